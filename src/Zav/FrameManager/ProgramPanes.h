@@ -287,6 +287,8 @@ class IOutputPane {
     (void)part, (void)options;
     return nullptr;
   }
+  // The file name a save of the part proposes; empty when the pane proposes none.
+  virtual QString ProposedFileName(DWORD part) { (void)part; return {}; }
   // Adds what the pane offers to the parts of the run; false when it has nothing.
   virtual bool AddOutputParts(DWORD& parts) { (void)parts; return false; }
   // Writes the part (one bit of the output parts) to the file; 0 and 1 are success.

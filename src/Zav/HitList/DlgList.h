@@ -75,6 +75,7 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   // ----- IOutputPane (DlgListOutput.cpp): the title list and the messages in full -----
   std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
   bool AddOutputParts(DWORD& parts) override;
+  QString ProposedFileName(DWORD part) override;
   int WriteOutput(DWORD part, const QString& path) override;
   int WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) override;
   // Whether a save of several hits writes one file (else one per hit).

@@ -38,6 +38,8 @@ bool CDlgList::AddOutputParts(DWORD& parts) {
   return parts != 0 && m_dialog->Active() && m_dialog->HasContent() && m_dialog->GetTrefferCount() > 0;
 }
 
+QString CDlgList::ProposedFileName(DWORD part) { return m_dialog->ProposedSaveName(part); }
+
 std::shared_ptr<IPrintable> CDlgList::GetPrintJob(DWORD part, const COutputOptions& options) {
   return m_dialog->MakePrintJob(part, ScopeOf(options));
 }

@@ -115,3 +115,7 @@ IHitListSettings& HitListSettings() {
 }
 
 void SetHitListSettings(IHitListSettings* settings) { g_installed = settings; }
+
+LONG IHitListSettings::GetIniLong(const QString& section, const QString& key, LONG defaultValue) {
+  return CRegistry::GetPrivateProfileLong(CString(section.toStdU16String()), CString(key.toStdU16String()), defaultValue);
+}

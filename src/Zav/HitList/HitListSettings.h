@@ -56,6 +56,8 @@ class IHitListSettings {
   // second switch (the full view's upload).
   virtual bool HasZorbLink() { return false; }
   virtual bool HasFtpTransfer() { return false; }
+  // A number of the installation's INI file (the export limits).
+  virtual LONG GetIniLong(const QString& section, const QString& key, LONG defaultValue);
   // The monitoring station's row colours; not present without monitoring.
   virtual NevoColorSettings GetNevoColors() { return {}; }
 };

@@ -4,11 +4,27 @@
 // plug-in lock that keeps a recall and the bridge's end from running into
 // each other. The lock may be taken again by the thread that holds it, so a
 // recall asked for while one runs on the same thread runs nested.
+#include "platform/com/ComPtr.h"
 #include "uikit/WinDefs.h"
 
+#include <QIcon>
+#include <QString>
+
 #include <memory>
+#include <vector>
 
 class QToolBar;
+struct IZavTreffer;
+
+// One command the plug-in adds to a menu.
+struct CTavexCommand {
+  UINT id = 0; // 33600 to 33799
+  QString caption;
+  QIcon icon;
+};
+
+// How the plug-in enables one of its commands.
+enum class TavexEnabling { Ask, Always, Never };
 
 class CTavexCaller {
  public:
@@ -22,6 +38,25 @@ class CTavexCaller {
   // The main frame's Plugins bar (null without one) after a sign-in: the
   // bridge shows and hides its buttons itself.
   virtual void SetupToolbar(QToolBar* bar) { (void)bar; }
+
+  // The plug-in's own commands for the row menu; none by default.
+  virtual std::vector<CTavexCommand> Commands() { return {}; }
+  // Runs one of its commands on the hits.
+  virtual void Execute(UINT id, const std::vector<CComPtr<IZavTreffer>>& hits) { (void)id, (void)hits; }
+  // Exports the hits in mode 1 or 2.
+  virtual void Export(int mode, const std::vector<CComPtr<IZavTreffer>>& hits) { (void)mode, (void)hits; }
+  // Whether a command (by id when mode is 0, else the export of that mode) needs hits.
+  virtual bool NeedsSelection(UINT id, int mode) { (void)id, (void)mode; return true; }
+  // The command's enabling, and whether it is enabled without hits.
+  virtual TavexEnabling Enabling(UINT id) { (void)id; return TavexEnabling::Ask; }
+  virtual bool EnabledWithoutHits(UINT id) { (void)id; return false; }
+  // The plug-in's own check (1 enable, 2 disable, 0 no answer), then its
+  // decision for the hits; by default it enables a command with hits.
+  virtual int CheckCommand(UINT id) { (void)id; return 0; }
+  virtual int UpdateFor(UINT id, const std::vector<CComPtr<IZavTreffer>>& hits) {
+    (void)id;
+    return hits.empty() ? 2 : 1;
+  }
 
   // The one bridge, or null while there is none.
   static CTavexCaller* GetInstance();

@@ -227,6 +227,18 @@ bool RunFileDialog(const QString& proposed, DWORD offer, const CViewOutputPanes&
 }
 } // namespace
 
+QString CFMViewBase::ProposeFileName(const CViewOutputPanes& panes, DWORD parts) {
+  // The first chosen part whose pane names its output, else the view's title.
+  const std::pair<CFMDialogBase*, DWORD> named[] = {
+      {panes.list, kPartHitMessages}, {panes.list, kPartTitleList}, {panes.text, kPartMessage}};
+  for (const auto& [pane, part] : named) {
+    IOutputPane* output = (parts & part) ? OutputOf(pane) : nullptr;
+    const QString name = output ? output->ProposedFileName(part) : QString();
+    if (!name.isEmpty()) return name;
+  }
+  return QString::fromStdU16String(GetPrintTitle().str());
+}
+
 void CFMViewBase::SaveAs() {
   CViewOutputPanes panes;
   if (!GetOutputPanes(panes)) return;
@@ -238,8 +250,7 @@ void CFMViewBase::SaveAs() {
   const DWORD offer = cancelled() ? 0 : CollectOutputParts(panes, kAllParts);
   COutputOptions chosen = stored;
   chosen.parts = ChooseParts(stored.SPOption, offer);
-  const QString proposed =
-      AppServices().TransformFileName(QString::fromStdU16String(GetPrintTitle().str())).trimmed();
+  const QString proposed = AppServices().TransformFileName(ProposeFileName(panes, chosen.parts)).trimmed();
   const bool stop = cancelled();
   app.HideProgress();
   if (stop) return;

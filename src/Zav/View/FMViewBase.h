@@ -87,6 +87,8 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   void SaveAs();
   // The parts offered by the output panes, starting from the settings' offer.
   static DWORD CollectOutputParts(const CViewOutputPanes& panes, DWORD offer);
+  // The name a save of the parts proposes: what the panes name it, else the print title.
+  QString ProposeFileName(const CViewOutputPanes& panes, DWORD parts);
   // The stored parts when they meet the offer, else the title list.
   static DWORD ChooseParts(DWORD stored, DWORD offer);
   // Writes each chosen part through its pane; the collected error lines.

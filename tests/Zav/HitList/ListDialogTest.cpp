@@ -11,6 +11,7 @@
 #include "HitList/TrefferListeHost.h"
 #include "HitListFixture.h"
 #include "support/UiTest.h"
+#include "PictureListFixture.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 
@@ -362,6 +363,7 @@ class CServingHost : public QWidget, public ITrefferListeHost, public zui::AppMe
   int HostTrefferCount() override { return static_cast<int>(hits.size()); }
   CComPtr<IZavTreffer> HostLoadedTreffer(int index) override { return hits.at(static_cast<std::size_t>(index)).second; }
   LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (message.message == WM_TL_CHAINSEARCH) chainSearches.push_back(static_cast<int>(message.lParam));
     if (message.message != WM_TL_NEEDDATA || !dialog) return 0;
     const int index = static_cast<int>(message.lParam);
     asked.push_back(index);
@@ -375,7 +377,7 @@ class CServingHost : public QWidget, public ITrefferListeHost, public zui::AppMe
     return 1;
   }
   std::vector<std::pair<Answer, CComPtr<IZavTreffer>>> hits;
-  std::vector<int> asked;
+  std::vector<int> asked, chainSearches;
   CZavTrefferListeDlg* dialog = nullptr;
   int paneType = 2;
 };
@@ -427,6 +429,26 @@ TEST_F(ListDialogHostTest, TheAttachmentProbeAsksThePaneForTheRowsHitAndAnswersO
   host.hits[2].first = Answer::Hit;
   EXPECT_TRUE(dialog->HasAttachments(dialog->RowFromTreffer(2)));
   EXPECT_FALSE(dialog->HasAttachments(dialog->RowFromTreffer(1)));
+}
+
+TEST_F(ListDialogHostTest, LinkedArticlesOfTheSelectionAskOnlyForTheOneChainedHit) {
+  CComPtr<IZavTreffer> plain = picturetest::CFakeGalleryHit::Make(u"Einzeln"_qs, {});
+  CComPtr<IZavTreffer> chained = picturetest::CFakeGalleryHit::Make(u"Kette"_qs, {});
+  static_cast<picturetest::CFakeGalleryHit*>(chained.p)->chain = 'K';
+  Show({{Answer::Hit, plain}, {Answer::Hit, chained}}, false);
+  for (int hit : {0, 1}) dialog->SetItem(hit, host.hits[static_cast<std::size_t>(hit)].second);
+  struct Case {
+    std::vector<int> selected;
+    bool asks;
+  } cases[] = {{{0}, false}, {{1}, true}, {{0, 1}, false}};
+  for (const Case& c : cases) {
+    dialog->SetSelection(-1, false);
+    for (int hit : c.selected) dialog->ActiveList()->SetSelected(dialog->RowFromTreffer(hit), true);
+    ASSERT_EQ(dialog->GetSelectedCount(), static_cast<int>(c.selected.size()));
+    host.chainSearches.clear();
+    EXPECT_TRUE(dialog->onCommand(tlcmd::LinkedOfSelected));
+    EXPECT_EQ(host.chainSearches.size(), c.asks ? 1u : 0u) << c.selected.size() << c.selected.front();
+  }
 }
 
 TEST_F(ListDialogHostTest, TickingWorksOnTheHitsOfTheListWithoutHeaderOnly) {

@@ -2,6 +2,7 @@
 // export limits, the heads and file names of saving, and, against a server
 // of the test, copying, saving (RTF, DOCX, HTML, text, one file per hit) and
 // printing title and message lists to PDF read back by outside readers.
+#include "FrameLayouts/LayoutProfile.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
@@ -9,20 +10,26 @@
 #include "HitList/ListDialog/ListMenuRules.h"
 #include "HitList/ListDialog/ListOutputRules.h"
 #include "Output/HtmlPrintJobs.h"
+#include "Output/TavexCaller.h"
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
 #include "Output/RtfReader.h"
 #include "OutputTestSupport.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavQuelle.h"
 #include "support/RequiredTools.h"
 #include "support/UiTest.h"
+#include "utility/Registry.h"
 #include "uikit/Commands.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <fstream>
 #include <QMenu>
 #include <QFile>
 #include <QImage>
@@ -155,6 +162,17 @@ TEST(ListMenuRules, ExportLimits) {
   EXPECT_FALSE(LyrPlanExportAllowed(false, 1, 0));
 }
 
+TEST(ListMenuRules, OutputsFollowTheListUnlessTheProfileBindsThemToAnotherPanesFocus) {
+  struct Case {
+    UINT id;
+    bool focusFree, focusInList, follows;
+  } cases[] = {{Copy, true, false, true},       {Copy, false, false, false}, {Copy, false, true, true},
+               {CopyArticle, false, false, false}, {Save, false, false, false}, {SaveResult, false, false, false},
+               {Print, false, false, false},    {SelectAll, false, false, true}, {Properties, false, false, true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(OutputCommandFollowsList(c.id, c.focusFree, c.focusInList), c.follows) << c.id << c.focusFree << c.focusInList;
+}
+
 TEST(ListOutputRules, GenericHeadsAndFileNames) {
   struct Case {
     int cells;
@@ -176,6 +194,8 @@ TEST(ListOutputRules, GenericHeadsAndFileNames) {
   EXPECT_EQ(PathWithoutExtension(u"/tmp/a.b/Wahl.rtf"_qs), u"/tmp/a.b/Wahl"_qs);
   EXPECT_EQ(PathWithoutExtension(u"/tmp/a.b/Wahl"_qs), u"/tmp/a.b/Wahl"_qs);
   EXPECT_EQ(PlainTableLine({u"a"_qs, u"b"_qs, QString()}), u"a\tb\t"_qs);
+  for (auto [type, line] : {std::pair{'D', "A4711"}, {'O', "A4711"}, {'K', "Z4711"}, {'T', "T4711"}, {'\0', "4711"}})
+    EXPECT_EQ(EditorialExportLine(type, u"4711"_qs), QLatin1String(line)) << type;
 }
 
 TEST(ListOutputRules, OnlyTheKivEditionReadingHtmlCopiesAndSavesOneHtmlPage) {
@@ -286,7 +306,8 @@ TEST_F(ListOutputTest, TheOutputCommandsNeedHitsAndTheRowMenuShowsWhatIsBuiltEna
   zui::CmdUI sendUpdate(SendArticle);
   ASSERT_TRUE(dialog.onUpdateCommand(sendUpdate));
   EXPECT_FALSE(sendUpdate.enabled()) << "this user has no right to send hits on";
-  for (UINT id : {Logbook, ZorbOpenCopy, LyrPlanExport, OutlookEvent}) {
+  for (UINT id : {Logbook, ZorbOpenCopy, LyrPlanExport, OutlookEvent, ZorbCloseTask, NoteOnArticle, RestoreToInbox,
+                  DamExport, FirstMonitoringBarCommand, LastMonitoringBarCommand, FirstPluginCommand, TavexExport1}) {
     zui::CmdUI ui(id);
     ASSERT_TRUE(dialog.onUpdateCommand(ui));
     EXPECT_FALSE(ui.enabled()) << id << " does nothing yet";
@@ -311,6 +332,52 @@ TEST_F(ListOutputTest, TheOutputCommandsNeedHitsAndTheRowMenuShowsWhatIsBuiltEna
   if (dialog.onUpdateCommand(empty)) {
     EXPECT_FALSE(empty.enabled());
   }
+}
+
+TEST_F(ListOutputTest, TheEditorialExportCopiesOneKeyLinePerSelectedHit) {
+  auto pane = ShowPane(0, {0, 2});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.SetSelection(-1, false);
+  dialog.ActiveList()->SetSelected(0, true);
+  dialog.ActiveList()->SetSelected(2, true);
+  QString copied;
+  dialog.clipboardSink = [&](std::unique_ptr<QMimeData> data) { copied = data->text(); };
+  auto keysOf = [&](int row) {
+    CComPtr<IZavTreffer> hit;
+    EXPECT_EQ(suche->get_m_Treffer(dialog.TrefferFromRow(row), 0, &hit), S_OK);
+    CComBSTR key, uni;
+    CComPtr<IZavQuelle> source;
+    char type = 0;
+    hit->get_m_MeldungsKey(&key);
+    hit->get_m_UniKey(&uni);
+    if (SUCCEEDED(hit->get_m_Quelle(&source)) && source) source->get_m_Typ(&type);
+    return std::pair{EditorialExportLine(type, QString::fromStdU16String(std::u16string(key.view()))),
+                     QString::fromStdU16String(std::u16string(uni.view()))};
+  };
+  for (UINT id : {EditorialKeysWithSource, EditorialUniKeys}) {
+    zui::CmdUI ui(id);
+    ASSERT_TRUE(dialog.onUpdateCommand(ui));
+    EXPECT_TRUE(ui.enabled()) << id;
+  }
+  ASSERT_TRUE(dialog.onCommand(EditorialKeysWithSource));
+  EXPECT_EQ(copied, keysOf(0).first + u"\r\n"_qs + keysOf(2).first);
+  ASSERT_TRUE(dialog.onCommand(EditorialUniKeys));
+  EXPECT_EQ(copied, keysOf(0).second + u"\r\n"_qs + keysOf(2).second);
+  EXPECT_FALSE(keysOf(2).second.isEmpty());
+}
+
+TEST_F(ListOutputTest, TheEditorialProfileLeavesTheOutputsToTheFocusedPane) {
+  auto pane = ShowPane(0, {1});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  const int profile = LayoutProfile().GetLayoutProfile();
+  LayoutProfile().SetLayoutProfile(1);
+  zui::CmdUI copy(Copy), selectAll(SelectAll);
+  EXPECT_FALSE(dialog.onUpdateCommand(copy)) << "the list has not the focus";
+  EXPECT_TRUE(dialog.onUpdateCommand(selectAll));
+  LayoutProfile().SetLayoutProfile(0);
+  EXPECT_TRUE(dialog.onUpdateCommand(copy)) << "the standard profile is focus-free";
+  LayoutProfile().SetLayoutProfile(profile);
 }
 
 TEST_F(ListOutputTest, TheEditorialCommandsHandTheSelectionOverInTheirModesWhereTheEditionAllowsThem) {
@@ -491,7 +558,75 @@ TEST_F(ListOutputTest, TheKivEditionReadingHtmlSavesAndCopiesTheHitsAsOnePageOfT
   for (const QString& title : titles) EXPECT_TRUE(copied->text().contains(title)) << title.toStdString();
 }
 
-TEST_F(ListOutputTest, WithNothingSelectedTheMessagesSavedAreTheFocusHit) {
+TEST_F(ListOutputTest, TheExportsRunThroughThePluginWithinItsLimitAndThePlanningExportNeedsItsRight) {
+  struct Bridge : CTavexCaller {
+    void Recall(LPARAM, bool) override {}
+    void Shutdown() override {}
+    std::vector<CTavexCommand> Commands() override { return {{FirstPluginCommand + 1, u"An das Archiv"_qs, {}}}; }
+    void Execute(UINT id, const std::vector<CComPtr<IZavTreffer>>& hits) override { runs->push_back({id, hits.size()}); }
+    void Export(int mode, const std::vector<CComPtr<IZavTreffer>>& hits) override {
+      runs->push_back({static_cast<UINT>(mode), hits.size()});
+    }
+    std::shared_ptr<std::vector<std::pair<UINT, std::size_t>>> runs = std::make_shared<std::vector<std::pair<UINT, std::size_t>>>();
+  };
+  // The limits are read when a command runs.
+  const CString ini = CRegistry::GetIniFilePaths().front();
+  std::ofstream(ini.ToUtf8(), std::ios::app) << "\n[TAVEX]\nMAX_SEL=2\n[LYRPLAN]\nMAX_EXPORT_COUNT=2\n";
+  CRegistry::SetIniFile(ini);
+  QStringList warnings;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& request) {
+    warnings << request.text;
+    return IDOK;
+  });
+  auto pane = ShowPane(0, {1});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.SetSelection(-1, false);
+  dialog.ActiveList()->SetSelected(1, true);
+  dialog.ActiveList()->SetSelected(2, true);
+  auto enabled = [&](UINT id) {
+    zui::CmdUI ui(id);
+    EXPECT_TRUE(dialog.onUpdateCommand(ui)) << id;
+    return ui.enabled();
+  };
+  const UINT archive = FirstPluginCommand + 1;
+  for (UINT id : {archive, TavexExport1, TavexExport2, LyrPlanExport})
+    EXPECT_FALSE(enabled(id)) << id << ": neither the plug-in nor the planning export is there";
+
+  // The planning export needs the right (this installation names no planning system), even when fired.
+  std::vector<std::size_t> planned;
+  dialog.lyrPlanExport = [&](const std::vector<CComPtr<IZavTreffer>>& hits) { planned.push_back(hits.size()); };
+  EXPECT_FALSE(enabled(LyrPlanExport));
+  ASSERT_TRUE(dialog.onCommand(LyrPlanExport));
+  EXPECT_TRUE(planned.empty());
+  dialog.ActiveList()->SetSelected(3, true);
+
+  auto bridge = std::make_unique<Bridge>();
+  const auto runs = bridge->runs;
+  CTavexCaller::SetInstance(std::move(bridge));
+  for (UINT id : {archive, TavexExport1, TavexExport2}) EXPECT_TRUE(enabled(id)) << id;
+  // Three selected are more than MAX_SEL: refused with the limit, nothing exported.
+  ASSERT_TRUE(dialog.onCommand(archive));
+  ASSERT_TRUE(dialog.onCommand(TavexExport2));
+  EXPECT_TRUE(runs->empty());
+  ASSERT_EQ(warnings.size(), 2);
+  EXPECT_EQ(warnings[0], u"Der Tavex erlaubt nur den Export von maximal 2 Treffern."_qs);
+  dialog.ActiveList()->SetSelected(3, false);
+  ASSERT_TRUE(dialog.onCommand(archive));
+  ASSERT_TRUE(dialog.onCommand(TavexExport2));
+  EXPECT_EQ(*runs, (std::vector<std::pair<UINT, std::size_t>>{{archive, 2}, {2, 2}}));
+
+  // The row menu carries the plug-in's command; the alerts pane offers none.
+  std::unique_ptr<QMenu> menu = dialog.BuildContextMenu();
+  ASSERT_TRUE(menu);
+  const QList<QAction*> actions = menu->actions();
+  EXPECT_TRUE(std::any_of(actions.begin(), actions.end(),
+                          [](QAction* a) { return a->text() == u"An das Archiv"_qs && a->isEnabled(); }));
+  CTavexCaller::DestroyTavexInst();
+  EXPECT_FALSE(enabled(archive)) << "the plug-in has gone";
+  zui::setMessageBoxHandler(previous);
+}
+
+TEST_F(ListOutputTest, WithNothingSelectedTheMessagesSavedAndPrintedAreTheFocusHit) {
   auto pane = ShowPane(0, {1});
   CZavTrefferListeDlg& dialog = pane->ListDialog();
   dialog.SetSelection(-1, false);
@@ -501,6 +636,35 @@ TEST_F(ListOutputTest, WithNothingSelectedTheMessagesSavedAreTheFocusHit) {
   const QString text = QString::fromUtf8(QByteArray::fromStdString(outtest::ReadFile(path)));
   EXPECT_TRUE(text.contains(Title(1, *pane))) << text.toStdString();
   for (int other : {0, 2}) EXPECT_FALSE(text.contains(Title(other, *pane))) << other;
+
+  COutputOptions options = SelectedRun();
+  options.printRun = 1;
+  ASSERT_TRUE(pane->GetPrintJob(kPartHitMessages, options)) << "the print job is not empty";
+  ASSERT_EQ(dialog.CollectedTreffer().size(), 1u);
+  CComPtr<IZavTreffer> focus;
+  ASSERT_EQ(suche->get_m_Treffer(dialog.TrefferFromRow(1), 0, &focus), S_OK);
+  CComBSTR printedKey, focusKey;
+  dialog.CollectedTreffer()[0]->get_m_MeldungsKey(&printedKey);
+  focus->get_m_MeldungsKey(&focusKey);
+  const auto keyOf = [](const CComBSTR& key) { return QString::fromStdU16String(std::u16string(key.view())); };
+  EXPECT_FALSE(keyOf(focusKey).isEmpty());
+  EXPECT_EQ(keyOf(printedKey), keyOf(focusKey));
+}
+
+TEST_F(ListOutputTest, ASaveProposesTheOneSelectedHitsKeyElseTheListsName) {
+  auto pane = ShowPane(0, {1});
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(suche->get_m_Treffer(pane->ListDialog().TrefferFromRow(1), 0, &hit), S_OK);
+  CComBSTR key;
+  hit->get_m_MeldungsKey(&key);
+  ASSERT_GT(key.Length(), 0u);
+  pane->ListDialog().SetSelection(-1, false);
+  pane->ListDialog().ActiveList()->SetSelected(1, true);
+  ASSERT_EQ(pane->ListDialog().GetSelectedCount(), 1);
+  EXPECT_EQ(pane->ProposedFileName(kPartHitMessages), QString::fromStdU16String(std::u16string(key.view())));
+  EXPECT_EQ(pane->ProposedFileName(kPartTitleList), u"Titelliste"_qs);
+  pane->ListDialog().ActiveList()->SetSelected(2, true);
+  EXPECT_EQ(pane->ProposedFileName(kPartHitMessages), u"Meldungsliste"_qs);
 }
 
 TEST_F(ListOutputTest, SeveralHitsGoIntoOneFileEachWhenAskedAndATitleListIsATable) {

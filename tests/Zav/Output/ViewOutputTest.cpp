@@ -53,6 +53,8 @@ class ListPane : public CFMDialogBase, public IOutputPane {
     }
     return std::make_shared<CTitleListPrintJob>(hits);
   }
+  QString ProposedFileName(DWORD part) override { return part == kPartTitleList ? titleListName : QString(); }
+  QString titleListName;
 };
 
 class TestView : public CFMViewBase {
@@ -197,6 +199,20 @@ TEST(ViewOutputTest, SaveAsWritesThroughThePanesAndOffersTheFile) {
   EXPECT_EQ(f.view.text.written[0].second, path);
   EXPECT_EQ(f.app.shownFile, path);
   EXPECT_TRUE(f.app.progressCaptions.contains(zui::loadString(403)));
+}
+
+TEST(ViewOutputTest, SaveAsProposesTheNameTheListGivesTheChosenPartElseTheTitle) {
+  Fixture f;
+  QString proposed;
+  CFMViewBase::SetSaveDialogRunner([&](const QString& name, DWORD, COutputOptions&) {
+    proposed = name;
+    return false;
+  });
+  f.view.SaveAs();
+  EXPECT_EQ(proposed, AppServices().TransformFileName(u"12. Wahlen"_qs)) << "the list names no title list";
+  f.view.list.titleListName = u"Titelliste"_qs;
+  f.view.SaveAs();
+  EXPECT_EQ(proposed, u"Titelliste"_qs);
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_F(ListSendTest, SendArticleSendsToTheRecipientsOfTheSendDialog) {
   EXPECT_EQ(AppSendData().GetEntryCount(kTargetNevo, 0), 0) << "the record is cleared after the send";
 }
 
-TEST(ListSendRightTest, WithoutTheRightToSendOnSendArticleStaysOff) {
+TEST(ListSendRightTest, WithoutTheRightToSendOnNeitherSendCommandSends) {
   CDefaultHitListSettings settings;
   SetHitListSettings(&settings);
   std::unique_ptr<CStationSendSession> station = CStationSendSession::Start(false);
@@ -118,9 +118,16 @@ TEST(ListSendRightTest, WithoutTheRightToSendOnSendArticleStaysOff) {
   dialog.SetNevoConnection(station->Station());
   dialog.SetSelection(-1, false);
   ASSERT_GE(dialog.SelectTreffer(0, false), 0);
-  zui::CmdUI update(tlcmd::SendArticle);
-  ASSERT_TRUE(dialog.onUpdateCommand(update));
-  EXPECT_FALSE(update.enabled());
+  int shown = 0;
+  dialog.runSendDialog = [&](CSendData&, bool, int) { return ++shown, false; };
+  // "Send to..." runs the same send as "Send article" and needs the same right.
+  for (UINT id : {tlcmd::SendArticle, tlcmd::SendTo}) {
+    zui::CmdUI update(id);
+    ASSERT_TRUE(dialog.onUpdateCommand(update));
+    EXPECT_FALSE(update.enabled()) << id;
+    EXPECT_TRUE(dialog.onCommand(id)) << id;
+  }
+  EXPECT_EQ(shown, 0) << "a command fired without the right opens no send dialog";
   SetHitListSettings(nullptr);
 }
 

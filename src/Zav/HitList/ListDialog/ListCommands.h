@@ -69,8 +69,13 @@ constexpr UINT NoteOnArticle = 1618;
 constexpr UINT RestoreToInbox = 33299;
 constexpr UINT MoveToMonitoringFolder = 952; // the submenu's caption
 constexpr UINT SendTo = 34257;
+constexpr UINT EditorialKeysWithSource = 32779; // the editorial export's copy
+constexpr UINT EditorialUniKeys = 32798;
+constexpr UINT DamExport = 32796;
 constexpr UINT TavexExport1 = 32776;
 constexpr UINT TavexExport2 = 32777;
+constexpr UINT FirstMonitoringBarCommand = 34258; // passed to the main frame's monitoring bar
+constexpr UINT LastMonitoringBarCommand = 36258;
 constexpr UINT FirstPluginCommand = 33600;
 constexpr UINT LastPluginCommand = 33799;
 

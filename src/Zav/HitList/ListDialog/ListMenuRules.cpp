@@ -78,6 +78,12 @@ std::vector<TLMenuEntry> ContextMenuEntries(const TLMenuContext& c) {
   return menu;
 }
 
+bool OutputCommandFollowsList(UINT id, bool focusFree, bool focusInList) {
+  using namespace tlcmd;
+  const bool output = id == CopyArticle || id == Print || id == SaveResult || id == Save || id == Copy;
+  return !output || focusFree || focusInList;
+}
+
 int TavexSelectionLimit(int maxSel) { return maxSel < 1 ? 1000 : maxSel; }
 
 bool LyrPlanExportAllowed(bool allowed, int selectedCount, int maxExportCount) {

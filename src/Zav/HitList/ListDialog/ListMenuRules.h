@@ -50,6 +50,11 @@ bool AllSelectedAreZorbTasks(int selectedCount, const std::vector<bool>& taskTyp
 // tasks, and always in the edition Kiv.
 bool ZorbEditCommandAllowed(bool zorbSwitch, bool kiv, bool allSelectedAreZorbTasks);
 
+// Copy, copy article, save and print decide with the list's rows unless the
+// profile binds them to the keyboard focus (focus-free off) and the focus is
+// in another pane, which then decides.
+bool OutputCommandFollowsList(UINT id, bool focusFree, bool focusInList);
+
 // The export plug-in's limit of hits per export from [TAVEX] MAX_SEL: below 1 the default 1000.
 int TavexSelectionLimit(int maxSel);
 // The planning export from [LYRPLAN] MAX_EXPORT_COUNT (0: no limit).

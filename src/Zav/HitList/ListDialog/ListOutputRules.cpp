@@ -45,3 +45,12 @@ bool SavesHitsAsHtmlPage(bool kiv, DWORD messageFormat, const QString& format) {
   const QString lower = format.toLower();
   return CopiesFullTextsAsHtml(kiv, messageFormat) && (lower == u"html" || lower == u"htm");
 }
+
+QString EditorialExportLine(char sourceType, const QString& messageKey) {
+  const QLatin1Char type(sourceType);
+  QString letter = QString(type);
+  if (QStringLiteral("DEIO").contains(type)) letter = QStringLiteral("A");
+  else if (QStringLiteral("AFKS").contains(type)) letter = QStringLiteral("Z");
+  else if (sourceType == 0) letter.clear();
+  return letter + messageKey;
+}

@@ -21,6 +21,10 @@ QString PathWithoutExtension(const QString& path);
 // is HTML (any other format keeps its own writer).
 bool CopiesFullTextsAsHtml(bool kiv, DWORD messageFormat);
 bool SavesHitsAsHtmlPage(bool kiv, DWORD messageFormat, const QString& format);
+// The editorial export's line of a hit copied with its source: the source
+// type's letter ("A" for D, E, I, O; "Z" for A, F, K, S; else the type
+// itself) before the message key.
+QString EditorialExportLine(char sourceType, const QString& messageKey);
 // The cells of a row as one line, TAB between them.
 QString PlainTableLine(const std::vector<QString>& cells);
 // The printed page of a fetched mail: its HTML body; without one its plain

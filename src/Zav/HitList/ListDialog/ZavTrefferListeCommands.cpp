@@ -2,6 +2,7 @@
 // similar articles, editions, folders, the outputs), their enabling rules
 // and the row menu. Commands whose feature is not here stay disabled;
 // anything else goes to the shown presentation.
+#include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListStrings.h"
@@ -17,6 +18,7 @@
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/Strings.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
@@ -33,13 +35,15 @@ constexpr UINT WM_TL_MAYDELETE = 0xA28C;
 constexpr UINT kStringNewFolder = 285;
 constexpr UINT kStringNoEditionName = 199;
 
-// Commands of the outputs, the mail and the sending, which come with their own areas.
+// Commands whose feature lives outside the list and is not in this program:
+// the calendar, the monitoring bar's logbook, note and inbox, the task
+// list's closing of editorial tasks, the asset-management export dialog,
+// the commands the main frame's monitoring bar takes.
 bool IsLaterCommand(UINT id) {
-  if (id >= FirstPluginCommand && id <= LastPluginCommand) return true;
+  if (id >= FirstMonitoringBarCommand && id <= LastMonitoringBarCommand) return true;
   switch (id) {
-  case OutlookEvent: case Logbook:
-  case ZorbCloseTask: case LyrPlanExport: case NoteOnArticle: case RestoreToInbox: case TavexExport1:
-  case TavexExport2: return true;
+  case OutlookEvent: case Logbook: case ZorbCloseTask: case NoteOnArticle: case RestoreToInbox: case DamExport:
+    return true;
   default: return false;
   }
 }
@@ -114,6 +118,12 @@ bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
     return true;
   }
   if (!m_pActive) return false;
+  // The standard profile is focus-free (the user-defined one by its option);
+  // the editorial one lets the focused pane decide its outputs.
+  QWidget* focus = QApplication::focusWidget();
+  if (!OutputCommandFollowsList(ui.m_nID, LayoutProfile().Settings().toolbarListTextMode != 0,
+                                focus && (focus == this || isAncestorOf(focus))))
+    return false;
   if (OnUpdateListCommand(ui)) return true;
   if (CTLControl* list = ActiveList()) return list->onUpdateCommand(ui);
   m_pActive->OnUpdateCmdUI(ui);
@@ -124,6 +134,7 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
   const UINT id = ui.m_nID;
   const int pane = GetRechercheType();
   if (OnUpdateSendCommand(ui)) return true;
+  if (OnUpdateExportCommand(ui)) return true;
   if (IsLaterCommand(id)) {
     ui.Enable(false);
     return true;
@@ -188,7 +199,9 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
   case DeleteArticle:
     ui.Enable((pane == 5 || pane == 6) && HasSelection() && AskParent(WM_TL_MAYDELETE, 1) != 0);
     return true;
-  case SelectAll: ui.Enable(m_pActive->GetTrefferCount() > 0); return true;
+  case SelectAll:
+  case EditorialKeysWithSource:
+  case EditorialUniKeys: ui.Enable(m_pActive->GetTrefferCount() > 0); return true;
   case ClearSelection: ui.Enable(m_pActive->GetTrefferCount() > 0 && GetSelectedCount() > 0); return true;
   default: return false;
   }
@@ -196,6 +209,7 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
 
 bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   if (OnSendCommand(id)) return true;
+  if (OnExportCommand(id)) return true;
   if (IsLaterCommand(id)) return true;
   if (id >= FirstFolder && id <= LastFolder) {
     // A menu built for an older folder list names no folder any more.
@@ -229,14 +243,22 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   case Back: SendToParent(WM_TL_BACK, 0); return true;
   case Copy: CopySelection(); return true;
   case CopyArticle: CopyFullTextToClipboard(); return true;
+  case EditorialKeysWithSource:
+  case EditorialUniKeys: CopyEditorialKeys(id == EditorialKeysWithSource); return true;
   case Save:
   case SaveResult: SendToParent(WM_TL_SAVE, 0); return true;
   case Print: SendToParent(WM_TL_PRINT, 0); return true;
   case SendByMail: SendSelectionByMail(); return true;
   case SendFolder: SendTabFolder(); return true;
   case Properties: SendToParent(WM_TL_PROPERTIES, GetCurTrefferIndex()); return true;
-  case LinkedArticles:
-  case LinkedOfSelected: SendToParent(WM_TL_LINKED, GetCurTrefferIndex()); return true;
+  case LinkedOfSelected:
+    // Fired by its shortcut it is not checked by its state: only the one chained hit selected.
+    if (GetSelectedCount() != 1) return true;
+    if (CComPtr<IZavTreffer> hit = m_pActive->GetSelectedTreffer(0, true, false, nullptr);
+        !hit || ReadTrefferFields(hit).kettenartChar.isNull())
+      return true;
+    [[fallthrough]];
+  case LinkedArticles: SendToParent(WM_TL_LINKED, GetCurTrefferIndex()); return true;
   case SimilarDocuments: {
     if (!ActiveList() || GetSelectedCount() != 1) return true;
     CComPtr<IZavTreffer> hit = m_pActive->GetSelectedTreffer(0, true, false, nullptr);
@@ -387,8 +409,7 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
       menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id))->setEnabled(false);
       break;
     case TLMenuEntryKind::StationMenu: addSubmenu(entry, FillStationMenu()); break;
-    case TLMenuEntryKind::PluginCommands:
-      break; // no export plug-in contributes commands here
+    case TLMenuEntryKind::PluginCommands: AppendTavexCommands(*menu); break;
     }
   }
   m_router->updateActions();

@@ -239,6 +239,9 @@ class CZavTrefferListeDlg : public QWidget,
   // The full texts of the selected hits to the clipboard; the Kiv edition
   // reading messages as HTML copies them as one page of the save template.
   void CopyFullTextToClipboard();
+  // The editorial export of the selection to the clipboard, one line per hit:
+  // with its source the source letter and message key, else the unique key.
+  void CopyEditorialKeys(bool withSource);
   // Saves the hits of a scope into the target's file (or one file per hit
   // when the target's one-file option is off and there are several): 1 or
   // more on success, 0 cancelled (cancelled set), negative the target's error.
@@ -250,6 +253,9 @@ class CZavTrefferListeDlg : public QWidget,
   // (the Kiv edition reading messages as HTML), attachments beside it as
   // SaveTreffer names them; the same results.
   int SaveTrefferHtml(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly);
+  // The name a save proposes for a part: for the messages the one selected
+  // hit's key, else "Meldungsliste"; for the title list "Titelliste".
+  QString ProposedSaveName(DWORD part);
   // The same hits as a table of titles.
   int SaveTitleList(COutputTarget& target, int scope, bool* cancelled);
   // What prints of the hits of a scope: the title list or the messages in full; null without hits.
@@ -288,6 +294,16 @@ class CZavTrefferListeDlg : public QWidget,
   std::function<bool(const std::vector<CComPtr<IZavTreffer>>& hits, bool taskList, int mode)> zorbExport;
   // Collects the selection and hands it over in that mode.
   void ExportToZorb(int mode);
+  // The planning export of the collected hits; unset while the program has
+  // no planning export: its command stays off.
+  std::function<void(const std::vector<CComPtr<IZavTreffer>>& hits)> lyrPlanExport;
+  void ExportToLyrPlan();
+  // Before an export through the plug-in (a command id with mode 0, or the
+  // export mode 1 or 2): refuses more hits than [TAVEX] MAX_SEL with a
+  // warning, collects the selection, and says whether the export may run.
+  bool CheckExportLimit(UINT id, int mode);
+  // The plug-in's state of one of its commands: 1 enable, 2 disable, else no decision.
+  int GetTavexCommandState(UINT id);
   // No row selected, or all of 1 to 199 selected rows are editorial tasks.
   bool SelectionIsAllZorbTasks();
   int GetFullViewFlags() const { return m_nFullViewFlags; }
@@ -425,6 +441,11 @@ class CZavTrefferListeDlg : public QWidget,
   QAction* ListAction(UINT id);
   bool OnListCommand(UINT id);
   bool OnUpdateListCommand(zui::CmdUI& ui);
+  // The export plug-in's and the planning export's commands.
+  bool OnExportCommand(UINT id);
+  bool OnUpdateExportCommand(zui::CmdUI& ui);
+  // The plug-in's commands appended to the row menu.
+  void AppendTavexCommands(QMenu& menu);
   bool OnSendCommand(UINT id);
   bool OnUpdateSendCommand(zui::CmdUI& ui);
   // The pane's answer to a query whose value it writes into the preset int.

@@ -5,6 +5,7 @@
 #include "FrameManager/FormatText.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListOutputRules.h"
+#include "middleware/interfaces/IZavQuelle.h"
 #include "HitList/ListDialog/TrefferOutputHit.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Output/HitsHtmlPage.h"
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr UINT kStringLoading = 422, kStringSaving = 406, kStringSaveArticleView = 413, kStringSaveTitles = 414, kStringSavingTitles = 415;
+constexpr UINT kStringTitleListName = 712, kStringHitListName = 722;
 
 QString Plain(const CTripString& text) { return QString::fromStdU16String(text.ToPlainText(0).str()); }
 
@@ -231,6 +233,27 @@ void CZavTrefferListeDlg::CopyFullTextToClipboard() {
   if (m_pActive) m_pActive->Redraw();
 }
 
+void CZavTrefferListeDlg::CopyEditorialKeys(bool withSource) {
+  if (!m_pActive || !LoadScopeTreffer(1) || CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport)
+    return;
+  const auto text = [](const CComBSTR& value) { return QString::fromStdU16String(std::u16string(value.view())); };
+  QStringList lines;
+  for (const CComPtr<IZavTreffer>& hit : m_aTreffers) {
+    CComBSTR key;
+    if (!withSource) {
+      if (SUCCEEDED(hit->get_m_UniKey(&key))) lines << text(key);
+      continue;
+    }
+    CComPtr<IZavQuelle> source;
+    char type = 0;
+    if (SUCCEEDED(hit->get_m_Quelle(&source)) && source) source->get_m_Typ(&type);
+    if (SUCCEEDED(hit->get_m_MeldungsKey(&key))) lines << EditorialExportLine(type, text(key));
+  }
+  auto data = std::make_unique<QMimeData>();
+  data->setText(lines.join(u"\r\n"_qs));
+  ToClipboard(clipboardSink, std::move(data));
+}
+
 int CZavTrefferListeDlg::CollectOutputTreffer(int scope, bool hideProgress, bool considerEditions) {
   CTLControl* list = ActiveList();
   if (scope != 1 || GetSelectedCount() != 0 || !list) return CollectSelectedList(scope, hideProgress, considerEditions, false, nullptr);
@@ -238,6 +261,19 @@ int CZavTrefferListeDlg::CollectOutputTreffer(int scope, bool hideProgress, bool
   m_aTreffers.clear();
   if (CComPtr<IZavTreffer> focus = list->GetFocusTreffer()) m_aTreffers.push_back(focus);
   return static_cast<int>(m_aTreffers.size());
+}
+
+QString CZavTrefferListeDlg::ProposedSaveName(DWORD part) {
+  if (!m_pActive) return {};
+  if (part == kPartTitleList) return zui::loadString(kStringTitleListName);
+  if (part != kPartHitMessages) return {};
+  if (GetSelectedCount() == 1)
+    if (CComPtr<IZavTreffer> hit = m_pActive->GetSelectedTreffer(0, true, false, nullptr)) {
+      CComBSTR key;
+      if (SUCCEEDED(hit->get_m_MeldungsKey(&key)) && key.Length() > 0)
+        return QString::fromStdU16String(std::u16string(key.view()));
+    }
+  return zui::loadString(kStringHitListName);
 }
 
 int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly) {
@@ -403,7 +439,10 @@ int CZavTrefferListeDlg::SaveTitleList(COutputTarget& target, int scope, bool* c
 std::shared_ptr<IPrintable> CZavTrefferListeDlg::MakePrintJob(DWORD part, int scope) {
   if (!m_pActive || (part != kPartTitleList && part != kPartHitMessages)) return nullptr;
   if (!LoadScopeTreffer(scope)) return nullptr;
-  if (CollectSelectedList(scope, true, part == kPartHitMessages, false, nullptr) <= 0 || m_bCancelExport) return nullptr;
+  // Printing the messages of "the selected" with no row selected prints the focus hit, as saving does.
+  const int collected = part == kPartHitMessages ? CollectOutputTreffer(scope, true, true)
+                                                 : CollectSelectedList(scope, true, false, false, nullptr);
+  if (collected <= 0 || m_bCancelExport) return nullptr;
   std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
   // The monitoring station's pane prints in the station's fonts.
   const bool monitoringLook = m_nPaneType == 8;

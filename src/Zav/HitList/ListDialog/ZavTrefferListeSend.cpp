@@ -111,7 +111,9 @@ void CZavTrefferListeDlg::SendToStation(UINT id) {
 
 void CZavTrefferListeDlg::SendSelection() {
   CComPtr<IZavSuche> suche = GetHostSuche();
-  if (!suche || !HasSelection()) return;
+  // Both commands that reach this send need the right to send hits on: a
+  // shortcut or a menu of another pane can fire one that this list disables.
+  if (!suche || !HasSelection() || !ConnectionFlag(&IZavConnection::get_m_SendNevoAblagenErlaubt)) return;
   if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
   CSendData& record = AppSendData();
   const int paneType = GetRechercheType();
@@ -189,8 +191,8 @@ bool CZavTrefferListeDlg::OnUpdateSendCommand(zui::CmdUI& ui) {
     return true;
   }
   if (id != SendArticle && id != SendTo) return false;
-  // "Send article" is the right to send hits on; the row menu shows it only with it.
-  const bool allowed = id != SendArticle || ConnectionFlag(&IZavConnection::get_m_SendNevoAblagenErlaubt);
+  // "Send article" and "Send to..." run the same send: both need the right to send hits on.
+  const bool allowed = ConnectionFlag(&IZavConnection::get_m_SendNevoAblagenErlaubt);
   ui.Enable(allowed && HasSelection() && GetHostSuche() && GetRechercheType() != 2);
   return true;
 }

@@ -11,14 +11,13 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/PictureList/PictureListbox.h"
 #include "HitListSearch.h"
+#include "OffscreenBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFont>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -145,12 +144,5 @@ BENCHMARK(BM_GalleryFirstScreenCached)->Iterations(5)->UseManualTime()->Unit(ben
 } // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  SharedSlot().reset();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv, {.layoutFont = true, .afterRun = [] { SharedSlot().reset(); }});
 }

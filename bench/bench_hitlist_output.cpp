@@ -14,13 +14,13 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TLControl.h"
 #include "HitListSearch.h"
+#include "OffscreenBenchMain.h"
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFont>
 #include <QMimeData>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -28,7 +28,6 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -179,12 +178,5 @@ BENCHMARK(BM_PrintToPdf)->Arg(2)->Arg(4)->Iterations(1)->UseManualTime()->Unit(b
 } // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  DemoSlot().reset();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv, {.layoutFont = true, .afterRun = [] { DemoSlot().reset(); }});
 }

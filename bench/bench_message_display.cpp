@@ -11,6 +11,7 @@
 // the iterations.
 #include "DemoConnection.h"
 #include "HitListSearch.h"
+#include "OffscreenBenchMain.h"
 #include "Message/DlgText.h"
 #include "Message/MeldungsAnzeigeDlg.h"
 #include "Message/MessageServices.h"
@@ -254,11 +255,5 @@ BENCHMARK(BM_SelectionToTextPainted)
 } // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  DemoSlot().reset();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv, {.layoutFont = false, .afterRun = [] { DemoSlot().reset(); }});
 }

@@ -6,6 +6,7 @@
 #include "Output/PrintJob.h"
 #include "Output/TripStringFormatterHTML.h"
 #include "Output/TripStringFormatterRTF.h"
+#include "OffscreenBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,11 +117,4 @@ BENCHMARK(BM_Print1000TitlesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 } // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv, {.layoutFont = false, .afterRun = {}}); }

@@ -60,7 +60,9 @@ class IAppServices {
   virtual void ReloadFonts() = 0;
   // A text made usable as a file name (forbidden characters removed).
   virtual QString TransformFileName(const QString& text) = 0;
-  // Opens the program's help at a context id.
+  // Opens the program's help at a context id: the one help of the program.
+  // The panes ask here; the controls' help (IControlServices::OpenHelp)
+  // comes here through the application's control services.
   virtual void ShowHelpContext(int context) = 0;
   // A time-stamped line in the program's log file.
   virtual void TimestampLog(const QString& text) = 0;

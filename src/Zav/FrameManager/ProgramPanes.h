@@ -143,7 +143,9 @@ class IPdfViewerPane {
 // A pane that follows the hit the message text shows: the extra features
 // (frame 852), the similar hits (923) and the geocoded map (922). It gets
 // the hit (IZavTreffer, null when none; it takes its own reference) and the
-// text as shown, which the map does not need.
+// text as shown, which the map does not need. The extra features implement
+// it; the similar-hits and map panes come with a later round and are
+// placeholders until then, which the text pane's call passes by.
 class IRelatedTextPane {
  public:
   virtual ~IRelatedTextPane() = default;

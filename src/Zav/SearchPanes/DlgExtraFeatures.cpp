@@ -7,6 +7,7 @@
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/VisualisationRules.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -190,6 +191,11 @@ void CDlgExtraFeatures::RebuildStatistics() {
 
 void CDlgExtraFeatures::ShowSimilarToHit(IZavTreffer* hit, const QString& text) {
   if (m_dlgControl) m_dlgControl->ShowHit(hit, text);
+}
+
+void CDlgExtraFeatures::SetTreffer(IUnknown* hit, const QString& plainText) {
+  const CComQIPtr<IZavTreffer> treffer(hit);
+  ShowSimilarToHit(treffer, plainText);
 }
 
 QWidget* CDlgExtraFeatures::GetTabControl() {

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane {
+class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, public IRelatedTextPane {
   Q_OBJECT
  public:
   static constexpr int kFrameId = 852;
@@ -56,6 +56,9 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane {
   QWidget* GetTabControl() override;
   int GetFirstTabValue() override { return m_dlgControl ? m_dlgControl->GetActiveTab() : 0; }
   bool HasHint() override { return false; }
+
+  // ----- IRelatedTextPane: the hit the text pane shows -----
+  void SetTreffer(IUnknown* hit, const QString& plainText) override;
 
   bool UpdateAppearance() override;
   bool OnChangePaneState(int state) override;

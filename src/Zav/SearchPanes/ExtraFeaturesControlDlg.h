@@ -53,6 +53,7 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   IZavSuche* GetPictureSuche() const { return m_pictureSuche.get(); }
   IZavSuche* GetPictureSecond() const { return m_pictureSecond.get(); }
   IZavSuche* GetSimilarSuche() const { return m_similarSuche.get(); }
+  IZavTreffer* GetSimilarHit() const { return m_similarHit.get(); }
   const std::vector<int>& GetTimeSelection() const { return m_timeSelection; }
   int GetTimeCurrent() const { return m_timeCurrent; }
   void RefreshStatistics();

@@ -2,6 +2,7 @@
 // The send flow's options as the signed-in user's settings give them: the
 // edition, the station's rule for tasks solved on delete, and the task
 // warning with its "do not show again" box, which turns the option off.
+// The text pane's send and the hit list's send both take them from here.
 #include "Send/SendFlow.h"
 
 class QWidget;

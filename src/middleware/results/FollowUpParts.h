@@ -2,10 +2,32 @@
 // What the follow-up searches of a list share: the session the child's
 // server search runs in, the child's template and the cross session of the
 // semantic and picture similarity searches.
+#include "middleware/connection/ZavExceptions.h"
 #include "middleware/query/Suchzeit.h"
 #include "middleware/results/SessionClones.h"
+#include "middleware/results/Suche.h"
 #include "middleware/search/CrossFollowUp.h"
+#include "middleware/search/SearchSessionHost.h"
 #include "middleware/templates/SuchvorlageKinds.h"
+
+template <class Caught, class Body>
+HRESULT CSucheCore::RunFollowUp(IZavSuche** out, Body&& body) {
+  return zav::com::Guard([&]() -> HRESULT {
+    const Binding binding = CurrentBinding();
+    auto* session = dynamic_cast<CRechercheCore*>(binding.session);
+    if (!binding.host || !session) return S_OK;
+    ISearchSessionHost* const host = binding.host;
+    CConnection& connection = host->Connection();
+    ITemplateHost& templates = host->Templates();
+    try {
+      return body(binding, session, host, connection, templates);
+    } catch (const Caught&) {
+      if (*out) (*out)->Release();
+      *out = nullptr;
+    }
+    return S_OK;
+  });
+}
 
 namespace zavnet {
 

@@ -403,6 +403,13 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
     USHORT rechercheId = 0;
   };
   virtual Binding CurrentBinding();
+  // Runs a follow-up search (a new list from this one's server search) in
+  // the session the list is bound to now (FollowUpParts.h). Without a
+  // session no search runs: S_OK and no list. A call that failed, reported
+  // where it arose, hands out no list. The body gets the binding, the
+  // session, its host, connection and templates, and answers for the search.
+  template <class Caught, class Body>
+  HRESULT RunFollowUp(IZavSuche** out, Body&& body);
   // The alarm definition's session of the list's connection, held while it
   // is used (core null: none).
   HeldDefinition AlarmDefinition();

@@ -34,40 +34,29 @@ HRESULT CSucheCore::DoSucheKette(IZavTreffer* treffer, BSTR suchbegriff, KettenT
                                  LONG calledByMainThread, IZavSuche** suche) {
   if (!suche) return E_POINTER;
   *suche = nullptr;
-  return zav::com::Guard([&]() -> HRESULT {
-    const Binding binding = CurrentBinding();
-    auto* parent = dynamic_cast<CRechercheCore*>(binding.session);
-    if (!binding.host || !parent) return S_OK;
-    ISearchSessionHost* const host = binding.host;
-    CConnection& connection = host->Connection();
-    ITemplateHost& templates = host->Templates();
+  return RunFollowUp<rpc_exception>(suche, [&](const Binding& binding, CRechercheCore* parent, ISearchSessionHost* host,
+                                               CConnection& connection, ITemplateHost& templates) -> HRESULT {
     const CString term = zavnet::View(suchbegriff);
-    try {
-      const COperationScope operation(connection);
-      InitAblage();
-      // A hit of another list (or none) goes as -1: the server decides.
-      const LONG index = treffer ? FindTrefferIndex(treffer) : -1;
-      const TemplateSession call = templates.Session();
-      WORD chain = 0;
-      DWORD count = 0;
-      CReplyPeriod period;
-      const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
-        zav::wire::_CSuchzeit* range = nullptr;
-        const int called = zav::trace::Traced_r_DoRechercheKette(
-            target, client, call.sessionId, binding.rechercheId, static_cast<DWORD>(index),
-            static_cast<WORD>(kettenTyp), term.c_str(), 0, 1, &chain, &count, &range, error);
-        period.Take(range);
-        return called;
-      });
-      if (!connection.CheckError(rc, &status, 222, true, None, calledByMainThread != 0)) return S_OK;
-      host->CrossQuellen(parent->SucheKostenstelle());
-      const CComPtr<IZavSuchvorlage> vorlage = zavnet::FollowUpTemplate(Suchvorlage(), period.Get());
-      HandOutFollowUpChild(*parent, chain, SuchType::Kette, vorlage, count, period.Get(), suche);
-    } catch (const rpc_exception&) {
-      // Reported where it arose; the operation has ended.
-      if (*suche) (*suche)->Release();
-      *suche = nullptr;
-    }
+    const COperationScope operation(connection);
+    InitAblage();
+    // A hit of another list (or none) goes as -1: the server decides.
+    const LONG index = treffer ? FindTrefferIndex(treffer) : -1;
+    const TemplateSession call = templates.Session();
+    WORD chain = 0;
+    DWORD count = 0;
+    CReplyPeriod period;
+    const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
+      zav::wire::_CSuchzeit* range = nullptr;
+      const int called = zav::trace::Traced_r_DoRechercheKette(
+          target, client, call.sessionId, binding.rechercheId, static_cast<DWORD>(index),
+          static_cast<WORD>(kettenTyp), term.c_str(), 0, 1, &chain, &count, &range, error);
+      period.Take(range);
+      return called;
+    });
+    if (!connection.CheckError(rc, &status, 222, true, None, calledByMainThread != 0)) return S_OK;
+    host->CrossQuellen(parent->SucheKostenstelle());
+    const CComPtr<IZavSuchvorlage> vorlage = zavnet::FollowUpTemplate(Suchvorlage(), period.Get());
+    HandOutFollowUpChild(*parent, chain, SuchType::Kette, vorlage, count, period.Get(), suche);
     return S_OK;
   });
 }

@@ -22,13 +22,8 @@
 HRESULT CSucheCore::DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) {
   if (!suche) return E_POINTER;
   *suche = nullptr;
-  return zav::com::Guard([&]() -> HRESULT {
-    const Binding binding = CurrentBinding();
-    auto* parent = dynamic_cast<CRechercheCore*>(binding.session);
-    if (!binding.host || !parent) return S_OK;
-    ISearchSessionHost* const host = binding.host;
-    CConnection& connection = host->Connection();
-    ITemplateHost& templates = host->Templates();
+  return RunFollowUp<rpc_exception>(suche, [&](const Binding&, CRechercheCore* parent, ISearchSessionHost* host,
+                                              CConnection& connection, ITemplateHost& templates) -> HRESULT {
     const USHORT rechercheId = parent->ServerRechercheId();
     bool begun = false;
     try {
@@ -65,6 +60,7 @@ HRESULT CSucheCore::DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThrea
           if (auto* clone = dynamic_cast<CRechercheCore*>(child->Recherche().get())) clone->SetDestroyOnServer(false);
       }
     } catch (const rpc_exception&) {
+      // Caught here: the list is let go while the operation is still open.
       if (*suche) (*suche)->Release();
       *suche = nullptr;
     }
@@ -77,11 +73,9 @@ HRESULT CSucheCore::DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, IZav
                                  LONG parallelCall, IZavSuche** val) {
   if (!val || !srcTreffer || !suchvorlage) return E_POINTER;
   *val = nullptr;
-  return zav::com::Guard([&]() -> HRESULT {
-    const Binding binding = CurrentBinding();
-    auto* session = dynamic_cast<CRechercheCore*>(binding.session);
-    if (!session || !binding.host) return S_OK;
-    ISearchSessionHost* const host = binding.host;
+  // Any failure, not only a failed call (a template the wire cannot take too), hands out no list.
+  return RunFollowUp<std::exception>(val, [&](const Binding&, CRechercheCore* session, ISearchSessionHost* host,
+                                               CConnection& connection, ITemplateHost& templates) -> HRESULT {
     // The index may equal the count: the server judges what it names.
     // Reading the count may load the hit's attachments; a failed read leaves -1.
     LONG count = -1;
@@ -89,62 +83,54 @@ HRESULT CSucheCore::DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, IZav
     if (anhangIndex < 0 || anhangIndex > count) return kZavInvalidIndex;
 
     const bool parallel = parallelCall != 0;
-    CConnection& connection = host->Connection();
-    ITemplateHost& templates = host->Templates();
     const USHORT rechercheId = session->ServerRechercheId();
     const CString description = Description();
-    try {
-      const LONG hitIndex = FindTrefferIndex(srcTreffer);
-      const TemplateSession call = templates.Session();
-      CCallArena arena;
-      zav::wire::_CSuchvorlageCrossRe record{};
-      // The term goes as it stands: no session prefix, no syntax.
-      auto* source = dynamic_cast<CSuchvorlageCross*>(suchvorlage);
-      if (!source || !SuchvorlageCrossToWire(source, &record, arena, CString(), CString(), false, true,
-                                             source->m_Text1, source->m_Text2))
-        ::ReportString(templates, 316, StopOp);
-      const COperationScope operation(connection, !parallel);
-      HeldClient held = parallel ? HoldResearchClient(*host, 5, RpcClientParallel, CConnection::kParallelOpen)
-                                 : HoldMainClient(templates);
-      WORD newId = 0;
-      DWORD found = 0;
-      CReplyPeriod period;
-      const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {
-        zav::wire::_CSuchzeit* range = nullptr;
-        const int called = zav::trace::Traced_r_DoRechercheImage(
-            target, client, call.sessionId, rechercheId, static_cast<DWORD>(hitIndex), static_cast<DWORD>(anhangIndex),
-            &record, 0, 1, &newId, &found, &range, error);
-        period.Take(range);
-        return called;
-      });
-      // In parallel only a failed call is reported; an error the server
-      // answers ends the search without a list.
-      if ((!parallel || rc != 0) && !connection.CheckError(rc, &status, 204, true, None, parallel ? FALSE : TRUE))
-        return S_OK;
-      if (status.missing || status.code != 0) return S_OK;
+    const LONG hitIndex = FindTrefferIndex(srcTreffer);
+    const TemplateSession call = templates.Session();
+    CCallArena arena;
+    zav::wire::_CSuchvorlageCrossRe record{};
+    // The term goes as it stands: no session prefix, no syntax.
+    auto* source = dynamic_cast<CSuchvorlageCross*>(suchvorlage);
+    if (!source || !SuchvorlageCrossToWire(source, &record, arena, CString(), CString(), false, true,
+                                           source->m_Text1, source->m_Text2))
+      ::ReportString(templates, 316, StopOp);
+    const COperationScope operation(connection, !parallel);
+    HeldClient held = parallel ? HoldResearchClient(*host, 5, RpcClientParallel, CConnection::kParallelOpen)
+                               : HoldMainClient(templates);
+    WORD newId = 0;
+    DWORD found = 0;
+    CReplyPeriod period;
+    const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {
+      zav::wire::_CSuchzeit* range = nullptr;
+      const int called = zav::trace::Traced_r_DoRechercheImage(
+          target, client, call.sessionId, rechercheId, static_cast<DWORD>(hitIndex), static_cast<DWORD>(anhangIndex),
+          &record, 0, 1, &newId, &found, &range, error);
+      period.Take(range);
+      return called;
+    });
+    // In parallel only a failed call is reported; an error the server
+    // answers ends the search without a list.
+    if ((!parallel || rc != 0) && !connection.CheckError(rc, &status, 204, true, None, parallel ? FALSE : TRUE))
+      return S_OK;
+    if (status.missing || status.code != 0) return S_OK;
 
-      CComPtr<IZavRecherche> clone;
-      if (FAILED(zavnet::CloneAsCross(*session, newId, clone))) ::ReportString(templates, 318, StopOp);
-      auto* cloneCore = dynamic_cast<CRechercheCore*>(clone.get());
-      if (!cloneCore) return S_OK;
-      // Its topics are the cross topics, which offer the image-similarity sources.
-      if (ThemaRef* topics = host->ImageSourceThema()) cloneCore->m_ppThema = topics;
-      CComPtr<CComObject<CSucheCross>> child;
-      if (FAILED(zav::com::MakeObject(child))) return S_OK;
-      child->SetDescription(description);
-      // The child shares the caller's template object.
-      cloneCore->AdoptResult(*child);
-      child->InitImageSuche(cloneCore, suchvorlage, ClampHitCount(found));
-      child->SetTrefferPeriode(period.Get());
-      // Concept search makes any list a similarity list sorted by relevance.
-      if (source->m_KonzeptSuche) child->SetSuchtyp(SuchType::Similar);
-      *val = static_cast<IZavSuche*>(child.get());
-      (*val)->AddRef();
-    } catch (const std::exception&) {
-      // Reported where it arose; the operation, when one was begun, has ended.
-      if (*val) (*val)->Release();
-      *val = nullptr;
-    }
+    CComPtr<IZavRecherche> clone;
+    if (FAILED(zavnet::CloneAsCross(*session, newId, clone))) ::ReportString(templates, 318, StopOp);
+    auto* cloneCore = dynamic_cast<CRechercheCore*>(clone.get());
+    if (!cloneCore) return S_OK;
+    // Its topics are the cross topics, which offer the image-similarity sources.
+    if (ThemaRef* topics = host->ImageSourceThema()) cloneCore->m_ppThema = topics;
+    CComPtr<CComObject<CSucheCross>> child;
+    if (FAILED(zav::com::MakeObject(child))) return S_OK;
+    child->SetDescription(description);
+    // The child shares the caller's template object.
+    cloneCore->AdoptResult(*child);
+    child->InitImageSuche(cloneCore, suchvorlage, ClampHitCount(found));
+    child->SetTrefferPeriode(period.Get());
+    // Concept search makes any list a similarity list sorted by relevance.
+    if (source->m_KonzeptSuche) child->SetSuchtyp(SuchType::Similar);
+    *val = static_cast<IZavSuche*>(child.get());
+    (*val)->AddRef();
     return S_OK;
   });
 }

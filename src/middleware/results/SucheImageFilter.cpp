@@ -18,42 +18,33 @@ HRESULT CSucheCore::DoSucheImageFilter(ImageFilterColor ifColor, ImageFilterColo
                                        IZavSuche** val) {
   if (!val) return E_POINTER;
   *val = nullptr;
-  return zav::com::Guard([&]() -> HRESULT {
-    const Binding binding = CurrentBinding();
-    auto* parent = dynamic_cast<CRechercheCore*>(binding.session);
-    if (!binding.host || !parent) return S_OK;
-    CConnection& connection = binding.host->Connection();
-    ITemplateHost& templates = binding.host->Templates();
+  return RunFollowUp<rpc_exception>(val, [&](const Binding& binding, CRechercheCore* parent, ISearchSessionHost*,
+                                            CConnection& connection, ITemplateHost& templates) -> HRESULT {
     // Off (-1) goes as the 16-bit pattern of -1, every other value as its number.
     const auto wire = [](LONG value) { return static_cast<SHORT>(value); };
-    try {
-      const COperationScope operation(connection);
-      InitAblage();
-      const TemplateSession call = templates.Session();
-      WORD newId = 0;
-      DWORD count = 0;
-      const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
-        zav::wire::_CSuchzeit* range = nullptr; // the trace's only
-        return zav::trace::Traced_r_CreateRechercheImageFilter(
-            target, client, call.sessionId, binding.rechercheId, wire(ifColor), wire(ifColorSpace), wire(ifSegments),
-            wire(ifFaceTyp), wire(ifOrientation), &newId, &count, &range, error);
-      });
-      if (!connection.CheckError(rc, &status, 205, true, None, calledByMainThread != 0)) return S_OK;
-      // The filtered list always has a template of its own, empty when this list has none.
-      CComPtr<IZavSuchvorlage> vorlage = zavnet::FollowUpTemplate(Suchvorlage(), nullptr);
-      if (!vorlage) vorlage = zavnet::NewTemplateOfKind(Product());
-      if (!vorlage) ReportString(330, StopOp);
-      const CString description = Description();
-      CSucheCore* child = HandOutFollowUpChild(*parent, newId, SuchType::ImageFilter, vorlage, count, nullptr, val);
-      if (!child) return S_OK;
-      child->SetDescription(description.IsEmpty() ? zavnet::LoadResString(206)
-                                                  : zavnet::LoadResString(207) + description);
-      std::lock_guard lock(child->m_Mutex);
-      child->m_ParentImageFilter = static_cast<IZavSuche*>(this);
-    } catch (const rpc_exception&) {
-      if (*val) (*val)->Release();
-      *val = nullptr;
-    }
+    const COperationScope operation(connection);
+    InitAblage();
+    const TemplateSession call = templates.Session();
+    WORD newId = 0;
+    DWORD count = 0;
+    const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
+      zav::wire::_CSuchzeit* range = nullptr; // the trace's only
+      return zav::trace::Traced_r_CreateRechercheImageFilter(
+          target, client, call.sessionId, binding.rechercheId, wire(ifColor), wire(ifColorSpace), wire(ifSegments),
+          wire(ifFaceTyp), wire(ifOrientation), &newId, &count, &range, error);
+    });
+    if (!connection.CheckError(rc, &status, 205, true, None, calledByMainThread != 0)) return S_OK;
+    // The filtered list always has a template of its own, empty when this list has none.
+    CComPtr<IZavSuchvorlage> vorlage = zavnet::FollowUpTemplate(Suchvorlage(), nullptr);
+    if (!vorlage) vorlage = zavnet::NewTemplateOfKind(Product());
+    if (!vorlage) ReportString(330, StopOp);
+    const CString description = Description();
+    CSucheCore* child = HandOutFollowUpChild(*parent, newId, SuchType::ImageFilter, vorlage, count, nullptr, val);
+    if (!child) return S_OK;
+    child->SetDescription(description.IsEmpty() ? zavnet::LoadResString(206)
+                                                : zavnet::LoadResString(207) + description);
+    std::lock_guard lock(child->m_Mutex);
+    child->m_ParentImageFilter = static_cast<IZavSuche*>(this);
     return S_OK;
   });
 }

@@ -51,7 +51,8 @@ class IControlServices {
   // no-cost-centre text).
   virtual QString GetActiveCostCentre() { return m_activeCostCentre; }
   virtual void SetActiveCostCentre(const QString& name) { m_activeCostCentre = name; }
-  // Opens the program's help at a context id.
+  // Opens the program's help at a context id. The application's services
+  // pass it on to the program's one help, where the panes' help goes too.
   virtual void OpenHelp(DWORD /*contextId*/) {}
   // Writes a line to the program's log.
   virtual void WriteLog(const QString& /*line*/) {}

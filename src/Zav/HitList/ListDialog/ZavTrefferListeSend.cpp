@@ -1,7 +1,6 @@
 // Sending the selected hits on: to a station of the station menu, or to the
 // recipients of the send dialog, through the send flow of Send/.
 #include "FrameManager/AppServices.h"
-#include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/HitListMessages.h"
@@ -9,8 +8,8 @@
 #include "Send/RecipientSource.h"
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
+#include "Send/SendFlowSettings.h"
 #include "Send/SendText.h"
-#include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
@@ -26,21 +25,8 @@ namespace {
 
 using namespace tlcmd;
 
-constexpr UINT kStringTaskWarning = 2;
-constexpr int kOptionTaskWarning = 123; // Prefs\NevoTaskWarning
-constexpr int kNevoOptionSolveTaskOnDelete = 46;
 constexpr int kFolderSendMode = 0;
 constexpr int kFolderCaller = 7; // the send dialog's caller kind for a folder
-
-LONG SolveTaskOnDelete() {
-  CZavApp* app = theAppPtr();
-  return app && app->UserSettings(1).Get_NevoOptionFor(kNevoOptionSolveTaskOnDelete, app->LoggedInUserName()) > 0 ? 1 : 0;
-}
-
-bool TaskWarningWanted() {
-  CZavApp* app = theAppPtr();
-  return !app || app->Parameters().Get_DWORD(kOptionTaskWarning) != 0;
-}
 
 } // namespace
 
@@ -77,19 +63,6 @@ std::vector<TLFolderEntry> CZavTrefferListeDlg::FillStationMenu() {
   return entries;
 }
 
-namespace {
-
-SendFlowOptions ListSendOptions(int paneType) {
-  SendFlowOptions options;
-  options.kiv = HitListSettings().IsKiv();
-  options.paneType = paneType;
-  options.solveTaskOnDel = SolveTaskOnDelete();
-  options.taskWarning = TaskWarningWanted();
-  return options;
-}
-
-} // namespace
-
 void CZavTrefferListeDlg::SendToStation(UINT id) {
   const std::size_t index = id - FirstStation;
   CComPtr<IZavSuche> suche = GetHostSuche();
@@ -103,7 +76,7 @@ void CZavTrefferListeDlg::SendToStation(UINT id) {
   record.Clear();
   record.SetSendDialog(false);
   record.m_nTarget = kTargetNevo;
-  CSendFlow flow(suche, m_aTreffers, record, ListSendOptions(GetRechercheType()));
+  CSendFlow flow(suche, m_aTreffers, record, UserSendFlowOptions(GetRechercheType(), this));
   flow.Prepare();
   record.SetEntry(m_aRecipientNames[index], kTargetNevo, 0);
   flow.Send();
@@ -117,13 +90,8 @@ void CZavTrefferListeDlg::SendSelection() {
   if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
   CSendData& record = AppSendData();
   const int paneType = GetRechercheType();
-  SendFlowOptions options = ListSendOptions(paneType);
-  options.showTaskWarning = [this] {
-    bool dontShow = false;
-    AppServices().MessageBoxCheck(zui::loadString(kStringTaskWarning), MB_OK | MB_ICONINFORMATION, dontShow, this);
-    if (CZavApp* app = theAppPtr(); app && dontShow) app->Parameters().Put_DWORD(kOptionTaskWarning, 0);
-    return !dontShow;
-  };
+  // The same options as the text pane's send, so both sends follow one set of settings.
+  SendFlowOptions options = UserSendFlowOptions(paneType, this);
   AddEditorialHandOver(options, record);
   options.sendEmail = [this, suche, solve = options.solveTaskOnDel](CSendData& mailRecord) {
     SendToEmailRecipients(suche, mailRecord, solve);

@@ -271,6 +271,20 @@ TEST_F(SaveDlgTest, TheAlertCommandSwitchesTheAlertAndSavesWithoutShowingTheDial
   EXPECT_FALSE(AlarmfilterOf(stored, false) && Flag(AlarmfilterOf(stored, false), &IZavAlarmfilter::get_m_Aktiv));
 }
 
+TEST_F(SaveDlgTest, TheDefaultCommandMakesTheTemplateTheDefaultWithoutShowingTheDialog) {
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  CComPtr<IZavSuchvorlage> stored = SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  CSVSaveDlg dlg(agentur, 0, stored, QStringLiteral("Wahl"), QStringLiteral("demo"), nullptr, kCommandDefaultTemplate);
+  EXPECT_EQ(dlg.DoModal(), QDialog::Accepted);
+  EXPECT_FALSE(dlg.isVisible());
+  CComPtr<IZavRechercheAgentur> fresh;
+  Check(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &fresh));
+  CComPtr<IZavSuchvorlage> standard;
+  Check(fresh->get_m_Suchvorlage(-1, &standard));
+  ASSERT_TRUE(standard) << "the server names a default";
+  EXPECT_EQ(NameOf(standard), QStringLiteral("Wahl"));
+}
+
 TEST_F(SaveDlgTest, AFailedSaveLeavesTheCallersTemplateAsItWas) {
   CComPtr<IZavSuchvorlage> search = session->AgencyTemplate(agentur, u"wahl").get();
   CSVSaveDlg dlg(agentur, 0, search, QString(), QStringLiteral("demo"), nullptr);

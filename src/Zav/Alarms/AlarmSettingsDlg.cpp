@@ -59,14 +59,25 @@ QWidget* CAlarmSettingsDlg::Control(int id) const {
   }
 }
 
+namespace {
+
+// A narrow edit shows a new text from its start; an unchanged one keeps the caret.
+void ShowText(QLineEdit* edit, const QString& text) {
+  if (edit->text() == text) return;
+  edit->setText(text);
+  edit->setCursorPosition(0);
+}
+
+} // namespace
+
 void CAlarmSettingsDlg::ToControls() {
   if (!m_alarm) return;
   m_exchanging = true;
   m_alarm->setChecked(m_bAlarm);
   m_email->setChecked(m_bEmail);
-  m_emailEdit->setText(m_strEmail);
+  ShowText(m_emailEdit, m_strEmail);
   m_sms->setChecked(m_bSms);
-  m_smsEdit->setText(m_strSms);
+  ShowText(m_smsEdit, m_strSms);
   m_push->setChecked(m_bPush);
   m_exchanging = false;
 }

@@ -1,5 +1,6 @@
 #include "Templates/DlgSVAlarmControl.h"
 
+#include "Controls/common/Branding.h"
 #include "Templates/TemplateRules.h"
 #include "Templates/TemplateServices.h"
 #include "Templates/TemplateStrings.h"
@@ -64,6 +65,9 @@ CDlgSVAlarmControl::CDlgSVAlarmControl(const Switches& switches, QWidget* parent
   grid->addWidget(m_note, 3, 0, 1, 4);
   layout->addWidget(m_frame);
   layout->addStretch();
+  // Branded while the edits are still empty: an address or number the user
+  // typed is never rewritten.
+  if (CBranding::IsKivEdition()) ApplyBrandingToWindow(this);
 
   // The group list starts with an empty entry: no group.
   m_groups->addItem(QString());

@@ -2,6 +2,7 @@
 
 #include "Alarms/AlarmSettingsDlg.h"
 #include "Controls/buttons/CheckImages.h"
+#include "Controls/common/Branding.h"
 #include "Controls/common/ControlMessages.h"
 #include "Controls/list/CheckEditCell.h"
 #include "Controls/list/ListControl.h"
@@ -29,7 +30,6 @@
 
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QFrame>
@@ -146,7 +146,7 @@ CSVAdminDlg::CSVAdminDlg(QWidget* parent) : QDialog(parent) {
   zui::WaitCursor wait;
   // The application's progress window names each section while it loads.
   IAppServices& app = AppServices();
-  IOutputProgress* progress = app.ShowProgress(QGuiApplication::applicationDisplayName(), zui::loadString(IDS_OPENING), {});
+  IOutputProgress* progress = app.ShowProgress(CBranding::GetProductName(), zui::loadString(IDS_OPENING), {});
   auto step = [progress](UINT text, int position) {
     if (progress) progress->SetTextAndPosition(zui::loadString(text), position);
   };

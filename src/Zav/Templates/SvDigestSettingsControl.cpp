@@ -1,5 +1,6 @@
 #include "Templates/SvDigestSettingsControl.h"
 
+#include "SearchControls/SearchLocale.h"
 #include "Templates/TemplateAccess.h"
 #include "Templates/TemplateRules.h"
 #include "Templates/TemplateStrings.h"
@@ -112,6 +113,7 @@ CSvDigestSettingsControl::CSvDigestSettingsControl(QWidget* parent) : QWidget(pa
   auto* popupLayout = new QVBoxLayout(m_calendarPopup);
   popupLayout->setContentsMargins(1, 1, 1, 1);
   m_calendar = new QCalendarWidget(m_calendarPopup);
+  m_calendar->setLocale(BandLocale()); // month and day names as the search center's calendars write them
   popupLayout->addWidget(m_calendar);
   m_calendar->installEventFilter(this);
   connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate day) {

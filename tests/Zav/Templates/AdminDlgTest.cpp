@@ -2,6 +2,7 @@
 // a row per template, renaming and deleting written only by a save, Cancel asking
 // first, the change and error marks of the name, a refused second save that
 // loses no template, and the digest's delivery summary.
+#include "Controls/common/Branding.h"
 #include "FrameManager/AppServices.h"
 #include "Output/OutputServices.h"
 #include "uikit/Strings.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QComboBox>
 
@@ -112,7 +114,8 @@ class ProgressApp : public CDefaultAppServices, public IOutputProgress {
  public:
   ProgressApp() { SetAppServices(this); }
   ~ProgressApp() override { SetAppServices(nullptr); }
-  IOutputProgress* ShowProgress(const QString&, const QString& text, const QString&, int) override {
+  IOutputProgress* ShowProgress(const QString& title, const QString& text, const QString&, int) override {
+    caption = title;
     steps << text;
     return this;
   }
@@ -121,6 +124,7 @@ class ProgressApp : public CDefaultAppServices, public IOutputProgress {
   void SetTextAndPosition(const QString& text, int position) override {
     steps << QStringLiteral("%1 %2").arg(text).arg(position);
   }
+  QString caption;
   QStringList steps;
 };
 
@@ -133,6 +137,7 @@ TEST_F(AdminDlgTest, TheProgressWindowNamesEachSectionWhileItLoads) {
                                     zui::loadString(765) + QStringLiteral(" 100"),
                                     zui::loadString(748) + QStringLiteral(" 100"), QStringLiteral("hidden")}))
       << "the hidden events are not named";
+  EXPECT_EQ(app.caption, CBranding::GetProductName()) << "the window is titled with the edition's product";
 }
 
 TEST_F(AdminDlgTest, TheQueryCellsOfARowLightUpTogetherUnderTheMouse) {
@@ -188,6 +193,9 @@ TEST_F(AdminDlgTest, TheAlarmPanelOfAnAllSourcesRowIsSavedAndReadBack) {
   CAlarmSettingsDlg* panel = panelOf(dlg);
   ASSERT_TRUE(panel);
   EXPECT_TRUE(panel->GetAlarm()) << "read back from the server";
+  const auto* number = static_cast<QLineEdit*>(panel->Control(1098));
+  ASSERT_FALSE(number->text().isEmpty());
+  EXPECT_EQ(number->cursorPosition(), 0) << "a narrow edit shows its text from the start";
   box(panel, 1090)->click();
   ScriptedMessageBoxes boxes;
   ASSERT_TRUE(dlg.SaveChanges());

@@ -3,14 +3,18 @@
 // replace question by query, the question for an alarm without a term, the
 // one-click alert command, and the query comparison one field at a time.
 #include "TemplatesFixture.h"
+#include "Controls/common/Branding.h"
+#include "Controls/common/ControlServices.h"
 #include "Templates/DlgSVAlarmControl.h"
 #include "Templates/DlgSVDigestControl.h"
 #include "Templates/SVSaveDlg.h"
 #include "Templates/SvDigestSettingsControl.h"
 #include "Templates/TemplateServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -125,6 +129,72 @@ TEST_F(SaveDlgTest, TheNameIsCheckedBeforeAnythingIsWritten) {
   EXPECT_TRUE(OnServer(&IZavConnection::CreateRechercheAgentur, QString(100, QLatin1Char('w'))));
 }
 
+class SaveDlgAlarmRightsTest : public TemplatesTest {
+ protected:
+  SaveDlgAlarmRightsTest() : TemplatesTest({"EMAIL_ALARM", "SMS_ALARM"}) {}
+};
+
+// A bad address or number names its fault and takes the user to the edit;
+// nothing reaches the server. The address is checked before the number.
+TEST_F(SaveDlgAlarmRightsTest, ABadAddressOrNumberIsRefusedAtItsEdit) {
+  struct Case {
+    const char* address; // null: the e-mail box stays off
+    const char* number;  // null: the SMS box stays off
+    const char* message;
+    bool atAddress;
+  } cases[] = {
+      {"leser@", nullptr, "Bitte geben Sie eine korrekte E-Mail", true},
+      {"leser@example..org", nullptr, "Bitte geben Sie eine korrekte E-Mail", true},
+      {nullptr, "0043", "Keine korrekte SMS-Nummer", false},
+      {nullptr, "06641234567", "Keine korrekte SMS-Nummer", false}, // no country code
+      {"leser", "0043", "Bitte geben Sie eine korrekte E-Mail", true},
+  };
+  CComPtr<IZavSuchvorlage> search = session->AgencyTemplate(agentur, u"wahl").get();
+  const auto saves = session->ServerCalls("r_SaveSuchvorlageAgentur");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.address ? c.address : "-") + " " + (c.number ? c.number : "-"));
+    CSVSaveDlg dlg(agentur, 0, search, QString(), QStringLiteral("demo"), nullptr);
+    dlg.NameCombo()->setEditText(QStringLiteral("Gepr\u00fcft"));
+    CDlgSVAlarmControl& alarm = dlg.AlarmControl();
+    alarm.SetEmailAktiv(c.address != nullptr);
+    alarm.SetEmail(QString::fromLatin1(c.address ? c.address : ""));
+    alarm.SetSMSAktiv(c.number != nullptr);
+    alarm.SetSMS(QString::fromLatin1(c.number ? c.number : ""));
+    dlg.show(); // the focus goes only to a shown edit
+    ScriptedMessageBoxes boxes;
+    boxes.answer(IDOK);
+    EXPECT_FALSE(dlg.Save());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QString::fromLatin1(c.message))) << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(dlg.focusWidget(), c.atAddress ? alarm.GetEmailEdit() : alarm.GetSMSEdit());
+  }
+  EXPECT_EQ(session->ServerCalls("r_SaveSuchvorlageAgentur"), saves);
+}
+
+// The Kiv edition shows its own words in the alarm texts; what the
+// template brings into the edits is not rebranded.
+TEST_F(SaveDlgTest, TheKivEditionBrandsTheAlarmTextsButNotTheAddress) {
+  CDefaultControlServices controls;
+  controls.SetSessionType(QStringLiteral("KIV"));
+  SetControlServices(&controls);
+  CBranding kiv;
+  const QString address = QStringLiteral("ZAV-Redaktion@example.org");
+  {
+    CComPtr<IZavSuchvorlage> search = session->AgencyTemplate(agentur, u"wahl").get();
+    CSVSaveDlg dlg(agentur, 0, search, QString(), QStringLiteral("demo"), nullptr);
+    CDlgSVAlarmControl& alarm = dlg.AlarmControl();
+    alarm.SetEmail(address);
+    dlg.show(); // nothing is branded again when the dialog shows
+    QApplication::processEvents();
+    EXPECT_EQ(alarm.EmailBox()->text(), LoadBrandedString(24615));
+    EXPECT_EQ(alarm.findChild<QGroupBox*>()->title(), LoadBrandedString(24611));
+    EXPECT_EQ(ApplyBranding(address), QStringLiteral("XQJ-Redaktion@example.org")) << "the address carries a word";
+    EXPECT_EQ(alarm.GetEmail(), address);
+  }
+  SetControlServices(nullptr);
+  CBranding standard;
+}
+
 TEST_F(SaveDlgTest, TheKivEditionSavesTheOwnerWithItsSessionPrefix) {
   for (const QString& prefix : {QString(), QStringLiteral("kiv-")}) {
     SCOPED_TRACE(prefix.toStdString());
@@ -199,6 +269,20 @@ TEST_F(SaveDlgTest, TheAlertCommandSwitchesTheAlertAndSavesWithoutShowingTheDial
   EXPECT_EQ(status, 'A');
   // The caller's template is not the one that was changed.
   EXPECT_FALSE(AlarmfilterOf(stored, false) && Flag(AlarmfilterOf(stored, false), &IZavAlarmfilter::get_m_Aktiv));
+}
+
+TEST_F(SaveDlgTest, TheDefaultCommandMakesTheTemplateTheDefaultWithoutShowingTheDialog) {
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  CComPtr<IZavSuchvorlage> stored = SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  CSVSaveDlg dlg(agentur, 0, stored, QStringLiteral("Wahl"), QStringLiteral("demo"), nullptr, kCommandDefaultTemplate);
+  EXPECT_EQ(dlg.DoModal(), QDialog::Accepted);
+  EXPECT_FALSE(dlg.isVisible());
+  CComPtr<IZavRechercheAgentur> fresh;
+  Check(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &fresh));
+  CComPtr<IZavSuchvorlage> standard;
+  Check(fresh->get_m_Suchvorlage(-1, &standard));
+  ASSERT_TRUE(standard) << "the server names a default";
+  EXPECT_EQ(NameOf(standard), QStringLiteral("Wahl"));
 }
 
 TEST_F(SaveDlgTest, AFailedSaveLeavesTheCallersTemplateAsItWas) {

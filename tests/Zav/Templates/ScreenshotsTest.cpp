@@ -51,6 +51,8 @@ TEST_F(ScreenshotsTest, SaveDialogInBothLayoutsAndTheScheduleWithItsCalendar) {
   pump(50);
   QWidget* popup = schedule.Calendar()->window();
   ASSERT_TRUE(popup->isVisible());
+  // The program's language, not the desktop's: German unless the settings name another.
+  EXPECT_EQ(schedule.Calendar()->locale().language(), QLocale::German);
   EXPECT_FALSE(saveArtefact(grabWidget(popup), QStringLiteral("templates_digest_calendar")).isEmpty());
   schedule.Calendar()->setSelectedDate(QDate(2026, 3, 5));
   emit schedule.Calendar()->clicked(QDate(2026, 3, 5));

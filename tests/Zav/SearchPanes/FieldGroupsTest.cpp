@@ -263,6 +263,58 @@ TEST_F(FieldGroupsTest, TheTabSearchesItsGroupAndATickedValueNarrowsTheSearch) {
   EXPECT_EQ(list->item(0)->text(), QStringLiteral("Bitte wählen"));
 }
 
+TEST_F(FieldGroupsTest, AboveTheResultEachValueRowIsADropDownOfItsValuesThatKeepsItsChoice) {
+  ASSERT_TRUE(pumpUntil([&] { return center->GetSuche() != nullptr; }));
+  CFieldGroupRow* sources = RowOf(QStringLiteral("QUELLE"));
+  ASSERT_TRUE(sources);
+  center->SetSuchbegriff(QStringLiteral("Zahnradbahn"));
+  zuitest::click(center->GoButton(), QPoint(5, 5));
+  ASSERT_TRUE(fieldPane->IsCompact());
+  CZavComboBox* combo = sources->Combo();
+  EXPECT_TRUE(combo->isVisible());
+  EXPECT_FALSE(sources->List()->isVisible());
+  QStringList entries;
+  for (int i = 0; i < combo->count(); ++i) entries << combo->DisplayText(i);
+  ASSERT_FALSE(entries.isEmpty());
+  EXPECT_EQ(entries[0], QStringLiteral("Bitte wählen"));
+  EXPECT_TRUE(entries.contains(QStringLiteral("DPA (3)"))) << "the values with their hit counts";
+  const int afp = static_cast<int>(entries.indexOf(QStringLiteral("AFP (1)")));
+  ASSERT_GT(afp, 0);
+  EXPECT_EQ(combo->currentIndex(), 0);
+
+  // A choice searches at once, is sent as the row's condition and is chosen again in the new result.
+  const std::int64_t searches = server->ServerCalls("r_DoRechercheFieldGroups");
+  combo->setCurrentIndex(afp);
+  emit combo->activated(afp);
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheFieldGroups"), searches + 1);
+  EXPECT_EQ(Hits(center->GetSuche()), 1);
+  EXPECT_EQ(sources->ChosenValues(), QStringList{QStringLiteral("AFP")});
+  ASSERT_GE(combo->currentIndex(), 0);
+  EXPECT_TRUE(combo->DisplayText(combo->currentIndex()).startsWith(QStringLiteral("AFP")));
+  EXPECT_EQ(combo->DisplayText(0), QStringLiteral("Auswahl aufheben"));
+  EXPECT_TRUE(fieldPane->IsCompact()) << "a row change keeps the line";
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(host.get()), QStringLiteral("fieldgroups_compact_values")).isEmpty());
+  // Choosing the same value again does not search.
+  emit combo->activated(combo->currentIndex());
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheFieldGroups"), searches + 1);
+
+  // Made as tall as the rows, the pane shows the lists again with the choice ticked.
+  fieldPane->resize(fieldPane->width(), fg::kRowsHeight);
+  EXPECT_FALSE(fieldPane->IsCompact());
+  EXPECT_TRUE(sources->List()->isVisible());
+  EXPECT_FALSE(combo->isVisible());
+  EXPECT_EQ(Item(sources, QStringLiteral("AFP"))->checkState(), Qt::Checked);
+  fieldPane->resize(fieldPane->width(), fg::kCompactHeight);
+  ASSERT_TRUE(fieldPane->IsCompact());
+
+  // The first entry takes the choice back.
+  emit combo->activated(0);
+  EXPECT_TRUE(sources->ChosenValues().isEmpty());
+  EXPECT_EQ(Hits(center->GetSuche()), 4);
+  EXPECT_EQ(combo->currentIndex(), 0);
+  EXPECT_EQ(combo->DisplayText(0), QStringLiteral("Bitte wählen"));
+}
+
 TEST_F(FieldGroupsTest, TheTermIsSearchedTwoSecondsAfterTheLastKey) {
   ASSERT_TRUE(pumpUntil([&] { return center->GetSuche() != nullptr; }));
   const std::int64_t searches = server->ServerCalls("r_DoRechercheFieldGroups");

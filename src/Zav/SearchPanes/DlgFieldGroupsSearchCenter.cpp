@@ -9,9 +9,11 @@
 #include "SearchPanes/SucheRefs.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Resources.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,8 @@ namespace {
 
 constexpr UINT IDS_FG_TERM = 24712;
 constexpr UINT IDS_FG_GO = 24713;
+constexpr UINT IDI_FG_GO = 205;   // the Go button's picture
+constexpr int kFgGoImage = 24;    // drawn as high as the term
 constexpr int kFgListTextSplitter = 181;
 constexpr int kFgHeight = 65;
 // The term's colours and its frame option.
@@ -56,7 +60,14 @@ bool CDlgFieldGroupsSearchCenter::OnInitDialog() {
   m_term->setObjectName(QStringLiteral("FieldGroupsTerm"));
   m_go = new CZavButton(this);
   m_go->setObjectName(QStringLiteral("FieldGroupsGo"));
-  m_go->setText(zui::loadString(IDS_FG_GO));
+  // The picture says Go; its text stays the button's tooltip and name, and
+  // its face where no picture is installed.
+  const QString go = zui::loadString(IDS_FG_GO);
+  const QImage goImage = zui::loadIcon(IDI_FG_GO).pixmap(kFgGoImage, kFgGoImage).toImage();
+  if (goImage.isNull()) m_go->setText(go);
+  else m_go->SetImage(goImage, 1, true);
+  m_go->SetToolTipText(go);
+  m_go->setAccessibleName(go);
   m_label = new QLabel(zui::loadString(IDS_FG_TERM), this);
   m_label->setBuddy(m_term);
   connect(m_term, &QLineEdit::textEdited, this, [this] { OnTermChanged(); });
@@ -151,7 +162,7 @@ bool CDlgFieldGroupsSearchCenter::UpdateAppearance() {
 void CDlgFieldGroupsSearchCenter::resizeEvent(QResizeEvent* event) {
   CZavDialogBase::resizeEvent(event);
   if (!m_term) return;
-  const int buttonWidth = 80;
+  const int buttonWidth = m_go->text().isEmpty() ? kFgGoImage + 2 : 80;
   m_go->setGeometry(width() - 14 - buttonWidth, 7, buttonWidth, 26);
   m_term->setGeometry(14, 7, std::max(40, width() - 42 - buttonWidth), 26);
   m_label->setGeometry(14, 7 + 26 + 2, m_term->width(), 18);

@@ -27,7 +27,7 @@ class CDlgFieldGroupsSearchCenter : public CZavDialogBase, public IFieldGroupSea
   ~CDlgFieldGroupsSearchCenter() override;
 
   // Creates or updates the session and runs the first search of the chosen group.
-  void ResetRecherche(bool refillNames);
+  void ResetRecherche(bool refillNames) override;
   // One search; false when none ran or it found nothing to show.
   bool DoSuche(bool reloadFields, bool showInList, bool refillNames, bool sendFieldValues);
   void ShowResultInList(bool show);

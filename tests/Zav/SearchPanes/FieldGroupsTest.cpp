@@ -23,6 +23,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include "uikit/Resources.h"
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -416,6 +419,30 @@ TEST(FieldGroupsAlone, GoBeforeAnySearchDoesNothing) {
   EXPECT_FALSE(center.GetSuche());
 }
 
+TEST(FieldGroupsAlone, GoShowsItsPictureWithItsTextAsTooltipOrItsTextWithoutOne) {
+  QTemporaryDir dir;
+  const QString picture = dir.filePath(QStringLiteral("go.svg"));
+  QFile file(picture);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16"/></svg>)");
+  file.close();
+  for (const bool installed : {false, true}) {
+    zui::registerImage(205, installed ? picture : dir.filePath(QStringLiteral("missing.svg")));
+    CDlgFieldGroupsSearchCenter center;
+    center.CreateDlg(nullptr);
+    center.resize(600, 65);
+    center.show();
+    CZavButton* go = center.GoButton();
+    EXPECT_EQ(go->text().isEmpty(), installed);
+    EXPECT_EQ(go->GetToolTipText(), QStringLiteral("Suchen"));
+    EXPECT_EQ(go->accessibleName(), QStringLiteral("Suchen"));
+    if (installed) {
+      EXPECT_EQ(go->width(), 26) << "as wide as its picture";
+    }
+  }
+  zui::registerImage(205, QString());
+}
+
 TEST(FieldGroupsAlone, AnAppearanceUpdateGivesThePaneAndTheTermTheirColoursAndFrame) {
   sctest::Settings settings;
   settings.SetColor(1, 0x00FF00);
@@ -431,6 +458,13 @@ TEST(FieldGroupsAlone, AnAppearanceUpdateGivesThePaneAndTheTermTheirColoursAndFr
   settings.PutDWORD(22, 0);
   center.UpdateAppearance();
   EXPECT_TRUE(center.TermEdit()->styleSheet().isEmpty());
+
+  CDlgFieldGroupsArt area;
+  area.CreateDlg(nullptr);
+  settings.SetColor(51, 0x123456);
+  EXPECT_TRUE(area.UpdateAppearance());
+  EXPECT_TRUE(area.Combo()->m_border);
+  EXPECT_EQ(area.Combo()->m_borderColor, 0x123456u) << "the area's combo draws its frame in the frame colour";
 }
 
 TEST(FieldGroupsAlone, TheEditCommandsReachTheTermWhileItHasTheFocus) {

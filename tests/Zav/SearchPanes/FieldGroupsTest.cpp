@@ -8,6 +8,8 @@
 #include "SearchCenter/Expert/DlgExpertCheckList.h"
 #include "SearchCenter/Expert/ExpertFormRow.h"
 #include "SearchCenter/Expert/ZavExpertenCtrlDlg.h"
+#include "SearchCenter/SearchTermInput.h"
+#include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
 #include "SearchPanes/DlgFieldGroups.h"
 #include "SearchPanes/DlgFieldGroupsArt.h"
 #include "SearchPanes/DlgFieldGroupsSearchCenter.h"
@@ -144,7 +146,7 @@ class FieldGroupFactory : public IFrameFactory {
     switch (frameId) {
       case 991: return new CDlgFieldGroups(&CExpertFormRow::Make);
       case 992: return new CDlgFieldGroupsArt;
-      case 993: return new CDlgFieldGroupsSearchCenter;
+      case 993: return new CDlgFieldGroupsSearchCenter(&CSearchTermInput::Make);
       case 143: return new CDlgList;
       case 177: return new CFMSplitterBase;
       default: return nullptr;
@@ -321,8 +323,8 @@ TEST_F(FieldGroupsTest, AboveTheResultEachValueRowIsADropDownOfItsValuesThatKeep
 TEST_F(FieldGroupsTest, TheTermIsSearchedTwoSecondsAfterTheLastKey) {
   ASSERT_TRUE(pumpUntil([&] { return center->GetSuche() != nullptr; }));
   const std::int64_t searches = server->ServerCalls("r_DoRechercheFieldGroups");
-  center->TermEdit()->setFocus();
-  QTest::keyClicks(center->TermEdit(), QStringLiteral("Zahnradbahn"));
+  center->TermInput()->EditWidget()->setFocus();
+  QTest::keyClicks(center->TermInput()->EditWidget(), QStringLiteral("Zahnradbahn"));
   EXPECT_TRUE(center->IsChangePending());
   EXPECT_EQ(server->ServerCalls("r_DoRechercheFieldGroups"), searches) << "not while the user types";
   ASSERT_TRUE(pumpUntil([&] { return !center->IsChangePending(); }, 6000));
@@ -367,7 +369,7 @@ TEST_F(FieldGroupsTest, TheFormOfAGroupWithFewValueListsSearchesWhatItsRowsSayOn
     return Hits(center->GetSuche());
   };
   // Typing in a form's term starts no search of its own.
-  QTest::keyClicks(center->findChild<QLineEdit*>(QStringLiteral("FieldGroupsTerm")), QStringLiteral("Zahnradbahn"));
+  QTest::keyClicks(center->TermInput()->EditWidget(), QStringLiteral("Zahnradbahn"));
   EXPECT_FALSE(pumpUntil([&] { return listPane->GetSearch() != nullptr; }, 2600));
   EXPECT_EQ(searched(), 4);
   EXPECT_EQ(listPane->GetSearch().get(), static_cast<IUnknown*>(center->GetSuche()));
@@ -447,17 +449,18 @@ TEST(FieldGroupsAlone, AnAppearanceUpdateGivesThePaneAndTheTermTheirColoursAndFr
   sctest::Settings settings;
   settings.SetColor(1, 0x00FF00);
   settings.PutDWORD(22, 1);
-  CDlgFieldGroupsSearchCenter center;
+  CDlgFieldGroupsSearchCenter center(&CSearchTermInput::Make);
   center.CreateDlg(nullptr);
   EXPECT_TRUE(center.UpdateAppearance());
   EXPECT_EQ(center.GetBkColor(), 0xDEE6E9u);
-  const QPalette palette = center.TermEdit()->palette();
-  EXPECT_EQ(palette.color(QPalette::Active, QPalette::Base), QColor(0xE9, 0xE6, 0xDE));
-  EXPECT_EQ(palette.color(QPalette::Active, QPalette::Highlight), QColor(0, 0xFF, 0));
-  EXPECT_TRUE(center.TermEdit()->styleSheet().contains(QStringLiteral("#ff0000"))) << "the frame in the frame colour";
+  auto* input = dynamic_cast<CSearchTermInput*>(center.TermInput());
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->Control()->palette().color(QPalette::Window), QColor(0xE9, 0xE6, 0xDE));
+  EXPECT_TRUE(input->IsFramed()) << "the frame in the frame colour";
+  EXPECT_FALSE(input->Control()->HistoryButton()->isVisibleTo(input->Control())) << "no earlier searches here";
   settings.PutDWORD(22, 0);
   center.UpdateAppearance();
-  EXPECT_TRUE(center.TermEdit()->styleSheet().isEmpty());
+  EXPECT_FALSE(input->IsFramed());
 
   CDlgFieldGroupsArt area;
   area.CreateDlg(nullptr);
@@ -468,19 +471,22 @@ TEST(FieldGroupsAlone, AnAppearanceUpdateGivesThePaneAndTheTermTheirColoursAndFr
 }
 
 TEST(FieldGroupsAlone, TheEditCommandsReachTheTermWhileItHasTheFocus) {
-  CDlgFieldGroupsSearchCenter center;
+  CDlgFieldGroupsSearchCenter center(&CSearchTermInput::Make);
   center.CreateDlg(nullptr);
   center.show();
   zui::CmdUI copy(57634);
   center.OnUpdateCommand(&copy);
   EXPECT_FALSE(copy.enabled()) << "the term has no focus";
   QApplication::setActiveWindow(&center);
-  center.TermEdit()->setFocus();
+  auto* edit = qobject_cast<QLineEdit*>(center.TermInput()->EditWidget());
+  ASSERT_TRUE(edit);
+  edit->setFocus();
   zuitest::pump();
-  ASSERT_TRUE(center.TermEdit()->hasFocus());
-  center.TermEdit()->setText(QStringLiteral("Tempolimit"));
+  ASSERT_TRUE(edit->hasFocus());
+  center.SetSuchbegriff(QStringLiteral("Tempolimit"));
+  EXPECT_FALSE(center.IsChangePending()) << "a term set by the program is no user's change";
   EXPECT_TRUE(center.OnCommandEx(57642));
-  EXPECT_EQ(center.TermEdit()->selectedText(), u"Tempolimit");
+  EXPECT_EQ(edit->selectedText(), u"Tempolimit");
   zui::CmdUI after(57634);
   center.OnUpdateCommand(&after);
   EXPECT_TRUE(after.enabled());

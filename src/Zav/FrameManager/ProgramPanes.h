@@ -270,6 +270,17 @@ class IFieldGroupSearchCenterPane {
  public:
   virtual ~IFieldGroupSearchCenterPane() = default;
   virtual void FreeSuche() = 0;
+  // The tab's first search again: the field pane out of its compact line,
+  // a form's list collapsed until the form is searched.
+  virtual void ResetRecherche(bool refillNames) = 0;
+};
+
+// The field pane of the field-group tab (CDlgFieldGroups, frame 991).
+class IFieldGroupsPane {
+ public:
+  virtual ~IFieldGroupsPane() = default;
+  // Offers its frame the heights it may take again (after the window's size changed).
+  virtual void RequestHeights() = 0;
 };
 
 // ----- what the main view asks of the panes (defaults answer as a pane

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -346,6 +347,11 @@ void CMainFrame::changeEvent(QEvent* event) {
     if (windowState() & Qt::WindowMinimized) setProperty("wasMaximized", bool(change->oldState() & Qt::WindowMaximized));
   }
   QMainWindow::changeEvent(event);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (m_view) m_view->OnFrameResized();
 }
 
 void CMainFrame::Activate() {

@@ -158,6 +158,7 @@ void RegisterProgramResources() {
     zui::registerImage(IDB_PRODUCT_FIRST + i, QStringLiteral(":/zav/images/product-%1.svg").arg(QLatin1String(products[i])));
   zui::registerImage(IDB_PROGRESS_EMPTY, QStringLiteral(":/zav/images/progressempty.svg"));
   zui::registerImage(IDB_PROGRESS_FILLED, QStringLiteral(":/zav/images/progressfilled.svg"));
+  zui::registerImage(IDI_GO_SEARCH, QStringLiteral(":/zav/images/go-search.svg"));
   // The resource cache's own ids of the pictures an installation may replace.
   zui::registerImage(880, QStringLiteral(":/zav/images/progressempty.svg"));
   zui::registerImage(881, QStringLiteral(":/zav/images/progressfilled.svg"));

@@ -18,6 +18,7 @@ constexpr UINT IDB_LOGO = 985;
 constexpr UINT IDB_PRODUCT_FIRST = 979;
 constexpr UINT IDB_PROGRESS_EMPTY = 990;
 constexpr UINT IDB_PROGRESS_FILLED = 991;
+constexpr UINT IDI_GO_SEARCH = 205; // the field-group tab's Go button
 
 // Registers the tables and pictures (once; at start before any window).
 void RegisterProgramResources();

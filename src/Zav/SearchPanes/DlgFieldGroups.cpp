@@ -78,7 +78,12 @@ void CDlgFieldGroups::keyPressEvent(QKeyEvent* event) {
   CZavDialogBase::keyPressEvent(event);
 }
 
-void CDlgFieldGroups::SetCompact(bool compact) { m_compact = compact; }
+void CDlgFieldGroups::SetCompact(bool compact) {
+  m_compact = compact;
+  // Above a result the value rows are drop-down lists; the form has rows of its own.
+  for (CFieldGroupRow* row : m_rows)
+    if (row) row->SetCompact(compact && !m_formMode);
+}
 
 bool CDlgFieldGroups::HasMultiSelection() const {
   if (m_formMode) return false;
@@ -107,8 +112,7 @@ void CDlgFieldGroups::RequestHeights() {
 }
 
 void CDlgFieldGroups::RequestMinSize() {
-  // The rows of values are lists that need their height beside the result.
-  const int wanted = m_formMode ? fg::ResultHeight(m_compact) : fg::kRowsHeight;
+  const int wanted = fg::ResultHeight(m_compact);
   // Under a fixed bar (the area and the term above the pane) the splitter
   // around both grows or shrinks by the difference, so the bar stays put.
   auto* splitter = dynamic_cast<CFMSplitterBase*>(GetParentFrame());
@@ -251,6 +255,7 @@ bool CDlgFieldGroups::LoadFields(const QString& name, bool keep) {
   // A group the server lists no fields for is counted per value: rows.
   m_formMode = m_makeFormRow && !groupFields.empty() && !fg::IsRowsMode(kinds);
   ShowRows(m_formMode);
+  SetCompact(m_compact);
   if (m_formMode) {
     LoadForm(groupFields);
     Layout();

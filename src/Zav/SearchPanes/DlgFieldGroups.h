@@ -9,13 +9,14 @@
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/FieldGroupFormRows.h"
+#include "FrameManager/ProgramPanes.h"
 #include "SearchPanes/FieldGroupRow.h"
 #include "SearchPanes/FieldGroupRules.h"
 #include "middleware/interfaces/IZavRechercheFieldGroups.h"
 
 #include <array>
 
-class CDlgFieldGroups : public CZavDialogBase {
+class CDlgFieldGroups : public CZavDialogBase, public IFieldGroupsPane {
   Q_OBJECT
  public:
   static constexpr int kFrameId = 991;
@@ -51,7 +52,7 @@ class CDlgFieldGroups : public CZavDialogBase {
   bool IsSizeTracking() const { return m_sizeTracking; }
   bool IsReSearchOnResize() const { return m_reSearchOnResize; }
   // The heights the pane offers its frame.
-  void RequestHeights();
+  void RequestHeights() override;
   // Asks the frame for the height of the pane beside a shown result.
   void RequestMinSize();
   // The rows' kinds, captions, type substitutions and colours.

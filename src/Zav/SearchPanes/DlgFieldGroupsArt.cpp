@@ -2,6 +2,7 @@
 
 #include "Controls/edits/ZavComboBox.h"
 #include "SearchPanes/DlgFieldGroupsSearchCenter.h"
+#include "FrameManager/FrameServices.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
@@ -10,7 +11,8 @@
 namespace {
 constexpr UINT IDS_FG_AREA = 24711;
 constexpr int kFgPaneHeight = 65;
-}
+constexpr int kFgAreaColorFrame = 51;
+} // namespace
 
 CDlgFieldGroupsArt::CDlgFieldGroupsArt() {
   SetHelpBase(0x2500);
@@ -27,6 +29,12 @@ bool CDlgFieldGroupsArt::OnInitDialog() {
   m_combo->setObjectName(QStringLiteral("FieldGroupsArea"));
   m_label->setBuddy(m_combo);
   connect(m_combo, &QComboBox::activated, this, [this] { OnSelEndOk(); });
+  return true;
+}
+
+bool CDlgFieldGroupsArt::UpdateAppearance() {
+  CZavDialogBase::UpdateAppearance();
+  if (m_combo) m_combo->SetFrameColor(FrameServices().GetColor(kFgAreaColorFrame));
   return true;
 }
 

@@ -23,6 +23,8 @@ class CDlgFieldGroupsArt : public CZavDialogBase {
   CZavComboBox* Combo() const { return m_combo; }
   // Asks the frame for the pane's own size, which places the bar below the area and the term.
   void RequestDefaultSize();
+  // The combo's frame follows the frame colour.
+  bool UpdateAppearance() override;
 
  protected:
   bool OnInitDialog() override;

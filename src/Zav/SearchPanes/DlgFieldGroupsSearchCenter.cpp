@@ -9,24 +9,26 @@
 #include "SearchPanes/SucheRefs.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Resources.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 
 namespace {
 
 constexpr UINT IDS_FG_TERM = 24712;
 constexpr UINT IDS_FG_GO = 24713;
+constexpr UINT IDI_FG_GO = 205;   // the Go button's picture
+constexpr int kFgGoImage = 24;    // drawn as high as the term
 constexpr int kFgListTextSplitter = 181;
 constexpr int kFgHeight = 65;
 // The term's colours and its frame option.
 constexpr int kFgTermFore = 0, kFgTermSelBg = 1, kFgTermSelText = 2, kFgTermBackground = 22, kFgTermSelBgNoFocus = 50,
               kFgTermFrame = 51, kFgTermSelTextNoFocus = 52, kFgTermDrawEditboxFrame = 22;
 
-QColor FgColour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 // The wait cursor for the span of a search on the user-interface thread.
 struct FgWaitCursor {
@@ -36,7 +38,7 @@ struct FgWaitCursor {
 
 } // namespace
 
-CDlgFieldGroupsSearchCenter::CDlgFieldGroupsSearchCenter() {
+CDlgFieldGroupsSearchCenter::CDlgFieldGroupsSearchCenter(SearchTermInputMaker termInput) : m_makeTerm(std::move(termInput)) {
   SetHelpBase(0x2400);
   SetMinSize(200, kFgHeight);
   SetMaxSize(20000, kFgHeight);
@@ -48,25 +50,35 @@ CDlgFieldGroupsSearchCenter::CDlgFieldGroupsSearchCenter() {
 
 CDlgFieldGroupsSearchCenter::~CDlgFieldGroupsSearchCenter() {
   // The term loses its focus while the pane's windows go, after the delay timer is gone.
-  if (m_term) m_term->disconnect(this);
+  if (m_term) m_term->onChanged = m_term->onFocusLost = m_term->onEnter = nullptr;
 }
 
 bool CDlgFieldGroupsSearchCenter::OnInitDialog() {
-  m_term = new QLineEdit(this);
-  m_term->setObjectName(QStringLiteral("FieldGroupsTerm"));
+  if (m_makeTerm) m_term = m_makeTerm(this);
+  if (m_term) m_term->Widget()->setObjectName(QStringLiteral("FieldGroupsTerm"));
   m_go = new CZavButton(this);
   m_go->setObjectName(QStringLiteral("FieldGroupsGo"));
-  m_go->setText(zui::loadString(IDS_FG_GO));
+  // The picture says Go; its text stays the button's tooltip and name, and
+  // its face where no picture is installed.
+  const QString go = zui::loadString(IDS_FG_GO);
+  const QImage goImage = zui::loadIcon(IDI_FG_GO).pixmap(kFgGoImage, kFgGoImage).toImage();
+  if (goImage.isNull()) m_go->setText(go);
+  else m_go->SetImage(goImage, 1, true);
+  m_go->SetToolTipText(go);
+  m_go->setAccessibleName(go);
   m_label = new QLabel(zui::loadString(IDS_FG_TERM), this);
-  m_label->setBuddy(m_term);
-  connect(m_term, &QLineEdit::textEdited, this, [this] { OnTermChanged(); });
-  connect(m_term, &QLineEdit::editingFinished, this, [this] {
-    // Leaving the term with a change pending searches at once.
-    m_delay.stop();
-    if (!m_pendingChange || InFormMode()) return;
-    m_pendingChange = false;
-    DoSuche(false, true, false, true);
-  });
+  if (m_term) {
+    m_label->setBuddy(m_term->EditWidget());
+    m_term->onChanged = [this] { OnTermChanged(); };
+    m_term->onFocusLost = [this] {
+      // Leaving the term with a change pending searches at once.
+      m_delay.stop();
+      if (!m_pendingChange || InFormMode()) return;
+      m_pendingChange = false;
+      DoSuche(false, true, false, true);
+    };
+    m_term->onEnter = [this] { OnGo(); };
+  }
   connect(m_go, &QPushButton::clicked, this, [this] { OnGo(); });
   // The tab's first search once its panes are all there.
   QMetaObject::invokeMethod(this, [this] {
@@ -87,29 +99,29 @@ constexpr UINT kFgCopy = 57634, kFgCut = 57635, kFgPaste = 57637, kFgSelectAll =
 } // namespace
 
 bool CDlgFieldGroupsSearchCenter::OnCommandEx(UINT id) {
-  if (!m_term || !m_term->hasFocus()) return CZavDialogBase::OnCommandEx(id);
+  if (!m_term || !m_term->HasFocus()) return CZavDialogBase::OnCommandEx(id);
   switch (id) {
-    case kFgCopy: m_term->copy(); return true;
-    case kFgCut: m_term->cut(); return true;
-    case kFgPaste: m_term->paste(); return true;
-    case kFgSelectAll: m_term->selectAll(); return true;
-    case kFgUndo: m_term->undo(); return true;
+    case kFgCopy:
+    case kFgCut:
+    case kFgPaste:
+    case kFgSelectAll:
+    case kFgUndo: return m_term->OnEditCommand(id);
     default: return CZavDialogBase::OnCommandEx(id);
   }
 }
 
 void CDlgFieldGroupsSearchCenter::OnUpdateCommand(zui::CmdUI* ui) {
   if (!ui) return;
-  if (!m_term || !m_term->hasFocus()) {
+  if (!m_term || !m_term->HasFocus()) {
     CZavDialogBase::OnUpdateCommand(ui);
     return;
   }
   switch (ui->m_nID) {
     case kFgCopy:
-    case kFgCut: ui->Enable(m_term->hasSelectedText()); return;
-    case kFgPaste: ui->Enable(true); return;
-    case kFgSelectAll: ui->Enable(!m_term->text().isEmpty()); return;
-    case kFgUndo: ui->Enable(m_term->isUndoAvailable()); return;
+    case kFgCut:
+    case kFgPaste:
+    case kFgSelectAll:
+    case kFgUndo: m_term->OnUpdateEditCommand(ui); return;
     default: CZavDialogBase::OnUpdateCommand(ui);
   }
 }
@@ -119,30 +131,16 @@ bool CDlgFieldGroupsSearchCenter::UpdateAppearance() {
   IFrameServices& services = FrameServices();
   bool changed = SetBkColor(services.GetColor(kFgTermBackground)) != 0;
   if (!m_term) return true;
-  QPalette palette = m_term->palette();
-  const QPalette before = palette;
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-    const bool focus = group == QPalette::Active;
-    palette.setColor(group, QPalette::Base, FgColour(services.GetColor(kFgTermBackground)));
-    palette.setColor(group, QPalette::Text, FgColour(services.GetColor(kFgTermFore)));
-    palette.setColor(group, QPalette::HighlightedText,
-                     FgColour(services.GetColor(focus ? kFgTermSelText : kFgTermSelTextNoFocus)));
-    palette.setColor(group, QPalette::Highlight, FgColour(services.GetColor(focus ? kFgTermSelBg : kFgTermSelBgNoFocus)));
-  }
-  if (palette != before) {
-    m_term->setPalette(palette);
+  if (m_term->SetColors(services.GetColor(kFgTermBackground), services.GetColor(kFgTermFore), services.GetColor(kFgTermFrame),
+                        services.GetColor(kFgTermSelText), services.GetColor(kFgTermSelBg),
+                        services.GetColor(kFgTermSelTextNoFocus), services.GetColor(kFgTermSelBgNoFocus)))
     changed = true;
-  }
   // With the option on, the term draws its own frame in the frame colour.
   const bool frame = services.GetDWORD(kFgTermDrawEditboxFrame) != 0;
-  const QString style = frame ? QStringLiteral("QLineEdit { border: 1px solid %1; }")
-                                    .arg(FgColour(services.GetColor(kFgTermFrame)).name())
-                              : QString();
-  if (frame != m_termFrame || m_term->styleSheet() != style) {
-    m_termFrame = frame;
-    m_term->setStyleSheet(style);
+  if (frame != m_term->IsFramed()) {
+    m_term->SetFramed(frame);
     changed = true;
-    resize(size());
+    Layout();
   }
   if (changed) update();
   return true;
@@ -150,11 +148,17 @@ bool CDlgFieldGroupsSearchCenter::UpdateAppearance() {
 
 void CDlgFieldGroupsSearchCenter::resizeEvent(QResizeEvent* event) {
   CZavDialogBase::resizeEvent(event);
-  if (!m_term) return;
-  const int buttonWidth = 80;
+  Layout();
+}
+
+void CDlgFieldGroupsSearchCenter::Layout() {
+  if (!m_go) return;
+  const int buttonWidth = m_go->text().isEmpty() ? kFgGoImage + 2 : 80;
+  const int termHeight = m_term ? std::max(20, m_term->PreferredHeight()) : 26;
   m_go->setGeometry(width() - 14 - buttonWidth, 7, buttonWidth, 26);
-  m_term->setGeometry(14, 7, std::max(40, width() - 42 - buttonWidth), 26);
-  m_label->setGeometry(14, 7 + 26 + 2, m_term->width(), 18);
+  const int termWidth = std::max(40, width() - 42 - buttonWidth);
+  if (m_term) m_term->Widget()->setGeometry(14, 7, termWidth, termHeight);
+  m_label->setGeometry(14, 7 + termHeight + 2, termWidth, 18);
 }
 
 void CDlgFieldGroupsSearchCenter::keyPressEvent(QKeyEvent* event) {
@@ -173,10 +177,10 @@ CDlgFieldGroupsArt* CDlgFieldGroupsSearchCenter::AreaPane() {
   return dynamic_cast<CDlgFieldGroupsArt*>(FrameSet().GetDlgFieldGroupsArt<CFMDialogBase>());
 }
 
-QString CDlgFieldGroupsSearchCenter::GetSuchbegriff() const { return m_term ? m_term->text() : QString(); }
+QString CDlgFieldGroupsSearchCenter::GetSuchbegriff() const { return m_term ? m_term->Text() : QString(); }
 
 void CDlgFieldGroupsSearchCenter::SetSuchbegriff(const QString& term) {
-  if (m_term) m_term->setText(term);
+  if (m_term) m_term->SetText(term);
 }
 
 void CDlgFieldGroupsSearchCenter::Report(const _com_error& error) {

@@ -7,6 +7,7 @@
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/SearchTermInput.h"
 #include "middleware/interfaces/IZavRechercheFieldGroups.h"
 
 #include <QTimer>
@@ -15,7 +16,6 @@ class CDlgFieldGroups;
 class CDlgFieldGroupsArt;
 class CZavButton;
 class QLabel;
-class QLineEdit;
 
 class CDlgFieldGroupsSearchCenter : public CZavDialogBase, public IFieldGroupSearchCenterPane {
   Q_OBJECT
@@ -23,11 +23,12 @@ class CDlgFieldGroupsSearchCenter : public CZavDialogBase, public IFieldGroupSea
   static constexpr int kFrameId = 993;
   static constexpr int kDelayMs = 2000;
 
-  CDlgFieldGroupsSearchCenter();
+  // The maker of the term entry; without one the pane has no term.
+  explicit CDlgFieldGroupsSearchCenter(SearchTermInputMaker termInput = {});
   ~CDlgFieldGroupsSearchCenter() override;
 
   // Creates or updates the session and runs the first search of the chosen group.
-  void ResetRecherche(bool refillNames);
+  void ResetRecherche(bool refillNames) override;
   // One search; false when none ran or it found nothing to show.
   bool DoSuche(bool reloadFields, bool showInList, bool refillNames, bool sendFieldValues);
   void ShowResultInList(bool show);
@@ -37,7 +38,7 @@ class CDlgFieldGroupsSearchCenter : public CZavDialogBase, public IFieldGroupSea
   QString GetKostenstelle() const { return m_kostenstelle; }
   IZavSuche* GetSuche() const { return m_suche.get(); }
   IZavRechercheFieldGroups* GetRecherche() const { return m_session.get(); }
-  QLineEdit* TermEdit() const { return m_term; }
+  ISearchTermInput* TermInput() const { return m_term.get(); }
   // Copy, cut, paste, select all and undo reach the term while it has the focus.
   bool OnCommandEx(UINT id) override;
   void OnUpdateCommand(zui::CmdUI* ui) override;
@@ -62,8 +63,10 @@ class CDlgFieldGroupsSearchCenter : public CZavDialogBase, public IFieldGroupSea
   CDlgFieldGroupsArt* AreaPane();
   bool InFormMode();
   void Report(const _com_error& error);
+  void Layout();
 
-  QLineEdit* m_term = nullptr;
+  SearchTermInputMaker m_makeTerm;
+  std::unique_ptr<ISearchTermInput> m_term;
   CZavButton* m_go = nullptr;
   QLabel* m_label = nullptr;
   QTimer m_delay;
@@ -72,5 +75,4 @@ class CDlgFieldGroupsSearchCenter : public CZavDialogBase, public IFieldGroupSea
   QString m_kostenstelle;
   bool m_pendingChange = false;
   bool m_settingTerm = false;
-  bool m_termFrame = false;
 };

@@ -2,11 +2,14 @@
 // One field row of the field-group search: the field's name over the values
 // the last search found in it with their hit counts, to tick. The ticked
 // values stay ticked when the next search brings the field's values again.
+// In the compact line above a result the list becomes a drop-down list of
+// the same values, one of which may be chosen.
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
+class CZavComboBox;
 class QLabel;
 class QListWidget;
 
@@ -31,6 +34,10 @@ class CFieldGroupRow : public QWidget {
   // (which takes the choice back) once something is.
   void SetPlaceholders(const QString& first, const QString& second);
   QListWidget* List() const { return m_list; }
+  // The drop-down list in place of the list (a row with several values chosen stays a list).
+  void SetCompact(bool compact);
+  bool IsCompact() const { return m_compact; }
+  CZavComboBox* Combo() const { return m_combo; }
   std::function<void()> onChanged;
 
  protected:
@@ -40,7 +47,13 @@ class CFieldGroupRow : public QWidget {
   QString m_code;
   QLabel* m_caption;
   QListWidget* m_list;
+  CZavComboBox* m_combo;
   void UpdatePlaceholder();
+  // The drop-down list shows what the list holds, its choice selected.
+  void SyncCombo();
+  void OnComboChosen(int index);
+  void LayoutParts();
+  bool m_compact = false;
   bool m_filling = false;
   QString m_placeholder1, m_placeholder2;
 };

@@ -11,6 +11,7 @@
 #include "SearchCenter/DlgSourceSelection.h"
 #include "SearchCenter/Expert/DlgExpertSearch.h"
 #include "SearchCenter/Expert/ExpertFormRow.h"
+#include "SearchCenter/SearchTermInput.h"
 #include "SearchPanes/DlgExternSearch.h"
 #include "SearchPanes/DlgFieldGroups.h"
 #include "SearchPanes/DlgFieldGroupsArt.h"
@@ -70,7 +71,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case CDlgExternSearch::kFrameId: return std::make_unique<CDlgExternSearch>();
     case CDlgFieldGroups::kFrameId: return std::make_unique<CDlgFieldGroups>(&CExpertFormRow::Make);
     case CDlgFieldGroupsArt::kFrameId: return std::make_unique<CDlgFieldGroupsArt>();
-    case CDlgFieldGroupsSearchCenter::kFrameId: return std::make_unique<CDlgFieldGroupsSearchCenter>();
+    case CDlgFieldGroupsSearchCenter::kFrameId: return std::make_unique<CDlgFieldGroupsSearchCenter>(&CSearchTermInput::Make);
     case CDlgAttachment::kFrameId: return std::make_unique<CDlgAttachment>();
     default: return nullptr;
   }

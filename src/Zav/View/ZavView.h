@@ -64,6 +64,8 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
 
   // The initial update: the start page.
   void OnInitialUpdate();
+  // The main window changed its size: a field-group list's field pane offers its heights again.
+  void OnFrameResized();
 
   // ----- tabs -----
   bool ActivateSearchTab(int type, int number, bool create) override;

@@ -493,8 +493,19 @@ void CZavView::HistoryNavigate(int id) {
   IAppServices& app = AppServices();
   app.PollerMessagesUnLock(true);
   if (maximised && entries > 1 && maximised->CheckCanMaximize(1)) maximised->MaximizePane(1);
+  // Back past a field-group tab's first search starts the tab afresh.
+  if (tab->IsType(3) && entries <= 1)
+    if (auto* center = PaneAs<IFieldGroupSearchCenterPane>(GetFrameSetInfo().GetDlgFieldGroupsSearchCenter<CFMDialogBase>()))
+      center->ResetRecherche(false);
   CFMViewBase::RecalcLayout();
   app.PollerMessagesUnLock(false);
+}
+
+void CZavView::OnFrameResized() {
+  CZavFrameSetInfo& frameSet = GetFrameSetInfo();
+  auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
+  if (!list || list->GetRechercheType() != 3) return;
+  if (auto* fields = PaneAs<IFieldGroupsPane>(frameSet.GetDlgFieldGroups<CFMDialogBase>())) fields->RequestHeights();
 }
 
 void CZavView::GoHome() {

@@ -223,7 +223,9 @@ class CDlgFieldGroupsSearchCenter : public StubPane, public IFieldGroupSearchCen
   Q_OBJECT
  public:
   int freed = 0;
+  int resets = 0;
   void FreeSuche() override { ++freed; }
+  void ResetRecherche(bool) override { ++resets; }
 };
 
 // A view that hosts one layout; counts its relayouts and lets the search

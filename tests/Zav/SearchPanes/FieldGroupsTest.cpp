@@ -8,6 +8,8 @@
 #include "SearchCenter/Expert/DlgExpertCheckList.h"
 #include "SearchCenter/Expert/ExpertFormRow.h"
 #include "SearchCenter/Expert/ZavExpertenCtrlDlg.h"
+#include "SearchCenter/SearchTermInput.h"
+#include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
 #include "SearchPanes/DlgFieldGroups.h"
 #include "SearchPanes/DlgFieldGroupsArt.h"
 #include "SearchPanes/DlgFieldGroupsSearchCenter.h"
@@ -23,6 +25,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include "uikit/Resources.h"
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -141,7 +146,7 @@ class FieldGroupFactory : public IFrameFactory {
     switch (frameId) {
       case 991: return new CDlgFieldGroups(&CExpertFormRow::Make);
       case 992: return new CDlgFieldGroupsArt;
-      case 993: return new CDlgFieldGroupsSearchCenter;
+      case 993: return new CDlgFieldGroupsSearchCenter(&CSearchTermInput::Make);
       case 143: return new CDlgList;
       case 177: return new CFMSplitterBase;
       default: return nullptr;
@@ -263,11 +268,63 @@ TEST_F(FieldGroupsTest, TheTabSearchesItsGroupAndATickedValueNarrowsTheSearch) {
   EXPECT_EQ(list->item(0)->text(), QStringLiteral("Bitte wählen"));
 }
 
+TEST_F(FieldGroupsTest, AboveTheResultEachValueRowIsADropDownOfItsValuesThatKeepsItsChoice) {
+  ASSERT_TRUE(pumpUntil([&] { return center->GetSuche() != nullptr; }));
+  CFieldGroupRow* sources = RowOf(QStringLiteral("QUELLE"));
+  ASSERT_TRUE(sources);
+  center->SetSuchbegriff(QStringLiteral("Zahnradbahn"));
+  zuitest::click(center->GoButton(), QPoint(5, 5));
+  ASSERT_TRUE(fieldPane->IsCompact());
+  CZavComboBox* combo = sources->Combo();
+  EXPECT_TRUE(combo->isVisible());
+  EXPECT_FALSE(sources->List()->isVisible());
+  QStringList entries;
+  for (int i = 0; i < combo->count(); ++i) entries << combo->DisplayText(i);
+  ASSERT_FALSE(entries.isEmpty());
+  EXPECT_EQ(entries[0], QStringLiteral("Bitte wählen"));
+  EXPECT_TRUE(entries.contains(QStringLiteral("DPA (3)"))) << "the values with their hit counts";
+  const int afp = static_cast<int>(entries.indexOf(QStringLiteral("AFP (1)")));
+  ASSERT_GT(afp, 0);
+  EXPECT_EQ(combo->currentIndex(), 0);
+
+  // A choice searches at once, is sent as the row's condition and is chosen again in the new result.
+  const std::int64_t searches = server->ServerCalls("r_DoRechercheFieldGroups");
+  combo->setCurrentIndex(afp);
+  emit combo->activated(afp);
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheFieldGroups"), searches + 1);
+  EXPECT_EQ(Hits(center->GetSuche()), 1);
+  EXPECT_EQ(sources->ChosenValues(), QStringList{QStringLiteral("AFP")});
+  ASSERT_GE(combo->currentIndex(), 0);
+  EXPECT_TRUE(combo->DisplayText(combo->currentIndex()).startsWith(QStringLiteral("AFP")));
+  EXPECT_EQ(combo->DisplayText(0), QStringLiteral("Auswahl aufheben"));
+  EXPECT_TRUE(fieldPane->IsCompact()) << "a row change keeps the line";
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(host.get()), QStringLiteral("fieldgroups_compact_values")).isEmpty());
+  // Choosing the same value again does not search.
+  emit combo->activated(combo->currentIndex());
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheFieldGroups"), searches + 1);
+
+  // Made as tall as the rows, the pane shows the lists again with the choice ticked.
+  fieldPane->resize(fieldPane->width(), fg::kRowsHeight);
+  EXPECT_FALSE(fieldPane->IsCompact());
+  EXPECT_TRUE(sources->List()->isVisible());
+  EXPECT_FALSE(combo->isVisible());
+  EXPECT_EQ(Item(sources, QStringLiteral("AFP"))->checkState(), Qt::Checked);
+  fieldPane->resize(fieldPane->width(), fg::kCompactHeight);
+  ASSERT_TRUE(fieldPane->IsCompact());
+
+  // The first entry takes the choice back.
+  emit combo->activated(0);
+  EXPECT_TRUE(sources->ChosenValues().isEmpty());
+  EXPECT_EQ(Hits(center->GetSuche()), 4);
+  EXPECT_EQ(combo->currentIndex(), 0);
+  EXPECT_EQ(combo->DisplayText(0), QStringLiteral("Bitte wählen"));
+}
+
 TEST_F(FieldGroupsTest, TheTermIsSearchedTwoSecondsAfterTheLastKey) {
   ASSERT_TRUE(pumpUntil([&] { return center->GetSuche() != nullptr; }));
   const std::int64_t searches = server->ServerCalls("r_DoRechercheFieldGroups");
-  center->TermEdit()->setFocus();
-  QTest::keyClicks(center->TermEdit(), QStringLiteral("Zahnradbahn"));
+  center->TermInput()->EditWidget()->setFocus();
+  QTest::keyClicks(center->TermInput()->EditWidget(), QStringLiteral("Zahnradbahn"));
   EXPECT_TRUE(center->IsChangePending());
   EXPECT_EQ(server->ServerCalls("r_DoRechercheFieldGroups"), searches) << "not while the user types";
   ASSERT_TRUE(pumpUntil([&] { return !center->IsChangePending(); }, 6000));
@@ -312,7 +369,7 @@ TEST_F(FieldGroupsTest, TheFormOfAGroupWithFewValueListsSearchesWhatItsRowsSayOn
     return Hits(center->GetSuche());
   };
   // Typing in a form's term starts no search of its own.
-  QTest::keyClicks(center->findChild<QLineEdit*>(QStringLiteral("FieldGroupsTerm")), QStringLiteral("Zahnradbahn"));
+  QTest::keyClicks(center->TermInput()->EditWidget(), QStringLiteral("Zahnradbahn"));
   EXPECT_FALSE(pumpUntil([&] { return listPane->GetSearch() != nullptr; }, 2600));
   EXPECT_EQ(searched(), 4);
   EXPECT_EQ(listPane->GetSearch().get(), static_cast<IUnknown*>(center->GetSuche()));
@@ -364,37 +421,72 @@ TEST(FieldGroupsAlone, GoBeforeAnySearchDoesNothing) {
   EXPECT_FALSE(center.GetSuche());
 }
 
+TEST(FieldGroupsAlone, GoShowsItsPictureWithItsTextAsTooltipOrItsTextWithoutOne) {
+  QTemporaryDir dir;
+  const QString picture = dir.filePath(QStringLiteral("go.svg"));
+  QFile file(picture);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16"/></svg>)");
+  file.close();
+  for (const bool installed : {false, true}) {
+    zui::registerImage(205, installed ? picture : dir.filePath(QStringLiteral("missing.svg")));
+    CDlgFieldGroupsSearchCenter center;
+    center.CreateDlg(nullptr);
+    center.resize(600, 65);
+    center.show();
+    CZavButton* go = center.GoButton();
+    EXPECT_EQ(go->text().isEmpty(), installed);
+    EXPECT_EQ(go->GetToolTipText(), QStringLiteral("Suchen"));
+    EXPECT_EQ(go->accessibleName(), QStringLiteral("Suchen"));
+    if (installed) {
+      EXPECT_EQ(go->width(), 26) << "as wide as its picture";
+    }
+  }
+  zui::registerImage(205, QString());
+}
+
 TEST(FieldGroupsAlone, AnAppearanceUpdateGivesThePaneAndTheTermTheirColoursAndFrame) {
   sctest::Settings settings;
   settings.SetColor(1, 0x00FF00);
   settings.PutDWORD(22, 1);
-  CDlgFieldGroupsSearchCenter center;
+  CDlgFieldGroupsSearchCenter center(&CSearchTermInput::Make);
   center.CreateDlg(nullptr);
   EXPECT_TRUE(center.UpdateAppearance());
   EXPECT_EQ(center.GetBkColor(), 0xDEE6E9u);
-  const QPalette palette = center.TermEdit()->palette();
-  EXPECT_EQ(palette.color(QPalette::Active, QPalette::Base), QColor(0xE9, 0xE6, 0xDE));
-  EXPECT_EQ(palette.color(QPalette::Active, QPalette::Highlight), QColor(0, 0xFF, 0));
-  EXPECT_TRUE(center.TermEdit()->styleSheet().contains(QStringLiteral("#ff0000"))) << "the frame in the frame colour";
+  auto* input = dynamic_cast<CSearchTermInput*>(center.TermInput());
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->Control()->palette().color(QPalette::Window), QColor(0xE9, 0xE6, 0xDE));
+  EXPECT_TRUE(input->IsFramed()) << "the frame in the frame colour";
+  EXPECT_FALSE(input->Control()->HistoryButton()->isVisibleTo(input->Control())) << "no earlier searches here";
   settings.PutDWORD(22, 0);
   center.UpdateAppearance();
-  EXPECT_TRUE(center.TermEdit()->styleSheet().isEmpty());
+  EXPECT_FALSE(input->IsFramed());
+
+  CDlgFieldGroupsArt area;
+  area.CreateDlg(nullptr);
+  settings.SetColor(51, 0x123456);
+  EXPECT_TRUE(area.UpdateAppearance());
+  EXPECT_TRUE(area.Combo()->m_border);
+  EXPECT_EQ(area.Combo()->m_borderColor, 0x123456u) << "the area's combo draws its frame in the frame colour";
 }
 
 TEST(FieldGroupsAlone, TheEditCommandsReachTheTermWhileItHasTheFocus) {
-  CDlgFieldGroupsSearchCenter center;
+  CDlgFieldGroupsSearchCenter center(&CSearchTermInput::Make);
   center.CreateDlg(nullptr);
   center.show();
   zui::CmdUI copy(57634);
   center.OnUpdateCommand(&copy);
   EXPECT_FALSE(copy.enabled()) << "the term has no focus";
   QApplication::setActiveWindow(&center);
-  center.TermEdit()->setFocus();
+  auto* edit = qobject_cast<QLineEdit*>(center.TermInput()->EditWidget());
+  ASSERT_TRUE(edit);
+  edit->setFocus();
   zuitest::pump();
-  ASSERT_TRUE(center.TermEdit()->hasFocus());
-  center.TermEdit()->setText(QStringLiteral("Tempolimit"));
+  ASSERT_TRUE(edit->hasFocus());
+  center.SetSuchbegriff(QStringLiteral("Tempolimit"));
+  EXPECT_FALSE(center.IsChangePending()) << "a term set by the program is no user's change";
   EXPECT_TRUE(center.OnCommandEx(57642));
-  EXPECT_EQ(center.TermEdit()->selectedText(), u"Tempolimit");
+  EXPECT_EQ(edit->selectedText(), u"Tempolimit");
   zui::CmdUI after(57634);
   center.OnUpdateCommand(&after);
   EXPECT_TRUE(after.enabled());

@@ -199,9 +199,13 @@ TEST_F(SearchPanesDesktopTest, AFieldGroupSearchNarrowsByATickedValue) {
   const long found = LastHitCount(3);
   EXPECT_EQ(found, 12) << "of " << all;
   ASSERT_TRUE(Shot("fieldgroups-term.png"));
-  Click(636, 211); // the first department of the field's row, below "Bitte wählen": VM, one hit
-  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 3; })) << anna.Log();
-  EXPECT_EQ(LastHitCount(3), 1);
+  // Above the result each field is a drop-down list of its values.
+  Click(920, 200); // the departments' drop-down
+  display.Xdotool("sleep 0.6");
+  ASSERT_TRUE(Shot("fieldgroups-dropdown.png"));
+  Key("Down"); // the first department below "Bitte wählen": VM, one hit
+  Key("Return");
+  EXPECT_TRUE(zav->WaitFor([&] { return LastHitCount(3) == 1; })) << anna.Log();
   ASSERT_TRUE(Shot("fieldgroups-ticked.png"));
 }
 
@@ -221,7 +225,7 @@ TEST_F(SearchPanesDesktopTest, TheMessageFormSearchesItsRowsOnGo) {
   const long lists = ListsOfType(3);
   Click(674, 117);
   Type("Tempolimit");
-  Click(1186, 117); // "Suchen"
+  Click(1213, 117); // Go, the magnifier
   ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) > lists; })) << anna.Log();
   EXPECT_EQ(LastHitCount(3), 12);
   // Beside the result the form is one line: the date, the title and the agencies behind a button.
@@ -232,7 +236,7 @@ TEST_F(SearchPanesDesktopTest, TheMessageFormSearchesItsRowsOnGo) {
   ASSERT_TRUE(Shot("fieldgroups-form-agencies.png"));
   Click(915, 299); // "Deutsche Nachrichtenagentur"
   Click(1031, 509); // "OK"
-  Click(1186, 117);
+  Click(1213, 117);
   ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) > lists + 1; })) << anna.Log();
   EXPECT_EQ(LastHitCount(3), 4) << "the term's messages of the agency";
   ASSERT_TRUE(Shot("fieldgroups-form-searched.png"));

@@ -34,6 +34,8 @@ class CZavComboBox : public QComboBox {
   CComboItem* GetItem(int index) const;
   void ResetContent();
   void SetGreyLastItem(bool grey) { m_greyLastItem = grey, update(); }
+  // Draws the combo's own frame in color.
+  void SetFrameColor(COLORREF color) { m_border = true, m_borderColor = color, update(); }
   int SetCurSel(int index);
   int SelectString(int start, const QString& text);
   bool IsSelectionChanged();

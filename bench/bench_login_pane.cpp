@@ -7,7 +7,9 @@
 // loaded machine the start times move, their ratio holds.
 //
 // Counters: zav_ms and peer_ms are the medians of their starts, ratio is
-// zav_ms over peer_ms.
+// zav_ms over peer_ms. With ZAV_BENCH_BESIDE naming another build of Zav (a
+// copy before a change), that one is started in the same turns too:
+// beside_ms and beside_ratio are its figures.
 #include "FreshZavUser.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -83,7 +86,8 @@ void BM_ColdStartToLoginPane(benchmark::State& state) {
   const fs::path base = ::mkdtemp(pattern);
   int n = 0;
   double memory = 0;
-  std::vector<double> zav, peer;
+  std::vector<double> zav, peer, beside;
+  const char* besideProgram = std::getenv("ZAV_BENCH_BESIDE");
   for (auto _ : state) {
     // The peer first, then the program, each as a user who never ran either.
     const fs::path peerRoot = FreshUser(base, n++);
@@ -105,11 +109,22 @@ void BM_ColdStartToLoginPane(benchmark::State& state) {
     zav.push_back(program.seconds * 1e3);
     peer.push_back(plain.seconds * 1e3);
     fs::remove_all(root);
+    if (besideProgram && *besideProgram) {
+      const fs::path otherLog = base / ("user" + std::to_string(n)) / "zav.log";
+      const fs::path other = FreshUser(base, n++, "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + otherLog.string() + "\n");
+      const Start start = TimeToFirstPaint(other / "zav.log", [&] { return StartProgram(other, besideProgram); });
+      if (start.shown) beside.push_back(start.seconds * 1e3);
+      fs::remove_all(other);
+    }
   }
   state.counters["rss_MiB"] = memory / 1024.0 / std::max<double>(1, static_cast<double>(zav.size()));
   state.counters["zav_ms"] = Median(zav);
   state.counters["peer_ms"] = Median(peer);
   state.counters["ratio"] = Median(peer) > 0 ? Median(zav) / Median(peer) : 0;
+  if (!beside.empty()) {
+    state.counters["beside_ms"] = Median(beside);
+    state.counters["beside_ratio"] = Median(peer) > 0 ? Median(beside) / Median(peer) : 0;
+  }
   fs::remove_all(base);
 }
 BENCHMARK(BM_ColdStartToLoginPane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

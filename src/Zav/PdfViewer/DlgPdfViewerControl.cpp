@@ -276,7 +276,7 @@ void CDlgPdfViewerControl::OnArticle(int direction) {
 }
 
 bool CDlgPdfViewerControl::Print(QPrinter& printer, bool onlyCurrent, QString* error) {
-  QPdfDocument* shown = m_page->Document();
+  IPdfDocument* shown = m_page->Document();
   if (!shown) return false;
   printer.setDocName(QStringLiteral("Zav PDF"));
   PdfPrintRequest request;

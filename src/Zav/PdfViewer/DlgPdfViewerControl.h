@@ -4,6 +4,9 @@
 // printing. At the ends of a document the page buttons go on to the hit's
 // neighbouring PDF attachments; the article commands go to the nearest hit
 // of the list with a PDF. The commands run through the viewer's own router.
+#ifndef Q_MOC_RUN // these use C++20 that moc cannot read; moc needs nothing of them
+#include "FrameManager/ProgramPanes.h"
+#endif
 #include "FrameManager/ZavFrameSetInfo.h"
 #include "PdfViewer/PDFCtrl.h"
 #include "PdfViewer/PdfHitSearch.h"

@@ -12,45 +12,47 @@
 
 PdfOpenResult CPdfSource::Open(const QByteArray& data, const PdfPasswordPrompt& prompt) {
   Close();
+  if (!m_document) m_document = MakePdfDocument();
+  m_moduleMissing = !m_document;
+  if (m_moduleMissing) return PdfOpenResult::Failed;
   m_data = data;
   QString password;
   for (;;) {
     m_buffer = std::make_unique<QBuffer>(&m_data);
     m_buffer->open(QIODevice::ReadOnly);
-    m_document.setPassword(password);
-    m_document.load(m_buffer.get());
-    m_error = m_document.error();
-    if (m_document.status() == QPdfDocument::Status::Ready) return PdfOpenResult::Opened;
-    if (m_error != QPdfDocument::Error::IncorrectPassword) break;
+    m_error = m_document->Load(m_buffer.get(), password);
+    if (m_document->IsReady()) return PdfOpenResult::Opened;
+    if (m_error != IPdfDocument::Error::IncorrectPassword) break;
     // Asked again until the password is right or the user gives up.
     if (!prompt || !prompt(password)) {
       Close();
       return PdfOpenResult::Cancelled;
     }
   }
-  const QPdfDocument::Error error = m_error;
+  const IPdfDocument::Error error = m_error;
   Close();
   m_error = error;
   return PdfOpenResult::Failed;
 }
 
 QString CPdfSource::ErrorText() const {
+  if (m_moduleMissing) return QStringLiteral("the PDF module (%1) cannot be loaded").arg(QLatin1String(kPdfModuleFileName));
   switch (m_error) {
-    case QPdfDocument::Error::None: return {};
-    case QPdfDocument::Error::DataNotYetAvailable: return QStringLiteral("data not available");
-    case QPdfDocument::Error::FileNotFound: return QStringLiteral("file not found");
-    case QPdfDocument::Error::InvalidFileFormat: return QStringLiteral("invalid file format");
-    case QPdfDocument::Error::IncorrectPassword: return QStringLiteral("incorrect password");
-    case QPdfDocument::Error::UnsupportedSecurityScheme: return QStringLiteral("unsupported security scheme");
+    case IPdfDocument::Error::None: return {};
+    case IPdfDocument::Error::DataNotYetAvailable: return QStringLiteral("data not available");
+    case IPdfDocument::Error::FileNotFound: return QStringLiteral("file not found");
+    case IPdfDocument::Error::InvalidFileFormat: return QStringLiteral("invalid file format");
+    case IPdfDocument::Error::IncorrectPassword: return QStringLiteral("incorrect password");
+    case IPdfDocument::Error::UnsupportedSecurityScheme: return QStringLiteral("unsupported security scheme");
     default: return QStringLiteral("unknown error");
   }
 }
 
 void CPdfSource::Close() {
-  m_document.close();
+  if (m_document) m_document->Close();
   m_buffer.reset();
   m_data.clear();
-  m_error = QPdfDocument::Error::None;
+  m_error = IPdfDocument::Error::None;
 }
 
 CPDFCtrl::CPDFCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -82,7 +84,7 @@ PdfOpenResult CPDFCtrl::OpenDocument(const QByteArray& data, int page, bool rend
     return result;
   }
   m_bytes = data;
-  m_pageCount = m_source.Document().pageCount();
+  m_pageCount = m_source.Document().PageCount();
   m_page = page < 0 ? std::max(0, m_pageCount - 1) : std::clamp(page, 0, std::max(0, m_pageCount - 1));
   if (render) FitPage();
   RecalcLayout();
@@ -136,13 +138,13 @@ void CPDFCtrl::FitPage() {
   if (!IsDocumentOpen()) return;
   EnsureResolution();
   m_fitOnLayout = true;
-  ApplyZoom(PdfFitPageZoom(size(), m_source.Document().pagePointSize(m_page), m_dpiX, m_dpiY));
+  ApplyZoom(PdfFitPageZoom(size(), m_source.Document().PagePointSize(m_page), m_dpiX, m_dpiY));
 }
 
 void CPDFCtrl::FitWidth() {
   if (!IsDocumentOpen()) return;
   EnsureResolution();
-  SetZoom(PdfFitWidthZoom(size(), m_source.Document().pagePointSize(m_page), m_dpiX, m_dpiY,
+  SetZoom(PdfFitWidthZoom(size(), m_source.Document().PagePointSize(m_page), m_dpiX, m_dpiY,
                           style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
 }
 
@@ -154,7 +156,7 @@ void CPDFCtrl::RecalcLayout() {
     return;
   }
   EnsureResolution();
-  m_pageSize = PdfPageSize(m_zoom, m_source.Document().pagePointSize(m_page), m_dpiX, m_dpiY);
+  m_pageSize = PdfPageSize(m_zoom, m_source.Document().PagePointSize(m_page), m_dpiX, m_dpiY);
   const PdfLayout layout = LayoutPdfPage(size(), m_pageSize, style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   m_left = layout.left;
   m_top = layout.top;
@@ -180,7 +182,7 @@ QImage& CPDFCtrl::PageImage() {
   const qreal ratio = devicePixelRatioF();
   const QSize wanted = m_pageSize * ratio;
   if (m_imagePage != m_page || m_image.size() != wanted) {
-    m_image = m_source.Document().render(m_page, wanted);
+    m_image = m_source.Document().Render(m_page, wanted);
     m_image.setDevicePixelRatio(ratio);
     m_imagePage = m_page;
   }

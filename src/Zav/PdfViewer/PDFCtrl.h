@@ -1,14 +1,15 @@
 #pragma once
 // The page window of the PDF viewer: one page of one document, rendered by
-// Qt's PDF module and painted by the window itself (grey surround, a black
+// the PDF module (PdfDocument.h) and painted by the window itself (grey surround, a black
 // frame, the white page), with zoom, fit to the window, scroll bars,
 // scrolling by dragging and the mouse wheel. A document that needs a
 // password is asked for it again until it is right or the user cancels.
+#include "PdfViewer/PdfDocument.h"
+
 #include <QAbstractScrollArea>
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QPdfDocument>
 
 #include <functional>
 #include <memory>
@@ -18,12 +19,14 @@
 enum class PdfOpenResult { Opened, Cancelled, Failed };
 using PdfPasswordPrompt = std::function<bool(QString& password)>;
 
-// One opened document and the bytes it reads from.
+// One opened document and the bytes it reads from. Without the PDF module
+// nothing opens, and the error's text says why.
 class CPdfSource {
  public:
   PdfOpenResult Open(const QByteArray& data, const PdfPasswordPrompt& prompt);
-  QPdfDocument& Document() { return m_document; }
-  bool IsOpen() const { return m_document.status() == QPdfDocument::Status::Ready; }
+  // Only while it is open.
+  IPdfDocument& Document() { return *m_document; }
+  bool IsOpen() const { return m_document && m_document->IsReady(); }
   // The text of the last failure.
   QString ErrorText() const;
   void Close();
@@ -31,8 +34,9 @@ class CPdfSource {
  private:
   QByteArray m_data;
   std::unique_ptr<QBuffer> m_buffer;
-  QPdfDocument m_document;
-  QPdfDocument::Error m_error = QPdfDocument::Error::None;
+  std::unique_ptr<IPdfDocument> m_document; // made at the first Open
+  bool m_moduleMissing = false;
+  IPdfDocument::Error m_error = IPdfDocument::Error::None;
 };
 
 class CPDFCtrl : public QAbstractScrollArea {
@@ -48,7 +52,7 @@ class CPDFCtrl : public QAbstractScrollArea {
   PdfOpenResult OpenDocument(const QByteArray& data, int page, bool render);
   void CloseDocument();
   bool IsDocumentOpen() const { return m_source.IsOpen(); }
-  QPdfDocument* Document() { return IsDocumentOpen() ? &m_source.Document() : nullptr; }
+  IPdfDocument* Document() { return IsDocumentOpen() ? &m_source.Document() : nullptr; }
   const QByteArray& DocumentBytes() const { return m_bytes; }
 
   int CurrentPage() const { return m_page; }

@@ -10,11 +10,11 @@
 
 #include <vector>
 
-class QPdfDocument;
+class IPdfDocument;
 class QPrinter;
 
 struct PdfPrintRequest {
-  std::vector<QPdfDocument*> documents;
+  std::vector<IPdfDocument*> documents;
   zui::Rect margins{1000, 1000, 1000, 1000}; // left, top, right, bottom in 1/100 mm
   int copies = 1;
   int onlyPage = -1; // one page of the first document; -1 all pages

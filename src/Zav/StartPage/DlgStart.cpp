@@ -16,6 +16,8 @@
 #include <QPainterPath>
 #include <QUrl>
 
+#include <tuple>
+
 namespace {
 
 constexpr UINT IDS_INVALID_USER = 611;
@@ -46,7 +48,14 @@ void SendToMainWindow(QWidget* pane, UINT command) {
 
 // ----- progress strip -----
 
+void CLoginProgressStrip::ReadTiles() const {
+  if (!m_readTiles) return;
+  std::tie(m_empty, m_filled) = m_readTiles();
+  m_readTiles = nullptr;
+}
+
 std::pair<int, int> CLoginProgressStrip::TileCounts() const {
+  ReadTiles();
   if (m_empty.isNull() || m_filled.isNull()) return {0, 0};
   const int tileWidth = std::max(m_empty.width(), m_filled.width()) + 2;
   int tiles = width() / tileWidth;
@@ -61,8 +70,9 @@ std::pair<int, int> CLoginProgressStrip::TileCounts() const {
 }
 
 void CLoginProgressStrip::paintEvent(QPaintEvent*) {
+  if (m_steps == 0) return; // nothing to show yet
   const auto [tiles, filled] = TileCounts();
-  if (tiles == 0 || m_steps == 0) return;
+  if (tiles == 0) return;
   QPainter painter(this);
   const int tileWidth = std::max(m_empty.width(), m_filled.width()) + 2;
   for (int i = 0; i < tiles; ++i) painter.drawImage(i * tileWidth, 0, i < filled ? m_filled : m_empty);
@@ -126,8 +136,10 @@ bool CDlgStart::OnInitDialog() {
   m_state->setObjectName(QStringLiteral("state"));
   for (QLabel* label : {m_percent, m_state}) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_strip = new CLoginProgressStrip(this);
-  IAppServices& app = AppServices();
-  m_strip->SetTiles(app.GetResourceBitmap(3), app.GetResourceBitmap(4));
+  m_strip->SetTiles([] {
+    IAppServices& app = AppServices();
+    return std::make_pair(app.GetResourceBitmap(3), app.GetResourceBitmap(4));
+  });
   ClearProgress();
   for (QWidget* field : {static_cast<QWidget*>(m_userEdit), static_cast<QWidget*>(m_passwordEdit)})
     field->installEventFilter(this);

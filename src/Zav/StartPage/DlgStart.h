@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <functional>
+#include <utility>
+
 // Commands of the pane and of the main window it reaches.
 constexpr UINT IDC_LOGIN = 1042;
 constexpr UINT IDC_BACK_TO_SEARCH = 1045;
@@ -23,14 +26,17 @@ constexpr UINT ID_AFTER_LOGIN = 33114;
 // The steps a login reports.
 constexpr int kLoginSteps = 17;
 
-// The strip the progress tiles are drawn into.
+// The strip the progress tiles are drawn into. The tiles are read when the
+// strip first has them to show: until a login reports a step it shows none,
+// and reading them (SVG pictures) would hold up the start page's first paint.
 class CLoginProgressStrip : public QWidget {
   Q_OBJECT
  public:
+  using TileReader = std::function<std::pair<QImage, QImage>()>; // empty, filled
   explicit CLoginProgressStrip(QWidget* parent) : QWidget(parent) {}
-  void SetTiles(const QImage& empty, const QImage& filled) {
-    m_empty = empty;
-    m_filled = filled;
+  void SetTiles(TileReader read) {
+    m_readTiles = std::move(read);
+    m_empty = m_filled = QImage();
   }
   void SetSteps(int steps) {
     m_steps = steps;
@@ -43,8 +49,11 @@ class CLoginProgressStrip : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QImage m_empty;
-  QImage m_filled;
+  void ReadTiles() const;
+
+  mutable TileReader m_readTiles; // until the tiles are read
+  mutable QImage m_empty;
+  mutable QImage m_filled;
   int m_steps = 0;
 };
 

@@ -7,7 +7,7 @@
 // object and the monitoring connection.
 #include "middleware/connection/ConnectionEvents.h"
 #include "middleware/connection/PollEvent.h"
-#include "middleware/connection/PollerRun.h"
+#include "middleware/connection/PollerHost.h"
 #include "middleware/connection/RecheProcedures.h"
 #include "middleware/connection/RpcClientKind.h"
 #include "middleware/connection/SearchSlots.h"
@@ -228,8 +228,9 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // that run is asked to stop or the state is NotConnected.
   bool PollerUnLockGUI_Internal(LONG lock, const CPollerRun* run = nullptr);
   // The starting sequence at login: interval (below 1 or the largest value
-  // means 60), a repeating Check event due at once, connected, then a fresh
-  // poller thread whose events go to the root connection's raiser.
+  // means 60), a repeating Check event due at once, connected, then a poller
+  // run whose events go to the root connection's raiser, on the connection's
+  // parked poller thread or, the first time, on a new one.
   void StartPoller(LONG pollingInterval, CConnection* root, IConnectionEventRaiser* events);
 
   // --- search slots --------------------------------------------------------
@@ -284,7 +285,13 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // handler on it knows its own thread even before StartPoller has returned.
   std::atomic<DWORD> m_PollerThreadId{0};
   // The running poller's stop request and end; null without a poller.
-  std::unique_ptr<CPollerRun> m_PollerRun;
+  std::shared_ptr<CPollerRun> m_PollerRun;
+  // True from a poller's start until its stop has seen it end (or, for one
+  // that outlasted its stop, until it has been joined).
+  std::atomic<bool> m_PollerInUse{false};
+  // True while the poller's thread waits, parked, for the next start: it is
+  // in the thread registry but no worker of the connection's.
+  std::atomic<bool> m_PollerParked{false};
   LONG m_SelfTerminateTimeout = 600;
   LONG m_FirewallMode = 0;
   // The plain-HTTP warnings already logged, by warning, client kind and host:
@@ -332,9 +339,17 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   ULONG StampOfNewCall() const;
   std::shared_ptr<CRegistry> m_PerfRegistry;      // under m_BracketLock
   std::shared_ptr<CRegistry> m_OperationRegistry; // the running operation's, under m_BracketLock
-  // Pollers that outlasted a stop's limit, each asked to stop, oldest first
-  // (their order in the thread registry); joined once they have ended.
-  std::vector<std::unique_ptr<CPollerRun>> m_LingeringPollers;
+  // The poller's thread, parked between runs; null before the first start
+  // and after a stop whose run outlasted its limit.
+  std::unique_ptr<CPollerHost> m_PollerHost;
+  // Pollers that outlasted a stop's limit, each asked to stop and its thread
+  // retired, oldest first (their order in the thread registry); joined once
+  // they have ended.
+  struct LingeringPoller {
+    std::shared_ptr<CPollerRun> run;
+    std::unique_ptr<CPollerHost> host;
+  };
+  std::vector<LingeringPoller> m_LingeringPollers;
   // Orders starts and stops of the poller between threads.
   std::recursive_mutex m_PollerControlLock;
   void JoinEndedLingeringPollers();

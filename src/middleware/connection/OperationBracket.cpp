@@ -304,7 +304,9 @@ LONG CConnection::Cancel(LONG value) {
   m_Canceled = value;
   const USHORT search = m_SearchInProgress;
   IRecheProcedures* cancelClient = m_Clients.research[kCancelClient].get();
-  if (m_ThreadHandler.GetCount() > 0 && search != 0 && m_ClientOpen[kCancelOpen] && cancelClient) {
+  // A worker of the connection runs (the parked poller thread is none).
+  const bool working = m_ThreadHandler.GetCount() > (m_PollerParked ? 1u : 0u);
+  if (working && search != 0 && m_ClientOpen[kCancelOpen] && cancelClient) {
     RpcErrorStatus status;
     const int rc = CancelOnServer(*cancelClient, search, status);
     CheckError(rc, &status, 201, false, None);

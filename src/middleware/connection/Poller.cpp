@@ -4,6 +4,7 @@
 #include "platform/WinError.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -143,23 +144,11 @@ void RunLoop(PollContext& context, const zav::EventHandle& wakeEvent, const zav:
 
 } // namespace
 
-DWORD PollerLoop(void* block) {
-  // The block may be freed while this thread still runs: copy everything now.
-  std::size_t at = kThreadHeaderSize;
-  auto next = [&]<class T>(T*) {
-    T* value = ReadThreadArgument<T*>(block, at);
-    at += sizeof(T*);
-    return value;
-  };
-  PollContext context;
-  context.connection = next(static_cast<CConnection*>(nullptr));
-  context.root = next(static_cast<CConnection*>(nullptr));
-  context.events = next(static_cast<IConnectionEventRaiser*>(nullptr));
-  context.client = next(static_cast<IRecheProcedures*>(nullptr));
-  context.eventList = next(static_cast<CPollEventList*>(nullptr));
-  context.run = next(static_cast<CPollerRun*>(nullptr));
-  CPollerRun::OfThisThread() = context.run;
+namespace {
 
+// A run from its first step to its end; the context names all but the report flags.
+void RunOnce(PollContext& context) {
+  CPollerRun::OfThisThread() = context.run;
   if (!context.connection || !context.root || !context.events || !context.client || !context.eventList ||
       !context.run) {
     ReportPollerError(context.connection, 359);
@@ -175,6 +164,46 @@ DWORD PollerLoop(void* block) {
   if (context.connection) context.connection->m_Log.PollerLog(u"[poller] PollerLoop ended\n");
   CPollerRun::OfThisThread() = nullptr;
   if (context.run) context.run->MarkEnded(); // the last touch of the connection's members
+}
+
+} // namespace
+
+DWORD PollerLoop(void* block) {
+  // The block may be freed while this thread still runs: copy everything now.
+  std::size_t at = kThreadHeaderSize;
+  auto next = [&]<class T>(T*) {
+    T* value = ReadThreadArgument<T*>(block, at);
+    at += sizeof(T*);
+    return value;
+  };
+  PollContext context;
+  context.connection = next(static_cast<CConnection*>(nullptr));
+  context.root = next(static_cast<CConnection*>(nullptr));
+  context.events = next(static_cast<IConnectionEventRaiser*>(nullptr));
+  context.client = next(static_cast<IRecheProcedures*>(nullptr));
+  context.eventList = next(static_cast<CPollEventList*>(nullptr));
+  context.run = next(static_cast<CPollerRun*>(nullptr));
+  RunOnce(context);
+  return 0;
+}
+
+DWORD PollerHostLoop(void* block) {
+  CConnection* const connection = ReadThreadArgument<CConnection*>(block, kThreadHeaderSize);
+  CPollerHost* const host = ReadThreadArgument<CPollerHost*>(block, kThreadHeaderSize + sizeof(CConnection*));
+  if (!host) {
+    ReportPollerError(connection, 359);
+    return 0;
+  }
+  while (std::optional<PollerRunParts> parts = host->Next()) {
+    PollContext context;
+    context.connection = connection;
+    context.root = parts->root;
+    context.events = parts->events;
+    context.client = parts->client;
+    context.eventList = parts->eventList;
+    context.run = parts->run.get(); // held by parts until the run has ended
+    RunOnce(context);
+  }
   return 0;
 }
 

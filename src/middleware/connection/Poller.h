@@ -17,10 +17,14 @@ struct PollContext {
   bool handshake = false;                   // set by a handler that delivered to the user interface
 };
 
-// The thread procedure; its block holds, after the two header words, the
-// polled connection, the root connection, the root's event raiser, the
-// poller client, the poll event list and the run.
+// One run on the calling thread; its block holds, after the two header
+// words, the polled connection, the root connection, the root's event
+// raiser, the poller client, the poll event list and the run.
 DWORD PollerLoop(void* block);
+// The poller thread's procedure: the runs its host hands it, one after the
+// other, until the host retires it; its block holds, after the two header
+// words, the polled connection and the host.
+DWORD PollerHostLoop(void* block);
 void ReportPollerError(CConnection* connection, UINT stringId);
 
 bool PollCheck(PollContext& context);

@@ -62,16 +62,18 @@ bool CConnection::StopPoller(std::chrono::milliseconds limit) {
   m_PollerRun->RequestStop();
   SignalPoller();
   const bool ended = WaitForPollerEnd(*m_PollerRun, limit);
-  if (ended && m_LingeringPollers.empty()) {
-    // Joined at once: it has left the registry on return.
-    m_ThreadHandler.WaitForOneToEnd(m_PollerThreadKey, [this] { NudgePoller(); });
-  } else {
-    if (!ended)
-      m_Log.Log(u"zavnet: warning: the poller did not end within %d ms of its stop; it ends on its own",
-                static_cast<int>(limit.count()));
-    m_LingeringPollers.push_back(std::move(m_PollerRun));
+  if (!ended) {
+    // Its thread is retired: it leaves once the run has ended, and a later
+    // stop joins it. The next start gets a thread of its own.
+    m_Log.Log(u"zavnet: warning: the poller did not end within %d ms of its stop; it ends on its own",
+              static_cast<int>(limit.count()));
+    if (m_PollerHost) m_PollerHost->Retire();
+    m_LingeringPollers.push_back(LingeringPoller{std::move(m_PollerRun), std::move(m_PollerHost)});
   }
+  // An ended run leaves its thread parked for the next start.
   m_PollerRun.reset();
+  m_PollerInUse = !m_LingeringPollers.empty();
+  m_PollerParked = m_PollerHost != nullptr;
   m_PollerEventOwner.reset();
   m_PollEventList.Clear();
   return ended;
@@ -99,23 +101,30 @@ bool CConnection::WaitForPollerEnd(CPollerRun& run, std::chrono::milliseconds li
 }
 
 // The registry finds a poller by its key, the oldest first: an ended run is
-// joined only once every older one is.
+// joined only once every older one is. Every lingering thread is older than
+// the parked one.
 void CConnection::JoinEndedLingeringPollers() {
-  while (!m_LingeringPollers.empty() && m_LingeringPollers.front()->WaitForEnd(std::chrono::milliseconds(0))) {
+  while (!m_LingeringPollers.empty() && m_LingeringPollers.front().run->WaitForEnd(std::chrono::milliseconds(0))) {
     m_ThreadHandler.WaitForOneToEnd(m_PollerThreadKey, [] {});
     m_LingeringPollers.erase(m_LingeringPollers.begin());
   }
+  m_PollerInUse = m_PollerRun || !m_LingeringPollers.empty();
 }
 
 void CConnection::StopPollerForGood() {
   StopPoller();
   std::lock_guard control(m_PollerControlLock);
+  if (m_PollerHost) m_PollerHost->Retire();
   for (;;) {
     JoinEndedLingeringPollers();
-    if (m_LingeringPollers.empty()) return;
-    if (!WaitForPollerEnd(*m_LingeringPollers.front(), kPollerStopLimit))
+    if (m_LingeringPollers.empty()) break;
+    if (!WaitForPollerEnd(*m_LingeringPollers.front().run, kPollerStopLimit))
       m_Log.Log(u"zavnet: warning: waiting for a poller that has not ended");
   }
+  // The parked thread, newest in the registry, leaves at once now.
+  if (m_PollerHost) m_ThreadHandler.WaitForOneToEnd(m_PollerThreadKey, [] {});
+  m_PollerHost.reset();
+  m_PollerParked = false;
 }
 
 bool CConnection::SetAlarmPolling(USHORT seconds) {
@@ -189,12 +198,24 @@ void CConnection::StartPoller(LONG pollingInterval, CConnection* root, IConnecti
   CreatePollerEvent();
   m_PollEventList.AddEvent(check, true);
   OpenPollerHandles();
-  m_PollerRun = std::make_unique<CPollerRun>();
+  m_PollerRun = std::make_shared<CPollerRun>();
+  PollerRunParts parts{root, events, m_Clients.research[kPollerClient].get(), &m_PollEventList, m_PollerRun};
+  m_PollerInUse = true;
+  if (m_PollerHost) {
+    m_PollerParked = false;
+    m_PollerHost->Hand(std::move(parts));
+    return;
+  }
+  auto host = std::make_unique<CPollerHost>();
+  host->Hand(std::move(parts));
   CConnection* self = this;
-  IRecheProcedures* client = m_Clients.research[kPollerClient].get();
-  CPollEventList* list = &m_PollEventList;
-  CPollerRun* run = m_PollerRun.get();
-  m_PollerThreadId =
-      m_ThreadHandler.AddThread(PollerLoop, false, m_PollerThreadKey, self, root, events, client, list, run);
-  if (m_PollerThreadId == 0) m_PollerRun.reset(); // no thread: nothing to stop
+  CPollerHost* handedTo = host.get();
+  m_PollerThreadId = m_ThreadHandler.AddThread(PollerHostLoop, false, m_PollerThreadKey, self, handedTo);
+  if (m_PollerThreadId == 0) {
+    // No thread: nothing to stop.
+    m_PollerRun.reset();
+    m_PollerInUse = !m_LingeringPollers.empty();
+    return;
+  }
+  m_PollerHost = std::move(host);
 }

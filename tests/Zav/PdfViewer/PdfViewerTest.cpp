@@ -163,7 +163,7 @@ TEST(PdfPassword, IsAskedUntilItIsRightOrTheUserCancels) {
                         }),
             PdfOpenResult::Opened);
   EXPECT_EQ(asked, 3);
-  EXPECT_EQ(source.Document().pageCount(), 2);
+  EXPECT_EQ(source.Document().PageCount(), 2);
   asked = 0;
   EXPECT_EQ(source.Open(locked, [&](QString&) { return ++asked < 2; }), PdfOpenResult::Cancelled);
   EXPECT_EQ(asked, 2);

@@ -112,9 +112,10 @@ TEST_F(PollerTest, AHandlerOnThePollerThreadCanStopThePoller) {
   ASSERT_TRUE(WaitUntil([&] { return stopping.returned.load(); })) << "the poller waited for itself";
   // The request alone ends the loop, without waiting out the interval.
   ASSERT_TRUE(WaitUntil([&] { return connection->LogText().find("[poller] PollerLoop ended") != std::string::npos; }));
-  // A stop from another thread joins the ended poller and takes it out of the registry.
-  connection->StopPoller();
-  EXPECT_EQ(connection->m_ThreadHandler.GetCount(), 0u);
+  // A stop from another thread sees the run ended; its thread stays parked for the next start.
+  EXPECT_TRUE(connection->StopPoller());
+  EXPECT_FALSE(connection->m_PollerInUse);
+  EXPECT_EQ(connection->m_ThreadHandler.GetCount(), 1u);
   EXPECT_EQ(Poller().Calls(u"r_PollingEvent"), 1) << "no poll after the stop";
 }
 
@@ -142,7 +143,7 @@ TEST_F(PollerTest, PollsAnnouncesAndStopsPromptlyWithoutLeavingAThread) {
   const auto requested = std::chrono::steady_clock::now();
   connection->StopPoller();
   EXPECT_LT(std::chrono::steady_clock::now() - requested, kPrompt);
-  EXPECT_EQ(connection->m_ThreadHandler.GetCount(), 0u);
+  EXPECT_FALSE(connection->m_PollerInUse);
   EXPECT_EQ(connection->m_State, Connected); // restored after the stop
   EXPECT_TRUE(connection->m_PollEventList.Snapshot().empty());
   const std::string log = connection->LogText();
@@ -151,6 +152,29 @@ TEST_F(PollerTest, PollsAnnouncesAndStopsPromptlyWithoutLeavingAThread) {
                            "[poller] handling PollingEventRecherche", "[poller] Event signaled",
                            "[poller] PollerLoop ended", "TIME:  start r_PollingEvent", "TIME:  stop r_PollingEvent"})
     EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+// Each sign-in starts a poller and each sign-out stops it: the runs share one
+// thread, parked in between, and the connection's end takes it away.
+TEST_F(PollerTest, LaterStartsRunOnTheParkedThreadUntilTheConnectionEnds) {
+  DWORD firstThread = 0;
+  for (int start = 1; start <= 3; ++start) {
+    connection->StartPoller(600, connection.get(), &raiser);
+    ASSERT_TRUE(WaitUntil([&] { return Poller().Calls(u"r_PollingEvent") >= start; })) << start;
+    if (start == 1) firstThread = connection->m_PollerThreadId;
+    EXPECT_EQ(connection->m_PollerThreadId, firstThread) << start;
+    EXPECT_TRUE(connection->m_PollerInUse);
+    EXPECT_TRUE(connection->StopPoller()) << start;
+    EXPECT_FALSE(connection->m_PollerInUse);
+    EXPECT_EQ(connection->m_ThreadHandler.GetCount(), 1u) << "one thread, parked";
+  }
+  EXPECT_EQ(Poller().Calls(u"r_PollingEvent"), 3) << "one poll a run, none while parked";
+  connection->StopPollerForGood();
+  EXPECT_EQ(connection->m_ThreadHandler.GetCount(), 0u);
+  // A start after that gets a thread of its own again.
+  connection->StartPoller(600, connection.get(), &raiser);
+  ASSERT_TRUE(WaitUntil([&] { return Poller().Calls(u"r_PollingEvent") >= 4; }));
+  EXPECT_TRUE(connection->StopPoller());
 }
 
 TEST_F(PollerTest, StoppingAPollerThatNeverStartedDoesNothing) {
@@ -168,7 +192,7 @@ TEST_F(PollerTest, LogoutEndsTheLoopAtTheNextWakeUp) {
   ASSERT_TRUE(WaitUntil([&] { return Poller().Calls(u"r_PollingEvent") >= 1; }));
   connection->SetState(NotConnected);
   connection->SignalPoller();
-  EXPECT_TRUE(connection->m_ThreadHandler.WaitForOne(CConnection::kRootPollerKey));
+  EXPECT_TRUE(connection->m_PollerRun->WaitForEnd(10s));
 }
 
 TEST_F(PollerTest, FailuresStaySilentUntilTheLastSuccessIsTooOld) {
@@ -364,7 +388,7 @@ TEST_F(PollerTest, TheGuiHandshakeWaitsForTheUserInterface) {
   EXPECT_TRUE(connection->PollerUnLockGUI_Internal(0));
   ASSERT_TRUE(WaitUntil([&] { return connection->LogText().find("RACE_DEBUG: Poller ZAV Released...") != std::string::npos; }));
   connection->StopPoller();
-  EXPECT_EQ(connection->m_ThreadHandler.GetCount(), 0u);
+  EXPECT_FALSE(connection->m_PollerInUse);
 }
 
 TEST_F(PollerTest, AStopOrLogoutDuringTheGuiHandshakeEndsThePollerPromptly) {
@@ -376,13 +400,13 @@ TEST_F(PollerTest, AStopOrLogoutDuringTheGuiHandshakeEndsThePollerPromptly) {
       {"stop",
        [](TestConnection& c) {
          c.StopPoller();
-         return c.m_ThreadHandler.GetCount() == 0;
+         return !c.m_PollerInUse;
        }},
       {"logout",
        [](TestConnection& c) {
          c.SetState(NotConnected);
          c.SignalPoller();
-         return c.m_ThreadHandler.WaitForOne(CConnection::kRootPollerKey);
+         return c.m_PollerRun->WaitForEnd(10s);
        }},
   };
   for (const Case& c : cases) {
@@ -467,7 +491,7 @@ TEST_F(PollerTest, AStopEndsThePollerWhileOtherThreadsCallTheConnection) {
   auto stopped = std::async(std::launch::async, [&] { return connection->StopPoller(); });
   const bool prompt = stopped.wait_for(kPrompt) == std::future_status::ready;
   EXPECT_TRUE(prompt) << "the poller went on waiting while the state was Working";
-  EXPECT_EQ(connection->m_ThreadHandler.GetCount(), prompt ? 0u : 1u);
+  EXPECT_EQ(connection->m_PollerInUse.load(), !prompt);
   // The call ends; without a session the state settles at NotConnected,
   // which lets a poller that missed its stop go too.
   connection->m_Connected = 0;

@@ -64,7 +64,7 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   EXPECT_TRUE(s.connection->m_Hosts.empty());
   EXPECT_TRUE(s.Saw(u"Information 0 " + Res(476)));
   EXPECT_EQ(server.Core().Sessions().Size(), 0u) << "the server holds no session";
-  EXPECT_EQ(s.connection->m_ThreadHandler.GetCount(), 0u);
+  EXPECT_FALSE(s.connection->m_PollerInUse) << "the poller has stopped";
   EXPECT_FALSE(s.connection->PersistentCache()) << "no message cache outside a login";
   s.connection.Release();
   EXPECT_EQ(ThreadCount(), threadsBefore) << "no thread of the connection is left";
@@ -269,7 +269,7 @@ TEST(SessionStartupTest, AFatalErrorEndsTheSignInWithItsMessageAndNoRepair) {
                                                            std::u16string(1, u'0' + code) + u" 1 0");
     EXPECT_EQ(told, 1);
     EXPECT_FALSE(s.Saw(Res(200))) << "the server was reached";
-    EXPECT_EQ(s.connection->m_ThreadHandler.GetCount(), 0u);
+    EXPECT_FALSE(s.connection->m_PollerInUse) << "the poller has stopped";
   }
 }
 
@@ -289,8 +289,11 @@ TEST(DisConnectTest, APollCallInFlightIsCancelledSoThePollerHasEndedOnReturn) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   ErrorLevel level = None;
   ASSERT_EQ(s.connection->DisConnect(&level), S_OK);
-  EXPECT_LE(ThreadCount(), threadsBefore) << "the poller ended with DisConnect";
+  EXPECT_FALSE(s.connection->m_PollerInUse) << "the poller ended with DisConnect";
+  EXPECT_LE(ThreadCount(), threadsBefore + 1) << "only the poller's parked thread is left";
   server.Core().Faults().Clear();
+  s.connection.Release();
+  EXPECT_LE(ThreadCount(), threadsBefore);
 }
 
 } // namespace

@@ -159,7 +159,6 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   m_instanceRequests = std::make_unique<CInstanceRequests>(*this);
   m_instanceServer = std::make_unique<CInstanceServer>(m_instanceFolder, *m_instanceRequests);
   if (!m_instanceServer->Listen()) m_instanceServer.reset();
-  m_powerWatch = std::make_unique<CPowerWatch>([this] { OnSystemSuspend(); });
 
   const CString externalIni = ExternalIniPath();
   struct stat info {};
@@ -320,6 +319,9 @@ bool CZavApp::ActivateMiddleware() {
 void CZavApp::FinishStart() {
   if (m_startFinished || !m_activationDeferred) return; // not started, or done
   m_startFinished = true;
+  // The system's sleep is watched from here on: reaching the system bus
+  // starts the bus's thread and waits for it, which the first paint need not.
+  m_powerWatch = std::make_unique<CPowerWatch>([this] { OnSystemSuspend(); });
   if (ActivateMiddleware()) {
     ShowStartPageBanner();
     LoginAtStartup();

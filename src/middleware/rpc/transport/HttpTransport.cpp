@@ -54,31 +54,79 @@ int CHttpTransport::Fail(const char16_t* step, DWORD systemError, int timeoutCod
   return MapTransportError(systemError, timeoutCode, m_cancelled);
 }
 
+CHttpTransport::Opening CHttpTransport::Opening::Of(const HttpParams& params) {
+  Opening opening;
+  opening.host = params.host ? params.host : u"";
+  opening.path = params.path ? params.path : u"";
+  opening.proxy = params.proxy ? params.proxy : u"";
+  opening.port = params.port;
+  opening.https = params.https;
+  opening.useProxy = params.useProxy;
+  opening.useWpad = params.useWpad;
+  opening.connectTimeout = params.connectTimeout;
+  opening.sendTimeout = params.sendTimeout;
+  opening.receiveTimeout = params.receiveTimeout;
+  opening.maxReplyBytes = params.maxReplyBytes;
+  return opening;
+}
+
+bool CHttpTransport::Opening::Matches(const HttpParams& params) const {
+  const auto text = [](const char16_t* value) { return std::u16string_view(value ? value : u""); };
+  return params.usePathToken == 0 && port == params.port && https == params.https && useProxy == params.useProxy &&
+         useWpad == params.useWpad && connectTimeout == params.connectTimeout &&
+         sendTimeout == params.sendTimeout && receiveTimeout == params.receiveTimeout &&
+         maxReplyBytes == params.maxReplyBytes && host == text(params.host) && path == text(params.path) &&
+         proxy == text(params.proxy);
+}
+
 int CHttpTransport::Open(CMemPool* pool, const HttpParams& params) {
   m_lastError = 0;
   m_lastStep = nullptr;
   m_lastCurlCode = 0;
-  m_host.Empty();
-  m_proxy.Empty();
+  const bool sameOpening = pool && params.host && *params.host && m_opened && m_opened->Matches(params);
+  if (!sameOpening) {
+    m_opened.reset();
+    m_host.Empty();
+    m_proxy.Empty();
+  }
   m_currentEntry.Empty();
   m_savedList.Empty();
   m_proxyIndex = -1;
   m_listRounds = -1;
   if (!pool || !params.host || !*params.host) return RPC_ERR_ILLEGAL_VALUE;
+  // Opened again to the same address with the same connect limit (each
+  // sign-in opens its clients anew), the transport keeps its easy handle as
+  // it is set up: every option PrepareCurl sets would come out the same, and
+  // the ones a request needs are set by each request.
+  std::unique_ptr<CurlHandle> previous = std::move(m_curl);
   Close();
   m_lastError = 0;
+  if (sameOpening) {
+    m_curl = std::move(previous);
+  } else {
+    const std::string previousUrl = m_url;
+    const long previousConnectTimeoutMs = m_connectTimeoutMs;
+    if (!WorkOutOpening(params)) return RPC_ERR_ILLEGAL_VALUE;
+    if (previous && m_url == previousUrl && m_connectTimeoutMs == previousConnectTimeoutMs) m_curl = std::move(previous);
+  }
+  m_pool = pool;
+  m_open = true;
+  m_cancelled = false;
+  return RPC_OK;
+}
 
+// Address, path, proxy and limits from the parameters; false for unusable ones.
+bool CHttpTransport::WorkOutOpening(const HttpParams& params) {
   const CString host = params.host;
   CString path = params.path && *params.path ? CString(params.path) : CString(u"/");
-  if (!IsUsableHost(host) || !IsUsablePath(path) || params.port > 65535) return RPC_ERR_ILLEGAL_VALUE;
+  if (!IsUsableHost(host) || !IsUsablePath(path) || params.port > 65535) return false;
   if (path[0] != u'/') path = u"/" + path;
 
   m_secure = params.https != 0;
   m_port = params.port > 0 ? params.port : (m_secure ? 443 : 80);
   if (params.usePathToken) {
     char16_t token[kPathTokenLength + 1];
-    const int status = MakePathToken(m_port, token);
-    if (status != RPC_OK) return status;
+    if (MakePathToken(m_port, token) != RPC_OK) return false;
     path = u"/" + CString(token) + path;
     m_secure = false;
     m_port = 80;
@@ -103,11 +151,8 @@ int CHttpTransport::Open(CMemPool* pool, const HttpParams& params) {
   const bool everyPhaseBounded = m_connectTimeoutMs > 0 && m_sendTimeoutMs > 0 && m_receiveTimeoutMs > 0;
   m_overallTimeoutMs = everyPhaseBounded ? m_connectTimeoutMs + m_sendTimeoutMs + 2 * m_receiveTimeoutMs : 0;
   m_maxReplyBytes = params.maxReplyBytes != 0 ? params.maxReplyBytes : kDefaultMaxReplyBytes;
-
-  m_pool = pool;
-  m_open = true;
-  m_cancelled = false;
-  return RPC_OK;
+  if (params.usePathToken == 0) m_opened = Opening::Of(params);
+  return true;
 }
 
 // A sign-in opens more clients than it calls: the easy handle (from the idle

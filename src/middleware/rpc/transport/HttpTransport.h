@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -113,6 +114,7 @@ class CHttpTransport : public CRpcTransport {
               DWORD* bodyLength, DWORD* bytesReceived, const char16_t* fileName, CHttpBodySink* sink);
   int Perform(Exchange& exchange);
   int PrepareCurl();
+  bool WorkOutOpening(const HttpParams& params);
   int ApplyProxy();
   bool IsProxyList() const;
   int Fail(const char16_t* step, DWORD systemError, int timeoutCode);
@@ -169,4 +171,17 @@ class CHttpTransport : public CRpcTransport {
   std::string m_proxyUser;
   std::string m_proxyPassword;
   std::string m_caFile;
+
+  // The parameters of the latest opening that succeeded: an opening with the
+  // same ones (each sign-in opens its clients anew) keeps what was worked out
+  // from them. A path token is drawn afresh at every opening.
+  struct Opening {
+    std::u16string host, path, proxy;
+    INT port = 0, https = 0, useProxy = 0, useWpad = 0;
+    INT connectTimeout = 0, sendTimeout = 0, receiveTimeout = 0;
+    DWORD maxReplyBytes = 0;
+    static Opening Of(const HttpParams& params);
+    bool Matches(const HttpParams& params) const;
+  };
+  std::optional<Opening> m_opened;
 };

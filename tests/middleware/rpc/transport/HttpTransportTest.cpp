@@ -183,6 +183,57 @@ TEST_F(HttpTransportTest, SmallBodyGoesWithTheHeadAndTheConnectionOutlivesTheTra
   EXPECT_EQ(server.Requests()[1].body, "request-body");
 }
 
+// A transport opened again (each sign-in opens its clients anew) talks to
+// the address of its latest opening, with that opening's path and limits.
+TEST_F(HttpTransportTest, OpenedAgainATransportTalksToItsLatestAddress) {
+  LoopbackHttpServer first([](const HttpRequestRecord& r) { return HttpAnswer::Ok("first:" + r.body); });
+  LoopbackHttpServer second([](const HttpRequestRecord& r) { return HttpAnswer::Ok("second:" + r.body); });
+  CHttpTransport transport;
+  struct Step {
+    const LoopbackHttpServer* server;
+    const char16_t* path;
+    INT connectTimeout;
+    INT receiveTimeout;
+    const char* reply;
+  };
+  const Step steps[] = {{&first, kPath, 2, 1, "first:request-body"},   {&first, kPath, 2, 1, "first:request-body"},
+                        {&second, kPath, 2, 1, "second:request-body"}, {&first, kPath, 2, 1, "first:request-body"},
+                        {&first, kPath, 3, 1, "first:request-body"},   {&first, u"/other", 3, 1, "first:request-body"},
+                        {&first, u"/other", 3, 4, "first:request-body"}};
+  std::size_t toFirst = 0;
+  for (const Step& step : steps) {
+    HttpParams params = Params(step.server->Port());
+    params.path = step.path;
+    params.connectTimeout = step.connectTimeout;
+    params.receiveTimeout = step.receiveTimeout;
+    ASSERT_EQ(Open(transport, params), RPC_OK);
+    EXPECT_EQ(transport.ConnectTimeoutMs(), step.connectTimeout * 1000);
+    EXPECT_EQ(transport.ReceiveTimeoutMs(), step.receiveTimeout * 1000);
+    EXPECT_EQ(transport.Path(), step.path);
+    std::string reply;
+    ASSERT_EQ(Post(transport, &reply), RPC_OK) << step.reply;
+    EXPECT_EQ(reply, step.reply);
+    if (step.server == &first) {
+      ASSERT_EQ(first.Requests().size(), ++toFirst);
+      EXPECT_EQ(first.Requests().back().target, CString(step.path).ToUtf8());
+    }
+  }
+  EXPECT_EQ(second.Requests().size(), 1u);
+  // A path token is drawn afresh at each opening, also with the same parameters.
+  HttpParams tokened = Params(first.Port());
+  tokened.usePathToken = 1;
+  ASSERT_EQ(Open(transport, tokened), RPC_OK);
+  const CString token = transport.Path();
+  ASSERT_EQ(Open(transport, tokened), RPC_OK);
+  EXPECT_NE(transport.Path(), token);
+  // A refused opening leaves nothing of the earlier one behind.
+  ASSERT_EQ(Open(transport, Params(first.Port())), RPC_OK);
+  HttpParams bad = Params(first.Port());
+  bad.path = u"/a b";
+  EXPECT_EQ(Open(transport, bad), RPC_ERR_ILLEGAL_VALUE);
+  EXPECT_NE(Post(transport), RPC_OK);
+}
+
 TEST_F(HttpTransportTest, MapsEveryFaultOfTheServerToItsStatus) {
   const AnswerCase cases[] = {
       {"401", HttpAnswer::Status(401, "Unauthorized"), RPC_ERR_HTTP_PROTOCOL, nullptr, 0},

@@ -11,6 +11,7 @@
 #include "OffscreenBenchMain.h"
 #include "support/TrefferStub.h"
 #include "uikit/AppMessage.h"
+#include "utility/Registry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +56,7 @@ struct DragList {
   CBenchHost host;
   std::unique_ptr<CZavTrefferListeDlg> dialog;
   std::unique_ptr<CTrefferListeDragData> data;
-  QTemporaryDir drops;
+  QTemporaryDir drops, settingsDir;
   DragList() {
     SetHitListSettings(&settings);
     settings.SetOption(kOptionEditionChoice, 0);
@@ -81,17 +82,21 @@ struct DragList {
     data->Renderer().SetOptions(options);
     data->Renderer().SetDataProvider(data.get());
     data->Renderer().SetDropFolder(drops.path() + u'/');
+    // The renderer reads the format mask from the INI at every drag, as in the program.
+    ini = CString((settingsDir.path() + u"/bench_drag.ini"_qs).toStdU16String());
+    CRegistry::SetIniFile(ini);
   }
   void Mask(DWORD mask) {
-    DDSettings s;
-    s.ddOptions = mask;
-    data->Renderer().SetSettings(s);
+    const QString hex = QString::number(mask, 16).toUpper();
+    CRegistry::UpdatePrivateProfileString(u"ZAV", u"DDOPTIONS", CString(hex.toStdU16String()), ini);
   }
+  CString ini;
 };
 
 DragList& List() {
-  static DragList list;
-  return list;
+  // Never destroyed: its widgets would outlive the application object.
+  static DragList* list = new DragList;
+  return *list;
 }
 
 void BM_OfferDrag(benchmark::State& state) {

@@ -50,6 +50,15 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
     return names;
   };
   s.create = [&doc] {
+    // The middleware's progress texts of the creation would only flicker under the manager's dialogs.
+    CZavApp* app = theAppPtr();
+    struct Quiet {
+      CZavApp* app;
+      explicit Quiet(CZavApp* a) : app(a) { if (app) app->SetSuppressInfoText(true); }
+      ~Quiet() { if (app) app->SetSuppressInfoText(false); }
+      Quiet(const Quiet&) = delete;
+      Quiet& operator=(const Quiet&) = delete;
+    } quiet(app);
     QString name;
     if (!doc.CreateAblage(name)) return false;
     doc.OpenSearchTab(kStorageTab, -1, name, true, true);

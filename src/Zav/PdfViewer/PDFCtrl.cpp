@@ -120,6 +120,11 @@ bool CPDFCtrl::PreviousPage() {
 }
 
 void CPDFCtrl::SetZoom(double zoom) {
+  m_fitOnLayout = false;
+  ApplyZoom(zoom);
+}
+
+void CPDFCtrl::ApplyZoom(double zoom) {
   zoom = std::clamp(zoom, m_minZoom, m_maxZoom);
   if (zoom == m_zoom) return;
   m_zoom = zoom;
@@ -132,7 +137,8 @@ void CPDFCtrl::ZoomStep(int step) { SetZoom(StepPdfZoom(m_zoom, step)); }
 void CPDFCtrl::FitPage() {
   if (!IsDocumentOpen()) return;
   EnsureResolution();
-  SetZoom(PdfFitPageZoom(size(), m_source.Document().PagePointSize(m_page), m_dpiX, m_dpiY));
+  m_fitOnLayout = true;
+  ApplyZoom(PdfFitPageZoom(size(), m_source.Document().PagePointSize(m_page), m_dpiX, m_dpiY));
 }
 
 void CPDFCtrl::FitWidth() {
@@ -197,10 +203,7 @@ void CPDFCtrl::paintEvent(QPaintEvent*) {
 
 void CPDFCtrl::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  if (IsDocumentOpen() && m_fitLayouts < 2) {
-    ++m_fitLayouts;
-    FitPage();
-  }
+  if (IsDocumentOpen() && m_fitOnLayout) FitPage();
   RecalcLayout();
 }
 

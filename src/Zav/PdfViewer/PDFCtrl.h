@@ -45,7 +45,9 @@ class CPDFCtrl : public QAbstractScrollArea {
   explicit CPDFCtrl(QWidget* parent = nullptr);
   ~CPDFCtrl() override;
 
-  // page: -1 the last; render: fit the page to the window. A failure other
+  // page: -1 the last; render: fit the page to the window, and keep it
+  // fitted as the window is laid out until the user picks a zoom (the pane
+  // is usually opened only after the document). A failure other
   // than a cancelled password is reported through the error handler.
   PdfOpenResult OpenDocument(const QByteArray& data, int page, bool render);
   void CloseDocument();
@@ -58,6 +60,7 @@ class CPDFCtrl : public QAbstractScrollArea {
   bool NextPage();
   bool PreviousPage();
   double Zoom() const { return m_zoom; }
+  // A zoom the user picked: the page no longer follows the window's size.
   void SetZoom(double zoom);
   void SetZoomLimits(double minimum, double maximum) { m_minZoom = minimum, m_maxZoom = maximum; }
   void ZoomStep(int step);
@@ -86,6 +89,7 @@ class CPDFCtrl : public QAbstractScrollArea {
 
  private:
   void EnsureResolution();
+  void ApplyZoom(double zoom);
   void RecalcLayout();
   QImage& PageImage();
 
@@ -101,8 +105,8 @@ class CPDFCtrl : public QAbstractScrollArea {
   double m_ratioX = 0, m_ratioY = 0;
   bool m_dragging = false;
   QPoint m_dragStart;
-  int m_fitLayouts = 0; // the first two layouts after creation fit the page
-  QImage m_image;       // the current page at the current size
+  bool m_fitOnLayout = true; // fit the page at each layout until the user zooms
+  QImage m_image;            // the current page at the current size
   int m_imagePage = -1;
   PdfPasswordPrompt m_prompt;
   std::function<void(const QString&)> m_onError;

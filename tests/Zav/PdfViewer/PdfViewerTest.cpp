@@ -73,6 +73,35 @@ TEST_F(PdfViewerTest, OpensAtTheFittedPageAndPagesThrough) {
   EXPECT_TRUE(Control().PreviousPageButton()->isEnabled());
 }
 
+// The attachment pane opens a PDF in the viewer while the viewer's pane is
+// still closed and only then shows it: the page is fitted to the size the
+// viewer gets, not to the closed pane's.
+TEST(PdfViewerHidden, APdfOpenedWhileThePaneIsClosedFitsTheSizeItIsShownAt) {
+  QWidget frame;
+  frame.resize(1000, 700);
+  CDlgPdfViewer pane;
+  pane.setParent(&frame);
+  pane.setGeometry(0, 0, 0, 0);
+  pane.hide();
+  frame.show();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return frame.isVisible(); }));
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  ASSERT_TRUE(pane.OpenPdf(Pdf("Bericht", 1), 0, 0, true, false, QStringLiteral("bericht.pdf")));
+  // The arrangement opens the pane in steps, as a splitter does.
+  pane.setGeometry(0, 0, 40, 30);
+  pane.show();
+  pump(20);
+  pane.setGeometry(0, 0, 300, 200);
+  pump(20);
+  pane.setGeometry(0, 0, 1000, 700);
+  pump(50);
+  CPDFCtrl& page = *pane.Control()->PageWindow();
+  EXPECT_NEAR(page.Zoom(), PdfFitPageZoom(page.size(), QSizeF(595, 842), page.logicalDpiX(), page.logicalDpiY()), 0.001);
+  EXPECT_GT(page.Zoom(), 40.0);
+  zuitest::saveArtefact(zuitest::grabWidget(&frame), QStringLiteral("PdfViewer_opened_hidden"));
+}
+
 // The program may close while the warning of an open is up: the open then
 // stops without touching the viewer it belonged to.
 TEST(PdfViewerClosing, APaneDestroyedWhileItsWarningIsOpenIsNotTouchedAgain) {

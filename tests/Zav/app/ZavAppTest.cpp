@@ -149,6 +149,19 @@ TEST_F(ZavAppTest, WithoutAFrameTheApplicationShowsErrorsOnItsOwnThread) {
   EXPECT_EQ(app.LastErrorLevel(), StopOp);
 }
 
+// A folder's creation holds the connection's information texts back from
+// the main window; once it ends they reach it again.
+TEST_F(ZavAppTest, InformationTextsWhileSuppressedNeverReachTheFrame) {
+  app.SetSuppressInfoText(true);
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.Information(40, CComBSTR(u"Ablage wird angelegt")); });
+  app.SetSuppressInfoText(false);
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.Information(41, CComBSTR(u"Fertig")); });
+  ASSERT_TRUE(PumpUntil([&] { return !frame.calls.empty(); }));
+  zuitest::pump(20);
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"Status Fertig"});
+  EXPECT_EQ(app.StatusText(), u"Fertig");
+}
+
 TEST_F(ZavAppTest, InboxAndAlarmNotices) {
   app.PostNewInboxTreffer(7, 3, 200);
   app.PostNewInboxTreffer(7, 4, 200); // the same event once

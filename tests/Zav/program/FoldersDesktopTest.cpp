@@ -4,7 +4,7 @@
 // holding a message the user may not see warns when its tab opens, and the
 // tab lists its hits, whose one with a PDF opens the attachment pane beside
 // the text; the folder manager sends a folder, with suggestions while the
-// recipient is typed; the options dialog's drag-and-drop page. The screens
+// recipient is typed, and the colleague accepts it under a name of his own; the options dialog's drag-and-drop page. The screens
 // are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "XDisplay.h"
@@ -316,10 +316,27 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   display.Xdotool("sleep 0.8");
   ASSERT_TRUE(Settled("folders-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("issue62-send-dialog.png")));
-  Key("Escape");
+  // The colleague's login name in full, then Send: the folder waits for him.
+  display.Xdotool("key ctrl+a");
+  display.Xdotool("type --delay 60 'kollege'");
+  click(630, 360); // into the note: the suggestions close
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  click(843, 467); // Send
+  ASSERT_TRUE(zav->WaitFor([&] { return Data().Folder("kollege", "Akte").has_value(); })) << anna.Log();
   Key("Escape");
   ASSERT_TRUE(Settled("folders-probe.png"));
   display.Screenshot(Artefact("issue62-after-send.png"));
+  // He accepts it under a name of his own.
+  {
+    zavtest::CTestClient colleague(server);
+    ASSERT_EQ(colleague.Login("kollege", "passwort").code, 0);
+    zav::wire::_CErrorStatus* status = nullptr;
+    ASSERT_EQ(colleague.reche.r_ApproveAblage(colleague.session, 1, u"Akte", u"Akte von demo", &status), 0);
+    ASSERT_EQ(colleague.reche.r_DoLogoutRe(colleague.session, &status), 0);
+  }
+  EXPECT_TRUE(Data().Folder("kollege", "Akte von demo"));
+  EXPECT_FALSE(Data().Folder("kollege", "Akte"));
+  EXPECT_TRUE(Data().Folder("demo", "Akte")) << "the sender keeps his folder";
   display.Xdotool("windowfocus --sync " + window);
   Key("alt");
   Key("x");

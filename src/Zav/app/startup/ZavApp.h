@@ -286,6 +286,9 @@ class CZavApp : public QObject {
   const LinkTemplates& HtmlLinks() const { return m_linkTemplates; }
   const CString& PopupText() const { return m_popupText; }
   const CString& StatusText() const { return m_statusText; }
+  // While set, the connection's information texts do not reach the main
+  // window; the folder manager sets it around creating a folder.
+  void SetSuppressInfoText(bool suppress) { m_bSuppressInfoText = suppress; }
   LONG LastErrorLevel() const { return m_errorLevel; }
   const CString& LastErrorText() const { return m_errorText; }
   bool StateLockHeld() const { return m_stateLockHeld; }
@@ -393,6 +396,7 @@ class CZavApp : public QObject {
   LONG m_errorLevel = 0;
   CString m_statusText;
   LONG m_statusValue = 0;
+  std::atomic<bool> m_bSuppressInfoText{false}; // read on the middleware's threads
   CString m_popupText;
   CString m_kostenstelle;
   ParameterRect m_printMargins{0, 0, 0, 0};

@@ -101,6 +101,8 @@ void CZavApp::OnYielding(bool start) {
 }
 
 void CZavApp::OnInformation(LONG value, const CString& text) {
+  // Checked as the text arrives: it is the call that runs meanwhile whose texts are held back.
+  if (m_bSuppressInfoText) return;
   RunOnUiThread([this, value, text] {
     m_statusText = text;
     m_statusValue = value;

@@ -132,7 +132,6 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   QString m_savedTitle;
   std::function<void(const QString&)> m_titleSink;
   std::unique_ptr<QPrinter> m_printer;
-  CFMDialogBase* m_printPane = nullptr;
   COutputOptions m_previewOptions;
   bool m_previewOptionsLoaded = false;
   bool m_directPrint = true;

@@ -12,8 +12,12 @@
 #include "Output/PrintJob.h"
 #include "uikit/Strings.h"
 
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -71,7 +75,10 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
   CFMDialogBase* pane = GetPrintPane();
   if (!pane) pane = GetFocusPane();
   if (!pane) return PrintResult::Nothing;
-  m_printPane = pane;
+  // The print dialog and the preview run event loops of their own. A tab
+  // activated meanwhile (a posted activation, an alarm) rebuilds the layout
+  // and deletes the panes this run was asked for: it then prints nothing.
+  const QPointer<CFMDialogBase> printPane(pane);
   const bool direct = std::exchange(m_directPrint, false) && command == PrintCommand::Print;
   IAppServices& app = AppServices();
   IOutputProgress* progress = app.ShowProgress(zui::loadString(IDS_PRINTING_ARTICLES), zui::loadString(IDS_PRINTING),
@@ -80,7 +87,7 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
   auto finish = [&](PrintResult result) {
     app.HideProgress();
     RestoreDocTitle();
-    if (m_printPane) m_printPane->setFocus();
+    if (printPane) printPane->setFocus();
     return result;
   };
 
@@ -94,6 +101,16 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
   }
   CViewOutputPanes panes;
   GetOutputPanes(panes);
+  const std::array<CFMDialogBase*, 5> asked{panes.list, panes.text, panes.visualisation, panes.entity,
+                                           panes.extraFeatures};
+  std::array<QPointer<CFMDialogBase>, 5> held;
+  std::copy(asked.begin(), asked.end(), held.begin());
+  auto panesGone = [&] {
+    if (!printPane) return true;
+    for (std::size_t i = 0; i < asked.size(); ++i)
+      if (asked[i] && !held[i]) return true;
+    return false;
+  };
   DWORD offer = cancelled() ? 0 : CollectOutputParts(panes, kAllPrintParts);
   if (m_printFromPane) offer = pane == panes.text ? kPartMessage : kPartHitMessages;
   options.texts = GetOutputTexts(-1);
@@ -128,6 +145,7 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
       preview = true;
     }
   }
+  if (panesGone()) return finish(PrintResult::Nothing);
   if (FrameServices().GetEdition() == QLatin1String("Kiv") && (chosen.parts & (kPartMessage | kPartHitMessages))) {
     CPrintDirectRequest request;
     request.printerName = Printer().printerName();

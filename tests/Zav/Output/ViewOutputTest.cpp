@@ -15,6 +15,8 @@
 
 #include <QPrinter>
 
+#include <memory>
+
 namespace {
 
 class MessagePane : public CFMDialogBase, public IOutputPane {
@@ -168,6 +170,40 @@ TEST(ViewOutputTest, ACancelledDialogPrintsNothingAndGivesTheTitleBack) {
   EXPECT_EQ(f.view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Nothing);
   EXPECT_FALSE(QFile::exists(f.pdf));
   EXPECT_EQ(f.titles.back(), QStringLiteral("Dokument"));
+}
+
+// A tab activated while the print dialog is open rebuilds the layout and
+// deletes the panes the run was asked for: the run prints nothing and
+// touches none of them, not even to give the focus back.
+class RebuiltView : public CFMViewBase {
+ public:
+  bool GetOutputPanes(CViewOutputPanes& panes) override {
+    panes.text = text.get();
+    panes.list = list.get();
+    return true;
+  }
+  CFMDialogBase* GetPrintPane() override { return text.get(); }
+  CString GetPrintTitle() override { return u"Wahlen"; }
+  CString GetPrintSubTitle() override { return u""; }
+  std::unique_ptr<MessagePane> text = std::make_unique<MessagePane>();
+  std::unique_ptr<ListPane> list = std::make_unique<ListPane>();
+};
+
+TEST(ViewOutputTest, PanesDeletedWhileTheDialogIsOpenAreNeitherPrintedNorTouched) {
+  Fixture f;
+  RebuiltView view;
+  view.Printer().setOutputFormat(QPrinter::PdfFormat);
+  view.Printer().setOutputFileName(f.pdf);
+  QFile::remove(f.pdf);
+  CFMViewBase::SetPrintDialogRunner([&](QPrinter&, DWORD, COutputOptions& chosen, bool&) {
+    chosen.parts = kPartMessage | kPartTitleList;
+    view.text.reset();
+    view.list.reset();
+    return true;
+  });
+  view.SetDirectPrint(false);
+  EXPECT_EQ(view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Nothing);
+  EXPECT_FALSE(QFile::exists(f.pdf));
 }
 
 TEST(ViewOutputTest, PrintedTitlesLoseTheirNumbers) {

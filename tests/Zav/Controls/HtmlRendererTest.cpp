@@ -141,15 +141,21 @@ TEST_F(HtmlLayout, WordsWrapLongWordsBreakAndNarrowRectanglesEnd) {
   const auto runs = Runs();
   ASSERT_EQ(runs.size(), 3u);
   for (const CHTMLAtom* r : runs) EXPECT_EQ(r->text.size(), 1);
-  // Only A-Z and a-z are letters: the word breaks after the accented letter.
+  // Umlauts and digits belong to their word: a word that does not fit goes
+  // to the next line whole instead of breaking after its umlaut, and so does
+  // a date after its last dot.
   QImage image(10, 10, QImage::Format_RGB32);
-  QPainter painter(&image);
-  zui::Dc dc(painter);
   const QFont font = CHTMLFont().CreateFont(&image);
-  const int width = QFontMetrics(font, &image).horizontalAdvance(QStringLiteral("abcäde")) - 1;
-  Layout(QStringLiteral("abcäde"), zui::Rect(0, 0, width, 500));
-  ASSERT_GE(Runs().size(), 2u);
-  EXPECT_EQ(Runs()[0]->text, QStringLiteral("abcä"));
+  const QFontMetrics metrics(font, &image);
+  for (const QString& word : {QStringLiteral("wöchentlich"), QStringLiteral("20.12.2026")}) {
+    const QString text = QStringLiteral("ab ") + word;
+    Layout(text, zui::Rect(0, 0, metrics.horizontalAdvance(text) - 1, 500));
+    QString last;
+    for (const CHTMLAtom* r : Runs())
+      if (r->line == Runs().back()->line) last += r->text;
+    EXPECT_TRUE(word.endsWith(last) && last.size() >= 4) << last.toStdString();
+    EXPECT_NE(last, QStringLiteral("chentlich"));
+  }
 }
 
 TEST_F(HtmlLayout, VerticalAlignmentAndMixedSizes) {

@@ -263,8 +263,9 @@ class RunPlacer {
     return m_metrics->horizontalAdvance(QStringView(text).left(length).toString());
   }
 
-  // The lengths the line-full rule tries, longest first: trailing ASCII
-  // letters go as one word, any other character alone.
+  // The lengths the line-full rule tries, longest first: trailing letters
+  // and digits go as one word, any other character alone. Letters beyond
+  // ASCII count too, or a German word would break at its umlaut.
   static std::vector<qsizetype> Candidates(const QString& text) {
     std::vector<qsizetype> lengths;
     qsizetype n = text.size();
@@ -279,7 +280,7 @@ class RunPlacer {
     lengths.push_back(0);
     return lengths;
   }
-  static bool IsLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+  static bool IsLetter(QChar c) { return c.isLetterOrNumber(); }
 
   void PlaceText(const CHTMLAtom& run, QString remaining) {
     while (!remaining.isEmpty()) {

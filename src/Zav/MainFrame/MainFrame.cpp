@@ -185,7 +185,8 @@ void CMainFrame::CreateMenuBar() {
     // showing; the commands' actions, and so their shortcuts, are on the
     // window already.
     m_unfilledMenus.push_back({menu, index});
-    while (index < entries.size() && entries[index].depth > 0) ++index;
+    for (; index < entries.size() && entries[index].depth > 0; ++index)
+      if (entries[index].id != 0 && zui::hasAccelerator(entries[index].id)) m_router->action(entries[index].id);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       FillMenus();
       AddBatchItems(menu);
@@ -201,6 +202,8 @@ void CMainFrame::FillMenus() {
     std::size_t index = first;
     FillMenu(menu, IDR_MAINFRAME, index, 1);
   }
+  // The actions made for the items get their states.
+  if (!unfilled.empty()) m_router->updateActions();
 }
 
 void CMainFrame::AddBatchItems(QMenu* menu) {

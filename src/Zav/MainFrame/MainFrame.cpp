@@ -27,6 +27,8 @@
 #include <QStyle>
 #include <QWindowStateChangeEvent>
 
+#include <utility>
+
 namespace {
 
 CMainFrame* g_frame = nullptr;
@@ -173,16 +175,36 @@ void CMainFrame::CreateMenuBar() {
   for (QAction* top : bar->actions())
     if (top->menu()) top->menu()->deleteLater();
   bar->clear();
+  m_unfilledMenus.clear();
   bar->setObjectName(QStringLiteral("Menu Bar"));
   const auto entries = zui::menuEntries(IDR_MAINFRAME);
   std::size_t index = 0;
   while (index < entries.size()) {
     const zui::MenuEntry& top = entries[index++];
     QMenu* menu = bar->addMenu(zui::loadString(top.textId));
+    // The popup's items follow the first paint (FillMenus) or its first
+    // showing; the commands' actions, and so their shortcuts, are on the
+    // window already.
+    m_unfilledMenus.push_back({menu, index});
+    for (; index < entries.size() && entries[index].depth > 0; ++index)
+      if (entries[index].id != 0 && zui::hasAccelerator(entries[index].id)) m_router->action(entries[index].id);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+      FillMenus();
+      AddBatchItems(menu);
+    });
     m_router->watchMenu(menu);
-    FillMenu(menu, IDR_MAINFRAME, index, 1);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { AddBatchItems(menu); });
   }
+}
+
+void CMainFrame::FillMenus() {
+  const auto unfilled = std::exchange(m_unfilledMenus, {});
+  for (const auto& [menu, first] : unfilled) {
+    if (!menu) continue;
+    std::size_t index = first;
+    FillMenu(menu, IDR_MAINFRAME, index, 1);
+  }
+  // The actions made for the items get their states.
+  if (!unfilled.empty()) m_router->updateActions();
 }
 
 void CMainFrame::AddBatchItems(QMenu* menu) {
@@ -258,6 +280,7 @@ void CMainFrame::ShowToolbar(const QString& name, bool show) {
 }
 
 void CMainFrame::ShowListTextLayoutMenu(bool show) {
+  FillMenus();
   const QList<QAction*> menus = menuBar()->actions();
   if (menus.size() < 3 || !menus[2]->menu()) return;
   const QList<QAction*> entries = menus[2]->menu()->actions();

@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CAlarmManagers;
@@ -167,6 +168,8 @@ class CMainFrame : public QMainWindow,
 
   // ----- IProfileHost -----
   void ShowListTextLayoutMenu(bool show) override;
+  // Puts the items into the menu bar's popups that have none yet.
+  void FillMenus() override;
   int MainClientWidth() override { return m_view ? m_view->width() : width(); }
 
   // ----- customising the bars (MainFrameCustomize.cpp) -----
@@ -227,7 +230,7 @@ class CMainFrame : public QMainWindow,
   void OpenToolbarEntry(int index);
   void OnFindReplace(CFindDialog* dialog);
   // The menu bar's popup that holds the Zavweb item, where the link items go.
-  QMenu* LinksPopup() const;
+  QMenu* LinksPopup();
   void RemoveLinkMenuItems();
   QAction* BarActionOf(QToolBar* bar, UINT id) const;
   // The first entry's button right after the Pex button, with a popup of all entries.
@@ -251,6 +254,8 @@ class CMainFrame : public QMainWindow,
   bool m_loggedInBars = false;
   bool m_tabGroupsCreated = false;
   bool m_batchItemsAdded = false;
+  // The menu bar's popups whose items are still to come, each with its first entry.
+  std::vector<std::pair<QPointer<QMenu>, std::size_t>> m_unfilledMenus;
   QPointer<CFindDialog> m_findDialog;
   CommandBarsOptions m_barOptions;
   std::unique_ptr<QObject> m_screenTipFilter;

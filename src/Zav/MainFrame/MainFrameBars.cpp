@@ -231,7 +231,8 @@ void CMainFrame::FreeToolbarEntries() {
   m_entries.clear();
 }
 
-QMenu* CMainFrame::LinksPopup() const {
+QMenu* CMainFrame::LinksPopup() {
+  FillMenus();
   QAction* zavweb = m_router->action(cmd::ZavwebLink);
   std::vector<QMenu*> open;
   for (QAction* top : menuBar()->actions())

@@ -92,6 +92,13 @@ QCursor loadCursor(UINT id) {
   return image.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(QPixmap::fromImage(image));
 }
 
+bool hasAccelerator(UINT id) {
+  for (const auto& [tableId, entries] : TheTables().accelerators)
+    for (const Accelerator& accel : entries)
+      if (accel.id == id) return true;
+  return false;
+}
+
 CommandResource commandResource(UINT id) {
   CommandResource res;
   for (const auto& [menuId, entries] : TheTables().menus) {

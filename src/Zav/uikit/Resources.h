@@ -44,6 +44,8 @@ void registerImage(UINT id, const QString& file);
 
 std::span<const MenuEntry> menuEntries(UINT menuId);
 std::span<const ToolbarButton> toolbarButtons(UINT toolbarId);
+// Whether any accelerator table gives the command keys.
+bool hasAccelerator(UINT id);
 
 QImage loadBitmap(UINT id);
 QIcon loadIcon(UINT id);

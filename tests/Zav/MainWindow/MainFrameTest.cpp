@@ -1,8 +1,10 @@
 #include "MainWindowFixture.h"
 
+#include "MainFrame/ProgramResources.h"
 #include "Output/TavexCaller.h"
 #include "StartPage/DlgStart.h"
 #include "View/CommandIds.h"
+#include "uikit/Resources.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -211,6 +213,35 @@ TEST(MainFrame, EveryServerLinkGetsAMenuItemAndTheFirstTenASplitButtonItem) {
   EXPECT_TRUE(linkItems().empty());
   EXPECT_TRUE(frame->Router().action(cmd::ZavwebLink)->isVisible());
   EXPECT_FALSE(frame->Router().action(cmd::ToolbarEntry)->isVisible());
+}
+
+TEST(MainFrame, PopupsGetTheirItemsWhenFirstShownOrFilledWhileTheirShortcutsWorkFromTheStart) {
+  Services services;
+  auto frame = MakeFrame();
+  const QList<QAction*> menus = frame->menuBar()->actions();
+  ASSERT_EQ(menus.size(), 9);
+  for (QAction* top : menus) EXPECT_TRUE(top->menu()->isEmpty()) << top->text().toStdString();
+  // Every command of the popups that has keys is on the window already, so its keys reach it.
+  std::vector<QKeySequence> keys;
+  for (QAction* action : frame->actions())
+    for (const QKeySequence& key : action->shortcuts()) keys.push_back(key);
+  int withKeys = 0;
+  for (const zui::MenuEntry& entry : zui::menuEntries(IDR_MAINFRAME)) {
+    if (entry.id == 0 || !zui::hasAccelerator(entry.id)) continue;
+    ++withKeys;
+    for (const QKeySequence& key : zui::commandResource(entry.id).shortcuts)
+      EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << entry.id;
+  }
+  EXPECT_GT(withKeys, 5);
+  // Showing one popup fills them all, once.
+  emit menus[1]->menu()->aboutToShow();
+  QMenu* file = menus.front()->menu();
+  const qsizetype items = file->actions().size();
+  EXPECT_TRUE(file->actions().contains(frame->Router().action(cmd::AppExit)));
+  for (QAction* top : menus) EXPECT_FALSE(top->menu()->isEmpty()) << top->text().toStdString();
+  frame->FillMenus();
+  emit file->aboutToShow();
+  EXPECT_EQ(file->actions().size(), items);
 }
 
 TEST(MainFrame, BatchItemsGoBeforeExitOnceAndOnlyInBatchMode) {

@@ -62,6 +62,9 @@ class IMainFrame : public IOverlaySurface {
   virtual void SetStatusText(const CString& text) = 0;
   // A display request handed over by another instance (frame subsystem).
   virtual bool OnDisplayRequest(const class CDisplaySearchRequest& request) = 0;
+  // The menu bar's popups get their items after the first paint, which shows
+  // only their titles.
+  virtual void FillMenus() {}
 };
 
 // The start page's login pane.

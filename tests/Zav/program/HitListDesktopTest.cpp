@@ -105,15 +105,18 @@ class HitListDesktopTest : public ::testing::Test {
   }
   bool Settled() {
     // Drawing follows the block's message: wait until two screens a little apart agree.
+    // Bounded by screens, not seconds: a loaded machine takes longer for each
+    // screenshot, and a list that never stops changing still fails after as many.
+    constexpr int kScreens = 120; // about 30 seconds of them on an idle machine
     std::string last;
-    return zav->WaitFor([&] {
+    for (int screen = 0; screen < kScreens && zav->Running(); ++screen) {
       const std::string shot = Artefact("hitlist-probe.png");
       display.Screenshot(shot);
-      const std::string now = zavtest::ReadFile(shot);
-      const bool same = now == last;
-      last = now;
-      return same;
-    });
+      std::string now = zavtest::ReadFile(shot);
+      if (now == last) return true;
+      last = std::move(now);
+    }
+    return false;
   }
   // A click on a row in the middle of the list: it takes the focus and the row is selected.
   void ClickRow() { display.Xdotool("mousemove --window " + window + " 300 380 click 1"); }

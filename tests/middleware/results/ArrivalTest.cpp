@@ -187,7 +187,8 @@ TEST_F(ArrivalTest, ABlockLoadedAfterARemovalStoresNothingPastTheCount) {
   USHORT id = 0;
   suche->get_m_RechercheId(&id);
   CSucheCore* list = SucheOf(suche);
-  list->RemoveTrefferAt(0, true);
+  list->RemoveTrefferAt(0, false);
+  ASSERT_EQ(Hits(suche), count - 1) << "taken out unannounced, the count still follows the entries";
   for (const ULONG index : {ULONG(count - 1), ULONG(count + 5)}) {
     SCOPED_TRACE(index);
     list->GetTreffer(index, true);

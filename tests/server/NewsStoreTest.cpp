@@ -66,6 +66,8 @@ TEST_F(NewsStoreTest, GeneratorIsDeterministicAndMixesLanguagesSourcesAndDays) {
     languages.insert(d.language);
     sources.insert(d.source);
     days.insert(d.timestamp / 86400);
+    // The sources are agencies: no company record among them, which would show without a date.
+    EXPECT_NE(d.kind, 'F') << i;
   }
   EXPECT_EQ(languages.size(), 2u);
   EXPECT_EQ(sources.size(), CorpusSources().size());

@@ -143,7 +143,9 @@ bool CMainFrame::Create() {
   if (FrameServices().GetEdition() == QLatin1String("Kiv")) HideLinkButtons();
   const bool ssoHint =
       !FrameServices().GetIniString(QStringLiteral("SSO"), QStringLiteral("SSOIDPHINT"), QString()).isEmpty();
-  m_router->action(cmd::NewLogin)->setText(AppServices().LoadBrandedString(ssoHint ? IDS_NEW_LOGIN_SSO : IDS_NEW_LOGIN));
+  // The caption's text has no mnemonic of its own; the item keeps a key in the open menu.
+  m_router->action(cmd::NewLogin)
+      ->setText(zui::withMnemonic(AppServices().LoadBrandedString(ssoHint ? IDS_NEW_LOGIN_SSO : IDS_NEW_LOGIN)));
   m_router->updateActions();
   m_view->OnInitialUpdate();
   return true;

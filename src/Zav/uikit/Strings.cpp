@@ -165,6 +165,14 @@ int mnemonicCount(const QString& text) {
   return count;
 }
 
+QString withMnemonic(const QString& text) {
+  if (mnemonicCount(text) > 0) return text;
+  QString caption = text;
+  for (qsizetype i = 0; i < caption.size(); ++i)
+    if (caption[i].isLetterOrNumber()) return caption.insert(i, u'&');
+  return caption;
+}
+
 std::vector<QString> checkStrings(const StringTableSet& set) {
   static const char* const kLanguages[] = {"German", "English", "French", "Italian"};
   std::vector<QString> faults = set.problems;

@@ -53,5 +53,8 @@ std::vector<QString> checkStrings(const StringTableSet& set);
 std::vector<QString> placeholders(const QString& text);
 // The number of mnemonic markers (a single '&'; "&&" is a literal).
 int mnemonicCount(const QString& text);
+// A menu caption taken from a plain text: one without a mnemonic gets one on
+// its first letter or digit, the key a menu without mnemonics answers to.
+QString withMnemonic(const QString& text);
 
 } // namespace zui

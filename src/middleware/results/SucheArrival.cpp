@@ -125,6 +125,7 @@ void CSucheCore::RemoveTrefferAt(LONG index, bool announce) {
         if (at->First() && m_TrefferGefuellt > 0) --m_TrefferGefuellt;
         released.push_back(std::move(*at));
         m_TrefferListe.erase(at);
+        --m_TrefferAnzahl; // the count says what the list holds, announced or not
         ++m_Generation;
       }
       ReindexTreffer();

@@ -216,13 +216,20 @@ bool CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first,
                              LONG requested, const CString& errorText, ULONG generation) {
   std::lock_guard change(m_ChangeMutex);
   bool single = false;
+  LONG count = -1;
   {
     std::lock_guard lock(m_Mutex);
     // Hits went out of the list (or it was sized anew) while the block was
     // on its way: its indexes no longer name these records' places.
     if (generation != m_Generation) return false;
     single = m_FetchSingleTreffer;
+    count = m_TrefferAnzahl;
   }
+  // A list that knows its count holds no entry past it: the server may still
+  // have hits there (the user took some out of this list), but only an
+  // announced arrival lengthens the list. Arrivals and removals change the
+  // count under m_ChangeMutex, held here.
+  auto beyond = [count](LONG h) { return count >= 0 && h >= count; };
   auto make = [&]() -> TrefferPtr {
     IListTreffer* made = NewListTreffer();
     if (!made) ReportString(326, StopOp); // raises stop_exception
@@ -231,7 +238,7 @@ bool CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first,
   if (records.empty()) {
     // A hit that could not be fetched alone gets a placeholder titled with
     // the server's error text, so that it is not asked for again and again.
-    if (!single || requested < 0 || first != last) return true;
+    if (!single || requested < 0 || first != last || beyond(requested)) return true;
     TrefferPtr hit = make();
     if (!hit) return true;
     hit->Init(requested, this, true, errorText);
@@ -244,6 +251,7 @@ bool CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first,
   ULONG i = first;
   for (TrefferRecords& variants : records) {
     const auto h = static_cast<LONG>(i++);
+    if (beyond(h)) break;
     for (TrefferRecord& record : variants) {
       const CString name = record.mutationNames.empty() ? CString() : record.mutationNames.front();
       if (TrefferPtr found = FindTreffer(h, name)) {

@@ -87,8 +87,8 @@ std::int64_t TimeOf(const CorpusOptions& options, std::int64_t index) {
 }
 
 // Every twentieth message is a newspaper article in two editions (the second
-// the same story as the first), and the kinds beyond agency reports appear
-// in between, each with the fields of its kind; agency reports carry word
+// the same story as the first), and the dated kinds beyond agency reports
+// appear in between, each with the fields of its kind; agency reports carry word
 // counts, priorities, chain kinds and ids now and then.
 void AddKindFields(std::int64_t index, NewsDocument& d) {
   auto add = [&](const std::string& name, const std::string& value) { d.attributes.push_back(name + "=" + value); };
@@ -118,7 +118,9 @@ void AddKindFields(std::int64_t index, NewsDocument& d) {
     add("VERANSTALTUNGSART", "Pressekonferenz");
     return;
   case 15:
-    d.kind = 'F';
+    // An agency report with an additional text and a second section. Not a
+    // company record: those have no date of their own, and the message of an
+    // agency's source would show in its lists without one.
     add("ZUSATZTEXT", "1");
     add("ZWEITRESSORT", d.section + " WI");
     return;

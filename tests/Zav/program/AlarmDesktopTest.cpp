@@ -6,8 +6,7 @@
 // one poll one summary; the ticker docks at the bottom edge and reserves it.
 // The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
-#include "XDisplay.h"
-#include "ZavProcess.h"
+#include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/RecordBlob.h"
 #include "support/SpawnedProcess.h"
@@ -45,18 +44,13 @@ zavtest::CTestServer& AlarmServer() {
   return server;
 }
 
-class AlarmDesktopTest : public ::testing::Test {
+class AlarmDesktopTest : public programtest::CDesktopFixture {
  protected:
   // The server outlives the tests: it keeps its store out of their temporary homes.
   static void SetUpTestSuite() { AlarmServer(); }
   void SetUp() override {
-    ASSERT_TRUE(XDisplay::ToolsInstalled());
-    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
-    const std::string port = std::to_string(AlarmServer().Server().MainPort());
-    anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
-                  "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
-    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
+    CDesktopFixture::SetUp();
+    if (!HasFatalFailure()) WriteServerIni(AlarmServer().Server().MainPort());
   }
   void TearDown() override {
     if (zav) {
@@ -67,14 +61,6 @@ class AlarmDesktopTest : public ::testing::Test {
       ::kill(tray, SIGTERM);
       ::waitpid(tray, nullptr, 0);
     }
-  }
-  std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
-  void StoreSetting(const char16_t* name, DWORD value) {
-    zavtest::TempHome settings;
-    settings.Set("XDG_CONFIG_HOME", anna.Path("home/.config"));
-    CRegistry registry(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
-    registry.SetUser(u"demo");
-    registry.WriteDWORD(name, value);
   }
   // A notification area on the display.
   void StartTray() {
@@ -158,22 +144,8 @@ class AlarmDesktopTest : public ::testing::Test {
   bool WaitLogged(const std::string& text) {
     return zav->WaitFor([&] { return Logged(text); }, std::chrono::seconds(60));
   }
-  bool Settled() {
-    std::string last;
-    return zav->WaitFor([&] {
-      const std::string shot = Artefact("alarm-probe.png");
-      display.Screenshot(shot);
-      const std::string now = zavtest::ReadFile(shot);
-      const bool same = now == last;
-      last = now;
-      return same;
-    });
-  }
+  bool Settled() { return CDesktopFixture::Settled("alarm-probe.png"); }
 
-  XDisplay display;
-  zavtest::TempHome root;
-  UserFolders anna{root.Root() / "anna"};
-  std::unique_ptr<ZavProcess> zav;
   pid_t tray = -1;
 };
 

@@ -445,7 +445,7 @@ TEST_F(DesktopTest, SourcesChosenAndKeptAsAFavouriteLimitTheSearch) {
   display.Xdotool("key v");
   ASSERT_TRUE(zav->WaitFor([&] { return ShownWindows() >= 2; })); // the menu is open
   ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-connection-menu.png"));
-  display.Xdotool("mousemove 282 49 click 1"); // "Neu anmelden"
+  display.Xdotool("key n"); // "Neu anmelden" by its mnemonic
   ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 0; })) << anna.Log();
   ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-signed-out.png"));
   display.Xdotool("windowfocus --sync " + window);

@@ -4,8 +4,7 @@
 // filled in, and the search of the three rows' conditions runs from the
 // pane with Enter. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
-#include "XDisplay.h"
-#include "ZavProcess.h"
+#include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
 
@@ -30,61 +29,16 @@ zavtest::CTestServer& ExpertServer() {
   return server;
 }
 
-class ExpertDesktopTest : public ::testing::Test {
+class ExpertDesktopTest : public programtest::CDesktopFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(XDisplay::ToolsInstalled());
-    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
-    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
-  }
-  void TearDown() override {
-    if (zav) {
-      zav->Terminate();
-      EXPECT_EQ(zav->WaitForExit(), 0);
-    }
-  }
-  std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
   void Start() {
-    const std::string port = std::to_string(ExpertServer().Server().MainPort());
-    anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
-                  "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
-    zav = std::make_unique<ZavProcess>(
-        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
-        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
-    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
-                             std::chrono::seconds(120)))
-        << anna.Log();
-    window = display.Xdotool("search --onlyvisible --name Zavdesk");
-    window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty()) << display.State();
-    display.Xdotool("windowfocus --sync " + window);
-  }
-  void Type(const std::string& text) { display.Xdotool("type --delay 40 '" + text + "'"); }
-  void Key(const std::string& key) { display.Xdotool("key " + key); }
-  void Click(int x, int y) {
-    display.Xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    WriteServerIni(ExpertServer().Server().MainPort());
+    StartSignedIn();
   }
   bool Logged(const std::string& text) {
     return zav->WaitFor([&] { return anna.Log().find(text) != std::string::npos; });
   }
-  bool Settled() {
-    std::string last;
-    return zav->WaitFor([&] {
-      const std::string shot = Artefact("expert-probe.png");
-      display.Screenshot(shot);
-      const std::string now = zavtest::ReadFile(shot);
-      const bool same = now == last;
-      last = now;
-      return same;
-    });
-  }
-
-  XDisplay display;
-  zavtest::TempHome root;
-  UserFolders anna{root.Root() / "anna"};
-  std::unique_ptr<ZavProcess> zav;
-  std::string window;
+  bool Settled() { return CDesktopFixture::Settled("expert-probe.png"); }
 };
 
 TEST_F(ExpertDesktopTest, AnExpertSearchOfThreeRowsRunsFromThePane) {

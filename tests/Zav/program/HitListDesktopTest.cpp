@@ -6,8 +6,7 @@
 // from the search center as a user does. The screens are saved
 // as artefacts.
 #include "../../server/ServerTestSupport.h"
-#include "XDisplay.h"
-#include "ZavProcess.h"
+#include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
 #include "server/store/UserDataStore.h"
@@ -45,44 +44,18 @@ zavtest::CTestServer& Server() {
   return server;
 }
 
-class HitListDesktopTest : public ::testing::Test {
+class HitListDesktopTest : public programtest::CDesktopFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(XDisplay::ToolsInstalled());
-    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
-    const std::string port = std::to_string(Server().Server().MainPort());
-    anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
-                  "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
-    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
+    CDesktopFixture::SetUp();
+    if (!HasFatalFailure()) WriteServerIni(Server().Server().MainPort());
   }
-  std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
   std::int64_t Blocks() { return Server().Core().Counters().Calls("r_GetTreffer"); }
-  // A user setting written before the program starts.
-  void StoreSetting(const char16_t* name, DWORD value) {
-    zavtest::TempHome settings;
-    settings.Set("XDG_CONFIG_HOME", anna.Path("home/.config"));
-    CRegistry registry(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
-    registry.SetUser(u"demo");
-    registry.WriteDWORD(name, value);
-  }
   // Zav signed in from the command line; the term typed into the news tab's search center and Enter.
   void Start(const std::string& term, bool expectHits = true) {
-    zav = std::make_unique<ZavProcess>(
-        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
-        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
-    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
-                             std::chrono::seconds(120)))
-        << anna.Log();
-    window = display.Xdotool("search --onlyvisible --name Zavdesk");
-    window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty()) << display.State();
-    display.Xdotool("windowfocus --sync " + window);
-    display.Xdotool("key alt+s");
-    display.Xdotool("key ctrl+a"); // over the term of the template the search center loaded
-    display.Xdotool("type --delay 40 '" + term + "'");
-    display.Xdotool("sleep 0.6 key Escape"); // the suggestions the pause brings
-    display.Xdotool("key Return");
+    StartSignedIn();
+    if (HasFatalFailure()) return;
+    SearchFromCenter(term);
     if (expectHits) {
       ASSERT_TRUE(zav->WaitFor([&] { return HitCount() >= 0; }, std::chrono::seconds(120))) << anna.Log();
     }
@@ -103,33 +76,10 @@ class HitListDesktopTest : public ::testing::Test {
   bool BlocksArrived(std::int64_t before) {
     return zav->WaitFor([&] { return Blocks() > before; }) && Settled();
   }
-  bool Settled() {
-    // Drawing follows the block's message: wait until two screens a little apart agree.
-    std::string last;
-    return zav->WaitFor([&] {
-      const std::string shot = Artefact("hitlist-probe.png");
-      display.Screenshot(shot);
-      const std::string now = zavtest::ReadFile(shot);
-      const bool same = now == last;
-      last = now;
-      return same;
-    });
-  }
+  // Drawing follows the block's message: the screens agree once it is done.
+  bool Settled() { return CDesktopFixture::Settled("hitlist-probe.png"); }
   // A click on a row in the middle of the list: it takes the focus and the row is selected.
   void ClickRow() { display.Xdotool("mousemove --window " + window + " 300 380 click 1"); }
-  void Key(const std::string& key) { display.Xdotool("key " + key); }
-  void TearDown() override {
-    if (zav) {
-      zav->Terminate();
-      EXPECT_EQ(zav->WaitForExit(), 0);
-    }
-  }
-
-  XDisplay display;
-  zavtest::TempHome root;
-  UserFolders anna{root.Root() / "anna"};
-  std::unique_ptr<ZavProcess> zav;
-  std::string window;
 };
 
 TEST_F(HitListDesktopTest, TheTitleListShowsAndScrollsAHundredThousandHitsByBlocks) {

@@ -6,8 +6,7 @@
 // passed over never fetched; a meta term of the text asks and runs its search
 // in the specialist databases. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
-#include "XDisplay.h"
-#include "ZavProcess.h"
+#include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
 
@@ -40,46 +39,18 @@ zavtest::CTestServer& DemoStoryServer() {
   return server;
 }
 
-class MessageDesktopTest : public ::testing::Test {
+class MessageDesktopTest : public programtest::CDesktopFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(XDisplay::ToolsInstalled());
-    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
-    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
-  }
-  void TearDown() override {
-    if (zav) {
-      zav->Terminate();
-      EXPECT_EQ(zav->WaitForExit(), 0);
-    }
-  }
-  std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
   // Zav signed in from the command line, the term searched from the news tab's search center.
   void Start() {
-    const std::string port = std::to_string(DemoStoryServer().Server().MainPort());
-    anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
-                  "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
-    zav = std::make_unique<ZavProcess>(
-        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
-        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
-    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
-                             std::chrono::seconds(120)))
-        << anna.Log();
-    window = display.Xdotool("search --onlyvisible --name Zavdesk");
-    window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty()) << display.State();
-    display.Xdotool("windowfocus --sync " + window);
-    display.Xdotool("key alt+s");
-    display.Xdotool("key ctrl+a");
-    display.Xdotool("type --delay 40 '" + std::string(kTerm) + "'");
-    display.Xdotool("sleep 0.6 key Escape");
-    display.Xdotool("key Return");
+    WriteServerIni(DemoStoryServer().Server().MainPort());
+    StartSignedIn();
+    if (HasFatalFailure()) return;
+    SearchFromCenter(kTerm);
     // The list selects its newest hit, the last row, and the pane shows it.
     ASSERT_TRUE(Showing(kBudget)) << anna.Log();
     display.Xdotool("windowfocus --sync " + window);
   }
-  void Key(const std::string& key) { display.Xdotool("key " + key); }
   // A click on a row of the title list, oldest first: 0 the first story of the
   // budget, 2 the message with a PDF, 3 the HTML page, 4 the marked-up message.
   // The list's tool bar beside it leaves the titles room for two lines a row.
@@ -103,24 +74,8 @@ class MessageDesktopTest : public ::testing::Test {
       return !titles.empty() && Names(titles.back(), part);
     });
   }
-  bool Settled() {
-    std::string last;
-    return zav->WaitFor([&] {
-      const std::string shot = Artefact("message-probe.png");
-      display.Screenshot(shot);
-      const std::string now = zavtest::ReadFile(shot);
-      const bool same = now == last;
-      last = now;
-      return same;
-    });
-  }
+  bool Settled() { return CDesktopFixture::Settled("message-probe.png"); }
   std::int64_t TextCalls() { return DemoStoryServer().Core().Counters().Calls("r_GetMeldung"); }
-
-  XDisplay display;
-  zavtest::TempHome root;
-  UserFolders anna{root.Root() / "anna"};
-  std::unique_ptr<ZavProcess> zav;
-  std::string window;
 };
 
 TEST_F(MessageDesktopTest, ASelectedHitShowsItsTextAndAQuickWalkShowsOnlyTheLast) {

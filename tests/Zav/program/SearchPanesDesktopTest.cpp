@@ -7,8 +7,7 @@
 // search and a batch run each show their hits. The screens are saved as
 // artefacts.
 #include "../../server/ServerTestSupport.h"
-#include "XDisplay.h"
-#include "ZavProcess.h"
+#include "DesktopFixture.h"
 #include "server/protocol/FaultSwitches.h"
 #include "server/store/DemoTemplates.h"
 #include "server/store/TemplateStore.h"
@@ -48,25 +47,12 @@ zavtest::CTestServer& PanesServer() {
   return server;
 }
 
-class SearchPanesDesktopTest : public ::testing::Test {
+class SearchPanesDesktopTest : public programtest::CDesktopFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(XDisplay::ToolsInstalled());
-    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
-    const std::string port = std::to_string(PanesServer().Server().MainPort());
-    ini = "[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
-          "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-          "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n";
-    anna.WriteIni(ini);
-    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
+    CDesktopFixture::SetUp();
+    if (!HasFatalFailure()) ini = WriteServerIni(PanesServer().Server().MainPort());
   }
-  void TearDown() override {
-    if (zav) {
-      zav->Terminate();
-      EXPECT_EQ(zav->WaitForExit(), 0);
-    }
-  }
-  std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
   // The number of hits of the last list the log reports, -1 before one.
   long LastHitCount(int type = 0) {
     const std::regex kLine("Hit list of type " + std::to_string(type) + " shows (-?[0-9]+) hits");
@@ -83,32 +69,15 @@ class SearchPanesDesktopTest : public ::testing::Test {
   }
   long HitLists() { return ListsOfType(0); }
   void Start(const std::string& term) {
-    zav = std::make_unique<ZavProcess>(
-        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
-        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
-    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
-                             std::chrono::seconds(120)))
-        << anna.Log();
-    window = display.Xdotool("search --onlyvisible --name Zavdesk");
-    window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty()) << display.State();
-    display.Xdotool("windowfocus --sync " + window);
-    display.Xdotool("key alt+s");
-    display.Xdotool("key ctrl+a");
-    display.Xdotool("type --delay 40 '" + term + "'");
-    display.Xdotool("sleep 0.6 key Escape");
-    display.Xdotool("key Return");
+    StartSignedIn();
+    if (HasFatalFailure()) return;
+    SearchFromCenter(term);
     const bool shown = zav->WaitFor([&] { return LastHitCount() > 0; }, std::chrono::seconds(60));
     if (!shown) display.Screenshot(Artefact("searchpanes-nolist.png"));
     ASSERT_TRUE(shown);
     display.Xdotool("windowfocus --sync " + window);
   }
 
-  void Key(const std::string& key) { display.Xdotool("key " + key); }
-  void Type(const std::string& text) { display.Xdotool("type --delay 40 '" + text + "'"); }
-  void Click(int x, int y) {
-    display.Xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-  }
   // The template administration from the tools menu, scrolled to the
   // all-sources section's first row.
   void OpenAdministration() {
@@ -134,24 +103,9 @@ class SearchPanesDesktopTest : public ::testing::Test {
     return box;
   }
   // The screen once two grabs in a row are the same, saved under the name.
-  bool Shot(const std::string& name) {
-    std::string last;
-    const bool settled = zav->WaitFor([&] {
-      display.Screenshot(Artefact(name));
-      const std::string now = zavtest::ReadFile(Artefact(name));
-      const bool same = now == last;
-      last = now;
-      return same;
-    });
-    return settled;
-  }
+  bool Shot(const std::string& name) { return Settled(name); }
 
-  XDisplay display;
   std::string ini; // the program's settings file as SetUp wrote it
-  zavtest::TempHome root;
-  UserFolders anna{root.Root() / "anna"};
-  std::unique_ptr<ZavProcess> zav;
-  std::string window;
 };
 
 TEST_F(SearchPanesDesktopTest, ASearchReachesItsListPastThePanesThatFollowIt) {

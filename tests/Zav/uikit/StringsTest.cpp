@@ -59,6 +59,16 @@ TEST(StringTables, PlaceholdersAndMnemonics) {
   EXPECT_EQ(zui::mnemonicCount(QStringLiteral("Ende&")), 1);
 }
 
+TEST(StringTables, APlainCaptionGetsItsFirstLetterAsMnemonic) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Neu anmelden", "&Neu anmelden"},          {"&Neu anmelden", "&Neu anmelden"},
+      {"Neu a&nmelden", "Neu a&nmelden"},         {"...Zav-Benutzer", "...&Zav-Benutzer"},
+      {"Speichern && Schließen", "&Speichern && Schließen"}, {"", ""}, {"--", "--"},
+  };
+  for (const auto& [text, caption] : cases)
+    EXPECT_EQ(zui::withMnemonic(QString::fromUtf8(text)), QString::fromUtf8(caption)) << text;
+}
+
 TEST(StringTables, LookupFallsBackToEnglishThenGerman) {
   const auto& entries = zui::embeddedStrings().entries;
   ASSERT_FALSE(entries.empty());

@@ -174,6 +174,39 @@ TEST_F(ArrivalTest, HitsTakenOutAreAnnouncedAndTheRestKeepTheirOrder) {
   EXPECT_EQ(Hits(suche), count - 3);
 }
 
+// A reader that saw an index inside the list loads its block after another
+// thread took a hit out: the index is now one past the end, and the server
+// still has a hit there. The block stores nothing past the list's count, so
+// the next reported range is announced with every hit it adds.
+TEST_F(ArrivalTest, ABlockLoadedAfterARemovalStoresNothingPastTheCount) {
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche = SearchAll(session);
+  ASSERT_TRUE(suche);
+  const LONG count = Hits(suche);
+  ASSERT_GT(count, 40);
+  USHORT id = 0;
+  suche->get_m_RechercheId(&id);
+  CSucheCore* list = SucheOf(suche);
+  list->RemoveTrefferAt(0, false);
+  ASSERT_EQ(Hits(suche), count - 1) << "taken out unannounced, the count still follows the entries";
+  for (const ULONG index : {ULONG(count - 1), ULONG(count + 5)}) {
+    SCOPED_TRACE(index);
+    list->GetTreffer(index, true);
+    EXPECT_EQ(Hits(suche), count - 1);
+    LONG variants = 0;
+    EXPECT_EQ(list->get_m_NrOfMutations(count - 1, &variants), E_FAIL) << "no entry past the count";
+    EXPECT_EQ(list->get_m_NrOfMutations(count - 2, &variants), S_OK);
+  }
+  CComPtr<CComObject<CSucheSink>> sink;
+  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
+  AdviseBoth(suche, sink);
+  connection().OnNewTreffer(id, ULONG(count - 1), ULONG(count));
+  const std::vector<Heard> heard = sink->Take();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].count, 2u);
+  EXPECT_EQ(Hits(suche), count + 1);
+}
+
 TEST_F(ArrivalTest, FindingHitsByKeyByVariantAndByObject) {
   CComPtr<IZavRechercheAgentur> session;
   CComPtr<IZavSuche> suche = SearchAll(session);

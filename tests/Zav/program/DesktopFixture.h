@@ -1,0 +1,105 @@
+#pragma once
+// What the whole-program tests on a virtual X display share: the display, the
+// user's folders, Zav signed in from the command line against a test server
+// with its main window in focus, and screens compared until the drawing has
+// settled. The screens are saved as artefacts.
+#include "XDisplay.h"
+#include "ZavProcess.h"
+#include "utility/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace programtest {
+
+class CDesktopFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(XDisplay::ToolsInstalled());
+    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
+    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
+  }
+  void TearDown() override {
+    if (zav) {
+      zav->Terminate();
+      EXPECT_EQ(zav->WaitForExit(), 0);
+    }
+  }
+  static std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
+  // Writes the user's settings for a server on the loopback port, the log
+  // written with time stamps, and gives back what it wrote.
+  std::string WriteServerIni(int port) {
+    const std::string p = std::to_string(port);
+    const std::string ini = "[NETWORK]\nHOST0=127.0.0.1\nPORT=" + p + "\nPORTSSL=" + p +
+                            "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
+                            "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n";
+    anna.WriteIni(ini);
+    return ini;
+  }
+  // A user setting of demo's, written before the program starts.
+  void StoreSetting(const char16_t* name, DWORD value) {
+    zavtest::TempHome settings;
+    settings.Set("XDG_CONFIG_HOME", anna.Path("home/.config"));
+    CRegistry registry(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
+    registry.SetUser(u"demo");
+    registry.WriteDWORD(name, value);
+  }
+  // Zav signed in as demo from the command line, its search center bound and
+  // its main window in focus (ASSERT_NO_FATAL_FAILURE around the call).
+  void StartSignedIn() {
+    zav = std::make_unique<ZavProcess>(
+        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
+        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
+                             std::chrono::seconds(120)))
+        << anna.Log();
+    window = display.Xdotool("search --onlyvisible --name Zavdesk");
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << display.State();
+    display.Xdotool("windowfocus --sync " + window);
+  }
+  // The term typed into the search center over the one its template loaded,
+  // the suggestions a typing pause brings closed, and the search started.
+  void SearchFromCenter(const std::string& term) {
+    display.Xdotool("key alt+s");
+    display.Xdotool("key ctrl+a");
+    display.Xdotool("type --delay 40 '" + term + "'");
+    display.Xdotool("sleep 0.6 key Escape");
+    display.Xdotool("key Return");
+  }
+  void Key(const std::string& key) { display.Xdotool("key " + key); }
+  void Type(const std::string& text) { display.Xdotool("type --delay 40 '" + text + "'"); }
+  void Click(int x, int y) {
+    display.Xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
+  // Waits until two screens a little apart agree; the last is kept under the
+  // probe's name. Bounded by screens, not
+  // seconds: a loaded machine takes longer for each screenshot, and a window
+  // that never stops changing still fails after as many.
+  bool Settled(const std::string& probe) {
+    constexpr int kScreens = 120; // about 30 seconds of them on an idle machine
+    std::string last;
+    for (int screen = 0; screen < kScreens && zav && zav->Running(); ++screen) {
+      const std::string shot = Artefact(probe);
+      display.Screenshot(shot);
+      std::string now = zavtest::ReadFile(shot);
+      if (now == last) return true;
+      last = std::move(now);
+    }
+    return false;
+  }
+
+  XDisplay display;
+  zavtest::TempHome root;
+  UserFolders anna{root.Root() / "anna"};
+  std::unique_ptr<ZavProcess> zav;
+  std::string window;
+};
+
+} // namespace programtest

@@ -293,6 +293,7 @@ class GrowSink {
     // After a chunk: the terminator's second byte and one pad byte.
     constexpr std::ptrdiff_t kTail = 3;
     constexpr std::size_t kLongBytes = 2 * (CRpcStream::kLongCount - 1) + kChunk;
+    constexpr std::size_t kShortBytes = 8 * kChunk;
     // Held locally: the byte stores below may alias the member.
     BYTE* const limit = end;
     if (limit - q < static_cast<std::ptrdiff_t>(2 + kChunk) + kTail) return MeasuredText(q, text);
@@ -303,26 +304,21 @@ class GrowSink {
     const auto* from = static_cast<const BYTE*>(text);
     // The chunks that may be read without leaving the text's page and written
     // without passing the room; a text with no terminator within 254 units is
-    // long anyway.
-    const std::size_t pageLeft = 4096 - (reinterpret_cast<std::uintptr_t>(from) & 4095);
+    // long anyway. Most texts start far enough from their page's end, find room
+    // for a few chunks and end within them: that copy runs in line against a
+    // constant bound, which spares the bound's arithmetic; the rest goes on out
+    // of line.
+    const std::size_t pageOffset = reinterpret_cast<std::uintptr_t>(from) & 4095;
     const auto roomLeft = static_cast<std::size_t>(limit - chars - kTail);
-    const std::size_t bound = std::min({pageLeft, roomLeft, kLongBytes});
-    const __m128i zero = _mm_setzero_si128();
-    std::size_t units = 0;
-    for (std::size_t done = 0;; done += kChunk) {
-      if (done + kChunk > bound) return MeasuredText(q, text);
-      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
-      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 16));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + done), low);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + done + 16), high);
-      const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(low, zero))) |
-                         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero))) << 16;
-      if (zeros) {
-        units = (done + static_cast<unsigned>(__builtin_ctz(zeros))) / 2;
-        break;
-      }
+    std::ptrdiff_t units = -1;
+    std::size_t done = 0;
+    if (pageOffset <= 4096 - kShortBytes && roomLeft >= kShortBytes) {
+      units = CopyToTerminator(chars, from, 0, kShortBytes);
+      done = kShortBytes;
     }
-    if (units + 1 >= CRpcStream::kLongCount) return MeasuredText(q, text);
+    if (units < 0) units = CopyNearAnEdge(chars, from, done, std::min({4096 - pageOffset, roomLeft, kLongBytes}));
+    if (units < 0) return MeasuredText(q, text);
+    if (static_cast<std::size_t>(units) + 1 >= CRpcStream::kLongCount) return MeasuredText(q, text);
     *q = static_cast<BYTE>(units + 1);
     BYTE* after = chars + 2 * units;
     after[0] = 0;
@@ -336,6 +332,31 @@ class GrowSink {
   }
 
  private:
+#if defined(ZAV_TEXT_IN_ONE_PASS)
+  // Copies 32-byte chunks from `from` to `chars`, from byte `start` on, until one
+  // holds the UTF-16 terminator, reading and writing no chunk that ends past
+  // `bound` bytes: the characters before the terminator, or -1 when it was not
+  // met in time.
+  [[gnu::always_inline]] static std::ptrdiff_t CopyToTerminator(BYTE* chars, const BYTE* from, std::size_t start,
+                                                                std::size_t bound) {
+    constexpr std::size_t kChunk = 32;
+    const __m128i zero = _mm_setzero_si128();
+#pragma GCC unroll 8
+    for (std::size_t done = start; done + kChunk <= bound; done += kChunk) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + done), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + done + 16), high);
+      const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(low, zero))) |
+                         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero))) << 16;
+      if (zeros) return static_cast<std::ptrdiff_t>((done + static_cast<unsigned>(__builtin_ctz(zeros))) / 2);
+    }
+    return -1;
+  }
+  // The rarer copy of a long text, or one near its page's end or the room's:
+  // one copy of the loop, out of line.
+  static std::ptrdiff_t CopyNearAnEdge(BYTE* chars, const BYTE* from, std::size_t start, std::size_t bound);
+#endif
   BYTE* MeasuredText(BYTE* q, const void* text);
   int ScrambleBlock();
 

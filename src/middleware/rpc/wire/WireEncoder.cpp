@@ -459,6 +459,12 @@ int GrowSink::ScrambleBlock() {
   return RPC_OK;
 }
 
+#if defined(ZAV_TEXT_IN_ONE_PASS)
+std::ptrdiff_t GrowSink::CopyNearAnEdge(BYTE* chars, const BYTE* from, std::size_t start, std::size_t bound) {
+  return CopyToTerminator(chars, from, start, bound);
+}
+#endif
+
 BYTE* GrowSink::MeasuredText(BYTE* q, const void* text) {
   const std::size_t units = Utf16Length(static_cast<const char16_t*>(text));
   const std::uint64_t size = CRpcStream::EncodedStringSize(units, true);

@@ -26,12 +26,13 @@ struct Stream {
   CRpcStream stream;
 };
 
-// The unscrambled bytes of a text list behind `lead` bytes, measured first or grown.
-Bytes Encoded(const _CTextList* list, DWORD lead, bool grown) {
+// The unscrambled bytes of a text list behind `lead` bytes, measured first or
+// grown (from `room` bytes more than the lead).
+Bytes Encoded(const _CTextList* list, DWORD lead, bool grown, DWORD room = 0) {
   Stream out(grown ? 4096 : 1 << 16);
   CRpcStream& s = out.stream;
   if (grown) {
-    EXPECT_EQ(s.BeginMessageToGrow(lead), 0);
+    EXPECT_EQ(s.BeginMessageToGrow(lead + room), 0);
   } else {
     EXPECT_EQ(s.BeginMessageToSeal(lead + WirePointerSize(s, list)), 0);
   }
@@ -51,12 +52,16 @@ std::u16string Letters(std::size_t units) {
   return text;
 }
 
-// Around the copy's chunk of 16 units, the five-byte count from 254 units on,
-// both parities of the start, texts in pool memory one behind another.
+// Every length up to past the five-byte count from 254 units on (so every
+// place of the terminator in the copy's chunks of 16 units and past its short
+// run of 128), both parities of the start, texts in pool memory one behind
+// another, which puts some near the end of a page and some near the room's.
 TEST(WireGrownMessage, TextsOfEveryLengthAroundTheBoundariesAsMeasured) {
-  const std::size_t lengths[] = {0, 1, 7, 15, 16, 17, 31, 32, 33, 63, 64, 65, 200, 253, 254, 255, 256, 1000};
+  std::vector<std::size_t> lengths;
+  for (std::size_t units = 0; units <= 260; ++units) lengths.push_back(units);
+  lengths.push_back(1000);
   CMemPool values;
-  values.Create(1 << 16);
+  values.Create(1 << 18);
   std::vector<_CTextList> nodes(std::size(lengths) + 1);
   for (std::size_t i = 0; i < std::size(lengths); ++i) {
     const std::u16string text = Letters(lengths[i]);
@@ -64,27 +69,36 @@ TEST(WireGrownMessage, TextsOfEveryLengthAroundTheBoundariesAsMeasured) {
     nodes[i].pNext = &nodes[i + 1];
   }
   nodes.back().Text = nullptr;
-  for (const DWORD lead : {5u, 6u, 7u, 8u}) {
-    SCOPED_TRACE(lead);
-    EXPECT_EQ(Encoded(nodes.data(), lead, true), Encoded(nodes.data(), lead, false));
-  }
+  for (const DWORD room : {0u, 1u << 17})
+    for (const DWORD lead : {5u, 6u, 7u, 8u}) {
+      SCOPED_TRACE(testing::Message() << "lead " << lead << ", room " << room);
+      EXPECT_EQ(Encoded(nodes.data(), lead, true, room), Encoded(nodes.data(), lead, false));
+    }
 }
 
-// A text that ends on the last bytes of a readable page: the copy must not read
-// ahead into the next, which is not mapped.
-TEST(WireGrownMessage, TextEndingAtThePageEndIsNotReadPast) {
+// A text that ends on the last bytes of a readable page, or starts close enough
+// to its end that the copy may not run its short chunks unchecked: the copy
+// must not read ahead into the next page, which is not mapped.
+TEST(WireGrownMessage, TextNearThePageEndIsNotReadPast) {
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   void* mapping = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(mapping, MAP_FAILED);
   ASSERT_EQ(mprotect(static_cast<char*>(mapping) + page, page, PROT_NONE), 0);
   auto* pageEnd = reinterpret_cast<char16_t*>(static_cast<char*>(mapping) + page);
-  for (const std::size_t units : {0, 1, 5, 15, 16, 40}) {
-    SCOPED_TRACE(units);
-    char16_t* text = pageEnd - units - 1;
+  struct Case {
+    std::size_t units;
+    std::size_t startBeforeEnd;  // in units
+  };
+  const Case cases[] = {{0, 1},     {1, 2},     {5, 6},     {15, 16},   {16, 17},   {40, 41},   {127, 128},
+                        {128, 129}, {200, 201}, {253, 254}, {300, 301}, {10, 127},  {10, 128},  {10, 129},
+                        {100, 128}, {100, 140}, {126, 129}, {127, 130}, {140, 200}, {250, 500}};
+  for (const auto [units, startBeforeEnd] : cases) {
+    SCOPED_TRACE(testing::Message() << units << " units from " << startBeforeEnd << " before the end");
+    char16_t* text = pageEnd - startBeforeEnd;
     const std::u16string letters = Letters(units);
     std::memcpy(text, letters.c_str(), 2 * (units + 1));
     _CTextList node{text, nullptr};
-    EXPECT_EQ(Encoded(&node, 6, true), Encoded(&node, 6, false));
+    for (const DWORD room : {0u, 4096u}) EXPECT_EQ(Encoded(&node, 6, true, room), Encoded(&node, 6, false));
   }
   munmap(mapping, 2 * page);
 }

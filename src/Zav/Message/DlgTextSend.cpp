@@ -2,10 +2,12 @@
 // the recipients, the send flow takes the hit to them.
 #include "Message/DlgText.h"
 
+#include "Message/MessageServices.h"
 #include "Send/DlgAblageSend.h"
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
 #include "Send/SendFlowSettings.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
@@ -18,6 +20,10 @@ bool CDlgText::SendTreffer(IZavTreffer* given) {
   CComPtr<IZavTreffer> hit(given);
   if (!hit) hit = CComQIPtr<IZavTreffer>(m_hit.get());
   if (!hit) return false;
+  // Whoever asks, the hit goes on only for a user who may send hits on.
+  IZavConnection* connection = MessageServices().Connection();
+  LONG allowed = 0;
+  if (!connection || FAILED(connection->get_m_SendNevoAblagenErlaubt(&allowed)) || !allowed) return false;
   try {
     CComPtr<IZavSuche> search;
     if (FAILED(hit->get_m_Suche(&search)) || !search) return false;

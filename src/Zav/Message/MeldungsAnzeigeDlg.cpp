@@ -628,6 +628,7 @@ MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
   c.mail = MessageServices().CanSendMail();
   c.foldersAllowed = m_facts.foldersAllowed;
   c.hasFolders = !m_facts.folders.isEmpty();
+  c.sendOn = m_facts.sendNevo;
   if (m_paneAnswers && m_hit) {
     auto* self = const_cast<CMeldungsAnzeigeDlg*>(this);
     MoveQuery next{-1, false}, previous{1, false};
@@ -699,9 +700,12 @@ bool CMeldungsAnzeigeDlg::onCommand(UINT id) {
     }
     case msgcmd::ZoomIn: ZoomViewer(true); return true;
     case msgcmd::ZoomOut: ZoomViewer(false); return true;
-    case msgmenu::SendArticle:
-      if (m_hit) SendToPane(WM_MELDUNG_SENDTREFFER); // the pane sends the hit it shows
+    case msgmenu::SendArticle: {
+      // A shortcut or another menu may fire it: the rule holds there too.
+      const std::optional<MessageCommandState> state = MessageCommandStateOf(id, CommandContext());
+      if (m_hit && state && state->enabled) SendToPane(WM_MELDUNG_SENDTREFFER); // the pane sends the hit it shows
       return true;
+    }
     case msgsub::NewFolder: AddToAblage(QString()); return true;
     case msgmenu::DeleteFromFolder: RemoveFromAblage(); return true;
     default:

@@ -54,8 +54,9 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
       s.enabled = !c.noText && c.abstractAllowed;
       return s;
     case msgcmd::SendByMail: s.enabled = c.hasHit && c.mail; return s;
-    // The pane forwards the hit it shows through the send dialog.
-    case msgmenu::SendArticle: s.enabled = c.hasHit; return s;
+    // The pane forwards the hit it shows through the send dialog, for a user
+    // who may send hits on.
+    case msgmenu::SendArticle: s.enabled = c.hasHit && c.sendOn; return s;
     case msgcmd::ZoomIn:
     case msgcmd::ZoomOut: s.enabled = c.kiv && c.hasHit && c.optionMessageFormat == 9; return s;
     case msgcmd::SearchTermMenu: s.enabled = c.hasHit && c.wordAtCaretLength > 1 && c.paneSearches; return s;

@@ -60,6 +60,8 @@ struct MessageCommandContext {
   // The connection allows folders (m_AblagenErlaubt).
   bool foldersAllowed = false;
   bool hasFolders = false; // the user has at least one folder
+  // The connection allows sending hits on (m_SendNevoAblagenErlaubt).
+  bool sendOn = false;
   // The pane's answer for next (-1) and previous (+1) article.
   bool canMoveNext = false, canMovePrevious = false;
 };

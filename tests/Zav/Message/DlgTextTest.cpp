@@ -33,7 +33,7 @@ class ThreadServices : public IMessageServices {
   ~ThreadServices() override {
     for (std::thread& t : threads) t.join();
   }
-  IZavConnection* Connection() override { return nullptr; }
+  IZavConnection* Connection() override { return connection; }
   bool IsLoggedIn() override { return true; }
   bool IsKivEdition() override { return false; }
   DWORD Option(int id) override { return id == msgopt::HtmlZoomFactor ? 100 : id == msgopt::MessageFormat ? 5 : 1; }
@@ -59,6 +59,7 @@ class ThreadServices : public IMessageServices {
   bool OpenUrl(const QString&) override { return true; }
   bool ZoomMessageFonts(bool) override { return false; }
   QString CostCentre() override { return {}; }
+  IZavConnection* connection = nullptr;
   std::vector<std::thread> threads;
   bool deferred = false;
   std::vector<std::function<void()>> queued;
@@ -301,14 +302,18 @@ TEST_F(DlgTextTest, ShowWhereFoundIsOfferedForMarkedTextsOfSearchingTabs) {
 } // namespace
 
 #include "Send/SendData.h"
+#include "middleware/interfaces/IZavConnection.h"
 
 namespace {
 
 // The pane sends its hit on through the send flow: the station the send
-// dialog names gets it from the server; a cancelled dialog sends nothing.
+// dialog names gets it from the server; a cancelled dialog sends nothing, and
+// a user without the right to send hits on gets no dialog and sends nothing.
 TEST_F(DlgTextTest, TheShownHitIsSentOnToTheRecipientsOfTheSendDialog) {
+  const std::unique_ptr<CLoopbackHits> mayForward = CLoopbackHits::Search(u"Bahn", false, {"EMO_ZAVINB"});
+  ASSERT_GE(mayForward->Hits().size(), 2u);
   CDlgText pane;
-  IUnknown* hit = s_hits->Hits()[1].get();
+  IUnknown* hit = mayForward->Hits()[1].get();
   pane.SetTreffer(hit, true, 0, false, false);
   bool answer = false;
   int asked = 0;
@@ -318,14 +323,25 @@ TEST_F(DlgTextTest, TheShownHitIsSentOnToTheRecipientsOfTheSendDialog) {
     record.SetEntries({u"NEVO2"_qs}, kTargetNevo, 0);
     return answer;
   };
-  const long before = s_hits->ServerCalls("r_NevoSendMeldung");
+  const long before = mayForward->ServerCalls("r_NevoSendMeldung");
+  for (IUnknown* withoutRight : {static_cast<IUnknown*>(nullptr), s_hits->Connection()}) {
+    CComQIPtr<IZavConnection> connection(withoutRight);
+    services.connection = connection.get();
+    answer = true;
+    EXPECT_FALSE(pane.SendTreffer(nullptr));
+    EXPECT_EQ(asked, 0) << "no right to send on: no send dialog";
+  }
+  CComQIPtr<IZavConnection> connection(mayForward->Connection());
+  services.connection = connection.get();
+  answer = false;
   EXPECT_FALSE(pane.SendTreffer(nullptr));
-  EXPECT_EQ(s_hits->ServerCalls("r_NevoSendMeldung"), before) << "cancelled: nothing is sent";
+  EXPECT_EQ(mayForward->ServerCalls("r_NevoSendMeldung"), before) << "cancelled: nothing is sent";
   answer = true;
   EXPECT_TRUE(pane.SendTreffer(nullptr));
   EXPECT_EQ(asked, 2);
-  EXPECT_EQ(s_hits->ServerCalls("r_NevoSendMeldung"), before + 1);
+  EXPECT_EQ(mayForward->ServerCalls("r_NevoSendMeldung"), before + 1);
   EXPECT_EQ(AppSendData().GetEntryCount(kTargetNevo, 0), 0) << "the record is cleared after the send";
+  services.connection = nullptr;
 }
 
 } // namespace

@@ -1,16 +1,24 @@
 #include "LoopbackHits.h"
 
 #include "../../middleware/search/SearchSessionFixture.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
+#include "server/store/ValueListCatalogue.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
 namespace {
 
 class CLoopbackHitsImpl : public CLoopbackHits {
  public:
-  CLoopbackHitsImpl(const char16_t* term, bool demoStories)
+  CLoopbackHitsImpl(const char16_t* term, bool demoStories, const std::vector<std::string>& products)
       : m_server(false, [demoStories](zav::server::ServerOptions& options) { options.demoStories = demoStories; }),
         m_signIn(m_server) {
+    if (!products.empty()) {
+      zav::server::CatalogueRights rights;
+      rights.products = zav::server::DefaultProducts();
+      rights.products.insert(rights.products.end(), products.begin(), products.end());
+      m_server.Server().Catalogue().SetRights("demo", rights);
+    }
     if (m_signIn.Connect(u"demo", u"geheim").level != None) return;
     m_signedIn = true;
     if (FAILED(m_signIn.connection->CreateRechercheAgentur(CComBSTR(u"4711"), &m_session)) || !m_session) return;
@@ -32,6 +40,7 @@ class CLoopbackHitsImpl : public CLoopbackHits {
   }
   const std::vector<CComPtr<IUnknown>>& Hits() const override { return m_hits; }
   IUnknown* Search() const override { return m_search.get(); }
+  IUnknown* Connection() const override { return static_cast<IZavConnection*>(m_signIn.connection.get()); }
   IUnknown* CrossSession() override {
     if (!m_cross && m_signedIn) m_signIn.connection->CreateRechercheCross(CComBSTR(u"4711"), &m_cross);
     return m_cross.get();
@@ -52,6 +61,7 @@ class CLoopbackHitsImpl : public CLoopbackHits {
 
 } // namespace
 
-std::unique_ptr<CLoopbackHits> CLoopbackHits::Search(const char16_t* term, bool demoStories) {
-  return std::make_unique<CLoopbackHitsImpl>(term, demoStories);
+std::unique_ptr<CLoopbackHits> CLoopbackHits::Search(const char16_t* term, bool demoStories,
+                                                     const std::vector<std::string>& products) {
+  return std::make_unique<CLoopbackHitsImpl>(term, demoStories, products);
 }

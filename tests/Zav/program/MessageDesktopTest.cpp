@@ -82,6 +82,12 @@ TEST_F(MessageDesktopTest, ASelectedHitShowsItsTextAndAQuickWalkShowsOnlyTheLast
   Start();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("message-first-hit.png")));
+  // The full-text pane's own menu, opened on its text.
+  display.Xdotool("mousemove --window " + window + " 880 420 click 3");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("message-context-menu.png")));
+  Key("Escape");
+  ASSERT_TRUE(Settled());
 
   ClickRow(4);
   ASSERT_TRUE(Showing(kMarkedUp)) << anna.Log();

@@ -486,6 +486,32 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD type,
                        });
 }
 
+LONG zav::RegQueryDwordValues(HKEY key, std::u16string_view subKey, std::span<const std::u16string_view> names,
+                              std::span<int> values) {
+  if (values.size() < names.size()) return ERROR_INVALID_PARAMETER;
+  const auto parts = zav::SplitKeyPath(subKey);
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  OpenKey open;
+  RegistryKey* node = nullptr;
+  LONG status = ReadKey(store, key, parts.empty() ? KEY_QUERY_VALUE : 0, open, node);
+  if (status != ERROR_SUCCESS) return status;
+  if (!parts.empty()) {
+    OpenKey found;
+    if (!FindExisting(store, open, parts, found)) return ERROR_FILE_NOT_FOUND;
+    RegistryKey* root = nullptr;
+    if ((status = store.Load(found.root, root)) != ERROR_SUCCESS) return status;
+    if ((node = Walk(root, found.path)) == nullptr) return ERROR_KEY_DELETED;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const RegistryValue* value = node->FindValue(names[i]);
+    if (value && value->type == REG_DWORD && value->data.size() == 4)
+      values[i] = static_cast<int>(static_cast<DWORD>(value->data[0]) | static_cast<DWORD>(value->data[1]) << 8 |
+                                   static_cast<DWORD>(value->data[2]) << 16 | static_cast<DWORD>(value->data[3]) << 24);
+  }
+  return ERROR_SUCCESS;
+}
+
 LONG zav::RegSetDwordValues(HKEY key, const std::vector<std::pair<std::u16string, DWORD>>& values) {
   return ModifyOpenKey(key, KEY_SET_VALUE, [values](RegistryKey& node, bool& changed) -> LONG {
     for (const auto& [name, value] : values) {

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -92,6 +93,13 @@ namespace zav {
 // rewrite of the file, not one per value); values that already hold their
 // data are left alone, and nothing is written when none differs.
 ZAV_EXPORT LONG RegSetDwordValues(HKEY key, const std::vector<std::pair<std::u16string, DWORD>>& values);
+
+// Reads several REG_DWORD values of key's subKey (key itself when subKey is
+// empty) in one look at the hive: values[i] gets names[i]'s value where it is
+// a REG_DWORD and keeps what it held otherwise. What it sees is what opening
+// the subkey and querying each value would see.
+ZAV_EXPORT LONG RegQueryDwordValues(HKEY key, std::u16string_view subKey, std::span<const std::u16string_view> names,
+                                    std::span<int> values);
 
 // While one is alive (on any thread), registry changes are made in memory:
 // reads see them at once, and the end of the outermost batch writes each hive

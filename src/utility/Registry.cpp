@@ -388,17 +388,11 @@ void CRegistry::ReadDWORDs(const CString& subKey, const std::vector<CString>& na
   }
   HKEY parent = m_hUserKey ? m_hUserKey : m_hKey;
   if (parent == nullptr) return;
-  HKEY key = parent;
-  if (!subKey.IsEmpty() && RegOpenKeyExW(parent, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    BYTE data[4] = {};
-    DWORD size = sizeof data;
-    DWORD type = REG_NONE;
-    if (RegQueryValueExW(key, names[i].c_str(), nullptr, &type, data, &size) == ERROR_SUCCESS && type == REG_DWORD &&
-        size == 4)
-      values[i] = static_cast<int>(Dword(data));
-  }
-  if (key != parent) RegCloseKey(key);
+  // One look at the hive for the whole group: no handle, no per-value lock.
+  std::vector<std::u16string_view> plain;
+  plain.reserve(names.size());
+  for (const CString& name : names) plain.emplace_back(name.c_str());
+  zav::RegQueryDwordValues(parent, subKey.c_str(), plain, values);
 }
 
 int CRegistry::DeleteValue(const char16_t* name) {

@@ -292,6 +292,42 @@ TEST_F(WinRegistryTest, ChangesOfAnotherProcessAreSeen) {
   EXPECT_EQ(key.QueryDWORD(u"mine"), 3u);
 }
 
+TEST_F(WinRegistryTest, AGroupOfDwordsIsReadAsSingleQueriesWouldReadIt) {
+  RegKey ring;
+  ASSERT_EQ(ring.Create(HKEY_CURRENT_USER, u"Perf\\Login"), ERROR_SUCCESS);
+  ring.SetDWORD(u"Value0", 7);
+  ring.SetString(u"Value1", u"8");  // not a DWORD: the slot keeps what it held
+  ring.SetDWORD(u"Value3", 42);
+  const std::u16string_view names[] = {u"VALUE0", u"Value1", u"Value2", u"value3"};
+  struct Case {
+    HKEY parent;
+    std::u16string_view subKey;
+    LONG status;
+    std::vector<int> values;
+  };
+  const Case cases[] = {
+      {HKEY_CURRENT_USER, u"perf\\LOGIN", ERROR_SUCCESS, {7, -1, -1, 42}},
+      {ring.Get(), u"", ERROR_SUCCESS, {7, -1, -1, 42}},
+      {HKEY_CURRENT_USER, u"Perf\\Missing", ERROR_FILE_NOT_FOUND, {-1, -1, -1, -1}},
+      {reinterpret_cast<HKEY>(std::uintptr_t{0x999}), u"", ERROR_INVALID_HANDLE, {-1, -1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> values(4, -1);
+    EXPECT_EQ(zav::RegQueryDwordValues(c.parent, c.subKey, names, values), c.status);
+    EXPECT_EQ(values, c.values);
+  }
+  std::vector<int> tooFew(2, -1);
+  EXPECT_EQ(zav::RegQueryDwordValues(HKEY_CURRENT_USER, u"Perf\\Login", names, tooFew), ERROR_INVALID_PARAMETER);
+  // Another process's change of the file is seen by the next group read.
+  auto hive = zav::ParseHive(ReadFile(userHive));
+  hive.root->FindSubkey(u"Perf")->FindSubkey(u"Login")->SetValue(u"Value2", REG_DWORD, {5, 0, 0, 0});
+  WriteFile(home.ConfigDir() / "other.reg", zav::SerializeHive(*hive.root));
+  std::filesystem::rename(home.ConfigDir() / "other.reg", userHive);
+  std::vector<int> values(4, -1);
+  EXPECT_EQ(zav::RegQueryDwordValues(HKEY_CURRENT_USER, u"Perf\\Login", names, values), ERROR_SUCCESS);
+  EXPECT_EQ(values, (std::vector<int>{7, -1, 5, 42}));
+}
+
 TEST_F(WinRegistryTest, ABatchWritesTheHiveOnceAtItsEndAndKeepsOtherWritersChanges) {
   RegKey before;
   ASSERT_EQ(before.Create(HKEY_CURRENT_USER, u"Old"), ERROR_SUCCESS);

@@ -33,6 +33,9 @@ zavtest::CTestServer& Server() {
     options.limits.threads = 4;
     options.limits.idleTimeoutSeconds = 60;
     options.protocol.pollingIntervalSeconds = 1; // the feed's messages reach the list within a second
+    // The budget is wall time, and this server shares the machine with the sanitized program:
+    // on a loaded machine the statistics over the whole store would be stopped by it.
+    options.protocol.searchBudgetMilliseconds = 60000;
   });
   // The demo user's templates: the one the search center loads searches the whole archive.
   // and an e-mail address, so that the sign-in does not ask for one.
@@ -51,6 +54,21 @@ class HitListDesktopTest : public programtest::CDesktopFixture {
     if (!HasFatalFailure()) WriteServerIni(Server().Server().MainPort());
   }
   std::int64_t Blocks() { return Server().Core().Counters().Calls("r_GetTreffer"); }
+  // The first visible window whose name matches, once there is one; empty if none came.
+  std::string Dialog(const std::string& names) {
+    std::string id;
+    zav->WaitFor([&] {
+      id = display.Xdotool("search --onlyvisible --name '" + names + "'");
+      id = id.substr(0, id.find('\n'));
+      return !id.empty();
+    });
+    return id;
+  }
+  // Keys for a dialog go to it once it has the focus: sent at once they may reach the main window.
+  void KeyTo(const std::string& dialog, const std::string& key) {
+    display.Xdotool("windowfocus --sync " + dialog);
+    Key(key);
+  }
   // Zav signed in from the command line; the term typed into the news tab's search center and Enter.
   void Start(const std::string& term, bool expectHits = true) {
     StartSignedIn();
@@ -181,21 +199,20 @@ TEST_F(HitListDesktopTest, TheRowMenuOffersTheOutputsAndSaveAndPrintOpenTheirDia
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-output-rowmenu.png")));
   Key("Escape");
   ASSERT_TRUE(Settled());
-  auto dialogShown = [&](const std::string& names) {
-    return zav->WaitFor([&] { return !display.Xdotool("search --onlyvisible --name '" + names + "'").empty(); });
-  };
   Key("ctrl+s");
-  ASSERT_TRUE(dialogShown("Save|Speichern")) << display.State();
+  const std::string save = Dialog("Save|Speichern");
+  ASSERT_FALSE(save.empty()) << display.State();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-save-dialog.png")));
-  Key("Escape");
+  KeyTo(save, "Escape");
   ASSERT_TRUE(Settled());
   display.Xdotool("windowfocus --sync " + window);
   Key("ctrl+p");
-  ASSERT_TRUE(dialogShown("Print|Drucken")) << display.State();
+  const std::string print = Dialog("Print|Drucken");
+  ASSERT_FALSE(print.empty()) << display.State();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-print-dialog.png")));
-  Key("Escape");
+  KeyTo(print, "Escape");
   ASSERT_TRUE(Settled());
 }
 
@@ -207,18 +224,17 @@ TEST_F(HitListDesktopTest, ThePrintPreviewShowsTheTitleListOfTheSelection) {
   ClickRow();
   Key("shift+Down shift+Down");
   ASSERT_TRUE(Settled());
-  auto shown = [&](const std::string& names) {
-    return zav->WaitFor([&] { return !display.Xdotool("search --onlyvisible --name '" + names + "'").empty(); });
-  };
   Key("ctrl+p");
-  ASSERT_TRUE(shown("Print|Drucken")) << display.State();
+  const std::string print = Dialog("Print|Drucken");
+  ASSERT_FALSE(print.empty()) << display.State();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-print-choice.png")));
-  Key("alt+v");
-  ASSERT_TRUE(shown("Vorschau|Preview|vorschau|preview")) << display.State();
+  KeyTo(print, "alt+v");
+  const std::string preview = Dialog("Vorschau|Preview|vorschau|preview");
+  ASSERT_FALSE(preview.empty()) << display.State();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-print-preview.png")));
-  Key("Escape");
+  KeyTo(preview, "Escape");
   ASSERT_TRUE(Settled());
 }
 

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -249,6 +250,7 @@ class CZavTrefferListeDlg : public QWidget,
   // The hits a message output of a scope takes: with no row selected, the
   // focus hit of the list shown (none without one); else CollectSelectedList.
   int CollectOutputTreffer(int scope, bool hideProgress, bool considerEditions);
+  std::optional<int> CollectSaveTreffer(int scope, bool considerEditions, bool* cancelled);
   // The hits of a scope as one HTML page of the service's save template
   // (the Kiv edition reading messages as HTML), attachments beside it as
   // SaveTreffer names them; the same results.

@@ -25,6 +25,7 @@
 #include <QTextDocument>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -276,19 +277,27 @@ QString CZavTrefferListeDlg::ProposedSaveName(DWORD part) {
   return zui::loadString(kStringHitListName);
 }
 
-int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly) {
+// The start both saves share: the scope's hits loaded and collected. A value
+// is what the save answers at once: failed, cancelled, or 1 when there is
+// nothing to write.
+std::optional<int> CZavTrefferListeDlg::CollectSaveTreffer(int scope, bool considerEditions, bool* cancelled) {
   if (!m_pActive) return kOutputFailed;
   if (!LoadScopeTreffer(scope)) {
     if (cancelled) *cancelled = true;
     return 0;
   }
-  const int collected = CollectOutputTreffer(scope, false, !attachmentsOnly);
+  const int collected = CollectOutputTreffer(scope, false, considerEditions);
   if (collected < 0) return collected;
   if (m_bCancelExport) {
     if (cancelled) *cancelled = true;
     return 0;
   }
   if (collected == 0) return 1;
+  return std::nullopt;
+}
+
+int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly) {
+  if (const std::optional<int> early = CollectSaveTreffer(scope, !attachmentsOnly, cancelled)) return *early;
   const QString path = target.Options().targetPath;
   if (target.Options().formats.isEmpty()) target.Options().formats = QStringList{QFileInfo(path).suffix().toLower()};
   const QString base = PathWithoutExtension(path);
@@ -347,18 +356,7 @@ int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* can
 }
 
 int CZavTrefferListeDlg::SaveTrefferHtml(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly) {
-  if (!m_pActive) return kOutputFailed;
-  if (!LoadScopeTreffer(scope)) {
-    if (cancelled) *cancelled = true;
-    return 0;
-  }
-  const int collected = CollectOutputTreffer(scope, false, true);
-  if (collected < 0) return collected;
-  if (m_bCancelExport) {
-    if (cancelled) *cancelled = true;
-    return 0;
-  }
-  if (collected == 0) return 1;
+  if (const std::optional<int> early = CollectSaveTreffer(scope, true, cancelled)) return *early;
   const QString path = target.Options().targetPath;
   const QString base = PathWithoutExtension(path);
   const CString folder(QFileInfo(path).absolutePath().toStdU16String());

@@ -15,6 +15,7 @@
 #include "middleware/hits/TrefferOwner.h"
 #include "middleware/query/TimeSlice.h"
 #include "middleware/results/SessionSuche.h"
+#include "middleware/search/SearchHostRef.h"
 #include "middleware/results/TrefferEntry.h"
 #include "middleware/session/SessionObjects.h"
 
@@ -452,7 +453,7 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   const ProdType m_ProdType;
   ISucheSession* m_pSession = nullptr;
   CComPtr<IZavRecherche> m_RechercheRef; // null while the session holds the list itself
-  ISearchSessionHost* m_pHost = nullptr;
+  SearchHostRef m_pHost;
   ULONG m_SessionStamp = 0;
   bool m_MainSearch = true;
   VorschauType m_WantVorschau = TitleOnly;

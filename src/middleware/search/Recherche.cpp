@@ -284,7 +284,8 @@ void CRechercheCore::ForgetSuche(ISessionSuche* suche) {
 }
 
 void CRechercheCore::LeaveSessionList() {
-  if (!m_pRechercheList) return;
+  // The connection's lists went with the connection.
+  if (!m_pRechercheList || m_pHost.Gone()) return;
   CConnection* connection = m_pHost ? &m_pHost->Connection() : nullptr;
   const bool locked = connection && connection->m_PollEventList.LockMessages(&connection->m_Log);
   auto& list = *m_pRechercheList;
@@ -310,7 +311,7 @@ bool CRechercheCore::RenewServerRecherche() {
 }
 
 void CRechercheCore::Release_() {
-  if (m_pRechercheList) {
+  if (m_pRechercheList && !m_pHost.Gone()) {
     CConnection* connection = m_pHost ? &m_pHost->Connection() : nullptr;
     const bool locked = connection && connection->m_PollEventList.LockMessages(&connection->m_Log);
     auto& list = *m_pRechercheList;

@@ -11,6 +11,7 @@
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/query/RelativeSearchTimes.h"
 #include "middleware/search/HeldClient.h"
+#include "middleware/search/SearchHostRef.h"
 #include "middleware/search/SearchSessionHost.h"
 #include "middleware/results/SessionSuche.h"
 #include "middleware/search/WatchThis.h"
@@ -201,7 +202,7 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
 
   CString m_Kostenstelle;
   bool m_KostenstelleChanged = false;
-  ISearchSessionHost* m_pHost = nullptr;
+  SearchHostRef m_pHost;
   ISessionSuche* m_pSuche = nullptr;   // the last run's result object, not counted
   ISucheNotices* m_pNotices = nullptr; // the same object as the poller tells it of new hits
   bool m_SearchRan = false;            // the server session is spent once a search ran in it

@@ -4,6 +4,7 @@
 #include "../signin/SignInTestSupport.h"
 #include "../templates/TemplateTestSupport.h"
 
+#include "middleware/interfaces/IZavSucheEvents.h"
 #include "middleware/search/RechercheAgentur.h"
 
 namespace {

@@ -52,6 +52,29 @@ TEST_F(BatchSessionsTest, JobsOfAFileRunAgainstTheServerWithTheirHitCounts) {
   EXPECT_EQ(m_sessions->RunJob(file.Jobs()[1]), 0);
 }
 
+TEST_F(BatchSessionsTest, AJobThatFailsWithoutAReportOfItsOwnTakesNoEarlierJobsCount) {
+  const QString path = WriteJobs(QStringLiteral("Eins\tA\tx\tN\tBEGIN\tJETZT\t%1\nZwei\tA\ty\tN\tBEGIN\tJETZT\t%1\n")
+                                     .arg(m_code));
+  CBatchFile file;
+  ASSERT_TRUE(file.Read(path, *m_sessions));
+  ASSERT_EQ(file.Jobs().size(), 2u);
+
+  m_server->SetFault("status:r_DoRechercheAgentur:3:Mehr als 45.678 Treffer gefunden");
+  EXPECT_EQ(m_sessions->RunJob(file.Jobs()[0]), 45678);
+
+  // The second job's session cannot be made and, the run being cancelled,
+  // nothing is reported: the connection still holds the first job's report.
+  m_server->ClearFaults();
+  m_server->SetFault("close:r_CreateRechercheAgentur");
+  m_server->Connection()->put_m_Canceled(1);
+  EXPECT_EQ(m_sessions->RunJob(file.Jobs()[1]), -1);
+  CComBSTR stored;
+  ErrorLevel level = None;
+  ASSERT_HRESULT_SUCCEEDED(m_server->Connection()->get_m_Error(&stored, &level));
+  EXPECT_EQ(level, StopOp);
+  EXPECT_NE(std::u16string(stored.view()).find(u"45.678"), std::u16string::npos);
+}
+
 TEST_F(BatchSessionsTest, SessionsThatCannotBeOpenedAndBadTimesAreLineErrors) {
   CBatchSessions offline(nullptr, QString(), [this](IZavSuchzeit** t) { return m_server->NewSuchzeit(t); });
   const QString path = WriteJobs(QStringLiteral("A1\tA\tx\tN\tBEGIN\tJETZT\t%1\nT1\tT\tx\tN\tBEGIN\tJETZT\t%1\n")

@@ -1,5 +1,6 @@
 #include "Batch/BatchSessions.h"
 
+#include "Batch/BatchErrorWatch.h"
 #include "Batch/BatchHitCount.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
@@ -185,19 +186,17 @@ int CBatchSessions::RunJob(const BatchJob& job) {
   const CComPtr<IZavSuchvorlage> tmpl = BuildTemplate(job);
   if (!tmpl) return -1;
   IZavRecherche* session = m_kinds[job.kind].session;
+  // Only an error this job's search reported counts: the connection's stored
+  // one may be an earlier job's.
+  const CBatchErrorWatch errors(m_connection);
   const CComPtr<IZavSuche> found =
       job.kind == kKindAgentur ? Search<IZavRechercheAgentur, IZavSuchvorlageAgentur>(session, tmpl)
       : job.kind == kKindCross ? Search<IZavRechercheCross, IZavSuchvorlageCross>(session, tmpl)
                                : Search<IZavRechercheTermin, IZavSuchvorlageTermin>(session, tmpl);
-  QString errorText;
-  ErrorLevel level = None;
-  if (m_connection) {
-    CComBSTR text;
-    if (SUCCEEDED(m_connection->get_m_Error(&text, &level))) errorText = Text(text);
-  }
+  const QString errorText = errors.Text();
   LONG count = -1;
   if (found && SUCCEEDED(found->get_m_NrOfTreffer(&count))) return BatchHitCount(int(count), errorText);
-  return level == StopOp ? ExtractHitCount(errorText) : -1;
+  return errors.Level() == StopOp ? ExtractHitCount(errorText) : -1;
 }
 
 } // namespace zav::batch

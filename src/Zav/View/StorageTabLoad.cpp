@@ -29,6 +29,14 @@ bool CStorageTabLoad::Start(CComPtr<IZavConnection> connection, const QString& n
   return runner ? runner(std::move(work)) : RunOnSearchThread(std::move(work), u"StorageTabWork");
 }
 
+void CStorageTabLoad::DropAll(QWidget* parent) {
+  if (!parent) return;
+  for (CStorageTabLoad* load : parent->findChildren<CStorageTabLoad*>()) {
+    zui::purgeAppMessages(zui::windowId(load), WM_STORAGE_TAB_READY, WM_STORAGE_TAB_READY);
+    delete load; // a worker still running posts to a window that is gone: its result is freed at once
+  }
+}
+
 LRESULT CStorageTabLoad::onAppMessage(zui::AppMessage& message) {
   if (message.message != WM_STORAGE_TAB_READY) return 0;
   StorageTabResult* result = message.payloadAs<StorageTabResult>();

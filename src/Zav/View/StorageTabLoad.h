@@ -30,6 +30,11 @@ class CStorageTabLoad : public QWidget, public zui::AppMessageHandler {
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
+  // At sign-out: the loads under parent go, with any result already posted
+  // to them, so that no folder session outlives the connection in the queue
+  // and no list takes a search of the ended session.
+  static void DropAll(QWidget* parent);
+
  private:
   WPARAM m_generation = 0;
 };

@@ -1,5 +1,7 @@
 #include "View/ZavView.h"
 
+#include "View/StorageTabLoad.h"
+
 #include "Folders/DlgAblageManager.h"
 
 #include "FrameLayouts/SearchTabLayouts.h"
@@ -351,6 +353,7 @@ void CZavView::ApplyStatusBarOption() {
 }
 
 void CZavView::ResetForLogout() {
+  CStorageTabLoad::DropAll(this);
   m_doc.ReleaseSessions();
   if (CDlgHeader* header = CDlgHeader::ExistingInstance()) header->ClearSelection();
   if (m_frame) m_frame->ShowStatusBar(true);

@@ -1,4 +1,5 @@
 // Batch jobs checked and run through a signed-in connection against zavserver.
+#include "Batch/BatchErrorWatch.h"
 #include "Batch/BatchFile.h"
 #include "Batch/BatchSessions.h"
 #include "ServerSession.h"
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace zav::batch;
 
@@ -50,6 +52,36 @@ TEST_F(BatchSessionsTest, JobsOfAFileRunAgainstTheServerWithTheirHitCounts) {
 
   EXPECT_EQ(m_sessions->RunJob(file.Jobs()[0]), 3);
   EXPECT_EQ(m_sessions->RunJob(file.Jobs()[1]), 0);
+}
+
+TEST_F(BatchSessionsTest, AJobSeesOnlyTheErrorsItsOwnThreadReportsWhileItRuns) {
+  const QString path = WriteJobs(QStringLiteral("Eins\tA\tx\tN\tBEGIN\tJETZT\t%1\n").arg(m_code));
+  CBatchFile file;
+  ASSERT_TRUE(file.Read(path, *m_sessions));
+  ASSERT_EQ(file.Jobs().size(), 1u);
+  m_server->SetFault("status:r_DoRechercheAgentur:3:Mehr als 45.678 Treffer gefunden");
+  EXPECT_EQ(m_sessions->RunJob(file.Jobs()[0]), 45678);
+
+  // The connection keeps that report until the next one; a later job must
+  // not read it as its own.
+  CComBSTR stored;
+  ErrorLevel level = None;
+  ASSERT_TRUE(SUCCEEDED(m_server->Connection()->get_m_Error(&stored, &level)));
+  ASSERT_EQ(level, StopOp);
+  const CBatchErrorWatch watch(m_server->Connection());
+  EXPECT_EQ(watch.Level(), None);
+  EXPECT_TRUE(watch.Text().isEmpty());
+
+  // Another thread's report (the user's own search beside the run) is not the job's.
+  std::thread([&] { EXPECT_EQ(m_sessions->RunJob(file.Jobs()[0]), 45678); }).join();
+  EXPECT_EQ(watch.Level(), None);
+  EXPECT_TRUE(watch.Text().isEmpty());
+
+  m_server->ClearFaults();
+  m_server->SetFault("status:r_DoRechercheAgentur:1:Begriff abgelehnt");
+  EXPECT_EQ(m_sessions->RunJob(file.Jobs()[0]), -1);
+  EXPECT_EQ(watch.Level(), ShowUser);
+  EXPECT_TRUE(watch.Text().startsWith(QStringLiteral("Begriff abgelehnt"))) << watch.Text().toStdString();
 }
 
 TEST_F(BatchSessionsTest, SessionsThatCannotBeOpenedAndBadTimesAreLineErrors) {

@@ -98,4 +98,23 @@ TEST_F(FolderTabLoadTest, ALoadWhoseWindowWentTakesNothing) {
   EXPECT_FALSE(arrived);
 }
 
+TEST_F(FolderTabLoadTest, ASignOutDropsTheLoadsAndTheResultsAlreadyPostedToThem) {
+  ASSERT_TRUE(session->PutFolder("demo", "Akte", {987654321}));
+  QWidget view;
+  bool arrived = false;
+  auto* load = new CStorageTabLoad(&view);
+  load->searchArrived = [&](IZavSuche*, const QString&) { arrived = true; };
+  const HWND id = zui::windowId(load);
+  ASSERT_TRUE(load->Start(CComPtr<IZavConnection>(session->Connection()), u"Akte"_qs, {}, Runner()));
+  workers.back().join(); // the result, holding the folder's session, waits in the queue
+  workers.pop_back();
+  ASSERT_EQ(zui::pendingAppMessages(id), 1u);
+
+  CStorageTabLoad::DropAll(&view);
+  EXPECT_EQ(zui::pendingAppMessages(id), 0u);
+  EXPECT_TRUE(view.findChildren<CStorageTabLoad*>().isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(arrived);
+}
+
 } // namespace

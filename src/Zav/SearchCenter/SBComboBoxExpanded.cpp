@@ -1,5 +1,6 @@
 #include "SearchCenter/SBComboBoxExpanded.h"
 
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchCenter/SearchBoxMessages.h"
 #include "SearchCenter/SearchCenterOptions.h"
@@ -184,8 +185,19 @@ bool CSBComboBoxExpanded::SuggestionsWanted() const { return !m_enabledBySetting
 void CSBComboBoxExpanded::OnTypingPause() {
   if (!SuggestionsWanted() || !m_owner) return;
   const QString text = m_owner->EditText().trimmed();
-  if (text != m_shownFor) Request(text);
-  else ShowList();
+  if (text != m_shownFor) {
+    Request(text);
+  } else {
+    ShowList();
+    LogAnswered(text);
+  }
+}
+
+void CSBComboBoxExpanded::LogAnswered(const QString& text) {
+  // The length, not the term: the log shows when the answer to what was typed came, not what it was.
+  AppServices().TimestampLog(QStringLiteral("Search box suggestions for %1 characters: %2")
+                                 .arg(text.size())
+                                 .arg(static_cast<qsizetype>(m_suggestions.size())));
 }
 
 void CSBComboBoxExpanded::Request(const QString& text) {
@@ -242,6 +254,7 @@ void CSBComboBoxExpanded::OnExpansionReady(LPARAM generation, QueryExpansionResu
     Empty();
     CloseList();
   }
+  LogAnswered(text);
   ClearRequest();
 }
 

@@ -97,6 +97,8 @@ class CSBComboBoxExpanded : public QWidget, public zui::AppMessageHandler {
 
   // ----- what the edit and the worker trigger -----
   void OnTypingPause();
+  // Tells the log that the typed text has its answer, the list open or closed by it.
+  void LogAnswered(const QString& text);
   void OnExpansionReady(LPARAM generation, QueryExpansionResult* result);
   LRESULT onAppMessage(zui::AppMessage& message) override;
 

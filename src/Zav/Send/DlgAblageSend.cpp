@@ -5,6 +5,7 @@
 #include "Send/SendRecipientCombo.h"
 
 #include "Controls/edits/ListCtrlHighlight.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -244,6 +245,10 @@ void CDlgAblageSend::OnTimer() {
   const QWidget* focus = QApplication::focusWidget();
   if (fragment && focus && (focus == m_combo || focus == m_combo->lineEdit())) ShowSuggestions(*fragment);
   RefreshSummary();
+  // The length, not the text: the log shows that the typing pause was answered, not who was looked for.
+  AppServices().TimestampLog(QStringLiteral("Recipient suggestions for %1 characters: %2")
+                                 .arg(m_combo->currentText().size())
+                                 .arg(m_list->isHidden() ? 0 : m_list->topLevelItemCount()));
 }
 
 void CDlgAblageSend::ShowSuggestions(const QString& fragment) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,48 @@
 #include <vector>
 
 namespace programtest {
+
+// How many of the program's windows are shown: a popup or dialog opened adds one.
+inline long ZavWindows(const XDisplay& display) {
+  const std::string ids = display.Xdotool("search --onlyvisible --classname Zav");
+  return ids.empty() ? 0 : static_cast<long>(std::count(ids.begin(), ids.end(), '\n')) + 1;
+}
+
+// The first visible window whose name matches, once one is shown; empty if none came.
+inline std::string ShownWindow(const XDisplay& display, ZavProcess& zav, const std::string& names) {
+  std::string id;
+  zav.WaitFor([&] {
+    id = display.Xdotool("search --onlyvisible --name '" + names + "'");
+    id = id.substr(0, id.find('\n'));
+    return !id.empty();
+  });
+  return id;
+}
+
+// Keys for a window go to it once it has the focus: sent in the same call
+// as the focus change they may reach the main window.
+inline void KeyTo(const XDisplay& display, const std::string& window, const std::string& keys) {
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("key " + keys);
+}
+
+// The term typed into the focused search entry, then the suggestions its
+// typing pause brings awaited and closed: Escape sent before they came would
+// leave them open over the entry for the next key. False when no answer came.
+inline bool TypeSearchTerm(const XDisplay& display, ZavProcess& zav, UserFolders& user, const std::string& term) {
+  const std::string line = "Search box suggestions for " + std::to_string(term.size()) + " characters:";
+  const auto answers = [&] {
+    const std::string log = user.Log();
+    long count = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+  };
+  const long before = answers();
+  display.Xdotool("type --delay 40 '" + term + "'");
+  const bool answered = zav.WaitFor([&] { return answers() > before; });
+  display.Xdotool("key Escape");
+  return answered;
+}
 
 class CDesktopFixture : public ::testing::Test {
  protected:
@@ -33,12 +76,13 @@ class CDesktopFixture : public ::testing::Test {
   }
   static std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
   // Writes the user's settings for a server on the loopback port, the log
-  // written with time stamps, and gives back what it wrote.
-  std::string WriteServerIni(int port) {
+  // written with time stamps, the sections a test adds after them, and gives
+  // back what it wrote.
+  std::string WriteServerIni(int port, const std::string& moreIni = "") {
     const std::string p = std::to_string(port);
     const std::string ini = "[NETWORK]\nHOST0=127.0.0.1\nPORT=" + p + "\nPORTSSL=" + p +
                             "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                            "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n";
+                            "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n" + moreIni;
     anna.WriteIni(ini);
     return ini;
   }
@@ -69,10 +113,11 @@ class CDesktopFixture : public ::testing::Test {
   void SearchFromCenter(const std::string& term) {
     display.Xdotool("key alt+s");
     display.Xdotool("key ctrl+a");
-    display.Xdotool("type --delay 40 '" + term + "'");
-    display.Xdotool("sleep 0.6 key Escape");
+    ASSERT_TRUE(TypeSearchTerm(display, *zav, anna, term)) << anna.Log();
     display.Xdotool("key Return");
   }
+  std::string Dialog(const std::string& names) { return ShownWindow(display, *zav, names); }
+  void KeyTo(const std::string& dialog, const std::string& key) { programtest::KeyTo(display, dialog, key); }
   void Key(const std::string& key) { display.Xdotool("key " + key); }
   void Type(const std::string& text) { display.Xdotool("type --delay 40 '" + text + "'"); }
   void Click(int x, int y) {

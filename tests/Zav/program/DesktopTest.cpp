@@ -2,6 +2,7 @@
 // zavserver of the test, driven by synthetic keys as a user would, with
 // screenshots of the start page and the main frame saved as artefacts.
 #include "../../server/ServerTestSupport.h"
+#include "DesktopFixture.h"
 #include "XDisplay.h"
 #include "ZavProcess.h"
 
@@ -95,8 +96,7 @@ class DesktopTest : public ::testing::Test {
   }
   // The program's shown windows (one id a line, the last without its line end).
   long ShownWindows() {
-    const std::string ids = display.Xdotool("search --onlyvisible --classname Zav");
-    return ids.empty() ? 0 : std::count(ids.begin(), ids.end(), '\n') + 1;
+    return programtest::ZavWindows(display);
   }
   // A screenshot once the screen has settled: two in a row alike (a closed
   // menu or a new layout is repainted a moment after the program acted).
@@ -285,8 +285,8 @@ TEST_F(DesktopTest, ASimilarSearchFromAHitAsksForItsPeriodAndShowsItsLikes) {
   };
   display.Xdotool("windowfocus --sync " + window);
   display.Xdotool("key alt+s key ctrl+a");
-  display.Xdotool("type --delay 40 'Bahn'");
-  display.Xdotool("sleep 0.6 key Escape key Return");
+  ASSERT_TRUE(programtest::TypeSearchTerm(display, *zav, anna, "Bahn")) << anna.Log();
+  display.Xdotool("key Return");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("hits handed over") != std::string::npos; })) << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return windows() == 1; }));
   display.Xdotool("windowfocus --sync " + window);
@@ -344,8 +344,7 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
     display.Xdotool("windowfocus --sync " + window);
     display.Xdotool("key alt+s");
     display.Xdotool("key ctrl+a");
-    display.Xdotool("type --delay 40 '" + term + "'");
-    display.Xdotool("sleep 0.6 key Escape");
+    ASSERT_TRUE(programtest::TypeSearchTerm(display, *zav, anna, term)) << anna.Log();
     display.Xdotool("key Return");
   };
 
@@ -382,8 +381,7 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
   ASSERT_TRUE(zav->WaitFor([&] { return windows() >= 2 && server.Core().Counters().Calls("r_DoDisplayAgentur") == 1; }))
       << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return server.Core().Counters().Calls("r_GetDisplay") >= 1; }));
-  display.Xdotool("sleep 0.5");
-  ASSERT_TRUE(display.Screenshot(Artefact("desktop-display-search.png")));
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-display-search.png"));
   display.Xdotool("key ctrl+a key Return");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("display terms taken over: ") != std::string::npos; }))
       << anna.Log();
@@ -463,8 +461,8 @@ TEST_F(DesktopTest, SourcesChosenAndKeptAsAFavouriteLimitTheSearch) {
   ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-favourite-chosen.png"));
   display.Xdotool("windowfocus --sync " + window);
   display.Xdotool("key alt+s key ctrl+a");
-  display.Xdotool("type --delay 40 'Bahn'");
-  display.Xdotool("sleep 0.6 key Escape key Return");
+  ASSERT_TRUE(programtest::TypeSearchTerm(display, *zav, anna, "Bahn")) << anna.Log();
+  display.Xdotool("key Return");
   ASSERT_TRUE(zav->WaitFor([&] { return LogHas("hits handed over"); })) << anna.Log();
   ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-limited-hits.png"));
   // The hits are those of the favourite's sources in the server's store, fewer than the term has in all.

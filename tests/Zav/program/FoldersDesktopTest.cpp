@@ -7,6 +7,7 @@
 // recipient is typed, and the colleague accepts it under a name of his own; the options dialog's drag-and-drop page. The screens
 // are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
+#include "DesktopFixture.h"
 #include "XDisplay.h"
 #include "ZavProcess.h"
 #include "server/auth/PasswordHash.h"
@@ -63,7 +64,7 @@ std::vector<std::uint8_t> ShipPicture() {
   return bmp;
 }
 
-class FoldersDesktopTest : public ::testing::Test {
+class FoldersDesktopTest : public programtest::CDesktopFixture {
  protected:
   FoldersDesktopTest() {
     using namespace zav::server;
@@ -73,18 +74,6 @@ class FoldersDesktopTest : public ::testing::Test {
     StoreEmail(server.Core(), "demo", "demo@example.org");
     SeedDemoTemplates(*server.Core().Templates(), "demo");
   }
-  void SetUp() override {
-    ASSERT_TRUE(XDisplay::ToolsInstalled());
-    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
-    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
-  }
-  void TearDown() override {
-    if (zav) {
-      zav->Terminate();
-      EXPECT_EQ(zav->WaitForExit(), 0);
-    }
-  }
-  std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
   zav::server::CUserDataStore& Data() { return server.Server().UserData(); }
   // A folder of the user's with the first hits of a search, and numbers the store does not hold.
   void PutFolder(const std::string& owner, const std::string& name, const std::string& term, int hits,
@@ -109,50 +98,16 @@ class FoldersDesktopTest : public ::testing::Test {
     ASSERT_EQ(client.reche.r_DoLogoutRe(client.session, &status), 0);
   }
   void Start() {
-    const std::string port = std::to_string(server.Server().MainPort());
-    anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
-                  "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n" + moreIni);
-    zav = std::make_unique<ZavProcess>(
-        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
-        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
-    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
-                             std::chrono::seconds(120)))
-        << anna.Log();
-    window = display.Xdotool("search --onlyvisible --name Zavdesk");
-    window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty()) << display.State();
-    display.Xdotool("windowfocus --sync " + window);
+    WriteServerIni(server.Server().MainPort(), moreIni);
+    StartSignedIn();
   }
   void Search(const std::string& term) {
     display.Xdotool("windowfocus --sync " + window);
-    display.Xdotool("key alt+s");
-    display.Xdotool("key ctrl+a");
-    display.Xdotool("type --delay 40 '" + term + "'");
-    display.Xdotool("sleep 0.6 key Escape");
-    display.Xdotool("key Return");
+    SearchFromCenter(term);
   }
-  void Key(const std::string& key) { display.Xdotool("key " + key); }
-  // The top-level window of that name, "" when none is shown.
-  std::string WindowNamed(const std::string& name) {
-    std::string id = display.Xdotool("search --onlyvisible --name '" + name + "'");
-    return id.substr(0, id.find('\n'));
-  }
-  bool WaitForWindow(const std::string& name, std::string& id) {
-    return zav->WaitFor([&] { return !(id = WindowNamed(name)).empty(); });
-  }
+  bool WaitForWindow(const std::string& name, std::string& id) { return !(id = Dialog(name)).empty(); }
   void Click(const std::string& target, int x, int y) {
     display.Xdotool("mousemove --window " + target + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-  }
-  bool Settled(const std::string& probe) {
-    std::string last;
-    return zav->WaitFor([&] {
-      display.Screenshot(Artefact(probe));
-      const std::string now = zavtest::ReadFile(Artefact(probe));
-      const bool same = now == last;
-      last = now;
-      return same;
-    });
   }
   bool Logged(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
   // A story with a picture, a video kept on another server and a PDF.
@@ -173,15 +128,10 @@ class FoldersDesktopTest : public ::testing::Test {
     server.Server().Store().Insert(documents);
   }
 
-  XDisplay display;
   zavtest::CTestServer server{false, [](zav::server::ServerOptions& options) {
                                 options.demoStories = true;
                                 options.protocol.pollingIntervalSeconds = 1;
                               }};
-  zavtest::TempHome root;
-  UserFolders anna{root.Root() / "anna"};
-  std::unique_ptr<ZavProcess> zav;
-  std::string window;
   std::string moreIni; // sections the test adds to the program's settings
 };
 
@@ -313,7 +263,7 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   click(773, 291); // Send
   ASSERT_TRUE(Settled("folders-probe.png"));
   display.Xdotool("type --delay 60 'Ka'");
-  display.Xdotool("sleep 0.8");
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Recipient suggestions for 2 characters:"); })) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("issue62-send-dialog.png")));
   // The colleague's login name in full, then Send: the folder waits for him.

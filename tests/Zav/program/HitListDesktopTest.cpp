@@ -54,21 +54,6 @@ class HitListDesktopTest : public programtest::CDesktopFixture {
     if (!HasFatalFailure()) WriteServerIni(Server().Server().MainPort());
   }
   std::int64_t Blocks() { return Server().Core().Counters().Calls("r_GetTreffer"); }
-  // The first visible window whose name matches, once there is one; empty if none came.
-  std::string Dialog(const std::string& names) {
-    std::string id;
-    zav->WaitFor([&] {
-      id = display.Xdotool("search --onlyvisible --name '" + names + "'");
-      id = id.substr(0, id.find('\n'));
-      return !id.empty();
-    });
-    return id;
-  }
-  // Keys for a dialog go to it once it has the focus: sent at once they may reach the main window.
-  void KeyTo(const std::string& dialog, const std::string& key) {
-    display.Xdotool("windowfocus --sync " + dialog);
-    Key(key);
-  }
   // Zav signed in from the command line; the term typed into the news tab's search center and Enter.
   void Start(const std::string& term, bool expectHits = true) {
     StartSignedIn();

@@ -99,7 +99,7 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
       return !box.empty() && box != answeredBefore;
     });
     if (box.empty() || box == answeredBefore) return {};
-    display.Xdotool("windowfocus --sync " + box + " key " + key);
+    KeyTo(box, key);
     return box;
   }
   // The screen once two grabs in a row are the same, saved under the name.
@@ -154,8 +154,9 @@ TEST_F(SearchPanesDesktopTest, AFieldGroupSearchNarrowsByATickedValue) {
   EXPECT_EQ(found, 12) << "of " << all;
   ASSERT_TRUE(Shot("fieldgroups-term.png"));
   // Above the result each field is a drop-down list of its values.
+  const long windows = programtest::ZavWindows(display);
   Click(920, 200); // the departments' drop-down
-  display.Xdotool("sleep 0.6");
+  ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) > windows; })) << display.State();
   ASSERT_TRUE(Shot("fieldgroups-dropdown.png"));
   Key("Down"); // the first department below "Bitte wählen": VM, one hit
   Key("Return");
@@ -169,8 +170,9 @@ TEST_F(SearchPanesDesktopTest, TheMessageFormSearchesItsRowsOnGo) {
   Start("Steuerreform ODER Tempolimit");
   Click(709, 86); // the tab "Fachdatenbanken"
   ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 1; })) << anna.Log();
+  const long windows = programtest::ZavWindows(display);
   Click(100, 136); // the area
-  display.Xdotool("sleep 0.6");
+  ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) > windows; })) << display.State();
   Click(100, 160); // "Meldungsformular", below the current entry
   const bool form = zav->WaitFor([&] { return anna.Log().find("Field groups form of 7 rows") != std::string::npos; });
   if (!form) display.Screenshot(Artefact("fieldgroups-noform.png"));
@@ -276,8 +278,7 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
       << anna.Log();
   Key("alt+s");
   Key("ctrl+a");
-  Type("Steuerreform");
-  display.Xdotool("sleep 0.6 key Escape");
+  ASSERT_TRUE(programtest::TypeSearchTerm(display, *zav, anna, "Steuerreform")) << anna.Log();
   Key("Return");
   ASSERT_TRUE(zav->WaitFor([&] { return LastHitCount(1) > 0; })) << anna.Log();
   display.Xdotool("windowfocus --sync " + window);

@@ -302,6 +302,19 @@ TEST_F(SearchPanesTest, TheStatisticsAreReadOnAWorkerAndALateReadOfAnEarlierSear
   runOnThread(held[2]);
   ASSERT_TRUE(pumpUntil([&] { return pane->Tree()->topLevelItemCount() == 1 && pane->Tree()->topLevelItem(0)->childCount() > 0; }));
   EXPECT_TRUE(pane->HasStatistics());
+
+  // A refused read leaves the root alone, and the build does not ask again on this thread.
+  server->SetFault("status:r_GetQuellenStatistic:1:refused");
+  CComPtr<IZavSuche> refused = Search(u"");
+  pane->SetSuche(refused.get(), nullptr, 0);
+  ASSERT_EQ(held.size(), 4u);
+  runOnThread(held[3]);
+  const std::int64_t afterRead = server->ServerCalls("r_GetQuellenStatistic");
+  ASSERT_TRUE(pumpUntil([&] { return pane->SucheOf(pane->Tree()->topLevelItem(0)) == refused.get(); }));
+  EXPECT_EQ(pane->Tree()->topLevelItem(0)->childCount(), 0);
+  EXPECT_FALSE(pane->HasStatistics());
+  EXPECT_EQ(server->ServerCalls("r_GetQuellenStatistic"), afterRead);
+  server->ClearFaults();
 }
 
 TEST_F(SearchPanesTest, TheVisualisationFollowsTheListsSearchesByKind) {

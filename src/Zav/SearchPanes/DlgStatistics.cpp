@@ -2,9 +2,11 @@
 
 #include "SearchPanes/StatisticsTexts.h"
 #include "SearchPanes/SucheRefs.h"
+#include "app/startup/SearchThreadWork.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FrameServices.h"
+#include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/Commands.h"
 #include "uikit/WaitCursor.h"
@@ -13,6 +15,8 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+
+#include <utility>
 
 namespace {
 constexpr UINT kCmdBack = 129; // the view's Back
@@ -76,7 +80,8 @@ CDlgStatistics::LastClick& CDlgStatistics::RememberedClick() {
   return record;
 }
 
-CDlgStatistics::CDlgStatistics() {
+CDlgStatistics::CDlgStatistics()
+    : m_runWorker([](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"Statistics"); }) {
   SetMinSize(kStatisticsMinWidth, kStatisticsMinHeight);
   SetMaxSize(10000, 10000);
   SetHelpBase(kHelpBase);
@@ -131,7 +136,8 @@ void CDlgStatistics::SetSuche(IUnknown* search) { SetSuche(AsSuche(search).get()
 
 void CDlgStatistics::Rebuild() {
   m_BuiltRoot.Release();
-  Refresh();
+  if (m_ReadMode == ReadMode::Count) m_ReadMode = ReadMode::Build;
+  StartRead();
 }
 
 void CDlgStatistics::SetSuche(IZavSuche* search, IZavSuche* root, int kind) {
@@ -147,36 +153,61 @@ void CDlgStatistics::SetSuche(IZavSuche* search, IZavSuche* root, int kind) {
     m_HeightLoaded = true;
     m_StoredHeight = static_cast<int>(FrameServices().GetDlgPlacementValue(GetDisplayMode(), kHeightPane, kHeightValue));
   }
-  if (kind == kKindFromFullText) return;
-  if (m_RootSuche && !(IsSameSuche(m_RootSuche, m_Suche) && BranchCount(m_RootSuche) <= 0)) {
+  m_RootBranches = -1;
+  // A search from the full text keeps the tree as it is; its statistics are only counted.
+  m_ReadMode = kind == kKindFromFullText ? ReadMode::Count : ReadMode::BuildAndPlace;
+  StartRead();
+}
+
+void CDlgStatistics::StartRead() {
+  // The statistics are a server call: the user-interface thread never waits
+  // on it, so the hit list shows its hits first and the tree follows.
+  const WPARAM generation = ++m_readGeneration;
+  const HWND self = zui::windowId(this);
+  auto work = [root = m_RootSuche, self, generation] {
+    zui::postAppMessage(self, WM_STATISTICS_READ, generation, 0,
+                        std::make_unique<zui::PayloadOf<LONG>>(BranchCount(root)));
+  };
+  if (!m_runWorker || !m_runWorker(work)) work(); // the result is still posted, after the list's turn
+}
+
+LRESULT CDlgStatistics::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_STATISTICS_READ) return CZavDialogBase::onAppMessage(message);
+  const LONG* branches = message.payloadAs<LONG>();
+  if (branches && message.wParam == m_readGeneration) OnStatisticsRead(*branches);
+  return 1;
+}
+
+void CDlgStatistics::OnStatisticsRead(LONG branches) {
+  m_RootBranches = branches;
+  const ReadMode mode = std::exchange(m_ReadMode, ReadMode::Build);
+  if (mode == ReadMode::Count) return;
+  if (mode == ReadMode::BuildAndPlace && m_RootSuche &&
+      !(IsSameSuche(m_RootSuche, m_Suche) && RootBranches() <= 0)) {
     // The user's last choice for this kind of tab, open or closed, unless the layout's titles are in charge.
     if (FrameServices().GetDWORD(kOptionTitleStatus) == 0) {
       const int stored = FrameServices().GetDlgPlacement(GetDisplayMode(), QStringLiteral("Statistics")) != 0 ? 1 : 0;
       if (GetPaneState() != stored) SetPaneState(stored, false);
     }
   }
-  PostRefresh();
-}
-
-void CDlgStatistics::PostRefresh() {
-  // The build runs after the hit list has finished taking its search; a pane gone by then drops it.
-  QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
+  Refresh();
 }
 
 bool CDlgStatistics::OnCommandEx(UINT id) {
   if (id != kCmdRefresh) return CZavDialogBase::OnCommandEx(id);
-  Refresh();
+  if (m_ReadMode == ReadMode::Count) m_ReadMode = ReadMode::Build;
+  StartRead();
   return true;
 }
 
 bool CDlgStatistics::HasStatistics() {
-  return m_RootSuche && (!IsSameSuche(m_Suche, m_RootSuche) || BranchCount(m_RootSuche) > 0);
+  return m_RootSuche && (!IsSameSuche(m_Suche, m_RootSuche) || RootBranches() > 0);
 }
 
 bool CDlgStatistics::OnChangePaneState(int state) {
   if (state == 1) {
     CFMDialogBase* images = FrameSet().GetDlgSimilarImageParameter<CFMDialogBase>();
-    return BranchCount(m_RootSuche) > 0 && !(images && images->GetPaneState() == 1);
+    return RootBranches() > 0 && !(images && images->GetPaneState() == 1);
   }
   if (state == 0 && height() > kStatisticsMinHeight)
     FrameServices().PutDlgPlacementValue(GetDisplayMode(), kHeightPane, kHeightValue, static_cast<DWORD>(height()));
@@ -275,7 +306,8 @@ void CDlgStatistics::BuildNode(IZavSuche* search, HTREEITEM parent, bool expand)
   }
   if (expand && parent && FrameServices().GetDWORD(kOptionExpandedLevels) >= static_cast<DWORD>(m_Depth))
     m_tree->Expand(parent, TVE_EXPAND);
-  const LONG count = BranchCount(search);
+  // The root's count comes from the worker; a branch's is held by the branch.
+  const LONG count = search == m_RootSuche.get() ? RootBranches() : BranchCount(search);
   if (count <= 0) {
     if (item->childCount() == 0) m_tree->SetStateImage(item, 0); // a leaf has nothing to open
     return;

@@ -15,6 +15,10 @@
 #include <functional>
 #include <vector>
 
+// Posted by the worker that read a search's statistics; wParam: the pane's
+// generation at the start; payload: the root's number of branches (LONG).
+constexpr UINT WM_STATISTICS_READ = 0xA5F3;
+
 // The tree of the pane: the user never moves its selection; a click asks
 // the pane (onSelChanging) and the selection stays where the pane put it.
 class CStatisticsTree : public CExpandButtonTreeCtrl {
@@ -49,6 +53,11 @@ class CDlgStatistics : public CZavDialogBase, public IStatisticsPane {
   CDlgStatistics();
   ~CDlgStatistics() override;
 
+  // Runs a piece of work off the user-interface thread; false when it could
+  // not (the work then runs at once). The application's search threads by default.
+  using WorkerRunner = std::function<bool(std::function<void()>)>;
+  void SetWorkerRunner(WorkerRunner runner) { m_runWorker = std::move(runner); }
+
   // The search of the hit list, the root of its tree (null: the search is
   // its own root) and the history kind under which the list got it.
   void SetSuche(IZavSuche* search, IZavSuche* root, int kind);
@@ -73,6 +82,7 @@ class CDlgStatistics : public CZavDialogBase, public IStatisticsPane {
   // The pane's last height above its minimum, kept across sessions (-1: none yet).
   int StoredHeight() const { return m_StoredHeight; }
   bool OnCommandEx(UINT id) override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
 
   // What a click on a branch remembers for all panes: the branch, its root
   // and how the tree looked, so the tree comes back the same when the list
@@ -98,7 +108,11 @@ class CDlgStatistics : public CZavDialogBase, public IStatisticsPane {
   HTREEITEM FindItemOf(IZavSuche* search, HTREEITEM parent) const;
   HTREEITEM FindItemDepthFirst(IZavSuche* search) const;
   void ClearTree();
-  void PostRefresh();
+  // Reads the root's statistics on a worker (a server call); the tree is built when they arrive.
+  void StartRead();
+  void OnStatisticsRead(LONG branches);
+  // The root's branches as last read, 0 while they are on their way.
+  LONG RootBranches() const { return m_RootBranches > 0 ? m_RootBranches : 0; }
 
   CComPtr<IZavSuche> m_Suche;
   CComPtr<IZavSuche> m_RootSuche;
@@ -108,6 +122,14 @@ class CDlgStatistics : public CZavDialogBase, public IStatisticsPane {
   int m_StoredHeight = -1;
   bool m_HeightLoaded = false;
   int m_Depth = 0;
+  // The read of an older search still on its way is dropped by its generation.
+  WPARAM m_readGeneration = 0;
+  LONG m_RootBranches = -1; // -1: not read yet
+  WorkerRunner m_runWorker;
+  // What the read's arrival does: count only (a search from the full text),
+  // build the tree, or also put the pane into its stored state (a new search).
+  enum class ReadMode { Count, Build, BuildAndPlace };
+  ReadMode m_ReadMode = ReadMode::Build;
   CStatisticsTree* m_tree = nullptr;
   // The searches the items stand for, held while they are in the tree.
   std::vector<CComPtr<IZavSuche>> m_itemSearches;

@@ -20,11 +20,16 @@
 #include "PaneSearches.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
+#include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -58,6 +63,10 @@ class SearchPanesTest : public ::testing::Test {
     int n = 1;
     for (int i = 0; i < item->childCount(); ++i) n += Count(item->child(i));
     return n;
+  }
+  // The pane's posted statistics reads are all handled.
+  static bool Settled(CDlgStatistics* pane) {
+    return pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(pane)) == 0; });
   }
   static CComPtr<IZavSuche> Branch(IZavSuche* search, LONG index) {
     CComPtr<IZavSuche> branch;
@@ -173,6 +182,7 @@ TEST_F(SearchPanesTest, ANewSearchPutsThePaneIntoItsStoredOpenOrClosedState) {
     settings.PutDlgPlacement(0, QStringLiteral("Statistics"), c.stored);
     settings.PutDWORD(kOptionTitleStatus, c.titleStatus);
     pane->SetSuche(c.search, nullptr, c.kind);
+    ASSERT_TRUE(Settled(pane));
     EXPECT_EQ(pane->GetPaneState(), c.after);
   }
   root.reset();
@@ -251,7 +261,60 @@ TEST_F(SearchPanesTest, TheSameRootIsUpdatedInPlaceAndTheFullTextKindKeepsTheTre
   EXPECT_EQ(Texts(pane->Tree()->topLevelItem(0)), before);
 
   pane->Rebuild(); // a new build from scratch
+  ASSERT_TRUE(Settled(pane.get()));
   EXPECT_EQ(pane->Tree()->topLevelItem(0)->childCount(), 0);
+}
+
+// Taking a search asks the server nothing on the user-interface thread: the
+// statistics are read on a worker and the tree follows their arrival; the
+// read of an earlier search that arrives after a newer one is dropped.
+TEST_F(SearchPanesTest, TheStatisticsAreReadOnAWorkerAndALateReadOfAnEarlierSearchIsDropped) {
+  auto pane = MakeStatistics();
+  std::vector<std::function<void()>> held;
+  pane->SetWorkerRunner([&](std::function<void()> work) {
+    held.push_back(std::move(work));
+    return true;
+  });
+  const auto runOnThread = [](const std::function<void()>& work) { std::thread(work).join(); };
+  const std::int64_t calls = server->ServerCalls("r_GetQuellenStatistic");
+  CComPtr<IZavSuche> none = Search(u"Quxbrzlfoo");
+
+  pane->SetSuche(suche.get(), nullptr, 0);
+  EXPECT_EQ(server->ServerCalls("r_GetQuellenStatistic"), calls) << "no server call on this thread";
+  EXPECT_FALSE(pane->HasStatistics()) << "nothing known before the read arrives";
+  pane->SetSuche(none.get(), nullptr, 0);
+  ASSERT_EQ(held.size(), 2u);
+
+  runOnThread(held[1]);
+  ASSERT_TRUE(pumpUntil([&] { return pane->Tree()->topLevelItemCount() == 1; }));
+  EXPECT_EQ(pane->SucheOf(pane->Tree()->topLevelItem(0)), none.get());
+  EXPECT_FALSE(pane->HasStatistics());
+
+  runOnThread(held[0]); // the first search's groups, read by the server, arrive late
+  EXPECT_GT(server->ServerCalls("r_GetQuellenStatistic"), calls);
+  ASSERT_TRUE(Settled(pane.get()));
+  EXPECT_FALSE(pane->HasStatistics()) << "the first search's read is dropped";
+  EXPECT_EQ(pane->SucheOf(pane->Tree()->topLevelItem(0)), none.get());
+  EXPECT_EQ(pane->Tree()->topLevelItem(0)->childCount(), 0);
+
+  pane->SetSuche(suche.get(), nullptr, 0);
+  ASSERT_EQ(held.size(), 3u);
+  runOnThread(held[2]);
+  ASSERT_TRUE(pumpUntil([&] { return pane->Tree()->topLevelItemCount() == 1 && pane->Tree()->topLevelItem(0)->childCount() > 0; }));
+  EXPECT_TRUE(pane->HasStatistics());
+
+  // A refused read leaves the root alone, and the build does not ask again on this thread.
+  server->SetFault("status:r_GetQuellenStatistic:1:refused");
+  CComPtr<IZavSuche> refused = Search(u"");
+  pane->SetSuche(refused.get(), nullptr, 0);
+  ASSERT_EQ(held.size(), 4u);
+  runOnThread(held[3]);
+  const std::int64_t afterRead = server->ServerCalls("r_GetQuellenStatistic");
+  ASSERT_TRUE(pumpUntil([&] { return pane->SucheOf(pane->Tree()->topLevelItem(0)) == refused.get(); }));
+  EXPECT_EQ(pane->Tree()->topLevelItem(0)->childCount(), 0);
+  EXPECT_FALSE(pane->HasStatistics());
+  EXPECT_EQ(server->ServerCalls("r_GetQuellenStatistic"), afterRead);
+  server->ClearFaults();
 }
 
 TEST_F(SearchPanesTest, TheVisualisationFollowsTheListsSearchesByKind) {

@@ -146,17 +146,33 @@ bool CResourceEntry::IsCacheable(const CString& type, const CString& name) {
 }
 
 bool CResourceStore::SetFolder(const CString& folder) {
-  m_folder = folder;
-  if (!m_folder.IsEmpty() && !EndsWithSeparator(m_folder)) m_folder += u"/";
-  if (!m_folder.IsEmpty()) Load();
+  CString normal = folder;
+  if (!normal.IsEmpty() && !EndsWithSeparator(normal)) normal += u"/";
+  if (normal != m_folder) m_keptStamp.reset();
+  m_folder = normal;
+  if (m_folder.IsEmpty()) return true;
+  if (m_keptStamp && *m_keptStamp == zav::StampOf(Path8(m_folder + kResourceFile))) {
+    // What a fresh read would do besides reading: drop entries whose files
+    // went, and hand the cached client settings to the settings lookup.
+    std::erase_if(m_entries, [this](CResourceEntry& entry) { return !entry.CheckFile(m_folder); });
+    for (const CResourceEntry& entry : m_entries)
+      if (entry.m_Name == u"zav_client") CRegistry::SetExtIniFile(entry.GetFilePath(m_folder));
+    return true;
+  }
+  Load();
   return true;
 }
 
 bool CResourceStore::Load() {
   m_entries.clear();
-  const std::optional<std::string> bytes = zav::ReadFileBytes(Path8(m_folder + kResourceFile));
+  const std::string listPath = Path8(m_folder + kResourceFile);
+  // Taken before the read: a change while reading shows at the next check.
+  const zav::FileStamp stamp = zav::StampOf(listPath);
+  const std::optional<std::string> bytes = zav::ReadFileBytes(listPath);
   m_onDisk = bytes;
+  m_keptStamp.reset();
   if (!bytes) return false;
+  if (stamp.exists) m_keptStamp = stamp;
   std::size_t offset = 0;
   DWORD count = 0;
   if (!GetU32(*bytes, offset, count)) return true;
@@ -181,8 +197,12 @@ bool CResourceStore::Save() {
   PutU32(bytes, static_cast<DWORD>(m_entries.size()));
   for (const CResourceEntry& entry : m_entries) entry.Write(bytes);
   if (bytes == m_onDisk) return true;
-  if (zav::WriteFileAtomically(Path8(m_folder + kResourceFile), bytes, 0600) != 0) return false;
+  const std::string listPath = Path8(m_folder + kResourceFile);
+  m_keptStamp.reset();
+  if (zav::WriteFileAtomically(listPath, bytes, 0600) != 0) return false;
   m_onDisk = std::move(bytes);
+  const zav::FileStamp stamp = zav::StampOf(listPath);
+  if (stamp.exists) m_keptStamp = stamp;
   return true;
 }
 
@@ -193,6 +213,7 @@ CResourceEntry* CResourceStore::Find(const CResourceEntry& probe) {
 }
 
 CString CResourceStore::Remember(const CResourceEntry& entry) {
+  m_keptStamp.reset(); // the list now differs from its file
   std::erase(m_entries, entry);
   m_entries.push_back(entry);
   CreateFolder(entry.GetFolderPath(m_folder));

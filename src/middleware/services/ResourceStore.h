@@ -8,6 +8,7 @@
 // never leaves a half-written resource or list.
 #include "middleware/wrappers/Wrappers.h"
 #include "platform/CString.h"
+#include "platform/FileStamp.h"
 #include "utility/DIBitmap.h"
 
 #include <memory>
@@ -65,7 +66,9 @@ class CResourceStore {
  public:
   explicit CResourceStore(IResourceCalls* connection) : m_connection(connection) {}
 
-  // Stores the folder (with a trailing "/") and, when it is not empty, loads the list.
+  // Stores the folder (with a trailing "/") and, when it is not empty, loads
+  // the list; a list file unchanged since it was last read or written here is
+  // not read again (every sign-in sets the folder).
   bool SetFolder(const CString& folder);
   const CString& Folder() const { return m_folder; }
   bool Load();
@@ -95,6 +98,9 @@ class CResourceStore {
   // The list file's bytes as last read or written: a save that would write
   // the same bytes again is left out (no rewrite, no sync).
   std::optional<std::string> m_onDisk;
+  // The list file's stamp while m_entries is what that file holds (less the
+  // entries whose files went); empty once the list changes in memory.
+  std::optional<zav::FileStamp> m_keptStamp;
 };
 
 // The request list: each name with its version (0 for every name when versions is empty).

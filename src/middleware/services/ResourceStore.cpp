@@ -151,7 +151,8 @@ bool CResourceStore::SetFolder(const CString& folder) {
   if (normal != m_folder) m_keptStamp.reset();
   m_folder = normal;
   if (m_folder.IsEmpty()) return true;
-  if (m_keptStamp && *m_keptStamp == zav::StampOf(Path8(m_folder + kResourceFile))) {
+  const bool unchangedHere = m_onDisk ? ListBytes() == *m_onDisk : m_entries.empty();
+  if (unchangedHere && m_keptStamp && *m_keptStamp == zav::StampOf(Path8(m_folder + kResourceFile))) {
     // What a fresh read would do besides reading: drop entries whose files
     // went, and hand the cached client settings to the settings lookup.
     std::erase_if(m_entries, [this](CResourceEntry& entry) { return !entry.CheckFile(m_folder); });
@@ -170,9 +171,8 @@ bool CResourceStore::Load() {
   const zav::FileStamp stamp = zav::StampOf(listPath);
   const std::optional<std::string> bytes = zav::ReadFileBytes(listPath);
   m_onDisk = bytes;
-  m_keptStamp.reset();
+  m_keptStamp = stamp;
   if (!bytes) return false;
-  if (stamp.exists) m_keptStamp = stamp;
   std::size_t offset = 0;
   DWORD count = 0;
   if (!GetU32(*bytes, offset, count)) return true;
@@ -191,18 +191,22 @@ bool CResourceStore::Load() {
   return complete;
 }
 
-bool CResourceStore::Save() {
-  if (!m_connection || m_folder.IsEmpty()) return false;
+std::string CResourceStore::ListBytes() const {
   std::string bytes;
   PutU32(bytes, static_cast<DWORD>(m_entries.size()));
   for (const CResourceEntry& entry : m_entries) entry.Write(bytes);
+  return bytes;
+}
+
+bool CResourceStore::Save() {
+  if (!m_connection || m_folder.IsEmpty()) return false;
+  std::string bytes = ListBytes();
   if (bytes == m_onDisk) return true;
   const std::string listPath = Path8(m_folder + kResourceFile);
   m_keptStamp.reset();
   if (zav::WriteFileAtomically(listPath, bytes, 0600) != 0) return false;
   m_onDisk = std::move(bytes);
-  const zav::FileStamp stamp = zav::StampOf(listPath);
-  if (stamp.exists) m_keptStamp = stamp;
+  m_keptStamp = zav::StampOf(listPath);
   return true;
 }
 
@@ -213,7 +217,6 @@ CResourceEntry* CResourceStore::Find(const CResourceEntry& probe) {
 }
 
 CString CResourceStore::Remember(const CResourceEntry& entry) {
-  m_keptStamp.reset(); // the list now differs from its file
   std::erase(m_entries, entry);
   m_entries.push_back(entry);
   CreateFolder(entry.GetFolderPath(m_folder));

@@ -91,6 +91,8 @@ class CResourceStore {
   CResourceEntry* Find(const CResourceEntry& probe);
   // Replaces the equal entry (or appends) and creates its folder; the file path.
   CString Remember(const CResourceEntry& entry);
+  // The list file's bytes for m_entries.
+  std::string ListBytes() const;
 
   IResourceCalls* m_connection;
   std::vector<CResourceEntry> m_entries;
@@ -98,8 +100,9 @@ class CResourceStore {
   // The list file's bytes as last read or written: a save that would write
   // the same bytes again is left out (no rewrite, no sync).
   std::optional<std::string> m_onDisk;
-  // The list file's stamp while m_entries is what that file holds (less the
-  // entries whose files went); empty once the list changes in memory.
+  // The list file's stamp when m_onDisk was read or written (the empty
+  // stamp for a missing file): while it holds and the list in memory still
+  // gives m_onDisk, setting the folder again need not read the file.
   std::optional<zav::FileStamp> m_keptStamp;
 };
 

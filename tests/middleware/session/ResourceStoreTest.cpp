@@ -265,6 +265,7 @@ TEST_F(ResourceStoreTest, SettingTheFolderAgainReadsOnlyAChangedList) {
     const char* what;
     std::function<void()> change;
     std::vector<CString> expected;
+    bool startMissing = false;
   };
   const std::vector<Case> cases = {
       // Same inode, size and time: the kept list stands (the file is not read).
@@ -285,12 +286,15 @@ TEST_F(ResourceStoreTest, SettingTheFolderAgainReadsOnlyAChangedList) {
          Store().GetTextResources(u"T", {u"c"}, one, where, false, false);
        }, {u"a", u"b"}},
       {"a resource's file went", [&] { fs::remove(Folder() + "T/b.bmp"); }, {u"a"}},
+      {"still missing", [] {}, {}, true},
+      {"written where there was none", [&] { WriteBytes(file, list({u"c"})); }, {u"c"}, true},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     for (const char* name : {"a", "b", "c"}) WriteBytes(Folder() + "T/" + name + ".bmp", "x");
     WriteBytes(file, list({u"a", u"b"}));
-    ASSERT_TRUE(Store().Load());
+    if (test.startMissing) fs::remove(file);
+    EXPECT_EQ(Store().Load(), !test.startMissing);
     test.change();
     ASSERT_TRUE(Store().SetFolder(Store().Folder()));
     std::vector<CString> names;

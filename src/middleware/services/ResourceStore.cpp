@@ -148,11 +148,14 @@ bool CResourceEntry::IsCacheable(const CString& type, const CString& name) {
 bool CResourceStore::SetFolder(const CString& folder) {
   CString normal = folder;
   if (!normal.IsEmpty() && !EndsWithSeparator(normal)) normal += u"/";
-  if (normal != m_folder) m_keptStamp.reset();
-  m_folder = normal;
+  if (normal != m_folder) {
+    m_keptStamp.reset();
+    m_folder = std::move(normal);
+    m_listPath = Path8(m_folder + kResourceFile);
+  }
   if (m_folder.IsEmpty()) return true;
   const bool unchangedHere = m_onDisk ? ListBytes() == *m_onDisk : m_entries.empty();
-  if (unchangedHere && m_keptStamp && *m_keptStamp == zav::StampOf(Path8(m_folder + kResourceFile))) {
+  if (unchangedHere && m_keptStamp && *m_keptStamp == zav::StampOf(m_listPath)) {
     // What a fresh read would do besides reading: drop entries whose files
     // went, and hand the cached client settings to the settings lookup.
     std::erase_if(m_entries, [this](CResourceEntry& entry) { return !entry.CheckFile(m_folder); });
@@ -166,10 +169,9 @@ bool CResourceStore::SetFolder(const CString& folder) {
 
 bool CResourceStore::Load() {
   m_entries.clear();
-  const std::string listPath = Path8(m_folder + kResourceFile);
   // Taken before the read: a change while reading shows at the next check.
-  const zav::FileStamp stamp = zav::StampOf(listPath);
-  const std::optional<std::string> bytes = zav::ReadFileBytes(listPath);
+  const zav::FileStamp stamp = zav::StampOf(m_listPath);
+  const std::optional<std::string> bytes = zav::ReadFileBytes(m_listPath);
   m_onDisk = bytes;
   m_keptStamp = stamp;
   if (!bytes) return false;
@@ -202,11 +204,10 @@ bool CResourceStore::Save() {
   if (!m_connection || m_folder.IsEmpty()) return false;
   std::string bytes = ListBytes();
   if (bytes == m_onDisk) return true;
-  const std::string listPath = Path8(m_folder + kResourceFile);
   m_keptStamp.reset();
-  if (zav::WriteFileAtomically(listPath, bytes, 0600) != 0) return false;
+  if (zav::WriteFileAtomically(m_listPath, bytes, 0600) != 0) return false;
   m_onDisk = std::move(bytes);
-  m_keptStamp = zav::StampOf(listPath);
+  m_keptStamp = zav::StampOf(m_listPath);
   return true;
 }
 

@@ -97,6 +97,7 @@ class CResourceStore {
   IResourceCalls* m_connection;
   std::vector<CResourceEntry> m_entries;
   CString m_folder;
+  std::string m_listPath; // the list file below m_folder, as the file system names it
   // The list file's bytes as last read or written: a save that would write
   // the same bytes again is left out (no rewrite, no sync).
   std::optional<std::string> m_onDisk;

@@ -1,6 +1,7 @@
 #include "platform/WinRegistry.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileStamp.h"
 #include "platform/KnownFolders.h"
 #include "platform/RegistryTree.h"
 #include "platform/SettingsCheckScope.h"
@@ -73,21 +74,8 @@ struct DeferredNotice {
   }
 };
 
-struct FileStamp {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  std::int64_t modifiedNs = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp StampOf(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return {};
-  return {true, st.st_dev, st.st_ino, st.st_size,
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
+using zav::FileStamp;
+using zav::StampOf;
 
 RegistryKey* Walk(RegistryKey* key, const std::vector<std::u16string>& path) {
   for (const auto& part : path) {

@@ -146,16 +146,34 @@ bool CResourceEntry::IsCacheable(const CString& type, const CString& name) {
 }
 
 bool CResourceStore::SetFolder(const CString& folder) {
-  m_folder = folder;
-  if (!m_folder.IsEmpty() && !EndsWithSeparator(m_folder)) m_folder += u"/";
-  if (!m_folder.IsEmpty()) Load();
+  CString normal = folder;
+  if (!normal.IsEmpty() && !EndsWithSeparator(normal)) normal += u"/";
+  if (normal != m_folder) {
+    m_keptStamp.reset();
+    m_folder = std::move(normal);
+    m_listPath = Path8(m_folder + kResourceFile);
+  }
+  if (m_folder.IsEmpty()) return true;
+  const bool unchangedHere = m_onDisk ? ListBytes() == *m_onDisk : m_entries.empty();
+  if (unchangedHere && m_keptStamp && *m_keptStamp == zav::StampOf(m_listPath)) {
+    // What a fresh read would do besides reading: drop entries whose files
+    // went, and hand the cached client settings to the settings lookup.
+    std::erase_if(m_entries, [this](CResourceEntry& entry) { return !entry.CheckFile(m_folder); });
+    for (const CResourceEntry& entry : m_entries)
+      if (entry.m_Name == u"zav_client") CRegistry::SetExtIniFile(entry.GetFilePath(m_folder));
+    return true;
+  }
+  Load();
   return true;
 }
 
 bool CResourceStore::Load() {
   m_entries.clear();
-  const std::optional<std::string> bytes = zav::ReadFileBytes(Path8(m_folder + kResourceFile));
+  // Taken before the read: a change while reading shows at the next check.
+  const zav::FileStamp stamp = zav::StampOf(m_listPath);
+  const std::optional<std::string> bytes = zav::ReadFileBytes(m_listPath);
   m_onDisk = bytes;
+  m_keptStamp = stamp;
   if (!bytes) return false;
   std::size_t offset = 0;
   DWORD count = 0;
@@ -175,14 +193,21 @@ bool CResourceStore::Load() {
   return complete;
 }
 
-bool CResourceStore::Save() {
-  if (!m_connection || m_folder.IsEmpty()) return false;
+std::string CResourceStore::ListBytes() const {
   std::string bytes;
   PutU32(bytes, static_cast<DWORD>(m_entries.size()));
   for (const CResourceEntry& entry : m_entries) entry.Write(bytes);
+  return bytes;
+}
+
+bool CResourceStore::Save() {
+  if (!m_connection || m_folder.IsEmpty()) return false;
+  std::string bytes = ListBytes();
   if (bytes == m_onDisk) return true;
-  if (zav::WriteFileAtomically(Path8(m_folder + kResourceFile), bytes, 0600) != 0) return false;
+  m_keptStamp.reset();
+  if (zav::WriteFileAtomically(m_listPath, bytes, 0600) != 0) return false;
   m_onDisk = std::move(bytes);
+  m_keptStamp = zav::StampOf(m_listPath);
   return true;
 }
 

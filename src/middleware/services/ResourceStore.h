@@ -8,6 +8,7 @@
 // never leaves a half-written resource or list.
 #include "middleware/wrappers/Wrappers.h"
 #include "platform/CString.h"
+#include "platform/FileStamp.h"
 #include "utility/DIBitmap.h"
 
 #include <memory>
@@ -65,7 +66,9 @@ class CResourceStore {
  public:
   explicit CResourceStore(IResourceCalls* connection) : m_connection(connection) {}
 
-  // Stores the folder (with a trailing "/") and, when it is not empty, loads the list.
+  // Stores the folder (with a trailing "/") and, when it is not empty, loads
+  // the list; a list file unchanged since it was last read or written here is
+  // not read again (every sign-in sets the folder).
   bool SetFolder(const CString& folder);
   const CString& Folder() const { return m_folder; }
   bool Load();
@@ -88,13 +91,20 @@ class CResourceStore {
   CResourceEntry* Find(const CResourceEntry& probe);
   // Replaces the equal entry (or appends) and creates its folder; the file path.
   CString Remember(const CResourceEntry& entry);
+  // The list file's bytes for m_entries.
+  std::string ListBytes() const;
 
   IResourceCalls* m_connection;
   std::vector<CResourceEntry> m_entries;
   CString m_folder;
+  std::string m_listPath; // the list file below m_folder, as the file system names it
   // The list file's bytes as last read or written: a save that would write
   // the same bytes again is left out (no rewrite, no sync).
   std::optional<std::string> m_onDisk;
+  // The list file's stamp when m_onDisk was read or written (the empty
+  // stamp for a missing file): while it holds and the list in memory still
+  // gives m_onDisk, setting the folder again need not read the file.
+  std::optional<zav::FileStamp> m_keptStamp;
 };
 
 // The request list: each name with its version (0 for every name when versions is empty).

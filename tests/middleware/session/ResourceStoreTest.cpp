@@ -5,7 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -233,6 +236,71 @@ TEST_F(ResourceStoreTest, ListFileRoundTripAndDamage) {
   longName.Write(record);
   WriteBytes(file, record);
   EXPECT_FALSE(Store().Load());
+}
+
+// Every sign-in sets the folder again: the list file is read again only when
+// its stamp (inode, size, modification time) moved, or the list changed here.
+TEST_F(ResourceStoreTest, SettingTheFolderAgainReadsOnlyAChangedList) {
+  texts[u"a"] = u"1";
+  texts[u"b"] = u"2";
+  texts[u"c"] = u"3";
+  std::vector<CString> values(3), paths;
+  Store().GetTextResources(u"T", {u"a", u"b", u"c"}, values, paths, false, false);
+  const std::string file = Folder() + "Zavresources.zav";
+  const auto list = [](std::initializer_list<const char16_t*> names) {
+    std::string bytes{static_cast<char>(names.size()), 0, 0, 0};
+    for (const char16_t* name : names) CResourceEntry(u"T", name, 5).Write(bytes);
+    return bytes;
+  };
+  const auto modified = [&] {
+    struct stat info {};
+    ::stat(file.c_str(), &info);
+    return info.st_mtim;
+  };
+  const auto setModified = [&](timespec when) {
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<CString> expected;
+    bool startMissing = false;
+  };
+  const std::vector<Case> cases = {
+      // Same inode, size and time: the kept list stands (the file is not read).
+      {"unchanged stamp", [&] { const timespec was = modified(); WriteBytes(file, list({u"a", u"c"})); setModified(was); },
+       {u"a", u"b"}},
+      {"changed content", [&] { WriteBytes(file, list({u"a"})); }, {u"a"}},
+      {"removed", [&] { fs::remove(file); }, {}},
+      {"same size, new stamp",
+       [&] { timespec later = modified(); later.tv_sec += 1; WriteBytes(file, list({u"a", u"c"})); setModified(later); },
+       {u"a", u"c"}},
+      {"another file put in its place", [&] {
+         WriteBytes(file + ".new", list({u"a", u"c"}));
+         fs::rename(file + ".new", file);
+       }, {u"a", u"c"}},
+      // A resource fetched but not saved yet: the folder's list is what counts.
+      {"changed in memory", [&] {
+         std::vector<CString> one(1), where;
+         Store().GetTextResources(u"T", {u"c"}, one, where, false, false);
+       }, {u"a", u"b"}},
+      {"a resource's file went", [&] { fs::remove(Folder() + "T/b.bmp"); }, {u"a"}},
+      {"still missing", [] {}, {}, true},
+      {"written where there was none", [&] { WriteBytes(file, list({u"c"})); }, {u"c"}, true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    for (const char* name : {"a", "b", "c"}) WriteBytes(Folder() + "T/" + name + ".bmp", "x");
+    WriteBytes(file, list({u"a", u"b"}));
+    if (test.startMissing) fs::remove(file);
+    EXPECT_EQ(Store().Load(), !test.startMissing);
+    test.change();
+    ASSERT_TRUE(Store().SetFolder(Store().Folder()));
+    std::vector<CString> names;
+    for (const CResourceEntry& entry : Store().Entries()) names.push_back(entry.m_Name);
+    EXPECT_EQ(names, test.expected);
+  }
 }
 
 TEST_F(ResourceStoreTest, CachedClientSettingsBecomeTheOverrideIni) {

@@ -31,7 +31,11 @@ bool CStorageTabLoad::Start(CComPtr<IZavConnection> connection, const QString& n
 
 void CStorageTabLoad::DropAll(QWidget* parent) {
   if (!parent) return;
-  for (CStorageTabLoad* load : parent->findChildren<CStorageTabLoad*>()) {
+  // A load has no meta-object of its own, so findChildren<CStorageTabLoad*>
+  // would name every widget of the view: each child is asked by its type.
+  for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    auto* load = dynamic_cast<CStorageTabLoad*>(child);
+    if (!load) continue;
     zui::purgeAppMessages(zui::windowId(load), WM_STORAGE_TAB_READY, WM_STORAGE_TAB_READY);
     delete load; // a worker still running posts to a window that is gone: its result is freed at once
   }

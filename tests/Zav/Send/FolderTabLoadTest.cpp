@@ -101,6 +101,7 @@ TEST_F(FolderTabLoadTest, ALoadWhoseWindowWentTakesNothing) {
 TEST_F(FolderTabLoadTest, ASignOutDropsTheLoadsAndTheResultsAlreadyPostedToThem) {
   ASSERT_TRUE(session->PutFolder("demo", "Akte", {987654321}));
   QWidget view;
+  QPointer<QWidget> pane = new QWidget(&view); // the view's other children stay
   bool arrived = false;
   auto* load = new CStorageTabLoad(&view);
   load->searchArrived = [&](IZavSuche*, const QString&) { arrived = true; };
@@ -112,7 +113,8 @@ TEST_F(FolderTabLoadTest, ASignOutDropsTheLoadsAndTheResultsAlreadyPostedToThem)
 
   CStorageTabLoad::DropAll(&view);
   EXPECT_EQ(zui::pendingAppMessages(id), 0u);
-  EXPECT_TRUE(view.findChildren<CStorageTabLoad*>().isEmpty());
+  EXPECT_EQ(view.findChildren<QWidget*>().size(), 1);
+  EXPECT_TRUE(pane);
   QCoreApplication::processEvents();
   EXPECT_FALSE(arrived);
 }

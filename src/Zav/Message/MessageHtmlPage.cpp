@@ -1,5 +1,6 @@
 #include "Message/MessageHtmlPage.h"
 
+#include "Output/HtmlPage.h"
 #include "Output/TripString.h"
 #include "Output/TripStringFormatterHTML.h"
 
@@ -7,7 +8,6 @@
 
 namespace {
 
-const QString kContentMarker = QStringLiteral("%%INHALT%%");
 constexpr qint64 kMaxStyleSheetBytes = 1 << 20;
 
 QString FragmentOf(const QString& text, bool markup) {
@@ -25,11 +25,7 @@ QString FragmentOf(const QString& text, bool markup) {
 QString HtmlPresentationPage(const QString& text, const QString& htmlTemplate, bool markup) {
   // A whole page nested into the template would be a page inside a page.
   if (markup && IsHtmlPage(text)) return text;
-  const QString page = htmlTemplate.contains(kContentMarker) ? htmlTemplate
-                                                             : QStringLiteral("<html><body>%%INHALT%%</body></html>");
-  const std::u16string filled =
-      FillHtmlTemplate(page.toStdU16String(), kContentMarker.toStdU16String(), FragmentOf(text, markup).toStdU16String());
-  return QString::fromStdU16String(filled);
+  return PageWithContent(htmlTemplate, FragmentOf(text, markup));
 }
 
 QString WithStyleSheetLast(const QString& page, const QString& styleSheet) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kContentMarker = QStringLiteral("%%INHALT%%");
-
 bool IsWebAddress(const QString& address, bool mailToo) {
   const QString scheme = QUrl(address.trimmed()).scheme().toLower();
   return scheme == u"http" || scheme == u"https" || (mailToo && scheme == u"mailto");
@@ -79,10 +77,7 @@ QString SafeHitHtmlFragment(const QString& text) {
 }
 
 QString HitsHtmlPage(const QString& saveTemplate, const QString& content) {
-  const QString page = saveTemplate.contains(kContentMarker) ? saveTemplate
-                                                              : QStringLiteral("<html><body>%%INHALT%%</body></html>");
-  return QString::fromStdU16String(
-      FillHtmlTemplate(page.toStdU16String(), kContentMarker.toStdU16String(), content.toStdU16String()));
+  return PageWithContent(saveTemplate, content);
 }
 
 int WriteUtf16Page(const QString& path, const QString& page) {

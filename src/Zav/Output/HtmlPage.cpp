@@ -1,5 +1,7 @@
 #include "Output/HtmlPage.h"
 
+#include "Output/TripStringFormatterHTML.h"
+
 #include <QRegularExpression>
 
 bool IsHtmlPage(const QString& text) {
@@ -16,4 +18,11 @@ QString HtmlBodyContent(const QString& page) {
   const qsizetype from = start.capturedEnd();
   const qsizetype end = page.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
   return page.mid(from, end >= from ? end - from : -1);
+}
+
+QString PageWithContent(const QString& htmlTemplate, const QString& content) {
+  static const QString marker = QStringLiteral("%%INHALT%%");
+  const QString page = htmlTemplate.contains(marker) ? htmlTemplate : QStringLiteral("<html><body>%%INHALT%%</body></html>");
+  return QString::fromStdU16String(
+      FillHtmlTemplate(page.toStdU16String(), marker.toStdU16String(), content.toStdU16String()));
 }

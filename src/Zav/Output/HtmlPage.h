@@ -8,3 +8,7 @@ bool IsHtmlPage(const QString& text);
 
 // The contents of the page's body element (the whole text when it has none).
 QString HtmlBodyContent(const QString& page);
+
+// The template with the content in place of its %%INHALT%% marker; a template
+// without the marker gives a plain page around the content.
+QString PageWithContent(const QString& htmlTemplate, const QString& content);

@@ -190,14 +190,13 @@ TEST_F(SessionOutlivesConnectionTest, AHitListStillShownAfterTheSignOutReadsNoth
   LONG n = 0;
   EXPECT_EQ(itsSession->get_m_NrOfQuellen(&n), E_FAIL);
   EXPECT_EQ(SucheOf(suche)->FindQuelle(u"dpa"), nullptr);
-  // A new search (on a clone of the spent session) and a keyword search of the list.
-  CComPtr<IZavSuche> again;
+  // A new search (on a clone of the spent session) and the list's own follow-up searches.
+  CComPtr<IZavSuche> again, keyword, meta;
   USHORT position = 0;
   EXPECT_EQ(session->DoSuche(t, TitleOnly, Time, RTNormal, 0, &position, &again), E_FAIL);
-  EXPECT_FALSE(again);
-  CComPtr<IZavSuche> keyword;
   EXPECT_EQ(suche->DoSucheStichwort(CComBSTR(u"Bahn"), 0, &keyword), E_FAIL);
-  EXPECT_FALSE(keyword);
+  EXPECT_EQ(suche->DoSucheMeta(CComBSTR(u"Bahn"), 0, &meta), E_FAIL);
+  EXPECT_FALSE(again || keyword || meta);
 }
 
 } // namespace

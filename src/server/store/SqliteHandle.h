@@ -6,9 +6,9 @@
 #include "server/store/WorkDeadline.h"
 #include "server/store/WriteGate.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -89,7 +89,7 @@ class CSqliteConnection {
   std::optional<CWorkDeadline> m_deadline;
   bool m_timedOut = false;
   StoreClock::time_point m_busySince; // when the wait for another connection's write began
-  std::chrono::milliseconds m_lockWaitLimit{10000};
+  std::chrono::milliseconds m_lockWaitLimit{10000}; // unless set otherwise
   std::atomic<std::int64_t> m_lockWaited{0}; // milliseconds, read by other threads
   struct Cached {
     std::unique_ptr<CSqliteStatement> statement;

@@ -5,7 +5,7 @@
 // for a processor of a loaded machine. Waits keep bounds of their own.
 //
 // Reading a thread's processor clock is a system call, where the steady clock
-// is read without one, and a search looks at its deadline every few thousand
+// is read without one, and a search looks at its deadline every thousand
 // steps of SQLite's machine. A thread cannot spend more processor time than
 // wall time passes, so the steady clock alone answers until enough of it has
 // passed to have spent what is left of the budget; only then is the processor

@@ -20,6 +20,28 @@ auto OnOtherThread(F&& f) {
   return std::async(std::launch::async, std::forward<F>(f)).get();
 }
 
+template <class Condition>
+bool WaitUntil(Condition&& condition) {
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// An object that is never signalled and counts how often a wait looked at it:
+// put last in a wait's list, a look at it means the waiter has looked at every
+// object once and sleeps next, so a signal sent then tests the wake-up itself.
+class CLookCounter final : public zav::WaitableObject {
+ public:
+  bool TryTake(std::chrono::steady_clock::time_point) override {
+    ++looks;
+    return false;
+  }
+  std::atomic<int> looks{0};
+};
+
 } // namespace
 
 TEST(Semaphore, CountsUpToItsMaximumAndTimesOut) {
@@ -32,34 +54,51 @@ TEST(Semaphore, CountsUpToItsMaximumAndTimesOut) {
   EXPECT_FALSE(semaphore.Unlock()); // past the maximum: nothing changes
   EXPECT_EQ(semaphore.Count(), 2);
 
+  // The release comes once the waiter has looked at the count: it sleeps
+  // (the look holds the semaphore's lock until the wait gives it up).
   CSemaphore gate(0, 1);
+  std::atomic<bool> looked{false};
   std::thread releaser([&] {
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(WaitUntil([&] { return looked.load(); }));
     gate.Unlock();
   });
-  EXPECT_TRUE(gate.Lock(5000)); // woken by the release, not by the time-out
+  const auto lookAndWait = [&] {
+    looked = true;
+    return false;
+  };
+  EXPECT_TRUE(gate.Lock(5000, lookAndWait)); // woken by the release, not by the time-out
   releaser.join();
 }
 
 TEST(Semaphore, AWaiterGivesUpWhenWokenWithItsConditionMet) {
   CSemaphore semaphore(0, 1);
   std::atomic<bool> stop{false};
-  auto giveUp = [&] { return stop.load(); };
+  std::atomic<int> asked{0};
+  auto giveUp = [&] {
+    ++asked;
+    return stop.load();
+  };
   EXPECT_FALSE(semaphore.Lock(20, giveUp)); // an ordinary time-out
 
-  std::thread waker([&] {
-    std::this_thread::sleep_for(20ms);
-    semaphore.WakeWaiters(); // condition not met yet: the waiter stays
-    std::this_thread::sleep_for(20ms);
-    stop = true;
-    semaphore.WakeWaiters();
-  });
+  // Woken with the condition not met, the waiter stays: it takes the count
+  // given afterwards. Each step follows the waiter's look at its condition.
+  asked = 0;
+  auto stays = std::async(std::launch::async, [&] { return semaphore.Lock(60000, giveUp); });
+  ASSERT_TRUE(WaitUntil([&] { return asked >= 1; }));
+  semaphore.WakeWaiters();
+  ASSERT_TRUE(WaitUntil([&] { return asked >= 2; }));
+  semaphore.Unlock();
+  EXPECT_TRUE(stays.get());
+
+  // Woken with it met, the waiter gives up long before its time-out.
+  asked = 0;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(semaphore.Lock(5000, giveUp));
-  const auto waited = std::chrono::steady_clock::now() - start;
-  waker.join();
-  EXPECT_GE(waited, 35ms);
-  EXPECT_LT(waited, 2000ms);
+  auto givesUp = std::async(std::launch::async, [&] { return semaphore.Lock(60000, giveUp); });
+  ASSERT_TRUE(WaitUntil([&] { return asked >= 1; }));
+  stop = true;
+  semaphore.WakeWaiters();
+  EXPECT_FALSE(givesUp.get());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
 
   semaphore.Unlock(); // a free count is still taken, whatever the condition
   EXPECT_TRUE(semaphore.Lock(0, giveUp));
@@ -108,9 +147,10 @@ TEST(WaitForAnyObject, AutoResetEventsLetOneWaitThrough) {
 TEST(WaitForAnyObject, ASignalFromAnotherThreadWakesAnEndlessWait) {
   zav::EventHandle event = zav::CreateKernelEvent(u"", false, false);
   zav::TimerHandle timer = zav::CreateWaitableTimer(u"");
-  zav::WaitableObject* const handles[] = {event.get(), timer.get()};
+  CLookCounter counter;
+  zav::WaitableObject* const handles[] = {event.get(), timer.get(), &counter};
   std::thread signaller([&] {
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(WaitUntil([&] { return counter.looks >= 1; }));
     event->SetEvent();
   });
   EXPECT_EQ(zav::WaitForAnyObject(handles, INFINITE), WAIT_OBJECT_0);
@@ -135,28 +175,33 @@ TEST(WaitableTimer, FiresOnceAtItsDueTimeAndCanBeReArmedOrCancelled) {
 
   // Armed by another thread while this one waits endlessly.
   timer->SetRelative(3600s);
+  CLookCounter counter;
+  zav::WaitableObject* const watched[] = {event.get(), timer.get(), &counter};
   std::thread rearm([&] {
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(WaitUntil([&] { return counter.looks >= 1; }));
     timer->SetRelative(0ms);
   });
-  EXPECT_EQ(zav::WaitForAnyObject(handles, INFINITE), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(zav::WaitForAnyObject(watched, INFINITE), WAIT_OBJECT_0 + 1);
   rearm.join();
 }
 
 namespace {
 std::atomic<int> g_runs{0};
+std::atomic<bool> g_heldMayEnd{false};
 DWORD CountRun(void* parameter) {
   g_runs += *static_cast<int*>(parameter);
   return 0;
 }
-DWORD Sleepy(void*) {
-  std::this_thread::sleep_for(200ms);
+DWORD Held(void*) {
+  WaitUntil([] { return g_heldMayEnd.load(); });
   ++g_runs;
   return 0;
 }
 } // namespace
 
 TEST(WorkerThread, StartsWaitsAndLetsAStillRunningThreadGo) {
+  g_runs = 0;
+  g_heldMayEnd = false;
   int step = 5;
   std::unique_ptr<zav::WorkerThread> thread = zav::WorkerThread::Start(CountRun, &step);
   ASSERT_TRUE(thread);
@@ -166,9 +211,9 @@ TEST(WorkerThread, StartsWaitsAndLetsAStillRunningThreadGo) {
   EXPECT_EQ(g_runs, 5);
   EXPECT_FALSE(zav::WorkerThread::Start(nullptr, nullptr));
 
-  std::unique_ptr<zav::WorkerThread> slow = zav::WorkerThread::Start(Sleepy, nullptr);
+  std::unique_ptr<zav::WorkerThread> slow = zav::WorkerThread::Start(Held, nullptr);
   EXPECT_FALSE(slow->Wait(10));
-  slow.reset(); // the handle goes; the thread finishes on its own
-  for (int i = 0; i < 500 && g_runs != 6; ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(g_runs, 6);
+  slow.reset(); // the handle goes; the thread finishes on its own once released
+  g_heldMayEnd = true;
+  EXPECT_TRUE(WaitUntil([] { return g_runs == 6; }));
 }

@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
-
+#include <thread>
 #include <vector>
 
 namespace {
@@ -25,6 +27,19 @@ std::vector<CString> Items(const CLRUCache& cache) {
   std::vector<CString> items;
   for (unsigned i = 0; i < cache.size(); ++i) items.push_back(cache[i]);
   return items;
+}
+
+// Where racing processes meet: each marks its arrival in the folder and
+// waits for the others' marks; false when they did not come in time.
+bool MeetAt(const std::filesystem::path& folder, int child, int count) {
+  std::ofstream(folder / ("arrived-" + std::to_string(child))).put('x');
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int other = 0; other < count; ++other)
+    while (!std::filesystem::exists(folder / ("arrived-" + std::to_string(other)))) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  return true;
 }
 
 } // namespace
@@ -169,12 +184,13 @@ TEST(LRUCache, ProcessesSavingAtOnceKeepEachOthersItems) {
   const std::string file = dir / "email.lru";
   WriteBytes(file, "old@example.com\n");
   constexpr int kPerProcess = 100;
+  const std::filesystem::path meeting = dir / "meeting";
+  std::filesystem::create_directory(meeting);
   EXPECT_TRUE(zavtest::RunRacingProcesses(2, [&](int child) {
     CLRUCache cache(Path(file), 3000);
     for (int i = 0; i < kPerProcess; ++i)
       cache.Add(CString::Formatted(u"p%d-%d@example.com", child, i));
-    usleep(100000); // both have loaded before either saves
-    return true;
+    return MeetAt(meeting, child, 2); // both have loaded before either saves
   }));
   CLRUCache merged(Path(file), 3000);
   ASSERT_EQ(merged.size(), 2u * kPerProcess + 1);

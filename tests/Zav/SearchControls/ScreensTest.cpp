@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDate>
+#include <QMenu>
 #include <QWindow>
 #include <QScreen>
 #include <QTimer>
@@ -36,6 +37,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -76,26 +78,73 @@ void Xdo(const std::string& arguments) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// The keyboard is with the widget or one of its children.
+bool HasFocusWithin(const QWidget* widget) {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
 std::string ScreenPos(QPoint global) { return std::to_string(global.x()) + " " + std::to_string(global.y()); }
 
-void Shot(const char* name) {
-  pump(150);
-  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  zuitest::saveArtefact(screen, QString::fromLatin1(name));
+// The screen once two grabs in a row agree: what the program was asked to
+// draw is on it. Bounded by grabs, not by time.
+QImage SettledScreen() {
+  QImage last;
+  for (int grab = 0; grab < 100; ++grab) {
+    pump();
+    QImage now = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    if (now == last) break;
+    last = std::move(now);
+  }
+  return last;
 }
+
+void Shot(const char* name) { zuitest::saveArtefact(SettledScreen(), QString::fromLatin1(name)); }
+
+// Runs act on the first menu that pops up, from within the menu's own loop,
+// as soon as it shows; a menu still open after the limit is closed, so that
+// no failure leaves the test hanging in its loop.
+class CWhenMenuShows {
+ public:
+  explicit CWhenMenuShows(std::function<void(QMenu&)> act) : m_act(std::move(act)) {
+    m_poll.setInterval(5);
+    QObject::connect(&m_poll, &QTimer::timeout, [this] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      m_poll.stop();
+      m_act(*menu);
+      m_done = true;
+    });
+    m_poll.start();
+    m_limit.setSingleShot(true);
+    QObject::connect(&m_limit, &QTimer::timeout, [] {
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    m_limit.start(10000);
+  }
+  bool Done() const { return m_done; }
+
+ private:
+  std::function<void(QMenu&)> m_act;
+  QTimer m_poll;
+  QTimer m_limit;
+  bool m_done = false;
+};
 
 // The window alone, twice as large, to look at the details.
 void Zoomed(QWidget* widget, const char* name) {
-  pump(100);
+  pump();
   const QImage image = widget->grab().toImage();
   zuitest::saveArtefact(image.scaled(image.size() * 2, Qt::KeepAspectRatio, Qt::FastTransformation), QString::fromLatin1(name));
 }
 
-// A pointer that goes there in steps, the program's events handled between them.
+// A pointer that goes there in steps, the program's events handled between
+// them: each step waits until the pointer is there.
 void MoveTo(QPoint from, QPoint to, int steps = 10) {
   for (int i = 1; i <= steps; ++i) {
-    Xdo("mousemove " + ScreenPos(from + (to - from) * i / steps));
-    pump(15);
+    const QPoint step = from + (to - from) * i / steps;
+    Xdo("mousemove --sync " + ScreenPos(step));
+    pump();
   }
 }
 
@@ -111,7 +160,7 @@ class SearchControlsOnX : public ::testing::Test {
     window.show();
     ASSERT_TRUE(zuitest::pumpUntil([&] { return window.isVisible() && window.windowHandle()->isExposed(); }));
     window.activateWindow();
-    pump(200);
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return window.isActiveWindow(); }));
   }
   // The band of the search center's full height: the session's presets, today to now.
   void FillBand(CZavZeitbandCtrlDlg& band) {
@@ -136,7 +185,6 @@ TEST_F(SearchControlsOnX, TheBandsHandlesMenuAndCalendar) {
   FillBand(*band);
   Place(window, QRect(40, 60, 1000, band->sizeHint().height() + 20));
   band->setGeometry(10, 10, 980, band->sizeHint().height());
-  pump(100);
   Shot("searchcontrols-band");
   Zoomed(band, "searchcontrols-band-zoom");
 
@@ -144,48 +192,43 @@ TEST_F(SearchControlsOnX, TheBandsHandlesMenuAndCalendar) {
   const QRect track = band->Layout().track;
   const QPoint grip = band->FromHandle()->mapToGlobal(band->FromHandle()->rect().center());
   const QPoint target = band->mapToGlobal(QPoint(track.left() + track.width() / 5, track.center().y()));
-  Xdo("mousemove " + ScreenPos(grip));
-  pump(50);
+  Xdo("mousemove --sync " + ScreenPos(grip));
   Xdo("mousedown 1");
-  pump(50);
   MoveTo(grip, target);
   Shot("searchcontrols-band-dragging");
   Xdo("mouseup 1");
-  pump(200);
+  zuitest::pumpUntil([&] { return SuchzeitIsAbsolute(band->GetVonzeit()); });
   EXPECT_TRUE(SuchzeitIsAbsolute(band->GetVonzeit()));
   EXPECT_LT(ReadSuchzeitFields(band->GetVonzeit()).year, 2024);
 
   // The to handle past the right end: "last, with updates".
   const QPoint toGrip = band->ToHandle()->mapToGlobal(band->ToHandle()->rect().center());
   const QPoint beyond = band->mapToGlobal(QPoint(track.left() + track.width() + 14, track.center().y()));
-  Xdo("mousemove " + ScreenPos(toGrip));
-  pump(50);
+  Xdo("mousemove --sync " + ScreenPos(toGrip));
   Xdo("mousedown 1");
   MoveTo(toGrip, beyond, 4);
   Xdo("mouseup 1");
-  pump(200);
+  zuitest::pumpUntil([&] { return SuchzeitKuerzel(band->GetBiszeit()) == "ZULET"; });
   EXPECT_EQ(SuchzeitKuerzel(band->GetBiszeit()), "ZULET");
   Shot("searchcontrols-band-dragged");
   Zoomed(band, "searchcontrols-band-dragged-zoom");
 
   // The to handle's menu at the chosen entry; it closes without a choice.
   bool menuSeen = false;
-  QTimer::singleShot(500, [&] {
-    QWidget* menu = QApplication::activePopupWidget();
-    menuSeen = menu && menu->objectName() == QStringLiteral("ToHandleMenu");
+  CWhenMenuShows handleMenu([&](QMenu& menu) {
+    menuSeen = menu.objectName() == QStringLiteral("ToHandleMenu");
     Shot("searchcontrols-band-menu");
-    if (menu) menu->close();
+    menu.close();
   });
   Xdo("mousemove " + ScreenPos(band->ToHandle()->mapToGlobal(band->ToHandle()->rect().center())));
   Xdo("click 3");
-  pump(900);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return handleMenu.Done() && !QApplication::activePopupWidget(); }));
   EXPECT_TRUE(menuSeen);
 
   // The calendar of the from date, opened by its button; a day clicked in it.
   Xdo("mousemove " + ScreenPos(band->FromCalendarButton()->mapToGlobal(band->FromCalendarButton()->rect().center())));
   Xdo("click 1");
   ASSERT_TRUE(zuitest::pumpUntil([&] { return band->FromPicker()->GetMonthCalendar() != nullptr; }));
-  pump(300);
   Shot("searchcontrols-band-calendar");
   band->FromPicker()->GetMonthCalendar()->setSelectedDate(QDate(2024, 7, 15));
   band->FromPicker()->CloseUp(false);
@@ -207,7 +250,7 @@ TEST_F(SearchControlsOnX, TheRelatedTermsBalloonJoinsAChoice) {
   edit->setText(QStringLiteral("Streik bei der Bahn"));
   Xdo("mousemove " + ScreenPos(edit->mapToGlobal(QPoint(edit->width() - 40, edit->height() / 2))));
   Xdo("click 1");
-  pump(100);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return HasFocusWithin(edit); }));
   edit->setCursorPosition(17);
   CZavTextInputCtrl* control = nullptr;
   int start = -1, end = -1;
@@ -215,20 +258,15 @@ TEST_F(SearchControlsOnX, TheRelatedTermsBalloonJoinsAChoice) {
   ASSERT_EQ(word.toStdString(), "Bahn");
   presenter->ShowRelatedTerms(word, control, start, end);
   ASSERT_TRUE(zuitest::pumpUntil([&] { return presenter->GetRelatedBalloon() != nullptr; }));
-  pump(400);
   Shot("searchcontrols-related-balloon");
 
   // A line chosen with the keyboard; the connector menu; Enter takes UND.
-  QTimer::singleShot(500, [&] {
+  CWhenMenuShows connectors([](QMenu&) {
     Shot("searchcontrols-related-connectors");
     Xdo("key Return");
-    // Never left hanging in the menu's loop.
-    QTimer::singleShot(800, [] {
-      if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
-    });
   });
   Xdo("key Down Down space");
-  pump(1200);
+  zuitest::pumpUntil([&] { return edit->text().contains(QStringLiteral(" UND ")); });
   EXPECT_TRUE(edit->text().startsWith(QStringLiteral("Streik bei der Bahn UND "))) << edit->text().toStdString();
   Shot("searchcontrols-related-joined");
 }
@@ -258,10 +296,10 @@ TEST_F(SearchControlsOnX, TheTagCloudOfTopTerms) {
   persons.SetMinWeight(8);
   persons.SetMaxWeight(40);
   persons.SetItems(people);
-  pump(200);
+  SettledScreen(); // the terms laid out where the pointer goes
   // Pointing at a term underlines it.
   Xdo("mousemove " + ScreenPos(topics.Cloud()->viewport()->mapToGlobal(QPoint(30, 12))));
-  pump(300);
+  zuitest::pumpUntil([&] { return topics.Cloud()->HoverRange().first != -1; });
   EXPECT_NE(topics.Cloud()->HoverRange().first, -1);
   Shot("searchcontrols-tagcloud");
   topics.SetDisabled(true);
@@ -296,20 +334,19 @@ TEST_F(SearchControlsOnX, SourcesChosenInTheTreeAndByQuickSearch) {
   dlg->Load(root, nullptr, false);
   Place(window, QRect(40, 60, 900, 380));
   dlg->setGeometry(0, 0, 900, 380);
-  pump(100);
+  SettledScreen(); // the tree laid out, its rows where the pointer goes
   // A click on the check box of the newspapers' node.
   QTreeWidgetItem* node = dlg->NodeOf(dlg->Model().Root().GetBundle(1));
   ASSERT_TRUE(node);
   const QRect r = dlg->Tree()->visualItemRect(node);
-  Xdo("mousemove " + ScreenPos(dlg->Tree()->viewport()->mapToGlobal(QPoint(r.left() + 7, r.center().y()))));
-  pump(50);
+  Xdo("mousemove --sync " + ScreenPos(dlg->Tree()->viewport()->mapToGlobal(QPoint(r.left() + 7, r.center().y()))));
   Xdo("click 1");
   ASSERT_TRUE(zuitest::pumpUntil([&] { return dlg->GetSelectedSourceCount() == 2; }));
   Shot("searchcontrols-sources-tree");
   // "reut" typed into the quick search, then Enter selects what it found.
   Xdo("mousemove " + ScreenPos(dlg->SearchField()->mapToGlobal(QPoint(10, 8))));
   Xdo("click 1");
-  pump(50);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return HasFocusWithin(dlg->SearchField()); }));
   Xdo("type --delay 40 reut");
   ASSERT_TRUE(zuitest::pumpUntil([&] { return dlg->Model().SearchResult() != nullptr; }));
   Xdo("key Return");

@@ -24,10 +24,6 @@
 
 namespace {
 
-using programtest::UserFolders;
-using programtest::XDisplay;
-using programtest::ZavProcess;
-
 char16_t* Wide(const char16_t* text) { return const_cast<char16_t*>(text); }
 
 zavtest::CTestServer& AlarmServer() {
@@ -123,12 +119,6 @@ class AlarmDesktopTest : public programtest::CDesktopFixture {
     documents[0].preview2 = "Politik, Reykjavik";
     AlarmServer().Server().Store().Insert(documents);
   }
-  void Start() {
-    zav = std::make_unique<ZavProcess>(
-        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
-        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
-    ASSERT_TRUE(zav->WaitFor([&] { return Logged("Search tab "); }, std::chrono::seconds(120))) << anna.Log();
-  }
   // A command's output on the display.
   std::string Run(const std::string& command) {
     std::string output;
@@ -139,7 +129,6 @@ class AlarmDesktopTest : public programtest::CDesktopFixture {
     }
     return output;
   }
-  static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
   bool Logged(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
   bool WaitLogged(const std::string& text) {
     return zav->WaitFor([&] { return Logged(text); }, std::chrono::seconds(60));
@@ -150,7 +139,7 @@ class AlarmDesktopTest : public programtest::CDesktopFixture {
 };
 
 TEST_F(AlarmDesktopTest, WithoutANotificationAreaTheAlarmWindowShowsTheAlarmsAndTheFallbackIsLoggedOnce) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
   SaveAlarm("Vulkan-Alarm", u"Vulkanausbruch");
   Arrive("Vulkanausbruch auf Island");
   ASSERT_TRUE(WaitLogged("Alarm window shows 1 rows")) << anna.Log();
@@ -169,7 +158,7 @@ TEST_F(AlarmDesktopTest, WithoutANotificationAreaTheAlarmWindowShowsTheAlarmsAnd
 
 TEST_F(AlarmDesktopTest, WithANotificationAreaAnAlarmPopsUpAndABurstIsSummarised) {
   StartTray();
-  Start();
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
   SaveAlarm("Vulkan-Alarm", u"Vulkanausbruch");
   Arrive("Vulkanausbruch auf Island");
   ASSERT_TRUE(WaitLogged("Alarm popup shown: Vulkanausbruch auf Island")) << anna.Log();
@@ -186,7 +175,7 @@ TEST_F(AlarmDesktopTest, WithANotificationAreaAnAlarmPopsUpAndABurstIsSummarised
 
 TEST_F(AlarmDesktopTest, TheTickerDocksAtTheBottomEdgeAndReservesIt) {
   StoreSetting(u"Alarm\\AlarmModus", 1);
-  Start();
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
   SaveAlarm("Gletscher-Alarm", u"Gletscherschmelze");
   Arrive("Gletscherschmelze auf Island & Grönland");
   ASSERT_TRUE(zavtest::ToolsInstalled({"xprop"}));
@@ -208,12 +197,10 @@ TEST_F(AlarmDesktopTest, TheTickerDocksAtTheBottomEdgeAndReservesIt) {
 TEST_F(AlarmDesktopTest, TheAlarmTabOpensOnTheAlarmSearch) {
   SaveAlarm("Vulkan-Alarm", u"Vulkanausbruch");
   SaveAlarm("Orkan-Alarm", u"Orkan");
-  Start();
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
   // The click goes to the tab strip as the start leaves it, once it is drawn.
   ASSERT_TRUE(WaitLogged("Start tabs open")) << anna.Log();
   ASSERT_TRUE(Settled());
-  const std::string window = FirstLine(display.Xdotool("search --onlyvisible --name Zavdesk"));
-  ASSERT_FALSE(window.empty()) << display.State();
   display.Xdotool("windowfocus --sync " + window);
   display.Xdotool("mousemove 917 106 click 1"); // the alarm tab
   ASSERT_TRUE(WaitLogged("Search tab 40 shown")) << anna.Log();

@@ -18,46 +18,38 @@
 
 namespace {
 
-using programtest::UserFolders;
-using programtest::XDisplay;
 using programtest::ZavProcess;
 
-class DesktopTest : public ::testing::Test {
+// Signing in is what the first two tests and the sign-ins on the start page
+// after a restart or a new log-in are about; the rest sign in through the
+// shared command-line start.
+class DesktopTest : public programtest::CDesktopFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(XDisplay::ToolsInstalled());
-    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
-    WriteIni("");
-    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
-  }
-  // The user's settings for the test's server, with further [DEBUG] keys.
-  void WriteIni(const std::string& debugKeys) {
-    const std::string port = std::to_string(server.Server().MainPort());
-    anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
-                  "\nLSSSL=0\nOV_RETRYCOUNT=0\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\n" + debugKeys + "LOGFILE=" + anna.LogPath() + "\n");
+    CDesktopFixture::SetUp();
+    if (!HasFatalFailure()) WriteServerIni(server.Server().MainPort());
   }
   std::size_t Sessions() { return server.Core().Sessions().Size(); }
-  std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
 
-  // Zav on the virtual display; returns its main window's id once it shows.
-  std::string StartZav(std::unique_ptr<ZavProcess>& zav) {
+  // Zav on the virtual display without a sign-in: its main window shows the
+  // start page and has the focus (window empty when it did not show).
+  void StartOnStartPage() {
     zav = std::make_unique<ZavProcess>(
         anna, std::vector<std::string>{},
         std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
-    std::string window;
-    zav->WaitFor([&] {
-      window = display.Xdotool("search --onlyvisible --name Zavdesk");
-      return !window.empty();
-    });
-    window = window.substr(0, window.find('\n'));
+    window = programtest::ShownWindow(display, *zav, "Zavdesk");
     if (!window.empty()) {
       display.Xdotool("mousemove --window " + window + " 100 100");
       display.Xdotool("windowfocus --sync " + window);
     }
-    return window;
   }
-  std::string Title(const std::string& window) { return display.Xdotool("getwindowname " + window); }
+  // The shared start signed in, the server knowing the user's e-mail address
+  // so that no prompt for it stands over the main window.
+  void StartSignedInWithEmail() {
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    StartSignedIn();
+  }
+  std::string Title() { return display.Xdotool("getwindowname " + window); }
   // Types into the focused field: user, then password, then presses the
   // sign-in button, which follows the password field.
   void SignInWith(const std::string& user, const std::string& password) {
@@ -71,15 +63,9 @@ class DesktopTest : public ::testing::Test {
   // The e-mail address dialog (the prompt after the first sign-in, or the
   // command's): the user types over the field's address and confirms it (the
   // screen saved with the address typed).
-  bool AnswerEmailPrompt(ZavProcess& zav, const std::string& screenshot,
-                         const std::string& address = "demo@example.org") {
-    std::string prompt;
-    if (!zav.WaitFor([&] {
-          prompt = display.Xdotool("search --onlyvisible --name E-Mail");
-          return !prompt.empty();
-        }))
-      return false;
-    prompt = prompt.substr(0, prompt.find('\n'));
+  bool AnswerEmailPrompt(const std::string& screenshot, const std::string& address = "demo@example.org") {
+    const std::string prompt = Dialog("E-Mail");
+    if (prompt.empty()) return false;
     display.Xdotool("windowfocus --sync " + prompt);
     display.Xdotool("key ctrl+a");
     display.Xdotool("type --delay 30 " + address);
@@ -94,45 +80,26 @@ class DesktopTest : public ::testing::Test {
     for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
     return n;
   }
-  // The program's shown windows (one id a line, the last without its line end).
-  long ShownWindows() {
-    return programtest::ZavWindows(display);
-  }
-  // A screenshot once the screen has settled: two in a row alike (a closed
-  // menu or a new layout is repainted a moment after the program acted).
-  bool SettledScreenshot(ZavProcess& zav, const std::string& name) {
-    std::string previous;
-    return zav.WaitFor([&] {
-      if (!display.Screenshot(Artefact(name))) return false;
-      std::string shot = zavtest::ReadFile(Artefact(name));
-      const bool settled = shot == previous;
-      previous = std::move(shot);
-      return settled;
-    }, std::chrono::seconds(10));
-  }
+  long ShownWindows() { return programtest::ZavWindows(display); }
 
-  XDisplay display;
   zavtest::CTestServer server;
-  zavtest::TempHome root;
-  UserFolders anna{root.Root() / "anna"};
 };
 
 TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
-  std::unique_ptr<ZavProcess> zav;
-  const std::string window = StartZav(zav);
+  StartOnStartPage();
   ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
   EXPECT_EQ(Sessions(), 0u);
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-start-page.png")));
   SignInWith("demo", "geheim"); // the test server's demo user
   ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 1; })) << anna.Log();
   // The server knows no e-mail address of the user: the sign-in asks for one.
-  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-email-prompt.png"));
+  ASSERT_TRUE(AnswerEmailPrompt("desktop-email-prompt.png"));
   // Connected: the first search tab of the news agencies is on view.
   EXPECT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search tab 0 shown") != std::string::npos; })) << anna.Log();
   EXPECT_TRUE(zav->WaitFor([&] {
-    const std::string title = Title(window);
+    const std::string title = Title();
     return title.find("Agenturen") != std::string::npos || title.find("News agencies") != std::string::npos;
-  })) << Title(window);
+  })) << Title();
   EXPECT_NE(anna.Log().find("Login: connected"), std::string::npos);
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-main-frame.png")));
   // The server keeps the address; the menu's e-mail command changes it.
@@ -142,7 +109,7 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
   display.Xdotool("key alt");
   display.Xdotool("key n");
   display.Xdotool("key e");
-  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-email-command.png", "anna@example.org")) << anna.Log();
+  ASSERT_TRUE(AnswerEmailPrompt("desktop-email-command.png", "anna@example.org")) << anna.Log();
   EXPECT_TRUE(zav->WaitFor([&] { return zav::server::StoredEmail(server.Core(), "demo") == "anna@example.org"; }))
       << zav::server::StoredEmail(server.Core(), "demo");
   zav->Terminate();
@@ -151,22 +118,15 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
 }
 
 TEST_F(DesktopTest, AWrongPasswordIsReportedAndStartsNoSession) {
-  std::unique_ptr<ZavProcess> zav;
-  const std::string window = StartZav(zav);
+  StartOnStartPage();
   ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
   SignInWith("demo", "falsch");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("ErrorCallback level") != std::string::npos; })) << anna.Log();
   // The message box stands over the main window.
-  EXPECT_TRUE(zav->WaitFor([&] {
-    const std::string windows = display.Xdotool("search --onlyvisible --classname Zav");
-    return std::count(windows.begin(), windows.end(), '\n') >= 1;
-  }));
+  EXPECT_TRUE(zav->WaitFor([&] { return ShownWindows() >= 2; }));
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-wrong-password.png")));
   display.Xdotool("key Return"); // closes the box; the reason stays in the pane
-  EXPECT_TRUE(zav->WaitFor([&] {
-    const std::string windows = display.Xdotool("search --onlyvisible --classname Zav");
-    return !windows.empty() && windows.find('\n') == std::string::npos;
-  }));
+  EXPECT_TRUE(zav->WaitFor([&] { return ShownWindows() == 1; }));
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-wrong-password-pane.png")));
   EXPECT_EQ(Sessions(), 0u);
   zav->Terminate();
@@ -178,52 +138,36 @@ TEST_F(DesktopTest, AWrongPasswordIsReportedAndStartsNoSession) {
 // the suggestions of the server open under the entry while a term is typed.
 TEST_F(DesktopTest, TheSearchCenterFullCompactAndWithSuggestions) {
   ASSERT_EQ(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 40u);
-  std::unique_ptr<ZavProcess> zav;
-  const std::string window = StartZav(zav);
-  ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
-  SignInWith("demo", "geheim");
-  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-search-center-email.png")) << anna.Log();
-  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound: 20 templates") != std::string::npos; }))
-      << anna.Log();
+  ASSERT_NO_FATAL_FAILURE(StartSignedInWithEmail());
+  EXPECT_TRUE(LogHas("Search center 0 bound: 20 templates")) << anna.Log();
   // The full height shows the time band with the session's predefined times
   // and the chosen template's period.
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-search-center-full.png"));
-  // Alt+S goes to the entry (the main window has the focus again after the
-  // prompt); a typing pause asks the server for suggestions.
-  display.Xdotool("windowfocus --sync " + window);
+  ASSERT_TRUE(Settled("desktop-search-center-full.png"));
+  // Alt+S goes to the entry; a typing pause asks the server for suggestions.
   display.Xdotool("key alt+s");
   display.Xdotool("key ctrl+a");
   display.Xdotool("type --delay 40 Bundes");
   ASSERT_TRUE(zav->WaitFor([&] { return server.Core().Counters().Calls("r_ExpandQuery") >= 1; })) << anna.Log();
   // The list is a window of its own over the main window.
-  ASSERT_TRUE(zav->WaitFor([&] {
-    const std::string windows = display.Xdotool("search --onlyvisible --classname Zav");
-    return std::count(windows.begin(), windows.end(), '\n') >= 1;
-  })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return ShownWindows() >= 2; })) << anna.Log();
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-search-center-suggestions.png")));
   display.Xdotool("key Escape");
-  EXPECT_TRUE(zav->WaitFor([&] {
-    const std::string windows = display.Xdotool("search --onlyvisible --classname Zav");
-    return !windows.empty() && windows.find('\n') == std::string::npos;
-  }));
+  EXPECT_TRUE(zav->WaitFor([&] { return ShownWindows() == 1; }));
   // The bar under the pane dragged up: the pane snaps to its compact height.
   display.Xdotool("mousemove --window " + window + " 620 249 mousedown 1");
   display.Xdotool("mousemove --window " + window + " 620 220");
   display.Xdotool("mousemove --window " + window + " 620 190 mouseup 1");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 compact") != std::string::npos; }))
       << anna.Log();
-  ASSERT_TRUE(display.Screenshot(Artefact("desktop-search-center-compact.png")));
-  zav->Terminate();
-  EXPECT_EQ(zav->WaitForExit(), 0);
+  ASSERT_TRUE(Settled("desktop-search-center-compact.png"));
 }
 
 TEST_F(DesktopTest, TheChosenLayoutProfileIsBackAfterARestart) {
   {
-    std::unique_ptr<ZavProcess> zav;
-    const std::string window = StartZav(zav);
+    StartOnStartPage();
     ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
     SignInWith("demo", "geheim");
-    ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-profile-email.png")) << anna.Log();
+    ASSERT_TRUE(AnswerEmailPrompt("desktop-profile-email.png")) << anna.Log();
     ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Search tab 0 shown"); })) << anna.Log();
     EXPECT_TRUE(LogHas("Layout profile 0"));
     // The user picks the editorial profile from the Profile menu by its keys.
@@ -231,10 +175,7 @@ TEST_F(DesktopTest, TheChosenLayoutProfileIsBackAfterARestart) {
     display.Xdotool("key alt+p");
     // The item's key only once the menu is open: on a busy machine a key
     // sent before the menu shows goes to the main window instead.
-    ASSERT_TRUE(zav->WaitFor([&] {
-      const std::string shown = display.Xdotool("search --onlyvisible --classname Zav");
-      return shown.find('\n') != std::string::npos; // the main window and the menu
-    })) << display.Xdotool("search --onlyvisible --classname Zav");
+    ASSERT_TRUE(zav->WaitFor([&] { return ShownWindows() >= 2; })); // the main window and the menu
     display.Xdotool("key r");
     const std::filesystem::path hive = anna.Path("home/.config/zav/HKEY_CURRENT_USER.reg");
     EXPECT_TRUE(zav->WaitFor([&] {
@@ -242,75 +183,46 @@ TEST_F(DesktopTest, TheChosenLayoutProfileIsBackAfterARestart) {
       return stored.find("V\tFRAMESET_PROFILE\tdword\t1\n") != std::string::npos;
     })) << zavtest::ReadFile(hive);
     // The menu has closed: only the main window shows.
-    EXPECT_TRUE(zav->WaitFor([&] {
-      const std::string shown = display.Xdotool("search --onlyvisible --classname Zav");
-      return !shown.empty() && shown.find('\n') == std::string::npos;
-    })) << display.Xdotool("search --onlyvisible --classname Zav");
-    ASSERT_TRUE(SettledScreenshot(*zav, "desktop-profile-chosen.png"));
+    EXPECT_TRUE(zav->WaitFor([&] { return ShownWindows() == 1; }));
+    ASSERT_TRUE(Settled("desktop-profile-chosen.png"));
     zav->Terminate();
     EXPECT_EQ(zav->WaitForExit(), 0);
   }
-  // The next start signs in with the profile the user chose. The pane
-  // offers the last user, the password field has the focus.
-  std::unique_ptr<ZavProcess> zav;
-  const std::string window = StartZav(zav);
+  // The next start signs in with the profile the user chose. The start page
+  // offers the user signed in on it last, the password field has the focus.
+  StartOnStartPage();
   ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
   display.Xdotool("type --delay 30 geheim");
   display.Xdotool("key Tab");
   display.Xdotool("key space");
   EXPECT_TRUE(zav->WaitFor([&] { return LogHas("Layout profile 1"); })) << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 1 && LogHas("Search tab 0 shown"); })) << anna.Log();
-  EXPECT_TRUE(zav->WaitFor([&] { return Title(window).find("Agenturen") != std::string::npos; })) << Title(window);
+  EXPECT_TRUE(zav->WaitFor([&] { return Title().find("Agenturen") != std::string::npos; })) << Title();
   ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Start tabs open"); })) << anna.Log();
   // The tab paints once the sign-in's steps have returned to the event loop.
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-profile-after-restart.png"));
-  zav->Terminate();
-  EXPECT_EQ(zav->WaitForExit(), 0);
+  ASSERT_TRUE(Settled("desktop-profile-after-restart.png"));
 }
 
 // Documents similar to a hit from the text pane's command: the question
 // names the period, Yes runs the similar search and the tab shows its hits.
 TEST_F(DesktopTest, ASimilarSearchFromAHitAsksForItsPeriodAndShowsItsLikes) {
   ASSERT_EQ(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 40u);
-  std::unique_ptr<ZavProcess> zav;
-  const std::string window = StartZav(zav);
-  ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
-  SignInWith("demo", "geheim");
-  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-similar-email.png")) << anna.Log();
-  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound: 20 templates") != std::string::npos; }))
-      << anna.Log();
-  auto windows = [&] {
-    const std::string ids = display.Xdotool("search --onlyvisible --classname Zav");
-    return ids.empty() ? 0 : std::count(ids.begin(), ids.end(), '\n') + 1;
-  };
-  display.Xdotool("windowfocus --sync " + window);
-  display.Xdotool("key alt+s key ctrl+a");
-  ASSERT_TRUE(programtest::TypeSearchTerm(display, *zav, anna, "Bahn")) << anna.Log();
-  display.Xdotool("key Return");
-  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("hits handed over") != std::string::npos; })) << anna.Log();
-  ASSERT_TRUE(zav->WaitFor([&] { return windows() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(StartSignedInWithEmail());
+  ASSERT_NO_FATAL_FAILURE(SearchFromCenter("Bahn"));
+  ASSERT_TRUE(zav->WaitFor([&] { return LogHas("hits handed over"); })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return ShownWindows() == 1; }));
   display.Xdotool("windowfocus --sync " + window);
   display.Xdotool("mousemove --window " + window + " 300 445 click 1"); // a row: its text shows
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-similar-hit.png"));
+  ASSERT_TRUE(Settled("desktop-similar-hit.png"));
   display.Xdotool("mousemove --window " + window + " 1220 385 click 1"); // the text pane's "Similar documents"
-  ASSERT_TRUE(zav->WaitFor([&] { return windows() >= 2; })) << anna.Log();
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-similar-question.png"));
+  ASSERT_TRUE(zav->WaitFor([&] { return ShownWindows() >= 2; })) << anna.Log();
+  ASSERT_TRUE(Settled("desktop-similar-question.png"));
   display.Xdotool("mousemove 575 395 click 1"); // "Ja", where the box stands on the screen
   ASSERT_TRUE(zav->WaitFor([&] { return server.Core().Counters().Calls("r_DoRechercheCrossRe") >= 1; })) << anna.Log();
   // The list takes the similar documents as the tab's next step.
-  auto listsShown = [&] {
-    const std::string log = anna.Log();
-    std::size_t n = 0;
-    for (std::size_t at = log.find("Hit list of type "); at != std::string::npos;
-         at = log.find("Hit list of type ", at + 1))
-      ++n;
-    return n;
-  };
-  ASSERT_TRUE(zav->WaitFor([&] { return listsShown() >= 2; })) << anna.Log();
-  ASSERT_TRUE(zav->WaitFor([&] { return windows() == 1; }));
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-similar-result.png"));
-  zav->Terminate();
-  EXPECT_EQ(zav->WaitForExit(), 0);
+  ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("Hit list of type ") >= 2; })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return ShownWindows() == 1; }));
+  ASSERT_TRUE(Settled("desktop-similar-result.png"));
 }
 
 // A search from the search center as a user makes it: a term typed and
@@ -319,43 +231,24 @@ TEST_F(DesktopTest, ASimilarSearchFromAHitAsksForItsPeriodAndShowsItsLikes) {
 // suggestion taken; a "?" term whose index terms are taken into the entry.
 TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
   ASSERT_EQ(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 40u);
-  WriteIni("EXTRALOGGING=1\nLOCKLOG=1\n"); // the lock trace shows the barrier's order
-  std::unique_ptr<ZavProcess> zav;
-  const std::string window = StartZav(zav);
-  ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
-  SignInWith("demo", "geheim");
-  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-go-email.png")) << anna.Log();
-  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound: 20 templates") != std::string::npos; }))
-      << anna.Log();
-  auto windows = [&] { // the program's shown windows (one id a line, the last without its line end)
-    const std::string ids = display.Xdotool("search --onlyvisible --classname Zav");
-    return ids.empty() ? 0 : std::count(ids.begin(), ids.end(), '\n') + 1;
-  };
-  auto handedOver = [&] {
-    const std::string log = anna.Log();
-    std::size_t n = 0;
-    for (std::size_t at = log.find("hits handed over"); at != std::string::npos; at = log.find("hits handed over", at + 1)) ++n;
-    return n;
-  };
+  WriteServerIni(server.Server().MainPort(), "EXTRALOGGING=1\nLOCKLOG=1\n"); // the lock trace shows the barrier's order
+  ASSERT_NO_FATAL_FAILURE(StartSignedInWithEmail());
+  auto handedOver = [&] { return Occurrences("hits handed over"); };
   auto searches = [&] { return server.Core().Counters().Calls("r_DoRechercheAgentur"); };
-  // Enter after a term (Escape first closes the suggestions the pause brings).
   auto searchFor = [&](const std::string& term) {
     // Without a window manager the keyboard stays with a closed dialog: back to the main window.
     display.Xdotool("windowfocus --sync " + window);
-    display.Xdotool("key alt+s");
-    display.Xdotool("key ctrl+a");
-    ASSERT_TRUE(programtest::TypeSearchTerm(display, *zav, anna, term)) << anna.Log();
-    display.Xdotool("key Return");
+    SearchFromCenter(term);
   };
 
   // A slow server keeps the wait dialog up long enough to be seen.
   server.Core().Faults().Set(*zav::server::CFaultSwitches::Parse("slow:2500:r_DoRechercheAgentur"));
   searchFor("Bahn");
-  ASSERT_TRUE(zav->WaitFor([&] { return windows() >= 2; })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return ShownWindows() >= 2; })) << anna.Log();
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-go-wait.png")));
   ASSERT_TRUE(zav->WaitFor([&] { return handedOver() == 1; })) << anna.Log();
   server.Core().Faults().Clear();
-  EXPECT_TRUE(zav->WaitFor([&] { return windows() == 1; }));
+  EXPECT_TRUE(zav->WaitFor([&] { return ShownWindows() == 1; }));
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-go-result.png")));
   // The worker called the server only after the wait dialog gave the barrier back.
   const std::string log = anna.Log();
@@ -370,7 +263,7 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
 
   // A misspelt term: no hits, the question with the server's suggestion; Yes searches it.
   searchFor("Bahm");
-  ASSERT_TRUE(zav->WaitFor([&] { return searches() == 2 && windows() >= 2; })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return searches() == 2 && ShownWindows() >= 2; })) << anna.Log();
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-go-no-result.png")));
   display.Xdotool("key Return");
   ASSERT_TRUE(zav->WaitFor([&] { return searches() == 3 && handedOver() == 2; })) << anna.Log();
@@ -378,10 +271,10 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
 
   // "?": the index terms of the term; two of them taken into the entry, not searched.
   searchFor("?Bah*");
-  ASSERT_TRUE(zav->WaitFor([&] { return windows() >= 2 && server.Core().Counters().Calls("r_DoDisplayAgentur") == 1; }))
+  ASSERT_TRUE(zav->WaitFor([&] { return ShownWindows() >= 2 && server.Core().Counters().Calls("r_DoDisplayAgentur") == 1; }))
       << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return server.Core().Counters().Calls("r_GetDisplay") >= 1; }));
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-display-search.png"));
+  ASSERT_TRUE(Settled("desktop-display-search.png"));
   display.Xdotool("key ctrl+a key Return");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("display terms taken over: ") != std::string::npos; }))
       << anna.Log();
@@ -393,15 +286,13 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
   // text selected (the screenshots show it), no menu opened by the keys.
   display.Xdotool("windowfocus --sync " + window);
   display.Xdotool("key alt+o");
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-alt-o-from-time.png"));
-  EXPECT_EQ(windows(), 1);
+  ASSERT_TRUE(Settled("desktop-alt-o-from-time.png"));
+  EXPECT_EQ(ShownWindows(), 1);
   display.Xdotool("key alt+i");
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-alt-i-to-time.png"));
-  EXPECT_EQ(windows(), 1);
+  ASSERT_TRUE(Settled("desktop-alt-i-to-time.png"));
+  EXPECT_EQ(ShownWindows(), 1);
   EXPECT_NE(zavtest::ReadFile(Artefact("desktop-alt-o-from-time.png")),
             zavtest::ReadFile(Artefact("desktop-alt-i-to-time.png"))); // the selection moved
-  zav->Terminate();
-  EXPECT_EQ(zav->WaitForExit(), 0);
 }
 
 // Sources chosen in the source pane (by quick search and in the topic tree)
@@ -409,25 +300,19 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
 // favourite is in the tree, and a search with it keeps to its sources.
 TEST_F(DesktopTest, SourcesChosenAndKeptAsAFavouriteLimitTheSearch) {
   ASSERT_EQ(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 40u);
-  std::unique_ptr<ZavProcess> zav;
-  const std::string window = StartZav(zav);
-  ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
-  SignInWith("demo", "geheim");
-  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-sources-email.png")) << anna.Log();
-  ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Search center 0 bound: 20 templates"); })) << anna.Log();
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-pane.png"));
+  ASSERT_NO_FATAL_FAILURE(StartSignedInWithEmail());
+  ASSERT_TRUE(Settled("desktop-sources-pane.png"));
   // Ctrl+Q: the quick search over all sources; its timer shows what it found, Enter chooses it.
-  display.Xdotool("windowfocus --sync " + window);
   display.Xdotool("key ctrl+q");
   display.Xdotool("type --delay 40 AFP");
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-quick-search.png"));
+  ASSERT_TRUE(Settled("desktop-sources-quick-search.png"));
   display.Xdotool("key Return");
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-quick-chosen.png"));
+  ASSERT_TRUE(Settled("desktop-sources-quick-chosen.png"));
   // A topic of the tree shows its sources; one of them is ticked.
   display.Xdotool("mousemove 184 358 click 1"); // "Deutschsprachige Agenturen"
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-topic.png"));
+  ASSERT_TRUE(Settled("desktop-sources-topic.png"));
   display.Xdotool("mousemove 342 361 click 1"); // "Kirchliche Nachrichten"
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-tree-chosen.png"));
+  ASSERT_TRUE(Settled("desktop-sources-tree-chosen.png"));
   // The two chosen sources saved under a typed name.
   display.Xdotool("mousemove 745 702 click 1"); // the favourite's name
   display.Xdotool("type --delay 40 Agenturmix");
@@ -436,35 +321,34 @@ TEST_F(DesktopTest, SourcesChosenAndKeptAsAFavouriteLimitTheSearch) {
     const auto favourites = server.Core().Templates()->List("demo", 0, true);
     return favourites.size() == 1 && favourites[0].name == "Agenturmix";
   })) << anna.Log();
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-favourite-saved.png"));
-  // Signed out by the connection menu's new log-in, and in again with the offered user.
+  ASSERT_TRUE(Settled("desktop-sources-favourite-saved.png"));
+  // Signed out by the connection menu's new log-in, and in again on the start
+  // page it leaves, which offers the user who was signed in.
   display.Xdotool("windowfocus --sync " + window);
   display.Xdotool("key alt");
   display.Xdotool("key v");
   ASSERT_TRUE(zav->WaitFor([&] { return ShownWindows() >= 2; })); // the menu is open
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-connection-menu.png"));
+  ASSERT_TRUE(Settled("desktop-sources-connection-menu.png"));
   display.Xdotool("key n"); // "Neu anmelden" by its mnemonic
   ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 0; })) << anna.Log();
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-signed-out.png"));
+  ASSERT_TRUE(Settled("desktop-sources-signed-out.png"));
   display.Xdotool("windowfocus --sync " + window);
   display.Xdotool("type --delay 30 geheim");
   display.Xdotool("key Tab");
   display.Xdotool("key space");
   ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 1 && Occurrences("Search center 0 bound: 20 templates") == 2; }))
       << anna.Log();
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-signed-in-again.png"));
+  ASSERT_TRUE(Settled("desktop-sources-signed-in-again.png"));
   // The favourite is back in the tree; its check box chooses its sources for the search.
   display.Xdotool("mousemove 100 322 click 1"); // the favourites' node, opened by the Right key
   display.Xdotool("key Right");
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-favourites.png"));
+  ASSERT_TRUE(Settled("desktop-sources-favourites.png"));
   display.Xdotool("mousemove 70 340 click 1"); // the check box of the favourite
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-favourite-chosen.png"));
+  ASSERT_TRUE(Settled("desktop-sources-favourite-chosen.png"));
   display.Xdotool("windowfocus --sync " + window);
-  display.Xdotool("key alt+s key ctrl+a");
-  ASSERT_TRUE(programtest::TypeSearchTerm(display, *zav, anna, "Bahn")) << anna.Log();
-  display.Xdotool("key Return");
+  ASSERT_NO_FATAL_FAILURE(SearchFromCenter("Bahn"));
   ASSERT_TRUE(zav->WaitFor([&] { return LogHas("hits handed over"); })) << anna.Log();
-  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-limited-hits.png"));
+  ASSERT_TRUE(Settled("desktop-sources-limited-hits.png"));
   // The hits are those of the favourite's sources in the server's store, fewer than the term has in all.
   zav::server::StoreQuery query;
   query.match = "Bahn";
@@ -480,8 +364,6 @@ TEST_F(DesktopTest, SourcesChosenAndKeptAsAFavouriteLimitTheSearch) {
   EXPECT_EQ(std::stoll(log.substr(number, handed - number)), inFavourite) << log.substr(number, 40);
   EXPECT_GT(inFavourite, 0);
   EXPECT_LT(inFavourite, everywhere);
-  zav->Terminate();
-  EXPECT_EQ(zav->WaitForExit(), 0);
 }
 
 } // namespace

@@ -111,14 +111,23 @@ TEST_F(MessageDesktopTest, AMetaTermAsksAndSearchesTheSpecialistDatabases) {
   ClickRow(4);
   ASSERT_TRUE(Showing(kMarkedUp)) << anna.Log();
   ASSERT_TRUE(Settled());
-  // The meta term "Windenergie" at the start of the text's second line: the
-  // question names the term, Yes runs the search on the server once.
+  // The pointer rests on the meta term "Windenergie" at the start of the
+  // text's second line until the term's tip shows: the pane has taken the
+  // term as the one under the pointer. The click hides the tip and asks;
+  // the question names the term, Yes runs the search on the server once.
   const std::int64_t searches = DemoStoryServer().Core().Counters().Calls("r_DoRechercheMetaInfo");
-  display.Xdotool("mousemove 680 238 sleep 0.3 click 1");
+  const long windows = programtest::ZavWindows(display);
+  display.Xdotool("mousemove 680 238");
+  ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) > windows; })) << "no tip over the term";
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("message-term-tip.png")));
+  display.Xdotool("click 1");
+  const std::string question = Dialog("^Uvo-Zavdesk$");
+  ASSERT_FALSE(question.empty()) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("message-term-question.png")));
   EXPECT_EQ(DemoStoryServer().Core().Counters().Calls("r_DoRechercheMetaInfo"), searches) << "nothing before the answer";
-  display.Xdotool("key Return");
+  KeyTo(question, "Return");
   ASSERT_TRUE(zav->WaitFor(
       [&] { return DemoStoryServer().Core().Counters().Calls("r_DoRechercheMetaInfo") == searches + 1; }))
       << anna.Log();

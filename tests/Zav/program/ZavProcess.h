@@ -100,8 +100,9 @@ class ZavProcess {
   ZavProcess(const ZavProcess&) = delete;
   ZavProcess& operator=(const ZavProcess&) = delete;
 
+  // Once the process has been reaped its id may belong to another: no signal then.
   void Terminate(int signal = SIGTERM) {
-    if (m_pid > 0) ::kill(m_pid, signal);
+    if (m_pid > 0 && !m_status) ::kill(m_pid, signal);
   }
   // The exit code once the process has ended within the time, else nothing.
   std::optional<int> WaitForExit(std::chrono::seconds limit = std::chrono::seconds(30)) {

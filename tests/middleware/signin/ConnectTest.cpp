@@ -284,9 +284,11 @@ TEST(DisConnectTest, APollCallInFlightIsCancelledSoThePollerHasEndedOnReturn) {
   CSignIn s(server);
   const std::size_t threadsBefore = ThreadCount();
   ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
-  // The next poll hangs longer than a plain wait for the poller would last.
+  // The next poll hangs longer than a plain wait for the poller would last;
+  // the server counts it as it comes in, before its answer is held back.
   server.Core().Faults().Set({zav::server::FaultKind::Slow, "r_PollingEvent", 0, "", 12000});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::int64_t polls = server.Core().Counters().Calls("r_PollingEvent");
+  ASSERT_TRUE(WaitFor([&] { return server.Core().Counters().Calls("r_PollingEvent") > polls; }));
   ErrorLevel level = None;
   ASSERT_EQ(s.connection->DisConnect(&level), S_OK);
   EXPECT_FALSE(s.connection->m_PollerInUse) << "the poller ended with DisConnect";

@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -53,11 +54,30 @@ class DeafListener {
       ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
       m_fillers.push_back(fd);
     }
-    ::usleep(100 * 1000);
+    WaitForAConnectedFiller();
   }
   int Port() const { return m_port; }
 
  private:
+  // The queue is full once one filler's handshake is done: the kernel then
+  // drops the handshakes after it, the client's among them.
+  void WaitForAConnectedFiller() {
+    std::vector<pollfd> fillers;
+    for (int fd : m_fillers) fillers.push_back({fd, POLLOUT, 0});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      if (::poll(fillers.data(), fillers.size(), 100) <= 0) continue;
+      for (pollfd& filler : fillers) {
+        if (!(filler.revents & POLLOUT)) continue;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(filler.fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) return;
+        filler.fd = -1; // refused: poll no longer looks at it
+      }
+    }
+    ADD_FAILURE() << "no filler connected";
+  }
+
   int m_fd = -1;
   int m_port = 0;
   std::vector<int> m_fillers;
@@ -104,6 +124,13 @@ class ScriptedPeer {
       if (!Send(piece)) return false;
     }
     return true;
+  }
+  // Says nothing more until the client hangs up (bounded, for one that never does).
+  void SilentUntilClosed() {
+    pollfd hangUp{m_socket, POLLIN, 0};
+    char byte = 0;
+    while (::poll(&hangUp, 1, 30000) > 0 && ::recv(m_socket, &byte, 1, 0) > 0) {
+    }
   }
 
  private:
@@ -264,7 +291,7 @@ TEST_F(TransportTimeouts, ReplyBodiesAreCappedAndGrowAsTheyArrive) {
     // announced size may be taken from the pool while waiting.
     ScriptedPeer huge([](ScriptedPeer& peer) {
       peer.Send("HTTP/1.1 200 OK\r\nContent-Length: 4294967295\r\n\r\nabc");
-      std::this_thread::sleep_for(std::chrono::seconds(2));
+      peer.SilentUntilClosed();
     });
     EXPECT_EQ(PostTo(huge.Port(), "request", 0xFFFFFFFFu), RPC_ERR_TIMEOUT_RECEIVE);
   }

@@ -42,20 +42,23 @@ double ThreadCpuMs() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// The calling thread's kernel time (ms) and minor page faults so far.
+// The calling thread's kernel time (ms), minor page faults and waits
+// (voluntary context switches) so far.
 struct KernelShare {
   double systemMs = 0;
   double faults = 0;
+  double waits = 0;
   static KernelShare Now() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return {static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) / 1e3,
-            static_cast<double>(usage.ru_minflt)};
+            static_cast<double>(usage.ru_minflt), static_cast<double>(usage.ru_nvcsw)};
   }
-  KernelShare operator-(const KernelShare& o) const { return {systemMs - o.systemMs, faults - o.faults}; }
+  KernelShare operator-(const KernelShare& o) const { return {systemMs - o.systemMs, faults - o.faults, waits - o.waits}; }
   KernelShare& operator+=(const KernelShare& o) {
     systemMs += o.systemMs;
     faults += o.faults;
+    waits += o.waits;
     return *this;
   }
 };
@@ -272,6 +275,8 @@ void BM_ConnectToConnected(benchmark::State& state) {
   state.counters["plain_sys_ms"] = benchmark::Counter(plainKernel.systemMs / rounds);
   state.counters["client_faults"] = benchmark::Counter(clientKernel.faults / rounds);
   state.counters["plain_faults"] = benchmark::Counter(plainKernel.faults / rounds);
+  state.counters["client_waits"] = benchmark::Counter(clientKernel.waits / rounds);
+  state.counters["plain_waits"] = benchmark::Counter(plainKernel.waits / rounds);
   state.counters["plain_requests"] = benchmark::Counter(static_cast<double>(requests.size()));
   state.counters["cpu_ratio"] = benchmark::Counter(plainMs > 0 ? (cpuMs + signOutMs) / plainMs : 0);
   // The calls of a sign-in, from the log of each when it is kept, else from the recorded one's.

@@ -36,7 +36,7 @@ TEST(OwnRecheClient, TheClientACallLeavesServesTheNextOnlyWhileTheConnectionMake
   ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
   EXPECT_EQ(c.GetGlobalSetting(u"GET_TREFFER_ANZAHL", true), u"35");
 
-  // Another maker (a test's, a session's) makes every client and keeps none.
+  // Another maker (a test's) makes every client and keeps none.
   int made = 0;
   c.m_NewRecheClient = [&made] {
     ++made;

@@ -8,6 +8,10 @@
 // at once with the answer the real server gave it then: the same bytes both
 // ways, and no server work that could slow the plain side. cpu_ratio is the
 // client's CPU over the plain one's.
+// The measured sign-ins run with a default user's settings: no call trace and
+// no memory log (ZAV_BENCH_DEBUG_LOG=1 turns both on, to see what they cost).
+// The recorded sign-in always keeps its log, for its count of calls and to say
+// why it failed.
 // File syncs: run it under `strace -f -y -e trace=fsync,fdatasync`.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -38,20 +42,23 @@ double ThreadCpuMs() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// The calling thread's kernel time (ms) and minor page faults so far.
+// The calling thread's kernel time (ms), minor page faults and waits
+// (voluntary context switches) so far.
 struct KernelShare {
   double systemMs = 0;
   double faults = 0;
+  double waits = 0;
   static KernelShare Now() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return {static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) / 1e3,
-            static_cast<double>(usage.ru_minflt)};
+            static_cast<double>(usage.ru_minflt), static_cast<double>(usage.ru_nvcsw)};
   }
-  KernelShare operator-(const KernelShare& o) const { return {systemMs - o.systemMs, faults - o.faults}; }
+  KernelShare operator-(const KernelShare& o) const { return {systemMs - o.systemMs, faults - o.faults, waits - o.waits}; }
   KernelShare& operator+=(const KernelShare& o) {
     systemMs += o.systemMs;
     faults += o.faults;
+    waits += o.waits;
     return *this;
   }
 };
@@ -62,10 +69,11 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-void WriteIni(const std::string& path, std::uint16_t port) {
+// With debugLog the [DEBUG] switches of a call trace kept in memory.
+void WriteIni(const std::string& path, std::uint16_t port, bool debugLog) {
   std::FILE* file = std::fopen(path.c_str(), "w");
-  std::fprintf(file, "[DEBUG]\nMEMORYLOGGING=1\nTIMESTAMP=1\n[NETWORK]\nHOST0=127.0.0.1\nPORT=%u\nLSSSL=0\n",
-               static_cast<unsigned>(port));
+  if (debugLog) std::fputs("[DEBUG]\nMEMORYLOGGING=1\nTIMESTAMP=1\n", file);
+  std::fprintf(file, "[NETWORK]\nHOST0=127.0.0.1\nPORT=%u\nLSSSL=0\n", static_cast<unsigned>(port));
   std::fclose(file);
   // A user's settings file is older than a tick of the file clock.
   std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::minutes(1));
@@ -81,19 +89,26 @@ unsigned ProcedureOf(const zavbench::RecordedRequest& request) {
 }
 constexpr unsigned kPollingEvent = 3; // r_PollingEvent of the research interface
 
+std::size_t CallsIn(const std::string& log) {
+  return Count(log, "TIME:  start r_") - Count(log, "TIME:  start r_PollingEvent");
+}
+
 // The requests of one sign-in and sign-out, as the client put them on the
-// wire on both ports (the poller's calls left out).
-std::vector<zavbench::RecordedRequest> RecordSignInAndOut(zav::server::CZavServer& server, const std::string& ini) {
+// wire on both ports (the poller's calls left out), and the procedure calls
+// of the sign-in.
+std::vector<zavbench::RecordedRequest> RecordSignInAndOut(zav::server::CZavServer& server, const std::string& ini,
+                                                          std::size_t& calls) {
   zavbench::CRecordingRelay login(server.MainPort());
   zavbench::CRecordingRelay research(server.ResearchPort());
   server.Core().Settings().rechePort = research.Port();
-  WriteIni(ini, login.Port());
+  WriteIni(ini, login.Port(), true);
   CRegistry::SetIniFile(CString::FromUtf8(ini));
   CComPtr<CComObject<CZavConnection>> connection;
   zav::com::MakeObject<CZavConnection>(connection);
   CComPtr<IZavUser> signedIn;
   const bool connected = zavbench::SignInDemo(*connection, signedIn);
   const std::string log = connection->m_Log.m_pMemFile ? *connection->m_Log.m_pMemFile : "";
+  calls = CallsIn(log);
   ErrorLevel level = None;
   connection->DisConnect(&level);
   signedIn.Release();
@@ -184,8 +199,9 @@ void BM_ConnectToConnected(benchmark::State& state) {
                       sched_setaffinity(0, sizeof serverCpus, &serverCpus) == 0;
   CZavServer server(options, [](const std::string&) {});
   if (pinned) sched_setaffinity(0, sizeof own, &own);
+  std::size_t calls = 0;
   const std::vector<zavbench::RecordedRequest> requests =
-      RecordSignInAndOut(server, (root / "Relayed.ini").string());
+      RecordSignInAndOut(server, (root / "Relayed.ini").string(), calls);
   server.Core().Sessions().EndUsers([](const std::string&) { return true; });
   if (requests.empty()) {
     state.SkipWithError("recording the sign-in failed");
@@ -206,13 +222,15 @@ void BM_ConnectToConnected(benchmark::State& state) {
   for (auto& [port, list] : answers) ports[port] = fixed.Serve(std::move(list));
   CPlainClient plain(requests, ports);
   const std::string ini = (root / "Zav.ini").string();
-  WriteIni(ini, server.MainPort());
+  const char* debugLog = std::getenv("ZAV_BENCH_DEBUG_LOG");
+  const bool logged = debugLog && std::string(debugLog) == "1";
+  WriteIni(ini, server.MainPort(), logged);
   CRegistry::SetIniFile(CString::FromUtf8(ini));
   CComPtr<CComObject<CZavConnection>> connection;
   zav::com::MakeObject<CZavConnection>(connection);
   double cpuMs = 0, signOutMs = 0, plainMs = 0;
   KernelShare clientKernel, plainKernel;
-  std::size_t calls = 0;
+  std::size_t loggedCalls = 0;
   const std::size_t loadsBefore = zav::ProfileLoadCount();
   for (auto _ : state) {
     const std::size_t logBefore = connection->m_Log.m_pMemFile ? connection->m_Log.m_pMemFile->size() : 0;
@@ -224,11 +242,12 @@ void BM_ConnectToConnected(benchmark::State& state) {
     state.PauseTiming();
     const std::string log = connection->m_Log.m_pMemFile ? connection->m_Log.m_pMemFile->substr(logBefore) : "";
     if (!connected) {
-      // What went wrong, from the connection's own log of this sign-in.
-      std::fprintf(stderr, "sign-in failed; its log:\n%s\n", log.substr(log.size() > 4000 ? log.size() - 4000 : 0).c_str());
+      // What went wrong, from the connection's own log of this sign-in (kept with ZAV_BENCH_DEBUG_LOG=1).
+      std::fprintf(stderr, "sign-in failed; its log:\n%s\n%s\n", log.substr(log.size() > 4000 ? log.size() - 4000 : 0).c_str(),
+                   connection->m_Log.GetLastRPCError().ToUtf8().c_str());
       state.SkipWithError("not connected");
     }
-    calls += Count(log, "TIME:  start r_") - Count(log, "TIME:  start r_PollingEvent");
+    loggedCalls += CallsIn(log);
     ErrorLevel level = None;
     const double signOutStart = ThreadCpuMs();
     connection->DisConnect(&level);
@@ -256,9 +275,13 @@ void BM_ConnectToConnected(benchmark::State& state) {
   state.counters["plain_sys_ms"] = benchmark::Counter(plainKernel.systemMs / rounds);
   state.counters["client_faults"] = benchmark::Counter(clientKernel.faults / rounds);
   state.counters["plain_faults"] = benchmark::Counter(plainKernel.faults / rounds);
+  state.counters["client_waits"] = benchmark::Counter(clientKernel.waits / rounds);
+  state.counters["plain_waits"] = benchmark::Counter(plainKernel.waits / rounds);
   state.counters["plain_requests"] = benchmark::Counter(static_cast<double>(requests.size()));
   state.counters["cpu_ratio"] = benchmark::Counter(plainMs > 0 ? (cpuMs + signOutMs) / plainMs : 0);
-  state.counters["round_trips"] = benchmark::Counter(static_cast<double>(calls) / static_cast<double>(state.iterations()));
+  // The calls of a sign-in, from the log of each when it is kept, else from the recorded one's.
+  state.counters["round_trips"] = benchmark::Counter(
+      logged ? static_cast<double>(loggedCalls) / static_cast<double>(state.iterations()) : static_cast<double>(calls));
   connection.Release();
   CRegistry::SetIniFile(u"Zav.ini");
 }

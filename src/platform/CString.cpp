@@ -37,15 +37,20 @@ char16_t ToLower(char16_t ch) {
   return low <= 0xFFFF ? static_cast<char16_t>(low) : ch;
 }
 
-std::u16string FoldedNoCase(std::u16string_view text) {
-  std::u16string folded(text);
-  for (char16_t& ch : folded) {
+void FoldNoCaseInto(std::u16string_view text, std::u16string& into) {
+  into.assign(text);
+  for (char16_t& ch : into) {
     if (ch < 0x80) {
       if (ch >= 'A' && ch <= 'Z') ch = static_cast<char16_t>(ch + 32);
     } else {
       ch = ToLower(ch);
     }
   }
+}
+
+std::u16string FoldedNoCase(std::u16string_view text) {
+  std::u16string folded;
+  FoldNoCaseInto(text, folded);
   return folded;
 }
 

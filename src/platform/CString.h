@@ -113,6 +113,9 @@ char16_t ToLower(char16_t ch);
 // The text with every unit lowered as CompareNoCase lowers it: the key of that
 // equality, for lookups by name.
 std::u16string FoldedNoCase(std::u16string_view text);
+// The same into a buffer the caller keeps, so a look-up allocates nothing once
+// the buffer has grown.
+void FoldNoCaseInto(std::u16string_view text, std::u16string& into);
 // Comparison ignoring case, code unit by code unit: <0, 0, >0.
 int CompareNoCase(std::u16string_view a, std::u16string_view b);
 } // namespace zav

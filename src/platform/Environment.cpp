@@ -49,15 +49,18 @@ bool SameAsciiNoCase(std::string_view a, std::string_view b) {
 }
 
 // The process variable of that name, an exact match first, else the first
-// one that differs only in case.
+// one that differs only in case; one walk through the environment for both.
 const char* FindVariable(const std::string& name) {
-  if (const char* value = std::getenv(name.c_str())) return value;
+  const char* differingInCase = nullptr;
   for (char** entry = environ; entry && *entry; ++entry) {
     std::string_view text(*entry);
     size_t equals = text.find('=');
-    if (equals != std::string_view::npos && SameAsciiNoCase(text.substr(0, equals), name)) return *entry + equals + 1;
+    if (equals == std::string_view::npos) continue;
+    const std::string_view entryName = text.substr(0, equals);
+    if (entryName == name) return *entry + equals + 1;
+    if (!differingInCase && SameAsciiNoCase(entryName, name)) differingInCase = *entry + equals + 1;
   }
-  return nullptr;
+  return differingInCase;
 }
 
 std::string Equivalent(std::string_view rawName) {

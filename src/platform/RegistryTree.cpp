@@ -16,6 +16,14 @@ constexpr std::string_view kHeader = "ZAV-REGISTRY 1";
 // Names compare without case (CompareNoCase); this is the key of that equality.
 std::u16string Folded(std::u16string_view name) { return FoldedNoCase(name); }
 
+// The folded name for a find: a walk down a key path asks once per part, so
+// the thread folds into one buffer of its own instead of a new string each time.
+const std::u16string& FoldedForFind(std::u16string_view name) {
+  thread_local std::u16string buffer;
+  FoldNoCaseInto(name, buffer);
+  return buffer;
+}
+
 std::string Escape(std::u16string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -227,7 +235,7 @@ std::optional<RegistryValue> ParseValue(const std::vector<std::string_view>& fie
 } // namespace
 
 RegistryKey* RegistryKey::FindSubkey(std::u16string_view wanted) const {
-  const auto it = m_subkeyIndex.find(Folded(wanted));
+  const auto it = m_subkeyIndex.find(FoldedForFind(wanted));
   return it == m_subkeyIndex.end() ? nullptr : it->second;
 }
 
@@ -255,7 +263,7 @@ void RegistryKey::RemoveAllSubkeys() {
 }
 
 RegistryValue* RegistryKey::FindValue(std::u16string_view wanted) {
-  const auto it = m_valueIndex.find(Folded(wanted));
+  const auto it = m_valueIndex.find(FoldedForFind(wanted));
   return it == m_valueIndex.end() ? nullptr : &values[it->second];
 }
 

@@ -284,8 +284,9 @@ LONG ReadKey(RegistryStore& store, HKEY handle, REGSAM needed, OpenKey& open, Re
 // user's hive lacks are looked up among the machine's classes
 // (HKEY_LOCAL_MACHINE\SOFTWARE\Classes), as Windows merges the two; a
 // handle found there refers to the machine's key.
+// With node, the key found too (valid while the caller holds the lock).
 bool FindExisting(RegistryStore& store, const OpenKey& base, const std::vector<std::u16string>& parts,
-                  OpenKey& out) {
+                  OpenKey& out, RegistryKey** node = nullptr) {
   auto lookup = [&](OpenKey from) {
     RegistryKey* root = nullptr;
     if (store.Load(from.root, root) != ERROR_SUCCESS) return false;
@@ -297,6 +298,7 @@ bool FindExisting(RegistryStore& store, const OpenKey& base, const std::vector<s
     }
     if (current == nullptr) return false;
     out = std::move(from);
+    if (node) *node = current;
     return true;
   };
   if (lookup(base)) return true;
@@ -486,10 +488,7 @@ LONG zav::RegQueryDwordValues(HKEY key, std::u16string_view subKey, std::span<co
   if (status != ERROR_SUCCESS) return status;
   if (!parts.empty()) {
     OpenKey found;
-    if (!FindExisting(store, open, parts, found)) return ERROR_FILE_NOT_FOUND;
-    RegistryKey* root = nullptr;
-    if ((status = store.Load(found.root, root)) != ERROR_SUCCESS) return status;
-    if ((node = Walk(root, found.path)) == nullptr) return ERROR_KEY_DELETED;
+    if (!FindExisting(store, open, parts, found, &node)) return ERROR_FILE_NOT_FOUND;
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
     const RegistryValue* value = node->FindValue(names[i]);

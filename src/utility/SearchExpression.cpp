@@ -231,4 +231,8 @@ void RemoveUnschaerfe(CString& text, std::vector<long>& positions) {
   }
 }
 
-CString GetVersionString(HINSTANCE /*instance*/) { return CString::Formatted(u"%d.%d.%d", 6, 8, 2); }
+// Each sign-in names the version in three requests: it is put together once.
+CString GetVersionString(HINSTANCE /*instance*/) {
+  static const CString kVersion = CString::Formatted(u"%d.%d.%d", 6, 8, 2);
+  return kVersion;
+}

@@ -8,6 +8,9 @@ TEST(Environment, ExpandsKnownVariablesAndWindowsFolders) {
   zavtest::TempHome home;
   home.SetRaw("ZAVV", std::string("val"));
   home.SetRaw("APPDATA", std::nullopt);
+  // Set in this order, the one in small letters stands first in the environment.
+  home.SetRaw("zavcase", std::string("small"));
+  home.SetRaw("ZAVCASE", std::string("capital"));
   struct Case {
     const char16_t* source;
     std::u16string expected;
@@ -19,6 +22,9 @@ TEST(Environment, ExpandsKnownVariablesAndWindowsFolders) {
       {u"%%ZAVV%", u"%val"},
       {u"%zavV%", u"val"}, // names match without regard to case, as on Windows
       {u"%AppData%", (home.Home() / ".config").u16string()},
+      {u"%ZAVCASE%", u"capital"}, // the exact name wins over an earlier one in other case
+      {u"%zavcase%", u"small"},
+      {u"%ZavCase%", u"small"}, // else the first that differs only in case
   };
   for (const auto& c : cases) {
     char16_t buffer[512];

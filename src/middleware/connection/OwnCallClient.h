@@ -17,6 +17,8 @@ class COwnCallClient {
   COwnCallClient(const COwnCallClient&) = delete;
   COwnCallClient& operator=(const COwnCallClient&) = delete;
 
+  // The client of its own, handed on (to be kept for another call); none is left here.
+  std::unique_ptr<IRecheProcedures> ReleaseOwn() { return std::move(m_own); }
   // The opened client, or the connection's research client when it cannot be opened.
   IRecheProcedures* Open() {
     if (!m_own) return m_connection.m_Clients.research[0].get();

@@ -34,22 +34,21 @@ CString ServicePack() {
 } // namespace
 
 CString CZavConnection::ClientIpAddress() {
-  char host[kMaxHostName + 1] = {};
-  if (::gethostname(host, kMaxHostName) != 0) return CString();
-  in_addr dotted{};
-  if (::inet_pton(AF_INET, host, &dotted) == 1) return CString(zav::Utf8ToUtf16(host));
-  // Every sign-in names the address: the resolver (its files, maybe the
-  // network) is asked again only once the last answer for this host is a
+  // Every sign-in names the address: the host's name and the resolver (its
+  // files, maybe the network) are asked again only once the last answer is a
   // minute old.
   static std::mutex s_lock;
-  static std::string s_host;
   static CString s_address;
   static std::chrono::steady_clock::time_point s_asked;
   const auto now = std::chrono::steady_clock::now();
   {
     std::lock_guard guard(s_lock);
-    if (!s_address.IsEmpty() && s_host == host && now - s_asked < std::chrono::minutes(1)) return s_address;
+    if (!s_address.IsEmpty() && now - s_asked < std::chrono::minutes(1)) return s_address;
   }
+  char host[kMaxHostName + 1] = {};
+  if (::gethostname(host, kMaxHostName) != 0) return CString();
+  in_addr dotted{};
+  if (::inet_pton(AF_INET, host, &dotted) == 1) return CString(zav::Utf8ToUtf16(host));
   addrinfo hints{};
   hints.ai_family = AF_INET;
   addrinfo* found = nullptr;
@@ -63,7 +62,6 @@ CString CZavConnection::ClientIpAddress() {
   ::freeaddrinfo(found);
   const CString address(zav::Utf8ToUtf16(text));
   std::lock_guard guard(s_lock);
-  s_host = host;
   s_address = address;
   s_asked = now;
   return address;

@@ -28,6 +28,33 @@ ConnectionClients CZavConnection::MakeClients() {
 
 CZavConnection::CZavConnection() : CZavConnection(MakeClients()) {}
 
+namespace {
+
+// The connection's own maker of a research client for a call of its own; a
+// client it made may serve the next such call.
+struct NewOwnRecheClient {
+  std::unique_ptr<IRecheProcedures> operator()() const {
+    return std::make_unique<CRecheAdapter>(std::make_unique<COvRecheClient>(), RpcClientRecherche);
+  }
+};
+
+} // namespace
+
+std::unique_ptr<IRecheProcedures> CZavConnection::TakeOwnRecheClient() {
+  if (!m_NewRecheClient) return nullptr;
+  if (m_NewRecheClient.target<NewOwnRecheClient>()) {
+    std::lock_guard guard(m_SpareRecheLock);
+    if (m_SpareRecheClient) return std::move(m_SpareRecheClient);
+  }
+  return m_NewRecheClient();
+}
+
+void CZavConnection::KeepOwnRecheClient(std::unique_ptr<IRecheProcedures> client) {
+  if (!client || !m_NewRecheClient.target<NewOwnRecheClient>()) return;
+  std::lock_guard guard(m_SpareRecheLock);
+  if (!m_SpareRecheClient) m_SpareRecheClient = std::move(client);
+}
+
 CZavConnection::CZavConnection(ConnectionClients clients)
     : CConnection(CString(), std::move(clients)), ServiceState(static_cast<IResourceCalls*>(this)) {
   Construct();
@@ -38,9 +65,7 @@ void CZavConnection::Construct() {
   m_Anchor = std::make_shared<CConnectionAnchor>(this);
   BindAdapters();
   BindValueLists();
-  m_NewRecheClient = [] {
-    return std::make_unique<CRecheAdapter>(std::make_unique<COvRecheClient>(), RpcClientRecherche);
-  };
+  m_NewRecheClient = NewOwnRecheClient{};
   FreeHttpParams(&m_LoginHttpParams);
   FreeHttpParams(&m_GlobalsHttpParams);
   m_CurrentHost.Empty();

@@ -410,9 +410,18 @@ class CZavConnection : public CConnection,
   std::atomic<ULONG> m_EventCounter{0};
   // Makes the research client of a call that runs on a client of its own.
   std::function<std::unique_ptr<IRecheProcedures>()> m_NewRecheClient;
+  // The client of its own for one such call: while m_NewRecheClient is the
+  // connection's own maker, the one the last call left (one a sign-in would
+  // otherwise make and tear down), else a new one.
+  std::unique_ptr<IRecheProcedures> TakeOwnRecheClient();
+  // A call is done with its client: kept for the next (one at most) while
+  // m_NewRecheClient is the connection's own maker.
+  void KeepOwnRecheClient(std::unique_ptr<IRecheProcedures> client);
   // Held by the base in the design; kept here with the session's other data.
   std::atomic<LONG> m_ErrorLevel{None};
   CString m_ErrorText;
+  std::mutex m_SpareRecheLock;
+  std::unique_ptr<IRecheProcedures> m_SpareRecheClient; // under m_SpareRecheLock
   std::atomic<LONG> m_RepairPending{0};
   // The persistent message cache of the login, made at its first use (its
   // folder and index are not touched before); null outside a login.

@@ -26,9 +26,9 @@ class CXParamListElement : public _CParamListElement {
  public:
   using _CParamListElement::_CParamListElement;
   CXParamListElement() = default;
-  CXParamListElement(const CString& name, const CString& value) {
-    Name = name;
-    Value = value;
+  CXParamListElement(CString name, CString value) {
+    Name = std::move(name);
+    Value = std::move(value);
   }
 };
 
@@ -39,8 +39,9 @@ class CXParamList : public _TParamList<CXParamListElement> {
   explicit CXParamList(const wire::_CParamList* first) { Base::Assign(first); }
   CXParamList(const Base& other) : Base(other) {}  // NOLINT(google-explicit-constructor)
 
-  // Appends without looking for the name.
-  void Add(const CString& name, const CString& value) { push_back(CXParamListElement(name, value)); }
+  // Appends without looking for the name. A sign-in builds its requests of
+  // literal names: each text is moved into the list, not copied twice more.
+  void Add(CString name, CString value) { push_back(CXParamListElement(std::move(name), std::move(value))); }
   // Sets every pair of that name; appends one when there is none.
   void SetValue(const CString& name, const CString& value);
   // The value of the first pair of that name (an empty value counts), else `defaultValue`.

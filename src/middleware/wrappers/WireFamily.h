@@ -20,6 +20,7 @@
 #include <cassert>
 #include <cstdint>
 #include <list>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -173,6 +174,7 @@ class WireList {
   bool empty() const { return m_items.empty(); }
   void clear() { m_items.clear(); }
   void push_back(const E& element) { m_items.push_back(element); }
+  void push_back(E&& element) { m_items.push_back(std::move(element)); }
   iterator erase(iterator at) { return m_items.erase(at); }
   iterator begin() { return m_items.begin(); }
   iterator end() { return m_items.end(); }

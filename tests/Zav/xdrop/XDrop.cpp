@@ -9,7 +9,9 @@
 // The report: "formats.txt" with a line "<n>\t<format>\t<size>" per format
 // asked and the bytes of each in "<n>.data"; a folder target writes the
 // copied files under their own names and lists them in "files.txt". "ready"
-// is written once the window has been drawn, "done" once the drop is handled.
+// is written once the window has been drawn, "accepted" once its first
+// answer that it takes the drag has reached the display, "done" once the
+// drop is handled.
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -48,7 +51,17 @@ class CDropTarget : public QLabel {
     if (!std::exchange(m_drawn, true)) Write(QDir(m_report).filePath(QStringLiteral("ready")), "1");
   }
   void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
-  void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    event->acceptProposedAction();
+    // The answer goes out after this handler; a round trip to the display
+    // after it (a grab waits for its reply) puts it before anything the
+    // display hears after the mark, such as the button let go.
+    if (!std::exchange(m_accepted, true))
+      QTimer::singleShot(0, this, [this] {
+        QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1, 1);
+        Write(QDir(m_report).filePath(QStringLiteral("accepted")), "1");
+      });
+  }
   void dropEvent(QDropEvent* event) override {
     const QMimeData* data = event->mimeData();
     QByteArray index;
@@ -81,6 +94,7 @@ class CDropTarget : public QLabel {
   QString m_report;
   bool m_folder;
   bool m_drawn = false;
+  bool m_accepted = false;
 };
 
 } // namespace

@@ -342,12 +342,18 @@ TEST_F(FoldersDesktopTest, HitsDraggedFromTheListReachAnotherProgramInEveryForma
   Search(kTerm);
   ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 0 shows"); })) << anna.Log();
   ASSERT_TRUE(Settled("drag-probe.png"));
-  const auto drag = [&](int toX, int toY) {
-    // Pressed on a row, moved past the drag distance, carried over the target and let go there.
-    display.Xdotool("mousemove --window " + window + " 300 380 mousedown 1 sleep 0.3 mousemove --window " + window +
-                    " 315 385 sleep 0.3 mousemove --window " + window + " 335 390 sleep 0.4 mousemove " +
-                    std::to_string(toX - 20) + " " + std::to_string(toY - 10) + " sleep 0.4 mousemove " +
-                    std::to_string(toX) + " " + std::to_string(toY) + " sleep 0.8 mouseup 1");
+  // Pressed on a row and moved past the drag distance, then carried over the
+  // target until it has answered that it takes the drop, and let go there:
+  // a button let go before the program has the answer cancels the drag.
+  const auto drag = [&](const DropTarget& target, int toX, int toY) {
+    display.Xdotool("mousemove --window " + window + " 300 380 mousedown 1");
+    display.Xdotool("mousemove --window " + window + " 315 385 mousemove --window " + window + " 335 390");
+    int nudge = 0; // each look moves the pointer a little: the drag hears of it only by a move
+    EXPECT_TRUE(zav->WaitFor([&] {
+      display.Xdotool("mousemove " + std::to_string(toX + (nudge ^= 1)) + " " + std::to_string(toY));
+      return target.Has("accepted");
+    })) << "the target took no drag";
+    display.Xdotool("mouseup 1");
   };
   const std::string texts = anna.Path("drop-texts");
   {
@@ -355,7 +361,7 @@ TEST_F(FoldersDesktopTest, HitsDraggedFromTheListReachAnotherProgramInEveryForma
     ASSERT_TRUE(zav->WaitFor([&] { return target.Has("ready"); })) << "the drop target did not start";
     ASSERT_TRUE(Settled("drag-probe.png"));
     ASSERT_TRUE(display.Screenshot(Artefact("issue62-drag-target.png")));
-    drag(1050, 540);
+    drag(target, 1050, 540);
     ASSERT_TRUE(zav->WaitFor([&] { return target.Has("done"); })) << display.State() << "\n" << anna.Log();
     ASSERT_TRUE(display.Screenshot(Artefact("issue62-drag-dropped.png")));
     std::map<std::string, std::string> got; // format: bytes
@@ -385,7 +391,7 @@ TEST_F(FoldersDesktopTest, HitsDraggedFromTheListReachAnotherProgramInEveryForma
   const std::string folder = anna.Path("drop-folder");
   DropTarget target(display, folder, "folder", 860, 420, 380, 240);
   ASSERT_TRUE(zav->WaitFor([&] { return target.Has("ready"); }));
-  drag(1050, 540);
+  drag(target, 1050, 540);
   ASSERT_TRUE(zav->WaitFor([&] { return target.Has("done"); })) << anna.Log();
   const std::string files = target.Read("files.txt");
   ASSERT_FALSE(files.empty()) << "the folder got no file";

@@ -9,7 +9,9 @@
 // The report: "formats.txt" with a line "<n>\t<format>\t<size>" per format
 // asked and the bytes of each in "<n>.data"; a folder target writes the
 // copied files under their own names and lists them in "files.txt". "ready"
-// is written once the window is shown, "done" once the drop is handled.
+// is written once the window has been drawn, "accepted" once its first
+// answer that it takes the drag has reached the display, "done" once the
+// drop is handled.
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -18,8 +20,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -39,8 +45,23 @@ class CDropTarget : public QLabel {
   }
 
  protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    // Drawn: the window is on the display, where a drag finds it.
+    if (!std::exchange(m_drawn, true)) Write(QDir(m_report).filePath(QStringLiteral("ready")), "1");
+  }
   void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
-  void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    event->acceptProposedAction();
+    // The answer goes out after this handler; a round trip to the display
+    // after it (a grab waits for its reply) puts it before anything the
+    // display hears after the mark, such as the button let go.
+    if (!std::exchange(m_accepted, true))
+      QTimer::singleShot(0, this, [this] {
+        QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1, 1);
+        Write(QDir(m_report).filePath(QStringLiteral("accepted")), "1");
+      });
+  }
   void dropEvent(QDropEvent* event) override {
     const QMimeData* data = event->mimeData();
     QByteArray index;
@@ -72,6 +93,8 @@ class CDropTarget : public QLabel {
  private:
   QString m_report;
   bool m_folder;
+  bool m_drawn = false;
+  bool m_accepted = false;
 };
 
 } // namespace
@@ -84,7 +107,6 @@ int main(int argc, char** argv) {
   CDropTarget target(args[1], args[2] == QStringLiteral("folder"));
   target.setGeometry(args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt());
   target.show();
-  QTimer::singleShot(300, &target, [&] { Write(QDir(args[1]).filePath(QStringLiteral("ready")), "1"); });
   // A drag that never comes ends the target too.
   QTimer::singleShot(120000, &app, &QApplication::quit);
   return app.exec();

@@ -33,8 +33,8 @@ zavtest::CTestServer& Server() {
     options.limits.threads = 4;
     options.limits.idleTimeoutSeconds = 60;
     options.protocol.pollingIntervalSeconds = 1; // the feed's messages reach the list within a second
-    // The budget is wall time, and this server shares the machine with the sanitized program:
-    // on a loaded machine the statistics over the whole store would be stopped by it.
+    // A sanitized server's statistics over the whole store take many times their usual
+    // processor time, more than the default budget allows.
     options.protocol.searchBudgetMilliseconds = 60000;
   });
   // The demo user's templates: the one the search center loads searches the whole archive.

@@ -17,6 +17,7 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 #include "utility/FuncPtr.h"
+#include "platform/SettingsCheckScope.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -94,6 +95,9 @@ int main(int argc, char** argv) {
     if (mainFrame) mainFrame->SetEndingSession();
   });
   OfferCrashReports(nullptr); // what an earlier run left after a crash
+  // Until the event loop runs, each step of the start reads a settings file
+  // once, however often it asks (SettingsCheckScope.h).
+  std::optional<zav::SettingsCheckScope> settingsChecked(std::in_place);
 
   std::vector<std::string> arguments; // what Qt left of the command line
   const QStringList qtArguments = QCoreApplication::arguments();
@@ -103,12 +107,14 @@ int main(int argc, char** argv) {
   app.SetErrorReporter([&zavApp](const QString& text) {
     CFuncPtr(u"LOGFILE", &zavApp.LogSwitches()).Log(u"%s", CString(text.toStdU16String()));
   });
+  settingsChecked.reset(); // InitInstance checks in steps of its own
   const bool started = zavApp.InitInstance(arguments, ReadInputLine);
   for (const std::string& error : zavApp.CommandLine().Errors()) std::cerr << "Zav: " << error << '\n';
   if (!started) return zavApp.StartFailed() ? 1 : 0;
   if (g_quitRequested) return 0;
   // The document, the main frame and its view: the main window with the
   // start page and its login pane.
+  settingsChecked.emplace();
   CAppServices services(zavApp);
   SetAppServices(&services);
   CMainFrame frame;
@@ -120,6 +126,7 @@ int main(int argc, char** argv) {
   zavApp.SetDialogs(&dialogs);
   InstallTemplateDialogs([&frame] { frame.View()->Document().UpdateSearchCenters(); });
   frame.ActivateFrame();
+  settingsChecked.reset();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &zavApp, [&zavApp] { zavApp.ExitInstance(); });
   // The middleware, the banner and the start-up's sign-in follow the login
   // pane's first paint (so events of the login are served by the loop); should

@@ -56,6 +56,9 @@ struct Entry {
   FileStamp stamp;
   std::string pendingCopy; // where an in-place rewrite of the file parks its copy
   SharedProfile document;
+  // Read while the file's times could still hide a change: kept only for the
+  // scope it was read in, never matched by its stamp.
+  bool racy = false;
 };
 
 // A handful of settings files per process; the bound only guards against a
@@ -66,16 +69,18 @@ std::mutex g_lock;
 std::unordered_map<std::string, Entry> g_entries;
 std::atomic<std::size_t> g_loads{0};
 
-// False when the copy was not kept (the file changed too recently to tell).
+// False when the copy was not kept (the file changed too recently to tell,
+// and no scope is open to keep it for).
 bool Put(const std::string& path, const FileStamp& stamp, SharedProfile document) {
+  const bool racy = Racy(stamp);
   std::lock_guard guard(g_lock);
   // An older copy must not outlive a newer content that could not be kept.
-  if (Racy(stamp)) {
+  if (racy && CurrentScopeId() == 0) {
     g_entries.erase(path);
     return false;
   }
   if (g_entries.size() >= kMaxEntries && !g_entries.contains(path)) g_entries.clear();
-  g_entries[path] = Entry{stamp, PendingCopyPathOf(path), std::move(document)};
+  g_entries[path] = Entry{stamp, PendingCopyPathOf(path), std::move(document), racy};
   return true;
 }
 
@@ -93,7 +98,8 @@ SharedProfile CachedProfile(const std::string& path, const std::function<std::op
   if (stamp) {
     std::lock_guard guard(g_lock);
     const auto found = g_entries.find(path);
-    if (found != g_entries.end() && found->second.stamp == *stamp && !Exists(found->second.pendingCopy)) {
+    if (found != g_entries.end() && !found->second.racy && found->second.stamp == *stamp &&
+        !Exists(found->second.pendingCopy)) {
       MarkCheckedInScope(path);
       return found->second.document;
     }

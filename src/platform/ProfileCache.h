@@ -2,7 +2,9 @@
 // Parsed profile files kept between reads. A read costs a stat of the file
 // and of its pending-copy name instead of an open, a read and a parse; the
 // entry is dropped as soon as the file's identity, size or times differ, or
-// while an in-place rewrite has left a pending copy behind.
+// while an in-place rewrite has left a pending copy behind. A file changed
+// too recently for its times to tell the next change is read again at every
+// use, except within the settings check scope it was read in.
 #include "platform/ProfileFile.h"
 
 #include <functional>

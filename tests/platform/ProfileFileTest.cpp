@@ -398,6 +398,29 @@ TEST_F(ProfileFileTest, InsideOneCallAFileIsCheckedOnceAndOwnWritesAreSeen) {
   EXPECT_EQ(value(), u"four");
 }
 
+TEST_F(ProfileFileTest, AFileJustWrittenIsParsedOnceInsideOneCallAndAgainAfterIt) {
+  const auto path = home.Root() / "fresh.ini";
+  const auto value = [&] { return zav::ReadProfileString(U(path), u"s", u"k"); };
+  // Just written: a change in the same tick of the file clock would leave
+  // the same times.
+  WriteFile(path, "[s]\nk=one\n");
+  {
+    const zav::SettingsCheckScope call;
+    const std::size_t before = zav::ProfileLoadCount();
+    for (int read = 0; read < 5; ++read) EXPECT_EQ(value(), u"one");
+    EXPECT_EQ(zav::ProfileLoadCount() - before, 1u);
+    ASSERT_TRUE(zav::WriteProfileString(U(path), u"s", u"k", u"two"));
+    EXPECT_EQ(value(), u"two");
+  }
+  // Same size, likely the same times: what the call kept is not taken for it.
+  WriteFile(path, "[s]\nk=six\n");
+  EXPECT_EQ(value(), u"six");
+  {
+    const zav::SettingsCheckScope call;
+    EXPECT_EQ(value(), u"six");
+  }
+}
+
 TEST_F(ProfileFileTest, ANameWithoutAFolderFollowsTheConfigFolderFromCallToCall) {
   const auto second = home.Root() / "second";
   std::filesystem::create_directories(home.ConfigDir());

@@ -21,6 +21,7 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
+#include "uikit/SvgPicture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,7 +32,6 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QScrollBar>
-#include <QSvgRenderer>
 
 #include <mutex>
 
@@ -438,11 +438,11 @@ void CMeldungsAnzeigeDlg::paintEvent(QPaintEvent*) {
   QRect area = rect();
   if (m_toolBar->isVisibleTo(this)) area.setRight(area.right() - m_toolBar->width());
   painter.fillRect(area, palette().color(QPalette::Base));
-  QSvgRenderer logo(m_logo);
-  if (!logo.isValid()) return;
-  const QSize size = logo.defaultSize().scaled(area.size() / 2, Qt::KeepAspectRatio).boundedTo(logo.defaultSize());
+  const std::unique_ptr<zui::ISvgPicture> logo = zui::LoadSvgPicture(m_logo);
+  if (!logo) return;
+  const QSize size = logo->DefaultSize().scaled(area.size() / 2, Qt::KeepAspectRatio).boundedTo(logo->DefaultSize());
   painter.setClipRect(area);
-  logo.render(&painter, QRectF(QRect(QPoint(0, 0), size).translated(area.center() - QPoint(size.width() / 2, size.height() / 2))));
+  logo->Render(painter, QRectF(QRect(QPoint(0, 0), size).translated(area.center() - QPoint(size.width() / 2, size.height() / 2))));
 }
 
 bool CMeldungsAnzeigeDlg::HasSelection() const {

@@ -1,10 +1,10 @@
 #include "uikit/Resources.h"
 
 #include "uikit/Strings.h"
+#include "uikit/SvgPicture.h"
 
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 
 #include <map>
 #include <vector>
@@ -59,12 +59,12 @@ QImage loadBitmap(UINT id) {
   // plugin would: reading an image through QImage first makes Qt look through
   // and load its image plugins, and the login pane's progress strip is drawn
   // from two of these pictures before its first paint.
-  QSvgRenderer renderer(it->second);
-  if (!renderer.isValid() || renderer.defaultSize().isEmpty()) return QImage();
-  QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+  const std::unique_ptr<ISvgPicture> picture = LoadSvgPicture(it->second);
+  if (!picture || picture->DefaultSize().isEmpty()) return QImage();
+  QImage image(picture->DefaultSize(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  renderer.render(&painter);
+  picture->Render(painter, QRectF(QPointF(0, 0), QSizeF(picture->DefaultSize())));
   return image;
 }
 

@@ -4,8 +4,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -60,19 +62,53 @@ void ForEachLine(std::string_view text, Entry entry) {
   }
 }
 
+// The id of a line of id and texts, read without splitting its texts: the
+// same lines SplitLine takes as entries.
+std::optional<UINT> EntryId(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty() || line.front() == '#') return std::nullopt;
+  const std::size_t firstTab = line.find('\t');
+  std::size_t fields = 1;
+  for (std::size_t tab = firstTab; tab != std::string_view::npos && fields <= 6; tab = line.find('\t', tab + 1)) ++fields;
+  if (fields < 3 || fields > 6) return std::nullopt;
+  const std::string_view first = line.substr(0, firstTab);
+  UINT id = 0;
+  auto [ptr, ec] = std::from_chars(first.data(), first.data() + first.size(), id);
+  if (ec != std::errc() || ptr != first.data() + first.size()) return std::nullopt;
+  return id;
+}
+
+using IndexedLine = std::pair<UINT, std::string_view>;
+
 // The line of every id of the embedded tables (the first where an id is
-// defined twice), its texts unescaped only when one is asked for: the start
-// asks for a few dozen of the thousands of texts.
-const std::unordered_map<UINT, std::string_view>& EmbeddedLines() {
-  static const std::unordered_map<UINT, std::string_view> lines = [] {
-    std::unordered_map<UINT, std::string_view> found;
-    for (const auto& table : EmbeddedStringTables())
-      ForEachLine(table.second(), [&](int, LineKind kind, UINT id, const std::vector<std::string_view>&, std::string_view line) {
-        if (kind == LineKind::Entry) found.emplace(id, line);
-      });
+// defined twice), sorted by id, its texts unescaped only when one is asked
+// for: the start asks for a few dozen of the thousands of texts, before its
+// first paint.
+const std::vector<IndexedLine>& EmbeddedLines() {
+  static const std::vector<IndexedLine> lines = [] {
+    std::vector<IndexedLine> found;
+    for (const auto& table : EmbeddedStringTables()) {
+      std::string_view text = table.second();
+      while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (const std::optional<UINT> id = EntryId(line)) found.emplace_back(*id, line);
+      }
+    }
+    // Stable: of two lines of one id the first stays first.
+    std::stable_sort(found.begin(), found.end(), [](const IndexedLine& a, const IndexedLine& b) { return a.first < b.first; });
+    found.erase(std::unique(found.begin(), found.end(), [](const IndexedLine& a, const IndexedLine& b) { return a.first == b.first; }),
+                found.end());
     return found;
   }();
   return lines;
+}
+
+const IndexedLine* FindLine(UINT id) {
+  const auto& lines = EmbeddedLines();
+  const auto it = std::lower_bound(lines.begin(), lines.end(), id, [](const IndexedLine& line, UINT key) { return line.first < key; });
+  return it != lines.end() && it->first == id ? &*it : nullptr;
 }
 
 } // namespace
@@ -107,9 +143,8 @@ void setLanguage(Language l) { g_language = l; }
 Language language() { return g_language; }
 
 QString loadString(UINT id, Language l) {
-  const auto& lines = EmbeddedLines();
-  auto it = lines.find(id);
-  if (it == lines.end()) return {};
+  const IndexedLine* it = FindLine(id);
+  if (!it) return {};
   UINT ignored = 0;
   std::vector<std::string_view> fields;
   SplitLine(it->second, ignored, fields);
@@ -135,7 +170,7 @@ QString lookupString(const StringTableSet& set, UINT id, Language l) {
 
 QString loadString(UINT id) { return loadString(id, language()); }
 CString loadCString(UINT id) { return CString(loadString(id).toStdU16String()); }
-bool hasString(UINT id) { return EmbeddedLines().count(id) != 0; }
+bool hasString(UINT id) { return FindLine(id) != nullptr; }
 
 void InstallStringTables() {
   zav::SetStringResourceLoader([](UINT id) -> std::optional<CString> {

@@ -12,11 +12,11 @@
 #include "OutputTestSupport.h"
 #include "support/UiTest.h"
 #include "uikit/Color.h"
+#include "uikit/SvgPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSvgRenderer>
 #include <QTextCursor>
 
 #include <atomic>
@@ -210,7 +210,7 @@ TEST_F(DlgTextTest, AnEmptyPaneShowsItsModesLogoAndIsNotOpened) {
     if (*c.logo) EXPECT_TRUE(pane.Display()->Logo().contains(QLatin1String(c.logo))) << c.mode;
     else EXPECT_EQ(pane.Display()->Logo(), before) << c.mode;
     EXPECT_TRUE(pane.Display()->IsContentHidden()) << c.mode;
-    EXPECT_TRUE(QSvgRenderer(pane.Display()->Logo()).isValid()) << c.mode;
+    EXPECT_TRUE(zui::LoadSvgPicture(pane.Display()->Logo())) << c.mode;
   }
 
   CDlgText pane;

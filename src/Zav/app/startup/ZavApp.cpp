@@ -15,6 +15,7 @@
 #include "uikit/Strings.h"
 #include "utility/FuncPtr.h"
 #include "utility/Paths.h"
+#include "platform/SettingsCheckScope.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -99,6 +100,10 @@ void CZavApp::RunOnUiThread(std::function<void()> work) {
 }
 
 bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZavCommandLineInfo::LineReader& readLine) {
+  // Each step of the start reads a settings file once, however often it asks
+  // (SettingsCheckScope.h); not across the instance lock, whose holder may
+  // write its settings as it ends while this one waits.
+  std::optional<zav::SettingsCheckScope> settingsChecked(std::in_place);
   SetUpLog();
   m_logSwitches.LoadValues();
   SetTraceLogCache(&m_logSwitches);
@@ -117,6 +122,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   zui::setDefaultCaption(zui::loadString(m_edition.kiv ? 1009 : 1006));
 
   m_cmdInfo.Parse(arguments, readLine);
+  settingsChecked.reset();
 
   // One instance per user: the lock lives in the user's private folder, so
   // instances of other users never see it.
@@ -156,6 +162,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
     std::optional<std::string> line = readLine ? readLine() : std::nullopt;
     if (line) m_startDdeCommand = CString::FromUtf8(*line);
   }
+  settingsChecked.emplace();
   m_instanceRequests = std::make_unique<CInstanceRequests>(*this);
   m_instanceServer = std::make_unique<CInstanceServer>(m_instanceFolder, *m_instanceRequests);
   if (!m_instanceServer->Listen()) m_instanceServer.reset();

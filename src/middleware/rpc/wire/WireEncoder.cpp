@@ -27,8 +27,11 @@ using encode::WriteSink;
 struct FixedPart {
   std::uint32_t bytes = 0;
   std::uint32_t markers = 0;
+  std::uint32_t texts = 0;
 };
-constexpr FixedPart operator+(FixedPart a, FixedPart b) { return {a.bytes + b.bytes, a.markers + b.markers}; }
+constexpr FixedPart operator+(FixedPart a, FixedPart b) {
+  return {a.bytes + b.bytes, a.markers + b.markers, a.texts + b.texts};
+}
 
 template <typename T>
 struct FixedPartOf;
@@ -49,14 +52,24 @@ struct FixedPartOf;
 #define ZAV_NODE_MARKERS_Record 0
 #define ZAV_NODE_MARKERS_List 1
 #define ZAV_NODE_MARKERS_Tree 2
+#define ZAV_TEXTS_Text 1
+#define ZAV_TEXTS_Blob 0
+#define ZAV_TEXTS_Char 0
+#define ZAV_TEXTS_Flag 0
+#define ZAV_TEXTS_Byte 0
+#define ZAV_TEXTS_I16 0
+#define ZAV_TEXTS_U16 0
+#define ZAV_TEXTS_I32 0
+#define ZAV_TEXTS_U32 0
+#define ZAV_TEXTS_Double 0
 
 #define WIRE_TYPE(Name, Form, Access) \
   template <>                         \
   struct FixedPartOf<Name> {          \
     static constexpr FixedPart value = FixedPart{}
-#define WIRE_FIELD(Kind, Member) +FixedPart{ZAV_FIXED_##Kind, 0}
-#define WIRE_REF(Kind, Type, Member) +FixedPart{0, ZAV_MARKERS_##Kind}
-#define WIRE_END(Name, Form) +FixedPart{0, ZAV_NODE_MARKERS_##Form}; };
+#define WIRE_FIELD(Kind, Member) +FixedPart{ZAV_FIXED_##Kind, 0, ZAV_TEXTS_##Kind}
+#define WIRE_REF(Kind, Type, Member) +FixedPart{0, ZAV_MARKERS_##Kind, 0}
+#define WIRE_END(Name, Form) +FixedPart{0, ZAV_NODE_MARKERS_##Form, 0}; };
 #include "middleware/rpc/wire/wire_types.def"
 #undef WIRE_TYPE
 #undef WIRE_FIELD
@@ -101,8 +114,11 @@ template <typename Sink, typename T>
 int Chain(Sink& s, const T* node) {
   for (;;) {
     if (const int status = Fields(s, node)) return status;
-    if constexpr (IsTree<T>)
+    if constexpr (IsTree<T>) {
       if (const int status = Pointer(s, node->pChild)) return status;
+      if (node->pChild)
+        if (const int status = s.ChildDone()) return status;
+    }
     const T* next = node->pNext;
     bool follows = false;
     if (const int status = s.Marker(next, &follows)) return status;
@@ -210,22 +226,26 @@ int Body(Sink& s, const T* value) {
 #undef WIRE_END
 
 // --- one pass of a growing message ---------------------------------------------------
-// As the write pass, but a write short of room moves the message (end, and p
-// with it, are taken back from the sink after anything that may have).
+// As the write pass, but room is asked for once per record and again behind
+// everything that may use up more than its fixed part (GrowSink): `keep` is
+// that fixed part, and end and p are taken back from the sink after anything
+// that may have moved the message.
+template <typename T>
+constexpr std::size_t kGrowKeep = FixedPartOf<T>::value.bytes + FixedPartOf<T>::value.markers +
+                                  FixedPartOf<T>::value.texts;
+
 #define ZAV_GROW_ROOM(n) \
   if (!(p = s.Room(p, (n)))) return RPC_ERR_NO_MEMORY; \
   end = s.end;
-#define ZAV_GROW_NUMBER(Member)          \
-  ZAV_GROW_ROOM(sizeof(r->Member))       \
-  p = WriteSink<UsualMode>::Number(p, end, r->Member, false);
+#define ZAV_GROW_NUMBER(Member) p = GrowSink::Put(p, r->Member);
 #define ZAV_GROW_FIELD_Text(Member) \
-  if (!(p = s.Text(p, r->Member))) return RPC_ERR_NO_MEMORY; \
+  if (!(p = s.Text(p, end, r->Member, keep))) return RPC_ERR_NO_MEMORY; \
   end = s.end;
 #define ZAV_GROW_FIELD_Blob(Member)                         \
   s.p = p;                                                  \
   if (const int status = s.Blob(&r->Member)) return status; \
   p = s.p;                                                  \
-  end = s.end;
+  ZAV_GROW_ROOM(keep)
 #define ZAV_GROW_FIELD_Char ZAV_GROW_NUMBER
 #define ZAV_GROW_FIELD_Flag ZAV_GROW_NUMBER
 #define ZAV_GROW_FIELD_Byte ZAV_GROW_NUMBER
@@ -238,24 +258,25 @@ int Body(Sink& s, const T* value) {
   s.p = p;                                                        \
   if (const int status = Fields(s, &r->Member)) return status;    \
   p = s.p;                                                        \
-  end = s.end;
+  ZAV_GROW_ROOM(keep)
 #define ZAV_GROW_REF_List(Member)                                 \
   if (!r->Member) {                                               \
-    ZAV_GROW_ROOM(1)                                              \
     *p++ = 0;                                                     \
   } else {                                                        \
     s.p = p;                                                      \
     if (const int status = Pointer(s, r->Member)) return status;  \
     p = s.p;                                                      \
-    end = s.end;                                                  \
+    ZAV_GROW_ROOM(keep)                                           \
   }
 #define ZAV_GROW_REF_Ptr ZAV_GROW_REF_List
 
 #define WIRE_TYPE(Name, Form, Access)           \
   int Fields(GrowSink& s, const Name* r) {      \
     (void)r;                                    \
+    constexpr std::size_t keep = kGrowKeep<Name>; \
     BYTE* p = s.p;                              \
     BYTE* end = s.end;                          \
+    ZAV_GROW_ROOM(keep)                         \
     (void)end;
 #define WIRE_FIELD(Kind, Member) ZAV_GROW_FIELD_##Kind(Member)
 #define WIRE_REF(Kind, Type, Member) ZAV_GROW_REF_##Kind(Member)
@@ -306,7 +327,11 @@ template <typename T>
 constexpr GrowRoutines GrowRoutinesOf() {
   return {
       [](GrowSink& s, const void* v) { return Body(s, static_cast<const T*>(v)); },
-      [](GrowSink& s, const void* v) { return Pointer(s, static_cast<const T*>(v)); },
+      [](GrowSink& s, const void* v) -> int {
+        // The marker stands outside any record's room.
+        if (!(s.p = s.Room(s.p, 1))) return RPC_ERR_NO_MEMORY;
+        return Pointer(s, static_cast<const T*>(v));
+      },
   };
 }
 
@@ -434,6 +459,7 @@ BYTE* GrowSink::Grow(BYTE* q, std::size_t n) {
   m_message = m_stream.Message();
   p = m_message + m_stream.WritePosition();
   end = m_message + m_stream.Size();
+  MarkScrambleBlock();
   return p;
 }
 
@@ -449,6 +475,7 @@ int GrowSink::Blob(const RpcBlob* blob) {
   m_message = m_stream.Message();
   p = m_message + m_stream.WritePosition();
   end = m_message + m_stream.Size();
+  MarkScrambleBlock();
   return status;
 }
 
@@ -456,20 +483,30 @@ int GrowSink::ScrambleBlock() {
   if (const int status = Flush()) return status;
   m_stream.ScrambleWritten();
   m_scrambleMark = m_stream.WritePosition();
+  MarkScrambleBlock();
   return RPC_OK;
 }
 
 #if defined(ZAV_TEXT_IN_ONE_PASS)
-std::ptrdiff_t GrowSink::CopyNearAnEdge(BYTE* chars, const BYTE* from, std::size_t start, std::size_t bound) {
-  return CopyToTerminator(chars, from, start, bound);
+BYTE* GrowSink::TextNearAnEdge(BYTE* q, const BYTE* from, std::size_t start, std::size_t keep) {
+  BYTE* const chars = Chars(q);
+  const std::ptrdiff_t roomLeft = end - chars - static_cast<std::ptrdiff_t>(kTail);
+  std::ptrdiff_t units = -1;
+  if (roomLeft >= static_cast<std::ptrdiff_t>(start + kChunk)) {
+    if (start == 0) q[1] = 0;  // the pad byte, or the first character's
+    const std::size_t pageLeft = 4096 - (reinterpret_cast<std::uintptr_t>(from) & 4095);
+    units = CopyToTerminator(chars, from, start, std::min({pageLeft, static_cast<std::size_t>(roomLeft), kLongBytes}));
+  }
+  if (units < 0 || static_cast<std::size_t>(units) + 1 >= CRpcStream::kLongCount) return MeasuredText(q, from, keep);
+  return Room(EndText(q, chars, static_cast<std::size_t>(units)), keep);
 }
 #endif
 
-BYTE* GrowSink::MeasuredText(BYTE* q, const void* text) {
+BYTE* GrowSink::MeasuredText(BYTE* q, const void* text, std::size_t keep) {
   const std::size_t units = Utf16Length(static_cast<const char16_t*>(text));
   const std::uint64_t size = CRpcStream::EncodedStringSize(units, true);
   if (size > 0xFFFFFFFFu) return nullptr;
-  if (!(q = Room(q, static_cast<std::size_t>(size)))) return nullptr;
+  if (!(q = Room(q, static_cast<std::size_t>(size) + keep))) return nullptr;
   return CRpcStream::WriteText(q, text, units, true);
 }
 

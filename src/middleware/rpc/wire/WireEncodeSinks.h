@@ -296,7 +296,7 @@ class GrowSink {
     return RPC_OK;
   }
   // After a tree node's children: room for the node's link.
-  int ChildDone() { return (p = Room(p, 1)) ? RPC_OK : RPC_ERR_NO_MEMORY; }
+  int ChildDone() { return p < end || (p = Grow(p, 1)) ? RPC_OK : RPC_ERR_NO_MEMORY; }
   int NodeDone() {
     if (p < m_scrambleAt) return RPC_OK;
     return ScrambleBlock();

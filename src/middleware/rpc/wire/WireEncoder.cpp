@@ -234,8 +234,8 @@ template <typename T>
 constexpr std::size_t kGrowKeep = FixedPartOf<T>::value.bytes + FixedPartOf<T>::value.markers +
                                   FixedPartOf<T>::value.texts;
 
-#define ZAV_GROW_ROOM(n) \
-  if (!(p = s.Room(p, (n)))) return RPC_ERR_NO_MEMORY; \
+#define ZAV_GROW_ROOM(n)                                                           \
+  if (static_cast<std::size_t>(s.end - p) < (n) && !(p = s.Grow(p, (n)))) return RPC_ERR_NO_MEMORY; \
   end = s.end;
 #define ZAV_GROW_NUMBER(Member) p = GrowSink::Put(p, r->Member);
 #define ZAV_GROW_FIELD_Text(Member) \
@@ -490,14 +490,26 @@ int GrowSink::ScrambleBlock() {
 #if defined(ZAV_TEXT_IN_ONE_PASS)
 BYTE* GrowSink::TextNearAnEdge(BYTE* q, const BYTE* from, std::size_t start, std::size_t keep) {
   BYTE* const chars = Chars(q);
-  const std::ptrdiff_t roomLeft = end - chars - static_cast<std::ptrdiff_t>(kTail);
+  const std::ptrdiff_t room = end - chars - static_cast<std::ptrdiff_t>(kTail);
+  if (room < static_cast<std::ptrdiff_t>(start + kChunk)) return MeasuredText(q, from, keep);
+  if (start == 0) q[1] = 0;  // the pad byte, or the first character's
+  const std::size_t bound = std::min(static_cast<std::size_t>(room), kLongBytes);
+  std::size_t pageEnd = 4096 - (reinterpret_cast<std::uintptr_t>(from) & 4095);
+  std::size_t done = start;
   std::ptrdiff_t units = -1;
-  if (roomLeft >= static_cast<std::ptrdiff_t>(start + kChunk)) {
-    if (start == 0) q[1] = 0;  // the pad byte, or the first character's
-    const std::size_t pageLeft = 4096 - (reinterpret_cast<std::uintptr_t>(from) & 4095);
-    units = CopyToTerminator(chars, from, start, std::min({pageLeft, static_cast<std::size_t>(roomLeft), kLongBytes}));
+  for (;;) {
+    const std::size_t stop = std::min(bound, pageEnd);
+    if ((units = CopyToTerminator(chars, from, done, stop)) >= 0) break;
+    // Out of room, or too long for a one-byte count.
+    if (pageEnd >= bound || pageEnd < kChunk) return MeasuredText(q, from, keep);
+    // The page ends inside the next chunk: its last chunk instead, overlapping
+    // characters already copied (none of them the terminator). Without the
+    // terminator the text goes on into the next page, which may then be read.
+    if ((units = CopyToTerminator(chars, from, pageEnd - kChunk, pageEnd)) >= 0) break;
+    done = pageEnd;
+    pageEnd += 4096;
   }
-  if (units < 0 || static_cast<std::size_t>(units) + 1 >= CRpcStream::kLongCount) return MeasuredText(q, from, keep);
+  if (static_cast<std::size_t>(units) + 1 >= CRpcStream::kLongCount) return MeasuredText(q, from, keep);
   return Room(EndText(q, chars, static_cast<std::size_t>(units)), keep);
 }
 #endif

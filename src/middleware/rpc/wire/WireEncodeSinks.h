@@ -104,9 +104,8 @@ class SizeSink : public SizeSinkState {
     *follows = pointee != nullptr;
     return RPC_OK;
   }
-  // The size pass has nothing to do between list nodes or after a node's children.
+  // The size pass has nothing to do between list nodes.
   int NodeDone() { return RPC_OK; }
-  int ChildDone() { return RPC_OK; }
 
   [[gnu::always_inline]] std::uint64_t Text(const void* text) {
     if constexpr (Mode::kUsual) return TextSize<true>(text);
@@ -226,8 +225,6 @@ class WriteSink : public WriteSinkState {
     if (p - m_scrambleMark < kScrambleBlock) return RPC_OK;
     return ScrambleBlock();
   }
-  // Markers check their own room.
-  int ChildDone() { return RPC_OK; }
 
  private:
   template <typename Bits>
@@ -278,7 +275,21 @@ class GrowSink {
   }
   BYTE* Grow(BYTE* q, std::size_t n);
   int Flush();
-  int Blob(const RpcBlob* blob);
+  // The blob's length at q, linked as the stream links it; the write position
+  // behind it, or null (Fail).
+  BYTE* Blob(const RpcBlob* blob, BYTE* q);
+
+  // Null, for a routine to return, with the status the walk ends with.
+  BYTE* Fail(int status) {
+    m_status = status;
+    return nullptr;
+  }
+  // The status of a walk that ended at q (null: failed), q kept for Flush.
+  int Done(BYTE* q) {
+    if (!q) return m_status;
+    p = q;
+    return RPC_OK;
+  }
 
   // A fixed-width value at q, inside room asked for already.
   template <typename T>
@@ -288,19 +299,9 @@ class GrowSink {
     return q + sizeof value;
   }
 
-  // The presence byte at p, inside the room of the record that holds the
-  // reference (or, for a value sent by pointer, asked for first).
-  int Marker(const void* pointee, bool* follows) {
-    *p++ = pointee ? 1 : 0;
-    *follows = pointee != nullptr;
-    return RPC_OK;
-  }
-  // After a tree node's children: room for the node's link.
-  int ChildDone() { return p < end || (p = Grow(p, 1)) ? RPC_OK : RPC_ERR_NO_MEMORY; }
-  int NodeDone() {
-    if (p < m_scrambleAt) return RPC_OK;
-    return ScrambleBlock();
-  }
+  // Between list nodes, at q: hands every full block written to the stream's
+  // scrambling while it is still in the cache. q, or null (Fail).
+  [[gnu::always_inline]] BYTE* NodeDone(BYTE* q) { return q < m_scrambleAt ? q : ScrambleBlock(q); }
 
   // A UTF-16 text at q (null: one zero byte inside the record's room), `keep`
   // bytes of room left behind it; limit is end as the caller holds it. Its
@@ -379,7 +380,7 @@ class GrowSink {
   BYTE* TextNearAnEdge(BYTE* q, const BYTE* from, std::size_t start, std::size_t keep);
 #endif
   BYTE* MeasuredText(BYTE* q, const void* text, std::size_t keep);
-  int ScrambleBlock();
+  BYTE* ScrambleBlock(BYTE* q);
   // Where the next full block to scramble ends, from m_message and m_scrambleMark.
   void MarkScrambleBlock() { m_scrambleAt = m_message + m_scrambleMark + kScrambleBlock; }
 
@@ -387,6 +388,7 @@ class GrowSink {
   BYTE* m_message;
   DWORD m_scrambleMark;  // the write position at the last ScrambleWritten
   BYTE* m_scrambleAt = nullptr;
+  int m_status = RPC_OK;  // of a walk that failed
 };
 
 }  // namespace zav::wire::encode

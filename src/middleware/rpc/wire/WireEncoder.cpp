@@ -82,7 +82,7 @@ struct FixedPartOf;
   int Fields(SizeSink<Mode>& s, const Name* r);          \
   template <typename Mode>                               \
   int Fields(WriteSink<Mode>& s, const Name* r);         \
-  int Fields(GrowSink& s, const Name* r);
+  BYTE* GrowFields(GrowSink& s, const Name* r, BYTE* p);
 #define WIRE_FIELD(Kind, Member)
 #define WIRE_REF(Kind, Type, Member)
 #define WIRE_END(Name, Form)
@@ -114,11 +114,8 @@ template <typename Sink, typename T>
 int Chain(Sink& s, const T* node) {
   for (;;) {
     if (const int status = Fields(s, node)) return status;
-    if constexpr (IsTree<T>) {
+    if constexpr (IsTree<T>)
       if (const int status = Pointer(s, node->pChild)) return status;
-      if (node->pChild)
-        if (const int status = s.ChildDone()) return status;
-    }
     const T* next = node->pNext;
     bool follows = false;
     if (const int status = s.Marker(next, &follows)) return status;
@@ -226,25 +223,60 @@ int Body(Sink& s, const T* value) {
 #undef WIRE_END
 
 // --- one pass of a growing message ---------------------------------------------------
-// As the write pass, but room is asked for once per record and again behind
-// everything that may use up more than its fixed part (GrowSink): `keep` is
-// that fixed part, and end and p are taken back from the sink after anything
-// that may have moved the message.
+// As the write pass, with two differences. Room is asked for once per record and
+// again behind everything that may use up more than the record's fixed part
+// (`keep`, see GrowSink). And the write position goes from routine to routine in
+// a register, not through the sink: each takes it and returns it moved, or null
+// when the message failed (the status is in the sink). A position stored and
+// loaded again at every record and marker would put a store's forwarding on the
+// path from one byte written to the next.
 template <typename T>
 constexpr std::size_t kGrowKeep = FixedPartOf<T>::value.bytes + FixedPartOf<T>::value.markers +
                                   FixedPartOf<T>::value.texts;
 
-#define ZAV_GROW_ROOM(n)                                                           \
-  if (static_cast<std::size_t>(s.end - p) < (n) && !(p = s.Grow(p, (n)))) return RPC_ERR_NO_MEMORY; \
+template <typename T>
+BYTE* GrowBody(GrowSink& s, const T* value, BYTE* p);
+
+// A pointer field or a child chain: its marker (inside the room of the record
+// that refers to it), then the value when it follows.
+template <typename T>
+[[gnu::always_inline]] inline BYTE* GrowPointer(GrowSink& s, const T* pointee, BYTE* p) {
+  *p++ = pointee ? 1 : 0;
+  return pointee ? GrowBody(s, pointee, p) : p;
+}
+
+template <typename T>
+BYTE* GrowChain(GrowSink& s, const T* node, BYTE* p) {
+  for (;;) {
+    if (!(p = GrowFields(s, node, p))) return nullptr;
+    if constexpr (IsTree<T>) {
+      if (!(p = GrowPointer(s, node->pChild, p))) return nullptr;
+      // The children used up the node's room; its link needs a byte.
+      if (node->pChild && !(p = s.Room(p, 1))) return s.Fail(RPC_ERR_NO_MEMORY);
+    }
+    const T* next = node->pNext;
+    *p++ = next ? 1 : 0;
+    if (!next) return p;
+    if (!(p = s.NodeDone(p))) return nullptr;
+    node = next;
+  }
+}
+
+template <typename T>
+BYTE* GrowBody(GrowSink& s, const T* value, BYTE* p) {
+  if constexpr (IsRecord<T>) return value ? GrowFields(s, value, p) : s.Fail(RPC_ERR_ILLEGAL_VALUE);
+  else return value ? GrowChain(s, value, p) : p;
+}
+
+#define ZAV_GROW_ROOM(n)                                                                                  \
+  if (static_cast<std::size_t>(s.end - p) < (n) && !(p = s.Grow(p, (n)))) return s.Fail(RPC_ERR_NO_MEMORY); \
   end = s.end;
 #define ZAV_GROW_NUMBER(Member) p = GrowSink::Put(p, r->Member);
-#define ZAV_GROW_FIELD_Text(Member) \
-  if (!(p = s.Text(p, end, r->Member, keep))) return RPC_ERR_NO_MEMORY; \
+#define ZAV_GROW_FIELD_Text(Member)                                                  \
+  if (!(p = s.Text(p, end, r->Member, keep))) return s.Fail(RPC_ERR_NO_MEMORY); \
   end = s.end;
-#define ZAV_GROW_FIELD_Blob(Member)                         \
-  s.p = p;                                                  \
-  if (const int status = s.Blob(&r->Member)) return status; \
-  p = s.p;                                                  \
+#define ZAV_GROW_FIELD_Blob(Member)               \
+  if (!(p = s.Blob(&r->Member, p))) return nullptr; \
   ZAV_GROW_ROOM(keep)
 #define ZAV_GROW_FIELD_Char ZAV_GROW_NUMBER
 #define ZAV_GROW_FIELD_Flag ZAV_GROW_NUMBER
@@ -254,35 +286,29 @@ constexpr std::size_t kGrowKeep = FixedPartOf<T>::value.bytes + FixedPartOf<T>::
 #define ZAV_GROW_FIELD_I32 ZAV_GROW_NUMBER
 #define ZAV_GROW_FIELD_U32 ZAV_GROW_NUMBER
 #define ZAV_GROW_FIELD_Double ZAV_GROW_NUMBER
-#define ZAV_GROW_REF_Embed(Member)                                \
-  s.p = p;                                                        \
-  if (const int status = Fields(s, &r->Member)) return status;    \
-  p = s.p;                                                        \
+#define ZAV_GROW_REF_Embed(Member)                              \
+  if (!(p = GrowFields(s, &r->Member, p))) return nullptr; \
   ZAV_GROW_ROOM(keep)
-#define ZAV_GROW_REF_List(Member)                                 \
-  if (!r->Member) {                                               \
-    *p++ = 0;                                                     \
-  } else {                                                        \
-    s.p = p;                                                      \
-    if (const int status = Pointer(s, r->Member)) return status;  \
-    p = s.p;                                                      \
-    ZAV_GROW_ROOM(keep)                                           \
+#define ZAV_GROW_REF_List(Member)                                  \
+  if (!r->Member) {                                                \
+    *p++ = 0;                                                      \
+  } else {                                                         \
+    if (!(p = GrowPointer(s, r->Member, p))) return nullptr; \
+    ZAV_GROW_ROOM(keep)                                            \
   }
 #define ZAV_GROW_REF_Ptr ZAV_GROW_REF_List
 
-#define WIRE_TYPE(Name, Form, Access)           \
-  int Fields(GrowSink& s, const Name* r) {      \
-    (void)r;                                    \
-    constexpr std::size_t keep = kGrowKeep<Name>; \
-    BYTE* p = s.p;                              \
-    BYTE* end = s.end;                          \
-    ZAV_GROW_ROOM(keep)                         \
+#define WIRE_TYPE(Name, Form, Access)                        \
+  BYTE* GrowFields(GrowSink& s, const Name* r, BYTE* p) {    \
+    (void)r;                                                 \
+    constexpr std::size_t keep = kGrowKeep<Name>;            \
+    BYTE* end = s.end;                                       \
+    ZAV_GROW_ROOM(keep)                                      \
     (void)end;
 #define WIRE_FIELD(Kind, Member) ZAV_GROW_FIELD_##Kind(Member)
 #define WIRE_REF(Kind, Type, Member) ZAV_GROW_REF_##Kind(Member)
 #define WIRE_END(Name, Form) \
-  s.p = p;                   \
-  return RPC_OK;             \
+  return p;                  \
   }
 #include "middleware/rpc/wire/wire_types.def"
 #undef WIRE_TYPE
@@ -326,11 +352,11 @@ constexpr ModeRoutines<Mode> ModeRoutinesOf() {
 template <typename T>
 constexpr GrowRoutines GrowRoutinesOf() {
   return {
-      [](GrowSink& s, const void* v) { return Body(s, static_cast<const T*>(v)); },
-      [](GrowSink& s, const void* v) -> int {
+      [](GrowSink& s, const void* v) { return s.Done(GrowBody(s, static_cast<const T*>(v), s.p)); },
+      [](GrowSink& s, const void* v) {
         // The marker stands outside any record's room.
-        if (!(s.p = s.Room(s.p, 1))) return RPC_ERR_NO_MEMORY;
-        return Pointer(s, static_cast<const T*>(v));
+        BYTE* p = s.Room(s.p, 1);
+        return s.Done(p ? GrowPointer(s, static_cast<const T*>(v), p) : s.Fail(RPC_ERR_NO_MEMORY));
       },
   };
 }
@@ -469,22 +495,24 @@ int GrowSink::Flush() {
   return RPC_OK;
 }
 
-int GrowSink::Blob(const RpcBlob* blob) {
-  if (const int status = Flush()) return status;
+BYTE* GrowSink::Blob(const RpcBlob* blob, BYTE* q) {
+  p = q;
+  if (const int status = Flush()) return Fail(status);
   const int status = m_stream.PutBlob(const_cast<RpcBlob*>(blob));
   m_message = m_stream.Message();
   p = m_message + m_stream.WritePosition();
   end = m_message + m_stream.Size();
   MarkScrambleBlock();
-  return status;
+  return status ? Fail(status) : p;
 }
 
-int GrowSink::ScrambleBlock() {
-  if (const int status = Flush()) return status;
+BYTE* GrowSink::ScrambleBlock(BYTE* q) {
+  p = q;
+  if (const int status = Flush()) return Fail(status);
   m_stream.ScrambleWritten();
   m_scrambleMark = m_stream.WritePosition();
   MarkScrambleBlock();
-  return RPC_OK;
+  return q;
 }
 
 #if defined(ZAV_TEXT_IN_ONE_PASS)

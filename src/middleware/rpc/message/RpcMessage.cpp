@@ -83,14 +83,13 @@ template <bool Forward>
 template <bool Forward>
 inline void ApplyShiftsTo(BYTE* bytes, const BYTE* shifts, std::size_t n) {
   std::size_t i = 0;
-  // Four vectors a step: the loop's own counting and branching would otherwise
-  // cost as much as the additions.
-  constexpr std::size_t kStep = 4 * sizeof(Lanes);
+  // Eight vectors a step: the loop's own counting and branching would otherwise
+  // cost a good part of the additions.
+  constexpr std::size_t kStep = 8 * sizeof(Lanes);
   for (; i + kStep <= n; i += kStep) {
-    ApplyShiftsAt<Forward>(bytes + i, shifts + i);
-    ApplyShiftsAt<Forward>(bytes + i + sizeof(Lanes), shifts + i + sizeof(Lanes));
-    ApplyShiftsAt<Forward>(bytes + i + 2 * sizeof(Lanes), shifts + i + 2 * sizeof(Lanes));
-    ApplyShiftsAt<Forward>(bytes + i + 3 * sizeof(Lanes), shifts + i + 3 * sizeof(Lanes));
+#pragma GCC unroll 8
+    for (std::size_t lane = 0; lane < kStep; lane += sizeof(Lanes))
+      ApplyShiftsAt<Forward>(bytes + i + lane, shifts + i + lane);
   }
   for (; i + sizeof(Lanes) <= n; i += sizeof(Lanes)) ApplyShiftsAt<Forward>(bytes + i, shifts + i);
   for (; i < n; ++i) bytes[i] = static_cast<BYTE>(Forward ? bytes[i] + shifts[i] : bytes[i] - shifts[i]);

@@ -319,8 +319,10 @@ class GrowSink {
     }
 #if defined(ZAV_TEXT_IN_ONE_PASS)
     const auto* from = static_cast<const BYTE*>(text);
-    if ((reinterpret_cast<std::uintptr_t>(from) & 4095) > 4096 - kShortBytes ||
-        static_cast<std::size_t>(limit - q) < kTextReserve + keep)
+    // The room first: where a record starts with this text, its own first check
+    // has answered that already.
+    if (static_cast<std::size_t>(limit - q) < kTextReserve + keep ||
+        (reinterpret_cast<std::uintptr_t>(from) & 4095) > 4096 - kShortBytes)
       return TextNearAnEdge(q, from, 0, keep);
     BYTE* const chars = Chars(q);
     q[1] = 0;  // the pad byte, or the first character's, which the copy covers

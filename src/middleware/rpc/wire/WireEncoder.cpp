@@ -28,9 +28,11 @@ struct FixedPart {
   std::uint32_t bytes = 0;
   std::uint32_t markers = 0;
   std::uint32_t texts = 0;
+  int firstIsText = -1;  // of the first field: 1 a text, 0 anything else, -1 none yet
 };
 constexpr FixedPart operator+(FixedPart a, FixedPart b) {
-  return {a.bytes + b.bytes, a.markers + b.markers, a.texts + b.texts};
+  return {a.bytes + b.bytes, a.markers + b.markers, a.texts + b.texts,
+          a.firstIsText >= 0 ? a.firstIsText : b.firstIsText};
 }
 
 template <typename T>
@@ -67,9 +69,9 @@ struct FixedPartOf;
   template <>                         \
   struct FixedPartOf<Name> {          \
     static constexpr FixedPart value = FixedPart{}
-#define WIRE_FIELD(Kind, Member) +FixedPart{ZAV_FIXED_##Kind, 0, ZAV_TEXTS_##Kind}
-#define WIRE_REF(Kind, Type, Member) +FixedPart{0, ZAV_MARKERS_##Kind, 0}
-#define WIRE_END(Name, Form) +FixedPart{0, ZAV_NODE_MARKERS_##Form, 0}; };
+#define WIRE_FIELD(Kind, Member) +FixedPart{ZAV_FIXED_##Kind, 0, ZAV_TEXTS_##Kind, ZAV_TEXTS_##Kind}
+#define WIRE_REF(Kind, Type, Member) +FixedPart{0, ZAV_MARKERS_##Kind, 0, 0}
+#define WIRE_END(Name, Form) +FixedPart{0, ZAV_NODE_MARKERS_##Form, 0, -1}; };
 #include "middleware/rpc/wire/wire_types.def"
 #undef WIRE_TYPE
 #undef WIRE_FIELD
@@ -233,6 +235,11 @@ int Body(Sink& s, const T* value) {
 template <typename T>
 constexpr std::size_t kGrowKeep = FixedPartOf<T>::value.bytes + FixedPartOf<T>::value.markers +
                                   FixedPartOf<T>::value.texts;
+// What a record's first check asks for: where it starts with a text, the room
+// that text's in-line copy asks for as well, so that one comparison serves both
+// (the slow side asks for `keep` only and leaves the text to check for itself).
+template <typename T>
+constexpr std::size_t kGrowLead = kGrowKeep<T> + (FixedPartOf<T>::value.firstIsText == 1 ? GrowSink::kTextReserve : 0);
 
 template <typename T>
 BYTE* GrowBody(GrowSink& s, const T* value, BYTE* p);
@@ -303,7 +310,9 @@ BYTE* GrowBody(GrowSink& s, const T* value, BYTE* p) {
     (void)r;                                                 \
     constexpr std::size_t keep = kGrowKeep<Name>;            \
     BYTE* end = s.end;                                       \
-    ZAV_GROW_ROOM(keep)                                      \
+    if (static_cast<std::size_t>(end - p) < kGrowLead<Name>) {      \
+      ZAV_GROW_ROOM(keep)                                    \
+    }                                                        \
     (void)end;
 #define WIRE_FIELD(Kind, Member) ZAV_GROW_FIELD_##Kind(Member)
 #define WIRE_REF(Kind, Type, Member) ZAV_GROW_REF_##Kind(Member)

@@ -103,6 +103,43 @@ TEST(WireGrownMessage, TextNearThePageEndIsNotReadPast) {
   munmap(mapping, 2 * page);
 }
 
+// A text that starts near a page's end and goes on into the next page: the copy
+// finishes the first page with its last chunk and goes on in the next, which it
+// must not read past either (the page behind it is not mapped).
+TEST(WireGrownMessage, TextGoingOnIntoTheNextPageIsCopiedWhole) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  void* mapping = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapping, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(mapping) + 2 * page, page, PROT_NONE), 0);
+  auto* firstEnd = reinterpret_cast<char16_t*>(static_cast<char*>(mapping) + page);
+  auto* secondEnd = firstEnd + page / 2;
+  struct Case {
+    std::size_t units;
+    std::size_t startBeforeEnd;  // of the first page, in units
+  };
+  // Starts inside the last chunk of the page and before it, inside and behind
+  // the short run; terminators on the next page's first unit, inside and behind
+  // its first chunk, and texts too long for a one-byte count.
+  const Case cases[] = {{1, 1},     {16, 15},   {17, 16},  {20, 17},   {17, 17},   {40, 20},   {100, 64},
+                        {127, 100}, {128, 127}, {150, 128}, {200, 129}, {253, 200}, {254, 200}, {400, 129}};
+  for (const auto [units, startBeforeEnd] : cases) {
+    SCOPED_TRACE(testing::Message() << units << " units from " << startBeforeEnd << " before the page's end");
+    char16_t* text = firstEnd - startBeforeEnd;
+    const std::u16string letters = Letters(units);
+    std::memcpy(text, letters.c_str(), 2 * (units + 1));
+    _CTextList node{text, nullptr};
+    for (const DWORD room : {0u, 4096u}) EXPECT_EQ(Encoded(&node, 6, true, room), Encoded(&node, 6, false));
+  }
+  // And one that ends on the second page's last unit.
+  const std::size_t units = 150;
+  char16_t* text = secondEnd - units - 1;
+  const std::u16string letters = Letters(units);
+  std::memcpy(text, letters.c_str(), 2 * (units + 1));
+  _CTextList node{text, nullptr};
+  EXPECT_EQ(Encoded(&node, 6, true, 4096), Encoded(&node, 6, false));
+  munmap(mapping, 3 * page);
+}
+
 // A request far longer than its first room and than the blocks scrambled while
 // writing: the server side finds the checksum and the body length it expects,
 // and the list decodes whole.

@@ -534,11 +534,30 @@ BYTE* GrowSink::TextNearAnEdge(BYTE* q, const BYTE* from, std::size_t start, std
   std::size_t pageEnd = 4096 - (reinterpret_cast<std::uintptr_t>(from) & 4095);
   std::size_t done = start;
   std::ptrdiff_t units = -1;
+  if (pageEnd < kChunk) {
+    // The text starts inside its page's last chunk: that chunk is read (the
+    // bytes before the text are on the same page) and only the text's part of it
+    // looked at. Without the terminator there the text goes on into the next page.
+    const BYTE* const last = from + pageEnd - kChunk;
+    const __m128i zero = _mm_setzero_si128();
+    const auto zeros =
+        (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(last)), zero))) |
+         static_cast<unsigned>(_mm_movemask_epi8(
+             _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(last + 16)), zero)))
+             << 16) >>
+        (kChunk - pageEnd);
+    if (zeros) {
+      const auto bytes = static_cast<std::size_t>(__builtin_ctz(zeros));
+      RpcCopyShortText(chars, from, bytes);
+      return Room(EndText(q, chars, bytes / 2), keep);
+    }
+    pageEnd += 4096;
+  }
   for (;;) {
     const std::size_t stop = std::min(bound, pageEnd);
     if ((units = CopyToTerminator(chars, from, done, stop)) >= 0) break;
     // Out of room, or too long for a one-byte count.
-    if (pageEnd >= bound || pageEnd < kChunk) return MeasuredText(q, from, keep);
+    if (pageEnd >= bound) return MeasuredText(q, from, keep);
     // The page ends inside the next chunk: its last chunk instead, overlapping
     // characters already copied (none of them the terminator). Without the
     // terminator the text goes on into the next page, which may then be read.

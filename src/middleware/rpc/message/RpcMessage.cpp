@@ -83,6 +83,11 @@ template <bool Forward>
 template <bool Forward>
 inline void ApplyShiftsTo(BYTE* bytes, const BYTE* shifts, std::size_t n) {
   std::size_t i = 0;
+  // Up to a 32-byte boundary one by one: a vector store across a cache line's
+  // end costs about two, and the additions cannot overlap.
+  if (n >= 2 * sizeof(Lanes))
+    for (; reinterpret_cast<std::uintptr_t>(bytes + i) % sizeof(Lanes); ++i)
+      bytes[i] = static_cast<BYTE>(Forward ? bytes[i] + shifts[i] : bytes[i] - shifts[i]);
   // Eight vectors a step: the loop's own counting and branching would otherwise
   // cost a good part of the additions.
   constexpr std::size_t kStep = 8 * sizeof(Lanes);

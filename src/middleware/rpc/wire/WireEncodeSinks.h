@@ -238,8 +238,10 @@ class WriteSink : public WriteSinkState {
 // The one pass of a growing message (CRpcStream::BeginMessageToGrow), for the
 // usual message of a client: no size pass, every text measured while it is
 // copied, and the main part moved to more memory when a write needs room it
-// lacks. The per-type code holds p and end in local variables as with WriteSink
-// and takes both back after anything that may have moved the message.
+// lacks. The per-type code passes the write position from routine to routine
+// (each returns it moved, or null after Fail) and keeps end in a local
+// variable, taken back after anything that may have moved the message; p here
+// is where the position stands for Grow, Blob and Flush.
 //
 // Room is asked for per record, not per field: a record's code first makes sure
 // of room for its fixed part (numbers, markers, a byte for each text that may be
@@ -259,7 +261,7 @@ class GrowSink {
   GrowSink(const GrowSink&) = delete;
   GrowSink& operator=(const GrowSink&) = delete;
 
-  BYTE* p;    // the write position between records
+  BYTE* p;    // the write position where the walk handed it over
   BYTE* end;  // of the main part as it is now
 
   // What a text's in-line copy may write from its start: count, pad byte, eight

@@ -90,8 +90,9 @@ Network:
                              the usable processors, one left free at least);
                              while all are busy, a user with no search running
                              gets one more, up to 4 N (16 at least)
-  --search-budget MS         a search or hit page that takes longer is stopped
-                             (default 2000)
+  --search-budget MS         a search or hit page that takes more CPU time
+                             than this is stopped (default 2000; time spent
+                             waiting is not counted)
 
 Sessions and protocol:
   --max-sessions N           live sessions at most (default 1000)
@@ -115,6 +116,7 @@ Faults for tests (repeatable):
   --fault pointerids[:PROC]       reply with pointer ids
   --fault after:N:status:PROC:CODE:TEXT  the same status from the N+1st call of PROC on
   --fault slow:MS[:PROC]          answer after MS milliseconds
+  --fault nostatus[:PROC]         answer without an error status (a failure without a report)
 
   --help                     show this text
 

@@ -289,6 +289,11 @@ TEST_P(FaultSwitchTest, TheClientSeesTheFaultOnlyOnTheNamedProcedure) {
       EXPECT_EQ(ParamMap(out)["auslastung"], "10");
       EXPECT_NE(c.login.ReplyHeader().flags & 1u, 0u);
       break;
+    case FaultKind::NoStatus:
+      EXPECT_EQ(rc, 0);
+      EXPECT_EQ(status, nullptr);
+      EXPECT_EQ(out, nullptr);
+      break;
     case FaultKind::Slow:
       EXPECT_NE(rc, 0) << "the client waits two seconds at most";
       EXPECT_GE(elapsed, std::chrono::seconds(2));
@@ -309,6 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"Short", {FaultKind::ShortReply, "", 0, "", 0}},
                       FaultCase{"Swap", {FaultKind::OppositeByteOrder, "", 0, "", 0}},
                       FaultCase{"PointerIds", {FaultKind::PointerIds, "", 0, "", 0}},
+                      FaultCase{"NoStatus", {FaultKind::NoStatus, "", 0, "", 0}},
                       FaultCase{"Slow", {FaultKind::Slow, "", 0, "", 2500}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -325,6 +331,7 @@ TEST(FaultSwitchTest, SwitchesReadFromTheCommandLine) {
       {"short", true, FaultKind::ShortReply, ""},
       {"swap:r_GetTreffer", true, FaultKind::OppositeByteOrder, "r_GetTreffer"},
       {"pointerids", true, FaultKind::PointerIds, ""},
+      {"nostatus:r_DoRechercheAgentur", true, FaultKind::NoStatus, "r_DoRechercheAgentur"},
       {"slow:250:r_GetMeldung", true, FaultKind::Slow, "r_GetMeldung"},
       {"status:r_DoLogin:70000:x", false, FaultKind::Status, ""},
       {"status::3:x", false, FaultKind::Status, ""},

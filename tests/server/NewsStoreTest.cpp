@@ -505,8 +505,9 @@ TEST_F(NewsStoreTest, TheLargestExpressionsWithinTheLimitsAreTaken) {
   }
 }
 
-// A search past its deadline stops with StoreTimeout, however much of it the
-// index does inside one step; the connection then serves the next search.
+// A search that has spent its processor time stops with StoreTimeout, however
+// much of it the index does inside one step; the connection then serves the
+// next search.
 TEST_F(NewsStoreTest, ADeadlineStopsASearchAndLeavesTheStoreUsable) {
   std::string expression;
   for (char letter = 'a'; letter < 'a' + 26; ++letter) expression += std::string(letter == 'a' ? "" : " ODER ") + letter + "*";
@@ -514,10 +515,10 @@ TEST_F(NewsStoreTest, ADeadlineStopsASearchAndLeavesTheStoreUsable) {
   search.expression = expression;
   search.byRelevance = true;
   const StoreQuery heavy = std::get<StoreQuery>(TranslateSearch(search, kNow));
-  EXPECT_THROW(m_store->Summarize(heavy, 10, 1000, StoreClock::now()), StoreTimeout);
+  EXPECT_THROW(m_store->Summarize(heavy, 10, 1000, CWorkDeadline::After(std::chrono::nanoseconds(0))), StoreTimeout);
   std::vector<std::int64_t> page;
   for (std::int64_t n = 1; n <= m_options.count; ++n) page.push_back(n);
-  EXPECT_THROW(m_store->GetStories(page, 3, StoreClock::now() - std::chrono::seconds(1)), StoreTimeout);
+  EXPECT_THROW(m_store->GetStories(page, 3, CWorkDeadline::After(std::chrono::microseconds(1))), StoreTimeout);
   EXPECT_EQ(m_store->Summarize(heavy, 10, 1000).count, m_options.count);
   EXPECT_EQ(m_store->GetStories({1, 2, 3}, 3).size(), 3u);
 }

@@ -170,6 +170,20 @@ TEST(SearchServiceTest, AHitPageHoldsEachMessageAndWhatTheRequestAskedFor) {
   }
 }
 
+// The budget is the processor time the search spends: one that spends it is
+// stopped, answered with the budget's text.
+TEST(SearchServiceTest, ASearchThatSpendsItsBudgetIsStoppedWithItsText) {
+  CTestServer server(false, [](ServerOptions& o) {
+    o.generate = 20000;
+    o.protocol.searchBudgetMilliseconds = 20;
+  });
+  CTestClient c(server);
+  ASSERT_EQ(c.Login("demo", "geheim").code, 0);
+  const SearchResult stopped = Search(c, ExpensiveExpression(), {}, 2);
+  EXPECT_EQ(stopped.status.code, 1);
+  EXPECT_NE(stopped.status.text.find("nach 20 Millisekunden abgebrochen"), std::string::npos) << stopped.status.text;
+}
+
 // Eight other users run searches far beyond the budget, without pause (each
 // would take seconds). The server stops each at its budget with a status, and
 // meanwhile answers a normal user's small calls and search within a bound

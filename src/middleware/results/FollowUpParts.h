@@ -15,7 +15,7 @@ HRESULT CSucheCore::RunFollowUp(IZavSuche** out, Body&& body) {
   return zav::com::Guard([&]() -> HRESULT {
     const Binding binding = CurrentBinding();
     auto* session = dynamic_cast<CRechercheCore*>(binding.session);
-    if (!binding.host || !session) return S_OK;
+    if (!binding.host || !session) return NoSessionResult();
     ISearchSessionHost* const host = binding.host;
     CConnection& connection = host->Connection();
     ITemplateHost& templates = host->Templates();

@@ -406,7 +406,8 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   virtual Binding CurrentBinding();
   // Runs a follow-up search (a new list from this one's server search) in
   // the session the list is bound to now (FollowUpParts.h). Without a
-  // session no search runs: S_OK and no list. A call that failed, reported
+  // session no search runs and no list comes: S_OK, E_FAIL once the
+  // connection went. A call that failed, reported
   // where it arose, hands out no list. The body gets the binding, the
   // session, its host, connection and templates, and answers for the search.
   template <class Caught, class Body>
@@ -436,6 +437,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void ReportAndGoOn(UINT stringId);
   // The sign-in the list was bound in has ended (its server search went with it).
   bool SessionEnded();
+  // What a search of the list answers without a session or host: E_FAIL once
+  // its connection went, else nothing run.
+  HRESULT NoSessionResult();
   // The agency and cross lists' end on the server: the search given back,
   // a new one for the session.
   void GiveBackServerRecherche(const char16_t* destroyText);

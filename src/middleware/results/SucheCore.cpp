@@ -75,6 +75,11 @@ bool CSucheCore::SessionEnded() {
   return m_pHost && m_pHost->Connection().SessionStamp() != m_SessionStamp;
 }
 
+HRESULT CSucheCore::NoSessionResult() {
+  std::lock_guard lock(m_Mutex);
+  return m_pHost.Gone() ? E_FAIL : S_OK;
+}
+
 ULONG CSucheCore::NextEventId() {
   ISearchSessionHost* host = nullptr;
   {

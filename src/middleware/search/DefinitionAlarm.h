@@ -25,6 +25,6 @@ class CDefinitionAlarm : public CRecherche<IZavDefinitionAlarm> {
   // After a repair the alarm search has a new id.
   void SetAlarmRechercheId(USHORT rechercheId) { m_RechercheId = rechercheId; }
   // The connection goes before the session: it no longer reaches it.
-  void Detach() { m_pHost = nullptr; }
+  void Detach() { m_pHost.Detach(); }
   void FinalRelease();
 };

@@ -38,6 +38,8 @@ void CRechercheCore::Init(const RechercheInit& init) {
 }
 
 RechercheInit CRechercheCore::SameLists(USHORT rechercheId) const {
+  // A session made from one whose connection went borrows nothing of it.
+  if (ListsGone()) return RechercheInit{.rechercheId = rechercheId, .kostenstelle = m_Kostenstelle};
   RechercheInit init{m_pRechercheList, m_pQuellen, m_pTimesFrom, m_pTimesTo, m_pSuchvorlagen,
                      rechercheId,      m_Kostenstelle, m_pHost};
   init.thema = m_ppThema;
@@ -101,6 +103,7 @@ void CRechercheCore::AddSuchergebnis(IZavSuchvorlage* vorlage, LONG anzahl) {
 
 HRESULT CRechercheCore::NrOfSuchvorlagen(LONG* retVal) {
   if (!retVal) return E_POINTER;
+  if (ListsGone()) return E_FAIL;
   // The product's templates load at their first use in the login.
   HRESULT hr = S_OK;
   if (m_pSuchvorlagen && !m_pSuchvorlagen->loaded) {
@@ -114,6 +117,7 @@ HRESULT CRechercheCore::NrOfSuchvorlagen(LONG* retVal) {
 
 HRESULT CRechercheCore::Suchvorlage(LONG index, IZavSuchvorlage** suchvorlage) {
   if (!suchvorlage) return E_POINTER;
+  if (ListsGone()) return E_FAIL;
   if (index == -1) {
     *suchvorlage = m_pSuchvorlagen ? m_pSuchvorlagen->current.get() : nullptr;
     if (*suchvorlage) (*suchvorlage)->AddRef();
@@ -150,12 +154,14 @@ HRESULT CRechercheCore::Suchergebnis(LONG index, LONG* anzahl, IZavSuchvorlage**
 
 HRESULT CRechercheCore::NrOfQuellen(LONG* retVal) {
   if (!retVal) return E_POINTER;
+  if (ListsGone()) return E_FAIL;
   *retVal = m_pQuellen ? static_cast<LONG>(m_pQuellen->size()) : 0;
   return S_OK;
 }
 
 HRESULT CRechercheCore::Quelle(LONG index, IZavQuelle** quelle) {
   if (!quelle) return E_POINTER;
+  if (ListsGone()) return E_FAIL;
   if (!m_pQuellen) {
     *quelle = nullptr;
     return S_OK;
@@ -168,6 +174,7 @@ HRESULT CRechercheCore::Quelle(LONG index, IZavQuelle** quelle) {
 
 HRESULT CRechercheCore::NrOfTimes(bool from, LONG* retVal) {
   if (!retVal) return E_POINTER;
+  if (ListsGone()) return E_FAIL;
   const SuchzeitRefs* list = from ? m_pTimesFrom : m_pTimesTo;
   *retVal = list ? static_cast<LONG>(list->size()) : 0;
   return S_OK;
@@ -175,6 +182,7 @@ HRESULT CRechercheCore::NrOfTimes(bool from, LONG* retVal) {
 
 HRESULT CRechercheCore::TimeAt(bool from, LONG index, IZavSuchzeit** zeit) {
   if (!zeit) return E_POINTER;
+  if (ListsGone()) return E_FAIL;
   const SuchzeitRefs* list = from ? m_pTimesFrom : m_pTimesTo;
   if (!list) {
     *zeit = nullptr;
@@ -259,7 +267,7 @@ HRESULT CRechercheCore::DestroySearch(ErrorLevel* retVal, bool quiet) {
 }
 
 IZavQuelle* CRechercheCore::FindQuelle(const CString& kuerzel) const {
-  if (kuerzel.IsEmpty()) return nullptr;
+  if (kuerzel.IsEmpty() || ListsGone()) return nullptr;
   if (!m_pQuellen) {
     const HeldDefinition alarm = m_pHost ? m_pHost->DefinitionAlarm() : HeldDefinition{};
     // The source belongs to the connection's lists, which outlive the call.

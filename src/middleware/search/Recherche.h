@@ -219,6 +219,9 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   // Destroy's work; quiet: a failure is logged and reported to no one (the
   // last release's clean-up, which may run long after the session ended).
   HRESULT DestroySearch(ErrorLevel* retVal, bool quiet);
+  // Borrowed views of the connection's lists (and the slots of its topic
+  // trees and watch items below): they go with the connection, so every call
+  // that reads them asks ListsGone() first, once.
   CSuchvorlagenListe* m_pSuchvorlagen = nullptr;
   const QuellenVector* m_pQuellen = nullptr;
   const SuchzeitRefs* m_pTimesFrom = nullptr;
@@ -227,6 +230,12 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   ThemaRef* m_ppThema = nullptr;
   ThemaRef* m_ppFavorit = nullptr;
   CWatchThisListe* m_pWatchThis = nullptr;
+  // The connection the views belong to has gone: a call that would read
+  // them answers E_FAIL, as any call does that needs the sign-in.
+  bool ListsGone() const { return m_pHost.Gone(); }
+  // What a search answers when it finds no host:
+  // E_FAIL once the connection went, nothing run for a session never given one.
+  HRESULT NoHostResult() const { return ListsGone() ? E_FAIL : S_OK; }
   std::vector<CString> m_SuchbegriffPhrases;
   bool m_KeepSuchbegriff = false;
   bool m_KeepSuchbegriffRequested = false;

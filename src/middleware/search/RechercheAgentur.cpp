@@ -69,7 +69,7 @@ HRESULT CRechercheAgentur::RunOnClone(IZavSuchvorlageAgentur* vorlage, VorschauT
 HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau, SortCriteria sortType,
                                RechercheTyp rechercheTyp, LONG, USHORT* errorPos, IZavSuche** suche) {
   m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
-  if (!m_pHost) return S_OK;
+  if (!m_pHost) return NoHostResult();
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();
   try {

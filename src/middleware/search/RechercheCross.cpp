@@ -82,7 +82,7 @@ HRESULT CRechercheCross::RunHere(int mode, IZavSuchvorlageCross* vorlage, Vorsch
                                  USHORT* errorPos, IZavSuche** suche) {
   m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
   *suche = nullptr;
-  if (!m_pHost) return S_OK;
+  if (!m_pHost) return NoHostResult();
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();
   try {
@@ -214,7 +214,7 @@ HRESULT CRechercheCross::DoSucheSemantic(BSTR src, VorschauType wantVorschau, So
                                          LONG calledByMainThread, IZavSuche** val) {
   if (!val) return E_POINTER;
   *val = nullptr;
-  if (!m_pHost) return S_OK;
+  if (!m_pHost) return NoHostResult();
   try {
     const CString name = zavnet::View(src);
     // From now on the session's templates are the semantic ones.
@@ -265,7 +265,7 @@ HRESULT CRechercheCross::DoSucheTopBegriffe(BSTR name, VorschauType wantVorschau
   const CString term = zavnet::View(name);
   if (term.IsEmpty()) return E_INVALIDARG;
   *topBegriffeSuchvorlage = nullptr;
-  if (!m_pHost) return S_OK;
+  if (!m_pHost) return NoHostResult();
   try {
     auto vorlage = FollowUpTemplate(term);
     if (!vorlage) return S_OK;
@@ -308,7 +308,7 @@ HRESULT CRechercheCross::DoSucheLookup(BSTR name, IZavQuelle* pQuelle, VorschauT
   *val = nullptr;
   const CString term = zavnet::View(name);
   if (term.IsEmpty() || !pQuelle) return E_INVALIDARG;
-  if (!m_pHost) return S_OK;
+  if (!m_pHost) return NoHostResult();
   try {
     auto vorlage = FollowUpTemplate(term);
     if (!vorlage) return S_OK;

@@ -96,7 +96,7 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
   }
   *suche = nullptr;
   m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
-  if (!m_pHost) return S_OK;
+  if (!m_pHost) return NoHostResult();
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();
   try {

@@ -88,6 +88,7 @@ HRESULT MakeKindSuchvorlage(ISearchSessionHost* host, Interface** suchvorlage) {
 
 template <class Kind, class Run>
 HRESULT RunOnNewClone(Kind& self, int mode, IZavSuche** suche, Run&& run, bool newServerSession = true) {
+  if (self.ListsGone()) return E_FAIL;
   try {
     const USHORT id = newServerSession ? self.CreateServerRecherche(mode) : self.m_RechercheId;
     self.m_KostenstelleChanged = false;
@@ -119,7 +120,7 @@ HRESULT CRechercheCore::RunExtSV(BSTR extSuchvorlageId, VorschauType wantVorscha
   *suche = nullptr;
   const CString id = zavnet::View(extSuchvorlageId);
   m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
-  if (!m_pHost) return S_OK;
+  if (!m_pHost) return NoHostResult();
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();
   CComPtr<CComObject<Result>> result;

@@ -42,6 +42,7 @@ CString LowerInfoName(const CComPtr<IZavSuchvorlage>& entry) {
 } // namespace
 
 HRESULT CRechercheCore::ReceiveSuchvorlage(bool favourites, RpcCallOutcome& outcome) {
+  if (ListsGone()) return E_FAIL;
   // Sessions without a template family have nothing to load.
   if (!m_pSuchvorlagen) return S_OK;
   CSuchvorlagenListe& list = *m_pSuchvorlagen;
@@ -132,7 +133,7 @@ HRESULT CRechercheCore::MakeExtSuchvorlage(CComPtr<IZavSuchvorlage>& slot, const
 
 HRESULT CRechercheCore::DeleteSuchvorlageAt(LONG index, ErrorLevel* retVal) {
   if (!retVal) return E_POINTER;
-  if (!m_pSuchvorlagen) return E_FAIL;
+  if (!m_pSuchvorlagen || ListsGone()) return E_FAIL;
   CSuchvorlagenListe& list = *m_pSuchvorlagen;
   if (!list.loaded) {
     RpcCallOutcome outcome;
@@ -150,8 +151,9 @@ HRESULT CRechercheCore::DeleteSuchvorlageAt(LONG index, ErrorLevel* retVal) {
 }
 
 HRESULT CRechercheCore::GetExtSuchvorlageOf(BSTR extSvId, IZavSuchvorlage** extSuchvorlage) {
-  if (!extSuchvorlage || !m_pHost) return E_POINTER;
+  if (!extSuchvorlage) return E_POINTER;
   *extSuchvorlage = nullptr;
+  if (!m_pHost) return ListsGone() ? E_FAIL : E_POINTER;
   CComPtr<IZavSuchvorlage> slot;
   try {
     if (MakeExtSuchvorlage(slot, zavnet::View(extSvId)) == S_OK && slot) *extSuchvorlage = slot.Detach();

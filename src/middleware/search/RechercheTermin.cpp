@@ -43,7 +43,7 @@ HRESULT CRechercheTermin::Run(IZavSuchvorlageTermin* vorlage, VorschauType wantV
                               RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos,
                               IZavSuche** suche) {
   m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
-  if (!m_pHost) return S_OK;
+  if (!m_pHost) return NoHostResult();
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();
   try {

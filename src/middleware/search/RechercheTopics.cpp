@@ -9,6 +9,8 @@
 
 HRESULT CRechercheCore::TopicOf(ThemaRef* slot, IZavThema** out) const {
   if (!out) return E_POINTER;
+  *out = nullptr;
+  if (ListsGone()) return E_FAIL;
   *out = slot ? static_cast<IZavThema*>(slot->get()) : nullptr;
   if (*out) (*out)->AddRef();
   return S_OK;
@@ -17,6 +19,7 @@ HRESULT CRechercheCore::TopicOf(ThemaRef* slot, IZavThema** out) const {
 HRESULT CRechercheCore::AddFavoritThema(IZavThema* newFavorit, ErrorLevel* retVal) {
   if (!retVal) return E_POINTER;
   *retVal = None;
+  if (ListsGone()) return E_FAIL;
   CThema* root = m_ppFavorit ? m_ppFavorit->get() : nullptr;
   // A topic is a favourite only in a tree that has a favourites node.
   CComPtr<IZavSuchvorlage> vorlage;
@@ -55,6 +58,7 @@ HRESULT CRechercheCore::AddFavoritThema(IZavThema* newFavorit, ErrorLevel* retVa
 HRESULT CRechercheCore::RemoveFavoritThema(LONG index, ErrorLevel* retVal) {
   if (!retVal) return E_POINTER;
   *retVal = None;
+  if (ListsGone()) return E_FAIL;
   CThema* root = m_ppFavorit ? m_ppFavorit->get() : nullptr;
   if (!root || index < 0 || static_cast<std::size_t>(index) >= root->m_Themen.size()) {
     *retVal = StopOp;

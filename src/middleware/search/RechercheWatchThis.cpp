@@ -56,7 +56,7 @@ CString MeldungsKeyOf(IZavTreffer* hit) {
 } // namespace
 
 HRESULT CRechercheCore::ReceiveWatchThis() {
-  if (!m_pWatchThis) return E_FAIL;
+  if (!m_pWatchThis || ListsGone()) return E_FAIL;
   CWatchThisListe& list = *m_pWatchThis;
   if (list.loaded || !list.entries.empty()) return S_OK;
   // A load that stops part-way keeps the items inserted so far; the list loads again only after a change.
@@ -91,6 +91,7 @@ HRESULT CRechercheCore::ReceiveWatchThis() {
 
 HRESULT CRechercheCore::NrOfWatchThis(LONG* retVal) {
   if (!retVal) return E_POINTER;
+  if (ListsGone()) return E_FAIL;
   HRESULT hr = S_OK;
   if (m_pWatchThis && !m_pWatchThis->loaded) {
     hr = ReceiveWatchThis();
@@ -102,7 +103,7 @@ HRESULT CRechercheCore::NrOfWatchThis(LONG* retVal) {
 
 HRESULT CRechercheCore::WatchThisAt(LONG index, IZavWatchThis** watchThis) {
   if (!watchThis) return E_POINTER;
-  if (!m_pWatchThis) return E_FAIL;
+  if (!m_pWatchThis || ListsGone()) return E_FAIL;
   if (!m_pWatchThis->loaded) {
     const HRESULT hr = ReceiveWatchThis();
     if (FAILED(hr)) return hr;

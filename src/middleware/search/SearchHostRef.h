@@ -27,6 +27,9 @@ class SearchHostRef {
   // The session had a host and it has gone: whatever it kept of the
   // connection (its session list) went with it.
   bool Gone() const { return m_Host && !get(); }
+  // The connection lets the session go before it ends itself: from now on
+  // the session finds no host and counts as gone, as after that end.
+  void Detach() { m_Link = std::make_shared<TemplateHostLink>(); }
 
  private:
   ISearchSessionHost* m_Host = nullptr;

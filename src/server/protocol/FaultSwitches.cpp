@@ -51,6 +51,7 @@ FaultPlan CFaultSwitches::PlanFor(const std::string& procedure) const {
       case FaultKind::ShortReply: plan.shortReply = true; break;
       case FaultKind::OppositeByteOrder: plan.oppositeByteOrder = true; break;
       case FaultKind::PointerIds: plan.pointerIds = true; break;
+      case FaultKind::NoStatus: break; // answered by StatusFor, in the handler's stead
       case FaultKind::Slow: plan.delayMilliseconds = std::max(plan.delayMilliseconds, s.milliseconds); break;
     }
   }
@@ -62,7 +63,9 @@ std::optional<FaultSwitch> CFaultSwitches::StatusFor(const std::string& procedur
   std::lock_guard lock(m_mutex);
   for (size_t i = 0; i < m_switches.size(); ++i) {
     const FaultSwitch& s = m_switches[i];
-    if (s.kind != FaultKind::Status || (!s.procedure.empty() && s.procedure != procedure)) continue;
+    if ((s.kind != FaultKind::Status && s.kind != FaultKind::NoStatus) ||
+        (!s.procedure.empty() && s.procedure != procedure))
+      continue;
     if (s.skipCalls > 0 && ++m_seen[i] <= s.skipCalls) continue;
     status = s;
   }
@@ -106,6 +109,7 @@ std::optional<FaultSwitch> CFaultSwitches::Parse(const std::string& text) {
   else if (kind == "short") s.kind = FaultKind::ShortReply;
   else if (kind == "swap") s.kind = FaultKind::OppositeByteOrder;
   else if (kind == "pointerids") s.kind = FaultKind::PointerIds;
+  else if (kind == "nostatus") s.kind = FaultKind::NoStatus;
   else return std::nullopt;
   if (parts.size() == 2) s.procedure = parts[1];
   return s;

@@ -18,6 +18,8 @@ enum class FaultKind {
   OppositeByteOrder, // write the reply in the other byte order
   PointerIds,     // write the reply with pointer ids even where nothing repeats
   Slow,           // answer only after `milliseconds`
+  NoStatus,       // answer without an error status instead of the real answer:
+                  // a call that failed without a word of why
 };
 
 struct FaultSwitch {
@@ -47,8 +49,9 @@ class CFaultSwitches {
   void Set(const FaultSwitch& fault);
   void Clear();
   FaultPlan PlanFor(const std::string& procedure) const;
-  // The status fault that answers this call of the procedure, counting the
-  // call for the faults that spare their first calls. Once per call.
+  // The fault that answers this call of the procedure in its handler's stead
+  // (a status, or no status at all), counting the call for the faults that
+  // spare their first calls. Once per call.
   std::optional<FaultSwitch> StatusFor(const std::string& procedure);
 
   // Reads a switch from its command-line form:

@@ -211,7 +211,9 @@ zav::rpc::ProcedureHandler Guarded(CServerCore& core, zav::rpc::ProcedureHandler
   return [&core, handler = std::move(handler)](CProcedureCall& call) -> LONG {
     core.Counters().Called(call.Procedure().name);
     if (const auto status = core.Faults().StatusFor(call.Procedure().name)) {
-      SetStatus(call, status->code, status->text);
+      // No status: the error status, the last argument, goes out as a null pointer.
+      if (status->kind == FaultKind::NoStatus) call.Arg(call.Procedure().paramCount - 1).record = nullptr;
+      else SetStatus(call, status->code, status->text);
       return 0;
     }
     try {

@@ -32,9 +32,10 @@ constexpr std::int64_t kFirstBlock = kMaxHitsPerCall; // numbers a search keeps;
 
 using Handler = SessionHandler;
 
-// Every store read of a search or a hit page ends at the search budget.
+// Every store read of a search or a hit page ends once it has spent the
+// search budget's processor time on the thread that serves the call.
 StoreDeadline SearchDeadline(CServerCore& core) {
-  return StoreClock::now() + std::chrono::milliseconds(core.Settings().searchBudgetMilliseconds);
+  return CWorkDeadline::After(std::chrono::milliseconds(core.Settings().searchBudgetMilliseconds));
 }
 
 std::string OverBudgetText(CServerCore& core) {

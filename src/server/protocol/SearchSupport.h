@@ -28,7 +28,8 @@ LONG CreateSessionSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Sess
 // The message behind a hit index of a search; none with the status set.
 std::optional<NewsDocument> SessionMessageAt(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session,
                                              std::uint16_t searchId, DWORD index);
-// The moment a search or hit page must end by, and the text of one that did not.
+// The processor time a search or hit page may spend on the calling thread,
+// and the text of one that spent it.
 StoreDeadline SearchBudgetDeadline(CServerCore& core);
 std::string SearchOverBudgetText(CServerCore& core);
 void SearchPeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchzeit* range);

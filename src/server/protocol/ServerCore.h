@@ -50,7 +50,7 @@ struct ProtocolSettings {
   // Searches with fewer hits are clustered without being asked (the client's
   // global setting MAX_AUTO_CLUSTER_TREFFER_ANZAHL); 0 sends none.
   int maxAutoClusterHits = 1000;
-  int searchBudgetMilliseconds = 2000; // a search or hit page that takes longer is stopped
+  int searchBudgetMilliseconds = 2000; // a search or hit page that takes more processor time is stopped
   int alarmPollingSeconds = 300;
 };
 

@@ -3,6 +3,7 @@
 // the user's watch items.
 #include "server/query/SearchPaging.h"
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/SearchSupport.h"
 #include "server/protocol/StoreSearch.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchQuery.h"
@@ -116,11 +117,11 @@ LONG ComputeDisplay(CProcedureCall& call, CServerCore& core, Session& session, S
   auto listed = [&](const std::string& term) {
     return std::any_of(display.begin(), display.end(), [&](const auto& entry) { return entry.first == term; });
   };
-  const auto deadline = StoreClock::now() + std::chrono::milliseconds(core.Settings().searchBudgetMilliseconds);
+  StoreDeadline deadline = SearchBudgetDeadline(core);
   try {
     for (const DisplayWord& word : DisplayWords(search.expression)) {
       if (display.size() >= kMaxDisplayTerms) break;
-      if (StoreClock::now() > deadline) throw StoreTimeout("display");
+      if (deadline->Passed()) throw StoreTimeout("display");
       if (!word.phrase && word.text.size() > 1 && word.text.back() == '*') {
         const std::string prefix = word.text.substr(0, word.text.find_last_not_of('*') + 1);
         for (auto& [term, hits] : core.Store().TermsWithPrefix(prefix, kMaxDisplayTerms - display.size()))
@@ -281,8 +282,7 @@ LONG SaveWatchThis(CProcedureCall& call, CServerCore& core, Session& session) {
     plan = PlanPage(*state, index, std::int64_t(index) + 1);
   }
   try {
-    kept = ReadPage(core.Store(), plan,
-                    StoreClock::now() + std::chrono::milliseconds(core.Settings().searchBudgetMilliseconds));
+    kept = ReadPage(core.Store(), plan, SearchBudgetDeadline(core));
   } catch (const StoreError&) {
     SetStatus(call, kLevelShowUser, "Der Treffer kann nicht gelesen werden.");
     return 0;

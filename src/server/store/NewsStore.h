@@ -70,8 +70,9 @@ struct SearchSummary {
   std::vector<std::int64_t> first;   // the first block, in result order
 };
 
-// A moment after which the store's statements stop with StoreTimeout; none: no limit.
-using StoreDeadline = std::optional<StoreClock::time_point>;
+// The processor time after which the store's statements stop with StoreTimeout
+// (of the thread that made it, which runs them); none: no limit.
+using StoreDeadline = std::optional<CWorkDeadline>;
 
 // A message with the earlier versions of its story (same title and source).
 struct NewsStory {

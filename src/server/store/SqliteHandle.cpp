@@ -6,11 +6,10 @@
 namespace zav::server {
 namespace {
 
-// Steps of SQLite's machine between two looks at the clock: a look costs a few
-// nanoseconds, a thousand steps some microseconds.
+// Steps of SQLite's machine between two looks at the deadline: a look at the
+// steady clock costs a few nanoseconds, a thousand steps some microseconds
+// (the deadline reads the processor clock only now and then, see CWorkDeadline).
 constexpr int kStepsPerDeadlineCheck = 1000;
-// How long a statement waits for another connection's write to end.
-constexpr std::chrono::milliseconds kBusyLimit{10000};
 
 } // namespace
 
@@ -37,8 +36,9 @@ int CSqliteConnection::BusyWait(void* self, int tries) {
   auto* connection = static_cast<CSqliteConnection*>(self);
   const StoreClock::time_point now = StoreClock::now();
   if (tries == 0) connection->m_busySince = now;
-  if (now - connection->m_busySince >= kBusyLimit) return 0;
+  if (now - connection->m_busySince >= connection->m_lockWaitLimit) return 0;
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  connection->m_lockWaited.fetch_add(1, std::memory_order_relaxed);
   return 1;
 }
 
@@ -104,19 +104,19 @@ CCachedStatement CSqliteConnection::Statement(std::string_view sql) {
   return CCachedStatement(*cached.statement, &cached.inUse);
 }
 
-void CSqliteConnection::SetDeadline(std::optional<StoreClock::time_point> deadline) {
+void CSqliteConnection::SetDeadline(std::optional<CWorkDeadline> deadline) {
   m_timedOut = false;
+  m_deadline = deadline;
   if (!deadline) {
     sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     return;
   }
-  m_deadline = *deadline;
   sqlite3_progress_handler(m_db, kStepsPerDeadlineCheck, &CSqliteConnection::Progress, this);
 }
 
 int CSqliteConnection::Progress(void* self) {
   auto* connection = static_cast<CSqliteConnection*>(self);
-  if (StoreClock::now() < connection->m_deadline) return 0;
+  if (!connection->m_deadline->Passed()) return 0;
   connection->m_timedOut = true;
   return 1; // the statement stops with SQLITE_INTERRUPT
 }

@@ -3,8 +3,10 @@
 // value from outside goes in through Bind, never into the SQL text.
 #include <sqlite3.h>
 
+#include "server/store/WorkDeadline.h"
 #include "server/store/WriteGate.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -51,10 +53,17 @@ class CSqliteConnection {
   // already in use (a nested use) gets a statement of its own.
   CCachedStatement Statement(std::string_view sql);
 
-  // Statements stop with StoreTimeout once the deadline has passed (checked
-  // every few thousand steps of SQLite's machine, which include the full-text
-  // index's page reads). nullopt lifts it.
-  void SetDeadline(std::optional<StoreClock::time_point> deadline);
+  // Statements stop with StoreTimeout once the thread that made the deadline
+  // has spent its processor time (checked every thousand steps of SQLite's
+  // machine, which include the full-text index's page reads); time spent
+  // waiting for another connection's lock is not counted. nullopt lifts it.
+  void SetDeadline(std::optional<CWorkDeadline> deadline);
+
+  // How long a statement waits for another connection's lock before it fails
+  // as locked (wall time: waiting is no work, so no deadline ends it), and
+  // how long this connection's statements have waited for such locks so far.
+  void SetLockWaitLimit(std::chrono::milliseconds limit) { m_lockWaitLimit = limit; }
+  std::int64_t LockWaitMilliseconds() const { return m_lockWaited.load(std::memory_order_relaxed); }
 
   // Writers of one file that share a gate take turns in the order they
   // came: each write transaction, and each write outside one, waits its turn.
@@ -77,9 +86,11 @@ class CSqliteConnection {
   static int LogCommitted(void* self, sqlite3* db, const char* name, int pages);
 
   sqlite3* m_db = nullptr;
-  StoreClock::time_point m_deadline;
+  std::optional<CWorkDeadline> m_deadline;
   bool m_timedOut = false;
   StoreClock::time_point m_busySince; // when the wait for another connection's write began
+  std::chrono::milliseconds m_lockWaitLimit{10000}; // unless set otherwise
+  std::atomic<std::int64_t> m_lockWaited{0}; // milliseconds, read by other threads
   struct Cached {
     std::unique_ptr<CSqliteStatement> statement;
     bool inUse = false;

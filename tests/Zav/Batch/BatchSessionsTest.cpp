@@ -84,6 +84,45 @@ TEST_F(BatchSessionsTest, AJobSeesOnlyTheErrorsItsOwnThreadReportsWhileItRuns) {
   EXPECT_TRUE(watch.Text().startsWith(QStringLiteral("Begriff abgelehnt"))) << watch.Text().toStdString();
 }
 
+// A job's list gives its server session back when it goes, and the session
+// makes a new one for the next job; where that cannot be made, the next job
+// makes its own and fails without it, whatever count came before.
+TEST_F(BatchSessionsTest, AJobWithoutTheNewServerSessionItNeedsHasNoCount) {
+  m_server->AddMessage(m_code.toStdString(), "Batchprobe eins");
+  const QString path = WriteJobs(QStringLiteral("Eins\tA\tBatchprobe\tN\tBEGIN\tJETZT\t%1\n").arg(m_code));
+  CBatchFile file;
+  ASSERT_TRUE(file.Read(path, *m_sessions));
+  ASSERT_EQ(file.Jobs().size(), 1u);
+  const BatchJob& job = file.Jobs()[0];
+  EXPECT_EQ(m_sessions->RunJob(job), 1);
+  m_server->SetFault("close:r_CreateRechercheAgentur");
+  // This job searches in the server session made after the first one; the
+  // closed connection meets the new session wanted after it, once its count is in.
+  EXPECT_EQ(m_sessions->RunJob(job), 1);
+  EXPECT_EQ(m_sessions->RunJob(job), -1) << "its own new server session failed";
+  m_server->ClearFaults();
+  EXPECT_EQ(m_sessions->RunJob(job), 1);
+}
+
+// A search that fails without any report (a reply without an error status)
+// leaves the connection's stored error as an earlier job left it.
+TEST_F(BatchSessionsTest, AJobThatFailsWithoutANewErrorDoesNotGetTheEarlierJobsCount) {
+  const QString path = WriteJobs(QStringLiteral("Eins\tA\tx\tN\tBEGIN\tJETZT\t%1\n").arg(m_code));
+  CBatchFile file;
+  ASSERT_TRUE(file.Read(path, *m_sessions));
+  ASSERT_EQ(file.Jobs().size(), 1u);
+  m_server->SetFault("status:r_DoRechercheAgentur:3:Mehr als 45.678 Treffer gefunden");
+  EXPECT_EQ(m_sessions->RunJob(file.Jobs()[0]), 45678);
+  m_server->ClearFaults();
+  m_server->SetFault("nostatus:r_DoRechercheAgentur");
+  EXPECT_EQ(m_sessions->RunJob(file.Jobs()[0]), -1);
+  CComBSTR stored;
+  ErrorLevel level = None;
+  ASSERT_TRUE(SUCCEEDED(m_server->Connection()->get_m_Error(&stored, &level)));
+  EXPECT_EQ(level, StopOp) << "no new error was reported";
+  EXPECT_NE(std::u16string(stored.view()).find(u"45.678"), std::u16string::npos);
+}
+
 TEST_F(BatchSessionsTest, SessionsThatCannotBeOpenedAndBadTimesAreLineErrors) {
   CBatchSessions offline(nullptr, QString(), [this](IZavSuchzeit** t) { return m_server->NewSuchzeit(t); });
   const QString path = WriteJobs(QStringLiteral("A1\tA\tx\tN\tBEGIN\tJETZT\t%1\nT1\tT\tx\tN\tBEGIN\tJETZT\t%1\n")

@@ -179,7 +179,7 @@ ZAV_WHOLE_CHUNK_READS std::size_t Utf16LengthSse2(const char16_t* text) {
 namespace {
 
 // Bit pairs set for the zero units of the aligned 32-byte chunk.
-ZAV_AVX2 ZAV_WHOLE_CHUNK_READS inline unsigned ZeroUnits32(std::uintptr_t chunk) {
+ZAV_AVX2 ZAV_WHOLE_CHUNK_READS inline unsigned ZeroUnitsAvx2(std::uintptr_t chunk) {
   const __m256i units = _mm256_load_si256(reinterpret_cast<const __m256i*>(chunk));
   return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(units, _mm256_setzero_si256())));
 }
@@ -190,11 +190,11 @@ ZAV_AVX2 ZAV_WHOLE_CHUNK_READS std::size_t Utf16LengthAvx2(const char16_t* text)
   if (address % 2) return PortableUtf16Length(text);
   std::uintptr_t chunk = address & ~std::uintptr_t(31);
   // Terminators in the chunk before the text do not count.
-  unsigned mask = ZeroUnits32(chunk) >> (address - chunk);
+  unsigned mask = ZeroUnitsAvx2(chunk) >> (address - chunk);
   if (mask != 0) return static_cast<unsigned>(__builtin_ctz(mask)) / 2;
   do {
     chunk += 32;
-    mask = ZeroUnits32(chunk);
+    mask = ZeroUnitsAvx2(chunk);
   } while (mask == 0);
   return (chunk + static_cast<unsigned>(__builtin_ctz(mask)) - address) / 2;
 }

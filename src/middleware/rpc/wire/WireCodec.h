@@ -56,6 +56,11 @@ int WireEncodeBody(CRpcStream& stream, WireTypeId type, const void* value,
 int WireEncodePointer(CRpcStream& stream, WireTypeId type, const void* pointee,
                       const WireEncodeOptions& options = {});
 
+// The instruction set the one pass of a growing message (BeginMessageToGrow)
+// runs with, chosen once for this processor: "avx2" or "baseline". The
+// environment's ZAV_WIRE_COPY=baseline keeps the baseline one.
+const char* WireGrowPassInstructionSet();
+
 // Server side: makes the next message go with pointer ids even when no record is
 // reached twice (the stream otherwise drops ids for such a message). Call it after
 // the size pass and before CRpcStream::BeginMessage, on a stream attached with the

@@ -18,15 +18,22 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
-#include <emmintrin.h>
-#define ZAV_TEXT_IN_ONE_PASS 1
-#endif
-
 #include "middleware/rpc/stream/RpcStream.h"
 #include "middleware/rpc/stream/RpcUtf.h"
+#include "middleware/rpc/wire/WireTextCopy.h"
+
+// The sinks are compiled once for any x86-64 and, in WireEncoderAvx2.cpp, once
+// more for AVX2 (ZAV_ENCODE_AVX2). Each copy lives in a namespace of its own, so
+// an out-of-line copy of an inline member compiled for AVX2 can never be the
+// one the linker keeps for the rest of the program.
+#if defined(ZAV_ENCODE_AVX2)
+#define ZAV_ENCODE_ISA isa_avx2
+#else
+#define ZAV_ENCODE_ISA isa_baseline
+#endif
 
 namespace zav::wire::encode {
+inline namespace ZAV_ENCODE_ISA {
 
 // Between list nodes the writers hand each block of this many bytes to the
 // stream's scrambling while it is still in the cache.
@@ -365,6 +372,16 @@ class GrowSink {
   // met in time.
   [[gnu::always_inline]] static std::ptrdiff_t CopyToTerminator(BYTE* chars, const BYTE* from, std::size_t start,
                                                                 std::size_t bound) {
+#if defined(ZAV_ENCODE_AVX2)
+    const __m256i zero = _mm256_setzero_si256();
+#pragma GCC unroll 8
+    for (std::size_t done = start; done + kChunk <= bound; done += kChunk) {
+      const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + done));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(chars + done), units);
+      const auto zeros = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(units, zero)));
+      if (zeros) return static_cast<std::ptrdiff_t>((done + static_cast<unsigned>(__builtin_ctz(zeros))) / 2);
+    }
+#else
     const __m128i zero = _mm_setzero_si128();
 #pragma GCC unroll 8
     for (std::size_t done = start; done + kChunk <= bound; done += kChunk) {
@@ -376,6 +393,7 @@ class GrowSink {
                          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero))) << 16;
       if (zeros) return static_cast<std::ptrdiff_t>((done + static_cast<unsigned>(__builtin_ctz(zeros))) / 2);
     }
+#endif
     return -1;
   }
   // The rarer rest of a text whose first `start` bytes the in-line copy took (or
@@ -395,4 +413,5 @@ class GrowSink {
   int m_status = RPC_OK;  // of a walk that failed
 };
 
+}  // inline namespace ZAV_ENCODE_ISA
 }  // namespace zav::wire::encode

@@ -4,7 +4,11 @@
 // straight-line code without looking anything up. Both passes are generated
 // from the same list and ask the pointer table in the same order, so the size
 // pass and the bytes written cannot drift apart.
+//
+// WireEncoderAvx2.cpp compiles this file once more for AVX2 with ZAV_ENCODE_AVX2
+// defined: only the one pass of a growing message, whose text copy gains from it.
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -12,6 +16,14 @@
 #include "middleware/rpc/wire/WireEncodeSinks.h"
 
 namespace zav::wire {
+
+#if defined(ZAV_TEXT_COPY_AVX2)
+// Whether this processor runs the AVX2 copy of the one pass: asked once.
+bool WireAvx2GrowPassChosen();
+// The one pass of a growing message compiled for AVX2 (WireEncoderAvx2.cpp).
+int WireGrowInAvx2(CRpcStream& stream, WireTypeId type, const void* value, bool byPointer);
+#endif
+
 namespace {
 
 using encode::AnyMode;
@@ -342,7 +354,6 @@ struct GrowRoutines {
 struct TypeRoutines {
   ModeRoutines<UsualMode> usual;
   ModeRoutines<AnyMode> any;
-  GrowRoutines grow;
 };
 
 template <typename Mode, typename T>
@@ -370,9 +381,31 @@ constexpr GrowRoutines GrowRoutinesOf() {
   };
 }
 
+constexpr std::array<GrowRoutines, kWireTypeCount> kGrowRoutines = {
+#define WIRE_TYPE(Name, Form, Access) GrowRoutinesOf<Name>(),
+#define WIRE_FIELD(Kind, Member)
+#define WIRE_REF(Kind, Type, Member)
+#define WIRE_END(Name, Form)
+#include "middleware/rpc/wire/wire_types.def"
+#undef WIRE_TYPE
+#undef WIRE_FIELD
+#undef WIRE_REF
+#undef WIRE_END
+};
+
+// The one pass of a growing message, with this copy's instruction set.
+int GrowIn(CRpcStream& stream, WireTypeId type, const void* value, bool byPointer) {
+  GrowSink sink(stream);
+  const GrowRoutines& routines = kGrowRoutines[static_cast<std::size_t>(type)];
+  const int status = byPointer ? routines.pointer(sink, value) : routines.body(sink, value);
+  const int flushed = sink.Flush();
+  return status ? status : flushed;
+}
+
+#if !defined(ZAV_ENCODE_AVX2)
 constexpr std::array<TypeRoutines, kWireTypeCount> kRoutines = {
 #define WIRE_TYPE(Name, Form, Access) \
-  TypeRoutines{ModeRoutinesOf<UsualMode, Name>(), ModeRoutinesOf<AnyMode, Name>(), GrowRoutinesOf<Name>()},
+  TypeRoutines{ModeRoutinesOf<UsualMode, Name>(), ModeRoutinesOf<AnyMode, Name>()},
 #define WIRE_FIELD(Kind, Member)
 #define WIRE_REF(Kind, Type, Member)
 #define WIRE_END(Name, Form)
@@ -421,11 +454,10 @@ int WriteIn(CRpcStream& stream, WireTypeId type, const void* value, bool opposit
 // A growing message is always the usual one: its stream can grow no other.
 int GrowAndFlush(CRpcStream& stream, WireTypeId type, const void* value, bool opposite, bool byPointer) {
   if (!UsualMessage(stream, opposite)) return RPC_ERR_ILLEGAL_VALUE;
-  GrowSink sink(stream);
-  const GrowRoutines& routines = RoutinesFor(type).grow;
-  const int status = byPointer ? routines.pointer(sink, value) : routines.body(sink, value);
-  const int flushed = sink.Flush();
-  return status ? status : flushed;
+#if defined(ZAV_TEXT_COPY_AVX2)
+  if (WireAvx2GrowPassChosen()) return WireGrowInAvx2(stream, type, value, byPointer);
+#endif
+  return GrowIn(stream, type, value, byPointer);
 }
 
 int WriteAndFlush(CRpcStream& stream, WireTypeId type, const void* value, const WireEncodeOptions& options,
@@ -436,11 +468,14 @@ int WriteAndFlush(CRpcStream& stream, WireTypeId type, const void* value, const 
                                         : WriteIn<AnyMode>(stream, type, value, opposite, byPointer);
 }
 
+#endif  // !ZAV_ENCODE_AVX2
+
 }  // namespace
 
 // --- the sink's out-of-line parts --------------------------------------------------------
 namespace encode {
 
+#if !defined(ZAV_ENCODE_AVX2)
 int WriteSinkState::Blob(const RpcBlob* blob) {
   if (end - p < 4) return RPC_ERR_NO_MEMORY;
   if (const int status = Flush()) return status;
@@ -487,6 +522,14 @@ std::uint64_t SizeSinkState::AnyTextSize(const void* text) {
 }
 
 BYTE* WriteSinkState::AnyPutText(BYTE* q, BYTE* limit, const void* text) { return PutText<false>(q, limit, text); }
+
+int SizeSinkState::IdMarker(const void* pointee, bool* follows) {
+  DWORD id = 0;
+  const int status = m_stream.PointerId(pointee, &id);
+  *follows = status == RPC_OK;
+  return status == RPC_ERR_NO_MEMORY ? status : 0;
+}
+#endif  // !ZAV_ENCODE_AVX2
 
 BYTE* GrowSink::Grow(BYTE* q, std::size_t n) {
   p = q;
@@ -578,14 +621,28 @@ BYTE* GrowSink::MeasuredText(BYTE* q, const void* text, std::size_t keep) {
   return CRpcStream::WriteText(q, text, units, true);
 }
 
-int SizeSinkState::IdMarker(const void* pointee, bool* follows) {
-  DWORD id = 0;
-  const int status = m_stream.PointerId(pointee, &id);
-  *follows = status == RPC_OK;
-  return status == RPC_ERR_NO_MEMORY ? status : 0;
-}
-
 }  // namespace encode
+
+#if !defined(ZAV_ENCODE_AVX2)
+#if defined(ZAV_TEXT_COPY_AVX2)
+bool WireAvx2GrowPassChosen() {
+  // ZAV_WIRE_COPY=baseline keeps the baseline copy where AVX2 is there, so the
+  // tests can run both on one machine.
+  static const bool chosen = [] {
+    __builtin_cpu_init();
+    const char* forced = std::getenv("ZAV_WIRE_COPY");
+    return __builtin_cpu_supports("avx2") && !(forced && std::strcmp(forced, "baseline") == 0);
+  }();
+  return chosen;
+}
+#endif
+
+const char* WireGrowPassInstructionSet() {
+#if defined(ZAV_TEXT_COPY_AVX2)
+  if (WireAvx2GrowPassChosen()) return "avx2";
+#endif
+  return "baseline";
+}
 
 DWORD WireBodySize(CRpcStream& stream, WireTypeId type, const void* value) {
   return Measure(stream, type, value, false);
@@ -616,5 +673,6 @@ int WireForcePointerIds(CRpcStream& stream) {
   }
   return RPC_OK;
 }
+#endif  // !ZAV_ENCODE_AVX2
 
 }  // namespace zav::wire

@@ -6,10 +6,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "middleware/rpc/wire/WireTextCopy.h"
 #include "support/WireTestSupport.h"
 
 namespace zav::wire::test {
@@ -181,6 +184,22 @@ TEST(WireGrownMessage, LongRequestSettlesItsBodyLength) {
   for (const _CTextList* node = decoded; node; node = node->pNext, ++count)
     ASSERT_EQ(TextOf(node->Text), TextOf(nodes[count].Text)) << count;
   EXPECT_EQ(count, nodes.size());
+}
+
+// The pass runs with AVX2 where the processor has it, unless the environment
+// keeps the baseline copy (as the second run of the wire tests does): each
+// copy of the text loop meets the tests above on a machine with AVX2.
+TEST(WireGrownMessage, PassRunsWithTheChosenInstructionSet) {
+  const char* forced = std::getenv("ZAV_WIRE_COPY");
+  const bool baseline = forced && std::string_view(forced) == "baseline";
+#if defined(ZAV_TEXT_COPY_AVX2)
+  __builtin_cpu_init();
+  const bool avx2 = __builtin_cpu_supports("avx2") && !baseline;
+#else
+  const bool avx2 = false;
+  (void)baseline;
+#endif
+  EXPECT_STREQ(WireGrowPassInstructionSet(), avx2 ? "avx2" : "baseline");
 }
 
 // Only the usual message grows: a stream of 8-bit texts or with pointer ids

@@ -32,6 +32,16 @@
 #define ZAV_ENCODE_ISA isa_baseline
 #endif
 
+// The AVX2 copy is compiled without GCC's vzeroupper before every call and
+// return (-mno-vzeroupper): it clears the upper halves itself on its way into
+// baseline code, at the top of the sink's out-of-line members that call into
+// the stream and when its pass returns.
+#if defined(ZAV_ENCODE_AVX2)
+#define ZAV_TO_BASELINE() _mm256_zeroupper()
+#else
+#define ZAV_TO_BASELINE() ((void)0)
+#endif
+
 namespace zav::wire::encode {
 inline namespace ZAV_ENCODE_ISA {
 

@@ -532,6 +532,7 @@ int SizeSinkState::IdMarker(const void* pointee, bool* follows) {
 #endif  // !ZAV_ENCODE_AVX2
 
 BYTE* GrowSink::Grow(BYTE* q, std::size_t n) {
+  ZAV_TO_BASELINE();
   p = q;
   if (Flush() != RPC_OK || n > 0xFFFFFFFFu || !m_stream.GrowRoom(static_cast<DWORD>(n))) return nullptr;
   m_message = m_stream.Message();
@@ -542,12 +543,14 @@ BYTE* GrowSink::Grow(BYTE* q, std::size_t n) {
 }
 
 int GrowSink::Flush() {
+  ZAV_TO_BASELINE();
   const auto written = static_cast<DWORD>(p - (m_message + m_stream.WritePosition()));
   if (written && !m_stream.Claim(written)) return RPC_ERR_ILLEGAL_VALUE;
   return RPC_OK;
 }
 
 BYTE* GrowSink::Blob(const RpcBlob* blob, BYTE* q) {
+  ZAV_TO_BASELINE();
   p = q;
   if (const int status = Flush()) return Fail(status);
   const int status = m_stream.PutBlob(const_cast<RpcBlob*>(blob));
@@ -559,6 +562,7 @@ BYTE* GrowSink::Blob(const RpcBlob* blob, BYTE* q) {
 }
 
 BYTE* GrowSink::ScrambleBlock(BYTE* q) {
+  ZAV_TO_BASELINE();
   p = q;
   if (const int status = Flush()) return Fail(status);
   m_stream.ScrambleWritten();
@@ -614,6 +618,7 @@ BYTE* GrowSink::TextNearAnEdge(BYTE* q, const BYTE* from, std::size_t start, std
 #endif
 
 BYTE* GrowSink::MeasuredText(BYTE* q, const void* text, std::size_t keep) {
+  ZAV_TO_BASELINE();
   const std::size_t units = Utf16Length(static_cast<const char16_t*>(text));
   const std::uint64_t size = CRpcStream::EncodedStringSize(units, true);
   if (size > 0xFFFFFFFFu) return nullptr;

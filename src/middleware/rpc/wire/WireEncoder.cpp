@@ -322,7 +322,7 @@ BYTE* GrowBody(GrowSink& s, const T* value, BYTE* p) {
     (void)r;                                                 \
     constexpr std::size_t keep = kGrowKeep<Name>;            \
     BYTE* end = s.end;                                       \
-    if (static_cast<std::size_t>(end - p) < kGrowLead<Name>) {      \
+    if (static_cast<std::size_t>(end - p) < kGrowLead<Name>) { \
       ZAV_GROW_ROOM(keep)                                    \
     }                                                        \
     (void)end;
@@ -587,12 +587,11 @@ BYTE* GrowSink::TextNearAnEdge(BYTE* q, const BYTE* from, std::size_t start, std
     // looked at. Without the terminator there the text goes on into the next page.
     const BYTE* const last = from + pageEnd - kChunk;
     const __m128i zero = _mm_setzero_si128();
-    const auto zeros =
-        (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(last)), zero))) |
-         static_cast<unsigned>(_mm_movemask_epi8(
-             _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(last + 16)), zero)))
-             << 16) >>
-        (kChunk - pageEnd);
+    auto zerosIn = [&](const BYTE* at) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)));
+    };
+    const unsigned zeros = (zerosIn(last) | zerosIn(last + 16) << 16) >> (kChunk - pageEnd);
     if (zeros) {
       const auto bytes = static_cast<std::size_t>(__builtin_ctz(zeros));
       RpcCopyShortText(chars, from, bytes);

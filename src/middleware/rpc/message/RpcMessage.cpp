@@ -67,33 +67,79 @@ std::size_t ShiftIndex(std::uint64_t n) {
 }
 
 // Thirty-two bytes at a time (byte lanes wrap modulo 256 as the single bytes do),
-// whatever the optimiser's vectorising level; the rest one by one. Where the
-// processor has AVX2 a clone of the loop adds a whole lane vector in one step.
-using Lanes = BYTE __attribute__((vector_size(32)));
+// whatever the optimiser's vectorising level; the bytes before and behind them
+// in steps of 16, 8, 4, 2 and 1. Where the processor has AVX2 a clone of the
+// loop adds a whole lane vector in one step.
+// (A vector size taken from a template argument is dropped by GCC: one type a width.)
+template <std::size_t kWidth>
+struct LanesOf;
+template <>
+struct LanesOf<32> {
+  using Type = BYTE __attribute__((vector_size(32)));
+};
+template <>
+struct LanesOf<16> {
+  using Type = BYTE __attribute__((vector_size(16)));
+};
+template <>
+struct LanesOf<8> {
+  using Type = BYTE __attribute__((vector_size(8)));
+};
+template <>
+struct LanesOf<4> {
+  using Type = BYTE __attribute__((vector_size(4)));
+};
+template <>
+struct LanesOf<2> {
+  using Type = BYTE __attribute__((vector_size(2)));
+};
+template <std::size_t kWidth>
+using Lanes = typename LanesOf<kWidth>::Type;
 
-template <bool Forward>
+template <bool Forward, std::size_t kWidth>
 [[gnu::always_inline]] inline void ApplyShiftsAt(BYTE* bytes, const BYTE* shifts) {
-  Lanes value, shift;
-  std::memcpy(&value, bytes, sizeof value);
-  std::memcpy(&shift, shifts, sizeof shift);
-  value = Forward ? value + shift : value - shift;
-  std::memcpy(bytes, &value, sizeof value);
+  if constexpr (kWidth == 1) {
+    *bytes = static_cast<BYTE>(Forward ? *bytes + *shifts : *bytes - *shifts);
+  } else {
+    Lanes<kWidth> value, shift;
+    std::memcpy(&value, bytes, sizeof value);
+    std::memcpy(&shift, shifts, sizeof shift);
+    value = Forward ? value + shift : value - shift;
+    std::memcpy(bytes, &value, sizeof value);
+  }
 }
 
+// The first n bytes (n below 32), widest steps first.
 template <bool Forward>
-inline void ApplyShiftsTo(BYTE* bytes, const BYTE* shifts, std::size_t n) {
+[[gnu::always_inline]] inline void ApplyShiftsToFew(BYTE* bytes, const BYTE* shifts, std::size_t n) {
   std::size_t i = 0;
-  // Four vectors a step: the loop's own counting and branching would otherwise
-  // cost as much as the additions.
-  constexpr std::size_t kStep = 4 * sizeof(Lanes);
-  for (; i + kStep <= n; i += kStep) {
-    ApplyShiftsAt<Forward>(bytes + i, shifts + i);
-    ApplyShiftsAt<Forward>(bytes + i + sizeof(Lanes), shifts + i + sizeof(Lanes));
-    ApplyShiftsAt<Forward>(bytes + i + 2 * sizeof(Lanes), shifts + i + 2 * sizeof(Lanes));
-    ApplyShiftsAt<Forward>(bytes + i + 3 * sizeof(Lanes), shifts + i + 3 * sizeof(Lanes));
+  if (n & 16) ApplyShiftsAt<Forward, 16>(bytes + i, shifts + i), i += 16;
+  if (n & 8) ApplyShiftsAt<Forward, 8>(bytes + i, shifts + i), i += 8;
+  if (n & 4) ApplyShiftsAt<Forward, 4>(bytes + i, shifts + i), i += 4;
+  if (n & 2) ApplyShiftsAt<Forward, 2>(bytes + i, shifts + i), i += 2;
+  if (n & 1) ApplyShiftsAt<Forward, 1>(bytes + i, shifts + i);
+}
+
+// In line into each clone below, so that the clone's instruction set applies.
+template <bool Forward>
+[[gnu::always_inline]] inline void ApplyShiftsTo(BYTE* bytes, const BYTE* shifts, std::size_t n) {
+  constexpr std::size_t kLane = 32;
+  std::size_t i = 0;
+  // Up to a 32-byte boundary first: a vector store across a cache line's end
+  // costs about two, and the additions cannot overlap.
+  if (n >= 2 * kLane) {
+    i = (kLane - reinterpret_cast<std::uintptr_t>(bytes) % kLane) % kLane;
+    ApplyShiftsToFew<Forward>(bytes, shifts, i);
   }
-  for (; i + sizeof(Lanes) <= n; i += sizeof(Lanes)) ApplyShiftsAt<Forward>(bytes + i, shifts + i);
-  for (; i < n; ++i) bytes[i] = static_cast<BYTE>(Forward ? bytes[i] + shifts[i] : bytes[i] - shifts[i]);
+  // Eight vectors a step: the loop's own counting and branching would otherwise
+  // cost a good part of the additions.
+  constexpr std::size_t kStep = 8 * kLane;
+  for (; i + kStep <= n; i += kStep) {
+#pragma GCC unroll 8
+    for (std::size_t lane = 0; lane < kStep; lane += kLane) ApplyShiftsAt<Forward, kLane>(bytes + i + lane, shifts + i + lane);
+  }
+  for (; i + kLane <= n; i += kLane) ApplyShiftsAt<Forward, kLane>(bytes + i, shifts + i);
+  ApplyShiftsToFew<Forward>(bytes + i, shifts + i, n - i);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)

@@ -32,6 +32,16 @@
 #define ZAV_ENCODE_ISA isa_baseline
 #endif
 
+// The AVX2 copy is compiled without GCC's vzeroupper before every call and
+// return (-mno-vzeroupper): it clears the upper halves itself on its way into
+// baseline code, at the top of the sink's out-of-line members that call into
+// the stream and when its pass returns.
+#if defined(ZAV_ENCODE_AVX2)
+#define ZAV_TO_BASELINE() _mm256_zeroupper()
+#else
+#define ZAV_TO_BASELINE() ((void)0)
+#endif
+
 namespace zav::wire::encode {
 inline namespace ZAV_ENCODE_ISA {
 
@@ -245,8 +255,16 @@ class WriteSink : public WriteSinkState {
 // The one pass of a growing message (CRpcStream::BeginMessageToGrow), for the
 // usual message of a client: no size pass, every text measured while it is
 // copied, and the main part moved to more memory when a write needs room it
-// lacks. The per-type code holds p and end in local variables as with WriteSink
-// and takes both back after anything that may have moved the message.
+// lacks. The per-type code passes the write position from routine to routine
+// (each returns it moved, or null after Fail) and keeps end in a local
+// variable, taken back after anything that may have moved the message; p here
+// is where the position stands for Grow, Blob and Flush.
+//
+// Room is asked for per record, not per field: a record's code first makes sure
+// of room for its fixed part (numbers, markers, a byte for each text that may be
+// null; `keep`), and every step that may use up more (a text, a blob, a record
+// or list it refers to) leaves that much behind it again. Numbers and markers in
+// between are then written without a check of their own.
 class GrowSink {
  public:
   explicit GrowSink(CRpcStream& stream)
@@ -254,12 +272,18 @@ class GrowSink {
         end(stream.Message() + stream.Size()),
         m_stream(stream),
         m_message(stream.Message()),
-        m_scrambleMark(stream.WritePosition()) {}
+        m_scrambleMark(stream.WritePosition()) {
+    MarkScrambleBlock();
+  }
   GrowSink(const GrowSink&) = delete;
   GrowSink& operator=(const GrowSink&) = delete;
 
-  BYTE* p;    // the write position between records
+  BYTE* p;    // the write position where the walk handed it over
   BYTE* end;  // of the main part as it is now
+
+  // What a text's in-line copy may write from its start: count, pad byte, eight
+  // chunks and the terminator's four-byte store.
+  static constexpr std::size_t kTextReserve = 260;
 
   bool Ids() const { return false; }
 
@@ -270,83 +294,94 @@ class GrowSink {
   }
   BYTE* Grow(BYTE* q, std::size_t n);
   int Flush();
-  int Blob(const RpcBlob* blob);
+  // The blob's length at q, linked as the stream links it; the write position
+  // behind it, or null (Fail).
+  BYTE* Blob(const RpcBlob* blob, BYTE* q);
 
-  int Marker(const void* pointee, bool* follows) {
-    if (!(p = Room(p, 1))) return RPC_ERR_NO_MEMORY;
-    *p++ = pointee ? 1 : 0;
-    *follows = pointee != nullptr;
+  // Null, for a routine to return, with the status the walk ends with.
+  BYTE* Fail(int status) {
+    m_status = status;
+    return nullptr;
+  }
+  // The status of a walk that ended at q (null: failed), q kept for Flush.
+  int Done(BYTE* q) {
+    if (!q) return m_status;
+    p = q;
     return RPC_OK;
   }
-  int NodeDone() {
-    if (p - (m_message + m_scrambleMark) < kScrambleBlock) return RPC_OK;
-    return ScrambleBlock();
+
+  // A fixed-width value at q, inside room asked for already.
+  template <typename T>
+  [[gnu::always_inline]] static BYTE* Put(BYTE* q, T value) {
+    static_assert(std::is_arithmetic_v<T> && sizeof(T) <= 8);
+    std::memcpy(q, &value, sizeof value);
+    return q + sizeof value;
   }
 
-  // A UTF-16 text at q (null: one zero byte), its characters copied 32 bytes at
-  // a time until the terminator shows among them; the copy runs ahead into the
-  // room behind, which later writes cover. A text near the end of a memory page
-  // (where reading ahead could fault), a long one (its count takes five bytes)
-  // or one that meets the end of the room is measured first instead. Null when
-  // the message cannot grow.
-  [[gnu::always_inline]] BYTE* Text(BYTE* q, const void* text) {
+  // Between list nodes, at q: hands every full block written to the stream's
+  // scrambling while it is still in the cache. q, or null (Fail).
+  [[gnu::always_inline]] BYTE* NodeDone(BYTE* q) { return q < m_scrambleAt ? q : ScrambleBlock(q); }
+
+  // A UTF-16 text at q (null: one zero byte inside the record's room), `keep`
+  // bytes of room left behind it; limit is end as the caller holds it. Its
+  // characters are copied 32 bytes at a time until the terminator shows among
+  // them; the copy runs ahead into the room behind, which later writes cover.
+  // Where the text starts at least 256 bytes before its page's end and the room
+  // holds kTextReserve and `keep`, the first eight chunks run in line against a
+  // constant bound. A longer text, one nearer the page's end (where reading ahead
+  // could fault) or the room's goes on out of line; a long one (its count takes
+  // five bytes) is measured first there. Null when the message cannot grow.
+  [[gnu::always_inline]] BYTE* Text(BYTE* q, BYTE* limit, const void* text, std::size_t keep) {
     if (!text) {
-      if (!(q = Room(q, 1))) return nullptr;
       *q = 0;
       return q + 1;
     }
 #if defined(ZAV_TEXT_IN_ONE_PASS)
-    constexpr std::size_t kChunk = 32;
-    // After a chunk: the terminator's second byte and one pad byte.
-    constexpr std::ptrdiff_t kTail = 3;
-    constexpr std::size_t kLongBytes = 2 * (CRpcStream::kLongCount - 1) + kChunk;
-    constexpr std::size_t kShortBytes = 8 * kChunk;
-    // Held locally: the byte stores below may alias the member.
-    BYTE* const limit = end;
-    if (limit - q < static_cast<std::ptrdiff_t>(2 + kChunk) + kTail) return MeasuredText(q, text);
-    BYTE* chars = q + 1;
-    const bool padFirst = (reinterpret_cast<std::uintptr_t>(chars) % 2) == 0;
-    *chars = 0;  // the pad byte, or the first character's, which the copy covers
-    chars += padFirst;
     const auto* from = static_cast<const BYTE*>(text);
-    // The chunks that may be read without leaving the text's page and written
-    // without passing the room; a text with no terminator within 254 units is
-    // long anyway. Most texts start far enough from their page's end, find room
-    // for a few chunks and end within them: that copy runs in line against a
-    // constant bound, which spares the bound's arithmetic; the rest goes on out
-    // of line.
-    const std::size_t pageOffset = reinterpret_cast<std::uintptr_t>(from) & 4095;
-    const auto roomLeft = static_cast<std::size_t>(limit - chars - kTail);
-    std::ptrdiff_t units = -1;
-    std::size_t done = 0;
-    if (pageOffset <= 4096 - kShortBytes && roomLeft >= kShortBytes) {
-      units = CopyToTerminator(chars, from, 0, kShortBytes);
-      done = kShortBytes;
-    }
-    if (units < 0) units = CopyNearAnEdge(chars, from, done, std::min({4096 - pageOffset, roomLeft, kLongBytes}));
-    if (units < 0) return MeasuredText(q, text);
-    if (static_cast<std::size_t>(units) + 1 >= CRpcStream::kLongCount) return MeasuredText(q, text);
-    *q = static_cast<BYTE>(units + 1);
-    BYTE* after = chars + 2 * units;
-    after[0] = 0;
-    after[1] = 0;
-    after += 2;
-    if (!padFirst) *after++ = 0;
-    return after;
+    // The room first: where a record starts with this text, its own first check
+    // has answered that already.
+    if (static_cast<std::size_t>(limit - q) < kTextReserve + keep ||
+        (reinterpret_cast<std::uintptr_t>(from) & 4095) > 4096 - kShortBytes)
+      return TextNearAnEdge(q, from, 0, keep);
+    BYTE* const chars = Chars(q);
+    q[1] = 0;  // the pad byte, or the first character's, which the copy covers
+    const std::ptrdiff_t units = CopyToTerminator(chars, from, 0, kShortBytes);
+    if (units < 0) return TextNearAnEdge(q, from, kShortBytes, keep);
+    return EndText(q, chars, static_cast<std::size_t>(units));
 #else
-    return MeasuredText(q, text);
+    (void)limit;
+    return MeasuredText(q, text, keep);
 #endif
   }
 
  private:
 #if defined(ZAV_TEXT_IN_ONE_PASS)
+  static constexpr std::size_t kChunk = 32;
+  static constexpr std::size_t kShortBytes = 8 * kChunk;
+  // Behind the characters: the terminator's store of four bytes.
+  static constexpr std::size_t kTail = 4;
+  // The chunks a short text's terminator may be in (its count takes one byte).
+  static constexpr std::size_t kLongBytes = 2 * (CRpcStream::kLongCount - 1) + kChunk;
+
+  // Where the characters of a text counted at q start: UTF-16 characters stand
+  // at odd offsets of the 8-aligned main part, so one pad byte goes before them
+  // (at an odd q) or after them.
+  [[gnu::always_inline]] static BYTE* Chars(BYTE* q) { return q + 1 + (reinterpret_cast<std::uintptr_t>(q) & 1); }
+  // Count, terminator and pad byte of a text of `units` units copied to chars;
+  // its end. Count, pad and terminator take four bytes whichever side the pad
+  // is on, and one store of four zeros covers the terminator and a pad behind it.
+  [[gnu::always_inline]] static BYTE* EndText(BYTE* q, BYTE* chars, std::size_t units) {
+    *q = static_cast<BYTE>(units + 1);
+    const std::uint32_t zeros = 0;
+    std::memcpy(chars + 2 * units, &zeros, sizeof zeros);
+    return q + 4 + 2 * units;
+  }
   // Copies 32-byte chunks from `from` to `chars`, from byte `start` on, until one
   // holds the UTF-16 terminator, reading and writing no chunk that ends past
   // `bound` bytes: the characters before the terminator, or -1 when it was not
   // met in time.
   [[gnu::always_inline]] static std::ptrdiff_t CopyToTerminator(BYTE* chars, const BYTE* from, std::size_t start,
                                                                 std::size_t bound) {
-    constexpr std::size_t kChunk = 32;
 #if defined(ZAV_ENCODE_AVX2)
     const __m256i zero = _mm256_setzero_si256();
 #pragma GCC unroll 8
@@ -371,16 +406,21 @@ class GrowSink {
 #endif
     return -1;
   }
-  // The rarer copy of a long text, or one near its page's end or the room's:
-  // one copy of the loop, out of line.
-  static std::ptrdiff_t CopyNearAnEdge(BYTE* chars, const BYTE* from, std::size_t start, std::size_t bound);
+  // The rarer rest of a text whose first `start` bytes the in-line copy took (or
+  // none, for one near its page's end or the room's): the loop again, out of
+  // line, bounded by the page, the room and the longest short text.
+  BYTE* TextNearAnEdge(BYTE* q, const BYTE* from, std::size_t start, std::size_t keep);
 #endif
-  BYTE* MeasuredText(BYTE* q, const void* text);
-  int ScrambleBlock();
+  BYTE* MeasuredText(BYTE* q, const void* text, std::size_t keep);
+  BYTE* ScrambleBlock(BYTE* q);
+  // Where the next full block to scramble ends, from m_message and m_scrambleMark.
+  void MarkScrambleBlock() { m_scrambleAt = m_message + m_scrambleMark + kScrambleBlock; }
 
   CRpcStream& m_stream;
   BYTE* m_message;
   DWORD m_scrambleMark;  // the write position at the last ScrambleWritten
+  BYTE* m_scrambleAt = nullptr;
+  int m_status = RPC_OK;  // of a walk that failed
 };
 
 }  // inline namespace ZAV_ENCODE_ISA

@@ -39,8 +39,13 @@ using encode::WriteSink;
 struct FixedPart {
   std::uint32_t bytes = 0;
   std::uint32_t markers = 0;
+  std::uint32_t texts = 0;
+  int firstIsText = -1;  // of the first field: 1 a text, 0 anything else, -1 none yet
 };
-constexpr FixedPart operator+(FixedPart a, FixedPart b) { return {a.bytes + b.bytes, a.markers + b.markers}; }
+constexpr FixedPart operator+(FixedPart a, FixedPart b) {
+  return {a.bytes + b.bytes, a.markers + b.markers, a.texts + b.texts,
+          a.firstIsText >= 0 ? a.firstIsText : b.firstIsText};
+}
 
 template <typename T>
 struct FixedPartOf;
@@ -61,14 +66,24 @@ struct FixedPartOf;
 #define ZAV_NODE_MARKERS_Record 0
 #define ZAV_NODE_MARKERS_List 1
 #define ZAV_NODE_MARKERS_Tree 2
+#define ZAV_TEXTS_Text 1
+#define ZAV_TEXTS_Blob 0
+#define ZAV_TEXTS_Char 0
+#define ZAV_TEXTS_Flag 0
+#define ZAV_TEXTS_Byte 0
+#define ZAV_TEXTS_I16 0
+#define ZAV_TEXTS_U16 0
+#define ZAV_TEXTS_I32 0
+#define ZAV_TEXTS_U32 0
+#define ZAV_TEXTS_Double 0
 
 #define WIRE_TYPE(Name, Form, Access) \
   template <>                         \
   struct FixedPartOf<Name> {          \
     static constexpr FixedPart value = FixedPart{}
-#define WIRE_FIELD(Kind, Member) +FixedPart{ZAV_FIXED_##Kind, 0}
-#define WIRE_REF(Kind, Type, Member) +FixedPart{0, ZAV_MARKERS_##Kind}
-#define WIRE_END(Name, Form) +FixedPart{0, ZAV_NODE_MARKERS_##Form}; };
+#define WIRE_FIELD(Kind, Member) +FixedPart{ZAV_FIXED_##Kind, 0, ZAV_TEXTS_##Kind, ZAV_TEXTS_##Kind}
+#define WIRE_REF(Kind, Type, Member) +FixedPart{0, ZAV_MARKERS_##Kind, 0, 0}
+#define WIRE_END(Name, Form) +FixedPart{0, ZAV_NODE_MARKERS_##Form, 0, -1}; };
 #include "middleware/rpc/wire/wire_types.def"
 #undef WIRE_TYPE
 #undef WIRE_FIELD
@@ -81,7 +96,7 @@ struct FixedPartOf;
   int Fields(SizeSink<Mode>& s, const Name* r);          \
   template <typename Mode>                               \
   int Fields(WriteSink<Mode>& s, const Name* r);         \
-  int Fields(GrowSink& s, const Name* r);
+  BYTE* GrowFields(GrowSink& s, const Name* r, BYTE* p);
 #define WIRE_FIELD(Kind, Member)
 #define WIRE_REF(Kind, Type, Member)
 #define WIRE_END(Name, Form)
@@ -222,22 +237,66 @@ int Body(Sink& s, const T* value) {
 #undef WIRE_END
 
 // --- one pass of a growing message ---------------------------------------------------
-// As the write pass, but a write short of room moves the message (end, and p
-// with it, are taken back from the sink after anything that may have).
-#define ZAV_GROW_ROOM(n) \
-  if (!(p = s.Room(p, (n)))) return RPC_ERR_NO_MEMORY; \
+// As the write pass, with two differences. Room is asked for once per record and
+// again behind everything that may use up more than the record's fixed part
+// (`keep`, see GrowSink). And the write position goes from routine to routine in
+// a register, not through the sink: each takes it and returns it moved, or null
+// when the message failed (the status is in the sink). A position stored and
+// loaded again at every record and marker would put a store's forwarding on the
+// path from one byte written to the next.
+template <typename T>
+constexpr std::size_t kGrowKeep = FixedPartOf<T>::value.bytes + FixedPartOf<T>::value.markers +
+                                  FixedPartOf<T>::value.texts;
+// What a record's first check asks for: where it starts with a text, the room
+// that text's in-line copy asks for as well, so that one comparison serves both
+// (the slow side asks for `keep` only and leaves the text to check for itself).
+template <typename T>
+constexpr std::size_t kGrowLead = kGrowKeep<T> + (FixedPartOf<T>::value.firstIsText == 1 ? GrowSink::kTextReserve : 0);
+
+template <typename T>
+BYTE* GrowBody(GrowSink& s, const T* value, BYTE* p);
+
+// A pointer field or a child chain: its marker (inside the room of the record
+// that refers to it), then the value when it follows.
+template <typename T>
+[[gnu::always_inline]] inline BYTE* GrowPointer(GrowSink& s, const T* pointee, BYTE* p) {
+  *p++ = pointee ? 1 : 0;
+  return pointee ? GrowBody(s, pointee, p) : p;
+}
+
+template <typename T>
+BYTE* GrowChain(GrowSink& s, const T* node, BYTE* p) {
+  for (;;) {
+    if (!(p = GrowFields(s, node, p))) return nullptr;
+    if constexpr (IsTree<T>) {
+      if (!(p = GrowPointer(s, node->pChild, p))) return nullptr;
+      // The children used up the node's room; its link needs a byte.
+      if (node->pChild && !(p = s.Room(p, 1))) return s.Fail(RPC_ERR_NO_MEMORY);
+    }
+    const T* next = node->pNext;
+    *p++ = next ? 1 : 0;
+    if (!next) return p;
+    if (!(p = s.NodeDone(p))) return nullptr;
+    node = next;
+  }
+}
+
+template <typename T>
+BYTE* GrowBody(GrowSink& s, const T* value, BYTE* p) {
+  if constexpr (IsRecord<T>) return value ? GrowFields(s, value, p) : s.Fail(RPC_ERR_ILLEGAL_VALUE);
+  else return value ? GrowChain(s, value, p) : p;
+}
+
+#define ZAV_GROW_ROOM(n)                                                                                  \
+  if (static_cast<std::size_t>(s.end - p) < (n) && !(p = s.Grow(p, (n)))) return s.Fail(RPC_ERR_NO_MEMORY); \
   end = s.end;
-#define ZAV_GROW_NUMBER(Member)          \
-  ZAV_GROW_ROOM(sizeof(r->Member))       \
-  p = WriteSink<UsualMode>::Number(p, end, r->Member, false);
-#define ZAV_GROW_FIELD_Text(Member) \
-  if (!(p = s.Text(p, r->Member))) return RPC_ERR_NO_MEMORY; \
+#define ZAV_GROW_NUMBER(Member) p = GrowSink::Put(p, r->Member);
+#define ZAV_GROW_FIELD_Text(Member)                                                  \
+  if (!(p = s.Text(p, end, r->Member, keep))) return s.Fail(RPC_ERR_NO_MEMORY); \
   end = s.end;
-#define ZAV_GROW_FIELD_Blob(Member)                         \
-  s.p = p;                                                  \
-  if (const int status = s.Blob(&r->Member)) return status; \
-  p = s.p;                                                  \
-  end = s.end;
+#define ZAV_GROW_FIELD_Blob(Member)               \
+  if (!(p = s.Blob(&r->Member, p))) return nullptr; \
+  ZAV_GROW_ROOM(keep)
 #define ZAV_GROW_FIELD_Char ZAV_GROW_NUMBER
 #define ZAV_GROW_FIELD_Flag ZAV_GROW_NUMBER
 #define ZAV_GROW_FIELD_Byte ZAV_GROW_NUMBER
@@ -246,34 +305,31 @@ int Body(Sink& s, const T* value) {
 #define ZAV_GROW_FIELD_I32 ZAV_GROW_NUMBER
 #define ZAV_GROW_FIELD_U32 ZAV_GROW_NUMBER
 #define ZAV_GROW_FIELD_Double ZAV_GROW_NUMBER
-#define ZAV_GROW_REF_Embed(Member)                                \
-  s.p = p;                                                        \
-  if (const int status = Fields(s, &r->Member)) return status;    \
-  p = s.p;                                                        \
-  end = s.end;
-#define ZAV_GROW_REF_List(Member)                                 \
-  if (!r->Member) {                                               \
-    ZAV_GROW_ROOM(1)                                              \
-    *p++ = 0;                                                     \
-  } else {                                                        \
-    s.p = p;                                                      \
-    if (const int status = Pointer(s, r->Member)) return status;  \
-    p = s.p;                                                      \
-    end = s.end;                                                  \
+#define ZAV_GROW_REF_Embed(Member)                              \
+  if (!(p = GrowFields(s, &r->Member, p))) return nullptr; \
+  ZAV_GROW_ROOM(keep)
+#define ZAV_GROW_REF_List(Member)                                  \
+  if (!r->Member) {                                                \
+    *p++ = 0;                                                      \
+  } else {                                                         \
+    if (!(p = GrowPointer(s, r->Member, p))) return nullptr; \
+    ZAV_GROW_ROOM(keep)                                            \
   }
 #define ZAV_GROW_REF_Ptr ZAV_GROW_REF_List
 
-#define WIRE_TYPE(Name, Form, Access)           \
-  int Fields(GrowSink& s, const Name* r) {      \
-    (void)r;                                    \
-    BYTE* p = s.p;                              \
-    BYTE* end = s.end;                          \
+#define WIRE_TYPE(Name, Form, Access)                        \
+  BYTE* GrowFields(GrowSink& s, const Name* r, BYTE* p) {    \
+    (void)r;                                                 \
+    constexpr std::size_t keep = kGrowKeep<Name>;            \
+    BYTE* end = s.end;                                       \
+    if (static_cast<std::size_t>(end - p) < kGrowLead<Name>) { \
+      ZAV_GROW_ROOM(keep)                                    \
+    }                                                        \
     (void)end;
 #define WIRE_FIELD(Kind, Member) ZAV_GROW_FIELD_##Kind(Member)
 #define WIRE_REF(Kind, Type, Member) ZAV_GROW_REF_##Kind(Member)
 #define WIRE_END(Name, Form) \
-  s.p = p;                   \
-  return RPC_OK;             \
+  return p;                  \
   }
 #include "middleware/rpc/wire/wire_types.def"
 #undef WIRE_TYPE
@@ -316,8 +372,12 @@ constexpr ModeRoutines<Mode> ModeRoutinesOf() {
 template <typename T>
 constexpr GrowRoutines GrowRoutinesOf() {
   return {
-      [](GrowSink& s, const void* v) { return Body(s, static_cast<const T*>(v)); },
-      [](GrowSink& s, const void* v) { return Pointer(s, static_cast<const T*>(v)); },
+      [](GrowSink& s, const void* v) { return s.Done(GrowBody(s, static_cast<const T*>(v), s.p)); },
+      [](GrowSink& s, const void* v) {
+        // The marker stands outside any record's room.
+        BYTE* p = s.Room(s.p, 1);
+        return s.Done(p ? GrowPointer(s, static_cast<const T*>(v), p) : s.Fail(RPC_ERR_NO_MEMORY));
+      },
   };
 }
 
@@ -472,47 +532,96 @@ int SizeSinkState::IdMarker(const void* pointee, bool* follows) {
 #endif  // !ZAV_ENCODE_AVX2
 
 BYTE* GrowSink::Grow(BYTE* q, std::size_t n) {
+  ZAV_TO_BASELINE();
   p = q;
   if (Flush() != RPC_OK || n > 0xFFFFFFFFu || !m_stream.GrowRoom(static_cast<DWORD>(n))) return nullptr;
   m_message = m_stream.Message();
   p = m_message + m_stream.WritePosition();
   end = m_message + m_stream.Size();
+  MarkScrambleBlock();
   return p;
 }
 
 int GrowSink::Flush() {
+  ZAV_TO_BASELINE();
   const auto written = static_cast<DWORD>(p - (m_message + m_stream.WritePosition()));
   if (written && !m_stream.Claim(written)) return RPC_ERR_ILLEGAL_VALUE;
   return RPC_OK;
 }
 
-int GrowSink::Blob(const RpcBlob* blob) {
-  if (const int status = Flush()) return status;
+BYTE* GrowSink::Blob(const RpcBlob* blob, BYTE* q) {
+  ZAV_TO_BASELINE();
+  p = q;
+  if (const int status = Flush()) return Fail(status);
   const int status = m_stream.PutBlob(const_cast<RpcBlob*>(blob));
   m_message = m_stream.Message();
   p = m_message + m_stream.WritePosition();
   end = m_message + m_stream.Size();
-  return status;
+  MarkScrambleBlock();
+  return status ? Fail(status) : p;
 }
 
-int GrowSink::ScrambleBlock() {
-  if (const int status = Flush()) return status;
+BYTE* GrowSink::ScrambleBlock(BYTE* q) {
+  ZAV_TO_BASELINE();
+  p = q;
+  if (const int status = Flush()) return Fail(status);
   m_stream.ScrambleWritten();
   m_scrambleMark = m_stream.WritePosition();
-  return RPC_OK;
+  MarkScrambleBlock();
+  return q;
 }
 
 #if defined(ZAV_TEXT_IN_ONE_PASS)
-std::ptrdiff_t GrowSink::CopyNearAnEdge(BYTE* chars, const BYTE* from, std::size_t start, std::size_t bound) {
-  return CopyToTerminator(chars, from, start, bound);
+BYTE* GrowSink::TextNearAnEdge(BYTE* q, const BYTE* from, std::size_t start, std::size_t keep) {
+  BYTE* const chars = Chars(q);
+  const std::ptrdiff_t room = end - chars - static_cast<std::ptrdiff_t>(kTail);
+  if (room < static_cast<std::ptrdiff_t>(start + kChunk)) return MeasuredText(q, from, keep);
+  if (start == 0) q[1] = 0;  // the pad byte, or the first character's
+  const std::size_t bound = std::min(static_cast<std::size_t>(room), kLongBytes);
+  std::size_t pageEnd = 4096 - (reinterpret_cast<std::uintptr_t>(from) & 4095);
+  std::size_t done = start;
+  std::ptrdiff_t units = -1;
+  if (pageEnd < kChunk) {
+    // The text starts inside its page's last chunk: that chunk is read (the
+    // bytes before the text are on the same page) and only the text's part of it
+    // looked at. Without the terminator there the text goes on into the next page.
+    const BYTE* const last = from + pageEnd - kChunk;
+    const __m128i zero = _mm_setzero_si128();
+    auto zerosIn = [&](const BYTE* at) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)));
+    };
+    const unsigned zeros = (zerosIn(last) | zerosIn(last + 16) << 16) >> (kChunk - pageEnd);
+    if (zeros) {
+      const auto bytes = static_cast<std::size_t>(__builtin_ctz(zeros));
+      RpcCopyShortText(chars, from, bytes);
+      return Room(EndText(q, chars, bytes / 2), keep);
+    }
+    pageEnd += 4096;
+  }
+  for (;;) {
+    const std::size_t stop = std::min(bound, pageEnd);
+    if ((units = CopyToTerminator(chars, from, done, stop)) >= 0) break;
+    // Out of room, or too long for a one-byte count.
+    if (pageEnd >= bound) return MeasuredText(q, from, keep);
+    // The page ends inside the next chunk: its last chunk instead, overlapping
+    // characters already copied (none of them the terminator). Without the
+    // terminator the text goes on into the next page, which may then be read.
+    if ((units = CopyToTerminator(chars, from, pageEnd - kChunk, pageEnd)) >= 0) break;
+    done = pageEnd;
+    pageEnd += 4096;
+  }
+  if (static_cast<std::size_t>(units) + 1 >= CRpcStream::kLongCount) return MeasuredText(q, from, keep);
+  return Room(EndText(q, chars, static_cast<std::size_t>(units)), keep);
 }
 #endif
 
-BYTE* GrowSink::MeasuredText(BYTE* q, const void* text) {
+BYTE* GrowSink::MeasuredText(BYTE* q, const void* text, std::size_t keep) {
+  ZAV_TO_BASELINE();
   const std::size_t units = Utf16Length(static_cast<const char16_t*>(text));
   const std::uint64_t size = CRpcStream::EncodedStringSize(units, true);
   if (size > 0xFFFFFFFFu) return nullptr;
-  if (!(q = Room(q, static_cast<std::size_t>(size)))) return nullptr;
+  if (!(q = Room(q, static_cast<std::size_t>(size) + keep))) return nullptr;
   return CRpcStream::WriteText(q, text, units, true);
 }
 

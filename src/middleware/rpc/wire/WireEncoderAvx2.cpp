@@ -34,7 +34,9 @@
 namespace zav::wire {
 
 int WireGrowInAvx2(CRpcStream& stream, WireTypeId type, const void* value, bool byPointer) {
-  return GrowIn(stream, type, value, byPointer);
+  const int status = GrowIn(stream, type, value, byPointer);
+  ZAV_TO_BASELINE();
+  return status;
 }
 
 }  // namespace zav::wire

@@ -79,15 +79,44 @@ TEST(WireGrownMessage, TextsOfEveryLengthAroundTheBoundariesAsMeasured) {
     }
 }
 
+// `readable` pages of memory with an unmapped one behind them.
+struct PagesBeforeAGap {
+  explicit PagesBeforeAGap(std::size_t readable)
+      : page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))), length((readable + 1) * page) {
+    mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping != MAP_FAILED && mprotect(static_cast<char*>(mapping) + readable * page, page, PROT_NONE) != 0) {
+      munmap(mapping, length);
+      mapping = MAP_FAILED;
+    }
+  }
+  ~PagesBeforeAGap() {
+    if (mapping != MAP_FAILED) munmap(mapping, length);
+  }
+  PagesBeforeAGap(const PagesBeforeAGap&) = delete;
+  PagesBeforeAGap& operator=(const PagesBeforeAGap&) = delete;
+  // The end of the n-th page (from 1).
+  char16_t* End(std::size_t n) const { return reinterpret_cast<char16_t*>(static_cast<char*>(mapping) + n * page); }
+
+  std::size_t page;
+  std::size_t length;
+  void* mapping;
+};
+
+// A text of `units` letters placed at `at` is grown, from a small room and from
+// a large one, into the bytes it is measured into.
+void ExpectGrownAsMeasured(char16_t* at, std::size_t units) {
+  const std::u16string letters = Letters(units);
+  std::memcpy(at, letters.c_str(), 2 * (units + 1));
+  _CTextList node{at, nullptr};
+  for (const DWORD room : {0u, 4096u}) EXPECT_EQ(Encoded(&node, 6, true, room), Encoded(&node, 6, false));
+}
+
 // A text that ends on the last bytes of a readable page, or starts close enough
 // to its end that the copy may not run its short chunks unchecked: the copy
 // must not read ahead into the next page, which is not mapped.
 TEST(WireGrownMessage, TextNearThePageEndIsNotReadPast) {
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  void* mapping = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(mapping, MAP_FAILED);
-  ASSERT_EQ(mprotect(static_cast<char*>(mapping) + page, page, PROT_NONE), 0);
-  auto* pageEnd = reinterpret_cast<char16_t*>(static_cast<char*>(mapping) + page);
+  const PagesBeforeAGap pages(1);
+  ASSERT_NE(pages.mapping, MAP_FAILED);
   struct Case {
     std::size_t units;
     std::size_t startBeforeEnd;  // in units
@@ -97,13 +126,31 @@ TEST(WireGrownMessage, TextNearThePageEndIsNotReadPast) {
                         {100, 128}, {100, 140}, {126, 129}, {127, 130}, {140, 200}, {250, 500}};
   for (const auto [units, startBeforeEnd] : cases) {
     SCOPED_TRACE(testing::Message() << units << " units from " << startBeforeEnd << " before the end");
-    char16_t* text = pageEnd - startBeforeEnd;
-    const std::u16string letters = Letters(units);
-    std::memcpy(text, letters.c_str(), 2 * (units + 1));
-    _CTextList node{text, nullptr};
-    for (const DWORD room : {0u, 4096u}) EXPECT_EQ(Encoded(&node, 6, true, room), Encoded(&node, 6, false));
+    ExpectGrownAsMeasured(pages.End(1) - startBeforeEnd, units);
   }
-  munmap(mapping, 2 * page);
+}
+
+// A text that starts near a page's end and goes on into the next page: the copy
+// finishes the first page with its last chunk and goes on in the next, which it
+// must not read past either (the page behind it is not mapped).
+TEST(WireGrownMessage, TextGoingOnIntoTheNextPageIsCopiedWhole) {
+  const PagesBeforeAGap pages(2);
+  ASSERT_NE(pages.mapping, MAP_FAILED);
+  struct Case {
+    std::size_t units;
+    std::size_t startBeforeEnd;  // of the first page, in units
+  };
+  // Starts inside the last chunk of the page and before it, inside and behind
+  // the short run; terminators on the next page's first unit, inside and behind
+  // its first chunk, and texts too long for a one-byte count.
+  const Case cases[] = {{1, 1},     {16, 15},   {17, 16},  {20, 17},   {17, 17},   {40, 20},   {100, 64},
+                        {127, 100}, {128, 127}, {150, 128}, {200, 129}, {253, 200}, {254, 200}, {400, 129}};
+  for (const auto [units, startBeforeEnd] : cases) {
+    SCOPED_TRACE(testing::Message() << units << " units from " << startBeforeEnd << " before the page's end");
+    ExpectGrownAsMeasured(pages.End(1) - startBeforeEnd, units);
+  }
+  SCOPED_TRACE("ending on the second page's last unit");
+  ExpectGrownAsMeasured(pages.End(2) - 151, 150);
 }
 
 // A request far longer than its first room and than the blocks scrambled while

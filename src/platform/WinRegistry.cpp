@@ -499,6 +499,26 @@ LONG zav::RegQueryDwordValues(HKEY key, std::u16string_view subKey, std::span<co
   return ERROR_SUCCESS;
 }
 
+LONG zav::RegQueryValueOnce(HKEY key, std::u16string_view subKey, std::u16string_view name, DWORD& type,
+                            std::vector<BYTE>& data) {
+  const auto parts = zav::SplitKeyPath(subKey);
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  OpenKey open;
+  RegistryKey* node = nullptr;
+  LONG status = ReadKey(store, key, parts.empty() ? KEY_QUERY_VALUE : 0, open, node);
+  if (status != ERROR_SUCCESS) return status;
+  if (!parts.empty()) {
+    OpenKey found;
+    if (!FindExisting(store, open, parts, found, &node)) return ERROR_FILE_NOT_FOUND;
+  }
+  const RegistryValue* value = node->FindValue(name);
+  if (value == nullptr) return ERROR_FILE_NOT_FOUND;
+  type = value->type;
+  data = value->data;
+  return ERROR_SUCCESS;
+}
+
 LONG zav::RegSetDwordValues(HKEY key, const std::vector<std::pair<std::u16string, DWORD>>& values) {
   return ModifyOpenKey(key, KEY_SET_VALUE, [values](RegistryKey& node, bool& changed) -> LONG {
     for (const auto& [name, value] : values) {

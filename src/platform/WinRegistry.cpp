@@ -49,9 +49,14 @@ struct HivePathsOfScope {
 };
 thread_local HivePathsOfScope t_hivePaths;
 
-std::string HiveFile(Root root) {
+// The name stays valid until this thread's next HiveFile call.
+const std::string& HiveFile(Root root) {
   const unsigned long scope = zav::CurrentScopeId();
-  if (scope == 0) return HiveFileNow(root);
+  if (scope == 0) {
+    thread_local std::string t_now;
+    t_now = HiveFileNow(root);
+    return t_now;
+  }
   if (t_hivePaths.scope != scope) t_hivePaths = HivePathsOfScope{scope, {}};
   std::optional<std::string>& kept = t_hivePaths.paths[static_cast<unsigned>(root)];
   if (!kept) kept = HiveFileNow(root);
@@ -124,7 +129,7 @@ class RegistryStore {
   // The hive as it is on disk now (re-read only when the file changed), or,
   // while a write batch holds changes of it, as those changes left it.
   LONG Load(Root root, RegistryKey*& out) {
-    const std::string path = HiveFile(root);
+    const std::string& path = HiveFile(root); // nothing below asks for a hive's name again
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
     Cached& cached = m_cache[path];
     if (cached.root && m_pending.contains(path)) {

@@ -313,6 +313,36 @@ bool FindExisting(RegistryStore& store, const OpenKey& base, const std::vector<s
   return lookup(std::move(machine));
 }
 
+// The key at the parts of subKey below key (none when one is missing).
+RegistryKey* WalkParts(RegistryKey* key, std::u16string_view subKey) {
+  for (std::size_t start = 0; key && start <= subKey.size();) {
+    std::size_t slash = subKey.find(u'\\', start);
+    if (slash == std::u16string_view::npos) slash = subKey.size();
+    if (slash > start) key = key->FindSubkey(subKey.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return key;
+}
+
+// For a read of key's subKey in one look (key itself when subKey is empty):
+// the key FindExisting finds, without making its path.
+LONG ReadSubkey(RegistryStore& store, HKEY key, std::u16string_view subKey, RegistryKey*& node) {
+  const bool none = subKey.find_first_not_of(u'\\') == std::u16string_view::npos;
+  OpenKey open;
+  const LONG status = ReadKey(store, key, none ? KEY_QUERY_VALUE : 0, open, node);
+  if (status != ERROR_SUCCESS || none) return status;
+  if ((node = WalkParts(node, subKey))) return ERROR_SUCCESS;
+  if (open.root == Root::ClassesRoot) {
+    RegistryKey* machine = nullptr;
+    if (store.Load(Root::LocalMachine, machine) == ERROR_SUCCESS) {
+      machine = WalkParts(machine, u"SOFTWARE\\Classes");
+      node = WalkParts(Walk(machine, open.path), subKey);
+      if (node) return ERROR_SUCCESS;
+    }
+  }
+  return ERROR_FILE_NOT_FOUND;
+}
+
 LONG CopyName(std::u16string_view name, LPWSTR buffer, DWORD* size) {
   if (buffer == nullptr || size == nullptr) return ERROR_INVALID_PARAMETER;
   if (*size < name.size() + 1) return ERROR_MORE_DATA;
@@ -484,17 +514,10 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD type,
 LONG zav::RegQueryDwordValues(HKEY key, std::u16string_view subKey, std::span<const std::u16string_view> names,
                               std::span<int> values) {
   if (values.size() < names.size()) return ERROR_INVALID_PARAMETER;
-  const auto parts = zav::SplitKeyPath(subKey);
   auto& store = RegistryStore::Instance();
   std::lock_guard guard(store.Mutex());
-  OpenKey open;
   RegistryKey* node = nullptr;
-  LONG status = ReadKey(store, key, parts.empty() ? KEY_QUERY_VALUE : 0, open, node);
-  if (status != ERROR_SUCCESS) return status;
-  if (!parts.empty()) {
-    OpenKey found;
-    if (!FindExisting(store, open, parts, found, &node)) return ERROR_FILE_NOT_FOUND;
-  }
+  if (const LONG status = ReadSubkey(store, key, subKey, node); status != ERROR_SUCCESS) return status;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const RegistryValue* value = node->FindValue(names[i]);
     if (value && value->type == REG_DWORD && value->data.size() == 4)
@@ -506,17 +529,10 @@ LONG zav::RegQueryDwordValues(HKEY key, std::u16string_view subKey, std::span<co
 
 LONG zav::RegQueryValueOnce(HKEY key, std::u16string_view subKey, std::u16string_view name, DWORD& type,
                             std::vector<BYTE>& data) {
-  const auto parts = zav::SplitKeyPath(subKey);
   auto& store = RegistryStore::Instance();
   std::lock_guard guard(store.Mutex());
-  OpenKey open;
   RegistryKey* node = nullptr;
-  LONG status = ReadKey(store, key, parts.empty() ? KEY_QUERY_VALUE : 0, open, node);
-  if (status != ERROR_SUCCESS) return status;
-  if (!parts.empty()) {
-    OpenKey found;
-    if (!FindExisting(store, open, parts, found, &node)) return ERROR_FILE_NOT_FOUND;
-  }
+  if (const LONG status = ReadSubkey(store, key, subKey, node); status != ERROR_SUCCESS) return status;
   const RegistryValue* value = node->FindValue(name);
   if (value == nullptr) return ERROR_FILE_NOT_FOUND;
   type = value->type;

@@ -200,11 +200,8 @@ CString LookedUpVariable(const CString& name, bool& kept) {
   if (name == u"APPDATA" && value.IsEmpty()) {
     // Read only: a user without the key keeps a hive without it.
     const ShellAppData folder = ReadShellAppData();
-    if (folder.status == ERROR_SUCCESS && (folder.type == REG_SZ || folder.type == REG_EXPAND_SZ)) {
-      std::u16string text;
-      for (std::size_t i = 0; i + 1 < folder.data.size(); i += 2)
-        text.push_back(static_cast<char16_t>(folder.data[i] | (folder.data[i + 1] << 8)));
-      value = CString(text.substr(0, text.find(u'\0')));
+    if (auto text = folder.status == ERROR_SUCCESS ? zav::RegStringOf(folder.type, folder.data) : std::nullopt) {
+      value = CString(std::move(*text));
       if (folder.type == REG_EXPAND_SZ) {
         value = Expanded(value);
         kept = false; // its own variables may name anything

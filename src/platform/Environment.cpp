@@ -99,6 +99,39 @@ std::optional<std::u16string> GetEnvironmentValue(std::u16string_view name) {
   return GetWindowsVariableEquivalent(name);
 }
 
+bool EquivalentFollowsEnvironment(std::u16string_view name) {
+  if (!IsVariableName(name)) return true;
+  const std::string upper = UpperAscii(Utf16ToUtf8(name));
+  if (upper == "COMPUTERNAME") return false;
+  if (upper == "USERNAME") {
+    const char* user = std::getenv("USER");
+    return user && *user;
+  }
+  if (upper == "APPDATA" || upper == "LOCALAPPDATA" || upper == "USERPROFILE" || upper == "HOMEPATH") {
+    const char* home = std::getenv("HOME");
+    return home && home[0] == '/';
+  }
+  return true;
+}
+
+bool EnvironmentUnchangedSince(std::string& snapshot) {
+  std::size_t at = 0;
+  bool same = true;
+  for (char** entry = environ; same && entry && *entry; ++entry) {
+    const std::string_view text(*entry);
+    same = snapshot.size() > at + text.size() && snapshot.compare(at, text.size(), text) == 0 &&
+           snapshot[at + text.size()] == '\0';
+    at += text.size() + 1;
+  }
+  if (same && at == snapshot.size()) return true;
+  snapshot.clear();
+  for (char** entry = environ; entry && *entry; ++entry) {
+    snapshot += *entry;
+    snapshot += '\0';
+  }
+  return false;
+}
+
 } // namespace zav
 
 DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR destination, DWORD size) {

@@ -20,6 +20,16 @@ std::optional<std::u16string> GetProcessVariable(std::u16string_view name);
 // Only the equivalent of a Windows variable (nothing for other names).
 std::optional<std::u16string> GetWindowsVariableEquivalent(std::u16string_view name);
 
+// Whether the equivalent of name (GetWindowsVariableEquivalent) follows from
+// the process environment alone, and so stays while the environment does: not
+// for the host's name, nor for a home folder or login name that comes from the
+// password database because the environment names none.
+bool EquivalentFollowsEnvironment(std::u16string_view name);
+
+// True when the process environment is what snapshot holds (all of it, names
+// and values); otherwise snapshot takes the environment as it is now.
+bool EnvironmentUnchangedSince(std::string& snapshot);
+
 } // namespace zav
 
 // Replaces each %NAME% whose variable exists (see above); other text stays.

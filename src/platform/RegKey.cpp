@@ -103,8 +103,13 @@ std::optional<std::vector<BYTE>> RegKey::QueryBinary(std::u16string_view name, D
 std::optional<std::u16string> RegKey::QueryString(std::u16string_view name) const {
   DWORD type = 0;
   auto data = QueryBinary(name, &type);
-  if (!data || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
-  std::u16string text = Utf16Text(*data);
+  if (!data) return std::nullopt;
+  return zav::RegStringOf(type, *data);
+}
+
+std::optional<std::u16string> RegStringOf(DWORD type, const std::vector<BYTE>& data) {
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+  std::u16string text = Utf16Text(data);
   return text.substr(0, text.find(u'\0'));
 }
 

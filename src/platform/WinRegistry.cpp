@@ -49,9 +49,14 @@ struct HivePathsOfScope {
 };
 thread_local HivePathsOfScope t_hivePaths;
 
-std::string HiveFile(Root root) {
+// The name stays valid until this thread's next HiveFile call.
+const std::string& HiveFile(Root root) {
   const unsigned long scope = zav::CurrentScopeId();
-  if (scope == 0) return HiveFileNow(root);
+  if (scope == 0) {
+    thread_local std::string t_now;
+    t_now = HiveFileNow(root);
+    return t_now;
+  }
   if (t_hivePaths.scope != scope) t_hivePaths = HivePathsOfScope{scope, {}};
   std::optional<std::string>& kept = t_hivePaths.paths[static_cast<unsigned>(root)];
   if (!kept) kept = HiveFileNow(root);
@@ -124,7 +129,7 @@ class RegistryStore {
   // The hive as it is on disk now (re-read only when the file changed), or,
   // while a write batch holds changes of it, as those changes left it.
   LONG Load(Root root, RegistryKey*& out) {
-    const std::string path = HiveFile(root);
+    const std::string& path = HiveFile(root); // nothing below asks for a hive's name again
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
     Cached& cached = m_cache[path];
     if (cached.root && m_pending.contains(path)) {
@@ -308,6 +313,36 @@ bool FindExisting(RegistryStore& store, const OpenKey& base, const std::vector<s
   return lookup(std::move(machine));
 }
 
+// The key at the parts of subKey below key (none when one is missing).
+RegistryKey* WalkParts(RegistryKey* key, std::u16string_view subKey) {
+  for (std::size_t start = 0; key && start <= subKey.size();) {
+    std::size_t slash = subKey.find(u'\\', start);
+    if (slash == std::u16string_view::npos) slash = subKey.size();
+    if (slash > start) key = key->FindSubkey(subKey.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return key;
+}
+
+// For a read of key's subKey in one look (key itself when subKey is empty):
+// the key FindExisting finds, without making its path.
+LONG ReadSubkey(RegistryStore& store, HKEY key, std::u16string_view subKey, RegistryKey*& node) {
+  const bool none = subKey.find_first_not_of(u'\\') == std::u16string_view::npos;
+  OpenKey open;
+  const LONG status = ReadKey(store, key, none ? KEY_QUERY_VALUE : 0, open, node);
+  if (status != ERROR_SUCCESS || none) return status;
+  if ((node = WalkParts(node, subKey))) return ERROR_SUCCESS;
+  if (open.root == Root::ClassesRoot) {
+    RegistryKey* machine = nullptr;
+    if (store.Load(Root::LocalMachine, machine) == ERROR_SUCCESS) {
+      machine = WalkParts(machine, u"SOFTWARE\\Classes");
+      node = WalkParts(Walk(machine, open.path), subKey);
+      if (node) return ERROR_SUCCESS;
+    }
+  }
+  return ERROR_FILE_NOT_FOUND;
+}
+
 LONG CopyName(std::u16string_view name, LPWSTR buffer, DWORD* size) {
   if (buffer == nullptr || size == nullptr) return ERROR_INVALID_PARAMETER;
   if (*size < name.size() + 1) return ERROR_MORE_DATA;
@@ -479,23 +514,29 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD type,
 LONG zav::RegQueryDwordValues(HKEY key, std::u16string_view subKey, std::span<const std::u16string_view> names,
                               std::span<int> values) {
   if (values.size() < names.size()) return ERROR_INVALID_PARAMETER;
-  const auto parts = zav::SplitKeyPath(subKey);
   auto& store = RegistryStore::Instance();
   std::lock_guard guard(store.Mutex());
-  OpenKey open;
   RegistryKey* node = nullptr;
-  LONG status = ReadKey(store, key, parts.empty() ? KEY_QUERY_VALUE : 0, open, node);
-  if (status != ERROR_SUCCESS) return status;
-  if (!parts.empty()) {
-    OpenKey found;
-    if (!FindExisting(store, open, parts, found, &node)) return ERROR_FILE_NOT_FOUND;
-  }
+  if (const LONG status = ReadSubkey(store, key, subKey, node); status != ERROR_SUCCESS) return status;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const RegistryValue* value = node->FindValue(names[i]);
     if (value && value->type == REG_DWORD && value->data.size() == 4)
       values[i] = static_cast<int>(static_cast<DWORD>(value->data[0]) | static_cast<DWORD>(value->data[1]) << 8 |
                                    static_cast<DWORD>(value->data[2]) << 16 | static_cast<DWORD>(value->data[3]) << 24);
   }
+  return ERROR_SUCCESS;
+}
+
+LONG zav::RegQueryValueOnce(HKEY key, std::u16string_view subKey, std::u16string_view name, DWORD& type,
+                            std::vector<BYTE>& data) {
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  RegistryKey* node = nullptr;
+  if (const LONG status = ReadSubkey(store, key, subKey, node); status != ERROR_SUCCESS) return status;
+  const RegistryValue* value = node->FindValue(name);
+  if (value == nullptr) return ERROR_FILE_NOT_FOUND;
+  type = value->type;
+  data = value->data;
   return ERROR_SUCCESS;
 }
 

@@ -101,6 +101,15 @@ ZAV_EXPORT LONG RegSetDwordValues(HKEY key, const std::vector<std::pair<std::u16
 ZAV_EXPORT LONG RegQueryDwordValues(HKEY key, std::u16string_view subKey, std::span<const std::u16string_view> names,
                                     std::span<int> values);
 
+// Reads one value of key's subKey (key itself when subKey is empty) in one
+// look at the hive: what opening the subkey and querying the value would see.
+ZAV_EXPORT LONG RegQueryValueOnce(HKEY key, std::u16string_view subKey, std::u16string_view name, DWORD& type,
+                                  std::vector<BYTE>& data);
+
+// A value's data as RegKey::QueryString gives it: the text up to its first
+// NUL, for REG_SZ and REG_EXPAND_SZ only.
+ZAV_EXPORT std::optional<std::u16string> RegStringOf(DWORD type, const std::vector<BYTE>& data);
+
 // While one is alive (on any thread), registry changes are made in memory:
 // reads see them at once, and the end of the outermost batch writes each hive
 // it changed once (under the hive's lock, on the hive as it is then, so that

@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 #include <string_view>
 
 namespace {
@@ -173,22 +175,42 @@ CString Expanded(const CString& text) {
 
 namespace {
 
-CString LookedUpVariable(const CString& name) {
+constexpr std::u16string_view kShellFolders = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// The user's AppData shell folder as the hive holds it: its type and bytes,
+// or nothing when the key or value is missing or the hive cannot be read.
+struct ShellAppData {
+  LONG status = ERROR_FILE_NOT_FOUND;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+  bool operator==(const ShellAppData&) const = default;
+};
+
+ShellAppData ReadShellAppData() {
+  ShellAppData read;
+  read.status = zav::RegQueryValueOnce(HKEY_CURRENT_USER, kShellFolders, u"AppData", read.type, read.data);
+  return read;
+}
+
+// A variable's value; kept clears when the value depends on more than the
+// process environment and the user's AppData shell folder.
+CString LookedUpVariable(const CString& name, bool& kept) {
   CString value;
   if (auto found = zav::GetProcessVariable(name.str())) value = *found;
   if (name == u"APPDATA" && value.IsEmpty()) {
     // Read only: a user without the key keeps a hive without it.
-    zav::RegKey shellFolders;
-    if (shellFolders.Open(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders") ==
-        ERROR_SUCCESS)
-      if (auto folder = shellFolders.QueryString(u"AppData")) {
-        value = CString(std::move(*folder));
-        DWORD type = REG_NONE;
-        if (shellFolders.QueryBinary(u"AppData", &type) && type == REG_EXPAND_SZ) value = Expanded(value);
+    const ShellAppData folder = ReadShellAppData();
+    if (auto text = folder.status == ERROR_SUCCESS ? zav::RegStringOf(folder.type, folder.data) : std::nullopt) {
+      value = CString(std::move(*text));
+      if (folder.type == REG_EXPAND_SZ) {
+        value = Expanded(value);
+        kept = false; // its own variables may name anything
       }
+    }
   }
   // Windows folder variables that this system lacks: their XDG equivalents.
   if (value.IsEmpty()) {
+    if (!zav::EquivalentFollowsEnvironment(name.str())) kept = false;
     if (auto equivalent = zav::GetWindowsVariableEquivalent(name.str())) value = *equivalent;
   }
   return value;
@@ -198,19 +220,26 @@ CString LookedUpVariable(const CString& name) {
 // setting is (SettingsCheckScope.h): one sign-in expands the same folders
 // several times, and an unset %APPDATA% costs a registry look-up each time.
 // The program itself sets neither the environment nor the shell folders.
-CString VariableValue(const CString& name) {
-  std::u16string memo(1, u'\x02');
-  memo.append(name.str());
-  if (auto recalled = zav::RecalledInScope(memo)) return *recalled ? CString(**recalled) : CString();
+CString VariableValue(const CString& name, bool& kept) {
+  // Two memos: values that may be kept beyond the call, and the others.
+  std::u16string keepable(1, u'\x02');
+  keepable.append(name.str());
+  std::u16string fresh(1, u'\x03');
+  fresh.append(name.str());
+  if (auto recalled = zav::RecalledInScope(keepable)) return *recalled ? CString(**recalled) : CString();
+  if (auto recalled = zav::RecalledInScope(fresh)) {
+    kept = false;
+    return *recalled ? CString(**recalled) : CString();
+  }
   const unsigned long writes = zav::SettingsWrites();
-  CString value = LookedUpVariable(name);
-  zav::RememberInScope(memo, value.str(), writes);
+  bool keep = true;
+  CString value = LookedUpVariable(name, keep);
+  kept = kept && keep;
+  zav::RememberInScope(keep ? keepable : fresh, value.str(), writes);
   return value;
 }
 
-} // namespace
-
-CString ReplaceVariablesInPath(CString path) {
+CString Expand(CString path, bool& kept) {
   for (int expansions = 0; expansions < kMaxExpansions && path.GetLength() <= kMaxExpandedLength; ++expansions) {
     int percent = path.Find(u'%');
     if (percent < 0) break;
@@ -218,13 +247,64 @@ CString ReplaceVariablesInPath(CString path) {
     CString rest = path.Mid(percent + 1);
     int closing = rest.Find(u'%');
     const CString name = closing >= 0 ? rest.Left(closing) : CString();
-    path = CatPath(before, VariableValue(name));
+    path = CatPath(before, VariableValue(name, kept));
     CString after = closing >= 0 ? rest.Mid(closing + 1) : rest;
     if (!after.IsEmpty()) path = CatPath(path, after);
   }
   // A value that leads back to itself stops at the bound above.
   path.Replace(u'\\', u'/');
   return path;
+}
+
+// Expansions kept from one component call to the next: a sign-in expands the
+// same few folder settings in every call. What an expansion gives follows
+// from the process environment and the user's AppData shell folder (where
+// %APPDATA% is unset), so the kept ones stand while both do; the first
+// expansion of a call, and the first after a settings write, checks them.
+// An expansion that needs more (the host's name) is never kept.
+struct KeptExpansions {
+  unsigned long scope = 0;
+  unsigned long writes = 0;
+  std::string environment;
+  ShellAppData shellAppData;
+  std::unordered_map<std::u16string, CString> paths;
+};
+thread_local KeptExpansions t_expansions;
+constexpr std::size_t kMaxKeptExpansions = 256;
+
+// Whether t_expansions may answer now; outside a component call it never does.
+bool KeptExpansionsHold() {
+  KeptExpansions& kept = t_expansions;
+  const unsigned long scope = zav::CurrentScopeId();
+  if (scope == 0) return false;
+  const unsigned long writes = zav::SettingsWrites();
+  if (kept.scope == scope && kept.writes == writes) return true;
+  const bool sameEnvironment = zav::EnvironmentUnchangedSince(kept.environment);
+  ShellAppData shellAppData = ReadShellAppData();
+  if (!sameEnvironment || shellAppData != kept.shellAppData) {
+    kept.paths.clear();
+    kept.shellAppData = std::move(shellAppData);
+  }
+  kept.scope = scope;
+  kept.writes = writes;
+  return true;
+}
+
+} // namespace
+
+CString ReplaceVariablesInPath(CString path) {
+  if (path.Find(u'%') < 0) {
+    path.Replace(u'\\', u'/');
+    return path;
+  }
+  const bool holds = KeptExpansionsHold();
+  if (holds)
+    if (const auto found = t_expansions.paths.find(path.str()); found != t_expansions.paths.end()) return found->second;
+  bool kept = holds;
+  std::u16string given = path.str();
+  CString expanded = Expand(std::move(path), kept);
+  if (kept && t_expansions.paths.size() < kMaxKeptExpansions) t_expansions.paths.emplace(std::move(given), expanded);
+  return expanded;
 }
 
 CString CatPath(const CString& first, const CString& second) { return CString(JoinPaths(first.str(), second.str())); }

@@ -79,8 +79,9 @@ struct KeptSettings {
 thread_local KeptSettings t_kept;
 constexpr std::size_t kMaxKeptSettings = 4096;
 
-// Whether t_kept may answer reads now; checks the files once a scope and
-// again after any settings write. Outside a scope nothing is kept.
+// The thread's kept settings when they may answer reads now (else none);
+// checks the files once a scope and again after any settings write. Outside
+// a scope nothing is kept.
 thread_local unsigned long t_keptVersions = 0;
 
 void ForgetKeptSettings() {
@@ -94,11 +95,12 @@ void ForgetKeptSettings() {
 // A change of the file names counts as a settings write: names are asked
 // for only when the files are checked.
 template <typename Names>
-bool KeptSettingsHold(const Names& currentNames) {
+KeptSettings* KeptSettingsHold(const Names& currentNames) {
+  KeptSettings& kept = t_kept; // one look-up of the thread's copy
   const unsigned long scope = zav::CurrentScopeId();
-  if (scope == 0) return false;
+  if (scope == 0) return nullptr;
   const unsigned long writes = zav::SettingsWrites();
-  if (t_kept.scope == scope && t_kept.writes == writes) return true;
+  if (kept.scope == scope && kept.writes == writes) return &kept;
   const std::array<CString, 4> names = currentNames();
   std::array<std::shared_ptr<const zav::ProfileDocument>, 4> documents;
   for (std::size_t i = 0; i < names.size(); ++i)
@@ -106,17 +108,17 @@ bool KeptSettingsHold(const Names& currentNames) {
   if (zav::SettingsWrites() != writes) {
     // A write came while the files were looked at: what they gave may be older.
     ForgetKeptSettings();
-    return false;
+    return nullptr;
   }
-  if (t_kept.version == 0 || t_kept.names != names || t_kept.documents != documents) {
-    t_kept.version = ++t_keptVersions;
-    t_kept.values.clear();
-    t_kept.names = names;
-    t_kept.documents = std::move(documents);
+  if (kept.version == 0 || kept.names != names || kept.documents != documents) {
+    kept.version = ++t_keptVersions;
+    kept.values.clear();
+    kept.names = names;
+    kept.documents = std::move(documents);
   }
-  t_kept.scope = scope;
-  t_kept.writes = writes;
-  return true;
+  kept.scope = scope;
+  kept.writes = writes;
+  return &kept;
 }
 
 bool IsReadableFile(const std::string& path) {
@@ -525,23 +527,23 @@ bool CRegistry::IsLocalOnlySetting(const CString& section, const CString& key) {
 }
 
 unsigned long CRegistry::IniReadsVersion() {
-  const bool kept = KeptSettingsHold([] {
+  const KeptSettings* kept = KeptSettingsHold([] {
     std::shared_lock guard(s_fileNamesMutex);
     return std::array<CString, 4>{m_cstrExtIniFile, m_cstrIniFile, m_cstrAbsExtIniFile, m_cstrAbsIniFile};
   });
-  return kept ? t_kept.version : 0;
+  return kept ? kept->version : 0;
 }
 
 CString CRegistry::GetPrivateProfileStringEx(CString section, CString key, CString defaultValue, int flag) {
   // Components read the same settings again and again (every client they
   // open asks for the network settings): within a call, and from call to call
   // while the files are unchanged, a setting read once is kept.
-  const bool kept = IniReadsVersion() != 0;
+  KeptSettings* const kept = IniReadsVersion() != 0 ? &t_kept : nullptr;
   thread_local std::u16string memo;
   if (kept) {
     memo.clear();
     memo.append(flag ? u"1" : u"0").append(section.str()).append(1, u'\n').append(key.str());
-    if (const auto found = t_kept.values.find(memo); found != t_kept.values.end())
+    if (const auto found = kept->values.find(memo); found != kept->values.end())
       return found->second ? CString(*found->second) : DefaultAsRead(defaultValue);
   }
   const unsigned long writes = zav::SettingsWrites();
@@ -549,8 +551,8 @@ CString CRegistry::GetPrivateProfileStringEx(CString section, CString key, CStri
   const std::optional<CString> found = ReadIniSetting(section, key, flag, noFile);
   if (noFile) return defaultValue;
   // A value read across a write may be older than the write.
-  if (kept && t_kept.writes == writes && zav::SettingsWrites() == writes && t_kept.values.size() < kMaxKeptSettings)
-    t_kept.values.emplace(memo, found ? std::optional<std::u16string>(found->str()) : std::nullopt);
+  if (kept && kept->writes == writes && zav::SettingsWrites() == writes && kept->values.size() < kMaxKeptSettings)
+    kept->values.emplace(memo, found ? std::optional<std::u16string>(found->str()) : std::nullopt);
   return found ? *found : DefaultAsRead(defaultValue);
 }
 

@@ -328,6 +328,61 @@ TEST_F(WinRegistryTest, AGroupOfDwordsIsReadAsSingleQueriesWouldReadIt) {
   EXPECT_EQ(values, (std::vector<int>{7, -1, 5, 42}));
 }
 
+// A read of one look finds what opening the subkey and querying the value
+// finds: separators and case as a path takes them, the machine's classes
+// behind the user's, a missing key or value.
+TEST_F(WinRegistryTest, AValueReadInOneLookIsWhatOpenAndQueryRead) {
+  WriteFile(home.SystemDir() / "HKEY_LOCAL_MACHINE.reg",
+            "ZAV-REGISTRY 1\nK\tSOFTWARE\\Classes\\CLSID\\{A}\\InprocServer32\nV\t\tsz\t/machine.so\n");
+  RegKey folders;
+  ASSERT_EQ(folders.Create(HKEY_CURRENT_USER, u"Software\\Shell Folders"), ERROR_SUCCESS);
+  folders.SetString(u"AppData", u"/app");
+  folders.SetDWORD(u"Count", 3);
+  RegKey user;
+  ASSERT_EQ(user.Create(HKEY_CLASSES_ROOT, u"CLSID\\{B}\\InprocServer32"), ERROR_SUCCESS);
+  user.SetString(u"", u"/user.so");
+  RegKey classes;
+  ASSERT_EQ(classes.Open(HKEY_CLASSES_ROOT, u"CLSID"), ERROR_SUCCESS);
+  struct Case {
+    HKEY parent;
+    std::u16string_view subKey, name;
+    LONG status;
+  } cases[] = {
+      {HKEY_CURRENT_USER, u"Software\\Shell Folders", u"AppData", ERROR_SUCCESS},
+      {HKEY_CURRENT_USER, u"\\software\\\\SHELL FOLDERS\\", u"appdata", ERROR_SUCCESS},
+      {HKEY_CURRENT_USER, u"Software\\Shell Folders", u"Count", ERROR_SUCCESS},
+      {folders.Get(), u"", u"AppData", ERROR_SUCCESS},
+      {HKEY_CLASSES_ROOT, u"CLSID\\{a}\\InprocServer32", u"", ERROR_SUCCESS},  // the machine's
+      {classes.Get(), u"{A}\\InprocServer32", u"", ERROR_SUCCESS},            // below an open key too
+      {HKEY_CLASSES_ROOT, u"CLSID\\{B}\\InprocServer32", u"", ERROR_SUCCESS},  // the user's
+      {HKEY_CURRENT_USER, u"Software\\Missing", u"AppData", ERROR_FILE_NOT_FOUND},
+      {HKEY_CURRENT_USER, u"Software\\Shell Folders", u"Missing", ERROR_FILE_NOT_FOUND},
+      {HKEY_CLASSES_ROOT, u"CLSID\\{C}", u"", ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(std::u16string(c.subKey)).ToUtf8() + " / " + CString(std::u16string(c.name)).ToUtf8());
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+    EXPECT_EQ(zav::RegQueryValueOnce(c.parent, c.subKey, c.name, type, data), c.status);
+    RegKey opened;
+    HKEY from = c.parent;
+    if (!c.subKey.empty()) from = opened.Open(c.parent, c.subKey) == ERROR_SUCCESS ? opened.Get() : nullptr;
+    DWORD openedType = REG_NONE;
+    std::optional<std::vector<BYTE>> queried;
+    const std::u16string name(c.name);
+    DWORD size = 0;
+    if (from && RegQueryValueExW(from, name.c_str(), nullptr, &openedType, nullptr, &size) == ERROR_SUCCESS) {
+      queried.emplace(size);
+      EXPECT_EQ(RegQueryValueExW(from, name.c_str(), nullptr, &openedType, queried->data(), &size), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(queried.has_value(), c.status == ERROR_SUCCESS);
+    if (queried) {
+      EXPECT_EQ(type, openedType);
+      EXPECT_EQ(data, *queried);
+    }
+  }
+}
+
 TEST_F(WinRegistryTest, ABatchWritesTheHiveOnceAtItsEndAndKeepsOtherWritersChanges) {
   RegKey before;
   ASSERT_EQ(before.Create(HKEY_CURRENT_USER, u"Old"), ERROR_SUCCESS);

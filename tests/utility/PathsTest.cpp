@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 using zavtest::C;
 using zavtest::WriteFile;
@@ -90,6 +93,95 @@ TEST_F(PathsTest, AComponentCallLooksUpEachVariableOnce) {
     EXPECT_EQ(ReplaceVariablesInPath(u"%ZAVX%\\a").ToUtf8(), "one/a");
   }
   EXPECT_EQ(ReplaceVariablesInPath(u"%ZAVX%").ToUtf8(), "two");
+}
+
+// An expansion is kept from one component call to the next; whatever it
+// depends on that changes between the calls (the environment, the shell
+// folder in the user's hive, written here or by another process) shows in the
+// next call's expansion, as it did when nothing was kept.
+TEST_F(PathsTest, AnExpansionKeptAcrossCallsFollowsEveryChangeAtTheNextCall) {
+  const std::u16string shellFolders = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+  const auto setShellFolder = [&](const char16_t* folder) {
+    zav::RegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, shellFolders), ERROR_SUCCESS);
+    key.SetString(u"AppData", folder);
+  };
+  // Expected paths starting with '~' are below the case's home.
+  zavtest::TempHome* current = nullptr;
+  const auto set = [&](const char* name, std::optional<std::string> value) { current->SetRaw(name, std::move(value)); };
+  struct Case {
+    const char* what;
+    const char16_t* path;
+    std::function<void()> before, change;
+    std::string first, second;
+  } cases[] = {
+      {"a variable set anew", u"%ZAVX%\\a", [&] { set("ZAVX", std::string("/one")); },
+       [&] { set("ZAVX", std::string("/two")); }, "/one/a", "/two/a"},
+      {"a variable removed", u"%ZAVX%\\a", [&] { set("ZAVX", std::string("/one")); },
+       [&] { set("ZAVX", std::nullopt); }, "/one/a", "/a"},
+      {"a variable that differs in case", u"%APPDATA%\\a",
+       [&] {
+         set("APPDATA", std::nullopt);
+         set("AppData", std::nullopt);
+       },
+       [&] { set("AppData", std::string("/mixed")); }, "~/.config/a", "/mixed/a"},
+      {"the home its equivalent comes from", u"%LOCALAPPDATA%\\a",
+       [&] {
+         set("LOCALAPPDATA", std::nullopt);
+         set("XDG_DATA_HOME", std::nullopt);
+       },
+       [&] { set("HOME", std::string("/elsewhere")); }, "~/.local/share/a", "/elsewhere/.local/share/a"},
+      {"the shell folder written here", u"%APPDATA%\\a",
+       [&] {
+         set("APPDATA", std::nullopt);
+         setShellFolder(u"/first");
+       },
+       [&] { setShellFolder(u"/second"); }, "/first/a", "/second/a"},
+      {"the shell folder written by another process", u"%APPDATA%\\a",
+       [&] {
+         set("APPDATA", std::nullopt);
+         setShellFolder(u"/first");
+       },
+       [&] {
+         const pid_t child = fork();
+         ASSERT_GE(child, 0);
+         if (child == 0) {
+           zav::RegKey key;
+           const bool written = key.Create(HKEY_CURRENT_USER, shellFolders) == ERROR_SUCCESS &&
+                                key.SetString(u"AppData", u"/other") == ERROR_SUCCESS;
+           _exit(written ? 0 : 1);
+         }
+         int status = 0;
+         ASSERT_EQ(waitpid(child, &status, 0), child);
+         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+       },
+       "/first/a", "/other/a"},
+      {"the shell folder removed", u"%APPDATA%\\a",
+       [&] {
+         set("APPDATA", std::nullopt);
+         setShellFolder(u"/first");
+       },
+       [&] { ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, shellFolders.c_str()), ERROR_SUCCESS); },
+       "/first/a", "~/.config/a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    zavtest::TempHome fresh; // a hive of its own, and the environment back after the case
+    current = &fresh;
+    const auto below = [&](const std::string& expected) {
+      return expected.starts_with('~') ? fresh.Home().string() + expected.substr(1) : expected;
+    };
+    c.before();
+    for (int call = 0; call < 2; ++call) {
+      const zav::SettingsCheckScope scope;
+      EXPECT_EQ(ReplaceVariablesInPath(c.path).ToUtf8(), below(c.first)) << "call " << call;
+    }
+    c.change();
+    for (int call = 0; call < 2; ++call) {
+      const zav::SettingsCheckScope scope;
+      EXPECT_EQ(ReplaceVariablesInPath(c.path).ToUtf8(), below(c.second)) << "call " << call;
+    }
+  }
 }
 
 TEST_F(PathsTest, AppPathIsTheProgramFolder) {

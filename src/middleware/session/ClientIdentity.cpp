@@ -18,16 +18,19 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr std::size_t kMaxHostName = 1000;
 
 CString ServicePack() {
-  zav::RegKey key;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
   CString value;
-  if (key.Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion") == ERROR_SUCCESS)
-    if (std::optional<std::u16string> text = key.QueryString(u"CSDVersion")) value = *text;
+  if (zav::RegQueryValueOnce(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", u"CSDVersion",
+                             type, data) == ERROR_SUCCESS)
+    if (std::optional<std::u16string> text = zav::RegStringOf(type, data)) value = *text;
   return value.IsEmpty() ? CString(u"kein SP") : value;
 }
 

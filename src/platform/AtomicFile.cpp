@@ -183,7 +183,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int* error) {
   return bytes;
 }
 
-int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode,
+                        FileDurability durability) {
+  const bool synced = durability == FileDurability::Synced;
   const std::string target = ResolveTarget(path);
   const std::string dir = DirectoryOf(target);
   mode_t mode = newFileMode;
@@ -197,13 +199,14 @@ int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t 
   if (fd < 0) return errno;
   int result = WriteAll(fd, bytes);
   if (result == 0 && fchmod(fd, mode) != 0) result = errno;
-  if (result == 0 && fsync(fd) != 0) result = errno;
+  if (result == 0 && synced && fsync(fd) != 0) result = errno;
   if (close(fd) != 0 && result == 0) result = errno;
   if (result == 0 && rename(name.data(), target.c_str()) != 0) result = errno;
   if (result != 0) {
     unlink(name.data());
     return result;
   }
+  if (!synced) return 0;
   // The rename itself must reach the disk too.
   int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {

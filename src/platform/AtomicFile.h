@@ -18,7 +18,14 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int* error = n
 // content, never a mix, and a crash leaves the old file intact. A symbolic
 // link is followed, so the link stays and its target is replaced. An existing
 // file keeps its permission bits; a new one gets newFileMode. Returns 0 or errno.
-int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode = 0644);
+//
+// By default the new content and the rename have reached the disk when the call
+// returns. A cache the program can fetch again need not wait for that: after a
+// crash it may hold the old content, the new one or bytes its reader rejects,
+// and a reader that takes a rejected file for a missing one loses nothing.
+enum class FileDurability { Synced, RebuildableCache };
+int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode = 0644,
+                        FileDurability durability = FileDurability::Synced);
 
 // Rewrites an existing file in place, only for files whose folder we may not
 // create files in. A copy of the old and the new content goes first, synced, to a pending

@@ -139,8 +139,10 @@ class CReadFile {
 };
 
 // A new cache file, put together in memory and put in the old one's place on
-// Commit (a new file beside it, synced, then renamed). A file whose bytes did
-// not change stays as it is: a login that brings no news writes nothing.
+// Commit (a new file beside it, then renamed). It is not synced: the lists come
+// from the server again whenever a file cannot be read, so a sign-in need not
+// wait for the disk. A file whose bytes did not change stays as it is: a login
+// that brings no news writes nothing.
 class CWriteFile {
  public:
   CWriteFile(const std::string& folder, const FileKind& kind, const CString& sessionType)
@@ -154,7 +156,8 @@ class CWriteFile {
   void Commit() {
     const std::string& bytes = m_stream->Bytes();
     if (Unchanged(bytes)) return;
-    if (zav::WriteFileAtomically(m_path, bytes, 0600) != 0) throw FileError("Fehler beim Speichern der Werte");
+    if (zav::WriteFileAtomically(m_path, bytes, 0600, zav::FileDurability::RebuildableCache) != 0)
+      throw FileError("Fehler beim Speichern der Werte");
   }
 
  private:

@@ -129,7 +129,11 @@ TEST_F(ValueListTest, DamagedFilesAreFetchedAgain) {
   otherVersion[5] = '2';
   std::string hostileCount = whole;
   hostileCount.replace(20, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+  // The files are written without waiting for the disk, so after a crash one
+  // may also be empty or hold blocks that were never written.
   const Damage damages[] = {
+      {"empty, as a crash can leave a file not yet on disk", std::string(), u""},
+      {"zeros where the content was never written", std::string(whole.size(), '\0'), u""},
       {"cut in the middle", whole.substr(0, whole.size() / 2), u""},
       {"one byte short", whole.substr(0, whole.size() - 1), u""},
       {"bytes behind the last record", whole + "x", u"Das Wertelisten-File ist unvollständig"},

@@ -209,7 +209,7 @@ bool CZavServer::OpenUsers(const ServerOptions& options) {
 HttpHooks CZavServer::Hooks(Port port) {
   HttpHooks hooks;
   hooks.route = [this, port](const HttpRequest& r) {
-    if (CProtocolEndpoint::WaitsForCancel(port, r)) {
+    if (CProtocolEndpoint::WaitsForCancel(port, r) || m_endpoint->IsHeldBack(port, r)) {
       static std::atomic<std::uint64_t> next{0};
       return HttpRoute{m_searchPool.get(), (std::uint64_t{1} << 63) | next++};
     }

@@ -215,6 +215,11 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // and left to end on its own; the connection's destructor waits for it.
   // Called on the poller thread itself it only asks.
   bool StopPoller(std::chrono::milliseconds limit = kPollerStopLimit);
+  // As StopPoller, but the wake event and the queue stay until the stop: for
+  // a sign-out, whose releases still queue events and wake the poller, and
+  // which must not wait for a poll in flight (the poller holds the list lock
+  // across its call) nor see its answer reach a released search.
+  bool EndPollerRun(std::chrono::milliseconds limit = kPollerStopLimit);
   // Stops the poller and waits for every one that outlasted a stop: for the
   // connection's end, which no poller may outlive.
   void StopPollerForGood();
@@ -353,6 +358,9 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // Orders starts and stops of the poller between threads.
   std::recursive_mutex m_PollerControlLock;
   void JoinEndedLingeringPollers();
+  // On the poller thread: asks its own run to stop (true), for it cannot wait for itself.
+  bool AskOwnRunToStop();
+  bool EndPollerRunLocked(std::chrono::milliseconds limit);
   void NudgePoller();
   // Login, globals, research clients 0 to 7.
   std::array<std::mutex, 10> m_ClientLocks;

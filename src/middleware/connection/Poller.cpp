@@ -20,6 +20,11 @@ bool RunPoll(PollContext& context, const char16_t* procedure, const char16_t* li
   if (!context.connection || !context.client) return true;
   CConnection& connection = *context.connection;
   CFuncPtr& log = connection.m_Log;
+  // A stopped run asks nothing more, and an answer that comes after the stop
+  // (a sign-out cancels the call in flight) is dropped unread: the searches
+  // it speaks of may be released by now.
+  auto stopped = [&] { return context.run && context.run->StopRequested(); };
+  if (stopped()) return true;
   try {
     RpcErrorStatus status;
     int rc = 0;
@@ -29,6 +34,10 @@ bool RunPoll(PollContext& context, const char16_t* procedure, const char16_t* li
       rc = call(status);
       connection.TraceRpcCall(RpcClientPoller, procedure, rc);
       log.TimestampLog(u"stop %s", procedure);
+    }
+    if (stopped()) {
+      log.PollerLog(u"[poller] %s dropped: the poller stops\n", lineName);
+      return true;
     }
     if (rc != 0) {
       if (!context.report) return false;

@@ -46,17 +46,35 @@ bool CConnection::SignalPoller() {
   return false;
 }
 
-bool CConnection::StopPoller(std::chrono::milliseconds limit) {
+bool CConnection::AskOwnRunToStop() {
   // The poller cannot wait for itself (a handler of one of its events): its
   // run is asked, and it ends when the handler returns; the next stop from
   // another thread joins it. Asked of the registry, not of the id StartPoller
   // keeps: a handler of the first poll may run before StartPoller has stored it.
-  if (CPollerRun* own = CPollerRun::OfThisThread(); own && m_ThreadHandler.IsRegisteredThread(m_PollerThreadKey)) {
-    own->RequestStop();
-    if (m_PollerEventOwner) m_PollerEventOwner->SetEvent();
-    return false;
-  }
+  CPollerRun* own = CPollerRun::OfThisThread();
+  if (!own || !m_ThreadHandler.IsRegisteredThread(m_PollerThreadKey)) return false;
+  own->RequestStop();
+  if (m_PollerEventOwner) m_PollerEventOwner->SetEvent();
+  return true;
+}
+
+bool CConnection::StopPoller(std::chrono::milliseconds limit) {
+  if (AskOwnRunToStop()) return false;
   std::lock_guard control(m_PollerControlLock);
+  const bool ended = EndPollerRunLocked(limit);
+  if (!m_PollerEventOwner) return ended; // none started, or stopped already
+  m_PollerEventOwner.reset();
+  m_PollEventList.Clear();
+  return ended;
+}
+
+bool CConnection::EndPollerRun(std::chrono::milliseconds limit) {
+  if (AskOwnRunToStop()) return false;
+  std::lock_guard control(m_PollerControlLock);
+  return EndPollerRunLocked(limit);
+}
+
+bool CConnection::EndPollerRunLocked(std::chrono::milliseconds limit) {
   JoinEndedLingeringPollers();
   if (!m_PollerRun) return true;
   m_PollerRun->RequestStop();
@@ -74,8 +92,6 @@ bool CConnection::StopPoller(std::chrono::milliseconds limit) {
   m_PollerRun.reset();
   m_PollerInUse = !m_LingeringPollers.empty();
   m_PollerParked = m_PollerHost != nullptr;
-  m_PollerEventOwner.reset();
-  m_PollEventList.Clear();
   return ended;
 }
 

@@ -254,6 +254,10 @@ HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
   return zav::com::Guard([&]() -> HRESULT {
     const LONG stateBefore = m_State;
     m_Disconnecting = true;
+    // The poller ends first, its poll in flight cancelled: it holds the
+    // poll-event list across the call, which giving the alarm search back
+    // changes, and a late answer must not reach a released search.
+    EndPollerRun();
     ReleaseSucheAlarm(true);
     ForgetNevoConnection();
     CComPtr<IZavDefinitionAlarm> definition;

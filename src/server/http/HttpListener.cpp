@@ -105,6 +105,7 @@ struct CHttpListener::State {
   // Requests on a worker pool, whose connections are suspended.
   std::mutex mutex;
   std::condition_variable allResumed;
+  std::condition_variable stopped;
   unsigned suspended = 0;
   bool stopping = false;
 
@@ -115,7 +116,11 @@ struct CHttpListener::State {
     } catch (const std::exception&) {
       out = HttpResponse{500, "internal error\n"};
     }
-    if (out.delayMilliseconds) std::this_thread::sleep_for(std::chrono::milliseconds(out.delayMilliseconds));
+    if (out.delayMilliseconds) {
+      // A stopping server does not wait out the delays it adds.
+      std::unique_lock lock(mutex);
+      stopped.wait_for(lock, std::chrono::milliseconds(out.delayMilliseconds), [this] { return stopping; });
+    }
     return out;
   }
 
@@ -282,6 +287,7 @@ CHttpListener::~CHttpListener() {
     // be stopped while a connection is suspended.
     std::unique_lock lock(m_state->mutex);
     m_state->stopping = true;
+    m_state->stopped.notify_all();
     m_state->allResumed.wait(lock, [this] { return m_state->suspended == 0; });
   }
   MHD_stop_daemon(m_state->daemon);

@@ -116,10 +116,24 @@ std::uint64_t CProtocolEndpoint::WorkKey(const HttpRequest& request) {
   return head ? RpcLoadLe32(head->data() + kSessionOffset) : 0;
 }
 
+namespace {
+
+RpcInterface InterfaceOf(Port port, const HttpRequest& request) {
+  return port == Port::Research ? RpcInterface::Reche
+         : request.path.find("zav_globals") != std::string::npos ? RpcInterface::Globals
+                                                                 : RpcInterface::Login;
+}
+
+} // namespace
+
+bool CProtocolEndpoint::IsHeldBack(Port port, const HttpRequest& request) {
+  if (request.method != "POST") return false;
+  const std::string procedure = ProcedureName(InterfaceOf(port, request), request.body);
+  return procedure != "r_GetExtAttachmentInfo" && m_core.Faults().PlanFor(procedure).delayMilliseconds > 0;
+}
+
 HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, const HttpRequest& request) {
-  const RpcInterface iface = port == Port::Research ? RpcInterface::Reche
-                             : request.path.find("zav_globals") != std::string::npos ? RpcInterface::Globals
-                                                                                     : RpcInterface::Login;
+  const RpcInterface iface = InterfaceOf(port, request);
   HttpResponse response;
   if (request.method != "POST") {
     // The one thing fetched without a call: the update package.

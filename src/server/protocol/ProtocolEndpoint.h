@@ -36,6 +36,10 @@ class CProtocolEndpoint {
   // too, but each under a key of its own, so that waiting requests of one
   // session and the cancel do not queue behind each other.
   static bool WaitsForCancel(Port port, const HttpRequest& request);
+  // A request the fault switches hold back: under a key of its own on the
+  // worker pool as well, so that its wait stalls none of the other
+  // connections its connection thread serves.
+  bool IsHeldBack(Port port, const HttpRequest& request);
 
  private:
   const zav::rpc::CRpcDispatcher& LoginDispatcher(const std::string& address);

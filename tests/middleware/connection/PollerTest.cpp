@@ -264,6 +264,37 @@ TEST_F(PollerTest, SearchAndAlarmHitsGoToTheConnectionAndAskForTheHandshake) {
   EXPECT_EQ(connection->newTreffer.size(), 2u);
 }
 
+// A sign-out stops the run while its call is in flight: what the server
+// answers then speaks of searches that may be released, and a failure then
+// is the stop's own doing.
+TEST_F(PollerTest, AnAnswerAfterTheStopIsDroppedAndAStoppedRunAsksNothing) {
+  Poller().rechercheHits = {{3, 10, 12}};
+  Poller().alarmHits = {{u"Filter", u"Agentur", 5, 9}};
+  Poller().scripts[u"r_PollingEvent"].rc = 36;
+  const auto poll = [&](bool (*handler)(PollContext&), CPollerRun& run) {
+    PollContext context = Context(true); // a failure would be reported
+    context.run = &run;
+    EXPECT_TRUE(handler(context));
+    EXPECT_FALSE(context.handshake);
+  };
+  for (bool (*handler)(PollContext&) : {&PollRecherchen, &PollAlarm, &PollCheck}) {
+    CPollerRun run;
+    Poller().onCall = [&](const std::u16string&) { run.RequestStop(); };
+    poll(handler, run);
+  }
+  EXPECT_TRUE(connection->newTreffer.empty());
+  EXPECT_TRUE(connection->alarms.empty());
+  EXPECT_TRUE(connection->checks.empty());
+  EXPECT_TRUE(connection->errors.empty());
+  EXPECT_EQ(Poller().Calls(u"r_PollingRecherchen"), 1);
+
+  Poller().onCall = nullptr;
+  CPollerRun stopped;
+  stopped.RequestStop();
+  poll(&PollRecherchen, stopped);
+  EXPECT_EQ(Poller().Calls(u"r_PollingRecherchen"), 1);
+}
+
 TEST_F(PollerTest, ClusterPollAsksAgainInASecondUntilReady) {
   CPollEvent event(PollingEventCluster, 0, 1, 9, true);
   PollContext context = Context();

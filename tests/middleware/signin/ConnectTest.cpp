@@ -276,7 +276,7 @@ TEST(SessionStartupTest, AFatalErrorEndsTheSignInWithItsMessageAndNoRepair) {
 INSTANTIATE_TEST_SUITE_P(HttpAndHttps, ConnectTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Https" : "Http"; });
 
-TEST(DisConnectTest, APollCallInFlightIsCancelledSoThePollerHasEndedOnReturn) {
+TEST(DisConnectTest, APollHeldByTheServerIsCancelledSoTheSignOutEndsBeforeItsAnswer) {
   CTestServer server(false, [](zav::server::ServerOptions& o) {
     o.limits.threads = 4;
     o.protocol.pollingIntervalSeconds = 1;
@@ -284,13 +284,20 @@ TEST(DisConnectTest, APollCallInFlightIsCancelledSoThePollerHasEndedOnReturn) {
   CSignIn s(server);
   const std::size_t threadsBefore = ThreadCount();
   ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
-  // The next poll hangs longer than a plain wait for the poller would last;
-  // the server counts it as it comes in, before its answer is held back.
-  server.Core().Faults().Set({zav::server::FaultKind::Slow, "r_PollingEvent", 0, "", 12000});
+  // The next poll is held far longer than any wait of the sign-out; the
+  // server counts it as it comes in, before its answer is held back. The
+  // poller holds the poll-event list across that call, and giving the alarm
+  // search back changes the list.
+  constexpr unsigned kHoldMs = 30000;
+  server.Core().Faults().Set({zav::server::FaultKind::Slow, "r_PollingEvent", 0, "", kHoldMs});
   const std::int64_t polls = server.Core().Counters().Calls("r_PollingEvent");
   ASSERT_TRUE(WaitFor([&] { return server.Core().Counters().Calls("r_PollingEvent") > polls; }));
+  const auto held = std::chrono::steady_clock::now();
   ErrorLevel level = None;
   ASSERT_EQ(s.connection->DisConnect(&level), S_OK);
+  EXPECT_LT(std::chrono::steady_clock::now(), held + std::chrono::milliseconds(kHoldMs)) << "the sign-out waited for the held poll";
+  EXPECT_EQ(s.State(), NotConnected);
+  EXPECT_FALSE(s.Saw(u"ErrorCallback"));
   EXPECT_FALSE(s.connection->m_PollerInUse) << "the poller ended with DisConnect";
   EXPECT_LE(ThreadCount(), threadsBefore + 1) << "only the poller's parked thread is left";
   server.Core().Faults().Clear();

@@ -281,8 +281,8 @@ class GrowSink {
   BYTE* p;    // the write position where the walk handed it over
   BYTE* end;  // of the main part as it is now
 
-  // What a text's in-line copy may write from its start: count, pad byte, eight
-  // chunks and the terminator's four-byte store.
+  // Room enough for what a text's in-line copy may write from its start: count,
+  // pad byte, the in-line chunks and the terminator's four-byte store.
   static constexpr std::size_t kTextReserve = 260;
 
   bool Ids() const { return false; }
@@ -326,9 +326,10 @@ class GrowSink {
   // bytes of room left behind it; limit is end as the caller holds it. Its
   // characters are copied 32 bytes at a time until the terminator shows among
   // them; the copy runs ahead into the room behind, which later writes cover.
-  // Where the text starts at least 256 bytes before its page's end and the room
-  // holds kTextReserve and `keep`, the first eight chunks run in line against a
-  // constant bound. A longer text, one nearer the page's end (where reading ahead
+  // Where the text starts at least 160 bytes before its page's end and the room
+  // holds kTextReserve and `keep`, the first five chunks run in line against a
+  // constant bound (a hit's titles, previews and markers end in them; the
+  // shorter the run, the fewer texts start too near their page's end for it). A longer text, one nearer the page's end (where reading ahead
   // could fault) or the room's goes on out of line; a long one (its count takes
   // five bytes) is measured first there. Null when the message cannot grow.
   [[gnu::always_inline]] BYTE* Text(BYTE* q, BYTE* limit, const void* text, std::size_t keep) {
@@ -357,7 +358,7 @@ class GrowSink {
  private:
 #if defined(ZAV_TEXT_IN_ONE_PASS)
   static constexpr std::size_t kChunk = 32;
-  static constexpr std::size_t kShortBytes = 8 * kChunk;
+  static constexpr std::size_t kShortBytes = 5 * kChunk;
   // Behind the characters: the terminator's store of four bytes.
   static constexpr std::size_t kTail = 4;
   // The chunks a short text's terminator may be in (its count takes one byte).

@@ -57,7 +57,7 @@ std::u16string Letters(std::size_t units) {
 
 // Every length up to past the five-byte count from 254 units on (so every
 // place of the terminator in the copy's chunks of 16 units and past its short
-// run of 128), both parities of the start, texts in pool memory one behind
+// run of 80), both parities of the start, texts in pool memory one behind
 // another, which puts some near the end of a page and some near the room's.
 TEST(WireGrownMessage, TextsOfEveryLengthAroundTheBoundariesAsMeasured) {
   std::vector<std::size_t> lengths;
@@ -123,7 +123,8 @@ TEST(WireGrownMessage, TextNearThePageEndIsNotReadPast) {
   };
   const Case cases[] = {{0, 1},     {1, 2},     {5, 6},     {15, 16},   {16, 17},   {40, 41},   {127, 128},
                         {128, 129}, {200, 201}, {253, 254}, {300, 301}, {10, 127},  {10, 128},  {10, 129},
-                        {100, 128}, {100, 140}, {126, 129}, {127, 130}, {140, 200}, {250, 500}};
+                        {100, 128}, {100, 140}, {126, 129}, {127, 130}, {140, 200}, {250, 500},
+                        {79, 80},   {80, 81},   {10, 79},   {10, 80},   {10, 81},   {78, 81},   {90, 100}};
   for (const auto [units, startBeforeEnd] : cases) {
     SCOPED_TRACE(testing::Message() << units << " units from " << startBeforeEnd << " before the end");
     ExpectGrownAsMeasured(pages.End(1) - startBeforeEnd, units);
@@ -144,7 +145,8 @@ TEST(WireGrownMessage, TextGoingOnIntoTheNextPageIsCopiedWhole) {
   // the short run; terminators on the next page's first unit, inside and behind
   // its first chunk, and texts too long for a one-byte count.
   const Case cases[] = {{1, 1},     {16, 15},   {17, 16},  {20, 17},   {17, 17},   {40, 20},   {100, 64},
-                        {127, 100}, {128, 127}, {150, 128}, {200, 129}, {253, 200}, {254, 200}, {400, 129}};
+                        {127, 100}, {128, 127}, {150, 128}, {200, 129}, {253, 200}, {254, 200}, {400, 129},
+                        {80, 79},   {90, 80},   {100, 81},  {120, 90}};
   for (const auto [units, startBeforeEnd] : cases) {
     SCOPED_TRACE(testing::Message() << units << " units from " << startBeforeEnd << " before the page's end");
     ExpectGrownAsMeasured(pages.End(1) - startBeforeEnd, units);

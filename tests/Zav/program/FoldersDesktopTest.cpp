@@ -184,7 +184,7 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   Search(kTerm);
   ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 0 shows"); })) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("issue62-hits.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-hits.png")));
 
   // The folder manager: Extras, Edit folders.
   display.Xdotool("windowfocus --sync " + window);
@@ -194,7 +194,7 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   std::string manager;
   ASSERT_TRUE(WaitForWindow("Ablagen verwalten", manager)) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("issue62-folder-manager.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-folder-manager.png")));
   Key("Escape");
 
   // A colleague sends a folder: the poll brings the question.
@@ -210,7 +210,7 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   std::string received;
   ASSERT_TRUE(WaitForWindow("Neue Ablage empfangen", received)) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("issue62-received-folder.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-received-folder.png")));
   // "Accept and rename", then the name of his own for it.
   Key("Tab");
   Key("space");
@@ -225,7 +225,7 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   })) << anna.Log();
   EXPECT_FALSE(Data().Folder("demo", "Presse"));
   ASSERT_TRUE(Settled("folders-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("issue62-received-tab.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-received-tab.png")));
 
   // The folder with a message the user may not see: its tab warns.
   display.Xdotool("windowfocus --sync " + window);
@@ -234,7 +234,7 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   Key("a");
   ASSERT_TRUE(WaitForWindow("Ablagen verwalten", manager)) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("issue62-folder-manager-2.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-folder-manager-2.png")));
   const auto click = [&](int x, int y) {
     display.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   };
@@ -242,15 +242,15 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   click(773, 263); // Open
   ASSERT_TRUE(zav->WaitFor([&] { return Logged("Search tab 5"); })) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("issue62-storage-warning.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-storage-warning.png")));
   Key("Return");
   ASSERT_TRUE(Settled("folders-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("issue62-storage-tab.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-storage-tab.png")));
   // Its hit with a PDF: the attachment pane beside the text lists it.
   click(300, 178);
   ASSERT_TRUE(zav->WaitFor([&] { return Logged(std::string("Message pane shows \"") + kWithPdf); })) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("issue62-attachment-pane.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-attachment-pane.png")));
 
   // The folder sent on: the send dialog suggests while the recipient is typed.
   display.Xdotool("windowfocus --sync " + window);
@@ -265,7 +265,7 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   display.Xdotool("type --delay 60 'Ka'");
   ASSERT_TRUE(zav->WaitFor([&] { return Logged("Recipient suggestions for 2 characters:"); })) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("issue62-send-dialog.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-send-dialog.png")));
   // The colleague's login name in full, then Send: the folder waits for him.
   display.Xdotool("key ctrl+a");
   display.Xdotool("type --delay 60 'kollege'");
@@ -275,7 +275,7 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   ASSERT_TRUE(zav->WaitFor([&] { return Data().Folder("kollege", "Akte").has_value(); })) << anna.Log();
   Key("Escape");
   ASSERT_TRUE(Settled("folders-probe.png"));
-  display.Screenshot(Artefact("issue62-after-send.png"));
+  display.Screenshot(Artefact("folders-after-send.png"));
   // He accepts it under a name of his own.
   {
     zavtest::CTestClient colleague(server);
@@ -293,12 +293,12 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   Key("o");
   std::string options;
   const bool optionsShown = WaitForWindow("Optionen", options);
-  if (!optionsShown) display.Screenshot(Artefact("issue62-no-options.png"));
+  if (!optionsShown) display.Screenshot(Artefact("folders-no-options.png"));
   ASSERT_TRUE(optionsShown) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
   display.Xdotool("mousemove 413 188 click 1"); // "Ziehen und Ablegen"
   ASSERT_TRUE(Settled("folders-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("issue62-options.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-options.png")));
   Key("Escape");
 }
 
@@ -314,7 +314,7 @@ TEST_F(FoldersDesktopTest, AHitsPictureVideoAndPdfEachShowInTheirPane) {
   // The hit shows by itself, its picture first, in the pane's single view.
   ASSERT_TRUE(zav->WaitFor([&] { return Logged(std::string("Message pane shows \"") + kWithMedia); })) << anna.Log();
   ASSERT_TRUE(Settled("media-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("issue62-attachment-picture.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-attachment-picture.png")));
   const auto click = [&](int x, int y) {
     display.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   };
@@ -325,7 +325,7 @@ TEST_F(FoldersDesktopTest, AHitsPictureVideoAndPdfEachShowInTheirPane) {
   click(905, 215); // the PDF
   ASSERT_TRUE(zav->WaitFor([&] { return Logged("Attachment pane fetched file 2"); })) << anna.Log();
   ASSERT_TRUE(Settled("media-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("issue62-attachment-pdf.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-attachment-pdf.png")));
   // The viewer warns while the hit list offers it no walk through the hits.
   Key("Return");
   ASSERT_TRUE(Settled("media-probe.png"));
@@ -360,10 +360,10 @@ TEST_F(FoldersDesktopTest, HitsDraggedFromTheListReachAnotherProgramInEveryForma
     DropTarget target(display, texts, "texts", 860, 420, 380, 240);
     ASSERT_TRUE(zav->WaitFor([&] { return target.Has("ready"); })) << "the drop target did not start";
     ASSERT_TRUE(Settled("drag-probe.png"));
-    ASSERT_TRUE(display.Screenshot(Artefact("issue62-drag-target.png")));
+    ASSERT_TRUE(display.Screenshot(Artefact("folders-drag-target.png")));
     drag(target, 1050, 540);
     ASSERT_TRUE(zav->WaitFor([&] { return target.Has("done"); })) << display.State() << "\n" << anna.Log();
-    ASSERT_TRUE(display.Screenshot(Artefact("issue62-drag-dropped.png")));
+    ASSERT_TRUE(display.Screenshot(Artefact("folders-drag-dropped.png")));
     std::map<std::string, std::string> got; // format: bytes
     std::istringstream lines(target.Read("formats.txt"));
     for (std::string line; std::getline(lines, line);) {
@@ -398,7 +398,7 @@ TEST_F(FoldersDesktopTest, HitsDraggedFromTheListReachAnotherProgramInEveryForma
   const std::string name = files.substr(0, files.find('\n'));
   EXPECT_EQ(name.substr(name.size() - 4), ".rtf") << name;
   EXPECT_EQ(target.Read(name).rfind("{\\rtf1", 0), 0u);
-  ASSERT_TRUE(display.Screenshot(Artefact("issue62-drag-folder.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-drag-folder.png")));
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace zavbench {
 
@@ -21,6 +23,26 @@ inline std::string HttpHeaderValue(const std::string& head, const char* name) {
     return head.substr(begin, head.find("\r\n", begin) - begin);
   }
   return {};
+}
+
+// The header lines of a message head (its request or status line left out),
+// each as it came, without its line end.
+inline std::vector<std::string> HttpHeaderLines(const std::string& head) {
+  std::vector<std::string> lines;
+  std::size_t at = head.find("\r\n");
+  while (at != std::string::npos) {
+    const std::size_t begin = at + 2;
+    at = head.find("\r\n", begin);
+    const std::string line = head.substr(begin, at == std::string::npos ? std::string::npos : at - begin);
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Whether a header line has the given name (compared without regard to case).
+inline bool HttpHeaderIs(const std::string& line, const char* name) {
+  const std::size_t length = std::strlen(name);
+  return line.size() > length && line[length] == ':' && ::strncasecmp(line.c_str(), name, length) == 0;
 }
 
 // The length of the first complete message in `bytes` (head and a body of

@@ -1,6 +1,6 @@
 #pragma once
 // A loopback relay between an HTTP client and a server that keeps the
-// requests the client sent (target, content type, body) and the server's
+// requests the client sent (target, header lines, body) and the server's
 // answer to each (as it came, head and body), so that another client can send
 // the very same requests and a fixed-reply server can give the very same
 // answers. Requests are kept in the order in which they were complete; a
@@ -29,6 +29,7 @@ struct RecordedRequest {
   std::uint16_t port = 0; // of the server it went to
   std::string target;
   std::string contentType;
+  std::vector<std::string> headers; // as the client sent them
   std::string body;
   std::string answer; // the whole HTTP answer; empty when none came
 };
@@ -146,6 +147,7 @@ class CRecordingRelay {
       const std::size_t targetStart = head.find(' ') + 1;
       request.target = head.substr(targetStart, head.find(' ', targetStart) - targetStart);
       request.contentType = HttpHeaderValue(head, "Content-Type");
+      request.headers = HttpHeaderLines(head);
       request.body = pending.substr(headEnd + 4, bodyLength);
       pending.erase(0, headEnd + 4 + bodyLength);
       std::lock_guard lock(m_mutex);

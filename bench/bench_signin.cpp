@@ -2,7 +2,7 @@
 // client CPU time of the calling thread per login and per logout (the
 // server's threads and the poller are not counted), the settings-file reads
 // and the procedure calls one login makes. Beside it, in the same iterations,
-// a plain libcurl client sends the same HTTP requests with the same bodies
+// a plain libcurl client sends the same HTTP requests, head lines and bodies
 // (as one sign-in and sign-out sent them through a recording relay) over one
 // reused easy handle with its kept connections, to a server that answers each
 // at once with the answer the real server gave it then: the same bytes both
@@ -133,12 +133,38 @@ size_t KeepAnswer(char* data, size_t size, size_t count, void* answer) {
 // A plain HTTP client: one easy handle, kept between requests. The requests
 // go to the fixed-reply server's port standing in for the port each was sent to.
 class CPlainClient {
+  // The recorded header lines as custom headers; libcurl writes Host and
+  // Content-Length itself, and each header libcurl would add of its own that
+  // the client did not send is switched off ("Name:").
+  static curl_slist* HeadersOf(const zavbench::RecordedRequest& request) {
+    curl_slist* list = nullptr;
+    for (const std::string& line : request.headers)
+      if (!zavbench::HttpHeaderIs(line, "Host") && !zavbench::HttpHeaderIs(line, "Content-Length"))
+        list = curl_slist_append(list, line.c_str());
+    for (const char* own : {"Accept", "Content-Type", "Expect", "User-Agent"}) {
+      bool sent = false;
+      for (const std::string& line : request.headers) sent = sent || zavbench::HttpHeaderIs(line, own);
+      if (!sent) list = curl_slist_append(list, (std::string(own) + ":").c_str());
+    }
+    return list;
+  }
+
+  static std::vector<std::string> WithoutHost(std::vector<std::string> lines) {
+    std::erase_if(lines, [](const std::string& line) { return zavbench::HttpHeaderIs(line, "Host"); });
+    return lines;
+  }
+
+  static int KeepHead(CURL*, curl_infotype type, char* data, size_t size, void* heads) {
+    if (type == CURLINFO_HEADER_OUT) static_cast<std::vector<std::string>*>(heads)->emplace_back(data, size);
+    return 0;
+  }
+
  public:
   CPlainClient(const std::vector<zavbench::RecordedRequest>& requests, const std::map<std::uint16_t, std::uint16_t>& ports)
       : m_easy(curl_easy_init()), m_requests(requests) {
     for (const auto& r : m_requests) {
       m_urls.push_back("http://127.0.0.1:" + std::to_string(ports.at(r.port)) + r.target);
-      m_headers.push_back(curl_slist_append(nullptr, ("Content-Type: " + r.contentType).c_str()));
+      m_headers.push_back(HeadersOf(r));
     }
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, KeepAnswer);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_answer);
@@ -152,6 +178,32 @@ class CPlainClient {
   }
   CPlainClient(const CPlainClient&) = delete;
   CPlainClient& operator=(const CPlainClient&) = delete;
+
+  // Sends every request once and compares the header lines that went out
+  // with the recorded ones (the host's port aside); "" when all are the same.
+  std::string DifferenceFromTheRecordedHeads() {
+    std::vector<std::string> heads;
+    curl_easy_setopt(m_easy, CURLOPT_DEBUGFUNCTION, KeepHead);
+    curl_easy_setopt(m_easy, CURLOPT_DEBUGDATA, &heads);
+    curl_easy_setopt(m_easy, CURLOPT_VERBOSE, 1L);
+    const bool sent = SendAll();
+    curl_easy_setopt(m_easy, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(m_easy, CURLOPT_DEBUGFUNCTION, nullptr);
+    if (!sent) return "a request failed";
+    if (heads.size() != m_requests.size()) return "a request head was not seen";
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+      const std::vector<std::string> plain = WithoutHost(zavbench::HttpHeaderLines(heads[i]));
+      const std::vector<std::string> recorded = WithoutHost(m_requests[i].headers);
+      if (plain != recorded) {
+        std::string text = "request " + std::to_string(i) + " sent:";
+        for (const auto& line : plain) text += " [" + line + "]";
+        text += " recorded:";
+        for (const auto& line : recorded) text += " [" + line + "]";
+        return text;
+      }
+    }
+    return {};
+  }
 
   // Sends every request once; false when one did not get a 200 answer.
   bool SendAll() {
@@ -221,6 +273,11 @@ void BM_ConnectToConnected(benchmark::State& state) {
   std::map<std::uint16_t, std::uint16_t> ports;
   for (auto& [port, list] : answers) ports[port] = fixed.Serve(std::move(list));
   CPlainClient plain(requests, ports);
+  if (const std::string difference = plain.DifferenceFromTheRecordedHeads(); !difference.empty()) {
+    std::fprintf(stderr, "the plain client's requests differ from the recorded ones: %s\n", difference.c_str());
+    state.SkipWithError("the plain client does not send the recorded requests");
+    return;
+  }
   const std::string ini = (root / "Zav.ini").string();
   const char* debugLog = std::getenv("ZAV_BENCH_DEBUG_LOG");
   const bool logged = debugLog && std::string(debugLog) == "1";

@@ -181,10 +181,9 @@ bool CConnection::FreeHttpParams(HttpParams* params) {
 int CConnection::OpenClient(COvClient& client, const HttpParams& params) {
   const std::unique_lock hold = HoldClient(&client);
   // Certificate checks always stay on; a setting may only add a CA file
-  // (such as that of a private server).
-  const CString caFile = CurrentNetworkSettings()->caFile;
-  if (!caFile.IsEmpty())
-    if (CHttpTransport* transport = client.HttpTransport()) transport->SetCaFile(caFile);
+  // (such as that of a private server). It is set at every opening, empty
+  // too: a kept client must not go on trusting a file the settings dropped.
+  if (CHttpTransport* transport = client.HttpTransport()) transport->SetCaFile(CurrentNetworkSettings()->caFile);
   return client.OpenUtf16(params);
 }
 

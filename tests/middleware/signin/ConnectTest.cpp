@@ -305,4 +305,22 @@ TEST(DisConnectTest, APollHeldByTheServerIsCancelledSoTheSignOutEndsBeforeItsAns
   EXPECT_LE(ThreadCount(), threadsBefore);
 }
 
+TEST(SignInTrustTest, ACaFileTakenFromTheSettingsIsTrustedNoLongerOnceItIsRemoved) {
+  CTestServer server(true);
+  CSignIn s(server);
+  ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+  ASSERT_EQ(s.State(), Connected) << "the server's certificate is trusted through the CA file";
+  ErrorLevel level = None;
+  ASSERT_EQ(s.connection->DisConnect(&level), S_OK);
+  // The same user takes the private CA file out of the settings: the next
+  // sign-in trusts only what the system trusts, and so refuses this server.
+  std::string ini = zavtest::ReadFile(s.sandbox.IniPath());
+  const std::size_t line = ini.find("CAFILE=");
+  ASSERT_NE(line, std::string::npos);
+  ini.erase(line, ini.find('\n', line) + 1 - line);
+  s.sandbox.WriteIni(ini);
+  s.Connect(u"demo", u"geheim");
+  EXPECT_NE(s.State(), Connected) << "a CA file no longer in the settings was still trusted";
+}
+
 } // namespace

@@ -406,6 +406,30 @@ void CRegistry::ReadDWORDs(const CString& subKey, const std::vector<CString>& na
   zav::RegQueryDwordValues(parent, subKey.c_str(), plain, values);
 }
 
+void CRegistry::ReadDWORDGroups(std::span<const CString> subKeys, const std::vector<CString>& names,
+                                std::vector<int>& values) {
+  values.resize(std::max(values.size(), subKeys.size() * names.size()));
+  HKEY parent = m_hUserKey ? m_hUserKey : m_hKey;
+  if (!m_bRegistry || parent == nullptr) {
+    // Group by group, as ReadDWORDs reads each.
+    std::vector<int> group;
+    for (std::size_t g = 0; g < subKeys.size(); ++g) {
+      const auto first = values.begin() + static_cast<std::ptrdiff_t>(g * names.size());
+      group.assign(first, first + static_cast<std::ptrdiff_t>(names.size()));
+      ReadDWORDs(subKeys[g], names, group);
+      std::copy(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(names.size()), first);
+    }
+    return;
+  }
+  // Names up to their first terminator, as ReadDWORDs hands them on.
+  std::vector<std::u16string_view> plainKeys, plainNames;
+  plainKeys.reserve(subKeys.size());
+  plainNames.reserve(names.size());
+  for (const CString& key : subKeys) plainKeys.emplace_back(key.c_str());
+  for (const CString& name : names) plainNames.emplace_back(name.c_str());
+  zav::RegQueryDwordValueGroups(parent, plainKeys, plainNames, values);
+}
+
 int CRegistry::DeleteValue(const char16_t* name) {
   if (!m_bRegistry) {
     CString section, key;

@@ -10,6 +10,7 @@
 #include "platform/WinTypes.h"
 
 #include <shared_mutex>
+#include <span>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ class ZAV_EXPORT CRegistry {
   // that is missing keeps what the caller put in. The key is opened once, and
   // not created when it is missing.
   void ReadDWORDs(const CString& subKey, const std::vector<CString>& names, std::vector<int>& values);
+  // ReadDWORDs for several subkeys, with the hive looked at once for all of
+  // them: the values of subKeys[g] are values[g * names.size()] on.
+  void ReadDWORDGroups(std::span<const CString> subKeys, const std::vector<CString>& names, std::vector<int>& values);
 
   virtual int DeleteValue(const char16_t* name);
   virtual int DeleteKey(const char16_t* name);

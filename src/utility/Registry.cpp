@@ -406,17 +406,18 @@ void CRegistry::ReadDWORDs(const CString& subKey, const std::vector<CString>& na
   zav::RegQueryDwordValues(parent, subKey.c_str(), plain, values);
 }
 
-void CRegistry::ReadDWORDGroups(std::span<const CString> subKeys, const std::vector<CString>& names,
+void CRegistry::ReadDWORDGroups(std::span<const CString> subKeys, std::span<const CString> names,
                                 std::vector<int>& values) {
   values.resize(std::max(values.size(), subKeys.size() * names.size()));
   HKEY parent = m_hUserKey ? m_hUserKey : m_hKey;
   if (!m_bRegistry || parent == nullptr) {
     // Group by group, as ReadDWORDs reads each.
+    const std::vector<CString> allNames(names.begin(), names.end());
     std::vector<int> group;
     for (std::size_t g = 0; g < subKeys.size(); ++g) {
       const auto first = values.begin() + static_cast<std::ptrdiff_t>(g * names.size());
       group.assign(first, first + static_cast<std::ptrdiff_t>(names.size()));
-      ReadDWORDs(subKeys[g], names, group);
+      ReadDWORDs(subKeys[g], allNames, group);
       std::copy(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(names.size()), first);
     }
     return;
@@ -574,9 +575,14 @@ std::optional<std::u16string_view> CRegistry::LookUpIniSetting(std::u16string_vi
   // while the files are unchanged, a setting read once is kept.
   KeptSettings* const kept = IniReadsVersion() != 0 ? &t_kept : nullptr;
   if (kept) {
+    // The key is written in place: four appends cost more than the look-up.
     std::u16string& lookupKey = kept->lookupKey;
-    lookupKey.clear();
-    lookupKey.append(flag ? u"1" : u"0").append(section).append(1, u'\n').append(key);
+    lookupKey.resize(section.size() + key.size() + 2);
+    char16_t* out = lookupKey.data();
+    *out++ = flag ? u'1' : u'0';
+    out = std::copy(section.begin(), section.end(), out);
+    *out++ = u'\n';
+    std::copy(key.begin(), key.end(), out);
     if (const auto found = kept->values.find(lookupKey); found != kept->values.end()) {
       if (!found->second) return std::nullopt;
       return std::u16string_view(*found->second);

@@ -49,7 +49,7 @@ class ZAV_EXPORT CRegistry {
   void ReadDWORDs(const CString& subKey, const std::vector<CString>& names, std::vector<int>& values);
   // ReadDWORDs for several subkeys, with the hive looked at once for all of
   // them: the values of subKeys[g] are values[g * names.size()] on.
-  void ReadDWORDGroups(std::span<const CString> subKeys, const std::vector<CString>& names, std::vector<int>& values);
+  void ReadDWORDGroups(std::span<const CString> subKeys, std::span<const CString> names, std::vector<int>& values);
 
   virtual int DeleteValue(const char16_t* name);
   virtual int DeleteKey(const char16_t* name);

@@ -3,7 +3,6 @@
 #include "middleware/rpc/message/RpcStatus.h"
 
 #include <algorithm>
-#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,14 +16,8 @@ LONG PerfLogSize() { return std::max<LONG>(CRegistry::GetPrivateProfileLong(u"ZA
 
 // "VALUE0", "VALUE1" …: the name of a ring's value, read for every client text.
 CString PerfValueName(LONG index) {
-  char16_t digits[12];
-  char16_t* first = std::end(digits);
-  auto rest = index < 0 ? 0ull - static_cast<unsigned long long>(index) : static_cast<unsigned long long>(index);
-  do *--first = static_cast<char16_t>(u'0' + rest % 10);
-  while ((rest /= 10) != 0);
-  if (index < 0) *--first = u'-';
   std::u16string name = u"VALUE";
-  name.append(first, std::end(digits));
+  zav::AppendDecimal(name, index);
   return CString(std::move(name));
 }
 
@@ -257,7 +250,14 @@ LONG CConnection::PerfAverage(CRegistry* registry) {
 std::vector<LONG> CConnection::PerfAverages(CRegistry* registry, std::span<const CString> operations) {
   const LONG n = PerfLogSize();
   std::vector<int> values(operations.size() * static_cast<std::size_t>(n), -1);
-  if (registry) registry->ReadDWORDGroups(operations, PerfValueNames(n), values);
+  if (registry) {
+    // The names of a ring of the usual sizes are made once.
+    constexpr LONG kUsual = 16;
+    static const std::vector<CString> kUsualNames = PerfValueNames(kUsual);
+    const std::vector<CString> longer = n > kUsual ? PerfValueNames(n) : std::vector<CString>();
+    std::span<const CString> names(n > kUsual ? longer : kUsualNames);
+    registry->ReadDWORDGroups(operations, names.first(static_cast<std::size_t>(n)), values);
+  }
   std::vector<LONG> averages;
   averages.reserve(operations.size());
   for (std::size_t i = 0; i < operations.size(); ++i)

@@ -15,8 +15,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <iterator>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -34,16 +32,6 @@ CString ServicePack() {
                              type, data) == ERROR_SUCCESS)
     if (std::optional<std::u16string> text = zav::RegStringOf(type, data)) value = *text;
   return value.IsEmpty() ? CString(u"kein SP") : value;
-}
-
-void AppendDecimal(std::u16string& text, LONG value) {
-  char16_t digits[12];
-  char16_t* first = std::end(digits);
-  auto rest = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  do *--first = static_cast<char16_t>(u'0' + rest % 10);
-  while ((rest /= 10) != 0);
-  if (value < 0) *--first = u'-';
-  text.append(first, std::end(digits));
 }
 
 } // namespace
@@ -106,15 +94,15 @@ CString CZavConnection::ClientInfoText(const CString& clientVersion) {
   text.append(u"|Dx:").append(GetDirectXVersionText().str());
   text.append(u"|Fnt:").append(m_ScreenDpiY >= 120 ? u"Large" : u"Small");
   text.append(u"|Res:");
-  AppendDecimal(text, m_ScreenWidth);
+  zav::AppendDecimal(text, m_ScreenWidth);
   text.append(u"x");
-  AppendDecimal(text, m_ScreenHeight);
+  zav::AppendDecimal(text, m_ScreenHeight);
   text.append(u"|Sock:BSD sockets|Bind:").append(bind.str());
   text.append(u"|Perf:");
-  if (averages[0] > 0) AppendDecimal(text.append(u"PL:"), averages[0]);
-  if (averages[1] > 0) AppendDecimal(text.append(u"PN:"), averages[1]);
+  if (averages[0] > 0) zav::AppendDecimal(text.append(u"PL:"), averages[0]);
+  if (averages[1] > 0) zav::AppendDecimal(text.append(u"PN:"), averages[1]);
   text.append(u"|DA:");
-  AppendDecimal(text, CRegistry::GetPrivateProfileLong(u"INSTALL", u"DISABLEUPDATE", 0));
+  zav::AppendDecimal(text, CRegistry::GetPrivateProfileLong(u"INSTALL", u"DISABLEUPDATE", 0));
   text.append(u"|MW:").append(GetVersionString(nullptr).str());
   text.append(u"|App:").append(clientVersion.str());
   return CString(std::move(text));

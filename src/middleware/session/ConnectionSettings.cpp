@@ -157,7 +157,8 @@ void CZavConnection::ApplyGlobalClientSettings(const std::map<CString, CString>&
     return text && !text->IsEmpty() ? text : nullptr;
   };
   if (const CString* text = nonEmpty(kTrefferAnzahl)) m_TrefferProBlock = AsInteger(*text);
-  if (const CString* text = nonEmpty(kMaxAutoCluster)) m_MaxTrefferAutoClustering = static_cast<ULONG>(AsInteger(*text));
+  if (const CString* text = nonEmpty(kMaxAutoCluster))
+    m_MaxTrefferAutoClustering = static_cast<ULONG>(AsInteger(*text));
   if (const CString* text = nonEmpty(kContextTerms); text && !m_UserContextFromSettings) {
     if (m_UserConceptContexts.empty()) m_UserConceptContexts.push_back(*text);
     else m_UserConceptContexts[0] = *text;

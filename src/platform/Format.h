@@ -70,6 +70,18 @@ class FormatArg {
 std::u16string FormatV(std::u16string_view format, std::span<const FormatArg> args);
 std::string FormatV(std::string_view format, std::span<const FormatArg> args);
 
+// Appends value in decimal, as "%lld" would give it, without the format engine.
+inline void AppendDecimal(std::u16string& text, long long value) {
+  char16_t digits[20];
+  char16_t* first = digits + std::size(digits);
+  const auto magnitude = static_cast<unsigned long long>(value);
+  unsigned long long rest = value < 0 ? 0ull - magnitude : magnitude;
+  do *--first = static_cast<char16_t>(u'0' + rest % 10);
+  while ((rest /= 10) != 0);
+  if (value < 0) *--first = u'-';
+  text.append(first, digits + std::size(digits));
+}
+
 template <typename... Args>
 std::u16string Format(std::u16string_view format, const Args&... args) {
   const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};

@@ -324,14 +324,13 @@ RegistryKey* WalkParts(RegistryKey* key, std::u16string_view subKey) {
   return key;
 }
 
-// For a read of key's subKey in one look (key itself when subKey is empty):
-// the key FindExisting finds, without making its path.
-LONG ReadSubkey(RegistryStore& store, HKEY key, std::u16string_view subKey, RegistryKey*& node) {
-  const bool none = subKey.find_first_not_of(u'\\') == std::u16string_view::npos;
-  OpenKey open;
-  const LONG status = ReadKey(store, key, none ? KEY_QUERY_VALUE : 0, open, node);
-  if (status != ERROR_SUCCESS || none) return status;
-  if ((node = WalkParts(node, subKey))) return ERROR_SUCCESS;
+bool NamesNoSubkey(std::u16string_view subKey) { return subKey.find_first_not_of(u'\\') == std::u16string_view::npos; }
+
+// The key at subKey (which names one) below base, the key of open: the key
+// FindExisting finds, without making its path.
+LONG SubkeyOf(RegistryStore& store, const OpenKey& open, RegistryKey* base, std::u16string_view subKey,
+              RegistryKey*& node) {
+  if ((node = WalkParts(base, subKey))) return ERROR_SUCCESS;
   if (open.root == Root::ClassesRoot) {
     RegistryKey* machine = nullptr;
     if (store.Load(Root::LocalMachine, machine) == ERROR_SUCCESS) {
@@ -341,6 +340,24 @@ LONG ReadSubkey(RegistryStore& store, HKEY key, std::u16string_view subKey, Regi
     }
   }
   return ERROR_FILE_NOT_FOUND;
+}
+
+// For a read of key's subKey in one look (key itself when subKey is empty).
+LONG ReadSubkey(RegistryStore& store, HKEY key, std::u16string_view subKey, RegistryKey*& node) {
+  const bool none = NamesNoSubkey(subKey);
+  OpenKey open;
+  const LONG status = ReadKey(store, key, none ? KEY_QUERY_VALUE : 0, open, node);
+  if (status != ERROR_SUCCESS || none) return status;
+  return SubkeyOf(store, open, node, subKey, node);
+}
+
+void ReadDwords(RegistryKey& node, std::span<const std::u16string_view> names, std::span<int> values) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const RegistryValue* value = node.FindValue(names[i]);
+    if (value && value->type == REG_DWORD && value->data.size() == 4)
+      values[i] = static_cast<int>(static_cast<DWORD>(value->data[0]) | static_cast<DWORD>(value->data[1]) << 8 |
+                                   static_cast<DWORD>(value->data[2]) << 16 | static_cast<DWORD>(value->data[3]) << 24);
+  }
 }
 
 LONG CopyName(std::u16string_view name, LPWSTR buffer, DWORD* size) {
@@ -518,11 +535,24 @@ LONG zav::RegQueryDwordValues(HKEY key, std::u16string_view subKey, std::span<co
   std::lock_guard guard(store.Mutex());
   RegistryKey* node = nullptr;
   if (const LONG status = ReadSubkey(store, key, subKey, node); status != ERROR_SUCCESS) return status;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const RegistryValue* value = node->FindValue(names[i]);
-    if (value && value->type == REG_DWORD && value->data.size() == 4)
-      values[i] = static_cast<int>(static_cast<DWORD>(value->data[0]) | static_cast<DWORD>(value->data[1]) << 8 |
-                                   static_cast<DWORD>(value->data[2]) << 16 | static_cast<DWORD>(value->data[3]) << 24);
+  ReadDwords(*node, names, values);
+  return ERROR_SUCCESS;
+}
+
+LONG zav::RegQueryDwordValueGroups(HKEY key, std::span<const std::u16string_view> subKeys,
+                                   std::span<const std::u16string_view> names, std::span<int> values) {
+  if (values.size() < subKeys.size() * names.size()) return ERROR_INVALID_PARAMETER;
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  // The handle and its hive are looked at once for all the groups.
+  OpenKey open;
+  RegistryKey* base = nullptr;
+  if (const LONG status = ReadKey(store, key, 0, open, base); status != ERROR_SUCCESS) return status;
+  for (std::size_t group = 0; group < subKeys.size(); ++group) {
+    RegistryKey* node = base;
+    if (NamesNoSubkey(subKeys[group]) ? (open.access & KEY_QUERY_VALUE) == KEY_QUERY_VALUE
+                                      : SubkeyOf(store, open, base, subKeys[group], node) == ERROR_SUCCESS)
+      ReadDwords(*node, names, values.subspan(group * names.size(), names.size()));
   }
   return ERROR_SUCCESS;
 }

@@ -101,6 +101,13 @@ ZAV_EXPORT LONG RegSetDwordValues(HKEY key, const std::vector<std::pair<std::u16
 ZAV_EXPORT LONG RegQueryDwordValues(HKEY key, std::u16string_view subKey, std::span<const std::u16string_view> names,
                                     std::span<int> values);
 
+// RegQueryDwordValues for several subkeys of key in one look at the hive: the
+// values of subKeys[g] are values[g * names.size()] on, each read as
+// RegQueryDwordValues reads it; a group whose subkey cannot be read keeps
+// what its values held.
+ZAV_EXPORT LONG RegQueryDwordValueGroups(HKEY key, std::span<const std::u16string_view> subKeys,
+                                         std::span<const std::u16string_view> names, std::span<int> values);
+
 // Reads one value of key's subKey (key itself when subKey is empty) in one
 // look at the hive: what opening the subkey and querying the value would see.
 ZAV_EXPORT LONG RegQueryValueOnce(HKEY key, std::u16string_view subKey, std::u16string_view name, DWORD& type,

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,17 +49,16 @@ CString Capped(std::u16string value) {
 
 // The default as the platform's profile read hands it back: cut to the
 // buffer, trailing blanks dropped.
-CString DefaultAsRead(const CString& defaultValue) {
+CString DefaultAsRead(std::u16string_view given) {
   // Most defaults are short and end in no blank: handed back as they are.
-  const std::u16string& given = defaultValue.str();
-  if (given.size() < kIniValueCapacity && (given.empty() || given.back() != u' ')) return defaultValue;
-  std::u16string text = Capped(defaultValue.str()).str();
+  if (given.size() < kIniValueCapacity && (given.empty() || given.back() != u' ')) return CString(given);
+  std::u16string text = Capped(std::u16string(given)).str();
   while (!text.empty() && text.back() == u' ') text.pop_back();
   return CString(std::move(text));
 }
 
-std::optional<CString> ReadIniValue(const CString& file, const CString& section, const CString& key) {
-  auto value = zav::ReadProfileString(file.str(), section.str(), key.str());
+std::optional<CString> ReadIniValue(const CString& file, std::u16string_view section, std::u16string_view key) {
+  auto value = zav::ReadProfileString(file.str(), section, key);
   if (!value) return std::nullopt;
   return Capped(std::move(*value));
 }
@@ -68,13 +68,22 @@ std::optional<CString> ReadIniValue(const CString& file, const CString& section,
 // and checking the files once a call (a stat each) costs less than reading
 // each of them again. What a read finds depends only on the file names and
 // their contents, so the kept values hold while both do.
+// Look-up keys are compared as bytes: the standard comparison of UTF-16
+// strings goes code unit by code unit.
+struct SameKey {
+  bool operator()(const std::u16string& a, const std::u16string& b) const noexcept {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+  }
+};
+
 struct KeptSettings {
   unsigned long scope = 0;  // the scope that last checked the files
   unsigned long writes = 0; // settings writes in the process by then
   std::array<CString, 4> names;
   std::array<std::shared_ptr<const zav::ProfileDocument>, 4> documents;
-  std::unordered_map<std::u16string, std::optional<std::u16string>> values;
+  std::unordered_map<std::u16string, std::optional<std::u16string>, std::hash<std::u16string>, SameKey> values;
   unsigned long version = 0; // changes with every forgetting of the values
+  std::u16string lookupKey;  // the key of the read under way, built in place
 };
 thread_local KeptSettings t_kept;
 constexpr std::size_t kMaxKeptSettings = 4096;
@@ -397,6 +406,31 @@ void CRegistry::ReadDWORDs(const CString& subKey, const std::vector<CString>& na
   zav::RegQueryDwordValues(parent, subKey.c_str(), plain, values);
 }
 
+void CRegistry::ReadDWORDGroups(std::span<const CString> subKeys, std::span<const CString> names,
+                                std::vector<int>& values) {
+  values.resize(std::max(values.size(), subKeys.size() * names.size()));
+  HKEY parent = m_hUserKey ? m_hUserKey : m_hKey;
+  if (!m_bRegistry || parent == nullptr) {
+    // Group by group, as ReadDWORDs reads each.
+    const std::vector<CString> allNames(names.begin(), names.end());
+    std::vector<int> group;
+    for (std::size_t g = 0; g < subKeys.size(); ++g) {
+      const auto first = values.begin() + static_cast<std::ptrdiff_t>(g * names.size());
+      group.assign(first, first + static_cast<std::ptrdiff_t>(names.size()));
+      ReadDWORDs(subKeys[g], allNames, group);
+      std::copy(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(names.size()), first);
+    }
+    return;
+  }
+  // Names up to their first terminator, as ReadDWORDs hands them on.
+  std::vector<std::u16string_view> plainKeys, plainNames;
+  plainKeys.reserve(subKeys.size());
+  plainNames.reserve(names.size());
+  for (const CString& key : subKeys) plainKeys.emplace_back(key.c_str());
+  for (const CString& name : names) plainNames.emplace_back(name.c_str());
+  zav::RegQueryDwordValueGroups(parent, plainKeys, plainNames, values);
+}
+
 int CRegistry::DeleteValue(const char16_t* name) {
   if (!m_bRegistry) {
     CString section, key;
@@ -534,29 +568,49 @@ unsigned long CRegistry::IniReadsVersion() {
   return kept ? kept->version : 0;
 }
 
-CString CRegistry::GetPrivateProfileStringEx(CString section, CString key, CString defaultValue, int flag) {
+std::optional<std::u16string_view> CRegistry::LookUpIniSetting(std::u16string_view section, std::u16string_view key,
+                                                               int flag, std::optional<CString>& read, bool& noFile) {
   // Components read the same settings again and again (every client they
   // open asks for the network settings): within a call, and from call to call
   // while the files are unchanged, a setting read once is kept.
   KeptSettings* const kept = IniReadsVersion() != 0 ? &t_kept : nullptr;
-  thread_local std::u16string memo;
   if (kept) {
-    memo.clear();
-    memo.append(flag ? u"1" : u"0").append(section.str()).append(1, u'\n').append(key.str());
-    if (const auto found = kept->values.find(memo); found != kept->values.end())
-      return found->second ? CString(*found->second) : DefaultAsRead(defaultValue);
+    // The key is written in place: four appends cost more than the look-up.
+    std::u16string& lookupKey = kept->lookupKey;
+    lookupKey.resize(section.size() + key.size() + 2);
+    char16_t* out = lookupKey.data();
+    *out++ = flag ? u'1' : u'0';
+    out = std::copy(section.begin(), section.end(), out);
+    *out++ = u'\n';
+    std::copy(key.begin(), key.end(), out);
+    if (const auto found = kept->values.find(lookupKey); found != kept->values.end()) {
+      if (!found->second) return std::nullopt;
+      return std::u16string_view(*found->second);
+    }
   }
   const unsigned long writes = zav::SettingsWrites();
-  bool noFile = false;
-  const std::optional<CString> found = ReadIniSetting(section, key, flag, noFile);
-  if (noFile) return defaultValue;
+  read = ReadIniSetting(section, key, flag, noFile);
+  if (noFile) return std::nullopt;
   // A value read across a write may be older than the write.
   if (kept && kept->writes == writes && zav::SettingsWrites() == writes && kept->values.size() < kMaxKeptSettings)
-    kept->values.emplace(memo, found ? std::optional<std::u16string>(found->str()) : std::nullopt);
-  return found ? *found : DefaultAsRead(defaultValue);
+    kept->values.emplace(kept->lookupKey, read ? std::optional<std::u16string>(read->str()) : std::nullopt);
+  if (!read) return std::nullopt;
+  return std::u16string_view(read->str());
 }
 
-std::optional<CString> CRegistry::ReadIniSetting(const CString& section, const CString& key, int flag, bool& noFile) {
+CString CRegistry::GetPrivateProfileStringEx(std::u16string_view section, std::u16string_view key,
+                                             std::u16string_view defaultValue, int flag) {
+  std::optional<CString> read;
+  bool noFile = false;
+  const std::optional<std::u16string_view> found = LookUpIniSetting(section, key, flag, read, noFile);
+  if (noFile) return CString(defaultValue);
+  if (!found) return DefaultAsRead(defaultValue);
+  if (read) return std::move(*read);
+  return CString(*found);
+}
+
+std::optional<CString> CRegistry::ReadIniSetting(std::u16string_view section, std::u16string_view key, int flag,
+                                                 bool& noFile) {
   CString extFile, mainFile;
   {
     std::shared_lock guard(s_fileNamesMutex);
@@ -565,7 +619,7 @@ std::optional<CString> CRegistry::ReadIniSetting(const CString& section, const C
   }
   // The override INI comes from the server: paths and security keys are the
   // installation's own.
-  if (!extFile.IsEmpty() && !IsLocalOnlySetting(section, key)) {
+  if (!extFile.IsEmpty() && !IsLocalOnlySetting(CString(section), CString(key))) {
     if (auto value = ReadIniValue(extFile, section, key)) return value;
   }
   noFile = mainFile.IsEmpty();
@@ -580,14 +634,20 @@ CString CRegistry::GetPrivateProfileStringExFromFile(CString section, CString ke
   return value ? *value : DefaultAsRead(defaultValue);
 }
 
-LONG CRegistry::GetPrivateProfileLong(CString section, CString key, LONG defaultValue) {
-  CString text = GetPrivateProfileStringEx(section, key, CString(), 1);
-  return text.IsEmpty() ? defaultValue : static_cast<LONG>(ParseProfileNumber(text.str()));
+// A number setting that is missing or empty gives the default.
+LONG CRegistry::GetPrivateProfileLong(std::u16string_view section, std::u16string_view key, LONG defaultValue) {
+  std::optional<CString> read;
+  bool noFile = false;
+  const std::optional<std::u16string_view> text = LookUpIniSetting(section, key, 1, read, noFile);
+  return !text || text->empty() ? defaultValue : static_cast<LONG>(ParseProfileNumber(*text));
 }
 
-unsigned short CRegistry::GetPrivateProfileUShort(CString section, CString key, unsigned short defaultValue) {
-  CString text = GetPrivateProfileStringEx(section, key, CString(), 1);
-  return text.IsEmpty() ? defaultValue : static_cast<unsigned short>(ParseProfileNumber(text.str()) & 0xFFFF);
+unsigned short CRegistry::GetPrivateProfileUShort(std::u16string_view section, std::u16string_view key,
+                                                  unsigned short defaultValue) {
+  std::optional<CString> read;
+  bool noFile = false;
+  const std::optional<std::u16string_view> text = LookUpIniSetting(section, key, 1, read, noFile);
+  return !text || text->empty() ? defaultValue : static_cast<unsigned short>(ParseProfileNumber(*text) & 0xFFFF);
 }
 
 int CRegistry::UpdatePrivateProfileString(CString section, CString key, CString value, CString file) {

@@ -10,7 +10,9 @@
 #include "platform/WinTypes.h"
 
 #include <shared_mutex>
+#include <span>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class ZAV_EXPORT CRegistry {
@@ -45,6 +47,9 @@ class ZAV_EXPORT CRegistry {
   // that is missing keeps what the caller put in. The key is opened once, and
   // not created when it is missing.
   void ReadDWORDs(const CString& subKey, const std::vector<CString>& names, std::vector<int>& values);
+  // ReadDWORDs for several subkeys, with the hive looked at once for all of
+  // them: the values of subKeys[g] are values[g * names.size()] on.
+  void ReadDWORDGroups(std::span<const CString> subKeys, std::span<const CString> names, std::vector<int>& values);
 
   virtual int DeleteValue(const char16_t* name);
   virtual int DeleteKey(const char16_t* name);
@@ -64,7 +69,10 @@ class ZAV_EXPORT CRegistry {
   // Settings the override INI may not set: the installation's folders and
   // key, and every key naming a path, file, folder, key, password, TLS or certificate.
   static bool IsLocalOnlySetting(const CString& section, const CString& key);
-  static CString GetPrivateProfileStringEx(CString section, CString key, CString defaultValue, int flag = 1);
+  // Names are taken as views: most callers pass literals, and a read that the
+  // kept settings answer needs no copy of them.
+  static CString GetPrivateProfileStringEx(std::u16string_view section, std::u16string_view key,
+                                           std::u16string_view defaultValue, int flag = 1);
   // Names what the INI reads of this thread give now: 0 outside a component
   // call; the same number again only while every such read gives what it
   // gave when the number was handed out. What a caller works out from INI
@@ -72,8 +80,9 @@ class ZAV_EXPORT CRegistry {
   static unsigned long IniReadsVersion();
   static CString GetPrivateProfileStringExFromFile(CString section, CString key, CString defaultValue,
                                                    CString file, int flag);
-  static LONG GetPrivateProfileLong(CString section, CString key, LONG defaultValue);
-  static unsigned short GetPrivateProfileUShort(CString section, CString key, unsigned short defaultValue);
+  static LONG GetPrivateProfileLong(std::u16string_view section, std::u16string_view key, LONG defaultValue);
+  static unsigned short GetPrivateProfileUShort(std::u16string_view section, std::u16string_view key,
+                                                unsigned short defaultValue);
   // An empty file means the main INI's name as set. Returns the write's success.
   static int UpdatePrivateProfileString(CString section, CString key, CString value, CString file);
 
@@ -87,7 +96,12 @@ class ZAV_EXPORT CRegistry {
  private:
   // The lookup itself: the override INI, then the main one; noFile when no
   // main INI is set.
-  static std::optional<CString> ReadIniSetting(const CString& section, const CString& key, int flag, bool& noFile);
+  static std::optional<CString> ReadIniSetting(std::u16string_view section, std::u16string_view key, int flag,
+                                               bool& noFile);
+  // The setting's text as the lookup finds it (none when it is missing), kept
+  // or read now into `read`; noFile when no main INI is set.
+  static std::optional<std::u16string_view> LookUpIniSetting(std::u16string_view section, std::u16string_view key,
+                                                             int flag, std::optional<CString>& read, bool& noFile);
   HKEY OpenSubKey(CString& name);
   void CloseSubKey(HKEY key);
   // INI mode: the section and key a value name stands for.

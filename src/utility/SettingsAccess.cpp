@@ -6,15 +6,15 @@
 namespace zav::settings {
 
 CString ReadText(std::u16string_view section, std::u16string_view key, std::u16string_view defaultValue) {
-  return CRegistry::GetPrivateProfileStringEx(CString(section), CString(key), CString(defaultValue), 1);
+  return CRegistry::GetPrivateProfileStringEx(section, key, defaultValue, 1);
 }
 
 LONG ReadLong(std::u16string_view section, std::u16string_view key, LONG defaultValue) {
-  return CRegistry::GetPrivateProfileLong(CString(section), CString(key), defaultValue);
+  return CRegistry::GetPrivateProfileLong(section, key, defaultValue);
 }
 
 USHORT ReadUShort(std::u16string_view section, std::u16string_view key, USHORT defaultValue) {
-  return CRegistry::GetPrivateProfileUShort(CString(section), CString(key), defaultValue);
+  return CRegistry::GetPrivateProfileUShort(section, key, defaultValue);
 }
 
 DWORD ReadRegistryDword(std::u16string_view keyPath, std::u16string_view name, DWORD defaultValue) {

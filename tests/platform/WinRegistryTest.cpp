@@ -318,6 +318,28 @@ TEST_F(WinRegistryTest, AGroupOfDwordsIsReadAsSingleQueriesWouldReadIt) {
   }
   std::vector<int> tooFew(2, -1);
   EXPECT_EQ(zav::RegQueryDwordValues(HKEY_CURRENT_USER, u"Perf\\Login", names, tooFew), ERROR_INVALID_PARAMETER);
+
+  // Several subkeys in one look give what a read of each gives.
+  RegKey search;
+  ASSERT_EQ(search.Create(HKEY_CURRENT_USER, u"Perf\\Search"), ERROR_SUCCESS);
+  search.SetDWORD(u"Value1", 3);
+  const std::u16string_view groups[] = {u"perf\\LOGIN", u"Perf\\Missing", u"\\Perf\\\\search\\", u""};
+  auto readTogether = [&](HKEY parent, LONG status) {
+    std::vector<int> together(16, -1);
+    EXPECT_EQ(zav::RegQueryDwordValueGroups(parent, groups, names, together), status);
+    return together;
+  };
+  const std::vector<int> together = readTogether(HKEY_CURRENT_USER, ERROR_SUCCESS);
+  for (std::size_t g = 0; g < std::size(groups); ++g) {
+    std::vector<int> single(4, -1);
+    zav::RegQueryDwordValues(HKEY_CURRENT_USER, groups[g], names, single);
+    EXPECT_EQ(std::vector<int>(together.begin() + 4 * g, together.begin() + 4 * g + 4), single) << g;
+  }
+  EXPECT_EQ(std::vector<int>(together.begin() + 8, together.begin() + 12), (std::vector<int>{-1, 3, -1, -1}));
+  EXPECT_EQ(readTogether(reinterpret_cast<HKEY>(std::uintptr_t{0x999}), ERROR_INVALID_HANDLE),
+            std::vector<int>(16, -1));
+  EXPECT_EQ(zav::RegQueryDwordValueGroups(HKEY_CURRENT_USER, groups, names, tooFew), ERROR_INVALID_PARAMETER);
+
   // Another process's change of the file is seen by the next group read.
   auto hive = zav::ParseHive(ReadFile(userHive));
   hive.root->FindSubkey(u"Perf")->FindSubkey(u"Login")->SetValue(u"Value2", REG_DWORD, {5, 0, 0, 0});
@@ -326,6 +348,8 @@ TEST_F(WinRegistryTest, AGroupOfDwordsIsReadAsSingleQueriesWouldReadIt) {
   std::vector<int> values(4, -1);
   EXPECT_EQ(zav::RegQueryDwordValues(HKEY_CURRENT_USER, u"Perf\\Login", names, values), ERROR_SUCCESS);
   EXPECT_EQ(values, (std::vector<int>{7, -1, 5, 42}));
+  const std::vector<int> after = readTogether(HKEY_CURRENT_USER, ERROR_SUCCESS);
+  EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + 4), values);
 }
 
 // A read of one look finds what opening the subkey and querying the value

@@ -203,11 +203,22 @@ TEST_F(RegistryTest, NumberParsing) {
     LONG expected;
   } cases[] = {{u"mixed", 12},   {u"letters", 0}, {u"empty", 42},  {u"missing", 42}, {u"minus", -1},
                {u"max", -1},     {u"huge", -1},   {u"spaced", 7},  {u"plus", 5},     {u"negHuge", -1}};
-  for (const auto& c : cases)
-    EXPECT_EQ(CRegistry::GetPrivateProfileLong(u"N", c.key, 42), c.expected) << CString(c.key).ToUtf8();
-  EXPECT_EQ(CRegistry::GetPrivateProfileUShort(u"N", u"short", 1), 70000 & 0xFFFF);
-  EXPECT_EQ(CRegistry::GetPrivateProfileUShort(u"N", u"minus", 1), 65535);
-  EXPECT_EQ(CRegistry::GetPrivateProfileUShort(u"N", u"empty", 1), 1);
+  auto check = [&](const char* when) {
+    for (const auto& c : cases)
+      EXPECT_EQ(CRegistry::GetPrivateProfileLong(u"N", c.key, 42), c.expected) << CString(c.key).ToUtf8() << when;
+    EXPECT_EQ(CRegistry::GetPrivateProfileUShort(u"N", u"short", 1), 70000 & 0xFFFF) << when;
+    EXPECT_EQ(CRegistry::GetPrivateProfileUShort(u"N", u"minus", 1), 65535) << when;
+    EXPECT_EQ(CRegistry::GetPrivateProfileUShort(u"N", u"empty", 1), 1) << when;
+    // A missing or empty text gives the default as the read hands it back.
+    EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"N", u"missing", u"dflt  "), u"dflt") << when;
+    EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"N", u"empty", u"dflt"), u"") << when;
+    EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"N", u"mixed", u"dflt"), u"12abc") << when;
+  };
+  check(" outside a call");
+  // Inside a call the second round is answered by what the first one kept.
+  const zav::SettingsCheckScope call;
+  check(" first in a call");
+  check(" kept in a call");
 }
 
 TEST_F(RegistryTest, IniModeNameSplittingAndReadDWORD) {

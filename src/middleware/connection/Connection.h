@@ -170,6 +170,8 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   void PerfRecordDuration(CRegistry* registry, LONG seconds);
   // Integer average of the recorded durations, -1 for none.
   LONG PerfAverage(CRegistry* registry);
+  // The averages of several operations' rings, read in one look.
+  std::vector<LONG> PerfAverages(CRegistry* registry, std::span<const CString> operations);
   LONG PerfReadValue(CRegistry* registry, const CString& operation, int index);
   // The first count values of the operation's ring (-1 where none is stored), read together.
   std::vector<LONG> PerfReadValues(CRegistry* registry, const CString& operation, LONG count);

@@ -3,6 +3,7 @@
 #include "middleware/rpc/message/RpcStatus.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,28 @@ LONG PerfLogSize() { return std::max<LONG>(CRegistry::GetPrivateProfileLong(u"ZA
 // "VALUE0", "VALUE1" …: the name of a ring's value, read for every client text.
 CString PerfValueName(LONG index) {
   std::u16string name = u"VALUE";
-  for (const char digit : std::to_string(index)) name.push_back(static_cast<char16_t>(digit));
+  zav::AppendDecimal(name, index);
   return CString(std::move(name));
+}
+
+// The names of a ring of count values.
+std::vector<CString> PerfValueNames(LONG count) {
+  std::vector<CString> names;
+  names.reserve(static_cast<std::size_t>(std::max<LONG>(count, 0)));
+  for (LONG i = 0; i < count; ++i) names.push_back(PerfValueName(i));
+  return names;
+}
+
+// Integer average of a ring's values up to its first free one, -1 for none.
+LONG AverageOf(std::span<const int> ring) {
+  LONGLONG sum = 0;
+  LONG count = 0;
+  for (const int value : ring) {
+    if (value == -1) break;
+    sum += value;
+    ++count;
+  }
+  return count ? static_cast<LONG>(sum / count) : -1;
 }
 
 CString PerfValuePath(const CString& operation, int index) {
@@ -220,24 +241,34 @@ LONG CConnection::PerfAverage(CRegistry* registry) {
     std::lock_guard guard(m_BracketLock);
     operation = m_OperationName;
   }
-  LONGLONG sum = 0;
-  LONG count = 0;
-  for (const LONG value : PerfReadValues(registry, operation, PerfLogSize())) {
-    if (value == -1) break;
-    sum += value;
-    ++count;
+  const LONG n = PerfLogSize();
+  std::vector<int> ring(static_cast<std::size_t>(n), -1);
+  if (registry) registry->ReadDWORDs(operation, PerfValueNames(n), ring);
+  return AverageOf(ring);
+}
+
+std::vector<LONG> CConnection::PerfAverages(CRegistry* registry, std::span<const CString> operations) {
+  const LONG n = PerfLogSize();
+  std::vector<int> values(operations.size() * static_cast<std::size_t>(n), -1);
+  if (registry) {
+    // The names of a ring of the usual sizes are made once.
+    constexpr LONG kUsual = 16;
+    static const std::vector<CString> kUsualNames = PerfValueNames(kUsual);
+    const std::vector<CString> longer = n > kUsual ? PerfValueNames(n) : std::vector<CString>();
+    std::span<const CString> names(n > kUsual ? longer : kUsualNames);
+    registry->ReadDWORDGroups(operations, names.first(static_cast<std::size_t>(n)), values);
   }
-  return count ? static_cast<LONG>(sum / count) : -1;
+  std::vector<LONG> averages;
+  averages.reserve(operations.size());
+  for (std::size_t i = 0; i < operations.size(); ++i)
+    averages.push_back(AverageOf(std::span<const int>(values).subspan(i * static_cast<std::size_t>(n),
+                                                                       static_cast<std::size_t>(n))));
+  return averages;
 }
 
 std::vector<LONG> CConnection::PerfReadValues(CRegistry* registry, const CString& operation, LONG count) {
   std::vector<int> values(static_cast<std::size_t>(count), -1);
-  if (registry) {
-    std::vector<CString> names;
-    names.reserve(values.size());
-    for (LONG i = 0; i < count; ++i) names.push_back(PerfValueName(i));
-    registry->ReadDWORDs(operation, names, values);
-  }
+  if (registry) registry->ReadDWORDs(operation, PerfValueNames(count), values);
   return std::vector<LONG>(values.begin(), values.end());
 }
 

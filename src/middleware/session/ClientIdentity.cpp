@@ -76,24 +76,36 @@ CString CZavConnection::ClientInfoText(const CString& clientVersion) {
     const int colon = host.ReverseFind(u':');
     if (colon >= 0) bind += host.Mid(colon + 1);
   }
-  CString perf;
+  // The two duration rings are read in one look; the operation goes on under
+  // the name of the last one, as when they were read one by one.
+  static const CString kRings[] = {u"LOGIN", u"VOZOVOR"};
   const std::shared_ptr<CRegistry> registry = PerfRegistry();
   {
     std::lock_guard guard(m_BracketLock);
-    m_OperationName = u"LOGIN";
+    m_OperationName = kRings[1];
   }
-  if (const LONG login = PerfAverage(registry.get()); login > 0) perf += CString::Formatted(u"PL:%ld", login);
-  {
-    std::lock_guard guard(m_BracketLock);
-    m_OperationName = u"VOZOVOR";
-  }
-  if (const LONG search = PerfAverage(registry.get()); search > 0) perf += CString::Formatted(u"PN:%ld", search);
-  return CString::Formatted(u"Conn:%s|OS:%s|%s|Dx:%s|Fnt:%s|Res:%dx%d|Sock:%s|Bind:%s|Perf:%s|DA:%d|MW:%s|App:%s",
-                            m_FirewallMode ? u"FW" : u"DIR", GetOsVersionText(false).str(), ServicePack().str(),
-                            GetDirectXVersionText().str(), m_ScreenDpiY >= 120 ? u"Large" : u"Small", m_ScreenWidth,
-                            m_ScreenHeight, u"BSD sockets", bind.str(), perf.str(),
-                            CRegistry::GetPrivateProfileLong(u"INSTALL", u"DISABLEUPDATE", 0),
-                            GetVersionString(nullptr).str(), clientVersion.str());
+  const std::vector<LONG> averages = PerfAverages(registry.get(), kRings);
+  // Put together piece by piece: the format engine costs more than the text.
+  std::u16string text;
+  text.reserve(256);
+  text.append(u"Conn:").append(m_FirewallMode ? u"FW" : u"DIR");
+  text.append(u"|OS:").append(GetOsVersionText(false).str());
+  text.append(u"|").append(ServicePack().str());
+  text.append(u"|Dx:").append(GetDirectXVersionText().str());
+  text.append(u"|Fnt:").append(m_ScreenDpiY >= 120 ? u"Large" : u"Small");
+  text.append(u"|Res:");
+  zav::AppendDecimal(text, m_ScreenWidth);
+  text.append(u"x");
+  zav::AppendDecimal(text, m_ScreenHeight);
+  text.append(u"|Sock:BSD sockets|Bind:").append(bind.str());
+  text.append(u"|Perf:");
+  if (averages[0] > 0) zav::AppendDecimal(text.append(u"PL:"), averages[0]);
+  if (averages[1] > 0) zav::AppendDecimal(text.append(u"PN:"), averages[1]);
+  text.append(u"|DA:");
+  zav::AppendDecimal(text, CRegistry::GetPrivateProfileLong(u"INSTALL", u"DISABLEUPDATE", 0));
+  text.append(u"|MW:").append(GetVersionString(nullptr).str());
+  text.append(u"|App:").append(clientVersion.str());
+  return CString(std::move(text));
 }
 
 bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& message, CString& updateUrl) {

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include <filesystem>
 
 namespace {
@@ -122,34 +124,56 @@ bool CZavConnection::ReadGlobalClientSettings() {
   return true;
 }
 
+namespace {
+
+// The global settings a client takes over, in the order they are applied.
+enum GlobalClientSetting : std::size_t {
+  kTrefferAnzahl, kMaxAutoCluster, kContextTerms, kContextSynonyms, kSelfTerminate, kClipboardDays,
+  kToolbar, kPexUrl, kPdfQuality, kFeedbackUrl, kDigest, kGlobalClientSettings
+};
+constexpr std::u16string_view kGlobalClientSettingNames[kGlobalClientSettings] = {
+    u"GET_TREFFER_ANZAHL", u"MAX_AUTO_CLUSTER_TREFFER_ANZAHL", u"CONTEXT_RELATED_SEARCHTERMS",
+    u"CONTEXT_SYNONYMS",   u"SELFTERMINATE_TIMEOUT",           u"CLIPBOARD_HIT_AVAILABLE_DAYS",
+    u"TOOLBAR_WIN",        u"PEX_EINSENDEN_URL",               u"PDF_QUALITY",
+    u"FEEDBACK_URL",       u"DIGEST_AVAILABLE"};
+
+bool SameName(const CString& given, std::u16string_view name) {
+  return given.str().size() == name.size() &&
+         std::memcmp(given.str().data(), name.data(), name.size() * sizeof(char16_t)) == 0;
+}
+
+} // namespace
+
 void CZavConnection::ApplyGlobalClientSettings(const std::map<CString, CString>& settings) {
-  auto value = [&](const char16_t* key) -> const CString* {
-    auto found = settings.find(CString(key));
-    return found == settings.end() ? nullptr : &found->second;
-  };
-  auto nonEmpty = [&](const char16_t* key) -> const CString* {
-    const CString* text = value(key);
+  // One walk through the answer finds every value it holds: a look-up per name
+  // would make a key string for each.
+  const CString* given[kGlobalClientSettings] = {};
+  for (const auto& [name, text] : settings)
+    for (std::size_t i = 0; i < kGlobalClientSettings; ++i)
+      if (SameName(name, kGlobalClientSettingNames[i])) given[i] = &text;
+  auto value = [&](GlobalClientSetting setting) { return given[setting]; };
+  auto nonEmpty = [&](GlobalClientSetting setting) -> const CString* {
+    const CString* text = given[setting];
     return text && !text->IsEmpty() ? text : nullptr;
   };
-  if (const CString* text = nonEmpty(u"GET_TREFFER_ANZAHL")) m_TrefferProBlock = AsInteger(*text);
-  if (const CString* text = nonEmpty(u"MAX_AUTO_CLUSTER_TREFFER_ANZAHL"))
+  if (const CString* text = nonEmpty(kTrefferAnzahl)) m_TrefferProBlock = AsInteger(*text);
+  if (const CString* text = nonEmpty(kMaxAutoCluster))
     m_MaxTrefferAutoClustering = static_cast<ULONG>(AsInteger(*text));
-  if (const CString* text = nonEmpty(u"CONTEXT_RELATED_SEARCHTERMS"); text && !m_UserContextFromSettings) {
+  if (const CString* text = nonEmpty(kContextTerms); text && !m_UserContextFromSettings) {
     if (m_UserConceptContexts.empty()) m_UserConceptContexts.push_back(*text);
     else m_UserConceptContexts[0] = *text;
   }
-  if (const CString* text = nonEmpty(u"CONTEXT_SYNONYMS")) {
+  if (const CString* text = nonEmpty(kContextSynonyms)) {
     if (m_UserConceptContexts.size() < 2) m_UserConceptContexts.push_back(*text);
     else m_UserConceptContexts[1] = *text;
   }
-  if (const CString* text = nonEmpty(u"SELFTERMINATE_TIMEOUT")) m_SelfTerminateTimeout = AsInteger(*text);
-  if (const CString* text = nonEmpty(u"CLIPBOARD_HIT_AVAILABLE_DAYS")) m_AblageDayCount = AsInteger(*text);
-  if (const CString* text = value(u"TOOLBAR_WIN")) ReadToolbarEntries(*text);
-  if (const CString* text = value(u"PEX_EINSENDEN_URL")) m_PexEinsendenUrl = *text;
-  if (const CString* text = value(u"PDF_QUALITY")) ParsePdfQualities(*text);
-  if (const CString* text = value(u"FEEDBACK_URL")) m_FeedbackUrl = *text;
-  if (const CString* text = value(u"DIGEST_AVAILABLE"))
-    m_DigestAvailable = text->IsEmpty() ? 1 : AsInteger(*text) != 0 ? 1 : 0;
+  if (const CString* text = nonEmpty(kSelfTerminate)) m_SelfTerminateTimeout = AsInteger(*text);
+  if (const CString* text = nonEmpty(kClipboardDays)) m_AblageDayCount = AsInteger(*text);
+  if (const CString* text = value(kToolbar)) ReadToolbarEntries(*text);
+  if (const CString* text = value(kPexUrl)) m_PexEinsendenUrl = *text;
+  if (const CString* text = value(kPdfQuality)) ParsePdfQualities(*text);
+  if (const CString* text = value(kFeedbackUrl)) m_FeedbackUrl = *text;
+  if (const CString* text = value(kDigest)) m_DigestAvailable = text->IsEmpty() ? 1 : AsInteger(*text) != 0 ? 1 : 0;
 }
 
 void CZavConnection::ReadToolbarEntries(const CString& text) {

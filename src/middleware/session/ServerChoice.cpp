@@ -38,8 +38,11 @@ std::optional<long> LoadOf(const zavnet::CXParamList& answer) {
 
 void CZavConnection::ReadHosts() {
   m_Hosts.clear();
+  std::u16string key;
   for (int i = 0;; ++i) {
-    const CString host = CRegistry::GetPrivateProfileStringEx(u"NETWORK", CString::Formatted(u"HOST%d", i), u"");
+    key.assign(u"HOST");
+    zav::AppendDecimal(key, i);
+    const CString host = CRegistry::GetPrivateProfileStringEx(u"NETWORK", key, u"");
     if (host.IsEmpty()) break;
     m_Hosts.push_back(host);
   }

@@ -76,7 +76,9 @@ CValueLists& CZavConnection::ValueLists() { return *m_ValueLists; }
 
 void CZavConnection::ApplyPermissions(const std::vector<CString>& keywords) {
   m_Permissions = keywords;
-  auto has = [&](const char16_t* keyword) { return std::ranges::find(keywords, CString(keyword)) != keywords.end(); };
+  auto has = [&](std::u16string_view keyword) {
+    return std::ranges::any_of(keywords, [keyword](const CString& given) { return given.str() == keyword; });
+  };
   m_Permission[kAgenturen] = has(u"AGENTUREN");
   m_Permission[kZeitungen] = has(u"ZEITUNGEN");
   m_Permission[kFirmen] = has(u"FIRMEN");

@@ -292,6 +292,37 @@ TEST_F(SettingsTest, ClientInfoTextDescribesTheInstallation) {
   EXPECT_EQ(connection->m_OperationName, u"VOZOVOR");
 }
 
+// The rings' averages (a ring read up to its first free value), each only
+// when above 0, and numbers with their sign.
+TEST_F(SettingsTest, ClientInfoTextNamesTheAverageDurations) {
+  WithIni("[INSTALL]\nDISABLEUPDATE=-7\n[ZAV]\nPERFLOG=3\n");
+  connection->m_Hosts = {u"zav1.example:8443"};
+  CComPtr<IZavClientDisplay> display;
+  ASSERT_EQ(connection->QueryInterface(&display), S_OK);
+  ASSERT_EQ(display->SetScreen(-1, 1080, 96), S_OK);
+  const std::shared_ptr<CRegistry> rings = connection->PerfRegistry();
+  ASSERT_TRUE(rings);
+  struct Row {
+    std::vector<LONG> login, search;
+    const char16_t* perf;
+  };
+  const Row rows[] = {
+      {{2, 4, 9}, {7, -1, 100}, u"PL:5PN:7"},
+      {{-1, 4, 9}, {12, 13, -1}, u"PN:12"},
+      {{0, 0, 0}, {-1, -1, -1}, u""},
+  };
+  for (const Row& row : rows) {
+    for (int i = 0; i < 3; ++i) {
+      connection->PerfWriteValue(rings.get(), u"LOGIN", i, row.login[i]);
+      connection->PerfWriteValue(rings.get(), u"VOZOVOR", i, row.search[i]);
+    }
+    EXPECT_EQ(connection->ClientInfoText(u"7.1"),
+              CString(u"Conn:DIR|OS:") + GetOsVersionText(false) +
+                  u"|kein SP|Dx:|Fnt:Small|Res:-1x1080|Sock:BSD sockets|Bind:8443|Perf:" + row.perf +
+                  u"|DA:-7|MW:6.8.2|App:7.1");
+  }
+}
+
 TEST_F(SettingsTest, ClientIpAddressIsDottedOrEmpty) {
   const std::string address = connection->ClientIpAddress().ToUtf8();
   if (!address.empty()) {

@@ -17,6 +17,7 @@
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/PaneTitleWnd.h"
 
+#include "uikit/Commands.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
@@ -223,7 +224,17 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
   }
   StoreTabTitles();
   UpdateListTitle(-1);
-  if (suche) setFocus(Qt::OtherFocusReason);
+  if (suche) FocusShownList();
+  // The window's commands (copy, print) follow the new list at once, not at the next focus change.
+  if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window())) router->updateActions();
+}
+
+void CDlgList::FocusShownList() {
+  // As a dialog does, the pane hands the keyboard to its list: the selected row shows in
+  // the focus colours and the window's commands reach the list.
+  CTLControlBase* shown = m_dialog->Active();
+  if (QWidget* list = shown ? shown->GetWnd() : nullptr) list->setFocus(Qt::OtherFocusReason);
+  else setFocus(Qt::OtherFocusReason);
 }
 
 bool CDlgList::MoveSelection(int offset, bool select, HitRef& hit, int& row) {

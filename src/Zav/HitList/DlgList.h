@@ -181,6 +181,8 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   void AfterTrefferArrived(ULONG count);
   // The hit a pending display request names by its message key becomes the current, shown one.
   void SelectRequestedTreffer();
+  // The keyboard goes to the shown presentation of the list (the pane itself without one).
+  void FocusShownList();
   // The balloon that points the user to the extra-features pane, while the option and the pane want it.
   void ShowExtraFeaturesHint();
   // While the image tagging tool runs, a new search repeats the export plug-in's last export.

@@ -61,9 +61,12 @@ LRESULT CDlgList::ShowTreffer(int index, int version, bool show) {
     }
   }
   if (m_dialog->GetCurTrefferIndex() != index) m_dialog->SelectTreffer(index, true);
+  // The shown hit's row stays marked when the keyboard leaves the list.
+  m_dialog->SetCurTreffer(index, false);
   return 1;
 }
 
 void CDlgList::ClearTextPane() {
+  m_dialog->ResetCurSel();
   if (auto* text = PaneAs<ITextPane>(FrameSet().GetDlgText<CFMDialogBase>())) text->SetTreffer(nullptr, true, 0, false, false);
 }

@@ -2,6 +2,7 @@
 // blocks loaded off the user-interface thread, the columns of the search's
 // kind kept when the user changes them, and the events of the search turned
 // into messages of the pane's thread.
+#include "CommandBars/RightToolBar.h"
 #include "FrameManager/AppServices.h"
 #include "HitList/DlgList.h"
 #include "Output/TavexCaller.h"
@@ -17,10 +18,12 @@
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/results/Suche.h"
 #include "support/UiTest.h"
+#include "uikit/Commands.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 
 #include <thread>
@@ -490,6 +493,73 @@ TEST_F(DlgListTest, ThePendingRequestsMessageKeySelectsItsHitWhenTheResultArrive
   auto other = BoundPane(0);
   SetAppServices(nullptr);
   EXPECT_NE(other->ListDialog().GetCurTrefferIndex(), 4) << "no hit has that key: the list starts as ever";
+}
+
+// A new result: the row the list selects is the hit it shows, marked as the current row
+// while the keyboard is elsewhere; a click moves the mark, a cleared message display drops it.
+TEST_F(DlgListTest, TheShownHitsRowIsTheCurrentRowOfTheList) {
+  auto pane = BoundPane(0);
+  CTLControl* list = pane->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GE(list->FocusRowIndex(), 0);
+  EXPECT_EQ(list->CurrentRowIndex(), list->FocusRowIndex());
+  EXPECT_EQ(pane->ListDialog().GetCurSelTreffer(), pane->ListDialog().GetCurTrefferIndex());
+
+  TLTrefferAction show;
+  show.values[0] = 5;
+  show.values[3] = 1;
+  zui::sendAppMessage(pane.get(), WM_TL_TREFFERACTION, ListId(*pane), reinterpret_cast<LPARAM>(&show));
+  EXPECT_EQ(pane->ListDialog().GetCurSelTreffer(), 5);
+  EXPECT_EQ(pane->ListDialog().GetCurTrefferIndex(), 5);
+
+  zui::sendAppMessage(pane.get(), WM_TL_ACTIVATED, ListId(*pane), 1); // no hit shown any more
+  EXPECT_EQ(list->CurrentRowIndex(), -1);
+}
+
+// The list takes the keyboard with its search, as the pane's first control, and the
+// window's commands follow at once, also while the window waits to be active again.
+TEST_F(DlgListTest, ANewSearchGivesTheListTheKeyboardAndUpdatesTheWindowsCommands) {
+  constexpr UINT kCopy = 57634;
+  QWidget window;
+  zui::CommandRouter router(&window);
+  struct ListCommands : zui::CommandTarget {
+    bool onCommand(UINT) override { return false; }
+    bool onUpdateCommand(zui::CmdUI& ui) override {
+      if (!pane) return false;
+      pane->OnUpdateCommand(&ui);
+      return true;
+    }
+    CDlgList* pane = nullptr;
+  } target;
+  router.setChain([&] { return std::vector<zui::CommandTarget*>{&target}; });
+  auto pane = std::make_unique<CDlgList>(&window);
+  pane->SetDisplayMode(0);
+  pane->CreateDlg(&window);
+  target.pane = pane.get();
+  window.resize(600, 400);
+  pane->resize(600, 400);
+  window.show();
+  QAction* copy = router.action(kCopy);
+  router.updateActions();
+  EXPECT_FALSE(copy->isEnabled()); // no search, nothing to copy
+
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  EXPECT_TRUE(copy->isEnabled());
+  // The list's own tool bar as well.
+  QAction* listCopy = nullptr;
+  for (QAction* action : pane->ListDialog().Toolbar2()->actions())
+    if (action->data().toUInt() == tlcmd::Copy) listCopy = action;
+  ASSERT_NE(listCopy, nullptr);
+  EXPECT_TRUE(listCopy->isEnabled());
+  QWidget* list = pane->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(pumpUntil([&] {
+    QApplication::setActiveWindow(&window);
+    pump(10);
+    return QApplication::focusWidget() != nullptr;
+  }));
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  target.pane = nullptr;
 }
 
 TEST_F(DlgListTest, WhileTheImageTaggingToolRunsANewSearchRecallsTheExportPlugin) {

@@ -249,7 +249,10 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
   ASSERT_TRUE(zav->WaitFor([&] { return handedOver() == 1; })) << anna.Log();
   server.Core().Faults().Clear();
   EXPECT_TRUE(zav->WaitFor([&] { return ShownWindows() == 1; }));
-  ASSERT_TRUE(display.Screenshot(Artefact("desktop-go-result.png")));
+  // Without a window manager the main window is not made active again when the wait dialog
+  // closes; given the keyboard back, it shows the shown hit's row in the selection colours.
+  display.Xdotool("windowfocus --sync " + window);
+  ASSERT_TRUE(Settled("desktop-go-result.png"));
   // The worker called the server only after the wait dialog gave the barrier back.
   const std::string log = anna.Log();
   const std::size_t locked = log.find("RACE_DEBUG: CDlgSearchCenter::DoSuche YieldMutex lock");

@@ -207,6 +207,7 @@ void CZavTrefferListeDlg::SetTrefferCount(int count) {
   }
   m_pActive->SetRedraw(redraw);
   m_pActive->Redraw();
+  m_router->updateActions(); // the tool bar's copy, save and print follow the rows
 }
 
 namespace {
@@ -461,6 +462,22 @@ int CZavTrefferListeDlg::SelectTreffer(int searchIndex, bool scroll) {
   return row;
 }
 
+void CZavTrefferListeDlg::SetCurTreffer(int searchIndex, bool scroll) {
+  if (!m_pActive || FullViewShown() || !IsValidTrefferIndex(searchIndex)) return;
+  const int row = RowFromTreffer(searchIndex);
+  if (row >= 0 && row < m_pActive->GetTrefferCount()) m_pActive->SetCurSel(row, scroll);
+}
+
+void CZavTrefferListeDlg::ResetCurSel() {
+  if (m_pActive) m_pActive->ResetCurSel(true);
+}
+
+int CZavTrefferListeDlg::GetCurSelTreffer() const {
+  if (!m_pActive || FullViewShown()) return -1;
+  const int row = m_pActive->GetCurSel();
+  return row >= 0 ? TrefferFromRow(row) : -1;
+}
+
 bool CZavTrefferListeDlg::MoveFocus(int offset, bool select, CComPtr<IZavTreffer>& hit, int& row) {
   hit = nullptr;
   row = -1;
@@ -529,6 +546,7 @@ bool CZavTrefferListeDlg::ConfirmActivation(int hitIndex) {
 void CZavTrefferListeDlg::NotifyDoubleClick() { SendToParent(WM_TL_DOUBLECLICK, 0); }
 
 void CZavTrefferListeDlg::NotifySelectionChanged(int a, int b, int c) {
+  m_router->updateActions(); // the tool bar's commands of the selection follow it
   SendToParent(WM_TL_LISTSTATE, a);
   if (QWidget* parent = parentWidget()) zui::sendAppMessage(parent, WM_TL_SELECTIONSTATE, static_cast<WPARAM>(b), c);
 }

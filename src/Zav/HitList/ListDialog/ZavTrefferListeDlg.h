@@ -352,6 +352,12 @@ class CZavTrefferListeDlg : public QWidget,
   // The search index of the focus row, -1 without one.
   int GetCurTrefferIndex();
   int SelectTreffer(int searchIndex, bool scroll);
+  // The row of the hit the message display shows: the list marks it as its current row
+  // whether or not it has the keyboard. ResetCurSel drops the mark.
+  void SetCurTreffer(int searchIndex, bool scroll);
+  void ResetCurSel();
+  // The search index of the current row, -1 without one.
+  int GetCurSelTreffer() const;
   // The row offset rows from the focused row of the shown presentation (the
   // lowest or highest offset reach the first or last row) and its hit; with
   // select it becomes the current row, shown and announced. False when there is no such row.

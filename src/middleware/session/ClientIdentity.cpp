@@ -97,7 +97,7 @@ CString CZavConnection::ClientInfoText(const CString& clientVersion) {
 }
 
 bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& message, CString& updateUrl) {
-  zavnet::CXParamList params;
+  CLoginRequest params;
   params.Add(u"clientrsidlversion", IdlVersionText());
   params.Add(u"clientname", m_ClientName);
   params.Add(u"clientversion", GetVersionString(nullptr));

@@ -3,14 +3,14 @@
 // (r_GetAuslastung, r_CheckUpdate, r_DoLogin): on the login client, with
 // "end" closing their timing lines.
 #include "middleware/connection/TracedCall.h"
-#include "middleware/session/LoginRequest.h"
+#include "middleware/session/LoginPairs.h"
 #include "middleware/session/ZavConnection.h"
 
 #include <optional>
 
 struct ParamListAnswer {
   CallOutcome outcome;
-  std::optional<zavnet::CXParamList> answer; // none when the server sent no list
+  std::optional<CLoginAnswer> answer; // none when the server sent no list
 };
 
 // traced: the generated traced call, such as zav::trace::Traced_r_DoLogin.

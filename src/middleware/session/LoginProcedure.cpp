@@ -78,8 +78,8 @@ int CZavConnection::DoLogin(const CString& loginName, const CString& password, c
   const int rc = received.outcome.rc;
   if (serverReached && rc == 0) *serverReached = true;
   const bool answered = received.answer.has_value();
-  const zavnet::CXParamList none;
-  const zavnet::CXParamList& answer = answered ? *received.answer : none;
+  const CLoginAnswer none;
+  const CLoginAnswer& answer = answered ? *received.answer : none;
 
   RpcErrorStatus plain = received.outcome.status;
   if (!plain.missing && plain.code == ShowUser) plain.code = Restart;

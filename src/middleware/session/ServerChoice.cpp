@@ -24,7 +24,7 @@ struct HostPick {
 };
 
 // "auslastung" as a number; nullopt when missing or not a number.
-std::optional<long> LoadOf(const zavnet::CXParamList& answer) {
+std::optional<long> LoadOf(const CLoginAnswer& answer) {
   const CString text = answer.GetValue(u"auslastung", u"");
   if (text.IsEmpty()) return std::nullopt;
   const std::string digits = text.ToUtf8();
@@ -91,7 +91,7 @@ int CZavConnection::ChooseHost(LONG& index) {
     LoadQueryParams(query);
     const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_GetAuslastung, query);
     const int rc = received.outcome.rc;
-    const std::optional<zavnet::CXParamList>& answer = received.answer;
+    const std::optional<CLoginAnswer>& answer = received.answer;
     if (rc == 0) {
       error = 0;
       reachable.push_back({m_Hosts[i], static_cast<LONG>(i)});

@@ -1,4 +1,4 @@
-#include "middleware/session/LoginRequest.h"
+#include "middleware/session/LoginPairs.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,28 @@ TEST(LoginRequest, WritesTheChainTheWrapperListWrites) {
   EXPECT_EQ(got, nullptr);
   EXPECT_EQ(expected, nullptr);
   EXPECT_EQ(count, pairs.size());
+}
+
+// An answer's look-ups give what the wrapper list of the same reply gives:
+// the first pair of a name, an empty or null value rather than the default,
+// the default for a missing name or one that only starts the same.
+TEST(LoginAnswer, LooksUpAsTheWrapperListDoes) {
+  CLoginRequest reply;
+  reply.Add(u"sessionid", u"4711");
+  reply.Add(u"oldrechbinding", u"");
+  reply.Add(u"realusername", u"Änne");
+  reply.Add(u"sessionid", u"0815");
+  reply.Add(u"passwordvalid", u"12");
+  reply.Add(u"", u"namenlos");
+  const CLoginAnswer answer(reply.First());
+  const zavnet::CXParamList list(reply.First());
+  EXPECT_EQ(answer.size(), 6u);
+  for (const char16_t* name : {u"sessionid", u"oldrechbinding", u"realusername", u"passwordvalid", u"", u"session",
+                               u"sessionidx", u"fehlt"})
+    EXPECT_EQ(answer.GetValue(name, u"-"), list.GetValue(name, u"-")) << std::string(CString(name).ToUtf8());
+  EXPECT_EQ(answer.GetValue(u"sessionid", u""), u"4711");
+  EXPECT_EQ(answer.GetValue(u"oldrechbinding", u"-"), u"");
+  EXPECT_EQ(CLoginAnswer(nullptr).GetValue(u"sessionid", u"-"), u"-");
 }
 
 TEST(LoginRequest, EmptyRequestHasNoChain) {

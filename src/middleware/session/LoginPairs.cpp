@@ -1,9 +1,8 @@
 #include "middleware/session/LoginPairs.h"
 
-#include <string>
-
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "middleware/wrappers/WireMemory.h"
 
@@ -33,26 +32,33 @@ std::u16string_view TextOf(const char16_t* text) { return text ? std::u16string_
 }  // namespace
 
 CLoginAnswer::CLoginAnswer(const zav::wire::_CParamList* first) {
-  std::size_t units = 0, count = 0;
-  for (const auto* node = first; node; node = node->pNext, ++count)
-    units += TextOf(node->Name).size() + TextOf(node->Value).size();
-  m_Texts.reserve(units);
+  // Each text's length is measured once: one walk keeps the lengths, the next
+  // copies the texts behind one another.
+  std::size_t count = 0, units = 0;
+  for (const auto* node = first; node; node = node->pNext) ++count;
   m_Pairs.reserve(count);
   for (const auto* node = first; node; node = node->pNext) {
     Pair pair{};
-    const std::u16string_view name = TextOf(node->Name), value = TextOf(node->Value);
-    pair.name = static_cast<std::uint32_t>(m_Texts.size());
-    pair.nameLength = static_cast<std::uint32_t>(name.size());
-    m_Texts.append(name);
-    pair.value = static_cast<std::uint32_t>(m_Texts.size());
-    pair.valueLength = static_cast<std::uint32_t>(value.size());
-    m_Texts.append(value);
+    pair.nameLength = static_cast<std::uint32_t>(TextOf(node->Name).size());
+    pair.valueLength = static_cast<std::uint32_t>(TextOf(node->Value).size());
+    units += pair.nameLength + pair.valueLength;
     m_Pairs.push_back(pair);
+  }
+  m_Texts.reserve(units);
+  auto pair = m_Pairs.begin();
+  for (const auto* node = first; node; node = node->pNext, ++pair) {
+    pair->name = static_cast<std::uint32_t>(m_Texts.size());
+    if (node->Name) m_Texts.append(node->Name, pair->nameLength);
+    pair->value = static_cast<std::uint32_t>(m_Texts.size());
+    if (node->Value) m_Texts.append(node->Value, pair->valueLength);
   }
 }
 
 CString CLoginAnswer::GetValue(std::u16string_view name, std::u16string_view defaultValue) const {
-  for (const Pair& pair : m_Pairs)
-    if (View(pair.name, pair.nameLength) == name) return CString(View(pair.value, pair.valueLength));
+  for (const Pair& pair : m_Pairs) {
+    if (pair.nameLength == name.size() &&
+        (name.empty() || std::memcmp(m_Texts.data() + pair.name, name.data(), name.size() * sizeof(char16_t)) == 0))
+      return CString(View(pair.value, pair.valueLength));
+  }
   return CString(defaultValue);
 }

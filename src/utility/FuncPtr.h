@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 class ZAV_EXPORT CFuncPtr {
  public:
@@ -28,8 +29,10 @@ class ZAV_EXPORT CFuncPtr {
   // The text as it is: no time stamp, no leading line feed.
   void WriteStringInLog(CString text);
 
+  // Formats only for a log that writes somewhere: most runs have none.
   template <typename... Args>
-  void Log(CString format, const Args&... args) {
+  void Log(std::u16string_view format, const Args&... args) {
+    if (m_nLogMode == 0) return;
     TimeStamp(CString::Formatted(format, args...));
   }
   template <typename... Args>

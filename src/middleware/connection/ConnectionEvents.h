@@ -110,46 +110,51 @@ class CConnectionEventPoints : public CProxyIZavConnectionEvents<T>,
                                               IConnectionPointImpl<T, DIZavConnectionEvents>>;
 
   void RaiseStateChanged(ConnectionState newState) override {
-    this->Fire_StateChanged(newState);
-    this->Fire_Event_StateChanged(newState);
+    if (Dual()) this->Fire_StateChanged(newState);
+    if (Disp()) this->Fire_Event_StateChanged(newState);
   }
   void RaiseErrorCallback(const CString& text, ErrorLevel level, LONG mainThread, BYTE usePostedMsgBox) override {
-    WithCopy(text, [&](BSTR copy) { this->Fire_ErrorCallback(copy, level, mainThread, usePostedMsgBox); });
-    WithCopy(text, [&](BSTR copy) { this->Fire_Event_ErrorCallback(copy, level); });
+    if (Dual()) WithCopy(text, [&](BSTR copy) { this->Fire_ErrorCallback(copy, level, mainThread, usePostedMsgBox); });
+    if (Disp()) WithCopy(text, [&](BSTR copy) { this->Fire_Event_ErrorCallback(copy, level); });
   }
   void RaiseYielding(LONG start) override {
-    this->Fire_Yielding(start);
-    this->Fire_Event_Yielding(start);
+    if (Dual()) this->Fire_Yielding(start);
+    if (Disp()) this->Fire_Event_Yielding(start);
   }
   void RaiseComplete(ErrorLevel retVal) override {
-    this->Fire_Complete(retVal);
-    this->Fire_Event_Complete(retVal);
+    if (Dual()) this->Fire_Complete(retVal);
+    if (Disp()) this->Fire_Event_Complete(retVal);
   }
   void RaiseInformation(LONG infoValue, const CString& infoText) override {
-    WithCopy(infoText, [&](BSTR copy) { this->Fire_Information(infoValue, copy); });
-    WithCopy(infoText, [&](BSTR copy) { this->Fire_Event_Information(infoValue, copy); });
+    if (Dual()) WithCopy(infoText, [&](BSTR copy) { this->Fire_Information(infoValue, copy); });
+    if (Disp()) WithCopy(infoText, [&](BSTR copy) { this->Fire_Event_Information(infoValue, copy); });
   }
   void RaiseRepair(ConnectionTyp ct) override {
-    this->Fire_Repair(ct);
-    this->Fire_Event_Repair(ct);
+    if (Dual()) this->Fire_Repair(ct);
+    if (Disp()) this->Fire_Event_Repair(ct);
   }
   void RaiseLogout() override {
-    this->Fire_Logout();
-    this->Fire_Event_Logout();
+    if (Dual()) this->Fire_Logout();
+    if (Disp()) this->Fire_Event_Logout();
   }
   void RaisePopupText(const CString& text) override {
-    WithCopy(text, [&](BSTR copy) { this->Fire_PopupText(copy); });
-    WithCopy(text, [&](BSTR copy) { this->Fire_Event_PopupText(copy); });
+    if (Dual()) WithCopy(text, [&](BSTR copy) { this->Fire_PopupText(copy); });
+    if (Disp()) WithCopy(text, [&](BSTR copy) { this->Fire_Event_PopupText(copy); });
   }
   void RaiseAblageReceived(const CString& ablageInfo) override {
-    WithCopy(ablageInfo, [&](BSTR copy) { this->Fire_AblageReceived(copy); });
-    WithCopy(ablageInfo, [&](BSTR copy) { this->Fire_Event_AblageReceived(copy); });
+    if (Dual()) WithCopy(ablageInfo, [&](BSTR copy) { this->Fire_AblageReceived(copy); });
+    if (Disp()) WithCopy(ablageInfo, [&](BSTR copy) { this->Fire_Event_AblageReceived(copy); });
   }
 
  protected:
   ~CConnectionEventPoints() = default;
 
  private:
+  // A point that never had a sink is passed over: no text copy, no argument
+  // list for nobody (a sign-in raises several of these with no sink advised).
+  bool Dual() const { return CProxyIZavConnectionEvents<T>::MayHaveSinks(); }
+  bool Disp() const { return CProxyDIZavConnectionEvents<T>::MayHaveSinks(); }
+
   template <class Fire>
   static void WithCopy(const CString& text, Fire&& fire) {
     CComBSTR copy(text);

@@ -109,7 +109,7 @@ CString CZavConnection::ClientInfoText(const CString& clientVersion) {
 }
 
 bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& message, CString& updateUrl) {
-  zavnet::CXParamList params;
+  CLoginRequest params;
   params.Add(u"clientrsidlversion", IdlVersionText());
   params.Add(u"clientname", m_ClientName);
   params.Add(u"clientversion", GetVersionString(nullptr));
@@ -123,7 +123,7 @@ bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& 
 
   const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_CheckUpdate, params);
   if (received.outcome.rc != 0 || !received.answer) return true;
-  const zavnet::CXParamList& answer = *received.answer;
+  const CLoginAnswer& answer = *received.answer;
   message = answer.GetValue(u"message", u"");
   updateUrl = answer.GetValue(u"updateurl", u"");
   // What an update offered here must match before it is handed over.

@@ -3,13 +3,14 @@
 // (r_GetAuslastung, r_CheckUpdate, r_DoLogin): on the login client, with
 // "end" closing their timing lines.
 #include "middleware/connection/TracedCall.h"
+#include "middleware/session/LoginPairs.h"
 #include "middleware/session/ZavConnection.h"
 
 #include <optional>
 
 struct ParamListAnswer {
   CallOutcome outcome;
-  std::optional<zavnet::CXParamList> answer; // none when the server sent no list
+  std::optional<CLoginAnswer> answer; // none when the server sent no list
 };
 
 // traced: the generated traced call, such as zav::trace::Traced_r_DoLogin.
@@ -28,12 +29,8 @@ ParamListAnswer LoginParamListCall(CZavConnection& connection, Traced traced, za
   return answered;
 }
 
-// The same with the parameters in their wrapper form (put on the wire here).
+// The same with the parameters built as a request.
 template <class Traced>
-ParamListAnswer LoginParamListCall(CZavConnection& connection, Traced traced, const zavnet::CXParamList& params) {
-  CMemPool arena;
-  arena.Create(1000);
-  zav::wire::_CParamList* wire = nullptr;
-  params.ToWire(&wire, &arena);
-  return LoginParamListCall(connection, traced, wire);
+ParamListAnswer LoginParamListCall(CZavConnection& connection, Traced traced, const CLoginRequest& params) {
+  return LoginParamListCall(connection, traced, params.First());
 }

@@ -54,7 +54,7 @@ int CZavConnection::DoLogin(const CString& loginName, const CString& password, c
   m_Canceled = 0;
   m_ErrorLevel = None;
 
-  zavnet::CXParamList params;
+  CLoginRequest params;
   if (SingleSignOn()) {
     params.Add(u"accesstoken", password);
   } else {
@@ -78,7 +78,8 @@ int CZavConnection::DoLogin(const CString& loginName, const CString& password, c
   const int rc = received.outcome.rc;
   if (serverReached && rc == 0) *serverReached = true;
   const bool answered = received.answer.has_value();
-  const zavnet::CXParamList answer = received.answer.value_or(zavnet::CXParamList());
+  const CLoginAnswer none;
+  const CLoginAnswer& answer = answered ? *received.answer : none;
 
   RpcErrorStatus plain = received.outcome.status;
   if (!plain.missing && plain.code == ShowUser) plain.code = Restart;

@@ -17,7 +17,7 @@ HRESULT CZavConnection::ChangePassword(BSTR newPwd, ErrorLevel* pVal) {
     const CString fresh(View(newPwd));
     try {
       const CString userName = m_User ? m_User->UserName() : m_UserName;
-      zavnet::CXParamList params;
+      CLoginRequest params;
       params.Add(u"username", m_SessionPrefix + userName);
       params.Add(u"oldpassword", m_User ? m_User->Password() : CString());
       params.Add(u"newpassword", fresh);

@@ -24,7 +24,7 @@ struct HostPick {
 };
 
 // "auslastung" as a number; nullopt when missing or not a number.
-std::optional<long> LoadOf(const zavnet::CXParamList& answer) {
+std::optional<long> LoadOf(const CLoginAnswer& answer) {
   const CString text = answer.GetValue(u"auslastung", u"");
   if (text.IsEmpty()) return std::nullopt;
   const std::string digits = text.ToUtf8();
@@ -48,8 +48,7 @@ void CZavConnection::ReadHosts() {
   }
 }
 
-zavnet::CXParamList CZavConnection::LoadQueryParams() const {
-  zavnet::CXParamList params;
+void CZavConnection::LoadQueryParams(CLoginRequest& params) const {
   params.Add(u"clientrsidlversion", IdlVersionText());
   params.Add(u"clientname", m_ClientName);
   params.Add(u"clientversion", GetVersionString(nullptr));
@@ -58,7 +57,6 @@ zavnet::CXParamList CZavConnection::LoadQueryParams() const {
   params.Add(u"appkey", AppKey());
   if (m_SessionId != 0) params.Add(u"sessionid", CString::Formatted(u"%d", static_cast<int>(m_SessionId)));
   if (m_User && !m_User->UserName().IsEmpty()) params.Add(u"username", m_SessionPrefix + m_User->UserName());
-  return params;
 }
 
 int CZavConnection::ChooseHost(LONG& index) {
@@ -92,14 +90,11 @@ int CZavConnection::ChooseHost(LONG& index) {
       FreeHttpParams(&params);
       continue;
     }
-    CMemPool arena;
-    arena.Create(1000);
-    zav::wire::_CParamList* wire = nullptr;
-    const zavnet::CXParamList query = LoadQueryParams();
-    query.ToWire(&wire, &arena);
-    const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_GetAuslastung, wire);
+    CLoginRequest query;
+    LoadQueryParams(query);
+    const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_GetAuslastung, query);
     const int rc = received.outcome.rc;
-    const std::optional<zavnet::CXParamList>& answer = received.answer;
+    const std::optional<CLoginAnswer>& answer = received.answer;
     if (rc == 0) {
       error = 0;
       reachable.push_back({m_Hosts[i], static_cast<LONG>(i)});

@@ -78,12 +78,14 @@ bool CZavConnection::r_GetTextResource(const CString& type, const zavnet::CXReso
 
 bool CZavConnection::r_GetGlobalSetting(const std::vector<CString>& names, std::map<CString, CString>& values,
                                         bool check) {
-  CMemPool arena;
-  arena.Create(10000);
-  zavnet::CXTextList list;
-  list.AddStrings(names);
-  _CTextList* request = nullptr;
-  list.ToWire(&request, &arena);
+  // The request's nodes point at the names themselves, which outlive the call
+  // (an empty name goes as a null text, as the wrapper's wire form has it).
+  std::vector<_CTextList> nodes(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    nodes[i].Text = names[i].IsEmpty() ? nullptr : const_cast<char16_t*>(names[i].c_str());
+    nodes[i].pNext = i + 1 < names.size() ? &nodes[i + 1] : nullptr;
+  }
+  _CTextList* request = nodes.empty() ? nullptr : nodes.data();
   values.clear();
   COwnRecheClient own(*this);
   IRecheProcedures* procedures = own.Open();

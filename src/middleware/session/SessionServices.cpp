@@ -87,7 +87,7 @@ HRESULT CZavConnection::SameIpLastLogin(LONG* success) {
   *success = 1;
   if (!m_User) return S_OK;
   return zav::com::Guard([&]() -> HRESULT {
-    zavnet::CXParamList params;
+    CLoginRequest params;
     params.Add(u"username", m_User->UserName());
     params.Add(u"password", m_User->Password());
     params.Add(u"language", m_ClientLanguage);

@@ -15,6 +15,15 @@
 #include <optional>
 #include <vector>
 
+namespace {
+
+// The texts of a reply's text list, straight from the wire (a null text is an empty one).
+void UserInfoTexts(const zav::wire::_CTextList* list, std::vector<CString>& texts) {
+  for (; list; list = list->pNext) texts.push_back(list->Text ? CString(list->Text) : CString());
+}
+
+}  // namespace
+
 void CZavConnection::GetUserInfo(const CString& loginName) {
   for (;;) {
     FireInformation(60, zavnet::LoadResString(m_FirewallMode ? 472 : 471));
@@ -48,8 +57,8 @@ void CZavConnection::GetUserInfo(const CString& loginName) {
                 if (info->Text1) email = CString(info->Text1) == u"--EMPTY--" ? CString() : CString(info->Text1);
                 specialChars = static_cast<SHORT>(info->Number2);
               }
-              if (costCentres) zavnet::CXTextList(costCentres).ToStringArray(costCentreNames.emplace());
-              if (permissions) zavnet::CXTextList(permissions).ToStringArray(keywords.emplace());
+              if (costCentres) UserInfoTexts(costCentres, costCentreNames.emplace());
+              if (permissions) UserInfoTexts(permissions, keywords.emplace());
               return called;
             });
         const int rc = outcome.rc;
@@ -71,7 +80,7 @@ void CZavConnection::GetUserInfo(const CString& loginName) {
           m_ClientOpen[kMainOpen] = 1;
           if (email) m_Emailaddress = *email;
           if (specialChars) m_PSSpecialChars = *specialChars;
-          if (costCentreNames) m_Kostenstellen = *costCentreNames;
+          if (costCentreNames) m_Kostenstellen = std::move(*costCentreNames);
           if (keywords) ApplyPermissions(*keywords);
         } else if (rc == 0 && (plain.missing || checked)) {
           // An answer without success: the direct way failed, firewall mode once.

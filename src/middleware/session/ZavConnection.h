@@ -40,6 +40,7 @@ class COvGlobalsClient;
 class COvRecheClient;
 struct ProductPermissions;
 class CRechercheCore;
+class CLoginRequest;
 
 // The binding text of the research server: seven characters, ':', the host,
 // '[' and the port. 0, or 18 when it is malformed.
@@ -448,7 +449,7 @@ class CZavConnection : public CConnection,
  private:
   void Construct();
   void ReadHosts();
-  zavnet::CXParamList LoadQueryParams() const;
+  void LoadQueryParams(CLoginRequest& params) const;
   void StoreLoginMode(const CString& mode);
   void CreateMessageCaches();
   void DropMessageCaches();

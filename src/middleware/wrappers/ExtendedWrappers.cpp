@@ -35,10 +35,10 @@ void CXParamList::SetValue(const CString& name, const CString& value) {
   if (!found) Add(name, value);
 }
 
-CString CXParamList::GetValue(const CString& name, const CString& defaultValue) const {
+CString CXParamList::GetValue(std::u16string_view name, std::u16string_view defaultValue) const {
   for (const auto& pair : *this)
-    if (pair.Name == name) return pair.Value;
-  return defaultValue;
+    if (std::u16string_view(pair.Name) == name) return pair.Value;
+  return CString(defaultValue);
 }
 
 bool CXParamList::Contains(const CString& name) const {

@@ -6,6 +6,7 @@
 //
 // Texts compare exactly (same UTF-16 code units, case counts); searches walk
 // from the front and stop at the first match.
+#include <string_view>
 #include <vector>
 
 #include "middleware/wrappers/WireFamily.h"
@@ -45,7 +46,8 @@ class CXParamList : public _TParamList<CXParamListElement> {
   // Sets every pair of that name; appends one when there is none.
   void SetValue(const CString& name, const CString& value);
   // The value of the first pair of that name (an empty value counts), else `defaultValue`.
-  CString GetValue(const CString& name, const CString& defaultValue) const;
+  // Views, so that a literal name is not made into a text for each look-up.
+  CString GetValue(std::u16string_view name, std::u16string_view defaultValue) const;
   bool Contains(const CString& name) const;
   // Erases the first pair of that name only.
   bool Remove(const CString& name);

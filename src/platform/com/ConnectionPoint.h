@@ -81,6 +81,10 @@ class ConnectionPointCore {
   // copied into a fresh argument array (last argument first) for each sink.
   HRESULT FireInvoke(DISPID dispid, const std::vector<CComVariant>& args);
 
+  // False while no sink was ever advised here: a firing would call nothing, so
+  // its arguments need not be made. Read without the lock, as the firing loop does.
+  bool MayHaveSinks() const noexcept { return m_vec.GetSize() != 0; }
+
  private:
   class PointImpl final : public IConnectionPoint {
    public:
@@ -147,6 +151,7 @@ class IConnectionPointImpl : private zav::com::ConnectionPointCore::Owner {
   HRESULT FireInvoke(DISPID dispid, const std::vector<CComVariant>& args = {}) {
     return m_core.FireInvoke(dispid, args);
   }
+  bool MayHaveSinks() const noexcept { return m_core.MayHaveSinks(); }
 
  private:
   void LockSinks() override { static_cast<T*>(this)->Lock(); }

@@ -101,6 +101,38 @@ TEST_F(ConnectionEventsTest, TheDualSinkRunsFirstAndMayUnadviseItselfInsideTheEv
   EXPECT_EQ(sink->disp.size(), 2u);
 }
 
+// Each point is passed over only while it never had a sink: a sink advised on
+// one point alone, or advised late, still gets every event.
+TEST_F(ConnectionEventsTest, APointAdvisedAloneOrLaterGetsItsEvents) {
+  CComPtr<CComObject<CEventRoot>> fresh;
+  ASSERT_EQ(zav::com::MakeObject<CEventRoot>(fresh), S_OK);
+  CComPtr<IConnectionPointContainer> container;
+  ASSERT_EQ(fresh->QueryInterface(&container), S_OK);
+  CComPtr<IConnectionPoint> dual, disp;
+  ASSERT_EQ(container->FindConnectionPoint(iid_of<IZavConnectionEvents>(), &dual), S_OK);
+  ASSERT_EQ(container->FindConnectionPoint(iid_of<DIZavConnectionEvents>(), &disp), S_OK);
+  CComPtr<CComObject<CEventSink>> late;
+  ASSERT_EQ(zav::com::MakeObject<CEventSink>(late), S_OK);
+  IConnectionEventRaiser& events = *fresh;
+  events.RaiseInformation(1, u"niemand"); // no sink yet: nothing to call
+
+  DWORD dispOnly = 0, dualLater = 0;
+  ASSERT_EQ(disp->Advise(static_cast<IZavConnectionEvents*>(late.get()), &dispOnly), S_OK);
+  events.RaiseInformation(2, u"nur Dispatch");
+  events.RaiseErrorCallback(u"Fehler", Fatal, 0, 0);
+  EXPECT_TRUE(late->dual.empty());
+  ASSERT_EQ(late->disp.size(), 2u);
+  EXPECT_EQ(Text(late->disp[0].args.at(0)), u"nur Dispatch");
+  EXPECT_EQ(Text(late->disp[1].args.at(2)), u"Fehler");
+
+  ASSERT_EQ(dual->Advise(static_cast<IZavConnectionEvents*>(late.get()), &dualLater), S_OK);
+  events.RaisePopupText(u"beide");
+  EXPECT_EQ(late->dual, std::vector<std::u16string>{u"PopupText beide"});
+  EXPECT_EQ(late->disp.size(), 3u);
+  EXPECT_EQ(dual->Unadvise(dualLater), S_OK);
+  EXPECT_EQ(disp->Unadvise(dispOnly), S_OK);
+}
+
 TEST_F(ConnectionEventsTest, WithoutSinksFiringSucceedsAndCallsNothing) {
   ASSERT_EQ(dualPoint->Unadvise(dualCookie), S_OK);
   ASSERT_EQ(dispPoint->Unadvise(dispCookie), S_OK);

@@ -188,7 +188,13 @@ int CHttpTransport::PrepareCurl() {
       curl_easy_setopt(easy, CURLOPT_READFUNCTION, &CHttpTransport::OnRead) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &CHttpTransport::OnSeek) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CHttpTransport::OnProgress) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CHttpTransport::OnConnected) == CURLE_OK;
+      curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CHttpTransport::OnConnected) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_READDATA, this) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_SEEKDATA, this) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_PREREQDATA, this) == CURLE_OK;
   if (!configured) return Fail(HttpStep::kCreateConnection, kErrInvalidParameter, 0);
   if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, m_connectTimeoutMs) != CURLE_OK)
     return Fail(HttpStep::kSetTimeouts, kErrInvalidParameter, 0);
@@ -207,6 +213,7 @@ int CHttpTransport::Close() {
 void CHttpTransport::SetProxyCredentials(const CString& user, const CString& password) {
   m_proxyUser = user.ToUtf8();
   m_proxyPassword = password.ToUtf8();
+  ++m_credentialsVersion;
 }
 
 void CHttpTransport::Notify(RpcProgress& progress, LONG phase) {

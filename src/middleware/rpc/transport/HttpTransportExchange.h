@@ -8,12 +8,24 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct CHttpTransport::CurlHandle {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string server; // scheme, host and port: which idle handle suits it next time
+  // The proxy and CA options last set on this handle: a request sets them
+  // only when they differ (nothing is known of a handle before its first).
+  struct ProxyOptions {
+    bool fromEnvironment = false;
+    std::string proxy;
+    bool credentials = false;
+    unsigned credentialsVersion = 0; // which SetProxyCredentials they came from
+    bool operator==(const ProxyOptions&) const = default;
+  };
+  std::optional<ProxyOptions> proxyApplied;
+  std::optional<std::string> caFileApplied;
   explicit CurlHandle(std::string serverKey)
       : easy(zav::rpc::AcquireCurlHandle(serverKey)), server(std::move(serverKey)) {}
   CurlHandle(const CurlHandle&) = delete;
@@ -28,7 +40,6 @@ struct CHttpTransport::CurlHandle {
 struct CHttpTransport::Exchange {
   using Clock = std::chrono::steady_clock;
 
-  CHttpTransport* self = nullptr;
   RpcProgress* progress = nullptr;
 
   // Sending: the chain and where the next byte comes from.
@@ -49,9 +60,10 @@ struct CHttpTransport::Exchange {
   bool lengthUnusable = false;
   DWORD length = 0;
   DWORD received = 0;
-  BYTE* buffer = nullptr;      // the body in the pool, once complete
-  std::vector<BYTE> inMemory;  // a body for the pool grows here as it arrives
+  BYTE* buffer = nullptr;      // the body in the pool, once complete (or as it arrives, when direct)
+  std::vector<BYTE> inMemory;  // a larger body for the pool grows here as it arrives
   bool toMemory = false;
+  bool direct = false;         // a small body written straight into the pool
   int file = -1;
   const char16_t* fileName = nullptr;
   CHttpBodySink* sink = nullptr;

@@ -63,20 +63,30 @@ int CHttpTransport::ApplyProxy() {
     }
   }
 
-  const std::string proxyText = proxy.ToUtf8();
-  CURLcode rc = curl_easy_setopt(easy, CURLOPT_PROXY, fromEnvironment ? nullptr : proxyText.c_str());
+  // Credentials go only to a proxy that was configured, and only when it asks.
+  const bool credentials = !fromEnvironment && !proxy.IsEmpty() && !m_proxyUser.empty();
+  CurlHandle::ProxyOptions wanted;
+  wanted.fromEnvironment = fromEnvironment;
+  if (!fromEnvironment) wanted.proxy = proxy.ToUtf8();
+  wanted.credentials = credentials;
+  if (credentials) wanted.credentialsVersion = m_credentialsVersion;
+  // The handle keeps its options from request to request: the same ones need
+  // not be set again.
+  if (m_curl->proxyApplied == wanted) return RPC_OK;
+  m_curl->proxyApplied.reset(); // until all are set
+
+  CURLcode rc = curl_easy_setopt(easy, CURLOPT_PROXY, fromEnvironment ? nullptr : wanted.proxy.c_str());
   // A configured proxy has no bypass list: the environment's no_proxy must not
   // route around it. Only the environment's own proxy honours it.
   if (rc == CURLE_OK) rc = curl_easy_setopt(easy, CURLOPT_NOPROXY, fromEnvironment ? nullptr : "");
   if (rc != CURLE_OK) return Fail(HttpStep::kSetProxy, WinErrorFromCurl(rc), 0);
 
-  // Credentials go only to a proxy that was configured, and only when it asks.
-  const bool credentials = !fromEnvironment && !proxy.IsEmpty() && !m_proxyUser.empty();
   rc = curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, credentials ? m_proxyUser.c_str() : nullptr);
   if (rc == CURLE_OK)
     rc = curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, credentials ? m_proxyPassword.c_str() : nullptr);
   if (rc == CURLE_OK)
     rc = curl_easy_setopt(easy, CURLOPT_PROXYAUTH, credentials ? CURLAUTH_ANY : CURLAUTH_BASIC);
   if (rc != CURLE_OK) return Fail(HttpStep::kSetProxyAutologon, WinErrorFromCurl(rc), 0);
+  m_curl->proxyApplied = std::move(wanted);
   return RPC_OK;
 }

@@ -71,12 +71,11 @@ CHttpTransport::Opening CHttpTransport::Opening::Of(const HttpParams& params) {
 }
 
 bool CHttpTransport::Opening::Matches(const HttpParams& params) const {
-  const auto text = [](const char16_t* value) { return std::u16string_view(value ? value : u""); };
   return params.usePathToken == 0 && port == params.port && https == params.https && useProxy == params.useProxy &&
          useWpad == params.useWpad && connectTimeout == params.connectTimeout &&
          sendTimeout == params.sendTimeout && receiveTimeout == params.receiveTimeout &&
-         maxReplyBytes == params.maxReplyBytes && host == text(params.host) && path == text(params.path) &&
-         proxy == text(params.proxy);
+         maxReplyBytes == params.maxReplyBytes && SameParamText(host, params.host) &&
+         SameParamText(path, params.path) && SameParamText(proxy, params.proxy);
 }
 
 int CHttpTransport::Open(CMemPool* pool, const HttpParams& params) {

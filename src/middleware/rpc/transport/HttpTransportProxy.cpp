@@ -5,6 +5,9 @@
 #include "middleware/rpc/transport/HttpTransportErrors.h"
 #include "middleware/rpc/transport/HttpTransportExchange.h"
 
+#include <unistd.h>
+
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -22,6 +25,31 @@ std::vector<CString> SplitProxyList(const CString& list) {
 
 CString DirectAsEmpty(const CString& entry) { return entry == u"DIRECT" ? CString() : entry; }
 
+// Whether an environment entry ("NAME=value") has the name, in any case.
+bool EntryNamedNoCase(const char* entry, std::string_view lower) {
+  for (const char ch : lower) {
+    const char c = *entry++;
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != ch) return false;
+  }
+  return *entry == '=';
+}
+
+// Whether the environment holds any variable libcurl takes a proxy from for
+// HTTP or HTTPS (in any case, to be safe). Where it holds none, no proxy is
+// what libcurl would pick, and the request says so instead of having libcurl
+// search the environment for five names at each request.
+bool EnvironmentMayNameAProxy() {
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const char first = **entry;
+    if (first == 'h' || first == 'H') {
+      if (EntryNamedNoCase(*entry, "http_proxy") || EntryNamedNoCase(*entry, "https_proxy")) return true;
+    } else if (first == 'a' || first == 'A') {
+      if (EntryNamedNoCase(*entry, "all_proxy")) return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 bool CHttpTransport::IsProxyList() const {
@@ -38,7 +66,7 @@ int CHttpTransport::ApplyProxy() {
   if (!m_useProxy) {
     proxy.Empty(); // explicitly none, whatever the environment says
   } else if (m_proxy.IsEmpty()) {
-    fromEnvironment = true; // the user's own settings (http_proxy and friends)
+    fromEnvironment = EnvironmentMayNameAProxy(); // the user's own settings (http_proxy and friends)
   } else if (!IsProxyList()) {
     proxy = DirectAsEmpty(m_proxy);
   } else {
@@ -67,7 +95,7 @@ int CHttpTransport::ApplyProxy() {
   const bool credentials = !fromEnvironment && !proxy.IsEmpty() && !m_proxyUser.empty();
   CurlHandle::ProxyOptions wanted;
   wanted.fromEnvironment = fromEnvironment;
-  if (!fromEnvironment) wanted.proxy = proxy.ToUtf8();
+  if (!fromEnvironment && !proxy.IsEmpty()) wanted.proxy = proxy.ToUtf8();
   wanted.credentials = credentials;
   if (credentials) wanted.credentialsVersion = m_credentialsVersion;
   // The handle keeps its options from request to request: the same ones need

@@ -488,7 +488,7 @@ TEST_F(HttpTransportTest, AKeptHandleFollowsEveryChangeOfTheProxyBetweenRequests
     const HttpParams* params;
     const char* user;     // new credentials before the request, or none
     const char* password;
-    const char* httpProxy; // the environment's proxy, or none
+    const char* variable; // an environment variable set to the proxy's address, or none
     int status;
     const char* reply;
   };
@@ -500,20 +500,25 @@ TEST_F(HttpTransportTest, AKeptHandleFollowsEveryChangeOfTheProxyBetweenRequests
       {"wrong credentials", &configured, "agent", "guess", nullptr, RPC_ERR_HTTP_PROTOCOL, ""},
       {"right ones again", &configured, "agent", "s3cret", nullptr, RPC_OK, viaProxy.c_str()},
       {"environment names none", &environment, nullptr, nullptr, nullptr, RPC_OK, "direct"},
-      {"environment names the proxy", &environment, nullptr, nullptr, proxyAddress.c_str(), RPC_ERR_HTTP_PROTOCOL, ""},
+      {"environment names the proxy", &environment, nullptr, nullptr, "http_proxy", RPC_ERR_HTTP_PROTOCOL, ""},
       {"environment cleared", &environment, nullptr, nullptr, nullptr, RPC_OK, "direct"},
+      {"all_proxy", &environment, nullptr, nullptr, "all_proxy", RPC_ERR_HTTP_PROTOCOL, ""},
+      {"ALL_PROXY", &environment, nullptr, nullptr, "ALL_PROXY", RPC_ERR_HTTP_PROTOCOL, ""},
+      {"HTTPS_PROXY is not for HTTP", &environment, nullptr, nullptr, "HTTPS_PROXY", RPC_OK, "direct"},
+      {"nor is HTTP_PROXY", &environment, nullptr, nullptr, "HTTP_PROXY", RPC_OK, "direct"},
+      {"a configured proxy again", &configured, nullptr, nullptr, nullptr, RPC_OK, viaProxy.c_str()},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     if (step.user) transport.SetProxyCredentials(CString::FromUtf8(step.user), CString::FromUtf8(step.password));
-    if (step.httpProxy) ::setenv("http_proxy", step.httpProxy, 1);
+    if (step.variable) ::setenv(step.variable, proxyAddress.c_str(), 1);
     ASSERT_EQ(Open(transport, *step.params), RPC_OK);
     std::string reply;
     EXPECT_EQ(Post(transport, &reply), step.status);
     EXPECT_EQ(reply, step.reply);
     zavtest::ClearProxyEnvironment();
   }
-  EXPECT_EQ(server.Requests().size(), 3u);
+  EXPECT_EQ(server.Requests().size(), 5u);
 }
 
 TEST_F(HttpTransportTest, ProxyListRotatesToDirectAndKeepsItsPlace) {

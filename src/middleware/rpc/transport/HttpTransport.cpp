@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr char kUserAgent[] = "UvoRpc/1.0";
-
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -162,11 +160,16 @@ int CHttpTransport::PrepareCurl() {
   if (!curl->easy) return Fail(HttpStep::kOpenLibrary, kErrNotEnoughMemory, 0);
 
   CURL* easy = curl->easy;
+  const std::string agentLine = std::string("User-Agent: ") + kUserAgent;
+  curl->agentHeaders = curl_slist_append(nullptr, agentLine.c_str());
+  if (!curl->agentHeaders) return Fail(HttpStep::kCreateConnection, kErrNotEnoughMemory, 0);
   for (const char* header : {"Content-Type: application/binary", "Pragma: no-cache", "Cache-Control: no-cache",
                              "Accept:", "Expect:"}) {
-    curl_slist* grown = curl_slist_append(curl->headers, header);
-    if (!grown) return Fail(HttpStep::kCreateConnection, kErrNotEnoughMemory, 0);
-    curl->headers = grown;
+    for (curl_slist** list : {&curl->headers, &curl->agentHeaders}) {
+      curl_slist* grown = curl_slist_append(*list, header);
+      if (!grown) return Fail(HttpStep::kCreateConnection, kErrNotEnoughMemory, 0);
+      *list = grown;
+    }
   }
   const bool configured =
       curl_easy_setopt(easy, CURLOPT_URL, m_url.c_str()) == CURLE_OK &&

@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+inline constexpr char kUserAgent[] = "UvoRpc/1.0";
+
 struct CHttpTransport::CurlHandle {
   CURL* easy = nullptr;
-  curl_slist* headers = nullptr;
+  curl_slist* headers = nullptr;      // the protocol's own header lines
+  curl_slist* agentHeaders = nullptr; // the user agent's line, then the same
+
   std::string server; // scheme, host and port: which idle handle suits it next time
   // The proxy and CA options last set on this handle: a request sets them
   // only when they differ (nothing is known of a handle before its first).
@@ -22,6 +26,11 @@ struct CHttpTransport::CurlHandle {
     std::string proxy;
     bool credentials = false;
     unsigned credentialsVersion = 0; // which SetProxyCredentials they came from
+    // Where no proxy can be in the way, the user agent goes as the first of
+    // the header lines, at the place libcurl would write it, and libcurl does
+    // not format it anew at each request; a proxy gets it from libcurl's
+    // option, as its CONNECT and the lines' order towards it need.
+    bool agentInHeaders = false;
     bool operator==(const ProxyOptions&) const = default;
   };
   std::optional<ProxyOptions> proxyApplied;
@@ -34,6 +43,7 @@ struct CHttpTransport::CurlHandle {
     // The handle goes back with its open connections; the headers were ours.
     zav::rpc::ReleaseCurlHandle(easy, server);
     curl_slist_free_all(headers);
+    curl_slist_free_all(agentHeaders);
   }
 };
 

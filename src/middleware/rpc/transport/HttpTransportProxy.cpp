@@ -98,6 +98,7 @@ int CHttpTransport::ApplyProxy() {
   if (!fromEnvironment && !proxy.IsEmpty()) wanted.proxy = proxy.ToUtf8();
   wanted.credentials = credentials;
   if (credentials) wanted.credentialsVersion = m_credentialsVersion;
+  wanted.agentInHeaders = !fromEnvironment && proxy.IsEmpty();
   // The handle keeps its options from request to request: the same ones need
   // not be set again.
   if (m_curl->proxyApplied == wanted) return RPC_OK;
@@ -115,6 +116,10 @@ int CHttpTransport::ApplyProxy() {
   if (rc == CURLE_OK)
     rc = curl_easy_setopt(easy, CURLOPT_PROXYAUTH, credentials ? CURLAUTH_ANY : CURLAUTH_BASIC);
   if (rc != CURLE_OK) return Fail(HttpStep::kSetProxyAutologon, WinErrorFromCurl(rc), 0);
+
+  rc = curl_easy_setopt(easy, CURLOPT_HTTPHEADER, wanted.agentInHeaders ? m_curl->agentHeaders : m_curl->headers);
+  if (rc == CURLE_OK) rc = curl_easy_setopt(easy, CURLOPT_USERAGENT, wanted.agentInHeaders ? nullptr : kUserAgent);
+  if (rc != CURLE_OK) return Fail(HttpStep::kCreateConnection, WinErrorFromCurl(rc), 0);
   m_curl->proxyApplied = std::move(wanted);
   return RPC_OK;
 }

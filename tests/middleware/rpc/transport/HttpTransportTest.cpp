@@ -379,6 +379,48 @@ TEST_F(HttpTransportTest, HttpsVerifiesThePeerAndTrustsAGivenCaFile) {
   EXPECT_NE(Post(plain), RPC_OK);
 }
 
+// The request head's lines and their order, directly, through a configured
+// proxy and through the environment's, each after the others on one handle.
+TEST_F(HttpTransportTest, TheRequestHeadKeepsItsLinesInTheirOrderWithAndWithoutAProxy) {
+  LoopbackHttpServer server([](const HttpRequestRecord&) { return HttpAnswer::Ok("direct"); });
+  LoopbackHttpServer proxy([](const HttpRequestRecord&) { return HttpAnswer::Ok("via proxy"); });
+  const std::string proxyAddress = "127.0.0.1:" + std::to_string(proxy.Port());
+  const std::u16string proxyText = CString::FromUtf8(proxyAddress).str();
+  HttpParams direct = Params(server.Port());
+  HttpParams configured = Params(server.Port());
+  configured.useProxy = 1;
+  configured.proxy = proxyText.c_str();
+  HttpParams environment = Params(server.Port());
+  environment.useProxy = 1;
+  const std::vector<std::string> ownHead = {"Host", "User-Agent", "Content-Type", "Pragma", "Cache-Control",
+                                            "Content-Length"};
+  const std::vector<std::string> proxiedHead = {"Host",   "User-Agent",    "Proxy-Connection", "Content-Type",
+                                                "Pragma", "Cache-Control", "Content-Length"};
+  const auto names = [](const HttpRequestRecord& request) {
+    std::vector<std::string> seen;
+    for (const auto& [name, value] : request.headers) seen.push_back(name);
+    return seen;
+  };
+  CHttpTransport transport;
+  struct Step {
+    const HttpParams* params;
+    bool environmentProxy;
+    const LoopbackHttpServer* seenBy;
+  };
+  const Step steps[] = {{&direct, false, &server},      {&configured, false, &proxy}, {&direct, false, &server},
+                        {&environment, true, &proxy},   {&environment, false, &server}, {&configured, false, &proxy}};
+  for (const Step& step : steps) {
+    if (step.environmentProxy) ::setenv("http_proxy", proxyAddress.c_str(), 1);
+    ASSERT_EQ(Open(transport, *step.params), RPC_OK);
+    std::string reply;
+    EXPECT_EQ(Post(transport, &reply), RPC_OK);
+    zavtest::ClearProxyEnvironment();
+    const HttpRequestRecord request = step.seenBy->Requests().back();
+    EXPECT_EQ(names(request), step.seenBy == &server ? ownHead : proxiedHead) << reply;
+    EXPECT_EQ(request.Header("User-Agent"), "UvoRpc/1.0");
+  }
+}
+
 // The CA file may change between two requests of one handle: the next
 // request trusts what it names now, also over a connection kept from before.
 TEST_F(HttpTransportTest, AKeptHandleTrustsTheCaFileGivenLast) {

@@ -45,8 +45,18 @@ CMemPool::Block* CMemPool::NewBlock(std::size_t dataBytes) {
 }
 
 int CMemPool::CreateEx(std::uint32_t size, std::uint32_t growSize, int growable, std::uint32_t alignment) {
-  FreeAll();
   if (alignment == 0) alignment = 4;
+  // Made again at the size it has (a client opened anew): the first block is
+  // emptied instead of going back to the heap and being asked for again.
+  if (const std::size_t bytes = size != 0 ? BlockBytesFor(size, alignment) : 0;
+      bytes != 0 && m_first && m_first->size == bytes) {
+    Reset();
+    m_growSize = growSize;
+    m_growable = growable;
+    m_alignment = alignment;
+    return 1;
+  }
+  FreeAll();
   if (size == 0) return 0;
   m_growSize = growSize;
   m_growable = growable;

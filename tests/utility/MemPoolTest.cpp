@@ -179,3 +179,34 @@ TEST(MemPool, NewBlockRebuildsTheActiveListMostFreeFirst) {
   EXPECT_EQ(list(pool.RetiredList()), (std::vector{b2, b1, b4}));
   EXPECT_EQ(pool.Total(), 5 * (1000 + CMemPool::kHeaderSize));
 }
+
+// A pool made again starts as a fresh one would, whatever it held: grown,
+// dedicated and retired blocks are gone, the first block is empty, and the
+// new settings hold. Only the first block's memory may stay.
+TEST(MemPool, CreatingAgainStartsFromAnEmptyPool) {
+  CMemPool pool;
+  ASSERT_EQ(pool.CreateEx(1000, 1000, 1, 1), 1);
+  const std::uint32_t freshTotal = pool.Total();
+  ASSERT_NE(pool.Alloc(995, 1), nullptr); // the first block nearly full
+  ASSERT_NE(pool.Alloc(500, 1), nullptr); // a grown block; the first one retired
+  ASSERT_NE(pool.Alloc(5000, 1), nullptr); // a dedicated block
+  ASSERT_NE(pool.RetiredList(), nullptr);
+
+  ASSERT_EQ(pool.CreateEx(1000, 2000, 0, 1), 1);
+  EXPECT_EQ(pool.Total(), freshTotal);
+  EXPECT_EQ(pool.ActiveList(), pool.FirstBlock());
+  EXPECT_EQ(pool.FirstBlock()->next, nullptr);
+  EXPECT_EQ(pool.FirstBlock()->used, 0u);
+  EXPECT_EQ(pool.RetiredList(), nullptr);
+  EXPECT_EQ(pool.GrowSize(), 2000u);
+  EXPECT_EQ(pool.Alloc(2500, 1), nullptr); // above the grow size and not growable any more
+  ASSERT_NE(pool.Alloc(1000, 1), nullptr);
+
+  ASSERT_EQ(pool.CreateEx(1000, 1000, 1, 8), 1); // another alignment: another block size
+  EXPECT_EQ(pool.Alignment(), 8u);
+  EXPECT_EQ(pool.FirstBlock()->size, 1007u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(pool.Alloc(3)) % 8, 0u);
+  EXPECT_EQ(pool.CreateEx(0, 1000, 1, 4), 0);
+  EXPECT_EQ(pool.FirstBlock(), nullptr);
+  EXPECT_EQ(pool.Total(), 0u);
+}

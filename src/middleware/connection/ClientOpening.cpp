@@ -36,32 +36,6 @@ CString FormatPath(const CString& path) {
   return formatted;
 }
 
-// Every field of a parameter block, for telling two blocks apart; each
-// sign-in makes two, so they are put together without the format engine.
-CString Fingerprint(const HttpParams& params) {
-  std::u16string key;
-  key.reserve(96);
-  const auto number = [&key](long long value) {
-    for (const char digit : std::to_string(value)) key.push_back(static_cast<char16_t>(digit));
-    key.push_back(u'|');
-  };
-  const auto text = [&key](const char16_t* value) {
-    if (value) key.append(value);
-    key.push_back(u'|');
-  };
-  for (const INT value : {params.port, params.usePathToken, params.connectTimeout, params.retryCount,
-                          params.retryDelay, params.retryOnTimeout})
-    number(value);
-  text(params.host);
-  text(params.path);
-  text(params.proxy);
-  for (const INT value : {params.useProxy, params.useWpad, params.https, params.sendTimeout, params.receiveTimeout,
-                          params.retryOnError})
-    number(value);
-  number(params.maxReplyBytes);
-  return CString(std::move(key));
-}
-
 // The [NETWORK] settings of every parameter block and client. A sign-in makes
 // five blocks and opens eight clients: the settings are read as one block,
 // kept as long as the single reads would be (CRegistry::IniReadsVersion) and
@@ -151,10 +125,11 @@ bool CConnection::InitHttpParams(HttpParams* params, const CString& host, LONG p
   // TLS unless a setting asks for plain HTTP; that is allowed, but never silently.
   params->https = network->https;
   auto firstTime = [&](char16_t warning) {
-    std::u16string key(1, warning);
-    key.append(1, static_cast<char16_t>(u'0' + kind)).append(host.str());
     const std::lock_guard hold(m_PlainHttpWarnedLock);
-    return m_PlainHttpWarned.insert(std::move(key)).second;
+    std::u16string& key = m_PlainHttpKey; // its room stays: a warning given before costs no allocation
+    key.assign(1, warning);
+    key.append(1, static_cast<char16_t>(u'0' + kind)).append(host.str());
+    return !m_PlainHttpWarned.contains(key) && m_PlainHttpWarned.insert(key).second;
   };
   if (!params->https && firstTime(u'S'))
     m_Log.Log(u"WARNING: [NETWORK] LSSSL=0: client kind %d talks to %s in plain HTTP, without TLS", kind,
@@ -189,14 +164,14 @@ int CConnection::OpenClient(COvClient& client, const HttpParams& params) {
 
 int CConnection::OpenPollerClient(const HttpParams& params) {
   IRecheProcedures* client = m_Clients.research[kPollerClient].get();
-  m_PollerClientParams.Empty();
+  m_PollerClientParams.reset();
   const int status = client ? OpenClient(client->Client(), params) : RPC_ERR_NOT_INITIALIZED;
-  if (status == 0) m_PollerClientParams = Fingerprint(params);
+  if (status == 0) m_PollerClientParams.emplace(params);
   return status;
 }
 
 bool CConnection::PollerClientOpenWith(const HttpParams& params) const {
-  return !m_PollerClientParams.IsEmpty() && m_PollerClientParams == Fingerprint(params);
+  return m_PollerClientParams && m_PollerClientParams->Matches(params);
 }
 
 void CConnection::OpenClients(const HttpParams& researchParams, const HttpParams& pollerParams, bool openMain,

@@ -31,6 +31,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -251,7 +252,7 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   ServerBinding m_SecondBinding;
   ServerBinding m_RechBinding;
   std::array<BYTE, kClientFlagCount> m_ClientOpen{};
-  CString m_PollerClientParams;  // the parameters the poller's client was opened with; empty when not open
+  std::optional<HttpParamsCopy> m_PollerClientParams;  // what the poller's client was opened with; none when not open
   std::atomic<LONG> m_State{NotConnected};
   std::atomic<LONG> m_Connected{0};
   std::atomic<LONG> m_Yielding{0};
@@ -306,6 +307,7 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // each once.
   std::mutex m_PlainHttpWarnedLock;
   std::set<std::u16string> m_PlainHttpWarned;
+  std::u16string m_PlainHttpKey; // the key being looked up, its room kept
   // The window of the last cancel of the attachment information, in steady
   // clock ticks. The cancel ends every waiting request of the session, so all
   // its lists judge their requests against the same window.

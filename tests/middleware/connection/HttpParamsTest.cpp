@@ -277,3 +277,55 @@ TEST_F(HttpParamsTest, ASettingAddsACaFileButNeverSwitchesChecksOff) {
   // No setting turns verification off: a CA file that is not the signer fails.
   EXPECT_NE(post("[NETWORK]\nCAFILE=" + caFile + ".missing\nSSLVERIFY=0\nVERIFYPEER=0\n"), RPC_OK);
 }
+
+// The poller's client is reopened only when a block differs from the one it
+// was opened with, in any field but the progress callback and its context,
+// and always after its opening failed; a null text is the empty one.
+TEST_F(HttpParamsTest, ThePollerClientIsOpenWithABlockOnlyWhileEveryFieldIsTheSame) {
+  TestConnection connection;
+  const HttpParams opened = Filled(connection, 3, u"127.0.0.1", 1);
+  EXPECT_FALSE(connection.PollerClientOpenWith(opened)); // not opened yet
+  ASSERT_EQ(connection.OpenPollerClient(opened), 0);
+  EXPECT_TRUE(connection.PollerClientOpenWith(opened));
+  EXPECT_TRUE(connection.PollerClientOpenWith(Filled(connection, 3, u"127.0.0.1", 1))); // texts of its own
+
+  const std::u16string longerHost = u"127.0.0.10";
+  const std::u16string shorterPath = CString(opened.path).Left(5).str();
+  using Change = void (*)(HttpParams&, const std::u16string&, const std::u16string&);
+  const std::pair<const char*, Change> changes[] = {
+      {"port", [](HttpParams& p, auto&, auto&) { p.port = 2; }},
+      {"path token", [](HttpParams& p, auto&, auto&) { p.usePathToken = 1; }},
+      {"connect time-out", [](HttpParams& p, auto&, auto&) { ++p.connectTimeout; }},
+      {"retries", [](HttpParams& p, auto&, auto&) { ++p.retryCount; }},
+      {"retry delay", [](HttpParams& p, auto&, auto&) { ++p.retryDelay; }},
+      {"retry on time-out", [](HttpParams& p, auto&, auto&) { p.retryOnTimeout = !p.retryOnTimeout; }},
+      {"retry on error", [](HttpParams& p, auto&, auto&) { p.retryOnError = !p.retryOnError; }},
+      {"longer host", [](HttpParams& p, auto& host, auto&) { p.host = host.c_str(); }},
+      {"shorter path", [](HttpParams& p, auto&, auto& path) { p.path = path.c_str(); }},
+      {"proxy", [](HttpParams& p, auto&, auto&) { p.proxy = u"proxy.example:3128"; }},
+      {"use proxy", [](HttpParams& p, auto&, auto&) { p.useProxy = !p.useProxy; }},
+      {"WPAD", [](HttpParams& p, auto&, auto&) { p.useWpad = !p.useWpad; }},
+      {"HTTPS", [](HttpParams& p, auto&, auto&) { p.https = !p.https; }},
+      {"send time-out", [](HttpParams& p, auto&, auto&) { ++p.sendTimeout; }},
+      {"receive time-out", [](HttpParams& p, auto&, auto&) { ++p.receiveTimeout; }},
+      {"reply cap", [](HttpParams& p, auto&, auto&) { p.maxReplyBytes = 1000; }},
+  };
+  for (const auto& [name, change] : changes) {
+    HttpParams other = opened;
+    change(other, longerHost, shorterPath);
+    EXPECT_FALSE(connection.PollerClientOpenWith(other)) << name;
+  }
+  HttpParams observed = opened;
+  observed.progressCallback = [](RpcProgress*) {};
+  observed.callbackContext = 7;
+  EXPECT_TRUE(connection.PollerClientOpenWith(observed));
+  HttpParams nullProxy = opened;
+  ASSERT_EQ(CString(opened.proxy), u"");
+  nullProxy.proxy = nullptr;
+  EXPECT_TRUE(connection.PollerClientOpenWith(nullProxy));
+
+  HttpParams broken{};
+  EXPECT_NE(connection.OpenPollerClient(broken), 0);
+  EXPECT_FALSE(connection.PollerClientOpenWith(opened));
+  EXPECT_FALSE(connection.PollerClientOpenWith(broken));
+}

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr char kUserAgent[] = "UvoRpc/1.0";
-
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -71,12 +69,11 @@ CHttpTransport::Opening CHttpTransport::Opening::Of(const HttpParams& params) {
 }
 
 bool CHttpTransport::Opening::Matches(const HttpParams& params) const {
-  const auto text = [](const char16_t* value) { return std::u16string_view(value ? value : u""); };
   return params.usePathToken == 0 && port == params.port && https == params.https && useProxy == params.useProxy &&
          useWpad == params.useWpad && connectTimeout == params.connectTimeout &&
          sendTimeout == params.sendTimeout && receiveTimeout == params.receiveTimeout &&
-         maxReplyBytes == params.maxReplyBytes && host == text(params.host) && path == text(params.path) &&
-         proxy == text(params.proxy);
+         maxReplyBytes == params.maxReplyBytes && SameParamText(host, params.host) &&
+         SameParamText(path, params.path) && SameParamText(proxy, params.proxy);
 }
 
 int CHttpTransport::Open(CMemPool* pool, const HttpParams& params) {
@@ -163,11 +160,16 @@ int CHttpTransport::PrepareCurl() {
   if (!curl->easy) return Fail(HttpStep::kOpenLibrary, kErrNotEnoughMemory, 0);
 
   CURL* easy = curl->easy;
+  const std::string agentLine = std::string("User-Agent: ") + kUserAgent;
+  curl->agentHeaders = curl_slist_append(nullptr, agentLine.c_str());
+  if (!curl->agentHeaders) return Fail(HttpStep::kCreateConnection, kErrNotEnoughMemory, 0);
   for (const char* header : {"Content-Type: application/binary", "Pragma: no-cache", "Cache-Control: no-cache",
                              "Accept:", "Expect:"}) {
-    curl_slist* grown = curl_slist_append(curl->headers, header);
-    if (!grown) return Fail(HttpStep::kCreateConnection, kErrNotEnoughMemory, 0);
-    curl->headers = grown;
+    for (curl_slist** list : {&curl->headers, &curl->agentHeaders}) {
+      curl_slist* grown = curl_slist_append(*list, header);
+      if (!grown) return Fail(HttpStep::kCreateConnection, kErrNotEnoughMemory, 0);
+      *list = grown;
+    }
   }
   const bool configured =
       curl_easy_setopt(easy, CURLOPT_URL, m_url.c_str()) == CURLE_OK &&
@@ -188,7 +190,13 @@ int CHttpTransport::PrepareCurl() {
       curl_easy_setopt(easy, CURLOPT_READFUNCTION, &CHttpTransport::OnRead) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &CHttpTransport::OnSeek) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CHttpTransport::OnProgress) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CHttpTransport::OnConnected) == CURLE_OK;
+      curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CHttpTransport::OnConnected) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_READDATA, this) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_SEEKDATA, this) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_PREREQDATA, this) == CURLE_OK;
   if (!configured) return Fail(HttpStep::kCreateConnection, kErrInvalidParameter, 0);
   if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, m_connectTimeoutMs) != CURLE_OK)
     return Fail(HttpStep::kSetTimeouts, kErrInvalidParameter, 0);
@@ -207,6 +215,7 @@ int CHttpTransport::Close() {
 void CHttpTransport::SetProxyCredentials(const CString& user, const CString& password) {
   m_proxyUser = user.ToUtf8();
   m_proxyPassword = password.ToUtf8();
+  ++m_credentialsVersion;
 }
 
 void CHttpTransport::Notify(RpcProgress& progress, LONG phase) {

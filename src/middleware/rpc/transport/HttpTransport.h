@@ -57,6 +57,9 @@ class CHttpTransport : public CRpcTransport {
   static constexpr long long kMinTransferBytesPerSecond = 1024;
   // Bodies up to this size are sent together with the request head.
   static constexpr DWORD kInlineBodyBytes = 60u * 1024u;
+  // Reply bodies up to this size get their room in the pool as soon as their
+  // length is known; larger ones only once all their bytes have come.
+  static constexpr DWORD kDirectReplyBytes = 64u * 1024u;
 
   CHttpTransport();
   ~CHttpTransport() override;
@@ -116,6 +119,7 @@ class CHttpTransport : public CRpcTransport {
   int PrepareCurl();
   bool WorkOutOpening(const HttpParams& params);
   int ApplyProxy();
+  bool ApplyCaFile();
   bool IsProxyList() const;
   int Fail(const char16_t* step, DWORD systemError, int timeoutCode);
   void Notify(RpcProgress& progress, LONG phase);
@@ -145,6 +149,7 @@ class CHttpTransport : public CRpcTransport {
   bool m_open = false;
   CMemPool* m_pool = nullptr;
   std::unique_ptr<CurlHandle> m_curl;
+  Exchange* m_exchange = nullptr; // the running request, for libcurl's callbacks
   std::string m_inlineBody; // the current small body, kept for libcurl until the request ends
   bool m_secure = false;
   bool m_cancelled = false;
@@ -170,6 +175,7 @@ class CHttpTransport : public CRpcTransport {
   DWORD m_maxReplyBytes = kDefaultMaxReplyBytes;
   std::string m_proxyUser;
   std::string m_proxyPassword;
+  unsigned m_credentialsVersion = 0;
   std::string m_caFile;
 
   // The parameters of the latest opening that succeeded: an opening with the

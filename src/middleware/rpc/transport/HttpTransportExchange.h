@@ -8,12 +8,33 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <vector>
+
+inline constexpr char kUserAgent[] = "UvoRpc/1.0";
 
 struct CHttpTransport::CurlHandle {
   CURL* easy = nullptr;
-  curl_slist* headers = nullptr;
+  curl_slist* headers = nullptr;      // the protocol's own header lines
+  curl_slist* agentHeaders = nullptr; // the user agent's line, then the same
+
   std::string server; // scheme, host and port: which idle handle suits it next time
+  // The proxy and CA options last set on this handle: a request sets them
+  // only when they differ (nothing is known of a handle before its first).
+  struct ProxyOptions {
+    bool fromEnvironment = false;
+    std::string proxy;
+    bool credentials = false;
+    unsigned credentialsVersion = 0; // which SetProxyCredentials they came from
+    // Where no proxy can be in the way, the user agent goes as the first of
+    // the header lines, at the place libcurl would write it, and libcurl does
+    // not format it anew at each request; a proxy gets it from libcurl's
+    // option, as its CONNECT and the lines' order towards it need.
+    bool agentInHeaders = false;
+    bool operator==(const ProxyOptions&) const = default;
+  };
+  std::optional<ProxyOptions> proxyApplied;
+  std::optional<std::string> caFileApplied;
   explicit CurlHandle(std::string serverKey)
       : easy(zav::rpc::AcquireCurlHandle(serverKey)), server(std::move(serverKey)) {}
   CurlHandle(const CurlHandle&) = delete;
@@ -22,13 +43,13 @@ struct CHttpTransport::CurlHandle {
     // The handle goes back with its open connections; the headers were ours.
     zav::rpc::ReleaseCurlHandle(easy, server);
     curl_slist_free_all(headers);
+    curl_slist_free_all(agentHeaders);
   }
 };
 
 struct CHttpTransport::Exchange {
   using Clock = std::chrono::steady_clock;
 
-  CHttpTransport* self = nullptr;
   RpcProgress* progress = nullptr;
 
   // Sending: the chain and where the next byte comes from.
@@ -49,9 +70,10 @@ struct CHttpTransport::Exchange {
   bool lengthUnusable = false;
   DWORD length = 0;
   DWORD received = 0;
-  BYTE* buffer = nullptr;      // the body in the pool, once complete
-  std::vector<BYTE> inMemory;  // a body for the pool grows here as it arrives
+  BYTE* buffer = nullptr;      // the body in the pool, once complete (or as it arrives, when direct)
+  std::vector<BYTE> inMemory;  // a larger body for the pool grows here as it arrives
   bool toMemory = false;
+  bool direct = false;         // a small body written straight into the pool
   int file = -1;
   const char16_t* fileName = nullptr;
   CHttpBodySink* sink = nullptr;

@@ -5,6 +5,9 @@
 #include "middleware/rpc/transport/HttpTransportErrors.h"
 #include "middleware/rpc/transport/HttpTransportExchange.h"
 
+#include <unistd.h>
+
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -22,6 +25,31 @@ std::vector<CString> SplitProxyList(const CString& list) {
 
 CString DirectAsEmpty(const CString& entry) { return entry == u"DIRECT" ? CString() : entry; }
 
+// Whether an environment entry ("NAME=value") has the name, in any case.
+bool EntryNamedNoCase(const char* entry, std::string_view lower) {
+  for (const char ch : lower) {
+    const char c = *entry++;
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != ch) return false;
+  }
+  return *entry == '=';
+}
+
+// Whether the environment holds any variable libcurl takes a proxy from for
+// HTTP or HTTPS (in any case, to be safe). Where it holds none, no proxy is
+// what libcurl would pick, and the request says so instead of having libcurl
+// search the environment for five names at each request.
+bool EnvironmentMayNameAProxy() {
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const char first = **entry;
+    if (first == 'h' || first == 'H') {
+      if (EntryNamedNoCase(*entry, "http_proxy") || EntryNamedNoCase(*entry, "https_proxy")) return true;
+    } else if (first == 'a' || first == 'A') {
+      if (EntryNamedNoCase(*entry, "all_proxy")) return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 bool CHttpTransport::IsProxyList() const {
@@ -38,7 +66,7 @@ int CHttpTransport::ApplyProxy() {
   if (!m_useProxy) {
     proxy.Empty(); // explicitly none, whatever the environment says
   } else if (m_proxy.IsEmpty()) {
-    fromEnvironment = true; // the user's own settings (http_proxy and friends)
+    fromEnvironment = EnvironmentMayNameAProxy(); // the user's own settings (http_proxy and friends)
   } else if (!IsProxyList()) {
     proxy = DirectAsEmpty(m_proxy);
   } else {
@@ -63,20 +91,35 @@ int CHttpTransport::ApplyProxy() {
     }
   }
 
-  const std::string proxyText = proxy.ToUtf8();
-  CURLcode rc = curl_easy_setopt(easy, CURLOPT_PROXY, fromEnvironment ? nullptr : proxyText.c_str());
+  // Credentials go only to a proxy that was configured, and only when it asks.
+  const bool credentials = !fromEnvironment && !proxy.IsEmpty() && !m_proxyUser.empty();
+  CurlHandle::ProxyOptions wanted;
+  wanted.fromEnvironment = fromEnvironment;
+  if (!fromEnvironment && !proxy.IsEmpty()) wanted.proxy = proxy.ToUtf8();
+  wanted.credentials = credentials;
+  if (credentials) wanted.credentialsVersion = m_credentialsVersion;
+  wanted.agentInHeaders = !fromEnvironment && proxy.IsEmpty();
+  // The handle keeps its options from request to request: the same ones need
+  // not be set again.
+  if (m_curl->proxyApplied == wanted) return RPC_OK;
+  m_curl->proxyApplied.reset(); // until all are set
+
+  CURLcode rc = curl_easy_setopt(easy, CURLOPT_PROXY, fromEnvironment ? nullptr : wanted.proxy.c_str());
   // A configured proxy has no bypass list: the environment's no_proxy must not
   // route around it. Only the environment's own proxy honours it.
   if (rc == CURLE_OK) rc = curl_easy_setopt(easy, CURLOPT_NOPROXY, fromEnvironment ? nullptr : "");
   if (rc != CURLE_OK) return Fail(HttpStep::kSetProxy, WinErrorFromCurl(rc), 0);
 
-  // Credentials go only to a proxy that was configured, and only when it asks.
-  const bool credentials = !fromEnvironment && !proxy.IsEmpty() && !m_proxyUser.empty();
   rc = curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, credentials ? m_proxyUser.c_str() : nullptr);
   if (rc == CURLE_OK)
     rc = curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, credentials ? m_proxyPassword.c_str() : nullptr);
   if (rc == CURLE_OK)
     rc = curl_easy_setopt(easy, CURLOPT_PROXYAUTH, credentials ? CURLAUTH_ANY : CURLAUTH_BASIC);
   if (rc != CURLE_OK) return Fail(HttpStep::kSetProxyAutologon, WinErrorFromCurl(rc), 0);
+
+  rc = curl_easy_setopt(easy, CURLOPT_HTTPHEADER, wanted.agentInHeaders ? m_curl->agentHeaders : m_curl->headers);
+  if (rc == CURLE_OK) rc = curl_easy_setopt(easy, CURLOPT_USERAGENT, wanted.agentInHeaders ? nullptr : kUserAgent);
+  if (rc != CURLE_OK) return Fail(HttpStep::kCreateConnection, WinErrorFromCurl(rc), 0);
+  m_curl->proxyApplied = std::move(wanted);
   return RPC_OK;
 }

@@ -10,18 +10,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
 namespace {
 
+char AsciiLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+// Header names compare in ASCII, whatever the program's locale.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
+    if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
   return true;
 }
 
@@ -114,7 +115,7 @@ int CHttpTransport::Request(const char* verb, RpcProgress& progress, const RpcSe
                   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(totalLength)) == CURLE_OK
             : curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr) == CURLE_OK &&
                   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK) &&
-      curl_easy_setopt(easy, CURLOPT_CAINFO, m_caFile.empty() ? nullptr : m_caFile.c_str()) == CURLE_OK;
+      ApplyCaFile();
   if (!prepared) return Fail(HttpStep::kOpenRequest, kErrInvalidParameter, 0);
 
   int status = ApplyProxy();
@@ -122,7 +123,6 @@ int CHttpTransport::Request(const char* verb, RpcProgress& progress, const RpcSe
 
   for (;;) {
     Exchange exchange;
-    exchange.self = this;
     exchange.progress = &progress;
     exchange.chain = exchange.segment = chain;
     exchange.inlineBody = inlineBody;
@@ -150,6 +150,16 @@ int CHttpTransport::Request(const char* verb, RpcProgress& progress, const RpcSe
   }
 }
 
+// The CA file goes to the handle when it differs from the one it has.
+bool CHttpTransport::ApplyCaFile() {
+  if (m_curl->caFileApplied == m_caFile) return true;
+  m_curl->caFileApplied.reset();
+  if (curl_easy_setopt(m_curl->easy, CURLOPT_CAINFO, m_caFile.empty() ? nullptr : m_caFile.c_str()) != CURLE_OK)
+    return false;
+  m_curl->caFileApplied = m_caFile;
+  return true;
+}
+
 bool CHttpTransport::IsSendFailure(int curlCode, const Exchange& exchange) const {
   switch (static_cast<CURLcode>(curlCode)) {
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -165,16 +175,13 @@ bool CHttpTransport::IsSendFailure(int curlCode, const Exchange& exchange) const
 }
 
 int CHttpTransport::Perform(Exchange& exchange) {
-  CURL* easy = m_curl->easy;
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange);
-  curl_easy_setopt(easy, CURLOPT_READDATA, &exchange);
-  curl_easy_setopt(easy, CURLOPT_SEEKDATA, &exchange);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange);
-  curl_easy_setopt(easy, CURLOPT_PREREQDATA, &exchange);
+  // The callbacks' data is the transport (set once on the handle); they find
+  // the running request here.
+  m_exchange = &exchange;
   exchange.started = Exchange::Clock::now();
   exchange.Touch();
-  const CURLcode rc = curl_easy_perform(easy);
+  const CURLcode rc = curl_easy_perform(m_curl->easy);
+  m_exchange = nullptr;
   m_lastCurlCode = rc;
   if (exchange.abortStatus != RPC_OK) return exchange.abortStatus;
   if (m_cancelled) return Fail(HttpStep::kReceiveResponse, kErrWinHttpCancelled, 0);
@@ -205,7 +212,7 @@ int CHttpTransport::Perform(Exchange& exchange) {
   // than 200 is a protocol error; so is a body that came up short.
   if (exchange.status != 200 || !exchange.headersComplete) return RPC_ERR_HTTP_PROTOCOL;
   if (exchange.received != exchange.length) return RPC_ERR_EOF;
-  if (exchange.toMemory) {
+  if (exchange.toMemory && !exchange.direct) {
     exchange.buffer = static_cast<BYTE*>(m_pool->Alloc(exchange.length, 8));
     if (!exchange.buffer) return RPC_ERR_NO_MEMORY;
     std::memcpy(exchange.buffer, exchange.inMemory.data(), exchange.length);
@@ -240,19 +247,28 @@ bool CHttpTransport::StartBody(Exchange& exchange) {
     }
     return true;
   }
-  // Held in memory: only up to the cap, and nothing is reserved before the
-  // bytes come (the pool gets the body once it is complete).
+  // Held in memory: only up to the cap. A small body goes straight into the
+  // pool; for a larger one nothing is reserved before the bytes come (the pool
+  // gets it once it is complete), so an announced length alone takes no memory.
   if (exchange.length > m_maxReplyBytes) {
     exchange.abortStatus = RPC_ERR_HTTP_PROTOCOL;
     return false;
   }
   exchange.toMemory = true;
+  if (exchange.length <= kDirectReplyBytes) {
+    exchange.buffer = static_cast<BYTE*>(m_pool->Alloc(exchange.length, 8));
+    if (!exchange.buffer) {
+      exchange.abortStatus = RPC_ERR_NO_MEMORY;
+      return false;
+    }
+    exchange.direct = true;
+  }
   return true;
 }
 
 int CHttpTransport::OnConnected(void* context, char*, char*, int, int) {
-  auto& exchange = *static_cast<Exchange*>(context);
-  CHttpTransport& self = *exchange.self;
+  CHttpTransport& self = *static_cast<CHttpTransport*>(context);
+  Exchange& exchange = *self.m_exchange;
   exchange.connected = true;
   exchange.Touch();
   self.Notify(*exchange.progress, kRpcPhaseConnected);
@@ -272,8 +288,8 @@ void CHttpTransport::NoteInlineBodySent(Exchange& exchange) {
 }
 
 size_t CHttpTransport::OnRead(char* buffer, size_t size, size_t count, void* context) {
-  auto& exchange = *static_cast<Exchange*>(context);
-  CHttpTransport& self = *exchange.self;
+  CHttpTransport& self = *static_cast<CHttpTransport*>(context);
+  Exchange& exchange = *self.m_exchange;
   exchange.Touch();
   if (self.m_cancelRequested) self.m_cancelled = true;
   if (self.m_cancelled) {
@@ -301,7 +317,7 @@ size_t CHttpTransport::OnRead(char* buffer, size_t size, size_t count, void* con
 
 int CHttpTransport::OnSeek(void* context, long long offset, int origin) {
   // libcurl rewinds the body when it has to send it again (after a proxy challenge).
-  auto& exchange = *static_cast<Exchange*>(context);
+  Exchange& exchange = *static_cast<CHttpTransport*>(context)->m_exchange;
   if (origin != SEEK_SET || offset < 0) return CURL_SEEKFUNC_CANTSEEK;
   const RpcSegment* segment = exchange.chain;
   long long left = offset;
@@ -317,8 +333,8 @@ int CHttpTransport::OnSeek(void* context, long long offset, int origin) {
 }
 
 size_t CHttpTransport::OnHeader(char* buffer, size_t size, size_t count, void* context) {
-  auto& exchange = *static_cast<Exchange*>(context);
-  CHttpTransport& self = *exchange.self;
+  CHttpTransport& self = *static_cast<CHttpTransport*>(context);
+  Exchange& exchange = *self.m_exchange;
   const size_t total = size * count;
   const std::string_view line(buffer, total);
   exchange.Touch();
@@ -359,8 +375,8 @@ size_t CHttpTransport::OnHeader(char* buffer, size_t size, size_t count, void* c
 }
 
 size_t CHttpTransport::OnWrite(char* buffer, size_t size, size_t count, void* context) {
-  auto& exchange = *static_cast<Exchange*>(context);
-  CHttpTransport& self = *exchange.self;
+  CHttpTransport& self = *static_cast<CHttpTransport*>(context);
+  Exchange& exchange = *self.m_exchange;
   const size_t total = size * count;
   exchange.Touch();
   if (exchange.status != 200 || !exchange.headersComplete) return total; // bodies of other answers are dropped
@@ -384,6 +400,8 @@ size_t CHttpTransport::OnWrite(char* buffer, size_t size, size_t count, void* co
       exchange.abortStatus = self.Fail(HttpStep::kWriteFile, WinErrorFromErrno(errno), RPC_ERR_TIMEOUT_RECEIVE);
       return 0;
     }
+  } else if (exchange.direct) {
+    std::memcpy(exchange.buffer + exchange.received, buffer, total);
   } else {
     exchange.inMemory.insert(exchange.inMemory.end(), buffer, buffer + total);
   }
@@ -395,8 +413,8 @@ size_t CHttpTransport::OnWrite(char* buffer, size_t size, size_t count, void* co
 }
 
 int CHttpTransport::OnProgress(void* context, long long, long long dlNow, long long ulTotal, long long ulNow) {
-  auto& exchange = *static_cast<Exchange*>(context);
-  CHttpTransport& self = *exchange.self;
+  CHttpTransport& self = *static_cast<CHttpTransport*>(context);
+  Exchange& exchange = *self.m_exchange;
   if (self.m_cancelRequested) self.m_cancelled = true;
   if (self.m_cancelled) {
     exchange.abortStatus = self.Fail(HttpStep::kReceiveResponse, kErrWinHttpCancelled, 0);

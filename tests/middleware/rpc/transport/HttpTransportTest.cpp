@@ -143,6 +143,38 @@ TEST_F(HttpTransportTest, PostsTheChainWithFixedHeadersAndReceivesIntoThePool) {
   EXPECT_EQ(server.ConnectionCount(), 1);
 }
 
+// Small bodies are written straight into the pool, larger ones only once
+// complete: both arrive whole, aligned, and a short one fails either way.
+TEST_F(HttpTransportTest, RepliesOnBothSidesOfTheDirectSizeArriveWhole) {
+  for (const std::size_t size : {std::size_t(1), std::size_t(CHttpTransport::kDirectReplyBytes),
+                                 std::size_t(CHttpTransport::kDirectReplyBytes) + 1, std::size_t(300000)}) {
+    SCOPED_TRACE(size);
+    std::string text(size, 'r');
+    for (std::size_t i = 0; i < size; i += 997) text[i] = static_cast<char>('a' + i % 26);
+    for (const bool cut : {false, true}) {
+      LoopbackHttpServer server([&](const HttpRequestRecord&) {
+        HttpAnswer answer = HttpAnswer::Ok(text);
+        if (cut) {
+          answer.length = HttpAnswer::Length::Announced;
+          answer.announcedLength = size + 5;
+        }
+        return answer;
+      });
+      CHttpTransport transport;
+      ASSERT_EQ(Open(transport, Params(server.Port())), RPC_OK);
+      Chain chain({"request"});
+      RpcProgress progress;
+      BYTE* body = nullptr;
+      DWORD length = 0;
+      ASSERT_EQ(transport.Post(progress, chain.Head(), chain.Total(), &body, &length), cut ? RPC_ERR_EOF : RPC_OK);
+      if (cut) continue;
+      ASSERT_NE(body, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(body) % 8, 0u);
+      EXPECT_TRUE(std::string(reinterpret_cast<char*>(body), length) == text);
+    }
+  }
+}
+
 struct AnswerCase {
   const char* name;
   HttpAnswer answer;
@@ -347,6 +379,67 @@ TEST_F(HttpTransportTest, HttpsVerifiesThePeerAndTrustsAGivenCaFile) {
   EXPECT_NE(Post(plain), RPC_OK);
 }
 
+// The request head's lines and their order, directly, through a configured
+// proxy and through the environment's, each after the others on one handle.
+TEST_F(HttpTransportTest, TheRequestHeadKeepsItsLinesInTheirOrderWithAndWithoutAProxy) {
+  LoopbackHttpServer server([](const HttpRequestRecord&) { return HttpAnswer::Ok("direct"); });
+  LoopbackHttpServer proxy([](const HttpRequestRecord&) { return HttpAnswer::Ok("via proxy"); });
+  const std::string proxyAddress = "127.0.0.1:" + std::to_string(proxy.Port());
+  const std::u16string proxyText = CString::FromUtf8(proxyAddress).str();
+  HttpParams direct = Params(server.Port());
+  HttpParams configured = Params(server.Port());
+  configured.useProxy = 1;
+  configured.proxy = proxyText.c_str();
+  HttpParams environment = Params(server.Port());
+  environment.useProxy = 1;
+  const std::vector<std::string> ownHead = {"Host", "User-Agent", "Content-Type", "Pragma", "Cache-Control",
+                                            "Content-Length"};
+  const std::vector<std::string> proxiedHead = {"Host",   "User-Agent",    "Proxy-Connection", "Content-Type",
+                                                "Pragma", "Cache-Control", "Content-Length"};
+  const auto names = [](const HttpRequestRecord& request) {
+    std::vector<std::string> seen;
+    for (const auto& [name, value] : request.headers) seen.push_back(name);
+    return seen;
+  };
+  CHttpTransport transport;
+  struct Step {
+    const HttpParams* params;
+    bool environmentProxy;
+    const LoopbackHttpServer* seenBy;
+  };
+  const Step steps[] = {{&direct, false, &server},      {&configured, false, &proxy}, {&direct, false, &server},
+                        {&environment, true, &proxy},   {&environment, false, &server}, {&configured, false, &proxy}};
+  for (const Step& step : steps) {
+    if (step.environmentProxy) ::setenv("http_proxy", proxyAddress.c_str(), 1);
+    ASSERT_EQ(Open(transport, *step.params), RPC_OK);
+    std::string reply;
+    EXPECT_EQ(Post(transport, &reply), RPC_OK);
+    zavtest::ClearProxyEnvironment();
+    const HttpRequestRecord request = step.seenBy->Requests().back();
+    EXPECT_EQ(names(request), step.seenBy == &server ? ownHead : proxiedHead) << reply;
+    EXPECT_EQ(request.Header("User-Agent"), "UvoRpc/1.0");
+  }
+}
+
+// The CA file may change between two requests of one handle: the next
+// request trusts what it names now, also over a connection kept from before.
+TEST_F(HttpTransportTest, AKeptHandleTrustsTheCaFileGivenLast) {
+  const zavtest::SelfSignedCertificate identity;
+  LoopbackHttpServer server([](const HttpRequestRecord&) { return HttpAnswer::Ok("secure"); }, &identity);
+  HttpParams params = Params(server.Port());
+  params.https = 1;
+  const CString certificate = CString::FromUtf8(identity.WriteCertificateFile(::testing::TempDir()));
+  CHttpTransport transport;
+  for (const CString& caFile : {CString(), certificate, certificate, CString(), certificate}) {
+    SCOPED_TRACE(caFile.ToUtf8());
+    transport.SetCaFile(caFile);
+    ASSERT_EQ(Open(transport, params), RPC_OK);
+    std::string reply;
+    EXPECT_EQ(Post(transport, &reply), caFile.IsEmpty() ? RPC_ERR_SSL : RPC_OK);
+    EXPECT_EQ(reply, caFile.IsEmpty() ? "" : "secure");
+  }
+}
+
 // A proxy that wants Basic credentials and then answers for the server.
 HttpAnswer BasicProxy(const HttpRequestRecord& request) {
   if (request.Header("Proxy-Authorization") != LoopbackHttpServer::BasicCredentials("agent", "s3cret"))
@@ -412,6 +505,62 @@ TEST_F(HttpTransportTest, EnvironmentNeitherBypassesAConfiguredProxyNorReceivesC
   const auto requests = proxy.Requests();
   ASSERT_GT(requests.size(), before);
   for (size_t i = before; i < requests.size(); ++i) EXPECT_FALSE(requests[i].HasHeader("Proxy-Authorization"));
+}
+
+// A transport opened again to the same address keeps its libcurl handle and
+// sets the proxy options only when they change: every change between two
+// requests (proxy on or off, other credentials, the environment's proxy) must
+// still reach the next request.
+TEST_F(HttpTransportTest, AKeptHandleFollowsEveryChangeOfTheProxyBetweenRequests) {
+  LoopbackHttpServer server([](const HttpRequestRecord&) { return HttpAnswer::Ok("direct"); });
+  LoopbackHttpServer proxy(BasicProxy);
+  const std::string proxyAddress = "127.0.0.1:" + std::to_string(proxy.Port());
+  const std::u16string proxyText = CString::FromUtf8(proxyAddress).str();
+  const std::string viaProxy = "via proxy http://127.0.0.1:" + std::to_string(server.Port()) + "/cgi-bin/zav_login_6.8.2.cgi";
+  HttpParams configured = Params(server.Port());
+  configured.useProxy = 1;
+  configured.proxy = proxyText.c_str();
+  HttpParams none = Params(server.Port());
+  HttpParams environment = Params(server.Port());
+  environment.useProxy = 1;
+
+  CHttpTransport transport;
+  struct Step {
+    const char* name;
+    const HttpParams* params;
+    const char* user;     // new credentials before the request, or none
+    const char* password;
+    const char* variable; // an environment variable set to the proxy's address, or none
+    int status;
+    const char* reply;
+  };
+  const Step steps[] = {
+      {"configured, no credentials", &configured, nullptr, nullptr, nullptr, RPC_ERR_HTTP_PROTOCOL, ""},
+      {"credentials given", &configured, "agent", "s3cret", nullptr, RPC_OK, viaProxy.c_str()},
+      {"proxy off", &none, nullptr, nullptr, nullptr, RPC_OK, "direct"},
+      {"proxy on again", &configured, nullptr, nullptr, nullptr, RPC_OK, viaProxy.c_str()},
+      {"wrong credentials", &configured, "agent", "guess", nullptr, RPC_ERR_HTTP_PROTOCOL, ""},
+      {"right ones again", &configured, "agent", "s3cret", nullptr, RPC_OK, viaProxy.c_str()},
+      {"environment names none", &environment, nullptr, nullptr, nullptr, RPC_OK, "direct"},
+      {"environment names the proxy", &environment, nullptr, nullptr, "http_proxy", RPC_ERR_HTTP_PROTOCOL, ""},
+      {"environment cleared", &environment, nullptr, nullptr, nullptr, RPC_OK, "direct"},
+      {"all_proxy", &environment, nullptr, nullptr, "all_proxy", RPC_ERR_HTTP_PROTOCOL, ""},
+      {"ALL_PROXY", &environment, nullptr, nullptr, "ALL_PROXY", RPC_ERR_HTTP_PROTOCOL, ""},
+      {"HTTPS_PROXY is not for HTTP", &environment, nullptr, nullptr, "HTTPS_PROXY", RPC_OK, "direct"},
+      {"nor is HTTP_PROXY", &environment, nullptr, nullptr, "HTTP_PROXY", RPC_OK, "direct"},
+      {"a configured proxy again", &configured, nullptr, nullptr, nullptr, RPC_OK, viaProxy.c_str()},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.user) transport.SetProxyCredentials(CString::FromUtf8(step.user), CString::FromUtf8(step.password));
+    if (step.variable) ::setenv(step.variable, proxyAddress.c_str(), 1);
+    ASSERT_EQ(Open(transport, *step.params), RPC_OK);
+    std::string reply;
+    EXPECT_EQ(Post(transport, &reply), step.status);
+    EXPECT_EQ(reply, step.reply);
+    zavtest::ClearProxyEnvironment();
+  }
+  EXPECT_EQ(server.Requests().size(), 5u);
 }
 
 TEST_F(HttpTransportTest, ProxyListRotatesToDirectAndKeepsItsPlace) {

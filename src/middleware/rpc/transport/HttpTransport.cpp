@@ -160,7 +160,7 @@ bool CHttpTransport::WorkOutOpening(const HttpParams& params) {
 int CHttpTransport::PrepareCurl() {
   GlobalInit();
   auto curl = std::make_unique<CurlHandle>(m_server);
-  if (!curl->easy) return Fail(HttpStep::kOpenLibrary, kErrNotEnoughMemory, 0);
+  if (!curl->easy || !curl->multi) return Fail(HttpStep::kOpenLibrary, kErrNotEnoughMemory, 0);
 
   CURL* easy = curl->easy;
   for (const char* header : {"Content-Type: application/binary", "Pragma: no-cache", "Cache-Control: no-cache",

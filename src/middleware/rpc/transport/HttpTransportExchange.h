@@ -11,16 +11,19 @@
 #include <vector>
 
 struct CHttpTransport::CurlHandle {
+  zav::rpc::PooledCurl handles;
   CURL* easy = nullptr;
+  CURLM* multi = nullptr; // the transfer runs here, so that a cancel can wake its wait
   curl_slist* headers = nullptr;
   std::string server; // scheme, host and port: which idle handle suits it next time
   explicit CurlHandle(std::string serverKey)
-      : easy(zav::rpc::AcquireCurlHandle(serverKey)), server(std::move(serverKey)) {}
+      : handles(zav::rpc::AcquireCurlHandle(serverKey)), easy(handles.easy), multi(handles.multi),
+        server(std::move(serverKey)) {}
   CurlHandle(const CurlHandle&) = delete;
   CurlHandle& operator=(const CurlHandle&) = delete;
   ~CurlHandle() {
-    // The handle goes back with its open connections; the headers were ours.
-    zav::rpc::ReleaseCurlHandle(easy, server);
+    // The handles go back with their open connections; the headers were ours.
+    zav::rpc::ReleaseCurlHandle(handles, server);
     curl_slist_free_all(headers);
   }
 };

@@ -157,7 +157,7 @@ bool CHttpTransport::WorkOutOpening(const HttpParams& params) {
 int CHttpTransport::PrepareCurl() {
   GlobalInit();
   auto curl = std::make_unique<CurlHandle>(m_server);
-  if (!curl->easy) return Fail(HttpStep::kOpenLibrary, kErrNotEnoughMemory, 0);
+  if (!curl->easy || !curl->multi) return Fail(HttpStep::kOpenLibrary, kErrNotEnoughMemory, 0);
 
   CURL* easy = curl->easy;
   const std::string agentLine = std::string("User-Agent: ") + kUserAgent;

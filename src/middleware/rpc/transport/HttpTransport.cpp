@@ -160,8 +160,7 @@ int CHttpTransport::PrepareCurl() {
   if (!curl->easy || !curl->multi) return Fail(HttpStep::kOpenLibrary, kErrNotEnoughMemory, 0);
 
   CURL* easy = curl->easy;
-  const std::string agentLine = std::string("User-Agent: ") + kUserAgent;
-  curl->agentHeaders = curl_slist_append(nullptr, agentLine.c_str());
+  curl->agentHeaders = curl_slist_append(nullptr, kUserAgentLine);
   if (!curl->agentHeaders) return Fail(HttpStep::kCreateConnection, kErrNotEnoughMemory, 0);
   for (const char* header : {"Content-Type: application/binary", "Pragma: no-cache", "Cache-Control: no-cache",
                              "Accept:", "Expect:"}) {

@@ -9,9 +9,13 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr char kUserAgent[] = "UvoRpc/1.0";
+// The user agent as the header line libcurl writes from its option.
+inline constexpr char kUserAgentLine[] = "User-Agent: UvoRpc/1.0";
+static_assert(std::string_view(kUserAgentLine).substr(12) == std::string_view(kUserAgent));
 
 struct CHttpTransport::CurlHandle {
   zav::rpc::PooledCurl handles;

@@ -53,7 +53,8 @@ inline std::size_t CompleteHttpMessage(const std::string& bytes) {
   if (headEnd == std::string::npos) return 0;
   const std::string head = bytes.substr(0, headEnd);
   if (!HttpHeaderValue(head, "Transfer-Encoding").empty()) return 0;
-  const std::size_t bodyLength = std::stoul("0" + HttpHeaderValue(head, "Content-Length"));
+  const std::string announced = HttpHeaderValue(head, "Content-Length");
+  const std::size_t bodyLength = announced.empty() ? 0 : std::stoul(announced);
   return bytes.size() < headEnd + 4 + bodyLength ? 0 : headEnd + 4 + bodyLength;
 }
 

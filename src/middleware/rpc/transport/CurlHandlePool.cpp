@@ -14,36 +14,41 @@ constexpr std::size_t kMaxIdleHandles = 8;
 
 struct IdleHandle {
   std::string server;
-  CURL* easy = nullptr;
+  PooledCurl handles;
 };
+
+void CleanUp(PooledCurl handles) {
+  if (handles.multi) curl_multi_cleanup(handles.multi); // closes its connections
+  if (handles.easy) curl_easy_cleanup(handles.easy);
+}
 
 class CIdleHandles {
  public:
   ~CIdleHandles() {
-    for (IdleHandle& idle : m_idle) curl_easy_cleanup(idle.easy);
+    for (IdleHandle& idle : m_idle) CleanUp(idle.handles);
   }
 
-  CURL* Take(const std::string& server) {
+  PooledCurl Take(const std::string& server) {
     std::lock_guard lock(m_mutex);
-    if (m_idle.empty()) return nullptr;
+    if (m_idle.empty()) return {};
     // The most recent handle of the same server first; else the oldest of
     // the others, whose connections are the least likely to be wanted again.
     for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
       if (it->server != server) continue;
-      CURL* easy = it->easy;
+      const PooledCurl handles = it->handles;
       m_idle.erase(std::next(it).base());
-      return easy;
+      return handles;
     }
-    CURL* easy = m_idle.front().easy;
+    const PooledCurl handles = m_idle.front().handles;
     m_idle.erase(m_idle.begin());
-    return easy;
+    return handles;
   }
 
   // False when the pool is full: the caller closes the handle.
-  bool Put(CURL* easy, const std::string& server) {
+  bool Put(PooledCurl handles, const std::string& server) {
     std::lock_guard lock(m_mutex);
     if (m_idle.size() >= kMaxIdleHandles) return false;
-    m_idle.push_back(IdleHandle{server, easy});
+    m_idle.push_back(IdleHandle{server, handles});
     return true;
   }
 
@@ -59,17 +64,22 @@ CIdleHandles& Idle() {
 
 } // namespace
 
-CURL* AcquireCurlHandle(const std::string& server) {
-  if (CURL* easy = Idle().Take(server)) return easy;
-  return curl_easy_init();
+PooledCurl AcquireCurlHandle(const std::string& server) {
+  if (const PooledCurl idle = Idle().Take(server); idle.easy) return idle;
+  PooledCurl fresh{curl_easy_init(), curl_multi_init()};
+  if (!fresh.easy || !fresh.multi) {
+    CleanUp(fresh);
+    return {};
+  }
+  return fresh;
 }
 
-void ReleaseCurlHandle(CURL* easy, const std::string& server) {
-  if (!easy) return;
+void ReleaseCurlHandle(PooledCurl handles, const std::string& server) {
+  if (!handles.easy) return;
   // Nothing of the last owner's options (callbacks with its pointers,
   // credentials, headers) may reach the next one.
-  curl_easy_reset(easy);
-  if (!Idle().Put(easy, server)) curl_easy_cleanup(easy);
+  curl_easy_reset(handles.easy);
+  if (!Idle().Put(handles, server)) CleanUp(handles);
 }
 
 } // namespace zav::rpc

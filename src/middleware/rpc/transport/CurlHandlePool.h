@@ -1,7 +1,7 @@
 #pragma once
-// Idle libcurl easy handles kept for the next transport that opens to the
-// same server. A signed-out connection's handles come back here with their
-// live connections, so the next sign-in sends its first request over an open
+// Idle libcurl handles kept for the next transport that opens to the same
+// server. A signed-out connection's handles come back here with their live
+// connections, so the next sign-in sends its first request over an open
 // socket instead of connecting again; libcurl itself drops a connection that
 // idled too long or died. Thread-safe; a handle is used by one transport at a
 // time.
@@ -11,13 +11,21 @@
 
 namespace zav::rpc {
 
-// A handle for a transport that talks to `server` ("host:port", scheme
-// included): preferably one that talked to it before. Null when libcurl has
-// no memory.
-CURL* AcquireCurlHandle(const std::string& server);
+// An easy handle and the multi handle it runs in. The connections live in the
+// multi handle's cache, so the two are kept together; running a transfer in a
+// multi handle of our own lets another thread wake its wait (a cancel).
+struct PooledCurl {
+  CURL* easy = nullptr;
+  CURLM* multi = nullptr;
+};
 
-// Gives a handle back (its options reset, its connections kept). Beyond the
-// pool's bound the handle is closed.
-void ReleaseCurlHandle(CURL* easy, const std::string& server);
+// Handles for a transport that talks to `server` ("host:port", scheme
+// included): preferably ones that talked to it before. Both null when libcurl
+// has no memory.
+PooledCurl AcquireCurlHandle(const std::string& server);
+
+// Gives handles back (the easy handle's options reset, the connections kept).
+// Beyond the pool's bound they are closed.
+void ReleaseCurlHandle(PooledCurl handles, const std::string& server);
 
 } // namespace zav::rpc

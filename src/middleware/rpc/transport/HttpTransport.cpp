@@ -157,11 +157,10 @@ bool CHttpTransport::WorkOutOpening(const HttpParams& params) {
 int CHttpTransport::PrepareCurl() {
   GlobalInit();
   auto curl = std::make_unique<CurlHandle>(m_server);
-  if (!curl->easy) return Fail(HttpStep::kOpenLibrary, kErrNotEnoughMemory, 0);
+  if (!curl->easy || !curl->multi) return Fail(HttpStep::kOpenLibrary, kErrNotEnoughMemory, 0);
 
   CURL* easy = curl->easy;
-  const std::string agentLine = std::string("User-Agent: ") + kUserAgent;
-  curl->agentHeaders = curl_slist_append(nullptr, agentLine.c_str());
+  curl->agentHeaders = curl_slist_append(nullptr, kUserAgentLine);
   if (!curl->agentHeaders) return Fail(HttpStep::kCreateConnection, kErrNotEnoughMemory, 0);
   for (const char* header : {"Content-Type: application/binary", "Pragma: no-cache", "Cache-Control: no-cache",
                              "Accept:", "Expect:"}) {

@@ -18,6 +18,7 @@
 #include "platform/WinTypes.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <mutex>
@@ -82,8 +83,11 @@ class CHttpTransport : public CRpcTransport {
   void SetProxyCredentials(const CString& user, const CString& password);
   // Certificates to trust in addition to (or instead of) the system's store.
   void SetCaFile(const CString& path) { m_caFile = path.ToUtf8(); }
-  // Ends the running request with 39 as soon as it next looks (any thread).
-  void Cancel() { m_cancelRequested = true; }
+  // Ends the running request with 39 at once, waking its wait for the
+  // network (any thread).
+  void Cancel();
+  // The longest wait for the network before the time-outs are looked at again.
+  void SetLongestWait(std::chrono::milliseconds wait) { m_longestWaitMs = static_cast<int>(wait.count()); }
 
   DWORD LastSystemError() const override { return m_lastError; }
   const char16_t* LastStep() const override { return m_lastStep; }
@@ -116,6 +120,8 @@ class CHttpTransport : public CRpcTransport {
   int Request(const char* verb, RpcProgress& progress, const RpcSegment* chain, DWORD totalLength, BYTE** body,
               DWORD* bodyLength, DWORD* bytesReceived, const char16_t* fileName, CHttpBodySink* sink);
   int Perform(Exchange& exchange);
+  // Runs the prepared transfer to its end in the handle's multi handle: libcurl's code.
+  int RunTransfer();
   int PrepareCurl();
   bool WorkOutOpening(const HttpParams& params);
   int ApplyProxy();
@@ -154,6 +160,9 @@ class CHttpTransport : public CRpcTransport {
   bool m_secure = false;
   bool m_cancelled = false;
   std::atomic<bool> m_cancelRequested{false};
+  std::mutex m_wakeMutex;
+  void* m_runningIn = nullptr; // the multi handle of the running transfer, for Cancel to wake
+  int m_longestWaitMs = 1000;
   int m_port = 0;
   CString m_path;
   CString m_message;

@@ -9,12 +9,18 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr char kUserAgent[] = "UvoRpc/1.0";
+// The user agent as the header line libcurl writes from its option.
+inline constexpr char kUserAgentLine[] = "User-Agent: UvoRpc/1.0";
+static_assert(std::string_view(kUserAgentLine).substr(12) == std::string_view(kUserAgent));
 
 struct CHttpTransport::CurlHandle {
+  zav::rpc::PooledCurl handles;
   CURL* easy = nullptr;
+  CURLM* multi = nullptr;             // the transfer runs here, so that a cancel can wake its wait
   curl_slist* headers = nullptr;      // the protocol's own header lines
   curl_slist* agentHeaders = nullptr; // the user agent's line, then the same
 
@@ -36,12 +42,13 @@ struct CHttpTransport::CurlHandle {
   std::optional<ProxyOptions> proxyApplied;
   std::optional<std::string> caFileApplied;
   explicit CurlHandle(std::string serverKey)
-      : easy(zav::rpc::AcquireCurlHandle(serverKey)), server(std::move(serverKey)) {}
+      : handles(zav::rpc::AcquireCurlHandle(serverKey)), easy(handles.easy), multi(handles.multi),
+        server(std::move(serverKey)) {}
   CurlHandle(const CurlHandle&) = delete;
   CurlHandle& operator=(const CurlHandle&) = delete;
   ~CurlHandle() {
-    // The handle goes back with its open connections; the headers were ours.
-    zav::rpc::ReleaseCurlHandle(easy, server);
+    // The handles go back with their open connections; the headers were ours.
+    zav::rpc::ReleaseCurlHandle(handles, server);
     curl_slist_free_all(headers);
     curl_slist_free_all(agentHeaders);
   }

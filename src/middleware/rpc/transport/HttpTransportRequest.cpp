@@ -180,7 +180,7 @@ int CHttpTransport::Perform(Exchange& exchange) {
   m_exchange = &exchange;
   exchange.started = Exchange::Clock::now();
   exchange.Touch();
-  const CURLcode rc = curl_easy_perform(m_curl->easy);
+  const auto rc = static_cast<CURLcode>(RunTransfer());
   m_exchange = nullptr;
   m_lastCurlCode = rc;
   if (exchange.abortStatus != RPC_OK) return exchange.abortStatus;
@@ -218,6 +218,53 @@ int CHttpTransport::Perform(Exchange& exchange) {
     std::memcpy(exchange.buffer, exchange.inMemory.data(), exchange.length);
   }
   return RPC_OK;
+}
+
+void CHttpTransport::Cancel() {
+  m_cancelRequested = true;
+  std::lock_guard lock(m_wakeMutex);
+  if (m_runningIn) curl_multi_wakeup(static_cast<CURLM*>(m_runningIn));
+}
+
+int CHttpTransport::RunTransfer() {
+  CURL* easy = m_curl->easy;
+  CURLM* multi = m_curl->multi;
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  {
+    std::lock_guard lock(m_wakeMutex);
+    m_runningIn = multi;
+  }
+  // What curl_easy_perform does, in a multi handle a cancel can wake: the
+  // callbacks look at the cancel and the time-outs at each pass.
+  CURLcode result = CURLE_OK;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_OUT_OF_MEMORY;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      const CURLMsg* message = curl_multi_info_read(multi, &left);
+      result = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_RECV_ERROR;
+      break;
+    }
+    if (m_cancelRequested) { // woken, and no callback came in this pass to see it
+      m_cancelled = true;
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    if (curl_multi_poll(multi, nullptr, 0, m_longestWaitMs, nullptr) != CURLM_OK) {
+      result = CURLE_OUT_OF_MEMORY;
+      break;
+    }
+  }
+  {
+    std::lock_guard lock(m_wakeMutex);
+    m_runningIn = nullptr;
+  }
+  curl_multi_remove_handle(multi, easy);
+  return result;
 }
 
 const char16_t* CHttpTransport::BodyWaitStep(const Exchange& exchange) {

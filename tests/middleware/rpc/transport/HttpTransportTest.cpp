@@ -9,12 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -699,6 +704,69 @@ TEST_F(HttpTransportTest, ObserverCanCancel) {
   };
   EXPECT_EQ(Post(transport, nullptr, &progress), RPC_ERR_CANCELED);
   EXPECT_EQ(progress.result, RPC_ERR_CANCELED);
+}
+
+// Whether a thread of this process sits in a poll() that waits at least
+// `least` (its system call and arguments in /proc).
+bool ThreadWaitsInPoll(pid_t thread, std::chrono::milliseconds least) {
+#ifdef SYS_poll
+  std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  long number = -1;
+  std::string fds, count, timeout;
+  if (!(call >> number >> fds >> count >> timeout) || number != SYS_poll) return false;
+  return static_cast<long long>(std::stoull(timeout, nullptr, 16)) >= least.count();
+#else
+  (void)thread;
+  (void)least;
+  return false;
+#endif
+}
+
+TEST_F(HttpTransportTest, ACancelFromAnotherThreadEndsTheWaitForAHeldAnswer) {
+#ifndef SYS_poll
+  GTEST_SKIP() << "the wait is looked for as a poll() system call";
+#endif
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool arrived = false, answer = false;
+  LoopbackHttpServer server([&](const HttpRequestRecord&) {
+    std::unique_lock lock(mutex);
+    arrived = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return answer; });
+    return HttpAnswer::Ok("late");
+  });
+  CHttpTransport transport;
+  HttpParams params = Params(server.Port());
+  params.connectTimeout = 0; // libcurl's own, far off: no timer of it ends the wait
+  params.receiveTimeout = 300;
+  ASSERT_EQ(Open(transport, params), RPC_OK);
+  // No pass of the time-outs ends this wait early: only the cancel's wake-up can.
+  transport.SetLongestWait(std::chrono::minutes(5));
+  bool answeredFirst = false;
+  const pid_t poster = static_cast<pid_t>(::syscall(SYS_gettid));
+  std::thread canceller([&] {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return arrived; });
+    lock.unlock();
+    // The cancel comes while the poster sleeps in its long wait for the answer.
+    while (!ThreadWaitsInPoll(poster, std::chrono::minutes(1))) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    transport.Cancel();
+    lock.lock();
+    // Should the cancel not end the request, the server answers in the end.
+    if (!changed.wait_for(lock, std::chrono::seconds(60), [&] { return answer; })) {
+      answeredFirst = answer = true;
+      changed.notify_all();
+    }
+  });
+  EXPECT_EQ(Post(transport), RPC_ERR_CANCELED);
+  {
+    std::lock_guard lock(mutex);
+    answer = true;
+  }
+  changed.notify_all();
+  canceller.join();
+  EXPECT_FALSE(answeredFirst) << "the request waited for the server's answer";
 }
 
 class CountingSink : public CHttpBodySink {

@@ -11,8 +11,15 @@ namespace {
 
 std::time_t Now() { return std::time(nullptr); }
 
-// The ring size: [ZAV] PERFLOG, at least 1.
-LONG PerfLogSize() { return std::max<LONG>(CRegistry::GetPrivateProfileLong(u"ZAV", u"PERFLOG", 5), 1); }
+// Beyond this a ring tells a user nothing more, and each sign-in reads and
+// each operation rewrites all of it: a mistyped PERFLOG must not make it
+// allocate and write gigabytes.
+constexpr LONG kMaxPerfLogSize = 100;
+
+// The ring size: [ZAV] PERFLOG, at least 1 and at most kMaxPerfLogSize.
+LONG PerfLogSize() {
+  return std::clamp<LONG>(CRegistry::GetPrivateProfileLong(u"ZAV", u"PERFLOG", 5), 1, kMaxPerfLogSize);
+}
 
 // "VALUE0", "VALUE1" …: the name of a ring's value, read for every client text.
 CString PerfValueName(LONG index) {

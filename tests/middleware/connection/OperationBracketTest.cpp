@@ -179,6 +179,21 @@ TEST_F(OperationBracketTest, RingSizeComesFromPerflogAndIsAtLeastOne) {
   }
 }
 
+TEST_F(OperationBracketTest, AHugePerflogGivesARingOfAHundred) {
+  for (const char* perflog : {"1000", "2000000000"}) {
+    settings.WriteIni(conntest::kLoggingIni + "[ZAV]\nPERFLOG=" + perflog + "\n");
+    TestConnection connection;
+    CRegistry registry(kPerfKey);
+    connection.m_OperationName = CString::FromUtf8(std::string("OP") + perflog);
+    for (LONG seconds = 1; seconds <= 101; ++seconds) connection.PerfRecordDuration(&registry, seconds);
+    // The hundred and first duration shifted the ring by one.
+    EXPECT_EQ(connection.PerfReadValue(&registry, connection.m_OperationName, 0), 2) << perflog;
+    EXPECT_EQ(connection.PerfReadValue(&registry, connection.m_OperationName, 99), 101) << perflog;
+    EXPECT_EQ(connection.PerfReadValue(&registry, connection.m_OperationName, 100), -1) << perflog;
+    EXPECT_EQ(connection.PerfAverage(&registry), 51) << perflog;
+  }
+}
+
 TEST_F(OperationBracketTest, AverageStopsAtTheFirstMissingValue) {
   TestConnection connection;
   CRegistry registry(kPerfKey);

@@ -36,6 +36,9 @@ CDIBitmap& CPicture::NewBitmap() {
 }
 
 HBITMAP CPicture::Handle() {
+  // Threads share a picture (an attachment's, for the film view and a print
+  // run): the handle is made once, under the lock.
+  std::lock_guard lock(m_madeMutex);
   if (!m_handle && m_bitmap) m_handle.reset(m_bitmap->CreateHBITMAP());
   return m_handle.get();
 }
@@ -55,8 +58,10 @@ HRESULT CPicture::get_hPal(OLE_HANDLE* phPal) {
   if (!phPal) return E_POINTER;
   if (!m_bitmap) return E_FAIL;
   return zav::com::Guard([&] {
+    const HBITMAP bitmap = Handle();
+    std::lock_guard lock(m_madeMutex);
     if (!m_palette) {
-      std::vector<PALETTEENTRY> entries = PaletteOf(Handle());
+      std::vector<PALETTEENTRY> entries = PaletteOf(bitmap);
       if (!entries.empty()) m_palette = zav::UniquePalette(std::make_unique<HPALETTE__>(std::move(entries)).release());
     }
     *phPal = ToOleHandle(m_palette.get());

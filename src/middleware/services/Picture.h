@@ -1,7 +1,7 @@
 #pragma once
 // CPicture (coclass ZavPicture): a picture held as a CDIBitmap. The bitmap
-// handle is made from the image on first request and kept, with the palette,
-// for the object's life; later changes of the image do not renew them, so
+// handle is made from the image on first request (by one thread when several
+// ask at once) and kept, with the palette, for the object's life; later changes of the image do not renew them, so
 // handles handed out stay valid. Drawing goes to the canvas of the device
 // context given, the clipboard to the desktop adapter of the bitmap class.
 #include "middleware/interfaces/IZavPicture.h"
@@ -10,6 +10,7 @@
 #include "utility/GdiObjects.h"
 
 #include <memory>
+#include <mutex>
 
 class CPicture : public CComObjectRootEx<CComMultiThreadModel>,
                  public CComCoClass<CPicture, &CLSID_ZavPicture>,
@@ -61,6 +62,7 @@ class CPicture : public CComObjectRootEx<CComMultiThreadModel>,
   std::unique_ptr<CDIBitmap> m_bitmap;
   zav::UniquePalette m_palette;
   zav::UniqueBitmap m_handle;
+  std::mutex m_madeMutex; // guards making the handle and the palette
   HDC m_currentDC = nullptr;
   BOOL m_keepFormat = TRUE;
   LONG m_Transparent = 1;

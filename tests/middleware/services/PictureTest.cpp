@@ -8,11 +8,13 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -267,6 +269,33 @@ TEST_F(PictureTest, HandleIsKeptAndSelectedIntoTheContext) {
   // Drawing without a context uses the selected one.
   ASSERT_EQ(picture->Render(nullptr, 0, 0, 1, 1, 0, 0, 0, 0, nullptr), S_OK);
   EXPECT_EQ(canvas.draws.size(), 1u);
+}
+
+// Several threads ask a new picture for its handle at once (the film view's
+// workers and a print run share an attachment's picture): each gets the one
+// handle the picture keeps, and none is made twice and lost.
+TEST_F(PictureTest, ThreadsAskingForTheHandleAtOnceGetTheSameOne) {
+  constexpr int kThreads = 8;
+  for (int round = 0; round < 50; ++round) {
+    CComPtr<CComObject<CPicture>> shared;
+    ASSERT_EQ(zav::com::MakeObject<CPicture>(shared), S_OK);
+    ASSERT_EQ(shared->CreateBitmapFromFile(Write({{kRed, kGreen}, {kBlue, kWhite}})), S_OK);
+    std::atomic<int> ready{0};
+    std::vector<OLE_HANDLE> handles(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+      threads.emplace_back([&, i] {
+        ++ready;
+        while (ready < kThreads) std::this_thread::yield(); // all ask together
+        shared->get_Handle(&handles[i]);
+        OLE_HANDLE palette = 0;
+        shared->get_hPal(&palette);
+      });
+    for (std::thread& thread : threads) thread.join();
+    OLE_HANDLE kept = 0;
+    ASSERT_EQ(shared->get_Handle(&kept), S_OK);
+    for (OLE_HANDLE handle : handles) ASSERT_EQ(handle, kept) << "round " << round;
+  }
 }
 
 TEST_F(PictureTest, PaletteOnlyForImagesWithAColourTable) {

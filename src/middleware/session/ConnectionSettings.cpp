@@ -9,8 +9,6 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
-
 #include <filesystem>
 
 namespace {
@@ -137,11 +135,6 @@ constexpr std::u16string_view kGlobalClientSettingNames[kGlobalClientSettings] =
     u"TOOLBAR_WIN",        u"PEX_EINSENDEN_URL",               u"PDF_QUALITY",
     u"FEEDBACK_URL",       u"DIGEST_AVAILABLE"};
 
-bool SameName(const CString& given, std::u16string_view name) {
-  return given.str().size() == name.size() &&
-         std::memcmp(given.str().data(), name.data(), name.size() * sizeof(char16_t)) == 0;
-}
-
 } // namespace
 
 void CZavConnection::ApplyGlobalClientSettings(const std::map<CString, CString>& settings) {
@@ -150,7 +143,7 @@ void CZavConnection::ApplyGlobalClientSettings(const std::map<CString, CString>&
   const CString* given[kGlobalClientSettings] = {};
   for (const auto& [name, text] : settings)
     for (std::size_t i = 0; i < kGlobalClientSettings; ++i)
-      if (SameName(name, kGlobalClientSettingNames[i])) given[i] = &text;
+      if (name.str() == kGlobalClientSettingNames[i]) given[i] = &text;
   auto value = [&](GlobalClientSetting setting) { return given[setting]; };
   auto nonEmpty = [&](GlobalClientSetting setting) -> const CString* {
     const CString* text = given[setting];

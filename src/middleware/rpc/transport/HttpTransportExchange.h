@@ -13,6 +13,9 @@
 #include <vector>
 
 inline constexpr char kUserAgent[] = "UvoRpc/1.0";
+
+// Header and environment names compare in ASCII, whatever the program's locale.
+inline char AsciiLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 // The user agent as the header line libcurl writes from its option.
 inline constexpr char kUserAgentLine[] = "User-Agent: UvoRpc/1.0";
 static_assert(std::string_view(kUserAgentLine).substr(12) == std::string_view(kUserAgent));

@@ -27,10 +27,8 @@ CString DirectAsEmpty(const CString& entry) { return entry == u"DIRECT" ? CStrin
 
 // Whether an environment entry ("NAME=value") has the name, in any case.
 bool EntryNamedNoCase(const char* entry, std::string_view lower) {
-  for (const char ch : lower) {
-    const char c = *entry++;
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != ch) return false;
-  }
+  for (const char ch : lower)
+    if (AsciiLower(*entry++) != ch) return false;
   return *entry == '=';
 }
 

@@ -16,9 +16,7 @@
 
 namespace {
 
-char AsciiLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-// Header names compare in ASCII, whatever the program's locale.
+// Header names compare in ASCII (AsciiLower), whatever the program's locale.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)

@@ -295,10 +295,14 @@ void CInstanceServer::Serve(CConnection& connection) {
       if (std::optional<CString> command = instance::DecodeText(payload, instance::kMaxDdeCommandUnits))
         reply = instance::EncodeNumber(m_handler.OnDdeCommand(*command) ? 1 : 0);
       break;
+    case instance::Kind::PaneLayout:
+      reply = m_handler.PaneLayout();
+      if (reply->size() > instance::kMaxReplyBytes) reply->resize(instance::kMaxReplyBytes);
+      break;
     case instance::Kind::Reply: break;
   }
   if (reply) {
-    // A reply is a few hundred bytes at most: it fits into the socket's
+    // A reply is a few kilobytes at most: it fits into the socket's
     // buffer, and a peer that reads nothing holds us up no longer than this.
     const int flags = ::fcntl(connection.Fd(), F_GETFL);
     if (flags >= 0) ::fcntl(connection.Fd(), F_SETFL, flags & ~O_NONBLOCK);
@@ -367,4 +371,10 @@ std::optional<bool> SendDdeCommand(const std::string& socketPath, const CString&
   std::optional<std::uint32_t> result = instance::DecodeNumber(reply->payload);
   if (!result) return std::nullopt;
   return *result != 0;
+}
+
+std::optional<std::string> AskPaneLayout(const std::string& socketPath) {
+  std::optional<instance::Frame> reply = Exchange(socketPath, instance::Kind::PaneLayout, {});
+  if (!reply) return std::nullopt;
+  return reply->payload;
 }

@@ -43,6 +43,9 @@ class IInstanceRequests {
   virtual void ActivateMainWindow() = 0;
   virtual bool OnDisplayRequest(const CDisplaySearchRequest& request) = 0;
   virtual bool OnDdeCommand(const CString& command) = 0;
+  // Where the panes of the main view are, for tests and support (empty
+  // without a main view).
+  virtual std::string PaneLayout() { return {}; }
 };
 
 // The running instance's end: a Unix socket <folder>/instance-<pid>.
@@ -76,3 +79,4 @@ std::optional<CString> AskUserName(const std::string& socketPath);
 bool SendDisplayRequest(const std::string& socketPath, const CDisplaySearchRequest& request);
 bool SendActivate(const std::string& socketPath);
 std::optional<bool> SendDdeCommand(const std::string& socketPath, const CString& command);
+std::optional<std::string> AskPaneLayout(const std::string& socketPath);

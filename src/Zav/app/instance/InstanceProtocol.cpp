@@ -18,10 +18,11 @@ std::uint32_t GetU32(std::string_view in, std::size_t at) {
 std::optional<std::size_t> PayloadLimit(std::uint32_t kind) {
   switch (static_cast<Kind>(kind)) {
     case Kind::GetUserName:
-    case Kind::Activate: return 0;
+    case Kind::Activate:
+    case Kind::PaneLayout: return 0;
     case Kind::CopyData: return 4 + CDisplaySearchRequest::kSize;
     case Kind::DdeCommand: return kMaxDdeCommandUnits * 2;
-    case Kind::Reply: return kMaxUserNameUnits * 2;
+    case Kind::Reply: return kMaxReplyBytes;
   }
   return std::nullopt;
 }

@@ -19,6 +19,7 @@ enum class Kind : std::uint32_t {
   CopyData = 2,    // data word 1 + display request → Reply: 4-byte result
   Activate = 3,    // bring the main window to the front → Reply: empty
   DdeCommand = 4,  // a LOGIN or VOZOVOR command → Reply: 4-byte result
+  PaneLayout = 5,  // where the main view's panes are → Reply: ASCII lines (see PaneLayoutReport.h)
   Reply = 0x80,
 };
 
@@ -26,6 +27,8 @@ constexpr std::size_t kHeadBytes = 12;
 // The user name travels as at most 255 characters and its NUL (512 bytes).
 constexpr std::size_t kMaxUserNameUnits = 256;
 constexpr std::size_t kMaxDdeCommandUnits = 4096;
+// A reply carries a user name or the pane layout, the longer of the two.
+constexpr std::size_t kMaxReplyBytes = 32768;
 constexpr std::uint32_t kCopyDataWord = 1;
 
 struct Frame {

@@ -11,6 +11,7 @@ class CInstanceRequests : public IInstanceRequests {
   void ActivateMainWindow() override;
   bool OnDisplayRequest(const CDisplaySearchRequest& request) override;
   bool OnDdeCommand(const CString& command) override;
+  std::string PaneLayout() override;
 
  private:
   CZavApp& m_app;

@@ -1,5 +1,6 @@
 // The command line's request file, the DDE command and the hand-over to a
 // running instance of the same user.
+#include "FrameManager/PaneLayoutReport.h"
 #include "app/instance/InstanceRequests.h"
 #include "app/startup/ZavApp.h"
 
@@ -22,6 +23,10 @@ bool CInstanceRequests::OnDisplayRequest(const CDisplaySearchRequest& request) {
   // Without a frame the request waits for the next login.
   m_app.m_showRequestAfterLogin = true;
   return true;
+}
+
+std::string CInstanceRequests::PaneLayout() {
+  return m_app.m_mainFrame ? PaneLayoutReport(m_app.m_mainFrame->FrameWindow()) : std::string();
 }
 
 bool CInstanceRequests::OnDdeCommand(const CString& command) {

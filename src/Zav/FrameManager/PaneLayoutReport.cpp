@@ -1,0 +1,60 @@
+#include "FrameManager/PaneLayoutReport.h"
+
+#include "FrameManager/FMDialogBase.h"
+#include "FrameManager/FMSplitterBase.h"
+#include "FrameManager/PaneTitleWnd.h"
+
+#include <QWidget>
+
+namespace {
+
+QWidget* ShownHost(QWidget* window) {
+  if (!window) return nullptr;
+  if (dynamic_cast<IFMHostView*>(window) && window->isVisible()) return window;
+  for (QWidget* child : window->findChildren<QWidget*>())
+    if (dynamic_cast<IFMHostView*>(child) && child->isVisible()) return child;
+  return nullptr;
+}
+
+// The part of rect (in w's coordinates) that w and its parents up to the host show, in the host's coordinates.
+QRect ShownPart(QWidget* w, QRect rect, QWidget* host) {
+  for (QWidget* at = w; at && at != host; at = at->parentWidget()) {
+    rect = rect.intersected(at->rect());
+    rect.translate(at->pos());
+  }
+  return rect.intersected(host->rect());
+}
+
+std::string Numbers(const QRect& r) {
+  return std::to_string(r.x()) + ' ' + std::to_string(r.y()) + ' ' + std::to_string(r.width()) + ' ' +
+         std::to_string(r.height());
+}
+
+} // namespace
+
+std::string PaneLayoutReport(QWidget* window) {
+  QWidget* host = ShownHost(window);
+  if (!host) return {};
+  std::string out = "view " + std::to_string(host->width()) + ' ' + std::to_string(host->height()) + '\n';
+  for (QWidget* w : host->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(host)) continue;
+    if (auto* pane = dynamic_cast<CFMDialogBase*>(w)) {
+      // A pane inside a pane (an embedded dialog) is part of its outer pane.
+      bool nested = false;
+      for (QWidget* up = w->parentWidget(); up && up != host && !nested; up = up->parentWidget())
+        nested = dynamic_cast<CFMDialogBase*>(up) != nullptr;
+      if (nested) continue;
+      zui::Size minimum, maximum;
+      pane->GetMinMaxSize(minimum, maximum);
+      out += std::string("pane ") + w->metaObject()->className() + ' ' + Numbers(ShownPart(w, w->rect(), host)) + ' ' +
+             std::to_string(minimum.cx) + ' ' + std::to_string(minimum.cy) + '\n';
+    } else if (dynamic_cast<CFMPaneTitleWnd*>(w)) {
+      out += "title " + Numbers(ShownPart(w, w->rect(), host)) + '\n';
+    } else if (auto* splitter = dynamic_cast<CFMSplitterBase*>(w)) {
+      const QRect bar = splitter->GetBarRect().toQRect();
+      if (!bar.isEmpty() && !splitter->GetMaximized(0) && !splitter->GetMaximized(1))
+        out += "bar " + Numbers(ShownPart(w, bar, host)) + '\n';
+    }
+  }
+  return out;
+}

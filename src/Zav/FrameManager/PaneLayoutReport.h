@@ -1,0 +1,18 @@
+#pragma once
+// Where the panes of a hosting view are, as a second instance, a test or
+// support can ask for it: one ASCII line per visible piece, rectangles in
+// the view's pixels, clipped to what their windows let them show.
+//   view <width> <height>
+//   pane <class> <x> <y> <width> <height> <minimum width> <minimum height>
+//   title <x> <y> <width> <height>
+//   bar <x> <y> <width> <height>
+// "pane" lines are the pane dialogs, "title" the title bars over them and
+// "bar" the bars splitters draw between their two panes. Together they
+// should cover the view; whatever they leave shows no pane at all.
+#include <string>
+
+class QWidget;
+
+// The report of the visible hosting view under window (the window itself or
+// one of its children); empty when none is shown.
+std::string PaneLayoutReport(QWidget* window);

@@ -347,8 +347,17 @@ bool CFMSplitterBase::ApplyLayout(zui::Size size, int firstState, int secondStat
   update();
   for (auto& title : m_titles)
     if (title) title->UpdateButtons();
-  if (size == zui::Size{width(), height()}) return true;
-  return parentAgreed && RequestSize(size);
+  if (size == ClientSizeNow()) return true;
+  const bool taken = parentAgreed && RequestSize(size);
+  // The panes were placed for the size asked of the parent. Where the parent
+  // did not take it, they are placed again in the window as it is: else they
+  // would leave part of it bare until the next resize.
+  if (ClientSizeNow() != size && ClientSizeNow().cx > 0 && ClientSizeNow().cy > 0 && !m_placingAgain) {
+    m_placingAgain = true;
+    RecalcLayout(0);
+    m_placingAgain = false;
+  }
+  return taken;
 }
 
 bool CFMSplitterBase::UpdateAppearance() {

@@ -204,6 +204,7 @@ class CFMSplitterBase : public QWidget, public CFMFrameBase {
   int m_trackerOffset = -1;
   QPointer<QWidget> m_previousFocus;
   bool m_relayoutOnSize = true;
+  bool m_placingAgain = false; // the panes are being placed in the window as it is, after a refused size
   std::array<int, 2> m_guard{-1, -1};
   QPointer<QWidget> m_ghost;
 };

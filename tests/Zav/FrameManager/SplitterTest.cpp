@@ -328,3 +328,30 @@ TEST(Splitter, ClosingTheWindowStoresThePlacementThroughTheOverride) {
 
 } // namespace
 } // namespace fmtest
+
+namespace fmtest {
+namespace {
+
+zui::Rect Geometry(const QWidget* w) { return zui::Rect::fromQRect(w->geometry()); }
+
+// A pane that asks for a height its neighbour cannot make up for (the text
+// pane goes no higher than 100) needs another height of the splitter, which
+// the view refuses: the panes still fill the splitter they are in, never
+// laid out for the size that was refused.
+TEST(Splitter, APaneAskingForASizeTheParentsRefuseLeavesTheSplitterFilled) {
+  for (const int asked : {50, 300}) {
+    Layout layout(600, 400);
+    CFMSplitterBase* inner = layout.stacked();
+    ASSERT_TRUE(inner);
+    layout.pane(144)->SetMaxSize(10000, 100);
+    const int height = inner->height();
+    layout.pane(145)->RequestSize({layout.pane(145)->width(), asked});
+    EXPECT_EQ(inner->height(), height) << asked;
+    EXPECT_EQ(Geometry(layout.pane(145)).bottom, inner->height()) << asked;
+    EXPECT_EQ(Geometry(layout.pane(144)).top, inner->GetTitleWnd(0)->height()) << asked;
+    EXPECT_EQ(inner->GetBarRect().bottom, Geometry(inner->GetTitleWnd(1)).top) << asked;
+  }
+}
+
+} // namespace
+} // namespace fmtest

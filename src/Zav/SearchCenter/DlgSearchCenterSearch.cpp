@@ -208,8 +208,10 @@ CComPtr<IZavSuche> CDlgSearchCenter::DoSucheExtSVDigest(const QString& templateI
 void CDlgSearchCenter::ShowDisplaySearch(IZavSuchvorlage* vorlage) {
   if (!vorlage) return;
   CComPtr<IZavSuchvorlage> held(vorlage);
-  if (CSearchTab* tab = GetDocument() ? GetDocument()->FindSearchTabByLayout(GetFrameInfo()) : nullptr)
+  if (CSearchTab* tab = GetDocument() ? GetDocument()->FindSearchTabByLayout(GetFrameInfo()) : nullptr) {
     tab->GoBack(ID_BACK_TO_SEARCHCENTER);
+    ExpandSearchCenter(); // the terms the user takes come back into it
+  }
   CComBSTR text;
   Check(held->get_m_Suchbegriff(&text));
   QString term = FromBstr(text);
@@ -331,7 +333,13 @@ class CPaneGoHost : public IGoHost {
   void ShowResult() override { m_pane.ShowResult(m_pane.m_goSearch); }
   void SetSuchbegriff(const QString& term) override { m_pane.SetSuchbegriff(term); }
   void NavigateHistory(int code) override {
-    if (CSearchTab* tab = Tab()) tab->GoBack(code);
+    CSearchTab* tab = Tab();
+    if (!tab) return;
+    tab->GoBack(code);
+    // Back at the search center after a search without hits: it opens in
+    // full, with the time band and the sources the user is asked to change,
+    // instead of leaving the tab with every pane closed.
+    if (code == kBackToStart) m_pane.ExpandSearchCenter();
   }
   void SetStatusInfo(const QString& text) override {
     if (CZavDoc* document = m_pane.GetDocument()) document->SetStatusInfo(text);

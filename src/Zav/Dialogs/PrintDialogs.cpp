@@ -7,6 +7,11 @@
 #include "uikit/Strings.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -133,8 +138,21 @@ void CPageSetupDlg::accept() {
 
 CZavPrintDlg::CZavPrintDlg(QPrinter* printer, DWORD area, const COutputOptions& offer, bool noOptions, QWidget* parent)
     : QPrintDialog(printer, parent), m_offer(offer), m_noOptions(noOptions) {
-  setOptions(QAbstractPrintDialog::PrintShowPageSize);
+  // Printing to a PDF file is the one printer every machine has.
+  setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
   printerUsable = [](QPrinter& p) { return p.isValid(); };
+  askPdfFileName = [this](const QString& proposed) {
+    QString file = QFileDialog::getSaveFileName(this, QPrintDialog::tr("Print To File ..."), proposed,
+                                                QStringLiteral("PDF (*.pdf)"));
+    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
+    return file;
+  };
+  // The file is asked for once the entry is chosen and printed to: the
+  // field Qt keeps for it below the printers stays out of the way (and out
+  // of its checks).
+  if (auto* printers = findChild<QComboBox*>(QStringLiteral("printers")))
+    connect(printers, &QComboBox::currentIndexChanged, this, [this] { HideOwnFileField(); });
+  HideOwnFileField();
   if (noOptions) return;
   COutputOptions defaults = offer;
   defaults.parts = area ? area : offer.parts;
@@ -157,7 +175,36 @@ COutputOptions CZavPrintDlg::GetOutputOptions() {
   return options;
 }
 
+void CZavPrintDlg::HideOwnFileField() {
+  for (const char* name : {"lOutput", "filename", "fileBrowser"})
+    if (auto* field = findChild<QWidget*>(QLatin1String(name))) {
+      field->setVisible(false);
+      field->setEnabled(false);
+    }
+}
+
+void CZavPrintDlg::setVisible(bool visible) {
+  QPrintDialog::setVisible(visible); // shows Qt's fields again
+  if (visible) HideOwnFileField();
+}
+
+QString CZavPrintDlg::ProposedPdfPath() const {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  QString name = const_cast<CZavPrintDlg*>(this)->printer()->docName().trimmed();
+  static const QString kNotInNames = QStringLiteral("/\\:*?\"<>|");
+  for (QChar& c : name)
+    if (kNotInNames.contains(c) || c.unicode() < 0x20) c = u'_';
+  if (name.isEmpty() || name.startsWith(u'.')) name = QStringLiteral("Zav");
+  return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
 void CZavPrintDlg::done(int result) {
+  if (result == QDialog::Accepted && !m_previewRequested && printer()->outputFormat() == QPrinter::PdfFormat) {
+    const QString file = askPdfFileName ? askPdfFileName(ProposedPdfPath()) : QString();
+    if (file.isEmpty()) return; // no file chosen: the print dialog stays open
+    printer()->setOutputFileName(file);
+  }
   if (result == QDialog::Accepted && !printerUsable(*printer())) {
     zui::messageBox(this, zui::loadString(IDS_PRINTER_UNUSABLE), {}, MB_OK | MB_ICONERROR);
     result = QDialog::Rejected;

@@ -2,8 +2,9 @@
 // The print dialog and the page set-up dialog: the platform's dialogs with a
 // pane of the program's own below their controls. The print dialog shows the
 // output options (what is printed) and a preview button and refuses a
-// printer that cannot be used; the page set-up edits the margins and the
-// header and footer templates.
+// printer that cannot be used; its printers always end with the PDF entry
+// ("In PDF-Datei drucken"), which asks for the file with a save dialog. The
+// page set-up edits the margins and the header and footer templates.
 #include "FrameSupport/OutputOptions.h"
 #include "uikit/WinDefs.h"
 
@@ -81,9 +82,19 @@ class CZavPrintDlg : public QPrintDialog {
   std::function<void()> onCancel;
   // Whether the chosen printer can be used (tests replace it).
   std::function<bool(QPrinter&)> printerUsable;
+  // The file a print to the PDF entry goes to, asked with a save dialog
+  // proposing the path given; empty when the user cancelled (tests replace it).
+  std::function<QString(const QString& proposed)> askPdfFileName;
+  // Where a PDF is proposed: the user's documents folder (else the home
+  // folder), named after the printed document.
+  QString ProposedPdfPath() const;
 
  public slots:
   void done(int result) override;
+  void setVisible(bool visible) override;
+
+ private:
+  void HideOwnFileField();
 
  private:
   COutputOptions m_offer;

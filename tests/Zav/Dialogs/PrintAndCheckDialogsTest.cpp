@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -113,6 +119,47 @@ TEST(PrintDialogsTest, PreviewButtonAcceptsAndAnUnusablePrinterCancels) {
   CZavPrintDlg plain(&printer, 0, offer, true);
   EXPECT_EQ(plain.PreviewButton(), nullptr);
   EXPECT_EQ(plain.GetOutputOptions().TLSelection, 1u);
+}
+
+// On any machine, one with no printer too, the printers end with the PDF
+// entry; printing to it asks for the file, proposed in the documents folder
+// under the document's name, and a cancelled question keeps the dialog open.
+TEST(PrintDialogsTest, ThePrintersEndWithThePdfEntryWhichAsksForTheFile) {
+  QTemporaryDir folder;
+  const QString chosen = folder.filePath(QStringLiteral("Titelliste.pdf"));
+  QPrinter printer;
+  printer.setDocName(QStringLiteral("Titelliste: Bahn/Zug"));
+  COutputOptions offer;
+  offer.parts = kPartTitleList;
+  CZavPrintDlg dialog(&printer, kPartTitleList, offer, false);
+  auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+  ASSERT_NE(printers, nullptr);
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!QFileInfo(documents).isDir()) documents = QDir::homePath();
+  EXPECT_EQ(dialog.ProposedPdfPath(), QDir(documents).filePath(QStringLiteral("Titelliste_ Bahn_Zug.pdf")));
+
+  QStringList asked;
+  QString answer;
+  dialog.askPdfFileName = [&](const QString& proposed) {
+    asked << proposed;
+    return answer;
+  };
+  auto pressOk = [&] { dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); };
+  zuitest::whenModalShows([&](QWidget*) {
+    ASSERT_GE(printers->count(), 1);
+    EXPECT_EQ(printers->itemText(printers->count() - 1), QPrintDialog::tr("Print to File (PDF)"));
+    printers->setCurrentIndex(printers->count() - 1);
+    // Qt's own file field stays hidden: the question is the one place to name the file.
+    EXPECT_FALSE(dialog.findChild<QWidget*>(QStringLiteral("filename"))->isVisibleTo(&dialog));
+    pressOk(); // the question is cancelled
+    EXPECT_TRUE(dialog.isVisible());
+    answer = chosen;
+    pressOk();
+  });
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_EQ(asked, QStringList({dialog.ProposedPdfPath(), dialog.ProposedPdfPath()}));
+  EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+  EXPECT_EQ(printer.outputFileName(), chosen);
 }
 
 } // namespace

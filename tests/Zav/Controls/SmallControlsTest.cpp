@@ -254,6 +254,21 @@ TEST_F(Printers, RememberedPrinterAndOrientationComeBack) {
   EXPECT_FALSE(later.SetPrinterByIndex(mode, names, 7));
 }
 
+// The print system's own list, on a machine with printers or without: the
+// PDF file comes last and opens like a printer.
+TEST(PrinterList, AlwaysEndsWithThePdfFile) {
+  const std::vector<PrinterInfo> printers = PrinterSystem().EnumPrinters();
+  ASSERT_FALSE(printers.empty());
+  EXPECT_EQ(printers.back().name, PdfFilePrinterName());
+  EXPECT_EQ(printers.back().portName, QString::fromLatin1(kPdfFilePort));
+  EXPECT_TRUE(PrinterSystem().OpenPrinter(PdfFilePrinterName()).has_value());
+  CEnumPrinters list;
+  std::unique_ptr<DevMode> mode;
+  std::unique_ptr<DevNames> names;
+  ASSERT_TRUE(list.SetPrinterByIndex(mode, names, static_cast<int>(list.m_printerNames.size()) - 1));
+  EXPECT_EQ(names->device, PdfFilePrinterName());
+}
+
 TEST_F(Printers, SavingIsOffWithTheOptionAndDevNamesHasItsLayout) {
   options.PutDWORD(kOptionDefaultPrinter, 0);
   CEnumPrinters printers;

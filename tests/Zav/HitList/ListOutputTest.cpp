@@ -2,6 +2,7 @@
 // export limits, the heads and file names of saving, and, against a server
 // of the test, copying, saving (RTF, DOCX, HTML, text, one file per hit) and
 // printing title and message lists to PDF read back by outside readers.
+#include "Dialogs/PrintDialogs.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
@@ -28,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <fstream>
 #include <QMenu>
@@ -790,6 +793,38 @@ TEST_F(ListOutputTest, TitleAndMessageListsPrintToPdf) {
     }
     SavePageImages(path, pages);
   }
+}
+
+// The print dialog's PDF entry, as a user without a printer picks it: the
+// file named in its question gets the hit list, the titles of its hits in it.
+TEST_F(ListOutputTest, TheHitListPrintedToThePdfEntryIsInTheFileNamed) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  outtest::FixedFontScope fonts;
+  auto pane = ShowPane(0, {0, 1, 2});
+  const QString path = outtest::ArtefactPath(u"hitlist-pdf-entry.pdf"_qs);
+  QFile::remove(path);
+  QPrinter printer(QPrinter::HighResolution);
+  COutputOptions offer;
+  offer.parts = kPartTitleList;
+  CZavPrintDlg dialog(&printer, kPartTitleList, offer, false);
+  dialog.askPdfFileName = [&](const QString&) { return path; };
+  zuitest::whenModalShows([&](QWidget*) {
+    auto* printers = dialog.findChild<QComboBox*>(u"printers"_qs);
+    ASSERT_TRUE(printers && printers->count() > 0);
+    printers->setCurrentIndex(printers->count() - 1);
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+  COutputOptions options = dialog.GetOutputOptions();
+  options.TLSelection = 0;
+  options.printRun = 1;
+  std::shared_ptr<IPrintable> printed = pane->GetPrintJob(kPartTitleList, options);
+  ASSERT_TRUE(printed);
+  CPrintJob job(options, {printed});
+  ASSERT_EQ(job.Print(printer), PrintResult::Printed);
+  const QString text = PdfText(path);
+  EXPECT_TRUE(text.contains(Title(0, *pane).left(20))) << text.left(400).toStdString();
+  EXPECT_TRUE(text.contains(Title(static_cast<int>(hits) - 1, *pane).left(20))) << "the last hit too";
 }
 
 // Pixels of a PDF's first page (at 60 dpi) in colour rather than grey.

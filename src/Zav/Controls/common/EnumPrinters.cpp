@@ -2,22 +2,26 @@
 
 #include "Controls/common/ControlServices.h"
 
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace {
 
-// Qt's print support: CUPS queues; the queue name stands for the port.
+// Qt's print support: CUPS queues (the queue name stands for the port),
+// then the PDF file, which Qt's print dialog offers on every machine.
 class QtPrinterSystem : public IPrinterSystem {
  public:
   std::vector<PrinterInfo> EnumPrinters() override {
     std::vector<PrinterInfo> out;
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
       out.push_back({info.printerName(), info.location(), QString(), info.printerName()});
+    out.push_back({PdfFilePrinterName(), QString(), QString(), QString::fromLatin1(kPdfFilePort)});
     return out;
   }
   std::optional<DevMode> OpenPrinter(const QString& name) override {
+    if (name == PdfFilePrinterName()) return DevMode{name, DMORIENT_PORTRAIT};
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
     if (info.isNull()) return std::nullopt;
     QPrinter printer(info);
@@ -30,6 +34,8 @@ class QtPrinterSystem : public IPrinterSystem {
 IPrinterSystem* g_installedPrinters = nullptr;
 
 } // namespace
+
+QString PdfFilePrinterName() { return QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"); }
 
 IPrinterSystem& PrinterSystem() {
   static QtPrinterSystem qt;

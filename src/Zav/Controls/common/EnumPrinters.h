@@ -46,6 +46,10 @@ class IPrinterSystem {
   virtual QString DefaultPrinter() { return {}; }
 };
 IPrinterSystem& PrinterSystem();
+// The entry that prints to a PDF file, last in the print system's list: the
+// name Qt's print dialog gives it ("In PDF-Datei drucken"), "PDF" as port.
+QString PdfFilePrinterName();
+constexpr const char* kPdfFilePort = "PDF";
 void SetPrinterSystem(IPrinterSystem* system); // null: Qt's print support
 
 class CEnumPrinters {

@@ -6,6 +6,7 @@
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/OverlapContainer.h"
 #include "FrameManager/PaneTitleWnd.h"
+#include "FrameManager/SplitterRects.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -289,37 +290,23 @@ bool CFMSplitterBase::ApplyLayout(zui::Size size, int firstState, int secondStat
     position = FitPosition(size, a, b, position, false, foreground);
     StorePosition(position, size, foreground);
   }
-  const int W = size.cx, H = size.cy;
-  const int t1 = TitleHeight(0), t2 = TitleHeight(1);
-  const int b0 = std::max(position - LowerHalf(), 0);
-  const int b1 = b0 + GetBarGap();
-  zui::Rect titleRect[2], paneRect[2], bar;
-  if (m_maximized[0]) {
-    titleRect[0] = zui::Rect(0, 0, W, t1);
-    paneRect[0] = zui::Rect(0, t1, W, H);
-  } else if (m_maximized[1]) {
-    titleRect[1] = zui::Rect(0, 0, W, t2);
-    paneRect[1] = zui::Rect(0, t2, W, H);
-  } else if (m_orientation == 1) {
-    titleRect[0] = zui::Rect(0, 0, W, t1);
-    paneRect[0] = zui::Rect(0, t1, W, b0);
-    bar = zui::Rect(0, b0, W, b1);
-    titleRect[1] = zui::Rect(0, b1, W, b1 + t2);
-    paneRect[1] = zui::Rect(0, b1 + t2, W, m_states[1] == 1 ? H : b1 + t2);
-  } else {
-    titleRect[0] = zui::Rect(0, 0, b0, t1);
-    paneRect[0] = zui::Rect(0, t1, b0, H);
-    bar = zui::Rect(b0, 0, b1, H);
-    titleRect[1] = zui::Rect(b1, 0, W, t2);
-    paneRect[1] = zui::Rect(b1, t2, m_states[1] == 1 ? W : b1 + m_closedExtent[1], H);
-  }
+  SplitterPlacement placement;
+  placement.size = size;
+  placement.orientation = m_orientation;
+  placement.position = position;
+  placement.lowerHalf = LowerHalf();
+  placement.barGap = GetBarGap();
+  placement.titleHeights = {TitleHeight(0), TitleHeight(1)};
+  placement.secondOpen = m_states[1] == 1;
+  placement.secondClosedExtent = m_closedExtent[1];
+  placement.maximized = {m_maximized[0] != 0, m_maximized[1] != 0};
+  const SplitterRects placed = PlaceSplitterPanes(placement);
   const bool splitterOpen = GetPaneState() == 1;
   const int moveModes[2] = {firstMoveMode, secondMoveMode};
   for (int i = 0; i < 2; ++i) {
     if (CFMPaneTitleWnd* title = m_titles[i].get()) {
-      if (titleRect[i].Height() <= 0) titleRect[i] = zui::Rect();
-      if (!titleRect[i].IsRectEmpty()) {
-        title->setGeometry(titleRect[i].toQRect());
+      if (!placed.titles[i].IsRectEmpty()) {
+        title->setGeometry(placed.titles[i].toQRect());
         title->show();
       } else {
         title->hide();
@@ -328,22 +315,22 @@ bool CFMSplitterBase::ApplyLayout(zui::Size size, int firstState, int secondStat
     QWidget* window = m_containers[i] && m_mode == 1 ? static_cast<QWidget*>(m_containers[i].get()) : PaneWindow(i);
     if (!window) continue;
     const bool maximisedOther = m_maximized[1 - i] != 0;
-    if (!paneRect[i].IsRectEmpty() && m_states[i] == 1 && splitterOpen && !maximisedOther) {
+    if (!placed.panes[i].IsRectEmpty() && m_states[i] == 1 && splitterOpen && !maximisedOther) {
       window->show();
       if (moveModes[i] == 1) {
-        if (m_mode == 1 && m_containers[i]) m_containers[i]->MovePane(paneRect[i]);
-        else if (m_children[i]) m_children[i]->MoveFrame(paneRect[i]);
+        if (m_mode == 1 && m_containers[i]) m_containers[i]->MovePane(placed.panes[i]);
+        else if (m_children[i]) m_children[i]->MoveFrame(placed.panes[i]);
       } else {
-        window->setGeometry(paneRect[i].toQRect());
+        window->setGeometry(placed.panes[i].toQRect());
       }
     } else {
-      const zui::Rect& r = paneRect[i];
+      const zui::Rect& r = placed.panes[i];
       if (m_orientation == 1) window->setGeometry(r.left, r.top, r.Width(), 0);
       else window->setGeometry(r.left, r.top, 0, r.Height());
       window->hide();
     }
   }
-  m_barRect = bar;
+  m_barRect = placed.bar;
   update();
   for (auto& title : m_titles)
     if (title) title->UpdateButtons();

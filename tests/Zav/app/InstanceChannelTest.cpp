@@ -61,7 +61,9 @@ struct RecordingInstance : IInstanceRequests {
     commands.push_back(command);
     return command.Find(u'|') >= 0;
   }
+  std::string PaneLayout() override { return layout; }
   CString user;
+  std::string layout;
   int activations = 0;
   std::vector<CString> requests;
   std::vector<CString> commands;
@@ -165,6 +167,14 @@ TEST_F(InstanceChannelTest, ASecondInstanceAsksAndHandsOver) {
   EXPECT_EQ(running.requests, std::vector<CString>{u"anna"});
   EXPECT_EQ(running.activations, 1);
   EXPECT_EQ(running.commands.size(), 1u);
+
+  // The pane layout comes back whole, longer than a user name may be; the
+  // most a reply carries is all that goes.
+  running.layout = "view 1240 680\n";
+  while (running.layout.size() < 3000) running.layout += "pane CDlgList 0 99 620 581 100 60\n";
+  EXPECT_EQ(FromSecondInstance([&] { return AskPaneLayout(found[0]); }), running.layout);
+  running.layout.assign(instance::kMaxReplyBytes + 10, 'x');
+  EXPECT_EQ(FromSecondInstance([&] { return AskPaneLayout(found[0]); }), std::string(instance::kMaxReplyBytes, 'x'));
 }
 
 // A connected raw peer, or -1.

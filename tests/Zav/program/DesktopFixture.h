@@ -3,6 +3,7 @@
 // user's folders, Zav signed in from the command line against a test server
 // with its main window in focus, and screens compared until the drawing has
 // settled. The screens are saved as artefacts.
+#include "PaneLayoutCheck.h"
 #include "XDisplay.h"
 #include "ZavProcess.h"
 #include "utility/Registry.h"
@@ -134,7 +135,10 @@ class CDesktopFixture : public ::testing::Test {
       const std::string shot = Artefact(probe);
       display.Screenshot(shot);
       std::string now = zavtest::ReadFile(shot);
-      if (now == last) return true;
+      if (now == last) {
+        EXPECT_TRUE(PanesFillTheView(anna, *zav)) << probe; // after every step the screen settled on
+        return true;
+      }
       last = std::move(now);
     }
     return false;

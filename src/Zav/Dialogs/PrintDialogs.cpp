@@ -200,10 +200,15 @@ QString CZavPrintDlg::ProposedPdfPath() const {
 }
 
 void CZavPrintDlg::done(int result) {
-  if (result == QDialog::Accepted && !m_previewRequested && printer()->outputFormat() == QPrinter::PdfFormat) {
-    const QString file = askPdfFileName ? askPdfFileName(ProposedPdfPath()) : QString();
-    if (file.isEmpty()) return; // no file chosen: the print dialog stays open
-    printer()->setOutputFileName(file);
+  if (result == QDialog::Accepted && printer()->outputFormat() == QPrinter::PdfFormat) {
+    if (m_previewRequested) {
+      // A preview names no file: Qt's hidden field must not become one that a print from the preview writes unasked.
+      printer()->setOutputFileName(QString());
+    } else {
+      const QString file = askPdfFileName ? askPdfFileName(ProposedPdfPath()) : QString();
+      if (file.isEmpty()) return; // no file chosen: the print dialog stays open
+      printer()->setOutputFileName(file);
+    }
   }
   if (result == QDialog::Accepted && !printerUsable(*printer())) {
     zui::messageBox(this, zui::loadString(IDS_PRINTER_UNUSABLE), {}, MB_OK | MB_ICONERROR);

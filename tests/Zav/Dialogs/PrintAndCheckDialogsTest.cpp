@@ -160,6 +160,21 @@ TEST(PrintDialogsTest, ThePrintersEndWithThePdfEntryWhichAsksForTheFile) {
   EXPECT_EQ(asked, QStringList({dialog.ProposedPdfPath(), dialog.ProposedPdfPath()}));
   EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
   EXPECT_EQ(printer.outputFileName(), chosen);
+
+  // A preview from the PDF entry asks for no file and leaves none set.
+  CZavPrintDlg preview(&printer, kPartTitleList, offer, false);
+  preview.askPdfFileName = [&](const QString& proposed) {
+    asked << proposed;
+    return chosen;
+  };
+  zuitest::whenModalShows([&](QWidget*) {
+    auto* box = preview.findChild<QComboBox*>(QStringLiteral("printers"));
+    box->setCurrentIndex(box->count() - 1);
+    preview.PreviewButton()->click();
+  });
+  EXPECT_EQ(preview.exec(), QDialog::Accepted);
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_TRUE(printer.outputFileName().isEmpty());
 }
 
 } // namespace

@@ -372,6 +372,8 @@ void CTabGroupDlg::OnTabSelChanging() {
   Trace("RACE_DEBUG: CTabGroupDlg::OnTabSelChanging");
   Trace("OnTabSelChanging start");
   if (m_selectedKey == -1 || m_selectedSetId == -1) {
+    m_pollerRetry.stop();
+    m_pollerWaiting = false;
     ReleasePoller();
     return;
   }

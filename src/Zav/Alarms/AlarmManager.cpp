@@ -10,16 +10,19 @@ using namespace alarms;
 
 namespace {
 
-// The poller lock for as long as one hit is handled.
+// The poller lock for as long as one hit is handled, when it can be had at once.
 class PollerLock {
  public:
-  explicit PollerLock(IAlarmSource& source) : m_source(source) { m_source.LockPoller(true); }
-  ~PollerLock() { m_source.LockPoller(false); }
+  explicit PollerLock(IAlarmSource& source) : m_source(source), m_held(source.LockPoller(true)) {}
+  ~PollerLock() {
+    if (m_held) m_source.LockPoller(false);
+  }
   PollerLock(const PollerLock&) = delete;
   PollerLock& operator=(const PollerLock&) = delete;
 
  private:
   IAlarmSource& m_source;
+  bool m_held;
 };
 
 } // namespace

@@ -49,12 +49,14 @@ void CAlarmManagers::Start(IZavConnection* connection) {
     // The poller fills the new alarm search from the sign-in on, before the
     // window listens: what it holds when the events are advised had its
     // events told to no one and is announced here. The poller lock makes the
-    // two one step, so that no hit is announced twice or never.
+    // two one step, so that no hit is announced twice or never. A poller
+    // delivering just then keeps the lock: the count is read after the
+    // advice all the same, so that a hit may be told twice but none is lost.
     if (CZavApp* app = theAppPtr()) app->SetAlarmRechercheId(source->RechercheId());
-    source->LockPoller(true);
+    const bool locked = source->LockPoller(true);
     const bool advised = source->Advise(m_owner.get());
     const int held = sameSearch ? 0 : std::max(0, source->Count());
-    source->LockPoller(false);
+    if (locked) source->LockPoller(false);
     if (!advised) zui::messageBox(m_mainWindow, u"AtlAdvise failed"_qs, {}, MB_OK);
     Manager(kAlarm).Start(std::move(source), kAlarm, sameSearch ? std::nullopt : std::optional<int>(0));
     if (held > 0) {

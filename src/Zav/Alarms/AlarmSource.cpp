@@ -58,8 +58,8 @@ std::optional<AlarmHit> CSucheAlarmSource::Hit(int index) {
   return hit;
 }
 
-void CSucheAlarmSource::LockPoller(bool lock) {
-  if (m_connection) m_connection->PollerMessagesUnLock(lock ? 1 : 0);
+bool CSucheAlarmSource::LockPoller(bool lock) {
+  return !m_connection || SUCCEEDED(m_connection->PollerMessagesUnLock(lock ? PollerMessagesTry : PollerMessagesRelease));
 }
 
 LONG CSucheAlarmSource::RechercheId() {

@@ -28,7 +28,10 @@ class IAlarmSource {
   virtual int Count() = 0;
   // The hit at the index; none outside the search or when it cannot be read.
   virtual std::optional<AlarmHit> Hit(int index) = 0;
-  virtual void LockPoller(bool lock) = 0;
+  // Holds the poller's messages back (lock) or lets them go: true when done.
+  // Taking them never waits for a poller that is delivering: false then,
+  // and the caller goes on without the hold (and gives nothing back).
+  virtual bool LockPoller(bool lock) = 0;
   // The search's recherche id (the application filters alarm events by it).
   virtual LONG RechercheId() = 0;
   // The preview kind the search loads its hits with.
@@ -51,7 +54,7 @@ class CSucheAlarmSource : public IAlarmSource {
   bool Advise(ISucheEventOwner* owner);
   int Count() override;
   std::optional<AlarmHit> Hit(int index) override;
-  void LockPoller(bool lock) override;
+  bool LockPoller(bool lock) override;
   LONG RechercheId() override;
   void SetWantVorschau(int kind) override;
   IZavSuche* Suche() override { return m_suche; }

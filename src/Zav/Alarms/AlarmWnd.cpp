@@ -176,8 +176,13 @@ LRESULT CAlarmWnd::onAppMessage(zui::AppMessage& message) {
       return 1;
     }
     // A row chosen (double click, Enter) is shown in the program; a row
-    // merely selected stays here.
-    case WM_TL_DOUBLECLICK: ShowSelected(); return 1;
+    // merely selected by a click or a key stays here.
+    case WM_TL_TREFFERACTION: {
+      const auto* action = reinterpret_cast<const TLTrefferAction*>(message.lParam);
+      if (!action || action->values[3] == 0 || action->values[4] == kTLActionBySelection) return 0;
+      ShowSelected();
+      return 1;
+    }
     case WM_TL_LISTSTATE:
       if (message.lParam == 0) UpdateCaption();
       return 1;

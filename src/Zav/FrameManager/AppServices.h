@@ -81,7 +81,11 @@ class IAppServices {
   virtual void DeleteAblage(const QString& name) = 0;
   virtual std::vector<QString> AblageNames() = 0;
   virtual void CreateRechercheAblage(const QString& name, const QString& costCentre) = 0;
-  virtual void PollerMessagesUnLock(bool lock) = 0;
+  // Holds the poller's messages back (lock) or lets them go again: true when
+  // done (also without a connection, which has nothing to hold). Taking it
+  // never waits for a poller that is delivering: false then, and the caller
+  // goes on without it or tries again later. Raises nothing.
+  virtual bool PollerMessagesUnLock(bool lock) = 0;
   virtual bool NevoErlaubt() = 0;
   virtual void SetPdfQualityValue(const QString& value) = 0;
   virtual SearchRef CreateRecherche(SessionKind kind, const QString& costCentre) = 0;
@@ -188,7 +192,7 @@ class CDefaultAppServices : public IAppServices {
   void DeleteAblage(const QString&) override { throw _com_error(E_POINTER); }
   std::vector<QString> AblageNames() override { throw _com_error(E_POINTER); }
   void CreateRechercheAblage(const QString&, const QString&) override { throw _com_error(E_POINTER); }
-  void PollerMessagesUnLock(bool) override {}
+  bool PollerMessagesUnLock(bool) override { return true; }
   bool NevoErlaubt() override { throw _com_error(E_POINTER); }
   void SetPdfQualityValue(const QString&) override {}
   SearchRef CreateRecherche(SessionKind, const QString&) override { throw _com_error(E_POINTER); }

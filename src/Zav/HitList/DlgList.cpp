@@ -181,14 +181,9 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     ShowExtraFeaturesHint();
     BeginRedrawLock();
     // The poller posts no new hits of the search while the list takes its count: those
-    // counted meanwhile are caught by the second reading of the count below.
-    const CPollerMessagesHold hold([this](bool lock) {
-      try {
-        m_dialog->LockPollerMessages(lock);
-      } catch (const _com_error&) {
-        // A connection that cannot hold its poller leaves the second reading to catch up.
-      }
-    });
+    // counted meanwhile are caught by the second reading of the count below, also when
+    // the hold cannot be had at once (the poller delivering) and the list goes on without.
+    const CPollerMessagesHold hold([this](bool lock) { return m_dialog->LockPollerMessages(lock); });
     AdviseSuche(true);
     m_dialog->List().GetHeader()->SetColumnVisible(u"Alarmname"_qs, RechercheTyp() == 4);
     m_dialog->ShowAlarmnameColumn(RechercheTyp() == 4);

@@ -36,7 +36,11 @@ constexpr UINT WM_INBOX_ROWCOUNT = 0xA2F8;
 // A block of hits the pane asked for has arrived (wParam: the search's generation).
 constexpr UINT WM_TL_BLOCKLOADED = 0xA2F0;
 
-// The record of 0xA005 and 0xA006: {hit index, value, 0, value2, 0}.
+// The record of 0xA005 and 0xA006: {hit index, value, 0, value2, 0}. In
+// 0xA005 the last value says where the action came from: 0 the user chose
+// the row (Enter, a double click) or the program asks for the hit,
+// kTLActionBySelection a click or key only moved the selection onto it.
 struct TLTrefferAction {
   int values[5] = {0, 0, 0, 0, 0};
 };
+constexpr int kTLActionBySelection = 1;

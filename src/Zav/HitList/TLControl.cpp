@@ -66,6 +66,7 @@ void CTLControl::SetEntryEnv(bool monitoringList, bool monitoringContext, bool k
 void CTLControl::ResetContent() {
   WriteTraceLog(CString(u"CTLControl::ResetContent start"), 0);
   LockRedraw();
+  RowsRenumbered();
   HideTip();
   m_hoverItem.reset();
   m_tip->ClearItem();
@@ -108,6 +109,10 @@ CTLRow* CTLControl::LiveRow(int row) {
   auto entry = std::make_unique<CTLTreffer>(this, m_owner, row, env);
   auto made = std::make_unique<CTLRow>(this, std::move(entry));
   return m_live.emplace(row, std::move(made)).first->second.get();
+}
+
+void CTLControl::UpdateReadOf(int row) {
+  if (CTLRow* live = LiveRow(row)) live->Entry()->UpdateRead();
 }
 
 CTLTreffer* CTLControl::GetTrefferEntry(int row) {
@@ -332,9 +337,11 @@ int CTLControl::SelectRow(int index, bool scroll, bool activate) {
   ApplySelectRule(m_rows, m_pinnedView, in, state);
   m_anchor = state.anchor;
   m_focus = state.focus >= 0 ? ViewRow(state.focus) : -1;
+  const std::uint64_t rows = m_rowsGeneration;
   if (m_owner) m_owner->NotifySelectionChanged(0, 0, 0);
   SetRedrawPending();
   UnlockRedraw();
+  if (m_rowsGeneration != rows) return 0;
   int result = 0;
   if (scroll) {
     const int before = m_top;
@@ -342,8 +349,11 @@ int CTLControl::SelectRow(int index, bool scroll, bool activate) {
     result = m_top != before ? 1 : 0;
   }
   if (!in.ctrl && !in.shift && activate && m_focus >= 0 && m_owner) {
-    if (m_owner->ConfirmActivation(m_focus)) m_activated = m_focus;
-    if (CTLRow* live = LiveRow(m_focus)) live->Entry()->UpdateRead();
+    const int row = m_focus;
+    const bool shown = m_owner->ConfirmActivation(row);
+    if (m_rowsGeneration != rows) return result;
+    if (shown) m_activated = row;
+    UpdateReadOf(row);
   }
   return result;
 }
@@ -401,12 +411,13 @@ bool CTLControl::SetPinned(int row, bool on) {
 
 void CTLControl::PinSelection(int row, bool on) {
   if (!m_rows.IsValid(row)) return;
+  const std::uint64_t rows = m_rowsGeneration;
   LockRedraw();
   SetPinned(row, on);
-  if (m_rows.Has(row, kRowSelected))
-    for (int r = m_rows.Count() - 1; r >= 0; --r)
+  if (m_rowsGeneration == rows && m_rows.Has(row, kRowSelected))
+    for (int r = m_rows.Count() - 1; r >= 0 && m_rowsGeneration == rows; --r)
       if (m_rows.Has(r, kRowSelected)) SetPinned(r, on);
-  if (!on && m_pinnedView) {
+  if (m_rowsGeneration == rows && !on && m_pinnedView) {
     RebuildPinnedView();
     if (GetPinnedCount() == 0) {
       onCommand(ID_TL_PINNED_ONLY);
@@ -445,6 +456,7 @@ void CTLControl::RebuildPinnedView() {
 void CTLControl::SetPinnedView(bool on) {
   if (on == m_pinnedView) return;
   LockRedraw();
+  RowsRenumbered(); // the view's indexes now count other rows
   m_keepVisible = -1;
   m_anchor = 0;
   if (on) {
@@ -474,6 +486,7 @@ int CTLControl::InsertTreffers(bool atTop, int count) {
   int result;
   // One shift of the rows for the whole arrival: the row table and its height sums move once.
   if (atTop) {
+    RowsRenumbered();
     ShiftLiveRows(0, count);
     m_rows.Insert(0, flags, count);
     const int last = m_rows.Count() - 1;
@@ -499,10 +512,10 @@ bool CTLControl::RemoveRow(int row, int* removed) {
   if (removed) *removed = -1;
   if (row < 0 || row >= m_rows.Count()) return false;
   LockRedraw();
-  if (m_activated == row) {
-    m_activated = -1;
-    if (m_owner) m_owner->OnCurrentTrefferRemoved(1);
-  }
+  RowsRenumbered();
+  // The owner hears of the shown hit's removal once the row is gone.
+  const bool activatedGone = m_activated == row;
+  if (activatedGone) m_activated = -1;
   if (m_focus == row) m_focus = -1;
   if (m_current == row) m_current = -1;
   if (m_searchAnchor == row) m_searchAnchor = -1;
@@ -514,6 +527,7 @@ bool CTLControl::RemoveRow(int row, int* removed) {
   AfterRemoval();
   SetRedrawPending();
   UnlockRedraw();
+  if (activatedGone && m_owner) m_owner->OnCurrentTrefferRemoved(1);
   return true;
 }
 
@@ -521,8 +535,9 @@ bool CTLControl::RemoveRows(const std::vector<int>& newIndex) {
   if (newIndex.empty()) return true;
   if (static_cast<int>(newIndex.size()) != m_rows.Count()) return false;
   LockRedraw();
+  RowsRenumbered();
   auto moved = [&](int index) { return index >= 0 && index < static_cast<int>(newIndex.size()) ? newIndex[static_cast<std::size_t>(index)] : -1; };
-  if (m_activated >= 0 && moved(m_activated) == -1 && m_owner) m_owner->OnCurrentTrefferRemoved(1);
+  const bool activatedGone = m_activated >= 0 && moved(m_activated) == -1;
   std::map<int, std::unique_ptr<CTLRow>> kept;
   for (auto& [row, live] : m_live) {
     const int to = moved(row);
@@ -542,6 +557,7 @@ bool CTLControl::RemoveRows(const std::vector<int>& newIndex) {
   AfterRemoval();
   SetRedrawPending();
   UnlockRedraw();
+  if (activatedGone && m_owner) m_owner->OnCurrentTrefferRemoved(1);
   return true;
 }
 
@@ -608,12 +624,16 @@ int CTLControl::FindText(const QString& text, int flags, bool fromEdge) {
       }
       texts = probe.SearchTexts();
     } else {
+      const std::uint64_t rows = m_rowsGeneration;
       if (m_owner) m_owner->NotifyTrefferSelected(row); // searched once its block is here
+      if (m_rowsGeneration != rows) return -1;
       continue;
     }
     for (const QString& t : texts)
       if (t.contains(text, cs)) {
+        const std::uint64_t rows = m_rowsGeneration;
         SelectRow(ViewIndex(row), false, true);
+        if (m_rowsGeneration != rows) return -1;
         m_searchAnchor = row;
         EnsureVisible(row);
         return row;
@@ -628,6 +648,7 @@ int CTLControl::SortByColumn(const QString& key, int direction) {
 
 bool CTLControl::ApplySortOrder(const std::vector<int>& newRow) {
   if (!m_rows.Permute(newRow)) return false;
+  RowsRenumbered();
   DropLiveRows(0, std::numeric_limits<int>::max());
   const int count = m_rows.Count();
   auto move = [&](int& row) {

@@ -17,6 +17,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -194,6 +195,14 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   void OnScrollAction(int action);
   void ForgetItemsOf(int row);
   void SetHover(int row, TLItemPtr item, const zui::Rect& rect);
+  // The owner may answer a notification by emptying, refilling or
+  // renumbering the rows (a host resets the list to show the chosen hit):
+  // a handler takes the count before it notifies and touches no row it had
+  // in hand once the count moved on. Rows are looked up again after a
+  // notification, never held across it.
+  std::uint64_t RowsGeneration() const { return m_rowsGeneration; }
+  void RowsRenumbered() { ++m_rowsGeneration; }
+  void UpdateReadOf(int row);
   void RebuildPinnedView();
   void RefreshReadState(int fromIndex, int toIndex);
   void AfterRemoval();
@@ -251,6 +260,7 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   int m_animationStep = 0;
   int m_animationSteps = 0;
   int m_animationLeft = 0;
+  std::uint64_t m_rowsGeneration = 0; // moves on whenever rows go or are numbered anew
   bool m_inTipFilter = false;
   bool m_uniformAdapted = false;
   int m_keepVisible = -1; // row last brought into view by EnsureVisible, -1 once the user scrolled

@@ -59,22 +59,25 @@ void CTLControl::mousePressEvent(QMouseEvent* event) {
   const int row = index >= 0 ? ViewRow(index) : -1;
   const QPoint screen = viewport()->mapToGlobal(pos);
   const int keys = static_cast<int>(event->modifiers());
+  const std::uint64_t rows = RowsGeneration();
   if (m_owner && m_owner->OnRowClick(index, keys, screen) != 0) return;
+  if (RowsGeneration() != rows) return; // the row pressed is gone
   m_hoverTimer.stop();
   setFocus(Qt::MouseFocusReason);
   LockRedraw();
   if (row >= 0) {
-    CTLRow* live = LiveRow(row);
     bool keepSelection = false;
-    if (!live->OnButtonDown(ToPoint(pos), keepSelection)) {
+    if (!LiveRow(row)->OnButtonDown(ToPoint(pos), keepSelection)) {
       SelectRow(index, false, false);
       m_clickTimer.start(QApplication::doubleClickInterval(), this);
     } else if (!keepSelection) {
       SelectRow(index, false, false);
     }
-    m_mouseDown = row;
-    m_pressPoint = pos;
-    if (event->modifiers() & Qt::ControlModifier) m_ctrlRow = row;
+    if (RowsGeneration() == rows) {
+      m_mouseDown = row;
+      m_pressPoint = pos;
+      if (event->modifiers() & Qt::ControlModifier) m_ctrlRow = row;
+    }
   }
   SetRedrawPending();
   UnlockRedraw();
@@ -85,19 +88,20 @@ void CTLControl::mouseReleaseEvent(QMouseEvent* event) {
   ModifierScope scope(m_mods, event->modifiers());
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
   LockRedraw();
-  if (m_rows.IsValid(m_mouseDown)) {
-    CTLRow* live = LiveRow(m_mouseDown);
-    const TLItemPtr item = live->OnButtonUp(ToPoint(event->position().toPoint()));
-    if (!item && m_mouseDown != m_ctrlRow) {
-      SelectRow(ViewIndex(m_mouseDown), false, true);
+  if (const int row = m_mouseDown; m_rows.IsValid(row)) {
+    const std::uint64_t rows = RowsGeneration();
+    const TLItemPtr item = LiveRow(row)->OnButtonUp(ToPoint(event->position().toPoint()));
+    // A cell's button tells the owner, who may have emptied the list meanwhile.
+    const bool rowKept = RowsGeneration() == rows;
+    if (rowKept && !item && row != m_ctrlRow) {
+      SelectRow(ViewIndex(row), false, true);
       m_clickTimer.start(QApplication::doubleClickInterval(), this);
-    }
-    if (item && item->GetName() == u"Expand") {
-      live->RemeasurePreview(viewport());
-      EnsureVisible(m_mouseDown);
-    } else if (item && item->GetName() == u"Selected") {
+    } else if (rowKept && item && item->GetName() == u"Expand") {
+      LiveRow(row)->RemeasurePreview(viewport());
+      EnsureVisible(row);
+    } else if (rowKept && item && item->GetName() == u"Selected") {
       const auto* check = dynamic_cast<const CTLTrefferItemCheck*>(item.get());
-      PinSelection(m_mouseDown, check && check->IsChecked());
+      PinSelection(row, check && check->IsChecked());
     }
   }
   m_mouseDown = -1;
@@ -149,15 +153,20 @@ void CTLControl::mouseDoubleClickEvent(QMouseEvent* event) {
   m_clickTimer.stop();
   if (event->button() != Qt::LeftButton || m_focus < 0) return;
   const int index = RowFromPoint(event->position().toPoint(), nullptr);
-  if (index < 0 || ViewRow(index) != m_focus) return;
-  CTLRow* live = LiveRow(m_focus);
-  if (live->WantsDoubleClick(ToPoint(event->position().toPoint()))) return;
-  m_activated = m_focus;
+  const int row = m_focus;
+  if (index < 0 || ViewRow(index) != row) return;
+  if (LiveRow(row)->WantsDoubleClick(ToPoint(event->position().toPoint()))) return;
+  m_activated = row;
+  // Each notification may empty the list (a host shows the hit and resets
+  // its rows): the handler stops at once then.
+  const std::uint64_t rows = RowsGeneration();
   if (m_owner) {
-    m_owner->NotifyTrefferAction(m_focus, 0, 1);
+    m_owner->NotifyTrefferAction(row, 0, 1);
+    if (RowsGeneration() != rows) return;
     m_owner->NotifyDoubleClick();
+    if (RowsGeneration() != rows) return;
   }
-  live->Entry()->UpdateRead();
+  UpdateReadOf(row);
 }
 
 void CTLControl::wheelEvent(QWheelEvent* event) {
@@ -185,10 +194,11 @@ void CTLControl::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (m_focus >= 0 && m_owner) {
-        m_activated = m_focus;
-        m_owner->NotifyTrefferAction(m_focus, 0, 1);
-        LiveRow(m_focus)->Entry()->UpdateRead();
+      if (const int row = m_focus; row >= 0 && m_owner) {
+        m_activated = row;
+        const std::uint64_t rows = RowsGeneration();
+        m_owner->NotifyTrefferAction(row, 0, 1);
+        if (RowsGeneration() == rows) UpdateReadOf(row);
       }
       return;
     case Qt::Key_Escape:

@@ -15,9 +15,22 @@ void CTabGroupDlg::DeleteLater::operator()(CMyXTPTabControl* control) const {
   control->deleteLater();
 }
 
-CTabGroupDlg::CTabGroupDlg(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_NoSystemBackground); }
+namespace {
+
+constexpr int kPollerRetryMs = 100;
+constexpr auto kPollerWaitLimit = std::chrono::seconds(20); // the message lock's own time-out
+
+} // namespace
+
+CTabGroupDlg::CTabGroupDlg(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_NoSystemBackground);
+  m_pollerRetry.setSingleShot(true);
+  m_pollerRetry.setInterval(kPollerRetryMs);
+  connect(&m_pollerRetry, &QTimer::timeout, this, [this] { zui::postAppMessage(this, TAB_MSG_SELCHANGING); });
+}
 
 CTabGroupDlg::~CTabGroupDlg() {
+  ReleasePoller();
   for (auto& row : m_rows)
     for (Placement& placement : row) delete placement.control.release();
 }
@@ -358,20 +371,42 @@ void CTabGroupDlg::SelectItem(Placement& placement, Tab* tab, int row, int item)
 void CTabGroupDlg::OnTabSelChanging() {
   Trace("RACE_DEBUG: CTabGroupDlg::OnTabSelChanging");
   Trace("OnTabSelChanging start");
-  if (m_selectedKey == -1 || m_selectedSetId == -1) return;
-  IAppServices& app = AppServices();
+  if (m_selectedKey == -1 || m_selectedSetId == -1) {
+    m_pollerRetry.stop();
+    m_pollerWaiting = false;
+    ReleasePoller();
+    return;
+  }
   if (!m_pollerLocked) {
     Trace("OnTabSelChanging PollerMessagesUnLock(true)");
-    app.PollerMessagesUnLock(true);
-    m_pollerLocked = true;
+    m_pollerLocked = AppServices().PollerMessagesUnLock(true);
+    if (!m_pollerLocked && WaitForPoller()) return;
   }
+  m_pollerRetry.stop();
+  m_pollerWaiting = false;
   Trace("OnTabSelChanging SendMessage( TAB_MSG_SELCHANGED )");
   const TabRecord record{m_selectedKey, m_selectedSetId & 0xFFFF};
   if (parentWidget()) zui::sendAppMessage(parentWidget(), TAB_MSG_SELCHANGED, 0, reinterpret_cast<LPARAM>(&record));
   Trace("OnTabSelChanging PollerMessagesUnLock(false)");
-  app.PollerMessagesUnLock(false);
-  m_pollerLocked = false;
+  ReleasePoller();
   Trace("OnTabSelChanging end");
+}
+
+bool CTabGroupDlg::WaitForPoller() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!m_pollerWaiting) {
+    m_pollerWaiting = true;
+    m_pollerWaitSince = now;
+  }
+  if (now - m_pollerWaitSince >= kPollerWaitLimit) return false;
+  Trace("OnTabSelChanging waits for the poller");
+  m_pollerRetry.start();
+  return true;
+}
+
+void CTabGroupDlg::ReleasePoller() {
+  if (m_pollerLocked) AppServices().PollerMessagesUnLock(false);
+  m_pollerLocked = false;
 }
 
 void CTabGroupDlg::MoveGroup(int from, int to) {

@@ -9,8 +9,10 @@
 #include "uikit/AppMessage.h"
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -166,6 +168,12 @@ class CTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMessage
   void BringToFront(Tab* clicked);
   void EnsureVisible(int setId);
   void OnTabSelChanging();
+  // While the poller delivers (and holds its messages back meanwhile), the
+  // tab change waits without holding up the window: true when it is tried
+  // again in a moment, false once it has waited as long as the lock's own
+  // time-out and goes on without the lock.
+  bool WaitForPoller();
+  void ReleasePoller();
   void OnGroupMenuCommand(UINT id);
   void OnNewTab(UINT id);
   void OnOpenAblage(UINT id);
@@ -202,6 +210,9 @@ class CTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMessage
   zui::Rect m_selectedItemRect;
   COLORREF m_selectedGroupColor = 0xFFFFFF;
   bool m_pollerLocked = false;
+  QTimer m_pollerRetry;
+  std::chrono::steady_clock::time_point m_pollerWaitSince;
+  bool m_pollerWaiting = false;
   std::vector<QString> m_ablageNames;
   CZavDoc* m_document = nullptr;
 };

@@ -72,9 +72,11 @@ bool CTabGroupDlg::MsgItemClick(const CTabLocation& location) {
     }
     return true; // the new-window tab is never selected
   }
-  Trace("MsgItemClick PollerMessagesUnLock(true)");
-  AppServices().PollerMessagesUnLock(true);
-  m_pollerLocked = true;
+  if (!m_pollerLocked) {
+    // When it is not free at once, the tab change asks for it again.
+    Trace("MsgItemClick PollerMessagesUnLock(true)");
+    m_pollerLocked = AppServices().PollerMessagesUnLock(true);
+  }
   m_selectedSetId = tab->set->id;
   m_selectedKey = tab->key;
   for (auto& row : m_rows)

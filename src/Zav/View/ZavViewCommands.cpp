@@ -491,14 +491,15 @@ void CZavView::HistoryNavigate(int id) {
   const int entries = tab->GetEntryCount();
   m_doc.GoBack(id);
   IAppServices& app = AppServices();
-  app.PollerMessagesUnLock(true);
+  // Held when free at once: going back does not wait for a poller delivering hits.
+  const bool held = app.PollerMessagesUnLock(true);
   if (maximised && entries > 1 && maximised->CheckCanMaximize(1)) maximised->MaximizePane(1);
   // Back past a field-group tab's first search starts the tab afresh.
   if (tab->IsType(3) && entries <= 1)
     if (auto* center = PaneAs<IFieldGroupSearchCenterPane>(GetFrameSetInfo().GetDlgFieldGroupsSearchCenter<CFMDialogBase>()))
       center->ResetRecherche(false);
   CFMViewBase::RecalcLayout();
-  app.PollerMessagesUnLock(false);
+  if (held) app.PollerMessagesUnLock(false);
 }
 
 void CZavView::OnFrameResized() {

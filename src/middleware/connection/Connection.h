@@ -230,7 +230,12 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   bool SetAlarmPolling(USHORT seconds);
   void SetRecherchePolling(USHORT seconds);
   bool ArmPollerTimer();
-  void PollerMessagesUnLock(LONG lock);
+  // lock: a PollerMessagesLock value; true when the lock was taken or given back.
+  bool PollerMessagesUnLock(LONG lock);
+  // The same as the interfaces answer it: S_OK, or why nothing was done.
+  HRESULT PollerMessagesAnswer(LONG lock);
+  static constexpr HRESULT kPollerMessagesNotGranted = MakeHResult(0x800705B4); // ERROR_TIMEOUT
+  static constexpr HRESULT kPollerMessagesNotHeld = MakeHResult(0x80070120);    // ERROR_NOT_OWNER
   void PollerUnLock(LONG lock);
   // run: the poller's own hand-shake, whose lock request ends as soon as
   // that run is asked to stop or the state is NotConnected.

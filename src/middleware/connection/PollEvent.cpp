@@ -42,6 +42,7 @@ void CPollEventList::Insert(const CPollEvent& event) {
 
 bool CPollEventList::AddEvent(CPollEvent event, bool lock) {
   if (lock && !LockList(nullptr)) return false;
+  std::unique_lock guard(m_queueGuard);
   if (Merges(event.m_Type)) {
     for (auto queued = std::ranges::find(m_events, event.m_Type, &CPollEvent::m_Type); queued != m_events.end();
          queued = std::ranges::find(m_events, event.m_Type, &CPollEvent::m_Type)) {
@@ -52,6 +53,7 @@ bool CPollEventList::AddEvent(CPollEvent event, bool lock) {
     }
   }
   if (event.m_DueTime >= 0) Insert(event);
+  guard.unlock();
   if (lock) UnlockList(nullptr);
   return true;
 }
@@ -61,13 +63,19 @@ void CPollEventList::Clear() {
   // its stop may keep it while it hangs, and then its queue stays as it is
   // rather than holding up the sign-out.
   if (!m_listLock.Lock(kClearLockTimeoutMs)) return;
-  m_events.clear();
+  {
+    std::lock_guard guard(m_queueGuard);
+    m_events.clear();
+  }
   m_listLock.Unlock();
 }
 
 bool CPollEventList::RemoveEventsOfType(PollingEventType type) {
   if (!LockList(nullptr)) return false;
-  std::erase_if(m_events, [&](const CPollEvent& queued) { return queued.m_Type == type; });
+  {
+    std::lock_guard guard(m_queueGuard);
+    std::erase_if(m_events, [&](const CPollEvent& queued) { return queued.m_Type == type; });
+  }
   UnlockList(nullptr);
   return true;
 }
@@ -75,10 +83,13 @@ bool CPollEventList::RemoveEventsOfType(PollingEventType type) {
 bool CPollEventList::RemoveRechercheEvents(USHORT searchId) {
   if (searchId == 0xFFFF) return false;
   if (!LockList(nullptr)) return false;
-  // Ids compare as 16-bit values; "no search" (-1) never matches a real id.
-  std::erase_if(m_events, [&](const CPollEvent& queued) {
-    return queued.m_RechercheId != -1 && static_cast<USHORT>(queued.m_RechercheId) == searchId;
-  });
+  {
+    // Ids compare as 16-bit values; "no search" (-1) never matches a real id.
+    std::lock_guard guard(m_queueGuard);
+    std::erase_if(m_events, [&](const CPollEvent& queued) {
+      return queued.m_RechercheId != -1 && static_cast<USHORT>(queued.m_RechercheId) == searchId;
+    });
+  }
   UnlockList(nullptr);
   return true;
 }
@@ -98,7 +109,10 @@ CPollEvent CPollEventList::GetNextEvent(CFuncPtr* log, bool pop) {
   if (m_events.empty() || m_events.front().m_DueTime < 0) return CPollEvent();
   CPollEvent event = m_events.front();
   if (pop) {
-    m_events.pop_front();
+    {
+      std::lock_guard guard(m_queueGuard);
+      m_events.pop_front();
+    }
     if (event.m_Repeat != 0 && event.ComputeDueTime()) AddEvent(event, false);
   }
   return event;
@@ -114,17 +128,16 @@ std::optional<CPollEvent> CPollEventList::TakeDueEvent(CFuncPtr* log, LONGLONG n
 }
 
 LONGLONG CPollEventList::GetIntervalOfType(PollingEventType type) {
-  const bool messages = m_messageLock.Lock(kLockTimeoutMs);
-  const bool list = m_listLock.Lock(kLockTimeoutMs);
+  // Asked by the user interface as alarms arrive: the poller may hold both
+  // locks through a whole poll then, and the guard is never held longer
+  // than a change of the queue.
+  std::lock_guard guard(m_queueGuard);
   LONGLONG interval = 0;
-  // The queue is read only under its lock.
-  for (const CPollEvent& queued : list ? m_events : std::list<CPollEvent>()) {
+  for (const CPollEvent& queued : m_events) {
     if (queued.m_Type != type) continue;
     interval = queued.m_Interval;
     if (interval > 0) break;
   }
-  if (list) m_listLock.Unlock();
-  if (messages) m_messageLock.Unlock();
   return interval;
 }
 
@@ -138,9 +151,9 @@ bool CPollEventList::UnlockList(CFuncPtr* log) {
   return m_listLock.Unlock();
 }
 
-bool CPollEventList::LockMessages(CFuncPtr* log) {
+bool CPollEventList::LockMessages(CFuncPtr* log, DWORD timeoutMs) {
   Trace(log, u"CPollEventList::LockMessages (%d)\n");
-  return m_messageLock.Lock(kLockTimeoutMs);
+  return m_messageLock.Lock(timeoutMs);
 }
 
 bool CPollEventList::UnlockMessages(CFuncPtr* log) {
@@ -149,6 +162,6 @@ bool CPollEventList::UnlockMessages(CFuncPtr* log) {
 }
 
 std::list<CPollEvent> CPollEventList::Snapshot() {
-  std::lock_guard guard(m_listLock);
+  std::lock_guard guard(m_queueGuard);
   return m_events;
 }

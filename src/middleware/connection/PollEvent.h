@@ -1,15 +1,18 @@
 #pragma once
 // The poller's work queue: poll events ordered by due time, merged per type
-// for the periodic kinds, with the list lock (re-entrant, so the poller may
-// add while it holds it) and the message lock between user interface and
-// poller. Both locks are taken with a time-out of 20 s.
+// for the periodic kinds. Two locks go with it, both re-entrant on the
+// thread that holds them, given back only by that thread and taken with a
+// time-out of 20 s unless a shorter one is asked for: the list lock, which
+// the poller holds for as long as it handles an event (server calls and
+// all), and the message lock between user interface and poller. The queue
+// has a guard of its own besides, so that reading it never waits for a poll.
 #include "middleware/interfaces/ZavnetTypes.h"
 #include "platform/Mutex.h"
-#include "platform/Semaphore.h"
 
 #include <chrono>
 #include <ctime>
 #include <list>
+#include <mutex>
 #include <optional>
 
 class CFuncPtr;
@@ -46,6 +49,8 @@ class CPollEventList {
  public:
   static constexpr DWORD kLockTimeoutMs = 20000;
   static constexpr DWORD kClearLockTimeoutMs = 500;
+  // The user interface's bound on the message lock: a moment, never a poll.
+  static constexpr DWORD kTryMessagesTimeoutMs = 50;
 
   CPollEventList() = default;
   CPollEventList(const CPollEventList&) = delete;
@@ -68,25 +73,31 @@ class CPollEventList {
   // taken; one due later stays queued (nullopt). The list lock is left held.
   std::optional<CPollEvent> TakeDueEvent(CFuncPtr* log, LONGLONG now);
   // The first positive interval among the events of the type, 0 for none.
+  // Waits for no poll: it reads the queue under its own guard only.
   LONGLONG GetIntervalOfType(PollingEventType type);
 
   bool LockList(CFuncPtr* log);
   bool UnlockList(CFuncPtr* log);
-  bool LockMessages(CFuncPtr* log);
+  // False when another thread kept the lock for the whole time.
+  bool LockMessages(CFuncPtr* log, DWORD timeoutMs = kLockTimeoutMs);
+  // False (and nothing given back) when the calling thread does not hold it.
   bool UnlockMessages(CFuncPtr* log);
   // Empties the queue under the list lock: the poller has stopped then, but
   // other threads' calls (a search released on a worker) still queue and
   // remove events.
   void Clear();
 
-  // A copy of the queue in order (for diagnostics; takes the list lock).
+  // A copy of the queue in order (for diagnostics and the poller's timer).
   std::list<CPollEvent> Snapshot();
 
  private:
   static bool Merges(PollingEventType type);
   void Insert(const CPollEvent& event);
 
+  // Changed only under the list lock, and then under the guard as well;
+  // read under either.
   std::list<CPollEvent> m_events;
+  std::mutex m_queueGuard;
   CMutex m_listLock;
-  CSemaphore m_messageLock{1, 1};
+  CMutex m_messageLock;
 };

@@ -271,11 +271,13 @@ bool PollAlarm(PollContext& context) {
       context, u"r_PollingAlarm", u"r_PollingAlarm", 420, true, false, u"[poller] r_PollingAlarm ok\n",
       [&](RpcErrorStatus& status) { return context.client->r_PollingAlarm(connection->m_SessionId, result, status); },
       [&] {
-        connection->PollerMessagesUnLock(1);
-        struct Release {
+        struct Hold {
           CConnection* connection;
-          ~Release() { connection->PollerMessagesUnLock(0); }
-        } release{connection};
+          bool held = connection->PollerMessagesUnLock(PollerMessagesHold);
+          ~Hold() {
+            if (held) connection->PollerMessagesUnLock(PollerMessagesRelease);
+          }
+        } hold{connection};
         for (const PollingAlarmHit& hit : result)
           connection->OnAlarmTreffer(hit.text1, hit.text2, hit.first, hit.last);
         if (!result.empty()) context.handshake = true;

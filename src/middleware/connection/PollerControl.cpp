@@ -157,8 +157,8 @@ void CConnection::SetRecherchePolling(USHORT seconds) {
 
 bool CConnection::ArmPollerTimer() {
   // The queue is ordered by due time: the first event is the next due. The
-  // list lock is taken with its time-out first (re-entrant, so the copy then
-  // finds it held); a lock not obtained arms nothing, as an empty queue.
+  // list lock is taken with its time-out first; a lock not obtained arms
+  // nothing, as an empty queue.
   LONGLONG due = -1;
   if (m_PollEventList.LockList(nullptr)) {
     const std::list<CPollEvent> queued = m_PollEventList.Snapshot();
@@ -172,9 +172,17 @@ bool CConnection::ArmPollerTimer() {
   return m_PollerTimer->SetRelative(std::chrono::milliseconds(milliseconds));
 }
 
-void CConnection::PollerMessagesUnLock(LONG lock) {
-  if (lock) m_PollEventList.LockMessages(&m_Log);
-  else m_PollEventList.UnlockMessages(&m_Log);
+bool CConnection::PollerMessagesUnLock(LONG lock) {
+  switch (lock) {
+    case PollerMessagesRelease: return m_PollEventList.UnlockMessages(&m_Log);
+    case PollerMessagesTry: return m_PollEventList.LockMessages(&m_Log, CPollEventList::kTryMessagesTimeoutMs);
+    default: return m_PollEventList.LockMessages(&m_Log);
+  }
+}
+
+HRESULT CConnection::PollerMessagesAnswer(LONG lock) {
+  if (PollerMessagesUnLock(lock)) return S_OK;
+  return lock == PollerMessagesRelease ? kPollerMessagesNotHeld : kPollerMessagesNotGranted;
 }
 
 void CConnection::PollerUnLock(LONG lock) {

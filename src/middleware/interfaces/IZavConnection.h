@@ -93,6 +93,7 @@ struct IZavConnection : IUnknown {
   virtual HRESULT GetHttpService(IZavHttpService** httpService) = 0;
   virtual HRESULT DumpMemoryLogFile(BSTR destFilePath, LONG* success) = 0;
   virtual HRESULT get_m_IDLVersion(BSTR* pVal) = 0;
+  // lock: a PollerMessagesLock value; S_OK once the lock is taken or given back, a failure otherwise.
   virtual HRESULT PollerMessagesUnLock(LONG lock) = 0;
   virtual HRESULT PollerUnLock(LONG lock) = 0;
   virtual HRESULT PollerUnLockGUI(LONG lock) = 0;

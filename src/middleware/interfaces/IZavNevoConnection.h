@@ -19,6 +19,7 @@ struct IZavNevoConnection : IUnknown {
   virtual HRESULT put_m_NevoModus(NevoModus newVal) = 0;
   virtual HRESULT get_m_Benutzername(BSTR* pVal) = 0;
   virtual HRESULT get_m_NevoStation(IZavNevoStation** pVal) = 0;
+  // lock: a PollerMessagesLock value; S_OK once the lock is taken or given back, a failure otherwise.
   virtual HRESULT PollerMessagesUnLock(LONG lock) = 0;
   virtual HRESULT PollerUnLock(LONG lock) = 0;
   virtual HRESULT PollerUnLockGUI(LONG lock) = 0;

@@ -29,6 +29,13 @@ enum PollingEventType : LONG {
   PollingEventZorbTasks = 5,
 };
 
+// What PollerMessagesUnLock does with the poller's message lock. A thread
+// may take it again while it holds it (each take is given back once), and
+// only the thread holding it can give it back. Hold waits up to the lock's
+// time-out (20 s); Try gives up after a moment: the user interface's way,
+// which never waits for a poller that is delivering a burst of hits.
+enum PollerMessagesLock : LONG { PollerMessagesRelease = 0, PollerMessagesHold = 1, PollerMessagesTry = 2 };
+
 // The kind of a top term; the values are the letters the server uses.
 enum TopBegriffeTyp : LONG { TBPerson = 80, TBThema = 84 };
 // The systems a recipient is a user of (bits).

@@ -147,10 +147,7 @@ void CNevoConnection::HandOutTasks(const IZorbTaskList& tasks) {
 
 // --- poll locks and cancelling ------------------------------------------------------------------
 
-HRESULT CNevoConnection::PollerMessagesUnLock(LONG lock) {
-  CConnection::PollerMessagesUnLock(lock);
-  return S_OK;
-}
+HRESULT CNevoConnection::PollerMessagesUnLock(LONG lock) { return PollerMessagesAnswer(lock); }
 
 HRESULT CNevoConnection::PollerUnLock(LONG lock) {
   CConnection::PollerUnLock(lock);

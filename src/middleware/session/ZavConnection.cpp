@@ -157,12 +157,10 @@ HRESULT CZavConnection::get_m_ToolbarEntry(LONG index, BSTR* pVal) {
   return S_OK;
 }
 
-// The locks the program takes around its own work on the poller's messages;
-// the answer is S_OK whether or not a lock was obtained.
-HRESULT CZavConnection::PollerMessagesUnLock(LONG lock) {
-  CConnection::PollerMessagesUnLock(lock);
-  return S_OK;
-}
+// The locks the program takes around its own work on the poller's messages.
+// The message lock answers whether it was taken or given back; the other two
+// answer S_OK whether or not a lock was obtained.
+HRESULT CZavConnection::PollerMessagesUnLock(LONG lock) { return PollerMessagesAnswer(lock); }
 HRESULT CZavConnection::PollerUnLock(LONG lock) {
   CConnection::PollerUnLock(lock);
   return S_OK;

@@ -15,7 +15,10 @@ class CHitsSource : public IAlarmSource {
     if (index < 0 || index >= Count()) return std::nullopt;
     return (*m_hits)[static_cast<std::size_t>(index)];
   }
-  void LockPoller(bool lock) override { locks += lock ? 1 : -1; }
+  bool LockPoller(bool lock) override {
+    locks += lock ? 1 : -1;
+    return true;
+  }
   LONG RechercheId() override { return 7; }
   void SetWantVorschau(int kind) override { vorschau = kind; }
   IZavSuche* Suche() override { return nullptr; }

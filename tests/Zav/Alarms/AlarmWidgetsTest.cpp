@@ -2,8 +2,9 @@
 // links and buttons and its close, stays while held; the ticker docks at
 // the stored edge with the stored height, shows an ampersand, reserves its
 // edge by the strut's values and counts clicks; the alarm window lists the
-// alarms that arrived, names the current one and lists none twice; the
-// sound's tone is a well-formed WAV file.
+// alarms that arrived, names the current one, lists none twice and shows
+// the hit of a row chosen by a double click or Enter; the sound's tone is a
+// well-formed WAV file.
 #include "AlarmTestDoubles.h"
 
 #include "Alarms/AlarmAppbar.h"
@@ -18,6 +19,7 @@
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/TLControl.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
@@ -130,6 +132,51 @@ TEST(AlarmWnd, ListsTheArrivedAlarmsNamesTheCurrentOneAndListsNoneTwice) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], 4);
   EXPECT_EQ(window.FirstTrefferIndex(), 2) << "never beyond a search that lost hits";
+}
+
+// The middle of a row of the window's list, in its viewport.
+QPoint RowPoint(CTLControl& list, int index) {
+  zui::Rect rect;
+  for (int y = 0; y < list.viewport()->height(); ++y)
+    if (list.RowFromPoint({100, y}, &rect) == index) return {100, rect.top + rect.Height() / 2};
+  ADD_FAILURE() << "row " << index << " is not in view";
+  return {};
+}
+
+TEST(AlarmWnd, ADoubleClickOrEnterOnARowShowsItsHitAndAClickOnlySelectsIt) {
+  std::vector<int> shown;
+  CAlarmWnd window;
+  window.trefferCount = [] { return 10; };
+  window.treffer = [](int) { return CComPtr<IZavTreffer>(); };
+  window.showTreffer = [&](int index) { shown.push_back(index); };
+  window.AddAlarm(u"Wetter"_qs);
+  window.AddAlarm(u"Sport"_qs);
+  window.AddAlarm(u"Börse"_qs);
+  zuitest::pump();
+  CTLControl* list = window.List().ActiveList();
+  ASSERT_TRUE(list);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowPoint(*list, 1));
+  zuitest::pump();
+  EXPECT_TRUE(shown.empty()) << "a click selects the row and stays here";
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(list->GetFocusTrefferIndex(), 1);
+
+  // The window shows the hit and empties its list from within the list's own double click.
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowPoint(*list, 1));
+  zuitest::pump();
+  EXPECT_EQ(shown, std::vector<int>{1});
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.RowCount(), 0);
+  EXPECT_EQ(window.FirstTrefferIndex(), 3);
+
+  window.AddAlarm(u"Politik"_qs);
+  zuitest::pump();
+  list->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(list, Qt::Key_Return);
+  zuitest::pump();
+  EXPECT_EQ(shown, (std::vector<int>{1, 3})) << "Enter shows the newest row, the one selected";
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.RowCount(), 0);
 }
 
 TEST(AlarmWnd, ShowsNothingUnderAServerCallsWaitDialogAndF1InTheListOpensItsHelp) {

@@ -171,7 +171,10 @@ void StubApp::CreateRechercheAblage(const QString& name, const QString& cost) {
   ablageNames.push_back(name);
 }
 
-void StubApp::PollerMessagesUnLock(bool lock) { calls << QStringLiteral("PollerMessagesUnLock %1").arg(lock ? 1 : 0); }
+bool StubApp::PollerMessagesUnLock(bool lock) {
+  calls << QStringLiteral("PollerMessagesUnLock %1").arg(lock ? 1 : 0);
+  return pollerLock ? pollerLock(lock) : true;
+}
 
 void StubApp::SetPdfQualityValue(const QString& value) { calls << QStringLiteral("PdfQuality %1").arg(value); }
 

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -276,6 +277,8 @@ class StubApp : public CDefaultAppServices {
   bool askedNameOk = false;
   QString askedName;
   QStringList calls;
+  // Answers the poller's message lock (taken or given back); without it, always done.
+  std::function<bool(bool lock)> pollerLock;
   std::map<QString, SearchRef> rangeSearches; // by "search:first-last"
   std::map<QString, SearchRef> parents;        // by search name
 
@@ -297,7 +300,7 @@ class StubApp : public CDefaultAppServices {
   void DeleteAblage(const QString& name) override;
   std::vector<QString> AblageNames() override;
   void CreateRechercheAblage(const QString& name, const QString& costCentre) override;
-  void PollerMessagesUnLock(bool lock) override;
+  bool PollerMessagesUnLock(bool lock) override;
   bool NevoErlaubt() override { return nevoErlaubt; }
   void SetPdfQualityValue(const QString& value) override;
   SearchRef CreateRecherche(SessionKind kind, const QString& costCentre) override;

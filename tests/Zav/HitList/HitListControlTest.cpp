@@ -1,6 +1,7 @@
 // The hit list as a widget, offscreen: rows made only near the view and
 // asked for when not loaded, scrolling by whole rows, clicks, keys, pinning,
-// arrivals and removals, the colours of rows and the empty list.
+// arrivals and removals, the colours of rows and the empty list; an owner
+// that resets the list as it hears of a row.
 #include "HitList/HitListStrings.h"
 #include "HitList/TLHeader.h"
 #include "HitListFixture.h"
@@ -30,6 +31,42 @@ void ClickWith(QWidget* w, QPoint pos, Qt::KeyboardModifiers mods) {
   QApplication::sendEvent(w, &release);
   pump();
 }
+
+// An owner that empties the list, or fills it anew, as it hears of a row at
+// one chosen notification: a host that shows the chosen hit elsewhere and
+// resets its rows does so.
+class CResettingOwner : public CFakeOwner {
+ public:
+  enum class At { None, SelectionChange, Activation, Action, DoubleClick };
+  CTLControl* list = nullptr;
+  At at = At::None;
+  int refill = 0;
+
+  void NotifySelectionChanged(int a, int b, int c) override {
+    CFakeOwner::NotifySelectionChanged(a, b, c);
+    ResetAt(At::SelectionChange);
+  }
+  bool ConfirmActivation(int hitIndex) override {
+    CFakeOwner::ConfirmActivation(hitIndex);
+    ResetAt(At::Activation);
+    return true;
+  }
+  void NotifyTrefferAction(int hitIndex, int version, int show) override {
+    CFakeOwner::NotifyTrefferAction(hitIndex, version, show);
+    ResetAt(At::Action);
+  }
+  void NotifyDoubleClick() override {
+    CFakeOwner::NotifyDoubleClick();
+    ResetAt(At::DoubleClick);
+  }
+
+ private:
+  void ResetAt(At when) {
+    if (when != at || !list) return;
+    at = At::None; // once
+    list->SetTrefferCount(refill);
+  }
+};
 
 class HitListControlTest : public ::testing::Test {
  protected:
@@ -65,7 +102,7 @@ class HitListControlTest : public ::testing::Test {
     return out;
   }
 
-  CFakeOwner owner;
+  CResettingOwner owner;
   std::unique_ptr<CTLControl> list;
 };
 
@@ -149,6 +186,49 @@ TEST_F(HitListControlTest, KeysMoveTheFocusWithinTheRows) {
   EXPECT_GT(list->GetFocusTrefferIndex(), page);
   pressKey(list.get(), Qt::Key_Return);
   EXPECT_EQ(owner.actions.back(), list->GetFocusTrefferIndex());
+}
+
+TEST_F(HitListControlTest, AnOwnerThatResetsTheListAsItHearsOfARowLeavesTheRowsItMadeAlone) {
+  enum class Input { DoubleClick, Enter, Click };
+  using At = CResettingOwner::At;
+  struct Case {
+    Input input;
+    At at;
+    int refill;
+  };
+  const Case cases[] = {{Input::DoubleClick, At::Action, 0},    {Input::DoubleClick, At::Action, 12},
+                        {Input::DoubleClick, At::DoubleClick, 0}, {Input::Enter, At::Action, 0},
+                        {Input::Enter, At::Action, 12},         {Input::Click, At::SelectionChange, 12},
+                        {Input::Click, At::Activation, 12}};
+  for (const Case& c : cases) {
+    const int input = static_cast<int>(c.input), at = static_cast<int>(c.at);
+    Make(true, 30);
+    owner.list = list.get();
+    list->setFocus();
+    click(list->viewport(), RowPoint(3));
+    ASSERT_EQ(list->GetFocusTrefferIndex(), 3);
+    owner.actions.clear();
+    owner.activations.clear();
+    owner.doubleClicks = 0;
+    owner.at = c.at;
+    owner.refill = c.refill;
+    switch (c.input) {
+      case Input::DoubleClick: doubleClick(list->viewport(), RowPoint(3)); break;
+      case Input::Enter: pressKey(list.get(), Qt::Key_Return); break;
+      case Input::Click: click(list->viewport(), RowPoint(3)); break;
+    }
+    Paint();
+    EXPECT_EQ(owner.at, At::None) << input << " " << at << ": the owner reset the list";
+    EXPECT_EQ(list->GetTrefferCount(), c.refill) << input << " " << at;
+    EXPECT_TRUE(Selected().empty()) << input << " " << at << ": the new rows are as the owner made them";
+    EXPECT_EQ(list->GetFocusTrefferIndex(), -1) << input << " " << at;
+    if (c.at == At::Action) {
+      EXPECT_EQ(owner.doubleClicks, 0) << input << ": a row gone with the list is not double-clicked";
+    }
+    if (c.at == At::SelectionChange) {
+      EXPECT_TRUE(owner.activations.empty()) << "nor activated";
+    }
+  }
 }
 
 TEST_F(HitListControlTest, TheRowBroughtIntoViewStaysInViewAsRowsAboveItGrowUntilTheUserScrolls) {

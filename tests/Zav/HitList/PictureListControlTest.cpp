@@ -1,7 +1,8 @@
 // The gallery as a widget, offscreen: hits without pictures dropped as
 // their rows are prepared, the hint of an empty gallery, removal and
 // stepping, arrivals, selection of pictures by mouse and keys, Enter and
-// Escape, the wheel, the tooltip, the loading animation and the clipboard.
+// Escape (also with an owner that empties the list as it shows the hit),
+// the wheel, the tooltip, the loading animation and the clipboard.
 #include "HitList/PictureList/PictureListbox.h"
 #include "PictureListFixture.h"
 #include "support/UiTest.h"
@@ -229,6 +230,23 @@ TEST_F(PictureListControlTest, EnterShowsTheHitAndOpensThePictureWhenTheOptionsS
   doubleClick(list->viewport(), Cell(0, 2));
   EXPECT_EQ(owner.opened.back(), (std::array<int, 3>{1, 0, 1}));
   EXPECT_EQ(static_cast<CFakeGalleryHit*>(owner.hits[1].get())->selectedAttachment, 0);
+}
+
+TEST_F(PictureListControlTest, AnOwnerThatEmptiesTheListAsItShowsTheHitLeavesNoPictureOpened) {
+  for (const bool enter : {true, false}) {
+    Make({2, 1});
+    list->setFocus();
+    pressKey(list.get(), Qt::Key_Right); // attachment 1 of hit 0
+    owner.opened.clear();
+    owner.onAction = [&] { list->SetTrefferCount(0); };
+    if (enter) pressKey(list.get(), Qt::Key_Return);
+    else doubleClick(list->viewport(), Cell(0, 1));
+    EXPECT_EQ(owner.actions.back(), 0) << enter;
+    EXPECT_TRUE(owner.opened.empty()) << enter << ": the picture went with the list";
+    EXPECT_EQ(list->OpenedPicture(), nullptr) << enter;
+    EXPECT_EQ(list->GetTrefferCount(), 0) << enter;
+    Paint();
+  }
 }
 
 TEST_F(PictureListControlTest, TheFirstWheelNotchDownScrollsTwoRowsThenOneEach) {

@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 class CPictureListbox;
@@ -98,7 +100,10 @@ class CFakePictureOwner : public IPictureListOwner {
   QImage GetAttachmentPicture(IZavTreffer*, int attachment, const QString&) override;
   bool IsPictureAttachment(IZavTreffer*, int) override { return true; }
   bool IsPlayableVideo(IZavTreffer* hit, int attachment) override;
-  void NotifyTrefferAction(int hitIndex, int, int) override { actions.push_back(hitIndex); }
+  void NotifyTrefferAction(int hitIndex, int, int) override {
+    actions.push_back(hitIndex);
+    if (onAction) std::exchange(onAction, nullptr)(); // once
+  }
   void NotifySelectionChanged(int, int hitIndex, int) override { selections.push_back(hitIndex); }
   void OpenAttachment(int hitIndex, int attachment, int flag) override { opened.push_back({hitIndex, attachment, flag}); }
   bool AnnounceNewTreffer(int) override { return acceptNew; }
@@ -111,6 +116,7 @@ class CFakePictureOwner : public IPictureListOwner {
   bool OpensAttachmentWithHit() const override { return openWithHit; }
 
   std::vector<CComPtr<IZavTreffer>> hits;
+  std::function<void()> onAction; // what the owner does as it shows a hit, once
   std::set<int> withheld; // hits not handed back when asked for
   int displayMode = 4;
   bool newestFirst = false, selectLast = false, articleEntry = false, acceptNew = true, openWithHit = true;

@@ -4,8 +4,14 @@
 #include "FrameManager/FrameServices.h"
 #include "uikit/Strings.h"
 #include "Document/ZavDoc.h"
+#include "platform/Mutex.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <future>
+#include <thread>
 
 namespace striptest {
 namespace {
@@ -94,6 +100,43 @@ TEST(TabGroup, ClickingATabAnnouncesTheSelectionWithThePollerHeldBack) {
   EXPECT_EQ(s.services.app.calls, (QStringList{QStringLiteral("PollerMessagesUnLock 1"), QStringLiteral("PollerMessagesUnLock 0")}));
   EXPECT_FALSE(s.strip->IsPollerLocked());
   EXPECT_EQ(s.control()->GetCurSel(), 1);
+}
+
+TEST(TabGroup, ATabChosenWhileThePollerHoldsItsMessagesOpensOnceItLetsGoAndTheWindowAnswersMeanwhile) {
+  Strip s(true, 600, 40);
+  s.Add(0, 0);
+  s.Add(1, 0);
+  s.strip->SetSel(0);
+  pump();
+  s.owner.messages.clear();
+  // The poller's message lock as the connection keeps it, and the program's short try of it.
+  CMutex messages;
+  s.services.app.pollerLock = [&](bool lock) { return lock ? messages.Lock(50) : messages.Unlock(); };
+  std::promise<void> held, letGo;
+  std::thread poller([&] { // delivering a burst of hits
+    messages.Lock();
+    held.set_value();
+    letGo.get_future().wait();
+    messages.Unlock();
+  });
+  held.get_future().wait();
+  zuitest::click(s.control(), s.Centre(1));
+  bool answered = false;
+  QTimer::singleShot(0, &s.owner, [&] { answered = true; });
+  const bool answeredMeanwhile = zuitest::pumpUntil([&] { return answered; });
+  const bool waited = s.owner.Of(TAB_MSG_SELCHANGED).empty();
+  letGo.set_value();
+  poller.join();
+  EXPECT_TRUE(answeredMeanwhile) << "the window goes on answering while the poller holds the lock";
+  EXPECT_TRUE(waited) << "the tab waits for the poller";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !s.owner.Of(TAB_MSG_SELCHANGED).empty(); }));
+  const auto changed = s.owner.Of(TAB_MSG_SELCHANGED);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].key, 10);
+  EXPECT_FALSE(s.strip->IsPollerLocked());
+  EXPECT_TRUE(messages.Lock(0)) << "the strip gave back the hold it had";
+  messages.Unlock();
+  s.services.app.pollerLock = nullptr;
 }
 
 TEST(TabGroup, DraggingATabReordersTheStripAndEscapeCancels) {

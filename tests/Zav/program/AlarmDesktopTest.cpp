@@ -130,8 +130,8 @@ class AlarmDesktopTest : public programtest::CDesktopFixture {
     return output;
   }
   bool Logged(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
-  bool WaitLogged(const std::string& text) {
-    return zav->WaitFor([&] { return Logged(text); }, std::chrono::seconds(60));
+  bool WaitLogged(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    return zav->WaitFor([&] { return Logged(text); }, limit);
   }
   bool Settled() { return CDesktopFixture::Settled("alarm-probe.png"); }
 
@@ -203,7 +203,9 @@ TEST_F(AlarmDesktopTest, TheAlarmTabOpensOnTheAlarmSearch) {
   ASSERT_TRUE(Settled());
   display.Xdotool("windowfocus --sync " + window);
   display.Xdotool("mousemove 917 106 click 1"); // the alarm tab
-  ASSERT_TRUE(WaitLogged("Search tab 40 shown")) << anna.Log();
+  // The first opening in the session as well comes well within the 20 s the
+  // poller's message lock would keep a thread that waits for it.
+  ASSERT_TRUE(WaitLogged("Search tab 40 shown", std::chrono::seconds(10))) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("alarm-tab.png")));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/WorkerThread.h"
 
+#include <future>
 #include <thread>
 
 using conntest::FakeResult;
@@ -31,6 +32,33 @@ TEST_F(ConnectionTest, StartsWithTheDocumentedValues) {
   EXPECT_EQ(connection.m_SemClusterSync.Count(), 1);
   EXPECT_EQ(connection.m_SemLoadTreffer.Count(), 1);
   EXPECT_EQ(connection.m_semPollerGUI.Count(), 1);
+}
+
+TEST_F(ConnectionTest, TheProgramsMessageHoldNestsOnItsThreadAndNeverTakesThePollersHold) {
+  TestConnection connection;
+  EXPECT_EQ(connection.PollerMessagesAnswer(PollerMessagesRelease), CConnection::kPollerMessagesNotHeld);
+  ASSERT_EQ(connection.PollerMessagesAnswer(PollerMessagesTry), S_OK); // the tab strip's hold
+  EXPECT_EQ(connection.PollerMessagesAnswer(PollerMessagesTry), S_OK) << "the list's hold inside it";
+  EXPECT_EQ(connection.PollerMessagesAnswer(PollerMessagesRelease), S_OK);
+  EXPECT_EQ(connection.PollerMessagesAnswer(PollerMessagesRelease), S_OK);
+  EXPECT_EQ(connection.PollerMessagesAnswer(PollerMessagesRelease), CConnection::kPollerMessagesNotHeld);
+
+  std::promise<void> held, letGo;
+  std::thread poller([&] { // delivering a burst of hits
+    connection.PollerMessagesUnLock(PollerMessagesHold);
+    held.set_value();
+    letGo.get_future().wait();
+    connection.PollerMessagesUnLock(PollerMessagesRelease);
+  });
+  held.get_future().wait();
+  EXPECT_EQ(connection.PollerMessagesAnswer(PollerMessagesTry), CConnection::kPollerMessagesNotGranted);
+  EXPECT_EQ(connection.PollerMessagesAnswer(PollerMessagesRelease), CConnection::kPollerMessagesNotHeld)
+      << "a release that had nothing takes nothing of the poller's";
+  EXPECT_FALSE(connection.m_PollEventList.LockMessages(nullptr, 0)) << "still the poller's";
+  letGo.set_value();
+  poller.join();
+  EXPECT_EQ(connection.PollerMessagesAnswer(PollerMessagesTry), S_OK);
+  EXPECT_EQ(connection.PollerMessagesAnswer(PollerMessagesRelease), S_OK);
 }
 
 TEST_F(ConnectionTest, ReadsTheHitLimitFromTheSettings) {

@@ -207,6 +207,27 @@ TEST(PollEventList, AnotherThreadWaitsForTheListLock) {
   EXPECT_TRUE(added);
 }
 
+TEST(PollEventList, TheIntervalOfATypeIsReadWhileThePollerHoldsBothLocks) {
+  CPollEventList list;
+  list.AddEvent(At(PollingEventAlarm, Now() + 5, 60), true);
+  std::promise<void> held, letGo;
+  std::thread poller([&] { // handling a poll
+    list.LockList(nullptr);
+    list.LockMessages(nullptr);
+    held.set_value();
+    letGo.get_future().wait();
+    list.UnlockMessages(nullptr);
+    list.UnlockList(nullptr);
+  });
+  held.get_future().wait();
+  std::future<LONGLONG> interval = std::async(std::launch::async, [&] { return list.GetIntervalOfType(PollingEventAlarm); });
+  const bool answered = interval.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  letGo.set_value();
+  poller.join();
+  EXPECT_TRUE(answered) << "the question waits for no poll";
+  EXPECT_EQ(interval.get(), 60);
+}
+
 TEST(PollEvent, ThePollerWaitsUntilTheDueSecondBeginsToTheMillisecond) {
   struct Case {
     LONGLONG due, nowMs, wait;

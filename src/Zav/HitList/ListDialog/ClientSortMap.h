@@ -37,17 +37,20 @@ class ITLClientSortMap {
 };
 
 // Holds the poller's messages back while it lives: new and removed hits
-// wait until it goes, on every way out of the work it guards.
+// wait until it goes, on every way out of the work it guards. lock(true)
+// answers whether the hold was had; only a hold had is given back.
 class CPollerMessagesHold {
  public:
   template <class Lock>
-  explicit CPollerMessagesHold(Lock&& lock) : m_lock(std::forward<Lock>(lock)) {
-    m_lock(true);
+  explicit CPollerMessagesHold(Lock&& lock) : m_lock(std::forward<Lock>(lock)), m_held(m_lock(true)) {}
+  ~CPollerMessagesHold() {
+    if (m_held) m_lock(false);
   }
-  ~CPollerMessagesHold() { m_lock(false); }
   CPollerMessagesHold(const CPollerMessagesHold&) = delete;
   CPollerMessagesHold& operator=(const CPollerMessagesHold&) = delete;
+  bool Held() const { return m_held; }
 
  private:
-  std::function<void(bool)> m_lock;
+  std::function<bool(bool)> m_lock;
+  bool m_held;
 };

@@ -540,6 +540,7 @@ bool CZavTrefferListeDlg::ConfirmActivation(int hitIndex) {
   TLTrefferAction action;
   action.values[0] = TrefferFromRow(hitIndex);
   action.values[3] = 1;
+  action.values[4] = kTLActionBySelection;
   return SendToParent(WM_TL_TREFFERACTION, reinterpret_cast<LPARAM>(&action)) != 0;
 }
 

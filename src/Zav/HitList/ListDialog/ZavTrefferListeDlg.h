@@ -133,8 +133,10 @@ class CZavTrefferListeDlg : public QWidget,
   // 1 when it ran or the list is empty, 0 when it did not run.
   int TL_ColumnSort(const QString& column, int mode);
   void ResetSort();
-  // Holds back (true) or releases the poller's messages.
-  void LockPollerMessages(bool lock);
+  // Holds back (true) or releases the poller's messages: true when done.
+  // Taking them never waits for a poller that is delivering hits (false
+  // then, and the caller goes on without); raises nothing.
+  bool LockPollerMessages(bool lock);
   // Replaces how the poller's messages are held (tests).
   std::function<void(bool)> pollerLock;
 

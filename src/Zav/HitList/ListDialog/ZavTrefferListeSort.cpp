@@ -1,7 +1,7 @@
 // Sorting the monitoring list in the client by a column: every hit loaded
 // first, the sort map rebuilt and the rows shown through it, with the
-// poller's messages held back for the whole sort so that no hit arrives or
-// leaves while the map changes.
+// poller's messages held back for the whole sort (when they can be had at
+// once) so that no hit arrives or leaves while the map changes.
 #include "FrameManager/AppServices.h"
 #include "HitList/ColumnSort.h"
 #include "HitList/ListDialog/ClientSortMap.h"
@@ -14,17 +14,16 @@
 
 #include <QThread>
 
-void CZavTrefferListeDlg::LockPollerMessages(bool lock) {
+bool CZavTrefferListeDlg::LockPollerMessages(bool lock) {
   if (pollerLock) {
     pollerLock(lock);
-    return;
+    return true;
   }
+  const LONG mode = lock ? PollerMessagesTry : PollerMessagesRelease;
   // The monitoring task list's poller belongs to the monitoring connection, which holds its own messages.
-  if (GetRechercheType() == 8) {
-    if (m_nevoConnection) zav::com::Check(m_nevoConnection->PollerMessagesUnLock(lock ? 1 : 0));
-  } else if (IZavConnection* connection = Connection()) {
-    zav::com::Check(connection->PollerMessagesUnLock(lock ? 1 : 0));
-  }
+  if (GetRechercheType() == 8) return !m_nevoConnection || SUCCEEDED(m_nevoConnection->PollerMessagesUnLock(mode));
+  IZavConnection* connection = Connection();
+  return !connection || SUCCEEDED(connection->PollerMessagesUnLock(mode));
 }
 
 void CZavTrefferListeDlg::InstallSortMap(std::unique_ptr<ITLClientSortMap> map) { m_SortMap = std::move(map); }
@@ -41,7 +40,7 @@ int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode) {
   if (list->GetTrefferCount() == 0) return 1;
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (!suche) return 0;
-  CPollerMessagesHold hold([this](bool lock) { LockPollerMessages(lock); });
+  CPollerMessagesHold hold([this](bool lock) { return LockPollerMessages(lock); });
   if (mode != 0 && ListTraceOn()) {
     USHORT rechercheId = 0;
     suche->get_m_RechercheId(&rechercheId);

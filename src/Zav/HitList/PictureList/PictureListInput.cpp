@@ -157,19 +157,27 @@ void CPictureListbox::mouseDoubleClickEvent(QMouseEvent* event) {
   if (IZavTreffer* hit = entry->GetTreffer()) hit->put_m_SelectedAttachmentIndex(entry->m_attachmentIndex);
   const int mode = m_owner->GetDisplayMode();
   const int hitIndex = entry->GetTrefferIndex();
+  // The owner may empty the list as it opens the picture or shows the hit:
+  // the picture is then gone and is not kept as the opened one.
+  const std::uint64_t pictures = m_picturesGeneration;
   if (mode == 3) m_owner->OpenAttachment(hitIndex, entry->m_attachmentIndex, 1);
   else if (mode == 8) m_owner->OpenAttachment(hitIndex, entry->m_attachmentIndex, 0);
   else OpenWithHit(entry);
-  m_opened = entry;
+  if (m_picturesGeneration == pictures) m_opened = entry;
   UnlockRedraw();
 }
 
-// Shows the hit and, where the options ask for it, the picture large as well.
-void CPictureListbox::OpenWithHit(CAttachment* entry) {
+// Shows the hit and, where the options ask for it, the picture large as well
+// (unless showing the hit emptied the list). True when the picture is still there.
+bool CPictureListbox::OpenWithHit(CAttachment* entry) {
   const int hitIndex = entry->GetTrefferIndex();
+  const int attachment = entry->m_attachmentIndex;
+  const bool large = attachment >= 0 && (entry->m_videoMark || entry->m_largeViewMark);
+  const std::uint64_t pictures = m_picturesGeneration;
   m_owner->NotifyTrefferAction(hitIndex, 0, 1);
-  if (m_owner->OpensAttachmentWithHit() && entry->m_attachmentIndex >= 0 && (entry->m_videoMark || entry->m_largeViewMark))
-    m_owner->OpenAttachment(hitIndex, entry->m_attachmentIndex, 0);
+  if (m_picturesGeneration != pictures) return false;
+  if (large && m_owner->OpensAttachmentWithHit()) m_owner->OpenAttachment(hitIndex, attachment, 0);
+  return m_picturesGeneration == pictures;
 }
 
 void CPictureListbox::mouseMoveEvent(QMouseEvent* event) {
@@ -363,15 +371,16 @@ void CPictureListbox::keyPressEvent(QKeyEvent* event) {
 }
 
 void CPictureListbox::EnterAction() {
-  if (!m_focus || !m_owner) return;
+  CAttachment* entry = m_focus;
+  if (!entry || !m_owner) return;
+  const std::uint64_t pictures = m_picturesGeneration;
   if (m_owner->GetDisplayMode() == 3) {
-    m_owner->OpenAttachment(m_focus->GetTrefferIndex(), m_focus->m_attachmentIndex, 0);
-    m_opened = m_focus;
+    m_owner->OpenAttachment(entry->GetTrefferIndex(), entry->m_attachmentIndex, 0);
+    if (m_picturesGeneration == pictures) m_opened = entry;
     return;
   }
-  OpenWithHit(m_focus);
-  if (m_owner->OpensAttachmentWithHit() && m_focus->m_attachmentIndex >= 0 && (m_focus->m_videoMark || m_focus->m_largeViewMark))
-    m_opened = m_focus;
+  const bool large = entry->m_attachmentIndex >= 0 && (entry->m_videoMark || entry->m_largeViewMark);
+  if (OpenWithHit(entry) && large && m_owner->OpensAttachmentWithHit()) m_opened = entry;
 }
 
 // ----- commands -----

@@ -91,6 +91,7 @@ int CPictureListbox::VisibleRowCount() const {
 }
 
 void CPictureListbox::RemoveAllRows() {
+  ++m_picturesGeneration;
   m_rows.clear();
   m_hits.clear();
   m_trefferCount = 0;
@@ -239,6 +240,7 @@ bool CPictureListbox::RemoveTrefferAt(int hitIndex) {
   CTreffer* treffer = FindTreffer(hitIndex);
   if (!treffer || !treffer->GetTreffer()) return false;
   LockRedraw();
+  ++m_picturesGeneration;
   for (int k = treffer->GetCount() - 1; k >= 0; --k) {
     CAttachment* entry = treffer->GetAt(k);
     if (entry == m_opened) {
@@ -344,6 +346,7 @@ bool CPictureListbox::ReflowRows(int r, int limit) {
 }
 
 void CPictureListbox::DropEntry(CAttachment* entry) {
+  ++m_picturesGeneration;
   const int hitIndex = entry->GetTrefferIndex();
   const bool wasFocus = entry == m_focus;
   if (wasFocus) m_focus = nullptr;

@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -169,13 +170,16 @@ class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, publi
   void SelectRange(int fromRow, int fromPos, int toRow, int toPos);
   void DeselectAll();
   void EnterAction();
-  void OpenWithHit(CAttachment* entry);
+  bool OpenWithHit(CAttachment* entry);
   bool CopyAttachmentFile(CAttachment* entry);
   void ArmDrag(QPoint press);
   void StartDrag();
 
   IPictureListOwner* m_owner = nullptr;
   std::map<int, std::unique_ptr<CTreffer>> m_hits; // by hit index, kept in hit order
+  // Moves on whenever pictures are freed: a handler that told the owner
+  // touches the picture it had in hand only while the count is the same.
+  std::uint64_t m_picturesGeneration = 0;
   std::vector<std::unique_ptr<CRowItem>> m_rows;
   CAttachment* m_focus = nullptr;
   CAttachment* m_opened = nullptr;

@@ -127,8 +127,9 @@ bool CAppServices::AskAblageName(QWidget*, QString& name) {
   return true;
 }
 
-void CAppServices::PollerMessagesUnLock(bool lock) {
-  if (IZavConnection* connection = m_app.Connection()) zav::com::Check(connection->PollerMessagesUnLock(lock ? 1 : 0));
+bool CAppServices::PollerMessagesUnLock(bool lock) {
+  IZavConnection* connection = m_app.Connection();
+  return !connection || SUCCEEDED(connection->PollerMessagesUnLock(lock ? PollerMessagesTry : PollerMessagesRelease));
 }
 
 bool CAppServices::NevoErlaubt() {

@@ -299,6 +299,16 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
   ASSERT_FALSE(hit.empty());
   EXPECT_NE(hit[0].Find(u"onzert"), -1);
   EXPECT_NE(std::find(hit.begin(), hit.end(), CString(u"RESSORT=KON")), hit.end());
+  {
+    // An event date has its number, as a message has.
+    CComPtr<IZavTreffer> event;
+    ASSERT_EQ(first->get_m_Treffer(0, 0, &event), S_OK);
+    CComBSTR number, key;
+    ASSERT_EQ(event->get_m_Meldungsnummer(&number), S_OK);
+    ASSERT_EQ(event->get_m_MeldungsKey(&key), S_OK);
+    EXPECT_GT(number.Length(), 0u);
+    EXPECT_EQ(CString(zav::com::BstrView(number)), CString(zav::com::BstrView(key)));
+  }
   EXPECT_TRUE(HasPeriod(Result(first)));
 
   USHORT id = 0;

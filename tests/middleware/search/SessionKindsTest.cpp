@@ -228,15 +228,18 @@ TEST_F(SessionKindsTest, TheMessageFormTakesARangeATitleAndAChoiceOfAgencies) {
   const auto first = found[0], second = found[1];
   EXPECT_LT(first.second + second.second, all);
 
-  const LONG early = search({{u"DATUM", u"RANGE", u"20260101|20260115"}});
-  const LONG late = search({{u"DATUM", u"RANGE", u"20260116|"}});
+  // The store's thirty days in two halves.
+  const CString firstHalf = CString::FromUtf8(zavtest::DayFromToday(-40) + "|" + zavtest::DayFromToday(-15));
+  const CString secondHalf = CString::FromUtf8(zavtest::DayFromToday(-14) + "|");
+  const LONG early = search({{u"DATUM", u"RANGE", firstHalf.c_str()}});
+  const LONG late = search({{u"DATUM", u"RANGE", secondHalf.c_str()}});
   EXPECT_EQ(early + late, all);
   EXPECT_GT(early, 0);
   EXPECT_GT(late, 0);
   const std::u16string both = first.first + u"|" + second.first;
   EXPECT_EQ(search({{u"QUELLE", u"CHOICE", both.c_str()}}), first.second + second.second);
-  EXPECT_EQ(search({{u"QUELLE", u"CHOICE", first.first.c_str()}, {u"DATUM", u"RANGE", u"20260101|20260115"}}),
-            search({{u"DATUM", u"RANGE", u"20260101|20260115"}, {u"QUELLE", u"=", first.first.c_str()}}));
+  EXPECT_EQ(search({{u"QUELLE", u"CHOICE", first.first.c_str()}, {u"DATUM", u"RANGE", firstHalf.c_str()}}),
+            search({{u"DATUM", u"RANGE", firstHalf.c_str()}, {u"QUELLE", u"=", first.first.c_str()}}));
   // The title's words narrow like the term's; quotes and brackets are only separators.
   EXPECT_EQ(search({{u"TITEL", u"=", u"Bahn"}}), all);
   EXPECT_EQ(search({{u"TITEL", u"=", u"\"Bahn) OR (xyzzyabsent"}}), 0);

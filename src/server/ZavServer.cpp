@@ -4,6 +4,7 @@
 #include "platform/KnownFolders.h"
 #include "server/auth/PasswordHash.h"
 #include "server/monitoring/StationService.h"
+#include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/store/CorpusGenerator.h"
 #include "server/store/DemoStories.h"
@@ -97,6 +98,11 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_core = std::make_unique<CServerCore>(*m_store, *m_catalogue, CUserDirectory{}, settings, m_log, options.sessions,
                                          options.security);
   const bool newUsers = OpenUsers(options);
+  // The demo user's first sign-in goes straight through, without a question for its address.
+  if (newUsers && StoredEmail(*m_core, options.demoUser) == kNoEmail) {
+    StoreEmail(*m_core, options.demoUser, kDemoEmailAddress);
+    m_log.Write("the demo user \"" + options.demoUser + "\" has the e-mail address " + kDemoEmailAddress);
+  }
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
   m_templates = std::make_unique<CTemplateStore>(options.storePath);
   m_core->AttachTemplates(m_templates.get());

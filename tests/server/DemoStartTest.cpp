@@ -1,16 +1,19 @@
 // What a new server gives a new user: generated messages that lead up to the
 // moment its store is made (the newest minutes old, the oldest thirty days),
-// the same messages for the same moment.
+// the same messages for the same moment, and a demo user who has an e-mail
+// address, so that the first sign-in does not stop to ask for one.
 #include "ServerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 
 namespace {
 
 using namespace zavtest;
 using namespace zav::server;
+namespace wire = zav::wire;
 
 constexpr int kMessages = 300;
 constexpr std::int64_t kDay = 86400;
@@ -61,6 +64,25 @@ TEST(DemoStartTest, TheSameMomentGivesTheSameMessages) {
     EXPECT_EQ(a.title, b.title) << number;
     EXPECT_EQ(a.source, b.source) << number;
   }
+}
+
+TEST(DemoStartTest, TheDemoUserAFirstStartMakesHasAnEmailAddress) {
+  CTestServer server(false, [](ServerOptions& o) {
+    o.usersPath = (std::filesystem::path(o.storePath).parent_path() / "first-users.txt").string();
+    o.hashIterations = 1000;
+  });
+  CTestClient c(server);
+  ASSERT_EQ(c.Login("demo", "demo").code, 0);
+  wire::_CTextList *rights = nullptr, *costCentres = nullptr, *more = nullptr;
+  wire::_CUserInfo* info = nullptr;
+  wire::_CParamList* settings = nullptr;
+  wire::_CErrorStatus* status = nullptr;
+  LONG figure = 0;
+  ASSERT_EQ(c.reche.r_GetUserInfo(c.session, u"demo", &rights, &info, &costCentres, &settings, &more, &figure, &status), 0);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(Utf8(info->Text1), "demo@example.com");
+  EXPECT_NE(server.Log().find("the demo user \"demo\" has the e-mail address demo@example.com"), std::string::npos)
+      << server.Log();
 }
 
 } // namespace

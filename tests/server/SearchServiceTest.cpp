@@ -75,6 +75,7 @@ std::vector<std::string> ExpectedFields(const NewsDocument& d, bool withAttachme
   std::vector<std::string> fields = {"QUELLE=" + d.source,
                                      "RESSORT=" + d.section,
                                      "MELDUNGSKEY=" + number,
+                                     "MELDUNGSNR=" + number,
                                      "UNIKEY=" + d.source + "-" + number,
                                      "DATUM=" + UtcText(d.timestamp, "%Y%m%d%H%M%S"),
                                      "TSTAMP=" + std::to_string(d.timestamp),

@@ -74,7 +74,6 @@ LONG CreateSearch(CProcedureCall& call, CServerCore& core, Session& session, boo
 namespace {
 // Where the address lives among the user's options on the server.
 constexpr char kAccountSection[] = "ZAVSERVER_ACCOUNT";
-constexpr char kNoEmail[] = "--EMPTY--";
 } // namespace
 
 std::string StoredEmail(CServerCore& core, const std::string& user) {

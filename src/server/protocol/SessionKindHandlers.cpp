@@ -485,7 +485,8 @@ wire::_CTrefferListe* EventHitList(CProcedureCall& call, CServerCore& core, cons
     wire::_CTextList* fieldsTail = nullptr;
     for (const std::string& field :
          {"QUELLE=" + e.source, "RESSORT=" + e.section, "MELDUNGSKEY=" + std::to_string(e.number),
-          "DATUM=" + UtcText(e.start, "%Y%m%d%H%M%S"), "ORT=" + e.place, "REGION=" + e.region, "ART=" + e.kind}) {
+          "MELDUNGSNR=" + std::to_string(e.number), "DATUM=" + UtcText(e.start, "%Y%m%d%H%M%S"), "ORT=" + e.place,
+          "REGION=" + e.region, "ART=" + e.kind}) {
       auto* text = b.New<wire::_CTextList>();
       text->Text = b.Text(field);
       CWireBuilder::Append(fields, fieldsTail, text);

@@ -1,7 +1,8 @@
 // The hit-list pane with a search of a server of the test: rows served by
-// blocks loaded off the user-interface thread, the columns of the search's
-// kind kept when the user changes them, and the events of the search turned
-// into messages of the pane's thread.
+// blocks loaded off the user-interface thread, showing their hits' titles and
+// message numbers, the columns of the search's kind kept when the user
+// changes them, and the events of the search turned into messages of the
+// pane's thread.
 #include "CommandBars/RightToolBar.h"
 #include "FrameManager/AppServices.h"
 #include "HitList/DlgList.h"
@@ -13,6 +14,8 @@
 #include "HitList/ListPaneServices.h"
 #include "HitList/SucheAccess.h"
 #include "HitList/TLHeader.h"
+#include "HitList/TLTreffer.h"
+#include "HitList/TLTrefferItem.h"
 #include "HitList/TrefferSource.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -99,6 +102,13 @@ class DlgListTest : public ::testing::Test {
     hit->get_m_Titel(&title);
     return QString::fromStdU16String(std::u16string(title.view()));
   }
+  QString Key(LONG index) {
+    CComPtr<IZavTreffer> hit;
+    EXPECT_EQ(suche->get_m_Treffer(index, 0, &hit), S_OK);
+    CComBSTR key;
+    hit->get_m_MeldungsKey(&key);
+    return QString::fromStdU16String(std::u16string(key.view()));
+  }
   // A shown pane of the kind that holds the test's search.
   std::unique_ptr<CDlgList> BoundPane(int type) {
     auto pane = MakePane(type);
@@ -147,6 +157,13 @@ TEST_F(DlgListTest, TheRowsInViewArriveByBlocksAndShowTheirHits) {
     return RowLoaded(*pane, 0) && RowLoaded(*pane, list->LastVisibleIndex());
   }));
   EXPECT_EQ(list->GetTrefferEntry(0)->GetTitle(), Title(0));
+  // The number column shows each message's number, the one the server knows it by.
+  for (const int row : {0, list->LastVisibleIndex()}) {
+    const CTLTrefferItem* number = list->GetTrefferEntry(row)->FindItem(u"Meldung"_qs);
+    ASSERT_NE(number, nullptr) << "a news list shows the column";
+    EXPECT_FALSE(number->GetText().isEmpty()) << row;
+    EXPECT_EQ(number->GetText(), Key(row)) << row;
+  }
   const int visible = list->LastVisibleIndex() + 1;
   // A block per 35 rows, not a call per row.
   EXPECT_LE(server->ServerCalls("r_GetTreffer") - before, (visible + 34) / 35 + 1);
@@ -193,7 +210,14 @@ TEST_F(DlgListTest, NewHitsWaitForTheWindowAndArriveAsOneMessage) {
   pane->CreateDlg(nullptr);
   pane->show(); // showing posts the whole count at once
   EXPECT_EQ(pane->PendingCount(), 0u);
-  EXPECT_EQ(zui::pendingAppMessages(zui::windowId(pane.get())), 1u);
+  // One message of the new hits (a block of rows the shown list asked for may arrive beside it).
+  const HWND window = zui::windowId(pane.get());
+  std::vector<zui::AppMessage> arrivals =
+      zui::takeAppMessages(window, WM_NEWTREFFER_RECEIVED, WM_NEWTREFFER_RECEIVED_POLLER);
+  ASSERT_EQ(arrivals.size(), 1u);
+  EXPECT_EQ(arrivals[0].wParam, 21u);
+  zui::postAppMessage(window, arrivals[0].message, arrivals[0].wParam, arrivals[0].lParam,
+                      std::move(arrivals[0].payload));
   pump();
   ASSERT_EQ(pane->ListDialog().GetTrefferCount(), rows + 21);
   EXPECT_TRUE(pane->ListDialog().ActiveList()->Rows().Has(rows, kRowNewHit));

@@ -17,6 +17,7 @@
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -245,14 +246,21 @@ TEST_F(GoSearchTest, ALoadedTemplatesPresetPeriodIsShownInTheBandAndSearched) {
   EXPECT_EQ(KeywordOf(to), QStringLiteral("JETZT"));
 
   // What the band holds when Go is pressed is searched, and the server keeps to
-  // it: the archive's reports are of January 2026.
-  band->SetZeit(searchtimes::Absolute(2026, 1, 1, 0, 0), searchtimes::Absolute(2026, 1, 31, 23, 59));
+  // it: twenty of the archive's thirty days, up to a minute ago (a period that
+  // reaches into the future is refused).
+  const QDateTime end = QDateTime::currentDateTime().addSecs(-60);
+  const QDate first = end.date().addDays(-20);
+  band->SetZeit(searchtimes::Absolute(first.year(), first.month(), first.day(), 0, 0),
+                searchtimes::Absolute(end.date().year(), end.date().month(), end.date().day(), end.time().hour(),
+                                      end.time().minute()));
   boxes.clear();
   zuitest::click(pane->GoButton(), QPoint(5, 5));
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_TRUE(boxes.empty());
   EXPECT_GT(list->HostTrefferCount(), 0);
-  EXPECT_TRUE(list->BuildLongTitle().startsWith(QStringLiteral("Suche nach \"Bahn\" von 01.01.2026 bis 31.01.2026")))
+  const QString period = first.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", 00:00 bis ") +
+                         end.toString(QStringLiteral("dd.MM.yyyy, hh:mm"));
+  EXPECT_TRUE(list->BuildLongTitle().startsWith(QStringLiteral("Suche nach \"Bahn\" von ") + period))
       << list->BuildLongTitle().toStdString();
   zui::setMessageBoxHandler(std::move(previous));
 }

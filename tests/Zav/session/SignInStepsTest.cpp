@@ -3,7 +3,8 @@
 // the start tabs of the stored start configuration, the start page's
 // request, the e-mail address the server lacks, the layout profile, the
 // printer and the page margins; the open storage tabs kept at sign-out; a
-// repair that signs out and in again.
+// repair that signs out and in again; the demo user a new server makes,
+// whose address the server has.
 #include "../../server/ServerTestSupport.h"
 #include "Controls/common/EnumPrinters.h"
 #include "FrameLayouts/LayoutProfile.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -105,6 +107,8 @@ class PrintersStandIn : public IPrinterSystem {
 
 class SignInStepsTest : public ::testing::Test {
  protected:
+  SignInStepsTest() = default;
+  explicit SignInStepsTest(const std::function<void(zav::server::ServerOptions&)>& adjust) : server(false, adjust) {}
   void SetUp() override {
     zuitest::PrepareAppAgainstServer(home, server.Server().MainPort());
     SetPrinterSystem(&printers);
@@ -217,6 +221,23 @@ TEST_F(SignInStepsTest, AnAddressGivenOnceIsKeptForTheNextSignIns) {
   EXPECT_EQ(app.GetEmailAddress(), u"demo@example.org") << "the server kept it";
   app.OnLoggedIn();
   EXPECT_EQ(dialogs.asked.size(), 1u) << "and the sign-in does not ask again";
+}
+
+// A server at its first start, which makes its user file with the demo user.
+class FirstStartSignInTest : public SignInStepsTest {
+ protected:
+  FirstStartSignInTest()
+      : SignInStepsTest([](zav::server::ServerOptions& o) {
+          o.usersPath = (std::filesystem::path(o.storePath).parent_path() / "first-users.txt").string();
+          o.hashIterations = 1000;
+        }) {}
+};
+
+TEST_F(FirstStartSignInTest, TheDemoUserItMadeHasAnAddressAndIsNotAskedForOne) {
+  ASSERT_TRUE(app.Login(u"demo", u"demo"));
+  app.OnLoggedIn();
+  EXPECT_TRUE(dialogs.asked.empty()) << "the first sign-in goes straight through";
+  EXPECT_EQ(app.GetEmailAddress(), u"demo@example.com");
 }
 
 TEST_F(SignInStepsTest, AFullWindowUserIsOfferedTheEditorialProfileOnceAndTheAnswerStays) {

@@ -158,7 +158,7 @@ int COutputTarget::Open(const CString& fileName, CTripStringFormatterRTF* format
   if (m_fd >= 0 && m_currentFile == fileName) {
     // Continue the open document: further text replaces its end.
     if (formatter && (IsRtf() || format == u"html")) {
-      const off_t end = format == u"html" ? static_cast<off_t>(kHtmlEnd.size() * 2) : 1;
+      const off_t end = format == u"html" ? static_cast<off_t>(kHtmlEnd.size() * (m_utf8Html ? 1 : 2)) : 1;
       const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
       if (at >= end) ::lseek(m_fd, at - end, SEEK_SET);
     }

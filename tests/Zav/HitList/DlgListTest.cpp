@@ -193,7 +193,15 @@ TEST_F(DlgListTest, NewHitsWaitForTheWindowAndArriveAsOneMessage) {
   pane->CreateDlg(nullptr);
   pane->show(); // showing posts the whole count at once
   EXPECT_EQ(pane->PendingCount(), 0u);
-  EXPECT_EQ(zui::pendingAppMessages(zui::windowId(pane.get())), 1u);
+  // Only the new hits' messages count: the block the bound search began to
+  // load announces itself whenever the server has answered.
+  const HWND window = zui::windowId(pane.get());
+  EXPECT_TRUE(zui::takeAppMessages(window, WM_NEWTREFFER_RECEIVED, WM_NEWTREFFER_RECEIVED).empty());
+  std::vector<zui::AppMessage> arrivals =
+      zui::takeAppMessages(window, WM_NEWTREFFER_RECEIVED_POLLER, WM_NEWTREFFER_RECEIVED_POLLER);
+  ASSERT_EQ(arrivals.size(), 1u);
+  EXPECT_EQ(arrivals[0].wParam, 21u);
+  zui::postAppMessage(window, arrivals[0].message, arrivals[0].wParam, arrivals[0].lParam, std::move(arrivals[0].payload));
   pump();
   ASSERT_EQ(pane->ListDialog().GetTrefferCount(), rows + 21);
   EXPECT_TRUE(pane->ListDialog().ActiveList()->Rows().Has(rows, kRowNewHit));

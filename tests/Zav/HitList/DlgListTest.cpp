@@ -152,6 +152,29 @@ TEST_F(DlgListTest, TheRowsInViewArriveByBlocksAndShowTheirHits) {
   EXPECT_LE(server->ServerCalls("r_GetTreffer") - before, (visible + 34) / 35 + 1);
 }
 
+// The first hits a list shows are logged once, whether a block brought them
+// or the search held them already (as when another pane loaded them first):
+// the whole-program tests wait for the line.
+TEST_F(DlgListTest, TheFirstHitsShownAreLoggedOnceAlsoWhenTheSearchHeldThem) {
+  struct LoggingServices : CDefaultAppServices {
+    void TimestampLog(const QString& text) override { logged << text; }
+    QStringList logged;
+  } services;
+  SetAppServices(&services);
+  for (int round = 1; round <= 2; ++round) { // the second pane finds its rows in the search
+    auto pane = BoundPane(0);
+    CTLControl* list = pane->ListDialog().ActiveList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+      list->viewport()->repaint();
+      return RowLoaded(*pane, 0) && RowLoaded(*pane, list->LastVisibleIndex());
+    }));
+    pump();
+    EXPECT_EQ(services.logged.count(u"Hit list got its first hits"_qs), round) << services.logged.join(u'\n').toStdString();
+  }
+  SetAppServices(nullptr);
+}
+
 TEST_F(DlgListTest, EachKindShowsItsListAndKeepsTheColumnsTheUserSet) {
   auto news = MakePane(0);
   news->show();

@@ -136,7 +136,11 @@ SearchRef CDlgList::GetSearch() {
   return SearchRef(suche.get());
 }
 
-CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) { return LoadedTrefferOf(*m_source, searchIndex); }
+CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) {
+  CComPtr<IZavTreffer> hit = LoadedTrefferOf(*m_source, searchIndex);
+  if (hit) LogFirstHits(); // a row drawn from a hit the search holds needs no block
+  return hit;
+}
 
 // ----- the search -----
 
@@ -191,9 +195,9 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     ApplyListSettings(true);
     m_TextOnly = sucheaccess::IsTextOnly(suche) ? 1 : 0;
     const int count = HostTrefferCount();
+    m_firstHitsLogged = false; // the rows the count brings may show hits at once
     m_dialog->SetTrefferCount(std::max(0, count));
     AppServices().TimestampLog(QStringLiteral("Hit list of type %1 shows %2 hits").arg(RechercheTyp()).arg(count));
-    m_firstBlockLogged = false;
     // Hits the search got meanwhile arrive as new hits.
     const int now = HostTrefferCount();
     if (now > count) OnNewTrefferReceived(static_cast<ULONG>(now - count), 0);
@@ -312,15 +316,23 @@ void CDlgList::SyncTrefferCount() {
 
 // ----- messages -----
 
-void CDlgList::OnNeedData(int searchIndex) { ServeTreffer(*m_source, *m_dialog, searchIndex); }
+void CDlgList::OnNeedData(int searchIndex) {
+  if (ServeTreffer(*m_source, *m_dialog, searchIndex)) LogFirstHits();
+}
 
 void CDlgList::OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block) {
   if (generation != m_generation) return; // a block of the search before
-  if (!m_firstBlockLogged) {
-    m_firstBlockLogged = true;
-    AppServices().TimestampLog(QStringLiteral("Hit list got its first hits"));
-  }
+  LogFirstHits();
   ServeBlock(*m_source, *m_dialog, block);
+}
+
+// Once per search, whichever way its first hits came: with a block, or at
+// once from the search (which another pane or the text pane may have made
+// load them first).
+void CDlgList::LogFirstHits() {
+  if (m_firstHitsLogged) return;
+  m_firstHitsLogged = true;
+  AppServices().TimestampLog(QStringLiteral("Hit list got its first hits"));
 }
 
 void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {

@@ -169,6 +169,29 @@ TEST_F(DlgListTest, TheRowsInViewArriveByBlocksAndShowTheirHits) {
   EXPECT_LE(server->ServerCalls("r_GetTreffer") - before, (visible + 34) / 35 + 1);
 }
 
+// The first hits a list shows are logged once, whether a block brought them
+// or the search held them already (as when another pane loaded them first):
+// the whole-program tests wait for the line.
+TEST_F(DlgListTest, TheFirstHitsShownAreLoggedOnceAlsoWhenTheSearchHeldThem) {
+  struct LoggingServices : CDefaultAppServices {
+    void TimestampLog(const QString& text) override { logged << text; }
+    QStringList logged;
+  } services;
+  SetAppServices(&services);
+  for (int round = 1; round <= 2; ++round) { // the second pane finds its rows in the search
+    auto pane = BoundPane(0);
+    CTLControl* list = pane->ListDialog().ActiveList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+      list->viewport()->repaint();
+      return RowLoaded(*pane, 0) && RowLoaded(*pane, list->LastVisibleIndex());
+    }));
+    pump();
+    EXPECT_EQ(services.logged.count(u"Hit list got its first hits"_qs), round) << services.logged.join(u'\n').toStdString();
+  }
+  SetAppServices(nullptr);
+}
+
 TEST_F(DlgListTest, EachKindShowsItsListAndKeepsTheColumnsTheUserSet) {
   auto news = MakePane(0);
   news->show();
@@ -210,14 +233,15 @@ TEST_F(DlgListTest, NewHitsWaitForTheWindowAndArriveAsOneMessage) {
   pane->CreateDlg(nullptr);
   pane->show(); // showing posts the whole count at once
   EXPECT_EQ(pane->PendingCount(), 0u);
-  // One message of the new hits (a block of rows the shown list asked for may arrive beside it).
+  // Only the new hits' messages count: the block the bound search began to
+  // load announces itself whenever the server has answered.
   const HWND window = zui::windowId(pane.get());
+  EXPECT_TRUE(zui::takeAppMessages(window, WM_NEWTREFFER_RECEIVED, WM_NEWTREFFER_RECEIVED).empty());
   std::vector<zui::AppMessage> arrivals =
-      zui::takeAppMessages(window, WM_NEWTREFFER_RECEIVED, WM_NEWTREFFER_RECEIVED_POLLER);
+      zui::takeAppMessages(window, WM_NEWTREFFER_RECEIVED_POLLER, WM_NEWTREFFER_RECEIVED_POLLER);
   ASSERT_EQ(arrivals.size(), 1u);
   EXPECT_EQ(arrivals[0].wParam, 21u);
-  zui::postAppMessage(window, arrivals[0].message, arrivals[0].wParam, arrivals[0].lParam,
-                      std::move(arrivals[0].payload));
+  zui::postAppMessage(window, arrivals[0].message, arrivals[0].wParam, arrivals[0].lParam, std::move(arrivals[0].payload));
   pump();
   ASSERT_EQ(pane->ListDialog().GetTrefferCount(), rows + 21);
   EXPECT_TRUE(pane->ListDialog().ActiveList()->Rows().Has(rows, kRowNewHit));

@@ -248,7 +248,8 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   ASSERT_TRUE(display.Screenshot(Artefact("folders-storage-tab.png")));
   // Its hit with a PDF: the attachment pane beside the text lists it.
   click(300, 178);
-  ASSERT_TRUE(zav->WaitFor([&] { return Logged(std::string("Message pane shows \"") + kWithPdf); })) << anna.Log();
+  const std::string shown = std::string("Message pane shows \"") + kWithPdf;
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged(shown); })) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("folders-attachment-pane.png")));
 

@@ -60,13 +60,14 @@ std::pair<std::size_t, std::size_t> HeadEnd(std::string_view bytes) {
 // Host for HTTP/1.1, no transfer coding) and its whole body.
 int SoundRequests(std::string_view bytes) {
   // The library leaves the head cut in place, each CR, LF and colon
-  // overwritten by NUL, so NULs right before a line feed cannot be told from
+  // overwritten by NUL, so NULs right before a line end cannot be told from
   // a CR there, nor a line of a colon alone ending in LF (which the library
   // takes for the blank line) from a CR LF (limits of what the server can
   // see): such input proves nothing either way.
   for (std::size_t at = bytes.find('\0'); at != std::string_view::npos; at = bytes.find('\0', at + 1)) {
     const std::size_t after = bytes.find_first_not_of(std::string_view("\0", 1), at);
-    if (after != std::string_view::npos && bytes[after] == '\n') return std::numeric_limits<int>::max();
+    if (after != std::string_view::npos && (bytes[after] == '\n' || bytes[after] == '\r'))
+      return std::numeric_limits<int>::max();
   }
   if (bytes.find("\n:\n") != std::string_view::npos) return std::numeric_limits<int>::max();
   int sound = 0;

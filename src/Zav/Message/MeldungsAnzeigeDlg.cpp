@@ -381,7 +381,9 @@ void CMeldungsAnzeigeDlg::ShowAbstract() {
   m_formatter.m_nMessageFormat = kMessageFormatFlowing;
   m_abstractShown = true;
   SetViewerShown(false);
-  m_parsed.Parse(abstract, &m_formatter);
+  // An abstract is short; one from a faulty server is bounded as a part would be.
+  const QString shown = QString::fromStdU16String(abstract.str()).left(kMessagePartUnits);
+  m_parsed.Parse(CString(WithBoundedLines(shown).toStdU16String()), &m_formatter);
   RenderText();
   repaint();
   m_router->updateActions();

@@ -923,4 +923,27 @@ TEST_F(MeldungsAnzeigeTest, AMegabyteTitleAndATenMegabyteLineAreShownAPartAtATim
   EXPECT_FALSE(LastBlock(Text()).text().contains(next));
 }
 
+// Hostile texts in the pane: direction controls show as a mark where they
+// stand and stacked marks are cut, at the positions of the text, so the marked
+// terms after them stay where they are.
+TEST_F(MeldungsAnzeigeTest, DirectionControlsShowAsAMarkAndStackedMarksAreCut) {
+  const QString mark(QChar(0xFFFD)), acute(QChar(0x0301)), zws(QChar(0x200B));
+  const struct {
+    std::u16string text;
+    QString shown;
+  } cases[] = {
+      {u"\u202Eevil\u202D txt.exe", mark + u"evil"_qs + mark + u" txt.exe"_qs},
+      {u"Datei \u2066abc\u2069.pdf \u200E\u200F\u061C", u"Datei "_qs + mark + u"abc"_qs + mark + u".pdf "_qs + mark + mark + mark},
+      {u"Zalgo e" + std::u16string(3000, u'\u0301') + u" \u00BFS1Wind\u00BFS0",
+       u"Zalgo e"_qs + acute.repeated(4) + zws.repeated(2996) + u" Wind"_qs},
+  };
+  for (const auto& c : cases) {
+    display->SetItem(Message(u"hostile", c.text.c_str()));
+    EXPECT_EQ(Text().document()->toPlainText(), c.shown);
+  }
+  // The term after the stack is where the text has it.
+  ASSERT_EQ(Text().MetaTermRanges().size(), 1u);
+  EXPECT_EQ(Text().document()->toPlainText().mid(Text().MetaTermRanges()[0].start, 4), u"Wind"_qs);
+}
+
 } // namespace

@@ -879,7 +879,8 @@ void ClickPartLink(CRichEdit2Ctrl& text, const QString& label) {
 TEST_F(MeldungsAnzeigeTest, AMegabyteTitleAndATenMegabyteLineAreShownAPartAtATimeWhileTheWindowAnswers) {
   CAnswerProbe probe;
   auto title = Message(u"long-title", u"");
-  title->titel = CString(std::u16string(1u << 20, u'T'));
+  const QString longTitle(1 << 20, u'T');
+  title->titel = CString(longTitle.toStdU16String());
   probe.Restart();
   probe.Run([&] { display->SetItem(title); });
   probe.Run([&] { zuitest::grabWidget(display); });
@@ -889,7 +890,8 @@ TEST_F(MeldungsAnzeigeTest, AMegabyteTitleAndATenMegabyteLineAreShownAPartAtATim
   EXPECT_LE(LongestBlock(Text()), kMessageLineUnits + 1);
 
   auto text = Message(u"long-text", u"");
-  text->text = CString(u"Anfang " + std::u16string(10u << 20, u'x'));
+  const QString longLine = u"Anfang "_qs + QString(10 << 20, u'x');
+  text->text = CString(longLine.toStdU16String());
   probe.Restart();
   probe.Run([&] { display->SetItem(text); });
   probe.Run([&] { zuitest::grabWidget(display); });

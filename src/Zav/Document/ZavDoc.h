@@ -70,6 +70,9 @@ class CZavDoc {
   // ----- options, sessions, storage folders, closing -----
   bool ApplyOptions();
   void UpdateSearchCenters();
+  // The session was repaired: every tab's search center runs its shown search
+  // again, the shown tab's now, the others' when their tab is next shown.
+  void RepeatLostSearches();
   SearchRef GetRechercheCross(const QString& costCentre);
   SearchRef GetRechercheAgentur(const QString& costCentre);
   void ReleaseSessions();

@@ -100,6 +100,9 @@ class CLoopbackSession : public CServerSession {
     ErrorLevel level = None;
     m_signIn.connection->DisConnect(&level);
   }
+  void LoseSession() override {
+    m_server.Core().Sessions().EndUsers([](const std::string& user) { return user == "demo"; });
+  }
 
  private:
   template <class Vorlage, class Session>

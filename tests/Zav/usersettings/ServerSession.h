@@ -32,6 +32,8 @@ class CServerSession {
   // What the server holds now, past every cache of the program.
   virtual CString OnServer(const CString& key) = 0;
   virtual void SignOut() = 0;
+  // The server forgets the user's sessions, as a restart of the server does.
+  virtual void LoseSession() = 0;
   // How often the server has answered the procedure so far.
   virtual std::int64_t ServerCalls(const char* procedure) = 0;
   // The signed-in connection as the program sees it.

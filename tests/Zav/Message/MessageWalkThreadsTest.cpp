@@ -18,12 +18,14 @@
 namespace {
 
 TEST(MessageWalkThreadsTest, ShowingTwoThousandMessagesLeavesNoThreadBehind) {
-  const std::unique_ptr<CLoopbackHits> hits = CLoopbackHits::Search(u"Bahn");
-  const auto& list = hits->Hits();
-  ASSERT_GE(list.size(), 2u) << "the demo corpus has stories of the term";
+  // The application's home and settings first, before any thread runs: the
+  // sign-in then names its own settings, which the middleware reads from then on.
   zavtest::TempHome home;
   CZavApp app;
   SetMessageServices(nullptr);
+  const std::unique_ptr<CLoopbackHits> hits = CLoopbackHits::Search(u"Bahn");
+  const auto& list = hits->Hits();
+  ASSERT_GE(list.size(), 2u) << "the demo corpus has stories of the term";
   CDlgText pane;
   pane.resize(700, 400);
   pane.show();

@@ -414,7 +414,7 @@ void CDlgAttachment::Done(Fetched& f) {
       auto* pdf = PaneAs<IPdfViewerPane>(FrameSet().GetDialog(kPdfFrame));
       if (pdf && pdf->OpenPdf(f.bytes, f.index, 0, true, false, f.path)) {
         auto* list = PaneAs<IListPane>(FrameSet().GetDialog(143));
-        ShowPdfViewerArrangement(FrameSet(), list ? list->GetRechercheType() : 0);
+        ShowPdfViewerArrangement(FrameSet(), list ? list->GetRechercheType() : 0, GetDocument());
       } else {
         OpenExternal(f.path);
       }

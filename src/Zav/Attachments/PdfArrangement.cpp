@@ -1,5 +1,6 @@
 #include "Attachments/PdfArrangement.h"
 
+#include "Document/ZavDoc.h"
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/ZavFrameSetInfo.h"
 
@@ -9,7 +10,7 @@ namespace {
 constexpr int kPdfViewer = 927, kSplPdfViewer = 124, kSearchCenter = 139, kSplExtraFeatures = 116, kSplListText = 181;
 } // namespace
 
-bool ShowPdfViewerArrangement(CZavFrameSetInfo& frameSet, int rechercheType) {
+bool ShowPdfViewerArrangement(CZavFrameSetInfo& frameSet, int rechercheType, CZavDoc* document) {
   CFMFrameBase* pdf = frameSet.FrameOf(kPdfViewer);
   if (!pdf) return false;
   if (auto* splitter = dynamic_cast<CFMSplitterBase*>(frameSet.FrameOf(kSplPdfViewer))) {
@@ -24,5 +25,6 @@ bool ShowPdfViewerArrangement(CZavFrameSetInfo& frameSet, int rechercheType) {
   close(kSplExtraFeatures);
   if (rechercheType == kRechercheTypeFieldGroups) close(kSplListText);
   if (auto* viewer = dynamic_cast<QWidget*>(pdf)) viewer->setFocus(Qt::OtherFocusReason);
+  if (document) document->PushAttachmentView();
   return true;
 }

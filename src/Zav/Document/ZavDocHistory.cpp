@@ -139,6 +139,8 @@ void CZavDoc::PushListMode4() {
 void CZavDoc::PushAttachmentView() {
   CSearchTab* tab = GetActiveSearchTab();
   if (!tab || !tab->GetLayout()) return;
+  // Another PDF shown in the viewer is the same view: one step back leaves it.
+  if (tab->GetEntryCount() > 0 && tab->GetEntryFromNewest(0)->m_kind == 16) return;
   tab->PushViewEntry(16, CTabPaneSet(tab->GetLayout()));
 }
 

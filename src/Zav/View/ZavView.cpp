@@ -401,11 +401,14 @@ bool CZavView::eventFilter(QObject* watched, QEvent* event) {
   return CFMViewBase::eventFilter(watched, event);
 }
 
+// The attachment view ends: the PDF viewer lets its document go and the
+// search center and the list with the text take its place again.
 void CZavView::RestoreLayoutAfterAttachmentView(CSearchTab& tab) {
-  if (tab.GetLayout() != GetFrameLayout()) return;
+  if (!tab.GetLayout()) return;
   CZavFrameSetInfo frameSet(tab.GetLayout());
-  frameSet.RestoreStackedLayout();
-  CFMViewBase::RecalcLayout();
+  if (auto* pdf = PaneAs<IPdfViewerPane>(frameSet.GetDialog(927))) pdf->ClosePdf();
+  ShowPdfArrangement(frameSet);
+  if (tab.GetLayout() == GetFrameLayout()) CFMViewBase::RecalcLayout();
 }
 
 // The PDF arrangement of a layout whose PDF viewer shows a document.

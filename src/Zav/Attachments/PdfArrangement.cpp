@@ -13,6 +13,9 @@ constexpr int kPdfViewer = 927, kSplPdfViewer = 124, kSearchCenter = 139, kSplEx
 bool ShowPdfViewerArrangement(CZavFrameSetInfo& frameSet, int rechercheType, CZavDoc* document) {
   CFMFrameBase* pdf = frameSet.FrameOf(kPdfViewer);
   if (!pdf) return false;
+  std::array<int, 4> before{-1, -1, -1, -1};
+  for (std::size_t i = 0; i < kAttachmentViewFrames.size(); ++i)
+    if (CFMFrameBase* frame = frameSet.FrameOf(kAttachmentViewFrames[i])) before[i] = frame->GetPaneState();
   if (auto* splitter = dynamic_cast<CFMSplitterBase*>(frameSet.FrameOf(kSplPdfViewer))) {
     splitter->SetShowSplitterBar(true);
     splitter->SetPaneState(1, true);
@@ -25,6 +28,6 @@ bool ShowPdfViewerArrangement(CZavFrameSetInfo& frameSet, int rechercheType, CZa
   close(kSplExtraFeatures);
   if (rechercheType == kRechercheTypeFieldGroups) close(kSplListText);
   if (auto* viewer = dynamic_cast<QWidget*>(pdf)) viewer->setFocus(Qt::OtherFocusReason);
-  if (document) document->PushAttachmentView();
+  if (document) document->PushAttachmentView(before);
   return true;
 }

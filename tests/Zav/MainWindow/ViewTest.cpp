@@ -193,6 +193,14 @@ TEST(MainView, BackFromAPdfOfTheAttachmentPaneShowsTheListAgain) {
   ASSERT_TRUE(router);
   const int entries = tab->GetEntryCount();
   ASSERT_FALSE(router->query(cmd::Back).enabled()) << "nothing to go back to yet";
+  // The search center reduced to its title, as after a search.
+  ASSERT_TRUE(frameSet.FrameOf(183)->SetPaneState(0, true));
+  auto states = [&] {
+    std::vector<int> all;
+    for (int id : {139, 183, 124, 116}) all.push_back(frameSet.FrameOf(id)->GetPaneState());
+    return all;
+  };
+  const std::vector<int> before = states();
   for (int shown = 0; shown < 2; ++shown) {
     ASSERT_TRUE(pdf->OpenPdf(document, shown, 0, true, false, QStringLiteral("bericht.pdf")));
     ASSERT_TRUE(ShowPdfViewerArrangement(frameSet, 0, &s.Doc()));
@@ -206,8 +214,7 @@ TEST(MainView, BackFromAPdfOfTheAttachmentPaneShowsTheListAgain) {
   EXPECT_FALSE(pdf->IsDocumentOpen()) << "the viewer let its document go";
   EXPECT_EQ(tab->GetEntryCount(), entries);
   EXPECT_EQ(frameSet.FrameOf(927)->GetPaneState(), 0);
-  EXPECT_EQ(frameSet.FrameOf(139)->GetPaneState(), 1);
-  EXPECT_EQ(frameSet.FrameOf(116)->GetPaneState(), 1);
+  EXPECT_EQ(states(), before) << "the search center and the list as they were";
   QWidget* list = frameSet.GetDlgList<CFMDialogBase>();
   ASSERT_TRUE(list);
   EXPECT_TRUE(list->isVisible());

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -136,7 +137,20 @@ SearchRef CDlgList::GetSearch() {
   return SearchRef(suche.get());
 }
 
-CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) { return LoadedTrefferOf(*m_source, searchIndex); }
+CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) {
+  CComPtr<IZavTreffer> hit = LoadedTrefferOf(*m_source, searchIndex);
+  // Rows that take the hits the search loaded with its result (its newest,
+  // which a list with new hits on top shows first) need no block: when the
+  // drawing that filled them asked for none, the list has its first hits.
+  if (hit && !m_firstBlockLogged && !m_firstHitsCheck) {
+    m_firstHitsCheck = true;
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+      m_firstHitsCheck = false;
+      if (generation == m_generation && m_source->RequestCount() == m_requestsAtBind) LogFirstHits();
+    });
+  }
+  return hit;
+}
 
 // ----- the search -----
 
@@ -196,9 +210,10 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     ApplyListSettings(true);
     m_TextOnly = sucheaccess::IsTextOnly(suche) ? 1 : 0;
     const int count = HostTrefferCount();
+    m_firstBlockLogged = false;
+    m_requestsAtBind = m_source->RequestCount();
     m_dialog->SetTrefferCount(std::max(0, count));
     AppServices().TimestampLog(QStringLiteral("Hit list of type %1 shows %2 hits").arg(RechercheTyp()).arg(count));
-    m_firstBlockLogged = false;
     // Hits the search got meanwhile arrive as new hits.
     const int now = HostTrefferCount();
     if (now > count) OnNewTrefferReceived(static_cast<ULONG>(now - count), 0);
@@ -276,6 +291,8 @@ void CDlgList::ApplyListSettings(bool fromSettings) {
   m_dialog->SetJumpToNewest(settings.GetOption(kOptionJumpToNewMessage) != 0);
   m_dialog->SetShowRead(settings.GetOption(kOptionReadTicks) != 0);
   m_dialog->SetMarkNew(settings.GetOption(kOptionMarkNewMessages) != 0);
+  // "Focus on the most recent article": a filled list selects its newest hit, the last.
+  m_dialog->SetSelectLast(settings.GetOption(kOptionListFocus) != 0);
   m_dialog->SetNewestFirst(settings.GetOption(kOptionNewMessageOnTop) != 0);
   EndRedrawLock();
 }
@@ -317,14 +334,17 @@ void CDlgList::SyncTrefferCount() {
 
 // ----- messages -----
 
+void CDlgList::LogFirstHits() {
+  if (m_firstBlockLogged) return;
+  m_firstBlockLogged = true;
+  AppServices().TimestampLog(QStringLiteral("Hit list got its first hits"));
+}
+
 void CDlgList::OnNeedData(int searchIndex) { ServeTreffer(*m_source, *m_dialog, searchIndex); }
 
 void CDlgList::OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block) {
   if (generation != m_generation) return; // a block of the search before
-  if (!m_firstBlockLogged) {
-    m_firstBlockLogged = true;
-    AppServices().TimestampLog(QStringLiteral("Hit list got its first hits"));
-  }
+  LogFirstHits();
   ServeBlock(*m_source, *m_dialog, block);
 }
 

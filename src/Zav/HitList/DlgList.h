@@ -170,6 +170,8 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   void OnRemoveTrefferReceived(const TLRemovedRanges& removed);
   void OnNeedData(int searchIndex);
   void OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block);
+  // The time log notes when the list first got hits of its search: its first block, or the hits the search loaded.
+  void LogFirstHits();
   void StoreColumnLayout();
   // A notification of the list dialog that another dialog sent: not the pane's to answer.
   bool IsDialogNotification(const zui::AppMessage& message) const;
@@ -214,6 +216,8 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   int m_TextOnly = 0;
   int m_rangeFirst = -1, m_rangeLast = -1;
   bool m_firstBlockLogged = false;
+  bool m_firstHitsCheck = false; // a look whether the first rows needed no block is due
+  int m_requestsAtBind = 0;      // the hit source's block requests when the search came
   CFMFrameInfo* m_layoutRoot = nullptr;
   bool m_saveOneFile = true;
 };

@@ -359,7 +359,8 @@ void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
   if (!suche || !IsOwnSearchId(suche, rechercheId)) return;
   ShowArrivalBadge(count);
   const int before = m_dialog->GetTrefferCount();
-  m_source->OnInserted(m_dialog->GetNewestFirst() ? 0 : std::max(0, before), static_cast<int>(count));
+  // The search appends its new hits, whichever end of the list shows them.
+  m_source->OnInserted(std::max(0, before), static_cast<int>(count));
   m_dialog->AddNewTreffers(static_cast<int>(count), true);
   AppServices().TimestampLog(QStringLiteral("Hit list got %1 new hits").arg(count));
   if (isVisible()) UpdateListTitle(-1);

@@ -1,6 +1,8 @@
 // The hit-list pane with the program's default order against a server of the
 // test: new messages on top and the focus on the most recent one. A search
-// opens with its newest hit in the first row, selected.
+// opens with its newest hit in the first row, selected; messages that join
+// the running search arrive in the rows above, and each of those rows gets
+// its hit, also after the rows on top had loaded before they came.
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/TLTreffer.h"
@@ -71,7 +73,7 @@ class NewestFirstListTest : public ::testing::Test {
   }
 
   CDefaultHitListSettings settings;
-  std::unique_ptr<CServerSession> server = CServerSession::Start();
+  std::unique_ptr<CServerSession> server = CServerSession::StartPolledEverySecond();
   CComPtr<IZavRechercheAgentur> session;
   CComPtr<IZavSuche> suche;
   LONG hits = 0;
@@ -91,6 +93,21 @@ TEST_F(NewestFirstListTest, ASearchOpensWithItsNewestHitOnTopAndSelected) {
   EXPECT_EQ(list->GetFocusTrefferIndex(), 0);
   EXPECT_EQ(pane->ListDialog().GetCurTrefferIndex(), hits - 1);
   EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("hitlist-newest-first")).isEmpty());
+}
+
+TEST_F(NewestFirstListTest, MessagesThatJoinTheSearchArriveOnTopAndEveryNewRowGetsItsHit) {
+  // The rows on top load two blocks and more before the messages come.
+  ASSERT_TRUE(RowsFilled(0, 80));
+  list->SetTopIndex(0);
+  constexpr int kFed = 60; // more than the block the search loads with them
+  std::vector<std::string> titles;
+  for (int i = 1; i <= kFed; ++i) titles.push_back("Die neue Meldung " + std::to_string(i));
+  server->AddMessages("dpa", titles); // one poll reports them all
+  ASSERT_TRUE(pumpUntil([&] { return list->GetTrefferCount() == hits + kFed; }, 30000)) << list->GetTrefferCount();
+  ASSERT_TRUE(RowsFilled(0, kFed)) << "a row of a new hit stays empty";
+  for (int row = 0; row < kFed; ++row)
+    EXPECT_EQ(list->GetTrefferEntry(row)->GetTitle(), QStringLiteral("Die neue Meldung %1").arg(kFed - row)) << row;
+  EXPECT_EQ(list->GetTrefferEntry(kFed)->GetTitle(), Title(hits - 1)) << "the newest hit before them follows";
 }
 
 } // namespace

@@ -47,12 +47,12 @@ class MessageDesktopTest : public programtest::CDesktopFixture {
     StartSignedIn();
     if (HasFatalFailure()) return;
     SearchFromCenter(kMessageTerm);
-    // The list selects its newest hit, the last row, and the pane shows it.
+    // The list selects its newest hit, the first row, and the pane shows it.
     ASSERT_TRUE(Showing(kBudget)) << anna.Log();
     display.Xdotool("windowfocus --sync " + window);
   }
-  // A click on a row of the title list, oldest first: 0 the first story of the
-  // budget, 2 the message with a PDF, 3 the HTML page, 4 the marked-up message.
+  // A click on a row of the title list, newest first: 0 the story of the
+  // budget, 1 the marked-up message, 2 the HTML page, 3 the message with a PDF.
   // The list's tool bar beside it leaves the titles room for two lines a row.
   void ClickRow(int row) {
     static const int kRowY[] = {220, 260, 300, 340, 380, 420};
@@ -89,7 +89,7 @@ TEST_F(MessageDesktopTest, ASelectedHitShowsItsTextAndAQuickWalkShowsOnlyTheLast
   Key("Escape");
   ASSERT_TRUE(Settled());
 
-  ClickRow(4);
+  ClickRow(1);
   ASSERT_TRUE(Showing(kMarkedUp)) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("message-marked-up.png")));
@@ -97,7 +97,7 @@ TEST_F(MessageDesktopTest, ASelectedHitShowsItsTextAndAQuickWalkShowsOnlyTheLast
   // Rows passed over quickly: the pane ends with the row the walk stopped on.
   const std::int64_t before = TextCalls();
   const std::size_t shownBefore = Shown().size();
-  display.Xdotool("key --delay 5 Up Up");
+  display.Xdotool("key --delay 5 Down Down");
   ASSERT_TRUE(Showing(kMessageWithPdf)) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("message-with-pdf.png")));
@@ -108,7 +108,7 @@ TEST_F(MessageDesktopTest, ASelectedHitShowsItsTextAndAQuickWalkShowsOnlyTheLast
 
 TEST_F(MessageDesktopTest, AMetaTermAsksAndSearchesTheSpecialistDatabases) {
   Start();
-  ClickRow(4);
+  ClickRow(1);
   ASSERT_TRUE(Showing(kMarkedUp)) << anna.Log();
   ASSERT_TRUE(Settled());
   // The pointer rests on the meta term "Windenergie" at the start of the

@@ -24,10 +24,10 @@ using programtest::ZavProcess;
 // The demo stories of the term, newest first: the story of the budget, the
 // marked-up message, the HTML page, the message with a PDF.
 // Their titles as the log shows them in part (it writes the local 8-bit text).
-constexpr const char* kTerm = "Haushalt ODER Festspiele ODER Konzern ODER Stadtwerke";
+constexpr const char* kStoriesTerm = "Haushalt ODER Festspiele ODER Konzern ODER Stadtwerke";
 constexpr const char* kBudget = "Haushalt 2027";
 constexpr const char* kMarkedUp = "Stadtwerke investieren in Windenergie";
-constexpr const char* kWithPdf = "Frankfurt: Konzern legt Gesch";
+constexpr const char* kPdfStoryTitle = "Frankfurt: Konzern legt Gesch";
 
 zavtest::CTestServer& DemoStoryServer() {
   static zavtest::CTestServer server(false, [](zav::server::ServerOptions& options) { options.demoStories = true; });
@@ -46,7 +46,7 @@ class MessageDesktopTest : public programtest::CDesktopFixture {
     WriteServerIni(DemoStoryServer().Server().MainPort());
     StartSignedIn();
     if (HasFatalFailure()) return;
-    SearchFromCenter(kTerm);
+    SearchFromCenter(kStoriesTerm);
     // The list selects its newest hit, the last row, and the pane shows it.
     ASSERT_TRUE(Showing(kBudget)) << anna.Log();
     display.Xdotool("windowfocus --sync " + window);
@@ -98,12 +98,12 @@ TEST_F(MessageDesktopTest, ASelectedHitShowsItsTextAndAQuickWalkShowsOnlyTheLast
   const std::int64_t before = TextCalls();
   const std::size_t shownBefore = Shown().size();
   display.Xdotool("key --delay 5 Up Up");
-  ASSERT_TRUE(Showing(kWithPdf)) << anna.Log();
+  ASSERT_TRUE(Showing(kPdfStoryTitle)) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("message-with-pdf.png")));
   EXPECT_LE(Shown().size() - shownBefore, 2u);
   EXPECT_LE(TextCalls() - before, 2);
-  EXPECT_TRUE(Names(Shown().back(), kWithPdf));
+  EXPECT_TRUE(Names(Shown().back(), kPdfStoryTitle));
 }
 
 TEST_F(MessageDesktopTest, AMetaTermAsksAndSearchesTheSpecialistDatabases) {

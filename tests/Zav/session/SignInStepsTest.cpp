@@ -377,6 +377,39 @@ TEST_F(SignInStepsTest, ABoxOfALostSessionNeverActsOnTheSessionAfterIt) {
   }
 }
 
+// The server still holds a session of the user (another workstation's, or
+// the one a program that was killed left): the sign-in asks once, with "Ja"
+// and "Nein", whether to end it, and the answer is acted on once.
+TEST_F(SignInStepsTest, ASessionStillHeldElsewhereIsAskedAboutOnceAndTheAnswerActs) {
+  const QString question =
+      QStringLiteral("Sie sind bereits an einer anderen Stelle angemeldet. Soll die andere Sitzung beendet werden?");
+  for (const int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Ja" : "Nein");
+    const auto elsewhere =
+        server.Core().Sessions().Create(*server.Core().Users()->users.Find("demo"), server.Core().Now(), "10.0.0.9");
+    ASSERT_TRUE(elsewhere);
+    server.Core().Counters().Clear();
+    std::vector<zui::MessageBoxRequest> shown;
+    const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+      shown.push_back(box);
+      return box.type & MB_YESNO ? answer : IDOK;
+    });
+    const bool signedIn = app.Login(u"demo", u"geheim");
+    zuitest::pump(20);
+    zui::setMessageBoxHandler(previous);
+    ASSERT_EQ(shown.size(), 1u) << shown.front().text.toStdString();
+    EXPECT_EQ(shown[0].text, question);
+    EXPECT_EQ(shown[0].type & 0xF, UINT{MB_YESNO});
+    EXPECT_EQ(signedIn, answer == IDYES);
+    EXPECT_EQ(server.Core().Counters().Calls("r_DoLogin"), answer == IDYES ? 2 : 1);
+    // "Nein" leaves the other session alone; "Ja" ends it for this one.
+    EXPECT_EQ(server.Core().Sessions().Size(), 1u);
+    EXPECT_EQ(server.Core().Sessions().Find(elsewhere->id, server.Core().Now()) != nullptr, answer == IDNO);
+    server.Core().Sessions().End(elsewhere->id);
+    app.Logout(FALSE);
+  }
+}
+
 TEST_F(SignInStepsTest, TheProgressWindowShowsAFinishedCopyWithItsFolder) {
   app.ShowProgressFile(u"/home/demo/Export/Meldung.rtf");
   EXPECT_EQ(dialogs.progress.lines[0], CString(zui::loadString(748).toStdU16String()));

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -336,10 +337,10 @@ TEST_F(SignInStepsTest, ARepairThatFailsSaysWhyInItsOneBoxAndSignsOut) {
   EXPECT_FALSE(app.IsLoggedIn());
 }
 
-// A box of the lost session is open while the repair runs in its event loop
-// (the repair's question came meanwhile): once the user answers it, it acts on
-// nothing of the repaired session; an error of the lost session that comes
-// after the repair shows no box at all.
+// A box of the lost session is open when the repair is asked for (in the
+// box's event loop): the question waits until the user has answered the box,
+// and what that answer leads to acts on nothing of the repaired session; an
+// error of the lost session that comes after the repair shows no box at all.
 TEST_F(SignInStepsTest, ABoxOfALostSessionNeverActsOnTheSessionAfterIt) {
   SignIn();
   for (const auto& [level, answer] : {std::pair{Fatal, IDOK}, std::pair{Ask, IDNO}}) {
@@ -358,23 +359,76 @@ TEST_F(SignInStepsTest, ABoxOfALostSessionNeverActsOnTheSessionAfterIt) {
     });
     frame.records.clear();
     app.ShowErrorCallback(u"Sitzung beendet", level, 0, lost);
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return !app.IsCurrentSession(lost); }));
     app.ShowErrorCallback(u"Noch eine Meldung", StopOp, 0, lost);
+    zuitest::pump(20);
     zui::setMessageBoxHandler(previous);
     EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Sitzung beendet"), zui::loadString(671), zui::loadString(640)}));
     ASSERT_TRUE(app.IsLoggedIn());
     // The end of the session the error box asks the frame for names the lost
     // session, which the frame then leaves alone.
-    zuitest::pump(20);
     std::vector<WPARAM> endsAsked;
     for (const auto& record : frame.records)
       if (record.message == WM_ZAV_CONNECTIONERROR) endsAsked.push_back(record.wParam);
     EXPECT_EQ(endsAsked, level == Fatal ? std::vector<WPARAM>{lost} : std::vector<WPARAM>{});
-    EXPECT_FALSE(app.IsCurrentSession(lost));
     // "No" was the lost operation's answer: the repaired session's next one is not cancelled.
     LONG canceled = -1;
     ASSERT_EQ(app.Connection()->get_m_Canceled(&canceled), S_OK);
     EXPECT_EQ(canceled, 0);
   }
+}
+
+// The boxes of the connection's events come one at a time. While an error box
+// is open, the events its event loop delivers wait: the repair of the lost
+// session asks after the box is closed, the same error waiting twice is shown
+// once, and an error of the lost session that waited past the repair is
+// dropped, as is one that comes while the repair's question is open.
+TEST_F(SignInStepsTest, TheConnectionsBoxesComeOneAtATime) {
+  SignIn();
+  std::vector<QString> shown;
+  int open = 0, mostOpen = 0;
+  std::function<void(const QString&)> meanwhile;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+    shown.push_back(box.text);
+    mostOpen = std::max(mostOpen, ++open);
+    if (meanwhile) meanwhile(box.text);
+    --open;
+    return box.type & MB_YESNO ? IDYES : IDOK;
+  });
+
+  // In one session: what waited is shown after the open box, once.
+  const WPARAM current = app.SessionGeneration();
+  meanwhile = [&](const QString& text) {
+    if (text != QStringLiteral("Suche abgebrochen")) return;
+    app.ShowErrorCallback(u"Server antwortet nicht", ShowUser, 0, current);
+    app.ShowErrorCallback(u"Server antwortet nicht", ShowUser, 0, current);
+    app.ShowErrorCallback(u"Auftrag verworfen", StopOp, 0, current);
+  };
+  app.ShowErrorCallback(u"Suche abgebrochen", StopOp, 0, current);
+  zuitest::pump(20);
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Suche abgebrochen"), QStringLiteral("Server antwortet nicht"),
+                                         QStringLiteral("Auftrag verworfen")}));
+
+  // The session is lost while an error box is open.
+  shown.clear();
+  const WPARAM lost = app.SessionGeneration();
+  LoseSession();
+  meanwhile = [&](const QString& text) {
+    if (text == QStringLiteral("Suche abgebrochen")) {
+      app.Repair(0, lost);
+      app.ShowErrorCallback(u"Server antwortet nicht", ShowUser, 0, lost);
+    } else if (text == zui::loadString(671)) {
+      app.ShowErrorCallback(u"Verbindung unterbrochen", ShowUser, 0, lost);
+    }
+  };
+  app.ShowErrorCallback(u"Suche abgebrochen", StopOp, 0, lost);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return !app.IsCurrentSession(lost); }));
+  zuitest::pump(20);
+  zui::setMessageBoxHandler(previous);
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Suche abgebrochen"), zui::loadString(671), zui::loadString(640)}));
+  EXPECT_EQ(mostOpen, 1) << "never a box over another";
+  EXPECT_TRUE(app.IsLoggedIn());
+  EXPECT_EQ(app.ConnectionBoxes().Waiting(), 0u);
 }
 
 // The server still holds a session of the user (another workstation's, or

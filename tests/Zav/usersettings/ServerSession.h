@@ -26,6 +26,8 @@ class CServerSession {
       const std::vector<std::pair<std::string, std::string>>& providers);
   // The same with the message display's demo stories (hits with PDF attachments among them).
   static std::unique_ptr<CServerSession> StartWithDemoStories();
+  // The same whose server has the connection poll every second (messages added reach running searches).
+  static std::unique_ptr<CServerSession> StartPolledEverySecond();
   virtual bool SignedIn() const = 0;
   // The connection's option calls (the store's road to the server).
   virtual std::unique_ptr<IServerOptionCalls> Calls() = 0;
@@ -53,6 +55,8 @@ class CServerSession {
   // its further fields ("NAME=value", e.g. its chain kind) as given.
   virtual void AddMessage(const std::string& source, const std::string& title,
                           const std::vector<std::string>& attributes = {}) = 0;
+  // Messages of a source with these titles, stamped now, added at once in this order.
+  virtual void AddMessages(const std::string& source, const std::vector<std::string>& titles) = 0;
   // A fault of the server in its command-line form ("slow:MS:PROC", …); all of them cleared.
   virtual void SetFault(const std::string& fault) = 0;
   virtual void ClearFaults() = 0;

@@ -24,7 +24,14 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
   HRESULT get_m_Beschreibung(BSTR* out) override { return Text({}, out); }
   HRESULT get_m_Groesse(BSTR, LONG* v) override { *v = 0; return S_OK; }
   HRESULT get_m_Wert(BSTR, BSTR* out) override { return Text(u"/pictures/full.jpg"_qs, out); }
-  HRESULT get_m_FileExtension(BSTR, BSTR* out) override { return Text(u"jpg"_qs, out); }
+  // As the server names them: the small pictures are BMPs, a whole picture
+  // a JPEG, any other format its own name.
+  HRESULT get_m_FileExtension(BSTR format, BSTR* out) override {
+    const QString f = format ? QString::fromUtf16(reinterpret_cast<const char16_t*>(format)) : QString();
+    if (f == u"RMINP" || f == u"SNAPS") return Text(u"bmp"_qs, out);
+    if (f == u"VOLLB" || f.isEmpty()) return Text(u"jpg"_qs, out);
+    return Text(f.toLower(), out);
+  }
   HRESULT get_m_Preview(LONG* v) override { *v = 1; return S_OK; }
   HRESULT get_m_Vollberechtigung(LONG* v) override { *v = fullRight; return S_OK; }
   HRESULT get_m_Warnen(LONG* v) override { *v = 0; return S_OK; }

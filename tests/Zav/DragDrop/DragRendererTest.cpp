@@ -175,7 +175,8 @@ TEST_F(DragRendererTest, DraggedItemsAreWrittenInTheirFormatAfterTheGivenOnes) {
   // The title's separators do not reach the path.
   EXPECT_EQ(QFileInfo(files[0]).dir().dirName().size(), 7) << files[0].toStdString();
   EXPECT_TRUE(QFileInfo(files[0]).fileName().startsWith(u"UVOBild"_qs)) << files[0].toStdString();
-  EXPECT_TRUE(files[0].endsWith(u"des Tages.jpg"_qs)) << files[0].toStdString();
+  // The extension is the one of the bytes written: the snapshot is a BMP.
+  EXPECT_TRUE(files[0].endsWith(u"des Tages.bmp"_qs)) << files[0].toStdString();
   EXPECT_EQ(Read(files[0]), QByteArray("jpeg bytes"));
   EXPECT_EQ(static_cast<CFakeAnhang*>(picture.get())->saved, std::vector<QString>{u"SNAPS"_qs});
   EXPECT_EQ(files[1], given);

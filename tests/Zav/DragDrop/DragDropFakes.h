@@ -44,6 +44,7 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
   QString kind, formats;
   QByteArray content;
   LONG fullRight = 1;
+  bool failSave = false;      // the server gives the bytes up half-way
   std::vector<QString> saved; // the formats asked for
 
  private:
@@ -87,8 +88,10 @@ class CFakeProvider : public IDDDataProvider {
   }
   HWND GetSourceHwnd() override { return 4711; }
   bool GetBrantelXml(QString& out) override;
+  QString GetDropFileBase(IZavTreffer*) override { return dropFileBase; }
 
   std::vector<CComPtr<IZavTreffer>> hits;
+  QString dropFileBase; // what the user's file-name settings make of a hit
   DDVariantList variants;     // the selection's variant pairs
   DDVariantList textVariants; // what the last full text was built with
   bool fail = false;

@@ -446,7 +446,14 @@ void CDlgAttachment::Tell(const QString& text) {
   else zui::messageBox(this, text, {}, MB_OK | MB_ICONINFORMATION);
 }
 
+bool CDlgAttachment::AttachmentsPricedSeparately() {
+  LONG priced = 0;
+  return m_hit && SUCCEEDED(m_hit->get_m_AttachmentsPricedSeperatly(&priced)) && priced != 0;
+}
+
 int CDlgAttachment::FindPdfAttachment(int from, int direction) {
+  // Each of such a hit's PDFs is bought on its own: paging never fetches the next one.
+  if (!m_hit || AttachmentsPricedSeparately()) return -1;
   const auto attachments = AttachmentsOf(m_hit);
   for (int i = from + direction; i >= 0 && i < static_cast<int>(attachments.size()); i += direction)
     if (AttachmentType(attachments[static_cast<std::size_t>(i)]) == u"PDF") return i;
@@ -455,7 +462,10 @@ int CDlgAttachment::FindPdfAttachment(int from, int direction) {
 
 bool CDlgAttachment::GetPdfAttachment(int index, QByteArray& document, QString& name) {
   const auto attachments = AttachmentsOf(m_hit);
-  if (index < 0 || index >= static_cast<int>(attachments.size())) return false;
+  if (index < 0 || index >= static_cast<int>(attachments.size()) || AttachmentsPricedSeparately()) return false;
+  LONG full = 0;
+  const CComPtr<IZavAnhang>& attachment = attachments[static_cast<std::size_t>(index)];
+  if (FAILED(attachment->get_m_Vollberechtigung(&full)) || full != 1) return false;
   // The viewer needs the bytes alone: no file is written for them. The name
   // is the one the copy of these bytes would have, as for a PDF opened from the strip.
   QByteArray bytes;

@@ -42,7 +42,9 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   // or width (0) is kept for the display mode it shows.
   void StoreSplitSize(int orientation) override;
   void CloseAnimationThread() override;
+  bool AttachmentsPricedSeparately() override;
   int FindPdfAttachment(int from, int direction) override;
+  // Only a PDF the user may read in full; none of a hit whose attachments are priced one by one.
   bool GetPdfAttachment(int index, QByteArray& document, QString& name) override;
 
   // Shows attachment index of a row's hit (row 0 the current hit, r the

@@ -300,6 +300,13 @@ class IOutputPane {
     (void)part, (void)options;
     return nullptr;
   }
+  // The edition's direct print of the pane (the Kiv edition prints messages
+  // as the service's HTML pages): what it prints with the run's options and
+  // copies; null when it prints nothing that way.
+  virtual std::shared_ptr<IPrintable> GetDirectPrintJob(const COutputOptions& options, int copies) {
+    (void)options, (void)copies;
+    return nullptr;
+  }
   // The file name a save of the part proposes; empty when the pane proposes none.
   virtual QString ProposedFileName(DWORD part) { (void)part; return {}; }
   // Adds what the pane offers to the parts of the run; false when it has nothing.

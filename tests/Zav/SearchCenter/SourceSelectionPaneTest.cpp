@@ -61,7 +61,8 @@ class SourceSelectionPaneTest : public ::testing::Test {
       if (codes.count(item->m_strKuerzel)) out.push_back(item->GetInterface());
     return out;
   }
-  std::set<QString> HitSources(CDlgList* list) {
+  std::set<QString> HitSources(CDlgList* list) { return HitValues(list, &IZavTreffer::get_m_QuellenKuerzel); }
+  std::set<QString> HitValues(CDlgList* list, HRESULT (IZavTreffer::*field)(BSTR*)) {
     std::set<QString> out;
     CComQIPtr<IZavSuche> search(list->GetSearch().get());
     if (!search) return out;
@@ -71,7 +72,7 @@ class SourceSelectionPaneTest : public ::testing::Test {
       CComPtr<IZavTreffer> hit;
       if (FAILED(search->get_m_Treffer(i, 0, &hit)) || !hit) continue;
       CComBSTR code;
-      hit->get_m_QuellenKuerzel(&code);
+      (hit.p->*field)(&code);
       out.insert(Text(code));
     }
     return out;
@@ -179,6 +180,52 @@ TEST_F(SourceSelectionPaneTest, AStalePaneReadsTheFavouritesWhenShownAndKeepsIts
   for (const auto& b : favourites->m_aBundles)
     if (b->GetText() == QStringLiteral("Nur DPA")) {
       zui::sendAppMessage(tab.sources, WM_DELETE_FAVOURITE, 0, favourites->IndexOfBundle(b.get()));
+      break;
+    }
+}
+
+// A department the user unticked stays unticked when a favourite is saved
+// (the favourites are read again and the sources chosen anew): the next
+// search still leaves it out.
+TEST_F(SourceSelectionPaneTest, AnUntickedDepartmentStaysOutOfTheSearchWhenAFavouriteIsSaved) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  CZavThemenQuellenAuswahlDlg* topics = pane->TopicDialog();
+  topics->SetSelectedSources(Sources(pane, {QStringLiteral("DPA")}));
+  auto search = [&] {
+    tab.center->SetSuchbegriff(QString());
+    zuitest::click(tab.center->GoButton(), QPoint(5, 5));
+    return HitValues(tab.list, &IZavTreffer::get_m_Ressort);
+  };
+  ASSERT_TRUE(search().count(QStringLiteral("SPO"))) << "DPA has sports stories";
+
+  CRessortsListCtrl* ressorts = topics->RessortList();
+  int sport = -1;
+  for (int i = 0; i < ressorts->count(); ++i)
+    if (auto* row = static_cast<CRessortItemData*>(ressorts->GetItemData(i)); row && row->m_strKuerzel == "SPO") sport = i;
+  ASSERT_GE(sport, 0);
+  ressorts->scrollToItem(ressorts->item(sport));
+  const QRect place = ressorts->visualItemRect(ressorts->item(sport));
+  zuitest::click(ressorts->viewport(), QPoint(place.left() + 3, place.center().y()));
+  ASSERT_FALSE(ressorts->GetCheck(sport)) << "the click unticked Sport";
+  const std::set<QString> withoutSport = search();
+  ASSERT_FALSE(withoutSport.empty());
+  EXPECT_FALSE(withoutSport.count(QStringLiteral("SPO")));
+
+  topics->FavouriteName()->setEditText(QStringLiteral("Ohne Sport"));
+  topics->SaveFavourite();
+  ASSERT_TRUE(topics->Model().FavouriteNames().contains(QStringLiteral("Ohne Sport")));
+  EXPECT_EQ(search(), withoutSport) << "the favourite's saving kept the user's ticks";
+  // A stale pane's refresh reads the favourites again: the ticks stay as well.
+  pane->MarkFavouritesStale();
+  EXPECT_TRUE(pane->RefreshFavoriten(false));
+  EXPECT_EQ(search(), withoutSport);
+  EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+
+  CBuendelItemData* favourites = topics->Model().Favourites();
+  for (const auto& b : favourites->m_aBundles)
+    if (b->GetText() == QStringLiteral("Ohne Sport")) {
+      zui::sendAppMessage(pane, WM_DELETE_FAVOURITE, 0, favourites->IndexOfBundle(b.get()));
       break;
     }
 }

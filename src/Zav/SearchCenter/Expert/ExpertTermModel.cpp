@@ -169,27 +169,20 @@ std::vector<ExpertValueText> CExpertTermModel::CalculateFieldValues(QString& ter
 bool CExpertTermModel::DistributeValues(const std::vector<ExpertValueText>& values,
                                         const std::vector<ExpertFieldPair>& pairs,
                                         std::vector<ExpertValueText>* unplaced) {
-  std::map<QString, int> lastRow; // the row the previous value of a field went into
+  // Each row shows one condition: a further value of a field goes into the
+  // field's next free row, and a value with no free row left stays in the
+  // term instead of replacing a condition shown already.
+  std::set<int> filled;
   bool placed = false;
   for (const ExpertValueText& value : values) {
     bool taken = false;
-    const auto last = lastRow.find(value.field);
-    // A further value of a field goes into the field's next row, after the last back to the first.
-    std::vector<const ExpertFieldPair*> candidates;
-    for (const ExpertFieldPair& pair : pairs)
-      if (pair.row >= 0 && pair.row < static_cast<int>(m_rows.size()) && pair.field &&
-          FieldCode(pair.field.get()) == value.field)
-        candidates.push_back(&pair);
-    std::size_t start = 0;
-    if (last != lastRow.end())
-      for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (candidates[i]->row == last->second) start = i + 1;
-    for (std::size_t k = 0; k < candidates.size(); ++k) {
-      const ExpertFieldPair& pair = *candidates[(start + k) % candidates.size()];
-      if (last != lastRow.end() && pair.row == last->second) continue;
+    for (const ExpertFieldPair& pair : pairs) {
+      if (pair.row < 0 || pair.row >= static_cast<int>(m_rows.size()) || !pair.field || filled.count(pair.row) ||
+          FieldCode(pair.field.get()) != value.field)
+        continue;
       ExpertCondition condition{value.op, value.value, pair.field, value.fuzzy, {}, -1};
       if (ApplyConditionToRow(m_rows[static_cast<std::size_t>(pair.row)], condition)) {
-        lastRow[value.field] = pair.row;
+        filled.insert(pair.row);
         placed = taken = true;
         break;
       }

@@ -2,10 +2,13 @@
 // process: the topic tree of the login is read once for every tab, a search
 // is limited to the chosen sources, favourites are kept on the server across
 // a new binding, and a loaded template's sources show as the choice.
+#include "Controls/buttons/Checkbox.h"
 #include "Controls/trees/TreeCtrls.h"
 #include "Dialogs/PropertiesDlg.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSourceSelection.h"
+#include "SearchControls/QuellenAuswahlDlg.h"
+#include "SearchControls/SourceArea.h"
 #include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
 #include "SearchTabLayout.h"
 #include "ServerServices.h"
@@ -228,6 +231,39 @@ TEST_F(SourceSelectionPaneTest, AnUntickedDepartmentStaysOutOfTheSearchWhenAFavo
       zui::sendAppMessage(pane, WM_DELETE_FAVOURITE, 0, favourites->IndexOfBundle(b.get()));
       break;
     }
+}
+
+// Every column of the event-date tab's source pane shows its caption box
+// (title and "tick all") above its list, and every control has room.
+TEST_F(SourceSelectionPaneTest, TheEventDateListsShowTheirCaptionsAndTickAll) {
+  Bind(tab, 2);
+  CSourceArea* area = tab.sources->Area();
+  ASSERT_FALSE(area->TopicDialog()) << "the dates mode shows the category lists";
+  int shown = 0;
+  for (int c = 0; c < kCategoryCount; ++c) {
+    CQuellenAuswahlDlg* column = area->Column(c);
+    if (!column || !column->isVisible()) continue;
+    SCOPED_TRACE(column->GetCaption().toStdString());
+    ++shown;
+    CCheckbox* box = column->CaptionBox();
+    EXPECT_FALSE(column->GetCaption().isEmpty());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_GE(box->height(), box->fontMetrics().height()) << "the caption's text fits";
+    EXPECT_GE(box->width(), std::min(box->sizeHint().width(), column->width() - 8));
+    EXPECT_GE(column->List()->y(), box->geometry().bottom()) << "the list starts below its caption";
+    EXPECT_LE(column->List()->geometry().bottom(), column->height() - 1) << "and ends inside its column";
+    for (QWidget* child : column->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      EXPECT_FALSE(child->isVisible() && child->geometry().isEmpty()) << child->objectName().toStdString();
+  }
+  ASSERT_GE(shown, 2);
+  // The first column's caption box ticks every row.
+  CQuellenAuswahlDlg* sources = area->Column(kCatQuellen);
+  ASSERT_TRUE(sources && sources->GetCount() > 0);
+  zuitest::click(sources->CaptionBox(), QPoint(5, sources->CaptionBox()->height() / 2));
+  int enabled = 0;
+  for (int i = 0; i < sources->GetCount(); ++i) enabled += sources->Model().At(i).enabled ? 1 : 0;
+  EXPECT_EQ(sources->GetCheckedCount(), enabled);
+  EXPECT_EQ(sources->CaptionBox()->GetCheck(), 1);
 }
 
 TEST_F(SourceSelectionPaneTest, ATemplatesSourcesShowAsTheChoice) {

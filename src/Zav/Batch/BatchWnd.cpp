@@ -201,6 +201,10 @@ void CBatchWnd::LoadDone(zav::batch::CBatchFile file, const QString& refusal) {
   // Only a file that was read and holds a job can be started.
   m_start->setEnabled(why.isEmpty() && !m_file.Jobs().empty());
   m_status->setText(why.isEmpty() ? kStatusLoaded : why);
+  ControlServices().WriteLog(why.isEmpty() ? QStringLiteral("Batch: job file loaded, %1 jobs, %2 error lines")
+                                                 .arg(m_file.Jobs().size())
+                                                 .arg(m_file.Errors().size())
+                                           : QStringLiteral("Batch: job file refused: ") + why);
 }
 
 void CBatchWnd::Start() {

@@ -354,6 +354,10 @@ QString CDlgSearchCenter::GetComposedSuchbegriff(bool& expert) {
     int fuzzy = before;
     expert = pane->ComposeTerm(term, fuzzy);
     if (fuzzy != before) pane->SetFuzzy(fuzzy);
+  } else if (pane && pane->GetFuzzy()) {
+    // The operator a loaded template's term had goes back into it.
+    int fuzzy = 1;
+    if (pane->PutBackFuzzyOperator(term, fuzzy)) pane->SetFuzzy(fuzzy);
   }
   return term;
 }

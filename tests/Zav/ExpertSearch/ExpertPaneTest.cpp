@@ -268,3 +268,21 @@ TEST(ExpertPaneLayoutTest, RowsKeepTheirLeastHeightsInASmallPane) {
 }
 
 } // namespace
+
+namespace {
+
+// Never opened, the pane still takes a loaded template's fuzzy operator out
+// of the term into its flag and puts it back for the search.
+TEST_F(ExpertPaneTest, AClosedPaneKeepsATemplatesFuzzyOperatorInItsFlag) {
+  QString term = QStringLiteral("Streik* Bahn*");
+  int fuzzy = 0;
+  ASSERT_TRUE(pane.TakeOutFuzzyOperator(term, fuzzy));
+  EXPECT_EQ(term, u"Streik Bahn");
+  pane.SetFuzzy(fuzzy);
+  EXPECT_EQ(pane.GetFuzzy(), 1);
+  ASSERT_TRUE(pane.PutBackFuzzyOperator(term, fuzzy));
+  EXPECT_EQ(term, u"Streik* Bahn*");
+  EXPECT_TRUE(boxes.isEmpty());
+}
+
+} // namespace

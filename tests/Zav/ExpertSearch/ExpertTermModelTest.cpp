@@ -131,6 +131,27 @@ TEST_F(ExpertTermModelTest, FuzzyFlagLeavesTheTermOnSplitAndEntersItOnCompositio
   EXPECT_EQ(Rows(), u"");
 }
 
+// A loaded template's term while the pane is closed: the fuzzy operator
+// comes out of the term into the flag, with every condition kept, and goes
+// back in for the search; a term without one stays as it is.
+TEST_F(ExpertTermModelTest, AFuzzyOperatorComesOutOfTheTermWithoutRowsAndGoesBackForTheSearch) {
+  QString term = QStringLiteral("Streik* TITEL=Bahn");
+  int fuzzy = 0;
+  ASSERT_TRUE(model.TakeOutFuzzyOperator(term, fuzzy));
+  EXPECT_EQ(term, u"Streik TITEL=Bahn");
+  EXPECT_EQ(fuzzy, 1);
+  EXPECT_EQ(Rows(), u"") << "no row was touched";
+  ASSERT_TRUE(model.PutBackFuzzyOperator(term, fuzzy));
+  EXPECT_EQ(term, u"Streik* TITEL=Bahn");
+  EXPECT_EQ(fuzzy, 0);
+
+  term = QStringLiteral("Streik TITEL=Bahn");
+  EXPECT_FALSE(model.TakeOutFuzzyOperator(term, fuzzy));
+  EXPECT_EQ(term, u"Streik TITEL=Bahn");
+  EXPECT_EQ(fuzzy, 0);
+  EXPECT_FALSE(model.PutBackFuzzyOperator(term, fuzzy)) << "no flag, nothing to put back";
+}
+
 TEST_F(ExpertTermModelTest, FieldsGoToRowsByPriorityOrByTheStoredAssignment) {
   QString term;
   int fuzzy = 0;

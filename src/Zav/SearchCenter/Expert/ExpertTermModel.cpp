@@ -252,6 +252,41 @@ bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
   return changed;
 }
 
+bool CExpertTermModel::TakeOutFuzzyOperator(QString& term, int& fuzzy) {
+  fuzzy = 0;
+  if (!m_session || term.isEmpty()) return false;
+  // A field set without fields: the server places no condition anywhere
+  // (nothing of the term is lost), it only reads the fuzzy operator.
+  CComPtr<IZavExpertenTyp> none = m_source.calculateFields ? m_source.calculateFields() : nullptr;
+  if (!none) return false;
+  LONG count = 0;
+  Check(none->get_m_NrOfDBFelder(&count));
+  while (count > 0) Check(none->EraseDBFeld(--count));
+  QString rest = term;
+  int found = 0;
+  CalculateFieldValues(rest, none.get(), false, true, found, 0);
+  if (!found) return false;
+  term = rest;
+  fuzzy = 1;
+  return true;
+}
+
+bool CExpertTermModel::PutBackFuzzyOperator(QString& term, int& fuzzy) {
+  if (!m_session || !fuzzy || term.isEmpty()) return false;
+  Check(m_session->ClearExpertValues());
+  BSTR text = zav::com::AllocBstr(term.toStdU16String());
+  LONG flag = 1;
+  const HRESULT hr = m_session->GetServerSuchbegriff(&text, &flag);
+  CComBSTR answer;
+  answer.Attach(text);
+  Check(hr);
+  const QString composed = FromBstr(answer);
+  if (composed.isEmpty() || composed.size() > kMaxComposedTermLength) return false;
+  term = composed;
+  fuzzy = 0;
+  return true;
+}
+
 bool CExpertTermModel::SplitTermKeepFields(QString& term, int& fuzzy) {
   if (!m_session) return false;
   const std::vector<ExpertFieldPair> pairs = GetRowFields();

@@ -57,6 +57,9 @@ class IListPane {
   virtual void SetProfilePresentation(bool on) = 0;
   // The tab shows again: the list tells the search center and the tab header what it holds.
   virtual void RetellSearchCenter() {}
+  // Saves the list's search, with the template it ran with, as a search
+  // template (the save dialog); false when nothing was saved.
+  virtual bool SaveAsSearchTemplate() { return false; }
 };
 
 // The message text (CDlgText, frame 144).
@@ -202,6 +205,8 @@ class IChartPane {
 class IVisualisationPane : public virtual IChartPane {
  public:
   virtual void Refresh() = 0;
+  // The width of its control dialog, which the title over it keeps free (0: none).
+  virtual int ControlDialogWidth() { return 0; }
 };
 
 // The extra features (CDlgExtraFeatures, frame 852).

@@ -205,8 +205,6 @@ class IChartPane {
 class IVisualisationPane : public virtual IChartPane {
  public:
   virtual void Refresh() = 0;
-  // The width of its control dialog, which the title over it keeps free (0: none).
-  virtual int ControlDialogWidth() { return 0; }
 };
 
 // The extra features (CDlgExtraFeatures, frame 852).

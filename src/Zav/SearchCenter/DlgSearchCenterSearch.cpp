@@ -536,9 +536,8 @@ void CDlgSearchCenter::ShowDescriptionInSettingsTitle() {
   CHTMLFont font = title->GetHtmlFont();
   font.color = FrameServices().GetColor(kColorTitleTextDlgVisualisation);
   title->SetHtmlFont(font);
+  // The whole width after the caption: no part of the description is cut for the pane's controls.
   title->m_horizontalAlignment = 2;
-  if (auto* pane = PaneAs<IVisualisationPane>(FrameSet().GetDlgVisualisation<CFMDialogBase>()))
-    if (const int width = pane->ControlDialogWidth(); width > 0) title->SetReservedWidth(width);
   title->SetHtmlText(m_lastDescription, this);
 }
 

@@ -242,7 +242,7 @@ TEST_F(SearchPanesDesktopTest, ABatchOfFiveSearchesRunsFromTheFileMenu) {
     return anna.Log().find("Batch: job file refused: Die Suchvorlagendatei ist nicht vorhanden.") != std::string::npos;
   })) << anna.Log();
   ASSERT_TRUE(Shot("batch-missing-file.png"));
-  Key("alt+s");
+  // Back to the job file (Alt+S would only type an "s": "Starten" is off).
   Key("shift+Tab");
   Key("ctrl+a");
   Type(jobs);

@@ -10,7 +10,7 @@ packages=(
   libprotobuf-dev protobuf-compiler
   libcurl4-openssl-dev libssl-dev openssl
   # the system's certificate authorities, which verify every TLS server
-  # (a fresh system without recommended packages has none)
+  # and which a fresh system without recommended packages lacks
   ca-certificates
   libmagickcore-6.q16-dev
   zlib1g-dev libsqlite3-dev

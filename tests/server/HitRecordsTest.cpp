@@ -96,12 +96,12 @@ TEST(HitRecordsTest, HitsCarryKindEditionsAndTheReadMarkOfTheirUser) {
   auto [id, hits] = page(demo, "Editionsprobe", &count);
   ASSERT_EQ(count, 2u);
   ASSERT_NE(hits, nullptr);
-  // Newest first: the southern edition, the northern one hanging below it.
+  // Oldest first: the northern edition, the southern one hanging below it.
   EXPECT_EQ(hits->HitType, 'Z');
-  EXPECT_EQ(Names(hits), "S\xC3\xBC" "d;");
+  EXPECT_EQ(Names(hits), "Nord;");
   ASSERT_NE(hits->pChild, nullptr);
-  EXPECT_EQ(Names(hits->pChild), "Nord;");
-  EXPECT_EQ(Field(hits->pNext, "SEITE"), "3");
+  EXPECT_EQ(Names(hits->pChild), "S\xC3\xBC" "d;");
+  EXPECT_EQ(Field(hits, "SEITE"), "3");
   EXPECT_NE(Field(hits, "HEADER").find('\t'), std::string::npos);
   EXPECT_EQ(hits->Read, 0);
   EXPECT_EQ(hits->pNext->Read, 0);
@@ -109,13 +109,13 @@ TEST(HitRecordsTest, HitsCarryKindEditionsAndTheReadMarkOfTheirUser) {
   // The text as plain lines or as an escaped page; fetching it marks the message read for this user only.
   char16_t *text = nullptr, *meta = nullptr;
   wire::_CErrorStatus* status = nullptr;
-  ASSERT_EQ(demo.reche.r_GetMeldung(demo.session, id, 1, nullptr, u"", u"ZAV_VOLLTEXT_HTML", 0, 1, &text, &meta, &status), 0);
+  ASSERT_EQ(demo.reche.r_GetMeldung(demo.session, id, 0, nullptr, u"", u"ZAV_VOLLTEXT_HTML", 0, 1, &text, &meta, &status), 0);
   const std::string html = zav::server::Utf8(text);
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(html.find("Nord &lt;script&gt;x&lt;/script&gt;"), std::string::npos) << html;
   EXPECT_EQ(html.find("<script>"), std::string::npos);
   EXPECT_NE(zav::server::Utf8(meta).find("Ausgabe: Nord"), std::string::npos);
-  ASSERT_EQ(demo.reche.r_GetMeldung(demo.session, id, 0, nullptr, u"", u"ZAV_MELDUNGSTEXT", 0, 1, &text, &meta, &status), 0);
+  ASSERT_EQ(demo.reche.r_GetMeldung(demo.session, id, 1, nullptr, u"", u"ZAV_MELDUNGSTEXT", 0, 1, &text, &meta, &status), 0);
   EXPECT_EQ(zav::server::Utf8(text), "\xC2\xBF" "F1Editionsprobe\xC2\xBF" "F0\n\nS\xC3\xBC" "d");
 
   auto [againId, again] = page(demo, "Editionsprobe", &count);

@@ -275,6 +275,8 @@ void CDlgList::ApplyListSettings(bool fromSettings) {
   m_dialog->SetJumpToNewest(settings.GetOption(kOptionJumpToNewMessage) != 0);
   m_dialog->SetShowRead(settings.GetOption(kOptionReadTicks) != 0);
   m_dialog->SetMarkNew(settings.GetOption(kOptionMarkNewMessages) != 0);
+  // "Focus on the most recent article": a filled list selects its newest hit, the last.
+  m_dialog->SetSelectLast(settings.GetOption(kOptionListFocus) != 0);
   m_dialog->SetNewestFirst(settings.GetOption(kOptionNewMessageOnTop) != 0);
   EndRedrawLock();
 }
@@ -346,7 +348,8 @@ void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
   if (!suche || !IsOwnSearchId(suche, rechercheId)) return;
   ShowArrivalBadge(count);
   const int before = m_dialog->GetTrefferCount();
-  m_source->OnInserted(m_dialog->GetNewestFirst() ? 0 : std::max(0, before), static_cast<int>(count));
+  // The search appends its new hits, whichever end of the list shows them.
+  m_source->OnInserted(std::max(0, before), static_cast<int>(count));
   m_dialog->AddNewTreffers(static_cast<int>(count), true);
   AppServices().TimestampLog(QStringLiteral("Hit list got %1 new hits").arg(count));
   if (isVisible()) UpdateListTitle(-1);

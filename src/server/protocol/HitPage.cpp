@@ -194,7 +194,10 @@ void CHitPageBuilder::Lead(const StoredHeader& lead) {
   m_inLead = true;
   m_version = 1;
   m_picture = 0;
-  ++m_count;
+  if (m_count++ == 0) {
+    m_firstNumber = lead.number;
+    m_firstTimestamp = lead.timestamp;
+  }
   m_lastNumber = lead.number;
   m_lastTimestamp = lead.timestamp;
   m_leads.push_back(lead.number);

@@ -156,13 +156,13 @@ TEST_F(DlgListTest, TheRowsInViewArriveByBlocksAndShowTheirHits) {
     list->viewport()->repaint();
     return RowLoaded(*pane, 0) && RowLoaded(*pane, list->LastVisibleIndex());
   }));
-  EXPECT_EQ(list->GetTrefferEntry(0)->GetTitle(), Title(0));
+  EXPECT_EQ(list->GetTrefferEntry(0)->GetTitle(), Title(hits - 1)); // the newest on top
   // The number column shows each message's number, the one the server knows it by.
   for (const int row : {0, list->LastVisibleIndex()}) {
     const CTLTrefferItem* number = list->GetTrefferEntry(row)->FindItem(u"Meldung"_qs);
     ASSERT_NE(number, nullptr) << "a news list shows the column";
     EXPECT_FALSE(number->GetText().isEmpty()) << row;
-    EXPECT_EQ(number->GetText(), Key(row)) << row;
+    EXPECT_EQ(number->GetText(), Key(hits - 1 - row)) << row;
   }
   const int visible = list->LastVisibleIndex() + 1;
   // A block per 35 rows, not a call per row.
@@ -244,7 +244,7 @@ TEST_F(DlgListTest, NewHitsWaitForTheWindowAndArriveAsOneMessage) {
   zui::postAppMessage(window, arrivals[0].message, arrivals[0].wParam, arrivals[0].lParam, std::move(arrivals[0].payload));
   pump();
   ASSERT_EQ(pane->ListDialog().GetTrefferCount(), rows + 21);
-  EXPECT_TRUE(pane->ListDialog().ActiveList()->Rows().Has(rows, kRowNewHit));
+  EXPECT_TRUE(pane->ListDialog().ActiveList()->Rows().Has(0, kRowNewHit)); // on top
 }
 
 TEST_F(DlgListTest, EventsFromAnotherThreadArePostedAndOfTheMonitoringStorageIgnored) {
@@ -289,7 +289,7 @@ TEST_F(DlgListTest, FindInTheListAsksAtTheEndAndSaysWhenNothingIsFound) {
     list->viewport()->repaint();
     return RowLoaded(*pane, 0);
   }));
-  const QString first = Title(0);
+  const QString first = Title(hits - 1); // the newest, in the first row
   ScriptedMessageBoxes boxes;
   // The search starts below the focus row (the first): it reaches the end, and Yes goes on from the top.
   ASSERT_EQ(list->GetFocusTrefferIndex(), 0);
@@ -508,12 +508,12 @@ TEST_F(DlgListTest, ASourceGoneMidLoadHoldsNoSearchAnyMore) {
 TEST_F(DlgListTest, TheSelectedHitsComeWithTheirScope) {
   auto pane = BoundPane(0);
   CZavTrefferListeDlg& dialog = pane->ListDialog();
-  dialog.SelectTreffer(3, true);
+  dialog.SelectTreffer(hits - 4, true); // the fourth row, a hit of one edition
   pump();
   const auto selected = pane->GetSelectedTrefferList(1);
   ASSERT_EQ(selected.size(), 1u);
   CComPtr<IZavTreffer> third;
-  ASSERT_EQ(suche->get_m_Treffer(3, 0, &third), S_OK);
+  ASSERT_EQ(suche->get_m_Treffer(hits - 4, 0, &third), S_OK);
   CComBSTR a, b;
   selected[0]->get_m_MeldungsKey(&a);
   third->get_m_MeldungsKey(&b);

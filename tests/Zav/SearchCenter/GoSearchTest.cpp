@@ -87,6 +87,38 @@ TEST_F(GoSearchTest, TheResultReachesTheListWithItsTitleCountAndDescription) {
   zuitest::saveArtefact(zuitest::grabWidget(tab.host.get()), QStringLiteral("SearchCenter_go_result"));
 }
 
+// A repair gave the user a new server session; the shown search's results
+// were the lost one's: the pane searches its template again, and the list
+// shows the new result with the same hits.
+TEST_F(GoSearchTest, TheShownSearchOfALostSessionRunsAgainOnTheRepairedOne) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  const long hits = list->HostTrefferCount();
+  ASSERT_GT(hits, 0);
+  const SearchRef lost = list->GetSearch();
+  const int searches = services.searches;
+  pane->RepeatLostSearch(); // nothing marked: nothing runs
+  EXPECT_EQ(services.searches, searches);
+
+  session->LoseSession();
+  LONG repaired = 0;
+  ASSERT_EQ(session->Connection()->Repair(CComBSTR(u"6.8.2.24"), &repaired), S_OK);
+  ASSERT_EQ(repaired, 1);
+  zuitest::ScriptedMessageBoxes boxes;
+  pane->MarkSearchLost();
+  pane->RepeatLostSearch();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(services.searches, searches + 1);
+  EXPECT_FALSE(list->GetSearch().IsEqualObject(lost.get())) << "the result of the repaired session";
+  EXPECT_EQ(list->HostTrefferCount(), hits);
+  EXPECT_EQ(list->ListDialog().GetTrefferCount(), hits);
+  EXPECT_TRUE(list->BuildLongTitle().startsWith(QStringLiteral("Suche nach \"Bahn\" von ")));
+  // Once is enough.
+  pane->RepeatLostSearch();
+  EXPECT_EQ(services.searches, searches + 1);
+}
+
 TEST_F(GoSearchTest, NoHitsOfferTheSuggestionWhichSearchesOnceMore) {
   Bind(0);
   Type(QStringLiteral("Bahm"));

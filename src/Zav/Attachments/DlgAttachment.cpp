@@ -299,8 +299,8 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
   const AttachmentView view = ChooseAttachmentView(in);
   if (view == AttachmentView::Order) return Tell(zui::loadString(kStringNotInFull));
   // A picture shows its snapshot where it has one; anything else is fetched in full.
-  const bool full = view != AttachmentView::Picture || !in.formats.split(u'|').contains(u"SNAPS"_qs);
-  if (full && !ConfirmFullFormat(attachment)) return;
+  const bool fullFormat = view != AttachmentView::Picture || !in.formats.split(u'|').contains(u"SNAPS"_qs);
+  if (fullFormat && !ConfirmFullFormat(attachment)) return;
   if (m_strip)
     for (int i = 0; i < m_strip->count(); ++i)
       if (m_strip->item(i)->data(Qt::UserRole).toInt() == 0 && m_strip->item(i)->data(Qt::UserRole + 1).toInt() == index)

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <thread>
 
 namespace {
@@ -300,7 +301,7 @@ TEST_F(AttachmentServerTest, PicturesFromAddressesAreBoundedEachAndTogether) {
   EXPECT_EQ(Saved(gross, u"VOLLB", &success), std::string(large.begin(), large.end())) << "streamed whole";
   EXPECT_EQ(success, 1);
 
-  const std::vector<AnhangId> ids(40, AnhangId{0, 5, CString(), u"VOLLB", CString()});
+  const std::vector<AnhangId> ids(40, AnhangId{2, 5, CString(), u"VOLLB", CString()}); // the newest hit's last address
   const std::size_t asked = web.Requests().size();
   const std::optional<std::vector<AnhangImage>> images = SucheOf(list)->GetAnhangImage(ids, AnhangRequest{});
   ASSERT_TRUE(images);
@@ -524,15 +525,21 @@ TEST_F(AttachmentWarningTest, ASourceWhoseRightsAskForItWarnsWithItsPriceText) {
   ASSERT_TRUE(list);
   ASSERT_EQ(Hits(list), 2);
   struct Case {
-    LONG index;
+    const char16_t* title;
     LONG warns;
     const char16_t* text;
   };
-  // Newest first: DPA, then AFP.
-  for (const Case& c : {Case{0, 0, u"Im Abonnement enthalten"},
-                        Case{1, 1, u"Die Bilder von AFP in voller Größe kosten 2,50 EUR je Bild."}}) {
+  std::map<CString, CComPtr<IZavTreffer>> byTitle;
+  for (LONG i = 0; i < 2; ++i) {
     CComPtr<IZavTreffer> hit;
-    ASSERT_EQ(list->get_m_Treffer(c.index, 0, &hit), S_OK);
+    ASSERT_EQ(list->get_m_Treffer(i, 0, &hit), S_OK);
+    byTitle[Text(hit, &IZavTreffer::get_m_Titel)] = hit;
+  }
+  for (const Case& c : {Case{u"Warnprobe DPA", 0, u"Im Abonnement enthalten"},
+                        Case{u"Warnprobe AFP", 1, u"Die Bilder von AFP in voller Größe kosten 2,50 EUR je Bild."}}) {
+    SCOPED_TRACE(CString(c.title).ToUtf8());
+    CComPtr<IZavTreffer> hit = byTitle[CString(c.title)];
+    ASSERT_TRUE(hit);
     LONG count = 0;
     ASSERT_EQ(hit->get_m_NrOfAttachments(&count), S_OK);
     ASSERT_EQ(count, 1);
@@ -540,7 +547,7 @@ TEST_F(AttachmentWarningTest, ASourceWhoseRightsAskForItWarnsWithItsPriceText) {
     ASSERT_EQ(hit->get_m_Attachment(0, &anhang), S_OK);
     LONG warns = -1;
     ASSERT_EQ(anhang->get_m_Warnen(&warns), S_OK);
-    EXPECT_EQ(warns, c.warns) << c.index;
+    EXPECT_EQ(warns, c.warns);
     CComBSTR text;
     ASSERT_EQ(anhang->get_m_WarnText(&text), S_OK);
     EXPECT_EQ(anhangtest::Bstr(text), c.text);

@@ -15,6 +15,7 @@
 #include "app/startup/ZavApp.h"
 #include "uikit/DeferredIconStyle.h"
 #include "uikit/MessageBox.h"
+#include "uikit/NestedLoops.h"
 #include "uikit/Strings.h"
 #include "utility/FuncPtr.h"
 #include "platform/SettingsCheckScope.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QWidget>
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -53,9 +53,11 @@ void QuitOnTerminationSignals(QApplication& app, std::function<void()> beforeQui
     (void)::read(g_signalPipe[0], &byte, 1);
     beforeQuit();
     // Before the event loop runs, quit() does nothing: a message box of the
-    // start-up closes instead, and the start ends once it returns.
+    // start-up closes instead, and the start ends once it returns. Boxes and
+    // menus open inside the main loop end first; the main frame closes once
+    // they have.
     g_quitRequested = true;
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    zui::EndNestedEventLoops();
     app.quit();
   });
   struct sigaction action {};

@@ -61,6 +61,7 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
   bool AddOutputParts(DWORD& parts) override;
   int WriteOutput(DWORD part, const QString& path) override;
+  int WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) override;
 
   // ----- the pane -----
   static constexpr int kMinWidth = 375;

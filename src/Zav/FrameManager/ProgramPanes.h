@@ -219,6 +219,10 @@ class IExtraFeaturesPane : public virtual IChartPane {
   virtual QWidget* GetTabControl() = 0;
   virtual int GetFirstTabValue() = 0;
   virtual bool HasHint() = 0;
+  // A search of the tab starts: the pane's busy animation plays; the search
+  // ended: it stops a few seconds later (the pane's tabs fill meanwhile).
+  virtual void StartAnimation() {}
+  virtual void StopAnimationLater() {}
 };
 
 // The hit statistics (CDlgStatistics, frame 145).

@@ -18,9 +18,11 @@
 #include <memory>
 
 class CDlgStatistics;
+class CEfBusyAnimation;
 class CEFXTPTabControl;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QToolButton;
 class QTreeWidget;
 
@@ -90,6 +92,15 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   void SetTimeInterval(int interval) { m_timeInterval = interval; }
   void SetTimeUnit(TimeInterval unit) { m_unit = unit; }
 
+  // The busy animation in the title line: it plays while a search of the
+  // tab runs and stops (showing its first frame) 6 s after the search ended,
+  // unless another search starts meanwhile.
+  static constexpr int kAnimationStopMs = 6000;
+  void StartAnimation();
+  void StopAnimationLater();
+  bool IsAnimating() const;
+  QTimer* AnimationStopTimer() const { return m_animationStop; }
+
   // What the tests and the pane look at.
   QTreeWidget* ClusterList() const { return m_clusterList; }
   QTreeWidget* EntityList(int tab) const;
@@ -117,6 +128,8 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   CEFXTPTabControl* m_tabs = nullptr;
   QToolButton* m_collapse = nullptr;
   QLabel* m_title = nullptr;
+  CEfBusyAnimation* m_animation = nullptr;
+  QTimer* m_animationStop = nullptr;
   QTreeWidget* m_clusterList = nullptr;
   QLabel* m_clusterStatus = nullptr;
   QPushButton* m_clusterStart = nullptr;

@@ -233,6 +233,31 @@ TEST_F(SourceSelectionPaneTest, AnUntickedDepartmentStaysOutOfTheSearchWhenAFavo
     }
 }
 
+// A source unticked in the chosen list leaves it when the next search starts
+// (the default); with the option at 0 it stays, unticked, for later.
+TEST_F(SourceSelectionPaneTest, UntickedChosenSourcesLeaveTheListWhenASearchStarts) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  CZavThemenQuellenAuswahlDlg* topics = pane->TopicDialog();
+  CSourceSelectionModel& model = topics->Model();
+  for (DWORD option : {1u, 0u}) {
+    settings.PutDWORD(kOptionPurgeQuellen, option);
+    topics->SetSelectedSources(Sources(pane, {QStringLiteral("DPA"), QStringLiteral("AFP")}));
+    ASSERT_EQ(model.SelectedRows().size(), 2u);
+    CQuelleItemData* afp = nullptr;
+    for (CQuelleItemData* row : model.SelectedRows())
+      if (row->m_strKuerzel == QStringLiteral("AFP")) afp = row;
+    ASSERT_TRUE(afp);
+    ASSERT_TRUE(model.CheckSelectedRow(afp, false));
+    ASSERT_EQ(model.SelectedRows().size(), 2u) << "unticking alone keeps the row";
+    tab.center->SetSuchbegriff(QStringLiteral("Bahn"));
+    zuitest::click(tab.center->GoButton(), QPoint(5, 5));
+    EXPECT_EQ(model.SelectedRows().size(), option == 1 ? 1u : 2u) << "option " << option;
+    EXPECT_EQ(HitSources(tab.list), (std::set<QString>{QStringLiteral("DPA")})) << "option " << option;
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+}
+
 // Every column of the event-date tab's source pane shows its caption box
 // (title and "tick all") above its list, and every control has room.
 TEST_F(SourceSelectionPaneTest, TheEventDateListsShowTheirCaptionsAndTickAll) {

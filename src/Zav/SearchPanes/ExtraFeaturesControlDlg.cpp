@@ -4,6 +4,7 @@
 #include "FrameManager/AppServices.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "uikit/AppMessage.h"
+#include "uikit/Color.h"
 #include "uikit/Strings.h"
 
 #include <QHBoxLayout>
@@ -496,3 +497,21 @@ void CZavExtraFeaturesControlDlg::StartAnimation() {
 void CZavExtraFeaturesControlDlg::StopAnimationLater() { m_animationStop->start(); }
 
 bool CZavExtraFeaturesControlDlg::IsAnimating() const { return m_animation->IsPlaying(); }
+
+// ----- look -----
+
+void CZavExtraFeaturesControlDlg::SetColors(const Colours& colours, const QFont& font) {
+  QPalette look = palette();
+  look.setColor(QPalette::Window, zui::toQColor(colours.background));
+  look.setColor(QPalette::WindowText, zui::toQColor(colours.text));
+  look.setColor(QPalette::Text, zui::toQColor(colours.text));
+  look.setColor(QPalette::Base, zui::toQColor(colours.listBack));
+  look.setColor(QPalette::Highlight, zui::toQColor(colours.selectionBack));
+  look.setColor(QPalette::HighlightedText, zui::toQColor(colours.selectionText));
+  setAutoFillBackground(true);
+  setPalette(look);
+  setFont(font);
+  // The pages take the look as well (the hits per source keep their own, set by their pane).
+  for (QTreeWidget* list : {m_clusterList, m_entityLists[0], m_entityLists[1]}) list->setPalette(look);
+  update();
+}

@@ -87,6 +87,12 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   bool GetVisible() const { return m_visible; }
   void SetDisplayMode(int mode) { m_displayMode = mode; }
   void SetListLayout(const QString& layout) { m_listLayout = layout; }
+  // The pane's colours: its background and text, the lists' background and
+  // selection (its text and back), and the font of the tabs.
+  struct Colours {
+    COLORREF background = 0, text = 0, listBack = 0, selectionBack = 0, selectionText = 0;
+  };
+  void SetColors(const Colours& colours, const QFont& font);
   void SetRechercheKostenstelle(const QString& costCentre) { m_costCentre = costCentre; }
   int GetTimeInterval() const { return m_timeInterval; }
   void SetTimeInterval(int interval) { m_timeInterval = interval; }

@@ -117,6 +117,15 @@ TEST_F(SourceSelectionPaneTest, ASearchIsLimitedToTheChosenSources) {
   EXPECT_EQ(services.SourceTrees().Reads(), reads);
   EXPECT_EQ(second.sources->TopicDialog()->Model().SourceItems().size(),
             pane->TopicDialog()->Model().SourceItems().size());
+  // An all-sources tab reads its own tree once; the agency tree stays read.
+  sctest::SearchTabLayout cross{true};
+  Bind(cross, 1);
+  EXPECT_EQ(services.SourceTrees().Reads(), reads + 1);
+  sctest::SearchTabLayout third{true};
+  Bind(third, 0);
+  sctest::SearchTabLayout otherCross{true};
+  Bind(otherCross, 1);
+  EXPECT_EQ(services.SourceTrees().Reads(), reads + 1);
 }
 
 TEST_F(SourceSelectionPaneTest, AFavouriteIsKeptOnTheServerAndFoundByTheNextBinding) {
@@ -256,6 +265,16 @@ TEST_F(SourceSelectionPaneTest, UntickedChosenSourcesLeaveTheListWhenASearchStar
     EXPECT_EQ(HitSources(tab.list), (std::set<QString>{QStringLiteral("DPA")})) << "option " << option;
   }
   EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+}
+
+// With the editorial system's link, a quick search for an abbreviation finds that source alone.
+TEST_F(SourceSelectionPaneTest, TheEditorialLinkLetsAnAbbreviationWinTheQuickSearch) {
+  Bind(tab, 0);
+  CZavThemenQuellenAuswahlDlg* topics = tab.sources->TopicDialog();
+  EXPECT_FALSE(topics->GetAbbreviationWins());
+  services.abbreviationWins = true;
+  tab.sources->UpdateAppearance();
+  EXPECT_TRUE(topics->GetAbbreviationWins());
 }
 
 // Every column of the event-date tab's source pane shows its caption box

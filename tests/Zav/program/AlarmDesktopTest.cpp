@@ -247,14 +247,23 @@ TEST_F(AlarmDesktopTest, TheInboxTabListsTheHitsOfTheInboxStorage) {
     documents[i].text = documents[i].title + " – mehr dazu.";
   }
   InboxServer().Server().Store().Insert(documents);
-  // The inbox's count brings its tab; the tab shows the storage's hits under it.
-  ASSERT_TRUE(WaitLogged("Inbox tab counts 2")) << anna.Log();
+  // The inbox's count brings its tab; the tab shows the storage's hits under it
+  // (the server's inbox keeps those of earlier runs of the test as well).
+  const auto logged = [&](const std::string& pattern) {
+    const std::string log = anna.Log();
+    std::smatch match;
+    int last = -1;
+    for (auto it = log.cbegin(); std::regex_search(it, log.cend(), match, std::regex(pattern)); it = match[0].second)
+      last = std::stoi(match[1].str());
+    return last;
+  };
+  ASSERT_TRUE(zav->WaitFor([&] { return logged("Inbox tab counts ([0-9]+)") >= 2; })) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("inbox-tab-counted.png")));
   display.Xdotool("windowfocus --sync " + window);
   display.Xdotool("mousemove " + std::to_string(inboxTabX) + " 106 click 1");
   ASSERT_TRUE(WaitLogged("Search tab 60 shown")) << anna.Log();
-  EXPECT_TRUE(WaitLogged("Hit list of type 6 shows 2 hits")) << anna.Log();
+  EXPECT_TRUE(zav->WaitFor([&] { return logged("Hit list of type 6 shows ([0-9]+) hits") >= 2; })) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("inbox-tab.png")));
 }

@@ -62,6 +62,8 @@ Store and users (files in ~/.local/share/zavserver unless given):
                              created with a demo user on the first run)
   --demo-user NAME           name of that demo user (default demo)
   --demo-password TEXT       its first password (default demo)
+  --demo-inbox               the demo user also receives its station's folders
+                             in the program's inbox tab (product EMO_ZAVINB)
   --extern-provider CODE=NAME  an external source of the external search
                              (repeatable); its messages are the store's
                              messages of source CODE (import them)
@@ -157,6 +159,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (option == "--update-tampered") {
       o.protocol.updateTampered = true;
+      continue;
+    }
+    if (option == "--demo-inbox") {
+      o.demoInbox = true;
       continue;
     }
     if (i + 1 >= arguments.size()) throw CommandLineError(option == "" ? "empty option" : "unknown option or missing value: " + option);

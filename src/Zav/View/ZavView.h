@@ -20,6 +20,7 @@
 #include <optional>
 
 class CDlgStart;
+class CDlgAlarmOptions;
 
 // What the view needs of the main frame around it.
 class IViewFrame {
@@ -173,6 +174,8 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   void PrepareStorageTab(CSearchTab& tab, CZavFrameSetInfo& frameSet);
   void PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet);
   void ShowAlarmSearch(IListPane& list);
+  void PrepareNevoTab(CSearchTab& tab, IListPane& list, CZavFrameSetInfo& frameSet);
+  void InstallAlarmOptions(CDlgAlarmOptions& options, bool connected);
   void KeepHeaderVisible(CZavFrameSetInfo& frameSet);
   void PurgeFrameMessages();
   CFMDialogBase* FocusPane() const { return GetFocusPane(); }

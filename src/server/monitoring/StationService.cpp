@@ -306,4 +306,12 @@ void AddDemoStation(CServerCore& core, const std::string& demoUser) {
   core.Log().Write("the demo user \"" + demoUser + "\" has the monitoring station " + code + " (station user nevo1)");
 }
 
+void GrantDemoInbox(CServerCore& core, const std::string& demoUser) {
+  CatalogueRights rights = core.Catalogue().Rights(demoUser);
+  if (std::find(rights.products.begin(), rights.products.end(), "EMO_ZAVINB") != rights.products.end()) return;
+  rights.products.push_back("EMO_ZAVINB");
+  core.Catalogue().SetRights(demoUser, rights);
+  core.Log().Write("the demo user \"" + demoUser + "\" receives its station's folders (EMO_ZAVINB)");
+}
+
 } // namespace zav::server

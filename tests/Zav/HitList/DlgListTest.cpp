@@ -5,6 +5,9 @@
 // pane's thread.
 #include "CommandBars/RightToolBar.h"
 #include "FrameManager/AppServices.h"
+#include "Controls/buttons/Buttons.h"
+#include "Controls/common/ControlServices.h"
+#include "HitList/DlgAlarmOptions.h"
 #include "HitList/DlgList.h"
 #include "Output/TavexCaller.h"
 #include "HitList/HitListMessages.h"
@@ -51,6 +54,38 @@ TEST(DlgListLayout, OnlyTheAlertListHasTheAlarmBarAboveIt) {
     EXPECT_EQ(layout.list, c.list) << c.type << c.hasBar;
   }
   EXPECT_EQ(CDlgList::LayoutPane(500, 30, 4, true).list.height(), 0); // never negative
+}
+
+TEST(DlgAlarmOptions, TheStripOffersOnlyTheCommandsGivenItInTheUsersTextColourAndTheListsHelp) {
+  struct TextColour : CDefaultControlServices {
+    COLORREF GetColor(int id) override { return id == CDlgAlarmOptions::kColorOptionText ? RGB(10, 20, 30) : CLR_NONE; }
+  } controls;
+  SetControlServices(&controls);
+  CDlgList list;
+  list.CreateDlg(nullptr);
+  list.SetDisplayMode(4);
+  CDlgAlarmOptions* strip = list.AlarmOptions();
+  ASSERT_TRUE(strip);
+  EXPECT_EQ(strip->GetHelpId(), list.GetHelpId()) << "F1 in the strip is the alarm list's help";
+  int deactivated = 0, managed = 0;
+  for (int id : {CDlgAlarmOptions::kDeactivate, CDlgAlarmOptions::kManageTemplates}) {
+    CZavButtonHighlighted* button = strip->Button(id);
+    ASSERT_TRUE(button) << id;
+    EXPECT_FALSE(button->isEnabled()) << "no command given, no command offered: " << id;
+    EXPECT_EQ(button->GetTextColor(), RGB(10, 20, 30)) << id;
+  }
+  EXPECT_EQ(strip->Button(CDlgAlarmOptions::kDeactivate)->text(), QStringLiteral("Alarme deaktivieren"));
+  EXPECT_EQ(strip->Button(CDlgAlarmOptions::kManageTemplates)->text(), QStringLiteral("Suchvorlage verwalten"));
+  strip->SetAction(CDlgAlarmOptions::kDeactivate, [&] { ++deactivated; });
+  strip->SetAction(CDlgAlarmOptions::kManageTemplates, [&] { ++managed; });
+  strip->Button(CDlgAlarmOptions::kDeactivate)->click();
+  strip->Button(CDlgAlarmOptions::kManageTemplates)->click();
+  strip->Button(CDlgAlarmOptions::kManageTemplates)->click();
+  EXPECT_EQ(deactivated, 1);
+  EXPECT_EQ(managed, 2);
+  strip->SetAction(CDlgAlarmOptions::kManageTemplates, {});
+  EXPECT_FALSE(strip->Button(CDlgAlarmOptions::kManageTemplates)->isEnabled());
+  SetControlServices(nullptr);
 }
 
 TEST(DlgListColours, AnExternalSearchTabTakesItsOwnSelectionLineAndPriorityColours) {

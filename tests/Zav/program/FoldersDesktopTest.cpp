@@ -488,4 +488,35 @@ TEST_F(FoldersDesktopTest, TheDropsOptionsAreAskedAsTheDragBeginsAndTheirChoiceR
   EXPECT_EQ(got["text/rtf"].rfind("{\\rtf1", 0), 0u) << got["text/rtf"].substr(0, 40);
 }
 
+// A rename the server refuses (a folder of the new name came meanwhile from
+// elsewhere, so the program's list does not know it) tells the user the
+// server's reason, and both folders stay as they were.
+TEST_F(FoldersDesktopTest, ARenameTheServerRefusesTellsTheUserWhy) {
+  PutFolder("demo", "Akte", "Konzern", 1);
+  Start();
+  display.Xdotool("windowfocus --sync " + window);
+  Key("alt");
+  Key("x");
+  Key("a");
+  std::string manager;
+  ASSERT_TRUE(WaitForWindow("Ablagen verwalten", manager)) << anna.Log();
+  ASSERT_TRUE(Data().CreateFolder("demo", "Archiv"));
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  Click(manager, 40, 47);   // "Akte"
+  Click(manager, 341, 105); // Rename
+  std::string naming;
+  ASSERT_TRUE(WaitForWindow("Ablage umbenennen", naming)) << anna.Log();
+  KeyTo(naming, "ctrl+a");
+  Type("Archiv");
+  Key("Return");
+  const std::string reason = "Eine Ablage dieses Namens existiert bereits.";
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged(reason); })) << anna.Log();
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-rename-refused.png")));
+  EXPECT_GE(programtest::ZavWindows(display), 3) << "the main window, the manager and the box";
+  Key("Return");
+  EXPECT_TRUE(Data().Folder("demo", "Akte"));
+  EXPECT_TRUE(Data().Folder("demo", "Archiv"));
+}
+
 } // namespace

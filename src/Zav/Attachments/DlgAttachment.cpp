@@ -46,6 +46,8 @@ constexpr int kOptionHtmlOpen = 129;
 constexpr UINT kStringNotInFull = 26140;
 constexpr UINT kStringNeverRun = 26141;
 constexpr UINT kStringNotLoaded = 26142;
+constexpr UINT kStringWarnOpen = 26143;
+constexpr int kOptionAttachmentWarn = 137;
 constexpr int kThumbnail = 96;
 const int kStripHeight = AttachmentPreferredExtent(1);
 
@@ -296,6 +298,9 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
   in.openExternally = openExternally;
   const AttachmentView view = ChooseAttachmentView(in);
   if (view == AttachmentView::Order) return Tell(zui::loadString(kStringNotInFull));
+  // A picture shows its snapshot where it has one; anything else is fetched in full.
+  const bool fullFormat = view != AttachmentView::Picture || !in.formats.split(u'|').contains(u"SNAPS"_qs);
+  if (fullFormat && !ConfirmFullFormat(attachment)) return;
   if (m_strip)
     for (int i = 0; i < m_strip->count(); ++i)
       if (m_strip->item(i)->data(Qt::UserRole).toInt() == 0 && m_strip->item(i)->data(Qt::UserRole + 1).toInt() == index)
@@ -449,6 +454,18 @@ void CDlgAttachment::Tell(const QString& text) {
 bool CDlgAttachment::AttachmentsPricedSeparately() {
   LONG priced = 0;
   return m_hit && SUCCEEDED(m_hit->get_m_AttachmentsPricedSeperatly(&priced)) && priced != 0;
+}
+
+bool CDlgAttachment::ConfirmFullFormat(IZavAnhang* attachment) {
+  LONG warn = 0;
+  if (FAILED(attachment->get_m_Warnen(&warn)) || warn == 0 || !IsOptionOn(kOptionAttachmentWarn, true)) return true;
+  CComBSTR text;
+  attachment->get_m_WarnText(&text);
+  const QString question =
+      zui::loadString(kStringWarnOpen).arg(text.m_str ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text.m_str)) : QString());
+  const bool yes = ask ? ask(question) : zui::messageBox(this, question, {}, MB_YESNO | MB_ICONQUESTION) == IDYES;
+  if (yes) attachment->put_m_Warnen(0); // agreed to once for this attachment
+  return yes;
 }
 
 int CDlgAttachment::FindPdfAttachment(int from, int direction) {

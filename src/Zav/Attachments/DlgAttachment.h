@@ -63,6 +63,8 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   std::function<bool(const QString& path)> openWithDesktop;
   // Tells the user something (tests record it).
   std::function<void(const QString& text)> notify;
+  // Asks the user a yes-or-no question: true for yes (tests answer it).
+  std::function<bool(const QString& question)> ask;
   // Reads an option (tests give their own; the program's settings otherwise).
   std::function<DWORD(int id)> option;
   // Replaces the fetch loop (tests give none: the hit's own attachments only).
@@ -88,6 +90,9 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   // The hit's first HTML attachment, shown in the message text pane.
   void OpenHtmlAttachment();
   void Tell(const QString& text);
+  // A full format whose source warns of its download is fetched only once
+  // the user agrees to the warning (asked once per attachment).
+  bool ConfirmFullFormat(IZavAnhang* attachment);
   void Layout();
   // Opens (modes 1, 2) or collapses (0) the pane in its frame set and sizes it.
   void ArrangePane(int mode);

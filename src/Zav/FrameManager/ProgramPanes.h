@@ -57,6 +57,9 @@ class IListPane {
   virtual void SetProfilePresentation(bool on) = 0;
   // The tab shows again: the list tells the search center and the tab header what it holds.
   virtual void RetellSearchCenter() {}
+  // Saves the list's search, with the template it ran with, as a search
+  // template (the save dialog); false when nothing was saved.
+  virtual bool SaveAsSearchTemplate() { return false; }
 };
 
 // The message text (CDlgText, frame 144).

@@ -144,7 +144,7 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   // Shows the list options as the settings hold them now.
   void ApplyListOptions();
   // Saves the pane's search as a template of the user; true when saved.
-  bool SaveAsSearchTemplate();
+  bool SaveAsSearchTemplate() override;
   bool CanMailTreffer();
   void MailTreffer();
   // The running save, print or gathering of the list stops at its next hit.

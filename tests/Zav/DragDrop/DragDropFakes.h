@@ -34,9 +34,9 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
   }
   HRESULT get_m_Preview(LONG* v) override { *v = 1; return S_OK; }
   HRESULT get_m_Vollberechtigung(LONG* v) override { *v = fullRight; return S_OK; }
-  HRESULT get_m_Warnen(LONG* v) override { *v = 0; return S_OK; }
-  HRESULT put_m_Warnen(LONG) override { return S_OK; }
-  HRESULT get_m_WarnText(BSTR* out) override { return Text({}, out); }
+  HRESULT get_m_Warnen(LONG* v) override { *v = warnen; return S_OK; }
+  HRESULT put_m_Warnen(LONG v) override { warnen = v; return S_OK; }
+  HRESULT get_m_WarnText(BSTR* out) override { return Text(warnText, out); }
   HRESULT Save(BSTR format, IStream* stream, UINT* length, UINT* received, LONG* success) override;
   HRESULT GetFormats(BSTR* out) override { return Text(formats, out); }
   HRESULT IsFormatAvailable(BSTR, LONG* v) override { *v = 1; return S_OK; }
@@ -45,6 +45,8 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
   QByteArray content;
   LONG fullRight = 1;
   bool failSave = false;      // the server gives the bytes up half-way
+  LONG warnen = 0;
+  QString warnText;
   std::vector<QString> saved; // the formats asked for
 
  private:

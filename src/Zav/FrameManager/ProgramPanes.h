@@ -276,6 +276,9 @@ class IFieldGroupSearchCenterPane {
   // The tab's first search again: the field pane out of its compact line,
   // a form's list collapsed until the form is searched.
   virtual void ResetRecherche(bool refillNames) = 0;
+  // The session of the tab's search was lost and repaired: the shown search
+  // runs again in the repaired session.
+  virtual void RepeatLostSearch() {}
 };
 
 // The field pane of the field-group tab (CDlgFieldGroups, frame 991).

@@ -150,6 +150,11 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // The sign-in a call begun now belongs to; an object that outlives a
   // sign-out (a result list) compares it with the one it was made in.
   ULONG SessionStamp();
+  // The sign-in the calling thread's call began in (SessionStamp where the
+  // thread has none open): what an object made within the call belongs to,
+  // so that a list a search fills after a sign-out and sign-in under it
+  // still belongs to the session whose server search it shows.
+  ULONG CallSessionStamp();
   // While it lives, the calls the thread makes outside an operation bracket
   // (a COM method's, see ComBoundary) belong to the session current at its start.
   class SessionScope {

@@ -106,12 +106,12 @@ HRESULT CRechercheCore::NrOfSuchvorlagen(LONG* retVal) {
   if (ListsGone()) return E_FAIL;
   // The product's templates load at their first use in the login.
   HRESULT hr = S_OK;
-  if (m_pSuchvorlagen && !m_pSuchvorlagen->loaded) {
+  if (m_pSuchvorlagen && !m_pSuchvorlagen->Loaded()) {
     RpcCallOutcome outcome;
     hr = ReceiveSuchvorlage(false, outcome);
     if (FAILED(hr)) return hr;
   }
-  if (m_pSuchvorlagen) *retVal = static_cast<LONG>(m_pSuchvorlagen->entries.size());
+  if (m_pSuchvorlagen) *retVal = static_cast<LONG>(m_pSuchvorlagen->Size());
   return hr;
 }
 
@@ -119,17 +119,20 @@ HRESULT CRechercheCore::Suchvorlage(LONG index, IZavSuchvorlage** suchvorlage) {
   if (!suchvorlage) return E_POINTER;
   if (ListsGone()) return E_FAIL;
   if (index == -1) {
-    *suchvorlage = m_pSuchvorlagen ? m_pSuchvorlagen->current.get() : nullptr;
-    if (*suchvorlage) (*suchvorlage)->AddRef();
+    *suchvorlage = m_pSuchvorlagen ? m_pSuchvorlagen->Current().Detach() : nullptr;
     return S_OK;
   }
   if (!m_pSuchvorlagen) return E_FAIL;
-  if (!m_pSuchvorlagen->loaded) {
+  if (!m_pSuchvorlagen->Loaded()) {
     RpcCallOutcome outcome;
     const HRESULT hr = ReceiveSuchvorlage(false, outcome);
     if (FAILED(hr)) return hr;
   }
-  return ElementAt(m_pSuchvorlagen->entries, index, suchvorlage);
+  if (index < 0) return E_FAIL;
+  CComPtr<IZavSuchvorlage> entry = m_pSuchvorlagen->At(static_cast<std::size_t>(index));
+  if (!entry) return E_FAIL;
+  *suchvorlage = entry.Detach();
+  return S_OK;
 }
 
 HRESULT CRechercheCore::NrOfSuchergebnisse(LONG* retVal) {

@@ -22,7 +22,7 @@ CSuchvorlagenListe& TemplateState::SuchvorlagenOf(char16_t product) {
 }
 
 void TemplateState::AddSuchvorlage(CSuchvorlageCore& suchvorlage, bool def, char16_t product) {
-  ::AddSuchvorlage(SuchvorlagenOf(product), suchvorlage, def);
+  SuchvorlagenOf(product).Add(suchvorlage, def);
 }
 
 void TemplateState::ClearSuchvorlagen() {

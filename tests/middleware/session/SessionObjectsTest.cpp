@@ -70,7 +70,7 @@ CComPtr<CComObject<Kind>> Template(const char16_t* name, const char16_t* owner) 
 TEST_F(SessionObjectsTest, TemplatesAreKeptInNameOrderAndReplacedByNameAndOwner) {
   auto names = [](const CSuchvorlagenListe& list) {
     std::vector<CString> out;
-    for (const auto& entry : list.entries)
+    for (const auto& entry : list.Entries())
       out.push_back(CoreOf(entry)->GetInfo()->m_Name + u":" + CoreOf(entry)->GetInfo()->m_User);
     return out;
   };
@@ -83,17 +83,17 @@ TEST_F(SessionObjectsTest, TemplatesAreKeptInNameOrderAndReplacedByNameAndOwner)
   connection->AddSuchvorlage(*politik, false, u'A'); // replaces the first
   EXPECT_EQ(names(connection->m_AgenturSuchvorlagen),
             (std::vector<CString>{u"Ausland:4", u"ausland:2", u"Politik:1", u"Wirtschaft:3"}));
-  EXPECT_EQ(connection->m_AgenturSuchvorlagen.entries[2].get(), politik->Self());
-  EXPECT_EQ(connection->m_AgenturSuchvorlagen.current.get(), ausland->Self());
+  EXPECT_EQ(connection->m_AgenturSuchvorlagen.At(2).get(), politik->Self());
+  EXPECT_EQ(connection->m_AgenturSuchvorlagen.Current().get(), ausland->Self());
   connection->AddSuchvorlage(*Template<CSuchvorlageCross>(u"Alle", u"5"), true, u'C');
   connection->AddSuchvorlage(*Template<CSuchvorlageTermin>(u"Termine", u"6"), false, u'T');
-  EXPECT_EQ(connection->m_CrossSuchvorlagen.entries.size(), 1u);
-  EXPECT_EQ(connection->m_TerminSuchvorlagen.entries.size(), 1u);
-  EXPECT_FALSE(connection->m_TerminSuchvorlagen.current);
+  EXPECT_EQ(connection->m_CrossSuchvorlagen.Size(), 1u);
+  EXPECT_EQ(connection->m_TerminSuchvorlagen.Size(), 1u);
+  EXPECT_FALSE(connection->m_TerminSuchvorlagen.Current());
   connection->ResetSession();
-  EXPECT_TRUE(connection->m_AgenturSuchvorlagen.entries.empty());
-  EXPECT_FALSE(connection->m_AgenturSuchvorlagen.current);
-  EXPECT_TRUE(connection->m_CrossSuchvorlagen.entries.empty());
+  EXPECT_EQ(connection->m_AgenturSuchvorlagen.Size(), 0u);
+  EXPECT_FALSE(connection->m_AgenturSuchvorlagen.Current());
+  EXPECT_EQ(connection->m_CrossSuchvorlagen.Size(), 0u);
 }
 
 TEST_F(SessionObjectsTest, NewHitsReachTheSessionsOfTheirSearch) {

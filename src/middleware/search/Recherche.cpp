@@ -33,7 +33,7 @@ void CRechercheCore::Init(const RechercheInit& init) {
   m_Kostenstelle = init.kostenstelle;
   if (init.host) m_pHost = init.host;
   if (init.thema) m_ppThema = init.thema;
-  if (init.favorit) m_ppFavorit = init.favorit;
+  if (init.favorit) m_pFavoriten = init.favorit;
   if (init.watchThis) m_pWatchThis = init.watchThis;
 }
 
@@ -43,7 +43,7 @@ RechercheInit CRechercheCore::SameLists(USHORT rechercheId) const {
   RechercheInit init{m_pRechercheList, m_pQuellen, m_pTimesFrom, m_pTimesTo, m_pSuchvorlagen,
                      rechercheId,      m_Kostenstelle, m_pHost};
   init.thema = m_ppThema;
-  init.favorit = m_ppFavorit;
+  init.favorit = m_pFavoriten;
   init.watchThis = m_pWatchThis;
   return init;
 }

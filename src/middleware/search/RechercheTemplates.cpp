@@ -10,7 +10,7 @@
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
 
-#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -41,8 +41,8 @@ HRESULT CRechercheCore::ReceiveSuchvorlage(bool favourites, RpcCallOutcome& outc
   CSuchvorlagenListe& list = *m_pSuchvorlagen;
   if (list.Loaded()) return S_OK;
   if (!favourites && !list.WantsLoad()) return S_OK;
-  CThema* root = m_ppFavorit ? m_ppFavorit->get() : nullptr;
-  if (favourites && (!root || !root->m_Themen.empty())) return S_OK;
+  const ThemaRef root = favourites ? Favoriten() : ThemaRef();
+  if (favourites && (!root || root->HasThemen())) return S_OK;
   auto load = [&](ITemplateHost& templates, const TemplateSession& session) {
     std::vector<NameRecordCopy> records;
     std::tie(outcome.rc, outcome.status) =
@@ -59,10 +59,16 @@ HRESULT CRechercheCore::ReceiveSuchvorlage(bool favourites, RpcCallOutcome& outc
           return rc;
         });
     if (!templates.CheckError(outcome.rc, outcome.status, 340, None)) return;
-    // The names are made apart from the list and go into it at once (another
-    // thread's load or save that came first keeps the list as it made it);
-    // a load that stops part-way gives it what it made, and leaves it unloaded.
+    // The names (the favourites' topics) are made apart from the list (the
+    // favourites node) and go into it at once: another thread's load or save
+    // that came first keeps it as it made it. A load that stops part-way gives
+    // it what it made, and leaves the list unloaded.
     std::vector<CSuchvorlagenListe::LoadedName> made;
+    std::vector<ThemaRef> topics;
+    const auto handOver = [&](bool complete) {
+      if (favourites) root->TakeThemenIfNone(std::move(topics));
+      else list.Fill(std::move(made), complete);
+    };
     try {
       for (const NameRecordCopy& copy : records) {
         CComPtr<IZavSuchvorlage> entry;
@@ -87,15 +93,13 @@ HRESULT CRechercheCore::ReceiveSuchvorlage(bool favourites, RpcCallOutcome& outc
         }
         topic->m_Product = root->m_Product;
         topic->m_Connection = root->m_Connection;
-        const auto at = std::find_if(root->m_Themen.begin(), root->m_Themen.end(),
-                                     [&](const auto& child) { return child->m_Name.str() > topic->m_Name.str(); });
-        root->m_Themen.insert(at, std::move(topic));
+        topics.push_back(std::move(topic));
       }
     } catch (...) {
-      if (!favourites) list.Fill(std::move(made), false);
+      handOver(false);
       throw;
     }
-    if (!favourites) list.Fill(std::move(made), true);
+    handOver(true);
   };
   return InOperation(load, [&] { m_pHost->Connection().m_Log.Log(u"ReceiveSuchvorlage rpc_exception\n"); });
 }

@@ -71,13 +71,12 @@ CComPtr<CComObject<CDefinitionAlarm>> MakeDefinition(CZavConnection& connection,
                              FALSE);
     throw stop_exception();
   }
-  if (!connection.m_CrossFavoriten && (connection.m_CrossFavoriten = CThema::Make()))
-    connection.m_CrossFavoriten->InitThema(CrossRe, &connection, true);
+  connection.m_CrossFavoriten.Favoriten(CrossRe, &connection);
   CConnectionTemplateHost& templates = connection.m_TemplateHost;
   made->Init(RechercheInit{nullptr, &values.Store().m_AlleQuellen, templates.RelativeTimes(AlarmRe, true),
                            templates.RelativeTimes(AlarmRe, false), &connection.SuchvorlagenOf(u'C'), rechercheId,
                            CString(), &connection.m_SessionHost, std::addressof(values.Store().m_CrossThemen),
-                           std::addressof(connection.m_CrossFavoriten), &connection.m_WatchThis});
+                           &connection.m_CrossFavoriten, &connection.m_WatchThis});
   return made;
 }
 

@@ -3,7 +3,7 @@
 // Its code: SessionLists.cpp (with the poller's notices to the sessions).
 #include "middleware/search/SearchSessionHost.h"
 #include "middleware/search/WatchThis.h"
-#include "middleware/sources/Thema.h"
+#include "middleware/sources/ThemaSlot.h"
 #include "middleware/session/SessionObjects.h"
 #include "platform/com/Com.h"
 
@@ -74,7 +74,7 @@ struct SessionListState {
   // What the sessions of a login share beside the template lists: the
   // favourites nodes of the agency and cross topic trees (made with the first
   // session of their product) and the user's watch items.
-  ThemaRef m_AgenturFavoriten, m_CrossFavoriten;
+  CThemaSlot m_AgenturFavoriten, m_CrossFavoriten;
   CWatchThisListe m_WatchThis;
   // The single usage-data session of each kind, not counted: the session
   // clears its entry when it goes (UsageSessions.cpp).

@@ -176,12 +176,11 @@ HRESULT CZavConnection::CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheA
     const USHORT id = OpenServerSession(*made);
     FireInformation(15, zavnet::LoadResString(492));
     ValueLists().PrepareAgentur(339);
-    if (!m_AgenturFavoriten && (m_AgenturFavoriten = CThema::Make()))
-      m_AgenturFavoriten->InitThema(Agenturen, this, true);
+    m_AgenturFavoriten.Favoriten(Agenturen, this);
     made->Init(RechercheInit{&m_AgenturRecherchen, m_TemplateHost.Quellen(u'A'),
                              m_TemplateHost.RelativeTimes(Agenturen, true),
                              m_TemplateHost.RelativeTimes(Agenturen, false), &SuchvorlagenOf(u'A'), id, cost,
-                             &m_SessionHost, std::addressof(ValueLists().Store().m_AgenturThemen), std::addressof(m_AgenturFavoriten),
+                             &m_SessionHost, std::addressof(ValueLists().Store().m_AgenturThemen), &m_AgenturFavoriten,
                              &m_WatchThis});
     made->SetGruppenNamen(m_SessionHost.MetaressortGruppenName(), m_SessionHost.ServiceMeldungGruppenName());
     HandOutSession(*this, m_AgenturRecherchen, made.get(), rech);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+class CConnection;
 class CZavConnection;
 class CRechercheVDBD;
 class CRechercheVDPEX;
@@ -55,8 +56,9 @@ class CConnectionSessionHost final : public ISearchSessionHost {
 void ReleaseHeldResults(const RechercheList& fieldGroups, const RechercheList& nevo);
 
 struct SessionListState {
-  // What a session's end resets (ResetSession).
-  void Reset();
+  // What a session's end resets (ResetSession); the lists under the
+  // connection's messages lock, which the sessions' joining and leaving take.
+  void Reset(CConnection& connection);
 
   // The sessions of this login by product, in creation order, uncounted: a
   // session stays listed while the program or a result of its search holds

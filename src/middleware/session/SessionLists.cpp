@@ -17,19 +17,31 @@ constexpr DWORD kClusterWaitMs = 30000;
 
 } // namespace
 
-void SessionListState::Reset() {
+void SessionListState::Reset(CConnection& connection) {
+  // Other threads' sessions join and leave the lists meanwhile (a creation,
+  // a release), under the messages lock: the lists are walked and emptied
+  // under it too, and what they held goes after it. A session still held by
+  // the program looks for itself in vain when it goes.
+  std::vector<CComPtr<IZavSessionNode>> groups, storages, ablagen;
+  {
+    const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
+    for (const SessionEntry& entry : m_FieldGroupsRecherchen)
+      if (CComPtr<IZavSessionNode> held = HoldListed(entry)) groups.push_back(std::move(held));
+    for (const SessionEntry& entry : m_NevoRecherchen)
+      if (CComPtr<IZavSessionNode> held = HoldListed(entry)) storages.push_back(std::move(held));
+    m_NevoAblagenGeladen = false;
+    ablagen.swap(m_NevoAblagen);
+    for (auto* list : {&m_AgenturRecherchen, &m_TerminRecherchen, &m_CrossRecherchen, &m_FieldGroupsRecherchen,
+                       &m_AblageRecherchen, &m_NevoRecherchen})
+      list->clear();
+    if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
+  }
   // Field-group and monitoring sessions and the results they hold keep each
-  // other alive: the pairs are parted first, so each goes once nobody else
-  // holds it. The lists are emptied; a session still held by the program
-  // looks for itself in vain when it goes.
-  ReleaseHeldResults(m_FieldGroupsRecherchen, m_NevoRecherchen);
-  m_NevoAblagenGeladen = false;
-  std::vector<CComPtr<IZavSessionNode>> storages;
-  storages.swap(m_NevoAblagen);
-  for (auto* list : {&m_AgenturRecherchen, &m_TerminRecherchen, &m_CrossRecherchen, &m_FieldGroupsRecherchen,
-                     &m_AblageRecherchen, &m_NevoRecherchen})
-    list->clear();
+  // other alive: the pairs are parted, so each goes once nobody else holds it.
+  ReleaseHeldResults(RechercheList(groups.begin(), groups.end()), RechercheList(storages.begin(), storages.end()));
+  groups.clear();
   storages.clear();
+  ablagen.clear();
   m_AgenturFavoriten.Release();
   m_CrossFavoriten.Release();
   m_WatchThis.Clear();

@@ -109,7 +109,7 @@ COvGlobalsClient* CZavConnection::Globals() { return dynamic_cast<COvGlobalsClie
 void CZavConnection::ResetSession() {
   EndSessionEpoch(); // what other threads' calls meet from now on is no session's concern
   // Session objects go first, the user last, as they were taken.
-  SessionListState::Reset();
+  SessionListState::Reset(*this);
   TemplateState::Reset();
   ServiceState::Reset();
   SignInState::Reset();

@@ -1,8 +1,13 @@
 #include "SessionTestSupport.h"
 
+#include "middleware/session/SessionCreation.h"
 #include "middleware/templates/SuchvorlageKinds.h"
 
+#include <atomic>
 #include <functional>
+#include <latch>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -137,6 +142,40 @@ TEST_F(SessionObjectsTest, AListedSessionIsTakenAgainOnlyWhileSomebodyHoldsIt) {
   session->onFinalRelease = [&] { takenOnTheWayOut = HoldListed(list[0]) ? 1 : 0; };
   session.Release();
   EXPECT_EQ(takenOnTheWayOut, 0);
+}
+
+TEST_F(SessionObjectsTest, SessionsJoinAndLeaveTheirListsWhileASignOutEmptiesThem) {
+  // Creations and last releases on the program's threads while another one
+  // signs out: each list is changed whole, and a session that leaves a list
+  // the sign-out emptied finds itself in it no more.
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 300;
+  std::latch start(kThreads + 1);
+  std::atomic<int> running{kThreads};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      RechercheList& list = t % 2 ? connection->m_AgenturRecherchen : connection->m_CrossRecherchen;
+      start.arrive_and_wait();
+      for (int round = 0; round < kRounds; ++round) {
+        auto session = Make<CSession>(t, u"s", false);
+        IZavSessionNode* self = session.get();
+        // As a session leaves its list at its last release.
+        session->onFinalRelease = [&list, self, this] {
+          const bool locked = connection->m_PollEventList.LockMessages(nullptr);
+          std::erase_if(list, [&](const SessionEntry& entry) { return entry.get() == self; });
+          if (locked) connection->m_PollEventList.UnlockMessages(nullptr);
+        };
+        connection->AppendSession(list, session.get());
+        session.Release();
+      }
+      --running;
+    });
+  start.arrive_and_wait();
+  while (running > 0) connection->ResetSession();
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_TRUE(connection->m_AgenturRecherchen.empty());
+  EXPECT_TRUE(connection->m_CrossRecherchen.empty());
 }
 
 TEST_F(SessionObjectsTest, RepairWalksTheListsInTheirOrderAndStopsAtTheFirstFailure) {

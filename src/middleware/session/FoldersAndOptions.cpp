@@ -9,8 +9,7 @@ using zavnet::View;
 
 void FolderOptionState::Reset() {
   m_AblageDayCount = -1;
-  m_AblageNamenListe.clear();
-  m_AblageNamenGeladen = false;
+  m_AblageNamen.Drop();
   // The next user's cost centres and groups come with the next login.
   m_Kostenstellen.clear();
   m_Gruppen.clear();

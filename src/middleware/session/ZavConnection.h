@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class COvLoginClient;
@@ -237,8 +238,9 @@ class CZavConnection : public CConnection,
   // --- folders and options (FoldersAndOptions.cpp) -------------------------------
   HRESULT get_m_AblageDayCount(LONG* pVal) override;
   // ---- Storage folders (StorageFolders.cpp)
-  // Fetches the folder names: S_OK, E_ABORT without a session, E_FAIL when the call could not begin.
-  HRESULT r_GetAblageNamen();
+  // The folder names, fetched when none are cached; none without a session
+  // or when the fetch could not begin or failed in transport.
+  std::optional<std::vector<CString>> AblageNamen();
   // The names are fetched again at their next read.
   void InvalidateAblageNamen();
   // The recherche id of the first session of a product, 0 when there is none.

@@ -148,7 +148,9 @@ RechercheList* CConnectionSessionHost::CrossRecherchen() {
 
 const QuellenVector* CConnectionSessionHost::CrossQuellen(const CString& kostenstelle) {
   const QuellenVector* quellen = &m_Connection.ValueLists().Store().m_AlleQuellen;
-  if (quellen->empty()) {
+  // Read under the lists' lock: a sign-out on another thread may be emptying them.
+  const auto noSources = [](const CValueListStore& store) { return store.m_AlleQuellen.empty(); };
+  if (m_Connection.ValueLists().ReadStore(noSources)) {
     // A cross session loads the cross value lists, and with them the sources.
     CComPtr<IZavRechercheCross> cross;
     m_Connection.CreateRechercheCross(CComBSTR(kostenstelle), &cross);

@@ -192,7 +192,9 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
   HRESULT result = S_OK;
   const HRESULT guarded = zav::com::Guard([&] {
     // The sessions take the merged source list, which a cross session's creation loads.
-    if (m_Connected != 0 && m_ValueLists && m_ValueLists->Store().m_AlleQuellen.empty()) {
+    // (Read under the lists' lock: a sign-out on another thread may be emptying them.)
+    const auto noSources = [](const CValueListStore& store) { return store.m_AlleQuellen.empty(); };
+    if (m_Connected != 0 && m_ValueLists && m_ValueLists->ReadStore(noSources)) {
       IZavRechercheCross* loader = nullptr;
       // Only the lists are wanted: the session goes at once, with its server session
       // (an interface pointer is its IUnknown, whatever the kind's header declares).

@@ -111,7 +111,11 @@ void BM_PdfOpenedToFirstPage(benchmark::State& state) {
     clock.start();
     // Not a fresh open: a fresh one also reports the missing hit list, which is a box.
     pane.Control()->OpenPdf(false, pdf, 0, 0, true, false, QStringLiteral("jahrbuch.pdf"));
-    pane.Control()->PageWindow()->viewport()->repaint();
+    // Read and drawn on the PDF thread: done when the page's drawing is shown.
+    CPDFCtrl* page = pane.Control()->PageWindow();
+    while (page->PageState() != PdfPageState::Shown && page->HoldsDocument())
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    page->viewport()->repaint();
     ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
   }
   Report(state, ms);

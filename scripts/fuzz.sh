@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (tree build/fuzz) and runs each for a
-# bounded time over its committed corpus, as many at once as there are cores
-# (ZAV_FUZZ_JOBS). Every fuzz/fuzz_<name>.cpp is a target
+# bounded time (ZAV_FUZZ_SECONDS, 60 s) over its committed corpus, with leak
+# detection on, as many at once as there are cores (ZAV_FUZZ_JOBS). A unit
+# that runs longer than 30 s counts as a hang. Every fuzz/fuzz_<name>.cpp is a target
 # with its corpus in fuzz/corpus/<name>. New inputs go to a scratch directory,
 # so the committed corpus only changes when someone merges findings into it
 # (fuzz_<name> -merge=1 fuzz/corpus/<name> <findings>).
@@ -9,7 +10,7 @@
 set -euo pipefail
 mode="${1:-all}"
 cd "$(dirname "$0")/.."
-seconds="${ZAV_FUZZ_SECONDS:-40}"
+seconds="${ZAV_FUZZ_SECONDS:-60}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Cache hits across checkouts in different folders (CI clones elsewhere).
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
@@ -28,18 +29,22 @@ if [ ! -f build/fuzz/build.ninja ]; then
 fi
 cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]}"
 [ "$mode" = build ] && exit 0
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+# Leaks count as findings whatever else the caller's options say (the last
+# setting of an option wins).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 # One target per core at a time, each for its full time; the output of each
 # comes in one piece when it has finished.
 parallel="${ZAV_FUZZ_JOBS:-$(nproc)}"
+# A finding's input goes here (named by target), not into the checkout.
+mkdir -p build/fuzz/findings
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 fuzz_one() { # target
   local target=$1 corpus="fuzz/corpus/${1#fuzz_}" scratch
   mkdir -p "$corpus"
   scratch=$(mktemp -d)
-  build/fuzz/fuzz/"$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
-    -print_final_stats=1 "$scratch" "$corpus" > "$logs/$target.log" 2>&1
+  build/fuzz/fuzz/"$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=65536 \
+    -print_final_stats=1 -artifact_prefix=build/fuzz/findings/"$target"- "$scratch" "$corpus" > "$logs/$target.log" 2>&1
   local rc=$?
   rm -rf "$scratch"
   return $rc

@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libprotobuf-dev protobuf-compiler
   libcurl4-openssl-dev libssl-dev openssl
+  # the system's certificate authorities, which verify every TLS server
+  # and which a fresh system without recommended packages lacks
+  ca-certificates
   libmagickcore-6.q16-dev
   zlib1g-dev libsqlite3-dev
   libmicrohttpd-dev nlohmann-json3-dev

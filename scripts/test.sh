@@ -6,9 +6,10 @@ jobs=$(nproc)
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 status=0
-# The fuzzer of the reply decoders first, for a bounded time, where clang is installed.
+# The fuzz targets first (every reader of outside input), each for a bounded
+# time with leak detection on, where clang is installed.
 if command -v clang++ >/dev/null 2>&1 && [ "${ZAV_SKIP_FUZZ:-0}" != 1 ]; then
-  echo "== fuzzing (${ZAV_FUZZ_SECONDS:-40} s per target)"
+  echo "== fuzzing (${ZAV_FUZZ_SECONDS:-60} s per target, leaks detected)"
   bash scripts/fuzz.sh run || status=1
 fi
 for tree in build/asan build/release; do

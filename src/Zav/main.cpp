@@ -40,7 +40,7 @@ bool g_quitRequested = false; // set on the UI thread only
 
 void OnTerminate(int) {
   const char byte = 1;
-  (void)::write(g_signalPipe[1], &byte, 1);
+  (void)::send(g_signalPipe[1], &byte, 1, MSG_NOSIGNAL);
 }
 
 // A quit request by signal, handled in the event loop like any other.
@@ -79,6 +79,11 @@ std::optional<std::string> ReadInputLine() {
 } // namespace
 
 int main(int argc, char** argv) {
+  // A write to a peer that has hung up fails instead of ending the program.
+  // The program's own socket writes ask for that already (MSG_NOSIGNAL, and
+  // libcurl's); this covers any library that does not. Programs it starts
+  // get the default back.
+  signal(SIGPIPE, SIG_IGN);
   ArmCrashHandler("Uvo-Zavdesk 6.8.2.24");
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

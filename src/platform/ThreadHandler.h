@@ -8,6 +8,11 @@
 // thread still runs (a wait that timed out, RemoveAll) never frees what the
 // thread reads; the block goes with the last of the two. An exception leaving
 // a thread procedure ends that thread only.
+//
+// Work nobody waits for by itself starts released (AddReleasedThread): its
+// thread is never joined, frees its stack when it ends, and the table drops
+// its ended entry itself, so a program that starts such work again and again
+// (each message shown) keeps no thread behind for each.
 #include "platform/Semaphore.h"
 #include "platform/ThreadArguments.h"
 #include "platform/WorkerThread.h"
@@ -61,36 +66,16 @@ class CThreadHandler {
   // and registers it under key; the thread id, 0 when it could not start.
   template <class... Values>
   DWORD AddThread(ThreadProcedure procedure, bool handMutex, Key key, const Values&... values) {
-    const ThreadArgument arguments[] = {ArgumentOf(values)..., ThreadArgument{0, nullptr}};
-    ThreadBlock block = PackThreadArguments(handMutex ? reinterpret_cast<std::uintptr_t>(m_pMutex) : 0,
-                                            reinterpret_cast<std::uintptr_t>(m_pLog),
-                                            std::span(arguments, sizeof...(Values)));
-    if (!block) return 0;
-    // Registered before it can look itself up: the table stays locked until
-    // the new thread's entry is in.
-    Trace(u"RACE_DEBUG: CThreadHandler::AddThread lock");
-    m_lock.Lock();
-    std::shared_ptr<unsigned char> shared(block.release(), FreeThreadBlock{});
-    std::unique_ptr<zav::WorkerThread> thread = zav::WorkerThread::Start(
-        [procedure, shared] {
-          try {
-            procedure(shared.get());
-          } catch (...) {
-            // The procedure's own handlers report its failures; nothing may end the process here.
-          }
-        },
-        [signal = m_ended] { signal->Notify(); });
-    if (!thread) {
-      m_lock.Unlock();
-      return 0;
-    }
-    const DWORD id = thread->Id();
-    m_handles.push_back(std::move(thread));
-    m_keys.push_back(key);
-    m_blocks.push_back(std::move(shared));
-    Trace(u"RACE_DEBUG: CThreadHandler::AddThread unlock");
-    m_lock.Unlock();
-    return id;
+    return Start(false, procedure, handMutex, key, values...);
+  }
+
+  // As AddThread, for work nobody waits for by itself (it reports by a posted
+  // message): the thread is let go at once, so it frees its stack when it
+  // ends, and its entry leaves the table with the next start or count after
+  // that. WaitForAll and the other waits still see it while it runs.
+  template <class... Values>
+  DWORD AddReleasedThread(ThreadProcedure procedure, bool handMutex, Key key, const Values&... values) {
+    return Start(true, procedure, handMutex, key, values...);
   }
 
   // Call with the table lock held; releases it. Closes the entry's handle
@@ -107,6 +92,7 @@ class CThreadHandler {
     const Key key = m_keys[index];
     m_handles.erase(m_handles.begin() + index);
     m_keys.erase(m_keys.begin() + index);
+    m_released.erase(m_released.begin() + index);
     // The thread holds its block as long as it runs; freeing means letting go of ours.
     (void)freeBlock;
     m_blocks.erase(m_blocks.begin() + index);
@@ -150,12 +136,13 @@ class CThreadHandler {
       m_lock.Unlock();
       return;
     }
-    zav::WorkerThread& thread = *m_handles[index];
+    // Our share keeps the handle while unlocked, also when the entry goes meanwhile.
+    const std::shared_ptr<zav::WorkerThread> thread = m_handles[index];
     m_lock.Unlock();
-    while (!thread.Wait(kSliceMs)) nudge();
+    while (!thread->Wait(kSliceMs)) nudge();
     m_lock.Lock();
     for (std::size_t i = 0; i < m_handles.size(); ++i) {
-      if (m_handles[i].get() == &thread) {
+      if (m_handles[i] == thread) {
         RemoveElement(static_cast<std::ptrdiff_t>(i), true);
         return;
       }
@@ -174,9 +161,10 @@ class CThreadHandler {
     return registered;
   }
 
-  // Registered threads (taken under the table lock).
+  // Registered threads (taken under the table lock); a released one only while it runs.
   std::size_t GetCount() {
     m_lock.Lock();
+    DropEndedReleased();
     const std::size_t count = m_handles.size();
     m_lock.Unlock();
     return count;
@@ -266,6 +254,48 @@ class CThreadHandler {
   }
 
  private:
+  template <class... Values>
+  DWORD Start(bool released, ThreadProcedure procedure, bool handMutex, Key key, const Values&... values) {
+    const ThreadArgument arguments[] = {ArgumentOf(values)..., ThreadArgument{0, nullptr}};
+    ThreadBlock block = PackThreadArguments(handMutex ? reinterpret_cast<std::uintptr_t>(m_pMutex) : 0,
+                                            reinterpret_cast<std::uintptr_t>(m_pLog),
+                                            std::span(arguments, sizeof...(Values)));
+    if (!block) return 0;
+    // Registered before it can look itself up: the table stays locked until
+    // the new thread's entry is in.
+    Trace(u"RACE_DEBUG: CThreadHandler::AddThread lock");
+    m_lock.Lock();
+    DropEndedReleased(); // so released entries never pile up
+    std::shared_ptr<unsigned char> shared(block.release(), FreeThreadBlock{});
+    std::shared_ptr<zav::WorkerThread> thread = zav::WorkerThread::Start(
+        [procedure, shared] {
+          try {
+            procedure(shared.get());
+          } catch (...) {
+            // The procedure's own handlers report its failures; nothing may end the process here.
+          }
+        },
+        [signal = m_ended] { signal->Notify(); });
+    if (!thread) {
+      m_lock.Unlock();
+      return 0;
+    }
+    if (released) thread->Release();
+    const DWORD id = thread->Id();
+    m_handles.push_back(std::move(thread));
+    m_keys.push_back(key);
+    m_blocks.push_back(std::move(shared));
+    m_released.push_back(released);
+    Trace(u"RACE_DEBUG: CThreadHandler::AddThread unlock");
+    m_lock.Unlock();
+    return id;
+  }
+
+  // Drops the released entries whose threads have ended; with the table lock held.
+  void DropEndedReleased() {
+    EraseEntries([&](std::size_t i) { return m_released[i] && m_handles[i]->Wait(0); });
+  }
+
   // Drops the entries the test picks (by index); with the table lock held.
   template <class Picks>
   void EraseEntries(Picks&& picks) {
@@ -277,6 +307,7 @@ class CThreadHandler {
       m_handles.erase(m_handles.begin() + static_cast<std::ptrdiff_t>(i));
       m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(i));
       m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i));
+      m_released.erase(m_released.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
 
@@ -291,9 +322,10 @@ class CThreadHandler {
     if (m_pLog) m_pLog->LockLog(line);
   }
 
-  std::vector<std::unique_ptr<zav::WorkerThread>> m_handles;
+  std::vector<std::shared_ptr<zav::WorkerThread>> m_handles;
   std::vector<Key> m_keys;
   std::vector<std::shared_ptr<unsigned char>> m_blocks;
+  std::vector<bool> m_released; // let go at its start: nobody joins it
   std::shared_ptr<CThreadEndSignal> m_ended = std::make_shared<CThreadEndSignal>();
   CSemaphore m_lock{1, 1};
   Logger* m_pLog;

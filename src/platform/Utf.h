@@ -22,4 +22,11 @@ void AppendAsCp1252(std::string& out, std::u16string_view text);
 // Reads text bytes of a file: UTF-8 (BOM skipped) when valid, else cp1252.
 std::u16string DecodeTextFile(std::string_view bytes);
 
+// The characters that embed, override or isolate a writing direction, or mark
+// one: U+202A-U+202E, U+2066-U+2069, U+200E, U+200F and U+061C. Shown as they
+// come, they make a text read as another ("txt.exe" for "exe.txt").
+constexpr bool IsBidiControl(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
+}
+
 } // namespace zav

@@ -112,6 +112,10 @@ WorkerThread::~WorkerThread() {
   else m_thread.detach();
 }
 
+void WorkerThread::Release() {
+  if (m_thread.joinable()) m_thread.detach();
+}
+
 DWORD WorkerThread::Id() const {
   std::lock_guard guard(m_state->mutex);
   return m_state->id;

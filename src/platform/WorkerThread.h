@@ -27,6 +27,9 @@ class WorkerThread {
   static std::unique_ptr<WorkerThread> Start(std::function<void()> body, std::function<void()> ended = {});
   // Closing the handle: an ended thread is joined, one still running goes on alone.
   ~WorkerThread();
+  // Lets go of the thread for good: nobody joins it, and it frees its stack
+  // itself when it ends. Id and Wait still answer.
+  void Release();
   WorkerThread(const WorkerThread&) = delete;
   WorkerThread& operator=(const WorkerThread&) = delete;
 

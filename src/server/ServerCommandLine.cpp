@@ -51,7 +51,8 @@ the login names in its binding. Ctrl-C stops the server.
 Store and users (files in ~/.local/share/zavserver unless given):
   --store PATH               SQLite store file (default zavserver.db there)
   --generate N               fill an empty store with N generated demo messages
-                             and the demo stories of the message display
+                             of the 30 days up to now and the demo stories of
+                             the message display
   --import FILE              load messages from a .json or plain text file
   --feed N/MIN               add N messages every MIN minutes while running
                              (generated ones, or those of --feed-from)

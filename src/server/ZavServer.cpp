@@ -4,6 +4,8 @@
 #include "platform/KnownFolders.h"
 #include "server/auth/PasswordHash.h"
 #include "server/monitoring/StationService.h"
+#include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/WireBuilder.h"
 #include "server/store/CorpusGenerator.h"
 #include "server/store/DemoStories.h"
 #include "server/store/DemoTemplates.h"
@@ -96,6 +98,11 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_core = std::make_unique<CServerCore>(*m_store, *m_catalogue, CUserDirectory{}, settings, m_log, options.sessions,
                                          options.security);
   const bool newUsers = OpenUsers(options);
+  // The demo user's first sign-in goes straight through, without a question for its address.
+  if (newUsers && StoredEmail(*m_core, options.demoUser) == kNoEmail) {
+    StoreEmail(*m_core, options.demoUser, kDemoEmailAddress);
+    m_log.Write("the demo user \"" + options.demoUser + "\" has the e-mail address " + kDemoEmailAddress);
+  }
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
   m_templates = std::make_unique<CTemplateStore>(options.storePath);
   m_core->AttachTemplates(m_templates.get());
@@ -152,10 +159,16 @@ void CZavServer::OpenStore(const ServerOptions& options) {
     m_log.Write("--generate " + std::to_string(options.generate) + " is ignored: the store " + path +
                 " already holds " + std::to_string(held) + " messages");
   } else if (options.generate > 0) {
+    // A new store begins with today's news, whenever it is made.
+    const std::int64_t madeAt =
+        options.generatedAt > 0 ? options.generatedAt : static_cast<std::int64_t>(std::time(nullptr));
     CorpusOptions corpus;
     corpus.count = options.generate;
+    corpus = DatedBefore(madeAt, corpus);
     m_store->Load([&](const CNewsStore::DocumentSink& sink) { GenerateCorpus(corpus, 10000, sink); });
-    m_log.Write("generated " + std::to_string(options.generate) + " demo messages");
+    const std::int64_t newest = GenerateMessage(corpus, corpus.count - 1).timestamp;
+    m_log.Write("generated " + std::to_string(options.generate) + " demo messages of " + std::to_string(corpus.days) +
+                " days, the newest of " + UtcText(newest, "%Y-%m-%d %H:%M") + " UTC");
     // The external search of a demo server finds something in each provider.
     for (const auto& provider : options.protocol.externProviders) {
       std::vector<NewsDocument> messages = GenerateProviderMessages(corpus, provider.first, kProviderMessages);
@@ -164,7 +177,7 @@ void CZavServer::OpenStore(const ServerOptions& options) {
                   provider.first);
     }
     if (options.demoStories) {
-      AddDemoStories(*m_store, static_cast<std::int64_t>(std::time(nullptr)));
+      AddDemoStories(*m_store, madeAt);
       m_log.Write("added the demo stories of the message display");
     }
   }

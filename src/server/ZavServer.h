@@ -55,6 +55,9 @@ struct ServerOptions {
   ProtocolSettings protocol;
   std::int64_t generate = 0; // fill an empty store with this many generated messages
   bool demoStories = false;  // a generated store also gets the demo stories of the message display
+  // The moment the generated messages lead up to (seconds since 1970): the
+  // newest just before it, the oldest 30 days earlier. 0: when the store is made.
+  std::int64_t generatedAt = 0;
   std::vector<std::string> imports;
   FeedOptions feed; // messages added while the server runs
   std::string demoUser = "demo";

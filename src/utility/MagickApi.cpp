@@ -17,6 +17,7 @@ const Api* Library() {
                           library.Bind(found.AcquireExceptionInfo, "AcquireExceptionInfo") &&
                           library.Bind(found.DestroyExceptionInfo, "DestroyExceptionInfo") &&
                           library.Bind(found.SetImageInfoProgressMonitor, "SetImageInfoProgressMonitor") &&
+                          library.Bind(found.SetImageOption, "SetImageOption") &&
                           library.Bind(found.BlobToImage, "BlobToImage") &&
                           library.Bind(found.DestroyImageList, "DestroyImageList") &&
                           library.Bind(found.TransformImageColorspace, "TransformImageColorspace") &&

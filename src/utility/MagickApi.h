@@ -13,6 +13,7 @@ struct Api {
   decltype(&::AcquireExceptionInfo) AcquireExceptionInfo;
   decltype(&::DestroyExceptionInfo) DestroyExceptionInfo;
   decltype(&::SetImageInfoProgressMonitor) SetImageInfoProgressMonitor;
+  decltype(&::SetImageOption) SetImageOption;
   decltype(&::BlobToImage) BlobToImage;
   decltype(&::DestroyImageList) DestroyImageList;
   decltype(&::TransformImageColorspace) TransformImageColorspace;

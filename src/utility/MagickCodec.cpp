@@ -67,6 +67,11 @@ ImageInfoPtr ForcedDecoder(const char* magick, Clock::time_point* deadline) {
   info->scene = 0;
   info->number_scenes = 1;
   Library()->SetImageInfoProgressMonitor(info.get(), &WithinDeadline, deadline);
+  // The BMP reader refuses a header whose file size differs from the bytes
+  // given, and loses its copy of the image info each time; many writers put
+  // a wrong size there. Without the check the pixels are still read within
+  // the bytes, and a short picture is refused as truncated.
+  if (!Library()->SetImageOption(info.get(), "bmp:ignore-filesize", "true")) return nullptr;
   return info;
 }
 

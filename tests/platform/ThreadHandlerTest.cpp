@@ -1,4 +1,5 @@
-// The thread registry's waits and removals, and who owns a start block.
+// The thread registry's waits and removals, who owns a start block, and
+// released threads, which leave nothing behind once they have ended.
 #include "platform/Sync.h"
 #include "platform/ThreadHandler.h"
 #include "../support/ThreadCount.h"
@@ -6,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -28,9 +31,25 @@ DWORD AddValueLater(void* block) {
 }
 
 DWORD Quick(void*) { return 0; }
+DWORD CountOne(void*) {
+  ++g_sum;
+  return 0;
+}
 DWORD Throws(void*) { throw std::runtime_error("worker failed"); }
 
+using zavtest::MappingCount;
 using zavtest::ThreadCount;
+
+// Waits until done answers true (a slow machine only waits longer); its last answer.
+template <class Done>
+bool Eventually(Done&& done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return done();
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 class ThreadTableTest : public ::testing::Test {
  protected:
@@ -104,6 +123,53 @@ TEST_F(ThreadTableTest, RemoveFinishedKeepsTheRunningThreadsAndOtherKeys) {
   g_release.SetEvent();
   EXPECT_TRUE(table.WaitForAll());
   EXPECT_EQ(g_sum, 1);
+}
+
+TEST_F(ThreadTableTest, ReleasedThreadsThatEndedLeaveNeitherEntryNorStack) {
+  // The first threads fill the C library's cache of stacks.
+  for (int i = 0; i < 8; ++i) ASSERT_NE(table.AddReleasedThread(CountOne, false, 5), 0u);
+  ASSERT_TRUE(Eventually([&] { return g_sum == 8 && table.GetCount() == 0; }));
+  const std::size_t threads = ThreadCount(), mappings = MappingCount();
+  constexpr int kRuns = 300;
+  for (int i = 0; i < kRuns; ++i) ASSERT_NE(table.AddReleasedThread(CountOne, false, i % 2 ? 5 : 6), 0u);
+  EXPECT_TRUE(Eventually([&] { return g_sum == 8 + kRuns && table.GetCount() == 0; })) << table.GetSize();
+  EXPECT_TRUE(Eventually([&] { return ThreadCount() <= threads; }));
+  // A thread nobody joined would keep its stack mapped: one mapping or two for each.
+  EXPECT_LT(MappingCount(), mappings + 32);
+}
+
+TEST_F(ThreadTableTest, AReleasedThreadCountsAndIsWaitedForWhileItRuns) {
+  const int value = 3;
+  ASSERT_NE(table.AddReleasedThread(AddValueLater, false, 5, value), 0u);
+  EXPECT_EQ(table.GetCount(), 1u);
+  EXPECT_TRUE(table.IsKeyRunning(5));
+  std::thread go([] { g_release.SetEvent(); }); // while the table waits
+  EXPECT_TRUE(table.WaitForAll());
+  go.join();
+  EXPECT_EQ(g_sum, 3) << "it read its block before the wait ended";
+  EXPECT_EQ(table.GetCount(), 0u);
+}
+
+// A wait for a thread to end that outlasts its entry: dropped by RemoveAll,
+// or (released) by the table once it ended.
+TEST_F(ThreadTableTest, WaitingForAThreadToEndOutlastsItsEntry) {
+  const int value = 1;
+  for (const bool released : {false, true}) {
+    g_release.ResetEvent();
+    g_sum = 0;
+    ASSERT_NE(released ? table.AddReleasedThread(AddValueLater, false, 5, value)
+                       : table.AddThread(AddValueLater, false, 5, value),
+              0u);
+    table.WaitForOneToEnd(5, [&] {
+      if (!released) table.RemoveAll(5);
+      g_release.SetEvent();
+      if (released) {
+        EXPECT_TRUE(Eventually([&] { return table.GetCount() == 0; }));
+      }
+    });
+    EXPECT_EQ(g_sum, 1) << released;
+    EXPECT_EQ(table.GetCount(), 0u) << released;
+  }
 }
 
 TEST_F(ThreadTableTest, AFailingProcedureEndsOnlyItsThread) {

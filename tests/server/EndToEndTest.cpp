@@ -16,7 +16,7 @@ std::vector<std::int64_t> ExpectedNumbers(const std::string& word) {
   std::vector<std::int64_t> numbers;
   CorpusOptions corpus;
   corpus.count = kCorpusSize;
-  for (std::int64_t i = kCorpusSize - 1; i >= 0; --i) {
+  for (std::int64_t i = 0; i < kCorpusSize; ++i) { // oldest first, as the hits are counted
     const NewsDocument d = GenerateMessage(corpus, i);
     if (d.text.find(word) != std::string::npos) numbers.push_back(d.number);
   }
@@ -96,7 +96,7 @@ TEST_P(EndToEndTest, LoginValueListsSearchPagingMessagePictureLogout) {
   EXPECT_NE(alarmId, 0);
   EXPECT_EQ(alarmInterval, 60);
 
-  // Search, newest first, and page through the hits.
+  // Search by time and page through the hits.
   const auto expected = ExpectedNumbers("number");
   ASSERT_GT(expected.size(), 40u);
   const SearchResult found = Search(c, "number");

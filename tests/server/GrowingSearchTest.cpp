@@ -101,11 +101,12 @@ TEST(GrowingSearchTest, FedMessagesJoinARunningSearchAtItsEndThroughPolling) {
   ASSERT_EQ(server.Server().Feed().AddNow(3), 3);
   EXPECT_EQ(Poll(c), (std::vector<Polled>{{running.searchId, DWORD(kMessages), DWORD(kMessages + 2)}}));
   EXPECT_TRUE(Poll(c).empty()) << "reported once";
-  // The fed messages are the search's last hits, oldest first; its own hits stay where they were.
+  // The fed messages follow the search's newest hit, oldest first; its own hits stay where they were.
   EXPECT_EQ(Keys(c, running.searchId, kMessages, kMessages + 10),
             (std::vector<std::string>{std::to_string(kMessages + 1), std::to_string(kMessages + 2),
                                       std::to_string(kMessages + 3)}));
-  EXPECT_EQ(Keys(c, running.searchId, 0, 0), std::vector<std::string>{std::to_string(kMessages)});
+  EXPECT_EQ(Keys(c, running.searchId, kMessages - 1, kMessages - 1), std::vector<std::string>{std::to_string(kMessages)});
+  EXPECT_EQ(Keys(c, running.searchId, 0, 0), std::vector<std::string>{"1"});
   EXPECT_EQ(Keys(c, running.searchId, 1200, 1234), before);
   ASSERT_EQ(server.Server().Feed().AddNow(2), 2);
   EXPECT_EQ(Poll(c), (std::vector<Polled>{{running.searchId, DWORD(kMessages + 3), DWORD(kMessages + 4)}}));

@@ -1,6 +1,9 @@
 // The limits of the network-facing listener, seen from raw sockets.
 #include "server/http/HttpListener.h"
 
+#include "middleware/rpc/transport/HttpTransport.h"
+#include "utility/MemPool.h"
+
 #include "RawHttpClient.h"
 #include "support/SelfSignedCertificate.h"
 
@@ -102,6 +105,78 @@ TEST(HttpLimitsTest, AmbiguousFramingIsRefusedAtOnce) {
   chunked.Send("POST /x HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\nfffffffffffffff\r\nabc");
   EXPECT_EQ(chunked.StatusLine().substr(0, 12), "HTTP/1.1 411");
   EXPECT_EQ(echo.handled, 1);
+}
+
+// Heads a proxy in front may read otherwise than the server are refused with a
+// short text and never reach the handler; the tolerable variants still pass.
+TEST(HttpLimitsTest, HeadLinesOfDoubtfulFormAreRefused) {
+  HttpLimits limits;
+  limits.threads = 1;
+  EchoListener echo(limits);
+  using namespace std::string_literals;
+  const struct {
+    std::string head;
+    const char* answer; // status line and the start of its text
+    std::string tail = "Content-Length: 2\r\n\r\nhi";
+  } cases[] = {
+      {"POST /x HTTP/1.1\r\nHost: a\r\nX-Note: ab\0cd\r\n"s, "HTTP/1.1 400|a NUL in the request head"},
+      {"POST /x HTTP/1.1\r\nHost: a\r\nX-Note: \0\r\n"s, "HTTP/1.1 400|a NUL in the request head"},
+      {"POST /x HTTP/1.1\r\nHost: a\0b\r\n"s, "HTTP/1.1 400|a NUL in the request head"},
+      // A NUL in the target would cut the path the handler sees (found by fuzz_http_head).
+      {"POST /x\0/y HTTP/1.1\r\nHost: a\r\n"s, "HTTP/1.1 400|a NUL or stray blanks in the request line"},
+      {"POST  /x HTTP/1.1\r\nHost: a\r\n", "HTTP/1.1 400|a NUL or stray blanks in the request line"},
+      // CR NUL LF reads as a line end to the library, a CR alone as part of the value.
+      {"POST /x HTTP/1.1\r\nHost: a\r\nX-Note: b\r\0\n"s, "HTTP/1.1 400|a CR without LF in the request head"},
+      {"POST /x HTTP/1.1\r\nHost: a\rX-Note: b\r\n", "HTTP/1.1 400|a CR without LF in the request head"},
+      {"POST /x\r HTTP/1.1\r\nHost: a\r\n", "HTTP/1.1 400|a CR without LF in the request head"},
+      {"POST /x HTTP/1.1\r\nHost: a\r\nX-Note: ab\r\n cd\r\n", "HTTP/1.1 400|folded header lines"},
+      {"POST /x HTTP/1.1\r\nHost: a\r\nX-Note: ab\r\n\tcd\r\n", "HTTP/1.1 400|folded header lines"},
+      {"POST /x HTTP/1.1\r\nX-Note: ab\r\n", "HTTP/1.1 400|an HTTP/1.1 request needs a Host header"},
+      {"POST /x HTTP/1.1\r\nHost: a\r\nHost: b\r\n", "HTTP/1.1 400|more than one Host header"},
+      {"POST /x HTTP/1.1\nHost: a\n", "HTTP/1.1 400|a line of the request head ends in LF without CR"},
+      {"POST /x HTTP/1.1\r\nHost: a\nX-Note: b\r\n", "HTTP/1.1 400|a line of the request head ends in LF without CR"},
+      {"POST /x HTTP/1.1\nHost: a\r\n", "HTTP/1.1 400|a line of the request head ends in LF without CR"},
+      {"POST /x HTTP/1.1\r\nHost: a\r\nX-Note: b\n", "HTTP/1.1 400|a line of the request head ends in LF without CR"},
+      {"POST /x HTTP/1.1\r\nHost: a\r\n", "HTTP/1.1 400|a line of the request head ends in LF without CR",
+       "Content-Length: 2\r\n\nhi"},
+      // Still taken: HTTP/1.0 without Host, no blank or several blanks and tabs
+      // after the colon, an empty value, blanks at the value's end.
+      {"POST /x HTTP/1.0\r\n", "HTTP/1.1 200|echo:hi"},
+      {"POST /x HTTP/1.1\r\nHost:a\r\nX-Note: \t b\r\nX-Empty:\r\nX-Blank: c  \r\n", "HTTP/1.1 200|echo:hi"},
+      {"POST /a%20b?x=1&y HTTP/1.1\r\nHost: a\r\n", "HTTP/1.1 200|echo:hi"}, // a target the library decodes in place
+  };
+  for (const auto& c : cases) {
+    CRawHttpClient client(echo.listener.Port());
+    client.Send(c.head + c.tail);
+    const std::string expected = c.answer;
+    const std::size_t bar = expected.find('|');
+    EXPECT_EQ(client.StatusLine().substr(0, bar), expected.substr(0, bar)) << c.head;
+    EXPECT_EQ(client.Body().substr(0, expected.size() - bar - 1), expected.substr(bar + 1)) << c.head;
+  }
+  EXPECT_EQ(echo.handled, 3);
+}
+
+// The program's own requests (libcurl, through the middleware's transport) pass the head's checks.
+TEST(HttpLimitsTest, TheClientsOwnRequestsPassTheHeadChecks) {
+  EchoListener echo(HttpLimits{});
+  CMemPool pool;
+  pool.Create(4096);
+  CHttpTransport transport;
+  HttpParams params;
+  params.host = u"127.0.0.1";
+  params.port = echo.listener.Port();
+  params.path = u"/zav";
+  ASSERT_EQ(transport.Open(&pool, params), 0);
+  BYTE bytes[] = {'p', 'i', 'n', 'g'};
+  RpcSegment segment{nullptr, bytes, sizeof bytes};
+  RpcProgress progress;
+  for (int i = 0; i < 2; ++i) { // the second on the kept connection
+    BYTE* body = nullptr;
+    DWORD length = 0;
+    ASSERT_EQ(transport.Post(progress, &segment, sizeof bytes, &body, &length), 0) << i;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(body), length), "echo:ping");
+  }
+  EXPECT_EQ(echo.handled, 2);
 }
 
 // A request must arrive within the deadline however it trickles in; the time

@@ -58,6 +58,9 @@ class CRawHttpClient {
     }
   }
 
+  // The body of the answer whose status line was read last.
+  const std::string& Body() const { return m_body; }
+
   // Whether the server closes the connection (without sending more) within the wait.
   bool ClosedWithin(std::chrono::milliseconds wait) {
     const auto end = std::chrono::steady_clock::now() + wait;
@@ -93,6 +96,7 @@ class CRawHttpClient {
     if (field != std::string::npos && field < headEnd) length = std::stoul(m_buffer.substr(field + 16));
     while (m_buffer.size() < headEnd + 4 + length)
       if (!Receive(end)) return;
+    m_body = m_buffer.substr(headEnd + 4, length);
     m_buffer.erase(0, headEnd + 4 + length);
   }
 
@@ -100,6 +104,7 @@ class CRawHttpClient {
   bool m_connected = false;
   bool m_timedOut = false;
   std::string m_buffer;
+  std::string m_body;
 };
 
 } // namespace zavtest

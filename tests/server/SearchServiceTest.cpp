@@ -56,13 +56,13 @@ TEST(SearchServiceTest, HitsBeyondTheKeptBlockComeInTheSameOrder) {
     ASSERT_EQ(c.reche.r_GetTreffer(c.session, all.searchId, first, first + 34, 1, 0, u"", u"", 0, 1, &hits, &status), 0);
     DWORD index = first;
     for (auto* h = hits; h; h = h->pNext, ++index)
-      EXPECT_EQ(Field(h, "MELDUNGSKEY"), std::to_string(kMessages - index)) << index; // newest first
+      EXPECT_EQ(Field(h, "MELDUNGSKEY"), std::to_string(index + 1)) << index; // oldest first
     EXPECT_EQ(index, std::min<DWORD>(first + 35, kMessages));
   }
   char16_t *text = nullptr, *meta = nullptr;
   ASSERT_EQ(c.reche.r_GetMeldung(c.session, all.searchId, 2000, nullptr, u"", u"VOLLFORMAT", 0, 1, &text, &meta, &status),
             0);
-  EXPECT_NE(Utf8(text).find(" " + std::to_string(kMessages - 2000) + "."), std::string::npos) << Utf8(text);
+  EXPECT_NE(Utf8(text).find(" " + std::to_string(2000 + 1) + "."), std::string::npos) << Utf8(text);
   ASSERT_EQ(c.reche.r_GetMeldung(c.session, all.searchId, kMessages, nullptr, u"", u"VOLLFORMAT", 0, 1, &text, &meta,
                                  &status),
             0);
@@ -75,6 +75,7 @@ std::vector<std::string> ExpectedFields(const NewsDocument& d, bool withAttachme
   std::vector<std::string> fields = {"QUELLE=" + d.source,
                                      "RESSORT=" + d.section,
                                      "MELDUNGSKEY=" + number,
+                                     "MELDUNGSNR=" + number,
                                      "UNIKEY=" + d.source + "-" + number,
                                      "DATUM=" + UtcText(d.timestamp, "%Y%m%d%H%M%S"),
                                      "TSTAMP=" + std::to_string(d.timestamp),

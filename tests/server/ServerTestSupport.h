@@ -30,6 +30,14 @@ inline std::string DayFromToday(int days) {
   return zav::server::UtcText(std::time(nullptr) + days * 86400, "%Y%m%d");
 }
 
+// The day (YYYYMMDD, UTC) of the source's first message in the store, where
+// numbers rise with time; empty when it has none.
+inline std::string FirstDayOf(zav::server::CNewsStore& store, const std::string& source) {
+  for (std::int64_t number = 1; number <= store.Count(); ++number)
+    if (const auto d = store.Get(number); d && d->source == source) return zav::server::UtcText(d->timestamp, "%Y%m%d");
+  return {};
+}
+
 class CTestServer {
  public:
   explicit CTestServer(bool tls = false, const std::function<void(zav::server::ServerOptions&)>& adjust = {}) {

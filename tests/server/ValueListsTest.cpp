@@ -128,7 +128,7 @@ TEST_F(ValueListsTest, CompaniesEventCalendarsAvailabilityAndRelativeTimes) {
   ASSERT_EQ(client.globals.r_GetVerfuegbarkeit(u"RAROVOVED", u"KEY", u"WIN", u"de", &availability, &status), 0);
   std::map<std::string, std::string> from;
   for (auto* n = availability; n; n = n->pNext) from[Utf8(n->Text1)] = Utf8(n->Text2);
-  EXPECT_EQ(from["DPA"], "20260101");  // the first message of the corpus
+  EXPECT_EQ(from["DPA"], FirstDayOf(server.Core().Store(), "DPA")); // the day of its first message
   EXPECT_EQ(from["FTB"], "0");         // no messages: open
   EXPECT_EQ(from.size(), 11u);
 

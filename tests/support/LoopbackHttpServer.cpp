@@ -1,5 +1,6 @@
 #include "support/LoopbackHttpServer.h"
 
+#include "support/NoSignalSocket.h"
 #include "support/SelfSignedCertificate.h"
 
 #include <arpa/inet.h>
@@ -15,7 +16,6 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
-#include <csignal>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -55,8 +55,7 @@ class Connection {
   Connection(int fd, SSL_CTX* tls, int stopFd) : m_fd(fd), m_stopFd(stopFd) {
     if (tls) {
       m_ssl = SSL_new(tls);
-      SSL_set_fd(m_ssl, fd);
-      if (SSL_accept(m_ssl) != 1) m_broken = true;
+      if (!m_ssl || !SetNoSignalFd(m_ssl, fd) || SSL_accept(m_ssl) != 1) m_broken = true;
     }
   }
   ~Connection() {
@@ -343,11 +342,7 @@ class LoopbackHttpServer::Impl {
 };
 
 LoopbackHttpServer::LoopbackHttpServer(HttpHandler handler, const SelfSignedCertificate* tls)
-    : m_impl(std::make_unique<Impl>(std::move(handler), tls)) {
-  // SSL_write to a client that already hung up (one that refused the
-  // certificate) would raise SIGPIPE and end the whole test process.
-  if (tls) std::signal(SIGPIPE, SIG_IGN);
-}
+    : m_impl(std::make_unique<Impl>(std::move(handler), tls)) {}
 
 LoopbackHttpServer::~LoopbackHttpServer() = default;
 

@@ -1,8 +1,12 @@
 #pragma once
-// The number of threads of this process, for tests that must leave none behind.
+// The number of threads of this process, and of its memory mappings (a
+// thread that ended without being joined keeps its stack mapped), for tests
+// that must leave none behind.
 #include <dirent.h>
 
 #include <cstddef>
+#include <fstream>
+#include <string>
 
 namespace zavtest {
 
@@ -13,6 +17,13 @@ inline std::size_t ThreadCount() {
       if (entry->d_name[0] != '.') ++count;
     closedir(tasks);
   }
+  return count;
+}
+
+inline std::size_t MappingCount() {
+  std::ifstream maps("/proc/self/maps");
+  std::size_t count = 0;
+  for (std::string line; std::getline(maps, line);) ++count;
   return count;
 }
 

@@ -296,6 +296,41 @@ TEST(MagickCodec, SignaturesPickTheDecoder) {
   }
 }
 
+// A 2 x 2 BMP of 70 bytes (red, green below blue, white) whose header gives
+// another file size: as many writers leave it, and as a server may send it.
+std::string BmpClaiming(std::uint32_t fileSize, std::size_t length = 70) {
+  static const unsigned char bytes[70] = {
+      0x42, 0x4d, 0x2d, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x36, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00,
+      0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+      0x00, 0x00, 0x13, 0x0b, 0x00, 0x00, 0x13, 0x0b, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0xff, 0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0xff, 0xff, 0xff, 0x00, 0x00};
+  std::string bmp(reinterpret_cast<const char*>(bytes), length);
+  std::memcpy(bmp.data() + 2, &fileSize, sizeof fileSize);
+  return bmp;
+}
+
+// A smaller size once made the library refuse the picture and lose its image
+// info each time (a leak LeakSanitizer reports at the end of the test); a
+// larger one, or pixels cut short, are refused without a leak.
+TEST(MagickCodec, ABmpWhoseHeaderMisstatesItsFileSizeDecodesWithinItsBytes) {
+  const Pixels picture = {{RGB(0, 0, 255), RGB(255, 255, 255)}, {RGB(255, 0, 0), RGB(0, 255, 0)}};
+  const struct {
+    std::uint32_t fileSize;
+    std::size_t length;
+    bool decodes;
+  } cases[] = {{45, 70, true}, {70, 70, true}, {4000, 70, false}, {70, 62, false}, {45, 62, false}};
+  for (const auto& c : cases) {
+    const std::string bmp = BmpClaiming(c.fileSize, c.length);
+    CDIBitmap bitmap;
+    for (int again = 0; again < 3; ++again)
+      EXPECT_EQ(bitmap.LoadFromMem(bmp.data(), static_cast<UINT>(bmp.size())) != FALSE, c.decodes)
+          << c.fileSize << " " << c.length;
+    if (c.decodes) {
+      EXPECT_EQ(Read(bitmap), picture) << c.fileSize;
+    }
+  }
+}
+
 TEST_F(DIBitmapTest, ResourcesComeFromTheDesktopAndAreBoundsChecked) {
   m_desktop.resources[u"TOOLBAR"] = MakeDib24({{A, B}});
   std::vector<BYTE> shortDib = MakeDib24({{A, B}, {C, D}});

@@ -6,6 +6,8 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMFrameInfo.h"
 #include "FrameManager/FMSplitterBase.h"
+#include "app/helpers/AttachmentCopies.h"
+#include "app/helpers/AttachmentSave.h"
 #include "app/procedures/AttachmentFetch.h"
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
@@ -13,7 +15,6 @@
 #include "uikit/AppMessage.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
-#include "utility/Paths.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -84,6 +85,7 @@ CDlgAttachment::~CDlgAttachment() {
   m_pool->waitForDone();
   CloseAnimationThread();
   HideDownloadProgress();
+  RemoveShownCopies();
 }
 
 bool CDlgAttachment::OnInitDialog() {
@@ -148,6 +150,8 @@ bool CDlgAttachment::SetTreffer(IUnknown* object) {
   m_playedFile.clear();
   HideDownloadProgress();
   if (m_video) m_video->Stop();
+  // The page and the video of the hit before are shown no more.
+  RemoveShownCopies();
   if (!m_fetchMade) {
     m_fetchMade = true;
     if (CZavApp* app = theAppPtr()) m_fetch = CAttachmentFetch::ForApplication(*app);
@@ -325,20 +329,18 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
     return;
   }
   if (download.format.isEmpty()) return Tell(zui::loadString(kStringNotLoaded));
-  const QString title = TrefferTitle(m_hit);
   // The download runs on the worker; the window only tells the user it is on its way.
   if (!m_progressShown)
     m_progressShown = AppServices().ShowProgress(zui::loadString(kStringProgressTitle),
                                                  zui::loadString(kStringOpenAttachment),
                                                  zui::loadString(kStringDownloading)) != nullptr;
-  Fetch([attachment, index, view, download, title](Fetched& f) {
+  Fetch([attachment, index, view, download](Fetched& f) {
     f.kind = kFile;
     f.index = index;
     f.view = view;
-    const CString path = GetZavTempFilename(download.extension.toStdU16String().c_str(),
-                                            CString(title.left(60).toStdU16String()), CString(u"Uvo"), CString(u"Anhang"));
-    f.path = QString::fromStdU16String(path.str());
-    f.failed = f.path.isEmpty() || !SaveAttachmentFile(attachment, download.format, f.path);
+    // Opened again, the same attachment is the same file.
+    f.path = WriteAttachmentCopy(attachment, download.format, download.extension);
+    f.failed = f.path.isEmpty();
     if (!f.failed && view == AttachmentView::Pdf) {
       QFile file(f.path);
       f.failed = !file.open(QIODevice::ReadOnly);
@@ -404,6 +406,7 @@ void CDlgAttachment::Done(Fetched& f) {
         m_stack->addWidget(m_video);
       }
       m_playedFile = f.path;
+      KeepShownCopy(f.path);
       m_shownPicture = {};
       m_stack->setCurrentWidget(m_video);
       ArrangePane(2);
@@ -413,14 +416,17 @@ void CDlgAttachment::Done(Fetched& f) {
     case AttachmentView::Pdf: {
       auto* pdf = PaneAs<IPdfViewerPane>(FrameSet().GetDialog(kPdfFrame));
       if (pdf && pdf->OpenPdf(f.bytes, f.index, 0, true, false, f.path)) {
+        // The viewer holds the bytes: the file is needed no more.
+        RemoveAttachmentCopy(f.path);
         auto* list = PaneAs<IListPane>(FrameSet().GetDialog(143));
-        ShowPdfViewerArrangement(FrameSet(), list ? list->GetRechercheType() : 0);
+        ShowPdfViewerArrangement(FrameSet(), list ? list->GetRechercheType() : 0, GetDocument());
       } else {
         OpenExternal(f.path);
       }
       break;
     }
     case AttachmentView::Html:
+      KeepShownCopy(f.path);
       if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144))) text->ShowFileInBrowser(f.path);
       break;
     default: OpenExternal(f.path); break;
@@ -450,13 +456,25 @@ int CDlgAttachment::FindPdfAttachment(int from, int direction) {
 bool CDlgAttachment::GetPdfAttachment(int index, QByteArray& document, QString& name) {
   const auto attachments = AttachmentsOf(m_hit);
   if (index < 0 || index >= static_cast<int>(attachments.size())) return false;
-  const CString path = GetZavTempFilename(u"pdf", CString(u"Anhang"), CString(u"Uvo"), CString(u"Anhang"));
-  name = QString::fromStdU16String(path.str());
-  if (name.isEmpty() || !SaveAttachmentFile(attachments[static_cast<std::size_t>(index)], u"PDF"_qs, name)) return false;
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  document = file.readAll();
+  // The viewer needs the bytes alone: no file is written for them. The name
+  // is the one the copy of these bytes would have, as for a PDF opened from the strip.
+  QByteArray bytes;
+  if (!SaveAttachmentThrough(attachments[static_cast<std::size_t>(index)], CString(u"PDF"), [&](const void* data, std::size_t size) {
+        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+        return true;
+      }))
+    return false;
+  name = AttachmentCopyPath(bytes, u"pdf"_qs);
+  document = std::move(bytes);
   return true;
+}
+
+void CDlgAttachment::KeepShownCopy(const QString& path) {
+  if (!m_shownCopies.contains(path)) m_shownCopies.push_back(path);
+}
+
+void CDlgAttachment::RemoveShownCopies() {
+  for (const QString& path : std::exchange(m_shownCopies, {})) RemoveAttachmentCopy(path);
 }
 
 void CDlgAttachment::HideDownloadProgress() {

@@ -90,6 +90,9 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   // Opens (modes 1, 2) or collapses (0) the pane in its frame set and sizes it.
   void ArrangePane(int mode);
   void HideDownloadProgress();
+  // The copies the HTML view and the player show, removed once they show another hit's.
+  void KeepShownCopy(const QString& path);
+  void RemoveShownCopies();
 
   CComPtr<IZavTreffer> m_hit;
   CComPtr<IZavSuche> m_chain;
@@ -108,4 +111,5 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   CMediaplayer* m_video = nullptr;
   QImage m_shownPicture;
   QString m_playedFile;
+  QStringList m_shownCopies;
 };

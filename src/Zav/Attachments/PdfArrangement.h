@@ -5,9 +5,12 @@
 // and the text; in the field-groups screen the list-and-text splitter goes
 // as well. In the compact tabs (alarms, folders, the station) the viewer's
 // splitter itself lets the viewer or the list and text show, never both.
+// The view is recorded in the active tab's history (once, however many PDFs
+// it shows), so that Back, and Esc in the viewer, return to the list.
+class CZavDoc;
 class CZavFrameSetInfo;
 
 constexpr int kRechercheTypeFieldGroups = 3;
 
 // false when the frame set has no PDF viewer.
-bool ShowPdfViewerArrangement(CZavFrameSetInfo& frameSet, int rechercheType);
+bool ShowPdfViewerArrangement(CZavFrameSetInfo& frameSet, int rechercheType, CZavDoc* document);

@@ -1,5 +1,6 @@
 #include "CommandBars/DockingDropTarget.h"
 
+#include "CommandBars/DroppedWindowData.h"
 #include "uikit/AppMessage.h"
 
 #include <QCoreApplication>
@@ -7,32 +8,17 @@
 #include <QMimeData>
 #include <QWidget>
 
-#include <cstring>
-
 namespace {
-// The dropped window's id; 0 when the data is missing or short.
+// The dropped window's id; 0 when the data is missing, malformed or of another process.
 HWND DroppedWindowOf(const QDropEvent& drop) {
   if (!drop.mimeData()->hasFormat(ZavInternHwndFormat())) return 0;
-  const QByteArray data = drop.mimeData()->data(ZavInternHwndFormat());
-  std::uint32_t id = 0;
-  std::int64_t process = 0;
-  if (data.size() < 12) return 0;
-  std::memcpy(&id, data.constData(), 4);
-  std::memcpy(&process, data.constData() + 4, 8);
-  // Only a drag of this program names one of its windows.
-  return process == QCoreApplication::applicationPid() ? static_cast<HWND>(id) : 0;
+  return DroppedWindowId(drop.mimeData()->data(ZavInternHwndFormat()), QCoreApplication::applicationPid());
 }
 } // namespace
 
 QString ZavInternHwndFormat() { return QStringLiteral("application/x-zavinternhwnd"); }
 
-QByteArray ZavInternHwndBytes(HWND window) {
-  const auto id = static_cast<std::uint32_t>(window);
-  const std::int64_t process = QCoreApplication::applicationPid();
-  QByteArray bytes(reinterpret_cast<const char*>(&id), 4);
-  bytes.append(reinterpret_cast<const char*>(&process), 8);
-  return bytes;
-}
+QByteArray ZavInternHwndBytes(HWND window) { return DroppedWindowBytes(window, QCoreApplication::applicationPid()); }
 
 QMimeData* CreateZavInternHwndData(QWidget* window) {
   auto* data = new QMimeData;

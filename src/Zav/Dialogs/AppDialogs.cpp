@@ -38,7 +38,8 @@ std::optional<CString> CAppDialogs::AskNewPassword(bool) {
 std::optional<CString> CAppDialogs::AskEmailAddress(const CString& current, bool forced, bool keep) {
   CEMailAddressWnd dialog(m_parent);
   dialog.m_address = ToQString(current);
-  dialog.m_explain = keep;
+  // A forced request says why the address is wanted and can only be confirmed.
+  dialog.m_explain = keep || forced;
   dialog.m_required = forced;
   // A forced dialog takes what is in the field however it closes.
   if (dialog.exec() != QDialog::Accepted && !forced) return std::nullopt;

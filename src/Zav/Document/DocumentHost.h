@@ -7,10 +7,16 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 class CFMFrameInfo;
 class CSearchTab;
+
+// The frames whose pane states an attachment view records before the PDF
+// viewer covers them, and gives back when Back leaves it: the search center,
+// its splitter and the PDF viewer's splitter.
+inline constexpr std::array<int, 3> kAttachmentViewFrames{139, 183, 124};
 
 class IDocumentHost {
  public:
@@ -22,8 +28,9 @@ class IDocumentHost {
   virtual QWidget* GetMainWindow() = 0;
   // The status texts changed (command 33134 to the main frame).
   virtual void OnStatusTextsChanged() = 0;
-  // Going back from an attachment view: the tab's layout without the PDF viewer.
-  virtual void RestoreLayoutAfterAttachmentView(CSearchTab& tab) = 0;
+  // Going back from an attachment view: the tab's layout without the PDF
+  // viewer; before: what the view recorded when it began (CZavDoc::PushAttachmentView).
+  virtual void RestoreLayoutAfterAttachmentView(CSearchTab& tab, const std::array<int, 4>& before) = 0;
 
   // ----- the monitoring station -----
   virtual bool HasNevoConnection() { return false; }

@@ -95,8 +95,9 @@ CTabPaneSet CSearchTab::PopEntry(bool quiet) {
       }
     }
   } else if (n >= 2 && m_history.back().m_kind == 16) {
+    const std::array<int, 4> before = m_history.back().m_values;
     m_history.pop_back();
-    if (m_document && m_document->GetHost()) m_document->GetHost()->RestoreLayoutAfterAttachmentView(*this);
+    if (m_document && m_document->GetHost()) m_document->GetHost()->RestoreLayoutAfterAttachmentView(*this, before);
   } else if (n >= 2) {
     m_history.pop_back();
     CHistoryEntry& current = m_history.back();

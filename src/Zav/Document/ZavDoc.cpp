@@ -266,6 +266,22 @@ void CZavDoc::UpdateSearchCenters() {
   }
 }
 
+void CZavDoc::RepeatLostSearches() {
+  const CSearchTab* shown = GetActiveSearchTab();
+  // Every tab is marked first; the shown tab's search runs after the loop, as
+  // the event loop of its wait dialog may change the tabs.
+  ISearchCenterTabPane* now = nullptr;
+  for (const auto& tab : m_tabs) {
+    if (!tab->GetLayout()) continue;
+    CZavFrameSetInfo frameSet(tab->GetLayout());
+    auto* center = PaneAs<ISearchCenterTabPane>(frameSet.GetDlgSearchCenter<CFMDialogBase>());
+    if (!center) continue;
+    center->MarkSearchLost();
+    if (tab.get() == shown) now = center;
+  }
+  if (now) now->RepeatLostSearch();
+}
+
 SearchRef CZavDoc::CachedSession(SearchRef& cache, SessionKind kind, const QString& costCentre) {
   IAppServices& app = AppServices();
   if (cache && app.CostCentreOf(cache) != costCentre) cache.Release();

@@ -70,6 +70,9 @@ class CZavDoc {
   // ----- options, sessions, storage folders, closing -----
   bool ApplyOptions();
   void UpdateSearchCenters();
+  // The session was repaired: every tab's search center runs its shown search
+  // again, the shown tab's now, the others' when their tab is next shown.
+  void RepeatLostSearches();
   SearchRef GetRechercheCross(const QString& costCentre);
   SearchRef GetRechercheAgentur(const QString& costCentre);
   void ReleaseSessions();
@@ -93,7 +96,10 @@ class CZavDoc {
   void ShowTextSearchInList(IUnknown* search);
   void PushListMode1();
   void PushListMode4();
-  void PushAttachmentView();
+  // The PDF viewer covers the search center and the list; before: the pane
+  // states of the frames kAttachmentViewFrames names as they were (-1 unknown),
+  // given back to the view when Back leaves the PDF.
+  void PushAttachmentView(const std::array<int, 4>& before = {-1, -1, -1, -1});
   void GoBack(int code);
   int ResetAllTabs();
   void SetActiveEntryTexts(CFMDialogBase* listPane, const QString& heading, const QString& caption);

@@ -136,10 +136,13 @@ void CZavDoc::PushListMode4() {
   tab->PushViewEntry(4, CTabPaneSet(tab->GetLayout()));
 }
 
-void CZavDoc::PushAttachmentView() {
+void CZavDoc::PushAttachmentView(const std::array<int, 4>& before) {
   CSearchTab* tab = GetActiveSearchTab();
   if (!tab || !tab->GetLayout()) return;
+  // Another PDF shown in the viewer is the same view: one step back leaves it.
+  if (tab->GetEntryCount() > 0 && tab->GetEntryFromNewest(0)->m_kind == 16) return;
   tab->PushViewEntry(16, CTabPaneSet(tab->GetLayout()));
+  tab->GetEntryFromNewest(0)->m_values = before;
 }
 
 void CZavDoc::GoBack(int code) {

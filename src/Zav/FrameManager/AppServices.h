@@ -52,6 +52,9 @@ class IAppServices {
   virtual int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) = 0;
   virtual int QuestionBoxCheck(const QString& text, bool& checked, UINT style) = 0;
   virtual void ResetSession(bool closing) = 0;
+  // Whether a connection error of that session generation (posted by the
+  // application) belongs to the session signed in now; one of an ended session ends nothing.
+  virtual bool IsCurrentSession(WPARAM generation) { return (void)generation, true; }
   virtual void OnNewAblage() = 0;
   // Waits for the application's worker of that kind (at most 10 s); false on time-out.
   virtual bool WaitForWorker(int kind) = 0;

@@ -329,6 +329,11 @@ class ISearchCenterTabPane {
   virtual void SetSearchTemplate(IUnknown* searchTemplate) { (void)searchTemplate; }
   virtual bool SelectTemplateEntry(const QString& first, const QString& second) { (void)first; (void)second; return false; }
   virtual void StartSearch() {}
+  // The session the shown search ran in was lost and repaired, and the
+  // search's results with it: RepeatLostSearch runs it again (the pane's tab
+  // when it is shown; nothing when no search was marked).
+  virtual void MarkSearchLost() {}
+  virtual void RepeatLostSearch() {}
   virtual bool AgreesToOpen() { return true; }
   // Whether the time band shows times of day (the charts then count quarter hours).
   virtual bool GetShowTime() const { return false; }

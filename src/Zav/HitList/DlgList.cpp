@@ -136,7 +136,11 @@ SearchRef CDlgList::GetSearch() {
   return SearchRef(suche.get());
 }
 
-CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) { return LoadedTrefferOf(*m_source, searchIndex); }
+CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) {
+  CComPtr<IZavTreffer> hit = LoadedTrefferOf(*m_source, searchIndex);
+  if (hit) LogFirstHits(); // a row drawn from a hit the search holds needs no block
+  return hit;
+}
 
 // ----- the search -----
 
@@ -191,9 +195,9 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     ApplyListSettings(true);
     m_TextOnly = sucheaccess::IsTextOnly(suche) ? 1 : 0;
     const int count = HostTrefferCount();
+    m_firstHitsLogged = false; // the rows the count brings may show hits at once
     m_dialog->SetTrefferCount(std::max(0, count));
     AppServices().TimestampLog(QStringLiteral("Hit list of type %1 shows %2 hits").arg(RechercheTyp()).arg(count));
-    m_firstBlockLogged = false;
     // Hits the search got meanwhile arrive as new hits.
     const int now = HostTrefferCount();
     if (now > count) OnNewTrefferReceived(static_cast<ULONG>(now - count), 0);
@@ -271,6 +275,8 @@ void CDlgList::ApplyListSettings(bool fromSettings) {
   m_dialog->SetJumpToNewest(settings.GetOption(kOptionJumpToNewMessage) != 0);
   m_dialog->SetShowRead(settings.GetOption(kOptionReadTicks) != 0);
   m_dialog->SetMarkNew(settings.GetOption(kOptionMarkNewMessages) != 0);
+  // "Focus on the most recent article": a filled list selects its newest hit, the last.
+  m_dialog->SetSelectLast(settings.GetOption(kOptionListFocus) != 0);
   m_dialog->SetNewestFirst(settings.GetOption(kOptionNewMessageOnTop) != 0);
   EndRedrawLock();
 }
@@ -312,15 +318,23 @@ void CDlgList::SyncTrefferCount() {
 
 // ----- messages -----
 
-void CDlgList::OnNeedData(int searchIndex) { ServeTreffer(*m_source, *m_dialog, searchIndex); }
+void CDlgList::OnNeedData(int searchIndex) {
+  if (ServeTreffer(*m_source, *m_dialog, searchIndex)) LogFirstHits();
+}
 
 void CDlgList::OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block) {
   if (generation != m_generation) return; // a block of the search before
-  if (!m_firstBlockLogged) {
-    m_firstBlockLogged = true;
-    AppServices().TimestampLog(QStringLiteral("Hit list got its first hits"));
-  }
+  LogFirstHits();
   ServeBlock(*m_source, *m_dialog, block);
+}
+
+// Once per search, whichever way its first hits came: with a block, or at
+// once from the search (which another pane or the text pane may have made
+// load them first).
+void CDlgList::LogFirstHits() {
+  if (m_firstHitsLogged) return;
+  m_firstHitsLogged = true;
+  AppServices().TimestampLog(QStringLiteral("Hit list got its first hits"));
 }
 
 void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
@@ -334,7 +348,8 @@ void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
   if (!suche || !IsOwnSearchId(suche, rechercheId)) return;
   ShowArrivalBadge(count);
   const int before = m_dialog->GetTrefferCount();
-  m_source->OnInserted(m_dialog->GetNewestFirst() ? 0 : std::max(0, before), static_cast<int>(count));
+  // The search appends its new hits, whichever end of the list shows them.
+  m_source->OnInserted(std::max(0, before), static_cast<int>(count));
   m_dialog->AddNewTreffers(static_cast<int>(count), true);
   AppServices().TimestampLog(QStringLiteral("Hit list got %1 new hits").arg(count));
   if (isVisible()) UpdateListTitle(-1);

@@ -170,6 +170,7 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   void OnRemoveTrefferReceived(const TLRemovedRanges& removed);
   void OnNeedData(int searchIndex);
   void OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block);
+  void LogFirstHits();
   void StoreColumnLayout();
   // A notification of the list dialog that another dialog sent: not the pane's to answer.
   bool IsDialogNotification(const zui::AppMessage& message) const;
@@ -213,7 +214,7 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   QString m_listCaption;
   int m_TextOnly = 0;
   int m_rangeFirst = -1, m_rangeLast = -1;
-  bool m_firstBlockLogged = false;
+  bool m_firstHitsLogged = false;
   CFMFrameInfo* m_layoutRoot = nullptr;
   bool m_saveOneFile = true;
 };

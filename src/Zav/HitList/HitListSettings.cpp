@@ -85,6 +85,8 @@ void CDefaultHitListSettings::PutListLayout(int type, DWORD presentation, const 
 DWORD CDefaultHitListSettings::GetOption(int optionId) {
   if (const auto it = m_options.find(optionId); it != m_options.end()) return it->second;
   switch (optionId) {
+    case kOptionListFocus:
+    case kOptionNewMessageOnTop:
     case kOptionReadTicks:
     case kOptionMarkNewMessages:
     case kOptionLayoutViewInAttachment:

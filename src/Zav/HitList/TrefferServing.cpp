@@ -13,17 +13,15 @@ CComPtr<IZavTreffer> LoadedTrefferOf(const CTrefferSource& source, int searchInd
   return source.LoadedHit(searchIndex);
 }
 
-void ServeTreffer(CTrefferSource& source, CZavTrefferListeDlg& dialog, int searchIndex) {
-  if (searchIndex < 0 || searchIndex >= source.Count()) return;
+bool ServeTreffer(CTrefferSource& source, CZavTrefferListeDlg& dialog, int searchIndex) {
+  if (searchIndex < 0 || searchIndex >= source.Count()) return false;
   if (CComPtr<IZavTreffer> hit = LoadedTrefferOf(source, searchIndex)) {
     dialog.SetItem(searchIndex, hit);
-    return;
+    return true;
   }
-  if (source.IsDone(searchIndex)) {
-    dialog.SetItemMissing(searchIndex);
-    return;
-  }
-  source.RequestBlock(searchIndex);
+  if (source.IsDone(searchIndex)) dialog.SetItemMissing(searchIndex);
+  else source.RequestBlock(searchIndex);
+  return false;
 }
 
 void ServeBlock(CTrefferSource& source, CZavTrefferListeDlg& dialog, const TLBlockLoaded& block) {

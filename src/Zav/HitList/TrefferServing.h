@@ -11,7 +11,8 @@ class CZavTrefferListeDlg;
 
 // The hit at a search index when the search holds it loaded; null otherwise.
 CComPtr<IZavTreffer> LoadedTrefferOf(const CTrefferSource& source, int searchIndex);
-// A row needs the hit of a search index (0xA001).
-void ServeTreffer(CTrefferSource& source, CZavTrefferListeDlg& dialog, int searchIndex);
+// A row needs the hit of a search index (0xA001); true when the search held
+// it and the row has it now.
+bool ServeTreffer(CTrefferSource& source, CZavTrefferListeDlg& dialog, int searchIndex);
 // A requested block has arrived: its rows get their hits with one repaint.
 void ServeBlock(CTrefferSource& source, CZavTrefferListeDlg& dialog, const TLBlockLoaded& block);

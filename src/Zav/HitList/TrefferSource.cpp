@@ -190,7 +190,7 @@ void CTrefferSource::StartLoader() {
   m_state->started = m_state->running = true;
   if (m_threads) {
     auto handed = std::make_unique<std::shared_ptr<State>>(m_state);
-    if (m_threads->AddThread(&LoaderThread, false, kThreadHitBlocks, handed.get()) != 0) {
+    if (m_threads->AddReleasedThread(&LoaderThread, false, kThreadHitBlocks, handed.get()) != 0) {
       static_cast<void>(handed.release());
       return;
     }

@@ -1,8 +1,8 @@
 #include "Mail/ImapSession.h"
 
+#include "Mail/ImapReplies.h"
 #include "utility/CurlApi.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 struct CImapSession::Handle {
@@ -80,24 +80,14 @@ bool CImapSession::SearchMessageId(const QString& mailbox, const QString& messag
   }
   QByteArray out;
   if (!Perform(mailbox, {}, "UID SEARCH HEADER Message-ID \"" + messageId.toLatin1() + "\"", out)) return false;
-  for (const QByteArray& line : out.split('\n')) {
-    const QByteArray trimmed = line.trimmed();
-    if (!trimmed.startsWith("* SEARCH")) continue;
-    for (const QByteArray& token : trimmed.mid(8).simplified().split(' ')) {
-      bool ok = false;
-      const qint64 uid = token.toLongLong(&ok);
-      if (ok && uid > 0) uids.push_back(uid);
-    }
-  }
+  uids = SearchReplyUids(out);
   return true;
 }
 
 bool CImapSession::IsSeen(const QString& mailbox, qint64 uid, bool& seen) {
   QByteArray out;
   if (!Perform(mailbox, {}, "UID FETCH " + QByteArray::number(uid) + " FLAGS", out)) return false;
-  static const QRegularExpression flags(QStringLiteral("FLAGS \\(([^)]*)\\)"), QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch m = flags.match(QString::fromLatin1(out));
-  seen = m.hasMatch() && m.captured(1).contains(QStringLiteral("\\Seen"), Qt::CaseInsensitive);
+  seen = FetchReplySeen(out);
   return true;
 }
 

@@ -145,6 +145,7 @@ class CMainFrame : public QMainWindow,
   void OpenAblageTab(const CString& name) override;
   void CloseAblageTab(const CString& name) override;
   void RefreshMainView() override;
+  void RepeatSearchesOfLostSession() override;
   void SetStatusText(const CString& text) override;
   bool OnDisplayRequest(const CDisplaySearchRequest& request) override;
   void SetOverlayIcon(UINT iconId, const QString& description) override;

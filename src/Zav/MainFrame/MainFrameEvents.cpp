@@ -195,6 +195,8 @@ void CMainFrame::RefreshMainView() {
   if (AppServices().IsLoggedIn()) StartAlarms();
 }
 
+void CMainFrame::RepeatSearchesOfLostSession() { m_doc->RepeatLostSearches(); }
+
 void CMainFrame::OnAfterLogin() {
   if (CZavApp* app = theAppPtr()) app->OnLoggedIn();
   else OpenStartProduct(0);
@@ -383,6 +385,11 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
     case WM_CLOSE: close(); return 1;
     case WM_ZAV_CONNECTIONERROR:
       if (!app.IsLoggedIn()) return 0;
+      // An error of a session that has ended (a repair or a new sign-in came meanwhile) ends nothing.
+      if (!app.IsCurrentSession(message.wParam)) {
+        WriteTraceLog(CString(u"Connection error of an ended session dropped"), kTraceGeneral);
+        return 1;
+      }
       app.ResetSession(false);
       if (message.lParam == 1) zui::messageBox(this, zui::loadString(IDS_CLOSED_BY_SERVER), {}, MB_ICONWARNING);
       else if (message.lParam != 2) zui::messageBox(this, zui::loadString(IDS_CONNECTION_LOST), {}, MB_ICONWARNING);
@@ -390,14 +397,14 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
     case WM_ZAV_ERRORCALLBACK:
       if (zavApp)
         if (const CString* text = message.payloadAs<CString>())
-          zavApp->ShowErrorCallback(*text, static_cast<ErrorLevel>(message.lParam), 0);
+          zavApp->ShowErrorCallback(*text, static_cast<ErrorLevel>(message.lParam), 0, message.wParam);
       return 1;
     case WM_ZAV_POSTEDMESSAGEBOX:
       if (const CString* text = message.payloadAs<CString>())
         zui::messageBox(this, ToQString(*text), {}, static_cast<UINT>(message.lParam));
       return 1;
     case WM_ZAV_REPAIR:
-      if (zavApp) zavApp->Repair(static_cast<LONG>(message.wParam));
+      if (zavApp) zavApp->Repair(static_cast<LONG>(message.wParam), static_cast<WPARAM>(message.lParam));
       return 1;
     case WM_ZAV_POPUPTEXT:
       if (isMinimized()) showNormal();

@@ -1,5 +1,8 @@
 #include "Message/MapiEmailViewerDlg.h"
 
+#include "Message/MessageParts.h"
+#include "uikit/DisplayText.h"
+
 #include "Mail/MailForward.h"
 #include "Message/MessageServices.h"
 #include "Send/DlgAblageSend.h"
@@ -140,11 +143,13 @@ void CMapiEmailViewerDlg::SetMail(const EMailData& mail, bool takeFocus) {
   m_openedFiles = mail.strEmbeddedAttachments;
   m_mail = mail;
   m_sender = SenderLineOf(mail.from, mail.fromAddress);
-  m_from->setText(m_sender.fromText);
-  m_to->setText(mail.GetToText());
-  m_cc->setText(mail.GetCcText());
-  m_subject->setText(mail.subject);
-  m_sent->setText(mail.sentDate);
+  // The header's lines show what fits in a line or two, as the sender wrote it but never reordered.
+  constexpr qsizetype kLongestHeaderLine = 1000;
+  m_from->setText(zui::DisplayBounded(m_sender.fromText, kLongestHeaderLine));
+  m_to->setText(zui::DisplayBounded(mail.GetToText(), kLongestHeaderLine));
+  m_cc->setText(zui::DisplayBounded(mail.GetCcText(), kLongestHeaderLine));
+  m_subject->setText(zui::DisplayBounded(mail.subject, kLongestHeaderLine));
+  m_sent->setText(zui::DisplayBounded(mail.sentDate, kLongestHeaderLine));
   m_open->setEnabled(!mail.messageId.isEmpty() && !mail.LotusNotesUrl.isEmpty());
   const bool canSendOn = !mail.emailConnection.isEmpty() && MessageServices().HasMailConnection(false);
   m_reply->setEnabled(canSendOn);
@@ -175,7 +180,7 @@ void CMapiEmailViewerDlg::SetMail(const EMailData& mail, bool takeFocus) {
     const QImage picture = QImage::fromData(file.readAll());
     if (!picture.isNull()) document->addResource(QTextDocument::ImageResource, QUrl(path), picture);
   }
-  m_browser->setHtml(MailPageText(mail));
+  m_browser->setHtml(BoundedPage(MailPageText(mail)));
   ZoomOnPageWrite();
   ApplyZoom();
   if (takeFocus) m_browser->setFocus();
@@ -191,7 +196,7 @@ void CMapiEmailViewerDlg::ShowHtml(const QString& html, const QString& styleShee
   QTextDocument* document = m_browser->document();
   document->clear();
   document->setDefaultStyleSheet(styleSheet);
-  m_browser->setHtml(html);
+  m_browser->setHtml(BoundedPage(html));
   ZoomOnPageWrite();
   ApplyZoom();
 }
@@ -206,7 +211,11 @@ bool CMapiEmailViewerDlg::ShowFile(const QString& path) {
   m_htmlPresentation = false;
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == u"htm" || suffix == u"html") ShowHtml(QString::fromUtf8(bytes));
-  else m_browser->setPlainText(QString::fromUtf8(bytes));
+  else {
+    QString text = QString::fromUtf8(bytes);
+    if (text.size() > kMaxPageUnits) text = text.left(kMaxPageUnits) + QChar(0x2026);
+    m_browser->setPlainText(WithBreakableWords(text, false));
+  }
   return true;
 }
 

@@ -43,6 +43,8 @@ constexpr UINT kStringSearchingFurther = 77;
 constexpr UINT kStringMailTo = 439;
 constexpr UINT kStringOpenLink = 440;
 constexpr UINT kStringFindError = 614;
+constexpr UINT kStringNextPart = 4701;     // "Weiterlesen: Zeichen %s bis %s von %s"
+constexpr UINT kStringPreviousPart = 4702; // "Zurück zu Zeichen %s bis %s"
 constexpr UINT kStringNotFound = 615;
 constexpr UINT kStringOverwrite = 642;
 constexpr UINT kStringFormatPopup = 202;
@@ -199,8 +201,9 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
   RecalcLayout();
   if (show) {
     // Parsed also for the HTML presentation: copy, save and find work on the plain message.
-    m_parsed.Parse(CString(out.toStdU16String()), &m_formatter);
-    RenderText();
+    m_shownText = out;
+    m_partStarts.clear();
+    ShowTextPart(0);
   }
   // What is shown until the mail arrives is the presentation without it.
   if (input.hasMailConnection) StartMailFetch();
@@ -252,13 +255,34 @@ void CMeldungsAnzeigeDlg::SetTextFont(COLORREF back, COLORREF text, COLORREF sel
   if (m_hit) SetItem(m_hit, true, AskDisplayMode());
 }
 
+void CMeldungsAnzeigeDlg::ShowTextPart(int start) {
+  m_part = MessagePartFrom(m_shownText, start);
+  const QStringView part = QStringView(m_shownText).mid(m_part.start, m_part.end - m_part.start);
+  m_parsed.Parse(CString(WithBoundedLines(part).toStdU16String()), &m_formatter);
+  RenderText();
+}
+
 void CMeldungsAnzeigeDlg::RenderText() {
   const bool flowing = m_formatter.m_nMessageFormat == kMessageFormatFlowing || m_abstractShown;
   m_text->setUpdatesEnabled(false);
   // The wrapping first: the new document is laid out at the width it wraps to.
   m_text->setLineWrapMode(flowing ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
   m_text->setHorizontalScrollBarPolicy(flowing ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-  m_text->SetMessage(m_parsed, MessageDocumentStyle(m_formatter));
+  MessageDocumentStyle style(m_formatter);
+  if (!m_abstractShown) {
+    const auto number = [](int n) { return QString::number(n); };
+    if (m_part.HasNext()) {
+      const MessagePart next = MessagePartFrom(m_shownText, m_part.end);
+      style.nextPart = zui::FormatText(zui::loadString(kStringNextPart), number(next.start + 1), number(next.end),
+                                       number(next.total));
+    }
+    if (m_part.HasPrevious() && !m_partStarts.empty()) {
+      const MessagePart previous = MessagePartFrom(m_shownText, m_partStarts.back());
+      style.previousPart = zui::FormatText(zui::loadString(kStringPreviousPart), number(previous.start + 1),
+                                           number(previous.end));
+    }
+  }
+  m_text->SetMessage(m_parsed, style);
   std::vector<TextLink> entities;
   entities.reserve(m_formatter.m_Metas.size());
   for (const TripMeta& meta : m_formatter.m_Metas) entities.push_back(TextLinkFromMeta(meta));
@@ -357,7 +381,9 @@ void CMeldungsAnzeigeDlg::ShowAbstract() {
   m_formatter.m_nMessageFormat = kMessageFormatFlowing;
   m_abstractShown = true;
   SetViewerShown(false);
-  m_parsed.Parse(abstract, &m_formatter);
+  // An abstract is short; one from a faulty server is bounded as a part would be.
+  const QString shown = QString::fromStdU16String(abstract.str()).left(kMessagePartUnits);
+  m_parsed.Parse(CString(WithBoundedLines(shown).toStdU16String()), &m_formatter);
   RenderText();
   repaint();
   m_router->updateActions();
@@ -453,6 +479,10 @@ bool CMeldungsAnzeigeDlg::HasSelection() const {
 // ----- links -----
 
 void CMeldungsAnzeigeDlg::OnLinkHovered(int start, int end, const QString& text) {
+  if (text == kNextPartLink || text == kPreviousPartLink) {
+    m_text->SetExternalRange(start, end, QString()); // the link says what it does
+    return;
+  }
   QString shown = text;
   const bool mail = LooksLikeEmailAddress(text);
   if (shown.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)) shown = shown.mid(7);
@@ -460,6 +490,18 @@ void CMeldungsAnzeigeDlg::OnLinkHovered(int start, int end, const QString& text)
 }
 
 void CMeldungsAnzeigeDlg::OnLink(const QString& text) {
+  // The links after a long text's part show the next or the previous part.
+  if (text == kNextPartLink && m_part.HasNext()) {
+    m_partStarts.push_back(m_part.start);
+    ShowTextPart(m_part.end);
+    return;
+  }
+  if (text == kPreviousPartLink && !m_partStarts.empty()) {
+    const int start = m_partStarts.back();
+    m_partStarts.pop_back();
+    ShowTextPart(start);
+    return;
+  }
   // A message's link opens web and mail addresses only, outside the program.
   const QString target = MessageLinkTarget(text);
   if (target.isEmpty()) return;

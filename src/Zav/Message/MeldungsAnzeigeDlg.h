@@ -14,6 +14,7 @@
 
 #include "Mail/EMailData.h"
 #include "Message/MessageCommands.h"
+#include "Message/MessageParts.h"
 #include "Message/MessagePresentation.h"
 #include "Message/MessageSearchTerms.h"
 #include "Message/ShownMessage.h"
@@ -175,6 +176,8 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   bool NoText() const { return m_noText; }
   bool ChainLinkEnabled() const { return m_chainLink; }
   const CTripString& Parsed() const { return m_parsed; }
+  // The part of the text the pane shows; a long text is shown a part at a time.
+  const MessagePart& ShownPart() const { return m_part; }
   zui::CommandRouter& Router() { return *m_router; }
   MessageCommandContext CommandContext() const;
 
@@ -195,6 +198,8 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   void SetHint(ChainHint hint, bool found = false);
   void RecalcLayout();
   void RenderText();
+  // Parses and shows the part of m_shownText that begins at start.
+  void ShowTextPart(int start);
   void ShowHtmlPresentation();
   void StartMailFetch();
   void ShowFetchedMail(const EMailData& mail);
@@ -210,6 +215,9 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   std::shared_ptr<CShownMessage> m_hit;
   CTripStringFormatterRTF m_formatter;
   CTripString m_parsed;
+  QString m_shownText; // the whole markup the shown part comes from
+  MessagePart m_part;
+  std::vector<int> m_partStarts; // the parts shown before, for going back
   CRichEdit2Ctrl* m_text = nullptr;
   CMapiEmailViewerDlg* m_viewer = nullptr;
   CHTMLStatic* m_hint = nullptr;

@@ -1,8 +1,10 @@
 #include "Message/MessageDocument.h"
 
 #include "Message/MessageLinks.h"
+#include "Message/MessageParts.h"
 #include "Message/MessageTextRanges.h"
 #include "uikit/Color.h"
+#include "uikit/DisplayText.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -159,7 +161,8 @@ void BuildMessageDocument(QTextDocument& document, const CTripString& text, cons
   document.clear();
   document.setUndoRedoEnabled(false);
   CFormatCache formats(style);
-  const QString chars = QString::fromStdU16String(text.GetText().str());
+  QString chars = QString::fromStdU16String(text.GetText().str());
+  zui::MakeDisplaySafe(chars);
   const int length = static_cast<int>(chars.size());
   QTextCursor cursor(&document);
   CDocumentWriter writer(cursor, LinksOf(DocumentText(chars, text.GetMarks())), ColorOf(style.link));
@@ -176,5 +179,23 @@ void BuildMessageDocument(QTextDocument& document, const CTripString& text, cons
     styleBits = (styleBits | mark.nSet) & ~mark.nClear;
   }
   if (at < length) writer.Text(chars, at, length - at, formats.For(styleBits));
+  // After the text, where nothing counts its positions: the way to the other parts.
+  if (!style.nextPart.isEmpty() || !style.previousPart.isEmpty()) {
+    const QTextCharFormat plain = formats.For(0);
+    cursor.insertBlock(block, plain);
+    cursor.insertBlock(block, plain);
+    cursor.insertText(QStringLiteral("\u2026 "), plain);
+    const auto link = [&](const QString& label, QStringView target) {
+      QTextCharFormat anchor = plain;
+      anchor.setAnchor(true);
+      anchor.setAnchorHref(target.toString());
+      anchor.setForeground(ColorOf(style.link));
+      anchor.setFontUnderline(true);
+      cursor.insertText(label, anchor);
+    };
+    if (!style.nextPart.isEmpty()) link(style.nextPart, kNextPartLink);
+    if (!style.nextPart.isEmpty() && !style.previousPart.isEmpty()) cursor.insertText(QStringLiteral("   "), plain);
+    if (!style.previousPart.isEmpty()) link(style.previousPart, kPreviousPartLink);
+  }
   cursor.endEditBlock();
 }

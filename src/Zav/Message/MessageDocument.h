@@ -6,6 +6,7 @@
 #include "Output/TripStringFormatter.h"
 
 #include <QColor>
+#include <QString>
 
 class QTextDocument;
 
@@ -22,8 +23,14 @@ struct MessageDocumentStyle {
   int messageFormat = 5;
   bool semantic = false;
   ITripFontSource* fonts = nullptr;
+  // The texts of the links after a long text's part (empty: none), which go
+  // to kNextPartLink and kPreviousPartLink (MessageParts.h).
+  QString nextPart;
+  QString previousPart;
 };
 
 // Replaces the document's content by the parsed text, the detected web and
-// mail addresses a message may open as links.
+// mail addresses a message may open as links, and a last line with the links
+// to the other parts. Direction controls and stacked marks are shown as
+// uikit/DisplayText.h shows them; positions stay those of the text.
 void BuildMessageDocument(QTextDocument& document, const CTripString& text, const MessageDocumentStyle& style);

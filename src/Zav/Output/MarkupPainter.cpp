@@ -2,6 +2,7 @@
 
 #include "uikit/Color.h"
 #include "uikit/Dc.h"
+#include "uikit/DisplayText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -14,11 +15,23 @@
 namespace {
 
 constexpr QChar kEllipsis(0x2026);
+// The most of a text that is laid out: more than a cell or a tip can show,
+// while a line is laid out whole, so that a title of a megabyte costs no more.
+constexpr qsizetype kMaxLaidOutUnits = 2048;
+
+// The part of the text that is laid out (a whole character at its end).
+QString LaidOutPlain(const CTripString& source) {
+  const std::u16string& all = source.GetText().str();
+  qsizetype units = std::min<qsizetype>(static_cast<qsizetype>(all.size()), kMaxLaidOutUnits);
+  if (units < static_cast<qsizetype>(all.size()) && units > 0 && QChar::isHighSurrogate(all[units - 1])) --units;
+  return QString::fromUtf16(all.data(), units);
+}
 
 // The layout's text (line marks as line separators) and its style runs.
 struct MarkupText {
   QString text;
   QList<QTextLayout::FormatRange> formats;
+  bool cut = false; // more text follows what is laid out
 };
 
 QTextCharFormat StyleFormat(int style, const QFont& base, const CMarkupPainter& painter) {
@@ -44,7 +57,9 @@ QTextCharFormat StyleFormat(int style, const QFont& base, const CMarkupPainter& 
 }
 
 MarkupText BuildText(const CTripString& source, const QFont& base, const CMarkupPainter& painter) {
-  const QString plain = QString::fromStdU16String(source.GetText().str());
+  QString plain = LaidOutPlain(source);
+  const bool cut = plain.size() < static_cast<qsizetype>(source.GetText().str().size());
+  zui::MakeDisplaySafe(plain);
   MarkupText out;
   out.text.reserve(plain.size() + 8);
   int style = 0, runStart = 0, consumed = 0;
@@ -52,6 +67,7 @@ MarkupText BuildText(const CTripString& source, const QFont& base, const CMarkup
     if (style != 0 && end > runStart) out.formats.push_back({runStart, end - runStart, StyleFormat(style, base, painter)});
   };
   for (const TripMark& mark : source.GetMarks()) {
+    if (mark.nPos > plain.size()) break;
     const int pos = std::clamp(mark.nPos, consumed, static_cast<int>(plain.size()));
     out.text += plain.mid(consumed, pos - consumed);
     consumed = pos;
@@ -68,6 +84,8 @@ MarkupText BuildText(const CTripString& source, const QFont& base, const CMarkup
     }
   }
   out.text += plain.mid(consumed);
+  if (cut) out.text += kEllipsis;
+  out.cut = cut;
   closeRun(static_cast<int>(out.text.size()));
   return out;
 }
@@ -209,7 +227,7 @@ bool CMarkupPainter::DrawFormatted(QPainter* painter, const QPaintDevice* device
   const bool wrap = !(flags & kMarkupNoWrap);
   const int width = std::max(1, rect.Width());
   const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
-  const QString plain = QString::fromStdU16String(text.GetText().str());
+  const QString plain = LaidOutPlain(text);
   CMarkupLayoutCache::Entry* entry = cache ? cache->m_entry.get() : nullptr;
   const bool reuse = entry && entry->painter == this && entry->serial == m_serial && entry->dpiX == dpiX &&
                      entry->dpiY == dpiY && entry->width == width && entry->wrap == wrap && entry->limit == limit &&
@@ -232,7 +250,7 @@ bool CMarkupPainter::DrawFormatted(QPainter* painter, const QPaintDevice* device
       fresh.leftOver = true;
       fresh.shown = limit;
     }
-    if (!wrap && fresh.laid.width > width) fresh.leftOver = true;
+    if ((!wrap && fresh.laid.width > width) || source.cut) fresh.leftOver = true;
     for (int i = 0; i < fresh.shown; ++i) fresh.height += static_cast<int>(std::ceil(fresh.laid.layout->lineAt(i).height()));
     if (fresh.leftOver && wrap && fresh.shown > 0) {
       // A last line that ends at a line mark still gets the ellipsis.

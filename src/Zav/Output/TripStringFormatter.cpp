@@ -179,9 +179,11 @@ int CTripStringFormatter::DrawLine(zui::Dc* dc, TripLineState& state, MarkCursor
   int emptyRuns = 0, lineChars = 0, extraLines = 0;
   bool lineEnded = false, locate = false;
   const int plainHeight = QFontMetrics(*FontFor(dc, m_nFontId, 0), dc->device()).height();
-  while (!lineEnded && !state.strRest.isEmpty() && x < lineRect.right) {
+  while (!lineEnded && !state.Rest().isEmpty() && x < lineRect.right) {
     while (!cursor.AtEnd() && !cursor.Front().nSet && !cursor.Front().nClear && !cursor.Front().nBreaks) ++cursor.next;
-    qsizetype length = state.strRest.size();
+    // No line holds more than this: a text without a break is measured a line's worth at a time.
+    constexpr qsizetype kLongestRun = 2048;
+    qsizetype length = state.Rest().size();
     bool markBounded = false;
     if (!cursor.AtEnd()) {
       const qsizetype toMark = std::max<qsizetype>(0, cursor.Front().nPos - state.nConsumed);
@@ -190,7 +192,8 @@ int CTripStringFormatter::DrawLine(zui::Dc* dc, TripLineState& state, MarkCursor
         markBounded = true;
       }
     }
-    QString run = state.strRest.left(length);
+    QString run = state.Rest().left(std::min(length, kLongestRun)).toString();
+    if (run.size() < length) markBounded = false;
     const QFontMetrics fm(dc->GetFont(), dc->device());
     const int space = lineRect.right - x;
     if (!(flags & DT_END_ELLIPSIS) && run.size() > 1 && space >= 0 && fm.horizontalAdvance(run) > space) {
@@ -207,8 +210,8 @@ int CTripStringFormatter::DrawLine(zui::Dc* dc, TripLineState& state, MarkCursor
       else if (lineChars > 0) run = breakAt == 0 ? run.left(1) : QString();
       else run = run.left(fits);
     }
-    if (m_strLocate.isEmpty() || state.strRest.trimmed().startsWith(m_strLocate)) locate = true;
-    state.strRest.remove(0, run.size());
+    if (m_strLocate.isEmpty() || state.Rest().trimmed().startsWith(m_strLocate)) locate = true;
+    state.nRestStart += run.size();
     state.nConsumed += static_cast<int>(run.size());
     int runWidth = 0;
     if (run.isEmpty()) {
@@ -284,9 +287,9 @@ bool CTripStringFormatter::DrawText(zui::Dc* dc, zui::Rect& rect, int& lineCount
     }
     drawState.nStyle = style;
     drawState.nConsumed = skip;
-    drawState.strRest = full.mid(skip);
+    drawState.strText = full.mid(skip);
   } else {
-    drawState.strRest = full;
+    drawState.strText = full;
   }
   const QFont previous = dc->GetFont();
   SelectStyle(dc, drawState, drawState.nStyle);
@@ -295,7 +298,7 @@ bool CTripStringFormatter::DrawText(zui::Dc* dc, zui::Rect& rect, int& lineCount
   const bool callerMeasures = (flags & DT_CALCRECT) != 0;
   const int allowed = m_bPrint ? INT_MAX : lineCount;
   int y = rect.top, lines = 0, lastFree = 0, lastExtent = rect.right;
-  while (lines + measureState.nLines < allowed && !measureState.strRest.isEmpty()) {
+  while (lines + measureState.nLines < allowed && !measureState.Rest().isEmpty()) {
     m_nLineHeight = 0;
     const bool lastLine = !m_bPrint && lines + measureState.nLines == allowed - 1;
     zui::Rect measureRect(rect.left, y, rect.right, y);
@@ -334,7 +337,7 @@ bool CTripStringFormatter::DrawText(zui::Dc* dc, zui::Rect& rect, int& lineCount
   const TripLineState& done = callerMeasures ? measureState : drawState;
   lineCount = m_bPrint ? static_cast<int>(full.size()) - done.nConsumed : lines + measureState.nLines;
   dc->SelectFont(previous);
-  return lastFree < 0 || !measureState.strRest.isEmpty();
+  return lastFree < 0 || !measureState.Rest().isEmpty();
 }
 
 bool CTripStringFormatter::CalcTableColumns(const TripRowGroups& rows, std::vector<TripColumn>& columns,

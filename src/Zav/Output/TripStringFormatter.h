@@ -61,13 +61,16 @@ using TripCells = std::vector<CTripString>;
 using TripRows = std::vector<TripCells>;
 using TripRowGroups = std::vector<TripRows>;
 
-// The layout state carried from line to line.
+// The layout state carried from line to line. The rest of the text is a
+// view into the text, so that a line costs what it holds, not what follows it.
 struct TripLineState {
   bool bHighlight = false;
   int nLines = 0;
   int nConsumed = 0;
-  QString strRest;
+  QString strText;         // the text laid out
+  qsizetype nRestStart = 0; // where the rest of it begins
   int nStyle = 0;
+  QStringView Rest() const { return QStringView(strText).mid(nRestStart); }
 };
 
 class CTripStringFormatter {

@@ -16,7 +16,8 @@ class CDlgPdfViewer : public CZavDialogBase, public IPdfViewerPane {
   ~CDlgPdfViewer() override;
 
   // ----- IPdfViewerPane -----
-  bool IsDocumentOpen() override { return m_control && m_control->IsDocumentOpen(); }
+  // A document being read counts: the viewer shows it.
+  bool IsDocumentOpen() override { return m_control && m_control->HoldsDocument(); }
   bool OpenPdf(const QByteArray& document, int attachmentIndex, int page, bool render, bool pdfChain,
                const QString& name) override;
   bool ClosePdf() override { return !m_control || m_control->ClosePdf(); }

@@ -9,6 +9,7 @@
 #include "PdfViewer/PdfGeometry.h"
 #include "PdfViewer/PdfPasswordDlg.h"
 #include "PdfViewer/PdfPrint.h"
+#include "PdfViewer/PdfThread.h"
 #include "PdfViewer/PdfViewerResources.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
@@ -35,6 +36,7 @@ constexpr UINT kStringProgressText = 694;
 constexpr UINT kStringElapsed = 695;
 constexpr UINT kStringBack = 598, kStringPreviousPage = 596, kStringNextPage = 597;
 constexpr UINT kStringOpenError = 930;
+constexpr UINT kStringStillDrawing = 22124;
 constexpr int kNonInteractiveSteps = 30;
 constexpr int kProgressAfterMs = 4000;
 
@@ -102,6 +104,7 @@ CDlgPdfViewerControl::CDlgPdfViewerControl(QWidget* parent)
     m_router->updateActions();
   });
   connect(m_page, &CPDFCtrl::pageChanged, this, [this] { UpdateButtons(); });
+  connect(m_page, &CPDFCtrl::documentChanged, this, [this] { UpdateButtons(); });
   UpdateButtons();
 }
 
@@ -125,7 +128,8 @@ bool CDlgPdfViewerControl::OpenPdf(bool fresh, const QByteArray& document, int a
   // The password dialog and the warning run nested event loops: the pane may
   // be destroyed meanwhile (the program closing), and then nothing of it is touched.
   const QPointer<CDlgPdfViewerControl> alive(this);
-  const bool opened = m_page->OpenDocument(document, page, render) == PdfOpenResult::Opened;
+  // Taken once the PDF thread reads it; a password or a failure is dealt with when it has.
+  const bool opened = m_page->OpenDocument(document, page, render) == PdfOpenResult::Pending;
   if (!alive) return false;
   if (fresh) {
     m_hasListPane = m_frameSet && PaneAs<IListNavigation>(m_frameSet->GetDialog(143));
@@ -276,8 +280,22 @@ void CDlgPdfViewerControl::OnArticle(int direction) {
 }
 
 bool CDlgPdfViewerControl::Print(QPrinter& printer, bool onlyCurrent, QString* error) {
-  IPdfDocument* shown = m_page->Document();
-  if (!shown) return false;
+  if (!IsDocumentOpen()) return false;
+  // Printing reads the documents here; while the PDF thread draws, the PDF
+  // module's lock is taken and this thread would wait for it.
+  if (pdfthread::Busy()) {
+    if (error) *error = zui::loadString(kStringStillDrawing);
+    ShowMessage(kStringPrintError, zui::loadString(kStringStillDrawing), MB_ICONINFORMATION);
+    return false;
+  }
+  CPdfSource current;
+  const PdfPasswordPrompt ask = [this](QString& password) { return CPdfPasswordDlg::Ask(this, password); };
+  if (current.Load(m_page->DocumentBytes(), m_page->DocumentPassword()) != IPdfDocument::Error::None &&
+      current.Open(m_page->DocumentBytes(), ask) != PdfOpenResult::Opened) {
+    if (error) *error = current.ErrorText();
+    return false;
+  }
+  IPdfDocument* shown = &current.Document();
   printer.setDocName(QStringLiteral("Zav PDF"));
   PdfPrintRequest request;
   request.margins = OutputServices().PrintMargins();
@@ -296,8 +314,7 @@ bool CDlgPdfViewerControl::Print(QPrinter& printer, bool onlyCurrent, QString* e
           continue;
         }
         auto source = std::make_unique<CPdfSource>();
-        const PdfOpenResult opened =
-            source->Open(bytes, [this](QString& password) { return CPdfPasswordDlg::Ask(this, password); });
+        const PdfOpenResult opened = source->Open(bytes, ask);
         if (opened == PdfOpenResult::Opened) request.documents.push_back(&source->Document());
         else if (opened == PdfOpenResult::Failed) ShowMessage(kStringOpenError, source->ErrorText(), MB_ICONERROR);
         others.push_back(std::move(source));

@@ -40,11 +40,14 @@ class CDlgPdfViewerControl : public QWidget, public zui::CommandTarget {
   // The frame set whose list and attachment panes the viewer walks (not owned).
   void SetFrameSet(CZavFrameSetInfo* frameSet) { m_frameSet = frameSet; }
   // Opens a PDF; a fresh open (from the attachment pane) starts the history
-  // of shown documents anew and looks up the list pane.
+  // of shown documents anew and looks up the list pane. True when the viewer
+  // took the document, which it then reads on the PDF thread.
   bool OpenPdf(bool fresh, const QByteArray& document, int attachmentIndex, int page, bool render, bool pdfChain,
                const QString& name);
   bool ClosePdf();
   bool IsDocumentOpen() const { return m_page->IsDocumentOpen(); }
+  // Being read or shown.
+  bool HoldsDocument() const { return m_page->HoldsDocument(); }
   void RefreshNavigation();
   // The option of passing over identical documents (read at a fresh open).
   void SetSkipIdentical(bool skip) { m_skipIdenticalOption = skip; }

@@ -1,59 +1,31 @@
 #include "PdfViewer/PDFCtrl.h"
 
 #include "PdfViewer/PdfGeometry.h"
+#include "uikit/Strings.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimerEvent>
 #include <QWheelEvent>
 
 #include <cmath>
 
-PdfOpenResult CPdfSource::Open(const QByteArray& data, const PdfPasswordPrompt& prompt) {
-  Close();
-  if (!m_document) m_document = MakePdfDocument();
-  m_moduleMissing = !m_document;
-  if (m_moduleMissing) return PdfOpenResult::Failed;
-  m_data = data;
-  QString password;
-  for (;;) {
-    m_buffer = std::make_unique<QBuffer>(&m_data);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_error = m_document->Load(m_buffer.get(), password);
-    if (m_document->IsReady()) return PdfOpenResult::Opened;
-    if (m_error != IPdfDocument::Error::IncorrectPassword) break;
-    // Asked again until the password is right or the user gives up.
-    if (!prompt || !prompt(password)) {
-      Close();
-      return PdfOpenResult::Cancelled;
-    }
-  }
-  const IPdfDocument::Error error = m_error;
-  Close();
-  m_error = error;
-  return PdfOpenResult::Failed;
+namespace {
+
+constexpr UINT kStringOpening = 22120, kStringDrawing = 22121, kStringTooHeavy = 22122, kStringNotDrawn = 22123;
+
+// A note in the visible part of the area.
+void DrawNote(QPainter& painter, const QRect& area, const QRect& visible, UINT stringId) {
+  const QRect box = area.intersected(visible).adjusted(12, 12, -12, -12);
+  if (box.isEmpty()) return;
+  painter.setPen(QColor(90, 90, 90));
+  painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, zui::loadString(stringId));
 }
 
-QString CPdfSource::ErrorText() const {
-  if (m_moduleMissing) return QStringLiteral("the PDF module (%1) cannot be loaded").arg(QLatin1String(kPdfModuleFileName));
-  switch (m_error) {
-    case IPdfDocument::Error::None: return {};
-    case IPdfDocument::Error::DataNotYetAvailable: return QStringLiteral("data not available");
-    case IPdfDocument::Error::FileNotFound: return QStringLiteral("file not found");
-    case IPdfDocument::Error::InvalidFileFormat: return QStringLiteral("invalid file format");
-    case IPdfDocument::Error::IncorrectPassword: return QStringLiteral("incorrect password");
-    case IPdfDocument::Error::UnsupportedSecurityScheme: return QStringLiteral("unsupported security scheme");
-    default: return QStringLiteral("unknown error");
-  }
-}
-
-void CPdfSource::Close() {
-  if (m_document) m_document->Close();
-  m_buffer.reset();
-  m_data.clear();
-  m_error = IPdfDocument::Error::None;
-}
+} // namespace
 
 CPDFCtrl::CPDFCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
   setObjectName(QStringLiteral("PDF Content"));
@@ -65,6 +37,7 @@ CPDFCtrl::CPDFCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
   verticalScrollBar()->setSingleStep(1);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_jobs = std::make_unique<CPdfDocumentJobs>(zui::windowId(this));
 }
 
 CPDFCtrl::~CPDFCtrl() = default;
@@ -77,34 +50,158 @@ void CPDFCtrl::EnsureResolution() {
 
 PdfOpenResult CPDFCtrl::OpenDocument(const QByteArray& data, int page, bool render) {
   CloseDocument();
-  const PdfOpenResult result = m_source.Open(data, m_prompt);
-  if (result != PdfOpenResult::Opened) {
-    if (result == PdfOpenResult::Failed && m_onError) m_onError(m_source.ErrorText());
-    viewport()->update();
-    return result;
+  if (!PdfModuleAvailable()) {
+    if (m_onError) m_onError(PdfErrorText(IPdfDocument::Error::Unknown, true));
+    return PdfOpenResult::Failed;
   }
+  m_state = State::Loading;
   m_bytes = data;
-  m_pageCount = m_source.Document().PageCount();
-  m_page = page < 0 ? std::max(0, m_pageCount - 1) : std::clamp(page, 0, std::max(0, m_pageCount - 1));
-  if (render) FitPage();
-  RecalcLayout();
-  emit pageChanged(m_page);
+  m_openPage = page;
+  m_openFit = render;
+  m_loadGeneration = m_jobs->Load(data, QString());
   viewport()->update();
-  return result;
+  return PdfOpenResult::Pending;
 }
 
 void CPDFCtrl::CloseDocument() {
-  m_source.Close();
+  if (m_state != State::Empty) m_jobs->Close();
+  m_state = State::Empty;
+  m_loadGeneration = 0;
   m_bytes.clear();
-  m_page = m_pageCount = 0;
+  m_password.clear();
+  m_pageSizes.clear();
+  m_page = 0;
   m_pageSize = {-1, -1};
+  m_deadline.stop();
+  m_requested = m_running = 0;
+  m_requestedPage = m_runningPage = -1;
+  m_tooHeavy.clear();
+  m_failed.clear();
   m_image = {};
   m_imagePage = -1;
   RecalcLayout();
 }
 
+void CPDFCtrl::Loaded(const PdfLoaded& loaded) {
+  if (loaded.error == IPdfDocument::Error::None) {
+    m_state = State::Ready;
+    m_pageSizes = loaded.pageSizes;
+    const int last = std::max(0, PageCount() - 1);
+    m_page = m_openPage < 0 ? last : std::clamp(m_openPage, 0, last);
+    if (m_openFit) FitPage();
+    RecalcLayout();
+    emit pageChanged(m_page);
+    emit documentChanged();
+    return;
+  }
+  if (loaded.error == IPdfDocument::Error::IncorrectPassword) {
+    // The prompt runs a loop of its own: the window may be closed or given
+    // another document meanwhile, and then this answer is for nothing.
+    const QPointer<CPDFCtrl> alive(this);
+    const unsigned generation = m_loadGeneration;
+    QString password = m_password;
+    const bool again = m_prompt && m_prompt(password);
+    if (!alive || generation != m_loadGeneration) return;
+    if (again) {
+      m_password = password;
+      m_loadGeneration = m_jobs->Load(m_bytes, password);
+      return;
+    }
+    CloseDocument();
+    emit documentChanged();
+    return;
+  }
+  const QString text = PdfErrorText(loaded.error, loaded.moduleMissing);
+  CloseDocument();
+  emit documentChanged();
+  if (m_onError) m_onError(text);
+}
+
+LRESULT CPDFCtrl::onAppMessage(zui::AppMessage& message) {
+  const auto generation = static_cast<unsigned>(message.wParam);
+  switch (message.message) {
+    case WM_PDF_LOADED:
+      if (auto* loaded = message.payloadAs<PdfLoaded>(); loaded && generation == m_loadGeneration &&
+                                                          m_state == State::Loading)
+        Loaded(*loaded);
+      return 0;
+    case WM_PDF_RENDER_BEGUN:
+      // The time runs from the start of the drawing, not while it waits behind another.
+      if (m_state == State::Ready && generation > m_loadGeneration) {
+        m_running = generation;
+        m_runningPage = static_cast<int>(message.lParam);
+        m_deadline.start(m_renderTimeoutMs, this);
+      }
+      return 0;
+    case WM_PDF_RENDERED:
+      if (auto* rendered = message.payloadAs<PdfRendered>(); rendered && generation > m_loadGeneration)
+        Rendered(generation, *rendered);
+      return 0;
+    default: return 0;
+  }
+}
+
+void CPDFCtrl::Rendered(unsigned generation, PdfRendered& rendered) {
+  if (generation == m_running) {
+    m_deadline.stop();
+    m_running = 0;
+    m_runningPage = -1;
+  }
+  // A drawing for a page or size no longer asked for, or given up on, is dropped.
+  if (generation != m_requested) return;
+  m_requested = 0;
+  if (rendered.image.isNull()) {
+    m_failed.insert(rendered.page);
+  } else {
+    m_image = std::move(rendered.image);
+    m_imagePage = rendered.page;
+    m_imagePixels = m_requestedPixels;
+  }
+  viewport()->update();
+  if (m_imagePage == rendered.page) emit pageDrawn(rendered.page);
+}
+
+void CPDFCtrl::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != m_deadline.timerId()) return QAbstractScrollArea::timerEvent(event);
+  m_deadline.stop();
+  // The PDF module cannot be stopped: the drawing runs on, its result is
+  // dropped and the page is not asked for again.
+  m_tooHeavy.insert(m_runningPage);
+  if (m_requested == m_running) m_requested = 0;
+  m_running = 0;
+  m_runningPage = -1;
+  viewport()->update();
+}
+
+PdfPageState CPDFCtrl::PageState() const {
+  if (m_state != State::Ready) return PdfPageState::None;
+  if (m_tooHeavy.count(m_page)) return PdfPageState::TooHeavy;
+  if (m_failed.count(m_page)) return PdfPageState::Failed;
+  return m_imagePage == m_page && m_imagePixels == WantedPixels() ? PdfPageState::Shown : PdfPageState::Drawing;
+}
+
+QSizeF CPDFCtrl::PagePoints() const {
+  return m_page >= 0 && m_page < PageCount() ? m_pageSizes[static_cast<std::size_t>(m_page)] : QSizeF();
+}
+
+QSize CPDFCtrl::WantedPixels() const {
+  if (m_pageSize.width() <= 0 || m_pageSize.height() <= 0) return {};
+  const qreal ratio = devicePixelRatioF();
+  return PdfRenderPixels(QSize(static_cast<int>(m_pageSize.width() * ratio), static_cast<int>(m_pageSize.height() * ratio)));
+}
+
+void CPDFCtrl::RequestPage() {
+  if (m_state != State::Ready || m_tooHeavy.count(m_page) || m_failed.count(m_page)) return;
+  const QSize pixels = WantedPixels();
+  if (pixels.isEmpty() || (m_imagePage == m_page && m_imagePixels == pixels)) return;
+  if (m_requested != 0 && m_requestedPage == m_page && m_requestedPixels == pixels) return;
+  m_requestedPage = m_page;
+  m_requestedPixels = pixels;
+  m_requested = m_jobs->Render(m_page, pixels);
+}
+
 bool CPDFCtrl::NextPage() {
-  if (!IsDocumentOpen() || m_page + 1 >= m_pageCount) return false;
+  if (!IsDocumentOpen() || m_page + 1 >= PageCount()) return false;
   ++m_page;
   RecalcLayout();
   emit pageChanged(m_page);
@@ -138,14 +235,13 @@ void CPDFCtrl::FitPage() {
   if (!IsDocumentOpen()) return;
   EnsureResolution();
   m_fitOnLayout = true;
-  ApplyZoom(PdfFitPageZoom(size(), m_source.Document().PagePointSize(m_page), m_dpiX, m_dpiY));
+  ApplyZoom(PdfFitPageZoom(size(), PagePoints(), m_dpiX, m_dpiY));
 }
 
 void CPDFCtrl::FitWidth() {
   if (!IsDocumentOpen()) return;
   EnsureResolution();
-  SetZoom(PdfFitWidthZoom(size(), m_source.Document().PagePointSize(m_page), m_dpiX, m_dpiY,
-                          style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+  SetZoom(PdfFitWidthZoom(size(), PagePoints(), m_dpiX, m_dpiY, style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
 }
 
 void CPDFCtrl::RecalcLayout() {
@@ -156,7 +252,7 @@ void CPDFCtrl::RecalcLayout() {
     return;
   }
   EnsureResolution();
-  m_pageSize = PdfPageSize(m_zoom, m_source.Document().PagePointSize(m_page), m_dpiX, m_dpiY);
+  m_pageSize = PdfPageSize(m_zoom, PagePoints(), m_dpiX, m_dpiY);
   const PdfLayout layout = LayoutPdfPage(size(), m_pageSize, style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   m_left = layout.left;
   m_top = layout.top;
@@ -178,27 +274,23 @@ void CPDFCtrl::RecalcLayout() {
   viewport()->update();
 }
 
-QImage& CPDFCtrl::PageImage() {
-  const qreal ratio = devicePixelRatioF();
-  const QSize wanted = m_pageSize * ratio;
-  if (m_imagePage != m_page || m_image.size() != wanted) {
-    m_image = m_source.Document().Render(m_page, wanted);
-    m_image.setDevicePixelRatio(ratio);
-    m_imagePage = m_page;
-  }
-  return m_image;
-}
-
 void CPDFCtrl::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  painter.fillRect(viewport()->rect(), QColor(240, 240, 240));
+  const QRect visible = viewport()->rect();
+  painter.fillRect(visible, QColor(240, 240, 240));
+  if (m_state == State::Loading) return DrawNote(painter, visible, visible, kStringOpening);
   if (!IsDocumentOpen() || m_pageSize.width() <= 0) return;
   const QRect page(m_left - horizontalScrollBar()->value(), m_top - verticalScrollBar()->value(), m_pageSize.width(),
                    m_pageSize.height());
   painter.setPen(Qt::black);
   painter.drawRect(page.adjusted(-1, -1, 0, 0));
   painter.fillRect(page, Qt::white);
-  painter.drawImage(page.topLeft(), PageImage());
+  if (m_tooHeavy.count(m_page)) return DrawNote(painter, page, visible, kStringTooHeavy);
+  if (m_failed.count(m_page)) return DrawNote(painter, page, visible, kStringNotDrawn);
+  // The page's last drawing stands in, scaled, while it is drawn at its new size.
+  if (m_imagePage == m_page) painter.drawImage(QRectF(page), m_image);
+  else DrawNote(painter, page, visible, kStringDrawing);
+  RequestPage();
 }
 
 void CPDFCtrl::resizeEvent(QResizeEvent* event) {

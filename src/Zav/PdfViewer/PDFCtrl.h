@@ -1,45 +1,33 @@
 #pragma once
-// The page window of the PDF viewer: one page of one document, rendered by
-// the PDF module (PdfDocument.h) and painted by the window itself (grey surround, a black
-// frame, the white page), with zoom, fit to the window, scroll bars,
-// scrolling by dragging and the mouse wheel. A document that needs a
-// password is asked for it again until it is right or the user cancels.
-#include "PdfViewer/PdfDocument.h"
+// The page window of the PDF viewer: one page of one document, painted by
+// the window itself (grey surround, a black frame, the white page), with
+// zoom, fit to the window, scroll bars, scrolling by dragging and the mouse
+// wheel. The document is read and its pages drawn on the PDF thread
+// (PdfDocumentJobs.h): the window shows a note until a page is there, keeps
+// a drawing that runs over its time from ever showing (the page says so
+// instead and is not drawn again), and drops what arrives for a page or a
+// document no longer shown. A document that needs a password is asked for
+// it again until it is right or the user cancels.
+#include "PdfViewer/PdfDocumentJobs.h"
+#include "PdfViewer/PdfSource.h"
 
 #include <QAbstractScrollArea>
-#include <QBuffer>
+#include <QBasicTimer>
 #include <QByteArray>
 #include <QImage>
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <vector>
 
-// Opens a document from its bytes with the password prompt: asked until the
-// password is right or the prompt answers false (cancelled).
-enum class PdfOpenResult { Opened, Cancelled, Failed };
-using PdfPasswordPrompt = std::function<bool(QString& password)>;
+// How long one page may take to draw before the window gives up on it.
+constexpr int kPdfRenderTimeoutMs = 5000;
 
-// One opened document and the bytes it reads from. Without the PDF module
-// nothing opens, and the error's text says why.
-class CPdfSource {
- public:
-  PdfOpenResult Open(const QByteArray& data, const PdfPasswordPrompt& prompt);
-  // Only while it is open.
-  IPdfDocument& Document() { return *m_document; }
-  bool IsOpen() const { return m_document && m_document->IsReady(); }
-  // The text of the last failure.
-  QString ErrorText() const;
-  void Close();
+// What the window shows of its current page.
+enum class PdfPageState { None, Drawing, Shown, TooHeavy, Failed };
 
- private:
-  QByteArray m_data;
-  std::unique_ptr<QBuffer> m_buffer;
-  std::unique_ptr<IPdfDocument> m_document; // made at the first Open
-  bool m_moduleMissing = false;
-  IPdfDocument::Error m_error = IPdfDocument::Error::None;
-};
-
-class CPDFCtrl : public QAbstractScrollArea {
+class CPDFCtrl : public QAbstractScrollArea, public zui::AppMessageHandler {
   Q_OBJECT
  public:
   explicit CPDFCtrl(QWidget* parent = nullptr);
@@ -47,16 +35,26 @@ class CPDFCtrl : public QAbstractScrollArea {
 
   // page: -1 the last; render: fit the page to the window, and keep it
   // fitted as the window is laid out until the user picks a zoom (the pane
-  // is usually opened only after the document). A failure other
-  // than a cancelled password is reported through the error handler.
+  // is usually opened only after the document). Pending while the document
+  // is read; documentChanged tells when that ends. A failure other than a
+  // cancelled password is reported through the error handler.
   PdfOpenResult OpenDocument(const QByteArray& data, int page, bool render);
   void CloseDocument();
-  bool IsDocumentOpen() const { return m_source.IsOpen(); }
-  IPdfDocument* Document() { return IsDocumentOpen() ? &m_source.Document() : nullptr; }
+  // Read and shown (pages, zoom and printing work on it).
+  bool IsDocumentOpen() const { return m_state == State::Ready; }
+  // Being read or shown.
+  bool HoldsDocument() const { return m_state != State::Empty; }
   const QByteArray& DocumentBytes() const { return m_bytes; }
+  // The password the shown document opened with.
+  const QString& DocumentPassword() const { return m_password; }
 
   int CurrentPage() const { return m_page; }
-  int PageCount() const { return m_pageCount; }
+  int PageCount() const { return static_cast<int>(m_pageSizes.size()); }
+  PdfPageState PageState() const;
+  // The size of the current page's drawing (empty before it is there), and
+  // whether a drawing of this window runs on the PDF thread.
+  QSize DrawnPixels() const { return m_imagePage == m_page ? m_imagePixels : QSize(); }
+  bool IsDrawingUnderWay() const { return m_running != 0; }
   bool NextPage();
   bool PreviousPage();
   double Zoom() const { return m_zoom; }
@@ -72,10 +70,17 @@ class CPDFCtrl : public QAbstractScrollArea {
   void SetErrorHandler(std::function<void(const QString&)> handler) { m_onError = std::move(handler); }
   // The resolution of the window's screen (tests fix it).
   void SetResolution(int dpiX, int dpiY) { m_dpiX = dpiX, m_dpiY = dpiY; }
+  void SetRenderTimeout(int ms) { m_renderTimeoutMs = ms; }
+
+  LRESULT onAppMessage(zui::AppMessage& message) override;
 
  signals:
   void zoomChanged(double zoom);
   void pageChanged(int page);
+  // Reading the document ended: opened, failed or cancelled.
+  void documentChanged();
+  // A page's drawing is shown.
+  void pageDrawn(int page);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -86,17 +91,30 @@ class CPDFCtrl : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
+  enum class State { Empty, Loading, Ready };
   void EnsureResolution();
   void ApplyZoom(double zoom);
   void RecalcLayout();
-  QImage& PageImage();
+  QSizeF PagePoints() const;
+  // The pixels the current page is drawn into (capped); empty without a page.
+  QSize WantedPixels() const;
+  // Asks the PDF thread for the current page unless it is shown or on its way.
+  void RequestPage();
+  void Loaded(const PdfLoaded& loaded);
+  void Rendered(unsigned generation, PdfRendered& rendered);
 
-  CPdfSource m_source;
+  std::unique_ptr<CPdfDocumentJobs> m_jobs;
+  State m_state = State::Empty;
   QByteArray m_bytes;
+  QString m_password;
+  unsigned m_loadGeneration = 0;
+  int m_openPage = 0;
+  bool m_openFit = false;
+  std::vector<QSizeF> m_pageSizes;
   int m_page = 0;
-  int m_pageCount = 0;
   double m_zoom = 100.0;
   double m_minZoom = 10.0, m_maxZoom = 200.0;
   int m_dpiX = 0, m_dpiY = 0;
@@ -106,8 +124,18 @@ class CPDFCtrl : public QAbstractScrollArea {
   bool m_dragging = false;
   QPoint m_dragStart;
   bool m_fitOnLayout = true; // fit the page at each layout until the user zooms
-  QImage m_image;            // the current page at the current size
+  // The drawing asked for (generation 0: none on its way) and the one the PDF thread runs.
+  unsigned m_requested = 0;
+  int m_requestedPage = -1;
+  QSize m_requestedPixels;
+  unsigned m_running = 0;
+  int m_runningPage = -1;
+  QBasicTimer m_deadline;
+  int m_renderTimeoutMs = kPdfRenderTimeoutMs;
+  std::set<int> m_tooHeavy, m_failed; // pages of this document not drawn again
+  QImage m_image; // the last drawing of a page, shown scaled while a new size is drawn
   int m_imagePage = -1;
+  QSize m_imagePixels;
   PdfPasswordPrompt m_prompt;
   std::function<void(const QString&)> m_onError;
 };

@@ -37,3 +37,5 @@ inline constexpr char kPdfModuleFileName[] = "libzavpdf.so";
 // A document of the module, loaded at the first call; null when the module
 // is missing or cannot be loaded.
 std::unique_ptr<IPdfDocument> MakePdfDocument();
+// Whether the module is there (loaded at the first call); makes no document.
+bool PdfModuleAvailable();

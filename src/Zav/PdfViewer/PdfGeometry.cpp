@@ -63,6 +63,17 @@ double StepPdfZoom(double zoom, int step) { return step == 0 ? 100.0 : ClampPdfZ
 
 double WheelPdfZoom(double zoom, int delta) { return ClampPdfZoom(zoom + std::trunc(2.0 * delta / 120.0)); }
 
+QSize PdfRenderPixels(QSize wanted, long long maxPixels) {
+  if (wanted.isEmpty()) return {};
+  const double area = static_cast<double>(wanted.width()) * wanted.height();
+  if (area <= static_cast<double>(maxPixels)) return wanted;
+  const double scale = std::sqrt(static_cast<double>(maxPixels) / area);
+  const int height = std::max(1, static_cast<int>(wanted.height() * scale));
+  // A side that cannot shrink below one pixel leaves the other the rest.
+  const int width = std::max(1, static_cast<int>(std::min(wanted.width() * scale, static_cast<double>(maxPixels / height))));
+  return {width, height};
+}
+
 QRect FitPdfPageInto(QSizeF points, const QRect& area) {
   if (points.isEmpty() || area.isEmpty()) return {};
   const double scale = std::min(area.width() / points.width(), area.height() / points.height());

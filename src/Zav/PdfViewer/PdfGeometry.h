@@ -35,6 +35,12 @@ double StepPdfZoom(double zoom, int step);
 // Ctrl+wheel: 2 per notch of 120, truncated toward zero, within the limits.
 double WheelPdfZoom(double zoom, int delta);
 
+// The pixels a page on screen is drawn into: its size, scaled down keeping
+// its aspect when it has more than maxPixels, so that no page needs more
+// than 64 MiB however large it or its zoom is (the window scales it up).
+constexpr long long kPdfMaxRenderPixels = 16LL * 1024 * 1024;
+QSize PdfRenderPixels(QSize wanted, long long maxPixels = kPdfMaxRenderPixels);
+
 // A page of points scaled to fit the area keeping its aspect, centred in it.
 QRect FitPdfPageInto(QSizeF points, const QRect& area);
 // The resolution a printed page is rendered at: the printer's, at most 300

@@ -87,6 +87,8 @@ class CDlgSearchCenter : public CZavDialogBase,
   bool AgreesToOpen() override { return CheckPaneStates2(); }
   SearchRef RunTextSearch(const QString& text) override;
   void StartSearch() override { RunGo(); }
+  void MarkSearchLost() override { m_searchLost = m_shownSearch && m_shownTemplate; }
+  void RepeatLostSearch() override;
   void ShowDisplaySearchForTerm(const QString& term) override;
   void UpdateSearchDescription(IUnknown* search, int kind) override;
   SearchRef RunLinkSearch(int mode, IUnknown* hit, const TextLink& link) override;
@@ -332,6 +334,8 @@ class CDlgSearchCenter : public CZavDialogBase,
   // description reads the template from it).
   CComPtr<IZavSuche> m_shownSearch;
   CComPtr<IZavSuchvorlage> m_shownTemplate;
+  // The shown search's session was lost (and repaired): it runs again when the tab shows.
+  bool m_searchLost = false;
   QString m_lastDescription;
   SearchCenterRects m_rects;
   int m_loggedHeight = -1; // the height state last written to the log (0 compact, 1 full)

@@ -415,6 +415,37 @@ SearchRef CDlgSearchCenter::RunTextSearch(const QString& text) {
   }
 }
 
+// ----- a search of a lost session -----
+
+// Its results went with the session: the same template searches the repaired
+// one, and the list shows what it finds in place of the lost results.
+void CDlgSearchCenter::RepeatLostSearch() {
+  if (!m_searchLost || m_bSearchRunning || !m_pRecherche) return;
+  m_searchLost = false;
+  const std::shared_ptr<const bool> alive = m_alive;
+  try {
+    const CComPtr<IZavSuchvorlage> vorlage = m_shownTemplate;
+    m_bSearchRunning = true;
+    SearchCenterSearch search;
+    search.vorlage = vorlage;
+    CComPtr<IZavSuche> found = DoSuche(search);
+    if (!*alive) return;
+    m_bSearchRunning = false;
+    AppServices().TimestampLog(QStringLiteral("Search center %1: the search of the lost session ran again: %2")
+                                   .arg(GetDisplayMode())
+                                   .arg(found ? QStringLiteral("found") : QStringLiteral("failed")));
+    if (!found) return; // the middleware has said why
+    m_goTemplate = vorlage;
+    ShowResult(found);
+    m_goTemplate = nullptr;
+  } catch (const _com_error& error) {
+    if (!*alive) return;
+    m_bSearchRunning = false;
+    m_goTemplate = nullptr;
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+  }
+}
+
 // ----- the hand-over -----
 
 void CDlgSearchCenter::ShowResult(IZavSuche* search) {

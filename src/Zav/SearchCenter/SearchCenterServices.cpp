@@ -30,7 +30,7 @@ class CAppSearchCenterServices : public ISearchCenterServices {
     if (!app || !request) return false;
     const int kind = ProcedureThreadKind(request->Procedure());
     auto held = std::make_unique<std::shared_ptr<CSearchRequest>>(std::move(request));
-    if (!app->SearchThreads().AddThread(&SearchRequestProcedure, true, kind, held.get())) return false;
+    if (!app->SearchThreads().AddReleasedThread(&SearchRequestProcedure, true, kind, held.get())) return false;
     (void)held.release(); // the thread's now
     return true;
   }

@@ -1,9 +1,11 @@
 #include "TabStrip/MyXTPTabControl.h"
 
+#include "CommandBars/DroppedWindowData.h"
 #include "FrameManager/FormatText.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHelpEvent>
@@ -14,7 +16,6 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include <cstring>
 
 namespace {
 constexpr UINT IDS_RENAME = 51;
@@ -359,12 +360,10 @@ LRESULT CMyXTPTabControl::onAppMessage(zui::AppMessage& message) {
 // ----- drop target for dragged program windows -----
 
 namespace {
+// The dragged window; 0 for data of another process, which names no window of ours.
 HWND SourceOf(const QMimeData* data) {
-  const QByteArray bytes = data ? data->data(QString::fromLatin1(kInternalWindowMime)) : QByteArray();
-  if (bytes.size() < 4) return 0;
-  HWND id = 0;
-  std::memcpy(&id, bytes.constData(), 4);
-  return id;
+  if (!data) return 0;
+  return DroppedWindowId(data->data(QString::fromLatin1(kInternalWindowMime)), QCoreApplication::applicationPid());
 }
 } // namespace
 

@@ -401,11 +401,19 @@ bool CZavView::eventFilter(QObject* watched, QEvent* event) {
   return CFMViewBase::eventFilter(watched, event);
 }
 
-void CZavView::RestoreLayoutAfterAttachmentView(CSearchTab& tab) {
-  if (tab.GetLayout() != GetFrameLayout()) return;
+// The attachment view ends: the PDF viewer lets its document go and the
+// search center and the list with the text take its place again.
+void CZavView::RestoreLayoutAfterAttachmentView(CSearchTab& tab, const std::array<int, 4>& before) {
+  if (!tab.GetLayout()) return;
   CZavFrameSetInfo frameSet(tab.GetLayout());
-  frameSet.RestoreStackedLayout();
-  CFMViewBase::RecalcLayout();
+  if (auto* pdf = PaneAs<IPdfViewerPane>(frameSet.GetDialog(927))) pdf->ClosePdf();
+  ShowPdfArrangement(frameSet);
+  // The search center as it was: a search center reduced to its title stays so.
+  for (std::size_t i = 0; i < kAttachmentViewFrames.size(); ++i)
+    if (CFMFrameBase* frame = frameSet.FrameOf(kAttachmentViewFrames[i]); frame && (before[i] == 0 || before[i] == 1))
+      frame->SetPaneState(before[i], false);
+  if (tab.GetLayout() == GetFrameLayout()) CFMViewBase::RecalcLayout();
+  AppServices().TimestampLog(QStringLiteral("The attachment view of tab %1 ended: the PDF viewer is closed").arg(tab.GetType()));
 }
 
 // The PDF arrangement of a layout whose PDF viewer shows a document.

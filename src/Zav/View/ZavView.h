@@ -127,7 +127,7 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   QWidget* GetFocusWindow() override { return GetRememberedFocus(); }
   QWidget* GetMainWindow() override;
   void OnStatusTextsChanged() override;
-  void RestoreLayoutAfterAttachmentView(CSearchTab& tab) override;
+  void RestoreLayoutAfterAttachmentView(CSearchTab& tab, const std::array<int, 4>& before) override;
 
   // ----- IHeaderView -----
   bool HasDocument() override { return true; }

@@ -86,6 +86,11 @@ bool CZavView::ActivateSearchTab(int type, int number, bool create) {
     auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
     if (list && !list->GetSearch()) LayoutProfile().ApplyLayoutProfile(kProfileScreenSearch, frameSet, type);
     else if (list) list->RetellSearchCenter();
+    // A search whose session a repair replaced runs again now that its tab
+    // shows, once the tab's change is done (behind its wait dialog).
+    if (CFMDialogBase* pane = frameSet.GetDlgSearchCenter<CFMDialogBase>())
+      if (auto* center = PaneAs<ISearchCenterTabPane>(pane))
+        QMetaObject::invokeMethod(pane, [center] { center->RepeatLostSearch(); }, Qt::QueuedConnection);
   } else {
     std::unique_ptr<CFMFrameInfo> layout = BuildLayoutFor(type);
     CFMFrameInfo* root = layout.get();

@@ -1,6 +1,7 @@
 #include "uikit/Dc.h"
 
 #include "uikit/Color.h"
+#include "uikit/DisplayText.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -84,7 +85,10 @@ int Dc::lineWidth(const QString& line, UINT format) const {
   return x;
 }
 
-std::vector<Dc::Line> Dc::layoutLines(const QString& source, UINT format, int width) const {
+std::vector<Dc::Line> Dc::layoutLines(const QString& original, UINT format, int width) const {
+  // No window shows more of a text than this, and lines are measured whole.
+  constexpr qsizetype kMaxDrawnUnits = 4096;
+  const QString source = DisplayBounded(original, kMaxDrawnUnits);
   int underline = -1;
   QString text = (format & DT_NOPREFIX) ? source : StripPrefix(source, underline);
   if (!(format & DT_EXPANDTABS)) text.replace(u'\t', u' ');
@@ -210,7 +214,7 @@ int Dc::DrawText(const QString& text, Rect& rect, UINT format) {
 
 void Dc::TextOut(int x, int y, const QString& text) {
   applyFont();
-  drawLine(Line{text, -1}, x, y, 0);
+  drawLine(Line{DisplayBounded(text, 4096), -1}, x, y, 0);
 }
 
 void Dc::FillSolidRect(const Rect& rect, COLORREF color) {

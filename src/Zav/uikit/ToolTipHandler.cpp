@@ -1,5 +1,7 @@
 #include "uikit/ToolTipHandler.h"
 
+#include "uikit/DisplayText.h"
+
 #include <QCursor>
 #include <QMouseEvent>
 
@@ -57,7 +59,9 @@ void CToolTipCtrl::RelayEvent(QEvent::Type type, const QPoint& globalPos) {
 void CToolTipCtrl::ShowTip() {
   QString text;
   if (!m_active || !m_needText || !m_needText(text) || text.isEmpty()) return;
-  setText(text);
+  // A tip shows a few lines: a whole message's title or text would be laid out for nothing.
+  constexpr qsizetype kMaxTipUnits = 2000;
+  setText(zui::DisplayBounded(text, kMaxTipUnits));
   setWordWrap(false);
   adjustSize();
   if (width() > m_maxWidth) {

@@ -37,7 +37,7 @@ CComPtr<IZavSuchzeit> CTreffer::Time() {
 
 CString CTreffer::Meldungsnummer() {
   std::lock_guard lock(m_Lock);
-  return m_FieldMap.Get(u"MELDUNGSKEY");
+  return m_FieldMap.Get(u"MELDUNGSNR");
 }
 
 HRESULT CTreffer::get_m_NrOfAttachments(LONG* val) {

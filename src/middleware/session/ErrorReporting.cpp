@@ -109,18 +109,23 @@ bool CZavConnection::ReportError(const RpcErrorStatus& status, LONG level, bool 
       break;
     case Abort:
       break;
-    case Restart:
-      m_ErrorLevel = Restart;
-      // Every call that meets a lost session reports it; the user hears of it
-      // once, while the repair it asked for is still pending.
-      if (!RepairPending(repairKind)) fire(Restart, false);
-      [[fallthrough]];
+    case Restart: {
+      m_ErrorLevel = Fatal;
+      m_Canceled = 0;
+      // Every call that meets a lost session reports it, and the user hears
+      // of it once: through the repair it asks for (the program's question
+      // about restoring the session), or, where no repair can follow (a
+      // sign-in that fails), through the error itself.
+      const bool signingIn = m_SigningIn && repairKind != CTNevo;
+      if (signingIn || !TriggerRepairEvent(repairKind)) fire(Restart, false);
+      break;
+    }
     default: // Fatal and every value above Abort
       m_ErrorLevel = Fatal;
       m_Canceled = 0;
       if (m_SigningIn && repairKind != CTNevo) {
-        // The failing sign-in ends and says why (Restart has said it already).
-        if (effective != Restart) m_SignInFatalUnannounced = true;
+        // The failing sign-in ends and says why.
+        m_SignInFatalUnannounced = true;
         break;
       }
       TriggerRepairEvent(repairKind);
@@ -158,19 +163,25 @@ bool CZavConnection::RepairPending(LONG connectionType) {
   return monitoring && monitoring->NevoLoggedIn() && monitoring->NevoRepairPending();
 }
 
-void CZavConnection::TriggerRepairEvent(LONG connectionType) {
+bool CZavConnection::TriggerRepairEvent(LONG connectionType) {
   const bool nevo = connectionType == CTNevo;
   CComPtr<IZavNevoLink> monitoring = NevoLink();
   const bool loggedIn = nevo ? (monitoring && monitoring->NevoLoggedIn()) : m_Connected != 0;
-  if (!loggedIn) return;
-  if (nevo ? monitoring->NevoRepairPending() : m_RepairPending != 0) {
+  if (!loggedIn) return false;
+  if (nevo) {
+    if (monitoring->NevoRepairPending()) {
+      SetState(NotConnected);
+      return true;
+    }
+    monitoring->SetNevoRepairPending(true);
+  } else if (m_RepairPending.exchange(1) != 0) {
+    // Taken in one step: of two threads meeting the lost session at once, one asks.
     SetState(NotConnected);
-    return;
+    return true;
   }
-  if (nevo) monitoring->SetNevoRepairPending(true);
-  else m_RepairPending = 1;
   RaiseRepair(nevo ? CTNevo : CTZav);
   if (!nevo && m_Canceled != 0) SetState(NotConnected);
+  return true;
 }
 
 void CZavConnection::SetYielding(bool start) {

@@ -97,9 +97,15 @@ HRESULT CZavConnection::SameIpLastLogin(LONG* success) {
     const ParamListAnswer answer = LoginParamListCall(*this, zav::trace::Traced_r_GetBenutzerInfo, params);
     // A failed call is not reported and leaves the answer at 1.
     if (answer.outcome.rc != 0) return S_OK;
-    const CString last = answer.answer ? answer.answer->GetValue(u"clientipaddr", u"") : CString();
-    const CString here = ClientIpAddress();
-    *success = !last.IsEmpty() && last == here ? 1 : 0;
+    // A refusal (the password changed elsewhere, the account ended) counts against the user.
+    if (!answer.outcome.Succeeded() || !answer.answer) {
+      *success = 0;
+      return S_OK;
+    }
+    // A server that knows of no sign-in since its start (it was restarted) names
+    // no address: nothing says that anybody else signed in.
+    const CString last = answer.answer->GetValue(u"clientipaddr", u"");
+    *success = last.IsEmpty() || last == ClientIpAddress() ? 1 : 0;
     return S_OK;
   });
 }

@@ -98,7 +98,11 @@ class CZavConnection : public CConnection,
   bool ReportOfEndedSession(const RpcErrorStatus& status, LONG level, LONG repairKind = 0);
   bool ReportErrorCallback(const CString& text, const CString& detail, LONG level, bool mainThread, LONG repairKind,
                            bool postedBox);
-  void TriggerRepairEvent(LONG connectionType);
+  // Asks the program for a repair of a signed-in connection of that type
+  // (the Repair event), once while one is pending: true when a repair was
+  // asked for now or is pending already, false when the connection is not
+  // signed in.
+  bool TriggerRepairEvent(LONG connectionType);
   // A repair of that connection type was asked for and has not run yet.
   bool RepairPending(LONG connectionType);
   ULONG NextEventId();

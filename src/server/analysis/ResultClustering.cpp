@@ -16,7 +16,7 @@ std::shared_ptr<const ClusteredResult> ClusterResult(CNewsStore& store, std::vec
   std::vector<NewsStory> stories = store.GetStories(sample, 0, deadline);
   if (stopped && stopped()) return nullptr;
   for (std::size_t i = 0; i < stories.size(); ++i) found.emplace(stories[i].lead.number, i);
-  // The result order of the sample, whatever order the store read them in;
+  // The sample's order, whatever order the store read them in;
   // a message gone from the store meanwhile is left out.
   for (const std::int64_t number : sample) {
     const auto it = found.find(number);

@@ -17,7 +17,7 @@
 namespace zav::server {
 
 struct ClusteredResult {
-  std::vector<std::int64_t> sample; // the numbers clustered, in result order
+  std::vector<std::int64_t> sample; // the numbers clustered, in the search's hit order
   std::unordered_map<std::int64_t, std::int64_t> times;
   std::unordered_map<std::int64_t, std::vector<MessageEntity>> entities;
   std::vector<TopicCluster> clusters;
@@ -27,15 +27,15 @@ struct ClusteredResult {
 // The most hits of a search that are clustered.
 inline constexpr std::size_t kMaxClusteredHits = 2000;
 
-// Reads the messages (headers and leads) and clusters them; null when
-// `stopped` says so once they are read. Throws StoreError (StoreTimeout past
-// the deadline).
+// Reads the messages (headers and leads) and clusters them, at most
+// kMaxClusteredHits (the caller picks them); null when `stopped` says so once
+// they are read. Throws StoreError (StoreTimeout past the deadline).
 std::shared_ptr<const ClusteredResult> ClusterResult(CNewsStore& store, std::vector<std::int64_t> sample,
                                                      StoreDeadline deadline,
                                                      const std::function<bool()>& stopped = {});
 
 // The numbers of the sample that belong to one of the clusters named (by
-// label), or that name one of the entities; in result order.
+// label), or that name one of the entities; in the sample's order.
 std::vector<std::int64_t> ClusterMembers(const ClusteredResult& result, const std::vector<std::string>& labels);
 std::vector<std::int64_t> EntityMembers(const ClusteredResult& result, const std::vector<MessageEntity>& chosen);
 

@@ -65,9 +65,15 @@ CUserDirectory CUserDirectory::Load(const std::string& path) {
     throw UserFileError("the user file " + path + " may be changed by other users; make it the owner's alone (chmod 600 " +
                         path + ")");
 
-  CUserDirectory directory;
+  CUserDirectory directory = Parse(std::move(content), path);
   if (info.st_mode & (S_IRGRP | S_IROTH))
-    directory.m_warnings.push_back("the user file " + path + " is readable by other users (chmod 600 " + path + ")");
+    directory.m_warnings.insert(directory.m_warnings.begin(),
+                                "the user file " + path + " is readable by other users (chmod 600 " + path + ")");
+  return directory;
+}
+
+CUserDirectory CUserDirectory::Parse(std::string content, const std::string& path) {
+  CUserDirectory directory;
   if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     content.erase(0, 3);
     directory.m_warnings.push_back(path + " starts with a byte order mark; it is ignored");

@@ -35,6 +35,8 @@ class CUserDirectory {
  public:
   // Reads the file; throws UserFileError naming the line of a malformed entry.
   static CUserDirectory Load(const std::string& path);
+  // The same for the file's text (`path` names the file in the messages).
+  static CUserDirectory Parse(std::string content, const std::string& path);
   // When the file does not exist: writes it with one demo user and returns true.
   static bool CreateWithDemoUser(const std::string& path, const std::string& name, const std::string& password,
                                  int iterations);

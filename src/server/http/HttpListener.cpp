@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -25,6 +27,11 @@ constexpr const char* kTlsPriorities = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1
 // What one request gathers while its body arrives, and its answer when that is
 // made on a worker pool.
 struct RequestState {
+  // The target as the request line brought it, before the library decoded it in place.
+  const char* target = nullptr;
+  std::size_t targetSize = 0;
+  bool targetHasCr = false;
+  bool headChecked = false;
   std::string body;
   bool answered = false;
   HttpResponse answer;
@@ -66,6 +73,49 @@ std::vector<std::pair<std::string, std::string>> Headers(MHD_Connection* connect
       },
       &headers);
   return headers;
+}
+
+// Where a text the library handed out lies within the head; false when it lies elsewhere.
+bool PlaceInHead(std::string_view head, const char* text, std::size_t& at) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(head.data());
+  const auto address = reinterpret_cast<std::uintptr_t>(text);
+  if (!text || address < begin || address > begin + head.size()) return false;
+  at = address - begin;
+  return true;
+}
+
+// The head's lines as the library left them (RequestFraming.h). Only the 0.9
+// libraries cut the head in place and hand out pointers into it; a library
+// that keeps its texts elsewhere is left to its own checks.
+FramingRefusal CheckLinesOfHead(MHD_Connection* connection, const RequestState& request, const char* method,
+                                const char* version) {
+  static const bool inPlace = std::strncmp(MHD_get_version(), "0.9.", 4) == 0;
+  const MHD_ConnectionInfo* size = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+  if (!inPlace || !size || !method || !version) return {};
+  struct Walk {
+    std::string_view head;
+    std::vector<HeadField> fields;
+  } walk{std::string_view(method, size->header_size), {}};
+  HeadRequestLine line;
+  if (!PlaceInHead(walk.head, version, line.version)) return {};
+  line.methodSize = std::strlen(method);
+  line.versionSize = std::strlen(version);
+  line.targetInHead = PlaceInHead(walk.head, request.target, line.target);
+  line.targetSize = request.targetSize;
+  line.targetHasCr = request.targetHasCr;
+  MHD_get_connection_values_n(
+      connection, MHD_HEADER_KIND,
+      [](void* list, MHD_ValueKind, const char* name, size_t nameSize, const char* value, size_t valueSize) {
+        auto& w = *static_cast<Walk*>(list);
+        HeadField field;
+        field.nameSize = nameSize;
+        field.valueSize = valueSize;
+        field.inHead = PlaceInHead(w.head, name, field.name) && PlaceInHead(w.head, value, field.value);
+        w.fields.push_back(field);
+        return MHD_YES;
+      },
+      &walk);
+  return CheckHeadLines(walk.head, line, walk.fields);
 }
 
 std::string PeerAddress(MHD_Connection* connection) {
@@ -157,15 +207,21 @@ struct CHttpListener::State {
   }
 
   static MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                           const char* /*version*/, const char* upload, size_t* uploadSize, void** context) {
+                           const char* version, const char* upload, size_t* uploadSize, void** context) {
     auto* self = static_cast<State*>(cls);
     auto* request = static_cast<RequestState*>(*context);
-    if (!request) {
+    if (!request) { // the request line's callback makes it; this is for safety
       request = new RequestState;
       *context = request;
+    }
+    if (!request->headChecked) {
+      request->headChecked = true;
       // Refused before any of the body is read: waiting for a body that will
       // be thrown away would hold the connection as long as its sender likes.
-      const FramingRefusal refusal = CheckFraming(Headers(connection), self->limits.maxBodyBytes);
+      const auto headers = Headers(connection);
+      FramingRefusal refusal = CheckLinesOfHead(connection, *request, method, version);
+      if (!refusal.status) refusal = CheckHost(version ? version : "", headers);
+      if (!refusal.status) refusal = CheckFraming(headers, self->limits.maxBodyBytes);
       if (refusal.status) return Answer(connection, refusal.status, refusal.text, true);
       return MHD_YES;
     }
@@ -215,9 +271,15 @@ struct CHttpListener::State {
     }
   }
 
-  static void* RequestLine(void* cls, const char* /*uri*/, MHD_Connection* connection) {
+  // The request's state starts here, where the target is still as it came;
+  // the library hands it to Access and to Completed, which frees it.
+  static void* RequestLine(void* cls, const char* uri, MHD_Connection* connection) {
     static_cast<State*>(cls)->watch->Receiving(Watched(connection));
-    return nullptr;
+    auto* request = new RequestState;
+    request->target = uri;
+    request->targetSize = uri ? std::strlen(uri) : 0;
+    request->targetHasCr = uri && std::memchr(uri, '\r', request->targetSize);
+    return request;
   }
 };
 

@@ -29,25 +29,29 @@ constexpr std::size_t kMaxClusterSlices = 5000;
 struct ClusterSource {
   StoreQuery query;
   std::int64_t count = 0;
+  bool newestFirst = false; // the store's order of the query runs against the hit order
   std::optional<std::vector<std::int64_t>> listed; // the first hits, when the search keeps them all
 };
 
 ClusterSource SourceOf(const SearchState& state) {
-  ClusterSource source{state.query, state.count, std::nullopt};
+  ClusterSource source{state.query, state.count, state.newestFirst, std::nullopt};
   if (static_cast<std::int64_t>(state.first.size()) >= state.count && !state.events) {
     const auto kept = static_cast<std::size_t>(std::max<std::int64_t>(state.count, 0));
-    source.listed = std::vector<std::int64_t>(state.first.begin(),
-                                              state.first.begin() + static_cast<std::ptrdiff_t>(std::min(kept, kMaxClusteredHits)));
+    source.listed = state.KeptInHitOrder(std::min(kept, kMaxClusteredHits));
   }
   return source;
 }
 
-// The first hits of a search in result order, up to the clustering's bound.
+// The first hits of a search in the store's order (the newest of a search by
+// time), up to the clustering's bound, in hit order: the children made of
+// them list their hits as the search does.
 std::vector<std::int64_t> FirstHits(CServerCore& core, const ClusterSource& source, StoreDeadline deadline) {
   if (source.listed) return *source.listed;
   const auto wanted = static_cast<std::int64_t>(
       std::min<std::size_t>(kMaxClusteredHits, static_cast<std::size_t>(std::max<std::int64_t>(source.count, 0))));
-  return core.Store().Numbers(source.query, 0, wanted, deadline);
+  std::vector<std::int64_t> hits = core.Store().Numbers(source.query, 0, wanted, deadline);
+  if (source.newestFirst) std::reverse(hits.begin(), hits.end());
+  return hits;
 }
 
 // The clusterings of a session run one at a time on a key of their own, so

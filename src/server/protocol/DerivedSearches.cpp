@@ -44,7 +44,7 @@ std::optional<SearchView> ViewSearch(CProcedureCall& call, Session& session, std
   view.clustering = state->clustering;
   view.clusteringFailure = state->clusteringFailure;
   if (static_cast<std::int64_t>(state->first.size()) >= state->count && !state->events)
-    view.listed = std::vector<std::int64_t>(state->first.begin(), state->first.begin() + state->count);
+    view.listed = state->KeptInHitOrder(static_cast<std::size_t>(std::max<std::int64_t>(0, state->count)));
   return view;
 }
 
@@ -103,6 +103,7 @@ LONG AnswerQuerySearch(CProcedureCall& call, CServerCore& core, Session& session
     state->first = std::move(summary.first);
     state->pin = std::move(*pin);
     state->byRelevance = query.byRelevance;
+    state->newestFirst = SearchState::ReadsNewestFirst(query);
   }
   AnswerNew(call, id, summary.count, summary.period);
   return 0;

@@ -21,8 +21,9 @@ struct SearchView {
   TimePeriod period;
   char product = 0;
   bool byRelevance = false;
-  // Every hit's number, when the search keeps them all (a folder, a cluster,
-  // a picture search): its hits are those, not its query's.
+  // Every hit's number in hit order, when the search keeps them all (a
+  // folder, a cluster, a picture search, a small result): its hits are
+  // those, not its query's.
   std::optional<std::vector<std::int64_t>> listed;
   std::shared_ptr<const ClusteredResult> clustering;
   std::string clusteringFailure;
@@ -31,7 +32,7 @@ struct SearchView {
 // The view of a search of the session; none with the status set.
 std::optional<SearchView> ViewSearch(zav::rpc::CProcedureCall& call, Session& session, std::uint16_t id);
 
-// A new search of the parent's product over the numbers given (in result
+// A new search of the parent's product over the numbers given (in hit
 // order), answered in the out arguments 0 (id), 1 (count) and 2 (period).
 LONG AnswerListedSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, const SearchView& parent,
                         std::vector<std::int64_t> numbers);

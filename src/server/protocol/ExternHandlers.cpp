@@ -73,14 +73,13 @@ LONG CreateRechercheImageFilter(CProcedureCall& call, CServerCore& core, Session
   const auto parent = ViewSearch(call, session, call.In(1).u16);
   if (!parent) return 0;
   const PictureFilter filter{call.In(2).i16, call.In(3).i16, call.In(4).i16, call.In(5).i16, call.In(6).i16};
+  // The first hits of the parent's order (the newest of a search by time), in its hit order.
   std::vector<std::int64_t> candidates;
-  if (parent->listed) {
-    candidates = *parent->listed;
-  } else {
+  {
     std::lock_guard lock(session.mutex);
-    if (const SearchState* state = FindSessionSearch(call, session, call.In(1).u16)) candidates = state->first;
+    if (const SearchState* state = FindSessionSearch(call, session, call.In(1).u16))
+      candidates = state->KeptInHitOrder(kMaxFilteredHits);
   }
-  if (candidates.size() > kMaxFilteredHits) candidates.resize(kMaxFilteredHits);
   std::vector<std::int64_t> numbers;
   try {
     for (const std::int64_t number : candidates) {

@@ -26,12 +26,9 @@ namespace {
 const char* const kUnknownFolder = "Die Ablage ist nicht bekannt.";
 const char* const kNotApproved = "Die Ablage muss zuerst angenommen werden.";
 
-// The characters that embed, override or isolate a writing direction, or mark
-// one: U+202A–U+202E, U+2066–U+2069, U+200E, U+200F and U+061C.
 bool HasBidiControl(const std::string& utf8) {
   for (const char16_t c : zav::Utf8ToUtf16(utf8))
-    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C)
-      return true;
+    if (zav::IsBidiControl(c)) return true;
   return false;
 }
 

@@ -128,18 +128,22 @@ wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAtt
   const bool attachmentsApart = h.hasPictures && !withAttachments;
   const std::size_t lines = LineEnds(h.attributes) + 1; // at most
 
-  constexpr std::u16string_view kSource = u"QUELLE=", kSection = u"RESSORT=", kNumber = u"MELDUNGSKEY=",
-                                kKey = u"UNIKEY=", kDate = u"DATUM=", kStamp = u"TSTAMP=", kHeader = u"HEADER=";
+  // The message's key and its number, which the list shows, are both the store's number.
+  constexpr std::u16string_view kSource = u"QUELLE=", kSection = u"RESSORT=", kKeyNumber = u"MELDUNGSKEY=",
+                                kNumber = u"MELDUNGSNR=", kKey = u"UNIKEY=", kDate = u"DATUM=", kStamp = u"TSTAMP=",
+                                kHeader = u"HEADER=";
   // UTF-16 never takes more units than UTF-8 takes bytes; each text its null.
   const std::size_t units = (sourceField ? 0 : kSource.size() + h.source.size() + 1) + kSection.size() +
-                            h.section.size() + 1 + kNumber.size() + number.View().size() + 1 + kKey.size() +
-                            h.source.size() + 1 + number.View().size() + 1 + kDate.size() + date.size() + 1 +
-                            kStamp.size() + stamp.View().size() + 1 + kHeader.size() + header.size() + 1 +
-                            h.source.size() + 1 + h.section.size() + 1 + h.attributes.size() + lines;
-  CFieldBlock fields(m_b, units, 10 + (attachmentsApart ? 1 : 0) + lines);
+                            h.section.size() + 1 + kKeyNumber.size() + number.View().size() + 1 + kNumber.size() +
+                            number.View().size() + 1 + kKey.size() + h.source.size() + 1 + number.View().size() + 1 +
+                            kDate.size() + date.size() + 1 + kStamp.size() + stamp.View().size() + 1 +
+                            kHeader.size() + header.size() + 1 + h.source.size() + 1 + h.section.size() + 1 +
+                            h.attributes.size() + lines;
+  CFieldBlock fields(m_b, units, 11 + (attachmentsApart ? 1 : 0) + lines);
   if (sourceField) fields.Add(sourceField);
   else fields.Put(kSource).Put(h.source).End();
   fields.Put(kSection).Put(h.section).End();
+  fields.Put(kKeyNumber).PutShortAscii(number.View()).End();
   fields.Put(kNumber).PutShortAscii(number.View()).End();
   fields.Put(kKey).Put(h.source).Put(u'-').PutShortAscii(number.View()).End();
   fields.Put(kDate).Put(date).End();
@@ -148,6 +152,8 @@ wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAtt
   fields.Add(h.hasPictures ? Constant(m_withPictures, u"TYP=B") : Constant(m_textOnly, u"TYP=T"));
   fields.Put(kHeader).Put(header).Put(u'\t').Put(h.source).Put(u'\t').Put(h.section).End();
   if (attachmentsApart) fields.Add(Constant(m_attachmentsApart, u"GETEXTATTACHMENTINFO=1"));
+  // The message's own fields come last: a client takes the last of a name, so
+  // a number an imported message brought stands over the store's.
   ForEachLine(h.attributes, [&](std::string_view attribute) {
     if (attribute.empty()) fields.Add(nullptr);
     else fields.Put(attribute).End();
@@ -188,7 +194,10 @@ void CHitPageBuilder::Lead(const StoredHeader& lead) {
   m_inLead = true;
   m_version = 1;
   m_picture = 0;
-  ++m_count;
+  if (m_count++ == 0) {
+    m_firstNumber = lead.number;
+    m_firstTimestamp = lead.timestamp;
+  }
   m_lastNumber = lead.number;
   m_lastTimestamp = lead.timestamp;
   m_leads.push_back(lead.number);

@@ -38,9 +38,9 @@ class CHitPageBuilder : public CStoryReader {
 
   wire::_CTrefferListe* Hits() const { return m_head; }
   std::size_t Count() const { return m_count; }
-  // The last hit's number and time stamp (where a walk's next page begins).
-  std::int64_t LastNumber() const { return m_lastNumber; }
-  std::int64_t LastTimestamp() const { return m_lastTimestamp; }
+  // The first and the last hit's number and time stamp (where a walk's next page begins).
+  StoreCursor First() const { return StoreCursor{0, m_firstNumber, m_firstTimestamp}; }
+  StoreCursor Last() const { return StoreCursor{0, m_lastNumber, m_lastTimestamp}; }
   // The numbers of the page's hits in page order (a station's storage adds its fields by them).
   const std::vector<std::int64_t>& Leads() const { return m_leads; }
   // The numbers of the page's messages, leads and variants, in page order.
@@ -73,6 +73,8 @@ class CHitPageBuilder : public CStoryReader {
   std::int64_t m_version = 0;
   std::int64_t m_picture = 0;
   std::size_t m_count = 0;
+  std::int64_t m_firstNumber = 0;
+  std::int64_t m_firstTimestamp = 0;
   std::int64_t m_lastNumber = 0;
   std::int64_t m_lastTimestamp = 0;
   std::vector<std::int64_t> m_leads;

@@ -2,6 +2,7 @@
 
 #include "server/protocol/WireBuilder.h"
 #include "server/store/DemoStories.h"
+#include "server/store/MessageBounds.h"
 
 namespace zav::server {
 namespace {
@@ -20,16 +21,22 @@ const char* KindName(char kind) {
 } // namespace
 
 std::string MessageText(const NewsDocument& d, const std::string& format, const std::string& searchTerm) {
-  if (format != kHtmlFormat) return DemoMarkupText(d, searchTerm).value_or(BoldTitle(d.title) + "\n\n" + d.text);
+  // No more than a message may hold goes out, whatever the store kept.
+  const std::string title(LeadingUtf8(d.title, kMaxTitleBytes));
+  const std::string_view text = LeadingUtf8(d.text, kMaxTextBytes);
+  if (format != kHtmlFormat) {
+    if (std::optional<std::string> demo = DemoMarkupText(d, searchTerm)) return *demo;
+    return BoldTitle(title) + "\n\n" + std::string(text);
+  }
   if (std::optional<std::string> page = DemoHtmlText(d)) return *page;
-  std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + MarkupEscaped(d.title) +
-                     "</title></head>\n<body><h1>" + MarkupEscaped(d.title) + "</h1>\n";
+  std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + MarkupEscaped(title) +
+                     "</title></head>\n<body><h1>" + MarkupEscaped(title) + "</h1>\n";
   // Paragraphs at blank lines, line breaks within them.
   std::size_t start = 0;
-  while (start <= d.text.size()) {
-    std::size_t end = d.text.find("\n\n", start);
-    if (end == std::string::npos) end = d.text.size();
-    std::string paragraph = MarkupEscaped(d.text.substr(start, end - start));
+  while (start <= text.size()) {
+    std::size_t end = text.find("\n\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::string paragraph = MarkupEscaped(std::string(text.substr(start, end - start)));
     for (std::size_t at = paragraph.find('\n'); at != std::string::npos; at = paragraph.find('\n', at + 5))
       paragraph.replace(at, 1, "<br>\n");
     if (!paragraph.empty()) html += "<p>" + paragraph + "</p>\n";

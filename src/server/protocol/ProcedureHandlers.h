@@ -93,8 +93,9 @@ zav::rpc::ProcedureHandler WithSession(CServerCore& core, SessionHandler handler
 LONG CreateSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, bool alarm, std::uint16_t* id);
 // A period as the wire's search time (absolute, UTC).
 void PeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchzeit* range);
-// The e-mail address a user gave (kept across sessions), "--EMPTY--" for none;
-// giving an empty one (or "--EMPTY--") removes it.
+// The e-mail address a user gave (kept across sessions), kNoEmail for none;
+// giving an empty one (or kNoEmail) removes it.
+inline constexpr char kNoEmail[] = "--EMPTY--";
 std::string StoredEmail(CServerCore& core, const std::string& user);
 void StoreEmail(CServerCore& core, const std::string& user, const std::string& email);
 // The users' storage folders; their cost centres, groups, recipients, stations and editorial folders.

@@ -99,7 +99,6 @@ std::uint16_t CreateStorageSearch(Session& session, std::int64_t folder) {
 namespace {
 // Where the address lives among the user's options on the server.
 constexpr char kAccountSection[] = "ZAVSERVER_ACCOUNT";
-constexpr char kNoEmail[] = "--EMPTY--";
 } // namespace
 
 std::string StoredEmail(CServerCore& core, const std::string& user) {
@@ -250,11 +249,9 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
     return 0;
   }
   // The page's end is where the next page of a walk through the list begins.
-  if (!plan.kept && page.Count() > 0 && page.Count() == numbers.size()) {
+  if (const auto end = PageEnd(plan, static_cast<std::int64_t>(page.Count()), page.First(), page.Last())) {
     std::lock_guard lock(session.mutex);
-    if (const auto it = session.searches.find(searchId); it != session.searches.end())
-      KeepPlace(it->second, StoreCursor{plan.from + static_cast<std::int64_t>(page.Count()) - 1, page.LastNumber(),
-                                        page.LastTimestamp()});
+    if (const auto it = session.searches.find(searchId); it != session.searches.end()) KeepPlace(it->second, *end);
   }
   // The user's read marks of the page's messages; a store that cannot tell
   // sends the page as unread.
@@ -544,6 +541,7 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
     state->first = std::move(summary.first);
     state->pin = std::move(*pin);
     state->byRelevance = query.byRelevance;
+    state->newestFirst = SearchState::ReadsNewestFirst(query);
   }
   return 0;
 }

@@ -81,6 +81,7 @@ bool RunAndKeep(CProcedureCall& call, CServerCore& core, Session& session, std::
   state->first = summary.first;
   state->pin = std::move(*pin);
   state->byRelevance = query.byRelevance;
+  state->newestFirst = SearchState::ReadsNewestFirst(query);
   state->events = false;
   state->folder = folder;
   return true;
@@ -304,6 +305,7 @@ std::optional<std::pair<std::int64_t, TimePeriod>> RunEventSearch(CProcedureCall
   state->first = std::move(numbers);
   state->pin = std::move(*pin);
   state->events = true;
+  state->newestFirst = false; // the calendar lists its events by their start
   state->folder.clear();
   return std::pair{count, period};
 }
@@ -485,7 +487,8 @@ wire::_CTrefferListe* EventHitList(CProcedureCall& call, CServerCore& core, cons
     wire::_CTextList* fieldsTail = nullptr;
     for (const std::string& field :
          {"QUELLE=" + e.source, "RESSORT=" + e.section, "MELDUNGSKEY=" + std::to_string(e.number),
-          "DATUM=" + UtcText(e.start, "%Y%m%d%H%M%S"), "ORT=" + e.place, "REGION=" + e.region, "ART=" + e.kind}) {
+          "MELDUNGSNR=" + std::to_string(e.number), "DATUM=" + UtcText(e.start, "%Y%m%d%H%M%S"), "ORT=" + e.place,
+          "REGION=" + e.region, "ART=" + e.kind}) {
       auto* text = b.New<wire::_CTextList>();
       text->Text = b.Text(field);
       CWireBuilder::Append(fields, fieldsTail, text);

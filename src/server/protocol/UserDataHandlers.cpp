@@ -114,7 +114,7 @@ LONG GetUserWerteliste(CProcedureCall& call, CServerCore& core, Session& session
     node->Text1 = b.Text(name);
     node->Text2 = b.Text(first);
     node->Text3 = b.Text(last);
-    if (const std::string email = StoredEmail(core, name); email != "--EMPTY--") node->Text4 = b.Text(email);
+    if (const std::string email = StoredEmail(core, name); email != kNoEmail) node->Text4 = b.Text(email);
     node->Text5 = b.Text(data->Shortcut(name));
     node->Flag = live ? 1 : 0;
     CWireBuilder::Append(head, tail, node);

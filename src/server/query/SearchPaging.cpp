@@ -19,17 +19,26 @@ PagePlan PlanPage(const SearchState& state, std::int64_t from, std::int64_t to) 
   PagePlan plan;
   plan.from = std::clamp<std::int64_t>(from, 0, state.count);
   plan.to = std::clamp<std::int64_t>(to, plan.from, state.count);
-  plan.base = std::max<std::int64_t>(0, state.count - state.grown);
-  if (plan.to <= plan.base) plan.kept = state.Kept(plan.from, plan.to);
+  plan.base = state.Base();
+  plan.newestFirst = state.newestFirst;
+  const std::int64_t end = std::min(plan.to, plan.base);
+  if (plan.from < end) {
+    plan.place = plan.newestFirst ? plan.base - end : plan.from;
+    plan.places = end - plan.from;
+  }
+  if (plan.to <= plan.base) {
+    plan.kept = state.Kept(plan.place, plan.place + plan.places);
+    if (plan.kept && plan.newestFirst) std::reverse(plan.kept->begin(), plan.kept->end());
+  }
   if (plan.kept) return plan;
   plan.query = state.query;
-  if (plan.from >= plan.base) return plan;
+  if (plan.places == 0) return plan;
   // The nearest place before the page: the last page's end or a kept place.
   auto better = [&](const StoreCursor& place) {
-    if (place.position < plan.from && (!plan.start || place.position > plan.start->position)) plan.start = place;
+    if (place.position < plan.place && (!plan.start || place.position > plan.start->position)) plan.start = place;
   };
   if (state.lastPage) better(*state.lastPage);
-  auto it = state.places.lower_bound(plan.from);
+  auto it = state.places.lower_bound(plan.place);
   if (it != state.places.begin()) better(std::prev(it)->second);
   return plan;
 }
@@ -37,9 +46,9 @@ PagePlan PlanPage(const SearchState& state, std::int64_t from, std::int64_t to) 
 std::vector<std::int64_t> ReadPage(CNewsStore& store, const PagePlan& plan, StoreDeadline deadline) {
   if (plan.kept) return *plan.kept;
   std::vector<std::int64_t> numbers;
-  if (plan.from < plan.base) {
-    const std::int64_t end = std::min(plan.to, plan.base);
-    numbers = store.Numbers(plan.query, plan.from, end - plan.from, deadline, plan.start ? &*plan.start : nullptr);
+  if (plan.places > 0) {
+    numbers = store.Numbers(plan.query, plan.place, plan.places, deadline, plan.start ? &*plan.start : nullptr);
+    if (plan.newestFirst) std::reverse(numbers.begin(), numbers.end());
   }
   if (plan.to > plan.base) {
     const std::int64_t begin = std::max(plan.from, plan.base);
@@ -50,8 +59,19 @@ std::vector<std::int64_t> ReadPage(CNewsStore& store, const PagePlan& plan, Stor
   return numbers;
 }
 
+std::optional<StoreCursor> PageEnd(const PagePlan& plan, std::int64_t hits, const StoreCursor& first,
+                                   const StoreCursor& last) {
+  if (plan.kept || plan.places == 0 || hits != plan.to - plan.from) return std::nullopt;
+  // Newest first the result's last place of the page is its first hit; else
+  // its last, unless later hits follow it on the page.
+  if (!plan.newestFirst && plan.to > plan.base) return std::nullopt;
+  StoreCursor end = plan.newestFirst ? first : last;
+  end.position = plan.place + plan.places - 1;
+  return end;
+}
+
 void KeepPlace(SearchState& state, const StoreCursor& place) {
-  if (place.position < 0 || place.position >= state.count - state.grown) return;
+  if (place.position < 0 || place.position >= state.Base()) return;
   state.lastPage = place;
   if ((place.position + 1) % SearchState::kPlaceEvery == 0) state.places[place.position] = place;
 }

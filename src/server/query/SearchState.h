@@ -3,6 +3,15 @@
 // read again from the store when asked for), how many hits it has, their
 // period, the first block of message numbers, the hits that came after it
 // ran, and a few places in its result order that later pages start from.
+//
+// Hit indexes (what the client asks for) and the result order (how the store
+// reads and cuts a result) differ for a search by time: the store reads it
+// newest first, so that a cap keeps the newest hits, while the client counts
+// its hits oldest first and adds later ones at the end. Hit 0 is then the
+// oldest hit kept, the newest at the search's run is hit count - grown - 1, and
+// the hits that came after it follow in the order of their numbers.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,6 +40,10 @@ struct SearchState {
   std::shared_ptr<class CAlarmWatch> alarmWatch;
   char product = 0;                   // 'A' agency, 'C' cross, 'T' event dates; 0: none named (templates of every product)
   bool byRelevance = false;
+  // `first` and the places hold the store's newest-first order, the reverse
+  // of the hit indexes (a search by time of the store; not one that lists
+  // its numbers, which are kept in hit order).
+  bool newestFirst = false;
   CPinBudget::Lease pin;              // the share of the overall budget that `first` holds
   bool events = false;               // `first` numbers events of the calendar, not messages
   std::string folder;                 // the monitoring storage the search stands for ("" none)
@@ -55,11 +68,27 @@ struct SearchState {
   // The display list of the session's last display request: terms and their hits.
   std::vector<std::pair<std::string, std::int64_t>> display;
 
-  // The kept numbers of hits [from, to); nullopt when the range leaves the first block.
+  // Whether the store reads the query's result newest first (by time, not by
+  // relevance or number).
+  static bool ReadsNewestFirst(const StoreQuery& query) { return !query.byRelevance && !query.byNumber; }
+
+  // The hits of the search as it ran (those that came later follow them).
+  std::int64_t Base() const { return std::max<std::int64_t>(0, count - grown); }
+
+  // The kept numbers of the places [from, to) of the result order; nullopt
+  // when the range leaves the first block.
   std::optional<std::vector<std::int64_t>> Kept(std::int64_t from, std::int64_t to) const {
     if (from >= to) return std::vector<std::int64_t>{};
     if (from < 0 || to > static_cast<std::int64_t>(first.size())) return std::nullopt;
     return std::vector<std::int64_t>(first.begin() + from, first.begin() + to);
+  }
+
+  // The first `most` kept numbers of the result order (the newest of a search
+  // by time, the best by relevance), in hit order.
+  std::vector<std::int64_t> KeptInHitOrder(std::size_t most) const {
+    std::vector<std::int64_t> kept(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(std::min(most, first.size())));
+    if (newestFirst) std::reverse(kept.begin(), kept.end());
+    return kept;
   }
 };
 

@@ -86,6 +86,10 @@ std::int64_t TimeOf(const CorpusOptions& options, std::int64_t index) {
   return options.firstTimestamp + (options.count > 0 ? span * index / options.count : 0);
 }
 
+// Room after a demo corpus's newest message for the messages of external
+// providers, which follow it a second apart.
+constexpr std::int64_t kNewestBeforeMade = 600;
+
 // Every twentieth message is a newspaper article in two editions (the second
 // the same story as the first), and the dated kinds beyond agency reports
 // appear in between, each with the fields of its kind; agency reports carry word
@@ -141,6 +145,13 @@ void AddKindFields(std::int64_t index, NewsDocument& d) {
 }
 
 } // namespace
+
+CorpusOptions DatedBefore(std::int64_t madeAt, CorpusOptions options) {
+  // The last message's place in the span, as TimeOf reckons it.
+  const std::int64_t last = options.count > 0 ? options.days * 86400 * (options.count - 1) / options.count : 0;
+  options.firstTimestamp = madeAt - kNewestBeforeMade - last;
+  return options;
+}
 
 const std::vector<CorpusSource>& CorpusSources() {
   static const std::vector<CorpusSource> sources = {

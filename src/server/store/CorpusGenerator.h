@@ -19,6 +19,12 @@ struct CorpusOptions {
   int pictureEvery = 10;                    // every n-th message carries a picture (0: none)
 };
 
+// The options of a demo corpus made at `madeAt` (seconds since 1970): its
+// newest message ten minutes before then, the others spread back over its
+// days, so that a new store begins with today's news. The same options and
+// moment always give the same corpus.
+CorpusOptions DatedBefore(std::int64_t madeAt, CorpusOptions options = {});
+
 // The sources of the corpus: code, display name, language.
 struct CorpusSource {
   const char* code;

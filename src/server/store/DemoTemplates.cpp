@@ -43,7 +43,6 @@ constexpr DemoTemplate kTemplates[] = {
     {"München", "München", 0, "Städte"},
 };
 
-constexpr const char* kDemoAddress = "demo@redaktion.example";
 constexpr const char* kDemoPhone = "00491700000000"; // the form the client accepts when the template is saved again
 
 // Texts for the records, kept while the records are written.
@@ -73,7 +72,7 @@ std::vector<std::uint8_t> AlarmOf(Texts& texts, unsigned alerts) {
   alarm.Gueltigkeit.From = wire::_CDateTime{'R', texts.Of("BEGIN"), nullptr};
   alarm.Gueltigkeit.To = wire::_CDateTime{'R', texts.Of("ZULET"), nullptr};
   alarm.Aktiv = (alerts & kProgram) ? 1 : 0;
-  alarm.Email = texts.Of(alerts & kEmail ? kDemoAddress : "");
+  alarm.Email = texts.Of(alerts & kEmail ? kDemoEmailAddress : "");
   alarm.EmailModus = static_cast<std::uint16_t>(alerts & kFullText ? 2 : alerts & kEmail ? 1 : 0);
   alarm.SMS = texts.Of(alerts & kSms ? kDemoPhone : "");
   alarm.SMSAktiv = (alerts & kSms) ? 1 : 0;
@@ -84,7 +83,7 @@ std::vector<std::uint8_t> AlarmOf(Texts& texts, unsigned alerts) {
 std::vector<std::uint8_t> DigestOf(Texts& texts, unsigned alerts) {
   if (!(alerts & kDigest)) return {};
   wire::_CDigestfilter digest{};
-  digest.Text1 = texts.Of(kDemoAddress);
+  digest.Text1 = texts.Of(kDemoEmailAddress);
   digest.Text2 = texts.Of("HTML");
   digest.Char1 = 'D';
   digest.Text12 = texts.Of("0800");

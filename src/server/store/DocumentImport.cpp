@@ -1,4 +1,5 @@
 #include "server/store/DocumentImport.h"
+#include "server/store/MessageBounds.h"
 #include "server/store/RecordKinds.h"
 
 #include <nlohmann/json.hpp>
@@ -210,6 +211,30 @@ void CheckTexts(const NewsDocument& d) {
   for (const NewsPicture& picture : d.pictures) CheckText(picture.caption, "a picture's caption");
 }
 
+// A text longer than a message's may be is refused, not cut: what is
+// imported is what the file says, or nothing.
+void CheckLength(const std::string& text, std::size_t limit, const std::string& what) {
+  if (text.size() <= limit) return;
+  const std::string bound = limit >= (1u << 20) ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit >> 10) + " KiB";
+  throw ImportError(what + " is " + std::to_string(text.size()) + " bytes long, longer than the " + bound +
+                    " a message may have");
+}
+
+void CheckLengths(const NewsDocument& d, const char* title, const char* text) {
+  CheckLength(d.title, kMaxTitleBytes, title);
+  CheckLength(d.text, kMaxTextBytes, text);
+  CheckLength(d.preview, kMaxPreviewBytes, "member \"preview\"");
+  CheckLength(d.preview2, kMaxPreviewBytes, "member \"preview2\"");
+  CheckLength(d.variant, kMaxTitleBytes, "member \"variant\"");
+  for (const std::string& attribute : d.attributes) CheckLength(attribute, kMaxPreviewBytes, "a field");
+  for (const NewsPicture& picture : d.pictures) CheckLength(picture.caption, kMaxTitleBytes, "a picture's caption");
+}
+
+// The first line of the text, as long as a preview may be.
+std::string DefaultPreview(const std::string& text) {
+  return std::string(LeadingUtf8(std::string_view(text).substr(0, text.find('\n')), kMaxPreviewBytes));
+}
+
 NewsDocument MessageFromJson(const nlohmann::json& object, const ImportDefaults& defaults, const std::string& folder) {
   if (!object.is_object()) throw ImportError("a message must be a JSON object");
   NewsDocument d;
@@ -233,7 +258,7 @@ NewsDocument MessageFromJson(const nlohmann::json& object, const ImportDefaults&
   d.title = TextMember(object, "title", "");
   d.text = TextMember(object, "text", "");
   if (d.title.empty() && d.text.empty()) throw ImportError("a message needs a title or a text");
-  d.preview = TextMember(object, "preview", d.text.substr(0, d.text.find('\n')));
+  d.preview = TextMember(object, "preview", DefaultPreview(d.text));
   d.preview2 = TextMember(object, "preview2", "");
   if (const auto it = object.find("attributes"); it != object.end()) {
     if (!it->is_array()) throw ImportError("member \"attributes\" must be an array of texts");
@@ -261,6 +286,7 @@ NewsDocument MessageFromJson(const nlohmann::json& object, const ImportDefaults&
     for (const auto& item : *it) d.pictures.push_back(PictureFromJson(item, folder));
   }
   CheckTexts(d);
+  CheckLengths(d, "member \"title\"", "member \"text\"");
   // A field is "NAME=value": the hit's field map keeps nothing else.
   for (const std::string& attribute : d.attributes) {
     const std::size_t equals = attribute.find('=');
@@ -391,7 +417,8 @@ NewsDocument ParsePlainMessage(const std::string& text, std::int64_t timestamp, 
   while (!d.text.empty() && d.text.back() == '\n') d.text.pop_back();
   if (d.title.empty()) throw ImportError("the text is empty");
   const size_t paragraphEnd = d.text.find("\n\n");
-  d.preview = d.text.substr(0, paragraphEnd);
+  d.preview = std::string(LeadingUtf8(std::string_view(d.text).substr(0, paragraphEnd), kMaxPreviewBytes));
+  CheckLengths(d, "the title", "the text");
   return d;
 }
 

@@ -1,5 +1,6 @@
 // Stories for hit lists: a page's messages with their other versions, read
 // in one snapshot and handed on straight from the rows.
+#include "server/store/MessageBounds.h"
 #include "server/store/NewsStore.h"
 #include "server/store/NewsStoreInternals.h"
 #include "server/store/RecordKinds.h"
@@ -25,6 +26,7 @@ constexpr const char* kVariantSql =
     "SELECT number, ts, source, section, language, title, '', '', attributes FROM docs "
     "WHERE title = ?1 AND source = ?2 AND number <> ?3 ORDER BY ts DESC, number DESC LIMIT ?4";
 
+// The texts within a message's bounds: a message stored before them may be longer.
 StoredHeader HeaderOf(const CSqliteStatement& row, bool withPreviews) {
   StoredHeader h;
   h.number = row.Int(0);
@@ -32,15 +34,15 @@ StoredHeader HeaderOf(const CSqliteStatement& row, bool withPreviews) {
   h.source = row.TextBytes(2);
   h.section = row.TextBytes(3);
   h.language = row.TextBytes(4);
-  h.title = row.TextBytes(5);
+  h.title = LeadingUtf8(row.TextBytes(5), kMaxTitleBytes);
   if (withPreviews) {
-    h.preview = row.TextBytes(6);
-    h.preview2 = row.TextBytes(7);
+    h.preview = LeadingUtf8(row.TextBytes(6), kMaxPreviewBytes);
+    h.preview2 = LeadingUtf8(row.TextBytes(7), kMaxPreviewBytes);
   }
   const StoredAttributes stored = SplitStoredAttributes(row.TextBytes(8));
   h.attributes = stored.fields;
   h.kind = stored.kind;
-  h.variant = stored.variant;
+  h.variant = LeadingUtf8(stored.variant, kMaxTitleBytes);
   return h;
 }
 
@@ -141,9 +143,10 @@ void CNewsStore::ReadStories(const std::vector<std::int64_t>& numbers, int varia
     StoredHeader lead = HeaderOf(*leads, true);
     HandOn(lead, pictured->Has(lead.number), *pictures, reader, &CStoryReader::Lead);
     if (variantLimit <= 0) continue;
-    // The lead's texts stay in its row while its variants are read.
+    // The lead's texts stay in its row while its variants are read; they go
+    // by its whole title, which the header may show cut.
     variants->Rewind();
-    variants->BindKept(1, lead.title).BindKept(2, lead.source).Bind(3, lead.number);
+    variants->BindKept(1, leads->TextBytes(5)).BindKept(2, lead.source).Bind(3, lead.number);
     variants->Bind(4, static_cast<std::int64_t>(variantLimit));
     while (variants->Step()) {
       StoredHeader variant = HeaderOf(*variants, false);

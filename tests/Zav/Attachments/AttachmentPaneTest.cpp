@@ -5,16 +5,24 @@
 // other files handed to the desktop, programs and scripts never.
 #include "Attachments/AttachmentRules.h"
 #include "Attachments/DlgAttachment.h"
+#include "app/helpers/AttachmentCopies.h"
 #include "app/procedures/AttachmentFetch.h"
 #include "DragDropFakes.h"
+#include "support/TempHome.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
+#include "utility/Paths.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 namespace {
 
@@ -219,6 +227,65 @@ TEST_F(AttachmentPaneTest, TheFirstHtmlPageOpensByItselfWhenTheOptionSaysSo) {
     EXPECT_TRUE(static_cast<CFakeAnhang*>(other.get())->saved.empty()) << "kinds compare exactly";
     EXPECT_TRUE(told.empty()) << told.front().toStdString();
   }
+}
+
+// The files in the private temporary folder, by name.
+std::map<std::string, QByteArray> PrivateFiles() {
+  std::map<std::string, QByteArray> files;
+  const std::filesystem::path folder = QString::fromStdU16String(GetZavTempPath().str()).toStdString();
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      QFile file(QString::fromStdString(entry.path().string()));
+      files[entry.path().filename().string()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+  return files;
+}
+
+// Each open of an attachment used to leave another file behind. Now the
+// same content is one copy; the page shown in the text pane goes with the
+// hit, a file handed to the desktop stays until the program ends, and the
+// removal takes the program's copies alone.
+TEST_F(AttachmentPaneTest, AnAttachmentOpenedAgainIsOneCopyThatGoesWhenNoLongerShown) {
+  const zavtest::TempHome home; // a private folder of the test's own
+  pane->option = [](int id) -> DWORD { return id == 86 ? 0 : id == 129 ? 0 : 1; }; // PDFs to the desktop
+  CComPtr<IZavAnhang> page = CFakeAnhang::Make(u"html"_qs, u"HTML"_qs, "<p>Seite</p>");
+  CComPtr<IZavAnhang> pdf = CFakeAnhang::Make(u"PDF"_qs, u"PDF"_qs, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+  pane->SetTreffer(CFakeHit::Make(u"Mit Seite"_qs, {page, pdf}));
+  for (int round = 0; round < 3; ++round) {
+    // One worker fetches both in turn: once the PDF is there, the page is too.
+    pane->ShowAttachment(0, 0);
+    pane->ShowAttachment(0, 1);
+    ASSERT_TRUE(pumpUntil([&] { return opened.size() == std::size_t(round) + 1; }));
+  }
+  EXPECT_EQ(opened[0].toStdString(), opened[2].toStdString()) << "the same file each time";
+  std::map<std::string, QByteArray> files = PrivateFiles();
+  ASSERT_EQ(files.size(), 2u) << "one copy of each";
+  EXPECT_EQ(files[QFileInfo(opened[0]).fileName().toStdString()], QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
+
+  // Another hit: the page is shown no more, the desktop's file stays.
+  pane->SetTreffer(CFakeHit::Make(u"Ohne"_qs));
+  files = PrivateFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files.count(QFileInfo(opened[0]).fileName().toStdString()));
+
+  // At the start (and the end) every copy goes, and nothing else: not a
+  // file of another name, not a link or a folder named like a copy, nor
+  // what a link points to.
+  const std::filesystem::path folder = QString::fromStdU16String(GetZavTempPath().str()).toStdString();
+  const std::filesystem::path outside = std::filesystem::path(home.Root()) / "outside.pdf";
+  { std::ofstream(outside) << "not ours"; }
+  { std::ofstream(folder / "ZavAnhang-partQ1w2E3") << "half a download"; }
+  { std::ofstream(folder / "Notiz.txt") << "another feature's"; }
+  std::filesystem::create_symlink(outside, folder / ("ZavAnhang-" + std::string(32, 'a') + ".pdf"));
+  std::filesystem::create_directory(folder / ("ZavAnhang-" + std::string(32, 'b') + ".dir"));
+  EXPECT_EQ(RemoveAttachmentCopies(), 2);
+  files = PrivateFiles();
+  EXPECT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files.count("Notiz.txt"));
+  EXPECT_TRUE(std::filesystem::exists(outside));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / ("ZavAnhang-" + std::string(32, 'a') + ".pdf")));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / ("ZavAnhang-" + std::string(32, 'b') + ".dir")));
+  pane.reset();
 }
 
 TEST_F(AttachmentPaneTest, AResultForAHitNoLongerShownIsDropped) {

@@ -1,7 +1,9 @@
 // The application's dialogs as the panes reach them through the
 // application's services: the boxes show their check box and hand its state
 // back, a written file puts the progress window into its file-copy display,
-// and the page set-up keeps what the user chose on OK only.
+// the page set-up keeps what the user chose on OK only, and the e-mail
+// address request of the sign-in explains itself.
+#include "Controls/dialogs/ServiceDialogs.h"
 #include "Dialogs/AppDialogs.h"
 #include "Dialogs/MessageCheckWnd.h"
 #include "Dialogs/PrintDialogs.h"
@@ -13,6 +15,10 @@
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -100,6 +106,36 @@ TEST_F(AppDialogsTest, ThePageSetupStoresHeaderAndFooterOnOkOnlyAndKeepsTheMargi
   EXPECT_EQ(margins.right, 2000);
   EXPECT_EQ(margins.bottom, 2500);
   EXPECT_EQ(stored.Get_String(kStrPrintHeader), u"Kopf&bRechts");
+}
+
+// The sign-in's forced request says why it wants the address and has OK
+// alone; asked from the menu it has the short text and may be cancelled.
+TEST_F(AppDialogsTest, AForcedAddressRequestExplainsItselfAndHasOkAlone) {
+  struct Case {
+    bool forced;
+    UINT text;
+    bool cancel; // the user ends it with Cancel where it has one
+    std::optional<CString> expected;
+  } cases[] = {{true, 707, false, CString(u"neu@example.com")},
+               {false, 18333, true, std::nullopt},
+               {false, 18333, false, CString(u"neu@example.com")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "forced " << c.forced << ", cancel " << c.cancel);
+    zuitest::whenModalShows([&](QWidget* modal) {
+      auto* dialog = dynamic_cast<CEMailAddressWnd*>(modal);
+      ASSERT_NE(dialog, nullptr) << "the e-mail address request";
+      EXPECT_EQ(dialog->ExplainLabel()->text(), zui::loadString(c.text));
+      EXPECT_EQ(dialog->CancelButton()->isVisible(), !c.forced);
+      if (c.forced) {
+        EXPECT_EQ(dialog->OkButton()->x(), (dialog->width() - dialog->OkButton()->width()) / 2) << "OK in the middle";
+      }
+      EXPECT_EQ(dialog->AddressField()->text(), QStringLiteral("alt@example.com"));
+      dialog->AddressField()->setText(QStringLiteral("neu@example.com"));
+      (c.cancel ? dialog->CancelButton() : dialog->OkButton())->click();
+    });
+    const std::optional<CString> entered = dialogs.AskEmailAddress(CString(u"alt@example.com"), c.forced, false);
+    EXPECT_EQ(entered, c.expected);
+  }
 }
 
 // Before the main frame has made the application's dialogs, a box asked

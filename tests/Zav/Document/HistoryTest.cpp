@@ -241,11 +241,12 @@ TEST(History, HeadingAndCaptionFallBackToTheTypeTitle) {
 
 TEST(History, AttachmentViewIsUndoneByTheView) {
   SearchTab t;
-  t.doc.PushAttachmentView();
+  t.doc.PushAttachmentView({1, 0, 0, -1});
+  t.doc.PushAttachmentView({0, 1, 1, -1}); // another PDF in the same view
   EXPECT_EQ(t.kinds(), (std::vector<int>{0, 16}));
   t.doc.GoBack(kBackOneStep);
   EXPECT_EQ(t.kinds(), std::vector<int>{0});
-  EXPECT_TRUE(t.view.calls.contains(QStringLiteral("RestoreAfterAttachment")));
+  EXPECT_TRUE(t.view.calls.contains(QStringLiteral("RestoreAfterAttachment 1 0 0"))) << "as it was before the first";
 }
 
 TEST(History, TheBackCommandWaitsForTheImageSearchWorker) {

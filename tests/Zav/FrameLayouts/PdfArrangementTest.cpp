@@ -35,7 +35,7 @@ TEST(PdfArrangement, TheViewerTakesThePlaceOfTheSearchCenterAndTheList) {
       ASSERT_TRUE(listBefore) << "the news tab shows its list";
     }
     const QRect listArea = InHost(tab, 143);
-    ASSERT_TRUE(ShowPdfViewerArrangement(tab.frameSet, type));
+    ASSERT_TRUE(ShowPdfViewerArrangement(tab.frameSet, type, nullptr));
     ASSERT_TRUE(Shown(tab, 927));
     EXPECT_FALSE(Shown(tab, 139)) << "the search center gives way";
     EXPECT_FALSE(Shown(tab, 143));
@@ -51,7 +51,7 @@ TEST(PdfArrangement, TheViewerTakesThePlaceOfTheSearchCenterAndTheList) {
 TEST(PdfArrangement, AScreenWithoutAViewerIsLeftAsItIs) {
   TabLayout tab(2); // the events tab has no PDF viewer
   const int centerState = tab.state(139);
-  EXPECT_FALSE(ShowPdfViewerArrangement(tab.frameSet, 2));
+  EXPECT_FALSE(ShowPdfViewerArrangement(tab.frameSet, 2, nullptr));
   EXPECT_EQ(tab.state(139), centerState);
 }
 

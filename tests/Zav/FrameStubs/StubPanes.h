@@ -291,6 +291,9 @@ class StubApp : public CDefaultAppServices {
   int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) override;
   int QuestionBoxCheck(const QString& text, bool& checked, UINT style) override;
   void ResetSession(bool closing) override;
+  // The session generation signed in now.
+  WPARAM sessionGeneration = 0;
+  bool IsCurrentSession(WPARAM generation) override { return generation == sessionGeneration; }
   void OnNewAblage() override { calls << QStringLiteral("OnNewAblage"); }
   bool WaitForWorker(int kind) override;
   bool AskAblageName(QWidget*, QString& name) override;

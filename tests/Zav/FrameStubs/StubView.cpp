@@ -75,6 +75,8 @@ bool StubView::CloseSearchTab(int type, int number) {
   return true;
 }
 
-void StubView::RestoreLayoutAfterAttachmentView(CSearchTab&) { calls << QStringLiteral("RestoreAfterAttachment"); }
+void StubView::RestoreLayoutAfterAttachmentView(CSearchTab&, const std::array<int, 4>& before) {
+  calls << QStringLiteral("RestoreAfterAttachment %1 %2 %3").arg(before[0]).arg(before[1]).arg(before[2]);
+}
 
 } // namespace stubs

@@ -30,7 +30,7 @@ class StubView : public HostView, public IDocumentHost, public IHeaderView {
   QWidget* GetFocusWindow() override { return focusWindow; }
   QWidget* GetMainWindow() override { return this; }
   void OnStatusTextsChanged() override { ++statusUpdates; }
-  void RestoreLayoutAfterAttachmentView(CSearchTab& tab) override;
+  void RestoreLayoutAfterAttachmentView(CSearchTab& tab, const std::array<int, 4>& before) override;
 
   // IHeaderView
   bool HasDocument() override { return true; }

@@ -1,7 +1,8 @@
 // The hit-list pane with a search of a server of the test: rows served by
-// blocks loaded off the user-interface thread, the columns of the search's
-// kind kept when the user changes them, and the events of the search turned
-// into messages of the pane's thread.
+// blocks loaded off the user-interface thread, showing their hits' titles and
+// message numbers, the columns of the search's kind kept when the user
+// changes them, and the events of the search turned into messages of the
+// pane's thread.
 #include "CommandBars/RightToolBar.h"
 #include "FrameManager/AppServices.h"
 #include "HitList/DlgList.h"
@@ -13,6 +14,8 @@
 #include "HitList/ListPaneServices.h"
 #include "HitList/SucheAccess.h"
 #include "HitList/TLHeader.h"
+#include "HitList/TLTreffer.h"
+#include "HitList/TLTrefferItem.h"
 #include "HitList/TrefferSource.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -99,6 +102,13 @@ class DlgListTest : public ::testing::Test {
     hit->get_m_Titel(&title);
     return QString::fromStdU16String(std::u16string(title.view()));
   }
+  QString Key(LONG index) {
+    CComPtr<IZavTreffer> hit;
+    EXPECT_EQ(suche->get_m_Treffer(index, 0, &hit), S_OK);
+    CComBSTR key;
+    hit->get_m_MeldungsKey(&key);
+    return QString::fromStdU16String(std::u16string(key.view()));
+  }
   // A shown pane of the kind that holds the test's search.
   std::unique_ptr<CDlgList> BoundPane(int type) {
     auto pane = MakePane(type);
@@ -146,10 +156,40 @@ TEST_F(DlgListTest, TheRowsInViewArriveByBlocksAndShowTheirHits) {
     list->viewport()->repaint();
     return RowLoaded(*pane, 0) && RowLoaded(*pane, list->LastVisibleIndex());
   }));
-  EXPECT_EQ(list->GetTrefferEntry(0)->GetTitle(), Title(0));
+  EXPECT_EQ(list->GetTrefferEntry(0)->GetTitle(), Title(hits - 1)); // the newest on top
+  // The number column shows each message's number, the one the server knows it by.
+  for (const int row : {0, list->LastVisibleIndex()}) {
+    const CTLTrefferItem* number = list->GetTrefferEntry(row)->FindItem(u"Meldung"_qs);
+    ASSERT_NE(number, nullptr) << "a news list shows the column";
+    EXPECT_FALSE(number->GetText().isEmpty()) << row;
+    EXPECT_EQ(number->GetText(), Key(hits - 1 - row)) << row;
+  }
   const int visible = list->LastVisibleIndex() + 1;
   // A block per 35 rows, not a call per row.
   EXPECT_LE(server->ServerCalls("r_GetTreffer") - before, (visible + 34) / 35 + 1);
+}
+
+// The first hits a list shows are logged once, whether a block brought them
+// or the search held them already (as when another pane loaded them first):
+// the whole-program tests wait for the line.
+TEST_F(DlgListTest, TheFirstHitsShownAreLoggedOnceAlsoWhenTheSearchHeldThem) {
+  struct LoggingServices : CDefaultAppServices {
+    void TimestampLog(const QString& text) override { logged << text; }
+    QStringList logged;
+  } services;
+  SetAppServices(&services);
+  for (int round = 1; round <= 2; ++round) { // the second pane finds its rows in the search
+    auto pane = BoundPane(0);
+    CTLControl* list = pane->ListDialog().ActiveList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+      list->viewport()->repaint();
+      return RowLoaded(*pane, 0) && RowLoaded(*pane, list->LastVisibleIndex());
+    }));
+    pump();
+    EXPECT_EQ(services.logged.count(u"Hit list got its first hits"_qs), round) << services.logged.join(u'\n').toStdString();
+  }
+  SetAppServices(nullptr);
 }
 
 TEST_F(DlgListTest, EachKindShowsItsListAndKeepsTheColumnsTheUserSet) {
@@ -193,10 +233,18 @@ TEST_F(DlgListTest, NewHitsWaitForTheWindowAndArriveAsOneMessage) {
   pane->CreateDlg(nullptr);
   pane->show(); // showing posts the whole count at once
   EXPECT_EQ(pane->PendingCount(), 0u);
-  EXPECT_EQ(zui::pendingAppMessages(zui::windowId(pane.get())), 1u);
+  // Only the new hits' messages count: the block the bound search began to
+  // load announces itself whenever the server has answered.
+  const HWND window = zui::windowId(pane.get());
+  EXPECT_TRUE(zui::takeAppMessages(window, WM_NEWTREFFER_RECEIVED, WM_NEWTREFFER_RECEIVED).empty());
+  std::vector<zui::AppMessage> arrivals =
+      zui::takeAppMessages(window, WM_NEWTREFFER_RECEIVED_POLLER, WM_NEWTREFFER_RECEIVED_POLLER);
+  ASSERT_EQ(arrivals.size(), 1u);
+  EXPECT_EQ(arrivals[0].wParam, 21u);
+  zui::postAppMessage(window, arrivals[0].message, arrivals[0].wParam, arrivals[0].lParam, std::move(arrivals[0].payload));
   pump();
   ASSERT_EQ(pane->ListDialog().GetTrefferCount(), rows + 21);
-  EXPECT_TRUE(pane->ListDialog().ActiveList()->Rows().Has(rows, kRowNewHit));
+  EXPECT_TRUE(pane->ListDialog().ActiveList()->Rows().Has(0, kRowNewHit)); // on top
 }
 
 TEST_F(DlgListTest, EventsFromAnotherThreadArePostedAndOfTheMonitoringStorageIgnored) {
@@ -241,7 +289,7 @@ TEST_F(DlgListTest, FindInTheListAsksAtTheEndAndSaysWhenNothingIsFound) {
     list->viewport()->repaint();
     return RowLoaded(*pane, 0);
   }));
-  const QString first = Title(0);
+  const QString first = Title(hits - 1); // the newest, in the first row
   ScriptedMessageBoxes boxes;
   // The search starts below the focus row (the first): it reaches the end, and Yes goes on from the top.
   ASSERT_EQ(list->GetFocusTrefferIndex(), 0);
@@ -460,12 +508,12 @@ TEST_F(DlgListTest, ASourceGoneMidLoadHoldsNoSearchAnyMore) {
 TEST_F(DlgListTest, TheSelectedHitsComeWithTheirScope) {
   auto pane = BoundPane(0);
   CZavTrefferListeDlg& dialog = pane->ListDialog();
-  dialog.SelectTreffer(3, true);
+  dialog.SelectTreffer(hits - 4, true); // the fourth row, a hit of one edition
   pump();
   const auto selected = pane->GetSelectedTrefferList(1);
   ASSERT_EQ(selected.size(), 1u);
   CComPtr<IZavTreffer> third;
-  ASSERT_EQ(suche->get_m_Treffer(3, 0, &third), S_OK);
+  ASSERT_EQ(suche->get_m_Treffer(hits - 4, 0, &third), S_OK);
   CComBSTR a, b;
   selected[0]->get_m_MeldungsKey(&a);
   third->get_m_MeldungsKey(&b);

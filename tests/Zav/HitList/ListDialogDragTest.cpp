@@ -37,8 +37,12 @@ class CTextTreffer : public hitlisttest::CFakeTreffer {
     return S_OK;
   }
   HRESULT get_m_NrOfMutations(LONG* out) override {
-    *out = 1;
+    *out = editions;
     return S_OK;
+  }
+  HRESULT get_m_GetMutationAt(LONG index, IZavTreffer** out) override {
+    if (index < 0 || index >= editions) return E_INVALIDARG;
+    return QueryInterface(iid_of<IZavTreffer>(), reinterpret_cast<void**>(out)); // each edition has the lead's text
   }
   HRESULT get_m_MeldungsFormat(MeldungsFormat* out) override {
     *out = format;
@@ -46,6 +50,7 @@ class CTextTreffer : public hitlisttest::CFakeTreffer {
   }
   QString text;
   MeldungsFormat format = static_cast<MeldungsFormat>(5);
+  LONG editions = 1;
 };
 
 class CHost : public QWidget, public ITrefferListeHost, public zui::AppMessageHandler {
@@ -126,6 +131,29 @@ TEST_F(ListDialogDragTest, FullTextsOfAFixedWidthFormatKeepTheFixedFont) {
   ASSERT_FALSE(proportional.empty());
   ASSERT_FALSE(fixed.empty());
   EXPECT_NE(fixed, proportional) << "a fixed-width text is set in the fixed font";
+}
+
+// The data of a drag is asked while the drag, or a target of another
+// program, waits: a hit with editions never opens the edition choice then (a
+// dialog's loop inside the drag's request took its next requests and let the
+// drag end under the data being made), and the editions are the ones the
+// user's setting names.
+TEST_F(ListDialogDragTest, AHitWithEditionsIsDraggedWithoutTheEditionChoice) {
+  settings.SetOption(kOptionEditionChoice, 1);
+  static_cast<CTextTreffer*>(host.hits[0].p)->editions = 2;
+  int asked = 0;
+  dialog->chooseEditions = [&](TLChoiceList&) {
+    ++asked;
+    return true;
+  };
+  DDTexts texts;
+  ASSERT_TRUE(data->GetFullText(texts, {}));
+  EXPECT_EQ(texts.plain.count(u"Erster Absatz."_qs), 2) << "both editions, as the setting says";
+  EXPECT_TRUE(texts.plain.contains(u"Kurz."_qs));
+  QString xml;
+  EXPECT_TRUE(data->GetTrefferXml(xml));
+  EXPECT_EQ(data->GetSelectedTreffer(1, nullptr).size(), 3u);
+  EXPECT_EQ(asked, 0);
 }
 
 TEST_F(ListDialogDragTest, TheHitXmlHoldsWhatEachInstructionCallAnswered) {

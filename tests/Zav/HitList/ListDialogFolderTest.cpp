@@ -101,7 +101,7 @@ TEST_F(ListDialogFolderTest, TheSelectionGoesToTheSearchAsRunsAndIntoTheFolder) 
   ASSERT_TRUE(pumpUntil([&] { return Count(folder) == 5; }));
   std::set<QString> saved, chosen;
   for (LONG i = 0; i < 5; ++i) saved.insert(Key(folder, i));
-  for (int row : {3, 4, 5, 7, 9}) chosen.insert(Key(suche, row));
+  for (int row : {3, 4, 5, 7, 9}) chosen.insert(Key(suche, dialog.TrefferFromRow(row)));
   EXPECT_EQ(saved, chosen);
 
   // The folder menu offers the new folder; its command saves there too.
@@ -269,8 +269,9 @@ TEST_F(ListDialogFolderTest, TheMonitoringListSortsInTheClientWithThePollerHeldB
   EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend(),
                              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }));
   EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 0), 1);
-  EXPECT_EQ(dialog.TrefferFromRow(0), 0); // natural order again
-  EXPECT_EQ(dialog.RowFromTreffer(3), 3);
+  const int last = static_cast<int>(Count(suche)) - 1;
+  EXPECT_EQ(dialog.TrefferFromRow(0), last); // the search's order again, the newest on top
+  EXPECT_EQ(dialog.RowFromTreffer(3), last - 3);
 
   // A failed load ends the sort, and the poller's messages are released all the same.
   locks.clear();

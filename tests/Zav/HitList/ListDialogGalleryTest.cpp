@@ -73,8 +73,8 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsThePicturesOfTheHitsAndTheTitlesCom
   CZavTrefferListeDlg& dialog = pane.ListDialog();
   dialog.SetConnection(server->Connection());
   ASSERT_TRUE(dialog.ActiveList());
-  dialog.SelectTreffer(3, true);
-  ASSERT_EQ(dialog.GetCurTrefferIndex(), 3);
+  dialog.SelectTreffer(2, true); // a hit with a picture
+  ASSERT_EQ(dialog.GetCurTrefferIndex(), 2);
 
   zui::CmdUI gallery(kGalleryView);
   pane.OnUpdateCommand(&gallery);
@@ -101,13 +101,13 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsThePicturesOfTheHitsAndTheTitlesCom
     hit->get_m_NrOfAttachments(&attachments);
     EXPECT_GE(attachments, 1) << hitIndex;
   }
-  EXPECT_EQ(shown->GetFocusTrefferIndex(), 3) << "the gallery starts at the list's focus hit";
-  shown->SetFocusIndex(0);
+  EXPECT_EQ(shown->GetFocusTrefferIndex(), 2) << "the gallery starts at the list's focus hit";
+  shown->SetFocusIndex(5);
 
   ASSERT_TRUE(pane.OnCommandEx(kGalleryTitleView));
   ASSERT_TRUE(dialog.ActiveList());
   EXPECT_FALSE(shown->isVisible());
-  EXPECT_EQ(dialog.GetCurTrefferIndex(), 0) << "the titles come back at the gallery's focus hit";
+  EXPECT_EQ(dialog.GetCurTrefferIndex(), 5) << "the titles come back at the gallery's focus hit";
 
   // The dialog's own view buttons are the pane's: its state, and its switch once the button is done.
   zui::CmdUI fromToolbar(kGalleryView);

@@ -126,4 +126,48 @@ TEST_F(MarkupPainterTest, AKeptLayoutDrawsAsAFreshOneAndFollowsWidthFontAndLimit
   EXPECT_EQ(draw(&cache, 250, 1), draw(nullptr, 250, 1));
 }
 
+// Hostile titles as a row shows them: a megabyte without a break is laid out
+// only as far as a cell can show and ends in an ellipsis, direction controls
+// show as a mark, stacked combining marks are cut, and nothing is painted
+// outside the cell.
+TEST_F(MarkupPainterTest, HostileTitlesStayWithinTheirCellAndShowWhatTheyAre) {
+  const QChar shown(0xFFFD), acute(0x0301);
+  const CTripString megabyte = Parsed(std::u16string(1u << 20, u'T').c_str());
+  const QStringList wrapped = painter.LineTexts(&image, 280, 2, megabyte, 0);
+  ASSERT_EQ(wrapped.size(), 2);
+  EXPECT_TRUE(wrapped[1].endsWith(QChar(0x2026)));
+  const QStringList unwrapped = painter.LineTexts(&image, 280, 1, megabyte, kMarkupNoWrap);
+  ASSERT_EQ(unwrapped.size(), 1);
+  EXPECT_LE(unwrapped[0].size(), 2049) << "no more is laid out than a cell can show";
+  zui::Rect measured(0, 0, 100000, 0);
+  int lines = 1;
+  EXPECT_TRUE(painter.DrawFormatted(nullptr, &image, measured, lines, megabyte, kMarkupMeasureOnly | kMarkupNoWrap));
+
+  const struct {
+    std::u16string title;
+    QString line;
+  } cases[] = {
+      {u"\u202Eevil\u202D txt.exe", QString(shown) + QStringLiteral("evil") + shown + QStringLiteral(" txt.exe")},
+      {u"Name \u2067abc\u2069 \u200F\u061C", QStringLiteral("Name ") + shown + QStringLiteral("abc") + shown + u' ' + shown + shown},
+      {u"e" + std::u16string(8000, u'\u0301') + u" x", QStringLiteral("e") + QString(4, acute) + QString(2043, QChar(0x200B)) + QChar(0x2026)},
+  };
+  for (const auto& c : cases) {
+    const CTripString title = Parsed(c.title.c_str());
+    EXPECT_EQ(painter.LineTexts(&image, 100000, 1, title, kMarkupNoWrap), QStringList{c.line});
+    // Drawn into a cell of one line in the middle of the image: no ink above or below it.
+    image.fill(Qt::white);
+    QPainter p(&image);
+    zui::Rect cell(10, 40, 290, 40 + painter.LineHeight(&image));
+    int one = 1;
+    painter.DrawFormatted(&p, nullptr, cell, one, title, kMarkupCenterSingleLine);
+    p.end();
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (y >= cell.top && y < cell.bottom && x >= cell.left && x < cell.right) continue;
+        ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << "ink outside the cell at " << x << "," << y;
+      }
+    }
+  }
+}
+
 } // namespace

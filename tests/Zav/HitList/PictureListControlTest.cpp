@@ -300,6 +300,23 @@ TEST_F(PictureListControlTest, ArrivingHitsGoToTheirEndAndNewestFirstKeepsTheVie
   EXPECT_EQ(At(0, 0)->GetTrefferIndex(), 40 + list->PicturesPerRow() - 1) << "the newest first";
 }
 
+// The focus picture of a filled gallery is the newest hit's with select-last,
+// else the first hit's, and the view starts where that picture stands.
+TEST_F(PictureListControlTest, TheFocusStartsOnTheNewestHitWithSelectLastAndTheViewShowsIt) {
+  struct Case {
+    bool selectLast, newestFirst;
+    int focus;
+    bool atBottom;
+  } cases[] = {{false, false, 0, false}, {true, false, 39, true}, {false, true, 0, true}, {true, true, 39, false}};
+  for (const Case& c : cases) {
+    owner.selectLast = c.selectLast;
+    owner.newestFirst = c.newestFirst;
+    Make(std::vector<int>(40, 1));
+    EXPECT_EQ(list->GetFocusTrefferIndex(), c.focus) << c.selectLast << c.newestFirst;
+    EXPECT_EQ(list->TopRow() > 0, c.atBottom) << c.selectLast << c.newestFirst;
+  }
+}
+
 TEST_F(PictureListControlTest, TheTooltipNamesTheHitAndThePicture) {
   Make({1, 0});
   const QString text = list->BuildToolTipText(At(0, 0));

@@ -1,5 +1,6 @@
 #include "LoopbackImapServer.h"
 
+#include "support/NoSignalSocket.h"
 #include "support/SelfSignedCertificate.h"
 
 #include <openssl/bio.h>
@@ -62,7 +63,7 @@ struct LoopbackImapServer::Impl {
     timeval limit{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     SSL* ssl = SSL_new(tls);
-    SSL_set_fd(ssl, fd);
+    const bool bound = ssl && zavtest::SetNoSignalFd(ssl, fd);
     std::string buffer, selected;
     bool loggedIn = false;
     auto send = [&](const std::string& text) { SSL_write(ssl, text.data(), static_cast<int>(text.size())); };
@@ -80,7 +81,7 @@ struct LoopbackImapServer::Impl {
         buffer.append(chunk, static_cast<std::size_t>(n));
       }
     };
-    if (SSL_accept(ssl) == 1) {
+    if (bound && SSL_accept(ssl) == 1) {
       send("* OK IMAP4rev1 ready\r\n");
       std::string line;
       while (readLine(line)) {

@@ -1,5 +1,6 @@
 #include "LoopbackSmtpServer.h"
 
+#include "support/NoSignalSocket.h"
 #include "support/SelfSignedCertificate.h"
 
 #include <openssl/bio.h>
@@ -23,6 +24,7 @@ namespace mailtest {
 struct LoopbackSmtpServer::Impl {
   std::string user, password;
   bool offerStartTls = true;
+  std::atomic<std::size_t> hangUpAfter{0}; // bytes of a mail's data; 0: the whole mail
   zavtest::SelfSignedCertificate identity;
   SSL_CTX* tls = nullptr;
   int listenFd = -1;
@@ -50,11 +52,15 @@ struct LoopbackSmtpServer::Impl {
           buffer.erase(0, end + 2);
           return true;
         }
-        char chunk[4096];
-        const int n = ssl ? SSL_read(ssl, chunk, sizeof chunk) : static_cast<int>(::recv(fd, chunk, sizeof chunk, 0));
-        if (n <= 0) return false;
-        buffer.append(chunk, static_cast<std::size_t>(n));
+        if (!ReadMore()) return false;
       }
+    }
+    bool ReadMore() {
+      char chunk[4096];
+      const int n = ssl ? SSL_read(ssl, chunk, sizeof chunk) : static_cast<int>(::recv(fd, chunk, sizeof chunk, 0));
+      if (n <= 0) return false;
+      buffer.append(chunk, static_cast<std::size_t>(n));
+      return true;
     }
   };
 
@@ -94,8 +100,7 @@ struct LoopbackSmtpServer::Impl {
         s.Send("220 Go ahead\r\n");
         s.buffer.clear();
         s.ssl = SSL_new(tls);
-        SSL_set_fd(s.ssl, fd);
-        if (SSL_accept(s.ssl) != 1) break;
+        if (!s.ssl || !zavtest::SetNoSignalFd(s.ssl, fd) || SSL_accept(s.ssl) != 1) break;
       } else if (verb == "AUTH") {
         std::string encoded = line.size() > 11 ? line.substr(11) : std::string();
         if (encoded.empty()) {
@@ -113,6 +118,11 @@ struct LoopbackSmtpServer::Impl {
         s.Send("250 OK\r\n");
       } else if (verb == "DATA") {
         s.Send("354 End with <CRLF>.<CRLF>\r\n");
+        if (const std::size_t limit = hangUpAfter) {
+          while (s.buffer.size() < limit && s.ReadMore()) {
+          }
+          break;
+        }
         std::string data;
         while (s.ReadLine(line) && line != ".") data += (line.rfind("..", 0) == 0 ? line.substr(1) : line) + "\r\n";
         mail.data = data;
@@ -179,6 +189,8 @@ LoopbackSmtpServer::~LoopbackSmtpServer() {
   ::close(m->listenFd);
   SSL_CTX_free(m->tls);
 }
+
+void LoopbackSmtpServer::HangUpDuringData(std::size_t bytes) { m->hangUpAfter = bytes; }
 
 std::string LoopbackSmtpServer::WriteCaFile(const std::string& folder) const { return m->identity.WriteCertificateFile(folder); }
 

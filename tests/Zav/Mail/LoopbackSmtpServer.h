@@ -3,6 +3,7 @@
 // fresh self-signed certificate (or, to test refusal, no TLS at all), takes
 // AUTH PLAIN for one account, and records each mail's envelope and data.
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +28,9 @@ class LoopbackSmtpServer {
   LoopbackSmtpServer& operator=(const LoopbackSmtpServer&) = delete;
 
   int Port() const { return m_port; }
+  // From now on the server takes only that many bytes of a mail's data and
+  // then hangs up, while the client is still writing.
+  void HangUpDuringData(std::size_t bytes);
   // The certificate as a CA file for the client, written into the folder.
   std::string WriteCaFile(const std::string& folder) const;
   std::vector<ReceivedMail> Mails();

@@ -3,6 +3,7 @@
 // message as it arrives, and every way the send is refused.
 #include "LoopbackSmtpServer.h"
 #include "Mail/ZavImap.h"
+#include "support/DefaultSigpipe.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ class SmtpTest : public ::testing::Test {
     mail.body = u"Grüße aus Wien.\r\n.\r\nEnde"_qs;
     return mail;
   }
+  // A write to a server that has hung up must fail, not end the program.
+  zavtest::DefaultSigpipe sigpipe;
   QTemporaryDir dir;
 };
 
@@ -91,6 +94,12 @@ TEST_F(SmtpTest, TheSendIsRefusedWithoutVerifiedTlsOrTheRightLoginOrPlainAddress
     QString error;
     EXPECT_FALSE(untrusted.SendMail(Mail(), &error)) << "a certificate nobody vouches for";
     EXPECT_FALSE(error.isEmpty());
+    // As on a system without certificates: the client gives up after STARTTLS.
+    CZavImap unchecked = Backend(server, u"geheim"_qs, false);
+    unchecked.SetCaFile(dir.filePath(u"no-such-ca.pem"_qs));
+    error.clear();
+    EXPECT_FALSE(unchecked.SendMail(Mail(), &error)) << "no certificate to check the server's against";
+    EXPECT_FALSE(error.isEmpty());
     CZavImap wrong = Backend(server, u"falsch"_qs);
     EXPECT_FALSE(wrong.SendMail(Mail()));
     OutgoingMail injected = Mail();
@@ -110,6 +119,17 @@ TEST_F(SmtpTest, TheSendIsRefusedWithoutVerifiedTlsOrTheRightLoginOrPlainAddress
   QString error;
   EXPECT_FALSE(incomplete.SendMail(Mail(), &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(SmtpTest, AServerThatHangsUpDuringALargeMailFailsTheSendAndNothingElse) {
+  mailtest::LoopbackSmtpServer server("station@example.org", "geheim");
+  server.HangUpDuringData(4096);
+  OutgoingMail mail = Mail();
+  mail.body = QString(8 << 20, u'x');
+  QString error;
+  EXPECT_FALSE(Backend(server).SendMail(mail, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(server.Mails().empty());
 }
 
 TEST(ZavImap, TheMailboxKeepsItsBackslashesDoubled) {

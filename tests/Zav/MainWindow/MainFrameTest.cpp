@@ -4,7 +4,9 @@
 #include "Output/TavexCaller.h"
 #include "StartPage/DlgStart.h"
 #include "View/CommandIds.h"
+#include "app/startup/ZavApp.h"
 #include "uikit/Resources.h"
+#include "uikit/Strings.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +41,27 @@ TEST(MainFrame, BarsBeforeAndAfterLoginAndBackAtLogout) {
   frame->ResetAfterLogout();
   EXPECT_FALSE(frame->Toolbar(QStringLiteral("Suche")));
   EXPECT_FALSE(frame->DetachedToolbar());
+}
+
+// The application asks the frame to end the session when a connection error
+// of it was answered; one of a session that ended meanwhile (a repair or a
+// new sign-in came while its box was open) ends nothing.
+TEST(MainFrame, AConnectionErrorEndsOnlyTheSessionItCameIn) {
+  Services services;
+  auto frame = MakeFrame();
+  SignIn(services, *frame);
+  services.app.sessionGeneration = 7;
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  zui::postAppMessage(frame.get(), WM_ZAV_CONNECTIONERROR, 6, 0);
+  zuitest::pump(20);
+  EXPECT_FALSE(services.app.calls.contains(QStringLiteral("ResetSession 0")));
+  EXPECT_TRUE(boxes.shown().empty());
+  zui::postAppMessage(frame.get(), WM_ZAV_CONNECTIONERROR, 7, 0);
+  zuitest::pump(20);
+  EXPECT_TRUE(services.app.calls.contains(QStringLiteral("ResetSession 0")));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(639));
 }
 
 TEST(MainFrame, EachUsersBarArrangementSurvivesARestart) {

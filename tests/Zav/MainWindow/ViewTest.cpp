@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
+#include "Attachments/PdfArrangement.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/ZavFrameSetInfo.h"
 #include "Panes/ZavDialogBase.h"
 #include "StartPage/DlgStart.h"
 #include "TabStrip/DlgHeader.h"
@@ -9,6 +11,9 @@
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -165,6 +170,54 @@ TEST(MainView, TheBackMouseButtonGoesBackWhereItWasPressed) {
   button(QEvent::MouseButtonPress, target);
   button(QEvent::MouseButtonRelease, target);
   EXPECT_EQ(tab->GetEntryCount(), 1);
+}
+
+// A PDF the attachment pane opened covers the search center and the list:
+// Back leaves it for the list it came from, however many PDFs it showed.
+TEST(MainView, BackFromAPdfOfTheAttachmentPaneShowsTheListAgain) {
+  SignedIn s;
+  CSearchTab* tab = s.Doc().GetActiveSearchTab();
+  ASSERT_TRUE(tab && tab->GetLayout());
+  CZavFrameSetInfo frameSet(tab->GetLayout());
+  auto* pdf = PaneAs<IPdfViewerPane>(frameSet.GetDialog(927));
+  ASSERT_TRUE(pdf);
+  QByteArray document;
+  {
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.drawText(QPointF(100, 100), QStringLiteral("Bericht"));
+  }
+  zui::CommandRouter* router = zui::CommandRouter::forWindow(s.frame.get());
+  ASSERT_TRUE(router);
+  const int entries = tab->GetEntryCount();
+  ASSERT_FALSE(router->query(cmd::Back).enabled()) << "nothing to go back to yet";
+  // The search center reduced to its title, as after a search.
+  ASSERT_TRUE(frameSet.FrameOf(183)->SetPaneState(0, true));
+  auto states = [&] {
+    std::vector<int> all;
+    for (int id : {139, 183, 124, 116}) all.push_back(frameSet.FrameOf(id)->GetPaneState());
+    return all;
+  };
+  const std::vector<int> before = states();
+  for (int shown = 0; shown < 2; ++shown) {
+    ASSERT_TRUE(pdf->OpenPdf(document, shown, 0, true, false, QStringLiteral("bericht.pdf")));
+    ASSERT_TRUE(ShowPdfViewerArrangement(frameSet, 0, &s.Doc()));
+  }
+  s.View().RecalcLayout();
+  EXPECT_EQ(tab->GetEntryCount(), entries + 1);
+  EXPECT_EQ(frameSet.FrameOf(927)->GetPaneState(), 1);
+  EXPECT_EQ(frameSet.FrameOf(116)->GetPaneState(), 0) << "the list and the text give way";
+  ASSERT_TRUE(router->query(cmd::Back).enabled());
+  router->execute(cmd::Back);
+  EXPECT_FALSE(pdf->IsDocumentOpen()) << "the viewer let its document go";
+  EXPECT_EQ(tab->GetEntryCount(), entries);
+  EXPECT_EQ(frameSet.FrameOf(927)->GetPaneState(), 0);
+  EXPECT_EQ(states(), before) << "the search center and the list as they were";
+  QWidget* list = frameSet.GetDlgList<CFMDialogBase>();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->isVisible());
 }
 
 TEST(MainView, TheWheelScrollsTheFocusedPaneUnlessItFollowsTheCursor) {

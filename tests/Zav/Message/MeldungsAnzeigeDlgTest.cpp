@@ -16,11 +16,13 @@
 #include "support/RequiredTools.h"
 #include "support/UiTest.h"
 #include "uikit/Color.h"
+#include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QPrinter>
@@ -28,6 +30,7 @@
 #include <QTcpServer>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <QListWidget>
@@ -805,6 +808,144 @@ TEST_F(MeldungsAnzeigeTest, TheKivEditionReadingHtmlZoomsEveryWrittenPage) {
     viewer->ShowHtml(QStringLiteral("<p>Seite</p>"));
     EXPECT_EQ(viewer->ZoomFactor(), c.expected) << c.name << ", a page";
   }
+}
+
+// The longest the UI thread went without turning to a timer of its own, from
+// Restart() on: what a user would wait for the window to answer.
+class CAnswerProbe {
+ public:
+  CAnswerProbe() {
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      const qint64 now = m_clock.elapsed();
+      m_largest = std::max(m_largest, now - m_last);
+      m_last = now;
+      ++m_turns;
+    });
+    m_clock.start();
+    m_timer.start();
+  }
+  void Restart() {
+    m_last = m_clock.elapsed();
+    m_largest = 0;
+  }
+  // Runs the work in the event loop and waits until it is done and the timer turned once more.
+  void Run(const std::function<void()>& work) {
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+      work();
+      done = true;
+    });
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return done; }, 60000));
+    const long turns = m_turns;
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return m_turns > turns; }));
+  }
+  qint64 Largest() const { return m_largest; }
+
+ private:
+  QTimer m_timer;
+  QElapsedTimer m_clock;
+  qint64 m_last = 0, m_largest = 0;
+  long m_turns = 0;
+};
+
+// The text of the document's last paragraph and where it starts.
+QTextBlock LastBlock(CRichEdit2Ctrl& text) { return text.document()->lastBlock(); }
+
+int LongestBlock(CRichEdit2Ctrl& text) {
+  int longest = 0;
+  for (QTextBlock b = text.document()->begin(); b.isValid(); b = b.next()) longest = std::max(longest, b.length());
+  return longest;
+}
+
+// Clicks the link whose text begins with `label` in the last paragraph, scrolled into view.
+void ClickPartLink(CRichEdit2Ctrl& text, const QString& label) {
+  const QTextBlock last = LastBlock(text);
+  const qsizetype at = last.text().indexOf(label);
+  ASSERT_GE(at, 0) << last.text().toStdString();
+  QTextCursor cursor(text.document());
+  cursor.setPosition(last.position() + static_cast<int>(at) + 2);
+  text.setTextCursor(cursor);
+  text.ensureCursorVisible();
+  pump();
+  zuitest::click(text.viewport(), PointOf(text, last.position() + static_cast<int>(at) + 2));
+  pump();
+}
+
+// A title of a megabyte without a break and a text of ten on one line: the
+// pane lays out a bounded part in bounded lines, and the window answers
+// within a second all the while; the link after the part shows the next one
+// and the one after that goes back.
+TEST_F(MeldungsAnzeigeTest, AMegabyteTitleAndATenMegabyteLineAreShownAPartAtATimeWhileTheWindowAnswers) {
+  CAnswerProbe probe;
+  auto title = Message(u"long-title", u"");
+  const QString longTitle(1 << 20, u'T');
+  title->titel = CString(longTitle.toStdU16String());
+  probe.Restart();
+  probe.Run([&] { display->SetItem(title); });
+  probe.Run([&] { zuitest::grabWidget(display); });
+  EXPECT_LT(probe.Largest(), 1000) << "ms without an answer showing a 1 MB title";
+  EXPECT_EQ(display->ShownPart().total, 1 << 20);
+  EXPECT_LE(display->ShownPart().end, kMessagePartUnits);
+  EXPECT_LE(LongestBlock(Text()), kMessageLineUnits + 1);
+
+  auto text = Message(u"long-text", u"");
+  const QString longLine = u"Anfang "_qs + QString(10 << 20, u'x');
+  text->text = CString(longLine.toStdU16String());
+  probe.Restart();
+  probe.Run([&] { display->SetItem(text); });
+  probe.Run([&] { zuitest::grabWidget(display); });
+  EXPECT_LT(probe.Largest(), 1000) << "ms without an answer showing a 10 MB line";
+  const MessagePart first = display->ShownPart();
+  EXPECT_EQ(first.start, 0);
+  EXPECT_LE(first.end, kMessagePartUnits);
+  EXPECT_EQ(first.total, 7 + (10 << 20));
+  EXPECT_TRUE(Text().document()->begin().text().startsWith(u"Anfang x"));
+  EXPECT_LE(LongestBlock(Text()), kMessageLineUnits + 1);
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_long_text_first_part"));
+
+  // The line after the part goes on to the next one, and from there back.
+  const QString next = zui::loadString(4701).section(u'%', 0, 0).trimmed();
+  const QString back = zui::loadString(4702).section(u'%', 0, 0).trimmed();
+  EXPECT_EQ(LastBlock(Text()).text().indexOf(back), -1) << "the first part has nothing before it";
+  probe.Restart();
+  probe.Run([&] { ClickPartLink(Text(), next); });
+  EXPECT_LT(probe.Largest(), 1000) << "ms without an answer going on to the next part";
+  EXPECT_EQ(display->ShownPart().start, first.end);
+  EXPECT_LE(display->ShownPart().end - display->ShownPart().start, kMessagePartUnits);
+  EXPECT_TRUE(services.opened.isEmpty()) << "the part's link opens nothing outside";
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_long_text_second_part"));
+  ClickPartLink(Text(), back);
+  EXPECT_EQ(display->ShownPart().start, 0);
+  EXPECT_EQ(display->ShownPart().end, first.end);
+
+  // A text of a few lines is one part, shown as it was.
+  display->SetItem(Message(u"short", kMarkup));
+  EXPECT_EQ(display->ShownPart().end, display->ShownPart().total);
+  EXPECT_FALSE(LastBlock(Text()).text().contains(next));
+}
+
+// Hostile texts in the pane: direction controls show as a mark where they
+// stand and stacked marks are cut, at the positions of the text, so the marked
+// terms after them stay where they are.
+TEST_F(MeldungsAnzeigeTest, DirectionControlsShowAsAMarkAndStackedMarksAreCut) {
+  const QString mark(QChar(0xFFFD)), acute(QChar(0x0301)), zws(QChar(0x200B));
+  const struct {
+    std::u16string text;
+    QString shown;
+  } cases[] = {
+      {u"\u202Eevil\u202D txt.exe", mark + u"evil"_qs + mark + u" txt.exe"_qs},
+      {u"Datei \u2066abc\u2069.pdf \u200E\u200F\u061C", u"Datei "_qs + mark + u"abc"_qs + mark + u".pdf "_qs + mark + mark + mark},
+      {u"Zalgo e" + std::u16string(3000, u'\u0301') + u" \u00BFS1Wind\u00BFS0",
+       u"Zalgo e"_qs + acute.repeated(4) + zws.repeated(2996) + u" Wind"_qs},
+  };
+  for (const auto& c : cases) {
+    display->SetItem(Message(u"hostile", c.text.c_str()));
+    EXPECT_EQ(Text().document()->toPlainText(), c.shown);
+  }
+  // The term after the stack is where the text has it.
+  ASSERT_EQ(Text().MetaTermRanges().size(), 1u);
+  EXPECT_EQ(Text().document()->toPlainText().mid(Text().MetaTermRanges()[0].start, 4), u"Wind"_qs);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "PdfViewer/DlgPdfViewer.h"
 #include "PdfViewer/PdfGeometry.h"
 #include "PdfViewer/PdfPasswordDlg.h"
+#include "PdfViewer/PdfThread.h"
 #include "server/store/DemoPdf.h"
 #include "support/RequiredTools.h"
 #include "support/UiTest.h"
@@ -45,6 +46,12 @@ class PdfViewerTest : public ::testing::Test {
     pane.show();
     ASSERT_TRUE(zuitest::pumpUntil([&] { return pane.isVisible(); }));
   }
+  // Taken by the viewer and read on the PDF thread.
+  ::testing::AssertionResult Open(const QByteArray& pdf, const QString& name = {}) {
+    if (!pane.OpenPdf(pdf, 0, 0, true, false, name)) return ::testing::AssertionFailure() << "not taken";
+    if (!zuitest::pumpUntil([&] { return Page().IsDocumentOpen(); })) return ::testing::AssertionFailure() << "not read";
+    return ::testing::AssertionSuccess();
+  }
   CDlgPdfViewerControl& Control() { return *pane.Control(); }
   CPDFCtrl& Page() { return *pane.Control()->PageWindow(); }
   bool Enabled(UINT id) { return Control().Router().query(id).enabled(); }
@@ -55,7 +62,7 @@ class PdfViewerTest : public ::testing::Test {
 TEST_F(PdfViewerTest, OpensAtTheFittedPageAndPagesThrough) {
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK); // a fresh open without a hit list says so
-  ASSERT_TRUE(pane.OpenPdf(Pdf("Bericht", 3), 0, 0, true, false, QStringLiteral("bericht.pdf")));
+  ASSERT_TRUE(Open(Pdf("Bericht", 3), QStringLiteral("bericht.pdf")));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("pDlgList")));
   EXPECT_TRUE(pane.IsDocumentOpen());
@@ -64,7 +71,7 @@ TEST_F(PdfViewerTest, OpensAtTheFittedPageAndPagesThrough) {
               0.001);
   EXPECT_FALSE(Control().PreviousPageButton()->isEnabled());
   EXPECT_TRUE(Control().NextPageButton()->isEnabled());
-  pump(50);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Page().PageState() == PdfPageState::Shown; }));
   zuitest::saveArtefact(zuitest::grabWidget(&pane), QStringLiteral("PdfViewer_fit_page"));
   Control().NextPageButton()->click();
   Control().NextPageButton()->click();
@@ -88,6 +95,8 @@ TEST(PdfViewerHidden, APdfOpenedWhileThePaneIsClosedFitsTheSizeItIsShownAt) {
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
   ASSERT_TRUE(pane.OpenPdf(Pdf("Bericht", 1), 0, 0, true, false, QStringLiteral("bericht.pdf")));
+  CPDFCtrl& page = *pane.Control()->PageWindow();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return page.IsDocumentOpen(); }));
   // The arrangement opens the pane in steps, as a splitter does.
   pane.setGeometry(0, 0, 40, 30);
   pane.show();
@@ -96,7 +105,6 @@ TEST(PdfViewerHidden, APdfOpenedWhileThePaneIsClosedFitsTheSizeItIsShownAt) {
   pump(20);
   pane.setGeometry(0, 0, 1000, 700);
   pump(50);
-  CPDFCtrl& page = *pane.Control()->PageWindow();
   EXPECT_NEAR(page.Zoom(), PdfFitPageZoom(page.size(), QSizeF(595, 842), page.logicalDpiX(), page.logicalDpiY()), 0.001);
   EXPECT_GT(page.Zoom(), 40.0);
   zuitest::saveArtefact(zuitest::grabWidget(&frame), QStringLiteral("PdfViewer_opened_hidden"));
@@ -124,7 +132,7 @@ TEST(PdfViewerClosing, APaneDestroyedWhileItsWarningIsOpenIsNotTouchedAgain) {
 TEST_F(PdfViewerTest, ZoomStaysBetween10And200ByCommandSliderAndWheel) {
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
-  ASSERT_TRUE(pane.OpenPdf(Pdf("Bericht", 3), 0, 0, true, false, {}));
+  ASSERT_TRUE(Open(Pdf("Bericht", 3)));
   for (int i = 0; i < 30; ++i) Control().Router().execute(33248);
   EXPECT_EQ(Page().Zoom(), 200.0);
   EXPECT_FALSE(Enabled(33248));
@@ -183,11 +191,12 @@ TEST_F(PdfViewerTest, TheDialogAsksForThePasswordAndACancelShowsNoError) {
     zuitest::saveArtefact(zuitest::grabWidget(dialog), QStringLiteral("PdfViewer_password_dialog"));
     dialog->accept();
   });
-  EXPECT_TRUE(pane.OpenPdf(Pdf("Gutachten", 2, "zav2027"), 0, 0, true, false, {}));
+  ASSERT_TRUE(Open(Pdf("Gutachten", 2, "zav2027")));
   EXPECT_EQ(Page().PageCount(), 2);
   zuitest::whenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-  EXPECT_FALSE(pane.OpenPdf(Pdf("Gutachten", 2, "zav2027"), 0, 0, true, false, {}));
-  EXPECT_FALSE(pane.IsDocumentOpen());
+  EXPECT_TRUE(pane.OpenPdf(Pdf("Gutachten", 2, "zav2027"), 0, 0, true, false, {}));
+  EXPECT_TRUE(pane.IsDocumentOpen()) << "the viewer holds it while it is read";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !pane.IsDocumentOpen(); })) << "a cancelled password leaves nothing";
   // Each fresh open reports the missing hit list; the cancelled password itself shows nothing.
   ASSERT_EQ(boxes.shown().size(), 2u);
   for (const auto& box : boxes.shown()) EXPECT_TRUE(box.text.contains(QStringLiteral("pDlgList"))) << box.text.toStdString();
@@ -197,7 +206,9 @@ TEST_F(PdfViewerTest, AThreePageDocumentPrintsToPdfWithEveryPage) {
   ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdfinfo", "pdftoppm"}));
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
-  ASSERT_TRUE(pane.OpenPdf(Pdf("Bericht", 3), 0, 0, true, false, {}));
+  ASSERT_TRUE(Open(Pdf("Bericht", 3)));
+  // Printing waits for no drawing of the PDF thread.
+  ASSERT_TRUE(zuitest::pumpUntil([] { return !pdfthread::Busy(); }));
   const QString path = outtest::ArtefactPath(QStringLiteral("pdfviewer-printed.pdf"));
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -217,6 +228,7 @@ TEST_F(PdfViewerTest, AThreePageDocumentPrintsToPdfWithEveryPage) {
   const QString single = outtest::ArtefactPath(QStringLiteral("pdfviewer-printed-page.pdf"));
   printer.setOutputFileName(single);
   Control().NextPageButton()->click();
+  ASSERT_TRUE(zuitest::pumpUntil([] { return !pdfthread::Busy(); }));
   ASSERT_TRUE(Control().Print(printer, true));
   ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdfinfo"), {single}, info));
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));

@@ -17,6 +17,7 @@
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -84,6 +85,38 @@ TEST_F(GoSearchTest, TheResultReachesTheListWithItsTitleCountAndDescription) {
   EXPECT_EQ(pane->Entry()->GetPreviousSearchText(0), QStringLiteral("Bahn"));
   EXPECT_FALSE(pane->IsSearchRunning());
   zuitest::saveArtefact(zuitest::grabWidget(tab.host.get()), QStringLiteral("SearchCenter_go_result"));
+}
+
+// A repair gave the user a new server session; the shown search's results
+// were the lost one's: the pane searches its template again, and the list
+// shows the new result with the same hits.
+TEST_F(GoSearchTest, TheShownSearchOfALostSessionRunsAgainOnTheRepairedOne) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  const long hits = list->HostTrefferCount();
+  ASSERT_GT(hits, 0);
+  const SearchRef lost = list->GetSearch();
+  const int searches = services.searches;
+  pane->RepeatLostSearch(); // nothing marked: nothing runs
+  EXPECT_EQ(services.searches, searches);
+
+  session->LoseSession();
+  LONG repaired = 0;
+  ASSERT_EQ(session->Connection()->Repair(CComBSTR(u"6.8.2.24"), &repaired), S_OK);
+  ASSERT_EQ(repaired, 1);
+  zuitest::ScriptedMessageBoxes boxes;
+  pane->MarkSearchLost();
+  pane->RepeatLostSearch();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(services.searches, searches + 1);
+  EXPECT_FALSE(list->GetSearch().IsEqualObject(lost.get())) << "the result of the repaired session";
+  EXPECT_EQ(list->HostTrefferCount(), hits);
+  EXPECT_EQ(list->ListDialog().GetTrefferCount(), hits);
+  EXPECT_TRUE(list->BuildLongTitle().startsWith(QStringLiteral("Suche nach \"Bahn\" von ")));
+  // Once is enough.
+  pane->RepeatLostSearch();
+  EXPECT_EQ(services.searches, searches + 1);
 }
 
 TEST_F(GoSearchTest, NoHitsOfferTheSuggestionWhichSearchesOnceMore) {
@@ -245,14 +278,21 @@ TEST_F(GoSearchTest, ALoadedTemplatesPresetPeriodIsShownInTheBandAndSearched) {
   EXPECT_EQ(KeywordOf(to), QStringLiteral("JETZT"));
 
   // What the band holds when Go is pressed is searched, and the server keeps to
-  // it: the archive's reports are of January 2026.
-  band->SetZeit(searchtimes::Absolute(2026, 1, 1, 0, 0), searchtimes::Absolute(2026, 1, 31, 23, 59));
+  // it: twenty of the archive's thirty days, up to a minute ago (a period that
+  // reaches into the future is refused).
+  const QDateTime end = QDateTime::currentDateTime().addSecs(-60);
+  const QDate first = end.date().addDays(-20);
+  band->SetZeit(searchtimes::Absolute(first.year(), first.month(), first.day(), 0, 0),
+                searchtimes::Absolute(end.date().year(), end.date().month(), end.date().day(), end.time().hour(),
+                                      end.time().minute()));
   boxes.clear();
   zuitest::click(pane->GoButton(), QPoint(5, 5));
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_TRUE(boxes.empty());
   EXPECT_GT(list->HostTrefferCount(), 0);
-  EXPECT_TRUE(list->BuildLongTitle().startsWith(QStringLiteral("Suche nach \"Bahn\" von 01.01.2026 bis 31.01.2026")))
+  const QString period = first.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", 00:00 bis ") +
+                         end.toString(QStringLiteral("dd.MM.yyyy, hh:mm"));
+  EXPECT_TRUE(list->BuildLongTitle().startsWith(QStringLiteral("Suche nach \"Bahn\" von ") + period))
       << list->BuildLongTitle().toStdString();
   zui::setMessageBoxHandler(std::move(previous));
 }

@@ -81,7 +81,9 @@ class SimilarSearchTest : public ::testing::Test {
     zuitest::click(tab.center->GoButton(), QPoint(5, 5));
     CComQIPtr<IZavSuche> search(tab.list->GetSearch().get());
     CComPtr<IZavTreffer> hit;
-    if (search) search->get_m_Treffer(0, 0, &hit);
+    LONG count = 0;
+    // The list's first row: the newest hit, the search's last.
+    if (search && SUCCEEDED(search->get_m_NrOfTreffer(&count)) && count > 0) search->get_m_Treffer(count - 1, 0, &hit);
     return hit;
   }
   static QString HitSource(IZavTreffer* hit) {
@@ -213,7 +215,7 @@ TEST_F(SimilarSearchTest, TheHitListsCommandRunsTheSearchCentersSimilarSearch) {
   std::shared_ptr<CSearchRequest> started;
   services.StartSearchHook = [&](const std::shared_ptr<CSearchRequest>& r) { started = r; };
   CZavTrefferListeDlg& list = tab.list->ListDialog();
-  list.SelectTreffer(0, false);
+  list.SelectTreffer(list.TrefferFromRow(0), false);
   zui::CmdUI similar(33122);
   list.onUpdateCommand(similar);
   ASSERT_TRUE(similar.enabled()) << "one row selected";

@@ -6,8 +6,14 @@
 #include "Document/ZavDoc.h"
 #include "platform/Mutex.h"
 
+#include "CommandBars/DroppedWindowData.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QTimer>
 
 #include <future>
@@ -281,6 +287,38 @@ TEST(TabGroup, ContextMenuOffersNewTabAndRightClickOnTheNewWindowTabOpensTheNewT
   ASSERT_EQ(popups.shown.size(), 2u);
   EXPECT_EQ(popups.shown[1].front(), QStringLiteral("G0")); // the new-tab menu
   EXPECT_EQ(s.owner.Of(TAB_MSG_NEWTAB).back().type, 1);
+}
+
+// A dragged program window is asked whether it may be dropped on a tab only
+// when the drag is this process's: another program's bytes name no window of
+// ours (before, any four bytes were taken as a window id).
+TEST(TabGroup, OnlyADragOfThisProcessAsksTheDraggedWindow) {
+  Strip s(true, 500, 40);
+  s.Add(0, 0);
+  CMyXTPTabControl* control = s.control();
+  ASSERT_TRUE(control);
+  StripOwner dragged;
+  const HWND id = zui::windowId(&dragged);
+  const qint64 own = QCoreApplication::applicationPid();
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool asked;
+  } cases[] = {
+      {"this process", DroppedWindowBytes(id, own), true},
+      {"another process", DroppedWindowBytes(id, own + 1), false},
+      {"a bare window id", DroppedWindowBytes(id, own).left(4), false},
+      {"one byte more", DroppedWindowBytes(id, own) + 'x', false},
+  };
+  for (const auto& c : cases) {
+    dragged.messages.clear();
+    QMimeData data;
+    data.setData(QString::fromLatin1(kInternalWindowMime), c.bytes);
+    QDragEnterEvent enter(QPoint(30, 10), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(control, &enter);
+    EXPECT_EQ(dragged.Of(TAB_MSG_QUERYDRAG).size(), c.asked ? 1u : 0u) << c.name;
+    EXPECT_FALSE(enter.isAccepted()) << c.name; // the window answered no
+  }
 }
 
 } // namespace

@@ -128,4 +128,21 @@ TEST(DisplaySearchRequestTest, FileFieldsAndBlockChecks) {
   EXPECT_FALSE(CDisplaySearchRequest::FromBytes(unterminated));
 }
 
+// A request file's value holding a NUL ends there, in this instance as in the
+// block the running instance receives (found by fuzz_instance_request).
+TEST(DisplaySearchRequestTest, AValueWithANulEndsAtIt) {
+  apptest::AppHome home;
+  const std::string path = (home.Root() / "request.ini").string();
+  using namespace std::string_literals;
+  zavtest::WriteFile(path, "[ZAV68]\r\nUSERNAME=demo\r\x02\0[ZAV68]\r\nPRODUKT=A\0\r\n"s);
+  CDisplaySearchRequest request;
+  request.ReadFromFile(CString::FromUtf8(path));
+  EXPECT_EQ(request.GetUserName(), u"demo\r\x02");
+  EXPECT_EQ(request.Get(CDisplaySearchRequest::Produkt), u"A");
+  const std::optional<CDisplaySearchRequest> back = CDisplaySearchRequest::FromBytes(request.ToBytes());
+  ASSERT_TRUE(back);
+  for (int f = 0; f < CDisplaySearchRequest::kFieldCount; ++f)
+    EXPECT_EQ(back->Get(CDisplaySearchRequest::Field(f)), request.Get(CDisplaySearchRequest::Field(f))) << f;
+}
+
 } // namespace

@@ -203,11 +203,14 @@ DWORD WorkUntilGo(void* block) {
   return 0;
 }
 
-// Starts one such worker on each of the application's thread tables.
+// Starts one such worker on each of the application's thread tables, and a
+// released one (as a pane's piece of work is) on the search table.
+constexpr int kWorkers = 3;
 void StartWorkers(CZavApp& app) {
   g_workerGo.ResetEvent();
   g_workersDone = 0;
   ASSERT_NE(app.SearchThreads().AddThread(WorkUntilGo, true, kThreadSearch), 0u);
+  ASSERT_NE(app.SearchThreads().AddReleasedThread(WorkUntilGo, true, kThreadSearch), 0u);
   ASSERT_NE(app.AttachmentThreads().AddThread(WorkUntilGo, true, kThreadExtAttachments), 0u);
 }
 
@@ -223,7 +226,7 @@ TEST_F(ZavAppTest, StoppingWithWorkersRunningWaitsForThemAndLeavesNoneBehind) {
   std::thread go([] { g_workerGo.SetEvent(); }); // while the program stops
   app.ExitInstance();
   go.join();
-  EXPECT_EQ(g_workersDone, 2);
+  EXPECT_EQ(g_workersDone, kWorkers);
   EXPECT_EQ(app.SearchThreads().GetCount(), 0u);
   EXPECT_EQ(app.AttachmentThreads().GetCount(), 0u);
   EXPECT_TRUE(NoThreadBeyond(before));
@@ -237,7 +240,7 @@ TEST(ZavAppLifetimeTest, AnApplicationGoesOnlyAfterItsWorkers) {
   std::thread go([] { g_workerGo.SetEvent(); });
   app.reset(); // without ExitInstance: the workers still use its barriers
   go.join();
-  EXPECT_EQ(g_workersDone, 2);
+  EXPECT_EQ(g_workersDone, kWorkers);
   EXPECT_TRUE(NoThreadBeyond(before));
 }
 

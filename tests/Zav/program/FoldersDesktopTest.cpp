@@ -19,12 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -248,7 +250,8 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   ASSERT_TRUE(display.Screenshot(Artefact("folders-storage-tab.png")));
   // Its hit with a PDF: the attachment pane beside the text lists it.
   click(300, 178);
-  ASSERT_TRUE(zav->WaitFor([&] { return Logged(std::string("Message pane shows \"") + kWithPdf); })) << anna.Log();
+  const std::string shown = std::string("Message pane shows \"") + kWithPdf;
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged(shown); })) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("folders-attachment-pane.png")));
 
@@ -307,6 +310,19 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
 // shows at size in the pane, the PDF goes to the tab's PDF viewer.
 TEST_F(FoldersDesktopTest, AHitsPictureVideoAndPdfEachShowInTheirPane) {
   AddMediaStory();
+  // A copy of an attachment that a run which ended early left behind, and a file of another kind.
+  const std::filesystem::path temp = anna.Path("tmp/Zav-" + std::to_string(::getuid()));
+  std::filesystem::create_directories(temp);
+  std::filesystem::permissions(temp, std::filesystem::perms::owner_all);
+  const std::filesystem::path stale = temp / ("ZavAnhang-" + std::string(32, 'c') + ".pdf");
+  { std::ofstream(stale) << "%PDF-1.4 left behind"; }
+  { std::ofstream(temp / "Notiz.txt") << "not a copy"; }
+  auto copies = [&] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(temp))
+      n += entry.path().filename().string().rfind("ZavAnhang-", 0) == 0;
+    return n;
+  };
   Start();
   Search("Forschungsschiff");
   ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 0 shows"); })) << anna.Log();
@@ -326,9 +342,18 @@ TEST_F(FoldersDesktopTest, AHitsPictureVideoAndPdfEachShowInTheirPane) {
   ASSERT_TRUE(zav->WaitFor([&] { return Logged("Attachment pane fetched file 2"); })) << anna.Log();
   ASSERT_TRUE(Settled("media-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("folders-attachment-pdf.png")));
+  EXPECT_FALSE(std::filesystem::exists(stale)) << "removed at the start";
+  EXPECT_TRUE(std::filesystem::exists(temp / "Notiz.txt"));
+  EXPECT_EQ(copies(), 0) << "the viewer holds the PDF's bytes: no copy stays";
   // The viewer warns while the hit list offers it no walk through the hits.
   Key("Return");
   ASSERT_TRUE(Settled("media-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-attachment-pdf-page.png")));
+  // Esc in the viewer goes back to the list and the text the PDF came from.
+  Key("Escape");
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("the PDF viewer is closed"); })) << anna.Log();
+  ASSERT_TRUE(Settled("media-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-attachment-pdf-back.png")));
 }
 
 // Hits dragged from the list into another program: a text target asks for

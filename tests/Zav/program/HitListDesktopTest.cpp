@@ -96,13 +96,14 @@ TEST_F(HitListDesktopTest, TheTitleListShowsAndScrollsAHundredThousandHitsByBloc
   Key("Up Up Up");
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-titles-selected.png")));
-  const std::int64_t end = Blocks();
-  Key("Home");
-  ASSERT_TRUE(BlocksArrived(end));
-  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-titles-home.png")));
+  // The newest hits stand on top: End goes to the oldest.
+  const std::int64_t top = Blocks();
   Key("End");
+  ASSERT_TRUE(BlocksArrived(top));
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-titles-end.png")));
+  Key("Home");
   ASSERT_TRUE(Settled());
-  // From the last rows to the first and back: a block each for the pages shown, never a call per row.
+  // From the first rows to the last and back: a block each for the pages shown, never a call per row.
   EXPECT_LE(Blocks() - before, 6);
 }
 

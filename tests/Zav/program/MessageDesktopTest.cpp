@@ -24,10 +24,10 @@ using programtest::ZavProcess;
 // The demo stories of the term, newest first: the story of the budget, the
 // marked-up message, the HTML page, the message with a PDF.
 // Their titles as the log shows them in part (it writes the local 8-bit text).
-constexpr const char* kTerm = "Haushalt ODER Festspiele ODER Konzern ODER Stadtwerke";
+constexpr const char* kMessageTerm = "Haushalt ODER Festspiele ODER Konzern ODER Stadtwerke";
 constexpr const char* kBudget = "Haushalt 2027";
 constexpr const char* kMarkedUp = "Stadtwerke investieren in Windenergie";
-constexpr const char* kWithPdf = "Frankfurt: Konzern legt Gesch";
+constexpr const char* kMessageWithPdf = "Frankfurt: Konzern legt Gesch";
 
 zavtest::CTestServer& DemoStoryServer() {
   static zavtest::CTestServer server(false, [](zav::server::ServerOptions& options) { options.demoStories = true; });
@@ -46,13 +46,13 @@ class MessageDesktopTest : public programtest::CDesktopFixture {
     WriteServerIni(DemoStoryServer().Server().MainPort());
     StartSignedIn();
     if (HasFatalFailure()) return;
-    SearchFromCenter(kTerm);
-    // The list selects its newest hit, the last row, and the pane shows it.
+    SearchFromCenter(kMessageTerm);
+    // The list selects its newest hit, the first row, and the pane shows it.
     ASSERT_TRUE(Showing(kBudget)) << anna.Log();
     display.Xdotool("windowfocus --sync " + window);
   }
-  // A click on a row of the title list, oldest first: 0 the first story of the
-  // budget, 2 the message with a PDF, 3 the HTML page, 4 the marked-up message.
+  // A click on a row of the title list, newest first: 0 the story of the
+  // budget, 1 the marked-up message, 2 the HTML page, 3 the message with a PDF.
   // The list's tool bar beside it leaves the titles room for two lines a row.
   void ClickRow(int row) {
     static const int kRowY[] = {220, 260, 300, 340, 380, 420};
@@ -89,7 +89,7 @@ TEST_F(MessageDesktopTest, ASelectedHitShowsItsTextAndAQuickWalkShowsOnlyTheLast
   Key("Escape");
   ASSERT_TRUE(Settled());
 
-  ClickRow(4);
+  ClickRow(1);
   ASSERT_TRUE(Showing(kMarkedUp)) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("message-marked-up.png")));
@@ -97,18 +97,18 @@ TEST_F(MessageDesktopTest, ASelectedHitShowsItsTextAndAQuickWalkShowsOnlyTheLast
   // Rows passed over quickly: the pane ends with the row the walk stopped on.
   const std::int64_t before = TextCalls();
   const std::size_t shownBefore = Shown().size();
-  display.Xdotool("key --delay 5 Up Up");
-  ASSERT_TRUE(Showing(kWithPdf)) << anna.Log();
+  display.Xdotool("key --delay 5 Down Down");
+  ASSERT_TRUE(Showing(kMessageWithPdf)) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("message-with-pdf.png")));
   EXPECT_LE(Shown().size() - shownBefore, 2u);
   EXPECT_LE(TextCalls() - before, 2);
-  EXPECT_TRUE(Names(Shown().back(), kWithPdf));
+  EXPECT_TRUE(Names(Shown().back(), kMessageWithPdf));
 }
 
 TEST_F(MessageDesktopTest, AMetaTermAsksAndSearchesTheSpecialistDatabases) {
   Start();
-  ClickRow(4);
+  ClickRow(1);
   ASSERT_TRUE(Showing(kMarkedUp)) << anna.Log();
   ASSERT_TRUE(Settled());
   // The pointer rests on the meta term "Windenergie" at the start of the

@@ -1,6 +1,7 @@
 // The whole program: Zav started offscreen against a zavserver of the test.
 #include "../../server/ServerTestSupport.h"
 #include "ZavProcess.h"
+#include "support/DefaultSigpipe.h"
 #include "support/PrivateKeyring.h"
 #include "utility/Registry.h"
 
@@ -38,6 +39,18 @@ TEST_F(ProgramTest, SignsInFromTheCommandLineAndOutAtQuit) {
   EXPECT_EQ(Sessions(), 0u);
   EXPECT_NE(anna.Log().find("ZAV exiting"), std::string::npos);
   EXPECT_EQ(anna.Log().find("geheim"), std::string::npos);
+}
+
+// Started with SIGPIPE at its default, as from a shell: a write to a peer that
+// has hung up must fail, not end the program.
+TEST_F(ProgramTest, APeerThatHangsUpMidWriteCannotEndTheProgram) {
+  anna.WriteIni(Ini());
+  const zavtest::DefaultSigpipe inherited;
+  ZavProcess zav(anna, {"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")});
+  ASSERT_TRUE(zav.WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+  EXPECT_TRUE(zav.Ignores(SIGPIPE));
+  zav.Terminate();
+  EXPECT_EQ(zav.WaitForExit(), 0);
 }
 
 TEST_F(ProgramTest, AHangUpSignsOutLikeAnyOtherEnd) {

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -138,6 +139,13 @@ class ZavProcess {
     return true;
   }
   std::optional<int> ExitCode() const { return m_status; }
+  // Whether the running program ignores the signal (the SigIgn mask of its status).
+  bool Ignores(int signal) const {
+    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("SigIgn:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+  }
 
  private:
   pid_t m_pid = -1;

@@ -2,8 +2,10 @@
 // the application, the registered middleware and zavserver over loopback:
 // the start tabs of the stored start configuration, the start page's
 // request, the e-mail address the server lacks, the layout profile, the
-// printer and the page margins; the open storage tabs kept at sign-out; a
-// repair that signs out and in again.
+// printer and the page margins; the open storage tabs kept at sign-out; the
+// repair of a lost session in place, and boxes of a lost session that never
+// act on the session after it; the demo user a new server makes, whose
+// address the server has.
 #include "../../server/ServerTestSupport.h"
 #include "Controls/common/EnumPrinters.h"
 #include "FrameLayouts/LayoutProfile.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -53,6 +56,7 @@ class FrameStandIn : public zuitest::RecordingWindow, public IMainFrame {
   void OpenAblageTab(const CString& name) override { Note("Storage " + name.ToUtf8()); }
   void CloseAblageTab(const CString&) override {}
   void RefreshMainView() override {}
+  void RepeatSearchesOfLostSession() override { Note("Repeat searches"); }
   void SetStatusText(const CString&) override {}
   bool OnDisplayRequest(const CDisplaySearchRequest&) override { return true; }
   void SetOverlayIcon(UINT, const QString&) override {}
@@ -105,6 +109,8 @@ class PrintersStandIn : public IPrinterSystem {
 
 class SignInStepsTest : public ::testing::Test {
  protected:
+  SignInStepsTest() = default;
+  explicit SignInStepsTest(const std::function<void(zav::server::ServerOptions&)>& adjust) : server(false, adjust) {}
   void SetUp() override {
     zuitest::PrepareAppAgainstServer(home, server.Server().MainPort());
     SetPrinterSystem(&printers);
@@ -131,6 +137,10 @@ class SignInStepsTest : public ::testing::Test {
     config.count = static_cast<DWORD>(searches.size());
     config.searches = std::move(searches);
     app.Parameters().Put_StartProduct(config);
+  }
+  // The server forgets the user's session, as a restart of the server does.
+  void LoseSession() {
+    server.Core().Sessions().EndUsers([](const std::string& user) { return user == "demo"; });
   }
   CString Option(const char16_t* key) {
     CComBSTR value;
@@ -219,6 +229,23 @@ TEST_F(SignInStepsTest, AnAddressGivenOnceIsKeptForTheNextSignIns) {
   EXPECT_EQ(dialogs.asked.size(), 1u) << "and the sign-in does not ask again";
 }
 
+// A server at its first start, which makes its user file with the demo user.
+class FirstStartSignInTest : public SignInStepsTest {
+ protected:
+  FirstStartSignInTest()
+      : SignInStepsTest([](zav::server::ServerOptions& o) {
+          o.usersPath = (std::filesystem::path(o.storePath).parent_path() / "first-users.txt").string();
+          o.hashIterations = 1000;
+        }) {}
+};
+
+TEST_F(FirstStartSignInTest, TheDemoUserItMadeHasAnAddressAndIsNotAskedForOne) {
+  ASSERT_TRUE(app.Login(u"demo", u"demo"));
+  app.OnLoggedIn();
+  EXPECT_TRUE(dialogs.asked.empty()) << "the first sign-in goes straight through";
+  EXPECT_EQ(app.GetEmailAddress(), u"demo@example.com");
+}
+
 TEST_F(SignInStepsTest, AFullWindowUserIsOfferedTheEditorialProfileOnceAndTheAnswerStays) {
   for (const auto& [answer, profile] : {std::pair{IDNO, 0}, std::pair{IDYES, 1}}) {
     SignIn();
@@ -259,29 +286,95 @@ TEST_F(SignInStepsTest, ASignOutKeepsTheOpenStorageTabsWhenTheStartConfiguration
   }
 }
 
-TEST_F(SignInStepsTest, ARepairOfAUserWithStartSearchesSignsOutAndInAgain) {
+TEST_F(SignInStepsTest, ALostSessionIsRepairedInPlaceAfterOneQuestionAndTheTabsSearchAgain) {
   SignIn();
+  // A start configuration that lists searches: the open tabs stay all the same.
   StartConfiguration(0, 1, 0, {{}});
-  const std::size_t before = server.Core().Sessions().Size();
+  IZavConnection* const connection = app.Connection();
+  const WPARAM lost = app.SessionGeneration();
+  LoseSession();
+  std::vector<QString> shown;
+  bool askedAgain = false;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+    shown.push_back(box.text);
+    if (box.text != zui::loadString(671)) return IDOK;
+    // Another call that met the lost session asks for the repair while the question is open.
+    if (!std::exchange(askedAgain, true)) app.Repair(0, lost);
+    return IDYES;
+  });
+  frame.calls.clear();
+  app.Repair(0, lost);
+  // A request that comes after the repair is of the lost session.
+  app.Repair(0, lost);
+  zui::setMessageBoxHandler(previous);
   // "The connection to the server was lost. Revert to the previous state?"
-  // Yes. Whether the note on another sign-in from elsewhere comes first
-  // depends on the machine's addresses: it is taken note of.
+  // Yes; "Previous state restored successfully". The server knows the
+  // address the user signed in from: no word of another user.
+  EXPECT_EQ(shown, (std::vector<QString>{zui::loadString(671), zui::loadString(640)}));
+  EXPECT_TRUE(app.IsLoggedIn());
+  EXPECT_EQ(app.Connection(), connection) << "repaired in place, not signed out and in";
+  EXPECT_FALSE(app.IsCurrentSession(lost));
+  EXPECT_EQ(server.Core().Sessions().Size(), 1u);
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"Repeat searches"}) << "no tab closed, their searches run again";
+}
+
+TEST_F(SignInStepsTest, ARepairThatFailsSaysWhyInItsOneBoxAndSignsOut) {
+  SignIn();
+  const WPARAM lost = app.SessionGeneration();
+  LoseSession();
+  server.Core().Faults().Set({zav::server::FaultKind::Status, "r_GetUserInfo", Fatal, "Benutzerdaten gesperrt", 0});
   std::vector<QString> shown;
   const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
     shown.push_back(box.text);
     return box.text == zui::loadString(671) ? IDYES : IDOK;
   });
-  frame.records.clear();
-  app.Repair(0);
+  app.Repair(0, lost);
   zui::setMessageBoxHandler(previous);
-  EXPECT_NE(std::find(shown.begin(), shown.end(), zui::loadString(671)), shown.end());
-  EXPECT_TRUE(app.IsLoggedIn());
-  EXPECT_EQ(server.Core().Sessions().Size(), before) << "the old session ended, a new one began";
-  EXPECT_NE(server.Log().find("logged out"), std::string::npos) << server.Log();
-  // The sign-in's completion is posted to the frame.
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return !frame.records.empty(); }));
-  EXPECT_EQ(frame.records.back().message, WM_ZAV_COMMAND);
-  EXPECT_EQ(frame.records.back().wParam, ID_ZAV_LOGGEDIN);
+  EXPECT_EQ(shown, (std::vector<QString>{zui::loadString(671),
+                                         zui::loadString(641) + QStringLiteral("\n\nBenutzerdaten gesperrt")}))
+      << shown.back().toStdString();
+  EXPECT_FALSE(app.IsLoggedIn());
+}
+
+// A box of the lost session is open while the repair runs in its event loop
+// (the repair's question came meanwhile): once the user answers it, it acts on
+// nothing of the repaired session; an error of the lost session that comes
+// after the repair shows no box at all.
+TEST_F(SignInStepsTest, ABoxOfALostSessionNeverActsOnTheSessionAfterIt) {
+  SignIn();
+  for (const auto& [level, answer] : {std::pair{Fatal, IDOK}, std::pair{Ask, IDNO}}) {
+    SCOPED_TRACE(level);
+    const WPARAM lost = app.SessionGeneration();
+    LoseSession();
+    std::vector<QString> shown;
+    const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+      shown.push_back(box.text);
+      if (box.text == zui::loadString(671)) return IDYES;
+      if (box.text == QStringLiteral("Sitzung beendet")) {
+        app.Repair(0, lost);
+        return answer;
+      }
+      return IDOK;
+    });
+    frame.records.clear();
+    app.ShowErrorCallback(u"Sitzung beendet", level, 0, lost);
+    app.ShowErrorCallback(u"Noch eine Meldung", StopOp, 0, lost);
+    zui::setMessageBoxHandler(previous);
+    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Sitzung beendet"), zui::loadString(671), zui::loadString(640)}));
+    ASSERT_TRUE(app.IsLoggedIn());
+    // The end of the session the error box asks the frame for names the lost
+    // session, which the frame then leaves alone.
+    zuitest::pump(20);
+    std::vector<WPARAM> endsAsked;
+    for (const auto& record : frame.records)
+      if (record.message == WM_ZAV_CONNECTIONERROR) endsAsked.push_back(record.wParam);
+    EXPECT_EQ(endsAsked, level == Fatal ? std::vector<WPARAM>{lost} : std::vector<WPARAM>{});
+    EXPECT_FALSE(app.IsCurrentSession(lost));
+    // "No" was the lost operation's answer: the repaired session's next one is not cancelled.
+    LONG canceled = -1;
+    ASSERT_EQ(app.Connection()->get_m_Canceled(&canceled), S_OK);
+    EXPECT_EQ(canceled, 0);
+  }
 }
 
 TEST_F(SignInStepsTest, TheProgressWindowShowsAFinishedCopyWithItsFolder) {

@@ -15,11 +15,12 @@ class CLoopbackSession : public CServerSession {
  public:
   explicit CLoopbackSession(const std::vector<std::string>& extraProducts = {},
                             const std::vector<std::pair<std::string, std::string>>& providers = {},
-                            bool demoStories = false)
+                            bool demoStories = false, int pollingSeconds = 0)
       : m_server(false,
                  [&](zav::server::ServerOptions& o) {
                    o.protocol.externProviders = providers;
                    o.demoStories = demoStories;
+                   if (pollingSeconds > 0) o.protocol.pollingIntervalSeconds = pollingSeconds;
                  }),
         m_signIn(m_server) {
     if (!extraProducts.empty()) {
@@ -66,6 +67,18 @@ class CLoopbackSession : public CServerSession {
     documents[0].attributes = attributes;
     m_server.Core().Store().Insert(documents);
   }
+  void AddMessages(const std::string& source, const std::vector<std::string>& titles) override {
+    std::vector<zav::server::NewsDocument> documents(titles.size());
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      documents[i].timestamp = static_cast<std::int64_t>(std::time(nullptr));
+      documents[i].source = source;
+      documents[i].section = "POL";
+      documents[i].language = "de";
+      documents[i].title = titles[i];
+      documents[i].text = titles[i];
+    }
+    m_server.Core().Store().Insert(documents);
+  }
   void SetFault(const std::string& fault) override {
     if (auto parsed = zav::server::CFaultSwitches::Parse(fault)) m_server.Core().Faults().Set(*parsed);
     else ADD_FAILURE() << "no fault " << fault;
@@ -100,6 +113,9 @@ class CLoopbackSession : public CServerSession {
     ErrorLevel level = None;
     m_signIn.connection->DisConnect(&level);
   }
+  void LoseSession() override {
+    m_server.Core().Sessions().EndUsers([](const std::string& user) { return user == "demo"; });
+  }
 
  private:
   template <class Vorlage, class Session>
@@ -130,4 +146,8 @@ std::unique_ptr<CServerSession> CServerSession::StartWithExternProviders(
 std::unique_ptr<CServerSession> CServerSession::StartWithDemoStories() {
   return std::make_unique<CLoopbackSession>(std::vector<std::string>{}, std::vector<std::pair<std::string, std::string>>{},
                                             true);
+}
+std::unique_ptr<CServerSession> CServerSession::StartPolledEverySecond() {
+  return std::make_unique<CLoopbackSession>(std::vector<std::string>{}, std::vector<std::pair<std::string, std::string>>{},
+                                            false, 1);
 }

@@ -26,12 +26,16 @@ class CServerSession {
       const std::vector<std::pair<std::string, std::string>>& providers);
   // The same with the message display's demo stories (hits with PDF attachments among them).
   static std::unique_ptr<CServerSession> StartWithDemoStories();
+  // The same whose server has the connection poll every second (messages added reach running searches).
+  static std::unique_ptr<CServerSession> StartPolledEverySecond();
   virtual bool SignedIn() const = 0;
   // The connection's option calls (the store's road to the server).
   virtual std::unique_ptr<IServerOptionCalls> Calls() = 0;
   // What the server holds now, past every cache of the program.
   virtual CString OnServer(const CString& key) = 0;
   virtual void SignOut() = 0;
+  // The server forgets the user's sessions, as a restart of the server does.
+  virtual void LoseSession() = 0;
   // How often the server has answered the procedure so far.
   virtual std::int64_t ServerCalls(const char* procedure) = 0;
   // The signed-in connection as the program sees it.
@@ -51,6 +55,8 @@ class CServerSession {
   // its further fields ("NAME=value", e.g. its chain kind) as given.
   virtual void AddMessage(const std::string& source, const std::string& title,
                           const std::vector<std::string>& attributes = {}) = 0;
+  // Messages of a source with these titles, stamped now, added at once in this order.
+  virtual void AddMessages(const std::string& source, const std::vector<std::string>& titles) = 0;
   // A fault of the server in its command-line form ("slow:MS:PROC", …); all of them cleared.
   virtual void SetFault(const std::string& fault) = 0;
   virtual void ClearFaults() = 0;

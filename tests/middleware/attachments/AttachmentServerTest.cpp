@@ -85,7 +85,7 @@ class AttachmentServerTest : public CResultListTest {
   // The attachment of the message (0 the oldest), asked as the hit list asks.
   CComPtr<IZavAnhang> Anhang(LONG message, LONG index) {
     CComPtr<IZavTreffer> hit;
-    EXPECT_EQ(list->get_m_Treffer(2 - message, 0, &hit), S_OK);
+    EXPECT_EQ(list->get_m_Treffer(message, 0, &hit), S_OK); // the hits count oldest first
     LONG count = 0;
     EXPECT_EQ(hit->get_m_NrOfAttachments(&count), S_OK);
     CComPtr<IZavAnhang> anhang;
@@ -290,14 +290,14 @@ TEST_F(AttachmentServerTest, FetchSelectionFetchesTheMissingPreviewsInOneRequest
   CComPtr<IZavAnhang> pdfAnhang = Anhang(1, 0);
   const CComBSTR none(u"");
   EXPECT_EQ(list->AddAnhangFetchSelection(3, none, 0, CComBSTR(u"RMINP")), E_HANDLE);
-  EXPECT_EQ(list->AddAnhangFetchSelection(2, none, 1, CComBSTR(u"RMINP")), E_HANDLE);
-  EXPECT_EQ(list->AddAnhangFetchSelection(2, none, 0, CComBSTR(u"rminp")), E_HANDLE);
+  EXPECT_EQ(list->AddAnhangFetchSelection(0, none, 1, CComBSTR(u"RMINP")), E_HANDLE);
+  EXPECT_EQ(list->AddAnhangFetchSelection(0, none, 0, CComBSTR(u"rminp")), E_HANDLE);
   EXPECT_EQ(list->AddAnhangFetchSelection(1, none, 0, CComBSTR(u"RMINP")), S_OK); // a PDF: nothing added
   EXPECT_EQ(list->DoAnhangFetchSelection(), S_OK);
   const std::int64_t before = Calls("r_GetImage");
   EXPECT_EQ(before, 0);
   for (const char16_t* format : {u"RMINP", u"RMINP", u"SNAPS"})
-    EXPECT_EQ(list->AddAnhangFetchSelection(2, none, 0, CComBSTR(format)), S_OK);
+    EXPECT_EQ(list->AddAnhangFetchSelection(0, none, 0, CComBSTR(format)), S_OK);
   EXPECT_EQ(list->DoAnhangFetchSelection(), S_OK);
   EXPECT_EQ(Calls("r_GetImage"), before + 1);
   auto* anhang = dynamic_cast<CAnhang*>(bild.get());
@@ -411,10 +411,11 @@ class StatistikAnhangTest : public CResultListTest {
 TEST_F(StatistikAnhangTest, ABranchAsksEachPreviewOfTheSearchThatMadeItsHit) {
   const std::int64_t now = std::time(nullptr);
   const std::vector<std::uint8_t> picture = zavtest::Bmp(zavtest::CellPattern(3, 20));
-  std::vector<NewsDocument> documents = {Message(now - 300, "DPA", "Bildstatistik alt"),
-                                         Message(now - 200, "KNA", "Bildstatistik Kirche"),
+  // The oldest message is not the branch's: the branch's first hit is the parent's second.
+  std::vector<NewsDocument> documents = {Message(now - 300, "KNA", "Bildstatistik Kirche"),
+                                         Message(now - 200, "DPA", "Bildstatistik alt"),
                                          Message(now - 100, "DPA", "Bildstatistik ohne")};
-  documents[0].pictures.push_back(NewsPicture{"image/bmp", "Alt", picture});
+  documents[1].pictures.push_back(NewsPicture{"image/bmp", "Alt", picture});
   core().Store().Insert(documents);
   CComPtr<IZavRechercheAgentur> session = Create();
   ASSERT_TRUE(session);

@@ -1,8 +1,9 @@
 // Hits against zavserver over loopback: messages of every record kind,
-// imported with their fields, give each kind's typed members; the message
-// text comes once per format and meta mode and marks the message read in
-// every list of the sign-in and, through the server, in the next one; a hit
-// held after its list and the sign-in went answers from what it holds.
+// imported with their fields, give each kind's typed members and message
+// number; the message text comes once per format and meta mode and marks the
+// message read in every list of the sign-in and, through the server, in the
+// next one; a hit held after its list and the sign-in went answers from what
+// it holds.
 #include "../search/SearchSessionFixture.h"
 
 #include "HitReads.h"
@@ -28,8 +29,8 @@ constexpr const char* kMessages = R"([
  {"time": "2024-03-01T09:30:00Z", "title": "Kindprobe Zeitung", "text": "Artikel", "kind": "Z", "variant": "S\u00fcd",
   "fields": {"FALL": "Z2", "SEITE": "9", "MUTATION": "S\u00fcd"}},
  {"time": "2024-03-01T10:00:00Z", "title": "Kindprobe Weitere", "text": "Weiteres", "kind": "R",
-  "fields": {"FALL": "R", "PRIO": "3", "SEITE": "2", "LAENGE": "12", "MUTATION": "Gesamt", "WORDCOUNT": "9",
-             "KETTENART": "K"}},
+  "fields": {"FALL": "R", "MELDUNGSNR": "wei-0815", "PRIO": "3", "SEITE": "2", "LAENGE": "12", "MUTATION": "Gesamt",
+             "WORDCOUNT": "9", "KETTENART": "K"}},
  {"time": "2024-03-01T11:00:00Z", "title": "Kindprobe Aufgabe", "text": "Aufgabe", "kind": "M",
   "fields": {"FALL": "M", "PRIO": "2", "TYP": "I", "KETTENART": "K", "ZWEITRESSORT": "X", "ZUSATZTEXT": "1"}},
  {"time": "2024-03-01T12:00:00Z", "title": "Kindprobe Termin", "text": "Termin", "kind": "T",
@@ -119,6 +120,19 @@ TEST_F(HitKindsTest, EachRecordKindGivesItsTypedMembers) {
     EXPECT_EQ(hit->get_m_LastModifiedTime(&lastModified), S_OK);
     EXPECT_EQ(TimeText(time).ToUtf8(), CString(m.time).ToUtf8());
     EXPECT_EQ(TimeText(lastModified).ToUtf8(), CString(m.lastModified).ToUtf8());
+  }
+  // Each hit's message number is the one the server numbered it with, unless
+  // the message brought its own.
+  for (const auto& [name, hit] : hits) {
+    SCOPED_TRACE(name.ToUtf8());
+    const CString number = Text(hit, &IZavTreffer::get_m_Meldungsnummer);
+    if (name == u"R") {
+      EXPECT_EQ(number, u"wei-0815");
+    } else {
+      EXPECT_FALSE(number.IsEmpty());
+      EXPECT_EQ(number, Text(hit, &IZavTreffer::get_m_MeldungsKey));
+    }
+    EXPECT_EQ(dynamic_cast<CTreffer*>(hit.get())->Meldungsnummer(), number) << "the similar search's description";
   }
   // The kind letter, the column texts and the edition as the server sent them.
   EXPECT_FALSE(Text(hits[u"A"], &IZavTreffer::get_m_Spaltenheader).IsEmpty());

@@ -34,7 +34,7 @@ TEST_F(HitLoadingTest, AHitDeepInA100000HitListLoadsItsAlignedBlockOnce) {
   ASSERT_EQ(suche->get_m_Treffer(50000, 0, &hit), S_OK);
   ASSERT_TRUE(hit);
   EXPECT_EQ(Calls("r_GetTreffer"), calls + 1);
-  EXPECT_EQ(Text(hit, &IZavTreffer::get_m_MeldungsKey), u"50000"); // newest first
+  EXPECT_EQ(Text(hit, &IZavTreffer::get_m_MeldungsKey), u"50001"); // oldest first
   // The block of 35 that holds 50,000: 49,980 to 50,014.
   EXPECT_TRUE(Loaded(suche, 49980));
   EXPECT_TRUE(Loaded(suche, 50014));
@@ -115,7 +115,7 @@ TEST_F(BlockTest, AfterAFailedBlockTheListFetchesSingleHitsAndKeepsTheErrorText)
   EXPECT_EQ(Calls("r_GetTreffer"), calls + 3);
   EXPECT_TRUE(Loaded(suche, 41));
   EXPECT_FALSE(Loaded(suche, 42));
-  EXPECT_EQ(Text(single, &IZavTreffer::get_m_MeldungsKey), CString::FromUtf8(std::to_string(zavtest::kCorpusSize - 41)));
+  EXPECT_EQ(Text(single, &IZavTreffer::get_m_MeldungsKey), CString::FromUtf8(std::to_string(41 + 1))); // oldest first
 }
 
 // A window asks for a block without waiting: the load runs on the list's

@@ -228,15 +228,18 @@ TEST_F(SessionKindsTest, TheMessageFormTakesARangeATitleAndAChoiceOfAgencies) {
   const auto first = found[0], second = found[1];
   EXPECT_LT(first.second + second.second, all);
 
-  const LONG early = search({{u"DATUM", u"RANGE", u"20260101|20260115"}});
-  const LONG late = search({{u"DATUM", u"RANGE", u"20260116|"}});
+  // The store's thirty days in two halves.
+  const CString firstHalf = CString::FromUtf8(zavtest::DayFromToday(-40) + "|" + zavtest::DayFromToday(-15));
+  const CString secondHalf = CString::FromUtf8(zavtest::DayFromToday(-14) + "|");
+  const LONG early = search({{u"DATUM", u"RANGE", firstHalf.c_str()}});
+  const LONG late = search({{u"DATUM", u"RANGE", secondHalf.c_str()}});
   EXPECT_EQ(early + late, all);
   EXPECT_GT(early, 0);
   EXPECT_GT(late, 0);
   const std::u16string both = first.first + u"|" + second.first;
   EXPECT_EQ(search({{u"QUELLE", u"CHOICE", both.c_str()}}), first.second + second.second);
-  EXPECT_EQ(search({{u"QUELLE", u"CHOICE", first.first.c_str()}, {u"DATUM", u"RANGE", u"20260101|20260115"}}),
-            search({{u"DATUM", u"RANGE", u"20260101|20260115"}, {u"QUELLE", u"=", first.first.c_str()}}));
+  EXPECT_EQ(search({{u"QUELLE", u"CHOICE", first.first.c_str()}, {u"DATUM", u"RANGE", firstHalf.c_str()}}),
+            search({{u"DATUM", u"RANGE", firstHalf.c_str()}, {u"QUELLE", u"=", first.first.c_str()}}));
   // The title's words narrow like the term's; quotes and brackets are only separators.
   EXPECT_EQ(search({{u"TITEL", u"=", u"Bahn"}}), all);
   EXPECT_EQ(search({{u"TITEL", u"=", u"\"Bahn) OR (xyzzyabsent"}}), 0);
@@ -299,6 +302,16 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
   ASSERT_FALSE(hit.empty());
   EXPECT_NE(hit[0].Find(u"onzert"), -1);
   EXPECT_NE(std::find(hit.begin(), hit.end(), CString(u"RESSORT=KON")), hit.end());
+  {
+    // An event date has its number, as a message has.
+    CComPtr<IZavTreffer> event;
+    ASSERT_EQ(first->get_m_Treffer(0, 0, &event), S_OK);
+    CComBSTR number, key;
+    ASSERT_EQ(event->get_m_Meldungsnummer(&number), S_OK);
+    ASSERT_EQ(event->get_m_MeldungsKey(&key), S_OK);
+    EXPECT_GT(number.Length(), 0u);
+    EXPECT_EQ(CString(zav::com::BstrView(number)), CString(zav::com::BstrView(key)));
+  }
   EXPECT_TRUE(HasPeriod(Result(first)));
 
   USHORT id = 0;

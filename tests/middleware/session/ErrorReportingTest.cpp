@@ -60,8 +60,8 @@ TEST_F(ErrorReportingTest, ServerStatusLevelMatrix) {
       {3, None, Thrown::Stop, {u"StateChanged 1", u"Complete 3", u"ErrorCallback Meldung 3 1 0"}, StopOp},
       {5, None, Thrown::Stop, {u"StateChanged 1", u"Complete 5", u"ErrorCallback Meldung 3 1 0"}, StopOp},
       {6, None, Thrown::Stop, {u"StateChanged 1", u"Complete 6", u"ErrorCallback Meldung 3 1 0"}, StopOp},
-      {4, None, Thrown::Conn,
-       {u"StateChanged 1", u"Complete 4", u"ErrorCallback Meldung 4 1 0", u"Repair 0"}, Fatal},
+      // A lost session: the repair it asks for is the user's one notice.
+      {4, None, Thrown::Conn, {u"StateChanged 1", u"Complete 4", u"Repair 0"}, Fatal},
       {7, None, Thrown::Conn, {u"StateChanged 1", u"Complete 7", u"Repair 0"}, Fatal},
       {9, None, Thrown::Conn, {u"StateChanged 1", u"Complete 9", u"Repair 0"}, Fatal},
       // Abort fires nothing; the level passed (the code here) decides the rest.
@@ -234,7 +234,8 @@ TEST_F(ErrorReportingTest, RepairIsAnnouncedOncePerLoggedInConnection) {
 }
 
 // A lost session is reported by every call that meets it (the poller's next
-// round, a user's call): the user hears of it once, until the repair has run.
+// round, a user's call): the user hears of it once, until the repair has run,
+// and through the repair it asks for, not through an error besides it.
 TEST_F(ErrorReportingTest, ALostSessionIsAnnouncedOnceUntilTheRepairRan) {
   const RpcErrorStatus ended(Restart, u"Sitzung beendet", u"");
   const auto lostTwice = [&] {
@@ -244,15 +245,20 @@ TEST_F(ErrorReportingTest, ALostSessionIsAnnouncedOnceUntilTheRepairRan) {
   LogIn();
   connection->m_State = Connected;
   lostTwice();
-  EXPECT_EQ(sink->dual, (std::vector<std::u16string>{u"ErrorCallback Sitzung beendet 4 0 0", u"Repair 0",
-                                                     u"StateChanged 0"}));
+  EXPECT_EQ(sink->dual, (std::vector<std::u16string>{u"Repair 0", u"StateChanged 0"}));
   // A repair that failed clears the pending mark: the next loss is news again.
   LogIn();
   connection->m_State = Connected;
   connection->m_RepairPending = 0;
   sink->dual.clear();
   lostTwice();
-  EXPECT_EQ(std::ranges::count(sink->dual, u"ErrorCallback Sitzung beendet 4 0 0"), 1);
+  EXPECT_EQ(std::ranges::count(sink->dual, u"Repair 0"), 1);
+  // Without a signed-in session no repair can follow: the error itself tells the user.
+  connection->m_Connected = 0;
+  connection->m_RepairPending = 0;
+  sink->dual.clear();
+  EXPECT_THROW(connection->CheckError(0, &ended, 364, true, None, FALSE, 0, FALSE), conn_exception);
+  EXPECT_EQ(sink->dual, (std::vector<std::u16string>{u"ErrorCallback Sitzung beendet 4 0 0"}));
 }
 
 TEST_F(ErrorReportingTest, EventIdsCountToNinetyNineThousandNineHundredNinetyNineThenZero) {

@@ -44,7 +44,9 @@ TEST_F(ServerSessionTest, UnknownSessionIsReportedByTheServer) {
   LONG success = 1;
   ASSERT_EQ(connection->SendBestellung(CComBSTR(u"Bestellung"), &success), S_OK);
   EXPECT_EQ(success, 0);
-  EXPECT_TRUE(std::ranges::any_of(sink->dual, [](const auto& l) { return l.starts_with(u"ErrorCallback"); }));
+  // The signed-in user hears of the lost session through the repair it asks for.
+  EXPECT_TRUE(std::ranges::any_of(sink->dual, [](const auto& l) { return l == u"Repair 0"; }));
+  EXPECT_FALSE(std::ranges::any_of(sink->dual, [](const auto& l) { return l.starts_with(u"ErrorCallback"); }));
 }
 
 // The connection's value lists: from the server with the permissions of the

@@ -110,9 +110,14 @@ TEST(SessionServicesTest, PollerIntervalCancelCleanupAndTheLastSignInsWorkstatio
   EXPECT_EQ(server.Core().Counters().Calls("r_NevoCleanup"), 0);
 
   // The server remembers the address the client named at its sign-in.
-  const LONG expected = c.ClientIpAddress().IsEmpty() ? 0 : 1;
-  EXPECT_EQ(Long(&CZavConnection::SameIpLastLogin, c), expected);
-  // A call that fails is not held against the user; an answer without an address is.
+  EXPECT_EQ(Long(&CZavConnection::SameIpLastLogin, c), 1);
+  // Another address signed in last: somebody else may use the account.
+  server.Core().NoteClientAddress("demo", "192.0.2.7");
+  EXPECT_EQ(Long(&CZavConnection::SameIpLastLogin, c), 0);
+  // A server that knows of no sign-in (it was restarted) says nothing against the user.
+  server.Core().NoteClientAddress("demo", "");
+  EXPECT_EQ(Long(&CZavConnection::SameIpLastLogin, c), 1);
+  // A call that fails is not held against the user; a refused one is.
   server.Core().Faults().Set(Fault(zav::server::FaultKind::Http500, "r_GetBenutzerInfo"));
   EXPECT_EQ(Long(&CZavConnection::SameIpLastLogin, c), 1);
   server.Core().Faults().Clear();

@@ -45,7 +45,7 @@ TEST_F(ValueListTest, EveryListOfTheCatalogueArrivesWithItsPermissions) {
   EXPECT_EQ(lists->FindMetaRessort(u"s"), 3u);
   EXPECT_EQ(s.m_MetaRessortGruppenName, u"Themenbereiche");
   EXPECT_EQ(s.m_ServiceMeldungGruppenName, zavnet::LoadResString(397));  // the server sends none
-  EXPECT_EQ(dpa->m_VerfuegbarkeitFrom, u"20260101");
+  EXPECT_EQ(dpa->m_VerfuegbarkeitFrom, CString::FromUtf8(zavtest::FirstDayOf(server.Server().Store(), "DPA")));
   EXPECT_TRUE(lists->FindQuelle(u"FTB")->m_VerfuegbarkeitFrom.IsEmpty());
 
   // Event calendar: the sources, then event kinds, regions, branches and service features.

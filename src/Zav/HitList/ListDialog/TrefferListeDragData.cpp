@@ -22,6 +22,12 @@
 namespace {
 
 constexpr int kOptionDDPictureOnly = 131;
+// A drag's data is made while the platform's drag or a target in another
+// program waits for it. No dialog may open then: its loop would take the
+// drag's next requests and could end the drag under the data being made. So
+// the editions of a drag's hits are the ones the user's setting names,
+// without the edition choice.
+constexpr bool kAskEditions = false;
 constexpr int kAppointmentsList = 2; // the kind of list in the host's option bits
 
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
@@ -116,7 +122,8 @@ void CTrefferListeDragData::StartDrag(QWidget* source, IZavTreffer* clicked) {
   m_render.StartDrag(source);
 }
 
-std::vector<CComPtr<IZavTreffer>> CTrefferListeDragData::GetSelectedTreffer(int flag, DDVariantList* variants) {
+// With or without editions (the flag), the editions of the user's setting: none is asked for.
+std::vector<CComPtr<IZavTreffer>> CTrefferListeDragData::GetSelectedTreffer(int, DDVariantList* variants) {
   if (variants) {
     // The drop asks for the variants itself: the hits as listed, and once
     // one of them has variants every selected hit is offered, as in the
@@ -126,7 +133,7 @@ std::vector<CComPtr<IZavTreffer>> CTrefferListeDragData::GetSelectedTreffer(int 
       for (const CComPtr<IZavTreffer>& hit : m_dialog.CollectedTreffer()) variants->emplace_back(hit, QString());
     return m_dialog.CollectedTreffer();
   }
-  m_dialog.CollectSelectedList(1, true, flag == 1, true, nullptr);
+  m_dialog.CollectSelectedList(1, true, kAskEditions, true, nullptr);
   return m_dialog.CollectedTreffer();
 }
 
@@ -178,9 +185,11 @@ bool CTrefferListeDragData::GetListText(DDTexts& out) {
 
 bool CTrefferListeDragData::GetFullText(DDTexts& out, const DDVariantList& variants) {
   // Variants the drop's user options picked are taken as they are; without
-  // them the list asks its own edition choice where the user wants it.
+  // them the editions the user's setting names.
   TLChoiceList choices = ChoicesOf(variants);
-  if (m_dialog.CollectSelectedList(1, true, true, true, variants.empty() ? nullptr : &choices) <= 0) return false;
+  if (m_dialog.CollectSelectedList(1, true, !variants.empty() || kAskEditions, true,
+                                   variants.empty() ? nullptr : &choices) <= 0)
+    return false;
   const auto& hits = m_dialog.CollectedTreffer();
   CTripStringFormatterRTF rtf;
   // The first hit's format decides the font: a fixed-width text keeps its columns.
@@ -245,7 +254,7 @@ bool CTrefferListeDragData::Instructions(IZavTreffer* hit, bool single, QString&
 }
 
 bool CTrefferListeDragData::GetTrefferXml(QString& out) {
-  if (m_dialog.CollectSelectedList(1, true, true, true, nullptr) <= 0) return false;
+  if (m_dialog.CollectSelectedList(1, true, kAskEditions, true, nullptr) <= 0) return false;
   out = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<documents>\n"_qs;
   for (const CComPtr<IZavTreffer>& hit : m_dialog.CollectedTreffer()) {
     QString fragment;

@@ -160,16 +160,19 @@ void CPictureListbox::SetTrefferCount(int count) {
   LockRedraw();
   RemoveAllRows();
   m_trefferCount = std::max(count, 0);
-  const bool showNewest = m_owner && m_owner->GetSelectLast() != m_owner->GetNewestFirst();
+  // The focus picture is the newest hit's with select-last, else the first hit's.
+  // Hits fill the rows from one end, so that hit stands in the first or the last
+  // row, and the view goes to the bottom when it stands there.
+  const bool selectLast = m_owner && m_owner->GetSelectLast();
+  const bool focusAtBottom = m_owner && selectLast != m_owner->GetNewestFirst();
+  const int focusHit = selectLast ? m_trefferCount - 1 : 0;
   for (int i = 0; i < m_trefferCount; ++i) {
     const int row = AddTreffer(std::make_unique<CTreffer>(i));
-    if (row >= 0 && (i == 0 || showNewest)) {
-      m_focus = FindTreffer(i)->GetAt(0);
-      m_mouseRow = row;
-    }
+    if (row >= 0 && i == focusHit) m_focus = FindTreffer(i)->GetAt(0);
   }
+  if (ItemCount() > 0) m_mouseRow = focusAtBottom ? ItemCount() - 1 : 0;
   m_relayoutNeeded = true;
-  if (ItemCount() > 0 && showNewest) VScroll(kBottom);
+  if (ItemCount() > 0 && focusAtBottom) VScroll(kBottom);
   SyncScrollBar();
   SetRedrawPending();
   UnlockRedraw();

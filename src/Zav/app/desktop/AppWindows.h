@@ -58,6 +58,10 @@ class IMainFrame : public IOverlaySurface {
   virtual void OpenAblageTab(const CString& name) = 0;
   virtual void CloseAblageTab(const CString& name) = 0;
   virtual void RefreshMainView() = 0;
+  // A lost session was repaired: its searches' results went with it, so the
+  // search each open tab shows runs again (the shown tab's at once, the others'
+  // when they are next shown).
+  virtual void RepeatSearchesOfLostSession() {}
   // The status text of the main view (empty: the header's default text).
   virtual void SetStatusText(const CString& text) = 0;
   // A display request handed over by another instance (frame subsystem).

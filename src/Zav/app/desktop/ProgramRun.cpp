@@ -46,10 +46,17 @@ int SpawnProgram(const std::string& path, const std::vector<std::string>& argv, 
   if (options.quietOutput) ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_t attributes;
   ::posix_spawnattr_init(&attributes);
+  // The program ignores SIGPIPE; the one started gets the default, as it would from a shell.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+  short flags = POSIX_SPAWN_SETSIGDEF;
   if (options.ownProcessGroup) {
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    flags |= POSIX_SPAWN_SETPGROUP;
     ::posix_spawnattr_setpgroup(&attributes, 0);
   }
+  ::posix_spawnattr_setflags(&attributes, flags);
   const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(), environ);
   ::posix_spawnattr_destroy(&attributes);
   ::posix_spawn_file_actions_destroy(&actions);

@@ -2,6 +2,8 @@
 
 #include "utility/Registry.h"
 
+#include <algorithm>
+
 namespace {
 
 struct FieldLayout {
@@ -47,7 +49,11 @@ int CDisplaySearchRequest::Capacity(Field field) { return kLayout[field].capacit
 const char16_t* CDisplaySearchRequest::FileKey(Field field) { return kLayout[field].key; }
 
 void CDisplaySearchRequest::Set(Field field, const CString& value) {
-  m_fields[field] = value.GetLength() < Capacity(field) ? value : value.Left(Capacity(field) - 1);
+  // A field is a NUL-terminated text: a NUL a request file's value holds ends
+  // it here as it does in the block another instance receives.
+  const int nul = value.Find(u'\0');
+  const int length = std::min(nul < 0 ? value.GetLength() : nul, Capacity(field) - 1);
+  m_fields[field] = value.GetLength() == length ? value : value.Left(length);
 }
 
 CString CDisplaySearchRequest::GetSuchvorlageDisplayName() const {

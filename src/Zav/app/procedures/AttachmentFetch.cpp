@@ -231,7 +231,8 @@ bool CAttachmentFetch::Start() {
   auto handed = std::make_unique<std::shared_ptr<AnimationThreadRequest>>(request);
   // The thread id is set before the thread can read the record: it waits for the table's lock.
   std::unique_lock lock(request->m_Lock);
-  const DWORD id = m_Threads.AddThread(&ThreadExtAttachments, true, kThreadExtAttachments, m_MutSync, handed.get());
+  const DWORD id =
+      m_Threads.AddReleasedThread(&ThreadExtAttachments, true, kThreadExtAttachments, m_MutSync, handed.get());
   if (id == 0) return false; // the block was never handed over: ours to free
   static_cast<void>(handed.release());
   request->m_ThreadId = id;

@@ -46,6 +46,7 @@ int CAppServices::QuestionBoxCheck(const QString& text, bool& checked, UINT styl
 
 void CAppServices::OnNewAblage() { m_app.OpenNewAblage(); }
 void CAppServices::ResetSession(bool closing) { m_app.Logout(closing ? TRUE : FALSE); }
+bool CAppServices::IsCurrentSession(WPARAM generation) { return m_app.IsCurrentSession(generation); }
 void CAppServices::PostQuit() { QCoreApplication::quit(); }
 
 void CAppServices::TimestampLog(const QString& text) {

@@ -21,6 +21,7 @@ class CAppServices : public CDefaultAppServices {
   void OnNewAblage() override;
   QString GetRechercheTypeTitle(int type, bool withSuffix) override;
   void ResetSession(bool closing) override;
+  bool IsCurrentSession(WPARAM generation) override;
   bool WaitForWorker(int) override { return true; }
   void TimestampLog(const QString& text) override;
   void OnLoginPaneShown() override;

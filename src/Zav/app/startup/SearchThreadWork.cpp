@@ -27,7 +27,9 @@ bool RunOnSearchThread(std::function<void()> work, const char16_t* traceName) {
   CZavApp* app = theAppPtr();
   if (!app) return false;
   auto held = std::make_unique<std::function<void()>>(std::move(work));
-  if (!app->SearchThreads().AddThread(&RunWorkProcedure, true, kThreadSearch, held.get(), traceName)) return false;
+  // Nobody waits for one piece of work: its thread goes when it ends (WaitForAll still waits for it).
+  if (!app->SearchThreads().AddReleasedThread(&RunWorkProcedure, true, kThreadSearch, held.get(), traceName))
+    return false;
   (void)held.release(); // the thread's now
   return true;
 }

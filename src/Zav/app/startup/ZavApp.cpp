@@ -6,6 +6,7 @@
 #include "app/instance/InstanceRequests.h"
 #include "app/desktop/InstalledSoftware.h"
 #include "app/trace/LogRotation.h"
+#include "app/helpers/AttachmentCopies.h"
 #include "app/settings/ParameterTables.h"
 #include "app/bridges/OutputBridges.h"
 #include "app/drawing/ResourceCacheFonts.h"
@@ -197,6 +198,8 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   // The middleware is activated after the login pane's first paint (FinishStart).
   m_activationDeferred = true;
   GetZavTempPath();
+  // Copies of attachments a run that ended early left; another instance's are its own.
+  if (m_instanceLock->Held()) RemoveAttachmentCopies();
   m_playAllVideos = ReadPlayAllVideos(IsMpeg2DecoderInstalled);
   CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV started, waiting for login");
   return true;

@@ -48,7 +48,10 @@ class CAppControlServices;
 class CAppOutputServices;
 class CResourceCacheFonts;
 
-// Messages the application posts to the main frame.
+// Messages the application posts to the main frame. Those of the connection's
+// errors carry the session generation they came in (see SessionGeneration):
+// WM_ZAV_REPAIR in lParam (wParam the connection type), WM_ZAV_CONNECTIONERROR
+// and WM_ZAV_ERRORCALLBACK in wParam.
 constexpr UINT WM_ZAV_NEWALARMTREFFER = 0xA44E;
 constexpr UINT WM_ZAV_REPAIR = 0xA44F;
 // The system goes to sleep while a user is signed in: the connection is repaired.
@@ -119,7 +122,11 @@ class CZavApp : public QObject {
   void SaveLastLogin(const CString& user, const CString& password, LONG customerNumber, LONG rememberMode);
   void ChangeExpiredPassword();
   void StartSoftwareUpdate(const CString& url);
-  void Repair(LONG connectionType);
+  // The repair the middleware asks for when a session was lost: one question,
+  // then the same user is signed in again in place, the open tabs kept and their
+  // searches run again. A request of an ended session generation, or one that
+  // comes while the question or the repair runs, is dropped.
+  void Repair(LONG connectionType, WPARAM generation);
   void OnLoggedIn();
   // The start tabs of a new session: each type's stored start configuration,
   // then the tab of type `rechercheType` selected.
@@ -151,7 +158,18 @@ class CZavApp : public QObject {
   // The alarm manager's search: only its alarm events are posted (-1: every one).
   void SetAlarmRechercheId(LONG id) { m_alarmRechId = id; }
 
-  void ShowErrorCallback(const CString& text, ErrorLevel level, LONG usePostedMsgBox);
+  // The box of a middleware error of that session generation: dropped when a
+  // newer generation exists; what the box leads to (cancelling, ending the
+  // session) is done only while its generation is still the current one.
+  void ShowErrorCallback(const CString& text, ErrorLevel level, LONG usePostedMsgBox, WPARAM generation);
+
+  // ---- Session generations. Every sign-in, sign-out and repair that gives
+  // the user a new server session starts a new generation. The connection's
+  // errors, their boxes and the actions the boxes lead to carry the
+  // generation they came in, so that one of an ended session never acts on a
+  // later one.
+  WPARAM SessionGeneration() const { return m_sessionGeneration.load(); }
+  bool IsCurrentSession(WPARAM generation) const { return generation == m_sessionGeneration.load(); }
   int ShowErrorMessage(const CString& text, UINT type, LONG posted);
 
   // ---- Poller message list
@@ -316,8 +334,13 @@ class CZavApp : public QObject {
   int ChooseStartProfile();
   // The names of the open storage tabs, kept for the next sign-in.
   void StoreOpenAblageTabs();
-  // A repair that signs out and in again; true when it was that kind.
-  bool RepairBySigningInAgain();
+  // A repair through single sign-on: the user signs out and the sign-on page
+  // takes over.
+  void RepairBySigningInAgain();
+  // The middleware's repair of the lost session in place; false when it failed
+  // (the reason is kept in m_repairFailure).
+  bool RepairInPlace();
+  void NewSessionGeneration() { ++m_sessionGeneration; }
   void ReportScreen();
   void ScheduleIdle();
   HWND FrameId() const;
@@ -385,7 +408,12 @@ class CZavApp : public QObject {
   CString m_password;
   LONG m_rememberMode = 0;
   std::vector<int> m_hiddenTypes;
+  // Set while a repair runs: the state events and the errors of its own calls
+  // do not reach the user one by one (a failed repair says why in its box).
   bool m_suppressStateEvents = false;
+  std::atomic<WPARAM> m_sessionGeneration{1}; // read on the middleware's threads
+  bool m_repairRunning = false;
+  CString m_repairFailure;
   LONG m_geocodingActive = 0;
   LONG m_externSearchAllowed = 0;
   std::atomic<LONG> m_lastInboxEvent{100001};

@@ -19,7 +19,7 @@ std::unique_ptr<zui::Payload> PayloadFor(T value) {
 } // namespace
 
 void CZavApp::OnConnectionError(const CString&, ErrorLevel) {
-  zui::postAppMessage(FrameId(), WM_ZAV_CONNECTIONERROR, 0, 0);
+  zui::postAppMessage(FrameId(), WM_ZAV_CONNECTIONERROR, SessionGeneration(), 0);
 }
 
 void CZavApp::OnStateChanged(ConnectionState state) {
@@ -42,25 +42,38 @@ void CZavApp::OnStateChanged(ConnectionState state) {
 }
 
 void CZavApp::OnErrorCallback(const CString& text, ErrorLevel level, LONG, LONG usePostedMsgBox) {
+  // The session the error belongs to: the one current as it comes in.
+  const WPARAM generation = SessionGeneration();
   if (IsUiThread()) {
-    if (!(m_suppressStateEvents && level == ShowUser)) ShowErrorCallback(text, level, usePostedMsgBox);
+    // A repair's own calls: their errors are its reason if it fails, not boxes of their own.
+    if (m_suppressStateEvents) {
+      if (level != None && !text.IsEmpty()) m_repairFailure = text;
+      return;
+    }
+    ShowErrorCallback(text, level, usePostedMsgBox, generation);
     return;
   }
   // From another thread: the frame shows it on its own thread; before a
   // frame exists the application does.
   if (m_mainFrame) {
-    zui::postAppMessage(FrameId(), WM_ZAV_ERRORCALLBACK, 0, level, PayloadFor(text));
+    zui::postAppMessage(FrameId(), WM_ZAV_ERRORCALLBACK, generation, level, PayloadFor(text));
     return;
   }
-  RunOnUiThread([this, text, level, usePostedMsgBox] {
-    if (!(m_suppressStateEvents && level == ShowUser)) ShowErrorCallback(text, level, usePostedMsgBox);
+  RunOnUiThread([this, text, level, usePostedMsgBox, generation] {
+    if (!(m_suppressStateEvents && level == ShowUser)) ShowErrorCallback(text, level, usePostedMsgBox, generation);
   });
 }
 
-void CZavApp::ShowErrorCallback(const CString& text, ErrorLevel level, LONG usePostedMsgBox) {
+void CZavApp::ShowErrorCallback(const CString& text, ErrorLevel level, LONG usePostedMsgBox, WPARAM generation) {
+  CFuncPtr log(u"LOGFILE", &m_logSwitches);
+  // A box of a session that has ended would speak of, and act on, the one after it.
+  if (!IsCurrentSession(generation)) {
+    log.Log(u"ErrorCallback level %d of an ended session dropped: %s", static_cast<int>(level), text);
+    return;
+  }
   m_errorText = text;
   m_errorLevel = level;
-  CFuncPtr(u"LOGFILE", &m_logSwitches).Log(u"ErrorCallback level %d: %s", static_cast<int>(level), text);
+  log.Log(u"ErrorCallback level %d: %s", static_cast<int>(level), text);
   const bool quiet = m_quiet != 0;
   switch (level) {
     case None:
@@ -70,17 +83,23 @@ void CZavApp::ShowErrorCallback(const CString& text, ErrorLevel level, LONG useP
       if (!quiet) ShowErrorMessage(text, MB_ICONWARNING, usePostedMsgBox);
       break;
     case Ask:
-      if (!quiet && DoMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDNO && m_connection)
+      // The answer is for the operation that asked; a session that ended meanwhile has none.
+      if (!quiet && DoMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDNO && IsCurrentSession(generation) &&
+          m_connection)
         m_connection->put_m_Canceled(1);
       break;
     case StopOp:
       if (!quiet) DoMessageBox(text, MB_ICONERROR);
       break;
     default:
+      // The operation is over: its wait dialog goes before the box.
+      if (m_dialogs) m_dialogs->FinishWaitDialog();
       DoMessageBox(text, MB_ICONERROR);
-      zui::postAppMessage(FrameId(), WM_ZAV_CONNECTIONERROR, 0, 0);
+      // The frame ends the session of this generation only (the box's event loop may have seen a repair).
+      zui::postAppMessage(FrameId(), WM_ZAV_CONNECTIONERROR, generation, 0);
       break;
   }
+  if (!IsCurrentSession(generation)) return;
   if (!quiet && m_mainFrame) m_mainFrame->SetFocusToFrame();
   if (level == Restart && m_mainFrame && !CRegistry::GetPrivateProfileStringEx(u"SSO", u"SSOAUTHURL", u"").IsEmpty())
     zui::postAppMessage(FrameId(), WM_ZAV_COMMAND, ID_ZAV_NEWLOGIN, 0);
@@ -111,10 +130,11 @@ void CZavApp::OnInformation(LONG value, const CString& text) {
 }
 
 void CZavApp::OnRepair(LONG connectionType) {
-  AddPollerMsgListItem({FrameId(), WM_ZAV_REPAIR, static_cast<WPARAM>(connectionType), 0, nullptr});
+  AddPollerMsgListItem(
+      {FrameId(), WM_ZAV_REPAIR, static_cast<WPARAM>(connectionType), static_cast<LPARAM>(SessionGeneration()), nullptr});
 }
 
-void CZavApp::OnLogout() { zui::postAppMessage(FrameId(), WM_ZAV_CONNECTIONERROR, 0, 1); }
+void CZavApp::OnLogout() { zui::postAppMessage(FrameId(), WM_ZAV_CONNECTIONERROR, SessionGeneration(), 1); }
 
 void CZavApp::OnPopupText(const CString& text) {
   RunOnUiThread([this, text] {

@@ -83,6 +83,8 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
   CTavexCaller::DestroyTavexInst();
   if (!m_connection && m_activationDeferred && !ActivateMiddleware()) return FALSE;
   if (!m_connection) zav::com::Check(E_POINTER);
+  // Whatever the session before left (a box still open, a request queued) is not this one's.
+  NewSessionGeneration();
   m_taskbarOverlay.SetCount(0);
   LoadHiddenProducts();
   m_lastInboxEvent = 100001;
@@ -168,6 +170,7 @@ BOOL CZavApp::LoginOrSingleSignOn(const CString& user, const CString& password) 
 void CZavApp::Logout(BOOL exiting) {
   m_signInSettings.reset();
   if (m_mainFrame && !m_mainFrame->CloseMonitoringFrame()) return; // the monitoring station refused
+  NewSessionGeneration();
   if (LanguageChangeable()) {
     const WORD machine = GetLanguage();
     SetThreadLocale(m_languageMap, machine);
@@ -300,29 +303,78 @@ void CZavApp::StartSoftwareUpdate(const CString& url) {
   if (!canceled && SUCCEEDED(hr) && level == None) QCoreApplication::quit(); // the installer takes over
 }
 
-void CZavApp::Repair(LONG connectionType) {
-  if (!m_bLoggedIn || !m_connection) return;
+void CZavApp::Repair(LONG connectionType, WPARAM generation) {
+  if (!m_bLoggedIn || !m_connection || !IsCurrentSession(generation)) return;
+  // One question per lost session: the calls that met it all ask for this repair.
+  if (m_repairRunning) return;
+  m_repairRunning = true;
+  struct RunningEnd {
+    bool& running;
+    ~RunningEnd() { running = false; }
+  } runningEnd{m_repairRunning};
+  // The operation a wait dialog stands for went with the session: the dialog goes before the question.
+  if (m_dialogs) m_dialogs->FinishWaitDialog();
+  CFuncPtr log(u"LOGFILE", &m_logSwitches);
   LONG sameIp = 1;
   m_connection->SameIpLastLogin(&sameIp);
   if (sameIp == 0) zui::messageBox(nullptr, IDS_SAME_IP, MB_ICONINFORMATION);
-  if (zui::messageBox(nullptr, connectionType == 0 ? IDS_REPAIR_ASK : IDS_REPAIR_ASK_NEVO, MB_YESNO | MB_ICONQUESTION) !=
-      IDYES) {
+  log.Log(u"Repair: the session of connection %d is lost; the user is asked to restore it", connectionType);
+  const int answer =
+      zui::messageBox(nullptr, connectionType == 0 ? IDS_REPAIR_ASK : IDS_REPAIR_ASK_NEVO, MB_YESNO | MB_ICONQUESTION);
+  log.Log(answer == IDYES ? u"Repair: restore" : u"Repair: no restore");
+  // The boxes' event loops may have seen the session end.
+  if (!m_bLoggedIn || !m_connection || !IsCurrentSession(generation)) return;
+  if (answer != IDYES) {
     if (connectionType == 0) Logout(FALSE);
     else if (m_mainFrame) m_mainFrame->CloseMonitoringFrame();
     return;
   }
-  if (RepairBySigningInAgain()) return;
+  if (SsoConfigured()) {
+    RepairBySigningInAgain();
+    return;
+  }
+  if (!RepairInPlace() || !m_mainFrame) {
+    QString text = zui::loadString(IDS_REPAIR_FAILED);
+    if (!m_repairFailure.IsEmpty()) text += QStringLiteral("\n\n") + QString::fromStdU16String(m_repairFailure.str());
+    zui::messageBox(nullptr, text, {}, MB_ICONERROR);
+    Logout(FALSE);
+    return;
+  }
+  // A new server session: what the lost one's calls still report belongs to it.
+  NewSessionGeneration();
+  m_repairRunning = false;
+  m_mainFrame->RefreshMainView();
+  m_mainFrame->RepeatSearchesOfLostSession();
+  log.Log(u"Repair: the session is restored");
+  zui::messageBox(nullptr, IDS_REPAIR_DONE, MB_ICONINFORMATION);
+}
+
+namespace {
+
+// The connection's last error text (empty without one).
+CString LastConnectionError(IZavConnection& connection) {
+  CComBSTR text;
+  ErrorLevel level = None;
+  if (FAILED(connection.get_m_Error(&text, &level)) || level == None) return {};
+  return BstrText(text);
+}
+
+} // namespace
+
+bool CZavApp::RepairInPlace() {
+  m_repairFailure.Empty();
+  const CString before = LastConnectionError(*m_connection);
   m_suppressStateEvents = true;
   if (m_dialogs) m_dialogs->ShowProgress(u"Repair", CString(zui::loadString(IDS_RECONNECTING).toStdU16String()));
   LONG ok = 0;
   if (FAILED(m_connection->Repair(CComBSTR(GetClientVersionString()), &ok))) ok = 0;
   if (m_dialogs) m_dialogs->HideProgress();
   m_suppressStateEvents = false;
-  if (ok == 0 || !m_mainFrame) {
-    zui::messageBox(nullptr, IDS_REPAIR_FAILED, MB_ICONERROR);
-    Logout(FALSE);
-    return;
+  if (ok != 0) return true;
+  // Errors that end a call are recorded without an event of their own: the repair's last one says why.
+  if (m_repairFailure.IsEmpty()) {
+    const CString last = LastConnectionError(*m_connection);
+    if (last != before) m_repairFailure = last;
   }
-  m_mainFrame->RefreshMainView();
-  zui::messageBox(nullptr, IDS_REPAIR_DONE, MB_ICONINFORMATION);
+  return false;
 }

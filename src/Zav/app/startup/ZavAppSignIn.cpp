@@ -202,24 +202,11 @@ void CZavApp::StoreOpenAblageTabs() {
   m_parameterStore.Put_LastOpenedSearchesList(5, names);
 }
 
-bool CZavApp::RepairBySigningInAgain() {
-  bool listsSearches = false;
-  for (int type : {0, 1, 5, 2}) {
-    DWORD display = 0, lastOpened = 0, count = 0;
-    std::vector<StartProductSearch> searches;
-    m_parameterStore.Get_StartProduct(type, display, lastOpened, count, searches);
-    if (count > 0) {
-      listsSearches = true;
-      break;
-    }
-  }
-  if (!listsSearches) return false;
-  // The user's start tabs come back with a fresh sign-in.
+void CZavApp::RepairBySigningInAgain() {
   const CString user = m_userName;
   const CString password = m_password;
   m_suppressStateEvents = true;
   Logout(FALSE);
   m_suppressStateEvents = false;
   if (LoginOrSingleSignOn(user, password) && m_mainFrame) zui::postAppMessage(m_mainFrame->FrameId(), WM_ZAV_COMMAND, ID_ZAV_LOGGEDIN);
-  return true;
 }

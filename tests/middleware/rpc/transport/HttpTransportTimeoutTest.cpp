@@ -1,10 +1,12 @@
 // Peers that take no part at all (one whose accept queue is full, one that
 // never reads) and peers that answer on purpose in ways that would hold or
 // mislead a call: trickled heads and bodies, endless interim answers,
-// oversized heads, silence after the request, lengths beyond the cap.
+// oversized heads, silence after the request, lengths beyond the cap; and
+// one that hangs up while the request is still being written.
 #include "middleware/rpc/message/RpcStatus.h"
 #include "middleware/rpc/transport/HttpTransport.h"
 #include "middleware/rpc/transport/HttpTransportErrors.h"
+#include "support/DefaultSigpipe.h"
 #include "support/LoopbackHttpServer.h"
 #include "utility/MemPool.h"
 
@@ -85,12 +87,13 @@ class DeafListener {
 
 using Clock = std::chrono::steady_clock;
 
-// Accepts one connection on loopback, reads the request, then plays a script
-// on the socket. Writes that fail (the client gave up) end the script.
+// Accepts one connection on loopback, reads the request (unless told not
+// to), then plays a script on the socket. Writes that fail (the client gave
+// up) end the script.
 class ScriptedPeer {
  public:
   using Script = std::function<void(ScriptedPeer&)>;
-  explicit ScriptedPeer(Script script) {
+  explicit ScriptedPeer(Script script, bool readRequest = true) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -100,10 +103,10 @@ class ScriptedPeer {
     EXPECT_EQ(::listen(m_listener, 1), 0);
     ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
     m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this, script = std::move(script)] {
+    m_thread = std::thread([this, readRequest, script = std::move(script)] {
       m_socket = ::accept(m_listener, nullptr, nullptr);
       if (m_socket < 0) return;
-      ReadRequest();
+      if (readRequest) ReadRequest();
       script(*this);
       ::close(m_socket);
     });
@@ -124,6 +127,11 @@ class ScriptedPeer {
       if (!Send(piece)) return false;
     }
     return true;
+  }
+  // Takes the first bytes that come, at most a buffer's worth.
+  void ReadSome() {
+    char buffer[4096];
+    (void)::recv(m_socket, buffer, sizeof buffer, 0);
   }
   // Says nothing more until the client hangs up (bounded, for one that never does).
   void SilentUntilClosed() {
@@ -276,6 +284,15 @@ TEST_F(TransportTimeouts, LostOrOversizedAnswersAreReceiveOrProtocolErrors) {
     const int status = PostTo(manyLines.Port(), "request", 0, kPatient); // which of the two depends on libcurl's version
     EXPECT_TRUE(status == RPC_ERR_HTTP_PROTOCOL || status == RPC_ERR_RECEIVE) << status;
   }
+}
+
+// The peer closes with most of a large request unread: the client's next
+// writes meet a connection that is gone, which fails the call and never
+// ends the program (SIGPIPE at its default here, as in a program that left it).
+TEST_F(TransportTimeouts, APeerThatHangsUpWhileTheRequestIsWrittenFailsOnlyTheCall) {
+  const zavtest::DefaultSigpipe sigpipe;
+  ScriptedPeer hangsUp([](ScriptedPeer& peer) { peer.ReadSome(); }, false);
+  EXPECT_NE(PostTo(hangsUp.Port(), std::string(32 << 20, 'h'), 0, 30), RPC_OK);
 }
 
 // A reply body in memory is capped, and its announced length is no reservation.

@@ -1,0 +1,230 @@
+// A restart of the server while the user is signed in, on a virtual X
+// display: zavserver runs as a process of its own and is stopped and started
+// again on the same store while two search tabs show their hits. The user sees
+// one box at a time, answers the question whether to restore the previous
+// state with "Ja", and finds both tabs with their searches and hits again (the
+// one shown at once, the other when it is shown), still signed in; no box
+// left over signs the user out later. The screens are saved as artefacts.
+#include "DesktopFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+
+extern char** environ;
+
+namespace {
+
+using programtest::ZavWindows;
+
+// One zavserver process on a store and user file of the test, its log in a
+// file; the ports it chose at its first start are kept for the next.
+class CServerProcess {
+ public:
+  explicit CServerProcess(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+  ~CServerProcess() { Stop(); }
+  CServerProcess(const CServerProcess&) = delete;
+  CServerProcess& operator=(const CServerProcess&) = delete;
+
+  // Starts the server (the ports of the first start again after a stop) and
+  // waits until it serves; false when it ended or did not get ready.
+  bool Start() {
+    const std::string log = (m_folder / ("zavserver-" + std::to_string(++m_starts) + ".log")).string();
+    std::vector<std::string> arguments = {ZAVSERVER_PATH,
+                                          "--store", (m_folder / "news.db").string(),
+                                          "--users", (m_folder / "users.txt").string(),
+                                          "--generate", "3000",
+                                          "--demo-password", "geheim",
+                                          "--polling-interval", "2",
+                                          "--port", std::to_string(m_mainPort),
+                                          "--research-port", std::to_string(m_researchPort)};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int spawned = posix_spawn(&m_pid, ZAVSERVER_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    m_log = log;
+    const bool ready = programtest::WaitFor(
+        [&] { return Log().find("zavserver ready") != std::string::npos || !Running(); }, std::chrono::seconds(120));
+    if (!ready || !Running()) return false;
+    static const std::regex kPorts("Login and Globals on port ([0-9]+), Reche on port ([0-9]+)");
+    std::smatch match;
+    const std::string text = Log();
+    if (!std::regex_search(text, match, kPorts)) return false;
+    m_mainPort = std::stoi(match[1]);
+    m_researchPort = std::stoi(match[2]);
+    return true;
+  }
+  // Stops the server as Ctrl-C does and waits for its end; its exit code.
+  int Stop() {
+    if (m_pid <= 0) return -1;
+    ::kill(m_pid, SIGINT);
+    int status = 0;
+    const bool ended = programtest::WaitFor([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; },
+                                            std::chrono::seconds(60));
+    if (!ended) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, &status, 0);
+    }
+    m_pid = -1;
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  int MainPort() const { return m_mainPort; }
+  std::string Log() const { return m_log.empty() ? std::string() : zavtest::ReadFile(m_log); }
+
+ private:
+  bool Running() { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+  std::filesystem::path m_folder;
+  std::string m_log;
+  pid_t m_pid = -1;
+  int m_starts = 0;
+  int m_mainPort = 0;
+  int m_researchPort = 0;
+};
+
+class RestartDesktopTest : public programtest::CDesktopFixture {
+ protected:
+  void SetUp() override {
+    CDesktopFixture::SetUp();
+    if (HasFatalFailure()) return;
+    std::filesystem::create_directories(serverFolder);
+    ASSERT_TRUE(server.Start()) << server.Log();
+    WriteServerIni(server.MainPort());
+  }
+
+  // Zav signed in from the command line; the server has no e-mail address
+  // of the demo user, so the sign-in asks for one first, as for a new user.
+  void SignIn() {
+    zav = std::make_unique<programtest::ZavProcess>(
+        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
+        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+    std::string prompt;
+    ASSERT_TRUE(zav->WaitFor(
+        [&] {
+          prompt = display.Xdotool("search --onlyvisible --name 'E-Mail-Adresse'");
+          return !prompt.empty() || LogHas("Search center 0 bound:");
+        },
+        std::chrono::seconds(120)))
+        << anna.Log();
+    if (!prompt.empty()) {
+      programtest::KeyTo(display, prompt.substr(0, prompt.find('\n')), "ctrl+a");
+      Type("demo@example.org");
+      Key("Return");
+    }
+    ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Search center 0 bound:"); }, std::chrono::seconds(120))) << anna.Log();
+    window = display.Xdotool("search --onlyvisible --name Zavdesk");
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << display.State();
+    display.Xdotool("windowfocus --sync " + window);
+  }
+
+  bool LogHas(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
+  std::size_t Occurrences(const std::string& text) {
+    const std::string log = anna.Log();
+    std::size_t n = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  }
+  // The hit counts the lists of a tab type reported, in order.
+  std::vector<long> HitCounts(int type) {
+    const std::regex kLine("Hit list of type " + std::to_string(type) + " shows (-?[0-9]+) hits");
+    std::vector<long> counts;
+    const std::string log = anna.Log();
+    for (std::sregex_iterator it(log.begin(), log.end(), kLine), end; it != end; ++it) counts.push_back(std::stol((*it)[1]));
+    return counts;
+  }
+  // Waits for a condition while the user watches: every look counts the
+  // program's windows, and the most seen at once is kept.
+  template <class Condition>
+  bool WatchUntil(Condition&& condition, std::chrono::seconds limit = std::chrono::seconds(90)) {
+    return zav->WaitFor(
+        [&] {
+          mostWindows = std::max(mostWindows, ZavWindows(display));
+          return condition();
+        },
+        limit);
+  }
+  // The box the program shows over its main window (a box has the program's bare name).
+  std::string Box() {
+    const std::string ids = display.Xdotool("search --onlyvisible --name '^Uvo-Zavdesk$'");
+    return ids.substr(0, ids.find('\n'));
+  }
+
+  std::filesystem::path serverFolder = root.Root() / "server";
+  CServerProcess server{serverFolder};
+  long mostWindows = 0;
+};
+
+TEST_F(RestartDesktopTest, AfterARestartOfTheServerTheSearchTabsComeBackWithTheirHitsAndTheUserStaysSignedIn) {
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  // A search in the news tab, then one in the all-sources tab, which stays shown.
+  SearchFromCenter("Hamburg");
+  ASSERT_TRUE(zav->WaitFor([&] { return !HitCounts(0).empty(); }, std::chrono::seconds(120))) << anna.Log();
+  const long newsHits = HitCounts(0).back();
+  ASSERT_GT(newsHits, 0) << anna.Log();
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("mousemove 329 106 click 1"); // "Alle Quellen"
+  ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Search center 1 bound:"); }, std::chrono::seconds(60))) << anna.Log();
+  SearchFromCenter("Hamburg");
+  ASSERT_TRUE(zav->WaitFor([&] { return !HitCounts(1).empty(); }, std::chrono::seconds(120))) << anna.Log();
+  const long allHits = HitCounts(1).back();
+  ASSERT_GT(allHits, 0) << anna.Log();
+  display.Xdotool("windowfocus --sync " + window);
+  ASSERT_TRUE(Settled("restart-before.png"));
+
+  // The server goes and comes back on the same store; the session it held is gone.
+  ASSERT_EQ(server.Stop(), 0) << server.Log();
+  ASSERT_TRUE(server.Start()) << server.Log();
+
+  // The next poll meets the lost session: one question, nothing beside it.
+  ASSERT_TRUE(WatchUntil([&] { return !Box().empty(); })) << anna.Log();
+  ASSERT_TRUE(Settled("restart-question.png"));
+  ASSERT_EQ(ZavWindows(display), 2) << "one box over the main window\n" << anna.Log();
+  EXPECT_TRUE(LogHas("the user is asked to restore it")) << anna.Log();
+  EXPECT_FALSE(LogHas("ErrorCallback")) << "the lost session is told by the question alone\n" << anna.Log();
+  programtest::KeyTo(display, Box(), "Return"); // "Ja", the default button
+
+  // The shown tab's search runs again on the new session, then "Der vorherige
+  // Zustand wurde erfolgreich wiederhergestellt."
+  ASSERT_TRUE(WatchUntil([&] { return LogHas("Repair: the session is restored") && !Box().empty(); })) << anna.Log();
+  EXPECT_TRUE(LogHas("Search center 1: the search of the lost session ran again: found")) << anna.Log();
+  ASSERT_TRUE(Settled("restart-restored-box.png"));
+  programtest::KeyTo(display, Box(), "Return");
+  ASSERT_TRUE(WatchUntil([&] { return HitCounts(1).size() >= 2 && Box().empty(); })) << anna.Log();
+  EXPECT_EQ(HitCounts(1).back(), allHits);
+  display.Xdotool("windowfocus --sync " + window);
+  ASSERT_TRUE(Settled("restart-restored-all-sources.png"));
+
+  // The news tab's search runs again when the user shows the tab.
+  EXPECT_FALSE(LogHas("Search center 0: the search of the lost session ran again"));
+  display.Xdotool("mousemove 133 106 click 1"); // "Hamburg"
+  ASSERT_TRUE(WatchUntil([&] { return LogHas("Search center 0: the search of the lost session ran again: found"); }))
+      << anna.Log();
+  ASSERT_TRUE(WatchUntil([&] { return HitCounts(0).size() >= 2 && Box().empty(); })) << anna.Log();
+  EXPECT_EQ(HitCounts(0).back(), newsHits);
+  display.Xdotool("windowfocus --sync " + window);
+  ASSERT_TRUE(Settled("restart-restored-news.png"));
+  const std::string title = display.Xdotool("getwindowname " + window);
+  EXPECT_NE(title.find("Hamburg"), std::string::npos) << title;
+
+  // Polls of the new session come and go; no box is left, none signs the user out.
+  const std::size_t polls = Occurrences("stop r_PollingEvent");
+  ASSERT_TRUE(WatchUntil([&] { return Occurrences("stop r_PollingEvent") >= polls + 3; })) << anna.Log();
+  EXPECT_EQ(ZavWindows(display), 1);
+  EXPECT_FALSE(LogHas("Logout")) << anna.Log();
+  EXPECT_FALSE(LogHas("ErrorCallback")) << anna.Log();
+  EXPECT_EQ(mostWindows, 2) << "one box at a time over the main window";
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// What a new server gives a new user: generated messages that lead up to the
+// moment its store is made (the newest minutes old, the oldest thirty days),
+// the same messages for the same moment, and a demo user who has an e-mail
+// address, so that the first sign-in does not stop to ask for one.
+#include "ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+using namespace zavtest;
+using namespace zav::server;
+namespace wire = zav::wire;
+
+constexpr int kMessages = 300;
+constexpr std::int64_t kDay = 86400;
+constexpr std::int64_t kSomeMoment = 1780000000; // 2026-05-28 20:26:40 UTC
+
+void GeneratedAt(ServerOptions& o, std::int64_t at) {
+  o.generate = kMessages;
+  o.generatedAt = at;
+  o.demoStories = true;
+  o.protocol.externProviders = {{"EXTA", "Archiv A"}};
+}
+
+TEST(DemoStartTest, TheGeneratedMessagesLeadUpToTheMomentTheStoreIsMade) {
+  // At a moment given, and (0) when the server makes the store.
+  for (const std::int64_t at : {kSomeMoment, std::int64_t{0}}) {
+    SCOPED_TRACE(at);
+    const std::int64_t before = std::time(nullptr);
+    CTestServer server(false, [&](ServerOptions& o) { GeneratedAt(o, at); });
+    const std::int64_t after = std::time(nullptr);
+    const std::int64_t earliest = at ? at : before, latest = at ? at : after; // when the store was made
+    CNewsStore& store = server.Server().Store();
+    // The corpus: numbers 1 to kMessages, rising with time.
+    const std::int64_t newest = store.Get(kMessages)->timestamp;
+    EXPECT_LT(newest, earliest);
+    EXPECT_GE(newest, latest - 3600) << "the newest messages are minutes old";
+    const std::int64_t oldest = store.Get(1)->timestamp;
+    EXPECT_GE(oldest, latest - 30 * kDay - 3600);
+    EXPECT_LT(oldest, earliest - 29 * kDay) << "the corpus spreads back over thirty days";
+    // The providers' messages and the demo stories after them: none in the future, the newest story at the moment.
+    std::int64_t last = 0;
+    for (std::int64_t number = kMessages + 1; number <= store.Count(); ++number) {
+      const std::int64_t time = store.Get(number)->timestamp;
+      EXPECT_LE(time, latest) << number;
+      last = std::max(last, time);
+    }
+    EXPECT_GE(last, earliest);
+  }
+}
+
+TEST(DemoStartTest, TheSameMomentGivesTheSameMessages) {
+  CTestServer first(false, [](ServerOptions& o) { GeneratedAt(o, kSomeMoment); });
+  CTestServer second(false, [](ServerOptions& o) { GeneratedAt(o, kSomeMoment); });
+  ASSERT_EQ(first.Server().Store().Count(), second.Server().Store().Count());
+  for (std::int64_t number = 1; number <= first.Server().Store().Count(); number += 7) {
+    const NewsDocument a = first.Server().Store().Get(number).value();
+    const NewsDocument b = second.Server().Store().Get(number).value();
+    EXPECT_EQ(a.timestamp, b.timestamp) << number;
+    EXPECT_EQ(a.title, b.title) << number;
+    EXPECT_EQ(a.source, b.source) << number;
+  }
+}
+
+TEST(DemoStartTest, TheDemoUserAFirstStartMakesHasAnEmailAddress) {
+  CTestServer server(false, [](ServerOptions& o) {
+    o.usersPath = (std::filesystem::path(o.storePath).parent_path() / "first-users.txt").string();
+    o.hashIterations = 1000;
+  });
+  CTestClient c(server);
+  ASSERT_EQ(c.Login("demo", "demo").code, 0);
+  wire::_CTextList *rights = nullptr, *costCentres = nullptr, *more = nullptr;
+  wire::_CUserInfo* info = nullptr;
+  wire::_CParamList* settings = nullptr;
+  wire::_CErrorStatus* status = nullptr;
+  LONG figure = 0;
+  ASSERT_EQ(c.reche.r_GetUserInfo(c.session, u"demo", &rights, &info, &costCentres, &settings, &more, &figure, &status), 0);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(Utf8(info->Text1), "demo@example.com");
+  EXPECT_NE(server.Log().find("the demo user \"demo\" has the e-mail address demo@example.com"), std::string::npos)
+      << server.Log();
+}
+
+} // namespace

@@ -113,7 +113,11 @@ USHORT CConnectionSessionHost::PollingIntervalSetting() {
 
 CString CConnectionSessionHost::ConceptContextName(int index) {
   // An empty or missing name is the default of related terms.
-  const auto& names = m_Connection.m_UserConceptContexts;
+  std::vector<CString> names;
+  {
+    const std::lock_guard identity(m_Connection.m_IdentityLock);
+    names = m_Connection.m_UserConceptContexts;
+  }
   if (index >= 0 && static_cast<std::size_t>(index) < names.size() && !names[static_cast<std::size_t>(index)].IsEmpty())
     return names[static_cast<std::size_t>(index)];
   return index == 1 && names.size() < 2 ? CString(u"SYN") : CString(u"UVO");

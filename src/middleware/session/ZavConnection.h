@@ -321,7 +321,12 @@ class CZavConnection : public CConnection,
   bool r_CallHttpService(const CString& service, const zavnet::CXParamList& params,
                          const std::vector<HttpServiceFile>& files, LONG& resultCode, CString& contentType,
                          CString& body) override;
-  CString ServiceUserName() const override { return m_RealUsername; }
+  CString ServiceUserName() const override { return RealUserName(); }
+  // The signed-in user, held for a call on any thread (none while nobody is signed in).
+  CComPtr<CComObject<CUser>> HeldUser() const {
+    const std::lock_guard identity(m_IdentityLock);
+    return m_User;
+  }
   CString ServiceCustomerNumber() const override { return m_KundenNummer; }
   CString ServiceLanguage() const override { return m_ClientLanguage; }
   CString ServiceSessionType() const override { return m_SessionType; }

@@ -245,3 +245,40 @@ TEST_F(SignOutUnderLoadTest, TwelveThreadsCallWhileOneSignsOutAndInAgain) {
   }
   EXPECT_TRUE(SearchAndReadHits(connection())) << "the last session works";
 }
+
+// Templates made in a session while the user signs out and in again take
+// the user as it was or as it is, never one a sign-out let go meanwhile.
+TEST_F(SignOutUnderLoadTest, TemplatesMadeWhileTheUserSignsOutAndInNameAWholeUser) {
+  constexpr int kThreads = 8;
+  constexpr int kSignIns = 40;
+  CComPtr<IZavRechercheAgentur> session = Create();
+  ASSERT_TRUE(session);
+  std::atomic<bool> done{false};
+  std::atomic<int> made{0}, foreign{0};
+  std::latch started(kThreads + 1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      started.arrive_and_wait();
+      while (!done) {
+        CComPtr<IZavSuchvorlageAgentur> vorlage;
+        if (session->MakeSuchvorlage(&vorlage) != S_OK || !vorlage) continue;
+        const CString owner = dynamic_cast<CSuchvorlageAgentur*>(vorlage.get())->GetInfo()->m_User;
+        if (!owner.IsEmpty() && owner != u"demo") ++foreign;
+        ++made;
+      }
+    });
+  started.arrive_and_wait();
+  for (int round = 0; round < kSignIns; ++round) {
+    // Each sign-out meets templates being made.
+    const int before = made;
+    while (made < before + kThreads) std::this_thread::yield();
+    ErrorLevel level = None;
+    EXPECT_EQ(connection().DisConnect(&level), S_OK);
+    EXPECT_EQ(signIn.Connect(u"demo", u"geheim").level, None) << "round " << round;
+  }
+  done = true;
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(foreign, 0) << "no template names a user other than the one signed in";
+  EXPECT_GT(made, kSignIns * kThreads);
+}

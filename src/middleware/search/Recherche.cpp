@@ -269,19 +269,22 @@ HRESULT CRechercheCore::DestroySearch(ErrorLevel* retVal, bool quiet) {
   return S_OK;
 }
 
-IZavQuelle* CRechercheCore::FindQuelle(const CString& kuerzel) const {
-  if (kuerzel.IsEmpty() || ListsGone()) return nullptr;
+CComPtr<IZavQuelle> CRechercheCore::FindQuelle(const CString& kuerzel) const {
+  if (kuerzel.IsEmpty() || ListsGone()) return {};
   if (!m_pQuellen) {
     const HeldDefinition alarm = m_pHost ? m_pHost->DefinitionAlarm() : HeldDefinition{};
-    // The source belongs to the connection's lists, which outlive the call.
-    return alarm.core && alarm.core != this ? alarm.core->FindQuelle(kuerzel) : nullptr;
+    return alarm.core && alarm.core != this ? alarm.core->FindQuelle(kuerzel) : CComPtr<IZavQuelle>();
   }
+  // The lists are the connection's, which a sign-out on another thread
+  // empties: they are walked under their lock, and the source found is
+  // counted before it is let go.
+  const std::unique_lock held = m_pHost ? m_pHost->HoldValueLists() : std::unique_lock<std::recursive_mutex>();
   for (const QuellenVector* list : {m_pQuellen, m_pQuellen2}) {
     if (!list) continue;
     for (const auto& quelle : *list)
-      if (quelle && quelle->m_Kuerzel == kuerzel) return quelle.get();
+      if (quelle && quelle->m_Kuerzel == kuerzel) return CComPtr<IZavQuelle>(quelle.get());
   }
-  return nullptr;
+  return {};
 }
 
 void CRechercheCore::ForgetSuche(ISessionSuche* suche) {

@@ -133,7 +133,7 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   void SetSecondSources(const QuellenVector* quellen) { m_pQuellen2 = quellen; }
   // The source of the session's product with the Kuerzel (exact), else of the
   // second list; a session without sources asks the alarm-definition session. Not counted.
-  IZavQuelle* FindQuelle(const CString& kuerzel) const override;
+  CComPtr<IZavQuelle> FindQuelle(const CString& kuerzel) const override;
 
   // --- templates of the product (RechercheTemplates.cpp) --------------------------
   // Loads the product's template names (favourites: its favourite topics) once per login.

@@ -21,6 +21,7 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   explicit CConnectionSessionHost(CZavConnection& connection) : m_Connection(connection) {}
   CConnection& Connection() override;
   ITemplateHost& Templates() override;
+  std::unique_lock<std::recursive_mutex> HoldValueLists() override;
   CString MetaressortGruppenName() override;
   CString ServiceMeldungGruppenName() override;
   USHORT PollingIntervalSetting() override;

@@ -172,6 +172,10 @@ void CConnectionSessionHost::Yielding(LONG value) { m_Connection.SetYielding(val
 
 // --- creating and finding sessions ----------------------------------------------------------------
 
+std::unique_lock<std::recursive_mutex> CConnectionSessionHost::HoldValueLists() {
+  return m_Connection.ValueLists().Hold();
+}
+
 CString CConnectionSessionHost::MetaressortGruppenName() {
   return m_Connection.ValueLists().ReadStore([](const CValueListStore& store) { return store.m_MetaRessortGruppenName; });
 }

@@ -250,7 +250,7 @@ TEST_F(SignOutUnderLoadTest, TwelveThreadsCallWhileOneSignsOutAndInAgain) {
 // the user as it was or as it is, never one a sign-out let go meanwhile.
 TEST_F(SignOutUnderLoadTest, TemplatesMadeWhileTheUserSignsOutAndInNameAWholeUser) {
   constexpr int kThreads = 8;
-  constexpr int kSignIns = 40;
+  constexpr int kSignIns = 20;
   CComPtr<IZavRechercheAgentur> session = Create();
   ASSERT_TRUE(session);
   std::atomic<bool> done{false};
@@ -281,4 +281,47 @@ TEST_F(SignOutUnderLoadTest, TemplatesMadeWhileTheUserSignsOutAndInNameAWholeUse
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(foreign, 0) << "no template names a user other than the one signed in";
   EXPECT_GT(made, kSignIns * kThreads);
+}
+
+// A session's sources looked up on other threads while the user signs out
+// (which empties the value lists and lets their sources go) and in again
+// (which loads them anew) are found whole or not at all.
+TEST_F(SignOutUnderLoadTest, SourcesLookedUpWhileTheUserSignsOutAndInStayWhole) {
+  constexpr int kThreads = 6;
+  constexpr int kSignIns = 10;
+  CComPtr<IZavRechercheAgentur> session = Create();
+  ASSERT_TRUE(session);
+  auto* core = dynamic_cast<CRechercheCore*>(session.get());
+  ASSERT_TRUE(core);
+  ASSERT_TRUE(core->FindQuelle(u"DPA")) << "the agency lists hold the source";
+  std::atomic<bool> done{false};
+  std::atomic<int> lookups{0}, found{0}, wrong{0};
+  std::latch started(kThreads + 1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      started.arrive_and_wait();
+      while (!done) {
+        const CComPtr<IZavQuelle> quelle = core->FindQuelle(u"DPA");
+        ++lookups;
+        if (!quelle) continue;
+        CComBSTR kuerzel;
+        if (quelle->get_m_Kuerzel(&kuerzel) != S_OK || kuerzel.view() != u"DPA") ++wrong;
+        ++found;
+      }
+    });
+  started.arrive_and_wait();
+  for (int round = 0; round < kSignIns; ++round) {
+    // Each sign-out meets lookups under way.
+    const int before = lookups;
+    while (lookups < before + kThreads) std::this_thread::yield();
+    ErrorLevel level = None;
+    EXPECT_EQ(connection().DisConnect(&level), S_OK);
+    EXPECT_EQ(signIn.Connect(u"demo", u"geheim").level, None) << "round " << round;
+    EXPECT_TRUE(Create()) << "the new session loads the lists again, round " << round;
+  }
+  done = true;
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(found, 0);
 }

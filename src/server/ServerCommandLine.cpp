@@ -103,6 +103,8 @@ Sessions and protocol:
   --session-address same|any a session serves only the address it signed in
                              from (same, the default) or any address
   --polling-interval SECONDS recommended polling interval (default 60)
+  --alarm-polling-interval SECONDS  how often clients ask for alarm hits
+                             (default 60, at most 600)
   --load IP=N                load that the main address IP reports (default 10)
   --min-client-version V     refuse older clients in r_CheckUpdate
   --current-client-version V offer older (not refused) clients an update
@@ -219,6 +221,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     else if (option == "--polling-interval")
       o.protocol.pollingIntervalSeconds = static_cast<int>(Number(option, value, 1, 65535));
+    else if (option == "--alarm-polling-interval")
+      o.protocol.alarmPollingSeconds = static_cast<int>(Number(option, value, 1, 600));
     else if (option == "--min-client-version") o.protocol.minimumClientVersion = value;
     else if (option == "--current-client-version") o.protocol.currentClientVersion = value;
     else if (option == "--update-url") o.protocol.updateUrl = value;

@@ -145,7 +145,10 @@ std::uint16_t StorageSearch(CProcedureCall& call, CServerCore& core, Session& se
     for (const auto& [searchId, state] : session.searches)
       if (state.stationFolder == folder && !state.stationSearch) id = searchId;
   }
-  if (id == 0 && (CreateSessionSearch(call, core, session, &id) != 0 || id == 0)) return 0;
+  if (id == 0 && (id = CreateStorageSearch(session, folder)) == 0) {
+    SetStatus(call, kLevelShowUser, "Die Ablagen der Station können nicht geöffnet werden.");
+    return 0;
+  }
   const std::vector<std::int64_t> numbers = NumbersOf(store.Items(folder));
   std::lock_guard lock(session.mutex);
   SearchState* state = FindSessionSearch(call, session, id);

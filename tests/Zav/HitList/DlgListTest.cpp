@@ -32,6 +32,8 @@
 #include <QApplication>
 #include <QFile>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include <sys/file.h>
@@ -202,6 +204,35 @@ TEST_F(DlgListTest, TheRowsInViewArriveByBlocksAndShowTheirHits) {
   const int visible = list->LastVisibleIndex() + 1;
   // A block per 35 rows, not a call per row.
   EXPECT_LE(server->ServerCalls("r_GetTreffer") - before, (visible + 34) / 35 + 1);
+}
+
+// The alarm list opens while the poller holds its messages back (as it does
+// while it delivers a burst of alarm hits): the list takes the hold only when
+// it is free at once and shows its hits without it, instead of waiting out
+// the 20 s a thread that waits for the lock would be kept.
+TEST_F(DlgListTest, TheAlarmListOpensWhileThePollerHoldsItsMessages) {
+  auto pane = MakePane(4);
+  pane->ListDialog().SetConnection(server->Connection());
+  pane->show();
+  std::promise<void> held, letGo;
+  std::thread poller([&] {
+    server->Connection()->PollerMessagesUnLock(PollerMessagesHold);
+    held.set_value();
+    letGo.get_future().wait();
+    server->Connection()->PollerMessagesUnLock(PollerMessagesRelease);
+  });
+  held.get_future().wait();
+  const auto start = std::chrono::steady_clock::now();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  const auto took = std::chrono::steady_clock::now() - start;
+  letGo.set_value();
+  poller.join();
+  EXPECT_LT(took, std::chrono::seconds(5)) << "the list did not wait for the poller";
+  CTLControl* list = pane->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetTrefferCount(), hits);
+  EXPECT_EQ(server->Connection()->PollerMessagesUnLock(PollerMessagesTry), S_OK) << "no hold is left behind";
+  server->Connection()->PollerMessagesUnLock(PollerMessagesRelease);
 }
 
 // The first hits a list shows are logged once, whether a block brought them

@@ -70,12 +70,13 @@ CSuchvorlagenListe::Entry CSuchvorlagenListe::Find(const std::function<bool(cons
 
 void CSuchvorlagenListe::AddHeld(CSuchvorlageCore& suchvorlage, bool def, std::vector<Entry>& dropped) {
   Entry held(suchvorlage.Self());
-  const auto same = std::ranges::stable_partition(m_Entries, [&](const Entry& entry) {
+  // Iterators, not ranges: clang's ranges with this standard library do not build.
+  const auto same = std::stable_partition(m_Entries.begin(), m_Entries.end(), [&](const Entry& entry) {
     const CSuchvorlageCore* listed = CoreOf(entry);
     return !(listed && SameNameAndOwner(*listed, suchvorlage));
   });
-  std::move(same.begin(), same.end(), std::back_inserter(dropped));
-  m_Entries.erase(same.begin(), same.end());
+  std::move(same, m_Entries.end(), std::back_inserter(dropped));
+  m_Entries.erase(same, m_Entries.end());
   m_Entries.insert(CollationPlace(m_Entries, LowerName(suchvorlage)), held);
   if (def) {
     dropped.push_back(std::move(m_Current));
@@ -108,7 +109,8 @@ CSuchvorlagenListe::Entry CSuchvorlagenListe::AddUnless(const std::function<bool
 bool CSuchvorlagenListe::Remove(IZavSuchvorlage* entry) {
   Entry removed, current;
   std::lock_guard lock(m_Lock);
-  const auto at = std::ranges::find(m_Entries, entry, [](const Entry& listed) { return listed.get(); });
+  const auto at = std::find_if(m_Entries.begin(), m_Entries.end(),
+                               [entry](const Entry& listed) { return listed.get() == entry; });
   if (m_Current.get() == entry) current = std::move(m_Current);
   if (at == m_Entries.end()) return false;
   removed = std::move(*at);

@@ -90,10 +90,15 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsThePicturesOfTheHitsAndTheTitlesCom
   EXPECT_EQ(checked.check(), 1);
 
   // Of the six hits two have a picture: the others drop out as they load.
+  // The loading animation runs while the thumbnails are fetched and stops when they are here.
+  bool animated = shown->IsAnimationActive();
   ASSERT_TRUE(pumpUntil([&] {
+    animated = animated || shown->IsAnimationActive();
     const auto cells = Cells(*shown);
     return cells.size() == 2 && cells[0].second && cells[1].second;
   })) << Cells(*shown).size();
+  EXPECT_TRUE(animated) << "the gallery showed that its pictures were loading";
+  ASSERT_TRUE(pumpUntil([&] { return !shown->IsAnimationActive(); }));
   for (const auto& [hitIndex, thumbnail] : Cells(*shown)) {
     CComPtr<IZavTreffer> hit;
     ASSERT_EQ(suche->get_m_Treffer(hitIndex, 0, &hit), S_OK);

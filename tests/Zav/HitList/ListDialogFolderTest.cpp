@@ -305,6 +305,15 @@ TEST_F(ListDialogFolderTest, ASortOfHitsNotLoadedShowsItsProgressAndCancelLeaves
   std::vector<bool> locks;
   dialog.pollerLock = [&](bool lock) { locks.push_back(lock); };
   const LONG hits = Count(suche);
+  // The rows in view have their hits first: no block of them is on its way while the sort starts.
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(pumpUntil([&] {
+    list->viewport()->repaint();
+    for (int row = 0; row <= list->LastVisibleIndex(); ++row)
+      if (!list->Rows().Has(row, kRowLoaded)) return false;
+    return true;
+  }));
   LONG missing = 0;
   ASSERT_EQ(suche->get_m_NrOfTrefferNotInitialised(&missing), S_OK);
   ASSERT_GT(missing, CZavTrefferListeDlg::kLoadProgressAbove);
@@ -328,10 +337,13 @@ TEST_F(ListDialogFolderTest, ASortOfHitsNotLoadedShowsItsProgressAndCancelLeaves
   for (int row = 0; row < hits; ++row) ASSERT_EQ(dialog.TrefferFromRow(row), before[static_cast<std::size_t>(row)]) << row;
   EXPECT_TRUE(dialog.ActiveList()->GetHeader()->SortKey().isEmpty()) << "no column is marked sorted";
 
-  // Once more to the end: the rows run by title.
+  // Once more to the end: the rows run by title. (The rows drawn and the
+  // hit the cancelled load was at may have loaded every hit meanwhile: the
+  // sort then runs at once.)
   locks.clear();
-  ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
-  ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 60000));
+  if (dialog.TL_ColumnSort(u"Titel"_qs, 1) == 0) {
+    ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 60000));
+  }
   EXPECT_EQ(locks, (std::vector<bool>{true, false}));
   EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);
   // The rows in the order a sort of the loaded search by title gives.

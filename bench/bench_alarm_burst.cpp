@@ -39,7 +39,7 @@ class BurstSource : public IAlarmSource {
     if (index < 0 || index >= Count()) return std::nullopt;
     return hits[static_cast<std::size_t>(index)];
   }
-  void LockPoller(bool) override {}
+  bool LockPoller(bool) override { return true; }
   LONG RechercheId() override { return 1; }
   void SetWantVorschau(int) override {}
   IZavSuche* Suche() override { return nullptr; }

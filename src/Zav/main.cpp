@@ -6,6 +6,7 @@
 #include "app/crash/CrashReportOffer.h"
 #include "app/startup/GuardedApplication.h"
 #include "Dialogs/AppDialogs.h"
+#include "Dialogs/TimeoutDlg.h"
 #include "MainFrame/MainFrame.h"
 #include "StartPage/DlgStart.h"
 #include "Templates/ProgramTemplateDialogs.h"
@@ -15,14 +16,15 @@
 #include "app/startup/ZavApp.h"
 #include "uikit/DeferredIconStyle.h"
 #include "uikit/MessageBox.h"
+#include "uikit/NestedLoops.h"
 #include "uikit/Strings.h"
 #include "utility/FuncPtr.h"
 #include "platform/SettingsCheckScope.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QWidget>
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -53,9 +55,11 @@ void QuitOnTerminationSignals(QApplication& app, std::function<void()> beforeQui
     (void)::read(g_signalPipe[0], &byte, 1);
     beforeQuit();
     // Before the event loop runs, quit() does nothing: a message box of the
-    // start-up closes instead, and the start ends once it returns.
+    // start-up closes instead, and the start ends once it returns. Boxes and
+    // menus open inside the main loop end first; the main frame closes once
+    // they have.
     g_quitRequested = true;
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    zui::EndNestedEventLoops();
     app.quit();
   });
   struct sigaction action {};
@@ -130,6 +134,13 @@ int main(int argc, char** argv) {
   CAppDialogs dialogs(zavApp, &frame);
   zavApp.SetDialogs(&dialogs);
   InstallTemplateDialogs([&frame] { frame.View()->Document().UpdateSearchCenters(); });
+  // The automatic sign-out time, within the installation's shortest and longest.
+  frame.View()->SetTimeoutDialog([&frame, &zavApp](DWORD seconds) -> std::optional<DWORD> {
+    const TimeoutSettings& limits = zavApp.Timeouts();
+    CTimeoutDlg dialog(static_cast<int>(seconds), static_cast<int>(limits.min), static_cast<int>(limits.max), &frame);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return static_cast<DWORD>(dialog.GetSeconds());
+  });
   frame.ActivateFrame();
   settingsChecked.reset();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &zavApp, [&zavApp] { zavApp.ExitInstance(); });

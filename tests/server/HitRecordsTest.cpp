@@ -202,7 +202,8 @@ TEST(HitRecordsTest, AnOverlongStoredMessageGoesOutWithinTheBoundsOfAMessage) {
   EXPECT_EQ(title.rfind(shown, 0), 0u) << "the title's beginning, whole characters";
   EXPECT_LE(zav::server::Utf8(hits->Preview2).size(), zav::server::kMaxPreviewBytes);
   ASSERT_NE(hits->pChild, nullptr) << "the other edition is found by the whole title";
-  EXPECT_EQ(Names(hits->pChild), "Nord;");
+  // Hit 0 is the older story, "Nord"; its other edition is the newer one.
+  EXPECT_EQ(Names(hits->pChild), "S\xC3\xBC" "d;");
 
   for (const char16_t* format : {u"ZAV_MELDUNGSTEXT", u"ZAV_VOLLTEXT_HTML"}) {
     char16_t *text = nullptr, *meta = nullptr;

@@ -12,6 +12,7 @@
 #include "View/CommandIds.h"
 #include "uikit/AcceleratorPrecedence.h"
 #include "uikit/DeferredIcon.h"
+#include "uikit/NestedLoops.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
 
@@ -73,6 +74,15 @@ CMainFrame::CMainFrame() : m_doc(std::make_unique<CZavDoc>()) {
   connect(&m_inactivityTimer, &QTimer::timeout, this, [this] { OnInactivityTimer(); });
   connect(&m_resourceCheckTimer, &QTimer::timeout, this, [] {
     AppServices().TimestampLog(QStringLiteral("Resource check:") + zui::loadString(541));
+  });
+  m_closeWhenLoopsEnd.setInterval(20);
+  connect(&m_closeWhenLoopsEnd, &QTimer::timeout, this, [this] {
+    if (zui::InNestedEventLoop()) {
+      zui::EndNestedEventLoops(); // and what their callers opened meanwhile
+      return;
+    }
+    m_closeWhenLoopsEnd.stop();
+    if (isVisible()) close();
   });
 }
 
@@ -414,6 +424,16 @@ void CMainFrame::ToggleFullScreen() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (zui::InNestedEventLoop()) {
+    // A box, menu or dialog runs a loop of its own, and the code that opened
+    // it still holds the panes a close takes down (a menu on its stack is a
+    // pane's child): those loops end first, and the frame closes once control
+    // is back in the main loop.
+    event->ignore();
+    zui::EndNestedEventLoops();
+    m_closeWhenLoopsEnd.start();
+    return;
+  }
   if (!m_endingSession && !m_doc->CanCloseFrame(this)) {
     event->ignore();
     return;

@@ -246,6 +246,7 @@ class CMainFrame : public QMainWindow,
   QPointer<QComboBox> m_displaySearch;
   QTimer m_inactivityTimer;
   QTimer m_resourceCheckTimer;
+  QTimer m_closeWhenLoopsEnd; // a close asked for inside a nested loop, made once the loops have ended
   quint64 m_inactivityTimeout = 0;
   bool m_fullScreen = false;
   bool m_endingSession = false;

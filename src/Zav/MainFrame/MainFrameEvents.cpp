@@ -25,6 +25,10 @@
 #include <QDateTime>
 #include <QLineEdit>
 
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace {
 
 constexpr UINT IDS_TIMEOUT_CLOSED = 358;
@@ -37,6 +41,26 @@ constexpr UINT IDS_OTHER_USER_ABORTED = 703;
 constexpr UINT IDS_MISSING_USER = 734;
 constexpr UINT IDS_NO_TEMPLATE = 906;
 constexpr int kOptionTimeout = 81; // Prefs\Timeout
+
+// One box at a time for the connection's events: while another of them is
+// open, the message waits and is posted to the frame again once that box has
+// closed (true); it is then checked again like any other.
+bool WaitsForOpenBox(CZavApp* app, HWND frame, const zui::AppMessage& message) {
+  if (!app) return false;
+  const CString* text = message.payloadAs<CString>();
+  const std::optional<CString> copy = text ? std::optional<CString>(*text) : std::nullopt;
+  const std::string key = "frame " + std::to_string(message.message) + " " + std::to_string(message.wParam) + " " +
+                          std::to_string(message.lParam) + (copy ? " " + copy->ToUtf8() : std::string());
+  return app->ConnectionBoxes().Hold(key, [frame, id = message.message, w = message.wParam, l = message.lParam, copy] {
+    zui::postAppMessage(frame, id, w, l, copy ? std::make_unique<zui::PayloadOf<CString>>(*copy) : nullptr);
+  });
+}
+
+// The frame's own box of a connection event: while it is open, the others wait.
+std::optional<CConnectionBoxes::Scope> ConnectionBox(CZavApp* app) {
+  if (!app) return std::nullopt;
+  return app->ConnectionBoxes().Open();
+}
 
 QString ToQString(const CString& text) { return QString::fromStdU16String(text.str()); }
 
@@ -390,9 +414,13 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
         WriteTraceLog(CString(u"Connection error of an ended session dropped"), kTraceGeneral);
         return 1;
       }
-      app.ResetSession(false);
-      if (message.lParam == 1) zui::messageBox(this, zui::loadString(IDS_CLOSED_BY_SERVER), {}, MB_ICONWARNING);
-      else if (message.lParam != 2) zui::messageBox(this, zui::loadString(IDS_CONNECTION_LOST), {}, MB_ICONWARNING);
+      if (WaitsForOpenBox(zavApp, zui::windowId(this), message)) return 1;
+      {
+        const auto box = ConnectionBox(zavApp);
+        app.ResetSession(false);
+        if (message.lParam == 1) zui::messageBox(this, zui::loadString(IDS_CLOSED_BY_SERVER), {}, MB_ICONWARNING);
+        else if (message.lParam != 2) zui::messageBox(this, zui::loadString(IDS_CONNECTION_LOST), {}, MB_ICONWARNING);
+      }
       return 1;
     case WM_ZAV_ERRORCALLBACK:
       if (zavApp)
@@ -400,8 +428,15 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
           zavApp->ShowErrorCallback(*text, static_cast<ErrorLevel>(message.lParam), 0, message.wParam);
       return 1;
     case WM_ZAV_POSTEDMESSAGEBOX:
-      if (const CString* text = message.payloadAs<CString>())
+      if (const CString* text = message.payloadAs<CString>()) {
+        if (!app.IsCurrentSession(message.wParam)) {
+          WriteTraceLog(CString(u"Message box of an ended session dropped"), kTraceGeneral);
+          return 1;
+        }
+        if (WaitsForOpenBox(zavApp, zui::windowId(this), message)) return 1;
+        const auto box = ConnectionBox(zavApp);
         zui::messageBox(this, ToQString(*text), {}, static_cast<UINT>(message.lParam));
+      }
       return 1;
     case WM_ZAV_REPAIR:
       if (zavApp) zavApp->Repair(static_cast<LONG>(message.wParam), static_cast<WPARAM>(message.lParam));

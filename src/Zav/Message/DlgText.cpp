@@ -9,8 +9,10 @@
 #include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
 #include "Message/ShownMessageFromHit.h"
+#include "app/helpers/HitHtmlPrint.h"
 #include "Output/HtmlPrintJobs.h"
 #include "Output/OutputOptions.h"
+#include "Output/OutputRun.h"
 #include "Output/PrintJob.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
@@ -438,17 +440,32 @@ std::shared_ptr<IPrintable> CDlgText::GetPrintJob(DWORD part, const COutputOptio
   return std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_display->Item()}, kPartMessage);
 }
 
+std::shared_ptr<IPrintable> CDlgText::GetDirectPrintJob(const COutputOptions& options, int copies) {
+  CComPtr<IZavTreffer> hit;
+  if (!m_hit || !m_display->Item() || FAILED(m_hit.QueryInterface(&hit)) || !hit) return nullptr;
+  HtmlPrintItem item;
+  item.title = HitTitle(hit);
+  item.rendering = HitHtmlRendering(hit, options.Hilight != 0, options.Bold != 0);
+  CComPtr<IZavConnection> connection(MessageServices().Connection());
+  return HitHtmlPages({item}, connection.p, copies, {});
+}
+
 bool CDlgText::AddOutputParts(DWORD& parts) {
   parts &= kPartMessage;
   return m_display->Item() != nullptr && parts != 0;
 }
 
-int CDlgText::WriteOutput(DWORD part, const QString& path) {
+int CDlgText::WriteOutput(DWORD part, const QString& path) { return WriteOutputRun(part, path, COutputOptions()); }
+
+int CDlgText::WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) {
   if (part != kPartMessage || !m_display->Item()) return -1;
   const QString format = QFileInfo(path).suffix().toLower();
   // The Kiv edition reading messages as HTML saves them as the service's page.
   IMessageServices& services = MessageServices();
-  if (services.IsKivEdition() && services.Option(msgopt::MessageFormat) == kMessageFormatHtml)
-    return m_display->SaveAsHtml(path) ? 0 : -1;
-  return m_display->SaveAs(path, format.isEmpty() ? QStringLiteral("txt") : format) ? 0 : -1;
+  const bool saved = services.IsKivEdition() && services.Option(msgopt::MessageFormat) == kMessageFormatHtml
+                         ? m_display->SaveAsHtml(path, run.run)
+                         : m_display->SaveAs(path, format.isEmpty() ? QStringLiteral("txt") : format, false, run.run);
+  if (saved) return 0;
+  // The user kept the file that was there: nothing failed.
+  return run.run && run.run->Declined(CString(path.toStdU16String())) ? 1 : -1;
 }

@@ -14,7 +14,9 @@
 #include "Message/MessageSubmenus.h"
 #include "Message/MessageTextRanges.h"
 #include "Message/RichEdit2Ctrl.h"
+#include "Output/HtmlPage.h"
 #include "Output/HtmlPrintJobs.h"
+#include "Output/OutputRun.h"
 #include "Output/OutputTarget.h"
 #include "Output/PrintJob.h"
 #include "uikit/Color.h"
@@ -534,9 +536,11 @@ void CMeldungsAnzeigeDlg::CopyToClipboard(bool whole) {
   QApplication::clipboard()->setMimeData(data.release());
 }
 
-bool CMeldungsAnzeigeDlg::SaveAs(const QString& path, const QString& format, bool selectionOnly) {
+bool CMeldungsAnzeigeDlg::SaveAs(const QString& path, const QString& format, bool selectionOnly,
+                                 const std::shared_ptr<COutputRun>& run) {
   if (!m_hit) return false;
   COutputTarget target;
+  target.Options().run = run;
   target.Options().formats = QStringList{format};
   target.Options().targetPath = path;
   CString text;
@@ -569,20 +573,34 @@ bool CMeldungsAnzeigeDlg::GetEmailText(QString& body, QString& subject) const {
   return true;
 }
 
-bool CMeldungsAnzeigeDlg::SaveAsHtml(const QString& path) {
+bool CMeldungsAnzeigeDlg::SaveAsHtml(const QString& path, const std::shared_ptr<COutputRun>& run) {
   if (!m_hit) return false;
   if (m_hit->text.IsEmpty()) return true;
   const QString page = HtmlPresentationPage(Q(m_hit->text), Q(m_hit->htmlSaveTemplate),
                                             m_hit->meldungsFormat == kMessageFormatHtml);
-  if (QFileInfo::exists(path)) {
-    const QString question = zui::loadString(kStringOverwrite).replace(QStringLiteral("%s"), path);
-    if (zui::messageBox(this, question, QString(), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
-  }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit()) {
+  const CString file(path.toStdU16String());
+  if (run && run->Wrote(file)) {
+    COutputTarget target;
+    target.Options().run = run;
+    target.Options().formats = QStringList{QStringLiteral("html")};
+    if (target.ContinueHtmlDocument(file, HtmlBodyContent(page)) == kOutputOk) return true;
     zui::messageBox(this, zui::loadString(704), QString(), MB_OK | MB_ICONERROR);
     return false;
   }
+  if (run && run->Declined(file)) return false;
+  if (QFileInfo::exists(path)) {
+    const QString question = zui::loadString(kStringOverwrite).replace(QStringLiteral("%s"), path);
+    if (zui::messageBox(this, question, QString(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      if (run) run->AddDeclined(file);
+      return false;
+    }
+  }
+  QSaveFile saved(path);
+  if (!saved.open(QIODevice::WriteOnly) || saved.write(page.toUtf8()) < 0 || !saved.commit()) {
+    zui::messageBox(this, zui::loadString(704), QString(), MB_OK | MB_ICONERROR);
+    return false;
+  }
+  if (run) run->AddWritten(file);
   return true;
 }
 

@@ -147,12 +147,15 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   // The selection (whole false) or the whole message as RTF and plain text.
   void CopyToClipboard(bool whole);
   // Writes the message (or only the selection) as "txt", "rtf", "doc" or
-  // "docx"; false when nothing was written (the reason is reported).
-  bool SaveAs(const QString& path, const QString& format, bool selectionOnly = false);
+  // "docx"; false when nothing was written (the reason is reported). run:
+  // the save run the message is a part of (none: a run of its own).
+  bool SaveAs(const QString& path, const QString& format, bool selectionOnly = false,
+              const std::shared_ptr<COutputRun>& run = {});
   // Writes the message as an HTML page (UTF-8) into the service's save
   // template; an existing file only when the user agrees. False when a file
-  // could not be written or the user declined; a message without text writes none.
-  bool SaveAsHtml(const QString& path);
+  // could not be written or the user declined; a message without text writes
+  // none. A page an earlier part of the run wrote gets the message added.
+  bool SaveAsHtml(const QString& path, const std::shared_ptr<COutputRun>& run = {});
   // The mail of the shown message: false without a hit.
   bool GetEmailText(QString& body, QString& subject) const;
   // Find from the caret (results of MessageFind.h).

@@ -6,6 +6,7 @@
 #include "Output/OutputText.h"
 #include "Output/FileNameRules.h"
 #include "Output/OutputHit.h"
+#include "Output/OutputRun.h"
 #include "Output/OutputServices.h"
 #include "Output/OutputTarget.h"
 #include "Output/TripString.h"
@@ -13,7 +14,9 @@
 #include "uikit/Strings.h"
 #include "utility/Registry.h"
 
+#include <QBuffer>
 #include <QIODevice>
+#include <QImageReader>
 #include <QString>
 
 #include <fcntl.h>
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -59,6 +63,50 @@ CString SafeName(CString name) {
   name.TrimLeft();
   if (name.IsEmpty()) name = u"Anhang";
   return name;
+}
+
+// Whether the program can read pictures of the format an extension names.
+bool IsReadablePictureExtension(const CString& extension) {
+  const QByteArray name = QString::fromStdU16String(extension.str()).toLower().toLatin1();
+  return !name.isEmpty() && QImageReader::supportedImageFormats().contains(name);
+}
+
+// Pictures are looked at before they are written: a picture's bytes may be
+// of another format than the server names, or no picture at all.
+bool IsPictureSave(IOutputAttachment& attachment, const CString& extension) {
+  const CString type = attachment.Typ();
+  return type == u"BILD" || type == u"GRAFIK" || IsReadablePictureExtension(extension);
+}
+
+CString Normalised(const QByteArray& format) {
+  if (format == "jpeg") return u"jpg";
+  if (format == "tiff") return u"tif";
+  return CString(QString::fromLatin1(format).toStdU16String());
+}
+
+// The extension a picture is saved under: the named one when the bytes are of
+// that format or of none the program knows (and it cannot tell), that of the
+// format the bytes are of, else none (empty bytes, or bytes that are no
+// picture of the format the name says).
+std::optional<CString> SavedPictureExtension(const QByteArray& bytes, const CString& extension) {
+  if (bytes.isEmpty()) return std::nullopt;
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  const QByteArray format = QImageReader::imageFormat(&buffer).toLower();
+  if (format.isEmpty()) return IsReadablePictureExtension(extension) ? std::nullopt : std::optional<CString>(extension);
+  const CString named = Normalised(QString::fromStdU16String(extension.str()).toLower().toLatin1());
+  const CString real = Normalised(format);
+  return named == real ? extension : real;
+}
+
+// The picture named in the run's report: its message's title and its file.
+CString PictureLabel(IOutputHit& hit, const CString& fileName) {
+  CTripString title;
+  title.Parse(hit.Titel(), nullptr);
+  CString text = title.ToPlainText(0);
+  text.Trim();
+  return text.IsEmpty() ? fileName : text + u" (" + fileName + u")";
 }
 
 // Writes to a file descriptor and counts what was written; the count is read
@@ -237,12 +285,12 @@ int COutputTarget::SaveHitAttachments(const CString& folder, const CString& base
   return result;
 }
 
-int COutputTarget::SaveAttachment(IOutputHit&, const std::shared_ptr<IOutputAttachment>& attachment, CString& name,
+int COutputTarget::SaveAttachment(IOutputHit& hit, const std::shared_ptr<IOutputAttachment>& attachment, CString& name,
                                   std::vector<CString>& savedFiles, const CString& folder, int* checkOnly) {
   const CString pattern = name;
   IOutputServices& services = OutputServices();
   for (const FormatToSave& item : FormatsToSave(*attachment, m_options)) {
-    const CString extension = SafeExtension(attachment->FileExtension(item.format));
+    CString extension = SafeExtension(attachment->FileExtension(item.format));
     if (extension.IsEmpty()) return kOutputDeclined;
     if (item.warn && attachment->Warnen() && services.AttachmentWarn()) {
       const QString question = QString::fromStdU16String(attachment->WarnText().str()) + QStringLiteral("\n\n") +
@@ -250,8 +298,25 @@ int COutputTarget::SaveAttachment(IOutputHit&, const std::shared_ptr<IOutputAtta
       if (zui::messageBox(nullptr, question, {}, MB_YESNO | MB_ICONQUESTION) != IDYES) return kOutputOk;
       attachment->SetWarnen(false);
     }
-    const CString fileName =
-        MakeUniqueAttachmentName(SafeName(TransformFileName(FormatAttachmentName(pattern, item.format))), extension, folder);
+    const CString stem = SafeName(TransformFileName(FormatAttachmentName(pattern, item.format)));
+    std::optional<QByteArray> picture;
+    if (!checkOnly && IsPictureSave(*attachment, extension)) {
+      QBuffer buffer;
+      buffer.open(QIODevice::WriteOnly);
+      if (!attachment->Save(item.format, buffer)) {
+        AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), EIO, Folded(folder, stem + u"." + extension));
+        return kOutputFailed;
+      }
+      const std::optional<CString> real = SavedPictureExtension(buffer.data(), extension);
+      if (!real) {
+        // Not written as an empty or unreadable file; the run tells which.
+        Run().AddFailedPicture(PictureLabel(hit, stem + u"." + extension));
+        continue;
+      }
+      extension = *real;
+      picture = buffer.data();
+    }
+    const CString fileName = MakeUniqueAttachmentName(stem, extension, folder);
     const CString path = Folded(folder, fileName);
     if (path.GetLength() >= kMaxPath) {
       const QString warning = zui::loadString(IDS_PATH_TOO_LONG)
@@ -269,7 +334,7 @@ int COutputTarget::SaveAttachment(IOutputHit&, const std::shared_ptr<IOutputAtta
       AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), errno, path);
       return kOutputFailed;
     }
-    if (item.format == u"MPG" || item.format == u"MP4") {
+    if (!picture && (item.format == u"MPG" || item.format == u"MP4")) {
       auto shared = std::make_shared<VideoSave>();
       shared->file = std::make_unique<CCountingFile>(fd);
       const CString format = item.format;
@@ -304,7 +369,7 @@ int COutputTarget::SaveAttachment(IOutputHit&, const std::shared_ptr<IOutputAtta
       }
     } else {
       CCountingFile file(fd);
-      const bool ok = attachment->Save(item.format, file);
+      const bool ok = picture ? file.write(*picture) == picture->size() : attachment->Save(item.format, file);
       const bool closed = file.CloseFile();
       if (!ok || !closed) {
         AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), file.m_error ? file.m_error : ENOSPC, path);

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class COutputRun;
 class IOutputHit;
 
 // Output parts (areas), shared by printing and saving.
@@ -108,6 +109,9 @@ struct COutputOptions {
   std::vector<CString> kindsSeen;
   std::vector<CString> errorOperations, errorFiles, errorTexts;
   int sourceMark = 0; // 1 selected hits, 2 pinned hits, while collecting
+  // What the parts of a save run share (copies share it); none: each
+  // output target keeps a run of its own.
+  std::shared_ptr<COutputRun> run;
 
   // ----- the choice (what the settings store keeps) -----
   DWORD SPOption = 2;       // the area: 1 message, 2 titles, 4 full texts, 8 visualisation, 16 entities

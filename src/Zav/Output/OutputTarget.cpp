@@ -1,13 +1,14 @@
 #include "Output/OutputTarget.h"
 
 #include "Output/OutputText.h"
-#include "Output/DocxWriter.h"
 #include "Output/OutputHit.h"
+#include "Output/OutputRun.h"
 #include "Output/TripStringFormatterHTML.h"
 #include "Output/TripStringFormatterRTF.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QLocale>
 
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -96,7 +98,9 @@ void COutputTarget::Close() {
 bool COutputTarget::Write(const std::u16string& text) {
   if (m_fd < 0) return false;
   std::string bytes;
-  if (Format() == u"html") {
+  if (Format() == u"html" && m_utf8Html) {
+    bytes = CString(text).ToUtf8();
+  } else if (Format() == u"html") {
     bytes.reserve(text.size() * 2);
     for (char16_t c : text) {
       bytes += static_cast<char>(c & 0xFF);
@@ -126,10 +130,22 @@ void COutputTarget::AddError(const CString& operation, int systemError, const CS
   m_options.errorTexts.push_back(message);
 }
 
+COutputRun& COutputTarget::Run() {
+  if (!m_options.run) m_options.run = std::make_shared<COutputRun>();
+  return *m_options.run;
+}
+
 bool COutputTarget::ConfirmOverwrite(const CString& fileName) {
+  COutputRun& run = Run();
+  if (run.Wrote(fileName)) return true;
+  if (run.Declined(fileName)) {
+    m_cancelled = true;
+    return false;
+  }
   if (!PathExists(fileName)) return true;
   const QString question = zui::loadString(IDS_OVERWRITE).replace(QStringLiteral("%s"), Q(fileName));
   if (zui::messageBox(nullptr, question, {}, MB_YESNO | MB_ICONQUESTION) == IDYES) return true;
+  run.AddDeclined(fileName);
   m_cancelled = true;
   return false;
 }
@@ -142,28 +158,80 @@ int COutputTarget::Open(const CString& fileName, CTripStringFormatterRTF* format
   if (m_fd >= 0 && m_currentFile == fileName) {
     // Continue the open document: further text replaces its end.
     if (formatter && (IsRtf() || format == u"html")) {
-      const off_t end = format == u"html" ? static_cast<off_t>(kHtmlEnd.size() * 2) : 1;
+      const off_t end = format == u"html" ? static_cast<off_t>(kHtmlEnd.size() * (m_utf8Html ? 1 : 2)) : 1;
       const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
       if (at >= end) ::lseek(m_fd, at - end, SEEK_SET);
     }
     return kOutputOk;
   }
   Close();
-  if (PathExists(fileName)) {
-    const QString question = zui::loadString(IDS_OVERWRITE).replace(QStringLiteral("%s"), Q(fileName));
-    if (zui::messageBox(nullptr, question, {}, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-      m_cancelled = true;
-      AddError(zui::loadCString(IDS_NOT_SAVED), errno, fileName);
-      return kOutputDeclined;
-    }
+  m_utf8Html = false;
+  if (Run().Wrote(fileName)) return ContinueDocument(fileName);
+  if (!ConfirmOverwrite(fileName)) {
+    AddError(zui::loadCString(IDS_NOT_SAVED), errno, fileName);
+    return kOutputDeclined;
   }
   m_fd = ::open(fileName.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (m_fd < 0) {
     AddError(zui::loadCString(IDS_OPEN_FILE), errno, fileName);
     return kOutputFailed;
   }
+  Run().AddWritten(fileName);
   m_currentFile = fileName;
   return formatter ? WriteStart(formatter) : kOutputOk;
+}
+
+int COutputTarget::ContinueDocument(const CString& fileName) {
+  m_fd = ::open(fileName.ToUtf8().c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (m_fd < 0) {
+    AddError(zui::loadCString(IDS_OPEN_FILE), errno, fileName);
+    return kOutputFailed;
+  }
+  m_currentFile = fileName;
+  QByteArray bytes;
+  for (char block[65536];;) {
+    const ssize_t n = ::read(m_fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(block, n);
+  }
+  // The part goes where the document's end begins: at the closing brace of
+  // an RTF document, at the body's end of an HTML page (in the page's own
+  // encoding), at the end of a text.
+  qsizetype at = bytes.size();
+  std::u16string gap = u"\r\n";
+  if (IsRtf()) {
+    at = std::max<qsizetype>(0, bytes.lastIndexOf('}'));
+    gap = u"\\pard\\plain\\page ";
+  } else if (Format() == u"html") {
+    m_utf8Html = !bytes.startsWith("\xFF\xFE");
+    qsizetype body = -1;
+    if (m_utf8Html) {
+      body = bytes.toLower().lastIndexOf("</body");
+    } else {
+      const QString page = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+      body = page.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
+      if (body >= 0) body = 2 + body * 2;
+    }
+    if (body >= 0) at = body;
+    gap = u"<hr/>\n";
+  }
+  if (::ftruncate(m_fd, at) != 0 || ::lseek(m_fd, at, SEEK_SET) != at || !Write(gap)) {
+    AddError(zui::loadCString(IDS_SAVE_ARTICLE_VIEW), errno, fileName);
+    Close();
+    return kOutputFailed;
+  }
+  return kOutputOk;
+}
+
+int COutputTarget::ContinueHtmlDocument(const CString& fileName, const QString& fragment) {
+  if (!Run().Wrote(fileName)) return kOutputFailed;
+  if (const int opened = Open(fileName, nullptr); opened != kOutputOk) return opened;
+  const CString operation = zui::loadCString(IDS_SAVE_ARTICLE_VIEW);
+  int result = WriteDocumentText(fragment.toStdU16String(), operation);
+  if (result == kOutputOk) result = WriteEnd(nullptr, operation);
+  Close();
+  return result;
 }
 
 int COutputTarget::WriteStart(CTripStringFormatterRTF* formatter) {
@@ -295,7 +363,7 @@ int COutputTarget::WriteText(CTripStringFormatterRTF* formatter, const CString& 
 int COutputTarget::WriteHitDocument(const CString& fileName, CTripStringFormatterRTF* formatter, IOutputHit* hit,
                                     const CString& text, const std::vector<CString>* savedFiles) {
   const int opened = Open(fileName, formatter);
-  if (opened < 0) return opened;
+  if (opened != kOutputOk) return opened;
   if (m_fd < 0) return kOutputFailed;
   ResetDocument();
   if (AddHitText(formatter, hit, text, savedFiles, false, false) != kOutputOk) return kOutputOk;
@@ -309,15 +377,15 @@ int COutputTarget::WriteHitDocument(const CString& fileName, CTripStringFormatte
 int COutputTarget::ConvertToDocx(const CString& fileName) {
   if (Format() != u"docx") return kOutputOk;
   Close();
-  const std::string target = fileName.ToUtf8();
-  const std::string rtf = target + ".rtf";
-  if (std::rename(target.c_str(), rtf.c_str()) != 0) return kOutputOk;
+  if (Run().DefersWordDocuments()) {
+    Run().AddWordDocument(fileName); // a later part of the run may still add to it
+    return kOutputOk;
+  }
   std::string error;
-  if (!ConvertRtfFileToDocx(rtf, target, error)) {
+  if (!MakeWordDocumentFromRtf(fileName, error)) {
     AddError(CString(), 0, fileName);
     m_options.errorTexts.back() = CString::FromUtf8(error);
   }
-  ::unlink(rtf.c_str());
   return kOutputOk;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class COutputRun;
 class CTripStringFormatter;
 class CTripStringFormatterRTF;
 class IOutputAttachment;
@@ -36,12 +37,20 @@ class COutputTarget {
   QString Format() const;
   bool IsRtf() const;
 
+  // The run this target writes a part of: the options' run, else one of its own.
+  COutputRun& Run();
+
   // ----- the document -----
   // Opens (or, for the name already open, continues) the output file; the
-  // formatter writes the document start. kOutputDeclined when the user
-  // declined to overwrite an existing file.
+  // formatter writes the document start. A document an earlier part of the
+  // run wrote is continued before its end, after a break. kOutputDeclined
+  // when the user declined to overwrite an existing file.
   int Open(const CString& fileName, CTripStringFormatterRTF* formatter);
+  // Whether the file may be written: it is new, the run wrote it, or the user
+  // agrees to replace it (asked once in a run).
   bool ConfirmOverwrite(const CString& fileName);
+  // Adds an HTML fragment to the HTML document an earlier part of the run wrote.
+  int ContinueHtmlDocument(const CString& fileName, const QString& fragment);
   int WriteStart(CTripStringFormatterRTF* formatter);
   int ResetDocument();
   // Collects one hit: its own text (or the given one, used unchanged), its
@@ -56,7 +65,8 @@ class COutputTarget {
   // One hit as a document of its own.
   int WriteHitDocument(const CString& fileName, CTripStringFormatterRTF* formatter, IOutputHit* hit,
                        const CString& text, const std::vector<CString>* savedFiles);
-  // A "docx" target's RTF file becomes the Word document of that name.
+  // A "docx" target's RTF file becomes the Word document of that name (at
+  // the run's end when the run makes them then).
   int ConvertToDocx(const CString& fileName);
   void Close();
 
@@ -89,6 +99,8 @@ class COutputTarget {
 
  private:
   bool Write(const std::u16string& text);
+  // Opens the run's document for its next part, at its end, and writes the break between the parts.
+  int ContinueDocument(const CString& fileName);
   int WriteDocumentText(const std::u16string& text, const CString& errorOperation);
 
   COutputOptions m_options;
@@ -98,4 +110,5 @@ class COutputTarget {
   std::u16string m_body;
   int m_bookmarks = 0;
   bool m_cancelled = false;
+  bool m_utf8Html = false; // an HTML page continued in the encoding it was begun in
 };

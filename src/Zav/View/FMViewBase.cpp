@@ -6,6 +6,7 @@
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Output/DocxWriter.h"
+#include "Output/OutputRun.h"
 #include "FrameSupport/ZavFileDlg.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -178,9 +179,10 @@ QStringList CFMViewBase::WriteOutput(const CViewOutputPanes& panes, DWORD parts,
     const int result = output ? output->WriteOutputRun(part, run.targetPath, run) : -1;
     if (result != 0 && result != 1) errors << zui::loadString(errorId);
   };
-  write(panes.list, kPartHitMessages, IDS_SAVE_ERROR_MESSAGES);
-  write(panes.list, kPartTitleList, IDS_SAVE_ERROR_TITLES);
+  // The parts one after the other into the run's document, in the order they print.
   write(panes.text, kPartMessage, IDS_SAVE_ERROR_MESSAGE);
+  write(panes.list, kPartTitleList, IDS_SAVE_ERROR_TITLES);
+  write(panes.list, kPartHitMessages, IDS_SAVE_ERROR_MESSAGES);
   if (!panes.fromExtraFeatures) {
     write(panes.visualisation, kPartVisualisation, IDS_SAVE_ERROR_VISUALISATION);
     write(panes.entity, kPartEntities, IDS_SAVE_ERROR_VISUALISATION);
@@ -257,12 +259,19 @@ void CFMViewBase::SaveAs() {
   chosen.texts = GetOutputTexts(-1);
   if (!RunFileDialog(proposed, offer, panes, chosen, this)) return;
   progress = app.ShowProgress(zui::loadString(IDS_SAVING_ARTICLES), QString(), QString(), kOptionAutomaticDownloadClose);
-  const QStringList errors = WriteOutput(panes, chosen.parts & offer, chosen);
+  const auto run = std::make_shared<COutputRun>(true);
+  chosen.run = run;
+  QStringList errors = WriteOutput(panes, chosen.parts & offer, chosen);
+  errors += run->Finish();
+  const QString pictures = run->FailedPicturesReport();
   if (!errors.isEmpty()) {
     app.HideProgress();
-    zui::messageBox(this, errors.join(QLatin1Char('\n')) + QLatin1Char('\n') + chosen.targetPath, {}, MB_ICONWARNING);
+    QString report = errors.join(QLatin1Char('\n')) + QLatin1Char('\n') + chosen.targetPath;
+    if (!pictures.isEmpty()) report += QStringLiteral("\n\n") + pictures;
+    zui::messageBox(this, report, {}, MB_ICONWARNING);
     return;
   }
+  if (!pictures.isEmpty()) zui::messageBox(this, pictures, {}, MB_ICONWARNING); // once for the whole run
   if (!cancelled() && !FrameServices().GetBool(kOptionAutomaticDownloadClose)) {
     app.ShowProgressFile(QFileInfo(chosen.targetPath).absoluteFilePath());
     return;

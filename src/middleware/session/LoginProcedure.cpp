@@ -84,7 +84,12 @@ int CZavConnection::DoLogin(const CString& loginName, const CString& password, c
   RpcErrorStatus plain = received.outcome.status;
   if (!plain.missing && plain.code == ShowUser) plain.code = Restart;
   int local = rc;
-  const bool usable = CheckError(rc, &plain, 405, false, None, TRUE, 0, FALSE);
+  // The server tells of a session still open elsewhere with a text at level
+  // None: that text is the question asked below, not a notice before it.
+  RpcErrorStatus judged = plain;
+  if (answered && !plain.missing && plain.code == None && !answer.GetValue(u"oldrechbinding", u"").IsEmpty())
+    judged = RpcErrorStatus(None, CString());
+  const bool usable = CheckError(rc, &judged, 405, false, None, TRUE, 0, FALSE);
   if (usable && answered) {
     local = 0;
     m_OldRechBinding = answer.GetValue(u"oldrechbinding", u"");

@@ -20,6 +20,8 @@ TEST(DragFormats, TheOfferFollowsMaskOptionsAndWhatTheDragCarries) {
   CDDOptions hitList{dd::kFullText | dd::kRtf, dd::kSnapshot, dd::kModeHitList, dd::kExportNormal, {}};
   CDDOptions urlExport = hitList;
   urlExport.exportMode = dd::kExportUrl;
+  const CDDOptions items{8, 0, dd::kModeItems, 0, {}};
+  const CDDOptions none;
   struct Case {
     const char* what;
     DDOfferState state;
@@ -35,8 +37,8 @@ TEST(DragFormats, TheOfferFollowsMaskOptionsAndWhatTheDragCarries) {
       {"file list for the provider's texts", {0x10003, hitList, true}, {F::FileList, F::InternHwnd, F::BrantelXml}},
       {"file list mask alone offers no files", {0x10000, hitList, true}, {F::InternHwnd, F::BrantelXml}},
       {"picture with a picture at hand", {0x40008, hitList, false, true, true, false, false, true}, {F::Bitmap, F::InternHwnd}},
-      {"dragged items give a file list", {0x10000, CDDOptions{8, 0, dd::kModeItems, 0, {}}, false, true, false, false, false, false, true}, {F::FileList, F::InternHwnd}},
-      {"nothing at all", {0x7FFFF, CDDOptions{}, false}, {}},
+      {"dragged items give a file list", {0x10000, items, false, true, false, false, false, false, true}, {F::FileList, F::InternHwnd}},
+      {"nothing at all", {0x7FFFF, none, false}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(OfferedFormats(c.state), c.offered) << c.what;
 }

@@ -13,6 +13,7 @@
 #include "Output/HtmlPrintJobs.h"
 #include "Output/TavexCaller.h"
 #include "Output/OutputOptions.h"
+#include "Output/OutputRun.h"
 #include "Output/PrintJob.h"
 #include "Output/RtfReader.h"
 #include "OutputTestSupport.h"
@@ -691,6 +692,32 @@ TEST_F(ListOutputTest, SeveralHitsGoIntoOneFileEachWhenAskedAndATitleListIsATabl
   int rows = 0;
   for (const RtfBlock& block : rtf.blocks) rows += block.cells.empty() ? 0 : 1;
   EXPECT_EQ(rows, 3);
+}
+
+// The title list and the messages in full ticked together: one save run, the
+// second part continuing the document the first wrote, asking nothing.
+TEST_F(ListOutputTest, TheTitlesAndTheMessagesOfOneSaveGoIntoOneDocument) {
+  auto pane = ShowPane(0, {0, 1, 2});
+  for (const char* name : {"Wahl.rtf", "Wahl.txt"}) {
+    const QString path = folder + u'/' + QString::fromLatin1(name);
+    COutputOptions run = SelectedRun();
+    run.run = std::make_shared<COutputRun>(true);
+    zuitest::ScriptedMessageBoxes boxes; // none expected
+    ASSERT_EQ(pane->WriteOutputRun(kPartTitleList, path, run), 0) << name;
+    ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, path, run), 0) << name;
+    EXPECT_TRUE(run.run->Finish().isEmpty());
+    EXPECT_TRUE(boxes.shown().empty()) << name;
+    const std::string bytes = outtest::ReadFile(path);
+    QString text = QString::fromUtf8(QByteArray::fromStdString(bytes));
+    if (path.endsWith(u".rtf"_qs)) {
+      const RtfDocument rtf = ReadRtf(bytes);
+      EXPECT_TRUE(rtf.complete);
+      text.clear();
+      for (const std::u16string& paragraph : rtf.ParagraphTexts()) text += QString::fromStdU16String(paragraph) + u'\n';
+    }
+    // Each title once in the list and once over its message.
+    for (int row = 0; row < 3; ++row) EXPECT_GE(text.count(Title(row, *pane)), 2) << name << " " << row << "\n" << text.toStdString();
+  }
 }
 
 TEST_F(ListOutputTest, MailingTheSelectionHandsItsTextsToTheMailProgram) {

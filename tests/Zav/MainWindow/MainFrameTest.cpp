@@ -64,6 +64,25 @@ TEST(MainFrame, AConnectionErrorEndsOnlyTheSessionItCameIn) {
   EXPECT_EQ(boxes.shown()[0].text, zui::loadString(639));
 }
 
+// A warning box another thread asked for is shown in the session it came in
+// only: one that was still queued when a repair or a new sign-in came speaks
+// of a session that is gone.
+TEST(MainFrame, APostedBoxShowsOnlyInTheSessionItCameIn) {
+  Services services;
+  auto frame = MakeFrame();
+  SignIn(services, *frame);
+  services.app.sessionGeneration = 7;
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  zui::postAppMessage(frame.get(), WM_ZAV_POSTEDMESSAGEBOX, 6, MB_ICONWARNING,
+                      std::make_unique<zui::PayloadOf<CString>>(CString(u"Server antwortet nicht")));
+  zui::postAppMessage(frame.get(), WM_ZAV_POSTEDMESSAGEBOX, 7, MB_ICONWARNING,
+                      std::make_unique<zui::PayloadOf<CString>>(CString(u"Recherche abgebrochen")));
+  zuitest::pump(20);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Recherche abgebrochen"));
+}
+
 TEST(MainFrame, EachUsersBarArrangementSurvivesARestart) {
   Services services;
   {

@@ -225,6 +225,48 @@ TEST(AttachmentOutputTest, AFailedWriteLeavesNoFileAndOneError) {
   EXPECT_EQ(target.Options().errorOperations[0], u"Anhang speichern");
 }
 
+// A picture is written as the bytes it is: under their own format's
+// extension when the server names another, never as an empty or unreadable
+// file, which the run keeps for its report instead.
+TEST(AttachmentOutputTest, PicturesAreWrittenUnderTheirOwnFormatOrNotAtAll) {
+  struct Case {
+    const char* what;
+    const char16_t* type;
+    const char16_t* extension;
+    QByteArray bytes;
+    QString file; // empty: none written
+  } cases[] = {
+      {"a BMP", u"BILD", u"bmp", outtest::PictureBytes("bmp"), QStringLiteral("Anhang.bmp")},
+      {"a PNG the server calls a BMP", u"BILD", u"bmp", outtest::PictureBytes("png"), QStringLiteral("Anhang.png")},
+      {"a JPEG under its other name", u"BILD", u"jpeg", outtest::PictureBytes("jpg"), QStringLiteral("Anhang.jpeg")},
+      {"a PDF's preview that is a JPEG", u"pdf", u"bmp", outtest::PictureBytes("jpg"), QStringLiteral("Anhang.jpg")},
+      {"no bytes", u"BILD", u"bmp", QByteArray(), QString()},
+      {"bytes that are no picture", u"BILD", u"bmp", QByteArray("<html>Fehler</html>"), QString()},
+      {"no bytes of a format the program does not read", u"BILD", u"tif", QByteArray(), QString()},
+      {"bytes of a format the program does not read", u"BILD", u"tif", QByteArray("TIFF-Daten"), QStringLiteral("Anhang.tif")},
+  };
+  for (const Case& c : cases) {
+    const QString folder = outtest::TempFolder();
+    COutputTarget target;
+    target.Options().ImageKinds = {u"RMINP"};
+    COutputHitRecord hit = MarchHit();
+    auto attachment = std::make_shared<outtest::FakeAttachment>(c.type, u"RMINP");
+    attachment->extensions[u"RMINP"] = c.extension;
+    attachment->content[u"RMINP"] = c.bytes;
+    hit.attachments = {attachment};
+    std::vector<CString> saved;
+    EXPECT_EQ(target.SaveHitAttachments(CString(folder.toStdU16String()), CString(), &hit, saved), kOutputOk) << c.what;
+    EXPECT_EQ(FilesIn(folder), c.file.isEmpty() ? QStringList() : QStringList{c.file}) << c.what;
+    if (c.file.isEmpty()) {
+      EXPECT_TRUE(saved.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(saved.size(), 1u) << c.what;
+    EXPECT_EQ(QByteArray::fromStdString(outtest::ReadFile(QString::fromStdU16String(saved[0].str()))), c.bytes)
+        << c.what << ": the bytes as they came";
+  }
+}
+
 TEST(AttachmentOutputTest, CheckOnlyWritesNothingAndFlagsALongPath) {
   const QString folder = outtest::TempFolder();
   COutputTarget target;
@@ -251,7 +293,10 @@ namespace {
 // A video whose bytes come when the test lets them.
 class SlowVideo : public outtest::FakeAttachment {
  public:
-  SlowVideo() : FakeAttachment(u"VIDEO", u"MPG", true) { size = 3 * 1048576; }
+  SlowVideo() : FakeAttachment(u"VIDEO", u"MPG", true) {
+    size = 3 * 1048576;
+    extensions[u"MPG"] = u"mpg";
+  }
   bool Save(const CString& format, QIODevice& file) override {
     std::unique_lock lock(mutex);
     released.wait(lock, [this] { return go; });

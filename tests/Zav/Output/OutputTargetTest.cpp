@@ -1,6 +1,8 @@
 // Save runs into files: text, RTF with its table of contents, DOC, DOCX (read
 // back by python3-docx) and HTML; the overwrite question, continuing an open
 // document and the error report.
+#include "Output/HitsHtmlPage.h"
+#include "Output/OutputRun.h"
 #include "Output/OutputTarget.h"
 #include "Output/RtfReader.h"
 #include "Output/TripStringFormatterRTF.h"
@@ -188,6 +190,36 @@ TEST(OutputTargetTest, OpeningTheOpenDocumentAgainContinuesItBeforeItsEnd) {
   EXPECT_NE(rtfText.find("eins"), std::string::npos);
   EXPECT_NE(rtfText.find("zwei"), std::string::npos);
   EXPECT_EQ(rtfText.substr(rtfText.size() - 5), "zwei}") << "one end, after the second text";
+}
+
+// A page an earlier part of the run wrote, of the service's template, gets
+// the next part before its body's end, in the encoding it was written in.
+TEST(OutputTargetTest, ALaterPartGoesIntoThePageBeforeItsEndInThePagesEncoding) {
+  const QString page = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><BODY><div>Erste \u00C4nderung</div></BODY></html>\n");
+  for (const bool utf16 : {false, true}) {
+    const CString path = Path(outtest::TempFolder(), "page.html");
+    const QString file = QString::fromStdU16String(path.str());
+    if (utf16) {
+      ASSERT_EQ(WriteUtf16Page(file, page), 0);
+    } else {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(page.toUtf8());
+    }
+    COutputOptions options;
+    options.formats = QStringList{QStringLiteral("html")};
+    options.run = std::make_shared<COutputRun>();
+    options.run->AddWritten(path);
+    COutputTarget target(options);
+    ASSERT_EQ(target.ContinueHtmlDocument(path, QStringLiteral("<p>Zweite \u00C4nderung</p>")), kOutputOk) << utf16;
+    const QByteArray bytes = QByteArray::fromStdString(outtest::ReadFile(file));
+    const QString text = utf16 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+                               : QString::fromUtf8(bytes);
+    EXPECT_EQ(bytes.startsWith("\xFF\xFE"), utf16);
+    EXPECT_EQ(text, QStringLiteral("<html><head><meta charset=\"utf-8\"></head><BODY><div>Erste \u00C4nderung</div>"
+                                   "<hr/>\n<p>Zweite \u00C4nderung</p></body></html>\n"))
+        << utf16;
+  }
 }
 
 TEST(OutputTargetTest, ErrorsWithoutSystemTextAndWithoutFileName) {

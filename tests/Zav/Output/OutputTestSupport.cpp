@@ -1,7 +1,9 @@
 #include "OutputTestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -34,8 +36,24 @@ CString FakeAttachment::FileExtension(const CString& format) {
 bool FakeAttachment::Save(const CString& format, QIODevice& file) {
   saved.push_back(format);
   if (failSave) return false;
-  const std::string bytes = format.ToUtf8() + " bytes";
-  return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+  QByteArray bytes;
+  if (const auto it = content.find(format); it != content.end()) bytes = it->second;
+  else {
+    const QByteArray extension = QString::fromStdU16String(FileExtension(format).str()).toLower().toLatin1();
+    bytes = QImageWriter::supportedImageFormats().contains(extension) ? PictureBytes(extension.constData())
+                                                                       : QByteArray::fromStdString(format.ToUtf8() + " bytes");
+  }
+  return file.write(bytes) == bytes.size();
+}
+
+QByteArray PictureBytes(const char* format) {
+  QImage image(8, 6, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
 }
 
 QImage FakeAttachment::Image(const CString&) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QFont>
 #include <QIODevice>
 #include <QString>
@@ -34,7 +35,9 @@ struct FixedFontScope {
   FixedFonts fonts;
 };
 
-// An attachment of one type whose formats write "<format> bytes".
+// An attachment of one type: a format whose extension names a picture format
+// writes a small picture of that format, any other "<format> bytes"; content
+// gives a format other bytes.
 class FakeAttachment : public IOutputAttachment {
  public:
   FakeAttachment(CString type, CString formats, bool entitled = false) : type(type), formats(formats), entitled(entitled) {}
@@ -56,11 +59,14 @@ class FakeAttachment : public IOutputAttachment {
   bool failSave = false;
   long size = 1000;
   std::map<CString, CString> extensions; // format → extension; default "jpg"
+  std::map<CString, QByteArray> content;  // format → the bytes it writes
   std::vector<CString> saved;
 };
 
 // The text of a golden file of tests/data/Zav/output; ZAV_UPDATE_GOLDEN=1
 // writes the actual text instead.
+// A small picture in the format (as Qt names it: "png", "jpg", "bmp").
+QByteArray PictureBytes(const char* format);
 testing::AssertionResult MatchesGoldenText(const std::string& actual, const QString& name);
 // A private folder for one test, removed with it.
 QString TempFolder();

@@ -75,7 +75,14 @@ class CDesktopFixture : public ::testing::Test {
       EXPECT_EQ(zav->WaitForExit(), 0);
     }
   }
-  static std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
+  // Appended in place: GCC's bounds warning misfires on a chain of string
+  // additions inlined into the optimised suites.
+  static std::string Artefact(const std::string& name) {
+    std::string path = ZAV_ARTEFACT_DIR;
+    path += '/';
+    path += name;
+    return path;
+  }
   // Writes the user's settings for a server on the loopback port, the log
   // written with time stamps, the sections a test adds after them, and gives
   // back what it wrote.

@@ -23,6 +23,8 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -37,6 +39,13 @@ using programtest::ZavProcess;
 constexpr const char* kTerm = "Haushalt ODER Festspiele ODER Konzern ODER Stadtwerke";
 constexpr const char* kWithPdf = "Frankfurt: Konzern legt Gesch";
 constexpr const char* kWithMedia = "Kiel: Werft tauft Forschungsschiff";
+
+// The log line of the message pane showing the hit of that title.
+std::string ShownLine(std::string_view title) {
+  std::string line = "Message pane shows \"";
+  line.append(title);
+  return line;
+}
 
 // A 24-bit picture of a ship on the sea, as the server keeps pictures.
 std::vector<std::uint8_t> ShipPicture() {
@@ -250,8 +259,8 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   ASSERT_TRUE(display.Screenshot(Artefact("folders-storage-tab.png")));
   // Its hit with a PDF: the attachment pane beside the text lists it.
   click(300, 178);
-  const std::string shown = std::string("Message pane shows \"") + kWithPdf;
-  ASSERT_TRUE(zav->WaitFor([&] { return Logged(shown); })) << anna.Log();
+  const std::string pdfShown = ShownLine(kWithPdf);
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged(pdfShown); })) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("folders-attachment-pane.png")));
 
@@ -328,7 +337,8 @@ TEST_F(FoldersDesktopTest, AHitsPictureVideoAndPdfEachShowInTheirPane) {
   ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 0 shows"); })) << anna.Log();
   ASSERT_TRUE(Settled("media-probe.png"));
   // The hit shows by itself, its picture first, in the pane's single view.
-  ASSERT_TRUE(zav->WaitFor([&] { return Logged(std::string("Message pane shows \"") + kWithMedia); })) << anna.Log();
+  const std::string mediaShown = ShownLine(kWithMedia);
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged(mediaShown); })) << anna.Log();
   ASSERT_TRUE(Settled("media-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("folders-attachment-picture.png")));
   const auto click = [&](int x, int y) {

@@ -4,7 +4,10 @@
 // one box at a time, answers the question whether to restore the previous
 // state with "Ja", and finds both tabs with their searches and hits again (the
 // one shown at once, the other when it is shown), still signed in; no box
-// left over signs the user out later. The screens are saved as artefacts.
+// left over signs the user out later. And a restart of the program that was
+// killed while signed in: the server still holds its session, and the sign-in
+// asks once, "Ja" or "Nein", whether to end it. The screens are saved as
+// artefacts.
 #include "DesktopFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,8 @@
 #include <unistd.h>
 
 #include <regex>
+#include <set>
+#include <sstream>
 
 extern char** environ;
 
@@ -225,6 +230,57 @@ TEST_F(RestartDesktopTest, AfterARestartOfTheServerTheSearchTabsComeBackWithThei
   EXPECT_FALSE(LogHas("Logout")) << anna.Log();
   EXPECT_FALSE(LogHas("ErrorCallback")) << anna.Log();
   EXPECT_EQ(mostWindows, 2) << "one box at a time over the main window";
+}
+
+TEST_F(RestartDesktopTest, AProgramKilledWhileSignedInAsksOnceOnItsNextSignInWhetherToEndTheSessionLeft) {
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  // Ended without a sign-out: the server keeps the session.
+  zav->Terminate(SIGKILL);
+  ASSERT_TRUE(zav->WaitForExit());
+  const std::size_t errorsBefore = Occurrences("ErrorCallback level");
+  const std::size_t boundBefore = Occurrences("Search center 0 bound:");
+  zav = std::make_unique<programtest::ZavProcess>(
+      anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
+      std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+  // Every box shown from here on, by its window.
+  std::set<std::string> boxes;
+  const auto watch = [&](auto&& condition, std::chrono::seconds limit) {
+    return WatchUntil(
+        [&] {
+          std::istringstream ids(display.Xdotool("search --onlyvisible --name '^Uvo-Zavdesk$'"));
+          for (std::string id; std::getline(ids, id);)
+            if (!id.empty()) boxes.insert(id);
+          return condition();
+        },
+        limit);
+  };
+
+  // "Sie sind bereits an einer anderen Stelle angemeldet. Soll die andere
+  // Sitzung beendet werden?", asked with "Ja" and "Nein".
+  ASSERT_TRUE(watch([&] { return !boxes.empty(); }, std::chrono::seconds(120))) << anna.Log();
+  ASSERT_TRUE(Settled("signin-again-question.png"));
+  EXPECT_EQ(Occurrences("ErrorCallback level 2: Sie sind bereits an einer anderen Stelle angemeldet."), 1u)
+      << anna.Log();
+  EXPECT_EQ(Occurrences("ErrorCallback level"), errorsBefore + 1) << "nothing told before the question\n"
+                                                                    << anna.Log();
+  programtest::KeyTo(display, Box(), "Return"); // "Ja", the default button
+
+  // The other session ends and this sign-in goes through, asking nothing more.
+  ASSERT_TRUE(watch([&] { return Occurrences("Search center 0 bound:") > boundBefore || boxes.size() > 1; },
+                    std::chrono::seconds(120)))
+      << anna.Log();
+  ASSERT_EQ(boxes.size(), 1u) << "the question, once\n" << anna.Log();
+  EXPECT_TRUE(watch([&] { return server.Log().find("earlier session of \"demo\" ended") != std::string::npos; },
+                    std::chrono::seconds(30)))
+      << server.Log();
+  ASSERT_TRUE(watch([&] { return Box().empty(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(boxes.size(), 1u) << "the question, once";
+  EXPECT_EQ(Occurrences("ErrorCallback level"), errorsBefore + 1) << anna.Log();
+  window = display.Xdotool("search --onlyvisible --name Zavdesk");
+  window = window.substr(0, window.find('\n'));
+  ASSERT_FALSE(window.empty()) << display.State();
+  display.Xdotool("windowfocus --sync " + window);
+  ASSERT_TRUE(Settled("signin-again-signed-in.png"));
 }
 
 } // namespace

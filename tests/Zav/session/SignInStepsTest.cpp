@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -79,7 +80,7 @@ class DialogsStandIn : public IAppDialogs {
   IOutputProgress* Progress() override { return nullptr; }
   void ShowAbout(int) override {}
   int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
-  std::optional<CString> AskAblageName(const CString&) override { return std::nullopt; }
+  std::optional<CString> AskAblageName(const CString&, const QString& = {}) override { return std::nullopt; }
   bool PageSetup(LONG (&)[4], CString&, CString&) override { return false; }
   std::optional<CString> AskEmailAddress(const CString& current, bool forced, bool) override {
     asked.push_back({current.ToUtf8(), forced});
@@ -336,10 +337,10 @@ TEST_F(SignInStepsTest, ARepairThatFailsSaysWhyInItsOneBoxAndSignsOut) {
   EXPECT_FALSE(app.IsLoggedIn());
 }
 
-// A box of the lost session is open while the repair runs in its event loop
-// (the repair's question came meanwhile): once the user answers it, it acts on
-// nothing of the repaired session; an error of the lost session that comes
-// after the repair shows no box at all.
+// A box of the lost session is open when the repair is asked for (in the
+// box's event loop): the question waits until the user has answered the box,
+// and what that answer leads to acts on nothing of the repaired session; an
+// error of the lost session that comes after the repair shows no box at all.
 TEST_F(SignInStepsTest, ABoxOfALostSessionNeverActsOnTheSessionAfterIt) {
   SignIn();
   for (const auto& [level, answer] : {std::pair{Fatal, IDOK}, std::pair{Ask, IDNO}}) {
@@ -358,22 +359,108 @@ TEST_F(SignInStepsTest, ABoxOfALostSessionNeverActsOnTheSessionAfterIt) {
     });
     frame.records.clear();
     app.ShowErrorCallback(u"Sitzung beendet", level, 0, lost);
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return !app.IsCurrentSession(lost); }));
     app.ShowErrorCallback(u"Noch eine Meldung", StopOp, 0, lost);
+    zuitest::pump(20);
     zui::setMessageBoxHandler(previous);
     EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Sitzung beendet"), zui::loadString(671), zui::loadString(640)}));
     ASSERT_TRUE(app.IsLoggedIn());
     // The end of the session the error box asks the frame for names the lost
     // session, which the frame then leaves alone.
-    zuitest::pump(20);
     std::vector<WPARAM> endsAsked;
     for (const auto& record : frame.records)
       if (record.message == WM_ZAV_CONNECTIONERROR) endsAsked.push_back(record.wParam);
     EXPECT_EQ(endsAsked, level == Fatal ? std::vector<WPARAM>{lost} : std::vector<WPARAM>{});
-    EXPECT_FALSE(app.IsCurrentSession(lost));
     // "No" was the lost operation's answer: the repaired session's next one is not cancelled.
     LONG canceled = -1;
     ASSERT_EQ(app.Connection()->get_m_Canceled(&canceled), S_OK);
     EXPECT_EQ(canceled, 0);
+  }
+}
+
+// The boxes of the connection's events come one at a time. While an error box
+// is open, the events its event loop delivers wait: the repair of the lost
+// session asks after the box is closed, the same error waiting twice is shown
+// once, and an error of the lost session that waited past the repair is
+// dropped, as is one that comes while the repair's question is open.
+TEST_F(SignInStepsTest, TheConnectionsBoxesComeOneAtATime) {
+  SignIn();
+  std::vector<QString> shown;
+  int open = 0, mostOpen = 0;
+  std::function<void(const QString&)> meanwhile;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+    shown.push_back(box.text);
+    mostOpen = std::max(mostOpen, ++open);
+    if (meanwhile) meanwhile(box.text);
+    --open;
+    return box.type & MB_YESNO ? IDYES : IDOK;
+  });
+
+  // In one session: what waited is shown after the open box, once.
+  const WPARAM current = app.SessionGeneration();
+  meanwhile = [&](const QString& text) {
+    if (text != QStringLiteral("Suche abgebrochen")) return;
+    app.ShowErrorCallback(u"Server antwortet nicht", ShowUser, 0, current);
+    app.ShowErrorCallback(u"Server antwortet nicht", ShowUser, 0, current);
+    app.ShowErrorCallback(u"Auftrag verworfen", StopOp, 0, current);
+  };
+  app.ShowErrorCallback(u"Suche abgebrochen", StopOp, 0, current);
+  zuitest::pump(20);
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Suche abgebrochen"), QStringLiteral("Server antwortet nicht"),
+                                         QStringLiteral("Auftrag verworfen")}));
+
+  // The session is lost while an error box is open.
+  shown.clear();
+  const WPARAM lost = app.SessionGeneration();
+  LoseSession();
+  meanwhile = [&](const QString& text) {
+    if (text == QStringLiteral("Suche abgebrochen")) {
+      app.Repair(0, lost);
+      app.ShowErrorCallback(u"Server antwortet nicht", ShowUser, 0, lost);
+    } else if (text == zui::loadString(671)) {
+      app.ShowErrorCallback(u"Verbindung unterbrochen", ShowUser, 0, lost);
+    }
+  };
+  app.ShowErrorCallback(u"Suche abgebrochen", StopOp, 0, lost);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return !app.IsCurrentSession(lost); }));
+  zuitest::pump(20);
+  zui::setMessageBoxHandler(previous);
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Suche abgebrochen"), zui::loadString(671), zui::loadString(640)}));
+  EXPECT_EQ(mostOpen, 1) << "never a box over another";
+  EXPECT_TRUE(app.IsLoggedIn());
+  EXPECT_EQ(app.ConnectionBoxes().Waiting(), 0u);
+}
+
+// The server still holds a session of the user (another workstation's, or
+// the one a program that was killed left): the sign-in asks once, with "Ja"
+// and "Nein", whether to end it, and the answer is acted on once.
+TEST_F(SignInStepsTest, ASessionStillHeldElsewhereIsAskedAboutOnceAndTheAnswerActs) {
+  const QString question =
+      QStringLiteral("Sie sind bereits an einer anderen Stelle angemeldet. Soll die andere Sitzung beendet werden?");
+  for (const int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Ja" : "Nein");
+    const auto elsewhere =
+        server.Core().Sessions().Create(*server.Core().Users()->users.Find("demo"), server.Core().Now(), "10.0.0.9");
+    ASSERT_TRUE(elsewhere);
+    server.Core().Counters().Clear();
+    std::vector<zui::MessageBoxRequest> shown;
+    const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+      shown.push_back(box);
+      return box.type & MB_YESNO ? answer : IDOK;
+    });
+    const bool signedIn = app.Login(u"demo", u"geheim");
+    zuitest::pump(20);
+    zui::setMessageBoxHandler(previous);
+    ASSERT_EQ(shown.size(), 1u) << shown.front().text.toStdString();
+    EXPECT_EQ(shown[0].text, question);
+    EXPECT_EQ(shown[0].type & 0xF, UINT{MB_YESNO});
+    EXPECT_EQ(signedIn, answer == IDYES);
+    EXPECT_EQ(server.Core().Counters().Calls("r_DoLogin"), answer == IDYES ? 2 : 1);
+    // "Nein" leaves the other session alone; "Ja" ends it for this one.
+    EXPECT_EQ(server.Core().Sessions().Size(), 1u);
+    EXPECT_EQ(server.Core().Sessions().Find(elsewhere->id, server.Core().Now()) != nullptr, answer == IDNO);
+    server.Core().Sessions().End(elsewhere->id);
+    app.Logout(FALSE);
   }
 }
 

@@ -205,6 +205,12 @@ TEST_P(ConnectTest, AnOldSessionElsewhereIsEndedWhenTheUserAgrees) {
   const ConnectResult r = second.Connect(u"demo", u"geheim");
   EXPECT_EQ(r.level, None);
   EXPECT_EQ(second.State(), Connected);
+  // The server's notice is told once, as the question (level Ask), not as an information before it.
+  std::vector<std::u16string> told;
+  for (const auto& line : second.sink->dual)
+    if (line.rfind(u"ErrorCallback ", 0) == 0) told.push_back(line);
+  EXPECT_EQ(told, std::vector<std::u16string>{u"ErrorCallback Sie sind bereits an einer anderen Stelle angemeldet. Soll "
+                                              u"die andere Sitzung beendet werden? 2 1 0"});
   EXPECT_EQ(second.connection->m_LoginTries, 0);
   EXPECT_EQ(server.Core().Sessions().Size(), 1u) << "the other session was ended";
 

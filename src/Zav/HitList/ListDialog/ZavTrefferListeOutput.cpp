@@ -9,6 +9,7 @@
 #include "HitList/ListDialog/TrefferOutputHit.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Output/HitsHtmlPage.h"
+#include "Output/OutputRun.h"
 #include "Output/OutputServices.h"
 #include "Output/OutputTarget.h"
 #include "Output/PrintJob.h"
@@ -374,11 +375,19 @@ int CZavTrefferListeDlg::SaveTrefferHtml(COutputTarget& target, int scope, bool*
     std::vector<CString> saved;
     if (target.SaveHitAttachments(folder, CString(HitFileBase(base, n, i).toStdU16String()), &hit, saved) < 0) break;
   }
-  if (!content.isEmpty() && !attachmentsOnly && !target.IsCancelled() && !m_bCancelExport &&
-      target.ConfirmOverwrite(CString(path.toStdU16String()))) {
-    if (const int error = WriteUtf16Page(path, HitsHtmlPage(SaveTemplateOf(Connection()), content)); error != 0)
-      target.AddError(zui::loadCString(kStringSaveArticleView), error, CString(path.toStdU16String()));
-    else target.m_writtenFiles.push_back(CString(path.toStdU16String()));
+  const CString file(path.toStdU16String());
+  if (!content.isEmpty() && !attachmentsOnly && !target.IsCancelled() && !m_bCancelExport) {
+    if (target.Run().Wrote(file)) {
+      // An earlier part of the run began the page: the hits go into it.
+      target.ContinueHtmlDocument(file, content);
+    } else if (target.ConfirmOverwrite(file)) {
+      if (const int error = WriteUtf16Page(path, HitsHtmlPage(SaveTemplateOf(Connection()), content)); error != 0) {
+        target.AddError(zui::loadCString(kStringSaveArticleView), error, file);
+      } else {
+        target.m_writtenFiles.push_back(file);
+        target.Run().AddWritten(file);
+      }
+    }
   }
   if (target.IsCancelled() || m_bCancelExport) {
     if (cancelled) *cancelled = true;

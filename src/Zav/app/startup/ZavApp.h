@@ -19,6 +19,7 @@
 #include "app/desktop/LauncherBadge.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "app/settings/ParameterStore.h"
+#include "app/events/ConnectionBoxes.h"
 #include "app/events/PollerMessageList.h"
 #include "app/desktop/PowerWatch.h"
 #include "app/drawing/ResourceCache.h"
@@ -52,7 +53,7 @@ class CResourceCacheFonts;
 // Messages the application posts to the main frame. Those of the connection's
 // errors carry the session generation they came in (see SessionGeneration):
 // WM_ZAV_REPAIR in lParam (wParam the connection type), WM_ZAV_CONNECTIONERROR
-// and WM_ZAV_ERRORCALLBACK in wParam.
+// WM_ZAV_ERRORCALLBACK and WM_ZAV_POSTEDMESSAGEBOX in wParam.
 constexpr UINT WM_ZAV_NEWALARMTREFFER = 0xA44E;
 constexpr UINT WM_ZAV_REPAIR = 0xA44F;
 // The system goes to sleep while a user is signed in: the connection is repaired.
@@ -126,7 +127,8 @@ class CZavApp : public QObject {
   // The repair the middleware asks for when a session was lost: one question,
   // then the same user is signed in again in place, the open tabs kept and their
   // searches run again. A request of an ended session generation, or one that
-  // comes while the question or the repair runs, is dropped.
+  // comes while the question or the repair runs, is dropped; one that comes
+  // while another box of the connection is open waits for it to close.
   void Repair(LONG connectionType, WPARAM generation);
   void OnLoggedIn();
   // The start tabs of a new session: each type's stored start configuration,
@@ -162,7 +164,11 @@ class CZavApp : public QObject {
   // The box of a middleware error of that session generation: dropped when a
   // newer generation exists; what the box leads to (cancelling, ending the
   // session) is done only while its generation is still the current one.
+  // While another box of the connection's events is open it waits for that one.
   void ShowErrorCallback(const CString& text, ErrorLevel level, LONG usePostedMsgBox, WPARAM generation);
+  // The boxes of the connection's events, one at a time (the main frame's
+  // own boxes of a lost connection go through it too).
+  CConnectionBoxes& ConnectionBoxes() { return m_connectionBoxes; }
 
   // ---- Session generations. Every sign-in, sign-out and repair that gives
   // the user a new server session starts a new generation. The connection's
@@ -342,6 +348,8 @@ class CZavApp : public QObject {
   // (the reason is kept in m_repairFailure).
   bool RepairInPlace();
   void NewSessionGeneration() { ++m_sessionGeneration; }
+  // The error box itself, now (a question the reporting call waits for cannot wait for another box).
+  void ShowErrorBox(const CString& text, ErrorLevel level, LONG usePostedMsgBox, WPARAM generation);
   void ReportScreen();
   void ScheduleIdle();
   HWND FrameId() const;
@@ -440,6 +448,8 @@ class CZavApp : public QObject {
   std::atomic<LONG> m_alarmRechId{-1}; // the alarm manager's search, -1 without one
 
   CPollerMessageList m_pollerMessages;
+  CConnectionBoxes m_connectionBoxes{
+      [this](CConnectionBoxes::Event event) { QMetaObject::invokeMethod(this, std::move(event), Qt::QueuedConnection); }};
   std::atomic<bool> m_idleScheduled{false};
   CLauncherBadge m_launcherBadge;
   CZavTaskbarOverlay m_taskbarOverlay;

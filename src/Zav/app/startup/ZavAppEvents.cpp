@@ -67,7 +67,9 @@ void CZavApp::OnErrorCallback(const CString& text, ErrorLevel level, LONG, LONG 
       if (level != None && !text.IsEmpty()) m_repairFailure = text;
       return;
     }
-    ShowErrorCallback(text, level, usePostedMsgBox, generation);
+    // The call that reports is waiting: its question is asked now, whatever box is open.
+    if (level == Ask) ShowErrorBox(text, level, usePostedMsgBox, generation);
+    else ShowErrorCallback(text, level, usePostedMsgBox, generation);
     return;
   }
   // From another thread: the frame shows it on its own thread; before a
@@ -82,6 +84,15 @@ void CZavApp::OnErrorCallback(const CString& text, ErrorLevel level, LONG, LONG 
 }
 
 void CZavApp::ShowErrorCallback(const CString& text, ErrorLevel level, LONG usePostedMsgBox, WPARAM generation) {
+  const std::string key = "error " + std::to_string(generation) + " " + std::to_string(level) + " " + text.ToUtf8();
+  if (m_connectionBoxes.Hold(key, [this, text, level, usePostedMsgBox, generation] {
+        ShowErrorCallback(text, level, usePostedMsgBox, generation);
+      }))
+    return;
+  ShowErrorBox(text, level, usePostedMsgBox, generation);
+}
+
+void CZavApp::ShowErrorBox(const CString& text, ErrorLevel level, LONG usePostedMsgBox, WPARAM generation) {
   CFuncPtr log(u"LOGFILE", &m_logSwitches);
   // A box of a session that has ended would speak of, and act on, the one after it.
   if (!IsCurrentSession(generation)) {
@@ -92,30 +103,36 @@ void CZavApp::ShowErrorCallback(const CString& text, ErrorLevel level, LONG useP
   m_errorLevel = level;
   log.Log(u"ErrorCallback level %d: %s", static_cast<int>(level), text);
   const bool quiet = m_quiet != 0;
-  switch (level) {
-    case None:
-      if (!quiet) DoMessageBox(text, MB_ICONINFORMATION);
-      break;
-    case ShowUser:
-      if (!quiet) ShowErrorMessage(text, MB_ICONWARNING, usePostedMsgBox);
-      break;
-    case Ask:
-      // The answer is for the operation that asked; a session that ended meanwhile has none.
-      if (!quiet && DoMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDNO && IsCurrentSession(generation) &&
-          m_connection)
-        m_connection->put_m_Canceled(1);
-      break;
-    case StopOp:
-      if (!quiet) DoMessageBox(text, MB_ICONERROR);
-      break;
-    default:
-      // The operation is over: its wait dialog goes before the box.
-      if (m_dialogs) m_dialogs->FinishWaitDialog();
-      DoMessageBox(text, MB_ICONERROR);
-      // The frame ends the session of this generation only (the box's event loop may have seen a repair).
-      zui::postAppMessage(FrameId(), WM_ZAV_CONNECTIONERROR, generation, 0);
-      break;
+  bool sessionOver = false;
+  {
+    const CConnectionBoxes::Scope box = m_connectionBoxes.Open();
+    switch (level) {
+      case None:
+        if (!quiet) DoMessageBox(text, MB_ICONINFORMATION);
+        break;
+      case ShowUser:
+        if (!quiet) ShowErrorMessage(text, MB_ICONWARNING, usePostedMsgBox);
+        break;
+      case Ask:
+        // The answer is for the operation that asked; a session that ended meanwhile has none.
+        if (!quiet && DoMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDNO && IsCurrentSession(generation) &&
+            m_connection)
+          m_connection->put_m_Canceled(1);
+        break;
+      case StopOp:
+        if (!quiet) DoMessageBox(text, MB_ICONERROR);
+        break;
+      default:
+        // The operation is over: its wait dialog goes before the box.
+        if (m_dialogs) m_dialogs->FinishWaitDialog();
+        DoMessageBox(text, MB_ICONERROR);
+        sessionOver = true;
+        break;
+    }
   }
+  // The frame ends the session of this generation only; what waited for the
+  // box (a repair asked for meanwhile) comes before it.
+  if (sessionOver) zui::postAppMessage(FrameId(), WM_ZAV_CONNECTIONERROR, generation, 0);
   if (!IsCurrentSession(generation)) return;
   if (!quiet && m_mainFrame) m_mainFrame->SetFocusToFrame();
   if (level == Restart && m_mainFrame && !CRegistry::GetPrivateProfileStringEx(u"SSO", u"SSOAUTHURL", u"").IsEmpty())
@@ -126,7 +143,8 @@ int CZavApp::ShowErrorMessage(const CString& text, UINT type, LONG posted) {
   // The operation that failed is over: its wait dialog goes before the box.
   if (m_dialogs) m_dialogs->FinishWaitDialog();
   if (!posted) return DoMessageBox(text, type);
-  zui::postAppMessage(FrameId(), WM_ZAV_POSTEDMESSAGEBOX, 0, type, PayloadFor(text));
+  // The box belongs to the session it came in; the frame drops it once that has ended.
+  zui::postAppMessage(FrameId(), WM_ZAV_POSTEDMESSAGEBOX, SessionGeneration(), type, PayloadFor(text));
   return 0;
 }
 
@@ -213,7 +231,8 @@ void CZavApp::TriggerSuspendRepair() {
 
 void CZavApp::ShowPopupText() {
   if (m_popupText.IsEmpty()) return;
-  // The information window, made once: it shows each popup text without holding the program up.
+  // The information window, made once: it shows each popup text without
+  // holding the program up, and as no box it waits for none of the others.
   const QString text = QString::fromStdU16String(m_popupText.str());
   if (auto* shown = qobject_cast<CInformationWnd*>(m_informationWnd.data())) {
     shown->ShowText(text);

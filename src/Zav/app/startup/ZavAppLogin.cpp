@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -307,6 +308,15 @@ void CZavApp::Repair(LONG connectionType, WPARAM generation) {
   if (!m_bLoggedIn || !m_connection || !IsCurrentSession(generation)) return;
   // One question per lost session: the calls that met it all ask for this repair.
   if (m_repairRunning) return;
+  CFuncPtr log(u"LOGFILE", &m_logSwitches);
+  // One box at a time: the box open now is answered first, then this request
+  // comes again (and is checked again).
+  if (m_connectionBoxes.Hold("repair " + std::to_string(connectionType) + " " + std::to_string(generation),
+                             [this, connectionType, generation] { Repair(connectionType, generation); })) {
+    log.Log(u"Repair: the request of connection %d waits for the open box", connectionType);
+    return;
+  }
+  const CConnectionBoxes::Scope box = m_connectionBoxes.Open();
   m_repairRunning = true;
   struct RunningEnd {
     bool& running;
@@ -314,7 +324,6 @@ void CZavApp::Repair(LONG connectionType, WPARAM generation) {
   } runningEnd{m_repairRunning};
   // The operation a wait dialog stands for went with the session: the dialog goes before the question.
   if (m_dialogs) m_dialogs->FinishWaitDialog();
-  CFuncPtr log(u"LOGFILE", &m_logSwitches);
   LONG sameIp = 1;
   m_connection->SameIpLastLogin(&sameIp);
   if (sameIp == 0) zui::messageBox(nullptr, IDS_SAME_IP, MB_ICONINFORMATION);

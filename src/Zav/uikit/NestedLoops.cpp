@@ -1,0 +1,25 @@
+#include "uikit/NestedLoops.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+
+namespace zui {
+
+bool InNestedEventLoop() { return QThread::currentThread()->loopLevel() > 1; }
+
+void EndNestedEventLoops() {
+  // Bounded: a window that will not close must not hold the teardown here.
+  for (int tries = 0; tries < 64; ++tries) {
+    QPointer<QWidget> open = QApplication::activePopupWidget();
+    if (!open) open = QApplication::activeModalWidget();
+    if (!open) return;
+    if (auto* dialog = qobject_cast<QDialog*>(open.data())) dialog->reject();
+    else open->close();
+    if (open && open->isVisible()) open->hide();
+  }
+}
+
+} // namespace zui

@@ -1,0 +1,16 @@
+#pragma once
+// The event loops that run inside the program's main loop: a message box, a
+// modal dialog or a menu runs one of its own, and the code that opened it
+// waits on the stack, still holding its windows (a menu on the stack is a
+// child of its pane). Tearing windows down from inside such a loop would
+// delete them under that code; the teardown ends the loops first.
+namespace zui {
+
+// Whether a loop runs inside the main loop (the main loop is the first).
+bool InNestedEventLoop();
+// Closes the menus, boxes and modal dialogs that are open: each of their
+// loops ends once control is back in it, and its caller sees it closed (a
+// box or dialog as rejected).
+void EndNestedEventLoops();
+
+} // namespace zui

@@ -1,0 +1,87 @@
+// The program ended (its termination signal, the session's end) while an
+// error box is open over a pane's menu: the box and the menu run loops of
+// their own inside the main loop, and the menu lives on the stack as the
+// pane's child. Nothing is torn down under them: the loops end first, and the
+// main frame closes, signing out and taking the panes down, once control is
+// back in the main loop.
+#include "MainWindowFixture.h"
+
+#include "View/ZavView.h"
+#include "uikit/MessageBox.h"
+#include "uikit/NestedLoops.h"
+
+#include <QEventLoop>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace mwtest {
+namespace {
+
+// Signing out takes the search tabs and their panes down, as the program's does.
+class SigningOutApp : public TestApp {
+ public:
+  void ResetSession(bool closing) override {
+    TestApp::ResetSession(closing);
+    loggedIn = false;
+    if (frame) frame->ResetAfterLogout();
+  }
+  void PostQuit() override {
+    TestApp::PostQuit();
+    if (mainLoop) mainLoop->quit();
+  }
+  CMainFrame* frame = nullptr;
+  QEventLoop* mainLoop = nullptr;
+};
+
+TEST(Termination, WhileAnErrorBoxIsOpenOverAPaneMenuTheFrameClosesOnceTheLoopsHaveEnded) {
+  Services services;
+  SigningOutApp app;
+  SetAppServices(&app);
+  auto frame = MakeFrame();
+  app.loggedIn = true;
+  frame->RebuildBarsAfterLogin();
+  frame->OpenStartProduct(0);
+  zuitest::pump(10);
+  // The search tab's search center, which signing out takes down with its tab.
+  QPointer<QWidget> pane = frame->View()->findChild<QWidget*>(QStringLiteral("CDlgSearchCenter"));
+  ASSERT_TRUE(pane && pane->isVisible()) << "a search tab is shown";
+
+  QEventLoop mainLoop; // the program's main loop
+  app.frame = frame.get();
+  app.mainLoop = &mainLoop;
+  bool paneAliveAfterTermination = false, boxReturned = false, menuReturned = false;
+  QTimer::singleShot(0, pane.data(), [&] {
+    QMenu menu(pane); // on the stack, the pane's child, as a pane's context menu is
+    menu.addAction(QStringLiteral("Kopieren"));
+    QTimer::singleShot(0, &menu, [&] {
+      QTimer::singleShot(0, frame.get(), [&] {
+        // What the termination signal does, inside the box's loop: quitting closes the windows.
+        frame->SetEndingSession();
+        zui::EndNestedEventLoops();
+        QApplication::closeAllWindows();
+        paneAliveAfterTermination = !pane.isNull();
+      });
+      zui::messageBox(nullptr, QStringLiteral("Fehler beim Cachen der Agentur-Wertelisten (1)."), {}, MB_ICONERROR);
+      boxReturned = true;
+    });
+    menu.exec(pane->mapToGlobal(QPoint(10, 10)));
+    menuReturned = true;
+  });
+  QTimer::singleShot(10000, &mainLoop, [&] { mainLoop.quit(); }); // a stuck close fails below, not the suite
+  mainLoop.exec();
+
+  EXPECT_TRUE(paneAliveAfterTermination) << "no pane is deleted under the open loops";
+  EXPECT_TRUE(boxReturned);
+  EXPECT_TRUE(menuReturned);
+  EXPECT_FALSE(frame->isVisible()) << "the frame closed once the loops had ended";
+  EXPECT_TRUE(app.calls.contains(QStringLiteral("ResetSession 1")));
+  EXPECT_TRUE(app.calls.contains(QStringLiteral("PostQuit")));
+  EXPECT_FALSE(pane) << "signing out took the pane down";
+  SetAppServices(&services.app);
+}
+
+} // namespace
+} // namespace mwtest

@@ -325,10 +325,7 @@ TEST_F(ListDialogFolderTest, ASortOfHitsNotLoadedShowsItsProgressAndCancelLeaves
   ASSERT_NE(progress, nullptr);
   EXPECT_TRUE(progress->isVisible());
   EXPECT_TRUE(progress->findChildren<QLabel*>().front()->text().endsWith(u"% sortiert"_qs));
-  // The window answers while the hits load: a timer of its own comes through.
-  bool answered = false;
-  QTimer::singleShot(0, pane.get(), [&] { answered = true; });
-  ASSERT_TRUE(pumpUntil([&] { return answered; }));
+  // Drawn and cancelled before the loop runs again: the load is still under way.
   EXPECT_FALSE(saveArtefact(grabWidget(progress), QStringLiteral("hitlist-sort-progress")).isEmpty());
   progress->CancelButton()->click();
   EXPECT_FALSE(dialog.TrefferLoadPending());
@@ -342,7 +339,13 @@ TEST_F(ListDialogFolderTest, ASortOfHitsNotLoadedShowsItsProgressAndCancelLeaves
   // sort then runs at once.)
   locks.clear();
   if (dialog.TL_ColumnSort(u"Titel"_qs, 1) == 0) {
+    // The window answers while the hits load: its timers come through meanwhile.
+    int ticksWhileLoading = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { ticksWhileLoading += dialog.TrefferLoadPending() ? 1 : 0; });
+    ticks.start(0);
     ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 60000));
+    EXPECT_GT(ticksWhileLoading, 0);
   }
   EXPECT_EQ(locks, (std::vector<bool>{true, false}));
   EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);

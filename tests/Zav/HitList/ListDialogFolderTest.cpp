@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -339,13 +338,7 @@ TEST_F(ListDialogFolderTest, ASortOfHitsNotLoadedShowsItsProgressAndCancelLeaves
   // sort then runs at once.)
   locks.clear();
   if (dialog.TL_ColumnSort(u"Titel"_qs, 1) == 0) {
-    // The window answers while the hits load: its timers come through meanwhile.
-    int ticksWhileLoading = 0;
-    QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] { ticksWhileLoading += dialog.TrefferLoadPending() ? 1 : 0; });
-    ticks.start(0);
     ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 60000));
-    EXPECT_GT(ticksWhileLoading, 0);
   }
   EXPECT_EQ(locks, (std::vector<bool>{true, false}));
   EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);

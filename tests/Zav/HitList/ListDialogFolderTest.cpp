@@ -337,7 +337,8 @@ TEST_F(ListDialogFolderTest, ASortOfHitsNotLoadedShowsItsProgressAndCancelLeaves
   // hit the cancelled load was at may have loaded every hit meanwhile: the
   // sort then runs at once.)
   locks.clear();
-  if (dialog.TL_ColumnSort(u"Titel"_qs, 1) == 0) {
+  const bool loaded = dialog.TL_ColumnSort(u"Titel"_qs, 1) == 0;
+  if (loaded) {
     ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 60000));
   }
   EXPECT_EQ(locks, (std::vector<bool>{true, false}));
@@ -351,7 +352,10 @@ TEST_F(ListDialogFolderTest, ASortOfHitsNotLoadedShowsItsProgressAndCancelLeaves
     ASSERT_EQ(sucheaccess::IsTrefferLoaded(suche, dialog.TrefferFromRow(row)), 1) << row;
     ASSERT_EQ(dialog.TrefferFromRow(row), expected.GetSearchIndex(row)) << row;
   }
-  EXPECT_EQ(dialog.ActiveList()->GetHeader()->SortKey(), u"Titel"_qs);
+  // A sort that ran after its load marks its column itself (one that ran at once, the header that asked for it).
+  if (loaded) {
+    EXPECT_EQ(dialog.ActiveList()->GetHeader()->SortKey(), u"Titel"_qs);
+  }
 }
 
 } // namespace

@@ -90,14 +90,14 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsThePicturesOfTheHitsAndTheTitlesCom
   EXPECT_EQ(checked.check(), 1);
 
   // Of the six hits two have a picture: the others drop out as they load.
-  // The loading animation runs while the thumbnails are fetched and stops when they are here.
-  bool animated = shown->IsAnimationActive();
   ASSERT_TRUE(pumpUntil([&] {
-    animated = animated || shown->IsAnimationActive();
     const auto cells = Cells(*shown);
     return cells.size() == 2 && cells[0].second && cells[1].second;
   })) << Cells(*shown).size();
-  EXPECT_TRUE(animated) << "the gallery showed that its pictures were loading";
+  // A request of the gallery's pictures shows its loading animation until the worker has fetched them.
+  ASSERT_TRUE(pumpUntil([&] { return !shown->IsAnimationActive(); }));
+  dialog.RequestPictures(0, 6, u"RMINP"_qs);
+  EXPECT_TRUE(shown->IsAnimationActive()) << "the gallery shows that its pictures are loading";
   ASSERT_TRUE(pumpUntil([&] { return !shown->IsAnimationActive(); }));
   for (const auto& [hitIndex, thumbnail] : Cells(*shown)) {
     CComPtr<IZavTreffer> hit;

@@ -379,7 +379,7 @@ LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
       message.payload.reset();
       return 0;
     case WM_CLUSTERING_AVAILABLE: OnClusteringMessage(static_cast<USHORT>(message.wParam)); return 0;
-    case WM_TL_PROPERTIES: ShowProperties(static_cast<int>(message.lParam)); return 0;
+    case WM_TL_PROPERTIES: ShowProperties(static_cast<int>(message.lParam)); return 1;
     case WM_TL_OPENATTACHMENT:
     case WM_TL_ATTACHMENTRESET: ForwardToAttachmentViewer(message); return 0;
     case WM_TL_SAVERESULT:

@@ -122,10 +122,14 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   LRESULT ShowTreffer(int index, int version, bool show);
   void ClearTextPane();
   // Find in the list (flags: 1 downwards, 4 match case); at the end the
-  // user may go on from the other end. The result's message is shown.
+  // user may go on from the other end. The result's message is shown. Rows
+  // whose hits have not loaded load on the way (off this thread, with the
+  // progress window and Cancel when many must load), so the answer may come
+  // after the call: it returns true only for a row found at once.
   bool FindText(const QString& text, int flags) override;
-  // 1 found, 2 not found, 3 the end was reached, 0 no list to search.
-  int FindInList(const QString& text, int flags, bool fromEdge);
+  // 1 found, 2 not found, 3 the end was reached, 0 no list to search, 4 rows
+  // on the way are loading and the find goes on when they are here.
+  int FindInList(const QString& text, int flags, bool fromEdge, int startAt = -1);
   // The title, film and gallery views, showing the focused hit, and their state.
   bool OnCommandEx(UINT id) override;
   void OnUpdateCommand(zui::CmdUI* ui) override;
@@ -177,6 +181,8 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   void OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block);
   void LogFirstHits();
   void StoreColumnLayout();
+  // The find goes on from (and including) startAt, after rows were loaded.
+  bool RunFind(const QString& text, int flags, bool fromEdge, int startAt);
   // A notification of the list dialog that another dialog sent: not the pane's to answer.
   bool IsDialogNotification(const zui::AppMessage& message) const;
   CComPtr<IZavTreffer> TrefferAt(int index);

@@ -238,7 +238,9 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
   }
   // The records are built in the call's pool as the store reads the rows.
   CWireBuilder b(call.Pool());
-  CHitPageBuilder page(b, wants, relevance, first);
+  // A list by relevance counts its hits up to the best: the page's first hit
+  // has the highest place of the result's order.
+  CHitPageBuilder page(b, wants, relevance, plan.base - 1 - plan.from, -1);
   std::vector<std::int64_t> numbers;
   try {
     const StoreDeadline deadline = SearchDeadline(core);
@@ -541,7 +543,7 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
     state->first = std::move(summary.first);
     state->pin = std::move(*pin);
     state->byRelevance = query.byRelevance;
-    state->newestFirst = SearchState::ReadsNewestFirst(query);
+    state->againstHitOrder = SearchState::ReadsAgainstHitOrder(query);
   }
   return 0;
 }

@@ -32,6 +32,7 @@
 #include "utility/FuncPtrCache.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <atomic>
 #include <functional>
@@ -427,6 +428,7 @@ class CZavApp : public QObject {
   LONG m_externSearchAllowed = 0;
   std::atomic<LONG> m_lastInboxEvent{100001};
   bool m_stateLockHeld = false;
+  bool m_waitCursorShown = false; // not while the progress window shows the work
   std::timed_mutex m_stateLock;
   LONG m_quiet = 0;
   CString m_errorText;
@@ -435,6 +437,8 @@ class CZavApp : public QObject {
   LONG m_statusValue = 0;
   std::atomic<bool> m_bSuppressInfoText{false}; // read on the middleware's threads
   CString m_popupText;
+  // The information window that shows the popup texts, made once (it deletes itself when closed).
+  QPointer<QWidget> m_informationWnd;
   CString m_kostenstelle;
   ParameterRect m_printMargins{0, 0, 0, 0};
   std::unique_ptr<DevMode> m_devMode;

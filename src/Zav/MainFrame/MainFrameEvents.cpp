@@ -285,11 +285,6 @@ int CMainFrame::ChooseSearchTabFirst(int type, bool reuse) {
   return select(m_doc->AddSearchTab(type, -1, QString()));
 }
 
-void CMainFrame::StartNevo(const QString&) {
-  // The monitoring station comes with its own area; its command stays
-  // disabled without the entitlement.
-}
-
 // ----- display requests -----
 
 bool CMainFrame::OnDisplayRequest(const CDisplaySearchRequest& request) {
@@ -407,6 +402,8 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
       return 1;
     }
     case WM_CLOSE: close(); return 1;
+    case WM_NEVO_STATIONS: OnNevoStations(message); return 1;
+    case WM_NEVO_SIGNED_IN: OnNevoSignedIn(message); return 1;
     case WM_ZAV_CONNECTIONERROR:
       if (!app.IsLoggedIn()) return 0;
       // An error of a session that has ended (a repair or a new sign-in came meanwhile) ends nothing.

@@ -401,7 +401,7 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
       IAppServices& app = AppServices();
       bool enabled = false;
       try {
-        enabled = in && app.NevoErlaubt();
+        enabled = in && app.NevoErlaubt() && !(m_frame && m_frame->IsNevoStarting());
       } catch (const _com_error&) {
         enabled = false;
       }

@@ -23,7 +23,7 @@ class CDlgNevoStations : public QDialog {
   // The chosen station's user name; empty until OK.
   QString m_strUserName;
 
- protected:
+  // OK: without a chosen station a message, and the dialog stays open.
   void accept() override;
 
  private:

@@ -189,6 +189,9 @@ void CMainFrame::RunStartRequest(int state, int rechercheType, const CString& te
 
 void CMainFrame::MarkMonitoringStart() {
   if (m_view) m_view->SetPendingNevoStart(true);
+  // The pending start runs in the command's update: one is due once the
+  // sign-in's events are through, not only when a menu opens.
+  QTimer::singleShot(0, this, [this] { m_router->updateActions(); });
 }
 
 void CMainFrame::OpenAblageTab(const CString& name) {

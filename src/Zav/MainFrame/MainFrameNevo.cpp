@@ -39,6 +39,7 @@ void CMainFrame::StartNevo(const QString& station) {
   }
   CZavApp* app = theAppPtr();
   if (m_nevoStarting || !app || !app->Connection()) return;
+  AppServices().TimestampLog(QStringLiteral("Monitoring start for \"%1\"").arg(station));
   m_nevoStarting = true;
   m_nevoGiven = station;
   // A session of an earlier station lets its runner end the sign-out first.
@@ -95,6 +96,7 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   CZavApp* app = theAppPtr();
   if (result->Failed() || !result->value.connection || !app || !m_nevoSession) {
     zui::messageBox(this, result->Failed() ? result->error : QString(), {}, MB_OK | MB_ICONERROR);
+    AppServices().TimestampLog(QStringLiteral("Monitoring station not signed in: %1").arg(result->error));
     return;
   }
   m_nevoSession->SetConnection(result->value.connection);
@@ -124,6 +126,7 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   frame->raise();
   frame->activateWindow();
   frame->CheckModeAtStart();
+  AppServices().TimestampLog(QStringLiteral("Monitoring station opened: %1 tabs").arg(frame->Tabs()->count()));
 }
 
 void CMainFrame::OnNevoFrameClosed() {
@@ -135,6 +138,7 @@ void CMainFrame::OnNevoFrameClosed() {
   if (CZavApp* app = theAppPtr()) app->SetNevoConnection(nullptr, nullptr);
   if (m_nevoSession) m_nevoSession->SignOut();
   ++m_nevoGeneration;
+  AppServices().TimestampLog(QStringLiteral("Monitoring station closed"));
   m_router->updateActions();
 }
 

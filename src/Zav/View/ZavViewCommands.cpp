@@ -408,7 +408,10 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
       ui.Enable(enabled);
       if (enabled && m_pendingNevoStart) {
         m_pendingNevoStart = false;
-        SendToMainFrame(cmd::StartNevo);
+        // Not a message to the frame: the first tab's switch during the
+        // sign-in drops the frame's queued commands, and the start with them.
+        QMetaObject::invokeMethod(
+            this, [this] { onCommand(cmd::StartNevo); }, Qt::QueuedConnection);
       }
       return true;
     }

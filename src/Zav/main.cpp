@@ -6,6 +6,7 @@
 #include "app/crash/CrashReportOffer.h"
 #include "app/startup/GuardedApplication.h"
 #include "Dialogs/AppDialogs.h"
+#include "Dialogs/TimeoutDlg.h"
 #include "MainFrame/MainFrame.h"
 #include "StartPage/DlgStart.h"
 #include "Templates/ProgramTemplateDialogs.h"
@@ -21,6 +22,7 @@
 #include "platform/SettingsCheckScope.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -132,6 +134,13 @@ int main(int argc, char** argv) {
   CAppDialogs dialogs(zavApp, &frame);
   zavApp.SetDialogs(&dialogs);
   InstallTemplateDialogs([&frame] { frame.View()->Document().UpdateSearchCenters(); });
+  // The automatic sign-out time, within the installation's shortest and longest.
+  frame.View()->SetTimeoutDialog([&frame, &zavApp](DWORD seconds) -> std::optional<DWORD> {
+    const TimeoutSettings& limits = zavApp.Timeouts();
+    CTimeoutDlg dialog(static_cast<int>(seconds), static_cast<int>(limits.min), static_cast<int>(limits.max), &frame);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return static_cast<DWORD>(dialog.GetSeconds());
+  });
   frame.ActivateFrame();
   settingsChecked.reset();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &zavApp, [&zavApp] { zavApp.ExitInstance(); });

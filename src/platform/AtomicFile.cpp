@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -144,9 +145,13 @@ int RewriteInPlace(const std::string& target, std::string_view bytes) {
 } // namespace
 
 std::optional<std::string> ReadFileBytes(const std::string& path, int* error) {
+  return ReadFileBytesUpTo(path, std::numeric_limits<size_t>::max() - 1, error);
+}
+
+std::optional<std::string> ReadFileBytesUpTo(const std::string& path, size_t maxBytes, int* error) {
   // Non-blocking, and only regular files: a FIFO would hang the open or the
   // read, a device such as /dev/zero never ends.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (error) *error = errno;
     return std::nullopt;
@@ -157,14 +162,24 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int* error) {
     if (error) *error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return std::nullopt;
   }
+  const auto tooLarge = [&] {
+    close(fd);
+    if (error) *error = EFBIG;
+    return std::nullopt;
+  };
+  if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) return tooLarge();
   // Read straight into a string sized from the file's length: a large file
   // costs one allocation and one copy, not a chain of growing copies. The
-  // file may still grow or shrink while it is read.
+  // file may still grow or shrink while it is read; one byte past the limit
+  // tells a file that grew too large.
   std::string bytes;
   size_t used = 0;
-  size_t capacity = static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
+  size_t capacity = std::min(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0), maxBytes) + 1;
   for (;;) {
-    if (used == capacity) capacity = capacity * 2;
+    if (used == capacity) {
+      if (capacity > maxBytes) return tooLarge();
+      capacity = std::min(capacity * 2, maxBytes + 1);
+    }
     if (bytes.size() < capacity) bytes.resize(capacity);
     ssize_t got = read(fd, bytes.data() + used, capacity - used);
     if (got < 0) {
@@ -177,6 +192,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int* error) {
     if (got == 0) break;
     used += static_cast<size_t>(got);
   }
+  if (used > maxBytes) return tooLarge();
   bytes.resize(used);
   close(fd);
   if (error) *error = 0;

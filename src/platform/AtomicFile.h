@@ -13,6 +13,9 @@ namespace zav {
 // The file's bytes, or nothing (errno in *error) when it cannot be read or
 // is no regular file.
 std::optional<std::string> ReadFileBytes(const std::string& path, int* error = nullptr);
+// The same for a file of at most maxBytes: a longer one gives nothing with
+// EFBIG, before more than maxBytes + 1 bytes were read.
+std::optional<std::string> ReadFileBytesUpTo(const std::string& path, size_t maxBytes, int* error = nullptr);
 
 // Replaces the file's content in one step: readers see the old or the new
 // content, never a mix, and a crash leaves the old file intact. A symbolic

@@ -357,6 +357,74 @@ TEST_F(MonitoringStationTest, AUsersStoragesAreThoseOfTheStationThatAdmitsTheUse
   EXPECT_EQ(Storages(one)[0].count, 1u);
 }
 
+// A message sent to a user lands in the storage the user works in: the inbox
+// of the station that admits the user, else the user's own inbox storage,
+// which no other user sees; a later send is announced by the user's poll.
+TEST_F(MonitoringStationTest, AMessageSentToAUserArrivesInTheStorageTheUserWorksIn) {
+  {
+    zav::server::CUserDirectory users = zav::server::CUserDirectory::Load(server.UsersPath());
+    users.Put({"ohne", zav::server::HashPassword("passwort", 1000), "", "Otto Ohne", "4711", "Redaktion"});
+    users.Put({"auch", zav::server::HashPassword("passwort", 1000), "", "Anna Auch", "4711", "Redaktion"});
+    users.Save(server.UsersPath());
+  }
+  CTestClient demo(server), kollege(server), ohne(server), auch(server), one(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(kollege.Login("kollege", "passwort").code, 0);
+  ASSERT_EQ(ohne.Login("ohne", "passwort").code, 0);
+  ASSERT_EQ(auch.Login("auch", "passwort").code, 0);
+  ASSERT_EQ(StationLogin(one, "nevo1", demo, "demo").code, 0);
+  UserStorages(demo);
+  Storages(one);
+  Feed("Bahn: Gleis gesperrt");
+  Feed("Wetter: Sonne");
+  Poll(demo);
+  std::vector<Storage> mine = UserStorages(demo);
+  ASSERT_EQ(Titles(demo, mine[0].id, mine[0].count), std::vector<std::string>{"Bahn: Gleis gesperrt"});
+  std::vector<Storage> plain = UserStorages(ohne);
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_EQ(plain[1].kind, "INBOXABLAGE");
+  EXPECT_EQ(plain[1].count, 0u);
+  const DWORD kollegeBefore = UserStorages(kollege)[0].count;
+
+  wire::_CErrorStatus* status = nullptr;
+  for (const char16_t* to : {u"ohne", u"kollege"}) {
+    ASSERT_EQ(demo.reche.r_NevoSendMeldung(demo.session, mine[0].id, Indexes(demo, {0}), u"ZAV", to, u"zur Info",
+                                           &status),
+              0);
+    EXPECT_EQ(Result(0, status).code, 0);
+  }
+  ASSERT_EQ(demo.reche.r_NevoSendMeldung(demo.session, mine[0].id, Indexes(demo, {0}), u"ZAV", u"fremd", u"", &status),
+            0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "a user of another customer";
+
+  plain = UserStorages(ohne);
+  ASSERT_EQ(plain[1].count, 1u);
+  EXPECT_EQ(Titles(ohne, plain[1].id, plain[1].count), std::vector<std::string>{"Bahn: Gleis gesperrt"});
+  const std::vector<Storage> theirs = UserStorages(kollege);
+  ASSERT_EQ(theirs[0].count, kollegeBefore + 1) << "the inbox of the station that admits the user";
+  EXPECT_EQ(Titles(kollege, theirs[0].id, theirs[0].count).back(), "Bahn: Gleis gesperrt");
+  EXPECT_EQ(UserStorages(auch)[1].count, 0u) << "another user's own storage holds nothing of it";
+
+  // Sent again while the user is signed in: the user's poll announces it.
+  Feed("Bahn: Gleis frei");
+  Poll(demo);
+  mine = UserStorages(demo);
+  ASSERT_EQ(mine[0].count, 2u);
+  ASSERT_EQ(demo.reche.r_NevoSendMeldung(demo.session, mine[0].id, Indexes(demo, {1}), u"ZAV", u"ohne", u"", &status),
+            0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  const auto grown = Poll(ohne);
+  EXPECT_NE(std::find(grown.begin(), grown.end(), std::pair<WORD, std::pair<DWORD, DWORD>>{plain[1].id, {1, 1}}),
+            grown.end());
+  EXPECT_EQ(Titles(ohne, plain[1].id, 2), (std::vector<std::string>{"Bahn: Gleis gesperrt", "Bahn: Gleis frei"}));
+  wire::_CNevoStatusHistory* history = nullptr;
+  ASSERT_EQ(ohne.reche.r_GetNevoStatusHistory(ohne.session, plain[1].id, 0, 1, &history, &status), 0);
+  std::vector<std::string> steps;
+  for (const auto* h = history; h; h = h->pNext) steps.push_back(Utf8(h->Statustext));
+  EXPECT_NE(std::find(steps.begin(), steps.end(), "EMPFANGEN_ZAV"), steps.end());
+  EXPECT_NE(std::find(steps.begin(), steps.end(), "VERSENDET_ZAV ohne"), steps.end());
+}
+
 TEST_F(MonitoringStationTest, TasksComeWithChangeTokensAndStayWithinTheCustomer) {
   using zav::server::EditorialTask;
   EditorialTask foreign;

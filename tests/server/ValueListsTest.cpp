@@ -58,6 +58,7 @@ TEST_F(ValueListsTest, AgencyListsCarrySectionsMetaSectionsAndOnlyTheServiceSect
             (std::vector<std::string>{"POL/I", "WI/I", "SPO/S", "KUL/A", "VM/A", "SRV/I"}));
   EXPECT_EQ(Utf8(dpa->Text6), "DPA");
   EXPECT_EQ(char(a.list->Char2), 'B');  // AFP delivers pictures
+  EXPECT_EQ(Utf8(a.list->Text4), "Die Bilder von AFP in voller Größe kosten 2,50 EUR je Bild.") << "its warning";
   EXPECT_EQ(Collect(a.meta, [](auto& n) { return std::string(1, char(n.Char1)); }),
             (std::vector<std::string>{"I", "A", "S"}));
   EXPECT_EQ(Utf8(a.metaCaption), "Themenbereiche");
@@ -193,6 +194,9 @@ TEST_F(ValueListsTest, PermissionsFollowTheUsersTable) {
   };
   EXPECT_EQ(products(), zav::server::DefaultProducts());
   EXPECT_EQ(Collect(agencyRights(), [](auto& n) { return Utf8(n.Agentur); }).size(), 5u);
+  // Only the picture agency warns before a download of a full format.
+  EXPECT_EQ(Collect(agencyRights(), [](auto& n) { return Utf8(n.Agentur) + (n.Flag2 ? " warnt" : ""); }),
+            (std::vector<std::string>{"AFP warnt", "DPA", "KNA", "RTR", "SID"}));
   EXPECT_EQ(paperRights(), (std::vector<std::string>{"FTB", "SDR", "NWZ"}));
 
   zav::server::CatalogueRights restricted;

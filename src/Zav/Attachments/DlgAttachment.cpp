@@ -46,6 +46,8 @@ constexpr int kOptionHtmlOpen = 129;
 constexpr UINT kStringNotInFull = 26140;
 constexpr UINT kStringNeverRun = 26141;
 constexpr UINT kStringNotLoaded = 26142;
+constexpr UINT kStringWarnOpen = 26143;
+constexpr int kOptionAttachmentWarn = 137;
 constexpr int kThumbnail = 96;
 const int kStripHeight = AttachmentPreferredExtent(1);
 
@@ -296,6 +298,9 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
   in.openExternally = openExternally;
   const AttachmentView view = ChooseAttachmentView(in);
   if (view == AttachmentView::Order) return Tell(zui::loadString(kStringNotInFull));
+  // A picture shows its snapshot where it has one; anything else is fetched in full.
+  const bool fullFormat = view != AttachmentView::Picture || !in.formats.split(u'|').contains(u"SNAPS"_qs);
+  if (fullFormat && !ConfirmFullFormat(attachment)) return;
   if (m_strip)
     for (int i = 0; i < m_strip->count(); ++i)
       if (m_strip->item(i)->data(Qt::UserRole).toInt() == 0 && m_strip->item(i)->data(Qt::UserRole + 1).toInt() == index)
@@ -446,7 +451,26 @@ void CDlgAttachment::Tell(const QString& text) {
   else zui::messageBox(this, text, {}, MB_OK | MB_ICONINFORMATION);
 }
 
+bool CDlgAttachment::AttachmentsPricedSeparately() {
+  LONG priced = 0;
+  return m_hit && SUCCEEDED(m_hit->get_m_AttachmentsPricedSeperatly(&priced)) && priced != 0;
+}
+
+bool CDlgAttachment::ConfirmFullFormat(IZavAnhang* attachment) {
+  LONG warn = 0;
+  if (FAILED(attachment->get_m_Warnen(&warn)) || warn == 0 || !IsOptionOn(kOptionAttachmentWarn, true)) return true;
+  CComBSTR text;
+  attachment->get_m_WarnText(&text);
+  const QString question =
+      zui::loadString(kStringWarnOpen).arg(text.m_str ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text.m_str)) : QString());
+  const bool yes = ask ? ask(question) : zui::messageBox(this, question, {}, MB_YESNO | MB_ICONQUESTION) == IDYES;
+  if (yes) attachment->put_m_Warnen(0); // agreed to once for this attachment
+  return yes;
+}
+
 int CDlgAttachment::FindPdfAttachment(int from, int direction) {
+  // Each of such a hit's PDFs is bought on its own: paging never fetches the next one.
+  if (!m_hit || AttachmentsPricedSeparately()) return -1;
   const auto attachments = AttachmentsOf(m_hit);
   for (int i = from + direction; i >= 0 && i < static_cast<int>(attachments.size()); i += direction)
     if (AttachmentType(attachments[static_cast<std::size_t>(i)]) == u"PDF") return i;
@@ -455,7 +479,10 @@ int CDlgAttachment::FindPdfAttachment(int from, int direction) {
 
 bool CDlgAttachment::GetPdfAttachment(int index, QByteArray& document, QString& name) {
   const auto attachments = AttachmentsOf(m_hit);
-  if (index < 0 || index >= static_cast<int>(attachments.size())) return false;
+  if (index < 0 || index >= static_cast<int>(attachments.size()) || AttachmentsPricedSeparately()) return false;
+  LONG full = 0;
+  const CComPtr<IZavAnhang>& attachment = attachments[static_cast<std::size_t>(index)];
+  if (FAILED(attachment->get_m_Vollberechtigung(&full)) || full != 1) return false;
   // The viewer needs the bytes alone: no file is written for them. The name
   // is the one the copy of these bytes would have, as for a PDF opened from the strip.
   QByteArray bytes;

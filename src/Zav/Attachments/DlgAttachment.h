@@ -42,7 +42,9 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   // or width (0) is kept for the display mode it shows.
   void StoreSplitSize(int orientation) override;
   void CloseAnimationThread() override;
+  bool AttachmentsPricedSeparately() override;
   int FindPdfAttachment(int from, int direction) override;
+  // Only a PDF the user may read in full; none of a hit whose attachments are priced one by one.
   bool GetPdfAttachment(int index, QByteArray& document, QString& name) override;
 
   // Shows attachment index of a row's hit (row 0 the current hit, r the
@@ -61,6 +63,8 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   std::function<bool(const QString& path)> openWithDesktop;
   // Tells the user something (tests record it).
   std::function<void(const QString& text)> notify;
+  // Asks the user a yes-or-no question: true for yes (tests answer it).
+  std::function<bool(const QString& question)> ask;
   // Reads an option (tests give their own; the program's settings otherwise).
   std::function<DWORD(int id)> option;
   // Replaces the fetch loop (tests give none: the hit's own attachments only).
@@ -86,6 +90,9 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   // The hit's first HTML attachment, shown in the message text pane.
   void OpenHtmlAttachment();
   void Tell(const QString& text);
+  // A full format whose source warns of its download is fetched only once
+  // the user agrees to the warning (asked once per attachment).
+  bool ConfirmFullFormat(IZavAnhang* attachment);
   void Layout();
   // Opens (modes 1, 2) or collapses (0) the pane in its frame set and sizes it.
   void ArrangePane(int mode);

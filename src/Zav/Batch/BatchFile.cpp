@@ -3,8 +3,15 @@
 #include "Batch/BatchFileText.h"
 #include "Batch/BatchLineCheck.h"
 
-#include <QFile>
+#include "platform/AtomicFile.h"
+
 #include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace zav::batch {
 
@@ -44,6 +51,42 @@ void SetError(QString* error, const QString& text) {
   if (error) *error = text;
 }
 
+// The file's bytes, read without waiting and within the bound, or why not
+// (missing: the path names nothing).
+std::optional<QByteArray> ReadBounded(const QString& path, QString& why, bool& missing) {
+  int error = 0;
+  const std::optional<std::string> bytes = zav::ReadFileBytesUpTo(path.toStdString(), kMaxBatchFileBytes, &error);
+  missing = !bytes && error == ENOENT;
+  if (bytes) return QByteArray(bytes->data(), qsizetype(bytes->size()));
+  switch (error) {
+  case ENOENT: why = QStringLiteral("Die Suchvorlagendatei ist nicht vorhanden."); break;
+  case EISDIR:
+  case EINVAL: why = QStringLiteral("Die Suchvorlagendatei ist keine gewöhnliche Datei."); break;
+  case EFBIG:
+    why = QStringLiteral("Die Suchvorlagendatei ist zu groß (höchstens %1 KB).").arg(kMaxBatchFileBytes / 1024);
+    break;
+  default: why = QStringLiteral("Die Suchvorlagendatei kann nicht gelesen werden."); break;
+  }
+  return std::nullopt;
+}
+
+// Writes (appending or replacing) only to a regular file, opened without
+// waiting: a FIFO without a reader or a device is refused.
+bool WriteRegular(const QString& path, const QByteArray& bytes, bool append) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (append ? O_APPEND : 0);
+  const int fd = ::open(path.toStdString().c_str(), flags, 0644);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (append || ::ftruncate(fd, 0) == 0);
+  for (qsizetype done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += n;
+  }
+  return ::close(fd) == 0 && ok;
+}
+
 } // namespace
 
 QString BatchHeaderLine() {
@@ -63,10 +106,12 @@ bool CBatchFile::ReadNames(const QString& path) { return ReadLines(path, nullptr
 bool CBatchFile::ReadLines(const QString& path, IBatchCatalog* catalog, bool namesOnly) {
   m_jobs.clear();
   m_errors.clear();
+  m_readError.clear();
   m_utf8 = false;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
+  bool missing = false;
+  const std::optional<QByteArray> read = ReadBounded(path, m_readError, missing);
+  if (!read) return false;
+  const QByteArray& bytes = *read;
   m_utf8 = HasUtf8Bom(bytes);
   bool allValid = true;
   int number = 0;
@@ -107,15 +152,15 @@ bool CBatchFile::AppendJob(const QString& path, const QString& name, const Batch
       return false;
     }
 
-  QByteArray existing;
-  bool exists = false;
-  {
-    QFile in(path);
-    if (in.open(QIODevice::ReadOnly)) {
-      exists = true;
-      existing = in.readAll();
-    }
+  QString why;
+  bool missing = false;
+  const std::optional<QByteArray> read = ReadBounded(path, why, missing);
+  if (!read && !missing) {
+    SetError(error, why);
+    return false;
   }
+  const bool exists = read.has_value();
+  const QByteArray existing = read.value_or(QByteArray());
   if (exists) ReadNames(path);
   else {
     m_jobs.clear();
@@ -152,8 +197,7 @@ bool CBatchFile::AppendJob(const QString& path, const QString& name, const Batch
                                    "können."));
     return false;
   }
-  QFile out(path);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Append) || out.write(*bytes) != bytes->size() || !out.flush()) {
+  if (!WriteRegular(path, *bytes, true)) {
     SetError(error, QStringLiteral("Die Datei kann nicht geschrieben werden."));
     return false;
   }
@@ -169,9 +213,7 @@ bool CBatchFile::WriteResults(const QString& path, QString& text) {
   // go out as UTF-8 with its mark so they read back as written.
   std::optional<QByteArray> bytes = m_utf8 ? std::nullopt : EncodeBatchText(fileText, false);
   if (!bytes) bytes = QByteArray("\xEF\xBB\xBF") + *EncodeBatchText(fileText, true);
-  QFile out(path);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  return out.write(*bytes) == bytes->size() && out.flush();
+  return WriteRegular(path, *bytes, false);
 }
 
 } // namespace zav::batch

@@ -15,10 +15,15 @@ QString BatchHeaderLine();
 // A job line's time column: absolute parts, a keyword, or "error" when missing.
 QString FormatBatchTime(const std::optional<BatchTime>& time);
 
+// The most a job file may hold: thousands of jobs, each a search of its own.
+constexpr qint64 kMaxBatchFileBytes = 1024 * 1024;
+
 class CBatchFile {
 public:
   // Empties both lists and checks every job line against the catalogue. True
-  // when the file could be opened and no line had an error.
+  // when the file could be read and no line had an error. Only a regular file
+  // of at most kMaxBatchFileBytes is read, opened without waiting (a FIFO or a
+  // device is refused, not waited on); ReadError() then says why.
   bool Read(const QString& path, IBatchCatalog& catalog);
   // The same reading, checking each job line for its name only.
   bool ReadNames(const QString& path);
@@ -35,12 +40,15 @@ public:
   std::vector<BatchJob>& Jobs() { return m_jobs; }
   const std::vector<BatchJob>& Jobs() const { return m_jobs; }
   const QStringList& Errors() const { return m_errors; }
+  // Why the last read found no file to read; empty when it was read.
+  const QString& ReadError() const { return m_readError; }
 
 private:
   bool ReadLines(const QString& path, IBatchCatalog* catalog, bool namesOnly);
 
   std::vector<BatchJob> m_jobs;
   QStringList m_errors;
+  QString m_readError;
   bool m_utf8 = false;  // the file read began with a UTF-8 byte-order mark
 };
 

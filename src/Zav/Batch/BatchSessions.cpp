@@ -194,9 +194,15 @@ int CBatchSessions::RunJob(const BatchJob& job) {
       : job.kind == kKindCross ? Search<IZavRechercheCross, IZavSuchvorlageCross>(session, tmpl)
                                : Search<IZavRechercheTermin, IZavSuchvorlageTermin>(session, tmpl);
   const QString errorText = errors.Text();
+  // A search its own call reported stopped (a cut connection, a lost
+  // session) or the user cancelled has no count of its own, whatever object
+  // came back: only the server's hit-limit report in that error gives one.
+  LONG canceled = 0;
+  if (m_connection) m_connection->get_m_Canceled(&canceled);
+  if (errors.Level() >= StopOp || canceled) return ExtractHitCount(errorText);
   LONG count = -1;
   if (found && SUCCEEDED(found->get_m_NrOfTreffer(&count))) return BatchHitCount(int(count), errorText);
-  return errors.Level() == StopOp ? ExtractHitCount(errorText) : -1;
+  return -1;
 }
 
 } // namespace zav::batch

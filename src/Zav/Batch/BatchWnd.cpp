@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -25,12 +26,27 @@ using zav::batch::CBatchSessions;
 namespace {
 
 constexpr UINT WM_BATCH_JOB_DONE = 0x8000 + 0x0B60;  // wParam: the run's generation; payload: JobResult
+constexpr UINT WM_BATCH_FILE_LOADED = 0x8000 + 0x0B61;  // wParam: the load's generation; payload: LoadResult
 constexpr int kTickMs = 100;
+constexpr int kTypingPauseMs = 400;  // a typed path is loaded once the typing pauses
 
 struct JobResult {
   int index = 0;
   int hits = -1;
 };
+
+struct LoadResult {
+  zav::batch::CBatchFile file;
+  QString refusal;  // why the file is not run, over what the file itself says
+};
+
+// The two paths name one file: its results would overwrite the jobs.
+bool SameFile(const QString& jobs, const QString& results) {
+  const QFileInfo a(jobs), b(results);
+  if (!b.exists()) return false;
+  const QString ca = a.canonicalFilePath(), cb = b.canonicalFilePath();
+  return !ca.isEmpty() && ca == cb;
+}
 
 const QString kStatusNoJobFile = QStringLiteral("Bitte wählen Sie eine Suchvorlagendatei.");
 const QString kStatusNoResultFile = QStringLiteral("Bitte wählen Sie eine Ergebnisdatei.");
@@ -96,8 +112,16 @@ CBatchWnd::CBatchWnd(std::shared_ptr<CBatchSessions> sessions, TakeOver takeOver
   grid->setColumnStretch(1, 1);
   resize(520, 360);
 
-  connect(m_jobPath, &QLineEdit::textEdited, this, &CBatchWnd::LoadJobFile);
-  connect(m_resultPath, &QLineEdit::textEdited, this, &CBatchWnd::LoadJobFile);
+  m_loadTimer = new QTimer(this);
+  m_loadTimer->setSingleShot(true);
+  m_loadTimer->setInterval(kTypingPauseMs);
+  connect(m_loadTimer, &QTimer::timeout, this, &CBatchWnd::LoadJobFile);
+  // Not at every key: the file is read once the typing pauses.
+  for (QLineEdit* field : {m_jobPath, m_resultPath})
+    connect(field, &QLineEdit::textEdited, this, [this] {
+      if (!Running()) m_start->setEnabled(false);
+      m_loadTimer->start();
+    });
   connect(m_open, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getOpenFileName(this, QString(), m_jobPath->text());
     if (!path.isEmpty()) m_jobPath->setText(path);
@@ -109,7 +133,7 @@ CBatchWnd::CBatchWnd(std::shared_ptr<CBatchSessions> sessions, TakeOver takeOver
     LoadJobFile();
   });
   connect(m_list, &QListWidget::itemSelectionChanged, this,
-          [this] { m_apply->setEnabled(m_takeOver && !Running() && !m_list->selectedItems().isEmpty()); });
+          [this] { m_apply->setEnabled(m_takeOver && !Running() && !m_loading && !m_list->selectedItems().isEmpty()); });
   connect(m_apply, &QPushButton::clicked, this, &CBatchWnd::Apply);
   connect(m_start, &QPushButton::clicked, this, &CBatchWnd::Start);
   connect(m_copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(m_resultText); });
@@ -125,26 +149,67 @@ CBatchWnd::~CBatchWnd() {
 }
 
 void CBatchWnd::LoadJobFile() {
+  m_loadTimer->stop();
   if (Running()) return;
   if (m_jobPath->text().isEmpty() || m_resultPath->text().isEmpty()) {
+    ++m_loadGeneration; // a load under way no longer counts
     m_status->setText(m_jobPath->text().isEmpty() ? kStatusNoJobFile : kStatusNoResultFile);
     m_start->setEnabled(false);
     return;
   }
-  m_start->setEnabled(true);
+  m_start->setEnabled(false);
+  m_apply->setEnabled(false);
   m_status->setText(kStatusLoading);
-  if (m_sessions) m_file.Read(m_jobPath->text(), *m_sessions);
+  if (m_loading) {
+    m_loadAgain = true;
+    return;
+  }
+  StartLoad();
+}
+
+bool CBatchWnd::Loading() const { return m_loading || m_loadTimer->isActive(); }
+
+void CBatchWnd::StartLoad() {
+  m_loading = true;
+  m_loadAgain = false;
+  // Read and checked on a worker: the file may be slow to reach, and its
+  // checks ask the server for the sessions' sources.
+  std::thread([sessions = m_sessions, jobs = m_jobPath->text(), results = m_resultPath->text(),
+               target = zui::windowId(this), generation = ++m_loadGeneration] {
+    auto result = std::make_unique<zui::PayloadOf<LoadResult>>(LoadResult{});
+    try {
+      if (SameFile(jobs, results))
+        result->value.refusal = QStringLiteral("Die Ergebnisdatei ist die Suchvorlagendatei. Bitte wählen Sie eine "
+                                               "andere Ergebnisdatei.");
+      else if (sessions)
+        result->value.file.Read(jobs, *sessions);
+    } catch (...) {
+      result->value.refusal = QStringLiteral("Die Suchvorlagendatei kann nicht gelesen werden.");
+    }
+    zui::postAppMessage(target, WM_BATCH_FILE_LOADED, generation, 0, std::move(result));
+  }).detach();
+}
+
+void CBatchWnd::LoadDone(zav::batch::CBatchFile file, const QString& refusal) {
+  m_file = std::move(file);
   m_list->setUpdatesEnabled(false);
   m_list->clear();
   for (const BatchJob& job : m_file.Jobs()) m_list->addItem(job.name);
   m_list->addItems(m_file.Errors());
   m_list->setUpdatesEnabled(true);
-  m_status->setText(kStatusLoaded);
+  const QString why = !refusal.isEmpty() ? refusal : m_file.ReadError();
+  // Only a file that was read and holds a job can be started.
+  m_start->setEnabled(why.isEmpty() && !m_file.Jobs().empty());
+  m_status->setText(why.isEmpty() ? kStatusLoaded : why);
+  ControlServices().WriteLog(why.isEmpty() ? QStringLiteral("Batch: job file loaded, %1 jobs, %2 error lines")
+                                                 .arg(m_file.Jobs().size())
+                                                 .arg(m_file.Errors().size())
+                                           : QStringLiteral("Batch: job file refused: ") + why);
 }
 
 void CBatchWnd::Start() {
   // A second start while a run goes on is ignored: the run keeps its jobs.
-  if (Running() || m_file.Jobs().empty()) return;
+  if (Running() || Loading() || m_file.Jobs().empty()) return;
   m_nextJob = 0;
   ++m_generation;
   SetRunning(true);
@@ -188,6 +253,17 @@ void CBatchWnd::RunNextJob() {
 }
 
 LRESULT CBatchWnd::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_BATCH_FILE_LOADED) {
+    LoadResult* loaded = message.payloadAs<LoadResult>();
+    if (!loaded) return 0;
+    m_loading = false;
+    if (m_loadAgain) {
+      StartLoad(); // the fields changed meanwhile: this one is out of date
+      return 1;
+    }
+    if (message.wParam == m_loadGeneration && !Running()) LoadDone(std::move(loaded->file), loaded->refusal);
+    return 1;
+  }
   if (message.message != WM_BATCH_JOB_DONE) return 0;
   const JobResult* result = message.payloadAs<JobResult>();
   if (!result || message.wParam != m_generation || result->index != m_nextJob) return 0;
@@ -222,7 +298,7 @@ void CBatchWnd::Finish() {
 void CBatchWnd::Apply() {
   const int row = m_list->currentRow();
   // Error lines stand after the jobs and hand nothing over.
-  if (!m_takeOver || !m_sessions || row < 0 || row >= int(m_file.Jobs().size())) return;
+  if (!m_takeOver || !m_sessions || m_loading || row < 0 || row >= int(m_file.Jobs().size())) return;
   const BatchJob& job = m_file.Jobs()[std::size_t(row)];
   if (CComPtr<IZavSuchvorlage> tmpl = m_sessions->BuildTemplate(job)) m_takeOver(tmpl, job.kind);
 }
@@ -231,6 +307,8 @@ void CBatchWnd::reject() {
   // Closing ends a run: later counts find no window and are dropped.
   m_nextJob = -1;
   ++m_generation;
+  ++m_loadGeneration;
+  m_loadTimer->stop();
   SetRunning(false);
   m_jobPath->clear();
   m_resultPath->clear();

@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 class CBatchWnd : public QDialog, public zui::AppMessageHandler {
   Q_OBJECT
@@ -47,13 +48,19 @@ public:
   const zav::batch::CBatchFile& File() const { return m_file; }
 
   void SetBatchMode(BatchMode batchMode) { m_batchMode = std::move(batchMode); }
+  // Loads the job file of the two fields on a worker (at once; typing in a
+  // field loads it after a pause). The list and "Starten" follow when it is in.
   void LoadJobFile();
+  // A load is under way or waiting for the typing to pause.
+  bool Loading() const;
   void Start();
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
   void reject() override;
 
 private:
+  void StartLoad();
+  void LoadDone(zav::batch::CBatchFile file, const QString& refusal);
   void ScheduleNextJob();
   void RunNextJob();
   void JobDone(int index, int hits);
@@ -69,6 +76,10 @@ private:
   QString m_resultText;
   int m_nextJob = -1;
   WPARAM m_generation = 0;  // a run's jobs report under its number; a later run ignores them
+  WPARAM m_loadGeneration = 0;  // the same for a load of the job file
+  bool m_loading = false;       // a load worker runs; one at a time, as they share the sessions
+  bool m_loadAgain = false;     // the fields changed while it ran
+  QTimer* m_loadTimer = nullptr;
   QLineEdit* m_jobPath = nullptr;
   QLineEdit* m_resultPath = nullptr;
   QPushButton* m_open = nullptr;

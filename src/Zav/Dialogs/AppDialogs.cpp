@@ -177,8 +177,9 @@ int CAppDialogs::AskAblageReceived(const CString& proposedName, const CString& s
   return dialog.Choice();
 }
 
-std::optional<CString> CAppDialogs::AskAblageName(const CString& proposedName) {
+std::optional<CString> CAppDialogs::AskAblageName(const CString& proposedName, const QString& caption) {
   CDlgAblageProperties dialog(ToQString(proposedName), AblageNamesOf(m_app.Connection()), false, m_parent);
+  if (!caption.isEmpty()) dialog.setWindowTitle(caption);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return ToCString(dialog.Name());
 }

@@ -120,11 +120,13 @@ void CYieldDlg::accept() {
 
 void CYieldDlg::reject() {
   // Esc and Cancel ask the connection to cancel; the dialog closes when the
-  // operation ends.
+  // operation ends: the work says so (WM_YIELD_WORK_ENDED) or the connection
+  // does (Finish). It no longer asks at every tick.
   if (m_bCancelled || !m_btnCancel->isEnabled()) return;
   m_bCancelled = true;
   m_btnCancel->setEnabled(false);
   m_timers.KillTimer(kUnlockTimer);
+  m_timers.KillTimer(kPollTimer);
   if (m_environment.cancel) m_environment.cancel();
 }
 

@@ -4,7 +4,9 @@
 // the dialog; the dialog gives it back 100 ms later (a worker never calls the
 // server before the dialog is on the screen) and then lets the user cancel.
 // Every 110 ms it asks whether the watched work has ended and closes when it
-// has; the work may also say so at once (WM_YIELD_WORK_ENDED to the dialog). The connection's end of yielding closes it at once (Finish); the work
+// has; the work may also say so at once (WM_YIELD_WORK_ENDED to the dialog).
+// After Cancel it stops asking and waits for that message or for the
+// connection's end of yielding, which closes it at once (Finish); the work
 // may then still run, and its caller no longer waits for it.
 #include "uikit/AppMessage.h"
 #include "uikit/Timers.h"
@@ -53,6 +55,7 @@ class CYieldDlg : public QDialog, public zui::AppMessageHandler {
   bool WasCancelled() const { return m_bCancelled; }
   bool BarrierGivenBack() const { return m_barrierGivenBack; }
   QPushButton* CancelButton() const { return m_btnCancel; }
+  bool IsPolling() const { return m_timers.isActive(kPollTimer); }
 
   void reject() override;
   void accept() override;

@@ -67,9 +67,23 @@ QImage AttachmentImage(IZavAnhang* attachment, const QString& format) {
   return ImageOfBitmap(reinterpret_cast<HBITMAP__*>(handle));
 }
 
-bool SaveAttachmentFile(IZavAnhang* attachment, const QString& format, const QString& path) {
+QString AttachmentFileExtension(IZavAnhang* attachment, const QString& format) {
+  CComBSTR extension;
+  if (!attachment || format.isEmpty() ||
+      FAILED(attachment->get_m_FileExtension(CComBSTR(format.toStdU16String().c_str()), &extension)) || !extension.m_str)
+    return {};
+  QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(extension.m_str)).toLower();
+  if (text.startsWith(u'.')) text.remove(0, 1);
+  for (QChar c : text)
+    if (!c.isLetterOrNumber() || c.unicode() > 0x7F) return {};
+  return text.left(8);
+}
+
+bool SaveAttachmentFile(IZavAnhang* attachment, const QString& format, const QString& path, bool* opened) {
+  if (opened) *opened = true;
   if (!attachment) return false;
   const int fd = OpenDropFile(path);
+  if (opened) *opened = fd >= 0;
   if (fd < 0) return false;
   const bool saved = SaveAttachmentThrough(attachment, CString(format.toStdU16String()),
                                            [fd](const void* data, std::size_t size) { return WriteAll(fd, data, size); });

@@ -64,4 +64,10 @@ class IDDDataProvider {
   virtual HWND GetSourceHwnd() = 0;
   // The editorial system's task text (empty without one).
   virtual bool GetBrantelXml(QString& out) = 0;
+  // The name a drop file of the hit starts with, as the user's file-name
+  // settings of saved files build it; empty: the hit's title names it.
+  virtual QString GetDropFileBase(IZavTreffer* hit) {
+    (void)hit;
+    return {};
+  }
 };

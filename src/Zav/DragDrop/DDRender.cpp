@@ -7,6 +7,7 @@
 #include "DragDrop/DlgDDFileDrop.h"
 #include "DragDrop/DlgDDProgress.h"
 #include "DragDrop/DlgDDUserOptions.h"
+#include "DragDrop/DropFileNames.h"
 #include "DragDrop/DropFolder.h"
 
 #include "CommandBars/DockingDropTarget.h"
@@ -14,6 +15,8 @@
 #include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/AppMessage.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -31,6 +34,8 @@
 #include <utility>
 
 namespace {
+
+constexpr UINT kStringCannotWriteFile = 648, kStringSaveFailed = 704;
 
 bool HasAny(DWORD word, DWORD bits) { return (word & bits) != 0; }
 
@@ -414,7 +419,9 @@ QString CDDRender::BuildDropFileName(const QString& extension, int kind, DWORD p
       if (!selected.empty()) hit = selected.front();
     }
     if (!hit) hit = m_treffer;
-    base = TrefferTitle(hit).left(80);
+    // The user's file-name settings of saved files name the drop files too.
+    base = m_provider && hit ? ExportBaseName(m_provider->GetDropFileBase(hit)).trimmed() : QString();
+    if (base.isEmpty()) base = TrefferTitle(hit).left(80);
     if (kind == kDropPicture && !base.isEmpty()) base += u'_' + PictureFormatName(pictureFlag);
     base = QString::fromStdU16String(TransformFileName(CString(base.toStdU16String())).str());
   }
@@ -515,7 +522,10 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, b
       if (!ChoosePictureFormat(hit, m_options.pictureFormat & dd::kPictureBits, chosen)) continue;
       QString path = m_files.GetHitFile(kDropPicture, hit);
       if (path.isEmpty()) {
-        path = BuildHitFileName(PictureFileExtension(chosen), kDropPicture, chosen, hit);
+        const std::vector<CComPtr<IZavAnhang>> pictures = AttachmentsOf(hit);
+        const QString extension = pictures.empty() ? QString()
+                                                   : AttachmentFileExtension(pictures.front(), PictureFormatName(chosen));
+        path = BuildHitFileName(extension.isEmpty() ? PictureFileExtension(chosen) : extension, kDropPicture, chosen, hit);
         if (path.isEmpty()) return std::nullopt;
         m_files.AddHitFile(kDropPicture, hit, path);
       }
@@ -540,7 +550,9 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, b
                                                           m_dropMenuPictureFormat);
         // Nothing is listed that will not be written.
         if (f.extension.isEmpty() || !AttachmentFormats(item.attachment).toLower().contains(f.format.toLower())) continue;
-        path = BuildHitFileName(f.extension.toLower(), kDropAttachment, 0, item.treffer);
+        // The file takes the extension of the bytes written (a small picture may be a BMP).
+        const QString extension = AttachmentFileExtension(item.attachment, f.format);
+        path = BuildHitFileName((extension.isEmpty() ? f.extension : extension).toLower(), kDropAttachment, 0, item.treffer);
         if (path.isEmpty()) return std::nullopt;
         m_files.SetAttachmentFile(item.attachment, path, f.format);
       }
@@ -556,15 +568,15 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, b
       if (!ProviderTexts(false, texts)) return std::nullopt;
     }
     for (const auto& [hit, path] : xmlPaths)
-      if (!WriteDropFile(path, m_provider->GetTrefferXmlFile(hit).toUtf8())) return std::nullopt;
-    if (textFile && !WriteDropFile(m_files.GetFileName(kDropText), texts.plain.toUtf8())) return std::nullopt;
-    if (rtfFile && !WriteDropFile(m_files.GetFileName(kDropRtf), texts.rtf.toLatin1())) return std::nullopt;
+      if (!WriteTextFile(path, m_provider->GetTrefferXmlFile(hit).toUtf8())) return std::nullopt;
+    if (textFile && !WriteTextFile(m_files.GetFileName(kDropText), texts.plain.toUtf8())) return std::nullopt;
+    if (rtfFile && !WriteTextFile(m_files.GetFileName(kDropRtf), texts.rtf.toLatin1())) return std::nullopt;
   }
   for (std::size_t i = 0; i < picturePaths.size(); ++i) {
     const auto& [hit, path] = picturePaths[i];
     const std::vector<CComPtr<IZavAnhang>> attachments = AttachmentsOf(hit);
     if (attachments.empty() ||
-        !SaveAttachmentFile(attachments.front(), PictureFormatName(chosenFormats[i] & dd::kPictureBits), path))
+        !SaveAttachment(attachments.front(), PictureFormatName(chosenFormats[i] & dd::kPictureBits), path))
       return std::nullopt;
   }
   m_fileListPartial = itemFiles && !itemContent && !m_bAttachmentsRendered;
@@ -586,10 +598,30 @@ bool CDDRender::WriteItemFiles(bool withContent) {
       if (!DownloadVideo(item.attachment, format, path, ++downloads, static_cast<int>(m_items.size()))) return false;
       continue;
     }
-    if (!SaveAttachmentFile(item.attachment, format, path)) return false;
+    if (!SaveAttachment(item.attachment, format, path)) return false;
   }
   m_bAttachmentsRendered = true;
   return true;
+}
+
+bool CDDRender::WriteTextFile(const QString& path, const QByteArray& bytes) {
+  if (WriteDropFile(path, bytes)) return true;
+  ReportWriteError(kStringCannotWriteFile, path);
+  return false;
+}
+
+bool CDDRender::SaveAttachment(IZavAnhang* attachment, const QString& format, const QString& path) {
+  bool opened = true;
+  if (SaveAttachmentFile(attachment, format, path, &opened)) return true;
+  ReportWriteError(opened ? kStringSaveFailed : kStringCannotWriteFile, path);
+  return false;
+}
+
+void CDDRender::ReportWriteError(UINT stringId, const QString& path) {
+  if (reportWriteError) return reportWriteError(stringId, path);
+  QString text = zui::loadString(stringId);
+  if (stringId == kStringCannotWriteFile) text.replace(u"%s"_qs, path);
+  zui::messageBox(nullptr, text, {}, MB_OK | (stringId == kStringCannotWriteFile ? MB_ICONERROR : MB_ICONWARNING));
 }
 
 bool CDDRender::DownloadVideo(IZavAnhang* attachment, const QString& format, const QString& path, int number,

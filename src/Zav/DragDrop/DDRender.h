@@ -110,6 +110,10 @@ class CDDRender {
   std::function<bool(DDDownloadState& state, int number, int count)> downloadProgress;
   // The drop menu's question (tests answer it; the menu at the cursor otherwise).
   std::function<std::optional<CDDOptions>(DWORD available)> dropMenu;
+  // Tells the user that a drop file could not be written: string 648 with
+  // the path when the file could not be made, 704 when its content could
+  // not be saved (tests record it; a message box otherwise).
+  std::function<void(UINT stringId, const QString& path)> reportWriteError;
   // Empties the rendered-file table and the texts built for this drag.
   void ResetRenderedFiles();
   // The drop files of the file list, written with their content; the
@@ -161,6 +165,9 @@ class CDDRender {
   // A hit's file: the first of a drag is named by the user, the later ones
   // take his name with a counter.
   QString BuildHitFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit);
+  bool WriteTextFile(const QString& path, const QByteArray& bytes);
+  bool SaveAttachment(IZavAnhang* attachment, const QString& format, const QString& path);
+  void ReportWriteError(UINT stringId, const QString& path);
   bool WriteItemFiles(bool withContent);
   bool DownloadVideo(IZavAnhang* attachment, const QString& format, const QString& path, int number, int count);
 

@@ -65,9 +65,8 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
     return true;
   };
   s.askName = [parent](const QString& name, const QString& caption) -> std::optional<QString> {
-    (void)caption;
     QString entered = name;
-    if (!AppServices().AskAblageName(parent, entered)) return std::nullopt;
+    if (!AppServices().AskAblageName(parent, entered, caption)) return std::nullopt;
     return entered;
   };
   s.confirmReplace = [&doc, parent](const QString& name) {

@@ -59,7 +59,8 @@ class IAppServices {
   // Waits for the application's worker of that kind (at most 10 s); false on time-out.
   virtual bool WaitForWorker(int kind) = 0;
   // Asks for a storage folder's name (the storage properties dialog); false when cancelled.
-  virtual bool AskAblageName(QWidget* parent, QString& name) = 0;
+  // caption: the dialog's title (a rename names itself); empty: a new folder.
+  virtual bool AskAblageName(QWidget* parent, QString& name, const QString& caption = {}) = 0;
   virtual void ReloadFonts() = 0;
   // A text made usable as a file name (forbidden characters removed).
   virtual QString TransformFileName(const QString& text) = 0;
@@ -183,7 +184,7 @@ class CDefaultAppServices : public IAppServices {
   void ResetSession(bool) override {}
   void OnNewAblage() override {}
   bool WaitForWorker(int) override { return true; }
-  bool AskAblageName(QWidget*, QString&) override { return false; }
+  bool AskAblageName(QWidget*, QString&, const QString& = {}) override { return false; }
   void ReloadFonts() override {}
   QString TransformFileName(const QString& text) override;
   void ShowHelpContext(int) override {}

@@ -21,6 +21,10 @@ class IExpertSearchPane {
   // Term in: the center's term; out: the whole term. False when refused (too long).
   virtual bool ComposeTerm(QString& term, int& fuzzy) = 0;
   virtual bool SplitTermIntoRows(QString& term, int& fuzzy) = 0;
+  // While the pane is closed: a fuzzy operator of the term goes into the
+  // flag (true when there was one), and the flag's operator back into the term.
+  virtual bool TakeOutFuzzyOperator(QString& term, int& fuzzy) = 0;
+  virtual bool PutBackFuzzyOperator(QString& term, int& fuzzy) = 0;
   virtual void ResetRows() = 0;
   virtual int GetFuzzy() = 0;
   virtual void SetFuzzy(int fuzzy) = 0;

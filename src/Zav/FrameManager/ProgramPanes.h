@@ -57,6 +57,9 @@ class IListPane {
   virtual void SetProfilePresentation(bool on) = 0;
   // The tab shows again: the list tells the search center and the tab header what it holds.
   virtual void RetellSearchCenter() {}
+  // Saves the list's search, with the template it ran with, as a search
+  // template (the save dialog); false when nothing was saved.
+  virtual bool SaveAsSearchTemplate() { return false; }
 };
 
 // The message text (CDlgText, frame 144).
@@ -298,6 +301,13 @@ class IOutputPane {
   // job's options; null when it prints nothing.
   virtual std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) {
     (void)part, (void)options;
+    return nullptr;
+  }
+  // The edition's direct print of the pane (the Kiv edition prints messages
+  // as the service's HTML pages): what it prints with the run's options and
+  // copies; null when it prints nothing that way.
+  virtual std::shared_ptr<IPrintable> GetDirectPrintJob(const COutputOptions& options, int copies) {
+    (void)options, (void)copies;
     return nullptr;
   }
   // The file name a save of the part proposes; empty when the pane proposes none.

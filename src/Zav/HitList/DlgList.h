@@ -74,6 +74,8 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
 
   // ----- IOutputPane (DlgListOutput.cpp): the title list and the messages in full -----
   std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
+  // The selected (or all) hits as the service's HTML pages.
+  std::shared_ptr<IPrintable> GetDirectPrintJob(const COutputOptions& options, int copies) override;
   bool AddOutputParts(DWORD& parts) override;
   QString ProposedFileName(DWORD part) override;
   int WriteOutput(DWORD part, const QString& path) override;
@@ -142,7 +144,7 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   // Shows the list options as the settings hold them now.
   void ApplyListOptions();
   // Saves the pane's search as a template of the user; true when saved.
-  bool SaveAsSearchTemplate();
+  bool SaveAsSearchTemplate() override;
   bool CanMailTreffer();
   void MailTreffer();
   // The running save, print or gathering of the list stops at its next hit.

@@ -4,12 +4,16 @@
 
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListOutputRules.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "Output/HtmlPrintJobs.h"
 #include "Output/OutputOptions.h"
 #include "Output/OutputTarget.h"
 #include "Output/PrintJob.h"
 #include "uikit/Commands.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 constexpr UINT WM_TL_SAVE = 0xA009;
@@ -42,6 +46,16 @@ QString CDlgList::ProposedFileName(DWORD part) { return m_dialog->ProposedSaveNa
 
 std::shared_ptr<IPrintable> CDlgList::GetPrintJob(DWORD part, const COutputOptions& options) {
   return m_dialog->MakePrintJob(part, ScopeOf(options));
+}
+
+std::shared_ptr<IPrintable> CDlgList::GetDirectPrintJob(const COutputOptions& options, int copies) {
+  TLHtmlPrintOptions html;
+  html.showDialog = false; // the print dialog has been answered
+  html.scope = ScopeOf(options);
+  html.searchSpans = options.Hilight != 0;
+  html.highlightBold = options.Bold != 0;
+  html.copies = std::max(1, copies);
+  return m_dialog->MakeHtmlPrintJob(&html);
 }
 
 int CDlgList::WriteOutput(DWORD part, const QString& path) {

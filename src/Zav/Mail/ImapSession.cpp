@@ -68,6 +68,9 @@ bool CImapSession::Perform(const QString& mailbox, const QString& path, const QB
   zav::curl::Library()->easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
   if (code == CURLE_OK) return true;
   m_loginFailed = code == CURLE_LOGIN_DENIED;
+  m_connectFailed = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT ||
+                    code == CURLE_OPERATION_TIMEDOUT || code == CURLE_SSL_CONNECT_ERROR ||
+                    code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_USE_SSL_FAILED;
   m_error = QString::fromUtf8(*errorText ? errorText : zav::curl::Library()->easy_strerror(code));
   return false;
 }

@@ -37,6 +37,8 @@ class CImapSession {
   const QString& LastError() const { return m_error; }
   // Whether the last failure was the login.
   bool LoginFailed() const { return m_loginFailed; }
+  // Whether the last failure was reaching the server (name, connection, TLS).
+  bool ConnectFailed() const { return m_connectFailed; }
 
  private:
   bool Perform(const QString& mailbox, const QString& path, const QByteArray& command, QByteArray& out);
@@ -46,6 +48,7 @@ class CImapSession {
   std::unique_ptr<Handle> m_handle;
   QString m_error;
   bool m_loginFailed = false;
+  bool m_connectFailed = false;
 };
 
 // A Message-ID that may stand in a command: printable ASCII without quotes or backslashes.

@@ -86,7 +86,7 @@ bool CZavEmailConnection::SendMail(const OutgoingMail& mail, QString* error, con
   std::lock_guard lock(m_lock);
   switch (ChooseMailSendRoute(m_type, m_imap && m_imap->IsConfigured())) {
     case MailSendRoute::Smtp: return m_imap->SendMail(mail, error);
-    case MailSendRoute::DesktopComposer: return ComposeInDesktopMailer(mail, error, start);
+    case MailSendRoute::DesktopComposer: return ComposeInDesktopMailer(mail, error, start ? start : m_composerStart);
     case MailSendRoute::None: break;
   }
   if (error) *error = QStringLiteral("no mail connection is set up");
@@ -120,5 +120,13 @@ bool CZavEmailConnection::ForwardMail(const EMailData& mail, const MailForward& 
     if (error) *error = QStringLiteral("the mail's page cannot be written");
     return false;
   }
-  return ComposeInDesktopMailer(std::move(composed), error, start);
+  return ComposeInDesktopMailer(std::move(composed), error, start ? start : m_composerStart);
+}
+
+bool CZavEmailConnection::SendsItself(const EMailData* forwarded) const {
+  std::lock_guard lock(m_lock);
+  const bool imapReady = m_imap && m_imap->IsConfigured();
+  if (forwarded)
+    return forwarded->emailConnection == mailbackend::Imap && m_type.contains(mailbackend::Imap) && imapReady;
+  return ChooseMailSendRoute(m_type, imapReady) == MailSendRoute::Smtp;
 }

@@ -58,6 +58,15 @@ class CZavEmailConnection {
   bool ForwardMail(const EMailData& mail, const MailForward& forward, QString* error = nullptr,
                    const ComposerStart& start = {});
 
+  // True when a send (or, with a fetched mail, its forward) goes out through
+  // the program's own SMTP, which knows when the mail has gone; false when
+  // the desktop's mail program only opens it, where the user may still
+  // discard it.
+  bool SendsItself(const EMailData* forwarded = nullptr) const;
+  // How the desktop's mail program is started when a call names no way
+  // (tests record it); empty: xdg-email.
+  void SetComposerStart(ComposerStart start) { m_composerStart = std::move(start); }
+
   // The IMAP back-end, null until set up (tests point it at their servers).
   CZavImap* Imap() { return m_imap.get(); }
 
@@ -65,4 +74,5 @@ class CZavEmailConnection {
   QString m_type;
   std::unique_ptr<CZavImap> m_imap;
   mutable std::mutex m_lock;
+  ComposerStart m_composerStart;
 };

@@ -7,9 +7,18 @@
 
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
+#include "FrameManager/FormatText.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 #include "utility/Registry.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <utility>
+
 namespace {
+constexpr UINT kStringAttachmentNotSaved = 979, kStringConnectFailed = 980, kStringLoginFailed = 981;
 constexpr int kOptionImapMailbox = 34, kOptionImapServer = 35, kOptionImapUser = 36, kOptionImapPassword = 37,
               kOptionImapFrom = 38;
 } // namespace
@@ -92,6 +101,9 @@ bool CZavImap::Fetch(const QString& messageId, const QString& mailbox, QByteArra
   endpoint.password = m_account.password;
   endpoint.caFile = m_caFile;
   CImapSession session(endpoint);
+  const bool sameAccount = m_account.server == m_lastLogon.server && m_account.user == m_lastLogon.user &&
+                           m_account.password == m_lastLogon.password;
+  if (!sameAccount) m_logonReported = false;
   m_fetchAllowed = true;
   m_lastLogon = m_account;
   std::vector<qint64> uids;
@@ -99,6 +111,9 @@ bool CZavImap::Fetch(const QString& messageId, const QString& mailbox, QByteArra
   if (!session.SearchMessageId(box, messageId, uids)) {
     m_error = session.LastError();
     if (session.LoginFailed()) m_fetchAllowed = false;
+    // Only the first failed logon of an account is told.
+    if ((session.LoginFailed() || session.ConnectFailed()) && !std::exchange(m_logonReported, true))
+      Notify(session.LoginFailed() ? kStringLoginFailed : kStringConnectFailed, {});
     return false;
   }
   if (uids.empty()) {
@@ -136,14 +151,31 @@ EMailData CZavImap::GetMessageData(const QString& messageId, const QString& mail
   return record;
 }
 
+void CZavImap::Notify(UINT stringId, const QStringList& arguments) {
+  if (notify) return notify(stringId, arguments);
+  const QString pattern = zui::loadString(stringId);
+  const QString text = arguments.size() >= 2 ? zui::FormatText(pattern, arguments[0], arguments[1]) : pattern;
+  // Mails are also fetched on workers: the box is shown on the UI thread, never waited for.
+  auto show = [text] { zui::messageBox(nullptr, text, {}, MB_OK | MB_ICONERROR); };
+  if (!qApp) return;
+  if (QThread::currentThread() == qApp->thread()) show();
+  else QMetaObject::invokeMethod(qApp, show, Qt::QueuedConnection);
+}
+
 QString CZavImap::OpenAttachment(const EMailData* mail, int attachmentIndex) {
   if (!mail || mail->messageId.isEmpty()) return {};
   QByteArray message;
   if (!Fetch(mail->messageId, mail->mailbox, message, nullptr)) return {};
   const ParsedMail parsed = ParseMimeMessage(message);
   for (std::size_t i = 0; i < parsed.data.attachments.size(); ++i)
-    if (parsed.data.attachments[i].attachmentIndex == attachmentIndex)
-      return WritePrivateFile(parsed.data.attachments[i].fileName, parsed.attachmentData[i]);
+    if (parsed.data.attachments[i].attachmentIndex == attachmentIndex) {
+      const QString path = WritePrivateFile(parsed.data.attachments[i].fileName, parsed.attachmentData[i]);
+      if (path.isEmpty()) {
+        m_error = QStringLiteral("the attachment cannot be written");
+        Notify(kStringAttachmentNotSaved, {parsed.data.attachments[i].fileName, mail->messageId});
+      }
+      return path;
+    }
   m_error = QStringLiteral("the mail has no such attachment");
   return {};
 }

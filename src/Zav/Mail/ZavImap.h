@@ -8,7 +8,12 @@
 #include "Mail/MimeMessage.h"
 #include "Mail/SmtpSender.h"
 
+#include "platform/WinTypes.h"
+
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 struct MailAccount {
   QString server, user, password, fromAddress, mailbox;
@@ -49,6 +54,11 @@ class CZavImap {
   // Always false: no mail program opens IMAP mails here.
   bool OpenMail(const QString&, const QString&, const QString&) { return false; }
   const QString& LastError() const { return m_error; }
+  // Tells the user of a failed logon (980 the server not reached, 981 the
+  // login refused), once until the account changes, and of an attachment
+  // that could not be saved (979 with its name and the mail's id). Tests
+  // record it; a message box otherwise.
+  std::function<void(UINT stringId, const QStringList& arguments)> notify;
 
   // Where SMTP and IMAP go besides the account's host (tests run servers of their own).
   void SetSmtpPort(int port) { m_smtpPort = port; }
@@ -68,5 +78,7 @@ class CZavImap {
   QString m_caFile;
   bool m_fetchAllowed = true;
   MailAccount m_lastLogon;
+  bool m_logonReported = false;
   QString m_error;
+  void Notify(UINT stringId, const QStringList& arguments);
 };

@@ -9,6 +9,7 @@
 #include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
 #include "Message/ShownMessageFromHit.h"
+#include "app/helpers/HitHtmlPrint.h"
 #include "Output/HtmlPrintJobs.h"
 #include "Output/OutputOptions.h"
 #include "Output/OutputRun.h"
@@ -437,6 +438,16 @@ std::shared_ptr<IPrintable> CDlgText::GetPrintJob(DWORD part, const COutputOptio
   if (m_display->IsViewerShown() && (viewer->IsHtmlPresentation() || viewer->IsHeaderShown()))
     return std::make_shared<CHtmlPagesPrintJob>(*viewer->Browser()->document(), viewer->PrintHeading());
   return std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_display->Item()}, kPartMessage);
+}
+
+std::shared_ptr<IPrintable> CDlgText::GetDirectPrintJob(const COutputOptions& options, int copies) {
+  CComPtr<IZavTreffer> hit;
+  if (!m_hit || !m_display->Item() || FAILED(m_hit.QueryInterface(&hit)) || !hit) return nullptr;
+  HtmlPrintItem item;
+  item.title = HitTitle(hit);
+  item.rendering = HitHtmlRendering(hit, options.Hilight != 0, options.Bold != 0);
+  CComPtr<IZavConnection> connection(MessageServices().Connection());
+  return HitHtmlPages({item}, connection.p, copies, {});
 }
 
 bool CDlgText::AddOutputParts(DWORD& parts) {

@@ -16,6 +16,7 @@
 #include "SearchCenter/SearchCenterOptions.h"
 #include "SearchCenter/SearchCenterPictures.h"
 #include "SearchCenter/SearchCenterServices.h"
+#include "SearchCenter/SearchDescription.h"
 #include "SearchControls/SearchControlMessages.h"
 #include "SearchControls/ZavTextInputCtrl.h"
 #include "TabStrip/DlgHeader.h"
@@ -32,6 +33,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTextDocumentFragment>
+
+#include <optional>
 
 namespace {
 
@@ -624,14 +627,16 @@ LRESULT CDlgSearchCenter::OnHtmlLink(int link) {
       // The source selection comes with its own area: its fields cannot take the focus yet.
       return link == 3 && !FrameSet().FrameOf(141) ? 0 : 1;
     case kLinkSave:
-      if (!OpenTemplateDialog(ID_SAVE_TEMPLATE)) ShowNotAvailable();
-      return 1;
-    case 5:
     case 6:
     case 7:
     case 8:
-    case 9:
-    case 11: ShowNotAvailable(); return 1; // the template dialogs
+    case 9: OnCommandEx(ID_FILE_SAVE); return 1;
+    case 5: OnCommandEx(ID_EDIT_TEMPLATES); return 1;
+    case kDescriptionLinkSave:
+      // The search the list shows, as it ran, becomes a template.
+      if (!TemplateDialogs()) ShowNotAvailable();
+      else if (IListPane* list = ListPane()) list->SaveAsSearchTemplate();
+      return 1;
     default: return 1;
   }
 }
@@ -654,10 +659,11 @@ void CDlgSearchCenter::OnContextMenuRequest(const QPoint& global) {
   const QString owner = m_comboSuchvorlage->GetCurUser();
   if (owner.isEmpty()) return;
   QMenu menu(this);
-  auto add = [&](UINT id, bool checked) {
+  // The default and the alert switch show their state; the settings command has none.
+  auto add = [&](UINT id, std::optional<bool> checked) {
     QAction* action = menu.addAction(zui::loadString(id));
-    action->setCheckable(true);
-    action->setChecked(checked);
+    action->setCheckable(checked.has_value());
+    action->setChecked(checked.value_or(false));
     action->setData(id);
   };
   bool isDefault = false, alertActive = false;
@@ -690,7 +696,7 @@ void CDlgSearchCenter::OnContextMenuRequest(const QPoint& global) {
   }
   add(ID_DEFAULT_TEMPLATE, isDefault);
   if (GetDisplayMode() == 0) {
-    add(ID_ALERT_SETTINGS, false);
+    add(ID_ALERT_SETTINGS, std::nullopt);
     add(ID_ALERT_ACTIVE, alertActive);
   }
   if (const UINT chosen = TrackPopup(menu, global)) OnCommandEx(chosen);
@@ -728,6 +734,7 @@ LRESULT CDlgSearchCenter::onAppMessage(zui::AppMessage& message) {
       case WM_SB_HISTORY_KEY:
       case WM_SB_EDIT_KILLFOCUS: return 1;
       case WM_SV_COMBO_CHANGED: OnSuchvorlageComboChanged(); return 1;
+      case WM_SAVE_AS_SUCHVORLAGE: OnSaveAsSuchvorlage(); return 1;
       case WM_SC_SESSION_BOUND: OnSessionBound(message.wParam, message.payloadAs<SessionBinding>()); return 1;
       case WM_HTMLLINK: return OnHtmlLink(static_cast<int>(message.wParam));
       default: break;

@@ -259,6 +259,10 @@ class CDlgSearchCenter : public CZavDialogBase,
   void FillFromBinding(const SessionBinding& binding);
   void CheckPendingRequest(bool& select);
   void OnSuchvorlageComboChanged();
+  // The box's command item was picked: the search is saved as a template.
+  void OnSaveAsSuchvorlage();
+  // The description into the title of the search-settings splitter.
+  void ShowDescriptionInSettingsTitle();
   void OnSuchbegriffLinesChanged(int previous);
   // The session's predefined times into the band, the range today to now.
   void FillTimeBand(const SessionBinding& binding);

@@ -77,9 +77,14 @@ void CDlgSearchCenter::ApplyTemplateToExpertPane(IZavSuchvorlage* stored) {
   zav::com::Check(stored->get_m_KonzeptSuche(&relevance));
   pane->SetFuzzy(0);
   pane->SetRelevance(relevance != 0 ? 1 : 0);
-  if (!ExpertPaneOpen()) return;
   QString term = GetSuchbegriff();
   int fuzzy = 0;
+  if (!ExpertPaneOpen()) {
+    // The term shows without its fuzzy operator, which the flag keeps.
+    if (pane->TakeOutFuzzyOperator(term, fuzzy)) SetSuchbegriff(term);
+    pane->SetFuzzy(fuzzy);
+    return;
+  }
   if (pane->SplitTermIntoRows(term, fuzzy)) {
     SetSuchbegriff(term);
     pane->SetFuzzy(fuzzy);

@@ -11,9 +11,12 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
+#include "FrameManager/PaneTitleWnd.h"
+#include "FrameManager/ProgramPanes.h"
 #include "Output/TripString.h"
 #include "SearchCenter/DisplaySearchWnd.h"
 #include "SearchCenter/DlgSearchSettings.h"
+#include "SearchCenter/DlgSourceSelection.h"
 #include "SearchCenter/GoCommand.h"
 #include "SearchCenter/SearchCenterServices.h"
 #include "SearchCenter/SearchDescription.h"
@@ -27,11 +30,15 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <optional>
+
 namespace {
 
 using zav::com::Check;
 
 constexpr int kExpertSearchPane = 140, kSearchResultSplitter = 177, kExtraFeaturesSplitter = 116;
+constexpr int kSearchSettingsSplitter = 115, kVisualisationPane = 142;
+constexpr int kTitleSourcesLength = 25; // of the chosen sources in a title
 // The most a search start waits for the barrier: workers pass it at once,
 // only an open wait dialog holds it longer (and then no second search starts).
 constexpr DWORD kBarrierWaitMs = 2000;
@@ -113,6 +120,10 @@ CComPtr<IZavSuche> CDlgSearchCenter::DoSuche(SearchCenterSearch search) {
   const auto preview = static_cast<VorschauType>(settings.GetDWORD(kOptionTrefferVorschau));
   const auto sort = static_cast<SortCriteria>(settings.GetDWORD(kOptionSortCriteria));
   const bool newest = settings.GetDWORD(kOptionListFocusNewest) != 0;
+  // Sources the user unticked leave the chosen list before the search (the
+  // template was built from the ticked ones already).
+  if (settings.GetDWORD(kOptionPurgeQuellen) == 1)
+    if (CDlgSourceSelection* sources = SourcePane()) sources->PurgeUnselectedQuellen();
   std::shared_ptr<CSearchRequest> request;
   auto make = [&](SearchProcedure procedure, IZavRecherche* session) {
     request = std::make_shared<CSearchRequest>(procedure);
@@ -505,8 +516,10 @@ void CDlgSearchCenter::UpdateSearchDescription(IUnknown* searchObject, int kind)
       facts.automatic = true;
       facts.automaticName = FromCStr(request->GetSuchvorlageDisplayName());
     }
-    // The template a search ran with: the one this pane searched it with.
-    IZavSuchvorlage* vorlage = search && m_shownSearch.IsEqualObject(search) ? m_shownTemplate.get() : nullptr;
+    // The template a search ran with: its own, else the one this pane searched it with.
+    CComPtr<IZavSuchvorlage> vorlage;
+    if (search && (FAILED(search->get_m_Suchvorlage(&vorlage)) || !vorlage) && m_shownSearch.IsEqualObject(search))
+      vorlage = m_shownTemplate.get();
     if (vorlage) {
       facts.hasTemplate = true;
       CComBSTR term;
@@ -535,10 +548,28 @@ void CDlgSearchCenter::UpdateSearchDescription(IUnknown* searchObject, int kind)
       }
     }
     m_lastDescription = BuildSearchDescription(facts);
+    ShowDescriptionInSettingsTitle();
     if (auto* settings = FrameSet().GetDlgSearchSettings<CDlgSearchSettings>()) settings->SetSettingsText(m_lastDescription);
   } catch (const _com_error& error) {
     ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
   }
+}
+
+void CDlgSearchCenter::ShowDescriptionInSettingsTitle() {
+  // The search-settings splitter's title, over the visualisation: the
+  // description stands there, right-aligned, with its links coming here. The
+  // standard profile keeps the settings pane closed, so this is where its
+  // user sees what was searched.
+  CFMFrameBase* splitter = FrameSet().FrameOf(kSearchSettingsSplitter);
+  CFMFrameBase* visualisation = FrameSet().FrameOf(kVisualisationPane);
+  CFMPaneTitleWnd* title = splitter && visualisation ? splitter->GetPaneTitleWnd() : nullptr;
+  if (!title) return;
+  CHTMLFont font = title->GetHtmlFont();
+  font.color = FrameServices().GetColor(kColorTitleTextDlgVisualisation);
+  title->SetHtmlFont(font);
+  // The whole width after the caption: no part of the description is cut for the pane's controls.
+  title->m_horizontalAlignment = 2;
+  title->SetHtmlText(m_lastDescription, this);
 }
 
 // ----- titles -----
@@ -581,13 +612,17 @@ QString FinishTitle(QString title, int mode) {
 QString CDlgSearchCenter::GetSearchTitle() {
   QString title = m_comboSuchvorlage ? m_comboSuchvorlage->GetCurSuchvorlage() : QString();
   if (title.isEmpty()) title = GetSuchbegriff();
+  // No term: the tab is named by the sources it searches (none chosen: "kein Suchbegriff").
+  if (CDlgSourceSelection* sources = title.isEmpty() ? SourcePane() : nullptr) title = sources->GetSelectionText(-1);
   if (title.isEmpty()) title = zui::loadString(IDS_NO_TERM);
   return FinishTitle(title, GetDisplayMode());
 }
 
 QString CDlgSearchCenter::GetSearchTitleWithTime() {
   const QString name = m_comboSuchvorlage ? m_comboSuchvorlage->GetCurSuchvorlage() : QString();
-  const QString title = SearchTitleWithTime(name, GetSuchbegriff(), nullptr, TitleTimeOf(GetVonzeit()),
-                                            TitleTimeOf(GetBiszeit()));
+  std::optional<QString> sources;
+  if (CDlgSourceSelection* pane = SourcePane()) sources = pane->GetSelectionText(kTitleSourcesLength);
+  const QString title = SearchTitleWithTime(name, GetSuchbegriff(), sources ? &*sources : nullptr,
+                                            TitleTimeOf(GetVonzeit()), TitleTimeOf(GetBiszeit()));
   return FinishTitle(title, GetDisplayMode());
 }

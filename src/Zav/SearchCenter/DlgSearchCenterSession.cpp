@@ -34,6 +34,7 @@ constexpr UINT IDS_DIGEST = 228;
 constexpr UINT IDS_ACTIVE = 252;
 constexpr UINT IDS_NOT_ACTIVE = 251;
 constexpr int kLinkEdit = 4;
+constexpr UINT ID_FILE_SAVE_TEMPLATE = 57603; // save the search as a template
 constexpr qsizetype kAlertValueLimit = 399;
 
 
@@ -126,6 +127,7 @@ void CDlgSearchCenter::FillFromBinding(const SessionBinding& binding) {
     if (!found && info.name == m_strSuchvorlageName) found = info.user == m_strSuchvorlageUser;
     m_comboSuchvorlage->AddSuchvorlage(info);
   }
+  m_comboSuchvorlage->AddSaveAsTemplateItem();
   if (refill) {
     m_bFillingCombo = false;
     if (found) {
@@ -190,11 +192,24 @@ int CDlgSearchCenter::SelectSuchvorlageInCombo(const QString& name, const QStrin
 }
 
 void CDlgSearchCenter::OnSuchvorlageComboChanged() {
-  if (!m_bPresetsLoaded || m_bFillingCombo || !m_comboSuchvorlage) return;
+  if (!m_comboSuchvorlage) return;
+  // The command item saves, after this notification has returned.
+  if (m_comboSuchvorlage->CurrentIsCommandItem()) {
+    zui::postAppMessage(this, WM_SAVE_AS_SUCHVORLAGE);
+    return;
+  }
+  if (!m_bPresetsLoaded || m_bFillingCombo) return;
   m_strSuchvorlageName = m_comboSuchvorlage->GetCurSuchvorlage();
   m_strSuchvorlageUser = m_comboSuchvorlage->GetCurUser();
   if (!m_strSuchvorlageName.isEmpty() && !m_strSuchvorlageUser.isEmpty())
     SelectSuchvorlage(m_strSuchvorlageName, m_strSuchvorlageUser);
+}
+
+void CDlgSearchCenter::OnSaveAsSuchvorlage() {
+  OnCommandEx(ID_FILE_SAVE_TEMPLATE);
+  // Saved, the box shows the new template; cancelled, it shows none, not the command.
+  if (m_comboSuchvorlage && m_comboSuchvorlage->CurrentIsCommandItem())
+    m_comboSuchvorlage->SelectSuchvorlage(QString(), QString());
 }
 
 CComPtr<IZavSuchvorlage> CDlgSearchCenter::FindStoredTemplate(const QString& name, const QString& owner) {
@@ -354,6 +369,10 @@ QString CDlgSearchCenter::GetComposedSuchbegriff(bool& expert) {
     int fuzzy = before;
     expert = pane->ComposeTerm(term, fuzzy);
     if (fuzzy != before) pane->SetFuzzy(fuzzy);
+  } else if (pane && pane->GetFuzzy()) {
+    // The operator a loaded template's term had goes back into it.
+    int fuzzy = 1;
+    if (pane->PutBackFuzzyOperator(term, fuzzy)) pane->SetFuzzy(fuzzy);
   }
   return term;
 }

@@ -2,8 +2,13 @@
 
 #include "SearchCenter/SearchCenterPictures.h"
 #include "uikit/AppMessage.h"
+#include "uikit/Strings.h"
 
 #include <QApplication>
+
+namespace {
+constexpr UINT IDS_SAVE_AS_TEMPLATE_ITEM = 810;
+} // namespace
 
 int TemplatePictureNumber(const TemplateInfo& info) {
   if (!info.group.isEmpty()) return 20;
@@ -112,7 +117,14 @@ CComboItem* CSuchvorlageComboBox::FindSuchvorlage(const QString& name, const QSt
 
 QString CSuchvorlageComboBox::GetCurSuchvorlage() const {
   const CComboItem* item = GetItem(currentIndex());
+  if (item && item->kind == kCommandItemKind) return {};
   return item ? item->text : currentText();
+}
+
+void CSuchvorlageComboBox::AddSaveAsTemplateItem() {
+  for (int i = 0; i < count(); ++i)
+    if (const CComboItem* item = GetItem(i); item && item->kind == kCommandItemKind) return;
+  AddOrUpdate(zui::loadString(IDS_SAVE_AS_TEMPLATE_ITEM), QString(), kNoPicture, kCommandItemKind);
 }
 
 QString CSuchvorlageComboBox::GetCurUser() const {

@@ -14,6 +14,8 @@
 #include <memory>
 
 constexpr UINT WM_SV_COMBO_CHANGED = 0xA12D;
+// Posted by the search center to itself when the box's command item was picked.
+constexpr UINT WM_SAVE_AS_SUCHVORLAGE = 0xA266;
 
 // What the box shows of a template (read from its info and template).
 struct TemplateInfo {
@@ -39,6 +41,11 @@ class CSuchvorlageComboBox : public CZavComboBox {
   explicit CSuchvorlageComboBox(QWidget* parent);
 
   void AddSuchvorlage(const TemplateInfo& info);
+  // The command item "Als Suchvorlage speichern…" after the templates (no
+  // owner, no picture, kind 1); once, however often the box is refilled.
+  void AddSaveAsTemplateItem();
+  bool CurrentIsCommandItem() const { return GetCurKind() == kCommandItemKind; }
+  static constexpr int kCommandItemKind = 1;
   // Adds the entry, or gives an existing one of the same name and owner the picture.
   void AddOrUpdate(const QString& name, const QString& user, int picture, int kind);
   // Removes the entry; a name and owner not in the box empty it.
@@ -48,7 +55,8 @@ class CSuchvorlageComboBox : public CZavComboBox {
   void SelectSuchvorlage(const QString& name, const QString& user);
   CComboItem* FindSuchvorlage(const QString& name, const QString& user) const;
   int FindSuchvorlageIndex(const QString& name, const QString& user) const;
-  // The selected entry's name (nothing selected: the box's own text), owner and kind.
+  // The selected entry's name (nothing selected: the box's own text; the
+  // command item: nothing), owner and kind.
   QString GetCurSuchvorlage() const;
   QString GetCurUser() const;
   int GetCurKind() const;

@@ -9,6 +9,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 constexpr int kIdBox = 1000, kIdList = 1001;
 constexpr UINT ID_PROPERTIES = 32781, IDS_PROPERTIES = 19007;
@@ -134,9 +136,10 @@ LRESULT CQuellenAuswahlDlg::onAppMessage(zui::AppMessage& message) {
 
 void CQuellenAuswahlDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  // The caption box (title and "tick all") over the list, which takes the rest.
   const int h = m_box->sizeHint().height();
-  m_box->setGeometry(6, 2, width() - 8, h);
-  m_list->setGeometry(0, h + 4, width(), height() - h - 2);
+  m_box->setGeometry(6, 2, std::max(0, width() - 8), h);
+  m_list->setGeometry(0, h + 4, width(), std::max(0, height() - h - 4));
 }
 
 void CQuellenAuswahlDlg::contextMenuEvent(QContextMenuEvent* event) {

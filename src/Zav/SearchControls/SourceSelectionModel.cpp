@@ -201,7 +201,10 @@ void CSourceSelectionModel::PropagateUp() {
     std::sort(bundles.begin(), bundles.end());
     bundles.erase(std::unique(bundles.begin(), bundles.end()), bundles.end());
   };
-  std::vector<CBuendelItemData*> round;
+  // A bundle ticked or unticked itself already shows its new state: its own
+  // containers are recomputed from the first round on.
+  std::vector<CBuendelItemData*> round = std::move(m_changedBundles);
+  m_changedBundles.clear();
   for (CQuelleItemData* s : m_aChanged) round.insert(round.end(), s->m_aContainers.begin(), s->m_aContainers.end());
   unique(round);
   while (!round.empty()) {
@@ -263,6 +266,7 @@ void CSourceSelectionModel::SortSelectedRows() {
 bool CSourceSelectionModel::CheckBundle(CBuendelItemData* bundle, int state) {
   if (!bundle || !bundle->IsEnabled()) return false;
   ApplyBundleState(bundle, state == 1 ? 1 : 0);
+  m_changedBundles.insert(m_changedBundles.end(), bundle->m_aContainers.begin(), bundle->m_aContainers.end());
   return ApplyChangedSources();
 }
 
@@ -292,16 +296,27 @@ bool CSourceSelectionModel::UncheckAll() {
   return ApplyChangedSources();
 }
 
+bool CSourceSelectionModel::ChooseExactly(const std::vector<CQuelleItemData*>& sources) {
+  // Only what changes is ticked or unticked: a source chosen before and
+  // after keeps its place and its departments keep the user's ticks.
+  const std::set<CQuelleItemData*> wanted(sources.begin(), sources.end());
+  for (const auto& item : m_aQuelleItems)
+    if (!wanted.count(item.get())) SetSourceState(item.get(), 0);
+  for (CQuelleItemData* s : sources) SetSourceState(s, 1);
+  return ApplyChangedSources();
+}
+
 bool CSourceSelectionModel::SetSelectedSources(const std::vector<const void*>& keys) {
-  bool changed = UncheckAll();
-  for (const void* key : keys) SetSourceState(FindSource(key), 1);
-  return ApplyChangedSources() || changed;
+  std::vector<CQuelleItemData*> sources;
+  for (const void* key : keys)
+    if (CQuelleItemData* s = FindSource(key)) sources.push_back(s);
+  return ChooseExactly(sources);
 }
 
 bool CSourceSelectionModel::SelectOnly(CBuendelItemData* bundle) {
-  bool changed = UncheckAll();
-  if (bundle) bundle->ForEachSource(true, [this](CQuelleItemData* s) { SetSourceState(s, 1); });
-  return ApplyChangedSources() || changed;
+  std::vector<CQuelleItemData*> sources;
+  if (bundle) bundle->ForEachSource(true, [&sources](CQuelleItemData* s) { sources.push_back(s); });
+  return ChooseExactly(sources);
 }
 
 // Available and selected lists ----------------------------------------------

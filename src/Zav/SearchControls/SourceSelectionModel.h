@@ -97,6 +97,7 @@ class CSourceSelectionModel {
   void SetSourceState(CQuelleItemData* source, int state);
   void PropagateUp();
   bool ApplyChangedSources();
+  bool ChooseExactly(const std::vector<CQuelleItemData*>& sources);
   void SortSelectedRows();
   void AddRessortHeadings();
   void AddRessorts(const CQuelleItemData& source);
@@ -116,6 +117,7 @@ class CSourceSelectionModel {
   std::vector<CQuelleItemData*> m_selectedRows;
   std::vector<CQuelleItemData*> m_available;
   std::vector<CQuelleItemData*> m_aChanged;
+  std::vector<CBuendelItemData*> m_changedBundles; // containers of a bundle ticked as a whole
   std::vector<std::unique_ptr<CRessortItemData>> m_ressortRows;
   QString m_strHeadingMeta, m_strHeadingService, m_strLastKuerzel, m_searchText;
   bool m_bShowRessorts = false;

@@ -4,6 +4,7 @@
 #include "Send/SendData.h"
 #include "Send/SendRecipientCombo.h"
 
+#include "Controls/common/Branding.h"
 #include "Controls/edits/ListCtrlHighlight.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
@@ -179,6 +180,8 @@ CDlgAblageSend::CDlgAblageSend(CSendData* sendData, int mode, QWidget* parent, b
 
   m_loaded = Guarded([this] { LoadRecipientDirectory(); });
   QApplication::restoreOverrideCursor();
+  // The edition's own words in the caption and every label.
+  if (m_env.kiv) ApplyBrandingToWindow(this);
 }
 
 CDlgAblageSend::~CDlgAblageSend() = default;

@@ -18,11 +18,14 @@ class CPrintJob;
 class QPrinter;
 enum class PrintResult;
 
-// A direct print of the KIV edition: the printer and copies chosen, the options.
+// A direct print of the KIV edition: the printer and copies chosen for this
+// run (the desktop's default printer stays as it is), the options, and
+// whether the run is a preview.
 struct CPrintDirectRequest {
   QString printerName;
   int copies = 1;
   COutputOptions options;
+  bool preview = false;
 };
 
 // The panes that write a save or print run, and whether the visualisation
@@ -109,6 +112,11 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   void SetPrintFromPane(bool fromPane) { m_printFromPane = fromPane; }
   // The KIV edition's own print path; the base prints nothing.
   virtual bool PrintDirect(const CPrintDirectRequest& request) { (void)request; return false; }
+  // The direct print of the panes: the text pane's hit when the message is
+  // asked for, otherwise what the print or focus pane (the list or the text)
+  // prints as HTML pages, printed or previewed; false when nothing printed.
+  bool PrintDirectFromPanes(const CPrintDirectRequest& request);
+  PrintResult LastDirectPrintResult() const { return m_directResult; }
   QPrinter& Printer();
   const COutputOptions& PreviewOptions() const { return m_previewOptions; }
   // Replace the print dialog and the preview (tests): the dialog answers the
@@ -135,5 +143,6 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   COutputOptions m_previewOptions;
   bool m_previewOptionsLoaded = false;
   bool m_directPrint = true;
+  PrintResult m_directResult{};
   bool m_printFromPane = false;
 };

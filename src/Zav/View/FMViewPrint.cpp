@@ -52,6 +52,48 @@ void TakeChoices(COutputOptions& run, const COutputOptions& chosen, DWORD offer)
 
 } // namespace
 
+bool CFMViewBase::PrintDirectFromPanes(const CPrintDirectRequest& request) {
+  m_directResult = PrintResult::Nothing;
+  CViewOutputPanes panes;
+  if (!GetOutputPanes(panes)) return false;
+  CFMDialogBase* pane = nullptr;
+  if (request.options.parts & kPartMessage) {
+    pane = panes.text;
+  } else {
+    pane = GetPrintPane();
+    if (!pane) pane = GetFocusPane();
+    if (pane != panes.list && pane != panes.text) pane = nullptr;
+  }
+  IOutputPane* output = OutputPaneOf(pane);
+  std::shared_ptr<IPrintable> pages = output ? output->GetDirectPrintJob(request.options, request.copies) : nullptr;
+  if (!pages) return false;
+  COutputOptions run;
+  run.printRun = 1;
+  CPrintJob job(run, {pages});
+  QPrinter& printer = Printer();
+  if (!request.printerName.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
+    printer.setPrinterName(request.printerName);
+  if (request.preview) {
+    const auto& runner = PreviewRunnerHook();
+    m_directResult = runner ? runner(job, printer) : job.Preview(printer, this);
+    return m_directResult == PrintResult::Printed;
+  }
+  // The pages repeat each message as often as copies were asked for.
+  const int copies = printer.copyCount();
+  printer.setCopyCount(1);
+  IAppServices& app = AppServices();
+  IOutputProgress* progress = app.ShowProgress(zui::loadString(IDS_PRINTING_ARTICLES), zui::loadString(IDS_PRINTING),
+                                               zui::loadString(IDS_INITIALISING));
+  m_directResult = job.Print(printer, [&](int page, int pages) {
+    if (!progress) return false;
+    progress->SetTextAndPosition(QStringLiteral("%1 / %2").arg(page).arg(pages), page * 100 / pages);
+    return progress->IsCancelled();
+  });
+  app.HideProgress();
+  printer.setCopyCount(copies);
+  return m_directResult == PrintResult::Printed;
+}
+
 void CFMViewBase::SetPrintDialogRunner(PrintDialogRunner runner) { PrintDialogRunnerHook() = std::move(runner); }
 void CFMViewBase::SetPreviewRunner(PreviewRunner runner) { PreviewRunnerHook() = std::move(runner); }
 
@@ -147,12 +189,18 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
   }
   if (panesGone()) return finish(PrintResult::Nothing);
   if (FrameServices().GetEdition() == QLatin1String("Kiv") && (chosen.parts & (kPartMessage | kPartHitMessages))) {
+    // The edition prints messages as the service's pages, on the printer
+    // chosen for this run; a preview shows those pages.
     CPrintDirectRequest request;
     request.printerName = Printer().printerName();
-    request.copies = Printer().copyCount();
+    request.copies = std::max(1, Printer().copyCount());
     request.options = chosen;
+    request.preview = preview;
+    app.HideProgress();
+    m_directResult = PrintResult::Nothing;
     PrintDirect(request);
-    return finish(PrintResult::Nothing);
+    if (preview) m_directPrint = true;
+    return finish(m_directResult);
   }
 
   // Beginning: the run's options, its templates and titles, the panes' printouts.

@@ -120,6 +120,8 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   CFMDialogBase* GetListPane() override;
   bool GetOutputPanes(CViewOutputPanes& panes) override;
   QStringList GetOutputTexts(int index) override;
+  // The Kiv edition prints the list's or the text pane's messages as HTML pages.
+  bool PrintDirect(const CPrintDirectRequest& request) override { return PrintDirectFromPanes(request); }
   CString GetPrintTitle() override;
   CString GetPrintSubTitle() override;
   CFMDialogBase* RequestCancel();

@@ -87,6 +87,8 @@ class CAnhang : public IZavAnhang, public CComObjectRootEx<CComMultiThreadModel>
   // Whether the value is a web address: it begins, in any case, with
   // "http://" or with "https://".
   static void CheckHttp(const CString& value, bool& isHttp, bool& isHttps);
+  // An address without scheme ("//host/…") is reached over HTTPS.
+  static CString NormalizedAddress(const CString& url);
   // A new opaque picture from the bytes; false (null, count 0) when they make none.
   static bool CreatePictureFromData(CComPtr<IZavPicture>& picture, const BYTE* bytes, UINT& count);
 

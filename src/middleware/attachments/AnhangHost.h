@@ -6,6 +6,7 @@
 //
 // The hit unhooks its attachments when it goes (CAnhang::Orphan); an
 // attachment without a host answers as one without hit and connection.
+#include "middleware/attachments/UrlContent.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -60,6 +61,13 @@ struct AnhangRequest {
   // Loads the addresses of the answer's elements (the picture fetch does;
   // the video address is only read).
   bool loadUrls = true;
+  // Web addresses too; a save leaves them to stream into its own stream.
+  bool loadWebUrls = true;
+  // The most bytes one address may bring into memory: a picture's, unless
+  // the request says otherwise.
+  std::size_t maxUrlBytes = zav::anhang::kMaxPictureBytes;
+  // The flag byte of r_GetImage: 1 for pictures and files, 0 for the video address.
+  BYTE imageFlag = 1;
   // The counters of a download, written while an address loads (may be null).
   UINT* dataLength = nullptr;
   UINT* recDataLength = nullptr;

@@ -9,15 +9,9 @@
 
 #include <memory>
 
-namespace {
-
-
-// An address without scheme ("//host/…") is reached over HTTPS.
-CString NormalizedAddress(const CString& url) {
+CString CAnhang::NormalizedAddress(const CString& url) {
   return url.str().starts_with(u"//") ? CString(u"https:") + url : url;
 }
-
-} // namespace
 
 CAnhang::Slot* CAnhang::SlotOf(const CString& format) {
   if (format == kAnhangFormatRminp) return &m_Minipic;
@@ -155,6 +149,7 @@ std::optional<CString> CAnhang::VideoUrl(IAnhangHost& host) {
   const AnhangHit hit = host.HitData();
   AnhangRequest request;
   request.loadUrls = false;
+  request.imageFlag = 0; // the address is asked for, not a picture
   const std::optional<std::vector<AnhangImage>> images =
       host.GetImage({IdFor(hit, kAnhangFormatVideoUrl, host.PdfQuality(kAnhangFormatVideoUrl))}, request);
   if (!images || images->empty()) return std::nullopt;

@@ -25,11 +25,13 @@ HRESULT CAnhang::Save(BSTR format, IStream* stream, UINT* dataLength, UINT* recD
     {
       std::lock_guard lock(m_PictureLock);
       if (Slot* slot = SlotOf(word); slot && slot->hasData) {
-        // The held preview goes out as it is; a short write does not change success.
+        // The held preview goes out as it is; a stream that takes less of it
+        // makes the save a failed one.
         const CString line = CString(u"CAnhang::Save strFormat == ANHANGFORMAT_BILD_") + word;
         if (host) host->Log(CString::Formatted(u"%s Size: %d", line.str(), static_cast<int>(slot->data.size())), false);
         const ULONG written = WriteAll(stream, slot->data);
         if (host) host->Log(CString::Formatted(u"%s Written: %d", line.str(), static_cast<int>(written)), false);
+        if (written != slot->data.size()) *success = 0;
         return S_OK;
       }
     }
@@ -41,6 +43,10 @@ HRESULT CAnhang::Save(BSTR format, IStream* stream, UINT* dataLength, UINT* recD
     AnhangRequest request;
     request.dataLength = dataLength;
     request.recDataLength = recDataLength;
+    // A web address goes chunk by chunk into the stream below, never whole
+    // into memory; a file or FTP address within the bound of any content.
+    request.loadWebUrls = false;
+    request.maxUrlBytes = zav::anhang::kMaxContentBytes;
     host->Log(u"CAnhang::Save fetching Image ", false);
     const std::optional<std::vector<AnhangImage>> images =
         host->GetImage({IdFor(hit, word, host->PdfQuality(word))}, request);
@@ -52,16 +58,16 @@ HRESULT CAnhang::Save(BSTR format, IStream* stream, UINT* dataLength, UINT* recD
     if (images->empty()) return S_OK;
     const AnhangImage& first = images->front();
     bool isHttp = false, isHttps = false;
+    const CString url = NormalizedAddress(first.url);
     if (first.data.empty() && first.loaded.empty() && first.hasUrl) {
-      host->Log(CString(u"CAnhang::Save CheckHttp ") + first.url, false);
-      CheckHttp(first.url, isHttp, isHttps);
+      host->Log(CString(u"CAnhang::Save CheckHttp ") + url, false);
+      CheckHttp(url, isHttp, isHttps);
     }
     if (first.loaded.empty() && (isHttp || isHttps)) {
       // A failed or short transfer is a failed save: the caller's file is not whole.
-      host->Log(CString(u"CAnhang::Save LoadFromUrl ") + first.url, false);
+      host->Log(CString(u"CAnhang::Save LoadFromUrl ") + url, false);
       const CString wert = WertOf(word).value_or(CString());
-      if (!LoadFromUrl(*host.get(), wert, first.url, isHttps, nullptr, stream, dataLength, recDataLength))
-        *success = 0;
+      if (!LoadFromUrl(*host.get(), wert, url, isHttps, nullptr, stream, dataLength, recDataLength)) *success = 0;
       return S_OK;
     }
     // What the list loaded from the answer's address, else the answer's own bytes.

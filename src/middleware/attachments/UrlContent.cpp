@@ -1,5 +1,6 @@
 #include "middleware/attachments/UrlContent.h"
 
+#include "middleware/rpc/transport/ProxyRule.h"
 #include "utility/FtpHelper.h"
 #include "utility/Registry.h"
 
@@ -10,10 +11,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <string_view>
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace zav::anhang {
 
@@ -155,7 +158,9 @@ UrlLoad LoadHttp(const CString& url, bool https, const UrlSettings& settings, st
   const std::string target = url.ToUtf8();
   // The query and fragment are not part of the path that is asked for.
   const std::string path = target.substr(0, target.find_first_of("?#"));
-  const std::string proxy = settings.useProxy ? settings.proxy.ToUtf8() : std::string();
+  // The protocol's rule: none, the configured one, or where none is
+  // configured the environment's.
+  const zav::rpc::ProxyChoice proxy = zav::rpc::ChooseProxy(settings.useProxy, settings.proxy);
   const std::string caFile = settings.caFile.ToUtf8();
   curl_easy_setopt(e, CURLOPT_URL, path.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, https ? "https" : "http");
@@ -163,8 +168,14 @@ UrlLoad LoadHttp(const CString& url, bool https, const UrlSettings& settings, st
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caFile.c_str());
-  curl_easy_setopt(e, CURLOPT_PROXY, proxy.c_str()); // empty: none, whatever the environment says
-  curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  if (!proxy.fromEnvironment) {
+    curl_easy_setopt(e, CURLOPT_PROXY, proxy.proxy.c_str()); // empty: none, whatever the environment says
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "");                // a configured proxy has no bypass list
+  }
+  // A proxy that asks is answered with the credentials its address carries
+  // ("user:password@host:port", configured or in the environment), in the
+  // strongest scheme it offers.
+  curl_easy_setopt(e, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, message);
   curl_easy_setopt(e, CURLOPT_USERAGENT, "UvoRpc/1.0");
@@ -205,6 +216,38 @@ UrlLoad LoadHttp(const CString& url, bool https, const UrlSettings& settings, st
   return load;
 }
 
+int OpenFileBeneath(const std::filesystem::path& folder, const std::filesystem::path& relative) {
+  int at = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (at < 0) return -1;
+  std::vector<std::filesystem::path> parts(relative.begin(), relative.end());
+  if (parts.empty() || relative.is_absolute()) {
+    ::close(at);
+    errno = EINVAL;
+    return -1;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i].native();
+    if (part.empty() || part == "." || part == "..") {
+      ::close(at);
+      errno = EINVAL;
+      return -1;
+    }
+    // No link is followed at any step: a folder swapped for one ends the open.
+    const bool last = i + 1 == parts.size();
+    const int next = ::openat(at, part.c_str(),
+                              last ? O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK
+                                   : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int failed = errno;
+    ::close(at);
+    if (next < 0) {
+      errno = failed;
+      return -1;
+    }
+    at = next;
+  }
+  return at;
+}
+
 UrlLoad LoadFile(const CString& url, const UrlSettings& settings, std::size_t maxBytes) {
   UrlLoad load;
   const std::filesystem::path given(url.Mid(7).ToUtf8());
@@ -212,15 +255,20 @@ UrlLoad LoadFile(const CString& url, const UrlSettings& settings, std::size_t ma
   if (!given.is_absolute()) return Refused(settings, url, u"the path is not absolute");
   const std::filesystem::path path = std::filesystem::weakly_canonical(given, failed);
   if (failed) return Refused(settings, url, u"the path cannot be resolved");
-  const bool inside = std::any_of(settings.fileRoots.begin(), settings.fileRoots.end(), [&](const auto& root) {
+  std::filesystem::path inside;
+  for (const std::filesystem::path& root : settings.fileRoots) {
     std::error_code ignored;
     const std::filesystem::path folder = std::filesystem::weakly_canonical(root, ignored);
-    if (ignored || folder.empty()) return false;
+    if (ignored || folder.empty()) continue;
     const auto [end, at] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return end == folder.end() && std::distance(folder.begin(), folder.end()) < std::distance(path.begin(), path.end());
-  });
-  if (!inside) return Refused(settings, url, u"the file lies outside the program's cache and download folders");
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (end == folder.end() && std::distance(folder.begin(), folder.end()) < std::distance(path.begin(), path.end())) {
+      inside = folder;
+      break;
+    }
+  }
+  if (inside.empty()) return Refused(settings, url, u"the file lies outside the program's cache and download folders");
+  // Opened from the folder down, so that nothing swapped in on the way since the check leads out of it.
+  const int fd = OpenFileBeneath(inside, path.lexically_relative(inside));
   if (fd < 0) {
     load.error = CString::FromUtf8(std::strerror(errno));
     return load;

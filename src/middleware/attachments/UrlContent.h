@@ -60,6 +60,10 @@ UrlLoad LoadHttp(const CString& url, bool https, const UrlSettings& settings, st
 // A "file://" URL: the rest of it is the path, which must lie inside one of
 // the settings' folders and name a regular file of at most maxBytes.
 UrlLoad LoadFile(const CString& url, const UrlSettings& settings, std::size_t maxBytes);
+// Opens the file at the relative path below the folder for reading, one
+// component at a time and following no link on the way (a folder swapped
+// for a link after a check leads nowhere): the descriptor, or -1 with errno.
+int OpenFileBeneath(const std::filesystem::path& folder, const std::filesystem::path& relative);
 // An "ftp://" or "ftps://" URL; a missing file loads nothing without an error.
 UrlLoad LoadFtp(const CString& url, const UrlSettings& settings, std::size_t maxBytes);
 

@@ -11,7 +11,7 @@ enum RpcClientKind : LONG {
   RpcClientParallel = 4,     // research client 5
   RpcClientCancel = 5,       // research client 6
   RpcClientZorbList = 6,     // research client 3
-  RpcClientBlocks = 7,       // research client 1
+  RpcClientTexts = 7,        // research client 1: message texts
   RpcClientNotes = 8,        // research client 2
   RpcClientMove = 9,         // research client 7
 };

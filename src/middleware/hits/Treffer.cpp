@@ -36,6 +36,7 @@ void CTreffer::Init(LONG index, ITrefferOwner* list, bool loaded, const CString&
   ITrefferOwner* owner = list; // the list calls: it is there
   const LONG reported = owner ? owner->MapTrefferIndex(index) : 0;
   const LONG vorschau = owner ? owner->WantVorschau() : TitleOnly;
+  std::shared_ptr<const void> maker = owner ? owner->MakerToken() : nullptr;
   std::uint8_t edition = 0;
   if (ITrefferHost* host = owner ? owner->MainConnection() : nullptr) {
     const CString prefix = host->SessionPrefix();
@@ -48,6 +49,7 @@ void CTreffer::Init(LONG index, ITrefferOwner* list, bool loaded, const CString&
   m_Loaded.store(loaded, std::memory_order_release);
   if (!title.IsEmpty()) m_Titel = title;
   m_Suche = list;
+  m_MadeBy = maker;
   m_TrefferIndex = index;
   if (owner) {
     m_IndexSuche = reported;

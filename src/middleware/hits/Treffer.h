@@ -65,6 +65,7 @@ class CTreffer : public IZavTreffer,
   bool CopyFrom(const CTreffer& source);
   bool IsLoaded() override { return m_Loaded.load(std::memory_order_acquire); }
   ITrefferOwner* Owner() override;
+  bool MadeBy(const std::shared_ptr<const void>& token) override;
   LONG OwnIndex() override { return GetTrefferIndex(); }
   CString GetUniKey() override;
   bool HasMutationName(const CString& name) override;
@@ -310,6 +311,8 @@ class CTreffer : public IZavTreffer,
   // m_Lock while m_Suche is there).
   ITrefferOwner* m_Suche = nullptr;
   std::atomic<int> m_ListCalls{0};
+  // The list that bound the hit, kept when it lets the hit go.
+  std::weak_ptr<const void> m_MadeBy;
   // The edition of the sign-in of the hit's list ([USERTYPE] SESSIONTYPE and
   // the prefix), taken when the hit is bound: it does not change while the
   // sign-in lasts, and the title line of every row reads it.

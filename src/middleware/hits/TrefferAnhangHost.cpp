@@ -26,6 +26,10 @@ AnhangHit CTreffer::HitData() {
   if (const auto* source = dynamic_cast<CQuelle*>(quelle.get())) {
     hit.hasQuelle = true;
     for (const AttachmentRight& right : source->m_AnhBerechtigungen) hit.rights.push_back({right.kind, right.letter});
+    // The warning before a full format: the user's rights for the source
+    // ask for it, and the source's price text says what it costs.
+    hit.downloadWarnen = source->m_DownloadWarnen;
+    hit.warnText = source->m_PreisInfo;
   }
   return hit;
 }

@@ -81,6 +81,12 @@ ITrefferOwner* CTreffer::Owner() {
   return m_Suche;
 }
 
+bool CTreffer::MadeBy(const std::shared_ptr<const void>& token) {
+  if (!token) return false;
+  std::lock_guard lock(m_Lock);
+  return !m_MadeBy.owner_before(token) && !token.owner_before(m_MadeBy);
+}
+
 void CTreffer::Detach() {
   {
     std::lock_guard lock(m_Lock);

@@ -89,7 +89,9 @@ HRESULT CTreffer::FetchText(bool meta, BSTR* val) {
     WithList([&](ITrefferOwner& owner) {
       hr = owner.GetMeldung(index, mutation, format, meta, kind, uniKey, fetched);
     });
-    if (FAILED(hr)) return hand(CString()); // the kept text, and the mode it was fetched in, stay
+    // A text that did not come marks nothing read, here nor in the sign-in's
+    // memory; the kept text, and the mode it was fetched in, stay.
+    if (hr != S_OK) return hand(CString());
     WithHost([&](ITrefferHost& host) { host.AddReadMark(CMemoryKey(key, context, formatName, -1, stamp)); });
     {
       std::lock_guard lock(m_Lock);

@@ -17,6 +17,7 @@
 #include "middleware/interfaces/ZavnetTypes.h"
 #include "platform/CString.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -57,13 +58,15 @@ class ITrefferOwner {
   virtual HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) = 0;
   // The message text of the hit at index in the markup ("¿BR" for line
   // feeds, the meta text after a dashed line when asked for; MeldungText.h
-  // composes it). A failure the server reports gives S_OK and an empty text;
-  // no session or a broken transport gives a failure.
+  // composes it). A failure the server reports gives S_FALSE and an empty
+  // text; no session, a sign-in that ended or a broken transport gives a
+  // failure. Only S_OK is a text the user has read.
   virtual HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText,
                              char16_t recordKind, const CString& uniKey, CString& text) = 0;
   // The attachment records of the hit at index by r_GetExtAttachmentInfo
   // (a failed request, reported through the connection, gives none); no
-  // answer at all when the list has no session to ask with.
+  // answer at all when the list has no session to ask with, or when another
+  // hit's request called this one off (the hit asks again later).
   virtual std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) = 0;
   // Whether a request of external attachment information of one of the
   // list's hits is under way, and asking the server to stop it (over a
@@ -88,6 +91,9 @@ class ITrefferOwner {
   virtual IZavSuche* ReportedSuche() { return Suche(); }
   // The list's session; null when it has none.
   virtual CComPtr<IZavRecherche> Recherche() { return nullptr; }
+  // What names the list for as long as any hit it made lives, also after
+  // the list went (a hit keeps it weakly); null: the list is not named.
+  virtual std::shared_ptr<const void> MakerToken() { return nullptr; }
   // The variant hit objects under index: their number (false when the list
   // refuses the index) and the one at a variant index (null outside them).
   virtual bool NrOfMutations(LONG, LONG&) { return false; }
@@ -133,6 +139,9 @@ class IListTreffer {
   virtual void SetIndex(LONG index) = 0;
   virtual bool IsLoaded() = 0;
   virtual ITrefferOwner* Owner() = 0;
+  // Whether the list of that token made the hit: true also after the list
+  // took it out or let it go, false for a null token.
+  virtual bool MadeBy(const std::shared_ptr<const void>& token) = 0;
   // The hit's index in the list that made it (a list that took the hit over
   // from another holds it at an index of its own).
   virtual LONG OwnIndex() = 0;

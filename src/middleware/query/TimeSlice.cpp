@@ -34,9 +34,11 @@ bool CTimeSlice::InitTimeSlice(ULONG count, const CString& begin, const CString&
   CComPtr<CComObject<CSuchzeit>> from, to;
   if (FAILED(zav::com::MakeObject(from)) || FAILED(zav::com::MakeObject(to))) return false;
   from->InitFromText(begin, 0);
-  // The end belongs to the next interval: one minute earlier closes this one.
+  // The end is where the next slice begins: one minute earlier closes this
+  // one. A bare date begins at its midnight, so the slice ends on the day
+  // before, at 23:59.
   CString endText = end;
-  if (endText.GetLength() == 8) endText += u"2359";
+  if (endText.GetLength() == 8) endText += u"0000";
   if (endText.GetLength() >= 8) to->InitFromText(endText, -1);
   else to->SetKuerzel(endText);
   m_BeginnZeit = std::move(from);

@@ -17,6 +17,7 @@
 #include "middleware/results/SessionSuche.h"
 #include "middleware/search/SearchHostRef.h"
 #include "middleware/results/TrefferEntry.h"
+#include "middleware/results/UrlBytesBudget.h"
 #include "middleware/session/SessionObjects.h"
 
 #include <map>
@@ -234,6 +235,7 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   SortCriteria GetSortCriteria() override { return Sort(); }
   LONG GetSuchtyp() override { return static_cast<LONG>(Suchtyp()); }
   CComPtr<IZavRecherche> Recherche() override;
+  std::shared_ptr<const void> MakerToken() override { return m_MakerToken; }
   bool NrOfMutations(LONG index, LONG& anzahl) override;
   CComPtr<IZavTreffer> MutationAt(LONG index, LONG variant) override;
   HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) override;
@@ -243,15 +245,18 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   bool ExtAttachmentInfoRunning() override { return m_ExtAttachmentInfoRunning.load() > 0; }
   void CancelExtAttachmentInfo() override;
   // The picture fetch of attachments (SucheImages.cpp): r_GetImage, then
-  // every address of the answer loaded (LoadUrl).
+  // the address of each element the ids ask for loaded (LoadUrl), within the
+  // request's, the call's and the list's bounds.
   std::optional<std::vector<AnhangImage>> GetAnhangImage(const std::vector<AnhangId>& ids,
                                                          const AnhangRequest& request) override;
   // The same for hits of another search of the session (its id).
   std::optional<std::vector<AnhangImage>> GetAnhangImage(const std::vector<AnhangId>& ids, const AnhangRequest& request,
                                                          std::optional<USHORT> searchId);
   // The bytes an address of the server names (file, HTTP(S), FTP or
-  // scheme-relative), under the URL policy; empty when nothing was loaded.
-  std::vector<BYTE> LoadUrl(const CString& url, UINT* received, bool calledByMainThread);
+  // scheme-relative), under the URL policy and at most maxBytes; empty when
+  // nothing was loaded.
+  std::vector<BYTE> LoadUrl(const CString& url, UINT* received, bool calledByMainThread,
+                            std::size_t maxBytes = zav::anhang::kMaxContentBytes);
   bool IsImageChainSource(const CString& kuerzel) override;
   HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) override {
     return DoSucheBilderKette(index, calledByMainThread, suche);
@@ -301,7 +306,11 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // The index that holds the hit object, -1 when none does.
   LONG FindTrefferIndex(IZavTreffer* treffer);
   void EnsureTrefferList();
-  void ResizeTrefferList(LONG n);
+  // One empty entry per hit (the hits held go); count: the hit count becomes n too.
+  void ResizeTrefferList(LONG n, bool count = false);
+  // The list holds n empty entries and counts n hits (its storage folder
+  // was filled anew on the server); the hits it held go.
+  virtual void SetNrOfTreffer(LONG n);
   void CountInitialisedTreffer();
   void ReindexTreffer();
   void LoadAllTreffer();
@@ -352,6 +361,12 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // Source statistics (SucheStatistik.cpp).
   std::optional<std::vector<StatistikRecord>> GetQuellenStatistic(bool pollerClient);
   bool InitStatistikBranch(CSucheCore* parent, SortCriteria sort, const std::vector<StatistikRecord>& records);
+  // Sets this list up as the parent's branch of one group (its own branches
+  // stay): the group's sources, name, count and caption.
+  void InitStatistikGroup(CSucheCore& parent, SortCriteria sort, const StatistikRecord& record);
+  // A statistics branch's caption names its hit count ("%ld Treffer in %s");
+  // nothing for any other list. The lock held.
+  void CaptionStatistikBranch();
   static void DecrementQuellenStatistik(const CString& kuerzel, std::vector<StatistikRecord>& records);
   bool IsQuelleInStatistikBranches(const CString& kuerzel);
   void UpdateStatistikBranches(const CString& kuerzel, std::vector<StatistikRecord>& records);
@@ -485,6 +500,8 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   std::vector<CComPtr<IZavSuche>> m_SplitBySuche;
   CSucheCore* m_pSplitByParent = nullptr; // cut by the parent when it lets the child go
   std::unique_ptr<CTrefferBlockLoader> m_Loader;
+  // What the list's picture requests under way hold of their addresses.
+  CUrlBytesBudget m_UrlBytes{kMaxUrlBytesPerList};
 
   // Clusters and entities, source statistics and time slices. The parent
   // links are plain: a parent holds its children and cuts their link when it
@@ -537,6 +554,8 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void LetGoSplitBySuche(std::vector<CComPtr<IZavSuche>>& children);
   CSucheCore* SplitChild(std::size_t index);
 
+  // Names this list to the hits it made, also once it is gone.
+  const std::shared_ptr<const void> m_MakerToken = std::make_shared<const char>(0);
   CLiveObjects<CSucheCore> m_Live;
 };
 

@@ -45,10 +45,15 @@ ULONG CSucheCore::AddNewTreffer(ULONG first, ULONG last, IListTreffer* treffer, 
     bool refused = false, moved = false;
     {
       std::lock_guard lock(m_Mutex);
-      n = static_cast<ULONG>(m_TrefferListe.size());
+      const std::size_t size = m_TrefferListe.size();
+      // Entries past the count are hits a block load met before they were
+      // announced: the new hits begin at the count and take them as they are.
+      n = static_cast<ULONG>(!treffer && m_TrefferAnzahl >= 0 ? std::min<std::size_t>(size, m_TrefferAnzahl) : size);
       refused = last < first || last < n;
       if (!refused) {
-        if (last - first > limit) last = first + limit;
+        // Bounded from where the new entries begin, so that the cut never
+        // falls before them.
+        if (last - n > limit) last = n + limit;
         m_TrefferAnzahl = static_cast<LONG>(std::min<ULONG>(last, 0x7FFFFFFE) + 1);
         // The new entries continue the list without gap or overlap.
         moved = first != n;
@@ -58,10 +63,14 @@ ULONG CSucheCore::AddNewTreffer(ULONG first, ULONG last, IListTreffer* treffer, 
           m_TrefferListe.emplace_back().Place(treffer);
           if (treffer->IsLoaded()) ++m_TrefferGefuellt;
         } else {
-          m_TrefferListe.resize(static_cast<std::size_t>(last) + 1);
+          const std::size_t ahead = std::min<std::size_t>(m_TrefferListe.size(), std::size_t{last} + 1);
+          for (std::size_t i = n; i < ahead; ++i)
+            if (m_TrefferListe[i].First()) ++m_TrefferGefuellt;
+          if (m_TrefferListe.size() <= last) m_TrefferListe.resize(static_cast<std::size_t>(last) + 1);
         }
         m_TimeSlicesStale = true;
         if (!m_StatistikOnArrival) m_StatistikOutdated = true;
+        CaptionStatistikBranch(); // a branch's caption names its new count
       }
     }
     if (refused) {
@@ -109,6 +118,7 @@ void CSucheCore::AppendTreffer(const CTrefferEntry& entry, bool announce) {
     std::lock_guard lock(m_Mutex);
     m_TrefferListe.push_back(entry);
     if (m_TrefferAnzahl < 0x7FFFFFFF) ++m_TrefferAnzahl;
+    CaptionStatistikBranch();
   }
   if (announce) RaiseNewTreffer(NTTNachlader, GetRechercheId(), 1, CString(), NextEventId());
 }

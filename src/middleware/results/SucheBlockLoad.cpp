@@ -150,7 +150,7 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
                           : parallel ? HoldResearchClient(*binding.host, 5, RpcClientParallel,
                                                           CConnection::kParallelOpen)
                                      : HoldMainClient(templates);
-        const CString start = CString::Formatted(u"r_GetTreffer%s 0x%x", label,
+        const CString start = CString::Formatted(u"r_GetTreffer %s 0x%x", label,
                                                  unsigned(reinterpret_cast<std::uintptr_t>(held.client)));
         held.target.startText = start.c_str();
         held.target.endText = start.c_str();
@@ -225,11 +225,12 @@ bool CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first,
     single = m_FetchSingleTreffer;
     count = m_TrefferAnzahl;
   }
-  // A list that knows its count holds no entry past it: the server may still
-  // have hits there (the user took some out of this list), but only an
-  // announced arrival lengthens the list. Arrivals and removals change the
-  // count under m_ChangeMutex, held here.
-  auto beyond = [count](LONG h) { return count >= 0 && h >= count; };
+  // Records past the end of the list (a block asked for the index one past
+  // it) are appended as entries, the count staying as it is: they are hits
+  // the server has and has not announced yet, and the arrival that announces
+  // them takes them as they are (counting them filled then). Arrivals and
+  // removals change the count under m_ChangeMutex, held here.
+  auto counted = [count](LONG h) { return count < 0 || h < count; };
   auto make = [&]() -> TrefferPtr {
     IListTreffer* made = NewListTreffer();
     if (!made) ReportString(326, StopOp); // raises stop_exception
@@ -238,7 +239,12 @@ bool CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first,
   if (records.empty()) {
     // A hit that could not be fetched alone gets a placeholder titled with
     // the server's error text, so that it is not asked for again and again.
-    if (!single || requested < 0 || first != last || beyond(requested)) return true;
+    if (!single || requested < 0 || first != last) return true;
+    {
+      // Only at an index the list holds, or the one right past it.
+      std::lock_guard lock(m_Mutex);
+      if (static_cast<std::size_t>(requested) > m_TrefferListe.size()) return true;
+    }
     TrefferPtr hit = make();
     if (!hit) return true;
     hit->Init(requested, this, true, errorText);
@@ -250,8 +256,9 @@ bool CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first,
   const TrefferFillSettings settings = TrefferFillSettings::Read();
   ULONG i = first;
   for (TrefferRecords& variants : records) {
+    // More records than the block asked for are a server's fault: not taken.
+    if (i > last || i > 0x7FFFFFFEu) break;
     const auto h = static_cast<LONG>(i++);
-    if (beyond(h)) break;
     for (TrefferRecord& record : variants) {
       const CString name = record.mutationNames.empty() ? CString() : record.mutationNames.front();
       if (TrefferPtr found = FindTreffer(h, name)) {
@@ -264,7 +271,7 @@ bool CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first,
       hit->Init(h, this, false, CString());
       if (apply) hit->Fill(std::move(record), settings);
       std::lock_guard lock(m_Mutex);
-      StoreTreffer(h, hit.get(), true);
+      StoreTreffer(h, hit.get(), counted(h));
     }
   }
   return true;

@@ -134,7 +134,7 @@ void CSucheCore::EnsureTrefferList() {
   if (!sized) ResizeTrefferList(count);
 }
 
-void CSucheCore::ResizeTrefferList(LONG n) {
+void CSucheCore::ResizeTrefferList(LONG n, bool count) {
   if (n < -1) return; // no count: nothing to size by
   std::vector<CTrefferEntry> released;
   {
@@ -145,11 +145,14 @@ void CSucheCore::ResizeTrefferList(LONG n) {
       m_TrefferListe.resize(static_cast<std::size_t>(n));
       if (n != 0) m_TrefferListeAngelegt = true;
     }
+    if (count) m_TrefferAnzahl = n; // with the entries: no arrival comes between
     m_TrefferGefuellt = 0;
     ++m_Generation;
   }
   LetGo(released);
 }
+
+void CSucheCore::SetNrOfTreffer(LONG n) { ResizeTrefferList(n, true); }
 
 // Outside m_ChangeMutex: a hit's Detach waits for its calls into the list,
 // and a load it is making for itself takes that lock to fill.
@@ -304,9 +307,11 @@ void CSucheCore::CopySettingsTo(CSucheCore& child) {
   VorschauType vorschau = TitleOnly;
   SuchType suchtyp = SuchType::Search;
   SortCriteria sort = Time;
-  CString description;
-  TimeInterval timeInterval = Jahr, entityInterval = Jahr;
+  CString description, entityName, entityType;
+  TimeInterval timeInterval = Jahr, entityInterval = Jahr, clusterInterval = Jahr;
   bool entityReady = true, clusterReady = true, statistikReady = true;
+  USHORT cohesion = 0;
+  LONG entityCardinality = 0;
   {
     std::lock_guard lock(m_Mutex);
     vorlage = m_Suchvorlage;
@@ -320,12 +325,28 @@ void CSucheCore::CopySettingsTo(CSucheCore& child) {
     description = m_Description;
     timeInterval = m_TimeSliceInterval;
     entityInterval = m_EntityInterval;
+    clusterInterval = m_ClusterInterval;
+    cohesion = m_Cohesion;
+    entityName = m_ListEntityName;
+    entityType = m_ListEntityType;
+    entityCardinality = m_ListEntityCardinality;
     entityReady = m_EntityRechercheReady;
     clusterReady = m_ClusterRechercheReady;
     statistikReady = m_StatistikRechercheReady;
   }
   CComPtr<IZavRecherche> releasedSession;
   CComPtr<IZavSuchvorlage> releasedVorlage;
+  CComPtr<IZavSuche> releasedTimeParent, releasedFilterParent; // let go after the child's lock
+  {
+    // The child's own statistics branches go, their links to it cut.
+    std::vector<CComPtr<IZavSuche>> branches;
+    {
+      std::lock_guard lock(child.m_Mutex);
+      branches = std::move(child.m_StatistikBranch);
+      child.m_StatistikBranch.clear();
+    }
+    child.LetGoChildren(branches);
+  }
   std::lock_guard lock(child.m_Mutex);
   if (vorlage != child.m_Suchvorlage) {
     releasedVorlage = std::move(child.m_Suchvorlage);
@@ -346,13 +367,22 @@ void CSucheCore::CopySettingsTo(CSucheCore& child) {
   child.m_SortCriteria = sort;
   child.m_Description = description;
   child.m_ClusterState = NotClustered;
+  child.m_Cohesion = cohesion;
+  child.m_ClusterInterval = clusterInterval;
+  child.m_ListEntityName = entityName;
+  child.m_ListEntityType = entityType;
+  child.m_ListEntityCardinality = entityCardinality;
   child.m_TimeSliceInterval = timeInterval;
   child.m_EntityInterval = entityInterval;
   child.m_EntityRechercheReady = entityReady;
   child.m_ClusterRechercheReady = clusterReady;
   child.m_StatistikRechercheReady = statistikReady;
-  child.m_ParentTimeDistribution.Release();
-  child.m_ParentImageFilter.Release();
+  // The parent's own links never pass on: each initialiser sets the one that fits.
+  child.m_pParentCluster = nullptr;
+  child.m_pParentEntity = nullptr;
+  child.m_pParentStatistik = nullptr;
+  releasedTimeParent = std::move(child.m_ParentTimeDistribution);
+  releasedFilterParent = std::move(child.m_ParentImageFilter);
 }
 
 void CSucheCore::SetTrefferPeriode(const zav::wire::_CSuchzeit* period) {

@@ -156,7 +156,9 @@ CComPtr<IZavTreffer> CSucheCore::TrefferAt(LONG index) {
 HRESULT CSucheCore::IsTrefferInSuche(IZavTreffer* searchTreffer, LONG* val) {
   if (!val || !searchTreffer) return E_POINTER;
   IListTreffer* hit = ListTrefferOf(searchTreffer);
-  *val = hit && hit->Owner() == static_cast<ITrefferOwner*>(this) ? 1 : 0;
+  // By the list that made the hit: one taken out since and still held by
+  // the caller belongs to it all the same.
+  *val = hit && hit->MadeBy(m_MakerToken) ? 1 : 0;
   return S_OK;
 }
 

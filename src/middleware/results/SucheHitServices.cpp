@@ -6,6 +6,7 @@
 #include "middleware/results/Suche.h"
 
 #include "middleware/connection/Connection.h"
+#include "middleware/connection/OperationScope.h"
 #include "middleware/connection/OwnCallClient.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
@@ -22,21 +23,33 @@
 HRESULT CSucheCore::GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText,
                                char16_t recordKind, const CString& uniKey, CString& text) {
   text.Empty();
+  // A derived list reads the texts of its own server search, made first.
+  EnsureServerRecherche();
   const Binding binding = CurrentBinding();
   if (!binding.host || index < 0) return E_FAIL;
+  CConnection& connection = binding.host->Connection();
   ITemplateHost& templates = binding.host->Templates();
   const USHORT rechercheId = binding.rechercheId;
-  const TemplateSession session = templates.Session();
   const CString formatName = MeldungsFormatToText(format, recordKind == u'F', false);
-  // The Kiv edition asks nothing for a hit without a unique key, and shows
-  // what the server says of a message as its text.
-  const bool kiv = binding.host->Connection().m_SessionType == u"KIV";
-  if (kiv && uniKey.IsEmpty()) return S_OK;
+  const bool kiv = connection.m_SessionType == u"KIV";
   try {
+    // Inside an operation of the connection: nothing goes out once the
+    // sign-in has ended, nor with the id of a session that is gone.
+    const COperationScope operation(connection);
+    if (SessionEnded()) return E_FAIL; // the list's search went with its sign-in
+    const TemplateSession session = templates.Session();
+    // The Kiv edition asks nothing for a hit without a unique key, and shows
+    // what the server says of a message as its text.
+    if (kiv && uniKey.IsEmpty()) return S_OK;
     InitAblage();
+    // Read before the check: a sign-out after it finds the call gone, never sent with its id.
+    connection.RefuseCallOfEndedSession();
+    if (session.sessionId == 0) return E_FAIL;
     std::optional<CString> message;
     CString meta;
-    const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
+    // The texts have a client of their own: a text never waits behind a search.
+    HeldClient held = HoldResearchClient(*binding.host, 1, RpcClientTexts, CConnection::kRS1Open);
+    const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {
       char16_t* receivedText = nullptr;
       char16_t* receivedMeta = nullptr;
       const int called = zav::trace::Traced_r_GetMeldung(target, client, session.sessionId, rechercheId,
@@ -52,8 +65,8 @@ HRESULT CSucheCore::GetMeldung(LONG index, const CString& mutation, MeldungsForm
       composed = ConvertToBRText(status.text.c_str(), nullptr, format);
     else
       composed = ConvertToBRText(message ? message->c_str() : nullptr, metaText ? meta.c_str() : nullptr, format);
-    if (!(kiv && rc == 0) && !templates.CheckError(rc, status, 346, None))
-      return S_OK; // reported; the hit reads an empty text
+    // Reported: the hit reads an empty text and marks nothing read.
+    if (!(kiv && rc == 0) && !templates.CheckError(rc, status, 346, None)) return S_FALSE;
     if (std::optional<CString> file = MeldungsFileText()) text = *file;
     else if (composed) text = *composed;
   } catch (const rpc_exception&) {
@@ -148,12 +161,13 @@ std::optional<std::vector<AnhangRecord>> CSucheCore::ExtAttachmentInfo(LONG inde
           if (rc == 0) records = AnhangRecords(info);
           return rc;
         });
-    // A request called off by another hit's is not reported as failed.
+    // A request called off by another hit's is not reported as failed, and
+    // gives no answer: the hit asks again at its next read.
     const std::int64_t ended = ticks();
     const bool calledOff =
         !(connection.m_ExtAttachmentCancelEnd.load() < began || ended < connection.m_ExtAttachmentCancelStart.load());
-    if (calledOff && !outcome.Succeeded()) records.clear();
-    else if (!templates.CheckError(outcome.rc, outcome.status, 520, None)) records.clear();
+    if (calledOff && !outcome.Succeeded()) return std::nullopt;
+    if (!templates.CheckError(outcome.rc, outcome.status, 520, None)) records.clear();
   } catch (const rpc_exception&) {
     records.clear();
   }

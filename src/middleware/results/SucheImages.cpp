@@ -13,6 +13,7 @@
 #include "middleware/resources/StringTable.h"
 #include "middleware/search/HeldClient.h"
 #include "middleware/search/SearchSessionHost.h"
+#include "middleware/results/UrlBytesBudget.h"
 #include "middleware/wrappers/ExtendedWrappers.h"
 #include "platform/Utf.h"
 #include "utility/MemPool.h"
@@ -62,11 +63,14 @@ std::optional<std::vector<AnhangImage>> CSucheCore::GetAnhangImage(const std::ve
                                        : HoldMainClient(templates);
     const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CImageDataList* answer = nullptr;
-      const int called = zav::trace::Traced_r_GetImage(target, client, session.sessionId, rechercheId, 1, wire, 0,
-                                                       request.charge ? 1 : 0, &answer, error);
+      const int called = zav::trace::Traced_r_GetImage(target, client, session.sessionId, rechercheId,
+                                                       request.imageFlag, wire, 0, request.charge ? 1 : 0, &answer,
+                                                       error);
       if (called == 0) LogHtmlContents(host->Connection(), answer);
-      // Copied while the client is held: its reply is gone with its next call.
-      for (const auto* e = answer; called == 0 && e; e = e->pNext) {
+      // Copied while the client is held: its reply is gone with its next
+      // call. One element per id asked: the callers pair them in order, and
+      // what a server sends beyond them nobody uses.
+      for (const auto* e = answer; called == 0 && e && images.size() < ids.size(); e = e->pNext) {
         AnhangImage image;
         if (e->Data.bytes && e->Data.length) image.data.assign(e->Data.bytes, e->Data.bytes + e->Data.length);
         image.hasUrl = e->Text1 != nullptr;
@@ -85,15 +89,35 @@ std::optional<std::vector<AnhangImage>> CSucheCore::GetAnhangImage(const std::ve
     return std::nullopt;
   }
   if (!request.loadUrls) return images;
+  // Each address within the request's own bound; all of them within the
+  // call's, and the list's calls under way within the list's.
+  CUrlBytesBudget::Call budget(m_UrlBytes, std::max(request.maxUrlBytes, kMaxUrlBytesPerCall));
+  // Once an address found less room than its own bound and brought nothing,
+  // the rest is not asked for: each would meet the same end.
+  bool spent = false;
   for (AnhangImage& image : images) {
     if (request.dataLength) *request.dataLength = 0;
     if (request.recDataLength) *request.recDataLength = 0;
-    if (!image.url.IsEmpty()) image.loaded = LoadUrl(image.url, request.recDataLength, !request.parallel);
+    if (image.url.IsEmpty()) continue;
+    const zav::anhang::UrlScheme scheme = zav::anhang::SchemeOf(image.url);
+    const bool web = scheme == zav::anhang::UrlScheme::Http || scheme == zav::anhang::UrlScheme::Https ||
+                     scheme == zav::anhang::UrlScheme::SchemeRelative;
+    if (web && !request.loadWebUrls) continue; // the caller streams it
+    const std::size_t allowed = spent ? 0 : budget.Take(request.maxUrlBytes);
+    if (allowed == 0) {
+      if (CConnection* connection = Connection())
+        connection->m_Log.Log(u"URL not loaded: the bytes a picture answer may bring are used up: %s", image.url);
+      continue;
+    }
+    image.loaded = LoadUrl(image.url, request.recDataLength, !request.parallel, allowed);
+    budget.Keep(allowed, image.loaded.size());
+    spent = image.loaded.empty() && allowed < request.maxUrlBytes;
   }
   return images;
 }
 
-std::vector<BYTE> CSucheCore::LoadUrl(const CString& url, UINT* received, bool calledByMainThread) {
+std::vector<BYTE> CSucheCore::LoadUrl(const CString& url, UINT* received, bool calledByMainThread,
+                                      std::size_t maxBytes) {
   using namespace zav::anhang;
   CConnection* connection = Connection();
   ITrefferHost* trefferHost = MainConnection();
@@ -106,21 +130,21 @@ std::vector<BYTE> CSucheCore::LoadUrl(const CString& url, UINT* received, bool c
   UrlLoad load;
   switch (SchemeOf(url)) {
     case UrlScheme::File:
-      load = LoadFile(url, settings, kMaxContentBytes);
+      load = LoadFile(url, settings, maxBytes);
       if (!load.loaded && !load.refused) report(load.error, ShowUser);
       break;
     case UrlScheme::Http:
-      load = LoadHttp(url, false, settings, kMaxContentBytes, nullptr, received, nullptr);
+      load = LoadHttp(url, false, settings, maxBytes, nullptr, received, nullptr);
       break;
     case UrlScheme::Https:
-      load = LoadHttp(url, true, settings, kMaxContentBytes, nullptr, received, nullptr);
+      load = LoadHttp(url, true, settings, maxBytes, nullptr, received, nullptr);
       break;
     case UrlScheme::SchemeRelative:
-      if (connection) load = LoadHttp(CConnection::NormalizeUrl(url), true, settings, kMaxContentBytes, nullptr,
-                                      received, nullptr);
+      if (connection) load = LoadHttp(CConnection::NormalizeUrl(url), true, settings, maxBytes, nullptr, received,
+                                      nullptr);
       break;
     case UrlScheme::Ftp:
-      load = LoadFtp(url, settings, kMaxContentBytes);
+      load = LoadFtp(url, settings, maxBytes);
       if (!load.loaded && !load.error.IsEmpty()) report(load.error, StopOp);
       break;
     case UrlScheme::None:

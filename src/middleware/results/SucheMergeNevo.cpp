@@ -78,6 +78,11 @@ void CSucheMergeNevo::Init(ISucheSession* session, IZavSuchvorlage* vorlage, LON
   RebuildMerge();
 }
 
+void CSucheMergeNevo::SetNrOfTreffer(LONG n) {
+  if (m_NevoSuche) m_NevoSuche->SetNrOfTreffer(n);
+  RebuildMerge();
+}
+
 LONG CSucheMergeNevo::RebuildMerge() {
   const LONG tasks = m_ZorbSuche ? static_cast<LONG>(m_ZorbSuche->TrefferCount()) : 0;
   const LONG messages = m_NevoSuche ? static_cast<LONG>(m_NevoSuche->TrefferCount()) : 0;

@@ -29,6 +29,9 @@ class CSucheMergeNevo : public CSuche<CSucheMergeNevo> {
                  bool fetchUserTasks, bool counted);
   // The tasks first, then the messages; the entry count.
   LONG RebuildMerge();
+  // The folder was filled anew on the server: the messages' child holds n
+  // empty entries, and the index space is built anew.
+  void SetNrOfTreffer(LONG n) override;
   LONG FindMergedIndex(MergedKind kind, LONG childIndex);
   // New messages first.. of the messages' list: their entries, each once.
   void AppendNevoEntries(ULONG first, ULONG count);

@@ -13,7 +13,9 @@ HRESULT CSucheCore::get_m_RechId(LONG* val) {
 
 HRESULT CSucheCore::get_m_RechercheId(USHORT* val) {
   if (!val) return E_POINTER;
-  *val = GetRechercheId();
+  // The session's own id, past the kinds' ids: the alarm list, which has no
+  // session, answers 0 here and its alarm search's id in m_RechId.
+  *val = CSucheCore::CurrentBinding().rechercheId;
   return S_OK;
 }
 

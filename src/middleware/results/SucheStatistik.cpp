@@ -11,6 +11,8 @@
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SearchSessionHost.h"
 
+#include <algorithm>
+
 namespace {
 
 std::vector<StatistikRecord> CopyStatistik(const zav::wire::_CQuellenStatistic* node) {
@@ -126,36 +128,48 @@ HRESULT CSucheCore::get_m_ParentStatistik(IZavSuche** val) {
   return S_OK;
 }
 
+void CSucheCore::InitStatistikGroup(CSucheCore& parent, SortCriteria sort, const StatistikRecord& record) {
+  // A branch that searched on a server search of its own gives it up: its
+  // group's hits are searched anew from the parent's search.
+  LeaveOwnSession();
+  const SuchType parentType = parent.Suchtyp();
+  const SuchType suchtyp =
+      parentType == SuchType::Similar || parentType == SuchType::SimilarImage ? parentType : SuchType::Statistik;
+  CComPtr<IZavSuchvorlage> vorlage = zavnet::DerivedTemplate(parent.Suchvorlage(), false);
+  if (vorlage) {
+    vorlage->put_m_NrOfQuellen(0);
+    LONG at = 0;
+    for (const CString& code : record.sources)
+      if (IZavQuelle* quelle = parent.FindQuelle(code)) vorlage->putref_m_Quelle(at++, quelle);
+  }
+  {
+    std::lock_guard lock(m_Mutex);
+    m_MetaDescription = record.name;
+    m_Suchtyp = suchtyp;
+    m_MainSearch = false;
+    m_StatistikRechercheReady = false;
+    m_FetchSingleTreffer = false;
+    m_pParentStatistik = &parent;
+  }
+  Init(parent.CurrentBinding().session, vorlage, record.count, Vorschau(), sort);
+  std::lock_guard lock(m_Mutex);
+  m_Suchtyp = suchtyp;
+  CaptionStatistikBranch();
+}
+
+void CSucheCore::CaptionStatistikBranch() {
+  if (!m_pParentStatistik) return;
+  const LONG count = std::max<LONG>(m_TrefferAnzahl, 0);
+  m_Description = CString::Formatted(zavnet::LoadResString(count == 1 ? 263 : 262).c_str(), static_cast<long>(count),
+                                     m_MetaDescription.c_str());
+}
+
 bool CSucheCore::InitStatistikBranch(CSucheCore* parent, SortCriteria sort, const std::vector<StatistikRecord>& records) {
   if (parent && records.size() == 1) {
     // This list becomes the branch of the one record; its branches are the sub-groups.
-    const StatistikRecord& record = records.front();
     parent->CopySettingsTo(*this);
-    const SuchType parentType = parent->Suchtyp();
-    const SuchType suchtyp =
-        parentType == SuchType::Similar || parentType == SuchType::SimilarImage ? parentType : SuchType::Statistik;
-    CComPtr<IZavSuchvorlage> vorlage = zavnet::DerivedTemplate(parent->Suchvorlage(), false);
-    if (vorlage) {
-      vorlage->put_m_NrOfQuellen(0);
-      LONG at = 0;
-      for (const CString& code : record.sources)
-        if (IZavQuelle* quelle = FindQuelle(code)) vorlage->putref_m_Quelle(at++, quelle);
-    }
-    const CString format = zavnet::LoadResString(record.count == 1 ? 263 : 262);
-    {
-      std::lock_guard lock(m_Mutex);
-      m_MetaDescription = record.name;
-      m_Suchtyp = suchtyp;
-      m_StatistikRechercheReady = false;
-      m_FetchSingleTreffer = false;
-      m_pParentStatistik = parent;
-    }
-    Binding binding = CurrentBinding();
-    Init(binding.session, vorlage, record.count, Vorschau(), sort);
-    std::lock_guard lock(m_Mutex);
-    m_Suchtyp = suchtyp;
-    m_Description = CString::Formatted(format.c_str(), static_cast<long>(record.count), record.name.c_str());
-    if (record.children.empty()) return true;
+    InitStatistikGroup(*parent, sort, records.front());
+    if (records.front().children.empty()) return true;
   }
   const std::vector<StatistikRecord>& level = parent && records.size() == 1 ? records.front().children : records;
   if (level.empty()) return true;
@@ -219,11 +233,12 @@ void CSucheCore::UpdateStatistikBranches(const CString& kuerzel, std::vector<Sta
         meta = list->m_MetaDescription;
       }
       if (meta != record.name) continue;
-      // The group's branch anew, one below the server's count: the arriving hit makes it whole.
+      // The group's branch anew, one below the server's count: the arriving
+      // hit makes it whole. Its own branches stay; the one on the source's
+      // path is set up anew the same way below.
       StatistikRecord lowered = record;
       lowered.count -= 1;
-      lowered.children.clear();
-      list->InitStatistikBranch(this, sort, {lowered});
+      list->InitStatistikGroup(*this, sort, lowered);
       {
         std::lock_guard lock(list->m_Mutex);
         list->m_Suchtyp = own;

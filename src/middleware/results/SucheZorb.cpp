@@ -506,6 +506,8 @@ HRESULT CSucheZORB::GetMeldung(LONG index, const CString&, MeldungsFormat format
       for (const char16_t c : converted)
         if (c != u'\r') plain += c;
       text = CString(std::move(plain));
+    } else {
+      return S_FALSE; // reported: nothing came, nothing is read
     }
   } catch (const std::exception&) {
     return E_FAIL;

@@ -305,7 +305,7 @@ void CRechercheCore::LeaveSessionList() {
 }
 
 bool CRechercheCore::RenewServerRecherche() {
-  const USHORT id = CreateServerRecherche(0);
+  const USHORT id = CreateServerRecherche(kRenewedForList);
   if (id == 0) {
     // The old search is gone on the server: there is nothing left to end.
     m_OnServer = false;

@@ -115,7 +115,10 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
                      SortCriteria sort, const zav::wire::_CSuchzeit* period, IZavSuche** suche);
 
   // --- kinds ------------------------------------------------------------------------
-  // Creates a new server session of the kind: its id, 0 on failure.
+  // Creates a new server session of the kind: its id, 0 on failure. Mode 1:
+  // a parallel search's; kRenewedForList: the one a plain list that goes
+  // leaves its session (on the main client, as any other but mode 1).
+  static constexpr int kRenewedForList = 2;
   virtual USHORT CreateServerRecherche(int mode) = 0;
   virtual LONG GetTrefferCount() { return m_pSuche ? m_pSuche->HitCount() : -1; }
   // The current search's hit at index, loaded; null without one.

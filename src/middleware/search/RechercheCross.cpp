@@ -150,7 +150,11 @@ USHORT CRechercheCross::CreateServerRecherche(int mode) {
     ITemplateHost& templates = m_pHost->Templates();
     const TemplateSession session = templates.Session();
     HeldClient held = ClientFor(*m_pHost, mode);
-    held.target.startText = u"r_CreateRechercheCrossRe ";
+    // The session's own creation keeps the blank of its line; the one a
+    // list that goes leaves its session names the cross kind alone.
+    const bool renewed = mode == kRenewedForList;
+    held.target.startText = renewed ? u"r_CreateRechercheCross" : u"r_CreateRechercheCrossRe ";
+    if (renewed) held.target.endText = u"r_CreateRechercheCross";
     USHORT id = 0;
     const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {
       return zav::trace::Traced_r_CreateRechercheCrossRe(target, client, session.sessionId, m_Kostenstelle.c_str(),

@@ -278,8 +278,8 @@ void CRechercheNevo::RunAblageInit() {
         const std::lock_guard lock(m_AblageMutex);
         m_AblageInitialised = true;
       }
-      if (CSucheCore* list = MergedList())
-        list->Init(this, list->Suchvorlage(), ClampHitCount(count), list->Vorschau(), list->Sort());
+      // The folder's messages counted anew.
+      if (CSucheCore* list = MergedList()) list->SetNrOfTreffer(ClampHitCount(count));
     }
   } catch (const rpc_exception&) {
     // Not initialised: the next read tries again.

@@ -12,7 +12,7 @@ using zavnet::View;
 namespace {
 
 // The RpcClientKind of each research client, by index.
-constexpr DWORD kKindOfResearch[] = {RpcClientRecherche, RpcClientBlocks, RpcClientNotes, RpcClientZorbList,
+constexpr DWORD kKindOfResearch[] = {RpcClientRecherche, RpcClientTexts, RpcClientNotes, RpcClientZorbList,
                                      RpcClientPoller,    RpcClientParallel, RpcClientCancel, RpcClientMove};
 
 } // namespace

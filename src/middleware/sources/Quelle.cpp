@@ -89,6 +89,7 @@ void CQuelle::SetDefaultAttachmentRights() { m_AnhBerechtigungen = {AttachmentRi
 
 void CQuelle::Withdraw() {
   m_Berechtigt = 0;
+  m_DownloadWarnen = false;
   SetGranted(m_Ressorts, 0);
   SetGranted(m_MetaRessorts, 0);
   SetGranted(m_ServiceMeldungRessorts, 0);
@@ -136,6 +137,7 @@ namespace {
 // department rights (Kuerzel and the one-letter meta code).
 struct RightsOfWrapper {
   const zavnet::CXBerechtigungenAgElement& r;
+  bool Warns() const { return r.Flag2 != 0; }
   template <class F>
   void Attachments(F f) const {
     for (const auto& a : r.AnhBerechtigungen) f(a.Text, a.Char1, a.Number);
@@ -149,6 +151,7 @@ struct RightsOfWrapper {
 
 struct RightsOfWire {
   const wire::_CBerechtigungenAg& r;
+  bool Warns() const { return r.Flag2 != 0; }
   template <class F>
   void Attachments(F f) const {
     for (const auto* a = r.AnhBerechtigungen; a; a = a->pNext) f(CString(a->Text), a->Char1, a->Number);
@@ -163,6 +166,8 @@ struct RightsOfWire {
 template <class Rights>
 void ApplyAgencyRights(CQuelle& q, const Rights& record) {
   q.m_Berechtigt = 1;
+  // The record's second flag: a download of a full format is warned of.
+  q.m_DownloadWarnen = record.Warns();
   q.m_AnhBerechtigungen.clear();
   record.Attachments([&](const CString& kind, auto letter, LONG number) {
     q.m_AnhBerechtigungen.push_back({kind, static_cast<char16_t>(letter & 0xFF), number});

@@ -110,6 +110,9 @@ class CQuelle : public CPersistStream<IZavQuelle>, public CComObjectRootEx<CComM
   Entries m_ServiceMeldungRessorts;
   Entries m_Mutationen;
   std::vector<AttachmentRight> m_AnhBerechtigungen{AttachmentRight{u"*", u'V', -1}};
+  // The user's rights for the source ask for a warning before a full format
+  // is downloaded; the warning shows the source's price text.
+  bool m_DownloadWarnen = false;
   CString m_Bezeichnung;
   CString m_Titelanzeige;
   CString m_PreisInfo;

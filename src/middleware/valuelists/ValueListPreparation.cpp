@@ -131,7 +131,7 @@ void CValueLists::PrepareAlarmDefinition(UINT stringId) {
   r_GetVerfuegbarkeit(stringId);
   LoadAgenturVerkettungen(&agency.verkettungen);
   LoadCrossQuellengruppen(&cross.themen);
-  m_Host.FireInformation(90, LoadResString(493));
+  m_Host.FireInformation(80, LoadResString(493));
   ReportSaveFailure(SaveAgenturWertelistenFile(agency), 303);
   ReportSaveFailure(SaveCrossWertelistenFile(cross), 304);
   ReportSaveFailure(SaveAlarmWertelistenFile(alarm), 307);

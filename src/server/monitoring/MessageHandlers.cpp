@@ -1,6 +1,7 @@
 // What a station (and a user it admits, in its storages) does with the
 // messages of its storages: sends them on (to
-// another station of its customer, a user of its customer, an e-mail
+// another station of its customer, a user of its customer (into the
+// storage the user works in), an e-mail
 // address or a folder of the editorial system), sets their status with its
 // history, notes and categories (which the customer's stations share), and
 // asks for their history and the stations that handled them.
@@ -103,6 +104,15 @@ LONG NevoSendMeldung(CProcedureCall& call, CServerCore& core, Session& session) 
   } else if (type == "ZAV") {
     if (!SameCustomerUser(core, session, recipient))
       return refuse("Der Empfänger " + LogQuoted(recipient) + " steht Ihnen nicht zur Verfügung.");
+    // Into the storage the user works in: the inbox of the station that
+    // admits the user, else the user's own inbox storage.
+    const std::string station = StationAdmitting(core, customer, recipient);
+    const auto folder = station.empty() ? store->FixedFolder(PersonalStorages(recipient), "INBOXABLAGE")
+                                        : store->FixedFolder(station, "INBOX");
+    if (!folder) return refuse("Der Empfänger " + LogQuoted(recipient) + " hat keine Ablage.");
+    store->AddItems(folder->id, numbers, now);
+    for (const std::int64_t number : numbers)
+      store->AddHistory(customer, number, {now, station, recipient, "EMPFANGEN_ZAV", note});
     sent = "VERSENDET_ZAV";
   } else if (type == "EMAIL") {
     const auto at = recipient.find('@');

@@ -38,8 +38,13 @@ CMonitoringStore* StationCall(zav::rpc::CProcedureCall& call, CServerCore& core,
 // The station whose storages the session's user works in: a station's own,
 // or for a user the first station of the customer that admits the user ("" none).
 std::string UserStation(CServerCore& core, const Session& session);
+// The first station of the customer that admits the user ("" none).
+std::string StationAdmitting(CServerCore& core, const std::string& customer, const std::string& user);
+// Where the store keeps the storages of a user no station admits: what a
+// colleague sends the user lands in its inbox storage ("INBOXABLAGE").
+std::string PersonalStorages(const std::string& user);
 // Whether the session may reach the storage: a station its own, a user those
-// of a station that admits the user (else the status is set).
+// of a station that admits the user and its own (else the status is set).
 bool ReachesFolder(zav::rpc::CProcedureCall& call, CMonitoringStore& store, const Session& session,
                    std::int64_t folder);
 // Whether the session's search stands for a station's storage.

@@ -19,23 +19,32 @@ using zav::rpc::CProcedureCall;
 
 std::string UserStation(CServerCore& core, const Session& session) {
   if (!session.station.empty()) return session.station;
+  return StationAdmitting(core, session.user.customer, session.user.name);
+}
+
+std::string StationAdmitting(CServerCore& core, const std::string& customer, const std::string& user) {
   CMonitoringStore* store = core.Monitoring();
   CUserDataStore* directory = core.UserData();
   if (!store || !directory) return {};
   // Of several stations the first by code, so that every sign-in finds the same.
   std::string chosen;
-  for (const MonitoringStation& station : directory->Stations(session.user.customer))
-    if ((chosen.empty() || station.code < chosen) && store->IsMember(station.code, session.user.name))
-      chosen = station.code;
+  for (const MonitoringStation& station : directory->Stations(customer))
+    if ((chosen.empty() || station.code < chosen) && store->IsMember(station.code, user)) chosen = station.code;
   return chosen;
+}
+
+std::string PersonalStorages(const std::string& user) {
+  // A unit separator first: no station of the directory is named so.
+  return "\x1f" + user;
 }
 
 bool ReachesFolder(CProcedureCall& call, CMonitoringStore& store, const Session& session, std::int64_t folder) {
   // A station's session holds views of its own storages only.
   if (!session.station.empty()) return true;
-  // A user's: of a station that still admits the user.
+  // A user's: of a station that still admits the user, or the user's own.
   const std::optional<StationFolder> found = store.Folder(folder);
-  if (found && store.IsMember(found->station, session.user.name)) return true;
+  if (found && (found->station == PersonalStorages(session.user.name) || store.IsMember(found->station, session.user.name)))
+    return true;
   SetStatus(call, kLevelShowUser, "Diese Ablage gehört zu keiner Ihrer Überwachungsstationen.");
   return false;
 }

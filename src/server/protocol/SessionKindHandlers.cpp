@@ -14,6 +14,7 @@
 #include "server/store/ValueListCatalogue.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace zav::server {
 
@@ -357,8 +358,9 @@ namespace {
 
 // --- monitoring storages -----------------------------------------------------------------
 // The messages a storage of a user no station admits holds: the inbox those
-// of the days the user keeps, the other storages none (nothing is filed into
-// them: moving needs a station's storages).
+// of the days the user keeps, the inbox storage what colleagues sent the user
+// (kept as a station's storage, PersonalStorages), the completed storage none
+// (moving needs a station's storages).
 std::optional<StoreQuery> StorageQuery(CServerCore& core, int days, const std::string& kind, StoreQuery query) {
   if (kind != "INBOX") return std::nullopt;
   const std::int64_t from = core.Now() - std::int64_t(days) * kDaySeconds;
@@ -402,7 +404,25 @@ LONG GetUserAblagen(CProcedureCall& call, CServerCore& core, Session& session) {
   wire::_CNevoAblagenInfo* head = nullptr;
   wire::_CNevoAblagenInfo* tail = nullptr;
   int days = 7;
+  CMonitoringStore* monitoring = core.Monitoring();
   for (const auto& [name, kind] : kStorages) {
+    // The inbox storage holds what colleagues sent the user, kept by the
+    // server as a station keeps its storages.
+    const std::optional<StationFolder> own = monitoring && std::string_view(kind) == "INBOXABLAGE"
+                                                 ? monitoring->FixedFolder(PersonalStorages(session.user.name), kind)
+                                                 : std::nullopt;
+    if (own) {
+      const std::uint16_t id = StorageSearch(call, core, session, own->id);
+      if (id == 0) return 0;
+      auto* node = b.New<wire::_CNevoAblagenInfo>();
+      node->Name = b.Text(name);
+      node->AblageTyp = b.Text(kind);
+      node->RechercheId = id;
+      node->NrOfTreffer = static_cast<DWORD>(monitoring->CountItems(own->id));
+      node->FilterCount = 0;
+      CWireBuilder::Append(head, tail, node);
+      continue;
+    }
     // A storage keeps its search for the session's life.
     std::uint16_t id = 0;
     {

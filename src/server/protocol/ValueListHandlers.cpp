@@ -293,8 +293,8 @@ LONG BerechtigungAgentur(CProcedureCall& call, CServerCore& core, Session& sessi
   CWireBuilder b(call.Pool());
   call.SetOut(OutArg(call, 1), ListOf<wire::_CBerechtigungenAg>(b, permitted.size(), [&](auto& n, std::size_t i) {
     n.Agentur = b.Text(permitted[i].first->code);
-    n.Flag1 = 1;
-    n.Flag2 = 1;
+    n.Flag1 = 1;                                            // the permission level
+    n.Flag2 = permitted[i].first->downloadWarning ? 1 : 0; // warn before a full format
     std::vector<CatalogueEntry> sections;
     for (const std::string& code : permitted[i].second) sections.push_back(CatalogueEntry{code, "", 0, ' '});
     n.Ressorts = Sections(b, sections);

@@ -98,7 +98,13 @@ CatalogueContent DemoCatalogue(const std::vector<std::string>& agencyCodes) {
     const bool isGerman = known && std::string(known->language) == "de";
     CatalogueSource source = Agency(code, known ? known->name : code, isGerman ? 'D' : 'I');
     if (code == "DPA") source.serviceSections = {{"SRV", "Servicemeldungen", 5, 'I'}};
-    if (code == "AFP") source.medium = 'B';
+    if (code == "AFP") {
+      // A picture agency whose full pictures are charged one by one: its
+      // users are warned before a download, with its price.
+      source.medium = 'B';
+      source.downloadWarning = true;
+      source.price = "Die Bilder von AFP in voller Größe kosten 2,50 EUR je Bild.";
+    }
     (isGerman ? german : english).push_back(code);
     agencies.push_back(code);
     c.sources.push_back(std::move(source));

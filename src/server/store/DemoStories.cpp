@@ -83,6 +83,10 @@ std::vector<DemoText> DemoTexts() {
                    "Stuttgart (DPA) - Das Gutachten zur Verkehrsplanung liegt vor. Das beigefügte PDF-Dokument "
                    "ist mit einem Kennwort geschützt.",
                    ""});
+  texts.push_back({"studien",
+                   "Berlin (DPA) - Das Institut bietet seine beiden Studien zur Wohnungsnot an. Jede der zwei "
+                   "PDF-Dateien wird einzeln berechnet.",
+                   ""});
   texts.push_back({"statistik",
                    "Wiesbaden (DPA) - Das Statistische Amt hat sein Jahrbuch mit fünfzig Seiten Tabellen "
                    "veröffentlicht.",
@@ -166,6 +170,12 @@ std::vector<NewsDocument> DemoStories(std::int64_t now) {
   stories.push_back(Make("haushalt-2", kStoryTitle, "DPA", "POL", next(), {"KETTENART=F"}));
   stories.push_back(Make("einzeln", "Hamburg: Hafen meldet Umschlagrekord", "DPA", "WI", next(), {"KETTENART=F"}));
   stories.push_back(Make("haushalt-1", kStoryTitle, "DPA", "POL", next(), {"KETTENART=F"}));
+  // Each of this story's PDFs is bought on its own: a viewer never pages from one into the other.
+  NewsDocument studies =
+      Make("studien", "Berlin: Institut bietet Studien zur Wohnungsnot an", "DPA", "WI", next(), {"ATTACHMENT_PRICED_SEPERATLY=1"});
+  studies.pictures.push_back({"application/pdf", "Studie 1 (PDF)", MakeNumberedDemoPdf("Studie eins", 2)});
+  studies.pictures.push_back({"application/pdf", "Studie 2 (PDF)", MakeNumberedDemoPdf("Studie zwei", 2)});
+  stories.push_back(std::move(studies));
   return stories;
 }
 

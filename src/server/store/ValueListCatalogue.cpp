@@ -12,7 +12,7 @@ CREATE TABLE IF NOT EXISTS cat_sources(
   ord INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE, product TEXT NOT NULL, type TEXT NOT NULL,
   medium TEXT NOT NULL, name TEXT NOT NULL, title TEXT NOT NULL, info TEXT NOT NULL, price TEXT NOT NULL,
   description TEXT NOT NULL, hidden INTEGER NOT NULL, avail_from TEXT NOT NULL, avail_to TEXT NOT NULL,
-  avail_no INTEGER NOT NULL);
+  avail_no INTEGER NOT NULL, download_warning INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS cat_entries(
   source TEXT NOT NULL, list TEXT NOT NULL, ord INTEGER NOT NULL, code TEXT NOT NULL, name TEXT NOT NULL,
   priority INTEGER NOT NULL, meta TEXT NOT NULL);
@@ -83,13 +83,14 @@ void WriteSource(CSqliteConnection& db, const CatalogueSource& s) {
   drop.Bind(1, s.code).Step();
   CSqliteStatement put(db,
                        "INSERT INTO cat_sources(code, product, type, medium, name, title, info, price, description, "
-                       "hidden, avail_from, avail_to, avail_no) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-                       "?12, ?13) ON CONFLICT(code) DO UPDATE SET product = ?2, type = ?3, medium = ?4, name = ?5, "
-                       "title = ?6, info = ?7, price = ?8, description = ?9, hidden = ?10, avail_from = ?11, "
-                       "avail_to = ?12, avail_no = ?13");
+                       "hidden, avail_from, avail_to, avail_no, download_warning) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+                       "?8, ?9, ?10, ?11, ?12, ?13, ?14) ON CONFLICT(code) DO UPDATE SET product = ?2, type = ?3, "
+                       "medium = ?4, name = ?5, title = ?6, info = ?7, price = ?8, description = ?9, hidden = ?10, "
+                       "avail_from = ?11, avail_to = ?12, avail_no = ?13, download_warning = ?14");
   put.Bind(1, s.code).Bind(2, Letter(s.product)).Bind(3, Letter(s.type)).Bind(4, Letter(s.medium)).Bind(5, s.name);
   put.Bind(6, s.title).Bind(7, s.info).Bind(8, s.price).Bind(9, s.description).Bind(10, s.hidden ? 1 : 0);
-  put.Bind(11, s.availableFrom).Bind(12, s.availableTo).Bind(13, s.availabilityNumber).Step();
+  put.Bind(11, s.availableFrom).Bind(12, s.availableTo).Bind(13, s.availabilityNumber);
+  put.Bind(14, s.downloadWarning ? 1 : 0).Step();
   CSqliteStatement entry(db,
                          "INSERT INTO cat_entries(source, list, ord, code, name, priority, meta) "
                          "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
@@ -134,6 +135,13 @@ CValueListCatalogue::CValueListCatalogue(const std::string& path)
     : m_db(std::make_unique<CSqliteConnection>(path, true)) {
   m_db->Execute("PRAGMA busy_timeout=5000");
   m_db->Execute(kCatalogueSchema);
+  // A catalogue written before sources could carry a download warning.
+  bool warning = false;
+  {
+    CSqliteStatement columns(*m_db, "PRAGMA table_info(cat_sources)");
+    while (columns.Step()) warning = warning || columns.Text(1) == "download_warning";
+  }
+  if (!warning) m_db->Execute("ALTER TABLE cat_sources ADD COLUMN download_warning INTEGER NOT NULL DEFAULT 0");
 }
 
 CValueListCatalogue::~CValueListCatalogue() = default;
@@ -302,7 +310,7 @@ std::shared_ptr<CatalogueContent> CValueListCatalogue::ReadAll() {
   std::map<std::string, std::size_t> byCode;
   CSqliteStatement sources(db,
                            "SELECT code, product, type, medium, name, title, info, price, description, hidden, "
-                           "avail_from, avail_to, avail_no FROM cat_sources ORDER BY ord");
+                           "avail_from, avail_to, avail_no, download_warning FROM cat_sources ORDER BY ord");
   while (sources.Step()) {
     CatalogueSource s;
     s.code = sources.Text(0);
@@ -318,6 +326,7 @@ std::shared_ptr<CatalogueContent> CValueListCatalogue::ReadAll() {
     s.availableFrom = sources.Text(10);
     s.availableTo = sources.Text(11);
     s.availabilityNumber = static_cast<int>(sources.Int(12));
+    s.downloadWarning = sources.Int(13) != 0;
     byCode[s.code] = content->sources.size();
     content->sources.push_back(std::move(s));
   }

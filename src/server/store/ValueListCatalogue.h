@@ -38,6 +38,9 @@ struct CatalogueSource {
   std::string price;
   std::string description;
   bool hidden = false;
+  // Its full formats are downloaded only after a warning (agencies): the
+  // rights say so, and the price text is what the user is shown.
+  bool downloadWarning = false;
   std::vector<CatalogueEntry> sections;
   std::vector<CatalogueEntry> serviceSections; // agencies: sections that carry service messages
   std::vector<CatalogueEntry> mutations;       // newspapers

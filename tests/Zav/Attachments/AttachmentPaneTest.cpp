@@ -229,6 +229,53 @@ TEST_F(AttachmentPaneTest, TheFirstHtmlPageOpensByItselfWhenTheOptionSaysSo) {
   }
 }
 
+// A full format whose source warns of its download is fetched only after
+// the user agreed to the warning, once per attachment; the option switches
+// the question off, and a picture shown by its snapshot asks nothing.
+TEST_F(AttachmentPaneTest, AFullFormatTheSourceWarnsOfIsFetchedOnlyOnceTheUserAgrees) {
+  CComPtr<IZavAnhang> pdf = CFakeAnhang::Make(u"PDF"_qs, u"PDF"_qs, "%PDF-1.4\n");
+  auto* fake = static_cast<CFakeAnhang*>(pdf.get());
+  fake->warnen = 1;
+  fake->warnText = u"Kostet 2,50 EUR."_qs;
+  pane->SetTreffer(CFakeHit::Make(u"Mit Warnung"_qs, {pdf}));
+  std::vector<QString> asked;
+  bool answer = false;
+  pane->ask = [&](const QString& question) {
+    asked.push_back(question);
+    return answer;
+  };
+  pane->ShowAttachment(0, 0);
+  pump(30);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], zui::loadString(26143).arg(u"Kostet 2,50 EUR."_qs));
+  EXPECT_TRUE(fake->saved.empty()) << "declined: nothing fetched";
+  EXPECT_EQ(fake->warnen, 1);
+
+  answer = true;
+  pane->ShowAttachment(0, 0);
+  ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(fake->saved, std::vector<QString>{u"PDF"_qs});
+  EXPECT_EQ(fake->warnen, 0) << "agreed to once for this attachment";
+  pane->ShowAttachment(0, 0);
+  ASSERT_TRUE(pumpUntil([&] { return opened.size() == 2; }));
+  EXPECT_EQ(asked.size(), 2u) << "not asked again";
+
+  // The option off: no question. A picture with a snapshot: no full format, no question.
+  fake->warnen = 1;
+  pane->option = [](int id) -> DWORD { return id == 137 ? 0 : 1; };
+  pane->ShowAttachment(0, 0);
+  ASSERT_TRUE(pumpUntil([&] { return opened.size() == 3; }));
+  EXPECT_EQ(asked.size(), 2u);
+  pane->option = nullptr;
+  CComPtr<IZavAnhang> bild = CFakeAnhang::Make(u"BILD"_qs, u"RMINP|SNAPS|VOLLB"_qs);
+  static_cast<CFakeAnhang*>(bild.get())->warnen = 1;
+  pane->SetTreffer(CFakeHit::Make(u"Bild mit Warnung"_qs, {bild}));
+  pane->ShowAttachment(0, 0);
+  pump(30);
+  EXPECT_EQ(asked.size(), 2u);
+}
+
 // The files in the private temporary folder, by name.
 std::map<std::string, QByteArray> PrivateFiles() {
   std::map<std::string, QByteArray> files;

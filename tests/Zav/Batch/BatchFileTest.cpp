@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace zav::batch;
 
 namespace {
@@ -286,6 +288,36 @@ TEST_F(BatchFileTest, AppendingRefusesWhatTheFileCannotHold) {
   WriteBytes(utf8, "\xEF\xBB\xBF" "Alt\tA\r\n");
   ASSERT_TRUE(file.AppendJob(utf8, Latin1("Euro"), euro));
   EXPECT_TRUE(ReadBytes(utf8).contains("Preis in \xE2\x82\xAC"));
+}
+
+// Reading, appending and writing take only regular files, without waiting
+// on one: a FIFO with no writer or reader would hold the program.
+TEST_F(BatchFileTest, OnlyARegularFileOfBoundedSizeIsReadAppendedOrWritten) {
+  const QString fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  FakeCatalog catalog;
+  CBatchFile file;
+  EXPECT_FALSE(file.Read(fifo, catalog));
+  EXPECT_EQ(file.ReadError(), Utf8("Die Suchvorlagendatei ist keine gewöhnliche Datei."));
+  QString error;
+  EXPECT_FALSE(file.AppendJob(fifo, Latin1("Neu"), SampleTemplate(), &error));
+  EXPECT_EQ(error, Utf8("Die Suchvorlagendatei ist keine gewöhnliche Datei."));
+  QString text;
+  EXPECT_FALSE(file.WriteResults(fifo, text)) << "no reader: refused at once";
+
+  const QString big = Path("big.txt");
+  WriteBytes(big, QByteArray(int(kMaxBatchFileBytes) + 1, 'x'));
+  EXPECT_FALSE(file.Read(big, catalog));
+  EXPECT_TRUE(file.ReadError().startsWith(Utf8("Die Suchvorlagendatei ist zu groß")));
+  EXPECT_TRUE(file.Jobs().empty() && file.Errors().isEmpty());
+  const QString limit = Path("limit.txt");
+  WriteBytes(limit, QByteArray(int(kMaxBatchFileBytes), '\n'));
+  EXPECT_TRUE(file.Read(limit, catalog)) << "a file of the limit is read";
+  EXPECT_TRUE(file.ReadError().isEmpty());
+
+  EXPECT_FALSE(file.Read(Path("fehlt.txt"), catalog));
+  EXPECT_EQ(file.ReadError(), Latin1("Die Suchvorlagendatei ist nicht vorhanden."));
+  EXPECT_TRUE(file.AppendJob(Path("fehlt.txt"), Latin1("Neu"), SampleTemplate())) << "a missing file is made";
 }
 
 TEST(BatchFileTextTest, LinesEndAtLineFeedWithoutTheirCarriageReturn) {

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace zav::batch;
 
 namespace {
@@ -71,9 +73,15 @@ TEST_F(BatchWndTest, FiveSearchesRunOneAfterAnotherWithProgressAndHitCounts) {
   EXPECT_FALSE(wnd.StartButton()->isEnabled());
 
   zuitest::typeText(wnd.JobPath(), jobs);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd.Loading(); }, 30000));
   EXPECT_EQ(wnd.Status()->text(), QStringLiteral("Bitte wählen Sie eine Ergebnisdatei."));
   zuitest::typeText(wnd.ResultPath(), results);
+  // Read once the typing pauses, on a worker, not at every key.
+  EXPECT_TRUE(wnd.Loading());
+  EXPECT_FALSE(wnd.StartButton()->isEnabled());
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd.Loading(); }, 30000));
   EXPECT_EQ(wnd.Status()->text(), QStringLiteral("Die Suchvorlagendatei ist geladen."));
+  EXPECT_TRUE(wnd.StartButton()->isEnabled());
   const QStringList loaded = Rows(wnd.List());
   ASSERT_EQ(loaded.size(), 6);
   EXPECT_EQ(loaded.mid(0, 5), (QStringList{"Wahl", "Sport", "Probe", "Nichts", "Auch"}));
@@ -121,6 +129,7 @@ TEST_F(BatchWndTest, ClosingTheWindowDuringARunEndsTheBatchMode) {
     wnd.JobPath()->setText(jobs);
     wnd.ResultPath()->setText(m_dir.filePath(QStringLiteral("out.txt")));
     wnd.LoadJobFile();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd.Loading(); }, 30000));
     wnd.Start();
     ASSERT_TRUE(wnd.Running());
     wnd.reject();
@@ -136,13 +145,80 @@ TEST_F(BatchWndTest, AFileOfErrorLinesOnlyDoesNotStart) {
   wnd.JobPath()->setText(jobs);
   wnd.ResultPath()->setText(m_dir.filePath(QStringLiteral("out.txt")));
   wnd.LoadJobFile();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd.Loading(); }, 30000));
   ASSERT_EQ(wnd.List()->count(), 1);
-  wnd.StartButton()->click();
+  EXPECT_FALSE(wnd.StartButton()->isEnabled()) << "no job to run";
+  wnd.Start();
   EXPECT_FALSE(wnd.Running());
   EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("out.txt"))));
   // Without a hand-over the button stays off.
   wnd.List()->setCurrentRow(0);
   EXPECT_FALSE(wnd.ApplyButton()->isEnabled());
+}
+
+// A job whose search the closed connection cut off writes the failure text,
+// not a count; the next job runs and counts.
+TEST_F(BatchWndTest, AJobCutOffByAClosedConnectionWritesTheFailureText) {
+  m_server->AddMessage(m_code.toStdString(), "Abbruchprobe Batchlauf");
+  const QString jobs = Write("cut.txt", Job("Weg", "Abbruchprobe") + Job("Da", "Abbruchprobe"));
+  const QString results = m_dir.filePath(QStringLiteral("out.txt"));
+  CBatchWnd wnd(m_sessions, nullptr);
+  wnd.show();
+  wnd.JobPath()->setText(jobs);
+  wnd.ResultPath()->setText(results);
+  wnd.LoadJobFile();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd.Loading(); }, 30000));
+  m_server->SetFault("close:r_DoRechercheAgentur");
+  wnd.Start();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return wnd.List()->item(0)->text() != QStringLiteral("Weg"); }, 30000));
+  m_server->ClearFaults();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd.Running(); }, 60000));
+  EXPECT_EQ(Rows(wnd.List()), (QStringList{"Weg: Suchvorlage konnte nicht erstellt werden", "Da: 1 Treffer"}));
+  EXPECT_TRUE(wnd.ResultText().contains(QStringLiteral("\tSuchvorlage konnte nicht erstellt werden.\n")));
+  EXPECT_FALSE(wnd.ResultText().contains(QStringLiteral("\t\t0\n")));
+}
+
+// A job file that cannot be read says why and cannot be started; none of
+// them makes the window wait: a FIFO is refused, not opened for reading.
+TEST_F(BatchWndTest, AJobFileThatCannotBeReadSaysWhyAndLeavesStartOff) {
+  const QString good = Write("good.txt", Job("Eins", "Batchlauf"));
+  const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  const QString big = Write("big.txt", QString(int(kMaxBatchFileBytes), QLatin1Char('x')) + QStringLiteral("\n"));
+  const QString results = m_dir.filePath(QStringLiteral("out.txt"));
+  struct Case {
+    QString jobs, results, status;
+  } cases[] = {
+      {m_dir.filePath(QStringLiteral("fehlt.txt")), results, QStringLiteral("Die Suchvorlagendatei ist nicht vorhanden.")},
+      {fifo, results, QStringLiteral("Die Suchvorlagendatei ist keine gewöhnliche Datei.")},
+      {m_dir.path(), results, QStringLiteral("Die Suchvorlagendatei ist keine gewöhnliche Datei.")},
+      {big, results, QStringLiteral("Die Suchvorlagendatei ist zu groß (höchstens 1024 KB).")},
+      {good, good, QStringLiteral("Die Ergebnisdatei ist die Suchvorlagendatei. Bitte wählen Sie eine andere "
+                                  "Ergebnisdatei.")},
+  };
+  CBatchWnd wnd(m_sessions, nullptr);
+  wnd.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jobs.toStdString());
+    // A readable file first, so that the refusal must also clear what it showed.
+    wnd.JobPath()->setText(good);
+    wnd.ResultPath()->setText(results);
+    wnd.LoadJobFile();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd.Loading(); }, 30000));
+    ASSERT_TRUE(wnd.StartButton()->isEnabled());
+    wnd.JobPath()->setText(c.jobs);
+    wnd.ResultPath()->setText(c.results);
+    wnd.LoadJobFile();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd.Loading(); }, 30000));
+    EXPECT_EQ(wnd.Status()->text(), c.status);
+    EXPECT_FALSE(wnd.StartButton()->isEnabled());
+    EXPECT_EQ(wnd.List()->count(), 0);
+    wnd.Start();
+    EXPECT_FALSE(wnd.Running());
+  }
+  QFile kept(good);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(kept.readAll().startsWith("Eins\t")) << "the job file was not written over";
 }
 
 } // namespace

@@ -114,6 +114,20 @@ TEST(AblageDialogs, TheApplicationAsksThroughTheRealDialogs) {
   EXPECT_EQ(name, u"Wahl 2"_qs);
   answer([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
   EXPECT_FALSE(dialogs.AskAblageName(u"Wahl").has_value());
+  // A rename names itself in the caption, a new folder keeps its own.
+  QString caption;
+  answer([&](QWidget* modal) {
+    caption = modal->windowTitle();
+    static_cast<QDialog*>(modal)->reject();
+  });
+  EXPECT_FALSE(services.AskAblageName(nullptr, name, zui::loadString(769)));
+  EXPECT_EQ(caption, zui::loadString(769));
+  answer([&](QWidget* modal) {
+    caption = modal->windowTitle();
+    static_cast<QDialog*>(modal)->reject();
+  });
+  EXPECT_FALSE(services.AskAblageName(nullptr, name));
+  EXPECT_NE(caption, zui::loadString(769));
   app.SetDialogs(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "Dialogs/PrintDialogs.h"
 #include "Output/OutputOptions.h"
 #include "support/UiTest.h"
+#include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 

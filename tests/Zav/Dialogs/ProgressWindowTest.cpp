@@ -4,6 +4,7 @@
 #include "Dialogs/ProgressWnd.h"
 #include "FrameManager/FrameServices.h"
 #include "support/UiTest.h"
+#include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 

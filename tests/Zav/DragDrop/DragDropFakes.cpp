@@ -15,6 +15,10 @@ CComPtr<IZavAnhang> CFakeAnhang::Make(const QString& kind, const QString& format
 
 HRESULT CFakeAnhang::Save(BSTR format, IStream* stream, UINT* length, UINT* received, LONG* success) {
   saved.push_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(format)));
+  if (failSave) {
+    if (success) *success = 0;
+    return E_FAIL;
+  }
   ULONG written = 0;
   const HRESULT hr = stream->Write(content.constData(), static_cast<ULONG>(content.size()), &written);
   if (length) *length = written;

@@ -24,12 +24,19 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
   HRESULT get_m_Beschreibung(BSTR* out) override { return Text({}, out); }
   HRESULT get_m_Groesse(BSTR, LONG* v) override { *v = 0; return S_OK; }
   HRESULT get_m_Wert(BSTR, BSTR* out) override { return Text(u"/pictures/full.jpg"_qs, out); }
-  HRESULT get_m_FileExtension(BSTR, BSTR* out) override { return Text(u"jpg"_qs, out); }
+  // As the server names them: the small pictures are BMPs, a whole picture
+  // a JPEG, any other format its own name.
+  HRESULT get_m_FileExtension(BSTR format, BSTR* out) override {
+    const QString f = format ? QString::fromUtf16(reinterpret_cast<const char16_t*>(format)) : QString();
+    if (f == u"RMINP" || f == u"SNAPS") return Text(u"bmp"_qs, out);
+    if (f == u"VOLLB" || f.isEmpty()) return Text(u"jpg"_qs, out);
+    return Text(f.toLower(), out);
+  }
   HRESULT get_m_Preview(LONG* v) override { *v = 1; return S_OK; }
   HRESULT get_m_Vollberechtigung(LONG* v) override { *v = fullRight; return S_OK; }
-  HRESULT get_m_Warnen(LONG* v) override { *v = 0; return S_OK; }
-  HRESULT put_m_Warnen(LONG) override { return S_OK; }
-  HRESULT get_m_WarnText(BSTR* out) override { return Text({}, out); }
+  HRESULT get_m_Warnen(LONG* v) override { *v = warnen; return S_OK; }
+  HRESULT put_m_Warnen(LONG v) override { warnen = v; return S_OK; }
+  HRESULT get_m_WarnText(BSTR* out) override { return Text(warnText, out); }
   HRESULT Save(BSTR format, IStream* stream, UINT* length, UINT* received, LONG* success) override;
   HRESULT GetFormats(BSTR* out) override { return Text(formats, out); }
   HRESULT IsFormatAvailable(BSTR, LONG* v) override { *v = 1; return S_OK; }
@@ -37,6 +44,9 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
   QString kind, formats;
   QByteArray content;
   LONG fullRight = 1;
+  bool failSave = false;      // the server gives the bytes up half-way
+  LONG warnen = 0;
+  QString warnText;
   std::vector<QString> saved; // the formats asked for
 
  private:
@@ -80,8 +90,10 @@ class CFakeProvider : public IDDDataProvider {
   }
   HWND GetSourceHwnd() override { return 4711; }
   bool GetBrantelXml(QString& out) override;
+  QString GetDropFileBase(IZavTreffer*) override { return dropFileBase; }
 
   std::vector<CComPtr<IZavTreffer>> hits;
+  QString dropFileBase; // what the user's file-name settings make of a hit
   DDVariantList variants;     // the selection's variant pairs
   DDVariantList textVariants; // what the last full text was built with
   bool fail = false;

@@ -175,7 +175,8 @@ TEST_F(DragRendererTest, DraggedItemsAreWrittenInTheirFormatAfterTheGivenOnes) {
   // The title's separators do not reach the path.
   EXPECT_EQ(QFileInfo(files[0]).dir().dirName().size(), 7) << files[0].toStdString();
   EXPECT_TRUE(QFileInfo(files[0]).fileName().startsWith(u"UVOBild"_qs)) << files[0].toStdString();
-  EXPECT_TRUE(files[0].endsWith(u"des Tages.jpg"_qs)) << files[0].toStdString();
+  // The extension is the one of the bytes written: the snapshot is a BMP.
+  EXPECT_TRUE(files[0].endsWith(u"des Tages.bmp"_qs)) << files[0].toStdString();
   EXPECT_EQ(Read(files[0]), QByteArray("jpeg bytes"));
   EXPECT_EQ(static_cast<CFakeAnhang*>(picture.get())->saved, std::vector<QString>{u"SNAPS"_qs});
   EXPECT_EQ(files[1], given);
@@ -367,6 +368,37 @@ TEST_F(DragRendererTest, WithoutTheBrowserAsTargetAttachmentsWaitForTheDrop) {
   data->SetDropped(true);
   EXPECT_EQ(Files(*data), before);
   EXPECT_EQ(Read(before[0]), QByteArray("jpeg bytes"));
+}
+
+// Drop files are named as the user's file-name settings name saved files,
+// without their format part; without a name from the settings the hit's
+// title names them. An attachment whose bytes cannot be saved gives up the
+// drop and tells the user (704).
+TEST_F(DragRendererTest, DropFilesTakeTheFileNameSettingsAndAFailedSaveIsTold) {
+  settings.ddOptions = 0x10003;
+  render->SetSettings(settings);
+  provider.dropFileBase = u"dpa - 05.03.24 - %s"_qs;
+  auto named = render->CreateDataObject();
+  const QStringList files = Files(*named);
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_TRUE(files[0].endsWith(u"/UVOdpa - 05.03.24.rtf"_qs)) << files[0].toStdString();
+  provider.dropFileBase.clear();
+  auto titled = render->CreateDataObject();
+  EXPECT_TRUE(Files(*titled)[0].endsWith(u"/UVOErste.rtf"_qs));
+
+  std::vector<UINT> told;
+  render->reportWriteError = [&](UINT id, const QString&) { told.push_back(id); };
+  CComPtr<IZavAnhang> picture = CFakeAnhang::Make(u"BILD"_qs, u"RMINP|SNAPS"_qs);
+  static_cast<CFakeAnhang*>(picture.get())->failSave = true;
+  CComPtr<IZavTreffer> hit = CFakeHit::Make(u"Bild"_qs, {picture});
+  render->SetDataProvider(nullptr);
+  render->SetItems({{picture, hit, {}, {}}});
+  Options(dd::kPicture, dd::kModeItems);
+  render->SetTreffer(hit);
+  auto failed = render->CreateDataObject();
+  failed->SetDropped(true);
+  EXPECT_TRUE(Files(*failed).isEmpty());
+  EXPECT_EQ(told, std::vector<UINT>{704});
 }
 
 } // namespace

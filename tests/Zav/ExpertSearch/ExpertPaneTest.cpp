@@ -11,8 +11,11 @@
 #include "SearchControls/SynRelListCtrl.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +268,41 @@ TEST(ExpertPaneLayoutTest, RowsKeepTheirLeastHeightsInASmallPane) {
   EXPECT_EQ(big.rows[0].height(), 80);
   EXPECT_EQ(big.rows[0].x(), 410);
   EXPECT_EQ(big.rows[5].x(), 805);
+}
+
+} // namespace
+
+namespace {
+
+// Never opened, the pane still takes a loaded template's fuzzy operator out
+// of the term into its flag and puts it back for the search.
+TEST_F(ExpertPaneTest, AClosedPaneKeepsATemplatesFuzzyOperatorInItsFlag) {
+  QString term = QStringLiteral("Streik* Bahn*");
+  int fuzzy = 0;
+  ASSERT_TRUE(pane.TakeOutFuzzyOperator(term, fuzzy));
+  EXPECT_EQ(term, u"Streik Bahn");
+  pane.SetFuzzy(fuzzy);
+  EXPECT_EQ(pane.GetFuzzy(), 1);
+  ASSERT_TRUE(pane.PutBackFuzzyOperator(term, fuzzy));
+  EXPECT_EQ(term, u"Streik* Bahn*");
+  EXPECT_TRUE(boxes.isEmpty());
+}
+
+// The pane speaks the interface's language: its captions, tooltips, title
+// links and the rows' texts come from the string table.
+TEST_F(ExpertPaneTest, ThePaneAndItsRowsFollowTheInterfaceLanguage) {
+  const zui::Language before = zui::language();
+  zui::setLanguage(zui::Language::English);
+  host.term = QStringLiteral("Streik");
+  pane.OnSetEnabled(1, 0);
+  EXPECT_EQ(pane.RelatedBox()->text(), QStringLiteral("Related search terms"));
+  EXPECT_EQ(pane.SynonymsBox()->text(), QStringLiteral("Synonyms"));
+  EXPECT_EQ(pane.AllBox()->text(), QStringLiteral("All"));
+  EXPECT_EQ(pane.RefreshButton()->text(), QStringLiteral("Refresh"));
+  EXPECT_EQ(pane.RefreshButton()->toolTip(), zui::loadString(207, zui::Language::English));
+  EXPECT_TRUE(pane.TitleText().contains(QStringLiteral(">Configure </a> search fields"))) << pane.TitleText().toStdString();
+  EXPECT_EQ(pane.Row(0)->FuzzyBox()->text(), QStringLiteral("Fuzzy search"));
+  zui::setLanguage(before);
 }
 
 } // namespace

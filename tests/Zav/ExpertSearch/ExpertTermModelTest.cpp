@@ -131,6 +131,27 @@ TEST_F(ExpertTermModelTest, FuzzyFlagLeavesTheTermOnSplitAndEntersItOnCompositio
   EXPECT_EQ(Rows(), u"");
 }
 
+// A loaded template's term while the pane is closed: the fuzzy operator
+// comes out of the term into the flag, with every condition kept, and goes
+// back in for the search; a term without one stays as it is.
+TEST_F(ExpertTermModelTest, AFuzzyOperatorComesOutOfTheTermWithoutRowsAndGoesBackForTheSearch) {
+  QString term = QStringLiteral("Streik* TITEL=Bahn");
+  int fuzzy = 0;
+  ASSERT_TRUE(model.TakeOutFuzzyOperator(term, fuzzy));
+  EXPECT_EQ(term, u"Streik TITEL=Bahn");
+  EXPECT_EQ(fuzzy, 1);
+  EXPECT_EQ(Rows(), u"") << "no row was touched";
+  ASSERT_TRUE(model.PutBackFuzzyOperator(term, fuzzy));
+  EXPECT_EQ(term, u"Streik* TITEL=Bahn");
+  EXPECT_EQ(fuzzy, 0);
+
+  term = QStringLiteral("Streik TITEL=Bahn");
+  EXPECT_FALSE(model.TakeOutFuzzyOperator(term, fuzzy));
+  EXPECT_EQ(term, u"Streik TITEL=Bahn");
+  EXPECT_EQ(fuzzy, 0);
+  EXPECT_FALSE(model.PutBackFuzzyOperator(term, fuzzy)) << "no flag, nothing to put back";
+}
+
 TEST_F(ExpertTermModelTest, FieldsGoToRowsByPriorityOrByTheStoredAssignment) {
   QString term;
   int fuzzy = 0;
@@ -151,7 +172,7 @@ TEST_F(ExpertTermModelTest, FieldsGoToRowsByPriorityOrByTheStoredAssignment) {
   EXPECT_EQ(FieldsOfRows(), u"DATUM,TITEL,,,,MUTATION,");
 }
 
-TEST_F(ExpertTermModelTest, SeveralValuesOfAFieldTakeItsRowsInTurn) {
+TEST_F(ExpertTermModelTest, SeveralValuesOfAFieldTakeItsRowsInTurnAndTheRestStaysOver) {
   stored[QString()] = QString(); // make sure the automatic assignment holds
   QString term;
   int fuzzy = 0;
@@ -162,20 +183,45 @@ TEST_F(ExpertTermModelTest, SeveralValuesOfAFieldTakeItsRowsInTurn) {
     return ExpertValueText{QStringLiteral("TITEL"), QStringLiteral("="), QString::fromUtf8(text), false};
   };
   const std::vector<ExpertValueText> values = {value("a"), value("b"), value("c")};
-  // One row for the field: the first value only.
+  auto texts = [](const std::vector<ExpertValueText>& list) {
+    QStringList out;
+    for (const ExpertValueText& v : list) out << v.value;
+    return out;
+  };
+  // One row for the field: the first value; the second is left over.
   std::vector<ExpertFieldPair> one = {{1, titel}};
-  EXPECT_TRUE(model.DistributeValues({values[0], values[1]}, one));
+  std::vector<ExpertValueText> left;
+  EXPECT_TRUE(model.DistributeValues({values[0], values[1]}, one, &left));
   EXPECT_EQ(rows[1].m_condition.value, u"a");
-  // Two rows: the second value in the second row, the third in the first again.
+  EXPECT_EQ(texts(left), QStringList{"b"});
+  // Two rows: one value each; the third replaces none of them.
   std::vector<ExpertFieldPair> two = {{1, titel}, {2, titel}};
-  EXPECT_TRUE(model.DistributeValues(values, two));
-  EXPECT_EQ(rows[1].m_condition.value, u"c");
+  left.clear();
+  EXPECT_TRUE(model.DistributeValues(values, two, &left));
+  EXPECT_EQ(rows[1].m_condition.value, u"a");
   EXPECT_EQ(rows[2].m_condition.value, u"b");
+  EXPECT_EQ(texts(left), QStringList{"c"});
   // A row that refuses passes the value on to the next.
   rows[1].refuse = true;
-  EXPECT_TRUE(model.DistributeValues({values[0]}, two));
-  EXPECT_EQ(rows[2].m_condition.value, u"a");
-  EXPECT_EQ(rows[1].m_condition.value, u"c");
+  EXPECT_TRUE(model.DistributeValues({values[2]}, two));
+  EXPECT_EQ(rows[2].m_condition.value, u"c");
+  EXPECT_EQ(rows[1].m_condition.value, u"a");
+}
+
+// Three conditions of a field with two rows: two in the rows, the third in
+// the term, and composing gives all three back.
+TEST_F(ExpertTermModelTest, NoConditionIsLostWhenAFieldHasMoreValuesThanRows) {
+  QString term;
+  int fuzzy = 0;
+  model.SplitTermIntoRows(term, fuzzy);
+  stored[model.FieldSetName()] = FormatAssignment({{1, QStringLiteral("TITEL")}, {3, QStringLiteral("TITEL")}});
+  term = QStringLiteral("TITEL=Zug UND TITEL=Streik UND TITEL=Bahn");
+  model.SplitTermIntoRows(term, fuzzy);
+  EXPECT_EQ(Rows(), u"TITEL = Zug; TITEL = Streik");
+  EXPECT_EQ(term, u"TITEL=Bahn");
+  EXPECT_EQ(model.ComposeTerm(term, fuzzy), ComposeOutcome::Composed);
+  for (const char* kept : {"TITEL=Zug", "TITEL=Streik", "TITEL=Bahn"})
+    EXPECT_TRUE(term.contains(QString::fromUtf8(kept))) << kept << " in " << term.toStdString();
 }
 
 TEST_F(ExpertTermModelTest, RowValuesAreSentPieceByPieceAndALongTermIsRefused) {

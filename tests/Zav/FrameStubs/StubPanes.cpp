@@ -147,7 +147,7 @@ bool StubApp::WaitForWorker(int kind) {
   return true;
 }
 
-bool StubApp::AskAblageName(QWidget*, QString& name) {
+bool StubApp::AskAblageName(QWidget*, QString& name, const QString&) {
   calls << QStringLiteral("AskAblageName");
   if (askedNameOk) name = askedName;
   return askedNameOk;

@@ -296,7 +296,7 @@ class StubApp : public CDefaultAppServices {
   bool IsCurrentSession(WPARAM generation) override { return generation == sessionGeneration; }
   void OnNewAblage() override { calls << QStringLiteral("OnNewAblage"); }
   bool WaitForWorker(int kind) override;
-  bool AskAblageName(QWidget*, QString& name) override;
+  bool AskAblageName(QWidget*, QString& name, const QString& caption = {}) override;
   void ReloadFonts() override { calls << QStringLiteral("ReloadFonts"); }
   void PostQuit() override { calls << QStringLiteral("PostQuit"); }
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;

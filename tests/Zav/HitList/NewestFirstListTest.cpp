@@ -7,6 +7,7 @@
 #include "HitList/HitListSettings.h"
 #include "HitList/TLTreffer.h"
 #include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,8 @@
 // stepping, arrivals, selection of pictures by mouse and keys, Enter and
 // Escape (also with an owner that empties the list as it shows the hit),
 // the wheel, the tooltip, the loading animation and the clipboard.
+#include "DragDrop/DDDataObject.h"
+#include "DragDrop/DDRender.h"
 #include "HitList/PictureList/PictureListbox.h"
 #include "PictureListFixture.h"
 #include "support/UiTest.h"
@@ -15,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <sys/stat.h>
@@ -360,8 +364,56 @@ TEST_F(PictureListControlTest, CopyingAPdfPutsAPrivateFileOnTheClipboard) {
   list->SelectAll(true);
   const QStringList files = list->GetSelectedPictureFiles();
   ASSERT_EQ(files.size(), 1);
-  EXPECT_EQ(QFileInfo(files.front()).fileName(), u"_._Akte.jpg"_qs) << "the title cannot leave the folder";
+  EXPECT_EQ(QFileInfo(files.front()).fileName(), u"_._Akte.pdf"_qs) << "the title cannot leave the folder";
   QFile::remove(files.front());
+}
+
+// A press on a picture prepares the drag through the renderer, as the hit
+// list's does: the selected pictures as items, the picture formats, and the
+// size of the user's options. The drop file is written only when asked for,
+// under the extension of the format written, never the kind word.
+TEST_F(PictureListControlTest, APictureDragGoesThroughTheRendererWithTheRealExtension) {
+  Make({2});
+  Paint();
+  const QPoint first = Cell(0, 0);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(first), list->mapToGlobal(QPointF(first)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &press);
+  pump();
+  CDDRender& render = list->DragRenderer();
+  EXPECT_EQ(render.Options().mode, dd::kModeItems);
+  EXPECT_EQ(render.Options().optionWord, dd::kPicture);
+  EXPECT_TRUE(render.IsSameTreffer(owner.hits[0]));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  render.SetDropFolder(folder.path());
+  EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "nothing is written before a drop asks for it";
+
+  struct Case {
+    DWORD userOptions;
+    const char* suffix;
+  } cases[] = {{dd::kFullText | dd::kFullPicture, ".jpg"}, {dd::kFullText | dd::kThumbnail, ".bmp"}};
+  for (const Case& c : cases) {
+    const std::unique_ptr<CDDDataObject> data = render.CreateDataObject(); // a drag of its own
+    DDSettings settings = render.Settings();
+    settings.userOptions = c.userOptions;
+    render.SetSettings(settings);
+    QByteArray bytes;
+    QImage image;
+    ASSERT_TRUE(render.Render(DDFormat::FileList, true, bytes, image));
+    const QList<QByteArray> lines = bytes.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1) << bytes.toStdString();
+    const QString path = QUrl::fromEncoded(lines.front().trimmed()).toLocalFile();
+    EXPECT_TRUE(path.endsWith(QLatin1String(c.suffix))) << path.toStdString();
+    EXPECT_FALSE(path.contains(u".bild"_qs, Qt::CaseInsensitive));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(file.readAll(), QByteArray("picture bytes"));
+  }
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(first), list->mapToGlobal(QPointF(first)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &release);
+  EXPECT_FALSE(render.IsSameTreffer(owner.hits[0])) << "the button going up disarms the drag";
 }
 
 } // namespace

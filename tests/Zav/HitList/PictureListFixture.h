@@ -29,7 +29,12 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
   HRESULT get_m_Beschreibung(BSTR* out) override { return Text(description, out); }
   HRESULT get_m_Groesse(BSTR, LONG* v) override { *v = 0; return S_OK; }
   HRESULT get_m_Wert(BSTR, BSTR* out) override { return Text({}, out); }
-  HRESULT get_m_FileExtension(BSTR, BSTR* out) override { return Text(u"jpg"_qs, out); }
+  // As the server names them: the small pictures are BMPs, a PDF a pdf.
+  HRESULT get_m_FileExtension(BSTR format, BSTR* out) override {
+    const QString f = format ? QString::fromUtf16(reinterpret_cast<const char16_t*>(format)) : QString();
+    const bool pdf = kind.compare(u"pdf"_qs, Qt::CaseInsensitive) == 0;
+    return Text(pdf ? u"pdf"_qs : f == u"RMINP" || f == u"SNAPS" ? u"bmp"_qs : u"jpg"_qs, out);
+  }
   HRESULT get_m_Preview(LONG* v) override { *v = preview; return S_OK; }
   HRESULT get_m_Vollberechtigung(LONG* v) override { *v = 1; return S_OK; }
   HRESULT get_m_Warnen(LONG* v) override { *v = 0; return S_OK; }

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include <sys/stat.h>
 
 namespace {
@@ -59,6 +61,7 @@ class ImapTest : public ::testing::Test {
                                  u"INBOX"_qs});
     backend.SetImapPort(server.Port(), true);
     if (trust) backend.SetCaFile(QString::fromStdString(server.WriteCaFile(dir.path().toStdString())));
+    backend.notify = [this](UINT id, const QStringList&) { told.push_back(id); };
     return backend;
   }
   bool Searched() {
@@ -68,6 +71,7 @@ class ImapTest : public ::testing::Test {
   }
   QTemporaryDir dir;
   mailtest::LoopbackImapServer server{"station@example.org", "geheim"};
+  std::vector<UINT> told; // the messages the back-end showed
 };
 
 TEST_F(ImapTest, AMailIsFoundByItsIdAndReadIntoTheRecord) {
@@ -121,9 +125,13 @@ TEST_F(ImapTest, UnknownIdsHostileIdsAndFailedLoginsFindNothing) {
   EXPECT_FALSE(IsPlainMessageId(u"<a\"b@c>"_qs));
   EXPECT_TRUE(IsPlainMessageId(u"<m1@example.org>"_qs));
 
+  EXPECT_TRUE(told.empty()) << "a mail not found is no logon failure";
   CZavImap wrong = Backend(u"falsch"_qs);
   EXPECT_TRUE(wrong.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true).emailConnection.isEmpty());
   EXPECT_FALSE(wrong.CanFetch()) << "a failed login stops fetching";
+  EXPECT_EQ(told, std::vector<UINT>{981}) << "the refused login is told once";
+  wrong.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true);
+  EXPECT_EQ(told, std::vector<UINT>{981}) << "a second failure is silent";
   MailAccount changed = wrong.Account();
   changed.password = u"geheim"_qs;
   changed.mailbox = u"INBOX"_qs;
@@ -131,9 +139,11 @@ TEST_F(ImapTest, UnknownIdsHostileIdsAndFailedLoginsFindNothing) {
   EXPECT_TRUE(wrong.CanFetch()) << "until the password changes";
   EXPECT_EQ(wrong.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true).emailConnection, u"IMAP"_qs);
 
+  told.clear();
   CZavImap untrusted = Backend(u"geheim"_qs, false);
   EXPECT_TRUE(untrusted.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true).emailConnection.isEmpty());
   EXPECT_FALSE(untrusted.LastError().isEmpty());
+  EXPECT_EQ(told, std::vector<UINT>{980}) << "a server that cannot be trusted is not reached";
 }
 
 TEST(MimeParser, HeaderWordsAndTransferEncodings) {

@@ -4,7 +4,9 @@
 // ends with its file offered in the progress window.
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMDialogBase.h"
+#include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
+#include "Output/HtmlPrintJobs.h"
 #include "Output/PrintJob.h"
 #include "OutputTestSupport.h"
 #include "View/FMViewBase.h"
@@ -36,7 +38,13 @@ class MessagePane : public CFMDialogBase, public IOutputPane {
     written.push_back({part, path});
     return 0;
   }
+  std::shared_ptr<IPrintable> GetDirectPrintJob(const COutputOptions&, int copies) override {
+    directCopies = copies;
+    return std::make_shared<CHtmlPagesPrintJob>(
+        std::vector<HtmlPrintJob>{{u"<html><body><p>Seite der Meldung</p></body></html>"_qs, u"Meldung"_qs}});
+  }
   std::vector<std::pair<DWORD, QString>> written;
+  int directCopies = 0;
 };
 
 class ListPane : public CFMDialogBase, public IOutputPane {
@@ -56,7 +64,13 @@ class ListPane : public CFMDialogBase, public IOutputPane {
     return std::make_shared<CTitleListPrintJob>(hits);
   }
   QString ProposedFileName(DWORD part) override { return part == kPartTitleList ? titleListName : QString(); }
+  std::shared_ptr<IPrintable> GetDirectPrintJob(const COutputOptions&, int copies) override {
+    directCopies = copies;
+    return std::make_shared<CHtmlPagesPrintJob>(
+        std::vector<HtmlPrintJob>{{u"<html><body><p>Seiten der Liste</p></body></html>"_qs, u"Liste"_qs}});
+  }
   QString titleListName;
+  int directCopies = 0;
 };
 
 class TestView : public CFMViewBase {
@@ -66,11 +80,14 @@ class TestView : public CFMViewBase {
     panes.list = &list;
     return true;
   }
-  CFMDialogBase* GetPrintPane() override { return &text; }
+  CFMDialogBase* GetPrintPane() override { return printPane ? printPane : &text; }
   CString GetPrintTitle() override { return u"12. Wahlen"; }
   CString GetPrintSubTitle() override { return u"3. Vorlage"; }
+  bool PrintDirect(const CPrintDirectRequest& request) override { return PrintDirectFromPanes(request); }
   MessagePane text;
   ListPane list;
+  CFMDialogBase other;
+  CFMDialogBase* printPane = nullptr;
 };
 
 class RecordingApp : public CDefaultAppServices {
@@ -249,6 +266,77 @@ TEST(ViewOutputTest, SaveAsProposesTheNameTheListGivesTheChosenPartElseTheTitle)
   f.view.list.titleListName = u"Titelliste"_qs;
   f.view.SaveAs();
   EXPECT_EQ(proposed, u"Titelliste"_qs);
+}
+
+// The Kiv edition prints messages as the service's pages: the text pane's
+// page when the message is asked for, otherwise the page of the print pane
+// (the list or the text), on the printer of the run with the copies in the
+// pages; another pane prints nothing. Its preview shows those pages.
+TEST(ViewOutputTest, TheKivEditionPrintsTheMessagesAsThePanesPages) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  struct KivScope {
+    KivScope() {
+      services.SetEdition(u"Kiv"_qs);
+      SetFrameServices(&services);
+    }
+    ~KivScope() { SetFrameServices(nullptr); }
+    CDefaultFrameServices services;
+  } kiv;
+  struct Case {
+    DWORD parts;
+    int printPane; // 0 the text, 1 the list, 2 another pane
+    const char* printed;
+  } cases[] = {
+      {kPartMessage, 1, "Seite der Meldung"},
+      {kPartHitMessages, 1, "Seiten der Liste"},
+      {kPartHitMessages | kPartTitleList, 0, "Seite der Meldung"},
+      {kPartHitMessages, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.view.printPane = c.printPane == 0 ? static_cast<CFMDialogBase*>(&f.view.text)
+                       : c.printPane == 1 ? static_cast<CFMDialogBase*>(&f.view.list)
+                                          : &f.view.other;
+    QFile::remove(f.pdf);
+    f.view.Printer().setCopyCount(2);
+    CFMViewBase::SetPrintDialogRunner([&](QPrinter&, DWORD, COutputOptions& chosen, bool&) {
+      chosen.parts = c.parts;
+      return true;
+    });
+    f.view.SetDirectPrint(false);
+    const PrintResult result = f.view.Print(CFMViewBase::PrintCommand::Print);
+    SCOPED_TRACE(c.printed ? c.printed : "nothing");
+    EXPECT_EQ(f.view.Printer().copyCount(), 2) << "the run's copies are the printer's again";
+    if (!c.printed) {
+      EXPECT_EQ(result, PrintResult::Nothing);
+      EXPECT_FALSE(QFile::exists(f.pdf));
+      continue;
+    }
+    ASSERT_EQ(result, PrintResult::Printed);
+    EXPECT_EQ(f.view.text.directCopies + f.view.list.directCopies, 2) << "the copies go into the pages";
+    QString text;
+    ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {f.pdf, QStringLiteral("-")}, text));
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Gedruckte Meldung"))) << "not the page printer's layout";
+  }
+
+  // The preview shows the same pages, and printing from it asks no dialog again.
+  Fixture f;
+  int pages = 0;
+  CFMViewBase::SetPrintDialogRunner([](QPrinter&, DWORD, COutputOptions& chosen, bool& preview) {
+    chosen.parts = kPartMessage;
+    preview = true;
+    return true;
+  });
+  CFMViewBase::SetPreviewRunner([&](CPrintJob& job, QPrinter& printer) {
+    pages = job.Paginate(printer);
+    return PrintResult::Nothing;
+  });
+  f.view.SetDirectPrint(false);
+  f.view.Print(CFMViewBase::PrintCommand::Print);
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(f.view.text.directCopies, 1);
+  EXPECT_TRUE(f.view.IsDirectPrint());
 }
 
 } // namespace

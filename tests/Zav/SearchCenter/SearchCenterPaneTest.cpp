@@ -8,6 +8,7 @@
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/SearchCenterOptions.h"
 #include "SearchCenter/SearchCenterServices.h"
+#include "SearchCenter/SuchvorlageComboBox.h"
 #include "SearchCenterFixture.h"
 #include "ServerServices.h"
 #include "uikit/Strings.h"
@@ -66,8 +67,10 @@ CServerSession* SearchCenterPaneTest::session = nullptr;
 
 TEST_F(SearchCenterPaneTest, BindingFillsTheTemplateBoxAndLoadsTheDefaultTemplate) {
   Bind(0);
-  ASSERT_EQ(Box()->count(), 20);
-  for (int i = 1; i < Box()->count(); ++i)
+  // The 20 templates, then the command item that saves the search.
+  ASSERT_EQ(Box()->count(), 21);
+  EXPECT_EQ(Box()->GetItem(20)->kind, CSuchvorlageComboBox::kCommandItemKind);
+  for (int i = 1; i < 20; ++i)
     EXPECT_LE(Box()->GetItem(i - 1)->text.localeAwareCompare(Box()->GetItem(i)->text), 0) << i;
   struct Picture {
     const char* name;
@@ -129,9 +132,11 @@ TEST_F(SearchCenterPaneTest, ADigestOfTheSignedInUserSelectsNoTemplateOfItsOwn) 
   EXPECT_NE(services.request, nullptr); // carried out by the search
 }
 
-TEST_F(SearchCenterPaneTest, ASessionWithoutTemplatesGivesAnEmptyBox) {
+TEST_F(SearchCenterPaneTest, ASessionWithoutTemplatesGivesOnlyTheCommandItemAndNoSelection) {
   Bind(2); // no event-date templates
-  EXPECT_EQ(Box()->count(), 0);
+  ASSERT_EQ(Box()->count(), 1);
+  EXPECT_EQ(Box()->GetItem(0)->kind, CSuchvorlageComboBox::kCommandItemKind);
+  EXPECT_EQ(Box()->currentIndex(), -1);
   EXPECT_TRUE(pane->GetSuchbegriff().isEmpty());
 }
 

@@ -2,10 +2,13 @@
 // process: the topic tree of the login is read once for every tab, a search
 // is limited to the chosen sources, favourites are kept on the server across
 // a new binding, and a loaded template's sources show as the choice.
+#include "Controls/buttons/Checkbox.h"
 #include "Controls/trees/TreeCtrls.h"
 #include "Dialogs/PropertiesDlg.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSourceSelection.h"
+#include "SearchControls/QuellenAuswahlDlg.h"
+#include "SearchControls/SourceArea.h"
 #include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
 #include "SearchTabLayout.h"
 #include "ServerServices.h"
@@ -61,7 +64,8 @@ class SourceSelectionPaneTest : public ::testing::Test {
       if (codes.count(item->m_strKuerzel)) out.push_back(item->GetInterface());
     return out;
   }
-  std::set<QString> HitSources(CDlgList* list) {
+  std::set<QString> HitSources(CDlgList* list) { return HitValues(list, &IZavTreffer::get_m_QuellenKuerzel); }
+  std::set<QString> HitValues(CDlgList* list, HRESULT (IZavTreffer::*field)(BSTR*)) {
     std::set<QString> out;
     CComQIPtr<IZavSuche> search(list->GetSearch().get());
     if (!search) return out;
@@ -71,7 +75,7 @@ class SourceSelectionPaneTest : public ::testing::Test {
       CComPtr<IZavTreffer> hit;
       if (FAILED(search->get_m_Treffer(i, 0, &hit)) || !hit) continue;
       CComBSTR code;
-      hit->get_m_QuellenKuerzel(&code);
+      (hit.p->*field)(&code);
       out.insert(Text(code));
     }
     return out;
@@ -181,6 +185,85 @@ TEST_F(SourceSelectionPaneTest, AStalePaneReadsTheFavouritesWhenShownAndKeepsIts
       zui::sendAppMessage(tab.sources, WM_DELETE_FAVOURITE, 0, favourites->IndexOfBundle(b.get()));
       break;
     }
+}
+
+// A department the user unticked stays unticked when a favourite is saved
+// (the favourites are read again and the sources chosen anew): the next
+// search still leaves it out.
+TEST_F(SourceSelectionPaneTest, AnUntickedDepartmentStaysOutOfTheSearchWhenAFavouriteIsSaved) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  CZavThemenQuellenAuswahlDlg* topics = pane->TopicDialog();
+  topics->SetSelectedSources(Sources(pane, {QStringLiteral("DPA")}));
+  auto search = [&] {
+    tab.center->SetSuchbegriff(QString());
+    zuitest::click(tab.center->GoButton(), QPoint(5, 5));
+    return HitValues(tab.list, &IZavTreffer::get_m_Ressort);
+  };
+  ASSERT_TRUE(search().count(QStringLiteral("SPO"))) << "DPA has sports stories";
+
+  CRessortsListCtrl* ressorts = topics->RessortList();
+  int sport = -1;
+  for (int i = 0; i < ressorts->count(); ++i)
+    if (auto* row = static_cast<CRessortItemData*>(ressorts->GetItemData(i)); row && row->m_strKuerzel == "SPO") sport = i;
+  ASSERT_GE(sport, 0);
+  ressorts->scrollToItem(ressorts->item(sport));
+  const QRect place = ressorts->visualItemRect(ressorts->item(sport));
+  zuitest::click(ressorts->viewport(), QPoint(place.left() + 3, place.center().y()));
+  ASSERT_FALSE(ressorts->GetCheck(sport)) << "the click unticked Sport";
+  const std::set<QString> withoutSport = search();
+  ASSERT_FALSE(withoutSport.empty());
+  EXPECT_FALSE(withoutSport.count(QStringLiteral("SPO")));
+
+  topics->FavouriteName()->setEditText(QStringLiteral("Ohne Sport"));
+  topics->SaveFavourite();
+  ASSERT_TRUE(topics->Model().FavouriteNames().contains(QStringLiteral("Ohne Sport")));
+  EXPECT_EQ(search(), withoutSport) << "the favourite's saving kept the user's ticks";
+  // A stale pane's refresh reads the favourites again: the ticks stay as well.
+  pane->MarkFavouritesStale();
+  EXPECT_TRUE(pane->RefreshFavoriten(false));
+  EXPECT_EQ(search(), withoutSport);
+  EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+
+  CBuendelItemData* favourites = topics->Model().Favourites();
+  for (const auto& b : favourites->m_aBundles)
+    if (b->GetText() == QStringLiteral("Ohne Sport")) {
+      zui::sendAppMessage(pane, WM_DELETE_FAVOURITE, 0, favourites->IndexOfBundle(b.get()));
+      break;
+    }
+}
+
+// Every column of the event-date tab's source pane shows its caption box
+// (title and "tick all") above its list, and every control has room.
+TEST_F(SourceSelectionPaneTest, TheEventDateListsShowTheirCaptionsAndTickAll) {
+  Bind(tab, 2);
+  CSourceArea* area = tab.sources->Area();
+  ASSERT_FALSE(area->TopicDialog()) << "the dates mode shows the category lists";
+  int shown = 0;
+  for (int c = 0; c < kCategoryCount; ++c) {
+    CQuellenAuswahlDlg* column = area->Column(c);
+    if (!column || !column->isVisible()) continue;
+    SCOPED_TRACE(column->GetCaption().toStdString());
+    ++shown;
+    CCheckbox* box = column->CaptionBox();
+    EXPECT_FALSE(column->GetCaption().isEmpty());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_GE(box->height(), box->fontMetrics().height()) << "the caption's text fits";
+    EXPECT_GE(box->width(), std::min(box->sizeHint().width(), column->width() - 8));
+    EXPECT_GE(column->List()->y(), box->geometry().bottom()) << "the list starts below its caption";
+    EXPECT_LE(column->List()->geometry().bottom(), column->height() - 1) << "and ends inside its column";
+    for (QWidget* child : column->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      EXPECT_FALSE(child->isVisible() && child->geometry().isEmpty()) << child->objectName().toStdString();
+  }
+  ASSERT_GE(shown, 2);
+  // The first column's caption box ticks every row.
+  CQuellenAuswahlDlg* sources = area->Column(kCatQuellen);
+  ASSERT_TRUE(sources && sources->GetCount() > 0);
+  zuitest::click(sources->CaptionBox(), QPoint(5, sources->CaptionBox()->height() / 2));
+  int enabled = 0;
+  for (int i = 0; i < sources->GetCount(); ++i) enabled += sources->Model().At(i).enabled ? 1 : 0;
+  EXPECT_EQ(sources->GetCheckedCount(), enabled);
+  EXPECT_EQ(sources->CaptionBox()->GetCheck(), 1);
 }
 
 TEST_F(SourceSelectionPaneTest, ATemplatesSourcesShowAsTheChoice) {

@@ -342,6 +342,45 @@ TEST_F(SourceSelectionModelTest, DepartmentsFollowTheSelectedSources) {
   EXPECT_EQ(model.CheckedRessorts()[0]->m_strKuerzel, QStringLiteral("I"));
 }
 
+// Choosing the sources again (after a favourite was saved or deleted, or a
+// stale tab read its favourites) keeps the departments the user unticked.
+TEST_F(SourceSelectionModelTest, ChoosingTheSameSourcesAgainKeepsTheDepartmentTicks) {
+  model.Load(cat.root, nullptr, true);
+  const auto politik = [&]() -> CRessortItemData* {
+    for (const auto& r : model.RessortRows())
+      if (r->m_strKuerzel == QStringLiteral("POL")) return r.get();
+    return nullptr;
+  };
+  for (const std::vector<const void*>& chosen :
+       {std::vector<const void*>{QuelleKey(cat.dpa)}, std::vector<const void*>{QuelleKey(cat.dpa), QuelleKey(cat.afp)}}) {
+    SCOPED_TRACE(chosen.size());
+    model.SetSelectedSources(chosen);
+    ASSERT_TRUE(politik());
+    model.CheckAllRessorts(1);
+    ASSERT_TRUE(model.CheckRessortRow(politik(), false));
+    const auto before = model.CheckedRessorts();
+    EXPECT_FALSE(model.SetSelectedSources(chosen)) << "nothing changed";
+    EXPECT_EQ(politik()->GetCheck(), 0);
+    EXPECT_EQ(model.CheckedRessorts(), before);
+    // Only a source that goes or comes changes the rows.
+    model.SetSelectedSources({QuelleKey(cat.dpa), QuelleKey(cat.rtr)});
+    EXPECT_EQ(politik()->GetCheck(), 0) << "DPA stayed chosen";
+    EXPECT_EQ(Names(model.Selected()).front(), QStringLiteral("Deutsche Presse-Agentur"));
+  }
+}
+
+// Unticking a bundle as a whole shows in every bundle above it.
+TEST_F(SourceSelectionModelTest, ABundleTickedAsAWholeUpdatesItsContainers) {
+  SourceTopic favourites = Parent("Favoriten", {Topic("Mix", {cat.rtr})});
+  model.Load(cat.root, &favourites, false);
+  CBuendelItemData* mix = model.Favourites()->GetBundle(0);
+  ASSERT_TRUE(model.CheckBundle(mix, 1));
+  EXPECT_EQ(model.Favourites()->GetCheck(), 1);
+  ASSERT_TRUE(model.CheckBundle(mix, 0));
+  EXPECT_EQ(mix->GetCheck(), 0);
+  EXPECT_EQ(model.Favourites()->GetCheck(), 0) << "the only favourite unticked: the favourites are too";
+}
+
 TEST_F(SourceSelectionModelTest, FavouritesGoAfterNewSourcesAndReloadKeepsTheChoice) {
   SourceTopic favourites = Parent("Favoriten", {Topic("Meine", {cat.rtr})});
   favourites.topics[0].editable = true;

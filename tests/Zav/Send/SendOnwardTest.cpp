@@ -163,4 +163,34 @@ TEST_F(SendOnwardTest, TheEmailRecipientsGetTheMessagesByMailAndTheHitsAreMarked
   EXPECT_EQ(station->Calls("r_NevoSetStatus"), statuses);
 }
 
+TEST_F(SendOnwardTest, AMailOnlyOpenedInTheDesktopMailProgramLeavesTheHitsUnmarkedAndInPlace) {
+  const std::int64_t message = station->Arrive("Bahn Meldung");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  CZavEmailConnection mail(u"MAPI"_qs);
+  QStringList started;
+  mail.SetComposerStart([&](const QStringList& arguments) {
+    started = arguments;
+    return true;
+  });
+  SetAppEmailConnection(&mail);
+  EXPECT_FALSE(mail.SendsItself());
+
+  CZavTrefferListeDlg& dialog = Open(inbox);
+  dialog.runSendDialog = [](CSendData& record, bool, int) {
+    record.SetEntries({u"kollege@example.org"_qs}, kTargetEmail, 0);
+    record.SetText(u"Zur Kenntnis"_qs);
+    return true;
+  };
+  const std::int64_t statuses = station->Calls("r_NevoSetStatus");
+  const std::int64_t moves = station->Calls("r_NevoMoveTreffer");
+  ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+  EXPECT_TRUE(started.contains(u"mailto:kollege@example.org"_qs)) << started.join(u' ').toStdString();
+  // The user may still discard the mail there: no "sent by e-mail", no move.
+  EXPECT_EQ(station->Calls("r_NevoSetStatus"), statuses);
+  EXPECT_EQ(station->Calls("r_NevoMoveTreffer"), moves);
+  EXPECT_EQ(station->StatusOf(message).find("kollege@example.org"), std::string::npos) << station->StatusOf(message);
+}
+
 } // namespace

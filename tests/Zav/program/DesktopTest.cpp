@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
@@ -306,6 +308,9 @@ TEST_F(DesktopTest, SourcesChosenAndKeptAsAFavouriteLimitTheSearch) {
   ASSERT_NO_FATAL_FAILURE(StartSignedInWithEmail());
   ASSERT_TRUE(Settled("desktop-sources-pane.png"));
   // Ctrl+Q: the quick search over all sources; its timer shows what it found, Enter chooses it.
+  // Ctrl+Q belongs to the source pane: the user is in its tree (a click on its empty part).
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("mousemove 170 600 click 1");
   display.Xdotool("key ctrl+q");
   display.Xdotool("type --delay 40 AFP");
   ASSERT_TRUE(Settled("desktop-sources-quick-search.png"));
@@ -324,6 +329,17 @@ TEST_F(DesktopTest, SourcesChosenAndKeptAsAFavouriteLimitTheSearch) {
     const auto favourites = server.Core().Templates()->List("demo", 0, true);
     return favourites.size() == 1 && favourites[0].name == "Agenturmix";
   })) << anna.Log();
+  // Both sources are in it: the quick search's and the tree's (the record keeps texts as UTF-16).
+  {
+    const std::vector<std::uint8_t> body = server.Core().Templates()->List("demo", 0, true)[0].body;
+    auto holds = [&](const char* code) {
+      std::vector<std::uint8_t> units;
+      for (const char* c = code; *c; ++c) units.insert(units.end(), {static_cast<std::uint8_t>(*c), 0});
+      return std::search(body.begin(), body.end(), units.begin(), units.end()) != body.end();
+    };
+    EXPECT_TRUE(holds("AFP")) << "the quick search chose its source";
+    EXPECT_TRUE(holds("KNA")) << "the tree's source";
+  }
   ASSERT_TRUE(Settled("desktop-sources-favourite-saved.png"));
   // Signed out by the connection menu's new log-in, and in again on the start
   // page it leaves, which offers the user who was signed in.
@@ -367,6 +383,10 @@ TEST_F(DesktopTest, SourcesChosenAndKeptAsAFavouriteLimitTheSearch) {
   EXPECT_EQ(std::stoll(log.substr(number, handed - number)), inFavourite) << log.substr(number, 40);
   EXPECT_GT(inFavourite, 0);
   EXPECT_LT(inFavourite, everywhere);
+  // The event-date tab: its six source lists each under their caption with the tick-all box.
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("key F7");
+  ASSERT_TRUE(Settled("desktop-dates-source-lists.png"));
 }
 
 } // namespace

@@ -234,9 +234,22 @@ TEST_F(SearchPanesDesktopTest, ABatchOfFiveSearchesRunsFromTheFileMenu) {
   batch = batch.substr(0, batch.find('\n'));
   display.Xdotool("mousemove --window " + batch + " 5 5");
   display.Xdotool("windowfocus --sync " + batch);
-  Type(jobs);
+  // A job file that is not there is refused with its reason, and cannot start.
+  Type((root.Root() / "fehlt.txt").string());
   Key("Tab");
   Type(results);
+  ASSERT_TRUE(zav->WaitFor([&] {
+    return anna.Log().find("Batch: job file refused: Die Suchvorlagendatei ist nicht vorhanden.") != std::string::npos;
+  })) << anna.Log();
+  ASSERT_TRUE(Shot("batch-missing-file.png"));
+  // Back to the job file (Alt+S would only type an "s": "Starten" is off).
+  Key("shift+Tab");
+  Key("ctrl+a");
+  Type(jobs);
+  ASSERT_TRUE(zav->WaitFor([&] {
+    return anna.Log().find("Batch: job file loaded, 5 jobs, 0 error lines") != std::string::npos;
+  })) << anna.Log();
+  EXPECT_FALSE(std::filesystem::exists(results)) << "the refused file started nothing";
   ASSERT_TRUE(Shot("batch-loaded.png"));
   Key("alt+s"); // "Starten"
   static const std::regex kCount("\t([0-9]+)\r?\n");

@@ -182,12 +182,12 @@ TEST(AnhangPictures, MiniPictureComesOnceFromTheServerAndStaysInItsSlot) {
   EXPECT_NE(Image(fresh, u"RMINP"), nullptr);
   EXPECT_EQ(host.Requests(), 1u);
   // Saved from the bytes the cache gave, without asking.
-  auto stream = Stream(10); // a short write leaves success as it is for a held preview
+  auto stream = Stream(SIZE_MAX);
   UINT length = 0, received = 0;
   LONG success = -1;
   EXPECT_EQ(fresh->Save(CComBSTR(u"RMINP"), stream, &length, &received, &success), S_OK);
   EXPECT_EQ(success, 1);
-  EXPECT_EQ(stream->bytes.size(), 10u);
+  EXPECT_EQ(stream->bytes.size(), PictureBytes().size());
   EXPECT_EQ(host.Requests(), 1u);
   // Another stamp of the message: the entry goes and the server is asked.
   host.hit.tstamp = u"B";
@@ -271,6 +271,7 @@ TEST(AnhangPictures, VideoAddressIsAskedAtEveryReadAndNormalised) {
   }
   ASSERT_EQ(host.Requests(), 2u);
   EXPECT_FALSE(host.requests[0].request.loadUrls);
+  EXPECT_EQ(host.requests[0].request.imageFlag, 0) << "the address is asked for, not a picture";
   CComBSTR lower, picture;
   EXPECT_EQ(video->get_m_Wert(CComBSTR(u"videourl"), &lower), S_OK);
   EXPECT_EQ(lower.m_str, nullptr);
@@ -316,6 +317,23 @@ TEST(AnhangSave, WritesWhatTheServerGivesAndTellsAShortWrite) {
   EXPECT_EQ(anhang->Save(CComBSTR(u"LEER"), stream, &length, &received, &success), S_OK);
   EXPECT_EQ(success, 1);
   EXPECT_TRUE(stream->bytes.empty());
+}
+
+TEST(AnhangSave, AHeldPreviewGoesOutWholeOrTheSaveFails) {
+  FakeAnhangHost host;
+  const std::vector<BYTE> bytes = PictureBytes();
+  host.FilePicture(host.hit.meldungsKey, u"RMINP", 0, host.hit.tstamp, bytes.data(), static_cast<UINT>(bytes.size()));
+  auto anhang = MakeAnhang(Record(u"BILD", true, {{u"RMINP", u"bmp", u"1", 1}}), &host);
+  ASSERT_TRUE(anhang->GetCachedImage(u"RMINP")) << "held with its bytes from the cache";
+  for (const std::size_t room : {SIZE_MAX, bytes.size() - 1}) {
+    auto stream = Stream(room);
+    UINT length = 0, received = 0;
+    LONG success = -1;
+    EXPECT_EQ(anhang->Save(CComBSTR(u"RMINP"), stream, &length, &received, &success), S_OK);
+    EXPECT_EQ(success, room == SIZE_MAX ? 1 : 0) << room;
+    EXPECT_EQ(stream->bytes.size(), std::min(room, bytes.size()));
+  }
+  EXPECT_EQ(host.Requests(), 0u) << "nothing asked of the server";
 }
 
 TEST(AnhangRequest, WebAddressTest) {

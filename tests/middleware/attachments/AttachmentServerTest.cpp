@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <thread>
 
 namespace {
@@ -39,6 +40,8 @@ class AttachmentServerTest : public CResultListTest {
       : web([this](const zavtest::HttpRequestRecord& r) {
           if (r.target == "/bild.bmp") return HttpAnswer::Ok(std::string(picture.begin(), picture.end()));
           if (r.target == "/riesig.bmp") return HttpAnswer::Ok(std::string(claiming.begin(), claiming.end()));
+          if (r.target == "/gross.bmp") return HttpAnswer::Ok(std::string(large.begin(), large.end()));
+          if (r.target == "/fastmega") return HttpAnswer::Ok(std::string(990000, 'm'));
           if (r.target == "/endlos") {
             HttpAnswer a = HttpAnswer::Ok(std::string(1000, 'e'));
             a.length = HttpAnswer::Length::Announced;
@@ -69,7 +72,7 @@ class AttachmentServerTest : public CResultListTest {
     documents[1].pictures.push_back(
         NewsPicture{std::string(zav::server::kVideoMime), "Video", Bytes("//video.example.invalid/film.mp4")});
     documents[1].pictures.push_back(NewsPicture{"text/html", "Seite", Bytes(page)});
-    for (const char* path : {"/bild.bmp", "/riesig.bmp", "/endlos", "/weiter"})
+    for (const char* path : {"/bild.bmp", "/riesig.bmp", "/endlos", "/weiter", "/gross.bmp", "/fastmega"})
       documents[2].pictures.push_back(NewsPicture{std::string(zav::server::kUrlMime), path, Bytes(at + path)});
     core().Store().Insert(documents);
     Open();
@@ -123,6 +126,7 @@ class AttachmentServerTest : public CResultListTest {
 
   const std::vector<std::uint8_t> picture = zavtest::Bmp(zavtest::CellPattern(3, 20)); // 180 x 160
   const std::vector<std::uint8_t> claiming = ClaimingBmp();
+  const std::vector<std::uint8_t> large = zavtest::Bmp(zavtest::CellPattern(3, 80)); // 720 x 640, over a megabyte
   const std::vector<std::uint8_t> pdf = Bytes("%PDF-1.4 Anhangprobe");
   const std::string page = "<html><body>Seite</body></html>";
   zavtest::LoopbackHttpServer web;
@@ -285,6 +289,34 @@ TEST_F(AttachmentServerTest, PicturesOnAnotherServerAndHostileOnes) {
   EXPECT_NE(Log().find("URL refused: the content is longer than allowed"), std::string::npos);
 }
 
+// What the addresses of an answer may bring is bounded: a picture by the
+// attachment's own limit (a save streams it whole instead), and one request's
+// addresses together, however many the answer names.
+TEST_F(AttachmentServerTest, PicturesFromAddressesAreBoundedEachAndTogether) {
+  ASSERT_GT(large.size(), zav::anhang::kMaxPictureBytes);
+  CComPtr<IZavAnhang> gross = Anhang(2, 4);
+  EXPECT_EQ(Image(gross, u"VOLLB"), nullptr) << "over a picture's megabyte";
+  EXPECT_NE(Log().find("URL refused: the content is longer than allowed"), std::string::npos);
+  LONG success = 0;
+  EXPECT_EQ(Saved(gross, u"VOLLB", &success), std::string(large.begin(), large.end())) << "streamed whole";
+  EXPECT_EQ(success, 1);
+
+  const std::vector<AnhangId> ids(40, AnhangId{2, 5, CString(), u"VOLLB", CString()}); // the newest hit's last address
+  const std::size_t asked = web.Requests().size();
+  const std::optional<std::vector<AnhangImage>> images = SucheOf(list)->GetAnhangImage(ids, AnhangRequest{});
+  ASSERT_TRUE(images);
+  ASSERT_EQ(images->size(), ids.size());
+  std::size_t bytes = 0, loaded = 0;
+  for (const AnhangImage& image : *images) {
+    bytes += image.loaded.size();
+    loaded += image.loaded.empty() ? 0 : 1;
+  }
+  EXPECT_LE(bytes, kMaxUrlBytesPerCall);
+  EXPECT_EQ(loaded, kMaxUrlBytesPerCall / 990000) << "as many as fit";
+  EXPECT_EQ(web.Requests().size() - asked, loaded + 1) << "the one the rest could not hold, and no further one";
+  EXPECT_NE(Log().find("URL not loaded: the bytes a picture answer may bring are used up"), std::string::npos);
+}
+
 TEST_F(AttachmentServerTest, FetchSelectionFetchesTheMissingPreviewsInOneRequest) {
   CComPtr<IZavAnhang> bild = Anhang(0, 0);
   CComPtr<IZavAnhang> pdfAnhang = Anhang(1, 0);
@@ -347,6 +379,11 @@ TEST_F(AttachmentServerTest, AWaitingAttachmentRequestIsCalledOffByAnotherHits) 
   for (const auto& line : signIn.sink->dual) reported += line.rfind(u"ErrorCallback", 0) == 0;
   EXPECT_EQ(reported, 0u);
   core().Faults().Clear();
+  // Called off is not answered: the next read asks again and has them.
+  EXPECT_EQ(first->get_m_NrOfAttachments(&count), S_OK);
+  EXPECT_GT(count, 0);
+  EXPECT_EQ(elsewhere->get_m_NrOfAttachments(&otherCount), S_OK);
+  EXPECT_EQ(otherCount, count);
 }
 
 // A statistics branch of a live search polled every second: the branch's
@@ -457,6 +494,69 @@ TEST_F(StatistikAnhangTest, ABranchAsksEachPreviewOfTheSearchThatMadeItsHit) {
   // Both present now: nothing more is asked.
   EXPECT_EQ(branch->DoAnhangFetchSelection(), S_OK);
   EXPECT_EQ(Calls("r_GetImage"), before + 2);
+}
+
+} // namespace
+
+namespace {
+
+// The download warning comes with the user's rights for the hit's source:
+// zavserver's picture agency asks for one, with its price as the text; an
+// attachment switched off by the program no longer warns.
+class AttachmentWarningTest : public CResultListTest {};
+
+TEST_F(AttachmentWarningTest, ASourceWhoseRightsAskForItWarnsWithItsPriceText) {
+  const std::int64_t now = std::time(nullptr);
+  const std::vector<std::uint8_t> picture = zavtest::Bmp(zavtest::CellPattern(5, 20));
+  std::vector<NewsDocument> documents(2);
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    NewsDocument& d = documents[i];
+    d.timestamp = now - 200 + 100 * static_cast<std::int64_t>(i);
+    d.source = i == 0 ? "AFP" : "DPA";
+    d.section = "POL";
+    d.language = "de";
+    d.title = std::string("Warnprobe ") + d.source;
+    d.text = "Eine Meldung mit Bild.";
+    d.pictures.push_back(NewsPicture{"image/bmp", "Bild", picture});
+  }
+  core().Store().Insert(documents);
+  CComPtr<IZavRechercheAgentur> agency = Create();
+  CComPtr<IZavSuche> list = Search(agency, Template(agency, u"Warnprobe"));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(Hits(list), 2);
+  struct Case {
+    const char16_t* title;
+    LONG warns;
+    const char16_t* text;
+  };
+  std::map<CString, CComPtr<IZavTreffer>> byTitle;
+  for (LONG i = 0; i < 2; ++i) {
+    CComPtr<IZavTreffer> hit;
+    ASSERT_EQ(list->get_m_Treffer(i, 0, &hit), S_OK);
+    byTitle[Text(hit, &IZavTreffer::get_m_Titel)] = hit;
+  }
+  for (const Case& c : {Case{u"Warnprobe DPA", 0, u"Im Abonnement enthalten"},
+                        Case{u"Warnprobe AFP", 1, u"Die Bilder von AFP in voller Größe kosten 2,50 EUR je Bild."}}) {
+    SCOPED_TRACE(CString(c.title).ToUtf8());
+    CComPtr<IZavTreffer> hit = byTitle[CString(c.title)];
+    ASSERT_TRUE(hit);
+    LONG count = 0;
+    ASSERT_EQ(hit->get_m_NrOfAttachments(&count), S_OK);
+    ASSERT_EQ(count, 1);
+    CComPtr<IZavAnhang> anhang;
+    ASSERT_EQ(hit->get_m_Attachment(0, &anhang), S_OK);
+    LONG warns = -1;
+    ASSERT_EQ(anhang->get_m_Warnen(&warns), S_OK);
+    EXPECT_EQ(warns, c.warns);
+    CComBSTR text;
+    ASSERT_EQ(anhang->get_m_WarnText(&text), S_OK);
+    EXPECT_EQ(anhangtest::Bstr(text), c.text);
+    if (c.warns) {
+      EXPECT_EQ(anhang->put_m_Warnen(0), S_OK);
+      ASSERT_EQ(anhang->get_m_Warnen(&warns), S_OK);
+      EXPECT_EQ(warns, 0) << "switched off for this attachment";
+    }
+  }
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -80,6 +83,28 @@ TEST_F(UrlContentTest, FileAddressesReadOnlyInsideTheAllowedFolders) {
   EXPECT_EQ(SchemeOf(u"gopher://x"), UrlScheme::None);
 }
 
+// The file is opened from the folder down: a folder on its way that was
+// swapped for a link after the path was checked leads nowhere, where an open
+// of the whole path would follow the link out of the folder.
+TEST_F(UrlContentTest, AFolderSwappedForALinkAfterTheCheckIsNotFollowed) {
+  fs::create_directories(root / "bilder");
+  std::ofstream(root / "bilder" / "bild.bin", std::ios::binary) << "PICTURE";
+  const int fd = OpenFileBeneath(root, "bilder/bild.bin");
+  ASSERT_GE(fd, 0);
+  char read[16] = {};
+  EXPECT_EQ(::read(fd, read, sizeof read), 7);
+  ::close(fd);
+  fs::rename(root / "bilder", root / "alt");
+  fs::create_directory_symlink(base, root / "bilder");
+  const int whole = ::open((root / "bilder" / "secret.txt").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  EXPECT_GE(whole, 0) << "the whole path leads out through the swapped folder";
+  if (whole >= 0) ::close(whole);
+  errno = 0;
+  EXPECT_EQ(OpenFileBeneath(root, "bilder/secret.txt"), -1);
+  EXPECT_TRUE(errno == ELOOP || errno == ENOTDIR) << errno;
+  for (const char* bad : {"", "../secret.txt", "alt/../alt/bild.bin"}) EXPECT_EQ(OpenFileBeneath(root, bad), -1) << bad;
+}
+
 TEST_F(UrlContentTest, HttpLoadsOnlyAWholeVerifiedAnswerOfItsLength) {
   zavtest::LoopbackHttpServer server([](const zavtest::HttpRequestRecord& r) {
     const std::string path = r.target;
@@ -143,6 +168,47 @@ TEST_F(UrlContentTest, StreamModeWritesChunksAndCountsThem) {
   EXPECT_EQ(stream->Bytes(), body);
   EXPECT_EQ(announced, body.size());
   EXPECT_EQ(received, body.size());
+}
+
+// The proxy follows the protocol's rule: where none is configured the
+// environment's carries the load, a configured one goes before it, and none
+// at all when the proxy is switched off. A proxy that asks is answered with
+// the credentials its address names.
+TEST_F(UrlContentTest, ProxiesFollowTheProtocolsRuleAndGetTheCredentialsTheirAddressNames) {
+  zavtest::LoopbackHttpServer proxy([](const zavtest::HttpRequestRecord& r) {
+    if (r.Header("Proxy-Authorization") != zavtest::LoopbackHttpServer::BasicCredentials("agent", "s3cret"))
+      return HttpAnswer::ProxyAuthRequired("Basic");
+    return HttpAnswer::Ok("via " + r.target);
+  });
+  const std::string at = "127.0.0.1:" + std::to_string(proxy.Port());
+  const CString url = Url("http://bilder.example.invalid/bild.bmp");
+  const std::string refusing = "http://127.0.0.1:" + std::to_string(zavtest::LoopbackHttpServer::RefusingPort());
+  struct Case {
+    const char* what;
+    std::string environment; // http_proxy, "" none
+    std::string configured;  // [NETWORK] PROXY
+    bool useProxy;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {"the environment's, nothing configured", "http://agent:s3cret@" + at, "", true, true},
+      {"the configured one before the environment's", refusing, "agent:s3cret@" + at, true, true},
+      {"the configured one without its credentials", "", at, true, false},
+      {"wrong credentials", "http://agent:falsch@" + at, "", true, false},
+      {"none when switched off", "http://agent:s3cret@" + at, "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.environment.empty()) ::setenv("http_proxy", c.environment.c_str(), 1);
+    settings.proxy = Url(c.configured);
+    settings.useProxy = c.useProxy;
+    const UrlLoad load = LoadHttp(url, false, settings, 1000, nullptr, nullptr, nullptr);
+    zavtest::ClearProxyEnvironment();
+    EXPECT_EQ(load.loaded, c.loaded) << load.error.ToUtf8();
+    if (c.loaded) {
+      EXPECT_EQ(Text(load), "via http://bilder.example.invalid/bild.bmp");
+    }
+  }
 }
 
 TEST_F(UrlContentTest, HttpsIsVerified) {

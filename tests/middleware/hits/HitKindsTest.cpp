@@ -8,8 +8,10 @@
 
 #include "HitReads.h"
 #include "middleware/hits/Treffer.h"
+#include "server/protocol/FaultSwitches.h"
 
 #include <fstream>
+#include <future>
 #include <map>
 
 namespace {
@@ -184,6 +186,41 @@ TEST_F(HitKindsTest, TheTextComesOncePerFormatAndMarksTheMessageReadHereAndOnThe
   EXPECT_EQ(Value(fresh[u"A"].p, &IZavTreffer::get_m_Gelesen), 1);
   EXPECT_EQ(Value(fresh[u"F"].p, &IZavTreffer::get_m_Gelesen), 1);
   EXPECT_EQ(Value(fresh[u"R"].p, &IZavTreffer::get_m_Gelesen), 0);
+}
+
+// A text has a client of its own and belongs to the sign-in it is asked in:
+// it does not wait for a search that holds the main client, a text the
+// server refuses marks nothing read, and after the sign-out nothing is asked.
+TEST_F(HitKindsTest, ATextGoesPastASearchMarksNothingReadWhenRefusedAndIsNotAskedAfterTheSignOut) {
+  CComPtr<IZavSuche> suche = SearchKinds(), again = SearchKinds();
+  ASSERT_TRUE(suche && again);
+  auto hits = HitsByCase(suche);
+  auto others = HitsByCase(again);
+  ASSERT_TRUE(hits[u"A"] && hits[u"R"] && hits[u"F"] && others[u"A"]);
+
+  {
+    // The main client stays busy (a search on another thread holds it) while the text is asked for.
+    const std::unique_lock busy = connection().HoldClient(&connection().m_Clients.research[0]->Client());
+    auto text = std::async(std::launch::async, [hit = hits[u"F"]] { return Text(hit, &IZavTreffer::get_m_Text); });
+    ASSERT_EQ(text.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the text waited for the search";
+    EXPECT_FALSE(text.get().IsEmpty());
+  }
+
+  server.Core().Faults().Set(zav::server::CFaultSwitches::Parse("status:r_GetMeldung:1:Nicht jetzt").value());
+  EXPECT_EQ(Text(hits[u"A"], &IZavTreffer::get_m_Text), u"");
+  EXPECT_EQ(Value(hits[u"A"].p, &IZavTreffer::get_m_Gelesen), 0) << "refused: not read";
+  EXPECT_EQ(Value(others[u"A"].p, &IZavTreffer::get_m_Gelesen), 0) << "nor in the sign-in's memory";
+  server.Core().Faults().Clear();
+  EXPECT_FALSE(Text(hits[u"A"], &IZavTreffer::get_m_Text).IsEmpty()) << "asked again, and given";
+  EXPECT_EQ(Value(others[u"A"].p, &IZavTreffer::get_m_Gelesen), 1);
+
+  // The list stays open over the sign-out; its hits ask the server nothing more.
+  ErrorLevel level = None;
+  ASSERT_EQ(connection().DisConnect(&level), S_OK);
+  const std::int64_t texts = Calls("r_GetMeldung");
+  EXPECT_EQ(Text(hits[u"R"], &IZavTreffer::get_m_Text), u"");
+  EXPECT_EQ(Value(hits[u"R"].p, &IZavTreffer::get_m_Gelesen), 0);
+  EXPECT_EQ(Calls("r_GetMeldung"), texts) << "no text request after the sign-out";
 }
 
 TEST_F(HitKindsTest, AHitHeldAfterItsListAndTheSignInAnswersSafely) {

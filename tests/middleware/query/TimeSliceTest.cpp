@@ -71,7 +71,8 @@ TEST(TimeSliceTest, EndsOneMinuteBeforeTheNextBegins) {
     const char* span;
   };
   const Case cases[] = {
-      {u"20240310", u"20240311", "7: 2024-03-10 00:00 - 2024-03-11 23:58"},
+      {u"20240310", u"20240311", "7: 2024-03-10 00:00 - 2024-03-10 23:59"},
+      {u"20231201", u"20240101", "7: 2023-12-01 00:00 - 2023-12-31 23:59"},
       {u"2024031011", u"202403101200", "7: 2024-03-10 11:00 - 2024-03-10 11:59"},
       {u"20240301", u"202403010000", "7: 2024-03-01 00:00 - 2024-02-29 23:59"},
       {u"2024", u"GESTB", "7: JETZT - GESTB"},
@@ -89,8 +90,9 @@ TEST(TimeSliceTest, DistributionFillsUpToTheEnd) {
   ASSERT_TRUE(BuildTimeSlices(reply.First(), Tag, end, slices));
   std::vector<std::string> spans;
   for (const auto& slice : slices) spans.push_back(Span(*slice));
-  EXPECT_EQ(spans, (std::vector<std::string>{"5: 2024-01-01 00:00 - 2024-01-02 23:58",
-                                             "6: 2024-01-02 00:00 - 2024-01-03 23:58",
+  // Each slice ends before the next begins.
+  EXPECT_EQ(spans, (std::vector<std::string>{"5: 2024-01-01 00:00 - 2024-01-01 23:59",
+                                             "6: 2024-01-02 00:00 - 2024-01-02 23:59",
                                              "7: 2024-01-03 00:00 - 2024-01-03 23:59",
                                              "0: 2024-01-04 00:00 - 2024-01-04 23:59"}));
 

@@ -103,6 +103,9 @@ TEST_F(AlarmListTest, ASavedAlarmBringsExactlyTheMatchingMessageWithItsFilterOnT
   LONG rechId = 0;
   ASSERT_EQ(list->get_m_RechId(&rechId), S_OK);
   EXPECT_NE(rechId, 0) << "its own alarm search's id, though the list has no session";
+  USHORT sessionId = 1;
+  ASSERT_EQ(list->get_m_RechercheId(&sessionId), S_OK);
+  EXPECT_EQ(sessionId, 0) << "the id of its session, which it has none of";
   CComPtr<CComObject<CSucheSink>> sink;
   ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
   AdviseBoth(list, sink);

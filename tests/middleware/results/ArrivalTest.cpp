@@ -142,10 +142,12 @@ TEST_F(ArrivalTest, HitsTakenOutAreAnnouncedAndTheRestKeepTheirOrder) {
   LONG after = 0;
   suche->get_m_NrOfTrefferNotInitialised(&after);
   EXPECT_EQ(after, unfilled) << "the removed hits were loaded: the unloaded ones are as many as before";
-  // A hit taken out no longer belongs to the list: its index names another message now.
+  // A hit taken out is no longer found in the list, but it is still the
+  // list's own hit: the list made it.
+  EXPECT_EQ(list->FindTrefferIndex(hits[6]), -1);
   LONG in = -1;
   EXPECT_EQ(suche->IsTrefferInSuche(hits[6], &in), S_OK);
-  EXPECT_EQ(in, 0);
+  EXPECT_EQ(in, 1);
   EXPECT_EQ(suche->IsTrefferInSuche(hits[7], &in), S_OK);
   EXPECT_EQ(in, 1);
   EXPECT_FALSE(Key(hits[6]).IsEmpty()) << "a caller's hit stays readable";
@@ -172,13 +174,51 @@ TEST_F(ArrivalTest, HitsTakenOutAreAnnouncedAndTheRestKeepTheirOrder) {
   ASSERT_EQ(appended.size(), 2u);
   EXPECT_EQ(appended[0].count, 1u);
   EXPECT_EQ(Hits(suche), count - 3);
+  // Once the list is gone, a list made after it (perhaps where it was) does not claim its hits.
+  list = nullptr;
+  suche.Release();
+  session.Release();
+  CComPtr<IZavRechercheAgentur> other;
+  CComPtr<IZavSuche> later = SearchAll(other);
+  ASSERT_TRUE(later);
+  for (const CComPtr<IZavTreffer>& hit : hits) {
+    in = -1;
+    EXPECT_EQ(later->IsTrefferInSuche(hit, &in), S_OK);
+    EXPECT_EQ(in, 0);
+  }
+}
+
+// A folder filled anew on the server: the list holds that many empty
+// entries and counts them; the hits it held go, and each index loads anew.
+TEST_F(ArrivalTest, ACountSetAnewSizesTheListAndLetsItsHitsGo) {
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche = SearchAll(session);
+  ASSERT_TRUE(suche);
+  ASSERT_GT(Hits(suche), 5);
+  CComPtr<IZavTreffer> held;
+  ASSERT_EQ(suche->get_m_Treffer(0, 0, &held), S_OK);
+  CSucheCore* list = SucheOf(suche);
+  list->SetNrOfTreffer(5);
+  EXPECT_EQ(Hits(suche), 5);
+  LONG unfilled = 0;
+  EXPECT_EQ(suche->get_m_NrOfTrefferNotInitialised(&unfilled), S_OK);
+  EXPECT_EQ(unfilled, 5);
+  EXPECT_FALSE(Loaded(suche, 0));
+  EXPECT_EQ(list->FindTrefferIndex(held), -1);
+  CComPtr<IZavTreffer> again;
+  ASSERT_EQ(suche->get_m_Treffer(0, 0, &again), S_OK);
+  EXPECT_NE(again.get(), held.get());
+  EXPECT_EQ(Key(again), Key(held));
+  CComPtr<IZavTreffer> beyond;
+  EXPECT_EQ(suche->get_m_Treffer(5, 0, &beyond), E_FAIL);
 }
 
 // A reader that saw an index inside the list loads its block after another
 // thread took a hit out: the index is now one past the end, and the server
-// still has a hit there. The block stores nothing past the list's count, so
-// the next reported range is announced with every hit it adds.
-TEST_F(ArrivalTest, ABlockLoadedAfterARemovalStoresNothingPastTheCount) {
+// still has a hit there. The record past the end joins the list as an entry
+// while the count stays; the next reported range takes it as it is and is
+// announced with every hit it adds.
+TEST_F(ArrivalTest, ARecordPastTheEndJoinsTheListAndTheArrivalThatAnnouncesItCountsIt) {
   CComPtr<IZavRechercheAgentur> session;
   CComPtr<IZavSuche> suche = SearchAll(session);
   ASSERT_TRUE(suche);
@@ -189,22 +229,36 @@ TEST_F(ArrivalTest, ABlockLoadedAfterARemovalStoresNothingPastTheCount) {
   CSucheCore* list = SucheOf(suche);
   list->RemoveTrefferAt(0, false);
   ASSERT_EQ(Hits(suche), count - 1) << "taken out unannounced, the count still follows the entries";
-  for (const ULONG index : {ULONG(count - 1), ULONG(count + 5)}) {
-    SCOPED_TRACE(index);
-    list->GetTreffer(index, true);
-    EXPECT_EQ(Hits(suche), count - 1);
-    LONG variants = 0;
-    EXPECT_EQ(list->get_m_NrOfMutations(count - 1, &variants), E_FAIL) << "no entry past the count";
-    EXPECT_EQ(list->get_m_NrOfMutations(count - 2, &variants), S_OK);
-  }
+  LONG unfilled = 0;
+  suche->get_m_NrOfTrefferNotInitialised(&unfilled);
+  const std::int64_t calls = Calls("r_GetTreffer");
+  list->GetTreffer(ULONG(count - 1), true);
+  EXPECT_EQ(Calls("r_GetTreffer"), calls + 1);
+  EXPECT_EQ(Hits(suche), count - 1) << "the count stays";
+  LONG variants = 0;
+  EXPECT_EQ(list->get_m_NrOfMutations(count - 1, &variants), S_OK) << "the record past the end is an entry";
+  EXPECT_EQ(variants, 1);
+  EXPECT_TRUE(Loaded(suche, count - 1));
+  LONG after = 0;
+  suche->get_m_NrOfTrefferNotInitialised(&after);
+  EXPECT_LT(after, unfilled) << "the block's hits inside the count were filled";
+  // Far past the end nothing is asked: no block holds that index.
+  list->GetTreffer(ULONG(count + 5), true);
+  EXPECT_EQ(list->get_m_NrOfMutations(count, &variants), E_FAIL);
+
   CComPtr<CComObject<CSucheSink>> sink;
   ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
   AdviseBoth(suche, sink);
+  CComPtr<IZavTreffer> ahead;
+  ASSERT_EQ(suche->get_m_Treffer(count - 1, 0, &ahead), S_OK);
   connection().OnNewTreffer(id, ULONG(count - 1), ULONG(count));
   const std::vector<Heard> heard = sink->Take();
   ASSERT_EQ(heard.size(), 2u);
-  EXPECT_EQ(heard[0].count, 2u);
+  EXPECT_EQ(heard[0].count, 2u) << "both hits the list gains are announced";
   EXPECT_EQ(Hits(suche), count + 1);
+  CComPtr<IZavTreffer> taken;
+  ASSERT_EQ(suche->get_m_Treffer(count - 1, 0, &taken), S_OK);
+  EXPECT_EQ(taken.get(), ahead.get()) << "the entry found ahead is taken as it is";
 }
 
 TEST_F(ArrivalTest, FindingHitsByKeyByVariantAndByObject) {

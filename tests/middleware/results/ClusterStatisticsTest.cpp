@@ -120,6 +120,21 @@ TEST_F(ClusterStatisticsTest, ClustersOfAnAgencySearchAreItsTopicsAndHoldExactly
     ULONG slices = 0;
     cluster->get_m_NrOfTimeSlices(&slices);
     EXPECT_GT(slices, 0u) << "the cluster's days";
+    // A range of its days is a list with the cluster's settings, tied to its
+    // days and to no cluster of its own.
+    USHORT cohesion = 0, rangeCohesion = 0;
+    ASSERT_EQ(cluster->get_m_Cohesion(&cohesion), S_OK);
+    EXPECT_GT(cohesion, 0);
+    CComPtr<IZavSuche> range;
+    ASSERT_EQ(cluster->SelectRange(-1, -1, &range), S_OK);
+    ASSERT_TRUE(range);
+    range->get_m_Cohesion(&rangeCohesion);
+    EXPECT_EQ(rangeCohesion, cohesion);
+    CComPtr<IZavSuche> rangeCluster, rangeDays;
+    range->get_m_ParentCluster(&rangeCluster);
+    range->get_m_ParentTimeDistribution(&rangeDays);
+    EXPECT_EQ(rangeCluster.get(), nullptr);
+    EXPECT_EQ(rangeDays.get(), cluster.get());
   }
   // Two clusters chosen: one selection list over both, described in the order chosen.
   LONG a = -1, b = -1;
@@ -460,6 +475,30 @@ LONG CountOf(IZavSuche* suche) {
   return n;
 }
 
+// Every branch under the list, at every level, names its own count in its
+// caption, and the counts of a level add up to the count of their parent.
+void ExpectCaptionsAddUp(IZavSuche* suche, const std::string& path = "") {
+  LONG branches = 0;
+  ASSERT_EQ(suche->get_m_NrOfStatistikBranches(&branches), S_OK);
+  if (branches == 0) return;
+  LONG sum = 0;
+  for (LONG b = 0; b < branches; ++b) {
+    CComPtr<IZavSuche> branch;
+    ASSERT_EQ(suche->get_m_StatistikBranch(b, &branch), S_OK);
+    const LONG count = CountOf(branch);
+    sum += count;
+    CComBSTR meta, description;
+    branch->get_m_MetaDescription(&meta);
+    branch->get_m_Description(&description);
+    const std::string at = path + "/" + WireText(meta).ToUtf8();
+    EXPECT_EQ(WireText(description), CString::Formatted(zavnet::LoadResString(count == 1 ? 263 : 262).c_str(),
+                                                         static_cast<long>(count), WireText(meta).c_str()))
+        << at;
+    ExpectCaptionsAddUp(branch, at);
+  }
+  EXPECT_EQ(sum, CountOf(suche)) << path;
+}
+
 TEST_F(StatistikArrivalTest, NewHitsJoinTheBranchesOfTheirSources) {
   CComPtr<IZavRechercheAgentur> session;
   CComPtr<IZavSuche> suche = SearchAll(session);
@@ -479,6 +518,8 @@ TEST_F(StatistikArrivalTest, NewHitsJoinTheBranchesOfTheirSources) {
     sum += CountOf(group);
   }
   EXPECT_EQ(sum, CountOf(suche)) << "each new hit counted in the group of its source";
+  // The captions the statistics pane shows follow the counts, down to the sources.
+  ExpectCaptionsAddUp(suche);
   LONG again = 0;
   ASSERT_EQ(suche->get_m_NrOfStatistikBranches(&again), S_OK);
   EXPECT_EQ(again, groups);

@@ -35,6 +35,9 @@ TEST_F(HitLoadingTest, AHitDeepInA100000HitListLoadsItsAlignedBlockOnce) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(Calls("r_GetTreffer"), calls + 1);
   EXPECT_EQ(Text(hit, &IZavTreffer::get_m_MeldungsKey), u"50001"); // oldest first
+  // The timing lines: the label of the client (none for the main one), then its address.
+  EXPECT_NE(Log().find("start r_GetTreffer  0x"), std::string::npos);
+  EXPECT_NE(Log().find("stop r_GetTreffer  0x"), std::string::npos);
   // The block of 35 that holds 50,000: 49,980 to 50,014.
   EXPECT_TRUE(Loaded(suche, 49980));
   EXPECT_TRUE(Loaded(suche, 50014));

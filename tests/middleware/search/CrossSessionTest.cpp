@@ -104,6 +104,25 @@ TEST_F(CrossSessionTest, SearchGivesHitsAndFurtherSearchesRunOnClones) {
   EXPECT_EQ(session->Destroy(&level), E_POINTER);
 }
 
+TEST_F(CrossSessionTest, APlainListThatGoesGivesItsSearchBackAndItsSessionANewOne) {
+  CComPtr<IZavRechercheCross> session = Create();
+  ASSERT_TRUE(session);
+  CComPtr<IZavSuche> list = Search(session, Template(session, u"Bahn"));
+  ASSERT_TRUE(list);
+  const USHORT before = Core(session).RechercheId();
+  list.Release();
+  EXPECT_NE(Core(session).RechercheId(), before);
+  EXPECT_TRUE(signIn.Logged(u"start r_DestroyRecherche Cross\r\n"));
+  // The new server search of the list's session, under the cross kind's name.
+  EXPECT_TRUE(signIn.Logged(u"start r_CreateRechercheCross\r\n"));
+  const std::string log = *connection().m_Log.m_pMemFile;
+  const std::string stop = "stop r_CreateRechercheCross";
+  bool named = false;
+  for (auto at = log.find(stop); at != std::string::npos; at = log.find(stop, at + 1))
+    named = named || log.compare(at + stop.size(), 2, "Re") != 0;
+  EXPECT_TRUE(named) << "its stop line names the cross kind too";
+}
+
 TEST_F(CrossSessionTest, FollowUpSearchesDescribeTheirResults) {
   CComPtr<IZavRechercheCross> session = Create();
   ASSERT_TRUE(session);

@@ -5,6 +5,7 @@
 #include "SearchSessionFixture.h"
 
 #include "middleware/interfaces/IZavDefinitionAlarm.h"
+#include "middleware/resources/StringTable.h"
 #include "middleware/search/DefinitionAlarm.h"
 
 namespace {
@@ -26,14 +27,15 @@ TEST_F(DefinitionAlarmTest, EachCallMakesANewSessionOverTheAlarmSearchWithoutASe
   CComPtr<IZavSuche> alarm;
   ASSERT_EQ(connection().get_m_SucheAlarm(&alarm), S_OK);
   ASSERT_TRUE(alarm);
-  USHORT alarmId = 0;
-  ASSERT_EQ(alarm->get_m_RechercheId(&alarmId), S_OK);
+  LONG alarmId = 0; // the alarm search's (the list itself has no session)
+  ASSERT_EQ(alarm->get_m_RechId(&alarmId), S_OK);
   const std::int64_t cross = Calls("r_CreateRechercheCross"), destroyed = Calls("r_DestroyRecherche");
   signIn.sink->dual.clear();
 
   CComPtr<IZavDefinitionAlarm> first = Make(), second = Make();
   ASSERT_TRUE(first && second);
   EXPECT_NE(first.get(), second.get());
+  EXPECT_TRUE(signIn.Saw(u"Information 80 " + zavnet::LoadResString(493).str())) << "the lists are prepared";
   EXPECT_TRUE(signIn.Saw(u"Information 0 "));
   EXPECT_TRUE(signIn.Saw(u"Complete "));
   USHORT id = 0;

@@ -177,8 +177,8 @@ TEST_F(RepairTest, TheAlarmDefinitionWorksUnderTheNewAlarmSearchAndTheLostOneIsN
   ASSERT_EQ(connection().get_m_SucheAlarm(&alarm), S_OK);
   ASSERT_TRUE(alarm);
   EXPECT_NE(alarm.get(), lostAlarm.get());
-  USHORT alarmId = 0;
-  ASSERT_EQ(alarm->get_m_RechercheId(&alarmId), S_OK);
+  LONG alarmId = 0; // the alarm search's (the list itself has no session)
+  ASSERT_EQ(alarm->get_m_RechId(&alarmId), S_OK);
   EXPECT_EQ(IdOf(definition), alarmId);
   lostAlarm.Release();
   EXPECT_EQ(server.Core().Counters().Calls("r_DestroyRecherche"), destroyed)

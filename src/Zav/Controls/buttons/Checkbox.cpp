@@ -4,7 +4,10 @@
 #include "Controls/common/ThemeHelper.h"
 #include "uikit/Color.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 CCheckbox::CCheckbox(QWidget* parent, UINT style) : QAbstractButton(parent), m_textColor(zui::GetSysColor(zui::COLOR_WINDOWTEXT)) {
   PreSubclassWindow(style);
@@ -21,6 +24,24 @@ void CCheckbox::PreSubclassWindow(UINT style) {
   else m_images.reset();
   m_imageRect = zui::Rect();
   update();
+}
+
+QSize CCheckbox::sizeHint() const {
+  QFont f = font();
+  if (m_bold) f.setWeight(QFont::Bold);
+  const QFontMetrics metrics(f);
+  const zui::Rect image = m_images ? m_images->GetImageRect() : zui::Rect();
+  const QString caption = text().remove(QLatin1Char('&'));
+  // The text starts five pixels right of the image; one more each side for the focus frame.
+  const int textWidth = caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption) + 2;
+  const int width = image.Width() + 5 + textWidth;
+  const int height = std::max(image.Height() + 2, metrics.height() + 2);
+  return {width, height};
+}
+
+QSize CCheckbox::minimumSizeHint() const {
+  const zui::Rect image = m_images ? m_images->GetImageRect() : zui::Rect();
+  return {image.Width() + 2, sizeHint().height()};
 }
 
 void CCheckbox::SetTextColor(COLORREF colour, bool frame) {

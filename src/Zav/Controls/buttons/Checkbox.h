@@ -27,6 +27,10 @@ class CCheckbox : public QAbstractButton {
   int GetImageIndex() const;
   const zui::Rect& GetImageRect() const { return m_imageRect; }
   const zui::Rect& GetTextRect() const { return m_textRect; }
+  // The check image, the gap and the whole caption on one line: layouts that
+  // ask the box for its size give it room for what it paints.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
   // Options the owner sets.
   bool m_frame = false;

@@ -5,7 +5,11 @@
 #include "HitList/ListDialog/SelectedTreffer.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 
+#include "HitList/ListDialog/TrefferOutputHit.h"
+
 #include "DragDrop/DDAttachments.h"
+#include "FrameManager/AppServices.h"
+#include "Output/OutputTarget.h"
 #include "DragDrop/DDXmlText.h"
 #include "Output/TripStringFormatterHTML.h"
 #include "Output/TripStringFormatterRTF.h"
@@ -273,6 +277,24 @@ bool CTrefferListeDragData::GetBrantelXml(QString& out) {
   // The editorial system's export is not part of this program yet: no task text.
   out.clear();
   return true;
+}
+
+QString CTrefferListeDragData::GetDropFileBase(IZavTreffer* hit) {
+  if (!hit) return {};
+  COutputOptions options;
+  AppServices().GetSaveFields(options);
+  COutputTarget target(options);
+  CTrefferOutputHit output{CComPtr<IZavTreffer>(hit)};
+  const CString name = target.MakeExportFileName(CString(), &output);
+  // A drop has no saved file whose name the settings could take: where no
+  // other field names the hit, its title does.
+  const QString base = QString::fromStdU16String(name.str());
+  return base == u"Anhang" || base == u"Anhang - %s" ? QString() : base;
+}
+
+IDDDataProvider* CZavTrefferListeDlg::GetDragDataProvider() {
+  if (!m_DragData) m_DragData = std::make_shared<CTrefferListeDragData>(*this);
+  return m_DragData.get();
 }
 
 void CZavTrefferListeDlg::StartTrefferDrag(QWidget* source, int hitIndex) {

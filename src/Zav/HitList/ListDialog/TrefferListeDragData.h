@@ -37,6 +37,7 @@ class CTrefferListeDragData : public IDDDataProvider {
   std::unique_ptr<IDDVariantSelector> CreateVariantSelector(const DDVariantList& variants, QWidget* parent) override;
   HWND GetSourceHwnd() override;
   bool GetBrantelXml(QString& out) override;
+  QString GetDropFileBase(IZavTreffer* hit) override;
 
  private:
   // The request parameters of one hit (single: with the XML header).

@@ -415,6 +415,7 @@ class CZavTrefferListeDlg : public QWidget,
   bool IsPlayableVideo(IZavTreffer* hit, int attachment) override;
   // Pictures are dragged out of the search and hit-list panes only.
   bool AllowsPictureDrag() override;
+  IDDDataProvider* GetDragDataProvider() override;
 
   // ----- IVollbildOwner -----
   // Back to the view shown before the full view (queued: the view's own handler is running).

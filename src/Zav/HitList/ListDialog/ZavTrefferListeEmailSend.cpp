@@ -56,14 +56,18 @@ QString SafeFileStem(const QString& text) {
 }
 
 // Forwards every e-mail hit's own mail; false as soon as one does not go.
+// delivered: every mail went out through the program's own SMTP.
 bool ForwardEmailHits(CZavEmailConnection& connection, const std::vector<CComPtr<IZavTreffer>>& hits,
-                      const MailForward& forward, QString* error) {
+                      const MailForward& forward, QString* error, bool& delivered) {
+  delivered = true;
   const bool setRead = SetReadOption();
   for (IZavTreffer* hit : hits) {
     const EMailData mail =
         connection.GetMessageData(HitText(hit, &IZavTreffer::get_m_EMailMessageId), HitText(hit, &IZavTreffer::get_m_EMailMailBox),
                                   setRead, !HitText(hit, &IZavTreffer::get_m_EMailLotusNotesUrl).isEmpty());
-    if (mail.emailConnection.isEmpty() || !connection.ForwardMail(mail, forward, error)) return false;
+    if (mail.emailConnection.isEmpty()) return false;
+    delivered = delivered && connection.SendsItself(&mail);
+    if (!connection.ForwardMail(mail, forward, error)) return false;
   }
   return true;
 }
@@ -84,6 +88,9 @@ bool CZavTrefferListeDlg::SendToEmailRecipients(IZavSuche* suche, CSendData& rec
 
   CZavEmailConnection* connection = AppEmailConnection(true);
   bool sent = false;
+  // Whether the program itself sent the mail; the desktop's mail program
+  // only opens it, and the user may still discard it there.
+  bool delivered = false;
   QString error;
   QString rtfFile;
   if (connection) {
@@ -98,7 +105,7 @@ bool CZavTrefferListeDlg::SendToEmailRecipients(IZavSuche* suche, CSendData& rec
       forward.messagePlain = message;
       forward.messageHtml = PlainMessageAsHtml(message);
       forward.withAttachments = true;
-      sent = ForwardEmailHits(*connection, m_aTreffers, forward, &error);
+      sent = ForwardEmailHits(*connection, m_aTreffers, forward, &error, delivered);
     }
     if (!sent) {
       MeldungsFormat format{};
@@ -119,6 +126,7 @@ bool CZavTrefferListeDlg::SendToEmailRecipients(IZavSuche* suche, CSendData& rec
                                                                                connection->Imap()->IsConfigured()) ==
                         MailSendRoute::Smtp;
       sent = connection->SendMail(mail, &error);
+      delivered = smtp;
       // The desktop's mail program reads its attachments after this returns.
       if (smtp && !rtfFile.isEmpty()) QFile::remove(rtfFile);
     }
@@ -127,7 +135,8 @@ bool CZavTrefferListeDlg::SendToEmailRecipients(IZavSuche* suche, CSendData& rec
     zui::messageBox(this, zui::loadString(kEmailSendFailed), QString(), MB_OK | MB_ICONERROR);
     return false;
   }
-  if (suche) {
+  // Only a mail known to have gone marks the hits "sent by e-mail" and moves them on.
+  if (suche && delivered) {
     Check(suche->ClearNevoRecipientList());
     for (const QString& recipient : mail.Recipients())
       Check(suche->AddNevoRecipientList(sendtext::ToBstr(recipient)));

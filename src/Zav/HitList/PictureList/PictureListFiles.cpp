@@ -64,9 +64,13 @@ QString WriteAttachmentTempFile(IZavTreffer* hit, int index, QWidget* errorOwner
   CComBSTR kindText;
   if (FAILED(attachment->get_m_Typ(&kindText.m_str))) return {};
   const QString kind = Qt16(kindText).toUpper();
-  const QString extension = kind == u"VIDEO" ? u"html"_qs : kind.toLower();
   const QStringList formats = FormatsOf(attachment);
   if (formats.isEmpty()) return {}; // nothing the user may have
+  // The file's extension is the one of the format written, never the kind word.
+  CComBSTR extensionText;
+  attachment->get_m_FileExtension(Bstr(formats.front()), &extensionText.m_str);
+  QString extension = kind == u"VIDEO" ? u"html"_qs : Qt16(extensionText).toLower();
+  if (extension.isEmpty()) extension = u"dat"_qs;
   const PrivateTempFile file = CreatePrivateTempFile(u"Uvo"_qs, extension, true);
   if (file.fd < 0 || !SaveAttachmentInto(attachment, formats.front(), file.fd)) {
     if (file.fd >= 0) ::unlink(file.path.toUtf8().constData());

@@ -3,6 +3,10 @@
 // of a picture, and pictures passed on to the clipboard and to files.
 #include "HitList/PictureList/PictureListbox.h"
 
+#include "DragDrop/DDRender.h"
+#include "DragDrop/DDSettings.h"
+#include "middleware/interfaces/IZavAnhang.h"
+
 #include "HitList/PictureList/PictureListFiles.h"
 #include "HitList/TrefferFields.h"
 #include "uikit/AppMessage.h"
@@ -10,7 +14,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -134,6 +137,41 @@ void CPictureListbox::ArmDrag(QPoint press) {
   if (GetSelectedCount() > 0) m_reduceOnRelease = true;
   m_dragTreffer = m_focus && (!m_owner || m_owner->AllowsPictureDrag()) ? m_focus->GetOwner() : nullptr;
   m_dragArmed = false;
+  if (!m_dragTreffer) return;
+  // Every selected picture the hit really has, in reading order.
+  std::vector<CDDItem> items;
+  ForEachPicture([&](CAttachment* e) {
+    IZavTreffer* hit = e->GetTreffer();
+    LONG count = 0;
+    if (e->m_selected && hit && e->m_attachmentIndex >= 0 && SUCCEEDED(hit->get_m_NrOfAttachments(&count)) &&
+        e->m_attachmentIndex < count) {
+      CComPtr<IZavAnhang> attachment;
+      if (SUCCEEDED(hit->get_m_Attachment(e->m_attachmentIndex, &attachment)) && attachment)
+        items.push_back({attachment, hit, {}, {}});
+    }
+    return true;
+  });
+  m_render->SetSettings(LoadDDSettings());
+  m_render->SetItems(std::move(items));
+  CDDOptions options;
+  options.optionWord = dd::kPicture;
+  options.mode = dd::kModeItems;
+  m_render->SetOptions(options);
+  m_render->SetDataProvider(m_owner ? m_owner->GetDragDataProvider() : nullptr);
+  m_render->SetTreffer(m_focus->GetTreffer());
+  // Only a search's list is named as the drag's source window: a drop of
+  // this program on it then knows the pictures came from there.
+  const int type = m_owner ? m_owner->GetRechercheType() : -1;
+  auto* window = dynamic_cast<QWidget*>(m_owner);
+  m_render->SetSourceWindow((type == 0 || type == 1) && window ? zui::windowId(window) : HWND{});
+}
+
+void CPictureListbox::DisarmDrag() {
+  m_dragTreffer = nullptr;
+  m_dragArmed = false;
+  m_render->SetDragPending(false);
+  m_render->SetTreffer(nullptr);
+  m_render->SetSourceWindow(HWND{});
 }
 
 void CPictureListbox::mouseReleaseEvent(QMouseEvent* event) {
@@ -143,8 +181,7 @@ void CPictureListbox::mouseReleaseEvent(QMouseEvent* event) {
     m_reduceOnRelease = false;
     viewport()->update();
   }
-  m_dragTreffer = nullptr;
-  m_dragArmed = false;
+  DisarmDrag();
   m_mouseDown = QPoint(-1, -1);
 }
 
@@ -200,7 +237,7 @@ void CPictureListbox::mouseMoveEvent(QMouseEvent* event) {
   const bool inBox = m_mouseDown.x() >= 0 && std::abs(point.x() - m_mouseDown.x()) <= kDragBox &&
                      std::abs(point.y() - m_mouseDown.y()) <= kDragBox;
   if (m_dragArmed || inBox) {
-    if (!buttons && m_dragArmed) m_dragArmed = false;
+    if (!buttons && m_dragArmed) DisarmDrag();
   } else if (m_mouseDown.x() >= 0) {
     m_mouseDown = QPoint(-1, -1);
     CAttachment* over = PictureAt(point);
@@ -222,21 +259,11 @@ void CPictureListbox::StartDrag() {
   m_dragArmed = false;
   m_dragTreffer = nullptr;
   m_reduceOnRelease = false;
-  QList<QUrl> urls;
-  ForEachPicture([&](CAttachment* e) {
-    if (e->m_selected)
-      if (auto path = WriteAttachmentTempFile(e->GetTreffer(), e->m_attachmentIndex, {}); !path.isEmpty())
-        urls << QUrl::fromLocalFile(path);
-    return true;
-  });
-  if (urls.isEmpty() && !(m_focus && !m_focus->m_thumbnail.isNull())) return;
-  auto* data = new QMimeData; // owned by the drag
-  if (!urls.isEmpty()) data->setUrls(urls);
-  if (m_focus && !m_focus->m_thumbnail.isNull()) data->setImageData(m_focus->m_thumbnail);
-  auto* drag = new QDrag(this); // deleted by Qt when the drag ends
-  drag->setMimeData(data);
-  if (m_focus && !m_focus->m_cached.isNull()) drag->setPixmap(QPixmap::fromImage(m_focus->m_cached.scaled(64, 64, Qt::KeepAspectRatio)));
-  drag->exec(Qt::CopyAction);
+  m_render->SetDragPending(true);
+  // The hit stays set: a target of another program may ask for the data
+  // after the drag's loop has ended.
+  m_render->StartDrag(this);
+  m_render->SetDragPending(false);
 }
 
 void CPictureListbox::contextMenuEvent(QContextMenuEvent* event) {

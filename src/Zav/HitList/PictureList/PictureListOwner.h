@@ -10,6 +10,7 @@
 #include <QPoint>
 
 class CTLPaintManager;
+class IDDDataProvider;
 
 class IPictureListOwner : public picturelist::IAttachmentSource {
  public:
@@ -48,4 +49,6 @@ class IPictureListOwner : public picturelist::IAttachmentSource {
   virtual bool OpensAttachmentWithHit() const = 0;
   // Whether dragging a picture out of the list starts a drag.
   virtual bool AllowsPictureDrag() { return true; }
+  // What a picture drag's drop asks about the hits (the dialog's texts); null: none.
+  virtual IDDDataProvider* GetDragDataProvider() { return nullptr; }
 };

@@ -3,6 +3,8 @@
 // direction of travel), scrolling by rows and stepping through the hits.
 #include "HitList/PictureList/PictureListbox.h"
 
+#include "DragDrop/DDRender.h"
+
 #include "FrameManager/FrameServices.h"
 #include "HitList/PictureList/AttachmentAccess.h"
 #include "HitList/PictureList/PictureListBitmaps.h"
@@ -29,7 +31,7 @@ constexpr UINT kStringNoTitle = 34141;
 
 } // namespace
 
-CPictureListbox::CPictureListbox(QWidget* parent) : QAbstractScrollArea(parent) {
+CPictureListbox::CPictureListbox(QWidget* parent) : QAbstractScrollArea(parent), m_render(std::make_unique<CDDRender>()) {
   setObjectName(u"PictureList"_qs);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);

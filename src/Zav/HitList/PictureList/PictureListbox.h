@@ -24,6 +24,8 @@
 
 class QPainter;
 
+class CDDRender;
+
 class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, public zui::CommandTarget {
   Q_OBJECT
  public:
@@ -39,6 +41,8 @@ class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, publi
 
   void SetOwner(IPictureListOwner* owner);
   IPictureListOwner* GetOwnerDlg() const { return m_owner; }
+  // The renderer of the pictures' drag (tests answer its questions).
+  CDDRender& DragRenderer() { return *m_render; }
 
   // ----- the presentation interface; hit indexes stand for rows -----
   void Redraw() override;
@@ -173,6 +177,7 @@ class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, publi
   bool OpenWithHit(CAttachment* entry);
   bool CopyAttachmentFile(CAttachment* entry);
   void ArmDrag(QPoint press);
+  void DisarmDrag();
   void StartDrag();
 
   IPictureListOwner* m_owner = nullptr;
@@ -219,6 +224,10 @@ class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, publi
   QPoint m_mouseDown{-1, -1};
   bool m_dragArmed = false;
   CTreffer* m_dragTreffer = nullptr;
+  // The drag goes through the renderer, as the hit list's does: the user's
+  // format mask and picture size, the drop menu, the private formats, and
+  // files written only when a target asks for the drop.
+  std::unique_ptr<CDDRender> m_render;
 };
 
 // Message 0xA29A: the loading animation's event was signalled.

@@ -4,6 +4,7 @@
 
 #include "Controls/common/ControlMessages.h"
 #include "SearchCenter/SearchCenterTexts.h"
+#include "uikit/Strings.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -59,7 +60,7 @@ CDlgExpertCheckList::CDlgExpertCheckList(QWidget* parent, int mode) : QDialog(pa
     resize(290, 290);
     m_caption = new CExpertCheckCaption(this);
   }
-  m_all = new QCheckBox(QStringLiteral("Alle"), this);
+  m_all = new QCheckBox(zui::loadString(21404), this); // "Alle"
   m_all->setTristate(true);
   m_all->setObjectName(QStringLiteral("all"));
   connect(m_all, &QCheckBox::clicked, this, [this] { OnAllClicked(); });
@@ -71,7 +72,7 @@ CDlgExpertCheckList::CDlgExpertCheckList(QWidget* parent, int mode) : QDialog(pa
   palette.setColor(QPalette::Base, Qt::white);
   m_tree->setPalette(palette);
   if (m_mode == 1) {
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok = new QPushButton(zui::loadString(21413), this);
     m_ok->setObjectName(QStringLiteral("ok"));
     m_ok->setStyleSheet(QStringLiteral("QPushButton { background: rgb(77,77,77); color: white; border: 0; }"
                                        "QPushButton:hover { background: rgb(126,126,126); }"));

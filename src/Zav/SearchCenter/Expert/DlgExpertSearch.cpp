@@ -2,6 +2,7 @@
 
 #include "Controls/common/ControlMessages.h"
 #include "FrameManager/AppServices.h"
+#include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchCenter/Expert/ZavExpertenCtrlDlg.h"
 #include "SearchCenter/SearchBoxMessages.h"
@@ -13,6 +14,7 @@
 #include "middleware/interfaces/IZavThema.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 #include "uikit/WaitCursor.h"
 
 #include <QApplication>
@@ -23,8 +25,10 @@ namespace {
 constexpr int kColorForeOption = 0;
 constexpr int kColorFrameOption = 51;
 constexpr int kIdSynRelList = 1426;
-const QString kTooLong = QStringLiteral(
-    "Die von Ihnen ausgewählten Begriffe überschreiten die maximale Suchbegrifflänge. Bitte reduzieren Sie die Auswahl.");
+constexpr UINT IDS_TERM_TOO_LONG = 745, IDS_REFRESH_TIP = 207, IDS_FUZZY_TIP = 336, IDS_RELEVANCE_TIP = 344,
+               IDS_TITLE_CONFIGURING = 381, IDS_TITLE = 382, IDS_CAPTION = 21401, IDS_RELATED = 21402,
+               IDS_SYNONYMS = 21403, IDS_ALL = 21404, IDS_REFRESH = 21405, IDS_TERM_CAPTION = 21406,
+               IDS_FUZZY = 21407, IDS_RELEVANCE = 21408;
 const QString kSplitError = QStringLiteral("COM-Fehler beim Verarbeiten des Suchbegriffs : ' %1 '");
 
 QColor ColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -124,25 +128,23 @@ void CDlgExpertSearch::Initialise() {
     rows.push_back(row);
   }
   m_model.SetRows(rows);
-  m_caption = new QLabel(QStringLiteral("Passend zum Suchbegriff:"), this);
+  m_caption = new QLabel(zui::loadString(IDS_CAPTION), this);
   m_group = new QGroupBox(this);
-  m_related = new QCheckBox(QStringLiteral("Verwandte Suchbegriffe"), this);
-  m_synonyms = new QCheckBox(QStringLiteral("Synonyme"), this);
-  m_all = new QCheckBox(QStringLiteral("Alle"), this);
+  m_related = new QCheckBox(zui::loadString(IDS_RELATED), this);
+  m_synonyms = new QCheckBox(zui::loadString(IDS_SYNONYMS), this);
+  m_all = new QCheckBox(zui::loadString(IDS_ALL), this);
   m_related->setChecked(true);
   m_synonyms->setChecked(true);
-  m_refresh = new QPushButton(QStringLiteral("Aktualisieren"), this);
-  m_refresh->setToolTip(QStringLiteral("Aktualisiert die Liste der Synonyme und verwandten Suchbegriffe, nachdem der "
-                                       "Suchbegriff geändert wurde."));
+  m_refresh = new QPushButton(zui::loadString(IDS_REFRESH), this);
+  m_refresh->setToolTip(zui::loadString(IDS_REFRESH_TIP));
   m_synList = new CSynRelListCtrl(this);
   m_synList->setObjectName(QStringLiteral("synRelList"));
   m_synList->setProperty("controlId", kIdSynRelList);
-  m_termCaption = new QLabel(QStringLiteral("Gesamter Suchbegriff:"), this);
-  m_fuzzy = new QCheckBox(QStringLiteral("&Unscharfe Suche"), this);
-  m_fuzzy->setToolTip(QStringLiteral("Die Suche findet auch andere Schreibweisen eines Wortes, etwa Meier, Meyer und "
-                                     "Maier."));
-  m_relevance = new QCheckBox(QStringLiteral("&Relevanzsuche"), this);
-  m_relevance->setToolTip(QStringLiteral("Erweitert Ihre Suche um verwandte Suchbegriffe"));
+  m_termCaption = new QLabel(zui::loadString(IDS_TERM_CAPTION), this);
+  m_fuzzy = new QCheckBox(zui::loadString(IDS_FUZZY), this);
+  m_fuzzy->setToolTip(zui::loadString(IDS_FUZZY_TIP));
+  m_relevance = new QCheckBox(zui::loadString(IDS_RELEVANCE), this);
+  m_relevance->setToolTip(zui::loadString(IDS_RELEVANCE_TIP));
   m_fuzzy->setChecked(m_fuzzyValue != 0);
   m_relevance->setChecked(m_relevanceValue != 0);
   connect(m_fuzzy, &QCheckBox::toggled, this, [this](bool on) { m_fuzzyValue = on ? 1 : 0; });
@@ -241,7 +243,7 @@ bool CDlgExpertSearch::ComposeTerm(QString& term, int& fuzzy) {
   const ComposeOutcome outcome = m_model.ComposeTerm(term, fuzzy);
   m_lastComposed = outcome == ComposeOutcome::Composed ? term : QString();
   if (outcome == ComposeOutcome::TooLong) {
-    zui::messageBox(this, kTooLong, {}, MB_OK);
+    zui::messageBox(this, zui::loadString(IDS_TERM_TOO_LONG), {}, MB_OK);
     return false;
   }
   return outcome == ComposeOutcome::Composed;
@@ -307,12 +309,8 @@ void CDlgExpertSearch::OnAllClicked() {
 QString CDlgExpertSearch::TitleText() {
   if (GetPaneState() != 1) return {};
   if (m_configure)
-    return QStringLiteral("Änderung der Suchfelder <A HREF=%1>speichern</a>/<A HREF=%2>abbrechen</a>")
-        .arg(kLinkSave)
-        .arg(kLinkCancel);
-  return QStringLiteral("Suchfelder <a href=%1>zurücksetzen</a>/<a href=%2>konfigurieren</a>")
-      .arg(kLinkReset)
-      .arg(kLinkConfigure);
+    return zui::FormatText(zui::loadString(IDS_TITLE_CONFIGURING), kLinkSave, kLinkCancel);
+  return zui::FormatText(zui::loadString(IDS_TITLE), kLinkReset, kLinkConfigure);
 }
 
 void CDlgExpertSearch::UpdateTitleLinks() { SetTitleText(TitleText(), this, 0, 0); }

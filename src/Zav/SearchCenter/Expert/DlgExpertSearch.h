@@ -41,6 +41,8 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   void SetRecherche(IUnknown* session, int mode) override;
   bool ComposeTerm(QString& term, int& fuzzy) override;
   bool SplitTermIntoRows(QString& term, int& fuzzy) override;
+  bool TakeOutFuzzyOperator(QString& term, int& fuzzy) override { return m_model.TakeOutFuzzyOperator(term, fuzzy); }
+  bool PutBackFuzzyOperator(QString& term, int& fuzzy) override { return m_model.PutBackFuzzyOperator(term, fuzzy); }
   void ResetRows() override;
   int GetFuzzy() override { return m_fuzzy && m_fuzzy->isChecked() ? 1 : m_fuzzyValue; }
   void SetFuzzy(int fuzzy) override;

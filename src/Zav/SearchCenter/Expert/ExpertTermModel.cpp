@@ -169,27 +169,20 @@ std::vector<ExpertValueText> CExpertTermModel::CalculateFieldValues(QString& ter
 bool CExpertTermModel::DistributeValues(const std::vector<ExpertValueText>& values,
                                         const std::vector<ExpertFieldPair>& pairs,
                                         std::vector<ExpertValueText>* unplaced) {
-  std::map<QString, int> lastRow; // the row the previous value of a field went into
+  // Each row shows one condition: a further value of a field goes into the
+  // field's next free row, and a value with no free row left stays in the
+  // term instead of replacing a condition shown already.
+  std::set<int> filled;
   bool placed = false;
   for (const ExpertValueText& value : values) {
     bool taken = false;
-    const auto last = lastRow.find(value.field);
-    // A further value of a field goes into the field's next row, after the last back to the first.
-    std::vector<const ExpertFieldPair*> candidates;
-    for (const ExpertFieldPair& pair : pairs)
-      if (pair.row >= 0 && pair.row < static_cast<int>(m_rows.size()) && pair.field &&
-          FieldCode(pair.field.get()) == value.field)
-        candidates.push_back(&pair);
-    std::size_t start = 0;
-    if (last != lastRow.end())
-      for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (candidates[i]->row == last->second) start = i + 1;
-    for (std::size_t k = 0; k < candidates.size(); ++k) {
-      const ExpertFieldPair& pair = *candidates[(start + k) % candidates.size()];
-      if (last != lastRow.end() && pair.row == last->second) continue;
+    for (const ExpertFieldPair& pair : pairs) {
+      if (pair.row < 0 || pair.row >= static_cast<int>(m_rows.size()) || !pair.field || filled.count(pair.row) ||
+          FieldCode(pair.field.get()) != value.field)
+        continue;
       ExpertCondition condition{value.op, value.value, pair.field, value.fuzzy, {}, -1};
       if (ApplyConditionToRow(m_rows[static_cast<std::size_t>(pair.row)], condition)) {
-        lastRow[value.field] = pair.row;
+        filled.insert(pair.row);
         placed = taken = true;
         break;
       }
@@ -257,6 +250,41 @@ bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
   if (DistributeValues(values, pairs, &unplaced)) changed = true;
   ReturnToTerm(unplaced, term);
   return changed;
+}
+
+bool CExpertTermModel::TakeOutFuzzyOperator(QString& term, int& fuzzy) {
+  fuzzy = 0;
+  if (!m_session || term.isEmpty()) return false;
+  // A field set without fields: the server places no condition anywhere
+  // (nothing of the term is lost), it only reads the fuzzy operator.
+  CComPtr<IZavExpertenTyp> none = m_source.calculateFields ? m_source.calculateFields() : nullptr;
+  if (!none) return false;
+  LONG count = 0;
+  Check(none->get_m_NrOfDBFelder(&count));
+  while (count > 0) Check(none->EraseDBFeld(--count));
+  QString rest = term;
+  int found = 0;
+  CalculateFieldValues(rest, none.get(), false, true, found, 0);
+  if (!found) return false;
+  term = rest;
+  fuzzy = 1;
+  return true;
+}
+
+bool CExpertTermModel::PutBackFuzzyOperator(QString& term, int& fuzzy) {
+  if (!m_session || !fuzzy || term.isEmpty()) return false;
+  Check(m_session->ClearExpertValues());
+  BSTR text = zav::com::AllocBstr(term.toStdU16String());
+  LONG flag = 1;
+  const HRESULT hr = m_session->GetServerSuchbegriff(&text, &flag);
+  CComBSTR answer;
+  answer.Attach(text);
+  Check(hr);
+  const QString composed = FromBstr(answer);
+  if (composed.isEmpty() || composed.size() > kMaxComposedTermLength) return false;
+  term = composed;
+  fuzzy = 0;
+  return true;
 }
 
 bool CExpertTermModel::SplitTermKeepFields(QString& term, int& fuzzy) {

@@ -74,6 +74,12 @@ class CExpertTermModel {
                                                     bool insertFuzzy, int& restFuzzy, int capacity);
   // Term in: the whole term; out: the rest. True when something changed.
   bool SplitTermIntoRows(QString& term, int& fuzzy);
+  // Without rows (the pane closed): a fuzzy operator the server finds in the
+  // term is taken out of it and becomes the fuzzy flag. True when it found one.
+  bool TakeOutFuzzyOperator(QString& term, int& fuzzy);
+  // The other way, still without rows: the flag's operator back into the
+  // term's words (the flag then 0). False when the term stays as it was.
+  bool PutBackFuzzyOperator(QString& term, int& fuzzy);
   bool SplitTermKeepFields(QString& term, int& fuzzy);
   // Term in: the rest; out: the whole term (or the saved term when too long).
   ComposeOutcome ComposeTerm(QString& term, int& fuzzy, IExpertRow* only = nullptr);

@@ -5,6 +5,7 @@
 #include "SearchCenter/Expert/ExpertTermModel.h"
 #include "SearchCenter/SearchBoxMessages.h"
 #include "SearchCenter/SearchCenterTexts.h"
+#include "uikit/Strings.h"
 
 #include <QGuiApplication>
 #include <QIntValidator>
@@ -16,7 +17,8 @@ namespace {
 
 constexpr int kCountRole = Qt::UserRole + 21;
 constexpr UINT kIdCopy = 57634, kIdCut = 57635, kIdPaste = 57637, kIdSelectAll = 57642, kIdUndo = 57643;
-const QString kNoSelection = QStringLiteral("Keine Auswahl");
+constexpr UINT IDS_NO_SELECTION = 476, IDS_ROW_FUZZY = 21409, IDS_FROM = 21410, IDS_TO = 21411, IDS_CHOOSE_VALUES = 21412;
+QString NoSelection() { return zui::loadString(IDS_NO_SELECTION); }
 
 std::function<int(CDlgExpertCheckList&)>& PopupHook() {
   static std::function<int(CDlgExpertCheckList&)> hook;
@@ -32,14 +34,14 @@ CZavExpertenCtrlDlg::CZavExpertenCtrlDlg(QWidget* parent) : QWidget(parent) {
   QFont rowFont(QStringLiteral("Arial"));
   rowFont.setPixelSize(14);
   setFont(rowFont);
-  m_name = new QLabel(kNoSelection, this);
+  m_name = new QLabel(NoSelection(), this);
   QFont bold = font();
   bold.setBold(true);
   m_name->setFont(bold);
   m_chooser = new CZavComboBox(this);
   m_chooser->setObjectName(QStringLiteral("fieldChooser"));
   connect(m_chooser, qOverload<int>(&QComboBox::activated), this, [this](int index) { OnChooserPicked(index); });
-  m_fuzzy = new QCheckBox(QStringLiteral("Unscharfe Suche"), this);
+  m_fuzzy = new QCheckBox(zui::loadString(IDS_ROW_FUZZY), this);
   m_text = new CSBEditT<CXPEdit>(this);
   m_text->setObjectName(QStringLiteral("text"));
   QFont inputFont = font();
@@ -51,8 +53,8 @@ CZavExpertenCtrlDlg::CZavExpertenCtrlDlg(QWidget* parent) : QWidget(parent) {
   });
   m_textInput = std::make_unique<CEditTextInput>(m_text);
   m_text->installEventFilter(this);
-  m_fromLabel = new QLabel(QStringLiteral("von"), this);
-  m_toLabel = new QLabel(QStringLiteral("bis"), this);
+  m_fromLabel = new QLabel(zui::loadString(IDS_FROM), this);
+  m_toLabel = new QLabel(zui::loadString(IDS_TO), this);
   m_from = new QLineEdit(this);
   m_to = new QLineEdit(this);
   for (QLineEdit* edit : {m_from, m_to}) {
@@ -161,7 +163,7 @@ void CZavExpertenCtrlDlg::SetPlaceholders(const QString& first, const QString& s
 void CZavExpertenCtrlDlg::SetFields(const FieldList& fields) {
   m_fields = fields;
   m_chooser->clear();
-  m_chooser->addItem(kNoSelection, QVariant::fromValue<qulonglong>(0));
+  m_chooser->addItem(NoSelection(), QVariant::fromValue<qulonglong>(0));
   for (std::size_t i = 0; i < fields.size(); ++i) {
     IZavDBEntry* field = fields[i].get();
     if (m_mode == 2) {
@@ -195,7 +197,7 @@ void CZavExpertenCtrlDlg::SetCondition(const ExpertCondition& condition) {
   m_unknownCodes.clear();
   NormaliseRange(m_condition.op, m_condition.value);
   m_type = ExpertFieldType(m_mode, m_condition.field.get(), m_typeMap);
-  m_name->setText(m_condition.field ? GetFieldName() : kNoSelection);
+  m_name->setText(m_condition.field ? GetFieldName() : NoSelection());
   m_fuzzy->setChecked(m_condition.fuzzy);
   m_filling = true;
   LoadField();
@@ -465,7 +467,7 @@ QString CZavExpertenCtrlDlg::TreeSummary() const {
   for (QTreeWidgetItemIterator it(m_tree->Tree()); *it; ++it)
     if (m_tree->Tree()->GetCheck(*it) == 1 && (!(*it)->parent() || m_tree->Tree()->GetCheck((*it)->parent()) != 1))
       names << (*it)->text(0);
-  return names.isEmpty() ? QStringLiteral("Werte auswählen …") : names.join(QStringLiteral(", "));
+  return names.isEmpty() ? zui::loadString(IDS_CHOOSE_VALUES) : names.join(QStringLiteral(", "));
 }
 
 void CZavExpertenCtrlDlg::OpenCodeChooser() {

@@ -118,7 +118,8 @@ class IAppDialogs {
   static constexpr int kAblageNotAsked = -1;
   virtual int AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note) = 0;
   // The storage properties dialog; the name entered, or nothing when cancelled.
-  virtual std::optional<CString> AskAblageName(const CString& proposedName) = 0;
+  // caption: the dialog's title (a rename names itself); empty: a new folder.
+  virtual std::optional<CString> AskAblageName(const CString& proposedName, const QString& caption = {}) = 0;
   // The page set-up; false when cancelled. Margins in hundredths of a millimetre.
   virtual bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) = 0;
   // The e-mail address dialog with the current address: the address to

@@ -120,9 +120,9 @@ std::vector<QString> CAppServices::AblageNames() {
   return names;
 }
 
-bool CAppServices::AskAblageName(QWidget*, QString& name) {
+bool CAppServices::AskAblageName(QWidget*, QString& name, const QString& caption) {
   IAppDialogs* dialogs = m_app.Dialogs();
-  const std::optional<CString> chosen = dialogs ? dialogs->AskAblageName(ToCString(name)) : std::nullopt;
+  const std::optional<CString> chosen = dialogs ? dialogs->AskAblageName(ToCString(name), caption) : std::nullopt;
   if (!chosen) return false;
   name = ToQString(*chosen);
   return true;

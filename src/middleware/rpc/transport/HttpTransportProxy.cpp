@@ -4,8 +4,7 @@
 #include "middleware/rpc/transport/HttpTransport.h"
 #include "middleware/rpc/transport/HttpTransportErrors.h"
 #include "middleware/rpc/transport/HttpTransportExchange.h"
-
-#include <unistd.h>
+#include "middleware/rpc/transport/ProxyRule.h"
 
 #include <string_view>
 #include <vector>
@@ -14,39 +13,9 @@ namespace {
 
 constexpr std::u16string_view kListSeparators = u" ;";
 
-std::vector<CString> SplitProxyList(const CString& list) {
-  std::vector<CString> entries;
-  int position = 0;
-  for (CString entry = list.Tokenize(kListSeparators, position); position >= 0;
-       entry = list.Tokenize(kListSeparators, position))
-    entries.push_back(entry);
-  return entries;
-}
-
-CString DirectAsEmpty(const CString& entry) { return entry == u"DIRECT" ? CString() : entry; }
-
-// Whether an environment entry ("NAME=value") has the name, in any case.
-bool EntryNamedNoCase(const char* entry, std::string_view lower) {
-  for (const char ch : lower)
-    if (AsciiLower(*entry++) != ch) return false;
-  return *entry == '=';
-}
-
-// Whether the environment holds any variable libcurl takes a proxy from for
-// HTTP or HTTPS (in any case, to be safe). Where it holds none, no proxy is
-// what libcurl would pick, and the request says so instead of having libcurl
-// search the environment for five names at each request.
-bool EnvironmentMayNameAProxy() {
-  for (char** entry = environ; entry && *entry; ++entry) {
-    const char first = **entry;
-    if (first == 'h' || first == 'H') {
-      if (EntryNamedNoCase(*entry, "http_proxy") || EntryNamedNoCase(*entry, "https_proxy")) return true;
-    } else if (first == 'a' || first == 'A') {
-      if (EntryNamedNoCase(*entry, "all_proxy")) return true;
-    }
-  }
-  return false;
-}
+using zav::rpc::DirectAsEmpty;
+using zav::rpc::EnvironmentMayNameAProxy;
+using zav::rpc::SplitProxyList;
 
 } // namespace
 

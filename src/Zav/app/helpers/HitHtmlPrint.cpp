@@ -1,0 +1,64 @@
+#include "app/helpers/HitHtmlPrint.h"
+
+#include "Output/HtmlPage.h"
+#include "Output/TripString.h"
+#include "Output/TripStringFormatterHTML.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavTreffer.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr qint64 kMaxStyleSheetBytes = 1 << 20;
+
+QString Text(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
+  CComBSTR value;
+  return hit && SUCCEEDED((hit->*get)(&value)) ? QString::fromStdU16String(std::u16string(value.view())) : QString();
+}
+
+QString ConnectionText(IZavConnection* connection, HRESULT (IZavConnection::*get)(BSTR*)) {
+  CComBSTR value;
+  return connection && SUCCEEDED((connection->*get)(&value)) ? QString::fromStdU16String(std::u16string(value.view()))
+                                                             : QString();
+}
+
+// The service's style sheet of the pages, a file of the program's resources.
+QString StyleSheet(const QString& path) {
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.read(kMaxStyleSheetBytes));
+}
+
+} // namespace
+
+QString HitTitle(IZavTreffer* hit) { return Text(hit, &IZavTreffer::get_m_Titel); }
+
+QString HitHtmlRendering(IZavTreffer* hit, bool searchSpans, bool highlightBold) {
+  if (!hit) return {};
+  MeldungsFormat before{};
+  const bool hadFormat = SUCCEEDED(hit->get_m_MeldungsFormat(&before));
+  hit->put_m_MeldungsFormat(VollFormatHTML);
+  const QString text = Text(hit, &IZavTreffer::get_m_Text);
+  if (hadFormat) hit->put_m_MeldungsFormat(before);
+  // The service answers the HTML form with a page of markup: its body joins
+  // the printed page as it stands (the text formatter would print its tags).
+  if (IsHtmlPage(text)) return HtmlBodyContent(text);
+  CTripStringFormatterHTML formatter;
+  CTripString parsed;
+  parsed.Parse(CString(text.toStdU16String()), &formatter);
+  std::u16string body;
+  formatter.GetHtmlBody(body, parsed, searchSpans, highlightBold);
+  return QString::fromStdU16String(body);
+}
+
+std::shared_ptr<CHtmlPagesPrintJob> HitHtmlPages(const std::vector<HtmlPrintItem>& items, IZavConnection* connection,
+                                                 int copies, const QString& header) {
+  const std::vector<HtmlPrintJob> jobs =
+      BuildHtmlPrintJobs(items, ConnectionText(connection, &IZavConnection::get_m_HTMLTemplateMeldungsHTML), copies);
+  if (jobs.empty()) return nullptr;
+  auto pages = std::make_shared<CHtmlPagesPrintJob>(
+      jobs, StyleSheet(ConnectionText(connection, &IZavConnection::get_m_FilenameCSSMeldungsHTML)));
+  pages->SetHeaderText(header);
+  return pages;
+}

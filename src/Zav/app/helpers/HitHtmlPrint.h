@@ -1,0 +1,22 @@
+#pragma once
+// A hit as the HTML printing renders it: its text read in the HTML format
+// (a page of the service joins the printout with its body, any other text is
+// escaped by the HTML formatter), and the pages of gathered hits laid into
+// the connection's print template under its style sheet. The hit list's HTML
+// printing and the full-text pane's print of the Kiv edition share them.
+#include "Output/HtmlPrintJobs.h"
+#include "app/helpers/MiddlewareInterfaces.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The hit's HTML rendering; its message format is set back afterwards.
+QString HitHtmlRendering(IZavTreffer* hit, bool searchSpans, bool highlightBold);
+QString HitTitle(IZavTreffer* hit);
+
+// The items as pages of the connection's print template (copies: how often
+// each rendering is repeated); null when nothing is left to print.
+std::shared_ptr<CHtmlPagesPrintJob> HitHtmlPages(const std::vector<HtmlPrintItem>& items, IZavConnection* connection,
+                                                 int copies, const QString& header);

@@ -167,7 +167,21 @@ void CFrameWndNevo::CreateBars() {
   setWindowTitle(title);
   UpdateStatusPanes();
   ReloadFolders();
+  connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
+    if (tab >= 0 && static_cast<std::size_t>(tab) < m_flagged.size() && m_flagged[static_cast<std::size_t>(tab)]) {
+      m_flagged[static_cast<std::size_t>(tab)] = false;
+      m_tabs->setTabTextColor(tab, QColor());
+    }
+  });
+  if (IZavNevoConnection* connection = m_session.Connection()) {
+    m_watch = std::make_unique<CFolderWatch>(zui::windowId(this), m_generation);
+    m_watch->Bind(m_session.Jobs(), connection);
+  }
   qApp->installEventFilter(this);
+}
+
+bool CFrameWndNevo::IsTabFlagged(int tab) const {
+  return tab >= 0 && static_cast<std::size_t>(tab) < m_flagged.size() && m_flagged[static_cast<std::size_t>(tab)];
 }
 
 void CFrameWndNevo::ReloadFolders() {
@@ -312,6 +326,7 @@ void CFrameWndNevo::PrepareClose() {
   if (m_prepared) return;
   m_prepared = true;
   ++m_generation; // answers still on their way are for a frame that is closing
+  if (m_watch) m_watch->Unbind(m_session.Jobs());
   qApp->removeEventFilter(this);
 }
 
@@ -356,6 +371,23 @@ bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
 }
 
 LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_NEVO_FOLDERS_BOUND) {
+    if (CurrentResult<std::vector<LONG>>(message, m_generation)) ReloadFolders();
+    return 1;
+  }
+  if (message.message == WM_NEVO_FOLDER_ARRIVED) {
+    if (message.wParam != m_generation) return 1;
+    ReloadFolders();
+    // A tab not on view shows its arrivals in red; the completed folder never.
+    const LONG folder = static_cast<LONG>(message.lParam);
+    const int tab = TabOfFolder(folder);
+    if (folder != 2 && tab != m_tabs->currentIndex() && tab < m_tabs->count()) {
+      if (m_flagged.size() < static_cast<std::size_t>(m_tabs->count())) m_flagged.resize(static_cast<std::size_t>(m_tabs->count()));
+      m_flagged[static_cast<std::size_t>(tab)] = true;
+      m_tabs->setTabTextColor(tab, QColor(Qt::red));
+    }
+    return 1;
+  }
   if (message.message == WM_NEVO_MODE_SET) {
     if (auto* result = CurrentResult<int>(message, m_generation); result && result->Failed()) {
       zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);

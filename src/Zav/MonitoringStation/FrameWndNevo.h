@@ -4,6 +4,7 @@
 // the dock of the button bar, the questions about day and night mode at the
 // start and on closing, its stored rectangle, and the station's title.
 // Everything that reaches the server goes through the session's runner.
+#include "MonitoringStation/FolderWatch.h"
 #include "MonitoringStation/NevoSession.h"
 
 #include "uikit/AppMessage.h"
@@ -70,6 +71,10 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool CtrlDigitsShown() const { return m_ctrlDigits; }
   // Rebuilds the folder tabs with their counts (cached values of the middleware).
   void ReloadFolders();
+  // The tab of a folder: the new messages and the inbox share the first.
+  static int TabOfFolder(LONG folder) { return folder <= 1 ? 0 : static_cast<int>(folder) - 1; }
+  // Whether the tab shows arrivals the user has not looked at.
+  bool IsTabFlagged(int tab) const;
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
   bool onCommand(UINT id) override;
@@ -101,4 +106,6 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool m_ctrlDigits = false;
   bool m_ctrlAloneArmed = false;
   unsigned m_generation = 1;
+  std::unique_ptr<CFolderWatch> m_watch;
+  std::vector<bool> m_flagged; // by tab
 };

@@ -2,7 +2,9 @@
 // the start, the saved one, the choice), the station choice dialog, and the
 // sign-in, its failure and the sign-out against zavserver.
 #include "MonitoringStation/Dialogs/DlgNevoStations.h"
+#include "MonitoringStation/FrameWndNevo.h"
 #include "MonitoringStation/NevoSession.h"
+#include "middleware/interfaces/IZavRechercheNevo.h"
 
 #include "StationServer.h"
 #include "support/UiTest.h"
@@ -130,6 +132,44 @@ TEST_F(StationSessionTest, AFailedSignInIsShownWithItsText) {
   EXPECT_FALSE(window.signIn->value.connection);
   EXPECT_TRUE(window.signIn->error.contains(u"niemand"_qs)) << window.signIn->error.toStdString();
   EXPECT_FALSE(server->HasSessionOf("niemand"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StationSessionTest, ArrivingMessagesCountOnTheirTabAndFlagATabNotOnView) {
+  CNevoSession session(server->Main());
+  session.SignIn(zui::windowId(&window), WM_SIGNED_IN, 1, u"nevo1"_qs, u"6.8.2.0"_qs, 0);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return window.signIn.has_value(); }, 30000));
+  ASSERT_FALSE(window.signIn->Failed()) << window.signIn->error.toStdString();
+  session.SetConnection(window.signIn->value.connection);
+  LONG created = -1;
+  CComPtr<IZavRechercheNevo> folder;
+  ASSERT_EQ(session.Connection()->CreateRechercheNevo(CComBSTR(u"Politik"), &created, &folder), S_OK);
+  NevoFrameHost host;
+  host.getOption = [](int) -> DWORD { return 0; };
+  host.putOption = [](int, DWORD) {};
+  host.kiv = [] { return false; };
+  {
+    CFrameWndNevo frame(session, host, window.signIn->value);
+    frame.CreateBars();
+    ASSERT_EQ(frame.Tabs()->count(), 3) << "inbox, completed and the new folder";
+    const QString before = frame.Tabs()->tabText(0);
+    server->Arrive("Bahn streikt");
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return frame.Tabs()->tabText(0) != before; }, 30000)) << before.toStdString();
+    EXPECT_FALSE(frame.IsTabFlagged(0)) << "the tab on view";
+    // What the lists report: the completed folder never flags, a folder not on view does.
+    zui::sendAppMessage(&frame, WM_NEVO_FOLDER_ARRIVED, 1, 2);
+    EXPECT_FALSE(frame.IsTabFlagged(CFrameWndNevo::TabOfFolder(2)));
+    zui::sendAppMessage(&frame, WM_NEVO_FOLDER_ARRIVED, 1, created);
+    EXPECT_TRUE(frame.IsTabFlagged(CFrameWndNevo::TabOfFolder(created)));
+    frame.Tabs()->setCurrentIndex(CFrameWndNevo::TabOfFolder(created));
+    EXPECT_FALSE(frame.IsTabFlagged(CFrameWndNevo::TabOfFolder(created))) << "looked at";
+    frame.PrepareClose();
+  }
+  session.SignOut();
+  ASSERT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
 }
 
 } // namespace

@@ -143,7 +143,14 @@ void CMainFrame::OnNevoFrameClosed() {
 }
 
 bool CMainFrame::FinishNevo() {
-  if (m_nevoFrame) OnNevoFrameClosed();
+  // At exit the event loop has ended: the window goes now, not later.
+  if (CFrameWndNevo* frame = NevoFrame()) {
+    frame->PrepareClose();
+    m_nevoFrame = nullptr;
+    delete frame;
+    if (CZavApp* app = theAppPtr()) app->SetNevoConnection(nullptr, nullptr);
+    if (m_nevoSession) m_nevoSession->SignOut();
+  }
   if (!m_nevoSession) return true;
   const bool finished = m_nevoSession->Finish(std::chrono::milliseconds(10000));
   m_nevoSession.reset();

@@ -1,6 +1,7 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
 #include "Dialogs/MessageCheckWnd.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavSuche.h"
@@ -378,6 +379,9 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
   if (message.message == WM_NEVO_FOLDER_ARRIVED) {
     if (message.wParam != m_generation) return 1;
     ReloadFolders();
+    AppServices().TimestampLog(QStringLiteral("Monitoring folder %1 changed: %2")
+                                   .arg(message.lParam)
+                                   .arg(m_tabs->tabText(TabOfFolder(static_cast<LONG>(message.lParam)))));
     // A tab not on view shows its arrivals in red; the completed folder never.
     const LONG folder = static_cast<LONG>(message.lParam);
     const int tab = TabOfFolder(folder);

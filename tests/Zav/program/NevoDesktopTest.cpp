@@ -7,6 +7,9 @@
 #include "server/monitoring/StationService.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
+#include "server/store/NewsDocument.h"
+
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,19 @@ TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOu
   window = station;
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-station.png")));
+  // A message the demo profile routes arrives in the inbox and is counted on its tab.
+  std::vector<zav::server::NewsDocument> batch(1);
+  batch[0].title = "Bahn streikt am Montag";
+  batch[0].text = "Die Bahn streikt – mehr dazu.";
+  batch[0].source = "dpa";
+  batch[0].section = "pol";
+  batch[0].language = "de";
+  batch[0].timestamp = std::time(nullptr);
+  Server().Server().Store().Insert(batch);
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring folder ") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-arrived.png")));
   // Beenden asks before the station goes.
   KeyTo(station, "alt+d");
   Key("b");

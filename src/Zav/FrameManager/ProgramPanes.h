@@ -219,6 +219,10 @@ class IExtraFeaturesPane : public virtual IChartPane {
   virtual QWidget* GetTabControl() = 0;
   virtual int GetFirstTabValue() = 0;
   virtual bool HasHint() = 0;
+  // A search of the tab starts: the pane's busy animation plays; the search
+  // ended: it stops a few seconds later (the pane's tabs fill meanwhile).
+  virtual void StartAnimation() {}
+  virtual void StopAnimationLater() {}
 };
 
 // The hit statistics (CDlgStatistics, frame 145).
@@ -276,6 +280,9 @@ class IFieldGroupSearchCenterPane {
   // The tab's first search again: the field pane out of its compact line,
   // a form's list collapsed until the form is searched.
   virtual void ResetRecherche(bool refillNames) = 0;
+  // The session of the tab's search was lost and repaired: the shown search
+  // runs again in the repaired session.
+  virtual void RepeatLostSearch() {}
 };
 
 // The field pane of the field-group tab (CDlgFieldGroups, frame 991).
@@ -339,6 +346,8 @@ class ISearchCenterTabPane {
   virtual void SetSearchTemplate(IUnknown* searchTemplate) { (void)searchTemplate; }
   virtual bool SelectTemplateEntry(const QString& first, const QString& second) { (void)first; (void)second; return false; }
   virtual void StartSearch() {}
+  // The session of a tab whose list shows a search the center did not run (the inbox's storage).
+  virtual void SetTabRecherche(IUnknown* recherche) { (void)recherche; }
   // The session the shown search ran in was lost and repaired, and the
   // search's results with it: RepeatLostSearch runs it again (the pane's tab
   // when it is shown; nothing when no search was marked).
@@ -366,6 +375,9 @@ class ISearchCenterTabPane {
   }
   // The similar-documents search for the hit with the search center's settings (counted), null when none ran.
   virtual SearchRef RunSimilarSearch(IUnknown* hit) { (void)hit; return {}; }
+  // The similar-documents search for the hit with a template the caller
+  // filled (IZavSuchvorlage), asking nothing (counted), null when none ran.
+  virtual SearchRef RunSimilarSearchWith(IUnknown* vorlage, IUnknown* hit) { (void)vorlage, (void)hit; return {}; }
   // The search of a quoted term in one source (an external provider) within
   // the list's search (counted), null when none ran.
   virtual SearchRef RunSourceSearch(IUnknown* listSearch, IUnknown* source, const QString& term) {

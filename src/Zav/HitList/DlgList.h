@@ -16,6 +16,7 @@
 #include <memory>
 
 class CFMPaneTitleWnd;
+class CDlgAlarmOptions;
 
 // The file whose lock the image tagging tool holds while it runs, and whether it does.
 QString ImageTaggingLockPath();
@@ -42,6 +43,8 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   ~CDlgList() override;
 
   CZavTrefferListeDlg& ListDialog() { return *m_dialog; }
+  // The alarm tab's options strip (made with the window), null before.
+  CDlgAlarmOptions* AlarmOptions() const { return m_AlarmBar; }
 
   // ----- IListPane -----
   SearchRef GetSearch() override;
@@ -209,7 +212,7 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   int m_Origin = 0;
   int m_TabIndex = -1;
   CComPtr<IUnknown> m_ParentSuche; // the search a derived one came from
-  QWidget* m_AlarmBar = nullptr;     // child widget: its two commands come with the alert management
+  CDlgAlarmOptions* m_AlarmBar = nullptr; // child widget: the alarm tab's options strip
   QString m_SucheName;
   QString m_TabTitle;
   QString m_LongTitle;

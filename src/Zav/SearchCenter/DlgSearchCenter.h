@@ -87,6 +87,7 @@ class CDlgSearchCenter : public CZavDialogBase,
   bool AgreesToOpen() override { return CheckPaneStates2(); }
   SearchRef RunTextSearch(const QString& text) override;
   void StartSearch() override { RunGo(); }
+  void SetTabRecherche(IUnknown* recherche) override;
   void MarkSearchLost() override { m_searchLost = m_shownSearch && m_shownTemplate; }
   void RepeatLostSearch() override;
   void ShowDisplaySearchForTerm(const QString& term) override;
@@ -136,6 +137,7 @@ class CDlgSearchCenter : public CZavDialogBase,
   // settings dialog) first; null when no search ran.
   CComPtr<IZavSuche> DoSucheAehnliche(IZavTreffer* hit);
   SearchRef RunSimilarSearch(IUnknown* hit) override;
+  SearchRef RunSimilarSearchWith(IUnknown* vorlage, IUnknown* hit) override;
 
   // ----- building the template -----
   bool EnsureRecherche();

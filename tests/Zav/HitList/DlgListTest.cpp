@@ -5,6 +5,9 @@
 // pane's thread.
 #include "CommandBars/RightToolBar.h"
 #include "FrameManager/AppServices.h"
+#include "Controls/buttons/Buttons.h"
+#include "Controls/common/ControlServices.h"
+#include "HitList/DlgAlarmOptions.h"
 #include "HitList/DlgList.h"
 #include "Output/TavexCaller.h"
 #include "HitList/HitListMessages.h"
@@ -29,6 +32,8 @@
 #include <QApplication>
 #include <QFile>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include <sys/file.h>
@@ -51,6 +56,38 @@ TEST(DlgListLayout, OnlyTheAlertListHasTheAlarmBarAboveIt) {
     EXPECT_EQ(layout.list, c.list) << c.type << c.hasBar;
   }
   EXPECT_EQ(CDlgList::LayoutPane(500, 30, 4, true).list.height(), 0); // never negative
+}
+
+TEST(DlgAlarmOptions, TheStripOffersOnlyTheCommandsGivenItInTheUsersTextColourAndTheListsHelp) {
+  struct TextColour : CDefaultControlServices {
+    COLORREF GetColor(int id) override { return id == CDlgAlarmOptions::kColorOptionText ? RGB(10, 20, 30) : CLR_NONE; }
+  } controls;
+  SetControlServices(&controls);
+  CDlgList list;
+  list.CreateDlg(nullptr);
+  list.SetDisplayMode(4);
+  CDlgAlarmOptions* strip = list.AlarmOptions();
+  ASSERT_TRUE(strip);
+  EXPECT_EQ(strip->GetHelpId(), list.GetHelpId()) << "F1 in the strip is the alarm list's help";
+  int deactivated = 0, managed = 0;
+  for (int id : {CDlgAlarmOptions::kDeactivate, CDlgAlarmOptions::kManageTemplates}) {
+    CZavButtonHighlighted* button = strip->Button(id);
+    ASSERT_TRUE(button) << id;
+    EXPECT_FALSE(button->isEnabled()) << "no command given, no command offered: " << id;
+    EXPECT_EQ(button->GetTextColor(), RGB(10, 20, 30)) << id;
+  }
+  EXPECT_EQ(strip->Button(CDlgAlarmOptions::kDeactivate)->text(), QStringLiteral("Alarme deaktivieren"));
+  EXPECT_EQ(strip->Button(CDlgAlarmOptions::kManageTemplates)->text(), QStringLiteral("Suchvorlage verwalten"));
+  strip->SetAction(CDlgAlarmOptions::kDeactivate, [&] { ++deactivated; });
+  strip->SetAction(CDlgAlarmOptions::kManageTemplates, [&] { ++managed; });
+  strip->Button(CDlgAlarmOptions::kDeactivate)->click();
+  strip->Button(CDlgAlarmOptions::kManageTemplates)->click();
+  strip->Button(CDlgAlarmOptions::kManageTemplates)->click();
+  EXPECT_EQ(deactivated, 1);
+  EXPECT_EQ(managed, 2);
+  strip->SetAction(CDlgAlarmOptions::kManageTemplates, {});
+  EXPECT_FALSE(strip->Button(CDlgAlarmOptions::kManageTemplates)->isEnabled());
+  SetControlServices(nullptr);
 }
 
 TEST(DlgListColours, AnExternalSearchTabTakesItsOwnSelectionLineAndPriorityColours) {
@@ -167,6 +204,35 @@ TEST_F(DlgListTest, TheRowsInViewArriveByBlocksAndShowTheirHits) {
   const int visible = list->LastVisibleIndex() + 1;
   // A block per 35 rows, not a call per row.
   EXPECT_LE(server->ServerCalls("r_GetTreffer") - before, (visible + 34) / 35 + 1);
+}
+
+// The alarm list opens while the poller holds its messages back (as it does
+// while it delivers a burst of alarm hits): the list takes the hold only when
+// it is free at once and shows its hits without it, instead of waiting out
+// the 20 s a thread that waits for the lock would be kept.
+TEST_F(DlgListTest, TheAlarmListOpensWhileThePollerHoldsItsMessages) {
+  auto pane = MakePane(4);
+  pane->ListDialog().SetConnection(server->Connection());
+  pane->show();
+  std::promise<void> held, letGo;
+  std::thread poller([&] {
+    server->Connection()->PollerMessagesUnLock(PollerMessagesHold);
+    held.set_value();
+    letGo.get_future().wait();
+    server->Connection()->PollerMessagesUnLock(PollerMessagesRelease);
+  });
+  held.get_future().wait();
+  const auto start = std::chrono::steady_clock::now();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  const auto took = std::chrono::steady_clock::now() - start;
+  letGo.set_value();
+  poller.join();
+  EXPECT_LT(took, std::chrono::seconds(5)) << "the list did not wait for the poller";
+  CTLControl* list = pane->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetTrefferCount(), hits);
+  EXPECT_EQ(server->Connection()->PollerMessagesUnLock(PollerMessagesTry), S_OK) << "no hold is left behind";
+  server->Connection()->PollerMessagesUnLock(PollerMessagesRelease);
 }
 
 // The first hits a list shows are logged once, whether a block brought them

@@ -202,8 +202,10 @@ TEST_F(HitListDesktopTest, TheRowMenuOffersTheOutputsAndSaveAndPrintOpenTheirDia
   ASSERT_TRUE(Settled());
 }
 
-// The print dialog's preview shows the selected hits' title list as it will print.
-TEST_F(HitListDesktopTest, ThePrintPreviewShowsTheTitleListOfTheSelection) {
+// The print dialog's preview shows the selected hits' title list as it will
+// print, and its print button, on the PDF entry (the one printer here), asks
+// for the file and writes the list there.
+TEST_F(HitListDesktopTest, ThePrintPreviewShowsTheTitleListOfTheSelectionAndPrintsItToAPdfFile) {
   Start(kEveryMessage);
   ASSERT_TRUE(FirstHitsShown()) << anna.Log();
   ASSERT_TRUE(Settled());
@@ -220,8 +222,29 @@ TEST_F(HitListDesktopTest, ThePrintPreviewShowsTheTitleListOfTheSelection) {
   ASSERT_FALSE(preview.empty()) << display.State();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-print-preview.png")));
-  KeyTo(preview, "Escape");
+  // The print button at the right end of the preview's tool bar.
+  display.Xdotool("mousemove --window " + preview + " 670 18 click 1");
+  const std::string file = Dialog("File|Datei");
+  ASSERT_FALSE(file.empty()) << "the preview printed without asking for the file\n" << display.State();
   ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-preview-pdf-file.png")));
+  const std::string pdf = anna.Path("Titel aus der Vorschau.pdf");
+  KeyTo(file, "ctrl+a");
+  Type(pdf);
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; }))
+      << display.State();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-preview-printed.png")));
+  // The titles of the three selected hits, read back by poppler.
+  std::string text;
+  if (FILE* pipe = ::popen(("pdftotext '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    ::pclose(pipe);
+  }
+  EXPECT_NE(text.find("Rekordbilanz"), std::string::npos) << text;
+  EXPECT_NE(text.find("Seite 1 von 1"), std::string::npos) << text;
 }
 
 TEST_F(HitListDesktopTest, TheToolBarSwitchesTheViewsAndFedHitsJoinTheList) {

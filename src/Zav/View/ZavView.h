@@ -36,6 +36,8 @@ class IViewFrame {
   virtual void SetInactivityTimeout(quint64 seconds) = 0;
   virtual void ResetInactivityTimer() = 0;
   virtual void StartNevo(const QString& station) = 0;
+  // A monitoring start is under way: its command waits for it.
+  virtual bool IsNevoStarting() { return false; }
   virtual QString GetSignOnText() = 0;
   virtual void UpdateStatusTexts() = 0;
   // The command bars the view toggles, by name ("Standard", "Suche", …).

@@ -11,8 +11,16 @@
 
 #include "Batch/BatchFile.h"
 #include "Batch/BatchFileText.h"
+#include "uikit/Strings.h"
 
 using namespace zav::batch;
+
+// The reasons a file cannot be read come from the program's string tables,
+// which this target does not link: the reader's decisions, not its texts,
+// are what is fuzzed here.
+namespace zui {
+QString loadString(UINT id) { return QStringLiteral("%1 %2").arg(id); }
+} // namespace zui
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "Batch/BatchLineCheck.h"
 
 #include "platform/AtomicFile.h"
+#include "uikit/Strings.h"
 
 #include <QSet>
 
@@ -59,13 +60,13 @@ std::optional<QByteArray> ReadBounded(const QString& path, QString& why, bool& m
   missing = !bytes && error == ENOENT;
   if (bytes) return QByteArray(bytes->data(), qsizetype(bytes->size()));
   switch (error) {
-  case ENOENT: why = QStringLiteral("Die Suchvorlagendatei ist nicht vorhanden."); break;
+  case ENOENT: why = zui::loadString(21533); break;
   case EISDIR:
-  case EINVAL: why = QStringLiteral("Die Suchvorlagendatei ist keine gewöhnliche Datei."); break;
+  case EINVAL: why = zui::loadString(21534); break;
   case EFBIG:
-    why = QStringLiteral("Die Suchvorlagendatei ist zu groß (höchstens %1 KB).").arg(kMaxBatchFileBytes / 1024);
+    why = zui::loadString(21535).arg(kMaxBatchFileBytes / 1024);
     break;
-  default: why = QStringLiteral("Die Suchvorlagendatei kann nicht gelesen werden."); break;
+  default: why = zui::loadString(21532); break;
   }
   return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "Controls/common/ControlServices.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -35,20 +36,20 @@ CBatchSvSaveWnd::~CBatchSvSaveWnd() = default;
 
 void CBatchSvSaveWnd::Build() {
   setObjectName(QStringLiteral("CBatchSvSaveWnd"));
-  setWindowTitle(QStringLiteral("Suchvorlage hinzufügen"));
+  setWindowTitle(zui::loadString(21536));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { ShowContextHelp(this, kHelpContext); });
   m_name = new QLineEdit(this);
   m_name->setProperty("controlId", IDC_NAME);
   m_file = new QLineEdit(m_setting.initial, this);
   m_file->setProperty("controlId", IDC_FILE);
-  m_browse = new QPushButton(QStringLiteral("&Durchsuchen..."), this);
+  m_browse = new QPushButton(zui::loadString(21537), this);
   m_browse->setProperty("controlId", IDC_BROWSE);
   m_browse->setAutoDefault(false);
-  m_save = new QPushButton(QStringLiteral("&Speichern"), this);
+  m_save = new QPushButton(zui::loadString(21538), this);
   m_save->setProperty("controlId", 1);
   m_save->setDefault(true);
-  m_cancel = new QPushButton(QStringLiteral("Abbre&chen"), this);
+  m_cancel = new QPushButton(zui::loadString(21539), this);
   m_cancel->setProperty("controlId", 2);
   m_cancel->setAutoDefault(false);
 
@@ -56,8 +57,8 @@ void CBatchSvSaveWnd::Build() {
   fileRow->addWidget(m_file, 1);
   fileRow->addWidget(m_browse);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Name:"), m_name);
-  form->addRow(QStringLiteral("Ausgabedatei:"), fileRow);
+  form->addRow(zui::loadString(21540), m_name);
+  form->addRow(zui::loadString(21541), fileRow);
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(m_save, QDialogButtonBox::AcceptRole);
   buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
@@ -68,7 +69,7 @@ void CBatchSvSaveWnd::Build() {
   connect(m_name, &QLineEdit::textChanged, this, &CBatchSvSaveWnd::UpdateSave);
   connect(m_file, &QLineEdit::textChanged, this, &CBatchSvSaveWnd::UpdateSave);
   connect(m_browse, &QPushButton::clicked, this, [this] {
-    QFileDialog dialog(this, QString(), m_file->text(), QStringLiteral("Text Datei (*.txt)"));
+    QFileDialog dialog(this, QString(), m_file->text(), zui::loadString(21542));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
@@ -89,11 +90,11 @@ bool CBatchSvSaveWnd::Append(const QString& name, IZavSuchvorlage* vorlage, bool
   const std::optional<zav::batch::BatchTemplate> tmpl = zav::batch::ReadBatchTemplate(vorlage);
   if (tmpl && file.AppendJob(m_file->text(), name, *tmpl, &error)) return true;
   if (single) {
-    QString text = QStringLiteral("Die angegebenen Daten konnten nicht in die angegebene Datei geschrieben werden.");
+    QString text = zui::loadString(21543);
     if (!error.isEmpty()) text += QLatin1Char('\n') + error;
     zui::messageBox(this, text, QString(), MB_OK | MB_ICONWARNING);
   } else {
-    QString text = QStringLiteral("\"%1\" konnte nicht gespeichert werden.").arg(name);
+    QString text = zui::loadString(21544).arg(name);
     if (!error.isEmpty()) text += QLatin1Char('\n') + error;
     zui::messageBox(this, text, QString(), MB_OK | MB_ICONERROR);
   }

@@ -3,6 +3,7 @@
 #include "Batch/BatchRunTexts.h"
 #include "Controls/common/ControlServices.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,6 +34,7 @@ constexpr int kTypingPauseMs = 400;  // a typed path is loaded once the typing p
 struct JobResult {
   int index = 0;
   int hits = -1;
+  bool cancelled = false; // the user cancelled the job's search
 };
 
 struct LoadResult {
@@ -48,12 +50,14 @@ bool SameFile(const QString& jobs, const QString& results) {
   return !ca.isEmpty() && ca == cb;
 }
 
-const QString kStatusNoJobFile = QStringLiteral("Bitte wählen Sie eine Suchvorlagendatei.");
-const QString kStatusNoResultFile = QStringLiteral("Bitte wählen Sie eine Ergebnisdatei.");
-const QString kStatusLoading = QStringLiteral("Die Suchvorlagendatei wird geladen...");
-const QString kStatusLoaded = QStringLiteral("Die Suchvorlagendatei ist geladen.");
-const QString kStatusRunning = QStringLiteral("Die Suchvorlagendatei wird abgearbeitet...");
-const QString kStatusDone = QStringLiteral("Die Abarbeitung der Suchvorlagendatei ist beendet.");
+// The run window's status texts.
+constexpr UINT IDS_BATCH_NO_JOB_FILE = 34, IDS_BATCH_NO_RESULT_FILE = 35, IDS_BATCH_LOADING = 36, IDS_BATCH_LOADED = 37,
+               IDS_BATCH_RUNNING = 38, IDS_BATCH_DONE = 39;
+// Its title, buttons, labels and messages.
+constexpr UINT IDS_BATCH_TITLE = 21520, IDS_BATCH_OPEN = 21521, IDS_BATCH_SAVE_AS = 21522, IDS_BATCH_APPLY = 21523,
+               IDS_BATCH_START = 21524, IDS_BATCH_COPY = 21525, IDS_BATCH_CLOSE = 21526, IDS_BATCH_JOB_FILE = 21527,
+               IDS_BATCH_RESULT_FILE = 21528, IDS_BATCH_JOBS = 21529, IDS_BATCH_WRITE_FAILED = 21530,
+               IDS_BATCH_SAME_FILE = 21531, IDS_BATCH_UNREADABLE = 21532;
 
 QPushButton* Button(const QString& text, UINT id, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
@@ -67,7 +71,7 @@ QPushButton* Button(const QString& text, UINT id, QWidget* parent) {
 CBatchWnd::CBatchWnd(std::shared_ptr<CBatchSessions> sessions, TakeOver takeOver, QWidget* parent)
     : QDialog(parent), m_sessions(std::move(sessions)), m_takeOver(std::move(takeOver)) {
   setObjectName(QStringLiteral("CBatchWnd"));
-  setWindowTitle(QStringLiteral("Batchmodus"));
+  setWindowTitle(zui::loadString(IDS_BATCH_TITLE));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { ShowContextHelp(this, kHelpContext); });
   m_jobPath = new QLineEdit(this);
@@ -76,16 +80,16 @@ CBatchWnd::CBatchWnd(std::shared_ptr<CBatchSessions> sessions, TakeOver takeOver
   m_resultPath = new QLineEdit(this);
   m_resultPath->setProperty("controlId", IDC_RESULTFILE);
   m_resultPath->setMaxLength(259);
-  m_open = Button(QStringLiteral("Datei &öffnen"), IDC_OPEN, this);
-  m_saveAs = Button(QStringLiteral("Speichern &als"), IDC_SAVEAS, this);
+  m_open = Button(zui::loadString(IDS_BATCH_OPEN), IDC_OPEN, this);
+  m_saveAs = Button(zui::loadString(IDS_BATCH_SAVE_AS), IDC_SAVEAS, this);
   m_list = new QListWidget(this);
   m_list->setProperty("controlId", IDC_LIST);
   m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  m_apply = Button(QStringLiteral("Über&nehmen"), IDC_APPLY, this);
-  m_start = Button(QStringLiteral("&Starten"), IDC_START, this);
+  m_apply = Button(zui::loadString(IDS_BATCH_APPLY), IDC_APPLY, this);
+  m_start = Button(zui::loadString(IDS_BATCH_START), IDC_START, this);
   m_start->setDefault(true);
-  m_copy = Button(QStringLiteral("&Kopieren"), IDC_COPY, this);
-  m_close = Button(QStringLiteral("S&chließen"), 2, this);
+  m_copy = Button(zui::loadString(IDS_BATCH_COPY), IDC_COPY, this);
+  m_close = Button(zui::loadString(IDS_BATCH_CLOSE), 2, this);
   m_status = new QLabel(this);
   m_status->setProperty("controlId", IDC_STATUS);
   m_progress = new QProgressBar(this);
@@ -94,13 +98,13 @@ CBatchWnd::CBatchWnd(std::shared_ptr<CBatchSessions> sessions, TakeOver takeOver
   m_progress->setValue(0);
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel(QStringLiteral("Suchvorlagendatei:"), this), 0, 0);
+  grid->addWidget(new QLabel(zui::loadString(IDS_BATCH_JOB_FILE), this), 0, 0);
   grid->addWidget(m_jobPath, 0, 1);
   grid->addWidget(m_open, 0, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Ergebnisdatei:"), this), 1, 0);
+  grid->addWidget(new QLabel(zui::loadString(IDS_BATCH_RESULT_FILE), this), 1, 0);
   grid->addWidget(m_resultPath, 1, 1);
   grid->addWidget(m_saveAs, 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Suchvorlagen:"), this), 2, 0, 1, 3);
+  grid->addWidget(new QLabel(zui::loadString(IDS_BATCH_JOBS), this), 2, 0, 1, 3);
   grid->addWidget(m_list, 3, 0, 5, 2);
   grid->addWidget(m_apply, 3, 2);
   grid->addWidget(m_start, 4, 2);
@@ -153,13 +157,13 @@ void CBatchWnd::LoadJobFile() {
   if (Running()) return;
   if (m_jobPath->text().isEmpty() || m_resultPath->text().isEmpty()) {
     ++m_loadGeneration; // a load under way no longer counts
-    m_status->setText(m_jobPath->text().isEmpty() ? kStatusNoJobFile : kStatusNoResultFile);
+    m_status->setText(m_jobPath->text().isEmpty() ? zui::loadString(IDS_BATCH_NO_JOB_FILE) : zui::loadString(IDS_BATCH_NO_RESULT_FILE));
     m_start->setEnabled(false);
     return;
   }
   m_start->setEnabled(false);
   m_apply->setEnabled(false);
-  m_status->setText(kStatusLoading);
+  m_status->setText(zui::loadString(IDS_BATCH_LOADING));
   if (m_loading) {
     m_loadAgain = true;
     return;
@@ -179,12 +183,11 @@ void CBatchWnd::StartLoad() {
     auto result = std::make_unique<zui::PayloadOf<LoadResult>>(LoadResult{});
     try {
       if (SameFile(jobs, results))
-        result->value.refusal = QStringLiteral("Die Ergebnisdatei ist die Suchvorlagendatei. Bitte wählen Sie eine "
-                                               "andere Ergebnisdatei.");
+        result->value.refusal = zui::loadString(IDS_BATCH_SAME_FILE);
       else if (sessions)
         result->value.file.Read(jobs, *sessions);
     } catch (...) {
-      result->value.refusal = QStringLiteral("Die Suchvorlagendatei kann nicht gelesen werden.");
+      result->value.refusal = zui::loadString(IDS_BATCH_UNREADABLE);
     }
     zui::postAppMessage(target, WM_BATCH_FILE_LOADED, generation, 0, std::move(result));
   }).detach();
@@ -200,7 +203,7 @@ void CBatchWnd::LoadDone(zav::batch::CBatchFile file, const QString& refusal) {
   const QString why = !refusal.isEmpty() ? refusal : m_file.ReadError();
   // Only a file that was read and holds a job can be started.
   m_start->setEnabled(why.isEmpty() && !m_file.Jobs().empty());
-  m_status->setText(why.isEmpty() ? kStatusLoaded : why);
+  m_status->setText(why.isEmpty() ? zui::loadString(IDS_BATCH_LOADED) : why);
   ControlServices().WriteLog(why.isEmpty() ? QStringLiteral("Batch: job file loaded, %1 jobs, %2 error lines")
                                                  .arg(m_file.Jobs().size())
                                                  .arg(m_file.Errors().size())
@@ -213,7 +216,7 @@ void CBatchWnd::Start() {
   m_nextJob = 0;
   ++m_generation;
   SetRunning(true);
-  m_status->setText(kStatusRunning);
+  m_status->setText(zui::loadString(IDS_BATCH_RUNNING));
   m_progress->setRange(0, int(m_file.Jobs().size()));
   m_progress->setValue(0);
   ScheduleNextJob();
@@ -242,13 +245,16 @@ void CBatchWnd::RunNextJob() {
   std::thread([sessions = m_sessions, job = m_file.Jobs()[std::size_t(index)], target = zui::windowId(this),
                generation = m_generation, index] {
     int hits = -1;
+    LONG cancelled = 0;
     try {
       if (sessions) hits = sessions->RunJob(job);
+      if (IZavConnection* connection = sessions ? sessions->Connection() : nullptr)
+        if (FAILED(connection->get_m_Canceled(&cancelled))) cancelled = 0;
     } catch (...) {
       hits = -1;
     }
     zui::postAppMessage(target, WM_BATCH_JOB_DONE, generation, 0,
-                        std::make_unique<zui::PayloadOf<JobResult>>(JobResult{index, hits}));
+                        std::make_unique<zui::PayloadOf<JobResult>>(JobResult{index, hits, cancelled != 0}));
   }).detach();
 }
 
@@ -267,6 +273,8 @@ LRESULT CBatchWnd::onAppMessage(zui::AppMessage& message) {
   if (message.message != WM_BATCH_JOB_DONE) return 0;
   const JobResult* result = message.payloadAs<JobResult>();
   if (!result || message.wParam != m_generation || result->index != m_nextJob) return 0;
+  // A search the user cancelled is heard; the run goes on with the next job.
+  if (result->cancelled) m_beep ? m_beep() : QApplication::beep();
   JobDone(result->index, result->hits);
   return 1;
 }
@@ -288,11 +296,11 @@ void CBatchWnd::JobDone(int index, int hits) {
 void CBatchWnd::Finish() {
   SetRunning(false); // the boxes are back before the result file's
   if (!m_file.WriteResults(m_resultPath->text(), m_resultText))
-    zui::messageBox(this, QStringLiteral("Fehler bei erstellen des Ausgabefiles"), QString(), MB_OK | MB_ICONWARNING);
+    zui::messageBox(this, zui::loadString(IDS_BATCH_WRITE_FAILED), QString(), MB_OK | MB_ICONWARNING);
   m_nextJob = -1;
   m_copy->setEnabled(true);
   m_apply->setEnabled(m_takeOver && !m_list->selectedItems().isEmpty());
-  m_status->setText(kStatusDone);
+  m_status->setText(zui::loadString(IDS_BATCH_DONE));
 }
 
 void CBatchWnd::Apply() {

@@ -48,6 +48,8 @@ public:
   const zav::batch::CBatchFile& File() const { return m_file; }
 
   void SetBatchMode(BatchMode batchMode) { m_batchMode = std::move(batchMode); }
+  // What sounds when a job's search was cancelled (the system's beep unless set).
+  void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
   // Loads the job file of the two fields on a worker (at once; typing in a
   // field loads it after a pause). The list and "Starten" follow when it is in.
   void LoadJobFile();
@@ -71,6 +73,7 @@ private:
   std::shared_ptr<zav::batch::CBatchSessions> m_sessions;
   TakeOver m_takeOver;
   BatchMode m_batchMode;
+  std::function<void()> m_beep;
   bool m_inBatchMode = false;
   zav::batch::CBatchFile m_file;
   QString m_resultText;

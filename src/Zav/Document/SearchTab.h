@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CZavDoc;
@@ -57,6 +58,11 @@ class CSearchTab {
   void SetTitleFixed() { m_titleFixed = true; }
   void SetTitleByUser() { m_titleByUser = true; }
   bool IsTitleByUser() const { return m_titleByUser; }
+  // The session the tab's searches ran in was lost and repaired: the tab
+  // shows the repaired session's search once it is shown (taken once).
+  void MarkSessionLost() { m_sessionLost = true; }
+  bool TakeSessionLost() { return std::exchange(m_sessionLost, false); }
+  bool IsSessionLost() const { return m_sessionLost; }
   // A storage tab renames its folder on the server first; false when the
   // server did not take the new name.
   bool SetTitle(const QString& title);
@@ -100,5 +106,6 @@ class CSearchTab {
   QString m_note;
   bool m_titleFixed = false;
   bool m_titleByUser = false;
+  bool m_sessionLost = false;
   CZavDoc* m_document = nullptr;
 };

@@ -266,20 +266,14 @@ void CZavDoc::UpdateSearchCenters() {
   }
 }
 
-void CZavDoc::RepeatLostSearches() {
-  const CSearchTab* shown = GetActiveSearchTab();
-  // Every tab is marked first; the shown tab's search runs after the loop, as
-  // the event loop of its wait dialog may change the tabs.
-  ISearchCenterTabPane* now = nullptr;
+void CZavDoc::MarkSearchesLost() {
   for (const auto& tab : m_tabs) {
     if (!tab->GetLayout()) continue;
+    tab->MarkSessionLost();
     CZavFrameSetInfo frameSet(tab->GetLayout());
-    auto* center = PaneAs<ISearchCenterTabPane>(frameSet.GetDlgSearchCenter<CFMDialogBase>());
-    if (!center) continue;
-    center->MarkSearchLost();
-    if (tab.get() == shown) now = center;
+    if (auto* center = PaneAs<ISearchCenterTabPane>(frameSet.GetDlgSearchCenter<CFMDialogBase>()))
+      center->MarkSearchLost();
   }
-  if (now) now->RepeatLostSearch();
 }
 
 SearchRef CZavDoc::CachedSession(SearchRef& cache, SessionKind kind, const QString& costCentre) {

@@ -70,9 +70,10 @@ class CZavDoc {
   // ----- options, sessions, storage folders, closing -----
   bool ApplyOptions();
   void UpdateSearchCenters();
-  // The session was repaired: every tab's search center runs its shown search
-  // again, the shown tab's now, the others' when their tab is next shown.
-  void RepeatLostSearches();
+  // The session was repaired: every open tab is marked to show the repaired
+  // session's search (the view renews the shown tab now, the others when they
+  // are next shown), and every search center marks the search it showed.
+  void MarkSearchesLost();
   SearchRef GetRechercheCross(const QString& costCentre);
   SearchRef GetRechercheAgentur(const QString& costCentre);
   void ReleaseSessions();

@@ -180,6 +180,8 @@ void CFMPaneTitleWnd::Draw(zui::Dc& dc) {
   }
   m_textRect = area;
   if (m_reservedWidth > 0) m_textRect.right = std::min(m_textRect.right, client.right - m_reservedWidth);
+  // A right-aligned text keeps off the title's edge as a left-aligned one does.
+  if (m_horizontalAlignment == 2) m_textRect.right = std::max(m_textRect.left, m_textRect.right - kRightTextMargin);
 }
 
 void CFMPaneTitleWnd::paintEvent(QPaintEvent*) {

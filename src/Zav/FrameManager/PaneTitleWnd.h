@@ -14,6 +14,7 @@ namespace zui { class Dc; }
 class CFMPaneTitleWnd : public CHTMLStatic {
   Q_OBJECT
  public:
+  static constexpr int kRightTextMargin = 6;
   CFMPaneTitleWnd();
   ~CFMPaneTitleWnd() override;
 

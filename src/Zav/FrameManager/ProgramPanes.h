@@ -219,6 +219,10 @@ class IExtraFeaturesPane : public virtual IChartPane {
   virtual QWidget* GetTabControl() = 0;
   virtual int GetFirstTabValue() = 0;
   virtual bool HasHint() = 0;
+  // A search of the tab starts: the pane's busy animation plays; the search
+  // ended: it stops a few seconds later (the pane's tabs fill meanwhile).
+  virtual void StartAnimation() {}
+  virtual void StopAnimationLater() {}
 };
 
 // The hit statistics (CDlgStatistics, frame 145).
@@ -276,6 +280,9 @@ class IFieldGroupSearchCenterPane {
   // The tab's first search again: the field pane out of its compact line,
   // a form's list collapsed until the form is searched.
   virtual void ResetRecherche(bool refillNames) = 0;
+  // The session of the tab's search was lost and repaired: the shown search
+  // runs again in the repaired session.
+  virtual void RepeatLostSearch() {}
 };
 
 // The field pane of the field-group tab (CDlgFieldGroups, frame 991).
@@ -366,6 +373,9 @@ class ISearchCenterTabPane {
   }
   // The similar-documents search for the hit with the search center's settings (counted), null when none ran.
   virtual SearchRef RunSimilarSearch(IUnknown* hit) { (void)hit; return {}; }
+  // The similar-documents search for the hit with a template the caller
+  // filled (IZavSuchvorlage), asking nothing (counted), null when none ran.
+  virtual SearchRef RunSimilarSearchWith(IUnknown* vorlage, IUnknown* hit) { (void)vorlage, (void)hit; return {}; }
   // The search of a quoted term in one source (an external provider) within
   // the list's search (counted), null when none ran.
   virtual SearchRef RunSourceSearch(IUnknown* listSearch, IUnknown* source, const QString& term) {

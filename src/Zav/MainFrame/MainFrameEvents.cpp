@@ -219,7 +219,11 @@ void CMainFrame::RefreshMainView() {
   if (AppServices().IsLoggedIn()) StartAlarms();
 }
 
-void CMainFrame::RepeatSearchesOfLostSession() { m_doc->RepeatLostSearches(); }
+void CMainFrame::RepeatSearchesOfLostSession() {
+  m_doc->MarkSearchesLost();
+  if (CSearchTab* shown = m_doc->GetActiveSearchTab(); shown && m_view)
+    m_view->RenewLostTab(shown->GetType(), shown->GetNumber());
+}
 
 void CMainFrame::OnAfterLogin() {
   if (CZavApp* app = theAppPtr()) app->OnLoggedIn();

@@ -2,6 +2,8 @@
 
 #include "PdfViewer/PdfDocument.h"
 
+#include <QCoreApplication>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,24 +15,43 @@ namespace {
 class CPdfThread {
  public:
   CPdfThread() : m_thread([this] { Run(); }) {}
-  ~CPdfThread() {
+  ~CPdfThread() { Stop(); }
+  // Runs the jobs still held and ends the thread; once only. The PDF module's
+  // own lock is a static made at its first use, after this thread, so at the
+  // program's exit it is gone before this object: the last jobs (a document's
+  // close among them) must run while the application is still there.
+  void Stop() {
     {
       std::lock_guard lock(m_mutex);
       m_stopping = true;
     }
     m_wake.notify_one();
-    m_thread.join();
+    std::lock_guard joining(m_joinMutex);
+    if (m_thread.joinable()) m_thread.join();
   }
   CPdfThread(const CPdfThread&) = delete;
   CPdfThread& operator=(const CPdfThread&) = delete;
 
   void Post(std::function<void()> job) {
+    bool queued = false;
     {
       std::lock_guard lock(m_mutex);
-      m_jobs.push_back(std::move(job));
-      ++m_unfinished;
+      if (!m_stopping) {
+        m_jobs.push_back(std::move(job));
+        ++m_unfinished;
+        queued = true;
+      }
     }
-    m_wake.notify_one();
+    if (queued) {
+      m_wake.notify_one();
+      return;
+    }
+    // The thread has ended with the application: what still comes (a window
+    // closed late) is done here, while the module is still there.
+    try {
+      job();
+    } catch (...) {
+    }
   }
   bool Busy() {
     std::lock_guard lock(m_mutex);
@@ -57,6 +78,7 @@ class CPdfThread {
     }
   }
 
+  std::mutex m_joinMutex; // Stop from the application's end and from exit
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<std::function<void()>> m_jobs;
@@ -70,6 +92,11 @@ CPdfThread& Thread() {
   // and its documents are gone.
   (void)PdfModuleAvailable();
   static CPdfThread thread;
+  static const bool stopsWithTheApplication = [] {
+    if (QCoreApplication::instance()) qAddPostRoutine([] { Thread().Stop(); });
+    return true;
+  }();
+  (void)stopsWithTheApplication;
   return thread;
 }
 

@@ -16,6 +16,7 @@
 #include "SearchCenter/SearchCenterOptions.h"
 #include "SearchCenter/SearchCenterPictures.h"
 #include "SearchCenter/SearchCenterServices.h"
+#include "SearchCenter/SearchCenterTexts.h"
 #include "SearchCenter/SearchDescription.h"
 #include "SearchControls/SearchControlMessages.h"
 #include "SearchControls/ZavTextInputCtrl.h"
@@ -482,7 +483,16 @@ void CDlgSearchCenter::OnUpdateCommand(zui::CmdUI* ui) {
     if (FAILED(m_pRecherche->get_m_NrOfSuchergebnisse(&results))) results = 0;
   }
   switch (ui->m_nID) {
-    case ID_START_SEARCH: ui->Enable(mode != 5 && mode != 6); return;
+    case ID_START_SEARCH: {
+      ui->Enable(mode != 5 && mode != 6);
+      // The command's own words wherever it stands: menu, button and its tip, the status bar.
+      const QString prompt = zui::loadString(ID_START_SEARCH);
+      const QString text = prompt.mid(prompt.indexOf(u'\n') + 1);
+      ui->SetText(text);
+      ui->SetToolTip(text);
+      ui->SetDescription(zui::loadString(IDS_SEARCH_DESCRIPTION));
+      return;
+    }
     case ID_FOCUS_TERM:
     case ID_FOCUS_STEM:
     case ID_FOCUS_TEMPLATES:

@@ -136,6 +136,7 @@ class CDlgSearchCenter : public CZavDialogBase,
   // settings dialog) first; null when no search ran.
   CComPtr<IZavSuche> DoSucheAehnliche(IZavTreffer* hit);
   SearchRef RunSimilarSearch(IUnknown* hit) override;
+  SearchRef RunSimilarSearchWith(IUnknown* vorlage, IUnknown* hit) override;
 
   // ----- building the template -----
   bool EnsureRecherche();

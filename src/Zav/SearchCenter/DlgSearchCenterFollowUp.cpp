@@ -414,6 +414,19 @@ CComPtr<IZavSuche> CDlgSearchCenter::DoSucheAehnliche(IZavTreffer* hit) {
   return DoSuche(search);
 }
 
+SearchRef CDlgSearchCenter::RunSimilarSearchWith(IUnknown* vorlage, IUnknown* hit) {
+  try {
+    SearchCenterSearch search;
+    search.vorlage = CComQIPtr<IZavSuchvorlage>(vorlage).get();
+    search.hit = CComQIPtr<IZavTreffer>(hit).get();
+    if (!search.vorlage || !search.hit) return {};
+    return SearchRef(DoSuche(search).get());
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return {};
+  }
+}
+
 SearchRef CDlgSearchCenter::RunSimilarSearch(IUnknown* hit) {
   try {
     return SearchRef(DoSucheAehnliche(CComQIPtr<IZavTreffer>(hit)).get());

@@ -37,7 +37,7 @@ namespace {
 using zav::com::Check;
 
 constexpr int kExpertSearchPane = 140, kSearchResultSplitter = 177, kExtraFeaturesSplitter = 116;
-constexpr int kSearchSettingsSplitter = 115, kVisualisationPane = 142;
+constexpr int kSearchSettingsSplitter = 115, kVisualisationPane = 142, kExtraFeaturesPane = 852;
 constexpr int kTitleSourcesLength = 25; // of the chosen sources in a title
 // The most a search start waits for the barrier: workers pass it at once,
 // only an open wait dialog holds it longer (and then no second search starts).
@@ -116,6 +116,21 @@ void CDlgSearchCenter::BeepWhenCancelled() {
 }
 
 CComPtr<IZavSuche> CDlgSearchCenter::DoSuche(SearchCenterSearch search) {
+  // The extra features show they are busy while the search runs; they stop
+  // a while after it (when the tab and the pane are still there). What they
+  // show stays until the list hands them the new search, so a search without
+  // hits leaves them with the list's search as before.
+  QPointer<CFMDialogBase> extraPane = FrameSet().GetDialog(kExtraFeaturesPane);
+  if (auto* extra = PaneAs<IExtraFeaturesPane>(extraPane.data())) extra->StartAnimation();
+  const std::shared_ptr<const bool> paneAlive = m_alive;
+  const struct AnimationEnd {
+    const std::shared_ptr<const bool>& alive;
+    QPointer<CFMDialogBase>& pane;
+    ~AnimationEnd() {
+      if (*alive && pane)
+        if (auto* extra = PaneAs<IExtraFeaturesPane>(pane.data())) extra->StopAnimationLater();
+    }
+  } animationEnd{paneAlive, extraPane};
   IFrameServices& settings = FrameServices();
   const auto preview = static_cast<VorschauType>(settings.GetDWORD(kOptionTrefferVorschau));
   const auto sort = static_cast<SortCriteria>(settings.GetDWORD(kOptionSortCriteria));

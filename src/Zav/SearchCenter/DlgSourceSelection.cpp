@@ -69,7 +69,10 @@ bool CDlgSourceSelection::UpdateAppearance() {
   const bool base = CZavDialogBase::UpdateAppearance();
   const SourceAreaColours colours = ReadSourceAreaColours();
   m_area->SetColors(colours.text, colours.back, colours.selection, false);
-  if (CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog()) topics->SetRemoveUncheckedMode(PurgesUncheckedSources());
+  if (CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog()) {
+    topics->SetRemoveUncheckedMode(PurgesUncheckedSources());
+    topics->SetAbbreviationWins(SearchCenterServices().AbbreviationWins());
+  }
   return base;
 }
 

@@ -34,6 +34,7 @@ class CAppSearchCenterServices : public ISearchCenterServices {
     (void)held.release(); // the thread's now
     return true;
   }
+  bool AbbreviationWins() override { return theAppPtr() && theAppPtr()->Edition().zorbLink; }
   void CancelOperation() override {
     CComPtr<IZavConnection> connection = Connection();
     if (!connection) return;

@@ -41,6 +41,9 @@ class ISearchCenterServices {
   virtual void CancelOperation() = 0;
   // Where new search times come from (the middleware's class).
   virtual const SuchzeitSource& TimeSource() { return DefaultSuchzeitSource(); }
+  // The edition links to the editorial system, whose users type sources by
+  // their abbreviations: a quick search naming one finds that source alone.
+  virtual bool AbbreviationWins() { return false; }
   // The topic trees of the login, read once and shared by every tab.
   virtual CSourceTreeCache& SourceTrees() { return m_sourceTrees; }
 

@@ -12,3 +12,4 @@ inline CComBSTR ToBstr(const QString& text) { return CComBSTR(CString(text.toStd
 
 inline constexpr unsigned IDS_NO_TERM = 316;   // "kein Suchbegriff"
 inline constexpr unsigned IDS_HIT_COUNT = 21051; // "%d Treffer"
+inline constexpr unsigned IDS_SEARCH_DESCRIPTION = 188; // what the search command does, for the status bar

@@ -41,13 +41,14 @@ SourceTopic CSourceReader::ReadTopic(IZavThema* topic) {
 }
 
 std::shared_ptr<SourceTreeState> CSourceTreeCache::Tree(IZavThema* root) {
-  std::shared_ptr<SourceTreeState> state = m_state.lock();
-  if (state && m_root == root) return state;
-  state = std::make_shared<SourceTreeState>();
+  std::erase_if(m_states, [](const auto& entry) { return entry.second.expired(); });
+  for (const auto& [key, held] : m_states)
+    if (key == root)
+      if (std::shared_ptr<SourceTreeState> state = held.lock()) return state;
+  auto state = std::make_shared<SourceTreeState>();
   state->root = root;
   state->tree = std::make_shared<const SourceTopic>(state->reader.ReadTopic(root));
-  m_state = state;
-  m_root = root;
+  m_states.emplace_back(root, state);
   ++m_reads;
   return state;
 }

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using QuelleRef = std::shared_ptr<const QuelleRecord>;
@@ -60,7 +61,9 @@ class CSourceTreeCache {
   int Reads() const { return m_reads; }
 
  private:
-  std::weak_ptr<SourceTreeState> m_state;
-  const void* m_root = nullptr; // valid while m_state lives (it holds the root)
+  // One tree per root (the agency, the all-sources and the event-date trees
+  // of a login), each kept while a tab holds it; a key is valid while its
+  // state lives (the state holds the root).
+  std::vector<std::pair<const void*, std::weak_ptr<SourceTreeState>>> m_states;
   int m_reads = 0;
 };

@@ -70,6 +70,7 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   void SetFocusToFavouriteName();
   // The program-wide rule that an exact abbreviation ends a quick search's piece.
   void SetAbbreviationWins(bool on) { m_abbreviationWins = on; }
+  bool GetAbbreviationWins() const { return m_abbreviationWins; }
 
   CSourceSelectionModel& Model() { return m_model; }
   CTristateTreeCtrl* Tree() const { return m_tree; }

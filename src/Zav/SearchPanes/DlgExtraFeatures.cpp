@@ -9,6 +9,8 @@
 #include "SearchPanes/VisualisationRules.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Font.h"
+#include "uikit/Color.h"
 #include "uikit/Strings.h"
 
 #include <QCloseEvent>
@@ -23,7 +25,12 @@ constexpr UINT kEfCmdBack = 129;
 constexpr UINT kEfCmdPrint = 32793;
 constexpr UINT kEfCmdSave = 33320;
 constexpr int kEfListTextSplitter = 181;
-constexpr int kEfColour = 34;
+constexpr int kEfColour = 34;         // "ColorDlgSearchSettings"
+constexpr int kEfColourFore = 0;      // "ColorFore"
+constexpr int kEfColourSelText = 2;   // "ColorSelText"
+constexpr int kEfColourVisBack = 3;   // "ColorVisBack"
+constexpr int kEfColourVisSelBack = 6; // "ColorVisSelBack"
+constexpr int kEfFont = 8;
 const QString kEfPaneName = QStringLiteral("DlgExtraFeatures");
 
 std::vector<long> EfLongs(const std::vector<int32_t>& indices) { return {indices.begin(), indices.end()}; }
@@ -69,10 +76,23 @@ bool CDlgExtraFeatures::OnInitDialog() {
 
 bool CDlgExtraFeatures::UpdateAppearance() {
   if (!CZavDialogBase::UpdateAppearance()) return false;
-  SetBkColor(FrameServices().GetColor(kEfColour));
+  IFrameServices& services = FrameServices();
+  SetBkColor(services.GetColor(kEfColour));
   if (m_dlgControl) {
     const QString layout = SearchPaneSettings().GetListLayout();
     if (!layout.isEmpty()) m_dlgControl->SetListLayout(layout);
+    // A stored -1 stands for the system's selection colours.
+    auto orSystem = [&](int option, int system) {
+      const COLORREF colour = services.GetColor(option);
+      return colour == COLORREF(-1) ? zui::GetSysColor(system) : colour;
+    };
+    CZavExtraFeaturesControlDlg::Colours colours;
+    colours.background = services.GetColor(kEfColour);
+    colours.text = services.GetColor(kEfColourFore);
+    colours.listBack = services.GetColor(kEfColourVisBack);
+    colours.selectionBack = orSystem(kEfColourVisSelBack, zui::COLOR_HIGHLIGHT);
+    colours.selectionText = orSystem(kEfColourSelText, zui::COLOR_HIGHLIGHTTEXT);
+    m_dlgControl->SetColors(colours, zui::toQFont(services.GetFont(kEfFont)));
   }
   update();
   return true;
@@ -480,7 +500,8 @@ LRESULT CDlgExtraFeatures::OnVisEntitySelection(const CEntityListState* state) {
 LRESULT CDlgExtraFeatures::OnVisSimilarSearch(const SimilarRequest* request) {
   auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
   if (!request || !center) return 1;
-  const SearchRef found = center->RunSimilarSearch(request->hit);
+  // The tab filled the template: it is searched as it stands, without a question.
+  const SearchRef found = center->RunSimilarSearchWith(request->vorlage, request->hit);
   if (m_dlgControl) m_dlgControl->ShowSimilarResult(AsSuche(found.get()).get());
   return 1;
 }

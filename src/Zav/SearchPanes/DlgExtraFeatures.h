@@ -56,6 +56,12 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, publ
   QWidget* GetTabControl() override;
   int GetFirstTabValue() override { return m_dlgControl ? m_dlgControl->GetActiveTab() : 0; }
   bool HasHint() override { return false; }
+  void StartAnimation() override {
+    if (m_dlgControl) m_dlgControl->StartAnimation();
+  }
+  void StopAnimationLater() override {
+    if (m_dlgControl) m_dlgControl->StopAnimationLater();
+  }
 
   // ----- IRelatedTextPane: the hit the text pane shows -----
   void SetTreffer(IUnknown* hit, const QString& plainText) override;

@@ -2,6 +2,7 @@
 
 #include "Controls/buttons/Buttons.h"
 #include "Document/ZavDoc.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchPanes/DlgFieldGroups.h"
 #include "SearchPanes/DlgFieldGroupsArt.h"
@@ -333,4 +334,14 @@ void CDlgFieldGroupsSearchCenter::FreeSuche() {
     // Closing goes on: the session ends with the connection anyway.
   }
   m_suche = nullptr;
+}
+
+void CDlgFieldGroupsSearchCenter::RepeatLostSearch() {
+  // The repair made the tab's field-group session again; the hits the pane
+  // and the list show went with the lost one. A form not searched yet has none.
+  if (!m_session || !m_suche) return;
+  auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>());
+  const bool inList = list && IsSameSuche(list->GetSearch().get(), m_suche.get());
+  DoSuche(false, inList, false, true);
+  AppServices().TimestampLog(QStringLiteral("Field-group search of the lost session ran again"));
 }

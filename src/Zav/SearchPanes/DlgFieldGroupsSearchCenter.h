@@ -49,6 +49,7 @@ class CDlgFieldGroupsSearchCenter : public CZavDialogBase, public IFieldGroupSea
 
   // ----- IFieldGroupSearchCenterPane -----
   void FreeSuche() override;
+  void RepeatLostSearch() override;
 
  protected:
   bool OnInitDialog() override;

@@ -4,16 +4,22 @@
 #include "FrameManager/AppServices.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "uikit/AppMessage.h"
+#include "uikit/Color.h"
 #include "uikit/Strings.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <numbers>
 
 namespace ef = extrafeatures;
 
@@ -58,6 +64,55 @@ int EfEntityIndex(int tab) { return tab == ef::kPersons ? 0 : 1; }
 
 } // namespace
 
+// A ring of eight dots whose dark one moves on while the pane is busy; at
+// rest it shows its first frame.
+class CEfBusyAnimation : public QWidget {
+ public:
+  static constexpr int kSize = 16;
+  static constexpr int kFrames = 8;
+  static constexpr int kIntervalMs = 120;
+
+  explicit CEfBusyAnimation(QWidget* parent) : QWidget(parent), m_step(this) {
+    setObjectName(QStringLiteral("ExtraFeaturesBusy"));
+    setFixedSize(kSize, kSize);
+    m_step.setInterval(kIntervalMs);
+    connect(&m_step, &QTimer::timeout, this, [this] {
+      m_frame = (m_frame + 1) % kFrames;
+      update();
+    });
+  }
+  void Play() {
+    if (!m_step.isActive()) m_step.start();
+  }
+  void Stop() {
+    m_step.stop();
+    m_frame = 0;
+    update();
+  }
+  bool IsPlaying() const { return m_step.isActive(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = palette().color(QPalette::WindowText);
+    const QPointF centre(kSize / 2.0, kSize / 2.0);
+    for (int i = 0; i < kFrames; ++i) {
+      const double angle = i * 2 * std::numbers::pi / kFrames - std::numbers::pi / 2;
+      QColor dot = ink;
+      // Only the running animation darkens one dot; at rest the ring is even.
+      dot.setAlphaF(IsPlaying() && i == m_frame ? 1.0 : 0.3);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(dot);
+      painter.drawEllipse(centre + QPointF(std::cos(angle), std::sin(angle)) * 5.5, 1.8, 1.8);
+    }
+  }
+
+ private:
+  QTimer m_step;
+  int m_frame = 0;
+};
+
 QVariant CEntityListState::ToVariant() const {
   QVariantList chosenList;
   for (int32_t index : chosen) chosenList << index;
@@ -69,6 +124,12 @@ CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane) : QWidge
   setProperty("controlId", kControlId);
   m_title = new QLabel(this);
   m_title->setObjectName(QStringLiteral("ExtraFeaturesTitle"));
+  m_animation = new CEfBusyAnimation(this);
+  m_animationStop = new QTimer(this);
+  m_animationStop->setObjectName(QStringLiteral("ExtraFeaturesAnimationStop"));
+  m_animationStop->setSingleShot(true);
+  m_animationStop->setInterval(kAnimationStopMs);
+  connect(m_animationStop, &QTimer::timeout, this, [this] { m_animation->Stop(); });
   m_collapse = new QToolButton(this);
   m_collapse->setObjectName(QStringLiteral("ExtraFeaturesCollapse"));
   m_collapse->setCheckable(true);
@@ -155,7 +216,9 @@ void CZavExtraFeaturesControlDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width();
   m_collapse->setGeometry(w - kEfTitleHeight, 0, kEfTitleHeight, kEfTitleHeight);
-  m_title->setGeometry(4, 0, std::max(0, w - kEfTitleHeight - 8), kEfTitleHeight);
+  const int animationLeft = w - kEfTitleHeight - CEfBusyAnimation::kSize - 4;
+  m_animation->move(animationLeft, (kEfTitleHeight - CEfBusyAnimation::kSize) / 2);
+  m_title->setGeometry(4, 0, std::max(0, animationLeft - 8), kEfTitleHeight);
   m_tabs->setGeometry(0, kEfTitleHeight, w, std::max(0, height() - kEfTitleHeight));
 }
 
@@ -422,4 +485,33 @@ bool CZavExtraFeaturesControlDlg::SetCollapsed(bool collapsed) {
   m_collapse->setChecked(collapsed);
   m_collapse->setArrowType(collapsed ? Qt::UpArrow : Qt::DownArrow);
   return previous;
+}
+
+// ----- the busy animation -----
+
+void CZavExtraFeaturesControlDlg::StartAnimation() {
+  m_animationStop->stop();
+  m_animation->Play();
+}
+
+void CZavExtraFeaturesControlDlg::StopAnimationLater() { m_animationStop->start(); }
+
+bool CZavExtraFeaturesControlDlg::IsAnimating() const { return m_animation->IsPlaying(); }
+
+// ----- look -----
+
+void CZavExtraFeaturesControlDlg::SetColors(const Colours& colours, const QFont& font) {
+  QPalette look = palette();
+  look.setColor(QPalette::Window, zui::toQColor(colours.background));
+  look.setColor(QPalette::WindowText, zui::toQColor(colours.text));
+  look.setColor(QPalette::Text, zui::toQColor(colours.text));
+  look.setColor(QPalette::Base, zui::toQColor(colours.listBack));
+  look.setColor(QPalette::Highlight, zui::toQColor(colours.selectionBack));
+  look.setColor(QPalette::HighlightedText, zui::toQColor(colours.selectionText));
+  setAutoFillBackground(true);
+  setPalette(look);
+  setFont(font);
+  // The pages take the look as well (the hits per source keep their own, set by their pane).
+  for (QTreeWidget* list : {m_clusterList, m_entityLists[0], m_entityLists[1]}) list->setPalette(look);
+  update();
 }

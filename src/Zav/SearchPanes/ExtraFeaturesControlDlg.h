@@ -18,9 +18,11 @@
 #include <memory>
 
 class CDlgStatistics;
+class CEfBusyAnimation;
 class CEFXTPTabControl;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QToolButton;
 class QTreeWidget;
 
@@ -85,10 +87,25 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   bool GetVisible() const { return m_visible; }
   void SetDisplayMode(int mode) { m_displayMode = mode; }
   void SetListLayout(const QString& layout) { m_listLayout = layout; }
+  // The pane's colours: its background and text, the lists' background and
+  // selection (its text and back), and the font of the tabs.
+  struct Colours {
+    COLORREF background = 0, text = 0, listBack = 0, selectionBack = 0, selectionText = 0;
+  };
+  void SetColors(const Colours& colours, const QFont& font);
   void SetRechercheKostenstelle(const QString& costCentre) { m_costCentre = costCentre; }
   int GetTimeInterval() const { return m_timeInterval; }
   void SetTimeInterval(int interval) { m_timeInterval = interval; }
   void SetTimeUnit(TimeInterval unit) { m_unit = unit; }
+
+  // The busy animation in the title line: it plays while a search of the
+  // tab runs and stops (showing its first frame) 6 s after the search ended,
+  // unless another search starts meanwhile.
+  static constexpr int kAnimationStopMs = 6000;
+  void StartAnimation();
+  void StopAnimationLater();
+  bool IsAnimating() const;
+  QTimer* AnimationStopTimer() const { return m_animationStop; }
 
   // What the tests and the pane look at.
   QTreeWidget* ClusterList() const { return m_clusterList; }
@@ -117,6 +134,8 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   CEFXTPTabControl* m_tabs = nullptr;
   QToolButton* m_collapse = nullptr;
   QLabel* m_title = nullptr;
+  CEfBusyAnimation* m_animation = nullptr;
+  QTimer* m_animationStop = nullptr;
   QTreeWidget* m_clusterList = nullptr;
   QLabel* m_clusterStatus = nullptr;
   QPushButton* m_clusterStart = nullptr;

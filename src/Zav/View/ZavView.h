@@ -78,6 +78,11 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   bool ReinitSearchCenters();
   void ShowPdfArrangement(CZavFrameSetInfo& frameSet);
   int ChooseSearchTab(int type, int mode);
+  // The shown tab of that type and number, when a repair marked it, shows the
+  // repaired session's search: a search center's search runs again, the alarm
+  // and inbox lists take the new session's searches, a storage folder is
+  // opened again, a field-group search runs again.
+  void RenewLostTab(int type, int number);
   int ChooseSearchTabFirst(int type, bool reuse);
 
   // ----- start page -----
@@ -167,6 +172,7 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   bool PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet);
   void PrepareStorageTab(CSearchTab& tab, CZavFrameSetInfo& frameSet);
   void PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet);
+  void ShowAlarmSearch(IListPane& list);
   void KeepHeaderVisible(CZavFrameSetInfo& frameSet);
   void PurgeFrameMessages();
   CFMDialogBase* FocusPane() const { return GetFocusPane(); }

@@ -22,6 +22,7 @@
 #include "uikit/MessageBox.h"
 #include "uikit/AppMessage.h"
 #include "uikit/WaitCursor.h"
+#include "middleware/interfaces/IZavRechercheNevo.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -86,11 +87,10 @@ bool CZavView::ActivateSearchTab(int type, int number, bool create) {
     auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
     if (list && !list->GetSearch()) LayoutProfile().ApplyLayoutProfile(kProfileScreenSearch, frameSet, type);
     else if (list) list->RetellSearchCenter();
-    // A search whose session a repair replaced runs again now that its tab
-    // shows, once the tab's change is done (behind its wait dialog).
-    if (CFMDialogBase* pane = frameSet.GetDlgSearchCenter<CFMDialogBase>())
-      if (auto* center = PaneAs<ISearchCenterTabPane>(pane))
-        QMetaObject::invokeMethod(pane, [center] { center->RepeatLostSearch(); }, Qt::QueuedConnection);
+    // A tab whose session a repair replaced shows the new session's search
+    // now that it shows, once the tab's change is done (behind a wait dialog).
+    if (target->IsSessionLost())
+      QMetaObject::invokeMethod(this, [this, type, number] { RenewLostTab(type, number); }, Qt::QueuedConnection);
   } else {
     std::unique_ptr<CFMFrameInfo> layout = BuildLayoutFor(type);
     CFMFrameInfo* root = layout.get();
@@ -197,13 +197,20 @@ void CZavView::PrepareStorageTab(CSearchTab& tab, CZavFrameSetInfo& frameSet) {
     load->deleteLater();
 }
 
-// The alarm tab lists the connection's alarm search.
-void CZavView::PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet) {
+// The alarm tab's list takes the connection's alarm search.
+void CZavView::ShowAlarmSearch(IListPane& list) {
   CZavApp* app = theAppPtr();
   IZavConnection* connection = app ? app->Connection() : nullptr;
   CComPtr<IZavSuche> alarms;
   if (connection && SUCCEEDED(connection->get_m_SucheAlarm(&alarms)) && alarms)
     list.SetSuche(alarms.get(), nullptr, 0, nullptr, QString());
+}
+
+// The alarm tab lists the connection's alarm search.
+void CZavView::PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet) {
+  CZavApp* app = theAppPtr();
+  IZavConnection* connection = app ? app->Connection() : nullptr;
+  ShowAlarmSearch(list);
   CFMDialogBase* pane = frameSet.GetDlgList<CFMDialogBase>();
   if (!pane) return;
   // The list's alarm bar: its button opens the deactivation dialog.
@@ -230,6 +237,54 @@ void CZavView::PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet) {
     });
   }
   pane->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+// The inbox search of the connection's first monitoring folder (null without one).
+CComPtr<IZavSuche> InboxSuche(IZavConnection* connection) {
+  LONG allowed = 0, folders = 0;
+  CComPtr<IZavRechercheNevo> folder;
+  CComPtr<IZavSuche> inbox;
+  if (connection && SUCCEEDED(connection->get_m_ReceiveNevoAblagenErlaubt(&allowed)) && allowed &&
+      SUCCEEDED(connection->get_m_NrOfRechercheNevo(&folders)) && folders > 0 &&
+      SUCCEEDED(connection->get_m_RechercheNevo(0, &folder)) && folder)
+    folder->get_m_Suche(&inbox);
+  return inbox;
+}
+
+} // namespace
+
+void CZavView::RenewLostTab(int type, int number) {
+  CSearchTab* tab = m_doc.FindSearchTab(type, number);
+  // A tab the user left again meanwhile is renewed when it is next shown.
+  if (!tab || tab != m_doc.GetActiveSearchTab() || tab->GetLayout() != GetFrameLayout() || !tab->TakeSessionLost())
+    return;
+  CZavFrameSetInfo& frameSet = GetFrameSetInfo();
+  auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
+  switch (type) {
+    case 3:
+      if (auto* center = PaneAs<IFieldGroupSearchCenterPane>(frameSet.GetDlgFieldGroupsSearchCenter<CFMDialogBase>()))
+        center->RepeatLostSearch();
+      break;
+    case 4:
+      if (list) ShowAlarmSearch(*list);
+      break;
+    case 5: PrepareStorageTab(*tab, frameSet); break;
+    case 6: {
+      // The inbox list shows the new session's inbox in place of the lost one's.
+      CZavApp* app = theAppPtr();
+      if (!list || !list->GetSearch() || !app) break;
+      CComPtr<IZavSuche> inbox = InboxSuche(app->Connection());
+      list->SetSuche(inbox.get(), nullptr, 0, nullptr, QString());
+      break;
+    }
+    default:
+      if (auto* center = PaneAs<ISearchCenterTabPane>(frameSet.GetDlgSearchCenter<CFMDialogBase>()))
+        center->RepeatLostSearch();
+      break;
+  }
+  AppServices().TimestampLog(QStringLiteral("Search tab %1 renewed after the repair").arg(type * 10 + number));
 }
 
 namespace {

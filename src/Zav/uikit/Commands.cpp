@@ -49,6 +49,7 @@ QAction* CommandRouter::action(UINT id) {
   const CommandResource res = commandResource(id);
   act->setText(res.menuText);
   if (!res.tooltip.isEmpty()) act->setToolTip(res.tooltip);
+  if (!res.statusTip.isEmpty()) act->setStatusTip(res.statusTip);
   if (!res.icon.isNull()) act->setIcon(res.icon);
   if (!res.shortcuts.isEmpty()) act->setShortcuts(res.shortcuts);
   act->setData(id);
@@ -79,6 +80,8 @@ void CommandRouter::updateActions() {
     act->setCheckable(act->isCheckable() || state.check() != 0);
     act->setChecked(state.check() == 1);
     if (state.text()) act->setText(*state.text());
+    if (state.toolTip()) act->setToolTip(*state.toolTip());
+    if (state.description()) act->setStatusTip(*state.description());
   }
 }
 

@@ -29,14 +29,21 @@ class CmdUI {
   void SetCheck(int check = 1) { m_check = check; } // 0 off, 1 on, 2 indeterminate
   void SetRadio(bool on = true) { m_check = on ? 1 : 0; }
   void SetText(const QString& text) { m_text = text; }
+  // What a toolbar button shows under the pointer and the status bar says of the command.
+  void SetToolTip(const QString& tip) { m_toolTip = tip; }
+  void SetDescription(const QString& description) { m_description = description; }
   bool enabled() const { return m_enabled; }
   int check() const { return m_check; }
   const std::optional<QString>& text() const { return m_text; }
+  const std::optional<QString>& toolTip() const { return m_toolTip; }
+  const std::optional<QString>& description() const { return m_description; }
 
  private:
   bool m_enabled = true;
   int m_check = 0;
   std::optional<QString> m_text;
+  std::optional<QString> m_toolTip;
+  std::optional<QString> m_description;
 };
 
 class CommandTarget {

@@ -3,7 +3,9 @@
 #include "Batch/BatchWnd.h"
 #include "Controls/common/ControlServices.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 #include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
 
 #include <QApplication>
@@ -176,6 +178,54 @@ TEST_F(BatchWndTest, AJobCutOffByAClosedConnectionWritesTheFailureText) {
   EXPECT_EQ(Rows(wnd.List()), (QStringList{"Weg: Suchvorlage konnte nicht erstellt werden", "Da: 1 Treffer"}));
   EXPECT_TRUE(wnd.ResultText().contains(QStringLiteral("\tSuchvorlage konnte nicht erstellt werden.\n")));
   EXPECT_FALSE(wnd.ResultText().contains(QStringLiteral("\t\t0\n")));
+}
+
+// A job whose search the user cancels is heard once; the run goes on.
+TEST_F(BatchWndTest, AJobWhoseSearchIsCancelledBeeps) {
+  m_server->AddMessage(m_code.toStdString(), "Abbrechprobe Batchlauf");
+  const QString jobs = Write("cancel.txt", Job("Halt", "Abbrechprobe"));
+  CBatchWnd wnd(m_sessions, nullptr);
+  int beeps = 0;
+  wnd.SetBeep([&] { ++beeps; });
+  wnd.show();
+  wnd.JobPath()->setText(jobs);
+  wnd.ResultPath()->setText(m_dir.filePath(QStringLiteral("out.txt")));
+  wnd.LoadJobFile();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd.Loading(); }, 30000));
+  m_server->SetFault("slow:1500:r_DoRechercheAgentur");
+  wnd.Start();
+  // The search clears the flag when it starts: the cancel is given until it holds.
+  IZavConnection* connection = m_server->Connection();
+  ASSERT_TRUE(zuitest::pumpUntil([&] {
+    if (wnd.Running()) connection->put_m_Canceled(1);
+    return !wnd.Running();
+  }, 60000));
+  m_server->ClearFaults();
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(wnd.Status()->text(), QStringLiteral("Die Abarbeitung der Suchvorlagendatei ist beendet."));
+}
+
+// The windows speak the interface's language: title, labels, buttons and status.
+TEST_F(BatchWndTest, TheWindowsSpeakTheInterfacesLanguage) {
+  zui::setLanguage(zui::Language::English);
+  {
+    CBatchWnd wnd(m_sessions, nullptr);
+    EXPECT_EQ(wnd.windowTitle(), QStringLiteral("Batch mode"));
+    EXPECT_EQ(wnd.Status()->text(), QStringLiteral("Select a search template file."));
+    EXPECT_EQ(wnd.StartButton()->text(), QStringLiteral("S&tart"));
+    QStringList labels;
+    for (QLabel* label : wnd.findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Search template file:"))) << labels.join(u'|').toStdString();
+    wnd.JobPath()->setText(m_dir.filePath(QStringLiteral("missing.txt")));
+    wnd.ResultPath()->setText(m_dir.filePath(QStringLiteral("out.txt")));
+    wnd.LoadJobFile();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd.Loading(); }, 30000));
+    EXPECT_EQ(wnd.Status()->text(), QStringLiteral("The search template file does not exist."));
+    CBatchSvSaveWnd save(nullptr, CBatchSvSaveWnd::FileSetting{});
+    EXPECT_EQ(save.windowTitle(), QStringLiteral("Add search template"));
+    EXPECT_EQ(save.SaveButton()->text(), QStringLiteral("&Save"));
+  }
+  zui::setLanguage(zui::Language::German);
 }
 
 // A job file that cannot be read says why and cannot be started; none of

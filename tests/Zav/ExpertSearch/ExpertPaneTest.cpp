@@ -170,9 +170,13 @@ TEST_F(ExpertPaneTest, TitleLinksConfigureSaveAndResetTheAssignment) {
   host.term = QStringLiteral("Streik");
   pane.OnSetEnabled(1, 0);
   EXPECT_TRUE(pane.TitleText().contains(QStringLiteral("konfigurieren")));
+  // The rows show their fields' names; configuring shows the fields to choose from.
+  EXPECT_TRUE(pane.Row(1)->FieldChooser()->isHidden());
   pane.OnTitleLink(CDlgExpertSearch::kLinkConfigure);
   EXPECT_TRUE(pane.IsConfigureMode());
   EXPECT_TRUE(pane.TitleText().contains(QStringLiteral("speichern")));
+  EXPECT_FALSE(pane.Row(1)->FieldChooser()->isHidden());
+  EXPECT_TRUE(pane.Row(1)->FieldChooser()->isEnabled());
   // The user moves TITEL into the first row and saves.
   CComPtr<IZavDBEntry> titel = pane.Row(1)->GetCondition().field;
   ASSERT_EQ(pane.Row(1)->GetFieldCode(), u"TITEL");
@@ -180,6 +184,7 @@ TEST_F(ExpertPaneTest, TitleLinksConfigureSaveAndResetTheAssignment) {
   pane.Row(1)->SetCondition({});
   pane.OnTitleLink(CDlgExpertSearch::kLinkSave);
   EXPECT_FALSE(pane.IsConfigureMode());
+  EXPECT_TRUE(pane.Row(0)->FieldChooser()->isHidden());
   QString term = QStringLiteral("TITEL=Bahn");
   int fuzzy = 0;
   pane.SplitTermIntoRows(term, fuzzy);

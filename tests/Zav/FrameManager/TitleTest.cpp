@@ -36,6 +36,18 @@ TEST(PaneTitle, StateButtonClosesAndOpensItsPaneWithTooltips) {
   zui::setLanguage(zui::Language::German);
 }
 
+// A right-aligned title text ends short of the title's right edge.
+TEST(PaneTitle, ARightAlignedTextKeepsAMarginAtTheEdge) {
+  Layout layout(600, 400);
+  CFMPaneTitleWnd* title = layout.stacked()->GetTitleWnd(0);
+  title->SetHtmlText(QStringLiteral("Derzeitige Sucheinstellung"), nullptr);
+  Paint(title);
+  const int leftAligned = title->GetTextRect().right;
+  title->m_horizontalAlignment = 2;
+  Paint(title);
+  EXPECT_EQ(title->GetTextRect().right, leftAligned - CFMPaneTitleWnd::kRightTextMargin);
+}
+
 TEST(PaneTitle, MaximisingAClosedPaneOpensItAndRestoringClosesItAgain) {
   Layout layout(600, 400);
   CFMPaneTitleWnd* title = layout.stacked()->GetTitleWnd(1);

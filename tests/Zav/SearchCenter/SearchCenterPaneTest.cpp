@@ -151,6 +151,9 @@ TEST(SearchCenterPane, FieldCommandsAndTheSearchCommand) {
   EXPECT_TRUE(focus.enabled());
   EXPECT_TRUE(stem.enabled());
   EXPECT_TRUE(search.enabled());
+  EXPECT_EQ(search.text(), QStringLiteral("Suche absetzen"));
+  EXPECT_EQ(search.toolTip(), QStringLiteral("Suche absetzen"));
+  EXPECT_EQ(search.description(), QStringLiteral("Führt eine neue Suche aus"));
   EXPECT_TRUE(pane->GoButton()->isEnabled());
   EXPECT_TRUE(pane->OnCommandEx(32787));
   EXPECT_TRUE(pane->Entry()->OneLineEdit()->hasFocus());

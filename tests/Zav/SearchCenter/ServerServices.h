@@ -17,6 +17,8 @@ namespace sctest {
 
 class ServerServices : public ISearchCenterServices {
  public:
+  bool abbreviationWins = false;
+  bool AbbreviationWins() override { return abbreviationWins; }
   explicit ServerServices(CServerSession& session) : m_session(session) {
     m_times.create = [&session](IZavSuchzeit** out) { return session.NewSuchzeit(out); };
     m_times.now = [] {

@@ -149,6 +149,39 @@ TEST_F(SimilarSearchTest, YesSearchesAndNoDoesNot) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// A template another pane filled is searched for the hit as it stands: no
+// question, its own sources.
+TEST_F(SimilarSearchTest, AFilledTemplateIsSearchedWithoutAQuestion) {
+  CComPtr<IZavTreffer> hit = FirstHit();
+  ASSERT_TRUE(hit);
+  CComPtr<IZavRechercheCross> similar;
+  ASSERT_EQ(session->Connection()->CreateRechercheCross(CComBSTR(u""), &similar), S_OK);
+  CComPtr<IZavSuchvorlageCross> made;
+  ASSERT_EQ(similar->MakeSuchvorlage(&made), S_OK);
+  ASSERT_TRUE(tab.center->FillSimilarSuchvorlage(made, hit));
+  std::shared_ptr<CSearchRequest> started;
+  services.StartSearchHook = [&](const std::shared_ptr<CSearchRequest>& r) { started = r; };
+  // A question would be answered No here (the watch ends with the test).
+  bool asked = false;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<CSimilarSearchMessageBox*>(QApplication::activeModalWidget())) {
+      asked = true;
+      box->NoButton()->click();
+    }
+  });
+  watch.start();
+  const SearchRef found = tab.center->RunSimilarSearchWith(made, hit);
+  EXPECT_FALSE(asked);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->Procedure(), SearchProcedure::Similar);
+  EXPECT_TRUE(started->vorlage.IsEqualObject(made)) << "the template as the pane filled it";
+  EXPECT_TRUE(CComQIPtr<IZavSuche>(found.get())) << "the worker hands the similar search back";
+  EXPECT_FALSE(tab.center->RunSimilarSearchWith(nullptr, hit)) << "without a template nothing runs";
+  EXPECT_TRUE(boxes.empty());
+}
+
 // The tab taken down (the program ending) while a modal window of its search
 // center is open: the window goes with the pane and the call returns without
 // touching either.

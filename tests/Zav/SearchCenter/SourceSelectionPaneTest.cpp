@@ -117,6 +117,15 @@ TEST_F(SourceSelectionPaneTest, ASearchIsLimitedToTheChosenSources) {
   EXPECT_EQ(services.SourceTrees().Reads(), reads);
   EXPECT_EQ(second.sources->TopicDialog()->Model().SourceItems().size(),
             pane->TopicDialog()->Model().SourceItems().size());
+  // An all-sources tab reads its own tree once; the agency tree stays read.
+  sctest::SearchTabLayout cross{true};
+  Bind(cross, 1);
+  EXPECT_EQ(services.SourceTrees().Reads(), reads + 1);
+  sctest::SearchTabLayout third{true};
+  Bind(third, 0);
+  sctest::SearchTabLayout otherCross{true};
+  Bind(otherCross, 1);
+  EXPECT_EQ(services.SourceTrees().Reads(), reads + 1);
 }
 
 TEST_F(SourceSelectionPaneTest, AFavouriteIsKeptOnTheServerAndFoundByTheNextBinding) {
@@ -231,6 +240,41 @@ TEST_F(SourceSelectionPaneTest, AnUntickedDepartmentStaysOutOfTheSearchWhenAFavo
       zui::sendAppMessage(pane, WM_DELETE_FAVOURITE, 0, favourites->IndexOfBundle(b.get()));
       break;
     }
+}
+
+// A source unticked in the chosen list leaves it when the next search starts
+// (the default); with the option at 0 it stays, unticked, for later.
+TEST_F(SourceSelectionPaneTest, UntickedChosenSourcesLeaveTheListWhenASearchStarts) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  CZavThemenQuellenAuswahlDlg* topics = pane->TopicDialog();
+  CSourceSelectionModel& model = topics->Model();
+  for (DWORD option : {1u, 0u}) {
+    settings.PutDWORD(kOptionPurgeQuellen, option);
+    topics->SetSelectedSources(Sources(pane, {QStringLiteral("DPA"), QStringLiteral("AFP")}));
+    ASSERT_EQ(model.SelectedRows().size(), 2u);
+    CQuelleItemData* afp = nullptr;
+    for (CQuelleItemData* row : model.SelectedRows())
+      if (row->m_strKuerzel == QStringLiteral("AFP")) afp = row;
+    ASSERT_TRUE(afp);
+    ASSERT_TRUE(model.CheckSelectedRow(afp, false));
+    ASSERT_EQ(model.SelectedRows().size(), 2u) << "unticking alone keeps the row";
+    tab.center->SetSuchbegriff(QStringLiteral("Bahn"));
+    zuitest::click(tab.center->GoButton(), QPoint(5, 5));
+    EXPECT_EQ(model.SelectedRows().size(), option == 1 ? 1u : 2u) << "option " << option;
+    EXPECT_EQ(HitSources(tab.list), (std::set<QString>{QStringLiteral("DPA")})) << "option " << option;
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+}
+
+// With the editorial system's link, a quick search for an abbreviation finds that source alone.
+TEST_F(SourceSelectionPaneTest, TheEditorialLinkLetsAnAbbreviationWinTheQuickSearch) {
+  Bind(tab, 0);
+  CZavThemenQuellenAuswahlDlg* topics = tab.sources->TopicDialog();
+  EXPECT_FALSE(topics->GetAbbreviationWins());
+  services.abbreviationWins = true;
+  tab.sources->UpdateAppearance();
+  EXPECT_TRUE(topics->GetAbbreviationWins());
 }
 
 // Every column of the event-date tab's source pane shows its caption box

@@ -12,6 +12,8 @@
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
+#include "uikit/Color.h"
+#include "FrameManager/FrameServices.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +308,27 @@ TEST_F(ExtraFeaturesTest, ChoicesOutsideTheSearchAreRefusedAndEmptyOnesStepBack)
     EXPECT_EQ(send(WM_VIS_ENTITYSELECTION, &state), c.result) << c.type.toStdString() << ' ' << c.chosen.size();
   }
   EXPECT_EQ(send(WM_VIS_ENTITYSELECTION, nullptr), 0);
+}
+
+// The tabs take the user's colours: the pane's background and text, the
+// lists' background and selection.
+TEST_F(ExtraFeaturesTest, TheTabsShowTheUsersColours) {
+  CDefaultFrameServices colours;
+  colours.SetColor(34, RGB(0xAE, 0xB7, 0xC0));
+  colours.SetColor(0, RGB(0x10, 0x20, 0x30));
+  colours.SetColor(3, RGB(0xF0, 0xF8, 0xFF));
+  colours.SetColor(6, RGB(0x33, 0x66, 0x99));
+  colours.SetColor(2, COLORREF(-1)); // the system's
+  SetFrameServices(&colours);
+  auto pane = MakePane();
+  SetFrameServices(nullptr);
+  const QPalette look = pane->Control()->palette();
+  EXPECT_EQ(look.color(QPalette::Window), QColor(0xAE, 0xB7, 0xC0));
+  EXPECT_EQ(look.color(QPalette::WindowText), QColor(0x10, 0x20, 0x30));
+  const QPalette list = pane->Control()->ClusterList()->palette();
+  EXPECT_EQ(list.color(QPalette::Base), QColor(0xF0, 0xF8, 0xFF));
+  EXPECT_EQ(list.color(QPalette::Highlight), QColor(0x33, 0x66, 0x99));
+  EXPECT_EQ(list.color(QPalette::HighlightedText), zui::toQColor(zui::GetSysColor(zui::COLOR_HIGHLIGHTTEXT)));
 }
 
 TEST_F(ExtraFeaturesTest, CollapsingAndExpandingKeepTheHeightAndTheTabPerRechercheType) {

@@ -8,10 +8,12 @@
 #include "SearchPanes/DlgExternSearch.h"
 #include "SearchPanes/DlgExtraFeatures.h"
 #include "ServerPaneSettings.h"
+#include "uikit/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -76,6 +78,30 @@ TEST(ListFollowers, ASearchOfTheTabReachesTheExtraFeaturesAndTheExternalSearch) 
   EXPECT_EQ(extraPane->Control()->GetStatisticsSuche(), search.p);
   EXPECT_EQ(externPane->Label()->text(), QStringLiteral("Weitere Suchergebnisse für \"Standseilbahn\" anzeigen in:"));
   EXPECT_TRUE(externPane->ShouldShow());
+
+  // The search left the pane's busy animation playing, to stop 6 s later.
+  CZavExtraFeaturesControlDlg& control = *extraPane->Control();
+  EXPECT_TRUE(control.IsAnimating());
+  ASSERT_TRUE(control.AnimationStopTimer()->isActive());
+  EXPECT_EQ(control.AnimationStopTimer()->interval(), 6000);
+  QMetaObject::invokeMethod(control.AnimationStopTimer(), "timeout");
+  EXPECT_FALSE(control.IsAnimating());
+
+  // A search without hits: the list keeps its search, and so does the pane,
+  // busy only while the search ran.
+  bool busyDuringTheBox = false;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest&) {
+    busyDuringTheBox = control.IsAnimating();
+    return IDOK;
+  });
+  searchCenter->SetSuchbegriff(QStringLiteral("Zahnradbahnfahrplan"));
+  zuitest::click(searchCenter->GoButton(), QPoint(5, 5));
+  zui::setMessageBoxHandler(previous);
+  EXPECT_TRUE(busyDuringTheBox) << "the no-hits box came after the search, with the animation still playing";
+  EXPECT_EQ(CComQIPtr<IZavSuche>(listPane->GetSearch().get()).p, search.p);
+  EXPECT_EQ(extraPane->GetSuche(), search.p);
+  EXPECT_EQ(extraPane->Control()->GetStatisticsSuche(), search.p) << "the pane still shows the list's search";
+  EXPECT_TRUE(control.AnimationStopTimer()->isActive());
   services.JoinAll();
   root.reset();
   host.reset();

@@ -7,6 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
 namespace {
 
 using programtest::UserFolders;
@@ -41,16 +49,69 @@ TEST_F(ProgramTest, SignsInFromTheCommandLineAndOutAtQuit) {
   EXPECT_EQ(anna.Log().find("geheim"), std::string::npos);
 }
 
-// Started with SIGPIPE at its default, as from a shell: a write to a peer that
-// has hung up must fail, not end the program.
+// A request frame of the instances' socket: "ZAVI", the kind, the payload's
+// length (little-endian), the payload.
+std::string InstanceFrame(std::uint32_t kind, const std::string& payload = {}) {
+  std::string frame;
+  for (const std::uint32_t word : {0x4956415Au, kind, static_cast<std::uint32_t>(payload.size())})
+    for (int shift = 0; shift < 32; shift += 8) frame += static_cast<char>((word >> shift) & 0xFF);
+  return frame + payload;
+}
+
+// A connection to the running instance's socket (-1 when there is none).
+int ConnectToInstance(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string path = entry.path().string();
+    if (entry.path().filename().string().rfind("instance-", 0) != 0) continue;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) continue;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+  }
+  return -1;
+}
+
+// Started with SIGPIPE at its default, as from a shell: peers that ask the
+// running instance for its pane layout (a reply of kilobytes) and hang up
+// before it is written make each of its writes meet a closed socket, and the
+// program lives on, answers the next peer and signs out at its end.
 TEST_F(ProgramTest, APeerThatHangsUpMidWriteCannotEndTheProgram) {
   anna.WriteIni(Ini());
   const zavtest::DefaultSigpipe inherited;
   ZavProcess zav(anna, {"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")});
   ASSERT_TRUE(zav.WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+  const std::filesystem::path folder = anna.Path("run/zav");
+  for (int peer = 0; peer < 20; ++peer) {
+    const int fd = ConnectToInstance(folder);
+    ASSERT_GE(fd, 0) << "the instance's socket in " << folder;
+    const std::string request = InstanceFrame(5); // the pane layout
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    ::close(fd); // before the reply comes
+  }
+  // The next peer is answered: the user's name, "demo" in UTF-16LE and its NUL.
+  const int fd = ConnectToInstance(folder);
+  ASSERT_GE(fd, 0);
+  const std::string request = InstanceFrame(1);
+  ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  std::string reply;
+  char chunk[256];
+  pollfd readable{fd, POLLIN, 0};
+  while (reply.size() < 22 && ::poll(&readable, 1, 30000) > 0) {
+    const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+    if (got <= 0) break;
+    reply.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  EXPECT_EQ(reply, InstanceFrame(0x80, std::string("d\0e\0m\0o\0\0\0", 10)));
+  EXPECT_TRUE(zav.Running());
   EXPECT_TRUE(zav.Ignores(SIGPIPE));
   zav.Terminate();
   EXPECT_EQ(zav.WaitForExit(), 0);
+  EXPECT_EQ(Sessions(), 0u) << "signed out at its end";
 }
 
 TEST_F(ProgramTest, AHangUpSignsOutLikeAnyOtherEnd) {

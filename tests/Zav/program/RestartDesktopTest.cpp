@@ -1,14 +1,16 @@
 // A restart of the server while the user is signed in, on a virtual X
 // display: zavserver runs as a process of its own and is stopped and started
-// again on the same store while two search tabs show their hits. The user sees
-// one box at a time, answers the question whether to restore the previous
-// state with "Ja", and finds both tabs with their searches and hits again (the
-// one shown at once, the other when it is shown), still signed in; no box
-// left over signs the user out later. And a restart of the program that was
+// again on the same store while two search tabs show their hits and the alarm
+// tab and a storage tab are open. The user sees one box at a time, answers the
+// question whether to restore the previous state with "Ja", and finds every
+// tab with its searches and hits again from the new session (the one shown at
+// once, the others when they are shown), still signed in; no box left over
+// signs the user out later. And a restart of the program that was
 // killed while signed in: the server still holds its session, and the sign-in
 // asks once, "Ja" or "Nein", whether to end it. The screens are saved as
 // artefacts.
 #include "DesktopFixture.h"
+#include "server/store/UserDataStore.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,10 @@ extern char** environ;
 namespace {
 
 using programtest::ZavWindows;
+
+// The tabs of the strip as the sign-in leaves it, by where a click shows them.
+// The storage tab the sign-in opens stands beside the alarm tab.
+constexpr int kNewsTabX = 130, kAllSourcesTabX = 303, kAlarmTabX = 817, kStorageTabX = 975;
 
 // One zavserver process on a store and user file of the test, its log in a
 // file; the ports it chose at its first start are kept for the next.
@@ -105,35 +111,60 @@ class RestartDesktopTest : public programtest::CDesktopFixture {
     if (HasFatalFailure()) return;
     std::filesystem::create_directories(serverFolder);
     ASSERT_TRUE(server.Start()) << server.Log();
+    // A storage folder of the demo user's with three messages, put into the
+    // store while the server is stopped.
+    ASSERT_EQ(server.Stop(), 0) << server.Log();
+    {
+      zav::server::CUserDataStore data((serverFolder / "news.db").string());
+      ASSERT_TRUE(data.CreateFolder("demo", "Mappe Hafen"));
+      const auto folder = data.Folder("demo", "Mappe Hafen");
+      ASSERT_TRUE(folder);
+      ASSERT_EQ(data.AddHits(folder->id, {101, 102, 103}), 3u);
+    }
+    ASSERT_TRUE(server.Start()) << server.Log();
     WriteServerIni(server.MainPort());
   }
 
-  // Zav signed in from the command line; the server has no e-mail address
-  // of the demo user, so the sign-in asks for one first, as for a new user.
+  // Zav signed in from the command line. The server made its user file at
+  // its first start, with the demo user's address (demo@example.com), so the
+  // sign-in asks for none.
   void SignIn() {
     zav = std::make_unique<programtest::ZavProcess>(
         anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
         std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
-    std::string prompt;
-    ASSERT_TRUE(zav->WaitFor(
-        [&] {
-          prompt = display.Xdotool("search --onlyvisible --name 'E-Mail-Adresse'");
-          return !prompt.empty() || LogHas("Search center 0 bound:");
-        },
-        std::chrono::seconds(120)))
-        << anna.Log();
-    if (!prompt.empty()) {
-      programtest::KeyTo(display, prompt.substr(0, prompt.find('\n')), "ctrl+a");
-      Type("demo@example.org");
-      Key("Return");
-    }
     ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Search center 0 bound:"); }, std::chrono::seconds(120))) << anna.Log();
+    EXPECT_EQ(display.Xdotool("search --onlyvisible --name 'E-Mail-Adresse'"), "") << "no question for the address";
     window = display.Xdotool("search --onlyvisible --name Zavdesk");
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty()) << display.State();
     display.Xdotool("windowfocus --sync " + window);
   }
 
+  // The sign-in opens the storage tab of that folder beside the start tabs.
+  void OpenStorageTabAtStart(const std::string& name) {
+    zavtest::TempHome settings;
+    settings.Set("XDG_CONFIG_HOME", anna.Path("home/.config"));
+    CRegistry registry(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
+    registry.SetUser(u"demo");
+    registry.WriteDWORD(u"Prefs\\STARTPRODUCT\\RechercheAblage\\DisplayProduct", 1);
+    registry.WriteDWORD(u"Prefs\\STARTPRODUCT\\RechercheAblage\\LastOpenedSearches", 1);
+    registry.WriteString(u"Prefs\\STARTPRODUCT\\RechercheAblage\\LastOpenedSearchesList", CString::FromUtf8(name));
+  }
+  // How often a tab of the type was shown, or renewed after a repair.
+  std::size_t TabLines(int type, const std::string& what) {
+    // The key is type and number: a news tab's is the number alone.
+    const std::regex kLine("Search tab " + (type == 0 ? std::string() : std::to_string(type)) + "[0-9] " + what);
+    const std::string log = anna.Log();
+    return static_cast<std::size_t>(
+        std::distance(std::sregex_iterator(log.begin(), log.end(), kLine), std::sregex_iterator()));
+  }
+  // A click on the tab strip that shows a tab of the type.
+  void ShowTab(int x, int type) {
+    const std::size_t before = TabLines(type, "shown");
+    display.Xdotool("windowfocus --sync " + window);
+    display.Xdotool("mousemove " + std::to_string(x) + " 106 click 1");
+    ASSERT_TRUE(WatchUntil([&] { return TabLines(type, "shown") > before; }, std::chrono::seconds(60))) << anna.Log();
+  }
   bool LogHas(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
   std::size_t Occurrences(const std::string& text) {
     const std::string log = anna.Log();
@@ -172,14 +203,25 @@ class RestartDesktopTest : public programtest::CDesktopFixture {
 };
 
 TEST_F(RestartDesktopTest, AfterARestartOfTheServerTheSearchTabsComeBackWithTheirHitsAndTheUserStaysSignedIn) {
+  OpenStorageTabAtStart("Mappe Hafen");
   ASSERT_NO_FATAL_FAILURE(SignIn());
+  ASSERT_TRUE(Settled("restart-start.png"));
+  // The storage tab lists the folder's messages once it is shown.
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kStorageTabX, 5));
+  ASSERT_TRUE(WatchUntil([&] { return !HitCounts(5).empty(); })) << anna.Log();
+  EXPECT_EQ(HitCounts(5).back(), 3) << "the folder's three messages";
+  ASSERT_TRUE(Settled("restart-storage.png"));
+  // The alarm tab lists the session's alarm search (the demo user's templates have alarms).
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kAlarmTabX, 4));
+  ASSERT_TRUE(WatchUntil([&] { return !HitCounts(4).empty(); })) << anna.Log();
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kNewsTabX, 0));
   // A search in the news tab, then one in the all-sources tab, which stays shown.
   SearchFromCenter("Hamburg");
   ASSERT_TRUE(zav->WaitFor([&] { return !HitCounts(0).empty(); }, std::chrono::seconds(120))) << anna.Log();
   const long newsHits = HitCounts(0).back();
   ASSERT_GT(newsHits, 0) << anna.Log();
   display.Xdotool("windowfocus --sync " + window);
-  display.Xdotool("mousemove 329 106 click 1"); // "Alle Quellen"
+  display.Xdotool("mousemove " + std::to_string(kAllSourcesTabX) + " 106 click 1"); // "Alle Quellen"
   ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Search center 1 bound:"); }, std::chrono::seconds(60))) << anna.Log();
   SearchFromCenter("Hamburg");
   ASSERT_TRUE(zav->WaitFor([&] { return !HitCounts(1).empty(); }, std::chrono::seconds(120))) << anna.Log();
@@ -213,7 +255,7 @@ TEST_F(RestartDesktopTest, AfterARestartOfTheServerTheSearchTabsComeBackWithThei
 
   // The news tab's search runs again when the user shows the tab.
   EXPECT_FALSE(LogHas("Search center 0: the search of the lost session ran again"));
-  display.Xdotool("mousemove 133 106 click 1"); // "Hamburg"
+  display.Xdotool("mousemove " + std::to_string(kNewsTabX) + " 106 click 1"); // "Hamburg"
   ASSERT_TRUE(WatchUntil([&] { return LogHas("Search center 0: the search of the lost session ran again: found"); }))
       << anna.Log();
   ASSERT_TRUE(WatchUntil([&] { return HitCounts(0).size() >= 2 && Box().empty(); })) << anna.Log();
@@ -222,6 +264,23 @@ TEST_F(RestartDesktopTest, AfterARestartOfTheServerTheSearchTabsComeBackWithThei
   ASSERT_TRUE(Settled("restart-restored-news.png"));
   const std::string title = display.Xdotool("getwindowname " + window);
   EXPECT_NE(title.find("Hamburg"), std::string::npos) << title;
+
+  // The alarm tab lists the new session's alarm search once it is shown, and
+  // the storage tab its folder again, opened in the new session.
+  const std::size_t alarmLists = HitCounts(4).size(), storageLists = HitCounts(5).size();
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kAlarmTabX, 4));
+  // The renewal is logged once its list has the search.
+  ASSERT_TRUE(WatchUntil([&] { return TabLines(4, "renewed after the repair") > 0; }, std::chrono::seconds(30)))
+      << "the alarm tab kept the lost session's search\n" << anna.Log();
+  EXPECT_GT(HitCounts(4).size(), alarmLists);
+  ASSERT_TRUE(Settled("restart-restored-alarms.png"));
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kStorageTabX, 5));
+  ASSERT_TRUE(WatchUntil([&] { return TabLines(5, "renewed after the repair") > 0 && HitCounts(5).size() > storageLists; },
+                         std::chrono::seconds(30)))
+      << "the storage tab kept the lost session's folder\n" << anna.Log();
+  EXPECT_EQ(HitCounts(5).back(), 3);
+  display.Xdotool("windowfocus --sync " + window);
+  ASSERT_TRUE(Settled("restart-restored-storage.png"));
 
   // Polls of the new session come and go; no box is left, none signs the user out.
   const std::size_t polls = Occurrences("stop r_PollingEvent");

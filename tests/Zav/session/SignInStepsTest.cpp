@@ -431,6 +431,39 @@ TEST_F(SignInStepsTest, TheConnectionsBoxesComeOneAtATime) {
   EXPECT_EQ(app.ConnectionBoxes().Waiting(), 0u);
 }
 
+// The session the repair restored is lost again while the repair's last box
+// ("Previous state restored successfully") is open: its requests ask once,
+// after that box has closed, and one of the first lost session asks nothing.
+TEST_F(SignInStepsTest, ARequestWhileTheRepairsLastBoxIsOpenAsksOnceAfterIt) {
+  SignIn();
+  const WPARAM lost = app.SessionGeneration();
+  LoseSession();
+  std::vector<QString> shown;
+  int open = 0, mostOpen = 0;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+    shown.push_back(box.text);
+    mostOpen = std::max(mostOpen, ++open);
+    if (box.text == zui::loadString(640) && shown.size() == 2) {
+      const WPARAM restored = app.SessionGeneration();
+      LoseSession();
+      app.Repair(0, restored);
+      app.Repair(0, restored);
+      app.Repair(0, lost);
+    }
+    --open;
+    return box.text == zui::loadString(671) ? IDYES : IDOK;
+  });
+  app.Repair(0, lost);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return shown.size() >= 4; }));
+  zuitest::pump(20);
+  zui::setMessageBoxHandler(previous);
+  EXPECT_EQ(shown, (std::vector<QString>{zui::loadString(671), zui::loadString(640), zui::loadString(671),
+                                         zui::loadString(640)}));
+  EXPECT_EQ(mostOpen, 1) << "never a box over another";
+  EXPECT_TRUE(app.IsLoggedIn());
+  EXPECT_EQ(app.ConnectionBoxes().Waiting(), 0u);
+}
+
 // The server still holds a session of the user (another workstation's, or
 // the one a program that was killed left): the sign-in asks once, with "Ja"
 // and "Nein", whether to end it, and the answer is acted on once.

@@ -623,10 +623,12 @@ void CZavExpertenCtrlDlg::Layout() {
       }
       break;
   }
-  // The name line under the inputs: the chooser when it offers a choice, else the name.
-  // The fuzzy box of a text shares the name line, at the right.
+  // The name line under the inputs: while the user configures the rows, the
+  // chooser when it offers a choice; else the field's name (the fields then
+  // stay as the assignment put them). The fuzzy box of a text shares the
+  // name line, at the right.
   const int nameY = m_captionAbove ? outer.y() : client.y() + h;
-  const bool chooser = m_chooserMode && m_chooser->count() > 1;
+  const bool chooser = m_chooserMode && m_configure && m_chooser->count() > 1;
   const int nameWidth = std::max(120, std::min(w - 30, 220));
   m_name->setGeometry(client.x() + 30, nameY, nameWidth, nameHeight);
   m_chooser->setGeometry(client.x() + 30, nameY, nameWidth, m_chooser->sizeHint().height());

@@ -421,6 +421,7 @@ class CZavApp : public QObject {
   bool m_suppressStateEvents = false;
   std::atomic<WPARAM> m_sessionGeneration{1}; // read on the middleware's threads
   bool m_repairRunning = false;
+  WPARAM m_repairGeneration = 0; // the session the running repair restores
   CString m_repairFailure;
   LONG m_geocodingActive = 0;
   LONG m_externSearchAllowed = 0;

@@ -306,18 +306,27 @@ void CZavApp::StartSoftwareUpdate(const CString& url) {
 
 void CZavApp::Repair(LONG connectionType, WPARAM generation) {
   if (!m_bLoggedIn || !m_connection || !IsCurrentSession(generation)) return;
-  // One question per lost session: the calls that met it all ask for this repair.
-  if (m_repairRunning) return;
   CFuncPtr log(u"LOGFILE", &m_logSwitches);
+  const std::string key = "repair " + std::to_string(connectionType) + " " + std::to_string(generation);
+  const auto again = [this, connectionType, generation] { Repair(connectionType, generation); };
+  // The repair runs until its last box has closed. One question per lost
+  // session: the calls that met it all ask for this repair; the session it
+  // restored asks once the repair is over (the box open now holds it).
+  if (m_repairRunning) {
+    if (generation != m_repairGeneration && m_connectionBoxes.Hold(key, again))
+      log.Log(u"Repair: the request of connection %d waits for the repair's end", connectionType);
+    return;
+  }
   // One box at a time: the box open now is answered first, then this request
   // comes again (and is checked again).
-  if (m_connectionBoxes.Hold("repair " + std::to_string(connectionType) + " " + std::to_string(generation),
-                             [this, connectionType, generation] { Repair(connectionType, generation); })) {
+  if (m_connectionBoxes.Hold(key, again)) {
     log.Log(u"Repair: the request of connection %d waits for the open box", connectionType);
     return;
   }
   const CConnectionBoxes::Scope box = m_connectionBoxes.Open();
+  // Ends before the box's scope, which hands on what waited.
   m_repairRunning = true;
+  m_repairGeneration = generation;
   struct RunningEnd {
     bool& running;
     ~RunningEnd() { running = false; }
@@ -351,7 +360,6 @@ void CZavApp::Repair(LONG connectionType, WPARAM generation) {
   }
   // A new server session: what the lost one's calls still report belongs to it.
   NewSessionGeneration();
-  m_repairRunning = false;
   m_mainFrame->RefreshMainView();
   m_mainFrame->RepeatSearchesOfLostSession();
   log.Log(u"Repair: the session is restored");

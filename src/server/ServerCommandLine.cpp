@@ -62,6 +62,8 @@ Store and users (files in ~/.local/share/zavserver unless given):
                              created with a demo user on the first run)
   --demo-user NAME           name of that demo user (default demo)
   --demo-password TEXT       its first password (default demo)
+  --demo-inbox               the demo user also receives its station's folders
+                             in the program's inbox tab (product EMO_ZAVINB)
   --extern-provider CODE=NAME  an external source of the external search
                              (repeatable); its messages are the store's
                              messages of source CODE (import them)
@@ -101,6 +103,8 @@ Sessions and protocol:
   --session-address same|any a session serves only the address it signed in
                              from (same, the default) or any address
   --polling-interval SECONDS recommended polling interval (default 60)
+  --alarm-polling-interval SECONDS  how often clients ask for alarm hits
+                             (default 60, at most 600)
   --load IP=N                load that the main address IP reports (default 10)
   --min-client-version V     refuse older clients in r_CheckUpdate
   --current-client-version V offer older (not refused) clients an update
@@ -159,6 +163,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       o.protocol.updateTampered = true;
       continue;
     }
+    if (option == "--demo-inbox") {
+      o.demoInbox = true;
+      continue;
+    }
     if (i + 1 >= arguments.size()) throw CommandLineError(option == "" ? "empty option" : "unknown option or missing value: " + option);
     const std::string& value = arguments[++i];
     if (option == "--store") o.storePath = value;
@@ -213,6 +221,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     else if (option == "--polling-interval")
       o.protocol.pollingIntervalSeconds = static_cast<int>(Number(option, value, 1, 65535));
+    else if (option == "--alarm-polling-interval")
+      o.protocol.alarmPollingSeconds = static_cast<int>(Number(option, value, 1, 600));
     else if (option == "--min-client-version") o.protocol.minimumClientVersion = value;
     else if (option == "--current-client-version") o.protocol.currentClientVersion = value;
     else if (option == "--update-url") o.protocol.updateUrl = value;

@@ -117,6 +117,7 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_monitoring->ShareWriteGate(m_store->WriteGate());
   m_core->AttachMonitoring(m_monitoring.get());
   if (newUsers) AddDemoStation(*m_core, options.demoUser);
+  if (options.demoInbox) GrantDemoInbox(*m_core, options.demoUser);
   m_readMarks = std::make_unique<CReadMarks>(options.storePath);
   m_core->AttachReadMarks(m_readMarks.get());
   m_events = std::make_unique<CEventCalendar>(options.storePath);

@@ -62,6 +62,9 @@ struct ServerOptions {
   FeedOptions feed; // messages added while the server runs
   std::string demoUser = "demo";
   std::string demoPassword = kDefaultDemoPassword;
+  // The demo user also receives its station's folders in the main program
+  // (its inbox tab), as a user with the product EMO_ZAVINB.
+  bool demoInbox = false;
   int hashIterations = 100000;
   std::vector<FaultSwitch> faults;
 };

@@ -1,6 +1,6 @@
 // The server's evaluation of a session's alarms: each active alarm of the
 // user reports the messages that arrive after it and match its term, within
-// its validity, once; only the new messages are looked at, a bounded number
+// its validity (by its own time or its arrival), once; only the new messages are looked at, a bounded number
 // a poll, and the rest follow with the next poll; another user's alarms and
 // inactive ones report nothing. The same with the newest messages in an
 // index of their own, which holds two generations and sends older questions
@@ -67,11 +67,12 @@ class AlarmEvaluationTest : public ::testing::TestWithParam<bool> {
     return documents[0].number;
   }
 
+  // A poll a minute after the save.
   std::vector<AlarmBatch> Poll(CAlarmWatch& watch, const std::string& user = "demo", std::int64_t room = 10000,
                                bool pinned = true) {
-    return watch.Poll(store, recent.get(), templates, user, {}, room, [&](std::size_t count) {
-      return pinned ? budget.Take(count) : std::nullopt;
-    });
+    return watch.Poll(
+        store, recent.get(), templates, user, {}, room,
+        [&](std::size_t count) { return pinned ? budget.Take(count) : std::nullopt; }, kNow + 60);
   }
 
   static std::vector<std::int64_t> Numbers(const std::vector<AlarmBatch>& batches, const std::string& name) {
@@ -133,13 +134,15 @@ TEST_P(AlarmEvaluationTest, OnlyMessagesOfTheAlarmsValidityAreReported) {
   };
   const Case cases[] = {
       {"from the save to the end of time", {}, kNow + 60, true},
-      {"a message dated before the save", {}, kNow - 3600, false},
+      {"a message dated before the save that arrives after it", {}, kNow - 3600, true},
       {"within an absolute validity",
        {{'A', W(u"20251231"), W(u"000000")}, {'A', W(u"20260102"), W(u"000000")}}, kNow + 60, true},
       {"after an absolute validity ended",
        {{'A', W(u"20251201"), W(u"000000")}, {'A', W(u"20251231"), W(u"235959")}}, kNow + 60, false},
       {"before an absolute validity begins",
        {{'A', W(u"20260201"), W(u"000000")}, {'A', W(u"20260301"), W(u"000000")}}, kNow + 60, false},
+      {"dated within an absolute validity that ended before it arrived",
+       {{'A', W(u"20251201"), W(u"000000")}, {'A', W(u"20251231"), W(u"235959")}}, kNow - 3600, true},
       {"an end at the moment of the save stays open", {{'R', W(u"BEGIN"), nullptr}, {'R', W(u"ZULET"), nullptr}},
        kNow + 86400, true},
   };

@@ -94,7 +94,7 @@ TEST_P(EndToEndTest, LoginValueListsSearchPagingMessagePictureLogout) {
   WORD alarmId = 0, alarmInterval = 0;
   ASSERT_EQ(c.reche.r_CreateRechercheAlarm(c.session, &alarmId, &alarmInterval, &status), 0);
   EXPECT_NE(alarmId, 0);
-  EXPECT_EQ(alarmInterval, 300);
+  EXPECT_EQ(alarmInterval, 60);
 
   // Search by time and page through the hits.
   const auto expected = ExpectedNumbers("number");

@@ -2,7 +2,9 @@
 // has its oldest hit at index 0 and its newest at the end (messages that join
 // it later follow the newest: GrowingSearchTest), a cap on the hits keeps the
 // newest, and the searches made of its hits (a topic cluster, a stretch of its
-// time, its sources) list theirs the same way.
+// time, its sources) list theirs the same way. A search by relevance counts
+// up to its best hit the same way, so a list with new messages on top shows
+// the best first.
 #include "ServerTestSupport.h"
 #include "server/query/SearchPaging.h"
 #include "server/store/CorpusGenerator.h"
@@ -112,8 +114,8 @@ TEST(HitOrderTest, ACapKeepsTheNewestHitsAndHitZeroIsTheOldestKept) {
     state.count = summary.count;
     state.period = summary.period;
     state.first = summary.first;
-    state.newestFirst = SearchState::ReadsNewestFirst(c.query);
-    ASSERT_TRUE(state.newestFirst);
+    state.againstHitOrder = SearchState::ReadsAgainstHitOrder(c.query);
+    ASSERT_TRUE(state.againstHitOrder);
     // The kept hits oldest first: the newest kCap of the result, turned round.
     std::vector<std::int64_t> expected = store.Numbers(c.query, 0, kCap);
     std::reverse(expected.begin(), expected.end());
@@ -219,6 +221,80 @@ TEST(HitOrderTest, TheSearchesMadeOfASearchsHitsListThemOldestFirstToo) {
     ASSERT_EQ(hits.size(), child.count);
     EXPECT_TRUE(OldestFirst(hits));
   }
+}
+
+// The relevance scores of hits first..last as the client reads them.
+std::vector<int> Scores(CTestClient& c, WORD search, DWORD first, DWORD last) {
+  wire::_CTrefferListe* hits = nullptr;
+  wire::_CErrorStatus* status = nullptr;
+  EXPECT_EQ(c.reche.r_GetTreffer(c.session, search, first, last, 0, 0, u"", u"", 0, 1, &hits, &status), 0);
+  std::vector<int> scores;
+  for (auto* h = hits; h; h = h->pNext) scores.push_back(h->Relevance);
+  return scores;
+}
+
+TEST(HitOrderTest, ASearchByRelevanceCountsItsHitsUpToTheBest) {
+  constexpr int kMessages = 2500; // more hits than the block a search keeps
+  CTestServer server(false, [](ServerOptions& o) { o.generate = kMessages; });
+  CTestClient c(server);
+  ASSERT_EQ(c.Login("demo", "geheim").code, 0);
+  const SearchResult byTime = Search(c, "die");
+  const SearchResult byRelevance = Search(c, "die", {}, 2);
+  ASSERT_EQ(byRelevance.count, byTime.count);
+  ASSERT_GT(byRelevance.count, 1035u);
+  // Read from the best down, as a list with the best on top asks for them,
+  // the same hits as read from the start; each hit once, none lost.
+  const std::vector<std::int64_t> walked = WalkFromTheNewest(c, byRelevance.searchId, byRelevance.count);
+  // A call sends at most 1000 hits.
+  auto readAll = [&](WORD search, DWORD count) {
+    std::vector<std::int64_t> numbers;
+    for (DWORD first = 0; first < count; first += 1000) {
+      const std::vector<std::int64_t> page = NumbersOf(Hits(c, search, first, std::min(count, first + 1000) - 1));
+      numbers.insert(numbers.end(), page.begin(), page.end());
+    }
+    return numbers;
+  };
+  const std::vector<std::int64_t> read = readAll(byRelevance.searchId, byRelevance.count);
+  EXPECT_EQ(walked, read);
+  std::vector<std::int64_t> sorted = read, all = readAll(byTime.searchId, byTime.count);
+  std::sort(sorted.begin(), sorted.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(sorted, all);
+  // The scores grow to the last hit, the best (1000).
+  std::vector<int> scores;
+  for (DWORD first = 0; first < byRelevance.count; first += 1000) {
+    const std::vector<int> page = Scores(c, byRelevance.searchId, first, std::min(byRelevance.count, first + 1000) - 1);
+    scores.insert(scores.end(), page.begin(), page.end());
+  }
+  ASSERT_EQ(scores.size(), byRelevance.count);
+  EXPECT_TRUE(std::is_sorted(scores.begin(), scores.end()));
+  EXPECT_EQ(scores.back(), 1000);
+  EXPECT_EQ(scores.front(), 1);
+  EXPECT_EQ(Scores(c, byRelevance.searchId, byRelevance.count - 2, byRelevance.count - 1), (std::vector<int>{999, 1000}));
+}
+
+// Every hit of a generated list carries its date with the time of day (the
+// last DATUM field, the one a client takes), events among them, so no row of
+// a list shows its time empty.
+TEST(HitOrderTest, EveryGeneratedHitCarriesItsTimeOfDay) {
+  CTestServer server(false, [](ServerOptions& o) { o.generate = 200; });
+  CTestClient c(server);
+  ASSERT_EQ(c.Login("demo", "geheim").code, 0);
+  const SearchResult all = Search(c, "");
+  ASSERT_EQ(all.count, 200u);
+  wire::_CTrefferListe* hits = nullptr;
+  wire::_CErrorStatus* status = nullptr;
+  ASSERT_EQ(c.reche.r_GetTreffer(c.session, all.searchId, 0, all.count - 1, 0, 0, u"", u"", 0, 1, &hits, &status), 0);
+  int seen = 0, events = 0;
+  for (auto* h = hits; h; h = h->pNext, ++seen) {
+    std::string datum;
+    for (const std::string& f : zav::server::TextListItems(h->Attributes))
+      if (f.rfind("DATUM=", 0) == 0) datum = f.substr(6);
+    EXPECT_EQ(datum.size(), 14u) << Field(h, "MELDUNGSKEY") << ": " << datum;
+    if (Field(h, "WOCHENTAG") == "Termin") ++events;
+  }
+  EXPECT_EQ(seen, 200);
+  EXPECT_GT(events, 0) << "the list holds events too";
 }
 
 } // namespace

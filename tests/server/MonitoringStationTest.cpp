@@ -9,6 +9,7 @@
 #include "server/store/UserDataStore.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -186,6 +187,54 @@ TEST_F(MonitoringStationTest, ASecondSignInOfTheStationEndsTheFirstWhenItNamesIt
   wire::_CErrorStatus* status = nullptr;
   ASSERT_EQ(first.reche.r_GetNevoAblagen(first.session, &list, &interval, &status), 0);
   EXPECT_EQ(Result(0, status).code, kLevelRestart) << "the first session is gone";
+}
+
+// A station with as many storages of its own as it may have lists them all
+// from a fresh session, each with its search, and still has every search a
+// session may open; it deletes one and lists the rest.
+TEST_F(MonitoringStationTest, AStationWithAllTheStoragesItMayHaveListsAndDeletesThemFromAFreshSession) {
+  using zav::server::CMonitoringStore;
+  CTestClient demo(server), first(server), second(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(StationLogin(first, "nevo1", demo, "demo").code, 0);
+  const std::size_t fixed = Storages(first).size();
+  wire::_CErrorStatus* status = nullptr;
+  for (std::size_t i = 0; i < CMonitoringStore::kMaxOwnFolders; ++i) {
+    const std::u16string name = u"Ablage " + CString::FromUtf8(std::to_string(i)).str();
+    WORD folder = 0;
+    ASSERT_EQ(first.reche.r_CreateNevoAblage(first.session, name.c_str(), &folder, &status), 0);
+    ASSERT_EQ(Result(0, status).code, 0) << i << ": " << Result(0, status).text;
+    ASSERT_NE(folder, 0) << i;
+  }
+  WORD refused = 0;
+  ASSERT_EQ(first.reche.r_CreateNevoAblage(first.session, u"Eine zu viel", &refused, &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "the station has all it may have";
+
+  // The fresh session takes the station over from the first.
+  ASSERT_EQ(StationLogin(second, "nevo1", demo, "demo").code, kLevelShowUser);
+  ASSERT_EQ(StationLogin(second, "nevo1", demo, "demo", "", second.values["oldrechbinding"]).code, 0);
+  std::vector<Storage> storages = Storages(second);
+  ASSERT_EQ(storages.size(), fixed + CMonitoringStore::kMaxOwnFolders);
+  std::set<WORD> ids;
+  for (const Storage& storage : storages) ids.insert(storage.id);
+  EXPECT_EQ(ids.size(), storages.size()) << "each storage with a search of its own";
+  EXPECT_EQ(ids.count(0), 0u);
+  // The session's own searches are all still there to open.
+  for (std::size_t i = 0; i < zav::server::SessionLimits{}.maxSearchesPerSession; ++i) {
+    WORD search = 0;
+    ASSERT_EQ(second.reche.r_CreateRechercheAgentur(second.session, u"", &search, &status), 0);
+    ASSERT_EQ(Result(0, status).code, 0) << i;
+  }
+  WORD more = 0;
+  ASSERT_EQ(second.reche.r_CreateRechercheAgentur(second.session, u"", &more, &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelStopOp) << "beyond them the session has too many";
+
+  ASSERT_EQ(second.reche.r_DeleteNevoAblage(second.session, u"Ablage 7", &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  storages = Storages(second);
+  ASSERT_EQ(storages.size(), fixed + CMonitoringStore::kMaxOwnFolders - 1);
+  EXPECT_TRUE(std::none_of(storages.begin(), storages.end(), [](const Storage& s) { return s.name == "Ablage 7"; }));
+  EXPECT_EQ(Titles(second, storages.back().id, storages.back().count), std::vector<std::string>{});
 }
 
 TEST_F(MonitoringStationTest, ProfilesRouteArrivalsIntoTheInboxAndFiltersCopyOrMoveThem) {

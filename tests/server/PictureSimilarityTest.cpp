@@ -230,7 +230,8 @@ TEST_F(ImageSearchServiceTest, APictureOfAHitFindsItselfAndTheAlikeAsANewSearch)
   ASSERT_EQ(answer.status.code, 0) << answer.status.text;
   EXPECT_NE(answer.searchId, found.searchId);
   EXPECT_EQ(answer.count, 2u);
-  EXPECT_EQ(answer.hits, (std::vector<std::int64_t>{numbers[0], numbers[1]}));
+  // Counted up to the closest, the picture's own hit, which a list with new messages on top shows first.
+  EXPECT_EQ(answer.hits, (std::vector<std::int64_t>{numbers[1], numbers[0]}));
 }
 
 TEST_F(ImageSearchServiceTest, OnlyAPictureOfAHitOfTheCallersOwnSearchIsSearched) {

@@ -74,8 +74,8 @@ class CTrefferTestOwner : public ITrefferOwner {
     hit->second->Fill(&record->second, TrefferFillSettings{});
     return S_OK;
   }
-  IZavQuelle* FindQuelle(const CString& kuerzel) override {
-    return sourceKuerzel.IsEmpty() || kuerzel == sourceKuerzel ? quelle.p : nullptr;
+  CComPtr<IZavQuelle> FindQuelle(const CString& kuerzel) override {
+    return sourceKuerzel.IsEmpty() || kuerzel == sourceKuerzel ? CComPtr<IZavQuelle>(quelle.p) : CComPtr<IZavQuelle>();
   }
   bool CanFindQuelle() override { return canFindQuelle; }
   HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t,

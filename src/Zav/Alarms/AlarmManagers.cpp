@@ -134,6 +134,7 @@ void CAlarmManagers::ShowTreffer(int kind, int index, bool activate) {
 
 void CAlarmManagers::UpdateListTab(int kind, int count) {
   if (m_hooks.updateListTab) m_hooks.updateListTab(kind, count);
+  Displays(kind).Log((kind == kInbox ? u"Inbox tab counts %1"_qs : u"Alarm tab counts %1"_qs).arg(count));
 }
 
 void CAlarmManagers::Report(const QString& what, HRESULT hr) {

@@ -105,6 +105,44 @@ void CHeaderFooterDlg::UpdateData() {
   m_strFooter = m_footer->text();
 }
 
+// ----- the PDF entry's file -----
+
+namespace {
+PdfFileAsker& PdfFileAskerHook() {
+  static PdfFileAsker asker;
+  return asker;
+}
+} // namespace
+
+QString ProposedPdfPath(QPrinter& printer) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  QString name = printer.docName().trimmed();
+  static const QString kNotInNames = QStringLiteral("/\\:*?\"<>|");
+  for (QChar& c : name)
+    if (kNotInNames.contains(c) || c.unicode() < 0x20) c = u'_';
+  if (name.isEmpty() || name.startsWith(u'.')) name = QStringLiteral("Zav");
+  return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+void SetPdfFileAsker(PdfFileAsker asker) { PdfFileAskerHook() = std::move(asker); }
+
+QString AskPdfFileName(QWidget* parent, const QString& proposed) {
+  if (const PdfFileAsker& asker = PdfFileAskerHook()) return asker(parent, proposed);
+  QString file = QFileDialog::getSaveFileName(parent, QPrintDialog::tr("Print To File ..."), proposed,
+                                              QStringLiteral("PDF (*.pdf)"));
+  if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
+  return file;
+}
+
+bool NamePdfFile(QWidget* parent, QPrinter& printer) {
+  if (printer.outputFormat() != QPrinter::PdfFormat) return true;
+  const QString file = AskPdfFileName(parent, ProposedPdfPath(printer));
+  if (file.isEmpty()) return false;
+  printer.setOutputFileName(file);
+  return true;
+}
+
 // ----- page set-up -----
 
 namespace {
@@ -141,12 +179,7 @@ CZavPrintDlg::CZavPrintDlg(QPrinter* printer, DWORD area, const COutputOptions& 
   // Printing to a PDF file is the one printer every machine has.
   setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
   printerUsable = [](QPrinter& p) { return p.isValid(); };
-  askPdfFileName = [this](const QString& proposed) {
-    QString file = QFileDialog::getSaveFileName(this, QPrintDialog::tr("Print To File ..."), proposed,
-                                                QStringLiteral("PDF (*.pdf)"));
-    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
-    return file;
-  };
+  askPdfFileName = [this](const QString& proposed) { return AskPdfFileName(this, proposed); };
   // The file is asked for once the entry is chosen and printed to: the
   // field Qt keeps for it below the printers stays out of the way (and out
   // of its checks).
@@ -188,16 +221,7 @@ void CZavPrintDlg::setVisible(bool visible) {
   if (visible) HideOwnFileField();
 }
 
-QString CZavPrintDlg::ProposedPdfPath() const {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
-  QString name = const_cast<CZavPrintDlg*>(this)->printer()->docName().trimmed();
-  static const QString kNotInNames = QStringLiteral("/\\:*?\"<>|");
-  for (QChar& c : name)
-    if (kNotInNames.contains(c) || c.unicode() < 0x20) c = u'_';
-  if (name.isEmpty() || name.startsWith(u'.')) name = QStringLiteral("Zav");
-  return QDir(folder).filePath(name + QStringLiteral(".pdf"));
-}
+QString CZavPrintDlg::ProposedPdfPath() const { return ::ProposedPdfPath(*const_cast<CZavPrintDlg*>(this)->printer()); }
 
 void CZavPrintDlg::done(int result) {
   if (result == QDialog::Accepted && printer()->outputFormat() == QPrinter::PdfFormat) {

@@ -15,6 +15,21 @@
 
 #include <functional>
 
+class QPrinter;
+
+// Where a print to the PDF entry is proposed: the user's documents folder
+// (else the home folder), named after the printer's document.
+QString ProposedPdfPath(QPrinter& printer);
+// Asks for the file a print to the PDF entry writes, proposing the path
+// given; empty when the user cancelled. A save dialog unless
+// SetPdfFileAsker put another answer in its place (tests).
+QString AskPdfFileName(QWidget* parent, const QString& proposed);
+using PdfFileAsker = std::function<QString(QWidget* parent, const QString& proposed)>;
+void SetPdfFileAsker(PdfFileAsker asker);
+// A printer set to the PDF entry gets the file it writes, asked for now;
+// false when the user chose none. Other printers need nothing.
+bool NamePdfFile(QWidget* parent, QPrinter& printer);
+
 // An edit whose context menu offers the header and footer placeholders.
 class CHFEdit : public QLineEdit {
   Q_OBJECT

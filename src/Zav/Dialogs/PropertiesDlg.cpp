@@ -18,7 +18,17 @@ CPropertiesDlg::CPropertiesDlg(IZavQuelle* source, int mode, QWidget* parent)
     : CPropertiesDlg(ReadSourceProperties(source), mode, parent) {}
 
 CPropertiesDlg::CPropertiesDlg(SourceProperties source, int mode, QWidget* parent)
-    : QDialog(parent), m_source(std::move(source)), m_nProdType(mode) {
+    : CPropertiesDlg([source = std::move(source), mode](const LineFits& fits) {
+        return SourcePropertiesText(source, mode, fits);
+      }, parent) {}
+
+CPropertiesDlg::CPropertiesDlg(IZavTreffer* hit, QWidget* parent) : CPropertiesDlg(ReadHitProperties(hit), parent) {}
+
+CPropertiesDlg::CPropertiesDlg(HitProperties hit, QWidget* parent)
+    : CPropertiesDlg([hit = std::move(hit)](const LineFits& fits) { return HitPropertiesText(hit, fits); }, parent) {}
+
+CPropertiesDlg::CPropertiesDlg(std::function<QString(const LineFits&)> text, QWidget* parent)
+    : QDialog(parent), m_text(std::move(text)) {
   setWindowTitle(zui::loadString(IDS_PROPERTIES_CAPTION));
   setSizeGripEnabled(true);
   m_edtText = new CScrollEdit(this);
@@ -49,8 +59,7 @@ void CPropertiesDlg::FillText() {
   const QFontMetrics metrics(m_edtText->font());
   int width = m_edtText->contentsRect().width() - 2 * static_cast<int>(m_edtText->document()->documentMargin());
   if (QScrollBar* bar = m_edtText->verticalScrollBar(); bar && bar->isVisible()) width -= bar->width();
-  m_strText = SourcePropertiesText(m_source, m_nProdType,
-                                   [&metrics, width](const QString& line) { return metrics.horizontalAdvance(line) < width; });
+  m_strText = m_text([&metrics, width](const QString& line) { return metrics.horizontalAdvance(line) < width; });
   QString shown = m_strText;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   m_edtText->setPlainText(shown);
@@ -61,5 +70,12 @@ void ShowSourceProperties(IZavQuelle* source, int mode, QWidget* parent) {
   if (!source) return;
   CComPtr<IZavQuelle> held(source); // the source stays alive while the dialog shows it
   CPropertiesDlg dialog(held, mode, parent);
+  dialog.exec();
+}
+
+void ShowHitProperties(IZavTreffer* hit, QWidget* parent) {
+  if (!hit) return;
+  CComPtr<IZavTreffer> held(hit);
+  CPropertiesDlg dialog(held.p, parent);
   dialog.exec();
 }

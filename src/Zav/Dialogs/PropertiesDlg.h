@@ -1,11 +1,13 @@
 #pragma once
-// The modal properties dialog of a source (dialog 165): a read-only text of
-// entries, word-wrapped by the dialog to the width of its edit and wrapped
-// again whenever the dialog changes size, and OK below it.
+// The modal properties dialog of a source or of a hit (dialog 165): a
+// read-only text of entries, word-wrapped by the dialog to the width of its
+// edit and wrapped again whenever the dialog changes size, and OK below it.
 #include "Dialogs/PropertiesText.h"
 #include "uikit/WinDefs.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class CScrollEdit;
 class QPushButton;
@@ -19,6 +21,9 @@ class CPropertiesDlg : public QDialog {
   // before anything is shown. The mode is the caller's product type.
   CPropertiesDlg(IZavQuelle* source, int mode, QWidget* parent);
   CPropertiesDlg(SourceProperties source, int mode, QWidget* parent);
+  // A hit and its editions, read at once (a failing call throws _com_error).
+  CPropertiesDlg(IZavTreffer* hit, QWidget* parent);
+  CPropertiesDlg(HitProperties hit, QWidget* parent);
 
   const QString& GetText() const { return m_strText; }
   CScrollEdit* TextEdit() const { return m_edtText; }
@@ -27,10 +32,11 @@ class CPropertiesDlg : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  CPropertiesDlg(std::function<QString(const LineFits&)> text, QWidget* parent);
   void FillText();
 
-  SourceProperties m_source;
-  int m_nProdType = 0;
+  // The whole text for what fits on a line of the edit.
+  std::function<QString(const LineFits&)> m_text;
   QString m_strText;
   CScrollEdit* m_edtText = nullptr; // children of the dialog
   QPushButton* m_btnOK = nullptr;
@@ -39,3 +45,5 @@ class CPropertiesDlg : public QDialog {
 // Shows the dialog for a source modally; nothing happens without a source.
 // A failing middleware call throws _com_error before the dialog shows.
 void ShowSourceProperties(IZavQuelle* source, int mode, QWidget* parent);
+// The same for a hit (the hit list's "Info" button and its properties command).
+void ShowHitProperties(IZavTreffer* hit, QWidget* parent);

@@ -1,7 +1,10 @@
 #include "Dialogs/PropertiesText.h"
 
 #include "app/helpers/MiddlewareInterfaces.h"
+#include "app/helpers/HitHelpers.h"
 #include "middleware/interfaces/IZavQuelle.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/Strings.h"
 
 namespace {
@@ -9,14 +12,17 @@ namespace {
 using zav::com::Check;
 
 enum : UINT {
+  IDS_EDITIONS_AVAILABLE = 58,
   IDS_SHORT_FORM = 59,
   IDS_NAME = 60,
   IDS_AUTHORISED_EDITIONS = 61,
+  IDS_EDITION = 62,
   IDS_AVAILABLE_FROM = 159,
   IDS_AUTHORISED_RESSORTS = 161,
   IDS_UNAUTHORISED_RESSORTS = 162,
   IDS_RESSORTS = 163,
   IDS_DESCRIPTION = 164,
+  IDS_LENGTH = 165,
   IDS_PRICE_INFORMATION = 170,
   IDS_NO_INFORMATION = 172,
   IDS_AUDIO = 173,
@@ -26,6 +32,11 @@ enum : UINT {
   IDS_TEXT = 177,
   IDS_MEDIUM = 178,
   IDS_AVAILABLE_UNTIL = 196,
+  IDS_TYPE = 511,
+  IDS_ATTACHMENTS = 503,
+  IDS_SOURCE = 521,
+  IDS_LINES = 525,
+  IDS_EMAIL = 899,
   IDS_EDITIONS = 32795,
 };
 
@@ -40,6 +51,21 @@ QString MediumText(long medium) {
     default: return zui::loadString(IDS_TEXT); // e-mail sources are text too
   }
 }
+
+// A hit's kind: the media it is, every other kind (video and the editorial
+// tasks among them) text.
+QString HitTypeText(long typ) {
+  switch (typ) {
+    case Audio: return zui::loadString(IDS_AUDIO);
+    case Bild: return zui::loadString(IDS_PICTURE);
+    case EMail: return zui::loadString(IDS_EMAIL);
+    case Grafik: return zui::loadString(IDS_GRAPHICS);
+    case Multimedia: return zui::loadString(IDS_MULTIMEDIA);
+    default: return zui::loadString(IDS_TEXT);
+  }
+}
+
+QString LinesText(long lines) { return QString::number(lines) + u' ' + zui::loadString(IDS_LINES); }
 
 // "YYYYMMDD" as day, month and year with points; a shorter date shows what it has.
 QString DayMonthYear(const QString& date) {
@@ -148,5 +174,76 @@ QString SourcePropertiesText(const SourceProperties& s, int prodType, const Line
   t.AddLine(zui::loadString(agencies ? IDS_RESSORTS : IDS_AUTHORISED_RESSORTS), NameList(s.authorisedRessorts), true);
   t.AddLine(zui::loadString(IDS_UNAUTHORISED_RESSORTS), NameList(s.unauthorisedRessorts), true);
   t.AddLine(zui::loadString(agencies ? IDS_EDITIONS : IDS_AUTHORISED_EDITIONS), NameList(s.authorisedEditions), true);
+  return t.Text().isEmpty() ? zui::loadString(IDS_NO_INFORMATION) : t.Text();
+}
+
+HitProperties ReadHitProperties(IZavTreffer* hit) {
+  if (!hit) Check(E_POINTER);
+  HitProperties p;
+  trefferTyp typ = text;
+  Check(hit->get_m_Typ(&typ));
+  p.typ = typ;
+  CComPtr<IZavQuelle> source;
+  Check(hit->get_m_Quelle(&source));
+  if (source) {
+    p.hasSource = true;
+    CComBSTR name, preis;
+    Check(source->get_m_Name(&name));
+    Check(source->get_m_PreisInfo(&preis));
+    p.sourceName = Text(name);
+    p.priceInfo = Text(preis);
+  }
+  LONG count = 0;
+  Check(hit->get_m_NrOfAttachments(&count));
+  p.attachments = count;
+  LONG lines = 0;
+  Check(hit->get_m_Laenge(&lines));
+  p.lines = lines;
+  LONG editions = 0;
+  Check(hit->get_m_NrOfMutations(&editions));
+  if (editions > 1) {
+    CComPtr<IZavSuche> suche;
+    Check(hit->get_m_Suche(&suche));
+    if (!suche) Check(E_POINTER);
+    LONG index = 0;
+    Check(hit->get_m_IndexSuche(&index));
+    for (LONG m = 0; m < editions; ++m) {
+      CComPtr<IZavTreffer> edition;
+      Check(suche->get_m_Treffer(index, m, &edition));
+      if (!edition) Check(E_POINTER);
+      HitEditionProperties e;
+      e.names = QString::fromStdU16String(GetMutationNames(edition).str());
+      trefferTyp kind = text;
+      Check(edition->get_m_Typ(&kind));
+      e.typ = kind;
+      Check(edition->get_m_NrOfAttachments(&count));
+      e.attachments = count;
+      Check(edition->get_m_Laenge(&lines));
+      e.lines = lines;
+      p.editions.push_back(std::move(e));
+    }
+  }
+  return p;
+}
+
+QString HitPropertiesText(const HitProperties& h, const LineFits& fits) {
+  CPropertiesText t(fits);
+  t.AddLine(zui::loadString(IDS_TYPE), HitTypeText(h.typ), true);
+  if (h.hasSource) {
+    t.AddLine(zui::loadString(IDS_SOURCE), h.sourceName, true);
+    if (!h.priceInfo.isEmpty()) t.AddLine(zui::loadString(IDS_PRICE_INFORMATION), h.priceInfo, true);
+  }
+  if (h.attachments >= 1) t.AddLine(zui::loadString(IDS_ATTACHMENTS), QString::number(h.attachments), true);
+  if (h.lines >= 1) t.AddLine(zui::loadString(IDS_LENGTH), LinesText(h.lines), true);
+  if (!h.editions.empty()) {
+    // The label alone (a blank value), then one block per edition.
+    t.AddLine(zui::loadString(IDS_EDITIONS_AVAILABLE), QStringLiteral(" "), true);
+    for (const HitEditionProperties& e : h.editions) {
+      t.AddLine(zui::loadString(IDS_EDITION), e.names, false);
+      t.AddLine(zui::loadString(IDS_TYPE), HitTypeText(e.typ), false);
+      if (e.attachments >= 1) t.AddLine(zui::loadString(IDS_ATTACHMENTS), QString::number(e.attachments), false);
+      if (e.lines >= 1) t.AddLine(zui::loadString(IDS_LENGTH), LinesText(e.lines), true);
+    }
+  }
   return t.Text().isEmpty() ? zui::loadString(IDS_NO_INFORMATION) : t.Text();
 }

@@ -1,13 +1,16 @@
 #pragma once
-// The text of the properties dialog: entries of a label, a colon and a value,
+// The text of the properties dialog (of a source or of a hit): entries of a
+// label, a colon and a value,
 // word-wrapped to the width of the edit that shows them, continuation lines
 // indented. Built without widgets; the caller says what fits on one line.
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 struct IZavQuelle;
+struct IZavTreffer;
 
 // Whether a text fits on one line of the edit.
 using LineFits = std::function<bool(const QString& line)>;
@@ -45,3 +48,24 @@ SourceProperties ReadSourceProperties(IZavQuelle* source);
 // The whole text for a source and the caller's product type (1: agencies,
 // whose departments and editions need no "authorised").
 QString SourcePropertiesText(const SourceProperties& source, int prodType, const LineFits& fits);
+
+// What the dialog shows of a hit and of each of its editions, read once.
+struct HitEditionProperties {
+  QString names; // the edition's names joined by ", " (or that none was found)
+  long typ = 0;  // a trefferTyp
+  long attachments = 0, lines = 0;
+};
+struct HitProperties {
+  long typ = 0; // a trefferTyp
+  bool hasSource = false;
+  QString sourceName, priceInfo;
+  long attachments = 0, lines = 0;
+  // Filled when the message exists in more than one edition.
+  std::vector<HitEditionProperties> editions;
+};
+
+// Reads the hit and, when it has several, each of its editions from its
+// search (the editions come with the hit: no server call). A failing
+// middleware call throws _com_error; a missing search or edition E_POINTER.
+HitProperties ReadHitProperties(IZavTreffer* hit);
+QString HitPropertiesText(const HitProperties& hit, const LineFits& fits);

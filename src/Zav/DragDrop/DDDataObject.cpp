@@ -33,25 +33,6 @@ QVariant CDDDataObject::retrieveData(const QString& mimeType, QMetaType type) co
   // Before the drop the task text stays empty: targets that peek at the data
   // while the mouse moves must not start the export.
   if (format == DDFormat::BrantelXml && !m_dropped) return QByteArray();
-  // The source window is answered without a question; a file drop that asks
-  // the drop menu leaves the question to a later request.
-  const bool askNow = m_optionsDialogAllowed && format != DDFormat::InternHwnd &&
-                      !(m_dropMenuWanted && format == DDFormat::FileList);
-  if (m_renderer && askNow) {
-    m_optionsDialogAllowed = false;
-    bool asked = false, changed = false;
-    try {
-      asked = m_renderer->AskUserOptions(changed);
-    } catch (...) {
-      asked = false;
-    }
-    if (!asked) {
-      m_aborted = true;
-      return {};
-    }
-    // What was built before the drop followed the old choice.
-    if (changed) m_built.clear();
-  }
   auto it = m_built.find(format);
   if (it == m_built.end()) {
     if (!m_renderer) return {};

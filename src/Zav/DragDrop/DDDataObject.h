@@ -4,7 +4,9 @@
 // keeping what it built for the next request. A rendering that fails gives
 // up the drop: every later request answers nothing, so a target never gets
 // partial data. The editorial system's task text is given only after the
-// drop, since building it contacts the export for every hit.
+// drop, since building it contacts the export for every hit. A request asks
+// the user nothing but the drop menu of a Ctrl drop: the user options come
+// before the drag (CDDRender::BeginDrag).
 #include "DragDrop/DDFormats.h"
 
 #include <QImage>
@@ -30,8 +32,6 @@ class CDDDataObject : public QMimeData {
   void SetDropped(bool dropped) { m_dropped = dropped; }
   // Ctrl was held at the drop: a file drop asks the drop menu first.
   void SetDropMenuWanted(bool wanted) { m_dropMenuWanted = wanted; }
-  // The drop may ask the user options once (set at the drop).
-  void SetOptionsDialogAllowed(bool allowed) { m_optionsDialogAllowed = allowed; }
   bool IsDropped() const { return m_dropped; }
   bool IsAborted() const { return m_aborted; }
   // How many formats were built so far (none before a target asks).
@@ -50,7 +50,6 @@ class CDDDataObject : public QMimeData {
   std::vector<DDFormat> m_offered;
   bool m_dropped = false;
   mutable bool m_dropMenuWanted = false;
-  mutable bool m_optionsDialogAllowed = false;
   // Requests are answered from a const function; what they build is a cache.
   mutable bool m_aborted = false;
   mutable int m_renderCount = 0;

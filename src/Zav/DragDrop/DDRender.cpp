@@ -54,7 +54,6 @@ class CDropWatch : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::MouseButtonRelease && m_data) {
       m_data->SetDropped(true);
-      m_data->SetOptionsDialogAllowed(true);
       m_data->SetDropMenuWanted(static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier);
     }
     return false;
@@ -197,12 +196,34 @@ std::unique_ptr<CDDDataObject> CDDRender::CreateDataObject() {
   return object;
 }
 
+std::unique_ptr<CDDDataObject> CDDRender::BeginDrag() {
+  std::unique_ptr<CDDDataObject> data = CreateDataObject();
+  // Asked now, not at the drop: another program's drop target asks for the
+  // data from within the drop and gives up after a few seconds, and a
+  // question inside its request would lose the drop (or answer a target
+  // that has gone). What the answer changes is built at the requests.
+  bool changed = false, asked = false;
+  try {
+    asked = AskUserOptions(changed);
+  } catch (...) {
+    asked = false; // a middleware error while the formats are gathered: no drag
+  }
+  if (!asked) return nullptr;
+  return data;
+}
+
 void CDDRender::StartDrag(QWidget* source) {
   if (!m_dragPending || !source) return;
   m_dragPending = false;
+  // The question runs an event loop: the list may go meanwhile, and this
+  // renderer with it.
+  const QPointer<QWidget> from(source);
+  const std::weak_ptr<int> alive = m_alive;
+  std::unique_ptr<CDDDataObject> begun = BeginDrag();
+  if (!begun || alive.expired() || !from) return;
+  QPointer<CDDDataObject> data = begun.release();
   // The drag owns its data; Qt deletes the drag when it ends.
   auto* drag = new QDrag(source);
-  QPointer<CDDDataObject> data = CreateDataObject().release();
   drag->setMimeData(data);
   const QPixmap image = DragImage();
   drag->setPixmap(image);
@@ -268,8 +289,10 @@ bool CDDRender::AskUserOptions(bool& changed) {
     dialog.SetMode(m_options.mode);
     dialog.SetAvailable(available);
     dialog.SetVariants(variants, m_provider);
-    if (dialog.exec() == QDialog::Accepted)
-      answer = UserOptionsAnswer{dialog.GetChoice(), dialog.GetAlwaysUse(), dialog.Variants()};
+    const std::weak_ptr<int> alive = m_alive;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (alive.expired()) return false;
+    if (accepted) answer = UserOptionsAnswer{dialog.GetChoice(), dialog.GetAlwaysUse(), dialog.Variants()};
   }
   if (!answer) return false;
   if (answer->variants != m_variants) {

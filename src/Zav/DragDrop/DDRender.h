@@ -75,6 +75,10 @@ class CDDRender {
   // The data of one drag with its formats offered and none built. The drag
   // owns it; the renderer serves it while both live.
   std::unique_ptr<CDDDataObject> CreateDataObject();
+  // The data of a drag about to start, with the user options asked first
+  // when the drag's mode and the show options want them; null when the
+  // user cancelled them, and no drag starts.
+  std::unique_ptr<CDDDataObject> BeginDrag();
   // What decides the offered formats, as the renderer sees it now.
   DDOfferState OfferState();
 
@@ -84,8 +88,8 @@ class CDDRender {
   // dropMenu: the file list asks the drop menu first (Ctrl at the drop).
   bool Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image, bool dropMenu = false);
   // Asks the drag-and-drop user options when the drag's mode and the show
-  // options say so (the data object asks once per drop); false when the user
-  // cancelled and the drop is given up. changed: the choice differs, so what
+  // options say so (once per drag, before it starts); false when the user
+  // cancelled and the drag is given up. changed: the choice differs, so what
   // the drag has written and built so far is gone.
   bool AskUserOptions(bool& changed);
   // The user options' question (tests answer it; the popup dialog otherwise).
@@ -181,6 +185,8 @@ class CDDRender {
   bool m_askHitName = true; // the drag's first hit file asks for its name
   QString m_userBaseName;   // the name the user gave the drag's hit files
   bool m_dragPending = false;
+  // Gone with the renderer: what runs after an event loop of its own asks it first.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   CComPtr<IZavTreffer> m_treffer;
   IDDDataProvider* m_provider = nullptr;
   HWND m_sourceWindow = 0;

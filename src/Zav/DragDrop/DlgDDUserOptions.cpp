@@ -172,9 +172,12 @@ void CDlgDDUserOptions::accept() {
   QDialog::accept();
 }
 
-void CDlgDDUserOptions::showEvent(QShowEvent* event) {
-  Prepare();
-  QDialog::showEvent(event);
+void CDlgDDUserOptions::setVisible(bool visible) {
+  // Before the window is shown: the popup's flags change it, and a window
+  // whose flags change while it is shown is hidden again (on X11 it then
+  // stayed unpainted under the main window, with its modal loop running).
+  if (visible) Prepare();
+  QDialog::setVisible(visible);
 }
 
 void CDlgDDUserOptions::ApplyChoice() {

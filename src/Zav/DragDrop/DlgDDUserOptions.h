@@ -59,9 +59,7 @@ class CDlgDDUserOptions : public QDialog {
   QLabel* Hint() const { return m_hint; }
 
   void accept() override;
-
- protected:
-  void showEvent(QShowEvent* event) override;
+  void setVisible(bool visible) override;
 
  private:
   DDUserRadios ReadRadios() const;

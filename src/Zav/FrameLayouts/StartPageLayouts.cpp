@@ -35,13 +35,20 @@ NodePtr Split(int nodeId, const char* name, IFrameFactory* factory, int frameId,
 }
 
 constexpr std::array<bool, 4> kFixedPair{false, false, true, true};
+// The height the top items start with: the band and a few lines of terms.
+constexpr int kStartTopItemsHeight = 190;
 
 } // namespace
 
 std::unique_ptr<CFMFrameInfo> BuildStartPageLayout(IFrameFactory* factory, bool sso) {
   NodePtr header = WindowColoured(Pane(1, "DlgIdLoginHeader", factory, 138));
   NodePtr web = Pane(186, "DlgIdWebView2Frame", factory, 1429);
-  NodePtr below = std::move(web);
+  // The server's top terms of the last days stand above the web page, which the
+  // main view and the Home command address as the start page's top items.
+  NodePtr topItems = Pane(189, "DlgIdStartTopItems", factory, 989);
+  NodePtr below = Split(190, "DlgIdStartSplTopItemsWeb", factory, 172, 1, 4, std::move(topItems), std::move(web),
+                        {.movable = true, .rules = {false, true, true, true}});
+  static_cast<CFMFrameInfoSplitter*>(below.get())->SetSplitPos(kStartTopItemsHeight);
   if (!sso) {
     NodePtr login = WindowColoured(Pane(0, "DlgIdLoginStart", factory, 137));
     below = Split(129, "DlgIdStartSplStartPage", factory, 975, 1, 4, std::move(login), std::move(below),

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 // A search object (IZavSuche) or hit (IZavTreffer) as the frame layer passes
@@ -134,6 +135,14 @@ class IAppServices {
   virtual QImage ToolbarImage(const QString& name) { (void)name; return {}; }
   // The user's top terms in server order (a failure raises _com_error).
   virtual std::vector<TopTerm> TopTerms(const QString& user) { (void)user; return {}; }
+  // The same read off the user-interface thread: done runs on the worker
+  // with the terms, ok false when the server could not give them; false when
+  // no worker started (done is not called). Here it reads them at once.
+  virtual bool ReadTopTermsInBackground(const QString& user,
+                                        std::function<void(std::vector<TopTerm> terms, bool ok)> done) {
+    done(TopTerms(user), true);
+    return true;
+  }
 
   // ----- output runs -----
   // The stored choice of save (kind 0) or print (kind 1) runs.

@@ -346,6 +346,8 @@ class ISearchCenterTabPane {
   virtual void SetSearchTemplate(IUnknown* searchTemplate) { (void)searchTemplate; }
   virtual bool SelectTemplateEntry(const QString& first, const QString& second) { (void)first; (void)second; return false; }
   virtual void StartSearch() {}
+  // The session of a tab whose list shows a search the center did not run (the inbox's storage).
+  virtual void SetTabRecherche(IUnknown* recherche) { (void)recherche; }
   // The session the shown search ran in was lost and repaired, and the
   // search's results with it: RepeatLostSearch runs it again (the pane's tab
   // when it is shown; nothing when no search was marked).

@@ -3,6 +3,7 @@
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 #include "HitList/DefaultColumns.h"
+#include "HitList/DlgAlarmOptions.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/HitListStrings.h"
@@ -50,17 +51,8 @@ CDlgList::~CDlgList() {
 
 bool CDlgList::OnInitDialog() {
   IDlgList::OnInitDialog();
-  m_AlarmBar = new QWidget(this);
-  m_AlarmBar->setObjectName(u"alarmBar"_qs);
-  auto* row = new QHBoxLayout(m_AlarmBar);
-  row->setContentsMargins(8, 8, 8, 8);
-  for (const auto& [name, text] : {std::pair{u"alarmsOff"_qs, kStringAlarmsOff}, std::pair{u"manageTemplate"_qs, kStringManageTemplate}}) {
-    auto* button = new QPushButton(zui::loadString(text), m_AlarmBar);
-    button->setObjectName(name);
-    button->setEnabled(false); // deactivating alerts and managing the template come with the alert management
-    row->addWidget(button);
-  }
-  row->addStretch(1);
+  // The alarm tab's options strip; the main view gives it its commands.
+  m_AlarmBar = new CDlgAlarmOptions(this);
   m_dialog->show();
   PlaceChildren();
   return true;
@@ -387,7 +379,7 @@ LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
       message.payload.reset();
       return 0;
     case WM_CLUSTERING_AVAILABLE: OnClusteringMessage(static_cast<USHORT>(message.wParam)); return 0;
-    case WM_TL_PROPERTIES: ShowProperties(static_cast<int>(message.lParam)); return 0;
+    case WM_TL_PROPERTIES: ShowProperties(static_cast<int>(message.lParam)); return 1;
     case WM_TL_OPENATTACHMENT:
     case WM_TL_ATTACHMENTRESET: ForwardToAttachmentViewer(message); return 0;
     case WM_TL_SAVERESULT:

@@ -16,6 +16,7 @@
 #include <memory>
 
 class CFMPaneTitleWnd;
+class CDlgAlarmOptions;
 
 // The file whose lock the image tagging tool holds while it runs, and whether it does.
 QString ImageTaggingLockPath();
@@ -42,6 +43,8 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   ~CDlgList() override;
 
   CZavTrefferListeDlg& ListDialog() { return *m_dialog; }
+  // The alarm tab's options strip (made with the window), null before.
+  CDlgAlarmOptions* AlarmOptions() const { return m_AlarmBar; }
 
   // ----- IListPane -----
   SearchRef GetSearch() override;
@@ -119,10 +122,14 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   LRESULT ShowTreffer(int index, int version, bool show);
   void ClearTextPane();
   // Find in the list (flags: 1 downwards, 4 match case); at the end the
-  // user may go on from the other end. The result's message is shown.
+  // user may go on from the other end. The result's message is shown. Rows
+  // whose hits have not loaded load on the way (off this thread, with the
+  // progress window and Cancel when many must load), so the answer may come
+  // after the call: it returns true only for a row found at once.
   bool FindText(const QString& text, int flags) override;
-  // 1 found, 2 not found, 3 the end was reached, 0 no list to search.
-  int FindInList(const QString& text, int flags, bool fromEdge);
+  // 1 found, 2 not found, 3 the end was reached, 0 no list to search, 4 rows
+  // on the way are loading and the find goes on when they are here.
+  int FindInList(const QString& text, int flags, bool fromEdge, int startAt = -1);
   // The title, film and gallery views, showing the focused hit, and their state.
   bool OnCommandEx(UINT id) override;
   void OnUpdateCommand(zui::CmdUI* ui) override;
@@ -174,6 +181,8 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   void OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block);
   void LogFirstHits();
   void StoreColumnLayout();
+  // The find goes on from (and including) startAt, after rows were loaded.
+  bool RunFind(const QString& text, int flags, bool fromEdge, int startAt);
   // A notification of the list dialog that another dialog sent: not the pane's to answer.
   bool IsDialogNotification(const zui::AppMessage& message) const;
   CComPtr<IZavTreffer> TrefferAt(int index);
@@ -209,7 +218,7 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   int m_Origin = 0;
   int m_TabIndex = -1;
   CComPtr<IUnknown> m_ParentSuche; // the search a derived one came from
-  QWidget* m_AlarmBar = nullptr;     // child widget: its two commands come with the alert management
+  CDlgAlarmOptions* m_AlarmBar = nullptr; // child widget: the alarm tab's options strip
   QString m_SucheName;
   QString m_TabTitle;
   QString m_LongTitle;

@@ -18,7 +18,6 @@ constexpr UINT kCmdViewFilm = 32774;
 constexpr UINT kCmdViewGallery = 32775;
 constexpr UINT kCmdFind = 57636;
 constexpr UINT kCmdFindNext = 57640;
-constexpr UINT kCmdProperties = 32781;
 constexpr UINT kCmdBack = 33183;
 constexpr UINT kCmdMail = 33318;
 constexpr int kAppointmentType = 7;
@@ -30,17 +29,40 @@ constexpr UINT kStringShowTreffer = 187;
 
 } // namespace
 
-int CDlgList::FindInList(const QString& text, int flags, bool fromEdge) {
+// Rows a find loads at a time: it searches them when they are here and loads
+// the next when it has not found the text in them.
+constexpr int kFindLoadRows = 1000;
+
+int CDlgList::FindInList(const QString& text, int flags, bool fromEdge, int startAt) {
   CTLControl* list = m_dialog->ActiveList();
   if (!list) return 0;
-  if (list->FindText(text, flags, fromEdge) >= 0) return 1;
-  return fromEdge ? 2 : 3;
+  int stopAt = -1;
+  if (list->FindText(text, flags, fromEdge, &stopAt, startAt) >= 0) return 1;
+  if (stopAt >= 0 && stopAt == startAt) {
+    // Its hit did not come with the load (a search that cannot tell): passed, as a row that is asked for.
+    if (list->FindText(text, flags, fromEdge, nullptr, startAt) >= 0) return 1;
+    stopAt = -1;
+  }
+  if (stopAt < 0) return fromEdge ? 2 : 3;
+  // A row on the way has not loaded: the rows from there on load, then the find goes on from it.
+  const bool forward = flags & 1;
+  std::vector<int> indexes;
+  for (int row = stopAt, n = 0; row >= 0 && row < list->GetTrefferCount() && n < kFindLoadRows;
+       row += forward ? 1 : -1, ++n)
+    indexes.push_back(m_dialog->TrefferFromRow(row));
+  const bool started =
+      m_dialog->LoadTrefferThen(std::move(indexes), CZavTrefferListeDlg::LoadProgress::Finding,
+                                [this, text, flags, fromEdge, stopAt] { RunFind(text, flags, fromEdge, stopAt); });
+  return started ? 4 : 0;
 }
 
-bool CDlgList::FindText(const QString& text, int flags) {
-  int result = FindInList(text, flags, false);
+bool CDlgList::FindText(const QString& text, int flags) { return RunFind(text, flags, false, -1); }
+
+bool CDlgList::RunFind(const QString& text, int flags, bool fromEdge, int startAt) {
+  int result = FindInList(text, flags, fromEdge, startAt);
+  if (result == 4) return false; // the answer comes when the rows are here
   if (result == 3 && zui::messageBox(this, kStringFindEnd, MB_YESNO | MB_ICONQUESTION) == IDYES)
-    result = FindInList(text, flags, true);
+    return RunFind(text, flags, true, -1);
   if (result == 0) zui::messageBox(this, kStringFindError, MB_OK | MB_ICONERROR);
   else if (result == 2) zui::messageBox(this, kStringFindNothing, MB_OK | MB_ICONINFORMATION);
   return result == 1;
@@ -104,13 +126,6 @@ void CDlgList::OnUpdateCommand(zui::CmdUI* ui) {
     case kCmdMail:
       if (ListPaneServices().mailTreffer) {
         ui->Enable(CanMailTreffer());
-        return;
-      }
-      break;
-    case kCmdProperties:
-      // Without the properties dialog the command would do nothing.
-      if (!ListPaneServices().showProperties) {
-        ui->Enable(false);
         return;
       }
       break;

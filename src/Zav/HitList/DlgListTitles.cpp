@@ -34,9 +34,10 @@ OriginTitles TitlesOf(int origin, int type, const QString& description, const QS
   switch (origin) {
     case 0:
       if (type == 3) return {zui::loadString(592), name.isEmpty() ? description : name};
-      if (type == 4) {
-        const QString alarms = zui::loadString(558).replace(u"%d"_qs, QString::number(count));
-        return {alarms, alarms};
+      // The alarm and inbox tabs count their hits as their managers caption them.
+      if (type == 4 || type == 6) {
+        const QString counted = zui::loadString(type == 4 ? 558 : 850).replace(u"%d"_qs, QString::number(count));
+        return {counted, counted};
       }
       // The search center names what it searched (term and period) in the name it hands over.
       return {description, type != 5 && !name.isEmpty() ? name : description};

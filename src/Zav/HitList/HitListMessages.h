@@ -35,6 +35,8 @@ constexpr UINT WM_CLUSTERING_AVAILABLE = 0xA25C;       // wParam: recherche id
 constexpr UINT WM_INBOX_ROWCOUNT = 0xA2F8;
 // A block of hits the pane asked for has arrived (wParam: the search's generation).
 constexpr UINT WM_TL_BLOCKLOADED = 0xA2F0;
+// Progress and end of a load of many hits (wParam: the load's generation; payload: TLBulkProgress).
+constexpr UINT WM_TL_BULKLOADED = 0xA2FA;
 
 // The record of 0xA005 and 0xA006: {hit index, value, 0, value2, 0}. In
 // 0xA005 the last value says where the action came from: 0 the user chose

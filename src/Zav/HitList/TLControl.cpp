@@ -599,13 +599,16 @@ void CTLControl::RefreshReadState(int fromIndex, int toIndex) {
 
 void CTLControl::RefreshVisibleReadState() { RefreshReadState(m_top, m_lastVisible); }
 
-int CTLControl::FindText(const QString& text, int flags, bool fromEdge) {
+int CTLControl::FindText(const QString& text, int flags, bool fromEdge, int* stopAt, int startAt) {
+  if (stopAt) *stopAt = -1;
   const int count = m_rows.Count();
   if (count == 0 || text.isEmpty()) return -1;
   const bool forward = flags & 1;
   const Qt::CaseSensitivity cs = (flags & 4) ? Qt::CaseSensitive : Qt::CaseInsensitive;
   int start;
-  if (fromEdge) {
+  if (startAt >= 0) {
+    start = startAt;
+  } else if (fromEdge) {
     start = forward ? 0 : count - 1;
   } else {
     if (m_searchAnchor < 0) m_searchAnchor = m_focus;
@@ -623,6 +626,9 @@ int CTLControl::FindText(const QString& text, int flags, bool fromEdge) {
         continue;
       }
       texts = probe.SearchTexts();
+    } else if (stopAt) {
+      *stopAt = row; // the caller loads the rows from here and searches on
+      return -1;
     } else {
       const std::uint64_t rows = m_rowsGeneration;
       if (m_owner) m_owner->NotifyTrefferSelected(row); // searched once its block is here

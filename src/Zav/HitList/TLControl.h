@@ -77,10 +77,9 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   void InvalidateTrefferData() override;
   QWidget* GetWnd() override { return this; }
   int GetTopIndex() override { return m_pinnedView ? m_savedTop : m_top; }
-  void SetTopIndex(int row) override {
-    m_top = std::max(0, row);
-    m_keepVisible = -1;
-  }
+  // The top is kept at or below the largest top, so the last row never
+  // stands above the bottom of the pane with space below it.
+  void SetTopIndex(int row) override;
 
   // ----- the list's own operations -----
   int SelectRow(int index, bool scroll, bool activate);
@@ -110,7 +109,11 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   bool IsPinnedView() const { return m_pinnedView; }
   void SetPinnedView(bool on);
   // Searches the rows' texts; flags bit 1 forward, bit 4 match case. The row or -1.
-  int FindText(const QString& text, int flags, bool fromEdge);
+  // With stopAt given, a row whose hit has not loaded ends the search there
+  // (-1, and *stopAt its row) so that the caller can load the rows on the
+  // way; without, such a row is asked for and passed. From startAt (>= 0)
+  // the search begins at that row itself, as after such a stop.
+  int FindText(const QString& text, int flags, bool fromEdge, int* stopAt = nullptr, int startAt = -1);
   void ClearSearchAnchor() { m_searchAnchor = -1; }
   bool RemoveRow(int row, int* removed);
   // Removes the rows whose new index is -1 and renumbers the rest.

@@ -101,6 +101,12 @@ void CTLControl::UpdateScrollBar() {
   m_settingScrollBar = false;
 }
 
+void CTLControl::SetTopIndex(int row) {
+  m_top = std::clamp(row, 0, std::max(0, ViewCount() - 1));
+  m_keepVisible = -1;
+  UpdateScrollBar(); // clamps it to the largest top of the rows' heights as they stand
+}
+
 void CTLControl::SetTop(int top) {
   top = std::clamp(top, 0, std::max(0, ViewCount() - 1));
   if (top == m_top) return;
@@ -260,9 +266,10 @@ void CTLControl::paintEvent(QPaintEvent*) {
   m_previousPageTop = TopForBottom(View(), m_top, area);
   m_redrawPending = false;
   if (!m_uniformAdapted) AdaptUniformHeight();
-  if (View().Total() != totalBefore) {
-    // Rows drawn at other heights than counted: the bar, and a top past the
-    // largest one (space left below the last row), follow.
+  // Rows drawn at other heights than counted, or a top past the largest one
+  // (space left below the last row, as after a switch to shorter rows): the
+  // bar and the top follow, and the page is drawn again from there.
+  if (View().Total() != totalBefore || (i >= n && y < area && m_top > 0)) {
     const int top = m_top;
     UpdateScrollBar();
     if (m_top != top) viewport()->update();

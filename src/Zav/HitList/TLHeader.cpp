@@ -277,6 +277,12 @@ bool CTLHeader::GetNextSortDirection(const QString& key, bool commit, int& direc
   return result;
 }
 
+void CTLHeader::SetSortMark(const QString& key, int direction) {
+  m_sortKey = key;
+  m_sortDirection = direction;
+  viewport()->update();
+}
+
 bool CTLHeader::IsPointInColumn(int screenX, int, const QString& key) const {
   int x = mapToGlobal(QPoint(0, 0)).x();
   for (const CTLColumn* column : Columns()) {

@@ -63,6 +63,8 @@ class CTLHeader : public CZavListHeader {
   const QString& SortKey() const { return m_sortKey; }
   int SortDirection() const { return m_sortDirection; }
   bool GetNextSortDirection(const QString& key, bool commit, int& direction);
+  // Marks the column sorted in the direction (a sort that ran after its hits had loaded).
+  void SetSortMark(const QString& key, int direction);
   bool IsPointInColumn(int screenX, int screenY, const QString& key) const;
 
   // The stored layout: the column list and the layout text (Part of the pane's settings).

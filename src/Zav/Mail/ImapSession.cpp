@@ -19,6 +19,17 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// Everything the server sent, as it sent it: libcurl hands a custom
+// command only the untagged lines, without the literals that carry header
+// fields and some names.
+int CollectReceived(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  if (type == CURLINFO_HEADER_IN) static_cast<QByteArray*>(user)->append(data, static_cast<qsizetype>(size));
+  return 0;
+}
+
+// Beyond this a mailbox is not scanned header by header.
+constexpr qsizetype kMaxScannedReply = 64 * 1024 * 1024;
+
 } // namespace
 
 bool IsPlainMessageId(const QString& messageId) {
@@ -32,7 +43,8 @@ CImapSession::CImapSession(ImapEndpoint endpoint) : m_endpoint(std::move(endpoin
 
 CImapSession::~CImapSession() = default;
 
-bool CImapSession::Perform(const QString& mailbox, const QString& path, const QByteArray& command, QByteArray& out) {
+bool CImapSession::Perform(const QString& mailbox, const QString& path, const QByteArray& command, QByteArray& out,
+                           QByteArray* received) {
   m_error.clear();
   m_loginFailed = false;
   CURL* c = m_handle->curl;
@@ -45,7 +57,7 @@ bool CImapSession::Perform(const QString& mailbox, const QString& path, const QB
   // The mailbox is one path segment (libcurl quotes it for the SELECT).
   const QByteArray url = (m_endpoint.implicitTls ? QByteArrayLiteral("imaps://") : QByteArrayLiteral("imap://")) +
                          QUrl::toAce(m_endpoint.host) + ':' + QByteArray::number(m_endpoint.port) + '/' +
-                         QUrl::toPercentEncoding(mailbox) + path.toLatin1();
+                         QUrl::toPercentEncoding(QString::fromLatin1(EncodeMailboxName(mailbox))) + path.toLatin1();
   const QByteArray user = m_endpoint.user.toUtf8(), password = m_endpoint.password.toUtf8();
   const QByteArray ca = m_endpoint.caFile.toUtf8();
   char errorText[CURL_ERROR_SIZE] = {};
@@ -64,8 +76,19 @@ bool CImapSession::Perform(const QString& mailbox, const QString& path, const QB
   zav::curl::Library()->easy_setopt(c, CURLOPT_TIMEOUT, m_endpoint.timeoutSeconds);
   zav::curl::Library()->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   zav::curl::Library()->easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  if (received) {
+    received->clear();
+    zav::curl::Library()->easy_setopt(c, CURLOPT_DEBUGFUNCTION, &CollectReceived);
+    zav::curl::Library()->easy_setopt(c, CURLOPT_DEBUGDATA, received);
+    zav::curl::Library()->easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  }
   const CURLcode code = zav::curl::Library()->easy_perform(c);
   zav::curl::Library()->easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+  if (received) {
+    zav::curl::Library()->easy_setopt(c, CURLOPT_VERBOSE, 0L);
+    zav::curl::Library()->easy_setopt(c, CURLOPT_DEBUGFUNCTION, nullptr);
+    zav::curl::Library()->easy_setopt(c, CURLOPT_DEBUGDATA, nullptr);
+  }
   if (code == CURLE_OK) return true;
   m_loginFailed = code == CURLE_LOGIN_DENIED;
   m_connectFailed = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT ||
@@ -84,6 +107,36 @@ bool CImapSession::SearchMessageId(const QString& mailbox, const QString& messag
   QByteArray out;
   if (!Perform(mailbox, {}, "UID SEARCH HEADER Message-ID \"" + messageId.toLatin1() + "\"", out)) return false;
   uids = SearchReplyUids(out);
+  return true;
+}
+
+bool CImapSession::ScanMessageIdHeaders(const QString& mailbox, const QString& messageId, std::vector<qint64>& uids) {
+  uids.clear();
+  if (!IsPlainMessageId(messageId)) {
+    m_error = QStringLiteral("the message id is not plain");
+    return false;
+  }
+  // Headers only, with PEEK: the scan leaves every mail's seen flag as it was.
+  QByteArray out, received;
+  if (!Perform(mailbox, {}, "UID FETCH 1:* (UID BODY.PEEK[HEADER.FIELDS (MESSAGE-ID)])", out, &received)) return false;
+  if (received.size() > kMaxScannedReply) {
+    m_error = QStringLiteral("the mailbox is too large to scan its headers");
+    return false;
+  }
+  const QByteArray wanted = messageId.toLatin1();
+  for (const FetchedHeader& mail : HeaderFetchReply(received))
+    if (MessageIdOfHeader(mail.header) == wanted) {
+      uids.push_back(mail.uid);
+      break;
+    }
+  return true;
+}
+
+bool CImapSession::ListMailboxes(QStringList& names) {
+  names.clear();
+  QByteArray out, received;
+  if (!Perform(QString(), {}, "LIST \"\" \"*\"", out, &received)) return false;
+  names = ListReplyNames(received);
   return true;
 }
 

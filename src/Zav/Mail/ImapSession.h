@@ -6,6 +6,7 @@
 // a command is checked first, so no text of a hit can add a command.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -30,6 +31,11 @@ class CImapSession {
   // The UIDs of the mailbox's mails whose Message-ID is the id; false when
   // the server could not be asked (LastError says why) or the id is not plain.
   bool SearchMessageId(const QString& mailbox, const QString& messageId, std::vector<qint64>& uids);
+  // The same found by reading every mail's Message-ID header field (for
+  // servers whose search does not look into headers); the first match.
+  bool ScanMessageIdHeaders(const QString& mailbox, const QString& messageId, std::vector<qint64>& uids);
+  // The account's mailboxes that can be selected, in the server's order.
+  bool ListMailboxes(QStringList& names);
   // Whether the mail carries the \Seen flag.
   bool IsSeen(const QString& mailbox, qint64 uid, bool& seen);
   bool FetchMessage(const QString& mailbox, qint64 uid, QByteArray& message);
@@ -41,7 +47,9 @@ class CImapSession {
   bool ConnectFailed() const { return m_connectFailed; }
 
  private:
-  bool Perform(const QString& mailbox, const QString& path, const QByteArray& command, QByteArray& out);
+  // received: everything the server sent, literals included, when asked for.
+  bool Perform(const QString& mailbox, const QString& path, const QByteArray& command, QByteArray& out,
+               QByteArray* received = nullptr);
 
   ImapEndpoint m_endpoint;
   struct Handle;

@@ -88,11 +88,7 @@ bool CZavImap::CanFetch() const {
          m_account.password != m_lastLogon.password;
 }
 
-bool CZavImap::Fetch(const QString& messageId, const QString& mailbox, QByteArray& message, qint64* uid) {
-  if (!IsConfigured()) {
-    m_error = QStringLiteral("the mail account is not complete");
-    return false;
-  }
+ImapEndpoint CZavImap::Endpoint() const {
   ImapEndpoint endpoint;
   endpoint.host = m_account.server;
   endpoint.port = m_imapPort;
@@ -100,20 +96,49 @@ bool CZavImap::Fetch(const QString& messageId, const QString& mailbox, QByteArra
   endpoint.user = m_account.user;
   endpoint.password = m_account.password;
   endpoint.caFile = m_caFile;
-  CImapSession session(endpoint);
+  return endpoint;
+}
+
+void CZavImap::BeginLogon() {
   const bool sameAccount = m_account.server == m_lastLogon.server && m_account.user == m_lastLogon.user &&
                            m_account.password == m_lastLogon.password;
   if (!sameAccount) m_logonReported = false;
   m_fetchAllowed = true;
   m_lastLogon = m_account;
+}
+
+void CZavImap::ReportFailure(const CImapSession& session) {
+  m_error = session.LastError();
+  if (session.LoginFailed()) m_fetchAllowed = false;
+  // Only the first failed logon of an account is told.
+  if ((session.LoginFailed() || session.ConnectFailed()) && !std::exchange(m_logonReported, true))
+    Notify(session.LoginFailed() ? kStringLoginFailed : kStringConnectFailed, {});
+}
+
+QStringList CZavImap::GetMailboxNames() {
+  QStringList names;
+  if (m_account.server.isEmpty() || m_account.user.isEmpty() || m_account.password.isEmpty()) return names;
+  CImapSession session(Endpoint());
+  BeginLogon();
+  if (!session.ListMailboxes(names)) ReportFailure(session);
+  return names;
+}
+
+bool CZavImap::Fetch(const QString& messageId, const QString& mailbox, QByteArray& message, qint64* uid) {
+  if (!IsConfigured()) {
+    m_error = QStringLiteral("the mail account is not complete");
+    return false;
+  }
+  CImapSession session(Endpoint());
+  BeginLogon();
   std::vector<qint64> uids;
   const QString box = ServerMailbox(mailbox);
-  if (!session.SearchMessageId(box, messageId, uids)) {
-    m_error = session.LastError();
-    if (session.LoginFailed()) m_fetchAllowed = false;
-    // Only the first failed logon of an account is told.
-    if ((session.LoginFailed() || session.ConnectFailed()) && !std::exchange(m_logonReported, true))
-      Notify(session.LoginFailed() ? kStringLoginFailed : kStringConnectFailed, {});
+  // [USERTYPE] USE_IMAP_HEADERS 1: for servers whose search does not look into headers.
+  const bool byHeaders = CRegistry::GetPrivateProfileLong(u"USERTYPE", u"USE_IMAP_HEADERS", 0) == 1;
+  const bool asked = byHeaders ? session.ScanMessageIdHeaders(box, messageId, uids)
+                               : session.SearchMessageId(box, messageId, uids);
+  if (!asked) {
+    ReportFailure(session);
     return false;
   }
   if (uids.empty()) {

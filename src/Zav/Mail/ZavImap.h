@@ -5,6 +5,7 @@
 // here), the sender address of new mails. Mail goes by SMTP on port 587 with
 // STARTTLS required and the server's certificate verified.
 #include "Mail/EMailData.h"
+#include "Mail/ImapSession.h"
 #include "Mail/MimeMessage.h"
 #include "Mail/SmtpSender.h"
 
@@ -51,6 +52,10 @@ class CZavImap {
   // Saves an attachment of a fetched mail as a new private file of the
   // temporary folder; its path, empty when that failed.
   QString OpenAttachment(const EMailData* mail, int attachmentIndex);
+  // The account's mailboxes that can be selected, for the mail settings;
+  // empty without server, user and password or when the server could not
+  // be asked (a failed logon is told as for a fetch).
+  QStringList GetMailboxNames();
   // Always false: no mail program opens IMAP mails here.
   bool OpenMail(const QString&, const QString&, const QString&) { return false; }
   const QString& LastError() const { return m_error; }
@@ -69,6 +74,10 @@ class CZavImap {
   void SetCaFile(const QString& path) { m_caFile = path; }
 
  private:
+  ImapEndpoint Endpoint() const;
+  // The logon of a new attempt: fetching allowed again, the account noted.
+  void BeginLogon();
+  void ReportFailure(const CImapSession& session);
   bool Fetch(const QString& messageId, const QString& mailbox, QByteArray& message, qint64* uid);
 
   MailAccount m_account;

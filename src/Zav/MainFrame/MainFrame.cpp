@@ -87,6 +87,7 @@ CMainFrame::CMainFrame() : m_doc(std::make_unique<CZavDoc>()) {
 }
 
 CMainFrame::~CMainFrame() {
+  FinishNevo(); // the station's sign-out, waited for at most 10 s
   m_alarms.reset(); // its windows go before the frame
   LayoutProfile().SetHost(nullptr);
   if (m_view) m_view->SetFrame(nullptr);

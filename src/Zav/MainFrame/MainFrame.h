@@ -24,6 +24,10 @@
 
 class CAlarmManagers;
 class CFindDialog;
+class CFrameWndNevo;
+class CNevoSession;
+struct NevoStationEntry;
+struct NevoSignInResult;
 class QComboBox;
 class QToolButton;
 
@@ -35,6 +39,9 @@ constexpr UINT WM_REQUEST_RUNSEARCH = 0xA1D1;
 constexpr UINT WM_REQUEST_RESTART = 0xA1D2;
 constexpr UINT WM_REQUEST_DONE = 0xA1D3;
 constexpr UINT WM_TOGGLE_FULLSCREEN = 0xA3E8;
+// The monitoring start's answers: the stations, then the signed-in station.
+constexpr UINT WM_NEVO_STATIONS = 0xA623;
+constexpr UINT WM_NEVO_SIGNED_IN = 0xA624;
 // Posted by the export plug-in: repeat its export on a worker thread
 // (restarting the recall thread), or at once on this thread (lParam: its request).
 constexpr UINT WM_TAVEX_RESTART_RECALL = 0xA27F;
@@ -130,7 +137,7 @@ class CMainFrame : public QMainWindow,
   void SetFocusToFrame() override;
   void SetInactivityTimeout(LONG seconds) override { SetInactivityTimeout64(static_cast<quint64>(seconds)); }
   void LoadUserCommandBars() override { RebuildBarsAfterLogin(); }
-  bool CloseMonitoringFrame() override { return true; }
+  bool CloseMonitoringFrame() override;
   void ResetAfterLogout() override;
   void ShowStartPage(int mode) override;
   bool OpenStartProduct(int rechercheType) override;
@@ -138,8 +145,7 @@ class CMainFrame : public QMainWindow,
   void LoadTemplateIntoTab(int rechercheType, int number, const CString& name, const CString& user, bool run) override;
   std::vector<CString> OpenAblageTabNames() override;
   std::optional<CString> CreateAblage() override;
-  // The monitoring station comes with its own area: none is open until then.
-  QWidget* MonitoringFrame() override { return nullptr; }
+  QWidget* MonitoringFrame() override;
   void RunStartRequest(int state, int rechercheType, const CString& term) override;
   void MarkMonitoringStart() override;
   void OpenAblageTab(const CString& name) override;
@@ -160,6 +166,12 @@ class CMainFrame : public QMainWindow,
   void SetInactivityTimeout(quint64 seconds) override { SetInactivityTimeout64(seconds); }
   void ResetInactivityTimer() override;
   void StartNevo(const QString& station) override;
+  bool IsNevoStarting() override { return m_nevoStarting; }
+  // The monitoring frame while it is open, else null.
+  CFrameWndNevo* NevoFrame() const;
+  CNevoSession* NevoSession() const { return m_nevoSession.get(); }
+  // At exit: the station's runner ends its sign-out, waited for at most 10 s.
+  bool FinishNevo();
   QString GetSignOnText() override { return m_signOnText; }
   void UpdateStatusTexts() override { OnUpdateStatusBar(); }
   bool IsToolbarVisible(const QString& name) override;
@@ -238,6 +250,18 @@ class CMainFrame : public QMainWindow,
   void MakeLinkSplitButton();
   void FillLinkPopup(QMenu* popup);
 
+  // The monitoring start (MainFrameNevo.cpp): the stations arrived, the
+  // station is signed in, and the frame has gone.
+  void OnNevoStations(zui::AppMessage& message);
+  void OnNevoSignedIn(zui::AppMessage& message);
+  void OnNevoFrameClosed();
+  void EndNevoStart();
+
+  std::unique_ptr<CNevoSession> m_nevoSession;
+  QPointer<QWidget> m_nevoFrame;
+  bool m_nevoStarting = false;
+  unsigned m_nevoGeneration = 0;
+  QString m_nevoGiven; // the station name that came with the start
   std::unique_ptr<CZavDoc> m_doc;
   CZavView* m_view = nullptr;
   std::unique_ptr<zui::CommandRouter> m_router;

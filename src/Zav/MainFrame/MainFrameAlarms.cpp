@@ -78,12 +78,11 @@ void CMainFrame::ShowAlarmTreffer(int kind, int index, bool activate) {
 void CMainFrame::UpdateAlarmTab(int kind, int count) {
   if (!m_view || !m_doc) return;
   const int type = TabTypeOf(kind);
+  // The tab on view takes up the new hits at once; one not on view when it
+  // shows. The caption of either counts them now.
   CSearchTab* active = m_doc->GetActiveSearchTab();
-  if (active && active->GetType() == type) {
+  if (active && active->GetType() == type)
     if (auto* list = m_view->GetFrameSetInfo().GetDlgList<CDlgList>()) list->SyncTrefferCount();
-    return;
-  }
-  // A tab not on view takes up its hits when it shows; its caption counts them now.
   CSearchTab* tab = m_doc->FindSearchTabByType(type);
   // The inbox always has its tab to count in; the alarm tab is the user's to open.
   if (!tab && kind == alarms::kInbox && m_doc->AddSearchTab(type, -1, QString()) >= 0)

@@ -189,6 +189,9 @@ void CMainFrame::RunStartRequest(int state, int rechercheType, const CString& te
 
 void CMainFrame::MarkMonitoringStart() {
   if (m_view) m_view->SetPendingNevoStart(true);
+  // The pending start runs in the command's update: one is due once the
+  // sign-in's events are through, not only when a menu opens.
+  QTimer::singleShot(0, this, [this] { m_router->updateActions(); });
 }
 
 void CMainFrame::OpenAblageTab(const CString& name) {
@@ -287,11 +290,6 @@ int CMainFrame::ChooseSearchTabFirst(int type, bool reuse) {
   m_doc->CollectTabNumbers(type, numbers);
   if (!numbers.empty()) return select(numbers.front());
   return select(m_doc->AddSearchTab(type, -1, QString()));
-}
-
-void CMainFrame::StartNevo(const QString&) {
-  // The monitoring station comes with its own area; its command stays
-  // disabled without the entitlement.
 }
 
 // ----- display requests -----
@@ -411,6 +409,8 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
       return 1;
     }
     case WM_CLOSE: close(); return 1;
+    case WM_NEVO_STATIONS: OnNevoStations(message); return 1;
+    case WM_NEVO_SIGNED_IN: OnNevoSignedIn(message); return 1;
     case WM_ZAV_CONNECTIONERROR:
       if (!app.IsLoggedIn()) return 0;
       // An error of a session that has ended (a repair or a new sign-in came meanwhile) ends nothing.

@@ -5,7 +5,7 @@
 
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ZavFrameSetInfo.h"
-#include "MainFrame/FindDialog.h"
+#include "Dialogs/FindDialog.h"
 #include "Panes/ZavDialogBase.h"
 
 namespace {

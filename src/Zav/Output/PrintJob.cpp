@@ -12,7 +12,10 @@
 #include <QDate>
 #include <QFile>
 #include <QPainter>
+#include <QAction>
+#include <QCoreApplication>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 #include <algorithm>
@@ -132,17 +135,48 @@ PrintResult CPrintJob::Print(QPrinter& printer, const PageCallback& afterPage) {
   return printer.printerState() == QPrinter::Error ? PrintResult::Failed : PrintResult::Printed;
 }
 
-PrintResult CPrintJob::Preview(QPrinter& printer, QWidget* parent) {
+PrintResult CPrintJob::Preview(QPrinter& printer, QWidget* parent, const BeforePrint& beforePrint) {
   Paginate(printer);
   QPrintPreviewDialog dialog(&printer, parent);
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
+  PrintResult printed = PrintResult::Nothing;
+  bool printing = false;
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
     if (Paginate(*target) == 0) return;
     QPainter painter;
-    if (!painter.begin(target)) return;
+    if (!painter.begin(target)) {
+      if (printing) printed = PrintResult::Failed;
+      return;
+    }
     bool aborted = false;
     PrintPages(*target, painter, {}, aborted);
+    painter.end();
+    if (printing) printed = target->printerState() == QPrinter::Error ? PrintResult::Failed : PrintResult::Printed;
   });
-  return dialog.exec() == QDialog::Accepted ? PrintResult::Printed : PrintResult::Nothing;
+  // Qt's own print button opens its plain print dialog, which knows nothing
+  // of the PDF entry's file question and writes nothing there: the button
+  // prints the shown pages on the printer this run chose.
+  QPrintPreviewWidget* pages = dialog.findChild<QPrintPreviewWidget*>();
+  QAction* print = PreviewPrintAction(dialog);
+  if (print && pages) {
+    QObject::disconnect(print, &QAction::triggered, &dialog, nullptr);
+    QObject::connect(print, &QAction::triggered, &dialog, [&, pages] {
+      if (beforePrint && !beforePrint(printer)) return;
+      printing = true;
+      pages->print();
+      printing = false;
+      dialog.accept();
+    });
+  }
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (print && pages) return printed;
+  return accepted ? PrintResult::Printed : PrintResult::Nothing;
+}
+
+QAction* PreviewPrintAction(QPrintPreviewDialog& dialog) {
+  const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+  for (QAction* action : dialog.findChildren<QAction*>())
+    if (action->text() == text) return action;
+  return nullptr;
 }
 
 // ----- hits in full -----

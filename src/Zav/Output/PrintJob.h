@@ -11,7 +11,9 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QPrinter;
+class QPrintPreviewDialog;
 class QWidget;
 
 // One part of a job.
@@ -48,8 +50,13 @@ class CPrintJob {
   void SetLayoutCancel(std::function<bool()> cancel) { m_layoutCancel = std::move(cancel); }
   // Told which hit the layout has reached (the progress window's text and bar).
   void SetLayoutProgress(std::function<void(const QString&, int)> progress) { m_layoutProgress = std::move(progress); }
-  // The preview dialog; its print button prints the same pages.
-  PrintResult Preview(QPrinter& printer, QWidget* parent);
+  // The preview dialog; its print button prints the same pages on the
+  // printer given, once beforePrint (when set) has readied it: it names the
+  // PDF entry's file, and false keeps the preview open, printing nothing.
+  // Printed when the print button wrote the pages, Failed when the printer
+  // would not take them, else Nothing.
+  using BeforePrint = std::function<bool(QPrinter&)>;
+  PrintResult Preview(QPrinter& printer, QWidget* parent, const BeforePrint& beforePrint = {});
   COutputOptions& Options() { return m_options; }
 
  private:
@@ -66,6 +73,9 @@ class CPrintJob {
   std::function<bool()> m_layoutCancel;
   std::function<void(const QString&, int)> m_layoutProgress;
 };
+
+// The print button of a preview dialog (Qt names it only by its text).
+QAction* PreviewPrintAction(QPrintPreviewDialog& dialog);
 
 // The progress text of the layout: the string's "%d of %d" for the hit
 // reached, and the hit's title on a second line when there is one.

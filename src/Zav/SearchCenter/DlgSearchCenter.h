@@ -87,6 +87,7 @@ class CDlgSearchCenter : public CZavDialogBase,
   bool AgreesToOpen() override { return CheckPaneStates2(); }
   SearchRef RunTextSearch(const QString& text) override;
   void StartSearch() override { RunGo(); }
+  void SetTabRecherche(IUnknown* recherche) override;
   void MarkSearchLost() override { m_searchLost = m_shownSearch && m_shownTemplate; }
   void RepeatLostSearch() override;
   void ShowDisplaySearchForTerm(const QString& term) override;

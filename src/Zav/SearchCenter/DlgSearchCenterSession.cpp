@@ -235,6 +235,11 @@ void CDlgSearchCenter::SetSearchTemplate(IUnknown* searchTemplate) {
   LoadSuchvorlage(stored);
 }
 
+void CDlgSearchCenter::SetTabRecherche(IUnknown* recherche) {
+  CComQIPtr<IZavRecherche> session(recherche);
+  m_pRecherche = session.get();
+}
+
 void CDlgSearchCenter::LoadSuchvorlage(IZavSuchvorlage* stored) {
   if (!stored) return;
   try {

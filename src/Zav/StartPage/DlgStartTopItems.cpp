@@ -3,6 +3,7 @@
 #include "FrameManager/AppServices.h"
 #include "StartPage/StartPageLook.h"
 #include "View/ZavView.h"
+#include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/Strings.h"
 
@@ -14,6 +15,8 @@ constexpr int kPerson = 80;
 constexpr int kTopic = 84;
 constexpr UINT IDS_TOP_TOPICS = 369;
 constexpr UINT IDS_TOP_PERSONS = 573;
+// A worker's top terms (wParam the load, lParam 1 when they were read).
+constexpr UINT kTopTermsRead = 0xA5F3;
 } // namespace
 
 CDlgStartTopItemsContainer::CDlgStartTopItemsContainer() {
@@ -85,6 +88,8 @@ std::pair<int, int> CDlgStartTopItemsContainer::WeightRange(const std::vector<CT
   return {lowest, highest};
 }
 
+// The terms are read by a worker, the clouds filled when they come back: the
+// server may be slow or not answer at all, before the sign-in too.
 void CDlgStartTopItemsContainer::LoadTopItems() {
   IAppServices& app = AppServices();
   if (!app.HasConnection() || !m_left) return;
@@ -93,8 +98,27 @@ void CDlgStartTopItemsContainer::LoadTopItems() {
     QString password, monitoring;
     app.GetRememberedLogin(false, user, password, monitoring);
   }
-  std::vector<std::pair<int, CTagCloudItem>> terms;
-  for (const TopTerm& term : app.TopTerms(user)) terms.push_back({term.type, {term.name, term.weight}});
+  const HWND target = zui::windowId(this);
+  const WPARAM generation = ++m_loadGeneration;
+  using Terms = std::vector<std::pair<int, CTagCloudItem>>;
+  app.ReadTopTermsInBackground(user, [target, generation](std::vector<TopTerm> read, bool ok) {
+    Terms terms;
+    for (const TopTerm& term : read) terms.push_back({term.type, {term.name, term.weight}});
+    zui::postAppMessage(target, kTopTermsRead, generation, ok ? 1 : 0,
+                        std::make_unique<zui::PayloadOf<Terms>>(std::move(terms)));
+  });
+}
+
+LRESULT CDlgStartTopItemsContainer::onAppMessage(zui::AppMessage& message) {
+  if (message.message != kTopTermsRead) return CZavDialogBase::onAppMessage(message);
+  using Terms = std::vector<std::pair<int, CTagCloudItem>>;
+  // A failed read keeps the clouds as they were; it is in the log of the call.
+  if (message.wParam != m_loadGeneration || message.lParam == 0) return 1;
+  if (const Terms* terms = message.payloadAs<Terms>()) FillTopItems(*terms);
+  return 1;
+}
+
+void CDlgStartTopItemsContainer::FillTopItems(const std::vector<std::pair<int, CTagCloudItem>>& terms) {
   const TopTerms lists = SplitTopTerms(terms);
   auto fill = [](CDlgTopBegriffe* pane, const std::vector<CTagCloudItem>& items) {
     pane->Clear();

@@ -34,11 +34,15 @@ class CDlgStartTopItemsContainer : public CZavDialogBase {
 
  protected:
   bool OnInitDialog() override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The lists of the last load that arrived; an older load's are dropped.
+  void FillTopItems(const std::vector<std::pair<int, CTagCloudItem>>& terms);
   bool m_startPageMode = false;
+  WPARAM m_loadGeneration = 0;
   std::unique_ptr<CDlgTopBegriffe> m_left;
   std::unique_ptr<CDlgTopBegriffe> m_right;
 };

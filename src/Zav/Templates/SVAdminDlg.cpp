@@ -1,6 +1,6 @@
 #include "Templates/SVAdminDlg.h"
 
-#include "Alarms/AlarmSettingsDlg.h"
+#include "Controls/list/AlarmSetCell.h"
 #include "Controls/buttons/CheckImages.h"
 #include "Controls/common/Branding.h"
 #include "Controls/common/ControlMessages.h"
@@ -343,22 +343,21 @@ void CSVAdminDlg::AddAlarmSettingsCell(CZavListControl* list, CZavListEntry* ent
   if (sms.isEmpty()) sms = TemplateServices().GetStringOption(kStringOptionSmsAddress);
   const AlarmChannelRights rights{ConnectionFlag(&IZavConnection::get_m_EmailErlaubt) != 0,
                                   ConnectionFlag(&IZavConnection::get_m_SMSErlaubt) != 0};
-  auto panel = std::make_unique<CAlarmSettingsDlg>(nullptr, 0, rights);
-  panel->setObjectName(QStringLiteral("alarmSettings%1").arg(list->GetRowCount()));
-  panel->Create();
-  panel->SetEmailAddress(email);
-  panel->SetSmsNumber(sms);
-  panel->SetAlarm(AlarmFlag(f, &IZavAlarmfilter::get_m_Aktiv) != 0, false);
-  panel->SetEmail(agencies && AlarmFlag(f, &IZavAlarmfilter::get_m_EmailAktiv) != 0, false);
-  panel->SetSms(agencies && AlarmFlag(f, &IZavAlarmfilter::get_m_SMSAktiv) != 0, false);
-  panel->SetPush(AlarmFlag(f, &IZavAlarmfilter::get_m_PushAktiv) != 0, false);
-  panel->EnableChannels(agencies);
-  // The values as set, shown: SetPush with exchange writes them all to the controls.
-  panel->SetPush(panel->GetPush(), true);
-  panel->onChanged = [this, working](CAlarmSettingsDlg& changed) {
+  auto cell = std::make_shared<CZavListEntryItemAlarmSetDialog>(kAlarmSettings, list, 0, rights);
+  cell->GetDlg()->setObjectName(QStringLiteral("alarmSettings%1").arg(list->GetRowCount()));
+  cell->SetEmailAddress(email);
+  cell->SetSmsNumber(sms);
+  cell->SetAlertCheck(AlarmFlag(f, &IZavAlarmfilter::get_m_Aktiv) != 0, false);
+  cell->SetEmailCheck(agencies && AlarmFlag(f, &IZavAlarmfilter::get_m_EmailAktiv) != 0, false);
+  cell->SetSmsCheck(agencies && AlarmFlag(f, &IZavAlarmfilter::get_m_SMSAktiv) != 0, false);
+  cell->SetPushCheck(AlarmFlag(f, &IZavAlarmfilter::get_m_PushAktiv) != 0, false);
+  cell->EnableByRights(agencies);
+  // The values as set, shown in the controls.
+  cell->UpdateData(false);
+  cell->GetDlg()->onChanged = [this, working](CAlarmSettingsDlg& changed) {
     RunGuarded(this, [&] { OnAlarmSettingsChanged(working, changed); });
   };
-  entry->SetCell(kAlarmSettings, std::make_shared<CZavListEntryItemDialog>(kAlarmSettings, list, std::move(panel)));
+  entry->SetCell(kAlarmSettings, std::move(cell));
 }
 
 void CSVAdminDlg::OnAlarmSettingsChanged(IZavSuchvorlage* working, CAlarmSettingsDlg& panel) {
@@ -689,20 +688,19 @@ bool CSVAdminDlg::EditTemplate(CZavListEntry* entry, const Pair& pair, bool& con
 }
 
 void CSVAdminDlg::CheckAlarmChannels(CZavListEntry* entry, const Pair& pair) {
-  auto* cell = dynamic_cast<CZavListEntryItemDialog*>(entry->GetCellByColumnId(kAlarmSettings));
-  auto* panel = cell ? dynamic_cast<CAlarmSettingsDlg*>(cell->GetDialog()) : nullptr;
-  if (!panel) return;
+  auto* cell = dynamic_cast<CZavListEntryItemAlarmSetDialog*>(entry->GetCellByColumnId(kAlarmSettings));
+  if (!cell) return;
   const bool agencies = HasOnlyAgenturQuellen(pair.working);
   // The flags before the panel changes: its change report writes what it shows into the filter.
   CComPtr<IZavAlarmfilter> a = AlarmfilterOf(pair.working, false);
   const bool channelOn =
       a && (AlarmFlag(a, &IZavAlarmfilter::get_m_EmailAktiv) || AlarmFlag(a, &IZavAlarmfilter::get_m_SMSAktiv));
-  panel->EnableChannels(agencies);
+  cell->EnableByRights(agencies);
   if (!channelOn || agencies) return;
   Check(a->put_m_EmailAktiv(0));
   Check(a->put_m_SMSAktiv(0));
-  panel->SetEmail(false, true);
-  panel->SetSms(false, true);
+  cell->SetEmailCheck(false, true);
+  cell->SetSmsCheck(false, true);
   zui::messageBox(this, zui::loadString(tplstr::kSourceDisablesAlarm), {}, MB_OK | MB_ICONWARNING);
 }
 
@@ -810,18 +808,17 @@ bool CSVAdminDlg::IsHeaderDefault(const Pair& pair) const {
 }
 
 bool CSVAdminDlg::CheckAlarmSettings(CZavListEntry* entry, const Pair& pair) {
-  auto* cell = dynamic_cast<CZavListEntryItemDialog*>(entry->GetCellByColumnId(kAlarmSettings));
-  auto* panel = cell ? dynamic_cast<CAlarmSettingsDlg*>(cell->GetDialog()) : nullptr;
+  auto* cell = dynamic_cast<CZavListEntryItemAlarmSetDialog*>(entry->GetCellByColumnId(kAlarmSettings));
   CComPtr<IZavAlarmfilter> f = AlarmfilterOf(pair.working, false);
-  if (!panel || !f) return true;
+  if (!cell || !f) return true;
   if (AlarmFlag(f, &IZavAlarmfilter::get_m_EmailAktiv) && !ValidAddress(AlarmText(f, &IZavAlarmfilter::get_m_Email))) {
     zui::messageBox(this, zui::loadString(tplstr::kBadEmail), {}, MB_OK | MB_ICONERROR);
-    panel->FocusControl(1097);
+    cell->FocusControl(1097);
     return false;
   }
   if (AlarmFlag(f, &IZavAlarmfilter::get_m_SMSAktiv) && !ValidNumber(AlarmText(f, &IZavAlarmfilter::get_m_SMS))) {
     zui::messageBox(this, zui::loadString(tplstr::kBadSms), {}, MB_OK | MB_ICONERROR);
-    panel->FocusControl(1098);
+    cell->FocusControl(1098);
     return false;
   }
   return true;

@@ -135,6 +135,9 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // What the preview's print button asks first: the PDF entry's file.
+  std::function<bool(QPrinter&)> PreviewPrintReady();
+
   CFMFrameInfo* m_layout = nullptr;
   std::unique_ptr<CZavFrameSetInfo> m_frameSet;
   QString m_savedTitle;

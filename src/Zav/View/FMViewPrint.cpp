@@ -10,6 +10,7 @@
 #include "FrameManager/ProgramPanes.h"
 #include "Output/OutputServices.h"
 #include "Output/PrintJob.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <QPointer>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr UINT IDS_PRINTING_ARTICLES = 417, IDS_PRINTING = 19, IDS_INITIALISING = 20;
+constexpr UINT IDS_PRINTING_ARTICLES = 417, IDS_PRINTING = 19, IDS_INITIALISING = 20, IDS_PRINTER_UNUSABLE = 668;
 constexpr DWORD kAllPrintParts = kPartMessage | kPartTitleList | kPartHitMessages | kPartVisualisation | kPartEntities;
 
 CFMViewBase::PrintDialogRunner& PrintDialogRunnerHook() {
@@ -75,7 +76,7 @@ bool CFMViewBase::PrintDirectFromPanes(const CPrintDirectRequest& request) {
     printer.setPrinterName(request.printerName);
   if (request.preview) {
     const auto& runner = PreviewRunnerHook();
-    m_directResult = runner ? runner(job, printer) : job.Preview(printer, this);
+    m_directResult = runner ? runner(job, printer) : job.Preview(printer, this, PreviewPrintReady());
     return m_directResult == PrintResult::Printed;
   }
   // The pages repeat each message as often as copies were asked for.
@@ -92,6 +93,10 @@ bool CFMViewBase::PrintDirectFromPanes(const CPrintDirectRequest& request) {
   app.HideProgress();
   printer.setCopyCount(copies);
   return m_directResult == PrintResult::Printed;
+}
+
+std::function<bool(QPrinter&)> CFMViewBase::PreviewPrintReady() {
+  return [this](QPrinter& printer) { return NamePdfFile(this, printer); };
 }
 
 void CFMViewBase::SetPrintDialogRunner(PrintDialogRunner runner) { PrintDialogRunnerHook() = std::move(runner); }
@@ -129,6 +134,7 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
   auto finish = [&](PrintResult result) {
     app.HideProgress();
     RestoreDocTitle();
+    if (result == PrintResult::Failed) zui::messageBox(this, zui::loadString(IDS_PRINTER_UNUSABLE), {}, MB_OK | MB_ICONERROR);
     if (printPane) printPane->setFocus();
     return result;
   };
@@ -188,6 +194,10 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
     }
   }
   if (panesGone()) return finish(PrintResult::Nothing);
+  // Without the dialog (quick print, the print after a preview) the PDF
+  // entry still needs its file: one kept from an earlier run is not
+  // overwritten unasked.
+  if (direct && !preview && !NamePdfFile(this, Printer())) return finish(PrintResult::Nothing);
   if (FrameServices().GetEdition() == QLatin1String("Kiv") && (chosen.parts & (kPartMessage | kPartHitMessages))) {
     // The edition prints messages as the service's pages, on the printer
     // chosen for this run; a preview shows those pages.
@@ -234,7 +244,7 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
   if (preview) {
     app.HideProgress();
     const auto& runner = PreviewRunnerHook();
-    result = runner ? runner(job, Printer()) : job.Preview(Printer(), this);
+    result = runner ? runner(job, Printer()) : job.Preview(Printer(), this, PreviewPrintReady());
     // Printing from the preview shows no dialog again.
     m_directPrint = true;
   } else {

@@ -20,6 +20,7 @@
 #include <optional>
 
 class CDlgStart;
+class CDlgAlarmOptions;
 
 // What the view needs of the main frame around it.
 class IViewFrame {
@@ -35,6 +36,8 @@ class IViewFrame {
   virtual void SetInactivityTimeout(quint64 seconds) = 0;
   virtual void ResetInactivityTimer() = 0;
   virtual void StartNevo(const QString& station) = 0;
+  // A monitoring start is under way: its command waits for it.
+  virtual bool IsNevoStarting() { return false; }
   virtual QString GetSignOnText() = 0;
   virtual void UpdateStatusTexts() = 0;
   // The command bars the view toggles, by name ("Standard", "Suche", …).
@@ -173,6 +176,8 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   void PrepareStorageTab(CSearchTab& tab, CZavFrameSetInfo& frameSet);
   void PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet);
   void ShowAlarmSearch(IListPane& list);
+  void PrepareNevoTab(CSearchTab& tab, IListPane& list, CZavFrameSetInfo& frameSet);
+  void InstallAlarmOptions(CDlgAlarmOptions& options, bool connected);
   void KeepHeaderVisible(CZavFrameSetInfo& frameSet);
   void PurgeFrameMessages();
   CFMDialogBase* FocusPane() const { return GetFocusPane(); }

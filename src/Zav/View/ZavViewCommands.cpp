@@ -401,14 +401,17 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
       IAppServices& app = AppServices();
       bool enabled = false;
       try {
-        enabled = in && app.NevoErlaubt();
+        enabled = in && app.NevoErlaubt() && !(m_frame && m_frame->IsNevoStarting());
       } catch (const _com_error&) {
         enabled = false;
       }
       ui.Enable(enabled);
       if (enabled && m_pendingNevoStart) {
         m_pendingNevoStart = false;
-        SendToMainFrame(cmd::StartNevo);
+        // Not a message to the frame: the first tab's switch during the
+        // sign-in drops the frame's queued commands, and the start with them.
+        QMetaObject::invokeMethod(
+            this, [this] { onCommand(cmd::StartNevo); }, Qt::QueuedConnection);
       }
       return true;
     }

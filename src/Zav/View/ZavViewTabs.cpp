@@ -12,6 +12,7 @@
 #include "FrameManager/TemplateDialogs.h"
 #include "Panes/ZavDialogBase.h"
 #include "View/StorageTabLoad.h"
+#include "HitList/DlgAlarmOptions.h"
 #include "app/startup/ZavApp.h"
 #include "Alarms/DlgAlarmWatchDel.h"
 #include "Batch/BatchSessions.h"
@@ -150,6 +151,13 @@ bool CZavView::PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet) {
     if (CFMDialogBase* pane = frameSet.GetDlgList<CFMDialogBase>()) pane->setFocus(Qt::OtherFocusReason);
     return true;
   }
+  if (type == 6) {
+    // The inbox tab lists the user's first monitoring storage, the one the inbox alarms count.
+    if (list) PrepareNevoTab(tab, *list, frameSet);
+    KeepHeaderVisible(frameSet);
+    if (CFMDialogBase* pane = frameSet.GetDlgList<CFMDialogBase>()) pane->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
   if (type != 4) {
     LayoutProfile().ApplyLayoutProfile(kProfileScreenResult, frameSet, type);
     return true;
@@ -158,6 +166,26 @@ bool CZavView::PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet) {
   if (list) PrepareAlarmTab(*list, frameSet);
   KeepHeaderVisible(frameSet);
   return true;
+}
+
+// The inbox tab shows the hits of the user's inbox storage (the first of the
+// monitoring storages); its session goes to the tab's search center.
+void CZavView::PrepareNevoTab(CSearchTab& tab, IListPane& list, CZavFrameSetInfo& frameSet) {
+  CZavApp* app = theAppPtr();
+  IZavConnection* connection = app ? app->Connection() : nullptr;
+  if (!connection || !m_doc.FindSearchTab(6, tab.GetNumber())) return;
+  LONG sessions = 0;
+  CComPtr<IZavRechercheNevo> nevo;
+  if (FAILED(connection->get_m_NrOfRechercheNevo(&sessions)) || sessions < 1 ||
+      FAILED(connection->get_m_RechercheNevo(0, &nevo)) || !nevo) {
+    list.SetSuche(nullptr, nullptr, 0, nullptr, QString());
+    return;
+  }
+  if (auto* center = PaneAs<ISearchCenterTabPane>(frameSet.GetDlgSearchCenter<CFMDialogBase>()))
+    center->SetTabRecherche(nevo.get());
+  CComPtr<IZavSuche> suche;
+  if (FAILED(nevo->get_m_Suche(&suche))) suche.Release();
+  list.SetSuche(suche.get(), nullptr, 0, nullptr, QString());
 }
 
 // The root splitter gives the tab header at least its minimum height.
@@ -213,10 +241,17 @@ void CZavView::PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet) {
   ShowAlarmSearch(list);
   CFMDialogBase* pane = frameSet.GetDlgList<CFMDialogBase>();
   if (!pane) return;
-  // The list's alarm bar: its button opens the deactivation dialog.
-  if (auto* button = pane->findChild<QPushButton*>(QStringLiteral("alarmsOff")); button && connection) {
-    button->setEnabled(true);
-    connect(button, &QPushButton::clicked, this, [this] {
+  auto* options = pane->findChild<CDlgAlarmOptions*>();
+  if (options) InstallAlarmOptions(*options, connection != nullptr);
+  pane->setFocus(Qt::OtherFocusReason);
+}
+
+// The alarm tab's options strip: the deactivation dialog, and the template
+// administration where it is installed.
+void CZavView::InstallAlarmOptions(CDlgAlarmOptions& options, bool connected) {
+  std::function<void()> deactivate;
+  if (connected)
+    deactivate = [this] {
       CZavApp* zavApp = theAppPtr();
       if (!zavApp || !zavApp->Connection()) return;
       try {
@@ -226,34 +261,17 @@ void CZavView::PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet) {
       } catch (const _com_error& error) {
         zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_ICONWARNING);
       }
-    });
-  }
-  // Its second button opens the template administration, where it is installed.
-  if (auto* button = pane->findChild<QPushButton*>(QStringLiteral("manageTemplate")); button && TemplateDialogs()) {
-    button->setEnabled(true);
-    connect(button, &QPushButton::clicked, this, [this] {
+    };
+  options.SetAction(CDlgAlarmOptions::kDeactivate, std::move(deactivate));
+  std::function<void()> manage;
+  if (TemplateDialogs())
+    manage = [this, strip = QPointer<CDlgAlarmOptions>(&options)] {
       ITemplateDialogs* dialogs = TemplateDialogs();
-      if (dialogs && dialogs->AdministerTemplates(window())) m_doc.UpdateSearchCenters();
-    });
-  }
-  pane->setFocus(Qt::OtherFocusReason);
+      QWidget* parent = strip ? static_cast<QWidget*>(strip.data()) : window();
+      if (dialogs && dialogs->AdministerTemplates(parent)) m_doc.UpdateSearchCenters();
+    };
+  options.SetAction(CDlgAlarmOptions::kManageTemplates, std::move(manage));
 }
-
-namespace {
-
-// The inbox search of the connection's first monitoring folder (null without one).
-CComPtr<IZavSuche> InboxSuche(IZavConnection* connection) {
-  LONG allowed = 0, folders = 0;
-  CComPtr<IZavRechercheNevo> folder;
-  CComPtr<IZavSuche> inbox;
-  if (connection && SUCCEEDED(connection->get_m_ReceiveNevoAblagenErlaubt(&allowed)) && allowed &&
-      SUCCEEDED(connection->get_m_NrOfRechercheNevo(&folders)) && folders > 0 &&
-      SUCCEEDED(connection->get_m_RechercheNevo(0, &folder)) && folder)
-    folder->get_m_Suche(&inbox);
-  return inbox;
-}
-
-} // namespace
 
 void CZavView::RenewLostTab(int type, int number) {
   CSearchTab* tab = m_doc.FindSearchTab(type, number);
@@ -271,14 +289,10 @@ void CZavView::RenewLostTab(int type, int number) {
       if (list) ShowAlarmSearch(*list);
       break;
     case 5: PrepareStorageTab(*tab, frameSet); break;
-    case 6: {
+    case 6:
       // The inbox list shows the new session's inbox in place of the lost one's.
-      CZavApp* app = theAppPtr();
-      if (!list || !list->GetSearch() || !app) break;
-      CComPtr<IZavSuche> inbox = InboxSuche(app->Connection());
-      list->SetSuche(inbox.get(), nullptr, 0, nullptr, QString());
+      if (list) PrepareNevoTab(*tab, *list, frameSet);
       break;
-    }
     default:
       if (auto* center = PaneAs<ISearchCenterTabPane>(frameSet.GetDlgSearchCenter<CFMDialogBase>()))
         center->RepeatLostSearch();

@@ -150,6 +150,11 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // The sign-in a call begun now belongs to; an object that outlives a
   // sign-out (a result list) compares it with the one it was made in.
   ULONG SessionStamp();
+  // The sign-in the calling thread's call began in (SessionStamp where the
+  // thread has none open): what an object made within the call belongs to,
+  // so that a list a search fills after a sign-out and sign-in under it
+  // still belongs to the session whose server search it shows.
+  ULONG CallSessionStamp();
   // While it lives, the calls the thread makes outside an operation bracket
   // (a COM method's, see ComBoundary) belong to the session current at its start.
   class SessionScope {
@@ -262,7 +267,19 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   std::atomic<LONG> m_Connected{0};
   std::atomic<LONG> m_Yielding{0};
   ULONG m_SessionId = 0;
+  // Held while the signed-in user and the names of the sign-in change (at a
+  // sign-in and a sign-out) and while another thread copies them: a call of a
+  // session that has ended may read them while a sign-out empties them. What
+  // it guards: m_RealUsername here; the user object, its names, the session
+  // prefix, the syntax, the e-mail address and the concept contexts of the
+  // connection of a user.
+  mutable std::mutex m_IdentityLock;
   CString m_RealUsername;
+  // The real user name, copied under the lock.
+  CString RealUserName() const {
+    const std::lock_guard identity(m_IdentityLock);
+    return m_RealUsername;
+  }
   CString m_Username;
   CString m_UserText;
   CFuncPtr m_Log;

@@ -152,6 +152,15 @@ ULONG CConnection::SessionStamp() {
   return StampOfNewCall();
 }
 
+ULONG CConnection::CallSessionStamp() {
+  std::lock_guard guard(m_BracketLock);
+  const std::thread::id self = std::this_thread::get_id();
+  auto mine = std::ranges::find(m_OperationsOfThreads, self, &ThreadOperations::thread);
+  if (mine != m_OperationsOfThreads.end()) return mine->sessionEpoch;
+  auto scope = std::ranges::find(m_ScopesOfThreads, self, &ThreadOperations::thread);
+  return scope != m_ScopesOfThreads.end() ? scope->sessionEpoch : StampOfNewCall();
+}
+
 void CConnection::BeginSessionEnd() {
   EndSessionEpoch();
   std::lock_guard guard(m_BracketLock);

@@ -341,7 +341,7 @@ bool PollZorbTasks(PollContext& context) {
   if (!connection || !context.client) return true;
   ISearchResult* tasksSearch = connection->GetFirstSearch();
   if (!tasksSearch) return true;
-  const CString filter = tasksSearch->FiltersTasksByRealName() && context.root ? context.root->m_RealUsername : CString();
+  const CString filter = tasksSearch->FiltersTasksByRealName() && context.root ? context.root->RealUserName() : CString();
   std::vector<CString> names{connection->m_Username};
   names.insert(names.end(), connection->m_OwnEditors.begin(), connection->m_OwnEditors.end());
   for (const CString& further : connection->m_FurtherEditors)

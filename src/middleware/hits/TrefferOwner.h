@@ -46,8 +46,8 @@ class ITrefferOwner {
   virtual LONG GetMutationIndex(LONG index, IZavTreffer* treffer) = 0;
   virtual VorschauType WantVorschau() = 0;
   // The source of that short code among the session's (or, for a list
-  // without a session, the alarm definition's); null: none. Not counted.
-  virtual IZavQuelle* FindQuelle(const CString& kuerzel) = 0;
+  // without a session, the alarm definition's); null: none. Counted.
+  virtual CComPtr<IZavQuelle> FindQuelle(const CString& kuerzel) = 0;
   // Whether FindQuelle can look at all: false for a list with neither a
   // session nor an alarm definition, whose hits then keep their source.
   virtual bool CanFindQuelle() { return true; }

@@ -15,7 +15,7 @@ TemplateSession CNevoTemplateHost::Session() {
   TemplateSession session;
   session.sessionId = m_Connection.m_SessionId;
   session.userName = m_Connection.m_Benutzername;
-  session.realUserName = m_Connection.m_RealUsername;
+  session.realUserName = m_Connection.RealUserName();
   if (const auto root = m_Connection.Root()) {
     // Search terms are written as the main session writes them.
     const TemplateSession main = root->TemplateHost()->Session();

@@ -43,7 +43,7 @@ void CNevoProfile::InitFromWire(const zav::wire::_CNevoProfilList* record, CNevo
           m_Quellen.push_back(std::move(quelle));
       }
     }
-    m_UserName = root->m_RealUsername;
+    m_UserName = root->RealUserName();
   }
   m_Modified = false;
   m_Stored = stored;

@@ -127,7 +127,10 @@ int CNevoConnection::Login(const CString& clientVersion) {
     local = 0;
     m_SessionId = static_cast<ULONG>(ToLong(answer->GetValue(u"sessionid", u"")));
     EndSessionEpoch(); // calls still in flight belong to an earlier session
-    m_RealUsername = answer->GetValue(u"realusername", u"");
+    {
+      const std::lock_guard identity(m_IdentityLock);
+      m_RealUsername = answer->GetValue(u"realusername", u"");
+    }
     m_OldRechBinding = answer->GetValue(u"oldrechbinding", u"");
     if (ToLong(answer->GetValue(u"passwordvalid", u"")) != 0) {
       const CString binding = answer->GetValue(u"rechbinding", u"");

@@ -187,7 +187,7 @@ HRESULT CNevoConnection::get_m_UserOnline(BSTR userName, RecipientEditorTyp edit
 HRESULT CNevoConnection::OptionPreconditions(const CString& section, const CString* key, RootHold& root) const {
   root = Root();
   if (!root) return E_POINTER;
-  if (m_RealUsername.IsEmpty() || section.IsEmpty() || (key && key->IsEmpty())) return E_INVALIDARG;
+  if (RealUserName().IsEmpty() || section.IsEmpty() || (key && key->IsEmpty())) return E_INVALIDARG;
   return S_OK;
 }
 
@@ -197,7 +197,7 @@ HRESULT CNevoConnection::GetOption(BSTR sectionName, BSTR key, BSTR* value) {
   RootHold root;
   if (const HRESULT refused = OptionPreconditions(section, &name, root); refused != S_OK) return refused;
   CString found;
-  root->GetServerOption(m_RealUsername, section, name, found);
+  root->GetServerOption(RealUserName(), section, name, found);
   return Out(value, found);
 }
 
@@ -205,14 +205,14 @@ HRESULT CNevoConnection::SetOption(BSTR sectionName, BSTR key, BSTR value) {
   const CString section = View(sectionName), name = View(key);
   RootHold root;
   if (const HRESULT refused = OptionPreconditions(section, &name, root); refused != S_OK) return refused;
-  return root->SetServerOption(m_RealUsername, section, name, View(value));
+  return root->SetServerOption(RealUserName(), section, name, View(value));
 }
 
 HRESULT CNevoConnection::DeleteOption(BSTR sectionName, BSTR key) {
   const CString section = View(sectionName), name = View(key);
   RootHold root;
   if (const HRESULT refused = OptionPreconditions(section, &name, root); refused != S_OK) return refused;
-  return root->DeleteServerOption(m_RealUsername, section, name);
+  return root->DeleteServerOption(RealUserName(), section, name);
 }
 
 HRESULT CNevoConnection::GetOptions(BSTR sectionName, LONG* count) {
@@ -221,7 +221,7 @@ HRESULT CNevoConnection::GetOptions(BSTR sectionName, LONG* count) {
   RootHold root;
   if (const HRESULT refused = OptionPreconditions(section, nullptr, root); refused != S_OK) return refused;
   CString ignored;
-  root->GetServerOption(m_RealUsername, section, CString(), ignored);
+  root->GetServerOption(RealUserName(), section, CString(), ignored);
   *count = root->GetOptionsCount();
   return S_OK;
 }

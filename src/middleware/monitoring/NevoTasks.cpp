@@ -29,8 +29,8 @@ std::vector<TrefferRecord> RecordsOf(const IZorbTaskList& tasks) {
 CString CNevoTaskHost::StationCode() { return m_Connection.GetStationCode(); }
 
 CString CNevoTaskHost::RealUserName() {
-  if (const auto root = m_Connection.Root()) return root->m_RealUsername;
-  return m_Connection.m_RealUsername;
+  if (const auto root = m_Connection.Root()) return root->RealUserName();
+  return m_Connection.RealUserName();
 }
 
 std::vector<CString> CNevoTaskHost::MonitoredStations() { return m_Connection.MonitoredStations(); }

@@ -18,7 +18,7 @@ void CZorbFolder::Load(IZorbFolderConnection* monitoring, CZavConnection* main, 
   m_Main = main;
   if (!monitoring || !main) return;
   try {
-    const CString mainUser = main->m_RealUsername, stationUser = monitoring->StationUserName();
+    const CString mainUser = main->RealUserName(), stationUser = monitoring->StationUserName();
     int rc = 0;
     RpcErrorStatus status;
     // The reply is the client's until its next call: the tree is built from it

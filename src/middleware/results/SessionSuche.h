@@ -26,8 +26,9 @@ class ISucheSession {
   // The storage folder the session stands for (empty for other kinds).
   virtual CString SucheAblageName() = 0;
   // The source of the short code among the session's (exactly), else the
-  // alarm definition's; null: none. Not counted.
-  virtual IZavQuelle* FindQuelle(const CString& kuerzel) const = 0;
+  // alarm definition's; null: none. Counted, so that a sign-out that empties
+  // the lists meanwhile leaves it whole.
+  virtual CComPtr<IZavQuelle> FindQuelle(const CString& kuerzel) const = 0;
   // Makes sure the session's storage is ready on the server; the answer.
   virtual bool InitSessionAblage() = 0;
   // A list that goes (or is bound elsewhere) takes itself out of the session.

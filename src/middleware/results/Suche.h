@@ -225,7 +225,7 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   LONG GetMutationIndex(LONG index, IZavTreffer* treffer) override;
   VorschauType WantVorschau() override { return Vorschau(); }
   // The session's source, else the alarm definition's.
-  IZavQuelle* FindQuelle(const CString& kuerzel) override;
+  CComPtr<IZavQuelle> FindQuelle(const CString& kuerzel) override;
   bool CanFindQuelle() override;
   CComPtr<IZavSuchvorlage> SucheVorlage() override { return Suchvorlage(); }
   IZavSuche* Suche() override { return this; }

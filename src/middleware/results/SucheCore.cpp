@@ -268,7 +268,7 @@ void CSucheCore::Init(ISucheSession* session, IZavSuchvorlage* vorlage, LONG anz
     }
     if (session) {
       m_pHost = session->SucheHost();
-      m_SessionStamp = m_pHost ? m_pHost->Connection().SessionStamp() : 0;
+      m_SessionStamp = m_pHost ? m_pHost->Connection().CallSessionStamp() : 0;
     }
     m_WantVorschau = vorschau;
     m_SortCriteria = sort;

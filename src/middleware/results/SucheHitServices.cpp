@@ -232,11 +232,11 @@ HeldDefinition CSucheCore::AlarmDefinition() {
   return host ? host->DefinitionAlarm() : HeldDefinition{};
 }
 
-IZavQuelle* CSucheCore::FindQuelle(const CString& kuerzel) {
+CComPtr<IZavQuelle> CSucheCore::FindQuelle(const CString& kuerzel) {
   const Binding binding = CurrentBinding();
   if (binding.session) return binding.session->FindQuelle(kuerzel);
   const HeldDefinition definition = AlarmDefinition();
-  return definition.core ? definition.core->FindQuelle(kuerzel) : nullptr;
+  return definition.core ? definition.core->FindQuelle(kuerzel) : CComPtr<IZavQuelle>();
 }
 
 bool CSucheCore::CanFindQuelle() {

@@ -140,7 +140,7 @@ void CSucheCore::InitStatistikGroup(CSucheCore& parent, SortCriteria sort, const
     vorlage->put_m_NrOfQuellen(0);
     LONG at = 0;
     for (const CString& code : record.sources)
-      if (IZavQuelle* quelle = parent.FindQuelle(code)) vorlage->putref_m_Quelle(at++, quelle);
+      if (const CComPtr<IZavQuelle> quelle = parent.FindQuelle(code)) vorlage->putref_m_Quelle(at++, quelle);
   }
   {
     std::lock_guard lock(m_Mutex);

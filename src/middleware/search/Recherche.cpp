@@ -33,7 +33,7 @@ void CRechercheCore::Init(const RechercheInit& init) {
   m_Kostenstelle = init.kostenstelle;
   if (init.host) m_pHost = init.host;
   if (init.thema) m_ppThema = init.thema;
-  if (init.favorit) m_ppFavorit = init.favorit;
+  if (init.favorit) m_pFavoriten = init.favorit;
   if (init.watchThis) m_pWatchThis = init.watchThis;
 }
 
@@ -43,7 +43,7 @@ RechercheInit CRechercheCore::SameLists(USHORT rechercheId) const {
   RechercheInit init{m_pRechercheList, m_pQuellen, m_pTimesFrom, m_pTimesTo, m_pSuchvorlagen,
                      rechercheId,      m_Kostenstelle, m_pHost};
   init.thema = m_ppThema;
-  init.favorit = m_ppFavorit;
+  init.favorit = m_pFavoriten;
   init.watchThis = m_pWatchThis;
   return init;
 }
@@ -106,12 +106,12 @@ HRESULT CRechercheCore::NrOfSuchvorlagen(LONG* retVal) {
   if (ListsGone()) return E_FAIL;
   // The product's templates load at their first use in the login.
   HRESULT hr = S_OK;
-  if (m_pSuchvorlagen && !m_pSuchvorlagen->loaded) {
+  if (m_pSuchvorlagen && !m_pSuchvorlagen->Loaded()) {
     RpcCallOutcome outcome;
     hr = ReceiveSuchvorlage(false, outcome);
     if (FAILED(hr)) return hr;
   }
-  if (m_pSuchvorlagen) *retVal = static_cast<LONG>(m_pSuchvorlagen->entries.size());
+  if (m_pSuchvorlagen) *retVal = static_cast<LONG>(m_pSuchvorlagen->Size());
   return hr;
 }
 
@@ -119,17 +119,20 @@ HRESULT CRechercheCore::Suchvorlage(LONG index, IZavSuchvorlage** suchvorlage) {
   if (!suchvorlage) return E_POINTER;
   if (ListsGone()) return E_FAIL;
   if (index == -1) {
-    *suchvorlage = m_pSuchvorlagen ? m_pSuchvorlagen->current.get() : nullptr;
-    if (*suchvorlage) (*suchvorlage)->AddRef();
+    *suchvorlage = m_pSuchvorlagen ? m_pSuchvorlagen->Current().Detach() : nullptr;
     return S_OK;
   }
   if (!m_pSuchvorlagen) return E_FAIL;
-  if (!m_pSuchvorlagen->loaded) {
+  if (!m_pSuchvorlagen->Loaded()) {
     RpcCallOutcome outcome;
     const HRESULT hr = ReceiveSuchvorlage(false, outcome);
     if (FAILED(hr)) return hr;
   }
-  return ElementAt(m_pSuchvorlagen->entries, index, suchvorlage);
+  if (index < 0) return E_FAIL;
+  CComPtr<IZavSuchvorlage> entry = m_pSuchvorlagen->At(static_cast<std::size_t>(index));
+  if (!entry) return E_FAIL;
+  *suchvorlage = entry.Detach();
+  return S_OK;
 }
 
 HRESULT CRechercheCore::NrOfSuchergebnisse(LONG* retVal) {
@@ -266,19 +269,22 @@ HRESULT CRechercheCore::DestroySearch(ErrorLevel* retVal, bool quiet) {
   return S_OK;
 }
 
-IZavQuelle* CRechercheCore::FindQuelle(const CString& kuerzel) const {
-  if (kuerzel.IsEmpty() || ListsGone()) return nullptr;
+CComPtr<IZavQuelle> CRechercheCore::FindQuelle(const CString& kuerzel) const {
+  if (kuerzel.IsEmpty() || ListsGone()) return {};
   if (!m_pQuellen) {
     const HeldDefinition alarm = m_pHost ? m_pHost->DefinitionAlarm() : HeldDefinition{};
-    // The source belongs to the connection's lists, which outlive the call.
-    return alarm.core && alarm.core != this ? alarm.core->FindQuelle(kuerzel) : nullptr;
+    return alarm.core && alarm.core != this ? alarm.core->FindQuelle(kuerzel) : CComPtr<IZavQuelle>();
   }
+  // The lists are the connection's, which a sign-out on another thread
+  // empties: they are walked under their lock, and the source found is
+  // counted before it is let go.
+  const std::unique_lock held = m_pHost ? m_pHost->HoldValueLists() : std::unique_lock<std::recursive_mutex>();
   for (const QuellenVector* list : {m_pQuellen, m_pQuellen2}) {
     if (!list) continue;
     for (const auto& quelle : *list)
-      if (quelle && quelle->m_Kuerzel == kuerzel) return quelle.get();
+      if (quelle && quelle->m_Kuerzel == kuerzel) return CComPtr<IZavQuelle>(quelle.get());
   }
-  return nullptr;
+  return {};
 }
 
 void CRechercheCore::ForgetSuche(ISessionSuche* suche) {

@@ -18,6 +18,7 @@
 #include "middleware/session/SessionObjects.h"
 #include "middleware/sources/Quelle.h"
 #include "middleware/sources/Thema.h"
+#include "middleware/sources/ThemaSlot.h"
 #include "middleware/templates/Suchvorlage.h"
 
 #include <functional>
@@ -40,7 +41,7 @@ struct RechercheInit {
   CString kostenstelle; // always taken
   ISearchSessionHost* host = nullptr;
   ThemaRef* thema = nullptr;             // the slot of the product's topic tree
-  ThemaRef* favorit = nullptr;           // the slot of the product's favourites node
+  CThemaSlot* favorit = nullptr;         // the slot of the product's favourites node
   CWatchThisListe* watchThis = nullptr;  // the connection's watch items
 };
 
@@ -132,7 +133,7 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   void SetSecondSources(const QuellenVector* quellen) { m_pQuellen2 = quellen; }
   // The source of the session's product with the Kuerzel (exact), else of the
   // second list; a session without sources asks the alarm-definition session. Not counted.
-  IZavQuelle* FindQuelle(const CString& kuerzel) const override;
+  CComPtr<IZavQuelle> FindQuelle(const CString& kuerzel) const override;
 
   // --- templates of the product (RechercheTemplates.cpp) --------------------------
   // Loads the product's template names (favourites: its favourite topics) once per login.
@@ -146,6 +147,9 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
 
   // --- topics and favourites (RechercheTopics.cpp) ---------------------------------
   HRESULT TopicOf(ThemaRef* slot, IZavThema** out) const;
+  HRESULT TopicOf(CThemaSlot* slot, IZavThema** out) const;
+  // The favourites node as it is now (null without one), held for the call.
+  ThemaRef Favoriten() const { return m_pFavoriten ? m_pFavoriten->Get() : ThemaRef(); }
   HRESULT AddFavoritThema(IZavThema* newFavorit, ErrorLevel* retVal);
   HRESULT RemoveFavoritThema(LONG index, ErrorLevel* retVal);
   HRESULT MakeNewThema(BSTR name, IZavThema** pVal);
@@ -231,7 +235,7 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   const SuchzeitRefs* m_pTimesTo = nullptr;
   const QuellenVector* m_pQuellen2 = nullptr;
   ThemaRef* m_ppThema = nullptr;
-  ThemaRef* m_ppFavorit = nullptr;
+  CThemaSlot* m_pFavoriten = nullptr;
   CWatchThisListe* m_pWatchThis = nullptr;
   // The connection the views belong to has gone: a call that would read
   // them answers E_FAIL, as any call does that needs the sign-in.
@@ -364,7 +368,7 @@ class CRecherche : public I, public CRechercheCore, public CComObjectRootEx<CCom
   HRESULT get_m_Kostenstelle(BSTR* v) override { return GetKostenstelle(v); }
   HRESULT put_m_Kostenstelle(BSTR v) override { return PutKostenstelle(v); }
   HRESULT get_m_Thema(IZavThema** v) override { return TopicOf(m_ppThema, v); }
-  HRESULT get_m_Favorit(IZavThema** v) override { return TopicOf(m_ppFavorit, v); }
+  HRESULT get_m_Favorit(IZavThema** v) override { return TopicOf(m_pFavoriten, v); }
   HRESULT get_m_NrOfVerwandteSuchbegriffe(BSTR s, IZavSuchzeit* f, IZavSuchzeit* t, ConceptContext c, LONG* n) override {
     return NrOfVerwandteSuchbegriffe(s, f, t, c, n);
   }

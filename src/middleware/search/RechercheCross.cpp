@@ -224,15 +224,13 @@ HRESULT CRechercheCross::DoSucheSemantic(BSTR src, VorschauType wantVorschau, So
     // From now on the session's templates are the semantic ones.
     if (CSuchvorlagenListe* cache = m_pHost->SemanticSuchvorlagen())
       Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, cache, 0, m_Kostenstelle, nullptr});
+    const auto named = [&](const CSuchvorlageCore& listed) {
+      return dynamic_cast<const CSuchvorlageCross*>(&listed) && listed.GetInfo() && listed.GetInfo()->m_Name == name;
+    };
     CComPtr<IZavSuchvorlageCross> vorlage;
     if (m_pSuchvorlagen)
-      for (const auto& entry : m_pSuchvorlagen->entries) {
-        auto* core = dynamic_cast<CSuchvorlageCross*>(entry.get());
-        if (core && core->GetInfo() && core->GetInfo()->m_Name == name) {
-          vorlage = static_cast<IZavSuchvorlageCross*>(core);
-          break;
-        }
-      }
+      if (CComPtr<IZavSuchvorlage> listed = m_pSuchvorlagen->Find(named))
+        vorlage = static_cast<IZavSuchvorlageCross*>(dynamic_cast<CSuchvorlageCross*>(CoreOf(listed)));
     if (!vorlage) {
       CComPtr<CComObject<CSuchvorlageCross>> made;
       if (FAILED(zav::com::MakeObject(made))) {
@@ -248,8 +246,10 @@ HRESULT CRechercheCross::DoSucheSemantic(BSTR src, VorschauType wantVorschau, So
         m_pHost->Yielding(0);
         return read;
       }
-      if (m_pSuchvorlagen) m_pSuchvorlagen->entries.emplace_back(made->Self());
-      vorlage = static_cast<IZavSuchvorlageCross*>(made.get());
+      // Another thread's search of the name may have listed it meanwhile: its template is the one used.
+      CComPtr<IZavSuchvorlage> listed(made->Self());
+      if (m_pSuchvorlagen) listed = m_pSuchvorlagen->AddUnless(named, listed);
+      vorlage = static_cast<IZavSuchvorlageCross*>(dynamic_cast<CSuchvorlageCross*>(CoreOf(listed)));
     }
     USHORT position = 0;
     const HRESULT hr = DoSuche(vorlage, wantVorschau, sortType, RTNormal, calledByMainThread, &position, val);

@@ -4,14 +4,13 @@
 // the user and templates loaded by an external id.
 #include "middleware/search/Recherche.h"
 
-#include "middleware/common/TextCollation.h"
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
 
-#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -33,12 +32,6 @@ struct NameRecordCopy {
   }
 };
 
-CString LowerInfoName(const CComPtr<IZavSuchvorlage>& entry) {
-  const CSuchvorlageCore* core = CoreOf(entry);
-  CString name = core && core->GetInfo() ? core->GetInfo()->m_Name : CString();
-  return name.MakeLower();
-}
-
 } // namespace
 
 HRESULT CRechercheCore::ReceiveSuchvorlage(bool favourites, RpcCallOutcome& outcome) {
@@ -46,10 +39,10 @@ HRESULT CRechercheCore::ReceiveSuchvorlage(bool favourites, RpcCallOutcome& outc
   // Sessions without a template family have nothing to load.
   if (!m_pSuchvorlagen) return S_OK;
   CSuchvorlagenListe& list = *m_pSuchvorlagen;
-  if (list.loaded) return S_OK;
-  if (!favourites && !list.entries.empty()) return S_OK;
-  CThema* root = m_ppFavorit ? m_ppFavorit->get() : nullptr;
-  if (favourites && (!root || !root->m_Themen.empty())) return S_OK;
+  if (list.Loaded()) return S_OK;
+  if (!favourites && !list.WantsLoad()) return S_OK;
+  const ThemaRef root = favourites ? Favoriten() : ThemaRef();
+  if (favourites && (!root || root->HasThemen())) return S_OK;
   auto load = [&](ITemplateHost& templates, const TemplateSession& session) {
     std::vector<NameRecordCopy> records;
     std::tie(outcome.rc, outcome.status) =
@@ -66,41 +59,48 @@ HRESULT CRechercheCore::ReceiveSuchvorlage(bool favourites, RpcCallOutcome& outc
           return rc;
         });
     if (!templates.CheckError(outcome.rc, outcome.status, 340, None)) return;
-    for (const NameRecordCopy& copy : records) {
-      CComPtr<IZavSuchvorlage> made;
-      CSuchvorlageCore* core = SUCCEEDED(NewKindSuchvorlage(made)) ? CoreOf(made) : nullptr;
-      if (!core) {
-        templates.ReportError(zavnet::LoadResString(310), StopOp);
-        throw stop_exception();
+    // The names (the favourites' topics) are made apart from the list (the
+    // favourites node) and go into it at once: another thread's load or save
+    // that came first keeps it as it made it. A load that stops part-way gives
+    // it what it made, and leaves the list unloaded.
+    std::vector<CSuchvorlagenListe::LoadedName> made;
+    std::vector<ThemaRef> topics;
+    const auto handOver = [&](bool complete) {
+      if (favourites) root->TakeThemenIfNone(std::move(topics));
+      else list.Fill(std::move(made), complete);
+    };
+    try {
+      for (const NameRecordCopy& copy : records) {
+        CComPtr<IZavSuchvorlage> entry;
+        CSuchvorlageCore* core = SUCCEEDED(NewKindSuchvorlage(entry)) ? CoreOf(entry) : nullptr;
+        if (!core) {
+          templates.ReportError(zavnet::LoadResString(310), StopOp);
+          throw stop_exception();
+        }
+        core->SetConnection(&templates);
+        // The default mark is the list's to give (Fill).
+        core->SetFromNameRecord(copy.Record(), false, favourites);
+        if (!favourites) {
+          made.push_back({entry, copy.def, copy.general});
+          continue;
+        }
+        // A favourite is loaded whole and becomes a topic of the favourites node.
+        core->EnsureLoaded();
+        ThemaRef topic = CThema::Make();
+        if (!topic || !core->CopyToThema(topic.get())) {
+          templates.ReportError(zavnet::LoadResString(311), StopOp);
+          throw stop_exception();
+        }
+        topic->m_Product = root->m_Product;
+        topic->m_Connection = root->m_Connection;
+        topics.push_back(std::move(topic));
       }
-      core->SetConnection(&templates);
-      // A general default never displaces the default there is; a private one always does.
-      const bool def = copy.def && !(list.current && copy.general);
-      core->SetFromNameRecord(copy.Record(), def, favourites);
-      if (!favourites) {
-        const CString name = CString(copy.name).MakeLower();
-        const auto at = std::find_if(list.entries.begin(), list.entries.end(), [&](const auto& entry) {
-          return zavnet::Collate(name.str(), LowerInfoName(entry).str()) <= 0;
-        });
-        list.entries.insert(at, made);
-        continue;
-      }
-      // A favourite is loaded whole and becomes a topic of the favourites node.
-      core->EnsureLoaded();
-      ThemaRef topic = CThema::Make();
-      if (!topic || !core->CopyToThema(topic.get())) {
-        templates.ReportError(zavnet::LoadResString(311), StopOp);
-        throw stop_exception();
-      }
-      topic->m_Product = root->m_Product;
-      topic->m_Connection = root->m_Connection;
-      const auto at = std::find_if(root->m_Themen.begin(), root->m_Themen.end(),
-                                   [&](const auto& child) { return child->m_Name.str() > topic->m_Name.str(); });
-      root->m_Themen.insert(at, std::move(topic));
+    } catch (...) {
+      handOver(false);
+      throw;
     }
-    if (!favourites) list.loaded = true;
+    handOver(true);
   };
-  // A load that stops part-way keeps what it inserted and leaves the list unloaded.
   return InOperation(load, [&] { m_pHost->Connection().m_Log.Log(u"ReceiveSuchvorlage rpc_exception\n"); });
 }
 
@@ -135,18 +135,21 @@ HRESULT CRechercheCore::DeleteSuchvorlageAt(LONG index, ErrorLevel* retVal) {
   if (!retVal) return E_POINTER;
   if (!m_pSuchvorlagen || ListsGone()) return E_FAIL;
   CSuchvorlagenListe& list = *m_pSuchvorlagen;
-  if (!list.loaded) {
+  if (!list.Loaded()) {
     RpcCallOutcome outcome;
     const HRESULT hr = ReceiveSuchvorlage(false, outcome);
     if (FAILED(hr)) return hr;
   }
-  if (index < 0 || static_cast<std::size_t>(index) >= list.entries.size()) return E_FAIL;
-  // The entry leaves the list whatever the server answered; a caller that holds it keeps a working object.
-  CComPtr<IZavSuchvorlage> entry = list.entries[static_cast<std::size_t>(index)];
+  if (index < 0) return E_FAIL;
+  // The entry leaves the list whatever the server answered; a caller that
+  // holds it keeps a working object. It is held through the server call and
+  // taken out by itself, not by its index, which another thread's change of
+  // the list may have moved meanwhile.
+  const CComPtr<IZavSuchvorlage> entry = list.At(static_cast<std::size_t>(index));
+  if (!entry) return E_FAIL;
   CSuchvorlageCore* core = CoreOf(entry);
   const HRESULT hr = core ? core->DeleteSuchvorlage(retVal) : E_FAIL;
-  list.entries.erase(list.entries.begin() + index);
-  if (list.current == entry) list.current.Release();
+  list.Remove(entry);
   return hr;
 }
 

@@ -6,6 +6,7 @@
 #include "middleware/connection/ComValues.h"
 
 #include <algorithm>
+#include <utility>
 
 HRESULT CRechercheCore::TopicOf(ThemaRef* slot, IZavThema** out) const {
   if (!out) return E_POINTER;
@@ -16,11 +17,21 @@ HRESULT CRechercheCore::TopicOf(ThemaRef* slot, IZavThema** out) const {
   return S_OK;
 }
 
+HRESULT CRechercheCore::TopicOf(CThemaSlot* slot, IZavThema** out) const {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (ListsGone()) return E_FAIL;
+  *out = slot ? static_cast<IZavThema*>(slot->Get().Detach()) : nullptr;
+  return S_OK;
+}
+
+// The favourites node's topics change under the node's lock, which its
+// readers take too (CThema), and never across the server call.
 HRESULT CRechercheCore::AddFavoritThema(IZavThema* newFavorit, ErrorLevel* retVal) {
   if (!retVal) return E_POINTER;
   *retVal = None;
   if (ListsGone()) return E_FAIL;
-  CThema* root = m_ppFavorit ? m_ppFavorit->get() : nullptr;
+  const ThemaRef root = Favoriten();
   // A topic is a favourite only in a tree that has a favourites node.
   CComPtr<IZavSuchvorlage> vorlage;
   if (!root || FAILED(MakeSuchvorlage(vorlage))) {
@@ -36,17 +47,19 @@ HRESULT CRechercheCore::AddFavoritThema(IZavThema* newFavorit, ErrorLevel* retVa
   }
   vorlage->Save(0, retVal);
   if (*retVal >= StopOp) return S_OK;
-  // A favourite of the same name is replaced in place; else the name order (ordinal) holds.
-  auto& favourites = root->m_Themen;
-  const auto same = std::find_if(favourites.begin(), favourites.end(),
-                                 [&](const auto& child) { return child->m_Name == topic->m_Name; });
   auto* held = dynamic_cast<CComObject<CThema>*>(topic);
   if (!held) {
     *retVal = StopOp;
     return S_OK;
   }
+  // A favourite of the same name is replaced in place; else the name order (ordinal) holds.
+  ThemaRef replaced; // let go after the lock
+  CThema::ObjectLock lock(*root);
+  auto& favourites = root->m_Themen;
+  const auto same = std::find_if(favourites.begin(), favourites.end(),
+                                 [&](const auto& child) { return child->m_Name == topic->m_Name; });
   if (same != favourites.end()) {
-    *same = held;
+    replaced = std::exchange(*same, ThemaRef(held));
     return S_OK;
   }
   const auto at = std::find_if(favourites.begin(), favourites.end(),
@@ -59,8 +72,11 @@ HRESULT CRechercheCore::RemoveFavoritThema(LONG index, ErrorLevel* retVal) {
   if (!retVal) return E_POINTER;
   *retVal = None;
   if (ListsGone()) return E_FAIL;
-  CThema* root = m_ppFavorit ? m_ppFavorit->get() : nullptr;
-  if (!root || index < 0 || static_cast<std::size_t>(index) >= root->m_Themen.size()) {
+  const ThemaRef root = Favoriten();
+  // The favourite is held through the server call and taken out by itself:
+  // another thread may change the node meanwhile.
+  const ThemaRef favourite = root ? root->SubThemaAt(index) : ThemaRef();
+  if (!favourite) {
     *retVal = StopOp;
     return S_OK;
   }
@@ -71,7 +87,6 @@ HRESULT CRechercheCore::RemoveFavoritThema(LONG index, ErrorLevel* retVal) {
   }
   CSuchvorlageCore* core = CoreOf(vorlage);
   core->m_ThemaFlag = 1;
-  const ThemaRef favourite = root->m_Themen[static_cast<std::size_t>(index)];
   if (!core->InitFromThema(favourite.get())) {
     *retVal = StopOp;
     return S_OK;
@@ -82,10 +97,15 @@ HRESULT CRechercheCore::RemoveFavoritThema(LONG index, ErrorLevel* retVal) {
   }
   // A favourite the server kept (its refusal was reported) stays in the node too.
   if (*retVal != None) return S_OK;
+  ThemaRef removed; // let go after the lock
+  CThema::ObjectLock lock(*root);
   auto& favourites = root->m_Themen;
   const auto at = std::find_if(favourites.begin(), favourites.end(),
                                [&](const auto& child) { return child.get() == favourite.get(); });
-  if (at != favourites.end()) favourites.erase(at);
+  if (at != favourites.end()) {
+    removed = std::move(*at);
+    favourites.erase(at);
+  }
   return S_OK;
 }
 

@@ -4,8 +4,6 @@
 // that lets the alarm side pick up a change.
 #include "middleware/search/Recherche.h"
 
-#include "middleware/common/ComItems.h"
-#include "middleware/common/TextCollation.h"
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
@@ -21,12 +19,6 @@ struct WatchItemCopy {
   CString key, title, quelle;
   ULONG created = 0;
 };
-
-CString LowerKey(const CComPtr<IZavWatchThis>& entry) {
-  const auto* item = static_cast<const CWatchThis*>(entry.get());
-  CString key = item->m_MeldungsKey;
-  return key.MakeLower();
-}
 
 zav::wire::_CTextList* WatchCodeList(const std::vector<CString>& codes, CMemPool& arena) {
   zav::wire::_CTextList* head = nullptr;
@@ -58,34 +50,38 @@ CString MeldungsKeyOf(IZavTreffer* hit) {
 HRESULT CRechercheCore::ReceiveWatchThis() {
   if (!m_pWatchThis || ListsGone()) return E_FAIL;
   CWatchThisListe& list = *m_pWatchThis;
-  if (list.loaded || !list.entries.empty()) return S_OK;
-  // A load that stops part-way keeps the items inserted so far; the list loads again only after a change.
+  if (!list.WantsLoad()) return S_OK;
+  // The items are made apart from the list and go into it at once (another
+  // thread's load that came first keeps its own). A load that stops part-way
+  // keeps the items made so far; the list loads again only after a change.
   return InOperation([&](ITemplateHost& templates, const TemplateSession& session) {
-    std::vector<WatchItemCopy> items;
+    std::vector<WatchItemCopy> copies;
     const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CWatchThisInfo* info = nullptr;
       const int result = zav::trace::Traced_r_GetWatchThisInfo(target, client, session.sessionId, &info, error);
       if (result == 0)
         for (const auto* node = info; node; node = node->pNext)
-          items.push_back({CString(node->Text1), CString(node->Text2), CString(node->Text3), node->Number});
+          copies.push_back({CString(node->Text1), CString(node->Text2), CString(node->Text3), node->Number});
       return result;
     });
     if (!templates.CheckError(rc, status, 216, None)) return;
-    for (const WatchItemCopy& copy : items) {
-      CComPtr<CComObject<CWatchThis>> item;
-      if (FAILED(zav::com::MakeObject(item))) {
-        templates.ReportError(zavnet::LoadResString(362), StopOp);
-        throw stop_exception();
+    std::vector<CComPtr<CComObject<CWatchThis>>> items;
+    try {
+      for (const WatchItemCopy& copy : copies) {
+        CComPtr<CComObject<CWatchThis>> item;
+        if (FAILED(zav::com::MakeObject(item))) {
+          templates.ReportError(zavnet::LoadResString(362), StopOp);
+          throw stop_exception();
+        }
+        item->m_pMainConnection = &templates;
+        item->SetFromWire(copy.key, copy.title, copy.created, copy.quelle);
+        items.push_back(std::move(item));
       }
-      item->m_pMainConnection = &templates;
-      item->SetFromWire(copy.key, copy.title, copy.created, copy.quelle);
-      const CString key = CString(copy.key).MakeLower();
-      const auto at = std::find_if(list.entries.begin(), list.entries.end(), [&](const auto& entry) {
-        return zavnet::Collate(key.str(), LowerKey(entry).str()) <= 0;
-      });
-      list.entries.insert(at, CComPtr<IZavWatchThis>(static_cast<IZavWatchThis*>(item.get())));
+    } catch (...) {
+      list.Fill(std::move(items), false);
+      throw;
     }
-    list.loaded = true;
+    list.Fill(std::move(items), true);
   });
 }
 
@@ -93,22 +89,26 @@ HRESULT CRechercheCore::NrOfWatchThis(LONG* retVal) {
   if (!retVal) return E_POINTER;
   if (ListsGone()) return E_FAIL;
   HRESULT hr = S_OK;
-  if (m_pWatchThis && !m_pWatchThis->loaded) {
+  if (m_pWatchThis && !m_pWatchThis->Loaded()) {
     hr = ReceiveWatchThis();
     if (FAILED(hr)) return hr;
   }
-  *retVal = m_pWatchThis ? static_cast<LONG>(m_pWatchThis->entries.size()) : 0;
+  *retVal = m_pWatchThis ? static_cast<LONG>(m_pWatchThis->Size()) : 0;
   return hr;
 }
 
 HRESULT CRechercheCore::WatchThisAt(LONG index, IZavWatchThis** watchThis) {
   if (!watchThis) return E_POINTER;
   if (!m_pWatchThis || ListsGone()) return E_FAIL;
-  if (!m_pWatchThis->loaded) {
+  if (!m_pWatchThis->Loaded()) {
     const HRESULT hr = ReceiveWatchThis();
     if (FAILED(hr)) return hr;
   }
-  return zavnet::OutItem(m_pWatchThis->entries, index, watchThis);
+  if (index < 0) return E_FAIL;
+  CWatchThisListe::Entry item = m_pWatchThis->At(static_cast<std::size_t>(index));
+  if (!item) return E_FAIL;
+  *watchThis = item.Detach();
+  return S_OK;
 }
 
 void CRechercheCore::WatchThisChanged() {

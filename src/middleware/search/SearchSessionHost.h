@@ -12,6 +12,7 @@
 #include "middleware/templates/TemplateHost.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,9 @@ class ISearchSessionHost {
 
   virtual CConnection& Connection() = 0;
   virtual ITemplateHost& Templates() = 0;
+  // The lock of the value lists whose sources the session was handed: a
+  // sign-out on another thread empties them only under it.
+  virtual std::unique_lock<std::recursive_mutex> HoldValueLists() { return {}; }
   // The agency product's meta-section and service-message group names.
   virtual CString MetaressortGruppenName() = 0;
   virtual CString ServiceMeldungGruppenName() = 0;

@@ -5,6 +5,8 @@
 #include "middleware/templates/TemplateHost.h"
 #include "platform/CString.h"
 
+#include <cstddef>
+#include <mutex>
 #include <vector>
 
 
@@ -29,12 +31,31 @@ class CWatchThis : public IZavWatchThis, public CComObjectRootEx<CComMultiThread
 };
 
 // The connection's watch items, sorted by the collation of their lower-cased
-// keys, and whether they were loaded in this login.
-struct CWatchThisListe {
-  std::vector<CComPtr<IZavWatchThis>> entries;
-  bool loaded = false;
-  void Clear() {
-    entries.clear();
-    loaded = false;
-  }
+// keys, and whether they were loaded in this login. The sessions' threads
+// share it: every use takes its lock (never across a server call) and it
+// hands out counted references only.
+class CWatchThisListe {
+ public:
+  using Entry = CComPtr<IZavWatchThis>;
+
+  CWatchThisListe() = default;
+  CWatchThisListe(const CWatchThisListe&) = delete;
+  CWatchThisListe& operator=(const CWatchThisListe&) = delete;
+
+  bool Loaded() const;
+  // Neither loaded nor holding items (a load that stopped part-way keeps its items).
+  bool WantsLoad() const;
+  std::size_t Size() const;
+  // The item at index, or null beyond the end.
+  Entry At(std::size_t index) const;
+  // A load's items, each in its collation place; complete marks the list
+  // loaded. False (and nothing taken) when another load filled it meanwhile.
+  bool Fill(std::vector<CComPtr<CComObject<CWatchThis>>> items, bool complete);
+  // After a change: the items load again.
+  void Clear();
+
+ private:
+  mutable std::mutex m_Lock;
+  std::vector<Entry> m_Entries;
+  bool m_Loaded = false;
 };

@@ -9,12 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr ULONG kDefaultBlock = 35;
-
-} // namespace
-
 // --- the alarm list ------------------------------------------------------------------
 
 CComPtr<IZavSuche> CZavConnection::SucheAlarm() {
@@ -48,11 +42,15 @@ void CZavConnection::OnAlarmTreffer(const CString& filterName, const CString& fi
   if (!alarm) return;
   ULONG start = 0;
   const ULONG count = alarm->AddNewTreffer(first, last, nullptr, &start);
-  // The block around the last new hit came with them; a larger batch loads
-  // block by block, so that every new hit carries its filter.
-  const ULONG block = m_TrefferProBlock > 0 ? static_cast<ULONG>(m_TrefferProBlock) : kDefaultBlock;
-  if (count > block)
-    for (ULONG index = start; index - start < count; index += block) alarm->GetTreffer(index, true);
+  // The block around the last new hit came with them. Every other block the
+  // batch touches is loaded before the stamp, wherever the batch begins: a
+  // hit made only later would never carry its filter. A load fills the rest
+  // of its block, so the following hits of it are passed over.
+  for (ULONG index = start; index - start < count; ++index) {
+    LONG loaded = 0;
+    if (alarm->IsTrefferLoaded(static_cast<LONG>(index), &loaded) == S_OK && loaded) continue;
+    alarm->GetTreffer(index, true);
+  }
   if (count > 0) alarm->SetAlarmFilter(filterName, filterKind, start, start + count - 1);
   alarm->FireNewTreffer(NTTAlarm, count, filterName, NextEventId());
 }
@@ -73,13 +71,12 @@ CComPtr<CComObject<CDefinitionAlarm>> MakeDefinition(CZavConnection& connection,
                              FALSE);
     throw stop_exception();
   }
-  if (!connection.m_CrossFavoriten && (connection.m_CrossFavoriten = CThema::Make()))
-    connection.m_CrossFavoriten->InitThema(CrossRe, &connection, true);
+  connection.m_CrossFavoriten.Favoriten(CrossRe, &connection);
   CConnectionTemplateHost& templates = connection.m_TemplateHost;
   made->Init(RechercheInit{nullptr, &values.Store().m_AlleQuellen, templates.RelativeTimes(AlarmRe, true),
                            templates.RelativeTimes(AlarmRe, false), &connection.SuchvorlagenOf(u'C'), rechercheId,
                            CString(), &connection.m_SessionHost, std::addressof(values.Store().m_CrossThemen),
-                           std::addressof(connection.m_CrossFavoriten), &connection.m_WatchThis});
+                           &connection.m_CrossFavoriten, &connection.m_WatchThis});
   return made;
 }
 

@@ -67,12 +67,17 @@ void CZavConnection::ReadSettings() {
   m_Resources.SetFolder(m_ResourcesDir);
 
   m_SessionType = Setting(u"USERTYPE", u"SESSIONTYPE", u"ZAV");
-  m_SessionPrefix = m_SessionType == u"OXA" ? CString(u"oxa-") : m_SessionType == u"KIV" ? CString(u"kiv-") : CString();
   const CString prefix = Setting(u"USERTYPE", u"SESSIONPREFIX", u"");
-  if (!prefix.IsEmpty()) m_SessionPrefix = prefix;
-  m_Syntax = Setting(u"USERTYPE", u"SYNTAX", u"");
-
-  m_RealUsername.Empty();
+  const CString syntax = Setting(u"USERTYPE", u"SYNTAX", u"");
+  {
+    const std::lock_guard identity(m_IdentityLock);
+    m_SessionPrefix = m_SessionType == u"OXA"   ? CString(u"oxa-")
+                      : m_SessionType == u"KIV" ? CString(u"kiv-")
+                                                : CString();
+    if (!prefix.IsEmpty()) m_SessionPrefix = prefix;
+    m_Syntax = syntax;
+    m_RealUsername.Empty();
+  }
   m_KundenNummer.Empty();
   m_FlagAllgSuchvorlagen.Empty();
   m_FlagGruppenSuchvorlagen.Empty();
@@ -153,10 +158,12 @@ void CZavConnection::ApplyGlobalClientSettings(const std::map<CString, CString>&
   if (const CString* text = nonEmpty(kMaxAutoCluster))
     m_MaxTrefferAutoClustering = static_cast<ULONG>(AsInteger(*text));
   if (const CString* text = nonEmpty(kContextTerms); text && !m_UserContextFromSettings) {
+    const std::lock_guard identity(m_IdentityLock);
     if (m_UserConceptContexts.empty()) m_UserConceptContexts.push_back(*text);
     else m_UserConceptContexts[0] = *text;
   }
   if (const CString* text = nonEmpty(kContextSynonyms)) {
+    const std::lock_guard identity(m_IdentityLock);
     if (m_UserConceptContexts.size() < 2) m_UserConceptContexts.push_back(*text);
     else m_UserConceptContexts[1] = *text;
   }

@@ -4,6 +4,7 @@
 // (e-mail address, shortcut). Its code: FoldersAndOptions.cpp,
 // StorageFolders.cpp, CostCentres.cpp, ServerOptions.cpp, Recipients.cpp.
 #include "middleware/recipients/RecipientUser.h"
+#include "middleware/session/AblageNamen.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "utility/LRUCache.h"
@@ -22,8 +23,7 @@ struct FolderOptionState {
   LONG m_AblageDayCount = -1;
   // The names of the user's storage folders in the server's order, fetched
   // at the first read and dropped after every change of a folder.
-  std::vector<CString> m_AblageNamenListe;
-  bool m_AblageNamenGeladen = false;
+  CAblageNamen m_AblageNamen;
   std::vector<CString> m_Kostenstellen;
   std::vector<CString> m_Gruppen;
   CString m_Gruppe;

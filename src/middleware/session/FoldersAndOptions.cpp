@@ -9,13 +9,12 @@ using zavnet::View;
 
 void FolderOptionState::Reset() {
   m_AblageDayCount = -1;
-  m_AblageNamenListe.clear();
-  m_AblageNamenGeladen = false;
+  m_AblageNamen.Drop();
   // The next user's cost centres and groups come with the next login.
   m_Kostenstellen.clear();
   m_Gruppen.clear();
   m_UserShortcut.Empty();
-  m_Emailaddress.Empty();
+  // (The e-mail address goes in ResetSession, under the identity lock.)
   m_Options.clear(); // another user's options must not show through
   {
     const std::lock_guard loading(m_RecipientLoadLock);
@@ -29,10 +28,20 @@ void FolderOptionState::Reset() {
 
 HRESULT CZavConnection::get_m_AblageDayCount(LONG* pVal) { return Out(pVal, m_AblageDayCount); }
 
-HRESULT CZavConnection::get_m_Emailaddress(BSTR* pVal) { return Out(pVal, m_Emailaddress); }
+HRESULT CZavConnection::get_m_Emailaddress(BSTR* pVal) {
+  CString address;
+  {
+    const std::lock_guard identity(m_IdentityLock);
+    address = m_Emailaddress;
+  }
+  return Out(pVal, address);
+}
 HRESULT CZavConnection::put_m_Emailaddress(BSTR newVal) {
-  m_Emailaddress = View(newVal);
-  if (m_Emailaddress == u"--EMPTY--") m_Emailaddress.Empty();
+  {
+    const std::lock_guard identity(m_IdentityLock);
+    m_Emailaddress = View(newVal);
+    if (m_Emailaddress == u"--EMPTY--") m_Emailaddress.Empty();
+  }
   r_SendUserInfo();
   return S_OK;
 }

@@ -95,7 +95,10 @@ int CZavConnection::DoLogin(const CString& loginName, const CString& password, c
     m_OldRechBinding = answer.GetValue(u"oldrechbinding", u"");
     m_SessionId = static_cast<ULONG>(ToLong(answer.GetValue(u"sessionid", u"")));
     EndSessionEpoch(); // calls still in flight belong to an earlier session
-    m_RealUsername = answer.GetValue(u"realusername", u"");
+    {
+      const std::lock_guard identity(m_IdentityLock);
+      m_RealUsername = answer.GetValue(u"realusername", u"");
+    }
     m_LastUsername = m_RealUsername;
     m_KundenNummer = answer.GetValue(u"kundennummer", u"");
     m_FlagAllgSuchvorlagen = answer.GetValue(u"flagallgsuchvorlagen", u"");

@@ -30,8 +30,7 @@ void PutUser(IZavUser** out, IZavUser* user) {
 } // namespace
 
 void SignInState::Reset() {
-  m_User.Release();
-  m_UserName.Empty();
+  // (The user and its name go in ResetSession, under the identity lock.)
   m_MaxTrefferAutoClustering = 600;
   m_HostIndex = -1;
   m_DoRPCTimestamping = 0;
@@ -76,11 +75,20 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
       if (m_Connected) throw pre_exception();
       ReadSettings();
       PutUser(user, nullptr);
-      m_User.Release();
-      m_UserName.Empty();
-      if (zav::com::MakeObject<CUser>(m_User) != S_OK) throw conn_exception();
-      m_User->Init(userName, password, this);
-      m_UserName = userName;
+      CComPtr<CComObject<CUser>> previous, made;
+      {
+        const std::lock_guard identity(m_IdentityLock);
+        previous.Attach(m_User.Detach());
+        m_UserName.Empty();
+      }
+      previous.Release();
+      if (zav::com::MakeObject<CUser>(made) != S_OK) throw conn_exception();
+      made->Init(userName, password, this);
+      {
+        const std::lock_guard identity(m_IdentityLock);
+        m_User = made;
+        m_UserName = userName;
+      }
       ReportHostChoice(ChooseHost(m_HostIndex));
 
       CString message, url;
@@ -135,9 +143,13 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
           throw rpc_exception();
         }
         m_ErrorLevel = None;
-        m_User->SetLoginData(userName, password);
-        m_User->SetSuperUser(ToLong(m_FlagAllgSuchvorlagen));
-        m_User->SetGroupSV(ToLong(m_FlagGruppenSuchvorlagen));
+        {
+          // Other threads' templates read the user's rights meanwhile.
+          const std::lock_guard identity(m_IdentityLock);
+          m_User->SetLoginData(userName, password);
+          m_User->SetSuperUser(ToLong(m_FlagAllgSuchvorlagen));
+          m_User->SetGroupSV(ToLong(m_FlagGruppenSuchvorlagen));
+        }
         m_SessionActive = true;
         OpenGlobalsClient();
         GetUserInfo(loginName);

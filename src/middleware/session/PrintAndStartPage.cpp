@@ -162,13 +162,14 @@ HRESULT CZavConnection::GetURLTicket(BSTR* ticket) {
   if (!ticket) return E_POINTER;
   *ticket = nullptr;
   CComPtr<IZavHttpService> service;
-  if (!m_User || FAILED(GetHttpService(&service)) || !service) return E_POINTER;
+  const CComPtr<CComObject<CUser>> user = HeldUser();
+  if (!user || FAILED(GetHttpService(&service)) || !service) return E_POINTER;
   return zav::com::Guard([&] {
     service->ClearParams();
     service->ClearFileList();
     service->put_m_ServiceName(CComBSTR(u"GETTICKET"));
-    service->SetParam(CComBSTR(u"username"), CComBSTR(m_User->UserName().c_str()));
-    service->SetParam(CComBSTR(u"password"), CComBSTR(m_User->Password().c_str()));
+    service->SetParam(CComBSTR(u"username"), CComBSTR(user->UserName().c_str()));
+    service->SetParam(CComBSTR(u"password"), CComBSTR(user->Password().c_str()));
     LONG code = 200;
     CComBSTR type, body;
     service->CallService(&code, &type, &body);

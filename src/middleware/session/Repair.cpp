@@ -46,8 +46,9 @@ HRESULT CZavConnection::Repair(BSTR versionStr, LONG* pVal) {
       ReleaseUserAblagen();
       if (ChooseAndOpenHost() == -1) return S_OK;
       // Only a session that was signed in can be repaired.
-      if (!m_User) throw rpc_exception();
-      const CString userName = m_User->UserName(), password = m_User->Password();
+      const CComPtr<CComObject<CUser>> user = HeldUser();
+      if (!user) throw rpc_exception();
+      const CString userName = user->UserName(), password = user->Password();
       const CString loginName = m_SessionPrefix + userName;
       m_LoginTries = 0;
       m_SessionActive = true;

@@ -105,7 +105,7 @@ CString CZavConnection::GetOptionValue(const CString& key) const {
 // (also after a logout, which leaves the last name behind) there are none.
 namespace {
 bool OptionArgumentsValid(const CZavConnection& connection, BSTR section, BSTR key) {
-  return connection.m_SessionId != 0 && !connection.m_RealUsername.IsEmpty() && !View(section).IsEmpty() &&
+  return connection.m_SessionId != 0 && !connection.RealUserName().IsEmpty() && !View(section).IsEmpty() &&
          (!key || !View(key).IsEmpty());
 }
 } // namespace
@@ -114,25 +114,25 @@ HRESULT CZavConnection::GetOption(BSTR sectionName, BSTR key, BSTR* value) {
   if (!value) return E_POINTER;
   if (!key || !OptionArgumentsValid(*this, sectionName, key)) return E_INVALIDARG;
   CString text;
-  GetServerOption(m_RealUsername, View(sectionName), View(key), text); // a failed call reads as not stored
+  GetServerOption(RealUserName(), View(sectionName), View(key), text); // a failed call reads as not stored
   return Out(value, text);
 }
 
 HRESULT CZavConnection::SetOption(BSTR sectionName, BSTR key, BSTR value) {
   if (!key || !OptionArgumentsValid(*this, sectionName, key)) return E_INVALIDARG;
-  return SetServerOption(m_RealUsername, View(sectionName), View(key), View(value));
+  return SetServerOption(RealUserName(), View(sectionName), View(key), View(value));
 }
 
 HRESULT CZavConnection::DeleteOption(BSTR sectionName, BSTR key) {
   if (!key || !OptionArgumentsValid(*this, sectionName, key)) return E_INVALIDARG;
-  return DeleteServerOption(m_RealUsername, View(sectionName), View(key));
+  return DeleteServerOption(RealUserName(), View(sectionName), View(key));
 }
 
 HRESULT CZavConnection::GetOptions(BSTR sectionName, LONG* count) {
   if (!count) return E_POINTER;
   if (!OptionArgumentsValid(*this, sectionName, nullptr)) return E_INVALIDARG;
   CString unused;
-  GetServerOption(m_RealUsername, View(sectionName), CString(), unused);
+  GetServerOption(RealUserName(), View(sectionName), CString(), unused);
   *count = GetOptionsCount();
   return S_OK;
 }

@@ -18,7 +18,7 @@ namespace {
 // What both resource fetches send besides kind and names; the request list lives in its own arena.
 struct ResourceCall {
   ResourceCall(const CZavConnection& connection, const zavnet::CXResourceNameList& names)
-      : user(connection.m_RealUsername.IsEmpty() ? connection.m_LastRealUsername : connection.m_RealUsername),
+      : user(connection.RealUserName().IsEmpty() ? connection.m_LastRealUsername : connection.RealUserName()),
         appKey(CZavConnection::AppKey()), idl(CZavConnection::IdlVersionText()) {
     arena.Create(1000);
     names.ToWire(&request, &arena);

@@ -96,12 +96,11 @@ bool CreateCrossFamilySession(CZavConnection& connection, const CString& cost,
   const USHORT id = OpenServerSession(*made);
   CValueLists& values = connection.ValueLists();
   values.PrepareCross(connection.Products(), 347);
-  if (!connection.m_CrossFavoriten && (connection.m_CrossFavoriten = CThema::Make()))
-    connection.m_CrossFavoriten->InitThema(CrossRe, &connection, true);
+  connection.m_CrossFavoriten.Favoriten(CrossRe, &connection);
   made->Init(RechercheInit{&list, &values.Store().m_AlleQuellen, connection.m_TemplateHost.RelativeTimes(CrossRe, true),
                            connection.m_TemplateHost.RelativeTimes(CrossRe, false), &connection.SuchvorlagenOf(u'C'),
                            id, cost, &connection.m_SessionHost, std::addressof(values.Store().m_CrossThemen),
-                           std::addressof(connection.m_CrossFavoriten), &connection.m_WatchThis});
+                           &connection.m_CrossFavoriten, &connection.m_WatchThis});
   HandOutSession(connection, list, made.get(), rech);
   return connection.LoadSessionTemplates(*made, true);
 }

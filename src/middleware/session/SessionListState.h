@@ -3,13 +3,14 @@
 // Its code: SessionLists.cpp (with the poller's notices to the sessions).
 #include "middleware/search/SearchSessionHost.h"
 #include "middleware/search/WatchThis.h"
-#include "middleware/sources/Thema.h"
+#include "middleware/sources/ThemaSlot.h"
 #include "middleware/session/SessionObjects.h"
 #include "platform/com/Com.h"
 
 #include <mutex>
 #include <vector>
 
+class CConnection;
 class CZavConnection;
 class CRechercheVDBD;
 class CRechercheVDPEX;
@@ -20,6 +21,7 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   explicit CConnectionSessionHost(CZavConnection& connection) : m_Connection(connection) {}
   CConnection& Connection() override;
   ITemplateHost& Templates() override;
+  std::unique_lock<std::recursive_mutex> HoldValueLists() override;
   CString MetaressortGruppenName() override;
   CString ServiceMeldungGruppenName() override;
   USHORT PollingIntervalSetting() override;
@@ -55,8 +57,9 @@ class CConnectionSessionHost final : public ISearchSessionHost {
 void ReleaseHeldResults(const RechercheList& fieldGroups, const RechercheList& nevo);
 
 struct SessionListState {
-  // What a session's end resets (ResetSession).
-  void Reset();
+  // What a session's end resets (ResetSession); the lists under the
+  // connection's messages lock, which the sessions' joining and leaving take.
+  void Reset(CConnection& connection);
 
   // The sessions of this login by product, in creation order, uncounted: a
   // session stays listed while the program or a result of its search holds
@@ -74,7 +77,7 @@ struct SessionListState {
   // What the sessions of a login share beside the template lists: the
   // favourites nodes of the agency and cross topic trees (made with the first
   // session of their product) and the user's watch items.
-  ThemaRef m_AgenturFavoriten, m_CrossFavoriten;
+  CThemaSlot m_AgenturFavoriten, m_CrossFavoriten;
   CWatchThisListe m_WatchThis;
   // The single usage-data session of each kind, not counted: the session
   // clears its entry when it goes (UsageSessions.cpp).

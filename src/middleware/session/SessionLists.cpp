@@ -17,19 +17,31 @@ constexpr DWORD kClusterWaitMs = 30000;
 
 } // namespace
 
-void SessionListState::Reset() {
+void SessionListState::Reset(CConnection& connection) {
+  // Other threads' sessions join and leave the lists meanwhile (a creation,
+  // a release), under the messages lock: the lists are walked and emptied
+  // under it too, and what they held goes after it. A session still held by
+  // the program looks for itself in vain when it goes.
+  std::vector<CComPtr<IZavSessionNode>> groups, storages, ablagen;
+  {
+    const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
+    for (const SessionEntry& entry : m_FieldGroupsRecherchen)
+      if (CComPtr<IZavSessionNode> held = HoldListed(entry)) groups.push_back(std::move(held));
+    for (const SessionEntry& entry : m_NevoRecherchen)
+      if (CComPtr<IZavSessionNode> held = HoldListed(entry)) storages.push_back(std::move(held));
+    m_NevoAblagenGeladen = false;
+    ablagen.swap(m_NevoAblagen);
+    for (auto* list : {&m_AgenturRecherchen, &m_TerminRecherchen, &m_CrossRecherchen, &m_FieldGroupsRecherchen,
+                       &m_AblageRecherchen, &m_NevoRecherchen})
+      list->clear();
+    if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
+  }
   // Field-group and monitoring sessions and the results they hold keep each
-  // other alive: the pairs are parted first, so each goes once nobody else
-  // holds it. The lists are emptied; a session still held by the program
-  // looks for itself in vain when it goes.
-  ReleaseHeldResults(m_FieldGroupsRecherchen, m_NevoRecherchen);
-  m_NevoAblagenGeladen = false;
-  std::vector<CComPtr<IZavSessionNode>> storages;
-  storages.swap(m_NevoAblagen);
-  for (auto* list : {&m_AgenturRecherchen, &m_TerminRecherchen, &m_CrossRecherchen, &m_FieldGroupsRecherchen,
-                     &m_AblageRecherchen, &m_NevoRecherchen})
-    list->clear();
+  // other alive: the pairs are parted, so each goes once nobody else holds it.
+  ReleaseHeldResults(RechercheList(groups.begin(), groups.end()), RechercheList(storages.begin(), storages.end()));
+  groups.clear();
   storages.clear();
+  ablagen.clear();
   m_AgenturFavoriten.Release();
   m_CrossFavoriten.Release();
   m_WatchThis.Clear();
@@ -101,7 +113,11 @@ USHORT CConnectionSessionHost::PollingIntervalSetting() {
 
 CString CConnectionSessionHost::ConceptContextName(int index) {
   // An empty or missing name is the default of related terms.
-  const auto& names = m_Connection.m_UserConceptContexts;
+  std::vector<CString> names;
+  {
+    const std::lock_guard identity(m_Connection.m_IdentityLock);
+    names = m_Connection.m_UserConceptContexts;
+  }
   if (index >= 0 && static_cast<std::size_t>(index) < names.size() && !names[static_cast<std::size_t>(index)].IsEmpty())
     return names[static_cast<std::size_t>(index)];
   return index == 1 && names.size() < 2 ? CString(u"SYN") : CString(u"UVO");
@@ -136,7 +152,9 @@ RechercheList* CConnectionSessionHost::CrossRecherchen() {
 
 const QuellenVector* CConnectionSessionHost::CrossQuellen(const CString& kostenstelle) {
   const QuellenVector* quellen = &m_Connection.ValueLists().Store().m_AlleQuellen;
-  if (quellen->empty()) {
+  // Read under the lists' lock: a sign-out on another thread may be emptying them.
+  const auto noSources = [](const CValueListStore& store) { return store.m_AlleQuellen.empty(); };
+  if (m_Connection.ValueLists().ReadStore(noSources)) {
     // A cross session loads the cross value lists, and with them the sources.
     CComPtr<IZavRechercheCross> cross;
     m_Connection.CreateRechercheCross(CComBSTR(kostenstelle), &cross);
@@ -153,6 +171,10 @@ void CConnectionSessionHost::Information(LONG value, UINT stringId) {
 void CConnectionSessionHost::Yielding(LONG value) { m_Connection.SetYielding(value != 0); }
 
 // --- creating and finding sessions ----------------------------------------------------------------
+
+std::unique_lock<std::recursive_mutex> CConnectionSessionHost::HoldValueLists() {
+  return m_Connection.ValueLists().Hold();
+}
 
 CString CConnectionSessionHost::MetaressortGruppenName() {
   return m_Connection.ValueLists().ReadStore([](const CValueListStore& store) { return store.m_MetaRessortGruppenName; });
@@ -176,12 +198,11 @@ HRESULT CZavConnection::CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheA
     const USHORT id = OpenServerSession(*made);
     FireInformation(15, zavnet::LoadResString(492));
     ValueLists().PrepareAgentur(339);
-    if (!m_AgenturFavoriten && (m_AgenturFavoriten = CThema::Make()))
-      m_AgenturFavoriten->InitThema(Agenturen, this, true);
+    m_AgenturFavoriten.Favoriten(Agenturen, this);
     made->Init(RechercheInit{&m_AgenturRecherchen, m_TemplateHost.Quellen(u'A'),
                              m_TemplateHost.RelativeTimes(Agenturen, true),
                              m_TemplateHost.RelativeTimes(Agenturen, false), &SuchvorlagenOf(u'A'), id, cost,
-                             &m_SessionHost, std::addressof(ValueLists().Store().m_AgenturThemen), std::addressof(m_AgenturFavoriten),
+                             &m_SessionHost, std::addressof(ValueLists().Store().m_AgenturThemen), &m_AgenturFavoriten,
                              &m_WatchThis});
     made->SetGruppenNamen(m_SessionHost.MetaressortGruppenName(), m_SessionHost.ServiceMeldungGruppenName());
     HandOutSession(*this, m_AgenturRecherchen, made.get(), rech);

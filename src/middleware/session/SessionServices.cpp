@@ -85,11 +85,12 @@ HRESULT CZavConnection::CancelRecherche(IZavRecherche* recherche) {
 HRESULT CZavConnection::SameIpLastLogin(LONG* success) {
   if (!success) return E_POINTER;
   *success = 1;
-  if (!m_User) return S_OK;
+  const CComPtr<CComObject<CUser>> user = HeldUser();
+  if (!user) return S_OK;
   return zav::com::Guard([&]() -> HRESULT {
     CLoginRequest params;
-    params.Add(u"username", m_User->UserName());
-    params.Add(u"password", m_User->Password());
+    params.Add(u"username", user->UserName());
+    params.Add(u"password", user->Password());
     params.Add(u"language", m_ClientLanguage);
     params.Add(u"usernameprefix", m_SessionPrefix);
     params.Add(u"appname", u"RAROVOVED");

@@ -50,13 +50,12 @@ CString Trimmed(BSTR text) {
 
 } // namespace
 
-void CZavConnection::InvalidateAblageNamen() {
-  m_AblageNamenGeladen = false;
-  m_AblageNamenListe.clear();
-}
+void CZavConnection::InvalidateAblageNamen() { m_AblageNamen.Drop(); }
 
-HRESULT CZavConnection::r_GetAblageNamen() {
-  if (m_Connected == 0) return E_ABORT;
+std::optional<std::vector<CString>> CZavConnection::AblageNamen() {
+  if (auto names = m_AblageNamen.Names()) return names;
+  if (m_Connected == 0) return std::nullopt;
+  const std::uint64_t generation = m_AblageNamen.Generation();
   try {
     std::vector<CString> names;
     const bool ok = ResearchCall(*this, 208,
@@ -68,24 +67,24 @@ HRESULT CZavConnection::r_GetAblageNamen() {
           return rc;
         });
     // A failed fetch is not repeated until the next change of a folder.
-    m_AblageNamenGeladen = true;
-    if (ok) m_AblageNamenListe = std::move(names);
+    return m_AblageNamen.Keep(std::move(names), ok, generation);
   } catch (const pre_exception&) {
-    return E_FAIL;
+    return std::nullopt;
   } catch (const rpc_exception&) {
     // Reported; the names stay as they were.
   }
-  return S_OK;
+  return m_AblageNamen.Names();
 }
 
 HRESULT CZavConnection::get_m_NrOfAblageNamen(LONG* anzahl) {
   if (!anzahl) return E_POINTER;
   return zav::com::Guard([&] {
-    if ((!m_AblageNamenGeladen && r_GetAblageNamen() != S_OK) || !m_AblageNamenGeladen) {
+    const auto names = AblageNamen();
+    if (!names) {
       *anzahl = -1;
       return E_FAIL;
     }
-    *anzahl = static_cast<LONG>(m_AblageNamenListe.size());
+    *anzahl = static_cast<LONG>(names->size());
     return S_OK;
   });
 }
@@ -93,9 +92,10 @@ HRESULT CZavConnection::get_m_NrOfAblageNamen(LONG* anzahl) {
 HRESULT CZavConnection::get_m_AblageNamen(LONG index, BSTR* val) {
   if (!val) return E_POINTER;
   return zav::com::Guard([&] {
-    if ((!m_AblageNamenGeladen && r_GetAblageNamen() != S_OK) || !m_AblageNamenGeladen) return E_FAIL;
-    if (index < 0 || static_cast<std::size_t>(index) >= m_AblageNamenListe.size()) return S_OK;
-    return Out(val, m_AblageNamenListe[static_cast<std::size_t>(index)]);
+    const auto names = AblageNamen();
+    if (!names) return E_FAIL;
+    if (index < 0 || static_cast<std::size_t>(index) >= names->size()) return S_OK;
+    return Out(val, (*names)[static_cast<std::size_t>(index)]);
   });
 }
 
@@ -192,7 +192,9 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
   HRESULT result = S_OK;
   const HRESULT guarded = zav::com::Guard([&] {
     // The sessions take the merged source list, which a cross session's creation loads.
-    if (m_Connected != 0 && m_ValueLists && m_ValueLists->Store().m_AlleQuellen.empty()) {
+    // (Read under the lists' lock: a sign-out on another thread may be emptying them.)
+    const auto noSources = [](const CValueListStore& store) { return store.m_AlleQuellen.empty(); };
+    if (m_Connected != 0 && m_ValueLists && m_ValueLists->ReadStore(noSources)) {
       IZavRechercheCross* loader = nullptr;
       // Only the lists are wanted: the session goes at once, with its server session
       // (an interface pointer is its IUnknown, whatever the kind's header declares).
@@ -219,10 +221,8 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
         existing->QueryInterface(iid_of<IZavRechercheAblage>(), reinterpret_cast<void**>(rech));
         throw rpc_exception(); // to the end, nothing more to do
       }
-      LONG known = 0;
-      get_m_NrOfAblageNamen(&known);
-      const auto listed = [&] { return std::ranges::find(m_AblageNamenListe, name) != m_AblageNamenListe.end(); };
-      if (!listed()) {
+      const auto known = AblageNamen();
+      if (!known || std::ranges::find(*known, name) == known->end()) {
         FireInformation(10, zavnet::LoadResString(500));
         if (!ResearchCall(*this, 214,
                 [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
@@ -234,7 +234,7 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
       FireInformation(10, zavnet::LoadResString(491));
       AblageOpening opening;
       if (!CRechercheAblage::OpenOnServer(m_SessionHost, name, opening)) throw rpc_exception();
-      if (!listed()) InvalidateAblageNamen();
+      if (!m_AblageNamen.Contains(name)) InvalidateAblageNamen();
       CComPtr<CComObject<CRechercheAblage>> made;
       if (FAILED(zav::com::MakeObject(made))) {
         ReportErrorCallback(zavnet::LoadResString(361), CString(), StopOp, true, 0, false);

@@ -22,7 +22,7 @@ CSuchvorlagenListe& TemplateState::SuchvorlagenOf(char16_t product) {
 }
 
 void TemplateState::AddSuchvorlage(CSuchvorlageCore& suchvorlage, bool def, char16_t product) {
-  ::AddSuchvorlage(SuchvorlagenOf(product), suchvorlage, def);
+  SuchvorlagenOf(product).Add(suchvorlage, def);
 }
 
 void TemplateState::ClearSuchvorlagen() {
@@ -38,6 +38,8 @@ bool CConnectionTemplateHost::HoldOwner(CComPtr<IUnknown>& hold) { return HoldCo
 TemplateSession CConnectionTemplateHost::Session() {
   const CZavConnection& c = m_Connection;
   TemplateSession session;
+  // A call of an ended session may come here while a sign-out empties these.
+  const std::lock_guard identity(c.m_IdentityLock);
   session.sessionId = c.m_SessionId;
   session.sessionPrefix = c.m_SessionPrefix;
   session.syntax = c.m_Syntax;

@@ -63,6 +63,9 @@ bool CConnectionTrefferHost::IsImageSimilaritySource(const CString& kuerzel) {
   return m_Connection.ValueLists().IsBildaehnlichkeitsQuelle(kuerzel);
 }
 
-CString CConnectionTrefferHost::RealUserName() { return m_Connection.m_RealUsername; }
+CString CConnectionTrefferHost::RealUserName() { return m_Connection.RealUserName(); }
 CString CConnectionTrefferHost::SessionType() { return m_Connection.m_SessionType; }
-CString CConnectionTrefferHost::SessionPrefix() { return m_Connection.m_SessionPrefix; }
+CString CConnectionTrefferHost::SessionPrefix() {
+  const std::lock_guard identity(m_Connection.m_IdentityLock);
+  return m_Connection.m_SessionPrefix;
+}

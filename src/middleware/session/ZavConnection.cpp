@@ -108,8 +108,17 @@ COvGlobalsClient* CZavConnection::Globals() { return dynamic_cast<COvGlobalsClie
 
 void CZavConnection::ResetSession() {
   EndSessionEpoch(); // what other threads' calls meet from now on is no session's concern
-  // Session objects go first, the user last, as they were taken.
-  SessionListState::Reset();
+  // Session objects go first, the user last, as they were taken. The user
+  // leaves the connection under the identity lock, for the calls of other
+  // threads that read it, and is let go at the end, with no lock held.
+  CComPtr<CComObject<CUser>> user;
+  {
+    const std::lock_guard identity(m_IdentityLock);
+    user.Attach(m_User.Detach());
+    m_UserName.Empty();
+    m_Emailaddress.Empty();
+  }
+  SessionListState::Reset(*this);
   TemplateState::Reset();
   ServiceState::Reset();
   SignInState::Reset();

@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class COvLoginClient;
@@ -241,8 +242,9 @@ class CZavConnection : public CConnection,
   // --- folders and options (FoldersAndOptions.cpp) -------------------------------
   HRESULT get_m_AblageDayCount(LONG* pVal) override;
   // ---- Storage folders (StorageFolders.cpp)
-  // Fetches the folder names: S_OK, E_ABORT without a session, E_FAIL when the call could not begin.
-  HRESULT r_GetAblageNamen();
+  // The folder names, fetched when none are cached; none without a session
+  // or when the fetch could not begin or failed in transport.
+  std::optional<std::vector<CString>> AblageNamen();
   // The names are fetched again at their next read.
   void InvalidateAblageNamen();
   // The recherche id of the first session of a product, 0 when there is none.
@@ -319,7 +321,12 @@ class CZavConnection : public CConnection,
   bool r_CallHttpService(const CString& service, const zavnet::CXParamList& params,
                          const std::vector<HttpServiceFile>& files, LONG& resultCode, CString& contentType,
                          CString& body) override;
-  CString ServiceUserName() const override { return m_RealUsername; }
+  CString ServiceUserName() const override { return RealUserName(); }
+  // The signed-in user, held for a call on any thread (none while nobody is signed in).
+  CComPtr<CComObject<CUser>> HeldUser() const {
+    const std::lock_guard identity(m_IdentityLock);
+    return m_User;
+  }
   CString ServiceCustomerNumber() const override { return m_KundenNummer; }
   CString ServiceLanguage() const override { return m_ClientLanguage; }
   CString ServiceSessionType() const override { return m_SessionType; }

@@ -50,11 +50,37 @@ HRESULT CThema::putref_m_Quelle(LONG index, IZavQuelle* source) {
 
 HRESULT CThema::get_m_NrOfThemen(LONG* pVal) {
   if (!pVal) return E_POINTER;
+  ObjectLock lock(*this);
   *pVal = static_cast<LONG>(m_Themen.size());
   return S_OK;
 }
 
-HRESULT CThema::get_m_Thema(LONG index, IZavThema** pVal) { return zavnet::OutItem(m_Themen, index, pVal); }
+HRESULT CThema::get_m_Thema(LONG index, IZavThema** pVal) {
+  ObjectLock lock(*this);
+  return zavnet::OutItem(m_Themen, index, pVal);
+}
+
+ThemaRef CThema::SubThemaAt(LONG index) {
+  ObjectLock lock(*this);
+  if (index < 0 || static_cast<std::size_t>(index) >= m_Themen.size()) return ThemaRef();
+  return m_Themen[static_cast<std::size_t>(index)];
+}
+
+bool CThema::HasThemen() {
+  ObjectLock lock(*this);
+  return !m_Themen.empty();
+}
+
+bool CThema::TakeThemenIfNone(std::vector<ThemaRef> topics) {
+  ObjectLock lock(*this);
+  if (!m_Themen.empty()) return false;
+  for (ThemaRef& topic : topics) {
+    const auto at = std::find_if(m_Themen.begin(), m_Themen.end(),
+                                 [&](const auto& child) { return child->m_Name.str() > topic->m_Name.str(); });
+    m_Themen.insert(at, std::move(topic));
+  }
+  return true;
+}
 
 void CThema::InitThema(ProdType product, void* connection, bool favourites) {
   m_Product = product;

@@ -39,6 +39,15 @@ class CThema : public CPersistStream<IZavThema>, public CComObjectRootEx<CComMul
 
   static CComPtr<CComObject<CThema>> Make(const CString& name = {}, bool editable = false);
 
+  // A node that threads share (a login's favourites node) has its sub-topics
+  // read and changed under its object lock: the two members above that read
+  // them take it, and so do these.
+  CComPtr<CComObject<CThema>> SubThemaAt(LONG index);
+  bool HasThemen();
+  // The topics become the sub-topics, in the ordinal order of their names,
+  // unless there are sub-topics already (false then, and none taken).
+  bool TakeThemenIfNone(std::vector<CComPtr<CComObject<CThema>>> topics);
+
   CString m_Name;
   std::vector<CString> m_Pending;
   QuellenVector m_Quellen;

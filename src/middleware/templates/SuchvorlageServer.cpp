@@ -77,10 +77,8 @@ HRESULT CSuchvorlageCore::SaveWith(LONG def, ErrorLevel* retVal, bool withAlarm,
       m_DigestfilterLoaded = 1;
       if (m_Digestfilter) m_AlarmfilterTypFlag |= aftfDigestFilter;
     }
-    if (!m_ThemaFlag) {
-      SetDefault(def != 0);
-      if (CSuchvorlagenListe* list = host.Suchvorlagen(ProductLetter())) AddSuchvorlage(*list, *this, def != 0);
-    }
+    if (!m_ThemaFlag)
+      if (CSuchvorlagenListe* list = host.Suchvorlagen(ProductLetter())) list->AddSaved(*this, def != 0);
   } catch (const pre_exception&) {
     // A filter that cannot take its wire form.
     return E_FAIL;

@@ -11,6 +11,7 @@
 #include "middleware/connection/RpcClientKind.h"
 #include "middleware/connection/TracedCalls.h"
 #include "middleware/sources/Quelle.h"
+#include "middleware/templates/TemplateLists.h"
 
 #include <memory>
 #include <mutex>
@@ -30,18 +31,6 @@ struct TemplateSession {
 };
 
 enum class TemplateRight { EmailAlarm, EmailVolltext, SmsAlarm };
-
-// The stored templates of one product family with its default template.
-struct CSuchvorlagenListe {
-  std::vector<CComPtr<IZavSuchvorlage>> entries;
-  CComPtr<IZavSuchvorlage> current;
-  bool loaded = false;
-  void Clear() {
-    entries.clear();
-    current.Release();
-    loaded = false;
-  }
-};
 
 class ITemplateHost;
 

@@ -53,6 +53,9 @@ class CValueLists {
     const std::lock_guard guard(m_Lock);
     return read(m_Store);
   }
+  // The lists' lock, for a caller that walks a list it was handed and keeps
+  // what it finds (counted) after it: a logout empties them only under it.
+  [[nodiscard]] std::unique_lock<std::recursive_mutex> Hold() const { return std::unique_lock(m_Lock); }
   // Logout: every list, tree, stamp and flag goes; the cache switch stays.
   void Reset() {
     const std::lock_guard guard(m_Lock);

@@ -24,9 +24,13 @@ struct AlarmFilter {
   // The store's last message number when the alarm was saved.
   std::int64_t since = 0;
 
-  bool Valid(std::int64_t timestamp) const {
-    return (!validFrom || timestamp >= *validFrom) && (!validTo || timestamp <= *validTo);
+  bool Within(std::int64_t time) const {
+    return (!validFrom || time >= *validFrom) && (!validTo || time <= *validTo);
   }
+  // A message counts when its own time or its arrival falls within the
+  // validity: one dated a little before the save (an agency's backlog, a late
+  // message) that arrives after it raises the alarm all the same.
+  bool Valid(std::int64_t timestamp, std::int64_t arrived) const { return Within(timestamp) || Within(arrived); }
 };
 
 // The filters of the stored templates, in their order; a template whose

@@ -39,7 +39,7 @@ CRecentMessages::Found FromStore(CNewsStore& store, StoreQuery query, std::int64
 
 std::vector<AlarmBatch> CAlarmWatch::Poll(CNewsStore& store, CRecentMessages* recent, CTemplateStore& templates,
                                           const std::string& user, StoreDeadline deadline, std::int64_t room,
-                                          const Pin& pin) {
+                                          const Pin& pin, std::int64_t now) {
   std::lock_guard lock(m_mutex);
   ReadFilters(templates, user);
   std::vector<AlarmBatch> batches;
@@ -78,7 +78,7 @@ std::vector<AlarmBatch> CAlarmWatch::Poll(CNewsStore& store, CRecentMessages* re
     reached[filter.key] = static_cast<std::int64_t>(found.size()) == limit ? found.back().first : top;
     AlarmBatch batch{filter.name, filter.kind, {}};
     for (const auto& [number, timestamp] : found)
-      if (filter.Valid(timestamp)) batch.numbers.push_back(number);
+      if (filter.Valid(timestamp, now)) batch.numbers.push_back(number);
     total += static_cast<std::int64_t>(batch.numbers.size());
     if (!batch.numbers.empty()) batches.push_back(std::move(batch));
   }

@@ -43,9 +43,11 @@ class CAlarmWatch {
 
   // The hits of the user's active alarms among the messages since the last
   // poll, at most `room` in all, alarm by alarm in the templates' order. The
-  // newest messages are asked in `recent` (none: the store alone).
+  // newest messages are asked in `recent` (none: the store alone). `now`:
+  // the time of the poll, when the messages it finds count as arrived.
   std::vector<AlarmBatch> Poll(CNewsStore& store, CRecentMessages* recent, CTemplateStore& templates,
-                               const std::string& user, StoreDeadline deadline, std::int64_t room, const Pin& pin);
+                               const std::string& user, StoreDeadline deadline, std::int64_t room, const Pin& pin,
+                               std::int64_t now);
 
  private:
   void ReadFilters(CTemplateStore& templates, const std::string& user);

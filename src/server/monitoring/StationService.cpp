@@ -145,7 +145,10 @@ std::uint16_t StorageSearch(CProcedureCall& call, CServerCore& core, Session& se
     for (const auto& [searchId, state] : session.searches)
       if (state.stationFolder == folder && !state.stationSearch) id = searchId;
   }
-  if (id == 0 && (CreateSessionSearch(call, core, session, &id) != 0 || id == 0)) return 0;
+  if (id == 0 && (id = CreateStorageSearch(session, folder)) == 0) {
+    SetStatus(call, kLevelShowUser, "Die Ablagen der Station können nicht geöffnet werden.");
+    return 0;
+  }
   const std::vector<std::int64_t> numbers = NumbersOf(store.Items(folder));
   std::lock_guard lock(session.mutex);
   SearchState* state = FindSessionSearch(call, session, id);
@@ -304,6 +307,14 @@ void AddDemoStation(CServerCore& core, const std::string& demoUser) {
       rights.products.push_back(keyword);
   core.Catalogue().SetRights(demoUser, rights);
   core.Log().Write("the demo user \"" + demoUser + "\" has the monitoring station " + code + " (station user nevo1)");
+}
+
+void GrantDemoInbox(CServerCore& core, const std::string& demoUser) {
+  CatalogueRights rights = core.Catalogue().Rights(demoUser);
+  if (std::find(rights.products.begin(), rights.products.end(), "EMO_ZAVINB") != rights.products.end()) return;
+  rights.products.push_back("EMO_ZAVINB");
+  core.Catalogue().SetRights(demoUser, rights);
+  core.Log().Write("the demo user \"" + demoUser + "\" receives its station's folders (EMO_ZAVINB)");
 }
 
 } // namespace zav::server

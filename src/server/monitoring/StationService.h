@@ -102,5 +102,7 @@ void AppendStationArrivals(CServerCore& core, Session& session, CMemPool& pool,
 // "Bahn" and two tasks) unless one of that code exists, with the rights of
 // the monitoring station and its profiles.
 void AddDemoStation(CServerCore& core, const std::string& demoUser);
+// The demo user receives the station's folders in the main program (EMO_ZAVINB).
+void GrantDemoInbox(CServerCore& core, const std::string& demoUser);
 
 } // namespace zav::server

@@ -88,7 +88,7 @@ LONG PollingAlarm(CProcedureCall& call, CServerCore& core, Session& session) {
   // Evaluated outside the session's lock: its other calls go on meanwhile.
   std::vector<AlarmBatch> batches =
       watch->Poll(core.Store(), core.RecentMessages(), *templates, session.user.name, SearchBudgetDeadline(core),
-                  room, [&](std::size_t count) { return core.Sessions().Pin(count); });
+                  room, [&](std::size_t count) { return core.Sessions().Pin(count); }, core.Now());
   if (std::optional<AlarmBatch> burst = TakeBurst(core, *templates, session.user.name, room - TotalHits(batches)))
     batches.push_back(std::move(*burst));
   if (batches.empty()) return 0;

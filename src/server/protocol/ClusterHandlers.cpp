@@ -29,12 +29,12 @@ constexpr std::size_t kMaxClusterSlices = 5000;
 struct ClusterSource {
   StoreQuery query;
   std::int64_t count = 0;
-  bool newestFirst = false; // the store's order of the query runs against the hit order
+  bool againstHitOrder = false; // the store's order of the query runs against the hit order
   std::optional<std::vector<std::int64_t>> listed; // the first hits, when the search keeps them all
 };
 
 ClusterSource SourceOf(const SearchState& state) {
-  ClusterSource source{state.query, state.count, state.newestFirst, std::nullopt};
+  ClusterSource source{state.query, state.count, state.againstHitOrder, std::nullopt};
   if (static_cast<std::int64_t>(state.first.size()) >= state.count && !state.events) {
     const auto kept = static_cast<std::size_t>(std::max<std::int64_t>(state.count, 0));
     source.listed = state.KeptInHitOrder(std::min(kept, kMaxClusteredHits));
@@ -50,7 +50,7 @@ std::vector<std::int64_t> FirstHits(CServerCore& core, const ClusterSource& sour
   const auto wanted = static_cast<std::int64_t>(
       std::min<std::size_t>(kMaxClusteredHits, static_cast<std::size_t>(std::max<std::int64_t>(source.count, 0))));
   std::vector<std::int64_t> hits = core.Store().Numbers(source.query, 0, wanted, deadline);
-  if (source.newestFirst) std::reverse(hits.begin(), hits.end());
+  if (source.againstHitOrder) std::reverse(hits.begin(), hits.end());
   return hits;
 }
 

@@ -103,7 +103,7 @@ LONG AnswerQuerySearch(CProcedureCall& call, CServerCore& core, Session& session
     state->first = std::move(summary.first);
     state->pin = std::move(*pin);
     state->byRelevance = query.byRelevance;
-    state->newestFirst = SearchState::ReadsNewestFirst(query);
+    state->againstHitOrder = SearchState::ReadsAgainstHitOrder(query);
   }
   AnswerNew(call, id, summary.count, summary.period);
   return 0;

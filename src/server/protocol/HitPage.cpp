@@ -178,8 +178,9 @@ wire::_CTrefferListe* CHitPageBuilder::Record(const StoredHeader& h, bool isLead
 }
 
 void CHitPageBuilder::Lead(const StoredHeader& lead) {
-  const auto score = static_cast<std::uint16_t>(m_byRelevance ? (m_place < 1000 ? 1000 - m_place : 1) : 0);
-  ++m_place;
+  const auto score =
+      static_cast<std::uint16_t>(m_byRelevance ? (m_place >= 0 && m_place < 1000 ? 1000 - m_place : 1) : 0);
+  m_place += m_step;
   char16_t* name = nullptr;
   if (!lead.variant.empty()) name = m_b.Text(lead.variant);
   else {

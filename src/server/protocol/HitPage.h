@@ -25,10 +25,11 @@ struct PageWants {
 
 class CHitPageBuilder : public CStoryReader {
  public:
-  // `firstPlace`: the first hit's index in the list; in relevance order the
-  // score falls with it.
-  CHitPageBuilder(CWireBuilder& b, PageWants wants, bool byRelevance, std::uint64_t firstPlace)
-      : m_b(b), m_wants(wants), m_byRelevance(byRelevance), m_place(firstPlace) {}
+  // `firstPlace`: the first hit's place in the result's order, the next
+  // hits' places `step` apart; in relevance order the score falls with the
+  // place (a hit with no place there, one that came later, scores least).
+  CHitPageBuilder(CWireBuilder& b, PageWants wants, bool byRelevance, std::int64_t firstPlace, int step = 1)
+      : m_b(b), m_wants(wants), m_byRelevance(byRelevance), m_place(firstPlace), m_step(step) {}
 
   void Lead(const StoredHeader& lead) override;
   void Variant(const StoredHeader& variant) override;
@@ -57,7 +58,8 @@ class CHitPageBuilder : public CStoryReader {
   CWireBuilder& m_b;
   PageWants m_wants;
   bool m_byRelevance;
-  std::uint64_t m_place;
+  std::int64_t m_place;
+  int m_step;
   wire::_CTrefferListe* m_head = nullptr;
   wire::_CTrefferListe* m_tail = nullptr;
   wire::_CTrefferListe* m_childTail = nullptr;

@@ -74,6 +74,7 @@ LONG DoRechercheImage(CProcedureCall& call, CServerCore& core, Session& session)
     state->first = std::move(matches.numbers);
     state->pin = std::move(*pin);
     state->byRelevance = true;
+    state->againstHitOrder = true; // the closest first: hit 0 is the farthest
   }
   call.Arg(OutArg(call, 0)).u16 = id;
   call.Arg(OutArg(call, 1)).u32 = static_cast<DWORD>(count);

@@ -57,18 +57,43 @@ SearchState* FindSearch(CProcedureCall& call, Session& session, std::uint16_t id
 
 } // namespace
 
-LONG CreateSearch(CProcedureCall& call, CServerCore& core, Session& session, bool alarm, std::uint16_t* id) {
-  std::lock_guard lock(session.mutex);
-  if (session.searches.size() >= core.Sessions().Limits().maxSearchesPerSession) {
-    SetStatus(call, kLevelStopOp, "Es sind zu viele Recherchen geöffnet. Bitte schließen Sie einige.");
-    return 0;
-  }
+namespace {
+
+// A station storage's standing search: made when the storages are listed,
+// one for each, bounded by the station's storages and not by the session's
+// searches (a station with many storages could list them no more).
+bool StandsForStorage(const SearchState& state) { return state.stationFolder != 0 && !state.stationSearch; }
+
+// A free search id of the session, its search made (the caller holds the session's lock).
+SearchState& NewSearch(Session& session, std::uint16_t* id) {
   std::uint16_t next = session.nextSearchId;
   while (next == 0 || next == 0xFFFF || session.searches.count(next)) ++next;
   session.nextSearchId = static_cast<std::uint16_t>(next + 1);
-  session.searches[next].alarm = alarm;
   *id = next;
+  return session.searches[next];
+}
+
+} // namespace
+
+LONG CreateSearch(CProcedureCall& call, CServerCore& core, Session& session, bool alarm, std::uint16_t* id) {
+  std::lock_guard lock(session.mutex);
+  const auto open = std::count_if(session.searches.begin(), session.searches.end(),
+                                  [](const auto& entry) { return !StandsForStorage(entry.second); });
+  if (static_cast<std::size_t>(open) >= core.Sessions().Limits().maxSearchesPerSession) {
+    SetStatus(call, kLevelStopOp, "Es sind zu viele Recherchen geöffnet. Bitte schließen Sie einige.");
+    return 0;
+  }
+  NewSearch(session, id).alarm = alarm;
   return 0;
+}
+
+std::uint16_t CreateStorageSearch(Session& session, std::int64_t folder) {
+  std::lock_guard lock(session.mutex);
+  // The 16-bit ids run out long before: a session holds what its searches and storages need.
+  if (session.searches.size() >= 0xF000) return 0;
+  std::uint16_t id = 0;
+  NewSearch(session, &id).stationFolder = folder;
+  return id;
 }
 
 namespace {
@@ -213,7 +238,9 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
   }
   // The records are built in the call's pool as the store reads the rows.
   CWireBuilder b(call.Pool());
-  CHitPageBuilder page(b, wants, relevance, first);
+  // A list by relevance counts its hits up to the best: the page's first hit
+  // has the highest place of the result's order.
+  CHitPageBuilder page(b, wants, relevance, plan.base - 1 - plan.from, -1);
   std::vector<std::int64_t> numbers;
   try {
     const StoreDeadline deadline = SearchDeadline(core);
@@ -516,7 +543,7 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
     state->first = std::move(summary.first);
     state->pin = std::move(*pin);
     state->byRelevance = query.byRelevance;
-    state->newestFirst = SearchState::ReadsNewestFirst(query);
+    state->againstHitOrder = SearchState::ReadsAgainstHitOrder(query);
   }
   return 0;
 }

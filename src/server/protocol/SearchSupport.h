@@ -25,6 +25,10 @@ constexpr std::uint16_t kSortRelevance = 2;
 SearchState* FindSessionSearch(zav::rpc::CProcedureCall& call, Session& session, std::uint16_t id);
 // A new search of the session: 0 with its id, or the status set when the session has too many.
 LONG CreateSessionSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t* id);
+// The standing search of a station storage (its id, 0 when none is left):
+// not counted among the session's searches, whose number it would otherwise
+// bound (a station lists all its storages, each with its search).
+std::uint16_t CreateStorageSearch(Session& session, std::int64_t folder);
 // The message behind a hit index of a search; none with the status set.
 std::optional<NewsDocument> SessionMessageAt(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session,
                                              std::uint16_t searchId, DWORD index);

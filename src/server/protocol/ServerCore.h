@@ -51,7 +51,8 @@ struct ProtocolSettings {
   // global setting MAX_AUTO_CLUSTER_TREFFER_ANZAHL); 0 sends none.
   int maxAutoClusterHits = 1000;
   int searchBudgetMilliseconds = 2000; // a search or hit page that takes more processor time is stopped
-  int alarmPollingSeconds = 300;
+  // How often the clients ask for new alarm hits: a burst waits at most this long.
+  int alarmPollingSeconds = 60;
 };
 
 // How often each procedure was called, and how often a value-list procedure

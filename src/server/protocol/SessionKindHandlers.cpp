@@ -82,7 +82,7 @@ bool RunAndKeep(CProcedureCall& call, CServerCore& core, Session& session, std::
   state->first = summary.first;
   state->pin = std::move(*pin);
   state->byRelevance = query.byRelevance;
-  state->newestFirst = SearchState::ReadsNewestFirst(query);
+  state->againstHitOrder = SearchState::ReadsAgainstHitOrder(query);
   state->events = false;
   state->folder = folder;
   return true;
@@ -306,7 +306,7 @@ std::optional<std::pair<std::int64_t, TimePeriod>> RunEventSearch(CProcedureCall
   state->first = std::move(numbers);
   state->pin = std::move(*pin);
   state->events = true;
-  state->newestFirst = false; // the calendar lists its events by their start
+  state->againstHitOrder = false; // the calendar lists its events by their start
   state->folder.clear();
   return std::pair{count, period};
 }

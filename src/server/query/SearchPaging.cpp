@@ -20,15 +20,15 @@ PagePlan PlanPage(const SearchState& state, std::int64_t from, std::int64_t to) 
   plan.from = std::clamp<std::int64_t>(from, 0, state.count);
   plan.to = std::clamp<std::int64_t>(to, plan.from, state.count);
   plan.base = state.Base();
-  plan.newestFirst = state.newestFirst;
+  plan.againstHitOrder = state.againstHitOrder;
   const std::int64_t end = std::min(plan.to, plan.base);
   if (plan.from < end) {
-    plan.place = plan.newestFirst ? plan.base - end : plan.from;
+    plan.place = plan.againstHitOrder ? plan.base - end : plan.from;
     plan.places = end - plan.from;
   }
   if (plan.to <= plan.base) {
     plan.kept = state.Kept(plan.place, plan.place + plan.places);
-    if (plan.kept && plan.newestFirst) std::reverse(plan.kept->begin(), plan.kept->end());
+    if (plan.kept && plan.againstHitOrder) std::reverse(plan.kept->begin(), plan.kept->end());
   }
   if (plan.kept) return plan;
   plan.query = state.query;
@@ -48,7 +48,7 @@ std::vector<std::int64_t> ReadPage(CNewsStore& store, const PagePlan& plan, Stor
   std::vector<std::int64_t> numbers;
   if (plan.places > 0) {
     numbers = store.Numbers(plan.query, plan.place, plan.places, deadline, plan.start ? &*plan.start : nullptr);
-    if (plan.newestFirst) std::reverse(numbers.begin(), numbers.end());
+    if (plan.againstHitOrder) std::reverse(numbers.begin(), numbers.end());
   }
   if (plan.to > plan.base) {
     const std::int64_t begin = std::max(plan.from, plan.base);
@@ -62,10 +62,10 @@ std::vector<std::int64_t> ReadPage(CNewsStore& store, const PagePlan& plan, Stor
 std::optional<StoreCursor> PageEnd(const PagePlan& plan, std::int64_t hits, const StoreCursor& first,
                                    const StoreCursor& last) {
   if (plan.kept || plan.places == 0 || hits != plan.to - plan.from) return std::nullopt;
-  // Newest first the result's last place of the page is its first hit; else
+  // Against the hit order the result's last place of the page is its first hit; else
   // its last, unless later hits follow it on the page.
-  if (!plan.newestFirst && plan.to > plan.base) return std::nullopt;
-  StoreCursor end = plan.newestFirst ? first : last;
+  if (!plan.againstHitOrder && plan.to > plan.base) return std::nullopt;
+  StoreCursor end = plan.againstHitOrder ? first : last;
   end.position = plan.place + plan.places - 1;
   return end;
 }

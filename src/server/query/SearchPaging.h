@@ -3,9 +3,9 @@
 // from the kept first block, from the store's result of the search as it ran
 // (from the nearest place the search keeps before the page, so a page deep in
 // a large result costs no more than the first), and from the hits that came
-// after it ran. A search by time has its result read newest first and its
-// hits counted oldest first: the page's places in the result run backwards
-// from its hits. The plan is made under the session's lock, the page read
+// after it ran. A search by time (by relevance) has its result read newest
+// (best) first and its hits counted from the oldest (least relevant): the
+// page's places in the result run backwards from its hits. The plan is made under the session's lock, the page read
 // without it, and what the read learnt is kept under the lock again.
 #include <cstdint>
 #include <optional>
@@ -21,7 +21,7 @@ struct PagePlan {
   std::optional<std::vector<std::int64_t>> kept; // the page, when the first block holds it
   StoreQuery query;             // the result as the search ran
   std::int64_t base = 0;        // its hits; later ones follow
-  bool newestFirst = false;     // the result's order runs against the hit indexes
+  bool againstHitOrder = false;     // the result's order runs against the hit indexes
   // The page's hits of the result as it ran: the places [place, place + places) of its order.
   std::int64_t place = 0, places = 0;
   std::optional<StoreCursor> start; // a place before them

@@ -5,11 +5,13 @@
 // ran, and a few places in its result order that later pages start from.
 //
 // Hit indexes (what the client asks for) and the result order (how the store
-// reads and cuts a result) differ for a search by time: the store reads it
-// newest first, so that a cap keeps the newest hits, while the client counts
-// its hits oldest first and adds later ones at the end. Hit 0 is then the
-// oldest hit kept, the newest at the search's run is hit count - grown - 1, and
-// the hits that came after it follow in the order of their numbers.
+// reads and cuts a result) run against each other for a search by time and
+// one by relevance: the store reads the newest, or the best, first, so that a
+// cap keeps those, while the client counts its hits up to them and adds later
+// ones at the end, where a list with new messages on top shows them first.
+// Hit 0 is then the oldest (or least relevant) hit kept, the newest (or best)
+// at the search's run is hit count - grown - 1, and the hits that came after
+// it follow in the order of their numbers.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +42,10 @@ struct SearchState {
   std::shared_ptr<class CAlarmWatch> alarmWatch;
   char product = 0;                   // 'A' agency, 'C' cross, 'T' event dates; 0: none named (templates of every product)
   bool byRelevance = false;
-  // `first` and the places hold the store's newest-first order, the reverse
-  // of the hit indexes (a search by time of the store; not one that lists
-  // its numbers, which are kept in hit order).
-  bool newestFirst = false;
+  // `first` and the places hold the store's order (newest or best first),
+  // the reverse of the hit indexes (a search of the store by time or by
+  // relevance; not one that lists its numbers, which are kept in hit order).
+  bool againstHitOrder = false;
   CPinBudget::Lease pin;              // the share of the overall budget that `first` holds
   bool events = false;               // `first` numbers events of the calendar, not messages
   std::string folder;                 // the monitoring storage the search stands for ("" none)
@@ -68,9 +70,9 @@ struct SearchState {
   // The display list of the session's last display request: terms and their hits.
   std::vector<std::pair<std::string, std::int64_t>> display;
 
-  // Whether the store reads the query's result newest first (by time, not by
-  // relevance or number).
-  static bool ReadsNewestFirst(const StoreQuery& query) { return !query.byRelevance && !query.byNumber; }
+  // Whether the store reads the query's result against the hit order: newest
+  // first by time, best first by relevance (not in the order of its numbers).
+  static bool ReadsAgainstHitOrder(const StoreQuery& query) { return !query.byNumber; }
 
   // The hits of the search as it ran (those that came later follow them).
   std::int64_t Base() const { return std::max<std::int64_t>(0, count - grown); }
@@ -87,7 +89,7 @@ struct SearchState {
   // by time, the best by relevance), in hit order.
   std::vector<std::int64_t> KeptInHitOrder(std::size_t most) const {
     std::vector<std::int64_t> kept(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(std::min(most, first.size())));
-    if (newestFirst) std::reverse(kept.begin(), kept.end());
+    if (againstHitOrder) std::reverse(kept.begin(), kept.end());
     return kept;
   }
 };

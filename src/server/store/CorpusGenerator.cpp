@@ -72,15 +72,6 @@ constexpr std::array<const char*, 6> kEnglishFiller = {
     "Experts expect further talks before the end of the year.",
     "The decision is seen as an important signal for the region."};
 
-std::string UtcDate(std::int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y%m%d", &utc);
-  return text;
-}
-
 std::int64_t TimeOf(const CorpusOptions& options, std::int64_t index) {
   const std::int64_t span = options.days * 86400;
   return options.firstTimestamp + (options.count > 0 ? span * index / options.count : 0);
@@ -116,8 +107,10 @@ void AddKindFields(std::int64_t index, NewsDocument& d) {
     add("PRIO", "3");
     return;
   case 13:
+    // An event with its start: the message's own date and time (DATUM),
+    // so its row shows the time like any other; a date alone would make it
+    // an all-day event, which a list shows without a time.
     d.kind = 'T';
-    add("DATUM", UtcDate(d.timestamp));
     add("WOCHENTAG", "Termin");
     add("VERANSTALTUNGSART", "Pressekonferenz");
     return;

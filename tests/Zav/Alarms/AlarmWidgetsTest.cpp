@@ -9,7 +9,7 @@
 
 #include "Alarms/AlarmAppbar.h"
 #include "Alarms/AlarmPopup.h"
-#include "Alarms/AlarmSettingsDlg.h"
+#include "Controls/list/AlarmSettingsDlg.h"
 #include "Alarms/AlarmSound.h"
 #include "Alarms/AlarmStrings.h"
 #include "Alarms/AlarmWnd.h"

@@ -2,7 +2,10 @@
 // typed-cell list), the cost-centre administration against a stand-in of the
 // connection, the service dialogs and the banner pane.
 #include "Controls/dialogs/BannerDlg.h"
+#include "Controls/list/AlarmSetCell.h"
 #include "Controls/list/CheckEditCell.h"
+#include "Controls/common/Branding.h"
+#include "uikit/Strings.h"
 #include "Controls/buttons/Checkbox.h"
 #include "Controls/common/ControlMessages.h"
 #include "Controls/common/ControlServices.h"
@@ -111,6 +114,58 @@ TEST(CheckEditDlg, OptionsDecideVisibilityColoursAndSize) {
   dlg.SetOptions(CCheckEditDlg::kReadOnly, CCheckEditDlg::kReadOnly);
   dlg.SetOptions(CCheckEditDlg::kNoMail, CCheckEditDlg::kNoMail); // a layout change applies read-only
   EXPECT_TRUE(dlg.Edit()->isReadOnly());
+}
+
+TEST(AlarmSetCell, HandsItsValuesThroughEnablesByRightsAndBrandsTheKivTexts) {
+  Host host;
+  auto* list = new CZavListControl(&host); // owned by the host
+  list->AddColumn(std::make_unique<CZavListColumn>(QStringLiteral("Alarm"), 1, 300, 100, 1, true));
+  const int row = list->AddRow();
+  auto cell = std::make_shared<CZavListEntryItemAlarmSetDialog>(1, list, 7, AlarmChannelRights{true, false});
+  list->GetEntry(row)->SetCell(1, cell);
+  CAlarmSettingsDlg* panel = cell->GetDlg();
+  auto box = [&](int id) { return static_cast<QCheckBox*>(panel->Control(id)); };
+  auto edit = [&](int id) { return static_cast<QLineEdit*>(panel->Control(id)); };
+  EXPECT_EQ(panel->Value(), 7);
+  // Without update the values wait for the next exchange into the controls.
+  cell->SetAlertCheck(true, false);
+  cell->SetEmailCheck(true, false);
+  cell->SetEmailAddress(QStringLiteral("anna@example.de"));
+  cell->SetSmsNumber(QStringLiteral("0171"));
+  EXPECT_FALSE(box(1090)->isChecked());
+  EXPECT_TRUE(cell->UpdateData(false));
+  EXPECT_TRUE(box(1090)->isChecked() && box(1095)->isChecked());
+  EXPECT_EQ(edit(1097)->text(), QStringLiteral("anna@example.de"));
+  EXPECT_EQ(edit(1098)->text(), QStringLiteral("0171"));
+  cell->SetPushCheck(true); // with update at once
+  EXPECT_TRUE(box(1099)->isChecked());
+  // Edited in the controls, read back by the other exchange.
+  box(1090)->setChecked(false);
+  edit(1098)->setText(QStringLiteral("0172"));
+  EXPECT_TRUE(cell->UpdateData(true));
+  EXPECT_FALSE(cell->GetAlertCheck());
+  EXPECT_EQ(cell->GetSmsNumber(), QStringLiteral("0172"));
+  EXPECT_TRUE(cell->GetEmailCheck() && cell->GetPushCheck() && !cell->GetSmsCheck());
+  // The user may send e-mail alarms, not SMS alarms; the flag switches both off.
+  cell->EnableByRights(true);
+  EXPECT_TRUE(box(1095)->isEnabled() && edit(1097)->isEnabled());
+  EXPECT_FALSE(box(1096)->isEnabled() || edit(1098)->isEnabled());
+  cell->EnableByRights(false);
+  EXPECT_FALSE(box(1095)->isEnabled() || edit(1097)->isEnabled());
+  cell->FocusControl(4711); // no such control: nothing happens
+  // The Kiv edition passes the panel's texts through its branding (its words
+  // are the edition's product names; "Zav" of the texts is none of them).
+  CDefaultControlServices controls;
+  controls.SetSessionType(QStringLiteral("KIV"));
+  SetControlServices(&controls);
+  {
+    CBranding kiv;
+    CZavListEntryItemAlarmSetDialog branded(2, list, 0, AlarmChannelRights{});
+    auto* alarm = static_cast<QCheckBox*>(branded.GetDlg()->Control(1090));
+    EXPECT_EQ(alarm->text(), ApplyBranding(zui::loadString(34840)));
+  }
+  SetControlServices(nullptr);
+  CBranding standard;
 }
 
 TEST(CheckEditDlg, ChangesReachTheListOwnerWithTheCell) {

@@ -1,6 +1,8 @@
 // The properties text of a source: entries of label, colon and value, lists
 // of names, the availability dates, the labels by product type and the
 // wrapping to the edit's width; the dialog wraps again when it is resized.
+// The properties of a hit: its kind, source, attachments, length and, for a
+// message in several editions, a block per edition.
 #include "Dialogs/PropertiesDlg.h"
 #include "FrameManager/ScrollControls.h"
 #include "middleware/interfaces/ValueListTypes.h"
@@ -52,6 +54,33 @@ TEST_F(PropertiesTextTest, EmptyValuesAddNothingAndAnEMailSourceIsText) {
   s.kuerzel = QStringLiteral("X");
   s.medium = EMail;
   EXPECT_EQ(SourcePropertiesText(s, 2, Chars(60)).toStdString(), "Short form: X\r\n\r\nMedium: Text\r\n");
+}
+
+TEST_F(PropertiesTextTest, AHitShowsItsKindSourceAttachmentsLengthAndEachEdition) {
+  HitProperties h;
+  h.typ = Bild;
+  h.hasSource = true;
+  h.sourceName = QStringLiteral("Agenturdienst");
+  h.priceInfo = QStringLiteral("kostenlos");
+  h.attachments = 2;
+  h.lines = 40;
+  EXPECT_EQ(HitPropertiesText(h, Chars(60)).toStdString(),
+            "Type: Picture\r\n\r\nSource: Agenturdienst\r\n\r\nPrice information: kostenlos\r\n\r\n"
+            "Attachments: 2\r\n\r\nLength: 40 Lines\r\n");
+
+  // A video is text; without source, attachments or length only the kind shows.
+  HitProperties video;
+  video.typ = Video;
+  EXPECT_EQ(HitPropertiesText(video, Chars(60)).toStdString(), "Type: Text\r\n");
+
+  // Two editions: the label alone, then a block per edition.
+  HitProperties editions;
+  editions.typ = text;
+  editions.editions = {{QStringLiteral("Nord"), text, 0, 12}, {QStringLiteral("S\u00fcd"), Bild, 1, 0}};
+  EXPECT_EQ(HitPropertiesText(editions, Chars(60)).toStdString(),
+            "Type: Text\r\n\r\nEditions available:\r\n\r\n"
+            "Edition: Nord\r\nType: Text\r\nLength: 12 Lines\r\n\r\n"
+            "Edition: S\u00fcd\r\nType: Picture\r\nAttachments: 1");
 }
 
 TEST_F(PropertiesTextTest, LongValuesWrapAtBlanksAndAWordWiderThanTheEditStaysWhole) {

@@ -226,10 +226,12 @@ TEST_F(DragRendererTest, ADataObjectOutlivingItsRendererAnswersNothing) {
 
 namespace {
 
-// The user options are asked once per drop, after the drop only; their choice
-// decides the drop's texts, "always use" stores it and turns the mode's
-// question off, Cancel gives up the drop, and DDSHOWDIALOG 0 asks nothing.
-TEST_F(DragRendererTest, TheUserOptionsAreAskedOncePerDropAndDecideItsTexts) {
+// The user options are asked once per drag, before it starts, and never by
+// a data request (another program's target waits on each request with a time
+// limit): their choice decides the drop's texts, "always use" stores it and
+// turns the mode's question off, Cancel starts no drag, and DDSHOWDIALOG 0
+// asks nothing.
+TEST_F(DragRendererTest, TheUserOptionsAreAskedBeforeTheDragAndDecideItsTexts) {
   settings.userOptions = dd::kDefaultUserOptions;
   render->SetSettings(settings);
   std::vector<std::pair<DWORD, int>> asked;
@@ -241,38 +243,36 @@ TEST_F(DragRendererTest, TheUserOptionsAreAskedOncePerDropAndDecideItsTexts) {
   std::map<int, DWORD> stored;
   render->putOption = [&](int id, DWORD value) { stored[id] = value; };
 
-  auto peeked = render->CreateDataObject();
-  EXPECT_EQ(peeked->text(), u"full:Erste,Zweite"_qs);
-  EXPECT_TRUE(asked.empty()) << "no question before the drop";
+  auto requested = render->CreateDataObject();
+  EXPECT_EQ(requested->text(), u"full:Erste,Zweite"_qs);
+  requested->SetDropped(true);
+  requested->html();
+  EXPECT_EQ(Files(*requested).size(), 1);
+  EXPECT_TRUE(asked.empty()) << "a request, before or after the drop, asks nothing";
 
-  auto data = render->CreateDataObject();
+  auto data = render->BeginDrag();
+  ASSERT_TRUE(data);
+  ASSERT_EQ(asked.size(), 1u) << "asked before the drag";
   data->SetDropped(true);
-  data->SetOptionsDialogAllowed(true);
   EXPECT_EQ(data->text(), u"list:Erste,Zweite"_qs);
   data->html();
-  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], std::make_pair(dd::kDefaultUserOptions, int(dd::kModeHitList)));
   EXPECT_EQ(stored, (std::map<int, DWORD>{{dd::kOptionUserOptions, 0x11100000}, {dd::kOptionShowTL, 0}}));
 
   answer.reset();
-  auto cancelled = render->CreateDataObject();
-  cancelled->SetDropped(true);
-  cancelled->SetOptionsDialogAllowed(true);
-  EXPECT_TRUE(cancelled->text().isEmpty());
-  EXPECT_TRUE(cancelled->IsAborted());
+  EXPECT_FALSE(render->BeginDrag()) << "cancelled: no drag";
 
   settings.show.dialog = false;
   render->SetSettings(settings);
-  auto silent = render->CreateDataObject();
-  silent->SetDropped(true);
-  silent->SetOptionsDialogAllowed(true);
+  auto silent = render->BeginDrag();
+  ASSERT_TRUE(silent);
   EXPECT_FALSE(silent->text().isEmpty());
   EXPECT_EQ(asked.size(), 2u);
 }
 
 // The selection's story variants go to the user options; the variants
-// picked there build the drop's full texts and files, and texts built
-// before the pick are built again.
+// picked there build the drop's full texts and files.
 TEST_F(DragRendererTest, TheVariantsPickedInTheUserOptionsBuildTheDropsTexts) {
   settings.userOptions = dd::kDefaultUserOptions;
   render->SetSettings(settings);
@@ -283,11 +283,9 @@ TEST_F(DragRendererTest, TheVariantsPickedInTheUserOptionsBuildTheDropsTexts) {
     offered = variants;
     return std::optional(CDDRender::UserOptionsAnswer{choice, false, picked});
   };
-  auto data = render->CreateDataObject();
+  auto data = render->BeginDrag();
+  ASSERT_TRUE(data);
   data->SetDropped(true);
-  EXPECT_FALSE(data->text().isEmpty());
-  EXPECT_TRUE(provider.textVariants.empty()) << "before the question the list's own choice holds";
-  data->SetOptionsDialogAllowed(true);
   data->html();
   EXPECT_EQ(offered, provider.variants);
   EXPECT_EQ(provider.textVariants, picked);

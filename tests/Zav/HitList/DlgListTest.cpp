@@ -5,6 +5,9 @@
 // pane's thread.
 #include "CommandBars/RightToolBar.h"
 #include "FrameManager/AppServices.h"
+#include "Controls/buttons/Buttons.h"
+#include "Controls/common/ControlServices.h"
+#include "HitList/DlgAlarmOptions.h"
 #include "HitList/DlgList.h"
 #include "Output/TavexCaller.h"
 #include "HitList/HitListMessages.h"
@@ -29,6 +32,8 @@
 #include <QApplication>
 #include <QFile>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include <sys/file.h>
@@ -51,6 +56,38 @@ TEST(DlgListLayout, OnlyTheAlertListHasTheAlarmBarAboveIt) {
     EXPECT_EQ(layout.list, c.list) << c.type << c.hasBar;
   }
   EXPECT_EQ(CDlgList::LayoutPane(500, 30, 4, true).list.height(), 0); // never negative
+}
+
+TEST(DlgAlarmOptions, TheStripOffersOnlyTheCommandsGivenItInTheUsersTextColourAndTheListsHelp) {
+  struct TextColour : CDefaultControlServices {
+    COLORREF GetColor(int id) override { return id == CDlgAlarmOptions::kColorOptionText ? RGB(10, 20, 30) : CLR_NONE; }
+  } controls;
+  SetControlServices(&controls);
+  CDlgList list;
+  list.CreateDlg(nullptr);
+  list.SetDisplayMode(4);
+  CDlgAlarmOptions* strip = list.AlarmOptions();
+  ASSERT_TRUE(strip);
+  EXPECT_EQ(strip->GetHelpId(), list.GetHelpId()) << "F1 in the strip is the alarm list's help";
+  int deactivated = 0, managed = 0;
+  for (int id : {CDlgAlarmOptions::kDeactivate, CDlgAlarmOptions::kManageTemplates}) {
+    CZavButtonHighlighted* button = strip->Button(id);
+    ASSERT_TRUE(button) << id;
+    EXPECT_FALSE(button->isEnabled()) << "no command given, no command offered: " << id;
+    EXPECT_EQ(button->GetTextColor(), RGB(10, 20, 30)) << id;
+  }
+  EXPECT_EQ(strip->Button(CDlgAlarmOptions::kDeactivate)->text(), QStringLiteral("Alarme deaktivieren"));
+  EXPECT_EQ(strip->Button(CDlgAlarmOptions::kManageTemplates)->text(), QStringLiteral("Suchvorlage verwalten"));
+  strip->SetAction(CDlgAlarmOptions::kDeactivate, [&] { ++deactivated; });
+  strip->SetAction(CDlgAlarmOptions::kManageTemplates, [&] { ++managed; });
+  strip->Button(CDlgAlarmOptions::kDeactivate)->click();
+  strip->Button(CDlgAlarmOptions::kManageTemplates)->click();
+  strip->Button(CDlgAlarmOptions::kManageTemplates)->click();
+  EXPECT_EQ(deactivated, 1);
+  EXPECT_EQ(managed, 2);
+  strip->SetAction(CDlgAlarmOptions::kManageTemplates, {});
+  EXPECT_FALSE(strip->Button(CDlgAlarmOptions::kManageTemplates)->isEnabled());
+  SetControlServices(nullptr);
 }
 
 TEST(DlgListColours, AnExternalSearchTabTakesItsOwnSelectionLineAndPriorityColours) {
@@ -167,6 +204,35 @@ TEST_F(DlgListTest, TheRowsInViewArriveByBlocksAndShowTheirHits) {
   const int visible = list->LastVisibleIndex() + 1;
   // A block per 35 rows, not a call per row.
   EXPECT_LE(server->ServerCalls("r_GetTreffer") - before, (visible + 34) / 35 + 1);
+}
+
+// The alarm list opens while the poller holds its messages back (as it does
+// while it delivers a burst of alarm hits): the list takes the hold only when
+// it is free at once and shows its hits without it, instead of waiting out
+// the 20 s a thread that waits for the lock would be kept.
+TEST_F(DlgListTest, TheAlarmListOpensWhileThePollerHoldsItsMessages) {
+  auto pane = MakePane(4);
+  pane->ListDialog().SetConnection(server->Connection());
+  pane->show();
+  std::promise<void> held, letGo;
+  std::thread poller([&] {
+    server->Connection()->PollerMessagesUnLock(PollerMessagesHold);
+    held.set_value();
+    letGo.get_future().wait();
+    server->Connection()->PollerMessagesUnLock(PollerMessagesRelease);
+  });
+  held.get_future().wait();
+  const auto start = std::chrono::steady_clock::now();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  const auto took = std::chrono::steady_clock::now() - start;
+  letGo.set_value();
+  poller.join();
+  EXPECT_LT(took, std::chrono::seconds(5)) << "the list did not wait for the poller";
+  CTLControl* list = pane->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetTrefferCount(), hits);
+  EXPECT_EQ(server->Connection()->PollerMessagesUnLock(PollerMessagesTry), S_OK) << "no hold is left behind";
+  server->Connection()->PollerMessagesUnLock(PollerMessagesRelease);
 }
 
 // The first hits a list shows are logged once, whether a block brought them
@@ -291,16 +357,17 @@ TEST_F(DlgListTest, FindInTheListAsksAtTheEndAndSaysWhenNothingIsFound) {
   }));
   const QString first = Title(hits - 1); // the newest, in the first row
   ScriptedMessageBoxes boxes;
-  // The search starts below the focus row (the first): it reaches the end, and Yes goes on from the top.
+  // The search starts below the focus row (the first) and loads the rows on
+  // its way: it reaches the end, and Yes goes on from the top.
   ASSERT_EQ(list->GetFocusTrefferIndex(), 0);
   boxes.answer(IDYES);
-  EXPECT_TRUE(pane->FindText(first, 1));
-  ASSERT_EQ(boxes.shown().size(), 1u);
+  pane->FindText(first, 1);
+  ASSERT_TRUE(pumpUntil([&] { return boxes.shown().size() == 1u && !pane->ListDialog().TrefferLoadPending(); }, 30000));
   EXPECT_EQ(boxes.shown()[0].text, zui::loadString(652));
   EXPECT_EQ(list->GetFocusTrefferIndex(), 0);
   // A text in no hit: No at the end leaves the focus; Yes reports that nothing was found.
   boxes.answer(IDNO);
-  EXPECT_FALSE(pane->FindText(u"xqzzyv"_qs, 1));
+  EXPECT_FALSE(pane->FindText(u"xqzzyv"_qs, 1)) << "every row has loaded: the answer comes at once";
   EXPECT_EQ(list->GetFocusTrefferIndex(), 0);
   EXPECT_EQ(boxes.shown().size(), 2u) << "No ends the find";
   boxes.answer(IDYES);
@@ -308,6 +375,43 @@ TEST_F(DlgListTest, FindInTheListAsksAtTheEndAndSaysWhenNothingIsFound) {
   EXPECT_FALSE(pane->FindText(u"xqzzyv"_qs, 1));
   ASSERT_EQ(boxes.shown().size(), 4u);
   EXPECT_EQ(boxes.shown()[3].text, zui::loadString(651));
+}
+
+TEST_F(DlgListTest, FindReachesAHitFarDownWhoseRowHasNotLoaded) {
+  auto pane = BoundPane(0);
+  CTLControl* list = pane->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  // The list's last row holds its oldest hit: its title, read through a
+  // search of its own, so that this list's hits stay as the list loaded them.
+  CComPtr<IZavSuche> other;
+  USHORT errorPos = 0;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &other), S_OK);
+  auto titleOf = [&](LONG index) {
+    CComPtr<IZavTreffer> hit;
+    CComBSTR title;
+    if (SUCCEEDED(other->get_m_Treffer(index, 0, &hit)) && hit) hit->get_m_Titel(&title);
+    return QString::fromStdU16String(std::u16string(title.view()));
+  };
+  const QString wanted = titleOf(0);
+  ASSERT_FALSE(wanted.isEmpty());
+  const int lastRow = static_cast<int>(hits) - 1;
+  ASSERT_FALSE(RowLoaded(*pane, lastRow));
+  ASSERT_EQ(sucheaccess::IsTrefferLoaded(suche, 0), 0) << "the hit has not loaded";
+  // The first row below the top rows whose hit has that title: the one the find must reach.
+  int expected = -1;
+  for (int row = 1; row <= lastRow && expected < 0; ++row)
+    if (titleOf(lastRow - row) == wanted) expected = row;
+  ASSERT_GT(expected, 40) << "a row far below the rows loaded first";
+  ScriptedMessageBoxes boxes; // none may show: the text is in the list
+  pane->FindText(wanted, 1);
+  ASSERT_TRUE(pumpUntil([&] { return list->GetFocusTrefferIndex() == expected; }, 60000))
+      << "the find stopped at row " << list->GetFocusTrefferIndex();
+  EXPECT_FALSE(pane->ListDialog().TrefferLoadPending());
+  EXPECT_TRUE(boxes.shown().empty());
+  list->viewport()->repaint();
+  EXPECT_LE(list->GetTopIndex(), expected);
+  EXPECT_GE(list->LastVisibleIndex(), expected) << "the row found is in view";
+  EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("hitlist-find-far-down")).isEmpty());
 }
 
 TEST_F(DlgListTest, TheViewCommandsShowTheirStateAndTheGalleryStaysOffForTextSources) {
@@ -365,12 +469,12 @@ struct ServicesGuard {
   ~ServicesGuard() { ListPaneServices() = {}; }
 };
 
-TEST_F(DlgListTest, NotificationsOfAnotherDialogAreLeftAndPropertiesNeedTheirDialog) {
+TEST_F(DlgListTest, NotificationsOfAnotherDialogAreLeftAndPropertiesGoToAServiceSetForThem) {
   ServicesGuard guard;
   auto pane = BoundPane(0);
   zui::CmdUI offered(tlcmd::Properties);
   pane->ListDialog().onUpdateCommand(offered);
-  EXPECT_FALSE(offered.enabled()); // no properties dialog: nothing to show them in
+  EXPECT_TRUE(offered.enabled()); // the hit's own properties dialog shows them
 
   std::vector<std::pair<QString, int>> shown;
   ListPaneServices().showProperties = [&](QWidget*, IUnknown* hit, int type) {
@@ -386,6 +490,7 @@ TEST_F(DlgListTest, NotificationsOfAnotherDialogAreLeftAndPropertiesNeedTheirDia
   for (LPARAM index : {LPARAM(-1), LPARAM(hits)}) zui::sendAppMessage(pane.get(), WM_TL_PROPERTIES, ListId(*pane), index);
   EXPECT_TRUE(shown.empty());
   zui::sendAppMessage(pane.get(), WM_TL_PROPERTIES, ListId(*pane), 3);
+  ASSERT_TRUE(pumpUntil([&] { return !shown.empty(); }, 30000)) << "the hit loads first, then shows";
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], std::make_pair(Title(3), 0));
 

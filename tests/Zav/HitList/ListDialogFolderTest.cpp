@@ -6,6 +6,12 @@
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ClientSortMap.h"
 #include "HitList/ListDialog/ListCommands.h"
+#include "HitList/HitLoadProgress.h"
+#include "HitList/ListDialog/TrefferSortMap.h"
+#include "HitList/TLHeader.h"
+#include "HitList/SortKeys.h"
+#include "HitList/SucheAccess.h"
+#include "HitList/TrefferSortOrder.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavRechercheAblage.h"
@@ -14,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -257,12 +265,17 @@ TEST_F(ListDialogFolderTest, TheMonitoringListSortsInTheClientWithThePollerHeldB
     }
     return shown;
   };
-  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 1);
+  // The hits not loaded yet load first, off this thread; the sort runs when they are here.
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
+  EXPECT_EQ(locks, (std::vector<bool>{true})) << "held from the start of the load";
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 30000));
   EXPECT_EQ(locks, (std::vector<bool>{true, false}));
+  EXPECT_EQ(map->GetMode(), 8);
+  EXPECT_EQ(dialog.ActiveList()->GetHeader()->SortKey(), u"Titel"_qs) << "the header marks the sorted column";
   const std::vector<QString> ascending = titles();
   EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end(),
                              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }));
-  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 1);
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 1); // every hit loaded: at once
   EXPECT_EQ(titles(), ascending); // the same sort again keeps the order
   EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 2), 1);
   const std::vector<QString> descending = titles();
@@ -278,6 +291,71 @@ TEST_F(ListDialogFolderTest, TheMonitoringListSortsInTheClientWithThePollerHeldB
   map->loadSucceeds = false;
   EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
   EXPECT_EQ(locks, (std::vector<bool>{true, false}));
+}
+
+// The monitoring list's own sort over a search whose hits have not loaded:
+// they load on a worker behind the progress window (more than 20 missing),
+// the window answering; Cancel leaves the order as it was and releases the
+// poller's messages; a sort run to its end orders the rows by the column.
+TEST_F(ListDialogFolderTest, ASortOfHitsNotLoadedShowsItsProgressAndCancelLeavesTheOrder) {
+  auto pane = Pane(6, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.InstallSortMap(std::make_unique<CTrefferSortMap>());
+  std::vector<bool> locks;
+  dialog.pollerLock = [&](bool lock) { locks.push_back(lock); };
+  const LONG hits = Count(suche);
+  // The rows in view have their hits first: no block of them is on its way while the sort starts.
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(pumpUntil([&] {
+    list->viewport()->repaint();
+    for (int row = 0; row <= list->LastVisibleIndex(); ++row)
+      if (!list->Rows().Has(row, kRowLoaded)) return false;
+    return true;
+  }));
+  LONG missing = 0;
+  ASSERT_EQ(suche->get_m_NrOfTrefferNotInitialised(&missing), S_OK);
+  ASSERT_GT(missing, CZavTrefferListeDlg::kLoadProgressAbove);
+  std::vector<int> before;
+  for (int row = 0; row < hits; ++row) before.push_back(dialog.TrefferFromRow(row));
+
+  ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
+  CHitLoadProgress* progress = dialog.LoadProgressWindow();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_TRUE(progress->findChildren<QLabel*>().front()->text().endsWith(u"% sortiert"_qs));
+  // Drawn and cancelled before the loop runs again: the load is still under way.
+  EXPECT_FALSE(saveArtefact(grabWidget(progress), QStringLiteral("hitlist-sort-progress")).isEmpty());
+  progress->CancelButton()->click();
+  EXPECT_FALSE(dialog.TrefferLoadPending());
+  EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);
+  EXPECT_EQ(locks, (std::vector<bool>{true, false})) << "Cancel releases the poller's messages";
+  for (int row = 0; row < hits; ++row) ASSERT_EQ(dialog.TrefferFromRow(row), before[static_cast<std::size_t>(row)]) << row;
+  EXPECT_TRUE(dialog.ActiveList()->GetHeader()->SortKey().isEmpty()) << "no column is marked sorted";
+
+  // Once more to the end: the rows run by title. (The rows drawn and the
+  // hit the cancelled load was at may have loaded every hit meanwhile: the
+  // sort then runs at once.)
+  locks.clear();
+  const bool loaded = dialog.TL_ColumnSort(u"Titel"_qs, 1) == 0;
+  if (loaded) {
+    ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 60000));
+  }
+  EXPECT_EQ(locks, (std::vector<bool>{true, false}));
+  EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);
+  // The rows in the order a sort of the loaded search by title gives.
+  CTrefferSortOrder expected;
+  expected.SetSearch(suche);
+  expected.SetSort(GetSortCriterion(u"Titel"_qs), 1);
+  ASSERT_EQ(expected.Count(), hits);
+  for (int row = 0; row < hits; ++row) {
+    ASSERT_EQ(sucheaccess::IsTrefferLoaded(suche, dialog.TrefferFromRow(row)), 1) << row;
+    ASSERT_EQ(dialog.TrefferFromRow(row), expected.GetSearchIndex(row)) << row;
+  }
+  // A sort that ran after its load marks its column itself (one that ran at once, the header that asked for it).
+  if (loaded) {
+    EXPECT_EQ(dialog.ActiveList()->GetHeader()->SortKey(), u"Titel"_qs);
+  }
 }
 
 } // namespace

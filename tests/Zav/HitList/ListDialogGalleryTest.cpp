@@ -94,6 +94,11 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsThePicturesOfTheHitsAndTheTitlesCom
     const auto cells = Cells(*shown);
     return cells.size() == 2 && cells[0].second && cells[1].second;
   })) << Cells(*shown).size();
+  // A request of the gallery's pictures shows its loading animation until the worker has fetched them.
+  ASSERT_TRUE(pumpUntil([&] { return !shown->IsAnimationActive(); }));
+  dialog.RequestPictures(0, 6, u"RMINP"_qs);
+  EXPECT_TRUE(shown->IsAnimationActive()) << "the gallery shows that its pictures are loading";
+  ASSERT_TRUE(pumpUntil([&] { return !shown->IsAnimationActive(); }));
   for (const auto& [hitIndex, thumbnail] : Cells(*shown)) {
     CComPtr<IZavTreffer> hit;
     ASSERT_EQ(suche->get_m_Treffer(hitIndex, 0, &hit), S_OK);

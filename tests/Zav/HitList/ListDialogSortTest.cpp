@@ -130,7 +130,9 @@ TEST_F(ListDialogSortTest, TheDateHeaderSortsAndASecondClickReverses) {
   ASSERT_GE(section, 0) << "the monitoring list shows a date column";
   const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
 
+  // The hits load first, off this thread; the sort runs when they are here.
   click(header->viewport(), at);
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 30000));
   pump();
   const std::vector<std::int64_t> ascending = RowTimes(dialog);
   EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));

@@ -252,6 +252,35 @@ TEST_F(ListDialogTest, TheFullViewShowsOneRowAndTheListGetsItsPositionsBack) {
   EXPECT_EQ(fullView->counts, counts + 1);
 }
 
+TEST_F(ListDialogTest, AViewSwitchAtTheListsEndFillsThePaneDownToTheLastRow) {
+  // The title view at the end of a long list, then the film view, whose rows
+  // are of another height: the list's last row stands at the pane's bottom,
+  // none past it with the pane empty below.
+  parent.show();
+  dialog->show();
+  for (int kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    ShowHits(kind, 3000, true);
+    CTLControl* list = dialog->ActiveList();
+    ASSERT_TRUE(list);
+    list->SetTopIndex(list->GetTrefferCount() - 1);
+    static_cast<void>(grabWidget(dialog.get())); // drawn as the user sees it
+    const int titleTop = list->GetTopIndex();
+    EXPECT_EQ(titleTop, list->LargestTopIndex());
+    dialog->SwitchTrefferListenView(kind, 2);
+    list = dialog->ActiveList();
+    ASSERT_TRUE(list);
+    const QImage shown = grabWidget(dialog.get());
+    if (kind == 1) {
+      EXPECT_FALSE(saveArtefact(shown, QStringLiteral("hitlist-film-at-the-end")).isEmpty());
+    }
+    EXPECT_LE(list->GetTopIndex(), list->LargestTopIndex());
+    EXPECT_EQ(list->LastVisibleIndex(), list->GetTrefferCount() - 1);
+    EXPECT_GT(list->LastVisibleIndex() - list->GetTopIndex(), 3) << "the pane shows more than a few rows";
+    dialog->SwitchTrefferListenView(kind, 1);
+  }
+}
+
 TEST_F(ListDialogTest, TheToolbarTakesTheRightEdgeAndItsOptionCommandsToggle) {
   ShowHits(2, 20, false);
   CRightToolBar* bar = dialog->Toolbar2();

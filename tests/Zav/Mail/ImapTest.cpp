@@ -3,9 +3,12 @@
 // recipients and attachments, the seen flag set only in the configured
 // mailbox, attachments saved as private files, and the refusals.
 #include "LoopbackImapServer.h"
+#include "Mail/ImapReplies.h"
 #include "Mail/ImapSession.h"
 #include "Mail/MimeParser.h"
 #include "Mail/ZavImap.h"
+
+#include "../../utility/SettingsSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,50 @@ TEST_F(ImapTest, UnknownIdsHostileIdsAndFailedLoginsFindNothing) {
   EXPECT_TRUE(untrusted.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true).emailConnection.isEmpty());
   EXPECT_FALSE(untrusted.LastError().isEmpty());
   EXPECT_EQ(told, std::vector<UINT>{980}) << "a server that cannot be trusted is not reached";
+}
+
+// [USERTYPE] USE_IMAP_HEADERS 1 finds the mail by its header field where
+// the server's search would be asked otherwise, and leaves the other mails'
+// seen flags alone; the mailbox names are the selectable ones, decoded.
+TEST_F(ImapTest, TheHeaderScanFindsTheMailAndTheMailboxesAreListed) {
+  SettingsSandbox settings;
+  settings.WriteIni("[USERTYPE]\nUSE_IMAP_HEADERS=1\n");
+  server.Store("INBOX", {9, "<anders@example.org>", "Message-ID: <anders@example.org>\r\nSubject: x\r\n\r\nText\r\n", false});
+  server.Store("INBOX", {8, "<m1@example.org> ", "Subject: ohne Kennung\r\n\r\nText\r\n", false});
+  CZavImap backend = Backend();
+  const EMailData mail = backend.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true);
+  ASSERT_EQ(mail.emailConnection, u"IMAP"_qs) << backend.LastError().toStdString();
+  EXPECT_EQ(mail.subject, u"Wahl in Österreich"_qs);
+  EXPECT_FALSE(Searched()) << "the headers were read, not searched";
+  EXPECT_FALSE(server.Seen("INBOX", 9)) << "the scan reads no mail";
+  EXPECT_FALSE(server.Seen("INBOX", 8));
+  EXPECT_TRUE(backend.GetMessageData(u"<fehlt@example.org>"_qs, u"INBOX"_qs, true).emailConnection.isEmpty());
+
+  server.Store("Entw&APw-rfe", {1, "<e@example.org>", "Message-ID: <e@example.org>\r\n\r\n", false});
+  server.AddFolderOnly("Archiv");
+  EXPECT_EQ(backend.GetMailboxNames(), (QStringList{u"Ablage\\Nevo"_qs, u"Entwürfe"_qs, u"INBOX"_qs}));
+  EXPECT_TRUE(told.empty());
+  CZavImap wrong = Backend(u"falsch"_qs);
+  EXPECT_TRUE(wrong.GetMailboxNames().isEmpty());
+  EXPECT_EQ(told, std::vector<UINT>{981});
+  EXPECT_EQ(Backend(u""_qs).GetMailboxNames(), QStringList{}) << "nothing asked without a password";
+}
+
+TEST(ImapReplies, HeaderFetchesAreReadByTheirLiteralsAndNamesDecoded) {
+  // A literal holding what looks like a response is header text, not a response.
+  const QByteArray raw = "* 1 FETCH (UID 5 BODY[HEADER.FIELDS (MESSAGE-ID)] {52}\r\n"
+                         "Message-ID:\r\n <a@b>\r\n* 2 FETCH (UID 6 BODY[] {1}\r\n\r\n)\r\n"
+                         "* 3 FETCH (BODY[HEADER.FIELDS (MESSAGE-ID)] \"x\")\r\n"
+                         "A1 OK done\r\n";
+  const std::vector<FetchedHeader> mails = HeaderFetchReply(raw);
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].uid, 5);
+  EXPECT_EQ(MessageIdOfHeader(mails[0].header), QByteArray("<a@b>")) << "the folded field unfolded";
+  EXPECT_TRUE(HeaderFetchReply("* 1 FETCH (UID 5 BODY[HEADER] {999}\r\nkurz)\r\n").empty()) << "a literal cut short";
+  EXPECT_EQ(DecodeMailboxName("Entw&APw-rfe &- &2DzfAA-"), u"Entwürfe & 🌀"_qs);
+  EXPECT_EQ(EncodeMailboxName(u"Entwürfe & 🌀"_qs), QByteArray("Entw&APw-rfe &- &2DzfAA-"));
+  EXPECT_EQ(ListReplyNames("* LIST (\\Noselect) \"/\" Archiv\r\n* LIST () NIL \"A \\\"B\\\"\"\r\n"),
+            QStringList{u"A \"B\""_qs});
 }
 
 TEST(MimeParser, HeaderWordsAndTransferEncodings) {

@@ -33,6 +33,7 @@ struct LoopbackImapServer::Impl {
   std::thread thread;
   std::mutex mutex;
   std::map<std::string, std::vector<StoredMail>> boxes;
+  std::vector<std::string> noSelect; // folders that only hold others, as LIST names them
   std::vector<std::string> commands;
 
   // Words of a command line: atoms and quoted strings (with \" and \\).
@@ -109,6 +110,15 @@ struct LoopbackImapServer::Impl {
             send("* " + std::to_string(boxes[box].size()) + " EXISTS\r\n* OK [UIDVALIDITY 1] ok\r\n" + tag +
                  " OK [READ-WRITE] selected\r\n");
           }
+        } else if (verb == "LIST") {
+          std::string reply;
+          for (const auto& [box, mails] : boxes) {
+            std::string quoted;
+            for (char c : box) quoted += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+            reply += "* LIST (\\HasNoChildren) \"/\" \"" + quoted + "\"\r\n";
+          }
+          for (const std::string& box : noSelect) reply += "* LIST (\\Noselect \\HasChildren) \"/\" " + box + "\r\n";
+          send(reply + tag + " OK listed\r\n");
         } else if (verb == "UID" && w.size() > 3) {
           const std::string sub = Upper(w[2]);
           std::vector<StoredMail>& mails = boxes[selected];
@@ -122,6 +132,19 @@ struct LoopbackImapServer::Impl {
             for (const StoredMail& m : mails)
               if (m.messageId == w[5]) found += " " + std::to_string(m.uid);
             send(found + "\r\n" + tag + " OK search done\r\n");
+          } else if (sub == "FETCH" && w[3] == "1:*") {
+            // Every mail's Message-ID field as a literal, as header fetches come.
+            std::string reply;
+            int n = 0;
+            for (const StoredMail& m : mails) {
+              const std::size_t at = m.data.find("Message-ID:");
+              const std::string field =
+                  at == std::string::npos ? std::string() : m.data.substr(at, m.data.find("\r\n", at) - at + 2);
+              const std::string literal = field + "\r\n";
+              reply += "* " + std::to_string(++n) + " FETCH (UID " + std::to_string(m.uid) +
+                       " BODY[HEADER.FIELDS (MESSAGE-ID)] {" + std::to_string(literal.size()) + "}\r\n" + literal + ")\r\n";
+            }
+            send(reply + tag + " OK fetched\r\n");
           } else if (sub == "FETCH") {
             StoredMail* m = find(std::stoll(w[3]));
             const std::string what = Upper(line.substr(line.find(w[3]) + w[3].size()));
@@ -203,6 +226,11 @@ std::string LoopbackImapServer::WriteCaFile(const std::string& folder) const { r
 void LoopbackImapServer::Store(const std::string& mailbox, StoredMail mail) {
   std::lock_guard lock(m->mutex);
   m->boxes[mailbox].push_back(std::move(mail));
+}
+
+void LoopbackImapServer::AddFolderOnly(const std::string& listedName) {
+  std::lock_guard lock(m->mutex);
+  m->noSelect.push_back(listedName);
 }
 
 bool LoopbackImapServer::Seen(const std::string& mailbox, long long uid) {

@@ -26,6 +26,8 @@ class LoopbackImapServer {
   int Port() const;
   std::string WriteCaFile(const std::string& folder) const;
   void Store(const std::string& mailbox, StoredMail mail);
+  // A folder that cannot be selected, listed under that name as it stands.
+  void AddFolderOnly(const std::string& listedName);
   bool Seen(const std::string& mailbox, long long uid);
   std::vector<std::string> Commands(); // LOGIN lines without their secret
 

@@ -1,5 +1,5 @@
 // The main window's side of the alarm and inbox tabs: the caption count of a
-// tab not on view and the tab's history when a hit is shown.
+// tab on view or not and the tab's history when a hit is shown.
 #include "MainWindowFixture.h"
 
 #include "Alarms/AlarmRules.h"
@@ -38,6 +38,24 @@ TEST(AlarmTabs, TheInboxCountGetsATabOfItsOwnButTheAlarmTabIsNotOpenedForIt) {
   s.frame->UpdateAlarmTab(alarms::kInbox, 4);
   EXPECT_EQ(s.Doc().CountSearchTabs(6), 1);
   EXPECT_EQ(CDlgHeader::GetInstance()->GetTabText(6, inbox->GetNumber()), QStringLiteral("Eingang [4]"));
+}
+
+// A burst counted hit by hit, as the alarm manager counts it, with the alarm
+// tab on view and then behind another tab: the caption always says the count.
+TEST(AlarmTabs, TheAlarmTabsCaptionCountsABurstWhetherOnViewOrNot) {
+  SignedIn s;
+  CSearchTab* start = s.Doc().GetActiveSearchTab();
+  ASSERT_TRUE(start);
+  const int number = s.Doc().AddSearchTab(4, -1, QString());
+  ASSERT_GE(number, 0);
+  ASSERT_TRUE(s.frame->View()->ActivateSearchTab(4, number, false));
+  CSearchTab* alarm = s.Doc().GetActiveSearchTab();
+  ASSERT_TRUE(alarm && alarm->IsType(4));
+  for (int count = 1; count <= 1000; ++count) s.frame->UpdateAlarmTab(alarms::kAlarm, count);
+  EXPECT_EQ(CDlgHeader::GetInstance()->GetTabText(4, alarm->GetNumber()), QStringLiteral("Alarme [1000]"));
+  ASSERT_TRUE(s.frame->View()->ActivateSearchTab(start->GetType(), start->GetNumber(), false));
+  s.frame->UpdateAlarmTab(alarms::kAlarm, 1001);
+  EXPECT_EQ(CDlgHeader::GetInstance()->GetTabText(4, alarm->GetNumber()), QStringLiteral("Alarme [1001]"));
 }
 
 TEST(AlarmTabs, ShowingAHitTakesTheTabBackToItsFirstEntryAndKeepsThatOne) {

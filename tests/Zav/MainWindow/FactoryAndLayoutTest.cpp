@@ -72,13 +72,20 @@ TEST(StartPageLayout, LoginPaneOverTheWebPageUnlessSingleSignOn) {
   CZavDialogFactory factory;
   const auto plain = BuildStartPageLayout(&factory, false);
   const std::vector<int> ids = FrameIds(plain.get());
-  EXPECT_EQ(ids, (std::vector<int>{171, 138, 975, 137, 1429}));
+  EXPECT_EQ(ids, (std::vector<int>{171, 138, 975, 137, 172, 989, 1429}));
   auto* startPage = static_cast<CFMFrameInfoSplitter*>(plain->FindByFrameId(975));
   EXPECT_FALSE(startPage->IsMovable());
   EXPECT_EQ(startPage->GetPaneRules(), (std::array<bool, 4>{false, false, true, true}));
   EXPECT_EQ(startPage->GetName(), QStringLiteral("DlgIdStartSplStartPage"));
   const auto sso = BuildStartPageLayout(&factory, true);
-  EXPECT_EQ(FrameIds(sso.get()), (std::vector<int>{171, 138, 1429}));
+  EXPECT_EQ(FrameIds(sso.get()), (std::vector<int>{171, 138, 172, 989, 1429}));
+  // The top items have their place above the web page in both.
+  for (CFMFrameInfo* tree : {plain.get(), sso.get()}) {
+    auto* topItems = static_cast<CFMFrameInfoSplitter*>(tree->FindByFrameId(172));
+    ASSERT_TRUE(topItems);
+    EXPECT_EQ(topItems->GetFirst()->GetFrameId(), 989);
+    EXPECT_EQ(topItems->GetSecond()->GetFrameId(), 1429);
+  }
 }
 
 TEST(StartPageLayout, MonitoringVariantsAndTheKivTextPart) {

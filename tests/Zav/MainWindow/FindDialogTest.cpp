@@ -2,7 +2,7 @@
 // its events reach the focused pane, closing stores what was typed.
 #include "MainWindowFixture.h"
 
-#include "MainFrame/FindDialog.h"
+#include "Dialogs/FindDialog.h"
 #include "Panes/ZavDialogBase.h"
 
 #include <QCheckBox>

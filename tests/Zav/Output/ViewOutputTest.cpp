@@ -9,15 +9,19 @@
 #include "Output/HtmlPrintJobs.h"
 #include "Output/PrintJob.h"
 #include "OutputTestSupport.h"
+#include "Dialogs/PrintDialogs.h"
 #include "View/FMViewBase.h"
 #include "support/RequiredTools.h"
+#include "support/UiTest.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -117,8 +121,14 @@ struct Fixture {
                                     .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
     view.Printer().setOutputFormat(QPrinter::PdfFormat);
     view.Printer().setOutputFileName(pdf);
+    // A run without the dialog asks for the PDF entry's file; the test's.
+    SetPdfFileAsker([this](QWidget*, const QString& proposed) {
+      pdfAsked << proposed;
+      return pdfAnswer ? *pdfAnswer : pdf;
+    });
   }
   ~Fixture() {
+    SetPdfFileAsker({});
     CFMViewBase::SetPrintDialogRunner({});
     CFMViewBase::SetPreviewRunner({});
     CFMViewBase::SetSaveDialogRunner({});
@@ -129,6 +139,8 @@ struct Fixture {
   TestView view;
   QStringList titles;
   QString pdf;
+  QStringList pdfAsked;
+  std::optional<QString> pdfAnswer;
 };
 
 TEST(ViewOutputTest, TheDialogsChoiceIsPrintedWithTheStoredTemplates) {
@@ -337,6 +349,66 @@ TEST(ViewOutputTest, TheKivEditionPrintsTheMessagesAsThePanesPages) {
   EXPECT_EQ(pages, 1);
   EXPECT_EQ(f.view.text.directCopies, 1);
   EXPECT_TRUE(f.view.IsDirectPrint());
+}
+
+// The preview's print button on the PDF entry asks for the file, as the
+// print dialog does, and writes the shown pages there; no file chosen keeps
+// the preview open and writes nothing. Quick print asks too, rather than
+// write over the file of an earlier run, and a file that cannot be written
+// is told to the user.
+TEST(ViewOutputTest, PrintingToThePdfEntryWithoutTheDialogAsksForTheFile) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  const auto printedText = [](const QString& pdf) {
+    QString text;
+    EXPECT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, text));
+    return text;
+  };
+  {
+    Fixture f;
+    QFile::remove(f.pdf);
+    f.view.Printer().setOutputFileName(QString()); // as a preview run leaves it
+    bool stillOpen = false;
+    zuitest::whenModalShows([&](QWidget* modal) {
+      auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+      ASSERT_NE(preview, nullptr);
+      QAction* print = PreviewPrintAction(*preview);
+      ASSERT_NE(print, nullptr);
+      f.pdfAnswer = QString(); // the save dialog cancelled
+      print->trigger();
+      stillOpen = preview->isVisible();
+      f.pdfAnswer.reset();
+      print->trigger();
+    });
+    EXPECT_EQ(f.view.Print(CFMViewBase::PrintCommand::Preview), PrintResult::Printed);
+    EXPECT_TRUE(stillOpen) << "no file chosen: the preview stays";
+    ASSERT_EQ(f.pdfAsked.size(), 2);
+    EXPECT_TRUE(f.pdfAsked[0].endsWith(QStringLiteral(".pdf")));
+    ASSERT_TRUE(QFile::exists(f.pdf)) << "the preview's print wrote nothing";
+    EXPECT_TRUE(printedText(f.pdf).contains(QStringLiteral("Kopf Wahlen")));
+  }
+  {
+    Fixture f;
+    QFile::remove(f.pdf);
+    f.pdfAnswer = QString();
+    f.view.SetDirectPrint(true);
+    EXPECT_EQ(f.view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Nothing);
+    EXPECT_EQ(f.pdfAsked.size(), 1) << "quick print asks for the file";
+    EXPECT_FALSE(QFile::exists(f.pdf));
+    f.pdfAnswer.reset();
+    f.view.SetDirectPrint(true);
+    EXPECT_EQ(f.view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Printed);
+    EXPECT_TRUE(printedText(f.pdf).contains(QStringLiteral("Kopf Wahlen")));
+  }
+  {
+    Fixture f;
+    zuitest::ScriptedMessageBoxes boxes;
+    boxes.answer(IDOK);
+    f.pdfAnswer = outtest::TempFolder() + QStringLiteral("/kein-ordner/da.pdf");
+    f.view.SetDirectPrint(true);
+    EXPECT_EQ(f.view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Failed);
+    ASSERT_EQ(boxes.shown().size(), 1u) << "a print that failed is told";
+    EXPECT_EQ(boxes.shown()[0].text, zui::loadString(668));
+  }
 }
 
 } // namespace

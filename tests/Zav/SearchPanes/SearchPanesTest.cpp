@@ -445,8 +445,8 @@ TEST_F(SearchPanesTest, TheStartPageShowsTheServersTopTermsInTopTermsPanes) {
   EXPECT_TRUE(persons->Cloud()->m_sortByLastWord);
   EXPECT_EQ(topics->geometry(), QRect(30, 0, 368, 240));
   EXPECT_EQ(persons->geometry(), QRect(402, 0, 368, 240));
-  // The server names topics only; their words fill the left cloud.
-  ASSERT_FALSE(topics->Cloud()->ShownItems().empty());
+  // The server names topics only; their words fill the left cloud once they are read.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !topics->Cloud()->ShownItems().empty(); }));
   EXPECT_TRUE(persons->Cloud()->ShownItems().empty());
 
   // Before the login a click greys the pane and leaves the term for the first search.
@@ -461,7 +461,7 @@ TEST_F(SearchPanesTest, TheStartPageShowsTheServersTopTermsInTopTermsPanes) {
   zui::sendAppMessage(topics, WM_TAGCLOUD_CLICKED, 0, 1);
   EXPECT_EQ(app.pending.size(), 1u) << "greyed: the next click waits for the login";
   start.LoadTopItems();
-  EXPECT_FALSE(topics->IsDisabled()) << "filled again, the pane takes clicks again";
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return !topics->IsDisabled(); })) << "filled again, the pane takes clicks again";
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // typing; the send-as choice and the history of each section.
 #include "SendSession.h"
 
+#include "Controls/common/Branding.h"
+#include "Controls/common/ControlServices.h"
 #include "Controls/edits/ListCtrlHighlight.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -180,6 +183,61 @@ TEST_F(SendDialogTest, OutsideTheInternalModeMessagesGoToUsersAndAddressesAreKep
   EXPECT_EQ(stored, QStringList{u"neu@example.org"_qs});
   EXPECT_EQ(record.GetEntries(kTargetEmail, 0), QStringList{u"neu@example.org"_qs});
   EXPECT_EQ(record.GetEntries(kTargetZav, 0), QStringList{u"kathrin"_qs});
+}
+
+// Every text of the send dialog: caption, labels, buttons, group titles.
+QStringList DialogTexts(QWidget& dialog) {
+  QStringList texts{dialog.windowTitle()};
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+    else if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) texts << g->title();
+  }
+  texts.removeAll(QString());
+  return texts;
+}
+
+// The Kiv edition's send dialog speaks of its own product and stations
+// throughout: no caption, label or button keeps the standard edition's
+// words, which the standard dialog shows.
+TEST_F(SendDialogTest, TheKivEditionsSendDialogCarriesItsOwnWords) {
+  struct EditionScope {
+    explicit EditionScope(const char* type) {
+      services.SetSessionType(QString::fromLatin1(type));
+      SetControlServices(&services);
+      CBranding refresh;
+    }
+    ~EditionScope() {
+      SetControlServices(nullptr);
+      CBranding refresh;
+    }
+    CDefaultControlServices services;
+  };
+  const QStringList standardWords{zui::loadString(1006), zui::loadString(1010), zui::loadString(840)};
+  const auto withWord = [&](const QStringList& texts) {
+    QStringList found;
+    for (const QString& text : texts)
+      for (const QString& word : standardWords)
+        if (text.contains(word)) found << text;
+    return found;
+  };
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    {
+      EditionScope standard("ZAV");
+      CDlgAblageSend dialog(&record, mode, nullptr, true, mode ? 8 : 7, Env());
+      EXPECT_FALSE(withWord(DialogTexts(dialog)).isEmpty()) << "the standard dialog names its product";
+    }
+    EditionScope kiv("KIV");
+    SendDialogEnvironment env = Env();
+    env.kiv = true;
+    CDlgAblageSend dialog(&record, mode, nullptr, true, mode ? 8 : 7, env);
+    const QStringList texts = DialogTexts(dialog);
+    EXPECT_EQ(withWord(texts), QStringList{}) << texts.join(u" | "_qs).toStdString();
+    // Folders go to the edition's users; hits to its station or, sending as Zorb, its folders.
+    if (mode == 0) EXPECT_TRUE(dialog.RecipientLabel()->text().startsWith(zui::loadString(1011)));
+    else EXPECT_EQ(dialog.RecipientLabel()->text(), zui::loadString(dialog.SendAs() == 1 ? 3 : 971));
+  }
 }
 
 TEST_F(SendDialogTest, WithoutConnectionTheDirectoryLoadFails) {

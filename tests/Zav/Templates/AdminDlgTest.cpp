@@ -10,7 +10,7 @@
 #include "Controls/list/CheckEditCell.h"
 #include "Controls/list/ListControl.h"
 #include "Controls/list/ListEntry.h"
-#include "Alarms/AlarmSettingsDlg.h"
+#include "Controls/list/AlarmSettingsDlg.h"
 #include "FrameManager/TemplateEditing.h"
 #include "MainFrame/ProgramResources.h"
 #include "Templates/SVAdminDlg.h"

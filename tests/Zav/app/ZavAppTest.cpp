@@ -3,6 +3,8 @@
 #include "app/procedures/SearchProcedures.h"
 #include "app/procedures/ThreadItems.h"
 #include "app/startup/ZavApp.h"
+#include "Controls/dialogs/ServiceDialogs.h"
+#include "Output/OutputServices.h"
 #include "platform/Sync.h"
 #include "support/PrivateKeyring.h"
 #include "support/ThreadCount.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <map>
@@ -160,6 +164,83 @@ TEST_F(ZavAppTest, InformationTextsWhileSuppressedNeverReachTheFrame) {
   zuitest::pump(20);
   EXPECT_EQ(frame.calls, std::vector<std::string>{"Status Fertig"});
   EXPECT_EQ(app.StatusText(), u"Fertig");
+}
+
+// The dialogs of the test: the wait dialogs closed, and a progress window.
+class WaitDialogsStandIn : public IAppDialogs {
+ public:
+  std::optional<CString> AskNewPassword(bool) override { return std::nullopt; }
+  void ShowProgress(const CString&, const CString&) override {}
+  void HideProgress() override {}
+  void SetProgressDetails(const CString&, int) override {}
+  IOutputProgress* Progress() override { return progress; }
+  void ShowAbout(int) override {}
+  int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
+  std::optional<CString> AskAblageName(const CString&, const QString&) override { return std::nullopt; }
+  bool PageSetup(LONG (&)[4], CString&, CString&) override { return false; }
+  std::optional<CString> AskEmailAddress(const CString&, bool, bool) override { return std::nullopt; }
+  void ShowProgressFile(const ProgressFileTexts&) override {}
+  int MessageBoxCheck(const CString&, bool&, UINT, QWidget*) override { return IDOK; }
+  int QuestionBoxCheck(const CString&, bool&, UINT) override { return IDYES; }
+  void FinishWaitDialog() override { ++waitDialogsClosed; }
+
+  int waitDialogsClosed = 0;
+  IOutputProgress* progress = nullptr;
+};
+
+// A progress window that is up: it takes the information texts with their values.
+class ProgressStandIn : public QWidget, public IOutputProgress {
+ public:
+  bool IsCancelled() override { return false; }
+  void SetTextAndPosition(const QString& text, int position) override { steps.emplace_back(text, position); }
+  std::vector<std::pair<QString, int>> steps;
+};
+
+TEST_F(ZavAppTest, AnErrorBoxClosesTheWaitDialogFirstAndPopupTextsShowInTheInformationWindow) {
+  WaitDialogsStandIn dialogs;
+  app.SetDialogs(&dialogs);
+  const auto unset = qScopeGuard([&] { app.SetDialogs(nullptr); });
+  zuitest::ScriptedMessageBoxes boxes;
+  // A warning for the user (level ShowUser) ends the operation its wait dialog stands for.
+  boxes.answer(IDOK);
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.ErrorCallback(CComBSTR(u"Keine Berechtigung"), ShowUser, 0, 0); });
+  ASSERT_TRUE(PumpUntil([&] { return !frame.records.empty(); }));
+  for (const auto& r : frame.records) {
+    if (r.message != WM_ZAV_ERRORCALLBACK) continue;
+    // The frame hands it to the application on its thread.
+    app.ShowErrorCallback(CString(u"Keine Berechtigung"), ShowUser, 0, app.SessionGeneration());
+  }
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(dialogs.waitDialogsClosed, 1);
+  // The end of a repair closes its wait dialog too.
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.RepairConnection(0); });
+  ASSERT_TRUE(PumpUntil([&] { return dialogs.waitDialogsClosed == 2; }));
+
+  // A popup text shows in the information window, which stays for the next one; no box holds the program.
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.PopupText(CComBSTR(u"Wartung heute\nab 22 Uhr")); });
+  ASSERT_TRUE(PumpUntil([&] { return !app.PopupText().IsEmpty(); }));
+  app.ShowPopupText();
+  auto* window = frame.findChild<CInformationWnd*>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->TextField()->toPlainText().contains(QStringLiteral("ab 22 Uhr")));
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.PopupText(CComBSTR(u"Wartung beendet")); });
+  ASSERT_TRUE(PumpUntil([&] { return app.PopupText() == u"Wartung beendet"; }));
+  app.ShowPopupText();
+  EXPECT_EQ(frame.findChildren<CInformationWnd*>().size(), 1u);
+  EXPECT_EQ(window->TextField()->toPlainText(), QStringLiteral("Wartung beendet"));
+  EXPECT_EQ(boxes.shown().size(), 1u) << "no box for a popup text";
+  window->close();
+
+  // While the progress window is up, it shows the information texts and no wait cursor goes over it.
+  ProgressStandIn progress;
+  progress.show();
+  dialogs.progress = &progress;
+  frame.calls.clear();
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.Information(60, CComBSTR(u"Treffer werden geladen")); });
+  ASSERT_TRUE(PumpUntil([&] { return !progress.steps.empty(); }));
+  EXPECT_EQ(progress.steps[0], std::make_pair(QStringLiteral("Treffer werden geladen"), 60));
+  EXPECT_TRUE(frame.calls.empty()) << "the status goes to the progress window";
 }
 
 TEST_F(ZavAppTest, InboxAndAlarmNotices) {

@@ -7,6 +7,7 @@
 // The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
+#include "server/monitoring/StationService.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/RecordBlob.h"
 #include "support/SpawnedProcess.h"
@@ -34,6 +35,27 @@ zavtest::CTestServer& AlarmServer() {
   });
   static const bool seeded = [] {
     zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    return true;
+  }();
+  (void)seeded;
+  return server;
+}
+
+// A server whose demo user receives its station's folders in the program (the
+// inbox tab), the station's profile routing every title with "Bahn" there.
+zavtest::CTestServer& InboxServer() {
+  static zavtest::CTestServer server(false, [](zav::server::ServerOptions& options) {
+    options.generate = 200;
+    options.protocol.pollingIntervalSeconds = 1;
+    options.protocol.alarmPollingSeconds = 1;
+    options.limits.idleTimeoutSeconds = 60;
+  });
+  static const bool seeded = [] {
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    zav::server::AddDemoStation(server.Core(), "demo");
+    // The station's sample tasks stay out of the inbox the test counts.
+    for (const char* task : {"DEMO-TASK-1", "DEMO-TASK-2"}) server.Server().Monitoring().CloseTask(task);
+    zav::server::GrantDemoInbox(server.Core(), "demo");
     return true;
   }();
   (void)seeded;
@@ -136,6 +158,7 @@ class AlarmDesktopTest : public programtest::CDesktopFixture {
   bool Settled() { return CDesktopFixture::Settled("alarm-probe.png"); }
 
   pid_t tray = -1;
+  int inboxTabX = 998; // the inbox tab, added before the last tab of the start
 };
 
 TEST_F(AlarmDesktopTest, WithoutANotificationAreaTheAlarmWindowShowsTheAlarmsAndTheFallbackIsLoggedOnce) {
@@ -208,6 +231,41 @@ TEST_F(AlarmDesktopTest, TheAlarmTabOpensOnTheAlarmSearch) {
   ASSERT_TRUE(WaitLogged("Search tab 40 shown", std::chrono::seconds(10))) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("alarm-tab.png")));
+}
+
+TEST_F(AlarmDesktopTest, TheInboxTabListsTheHitsOfTheInboxStorage) {
+  WriteServerIni(InboxServer().Server().MainPort());
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  ASSERT_TRUE(WaitLogged("Start tabs open")) << anna.Log();
+  std::vector<zav::server::NewsDocument> documents(2);
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    documents[i].timestamp = InboxServer().Core().Now();
+    documents[i].source = "dpa";
+    documents[i].section = "pol";
+    documents[i].language = "de";
+    documents[i].title = i == 0 ? "Bahn erhöht die Preise" : "Bahn baut neue Strecke";
+    documents[i].text = documents[i].title + " – mehr dazu.";
+  }
+  InboxServer().Server().Store().Insert(documents);
+  // The inbox's count brings its tab; the tab shows the storage's hits under it
+  // (the server's inbox keeps those of earlier runs of the test as well).
+  const auto logged = [&](const std::string& pattern) {
+    const std::string log = anna.Log();
+    std::smatch match;
+    int last = -1;
+    for (auto it = log.cbegin(); std::regex_search(it, log.cend(), match, std::regex(pattern)); it = match[0].second)
+      last = std::stoi(match[1].str());
+    return last;
+  };
+  ASSERT_TRUE(zav->WaitFor([&] { return logged("Inbox tab counts ([0-9]+)") >= 2; })) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("inbox-tab-counted.png")));
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("mousemove " + std::to_string(inboxTabX) + " 106 click 1");
+  ASSERT_TRUE(WaitLogged("Search tab 60 shown")) << anna.Log();
+  EXPECT_TRUE(zav->WaitFor([&] { return logged("Hit list of type 6 shows ([0-9]+) hits") >= 2; })) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("inbox-tab.png")));
 }
 
 } // namespace

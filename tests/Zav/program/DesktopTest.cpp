@@ -389,4 +389,15 @@ TEST_F(DesktopTest, SourcesChosenAndKeptAsAFavouriteLimitTheSearch) {
   ASSERT_TRUE(Settled("desktop-dates-source-lists.png"));
 }
 
+TEST_F(DesktopTest, TheHomeCommandShowsTheServersTopTermsOnTheStartPage) {
+  zav::server::StoreEmail(server.Core(), "demo", "demo@example.org"); // no question at the sign-in
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Search tab 0 shown"); })) << anna.Log();
+  const std::size_t before = Occurrences("stop r_GetTopBegriffe");
+  display.Xdotool("key F12"); // home
+  ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("stop r_GetTopBegriffe") > before; })) << anna.Log();
+  ASSERT_TRUE(Settled("desktop-home-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-home-top-terms.png")));
+}
+
 } // namespace

@@ -436,5 +436,87 @@ TEST_F(FoldersDesktopTest, HitsDraggedFromTheListReachAnotherProgramInEveryForma
   ASSERT_TRUE(display.Screenshot(Artefact("folders-drag-folder.png")));
 }
 
-} // namespace
+// With the drop's options on (the default), the options are asked when the
+// drag begins, not inside the drop, where another program waits on each of
+// its requests for a few seconds only: the dialog shows while the rows are
+// pressed, and once answered the drag follows the pointer and a click on the
+// target drops what was chosen there.
+TEST_F(FoldersDesktopTest, TheDropsOptionsAreAskedAsTheDragBeginsAndTheirChoiceReachesAnotherProgram) {
+  moreIni = "[ZAV]\nDDOPTIONS=5000F\n";
+  Start();
+  Search(kTerm);
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 0 shows"); })) << anna.Log();
+  ASSERT_TRUE(Settled("drag-probe.png"));
+  const std::string report = anna.Path("drop-asked");
+  DropTarget target(display, report, "texts", 860, 420, 380, 240);
+  ASSERT_TRUE(zav->WaitFor([&] { return target.Has("ready"); })) << "the drop target did not start";
+  display.Xdotool("mousemove --window " + window + " 300 380 mousedown 1");
+  display.Xdotool("mousemove --window " + window + " 315 385 mousemove --window " + window + " 335 390");
+  std::string options;
+  ASSERT_TRUE(WaitForWindow("Drag&Drop", options)) << "no options as the drag began\n" << display.State();
+  EXPECT_FALSE(target.Has("accepted")) << "the drag ran before the answer";
+  display.Xdotool("mouseup 1");
+  ASSERT_TRUE(Settled("drag-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("drag-options-asked.png")));
+  // The title list instead of the full texts, and OK.
+  KeyTo(options, "alt+t");
+  ASSERT_TRUE(Settled("drag-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("drag-options-titles.png")));
+  Key("Return");
+  // The drag follows the pointer with no button held; a click drops it.
+  int nudge = 0;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    display.Xdotool("mousemove " + std::to_string(1050 + (nudge ^= 1)) + " 540");
+    return target.Has("accepted");
+  })) << "the target took no drag\n" << display.State();
+  ASSERT_TRUE(display.Screenshot(Artefact("drag-options-carried.png")));
+  display.Xdotool("click 1");
+  ASSERT_TRUE(zav->WaitFor([&] { return target.Has("done"); })) << display.State() << "\n" << anna.Log();
+  ASSERT_TRUE(Settled("drag-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("drag-options-dropped.png")));
+  std::map<std::string, std::string> got;
+  std::istringstream lines(target.Read("formats.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    const auto tab = line.find('\t'), tab2 = line.find('\t', tab + 1);
+    got[line.substr(tab + 1, tab2 - tab - 1)] = target.Read(line.substr(0, tab) + ".data");
+  }
+  ASSERT_TRUE(got.count("text/plain")) << target.Read("formats.txt");
+  // The title list's rows, not the full texts.
+  const std::string& text = got["text/plain"];
+  EXPECT_NE(text.find("\t401\tPOL\t"), std::string::npos) << text;
+  EXPECT_EQ(text.find("(DPA) -"), std::string::npos) << text;
+  EXPECT_EQ(got["text/rtf"].rfind("{\\rtf1", 0), 0u) << got["text/rtf"].substr(0, 40);
+}
 
+// A rename the server refuses (a folder of the new name came meanwhile from
+// elsewhere, so the program's list does not know it) tells the user the
+// server's reason, and both folders stay as they were.
+TEST_F(FoldersDesktopTest, ARenameTheServerRefusesTellsTheUserWhy) {
+  PutFolder("demo", "Akte", "Konzern", 1);
+  Start();
+  display.Xdotool("windowfocus --sync " + window);
+  Key("alt");
+  Key("x");
+  Key("a");
+  std::string manager;
+  ASSERT_TRUE(WaitForWindow("Ablagen verwalten", manager)) << anna.Log();
+  ASSERT_TRUE(Data().CreateFolder("demo", "Archiv"));
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  Click(manager, 40, 47);   // "Akte"
+  Click(manager, 341, 105); // Rename
+  std::string naming;
+  ASSERT_TRUE(WaitForWindow("Ablage umbenennen", naming)) << anna.Log();
+  KeyTo(naming, "ctrl+a");
+  Type("Archiv");
+  Key("Return");
+  const std::string reason = "Eine Ablage dieses Namens existiert bereits.";
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged(reason); })) << anna.Log();
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("folders-rename-refused.png")));
+  EXPECT_GE(programtest::ZavWindows(display), 3) << "the main window, the manager and the box";
+  Key("Return");
+  EXPECT_TRUE(Data().Folder("demo", "Akte"));
+  EXPECT_TRUE(Data().Folder("demo", "Archiv"));
+}
+
+} // namespace

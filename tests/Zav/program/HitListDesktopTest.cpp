@@ -2,9 +2,10 @@
 // zavserver of the test with a large store: a search of 100,000 and more
 // hits shown and scrolled from its first to its last rows with nothing but
 // block requests, in the title list and in the block list, an empty list, and
-// the feed's new messages arriving in a list the user looks at, each searched
-// from the search center as a user does. The screens are saved
-// as artefacts.
+// the feed's new messages arriving in a list the user looks at, the film view
+// at the end of a long list, find reaching a row far down whose hits had not
+// loaded, each searched from the search center as a user does. The screens
+// are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <regex>
 
 namespace {
@@ -202,8 +204,10 @@ TEST_F(HitListDesktopTest, TheRowMenuOffersTheOutputsAndSaveAndPrintOpenTheirDia
   ASSERT_TRUE(Settled());
 }
 
-// The print dialog's preview shows the selected hits' title list as it will print.
-TEST_F(HitListDesktopTest, ThePrintPreviewShowsTheTitleListOfTheSelection) {
+// The print dialog's preview shows the selected hits' title list as it will
+// print, and its print button, on the PDF entry (the one printer here), asks
+// for the file and writes the list there.
+TEST_F(HitListDesktopTest, ThePrintPreviewShowsTheTitleListOfTheSelectionAndPrintsItToAPdfFile) {
   Start(kEveryMessage);
   ASSERT_TRUE(FirstHitsShown()) << anna.Log();
   ASSERT_TRUE(Settled());
@@ -220,8 +224,29 @@ TEST_F(HitListDesktopTest, ThePrintPreviewShowsTheTitleListOfTheSelection) {
   ASSERT_FALSE(preview.empty()) << display.State();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-print-preview.png")));
-  KeyTo(preview, "Escape");
+  // The print button at the right end of the preview's tool bar.
+  display.Xdotool("mousemove --window " + preview + " 670 18 click 1");
+  const std::string file = Dialog("File|Datei");
+  ASSERT_FALSE(file.empty()) << "the preview printed without asking for the file\n" << display.State();
   ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-preview-pdf-file.png")));
+  const std::string pdf = anna.Path("Titel aus der Vorschau.pdf");
+  KeyTo(file, "ctrl+a");
+  Type(pdf);
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; }))
+      << display.State();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-preview-printed.png")));
+  // The titles of the three selected hits, read back by poppler.
+  std::string text;
+  if (FILE* pipe = ::popen(("pdftotext '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    ::pclose(pipe);
+  }
+  EXPECT_NE(text.find("Rekordbilanz"), std::string::npos) << text;
+  EXPECT_NE(text.find("Seite 1 von 1"), std::string::npos) << text;
 }
 
 TEST_F(HitListDesktopTest, TheToolBarSwitchesTheViewsAndFedHitsJoinTheList) {
@@ -264,6 +289,77 @@ TEST_F(HitListDesktopTest, TheToolBarSwitchesTheViewsAndFedHitsJoinTheList) {
   ASSERT_TRUE(zav->WaitFor([&] { return Blocks() > beforeFeed; }, std::chrono::seconds(60))) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-view-fed.png")));
+}
+
+TEST_F(HitListDesktopTest, TheFilmViewAtTheEndOfALongListShowsItsLastRowsDownToThePanesBottom) {
+  Start("Rekordbilanz");
+  ASSERT_GT(HitCount(), 1000) << anna.Log();
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ClickRow();
+  const std::int64_t top = Blocks();
+  Key("End");
+  ASSERT_TRUE(BlocksArrived(top));
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-end-titles.png")));
+  // The film button of the list's tool bar; film rows are shorter than title rows.
+  display.Xdotool("mousemove --window " + window + " 600 418 click 1");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-end-film.png")));
+  EXPECT_NE(zavtest::ReadFile(Artefact("hitlist-end-film.png")), zavtest::ReadFile(Artefact("hitlist-end-titles.png")));
+}
+
+TEST_F(HitListDesktopTest, FindReachesAHitFarDownTheListWhoseRowsHaveNotLoaded) {
+  // A title whose first row, counted from the newest on top, lies far down the list.
+  zavtest::CTestClient client(Server());
+  ASSERT_EQ(client.Login("demo", "geheim").code, 0);
+  const zavtest::SearchResult found = zavtest::Search(client, "Rekordbilanz");
+  ASSERT_GT(found.count, 2000u);
+  std::vector<std::string> titles; // by hit index, the oldest first
+  for (DWORD first = 0; first < found.count; first += 1000) {
+    zav::wire::_CTrefferListe* hits = nullptr;
+    zav::wire::_CErrorStatus* status = nullptr;
+    const DWORD last = std::min(found.count, first + 1000) - 1;
+    ASSERT_EQ(client.reche.r_GetTreffer(client.session, found.searchId, first, last, 0, 0, u"", u"", 0, 1, &hits, &status), 0);
+    for (auto* h = hits; h; h = h->pNext) titles.push_back(zav::server::Utf8(h->Title));
+  }
+  ASSERT_EQ(titles.size(), found.count);
+  std::string wanted;
+  std::size_t wantedRow = 0;
+  for (std::size_t row = 0; row < titles.size() && wanted.empty(); ++row) {
+    const std::string& title = titles[titles.size() - 1 - row];
+    bool earlier = false;
+    for (std::size_t above = 0; above < row && !earlier; ++above) earlier = titles[titles.size() - 1 - above] == title;
+    if (!earlier && row > 1500 && title.find('\'') == std::string::npos) {
+      wanted = title;
+      wantedRow = row;
+    }
+  }
+  ASSERT_FALSE(wanted.empty()) << "no title first shows far down";
+  zav::wire::_CErrorStatus* status = nullptr;
+  ASSERT_EQ(client.reche.r_DoLogoutRe(client.session, &status), 0); // so that Zav's sign-in is the only one
+  std::cout << "finding row " << wantedRow << ": " << wanted << std::endl;
+
+  Start("Rekordbilanz");
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ClickRow();
+  Key("Home");
+  ASSERT_TRUE(Settled());
+  const std::int64_t before = Blocks();
+  // Bearbeiten > Suchen..., from the keyboard.
+  Key("alt+b");
+  ASSERT_TRUE(Settled());
+  Key("s");
+  const std::string dialog = Dialog("^(Suchen|Find)$");
+  ASSERT_FALSE(dialog.empty()) << anna.Log();
+  display.Xdotool("windowfocus --sync " + dialog);
+  Type(wanted);
+  KeyTo(dialog, "Return");
+  // The rows on the way load as blocks; the row found is selected and in view.
+  ASSERT_TRUE(zav->WaitFor([&] { return Blocks() > before + 10; }, std::chrono::seconds(120))) << anna.Log();
+  ASSERT_TRUE(Settled());
+  KeyTo(dialog, "Escape");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-find-far-down.png")));
+  EXPECT_EQ(anna.Log().find("Es wurde keine entsprechende Meldung gefunden"), std::string::npos);
 }
 
 TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {

@@ -11,6 +11,8 @@
 #include "server/auth/PasswordHash.h"
 #include "server/auth/UserDirectory.h"
 
+#include <map>
+
 namespace {
 
 using namespace resulttest;
@@ -210,6 +212,52 @@ TEST_F(AlarmListTest, ABatchLargerThanABlockArrivesWholeEveryHitLoadedAndStamped
     ASSERT_TRUE(hit);
     EXPECT_EQ(FilterName(held), u"Glocken");
   }
+}
+
+// Batches of new hits whatever their place: one that begins inside a block
+// and ends in the next, and a burst of 500 for two alarms at once; every hit
+// arrives once and carries the filter that raised it.
+TEST_F(AlarmListTest, EveryHitOfABatchCarriesItsFilterWhereverTheBatchBeginsAndEnds) {
+  CComPtr<IZavSuche> list = AlarmList(connection());
+  ASSERT_TRUE(list);
+  CComPtr<CComObject<CSucheSink>> sink;
+  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
+  AdviseBoth(list, sink);
+  SaveAlarm(connection(), u"Pauke", u"Pauke");
+  // Each round: the messages that arrive, and what each alarm has raised after them.
+  struct Round {
+    int messages;
+    const char* title;
+    std::vector<std::pair<CString, LONG>> raised;
+  };
+  const Round rounds[] = {
+      {30, "Pauke im Saal", {{u"Pauke", 30}}},
+      {10, "Pauke im Saal", {{u"Pauke", 40}}},
+      {500, "Pauke und Gong im Saal", {{u"Pauke", 540}, {u"Gong", 500}}},
+  };
+  LONG expected = 0;
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.messages);
+    if (round.raised.size() > 1) SaveAlarm(connection(), u"Gong", u"Gong");
+    Arrive(std::vector<std::string>(static_cast<std::size_t>(round.messages), round.title));
+    expected += round.messages * static_cast<LONG>(round.raised.size());
+    ASSERT_TRUE(WaitFor([&] { return Hits(list) >= expected; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(MorePolls(2)) << "and nothing more came";
+    ASSERT_EQ(Hits(list), expected);
+    std::map<CString, LONG> byFilter;
+    for (LONG i = 0; i < expected; ++i) {
+      CComPtr<IZavTreffer> held;
+      ASSERT_TRUE(Hit(list, i, held)) << i;
+      ++byFilter[FilterName(held)];
+      EXPECT_NE(FilterKind(held), AFTNotValid) << i;
+    }
+    for (const auto& [filter, count] : round.raised) EXPECT_EQ(byFilter[filter], count) << filter.ToUtf8();
+    EXPECT_EQ(byFilter.count(CString()), 0u) << "no hit without its filter";
+  }
+  LONG announced = 0;
+  for (const Heard& h : sink->Take())
+    if (h.face == 'I') announced += static_cast<LONG>(h.count);
+  EXPECT_EQ(announced, expected) << "each hit announced once";
 }
 
 // The server's burst switch: one poll brings the asked number of hits in

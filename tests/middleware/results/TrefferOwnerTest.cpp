@@ -36,14 +36,18 @@ TEST_F(TrefferOwnerTest, TheColumnHeaderAndThePlacesFollowTheListsOrder) {
   ASSERT_TRUE(timed && ranked);
   CComPtr<IZavTreffer> plain, first, tenth;
   ASSERT_EQ(timed->get_m_Treffer(0, 0, &plain), S_OK);
-  ASSERT_EQ(ranked->get_m_Treffer(0, 0, &first), S_OK);
-  ASSERT_EQ(ranked->get_m_Treffer(10, 0, &tenth), S_OK);
+  // A list by relevance counts up to its best hit, the last.
+  LONG ranks = 0;
+  ASSERT_EQ(ranked->get_m_NrOfTreffer(&ranks), S_OK);
+  ASSERT_GT(ranks, 10);
+  ASSERT_EQ(ranked->get_m_Treffer(ranks - 1, 0, &first), S_OK);
+  ASSERT_EQ(ranked->get_m_Treffer(ranks - 11, 0, &tenth), S_OK);
   ASSERT_TRUE(plain && first && tenth);
 
   const CString header = dynamic_cast<CTreffer*>(plain.get())->Field(u"HEADER");
   ASSERT_FALSE(header.IsEmpty());
   EXPECT_EQ(Text(plain, &IZavTreffer::get_m_Spaltenheader), header) << "in time order the header stays as it came";
-  // The server scores the place in relevance order: 1000 for the first hit.
+  // The server scores the place in relevance order: 1000 for the best hit.
   const CString columns = dynamic_cast<CTreffer*>(first.get())->Field(u"HEADER");
   const int tab = columns.Find(u'\t');
   const CString lead = tab < 0 ? columns : columns.Left(tab), rest = tab < 0 ? CString() : columns.Mid(tab);

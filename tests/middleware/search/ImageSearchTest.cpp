@@ -95,8 +95,10 @@ TEST_F(ImageSearchTest, AHitsPictureFindsItselfAndTheAlikeInANewCrossListInParal
     CComPtr<IZavTreffer> first, second;
     ASSERT_EQ(similar->get_m_Treffer(0, 0, &first), S_OK);
     ASSERT_EQ(similar->get_m_Treffer(1, 0, &second), S_OK);
-    EXPECT_EQ(Key(first), keys[0]); // the picture itself, then the alike one; not the other picture
-    EXPECT_EQ(Key(second), keys[1]);
+    // Counted up to the closest: the alike one, then the picture itself (a
+    // list with new messages on top shows it first); not the other picture.
+    EXPECT_EQ(Key(first), keys[1]);
+    EXPECT_EQ(Key(second), keys[0]);
 
     auto* child = SucheOf(similar.get());
     ASSERT_TRUE(child);

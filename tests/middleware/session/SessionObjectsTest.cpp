@@ -1,8 +1,13 @@
 #include "SessionTestSupport.h"
 
+#include "middleware/session/SessionCreation.h"
 #include "middleware/templates/SuchvorlageKinds.h"
 
+#include <atomic>
 #include <functional>
+#include <latch>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -70,7 +75,7 @@ CComPtr<CComObject<Kind>> Template(const char16_t* name, const char16_t* owner) 
 TEST_F(SessionObjectsTest, TemplatesAreKeptInNameOrderAndReplacedByNameAndOwner) {
   auto names = [](const CSuchvorlagenListe& list) {
     std::vector<CString> out;
-    for (const auto& entry : list.entries)
+    for (const auto& entry : list.Entries())
       out.push_back(CoreOf(entry)->GetInfo()->m_Name + u":" + CoreOf(entry)->GetInfo()->m_User);
     return out;
   };
@@ -83,17 +88,17 @@ TEST_F(SessionObjectsTest, TemplatesAreKeptInNameOrderAndReplacedByNameAndOwner)
   connection->AddSuchvorlage(*politik, false, u'A'); // replaces the first
   EXPECT_EQ(names(connection->m_AgenturSuchvorlagen),
             (std::vector<CString>{u"Ausland:4", u"ausland:2", u"Politik:1", u"Wirtschaft:3"}));
-  EXPECT_EQ(connection->m_AgenturSuchvorlagen.entries[2].get(), politik->Self());
-  EXPECT_EQ(connection->m_AgenturSuchvorlagen.current.get(), ausland->Self());
+  EXPECT_EQ(connection->m_AgenturSuchvorlagen.At(2).get(), politik->Self());
+  EXPECT_EQ(connection->m_AgenturSuchvorlagen.Current().get(), ausland->Self());
   connection->AddSuchvorlage(*Template<CSuchvorlageCross>(u"Alle", u"5"), true, u'C');
   connection->AddSuchvorlage(*Template<CSuchvorlageTermin>(u"Termine", u"6"), false, u'T');
-  EXPECT_EQ(connection->m_CrossSuchvorlagen.entries.size(), 1u);
-  EXPECT_EQ(connection->m_TerminSuchvorlagen.entries.size(), 1u);
-  EXPECT_FALSE(connection->m_TerminSuchvorlagen.current);
+  EXPECT_EQ(connection->m_CrossSuchvorlagen.Size(), 1u);
+  EXPECT_EQ(connection->m_TerminSuchvorlagen.Size(), 1u);
+  EXPECT_FALSE(connection->m_TerminSuchvorlagen.Current());
   connection->ResetSession();
-  EXPECT_TRUE(connection->m_AgenturSuchvorlagen.entries.empty());
-  EXPECT_FALSE(connection->m_AgenturSuchvorlagen.current);
-  EXPECT_TRUE(connection->m_CrossSuchvorlagen.entries.empty());
+  EXPECT_EQ(connection->m_AgenturSuchvorlagen.Size(), 0u);
+  EXPECT_FALSE(connection->m_AgenturSuchvorlagen.Current());
+  EXPECT_EQ(connection->m_CrossSuchvorlagen.Size(), 0u);
 }
 
 TEST_F(SessionObjectsTest, NewHitsReachTheSessionsOfTheirSearch) {
@@ -137,6 +142,40 @@ TEST_F(SessionObjectsTest, AListedSessionIsTakenAgainOnlyWhileSomebodyHoldsIt) {
   session->onFinalRelease = [&] { takenOnTheWayOut = HoldListed(list[0]) ? 1 : 0; };
   session.Release();
   EXPECT_EQ(takenOnTheWayOut, 0);
+}
+
+TEST_F(SessionObjectsTest, SessionsJoinAndLeaveTheirListsWhileASignOutEmptiesThem) {
+  // Creations and last releases on the program's threads while another one
+  // signs out: each list is changed whole, and a session that leaves a list
+  // the sign-out emptied finds itself in it no more.
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 300;
+  std::latch start(kThreads + 1);
+  std::atomic<int> running{kThreads};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      RechercheList& list = t % 2 ? connection->m_AgenturRecherchen : connection->m_CrossRecherchen;
+      start.arrive_and_wait();
+      for (int round = 0; round < kRounds; ++round) {
+        auto session = Make<CSession>(t, u"s", false);
+        IZavSessionNode* self = session.get();
+        // As a session leaves its list at its last release.
+        session->onFinalRelease = [&list, self, this] {
+          const bool locked = connection->m_PollEventList.LockMessages(nullptr);
+          std::erase_if(list, [&](const SessionEntry& entry) { return entry.get() == self; });
+          if (locked) connection->m_PollEventList.UnlockMessages(nullptr);
+        };
+        connection->AppendSession(list, session.get());
+        session.Release();
+      }
+      --running;
+    });
+  start.arrive_and_wait();
+  while (running > 0) connection->ResetSession();
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_TRUE(connection->m_AgenturRecherchen.empty());
+  EXPECT_TRUE(connection->m_CrossRecherchen.empty());
 }
 
 TEST_F(SessionObjectsTest, RepairWalksTheListsInTheirOrderAndStopsAtTheFirstFailure) {

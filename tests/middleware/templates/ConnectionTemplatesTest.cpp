@@ -41,7 +41,7 @@ class ConnectionTemplatesTest : public ::testing::Test {
 
   std::vector<CString> Names(const CSuchvorlagenListe& list) {
     std::vector<CString> names;
-    for (const auto& entry : list.entries) names.push_back(NameOf(entry));
+    for (const auto& entry : list.Entries()) names.push_back(NameOf(entry));
     return names;
   }
 
@@ -58,7 +58,7 @@ TEST_F(ConnectionTemplatesTest, SavesFillTheConnectionsListsAndDefault) {
   EXPECT_EQ(Save(anfang, 0), None);
   const CSuchvorlagenListe& cross = connection().m_CrossSuchvorlagen;
   EXPECT_EQ(Names(cross), (std::vector<CString>{u"anfang", u"Verkehr"}));
-  EXPECT_EQ(cross.current.get(), verkehr->Self());
+  EXPECT_EQ(cross.Current().get(), verkehr->Self());
   EXPECT_EQ(verkehr->GetInfo()->m_Default, 1);
   EXPECT_EQ(verkehr->m_AlarmfilterTypFlag, aftfZavAlarm | aftfDigestFilter);
   // The owner is the signed-in user.
@@ -71,14 +71,14 @@ TEST_F(ConnectionTemplatesTest, SavesFillTheConnectionsListsAndDefault) {
   general->GetInfo()->m_Allgemein = 1;
   EXPECT_EQ(Save(general, 1), StopOp);
   EXPECT_EQ(Names(cross), (std::vector<CString>{u"anfang", u"Verkehr"}));
-  EXPECT_EQ(cross.current.get(), verkehr->Self());
+  EXPECT_EQ(cross.Current().get(), verkehr->Self());
 
   // Deleting the default passes the mark on.
   ErrorLevel level = Abort;
   EXPECT_EQ(verkehr->DeleteSuchvorlage(&level), S_OK);
   EXPECT_EQ(level, None);
-  EXPECT_EQ(cross.current.get(), anfang->Self());
-  EXPECT_TRUE(connection().m_AgenturSuchvorlagen.entries.empty());
+  EXPECT_EQ(cross.Current().get(), anfang->Self());
+  EXPECT_EQ(connection().m_AgenturSuchvorlagen.Size(), 0u);
 
   // A template of the server's list loads through the connection.
   auto listed = Make<CSuchvorlageCross>(connection().TemplateHost());
@@ -93,8 +93,8 @@ TEST_F(ConnectionTemplatesTest, SavesFillTheConnectionsListsAndDefault) {
 
   ErrorLevel out = Abort;
   connection().DisConnect(&out);
-  EXPECT_TRUE(cross.entries.empty());
-  EXPECT_FALSE(cross.current);
+  EXPECT_EQ(cross.Size(), 0u);
+  EXPECT_FALSE(cross.Current());
 }
 
 // The templates do not keep their connection alive, yet may not use it once

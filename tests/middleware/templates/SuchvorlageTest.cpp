@@ -385,35 +385,35 @@ TEST(SuchvorlageTest, ListsKeepNamesInOrderAndOneDefault) {
   CSuchvorlagenListe& list = host.lists[u'A'];
   for (auto* t : {static_cast<CSuchvorlageCore*>(beta), static_cast<CSuchvorlageCore*>(zeta),
                   static_cast<CSuchvorlageCore*>(alpha), static_cast<CSuchvorlageCore*>(again)})
-    AddSuchvorlage(list, *t, false);
+    list.Add(*t, false);
   std::vector<std::u16string> names;
-  for (const auto& entry : list.entries) names.push_back(NameOf(entry).str());
+  for (const auto& entry : list.Entries()) names.push_back(NameOf(entry).str());
   // Lower-cased names in order (not "Alpha", "Zeta", "beta"); one entry per name and owner.
   EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"beta", u"Zeta"}));
-  EXPECT_EQ(list.entries[1].get(), again->Self());
+  EXPECT_EQ(list.At(1).get(), again->Self());
 
   EXPECT_EQ(zeta->SetDefault(true), S_OK);
-  EXPECT_EQ(list.current.get(), zeta->Self());
+  EXPECT_EQ(list.Current().get(), zeta->Self());
   EXPECT_EQ(zeta->GetInfo()->m_Default, 1);
   EXPECT_EQ(alpha->SetDefault(true), S_OK);
   EXPECT_EQ(zeta->GetInfo()->m_Default, 0);
-  EXPECT_EQ(list.current.get(), alpha->Self());
+  EXPECT_EQ(list.Current().get(), alpha->Self());
   // Unmarked, the default passes to the first other template of another name.
   EXPECT_EQ(alpha->SetDefault(false), S_OK);
-  EXPECT_EQ(list.current.get(), again->Self());
+  EXPECT_EQ(list.Current().get(), again->Self());
   EXPECT_EQ(alpha->GetInfo()->m_Default, 0);
   // A flagged template takes it first.
   zeta->GetInfo()->m_Default = 1;
   again->GetInfo()->m_Default = 0;
-  list.current = again->Self();
+  ASSERT_EQ(list.Current().get(), again->Self());
   EXPECT_EQ(again->SetDefault(false), S_OK);
-  EXPECT_EQ(list.current.get(), zeta->Self());
+  EXPECT_EQ(list.Current().get(), zeta->Self());
   // With no other name the slot stays empty.
   CSuchvorlagenListe& alone = host.lists[u'T'];
   auto single = Make<CSuchvorlageTermin>(&host);
-  AddSuchvorlage(alone, *single, true);
+  alone.Add(*single, true);
   EXPECT_EQ(single->SetDefault(false), S_OK);
-  EXPECT_FALSE(alone.current);
+  EXPECT_FALSE(alone.Current());
   EXPECT_EQ(Bare<CSuchvorlageTermin>()->SetDefault(true), E_POINTER);
 }
 
@@ -500,9 +500,9 @@ TEST(SuchvorlageTest, FillingFromReceivedRecords) {
   EXPECT_EQ(listed->GetInfo()->m_User, u"ag-demo");
   EXPECT_EQ(listed->GetInfo()->m_GroupName, u"Gruppe");
   EXPECT_EQ(listed->m_AlarmfilterTypFlag, 9);
-  EXPECT_FALSE(host.lists[u'C'].current);
+  EXPECT_FALSE(host.lists[u'C'].Current());
   listed->SetFromNameRecord(name, true, false);
-  EXPECT_EQ(host.lists[u'C'].current.get(), listed->Self());
+  EXPECT_EQ(host.lists[u'C'].Current().get(), listed->Self());
 }
 
 } // namespace

@@ -272,8 +272,8 @@ TEST_F(TemplateServerTest, EachKindComesBackAsItWasSaved) {
   EXPECT_EQ(host.alarmPolling.back(), server.Core().Settings().alarmPollingSeconds);
   EXPECT_EQ(agentur->m_AlarmfilterTypFlag, 1 + 2 + 4 + 8 + 32);
   EXPECT_EQ(cross->m_AlarmfilterTypFlag, 1 + 16);
-  EXPECT_EQ(host.lists[u'A'].current.get(), agentur->Self());
-  EXPECT_EQ(host.lists[u'C'].entries.size(), 1u);
+  EXPECT_EQ(host.lists[u'A'].Current().get(), agentur->Self());
+  EXPECT_EQ(host.lists[u'C'].Size(), 1u);
 
   const std::string before[] = {Snapshot(agentur), Snapshot(cross), Snapshot(termin)};
   SignOut();
@@ -304,20 +304,19 @@ TEST_F(TemplateServerTest, OwnersCompareWithoutTheUserNamePrefix) {
   ASSERT_TRUE(fromServer);
   ASSERT_EQ(fromServer->GetInfo()->m_User, u"ag-demo");
   CSuchvorlagenListe& list = host.lists[u'A'];
-  list.entries.clear();
-  list.current.Release();
-  AddSuchvorlage(list, *fromServer, false);
+  list.Clear();
+  list.Add(*fromServer, false);
   auto made = AgencyTemplate(u"Wahlen");
   made->GetInfo()->m_User = u"demo";
   EXPECT_TRUE(made->GetInfo()->IsEqual(*fromServer->GetInfo()));
   EXPECT_EQ(Save(made, 0), None);
-  ASSERT_EQ(list.entries.size(), 1u);
-  EXPECT_EQ(list.entries[0].get(), made->Self());
+  ASSERT_EQ(list.Size(), 1u);
+  EXPECT_EQ(list.At(0).get(), made->Self());
   // Another user's template of that name stays beside it.
   auto foreign = Listed<CSuchvorlageAgentur>("Wahlen");
   foreign->GetInfo()->m_User = u"ag-kollege";
-  AddSuchvorlage(list, *foreign, false);
-  EXPECT_EQ(list.entries.size(), 2u);
+  list.Add(*foreign, false);
+  EXPECT_EQ(list.Size(), 2u);
 }
 
 TEST_F(TemplateServerTest, CloneDefaultAndDeleteRoundTrip) {
@@ -328,7 +327,7 @@ TEST_F(TemplateServerTest, CloneDefaultAndDeleteRoundTrip) {
   CoreOf(clone)->GetInfo()->m_Name = u"Kopie";
   // The clone becomes the default; the original gives the mark up, here and on the server.
   EXPECT_EQ(Save(clone, 1), None);
-  EXPECT_EQ(host.lists[u'C'].current.get(), clone.get());
+  EXPECT_EQ(host.lists[u'C'].Current().get(), clone.get());
   EXPECT_EQ(original->GetInfo()->m_Default, 0);
   const std::string cloneBefore = Snapshot(clone);
 
@@ -360,8 +359,8 @@ TEST_F(TemplateServerTest, CloneDefaultAndDeleteRoundTrip) {
 TEST_F(TemplateServerTest, RefusedSavesLeaveTheListsAsTheyWere) {
   auto kept = AgencyTemplate(u"Bestand");
   EXPECT_EQ(Save(kept, 1), None);
-  const auto entries = host.lists[u'A'].entries;
-  const CComPtr<IZavSuchvorlage> current = host.lists[u'A'].current;
+  const auto entries = host.lists[u'A'].Entries();
+  const CComPtr<IZavSuchvorlage> current = host.lists[u'A'].Current();
 
   auto nameless = AgencyTemplate(u"");
   auto longName = AgencyTemplate(std::u16string(201, u'x').c_str());
@@ -376,8 +375,8 @@ TEST_F(TemplateServerTest, RefusedSavesLeaveTheListsAsTheyWere) {
     // The refusal ends the operation: its level comes back, the template stays out of the lists.
     EXPECT_EQ(Save(refused, 1), StopOp);
     EXPECT_EQ(host.failedChecks, std::vector<UINT>{330});
-    EXPECT_EQ(host.lists[u'A'].entries, entries);
-    EXPECT_EQ(host.lists[u'A'].current, current);
+    EXPECT_EQ(host.lists[u'A'].Entries(), entries);
+    EXPECT_EQ(host.lists[u'A'].Current(), current);
     EXPECT_EQ(refused->GetInfo()->m_Default, 0);
   }
   EXPECT_EQ(Names().size(), 1u);

@@ -259,7 +259,7 @@ void CXButtonXP::DrawButtonText(zui::Dc& dc, zui::Rect textRect, bool pushed, bo
       dc.SetTextColor(zui::GetSysColor(zui::COLOR_GRAYTEXT));
     }
   } else {
-    dc.SetTextColor(zui::GetSysColor(zui::COLOR_BTNTEXT));
+    dc.SetTextColor(m_textColor != CLR_NONE ? m_textColor : zui::GetSysColor(zui::COLOR_BTNTEXT));
   }
   dc.DrawText(caption, textRect, format);
 }

@@ -74,6 +74,9 @@ class CXButtonXP : public COddButton {
   bool IsChecked() const { return m_checked; }
   void SetChecked(bool checked) { m_checked = checked, update(); }
   bool IsHot() const { return m_hot; }
+  // The text colour of the enabled button; CLR_NONE keeps the system's.
+  void SetTextColor(COLORREF colour) { m_textColor = colour, update(); }
+  COLORREF GetTextColor() const { return m_textColor; }
   // Whether the button shows pushed now (a toggle button shows its state).
   bool IsShownPushed() const;
 
@@ -103,6 +106,7 @@ class CXButtonXP : public COddButton {
   QImage m_disabledBitmap;
   QImage m_hotBitmap;
   int m_imageAlignment = 1;
+  COLORREF m_textColor = CLR_NONE;
   bool m_checked = false;
   bool m_leftDown = false;
   bool m_pressInside = true;

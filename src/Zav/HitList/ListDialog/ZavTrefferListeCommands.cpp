@@ -165,8 +165,7 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
     ui.Enable(state != 5 && state != 6 && state != 8 && HasContent());
     return true;
   }
-  // Without the properties dialog the command would do nothing.
-  case Properties: ui.Enable(HasContent() && ListPaneServices().showProperties); return true;
+  case Properties: ui.Enable(HasContent() && GetCurTrefferIndex() >= 0); return true;
   case Copy:
   case CopyArticle:
   case Save:
@@ -250,7 +249,7 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   case Print: SendToParent(WM_TL_PRINT, 0); return true;
   case SendByMail: SendSelectionByMail(); return true;
   case SendFolder: SendTabFolder(); return true;
-  case Properties: SendToParent(WM_TL_PROPERTIES, GetCurTrefferIndex()); return true;
+  case Properties: ShowPropertiesOf(GetCurTrefferIndex()); return true;
   case LinkedOfSelected:
     // Fired by its shortcut it is not checked by its state: only the one chained hit selected.
     if (GetSelectedCount() != 1) return true;
@@ -261,8 +260,19 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   case LinkedArticles: SendToParent(WM_TL_LINKED, GetCurTrefferIndex()); return true;
   case SimilarDocuments: {
     if (!ActiveList() || GetSelectedCount() != 1) return true;
-    CComPtr<IZavTreffer> hit = m_pActive->GetSelectedTreffer(0, true, false, nullptr);
-    if (hit) SendToParent(WM_TL_SIMILAR, reinterpret_cast<LPARAM>(hit.p));
+    int row = -1;
+    if (CComPtr<IZavTreffer> hit = m_pActive->GetSelectedTreffer(0, true, false, &row)) {
+      SendToParent(WM_TL_SIMILAR, reinterpret_cast<LPARAM>(hit.p));
+      return true;
+    }
+    // The selected row has not loaded yet: its hit loads first, then its similar documents are searched.
+    if (row < 0) return true;
+    const int searchIndex = TrefferFromRow(row);
+    LoadTrefferThen({searchIndex}, LoadProgress::None, [this, searchIndex] {
+      ITrefferListeHost* host = Host();
+      if (CComPtr<IZavTreffer> hit = host ? host->HostLoadedTreffer(searchIndex) : nullptr)
+        SendToParent(WM_TL_SIMILAR, reinterpret_cast<LPARAM>(hit.p));
+    });
     return true;
   }
   case SelectAll:

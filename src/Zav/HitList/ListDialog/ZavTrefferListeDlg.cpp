@@ -1,6 +1,12 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 
+#include "HitList/HitBulkLoad.h"
+#include "HitList/HitLoadProgress.h"
+
 #include "CommandBars/RightToolBar.h"
+#include "Dialogs/PropertiesDlg.h"
+#include "HitList/HitBulkLoad.h"
+#include "HitList/HitLoadProgress.h"
 #include "HitList/ListDialog/ClientSortMap.h"
 #include "HitList/ListDialog/ListTrace.h"
 #include "HitList/ListDialog/PictureListPresentation.h"
@@ -43,6 +49,10 @@ CZavTrefferListeDlg::CZavTrefferListeDlg(QWidget* parent)
 }
 
 CZavTrefferListeDlg::~CZavTrefferListeDlg() {
+  m_loadProgress.reset();
+  m_afterLoad = nullptr;
+  m_bulkLoad.reset(); // a load under way ends after its current hit
+  m_loadSuche.Release();
   *m_PicturesCancelled = true;
   m_PictureThreads->clear();
   m_PictureThreads->waitForDone();
@@ -561,7 +571,29 @@ void CZavTrefferListeDlg::OnListFocus() { SendToParent(WM_TL_LISTFOCUS, static_c
 
 void CZavTrefferListeDlg::OnEscape() { SendToParent(WM_TL_ESCAPE, 0); }
 
-void CZavTrefferListeDlg::ShowTrefferProperties(int hitIndex) { SendToParent(WM_TL_PROPERTIES, TrefferFromRow(hitIndex)); }
+void CZavTrefferListeDlg::ShowTrefferProperties(int hitIndex) { ShowPropertiesOf(TrefferFromRow(hitIndex)); }
+
+void CZavTrefferListeDlg::ShowPropertiesOf(int searchIndex) {
+  if (!IsValidTrefferIndex(searchIndex)) return;
+  // The pane shows them (a dialog of its own, when it has one); else the hit's properties dialog here.
+  if (SendToParent(WM_TL_PROPERTIES, searchIndex) != 0) return;
+  ShowHitPropertiesOf(searchIndex);
+}
+
+void CZavTrefferListeDlg::ShowHitPropertiesOf(int searchIndex) {
+  if (!IsValidTrefferIndex(searchIndex)) return;
+  // A row not loaded yet loads its hit first.
+  LoadTrefferThen({searchIndex}, LoadProgress::None, [this, searchIndex] {
+    ITrefferListeHost* host = Host();
+    CComPtr<IZavTreffer> hit = host ? host->HostLoadedTreffer(searchIndex) : nullptr;
+    if (!hit) return;
+    try {
+      ShowHitProperties(hit, this);
+    } catch (const _com_error&) {
+      // The middleware said why through the connection; nothing is shown.
+    }
+  });
+}
 
 void CZavTrefferListeDlg::ShowEditionsMenu(int hitIndex, QPoint screen) { ShowMutationMenu(GetTrefferFromSearch(hitIndex), screen); }
 

@@ -31,6 +31,8 @@
 #include <unordered_set>
 #include <vector>
 
+class CHitBulkLoad;
+class CHitLoadProgress;
 class CHtmlPagesPrintJob;
 class COutputTarget;
 class CRightToolBar;
@@ -139,6 +141,25 @@ class CZavTrefferListeDlg : public QWidget,
   bool LockPollerMessages(bool lock);
   // Replaces how the poller's messages are held (tests).
   std::function<void(bool)> pollerLock;
+
+  // ----- hits that work on the list needs loaded -----
+  // A sort, a find through the list and the follow-ups of a hit need hits
+  // whose rows have not loaded yet: they load on a worker first, the window
+  // answering meanwhile, and the work goes on when they are here.
+  enum class LoadProgress { None, Sorting, Finding };
+  // Loads those of the host search's indexes that are not loaded, then calls
+  // then() on this thread (at once when none is missing). With a progress
+  // kind and more than 20 to load the progress window shows; its Cancel ends
+  // the load, and then is not called. A newer request, or another search
+  // shown meanwhile, drops the one before. A request made from then() goes
+  // on in the progress window shown. False when no load could start.
+  bool LoadTrefferThen(std::vector<int> searchIndexes, LoadProgress progress, std::function<void()> then);
+  void CancelTrefferLoad();
+  bool TrefferLoadPending() const { return static_cast<bool>(m_afterLoad); }
+  // The progress window of the load under way; null while none shows.
+  CHitLoadProgress* LoadProgressWindow() const { return m_loadProgress.get(); }
+  // More missing hits than this show the progress window.
+  static constexpr int kLoadProgressAbove = 20;
 
   // ----- the right-hand tool bar -----
   // Lists (and unless recordOnly shows) the commands of the display mode.
@@ -389,6 +410,10 @@ class CZavTrefferListeDlg : public QWidget,
   int OnRowClick(int, int, QPoint) override { return 0; }
   bool ShowContextMenu(QPoint point) override;
   void ShowTrefferProperties(int hitIndex) override;
+  // The properties of the hit at a search index: the pane's when it shows
+  // them, else the hit's properties dialog (its hit loaded first).
+  void ShowPropertiesOf(int searchIndex);
+  void ShowHitPropertiesOf(int searchIndex);
   void StartChainSearch(int hitIndex) override;
   void ShowEditionsMenu(int hitIndex, QPoint screen) override;
   void OpenAttachment(int hitIndex, int attachment, int flag) override;
@@ -489,6 +514,15 @@ class CZavTrefferListeDlg : public QWidget,
   bool m_bAnimation = false;
   bool m_bMultiLine = false;
   std::unique_ptr<ITLClientSortMap> m_SortMap;
+  // The load of the hits a sort, find or follow-up waits for, what goes on
+  // after it, the search it is for and its progress window.
+  std::unique_ptr<CHitBulkLoad> m_bulkLoad;
+  std::function<void()> m_afterLoad;
+  CComPtr<IZavSuche> m_loadSuche;
+  std::unique_ptr<CHitLoadProgress> m_loadProgress;
+  void OnTrefferLoaded(zui::AppMessage& message);
+  // The column sort once its hits are loaded.
+  int SortLoaded(const QString& column, int mode);
   std::unique_ptr<ITLHostedPresentation> m_PictureList;
   std::unique_ptr<ITLHostedPresentation> m_FullView;
   // The gallery's thumbnail fetches ahead of the view: one at a time, stopped with the dialog.

@@ -2,6 +2,7 @@
 // folder operations on them: saving into a folder, taking out of the folder
 // the pane shows, and the folder list the row menu and the drop target ask.
 #include "FrameManager/AppServices.h"
+#include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ComText.h"
 #include "HitList/ListDialog/ListCommands.h"
@@ -246,6 +247,7 @@ LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
     AddSelectionToAblage(*folder);
     return 1;
   }
+  case WM_TL_BULKLOADED: OnTrefferLoaded(message); return 1;
   default: return OnPictureMessage(message);
   }
 }

@@ -4,6 +4,7 @@
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/TrefferPictures.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/ListDialog/PictureListPresentation.h"
 #include "HitList/AttachmentFetch.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/TLTreffer.h"
@@ -71,7 +72,11 @@ void CZavTrefferListeDlg::RequestPictures(int hitIndex, int count, const QString
   // The worker only fills the picture cache; the rows read it when they come
   // into view. The previews come in one request first; each attachment then
   // finds its own there (and asks alone only for what that request left).
-  m_PictureThreads->start([hits = std::move(hits), suche = GetHostSuche(), format, cancelled = m_PicturesCancelled] {
+  // The gallery shows its loading animation until the worker is done with these pictures.
+  auto done = std::make_shared<std::atomic_bool>(false);
+  if (auto* gallery = dynamic_cast<CPictureListPresentation*>(m_PictureList.get()))
+    gallery->Gallery().StartAnimation(done, nullptr);
+  m_PictureThreads->start([hits = std::move(hits), suche = GetHostSuche(), format, cancelled = m_PicturesCancelled, done] {
     if (!*cancelled) FetchTrefferAttachments(suche, hits, format);
     for (const auto& [index, hit] : hits) {
       LONG attachments = 0;
@@ -79,6 +84,7 @@ void CZavTrefferListeDlg::RequestPictures(int hitIndex, int count, const QString
       for (int k = 0; k < attachments && !*cancelled; ++k)
         if (::IsPictureAttachment(hit, k) || ::IsPlayableVideo(hit, k, true)) ::GetAttachmentPicture(hit, k, format);
     }
+    done->store(true);
   });
 }
 

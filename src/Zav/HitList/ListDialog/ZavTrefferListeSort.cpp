@@ -1,5 +1,6 @@
 // Sorting the monitoring list in the client by a column: every hit loaded
-// first, the sort map rebuilt and the rows shown through it, with the
+// first (on a worker, with the progress window and Cancel when many are
+// missing), the sort map rebuilt and the rows shown through it, with the
 // poller's messages held back for the whole sort (when they can be had at
 // once) so that no hit arrives or leaves while the map changes.
 #include "FrameManager/AppServices.h"
@@ -9,10 +10,12 @@
 #include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TLHeader.h"
+#include "HitList/TrefferListeHost.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 
-#include <QThread>
+#include <algorithm>
+#include <numeric>
 
 bool CZavTrefferListeDlg::LockPollerMessages(bool lock) {
   if (pollerLock) {
@@ -40,7 +43,31 @@ int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode) {
   if (list->GetTrefferCount() == 0) return 1;
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (!suche) return 0;
-  CPollerMessagesHold hold([this](bool lock) { return LockPollerMessages(lock); });
+  LONG notLoaded = 0;
+  if (mode == 0 || FAILED(suche->get_m_NrOfTrefferNotInitialised(&notLoaded)) || notLoaded <= 0) {
+    CPollerMessagesHold hold([this](bool lock) { return LockPollerMessages(lock); });
+    return SortLoaded(column, mode);
+  }
+  // A sort needs every hit: those not loaded yet load on a worker first, the
+  // poller's messages held back from now until the sort has run or the load
+  // was cancelled (the hold goes with what waits for the load).
+  auto hold = std::make_shared<CPollerMessagesHold>([this](bool lock) { return LockPollerMessages(lock); });
+  ITrefferListeHost* host = Host();
+  std::vector<int> all(static_cast<std::size_t>(std::max(0, host ? host->HostTrefferCount() : list->GetTrefferCount())));
+  std::iota(all.begin(), all.end(), 0);
+  LoadTrefferThen(std::move(all), LoadProgress::Sorting, [this, column, mode, hold] {
+    if (SortLoaded(column, mode) == 0) return;
+    // The header marks the column now that its sort has run.
+    if (CTLControl* shown = ActiveList()) shown->GetHeader()->SetSortMark(column, mode == 1 ? 1 : 2);
+  });
+  return 0; // not sorted yet: the header keeps its mark until the sort runs
+}
+
+int CZavTrefferListeDlg::SortLoaded(const QString& column, int mode) {
+  CTLControl* list = ActiveList();
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (!list || !suche) return 0;
+  if (list->GetTrefferCount() == 0) return 1;
   if (mode != 0 && ListTraceOn()) {
     USHORT rechercheId = 0;
     suche->get_m_RechercheId(&rechercheId);
@@ -49,6 +76,7 @@ int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode) {
                                       mode == 1 ? 1 : 2, static_cast<int>(rechercheId)));
   }
   // The list's own order moves the rows with their hits and marks instead of fetching them again.
+  // Its hits are loaded: the load before the sort reads what the search holds.
   if (auto* own = dynamic_cast<CTrefferSortMap*>(m_SortMap.get())) {
     own->SetSearchAndOrder(suche, m_bNewestFirst);
     return SortListByColumn(own->Order(), *list, suche, column, mode, m_bNewestFirst, [](int) { return true; });
@@ -64,7 +92,6 @@ int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode) {
     const int direction = mode == 1 ? 1 : 2;
     if (!m_SortMap->GetSearch().IsEqualObject(suche)) m_SortMap->SetSearch(suche);
     if (!m_SortMap->LoadAllTreffer(this)) return 0;
-    QThread::msleep(1);
     m_SortMap->Reset();
     m_SortMap->SetSort(criterion, direction);
   }

@@ -18,4 +18,5 @@ enum AppThreadKey : int {
   kThreadChainSearch = 12,
   kThreadDownloadAttachment = 13,
   kThreadHitBlocks = 14,      // the blocks of hits a hit list asks for
+  kThreadHitBulkLoad = 15,    // every hit a sort, a find or a follow-up of a hit list needs
 };

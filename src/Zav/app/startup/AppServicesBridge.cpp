@@ -8,6 +8,7 @@
 #include "app/helpers/RechercheTitle.h"
 #include "app/helpers/TopTerms.h"
 #include "app/startup/ZavApp.h"
+#include "app/startup/SearchThreadWork.h"
 #include "Output/OutputOptions.h"
 #include "utility/FuncPtr.h"
 
@@ -209,6 +210,25 @@ bool CAppServices::IsConnected() {
 bool CAppServices::HasConnection() { return m_app.Connection() != nullptr; }
 
 std::vector<TopTerm> CAppServices::TopTerms(const QString& user) { return ReadTopTerms(m_app.Connection(), user); }
+
+bool CAppServices::ReadTopTermsInBackground(const QString& user,
+                                            std::function<void(std::vector<TopTerm> terms, bool ok)> done) {
+  CComPtr<IZavConnection> connection(m_app.Connection());
+  if (!connection) return false;
+  // The call may wait for the server (also before the sign-in, when none answers).
+  return RunOnSearchThread(
+      [connection, user, done = std::move(done)] {
+        std::vector<TopTerm> terms;
+        bool ok = true;
+        try {
+          terms = ReadTopTerms(connection.get(), user);
+        } catch (const _com_error&) {
+          ok = false;
+        }
+        done(std::move(terms), ok);
+      },
+      u"TopTermsWork");
+}
 
 std::vector<QString> CAppServices::ToolbarEntryTexts() {
   std::vector<QString> texts;

@@ -67,6 +67,8 @@ class CAppServices : public CDefaultAppServices {
   bool IsConnected() override;
   bool HasConnection() override;
   std::vector<TopTerm> TopTerms(const QString& user) override;
+  bool ReadTopTermsInBackground(const QString& user,
+                                std::function<void(std::vector<TopTerm> terms, bool ok)> done) override;
   std::vector<QString> ToolbarEntryTexts() override;
   QImage ToolbarImage(const QString& name) override;
 

@@ -1,6 +1,8 @@
 // Construction, start-up and shut-down of the application object.
 #include "app/startup/ZavApp.h"
 
+#include "FrameManager/AppServices.h"
+
 #include "app/events/ConnectionEventHandler.h"
 #include "app/instance/InstanceChannel.h"
 #include "app/instance/InstanceRequests.h"
@@ -292,6 +294,8 @@ void CZavApp::LoginAtStartup() {
   LONG customer = 0, mode = 0;
   const BOOL submit = GetLastLogin(user, password, &customer, &mode, TRUE, monitoring);
   m_rememberMode = mode;
+  // The station named on the command line is the one the monitoring start signs in as.
+  if (!monitoring.IsEmpty()) AppServices().SetMonitoringStart(QString::fromStdU16String(std::u16string(monitoring.str())));
   if (!m_startDdeCommand.IsEmpty() && m_instanceRequests) {
     const CString command = m_startDdeCommand;
     m_startDdeCommand.Empty();

@@ -18,6 +18,7 @@
 #include "app/instance/DisplaySearchRequest.h"
 #include "app/desktop/LauncherBadge.h"
 #include "app/helpers/MiddlewareInterfaces.h"
+#include "middleware/interfaces/IZavNevoConnection.h"
 #include "app/settings/ParameterStore.h"
 #include "app/events/ConnectionBoxes.h"
 #include "app/events/PollerMessageList.h"
@@ -32,6 +33,7 @@
 #include "utility/FuncPtrCache.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <atomic>
 #include <functional>
@@ -264,6 +266,10 @@ class CZavApp : public QObject {
 
   // ---- State read by the rest of the program
   IZavConnection* Connection() const { return m_connection; }
+  // The monitoring connection while a station is signed in, with the option
+  // calls its store uses (answered without waiting on the server).
+  IZavNevoConnection* NevoConnection() const { return m_nevoConnection; }
+  void SetNevoConnection(IZavNevoConnection* connection, IServerOptionCalls* optionCalls);
   IZavUser* User() const { return m_user; }
   CParameterStore& Parameters() { return m_parameterStore; }
   // What the settings store's window options need of the running program.
@@ -402,6 +408,8 @@ class CZavApp : public QObject {
   std::unique_ptr<IServerOptionCalls> m_optionCalls;
   CUserSettingsStore m_userSettings{0};
   CUserSettingsStore m_nevoUserSettings{1};
+  CComPtr<IZavNevoConnection> m_nevoConnection;
+  IServerOptionCalls* m_nevoOptionCalls = nullptr;
   CSemaphore m_yieldMutex{1, 1};
   CSemaphore m_attachmentStart{1, 1};
   CMutex m_mutSync;
@@ -427,6 +435,7 @@ class CZavApp : public QObject {
   LONG m_externSearchAllowed = 0;
   std::atomic<LONG> m_lastInboxEvent{100001};
   bool m_stateLockHeld = false;
+  bool m_waitCursorShown = false; // not while the progress window shows the work
   std::timed_mutex m_stateLock;
   LONG m_quiet = 0;
   CString m_errorText;
@@ -435,6 +444,8 @@ class CZavApp : public QObject {
   LONG m_statusValue = 0;
   std::atomic<bool> m_bSuppressInfoText{false}; // read on the middleware's threads
   CString m_popupText;
+  // The information window that shows the popup texts, made once (it deletes itself when closed).
+  QPointer<QWidget> m_informationWnd;
   CString m_kostenstelle;
   ParameterRect m_printMargins{0, 0, 0, 0};
   std::unique_ptr<DevMode> m_devMode;

@@ -3,6 +3,8 @@
 // thread through RunOnUiThread (queued), the rest is bookkeeping.
 #include "app/startup/ZavApp.h"
 
+#include "Controls/dialogs/ServiceDialogs.h"
+#include "Output/OutputServices.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/MessageBox.h"
 #include "utility/FuncPtr.h"
@@ -22,21 +24,36 @@ void CZavApp::OnConnectionError(const CString&, ErrorLevel) {
   zui::postAppMessage(FrameId(), WM_ZAV_CONNECTIONERROR, SessionGeneration(), 0);
 }
 
+namespace {
+
+// The progress window when it is up and the window the user works in: it
+// shows the work's progress itself, so no wait cursor goes over it.
+QWidget* ActiveProgressWindow(IAppDialogs* dialogs) {
+  auto* window = dialogs ? dynamic_cast<QWidget*>(dialogs->Progress()) : nullptr;
+  return window && window->isVisible() ? window : nullptr;
+}
+
+} // namespace
+
 void CZavApp::OnStateChanged(ConnectionState state) {
   RunOnUiThread([this, state] {
     if (m_suppressStateEvents) return;
+    QWidget* progress = ActiveProgressWindow(m_dialogs);
+    const bool busy = progress && progress->isActiveWindow();
     if (state == Working) {
       if (m_stateLockHeld) return;
       WriteTraceLog(u"RACE_DEBUG: CZavApp::OnStateChanged lock", kTraceLock);
       m_stateLockHeld = m_stateLock.try_lock();
-      if (m_stateLockHeld) QApplication::setOverrideCursor(Qt::WaitCursor);
+      m_waitCursorShown = m_stateLockHeld && !busy;
+      if (m_waitCursorShown) QApplication::setOverrideCursor(Qt::WaitCursor);
       return;
     }
     if (m_stateLockHeld) {
       WriteTraceLog(u"RACE_DEBUG: CZavApp::OnStateChanged unlock", kTraceLock);
       m_stateLock.unlock();
       m_stateLockHeld = false;
-      QApplication::restoreOverrideCursor();
+      if (m_waitCursorShown) QApplication::restoreOverrideCursor();
+      m_waitCursorShown = false;
     }
   });
 }
@@ -123,6 +140,8 @@ void CZavApp::ShowErrorBox(const CString& text, ErrorLevel level, LONG usePosted
 }
 
 int CZavApp::ShowErrorMessage(const CString& text, UINT type, LONG posted) {
+  // The operation that failed is over: its wait dialog goes before the box.
+  if (m_dialogs) m_dialogs->FinishWaitDialog();
   if (!posted) return DoMessageBox(text, type);
   // The box belongs to the session it came in; the frame drops it once that has ended.
   zui::postAppMessage(FrameId(), WM_ZAV_POSTEDMESSAGEBOX, SessionGeneration(), type, PayloadFor(text));
@@ -143,6 +162,12 @@ void CZavApp::OnInformation(LONG value, const CString& text) {
   RunOnUiThread([this, value, text] {
     m_statusText = text;
     m_statusValue = value;
+    // A progress window that is up shows the step and its value; else the main window's status.
+    if (ActiveProgressWindow(m_dialogs)) {
+      if (!text.IsEmpty())
+        m_dialogs->Progress()->SetTextAndPosition(QString::fromStdU16String(text.str()), static_cast<int>(value));
+      return;
+    }
     if (m_mainFrame) m_mainFrame->SetStatusText(text);
   });
 }
@@ -168,7 +193,14 @@ void CZavApp::OnBannerUpdated() {
 }
 
 void CZavApp::OnRepairConnection(LONG start) {
-  if (start) zui::postAppMessage(FrameId(), WM_ZAV_COMMAND, 33129, 0);
+  if (start) {
+    zui::postAppMessage(FrameId(), WM_ZAV_COMMAND, 33129, 0);
+    return;
+  }
+  // The repair is over: the wait dialog it opened closes.
+  RunOnUiThread([this] {
+    if (m_dialogs) m_dialogs->FinishWaitDialog();
+  });
 }
 
 void CZavApp::OnAblageReceived(const CString& info) {
@@ -199,8 +231,15 @@ void CZavApp::TriggerSuspendRepair() {
 
 void CZavApp::ShowPopupText() {
   if (m_popupText.IsEmpty()) return;
-  const CString text = m_popupText;
-  m_connectionBoxes.Show("popup " + text.ToUtf8(), [this, text] { DoMessageBox(text, MB_ICONINFORMATION); });
+  // The information window, made once: it shows each popup text without
+  // holding the program up, and as no box it waits for none of the others.
+  const QString text = QString::fromStdU16String(m_popupText.str());
+  if (auto* shown = qobject_cast<CInformationWnd*>(m_informationWnd.data())) {
+    shown->ShowText(text);
+    return;
+  }
+  auto* window = new CInformationWnd(text, m_mainFrame ? m_mainFrame->FrameWindow() : nullptr);
+  m_informationWnd = window;
 }
 
 bool CZavApp::AddPollerMsgListItem(PollerMsgItem item) {

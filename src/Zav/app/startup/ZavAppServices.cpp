@@ -266,18 +266,25 @@ ParameterStoreEnvironment CZavApp::ParameterEnvironment() {
   return env;
 }
 
-// The monitoring connection does not exist in the program yet: its store
-// answers defaults and writes nothing.
+// Without a monitoring connection the station's store answers defaults and
+// writes nothing.
 UserSettingsHost CZavApp::UserSettingsHostFor() {
   UserSettingsHost host;
   host.connection = [this](int choice) -> IServerOptionCalls* {
+    if (choice == 1) return m_nevoConnection ? m_nevoOptionCalls : nullptr;
     if (choice != 0 || !m_connection) return nullptr;
     if (!m_optionCalls) m_optionCalls = MakeServerOptionCalls(m_connection);
     return m_optionCalls.get();
   };
-  host.monitoringConnectionOpen = [] { return false; };
+  host.monitoringConnectionOpen = [this] { return m_nevoConnection != nullptr; };
   host.kivEdition = [this] { return m_edition.kiv; };
   return host;
+}
+
+void CZavApp::SetNevoConnection(IZavNevoConnection* connection, IServerOptionCalls* optionCalls) {
+  m_nevoConnection = connection;
+  m_nevoOptionCalls = connection ? optionCalls : nullptr;
+  m_nevoUserSettings.Clear();
 }
 
 bool CZavApp::WaitForWorkerThreads() {

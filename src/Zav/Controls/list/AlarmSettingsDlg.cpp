@@ -1,6 +1,6 @@
-#include "Alarms/AlarmSettingsDlg.h"
+#include "Controls/list/AlarmSettingsDlg.h"
 
-#include "Alarms/AlarmStrings.h"
+#include "Controls/common/Branding.h"
 #include "uikit/Strings.h"
 
 #include <QCheckBox>
@@ -12,8 +12,15 @@ CAlarmSettingsDlg::CAlarmSettingsDlg(QWidget* parent, int value, AlarmChannelRig
   setObjectName(u"alarmSettings"_qs);
 }
 
+namespace {
+// The panel's texts (resources/alarms.tsv).
+constexpr UINT kSettingsAlarm = 34840; // "&Alarm im Zav"
+constexpr UINT kSettingsEmail = 34841; // "&E-Mail"
+constexpr UINT kSettingsSms = 34842;   // "S&MS"
+constexpr UINT kSettingsPush = 34843;  // "Push-Alarm in Zav-App"
+} // namespace
+
 void CAlarmSettingsDlg::Create() {
-  using namespace alarmstrings;
   // Dialog units of the panel's font as pixels: 2 across, 2 down (its 144 × 53 units).
   auto box = [this](UINT text, int x, int y, int w) {
     auto* check = new QCheckBox(zui::loadString(text), this); // owned by this panel
@@ -44,6 +51,8 @@ void CAlarmSettingsDlg::Create() {
   m_emailEdit->setEnabled(m_bShowChannels && m_rights.email);
   m_sms->setEnabled(m_bShowChannels && m_rights.sms);
   m_smsEdit->setEnabled(m_bShowChannels && m_rights.sms);
+  // The Kiv edition names its own product in the texts.
+  if (CBranding::IsKivEdition()) ApplyBrandingToWindow(this);
   ToControls();
 }
 

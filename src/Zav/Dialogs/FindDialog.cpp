@@ -1,4 +1,4 @@
-#include "MainFrame/FindDialog.h"
+#include "Dialogs/FindDialog.h"
 
 #include "uikit/DialogTemplate.h"
 

@@ -40,6 +40,11 @@ class CAlarmSettingsDlg : public QWidget {
   void SetSmsNumber(const QString& text) { m_strSms = text; }
   QString GetSmsNumber() const { return m_strSms; }
   int Value() const { return m_nValue; }
+  // Data exchange: save reads the controls into the values, else the values go to the controls.
+  bool UpdateData(bool save) {
+    save ? FromControls() : ToControls();
+    return true;
+  }
   void FocusControl(int id);
   // The e-mail and SMS parts as far as the rights allow (all sources of the template are agencies).
   void EnableChannels(bool enable);

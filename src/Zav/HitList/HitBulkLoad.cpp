@@ -1,0 +1,165 @@
+#include "HitList/HitBulkLoad.h"
+
+#include "HitList/SucheAccess.h"
+#include "app/procedures/ThreadItems.h"
+#include "platform/WorkerThread.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+struct CHitBulkLoad::Job {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::atomic<bool> cancelled{false};
+  bool running = false;
+  // Held for the worker, which reads it by its raw pointer and never lets go
+  // of it: the owner releases it once the worker has ended.
+  CComPtr<IZavSuche> suche;
+  std::vector<int> indexes;
+  HWND window = 0;
+  UINT message = 0;
+  WPARAM generation = 0;
+  std::unique_ptr<zav::WorkerThread> ownThread;
+};
+
+namespace {
+
+using Job = CHitBulkLoad::Job;
+
+// The window hears of progress at most this often, so a fast load of many
+// loaded blocks does not fill its queue.
+constexpr auto kProgressEvery = std::chrono::milliseconds(50);
+
+void Post(Job& job, const TLBulkProgress& progress) {
+  zui::postAppMessage(job.window, job.message, job.generation, 0,
+                      std::make_unique<zui::PayloadOf<TLBulkProgress>>(progress));
+}
+
+void Load(Job& job) {
+  IZavSuche* suche = job.suche; // the owner holds it until this thread has ended
+  const int total = static_cast<int>(job.indexes.size());
+  int done = 0;
+  bool complete = true;
+  auto last = std::chrono::steady_clock::now();
+  for (const int index : job.indexes) {
+    if (job.cancelled.load(std::memory_order_acquire)) {
+      complete = false;
+      break;
+    }
+    if (sucheaccess::IsTrefferLoaded(suche, index) != 1) {
+      CComPtr<IZavTreffer> hit;
+      HRESULT hr = E_FAIL;
+      try {
+        hr = suche->get_m_Treffer(index, 0, &hit);
+      } catch (...) {
+        hr = E_FAIL;
+      }
+      if (FAILED(hr) || !hit) {
+        complete = false; // a hit the server does not give: the work that needs them all cannot run
+        break;
+      }
+    }
+    ++done;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last >= kProgressEvery) {
+      last = now;
+      Post(job, TLBulkProgress{done, total, false, false});
+    }
+  }
+  Post(job, TLBulkProgress{done, total, true, complete});
+}
+
+void Run(const std::shared_ptr<Job>& job) {
+  Load(*job);
+  std::lock_guard lock(job->mutex);
+  job->running = false;
+  job->ended.notify_all();
+}
+
+DWORD BulkLoadThread(void* block) {
+  CThreadItems items(block);
+  const std::unique_ptr<std::shared_ptr<Job>> handed(items.Next<std::shared_ptr<Job>*>());
+  if (handed) Run(*handed);
+  return 0;
+}
+
+bool Ended(Job& job) {
+  std::lock_guard lock(job.mutex);
+  return !job.running;
+}
+
+} // namespace
+
+CHitBulkLoad::CHitBulkLoad(CAppThreadHandler* threads, HWND window, UINT message)
+    : m_threads(threads), m_window(window), m_message(message) {}
+
+CHitBulkLoad::~CHitBulkLoad() {
+  for (const auto& job : m_jobs) {
+    job->cancelled.store(true, std::memory_order_release);
+    std::unique_lock lock(job->mutex);
+    job->ended.wait(lock, [&] { return !job->running; });
+  }
+  for (const auto& job : m_jobs) {
+    if (job->ownThread) job->ownThread->Wait(INFINITE);
+    job->suche.Release(); // here, on the owner's thread: the worker may still hold the job a moment
+  }
+  m_jobs.clear();
+}
+
+std::vector<int> CHitBulkLoad::NotLoaded(IZavSuche* suche, const std::vector<int>& indexes) {
+  std::vector<int> missing;
+  if (!suche) return missing;
+  for (const int index : indexes)
+    if (sucheaccess::IsTrefferLoaded(suche, index) != 1) missing.push_back(index);
+  return missing;
+}
+
+bool CHitBulkLoad::Start(IZavSuche* suche, std::vector<int> indexes) {
+  Cancel();
+  Reap();
+  if (!suche) return false;
+  auto job = std::make_shared<Job>();
+  job->suche = suche;
+  job->indexes = std::move(indexes);
+  job->window = m_window;
+  job->message = m_message;
+  job->generation = ++m_generation;
+  job->running = true;
+  bool started = false;
+  if (m_threads) {
+    auto handed = std::make_unique<std::shared_ptr<Job>>(job);
+    if (m_threads->AddReleasedThread(&BulkLoadThread, false, kThreadHitBulkLoad, handed.get()) != 0) {
+      static_cast<void>(handed.release());
+      started = true;
+    }
+  } else if ((job->ownThread = zav::WorkerThread::Start([job] { Run(job); }))) {
+    started = true;
+  }
+  if (!started) return false;
+  m_jobs.push_back(std::move(job));
+  return true;
+}
+
+void CHitBulkLoad::Cancel() {
+  for (const auto& job : m_jobs) job->cancelled.store(true, std::memory_order_release);
+}
+
+bool CHitBulkLoad::Running() const {
+  for (const auto& job : m_jobs)
+    if (!job->cancelled.load(std::memory_order_acquire) && !Ended(*job)) return true;
+  return false;
+}
+
+void CHitBulkLoad::Reap() {
+  for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+    if (Ended(**it)) {
+      if ((*it)->ownThread) (*it)->ownThread->Wait(INFINITE); // ended: the join is at once
+      (*it)->suche.Release(); // here, on the owner's thread: the worker may still hold the job a moment
+      it = m_jobs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}

@@ -1,0 +1,92 @@
+// Loading the hits that a sort, a find or a follow-up of the list needs
+// before it can run: on a worker, with the progress window and its Cancel
+// when many are missing, the window answering all the while. The work goes
+// on from the message that the load has ended, on this thread.
+#include "FrameManager/AppServices.h"
+#include "HitList/HitBulkLoad.h"
+#include "HitList/HitListMessages.h"
+#include "HitList/HitLoadProgress.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/TrefferSource.h"
+#include "middleware/interfaces/IZavSuche.h"
+
+#include <QScopeGuard>
+
+#include <exception>
+
+bool CZavTrefferListeDlg::LoadTrefferThen(std::vector<int> searchIndexes, LoadProgress progress,
+                                          std::function<void()> then) {
+  // A load under way is dropped; a progress window stays for the load that
+  // goes on from it (a find's next stretch of rows).
+  if (m_bulkLoad) m_bulkLoad->Cancel();
+  m_afterLoad = nullptr;
+  m_loadSuche.Release();
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (!suche) {
+    m_loadProgress.reset();
+    return false;
+  }
+  std::vector<int> missing = CHitBulkLoad::NotLoaded(suche, searchIndexes);
+  if (missing.empty()) {
+    if (then) then();
+    return true;
+  }
+  if (!m_bulkLoad) m_bulkLoad = std::make_unique<CHitBulkLoad>(HitListThreads(), zui::windowId(this), WM_TL_BULKLOADED);
+  const int count = static_cast<int>(missing.size());
+  if (!m_bulkLoad->Start(suche, std::move(missing))) {
+    m_loadProgress.reset();
+    return false;
+  }
+  m_afterLoad = std::move(then);
+  m_loadSuche = suche;
+  if (m_loadProgress) {
+    m_loadProgress->SetPercent(0);
+  } else if (progress != LoadProgress::None && count > kLoadProgressAbove) {
+    m_loadProgress = std::make_unique<CHitLoadProgress>(this, progress == LoadProgress::Sorting, [this] {
+      // Deleting the window from its own Cancel: later, from the event loop.
+      if (CHitLoadProgress* window = m_loadProgress.release()) window->deleteLater();
+      CancelTrefferLoad();
+    });
+    m_loadProgress->show();
+  }
+  return true;
+}
+
+void CZavTrefferListeDlg::CancelTrefferLoad() {
+  if (m_bulkLoad) m_bulkLoad->Cancel();
+  m_afterLoad = nullptr; // what waited for the hits goes, and with it what it held (a sort's poller hold)
+  m_loadSuche.Release();
+  m_loadProgress.reset();
+}
+
+void CZavTrefferListeDlg::OnTrefferLoaded(zui::AppMessage& message) {
+  const TLBulkProgress* progress = message.payloadAs<TLBulkProgress>();
+  if (!progress || !m_bulkLoad) return;
+  if (!progress->finished) {
+    if (message.wParam == m_bulkLoad->Generation() && m_loadProgress && progress->total > 0)
+      m_loadProgress->SetPercent(static_cast<int>(100.0 * progress->done / progress->total));
+    return;
+  }
+  m_bulkLoad->Reap(); // the ended load's search goes here, on this thread
+  if (message.wParam != m_bulkLoad->Generation() || !m_afterLoad) return; // a load cancelled or replaced
+  std::function<void()> then = std::move(m_afterLoad);
+  m_afterLoad = nullptr;
+  const bool sameSearch = m_loadSuche && GetHostSuche().IsEqualObject(m_loadSuche);
+  m_loadSuche.Release();
+  // A hit that could not be had, or another search shown meanwhile: the work does not run.
+  if (!progress->complete || !sameSearch) {
+    m_loadProgress.reset();
+    return;
+  }
+  // The progress window goes unless the work goes on with another load.
+  const auto closeProgress = qScopeGuard([this] {
+    if (!m_afterLoad) m_loadProgress.reset();
+  });
+  try {
+    then();
+  } catch (const _com_error&) {
+    // The middleware said why through the connection; the list stays as it was.
+  } catch (const std::exception& error) {
+    AppServices().TimestampLog(QStringLiteral("Hit list: the work after loading its hits failed: %1").arg(error.what()));
+  }
+}

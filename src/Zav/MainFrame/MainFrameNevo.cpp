@@ -1,0 +1,158 @@
+// The monitoring start: the stations come from a job on the station's
+// runner, the station is chosen on this thread, the sign-in runs on the
+// runner again, and its answer opens the monitoring frame. The command
+// waits while a start runs; a failure is shown with its text.
+#include "MainFrame/MainFrame.h"
+
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FrameServices.h"
+#include "MonitoringStation/Dialogs/DlgNevoStations.h"
+#include "MonitoringStation/FrameWndNevo.h"
+#include "MonitoringStation/NevoSession.h"
+#include "app/startup/ZavApp.h"
+#include "uikit/MessageBox.h"
+
+namespace {
+constexpr int kOptAlwaysAskStation = 98, kOptFrameState = 94;
+constexpr int kStrLastStation = 30;
+constexpr int kNevoOptLoadTasks = 38;
+
+QString ToQ(const CString& text) { return QString::fromStdU16String(std::u16string(text.str())); }
+CString ToC(const QString& text) { return CString(text.toStdU16String()); }
+} // namespace
+
+CFrameWndNevo* CMainFrame::NevoFrame() const { return qobject_cast<CFrameWndNevo*>(m_nevoFrame.data()); }
+QWidget* CMainFrame::MonitoringFrame() { return m_nevoFrame.data(); }
+
+bool CMainFrame::CloseMonitoringFrame() {
+  if (!m_nevoFrame) return true;
+  m_nevoFrame->close();
+  return m_nevoFrame.isNull() || !m_nevoFrame->isVisible();
+}
+
+void CMainFrame::StartNevo(const QString& station) {
+  if (m_nevoFrame) {
+    m_nevoFrame->show();
+    m_nevoFrame->raise();
+    m_nevoFrame->activateWindow();
+    return;
+  }
+  CZavApp* app = theAppPtr();
+  if (m_nevoStarting || !app || !app->Connection()) return;
+  AppServices().TimestampLog(QStringLiteral("Monitoring start for \"%1\"").arg(station));
+  m_nevoStarting = true;
+  m_nevoGiven = station;
+  // A session of an earlier station lets its runner end the sign-out first.
+  if (!m_nevoSession) m_nevoSession = std::make_unique<CNevoSession>(app->Connection());
+  m_nevoSession->FetchStations(zui::windowId(this), WM_NEVO_STATIONS, ++m_nevoGeneration);
+  m_router->updateActions();
+}
+
+void CMainFrame::EndNevoStart() {
+  m_nevoStarting = false;
+  m_router->updateActions();
+}
+
+void CMainFrame::OnNevoStations(zui::AppMessage& message) {
+  auto* result = CurrentResult<std::vector<NevoStationEntry>>(message, m_nevoGeneration);
+  if (!result) return;
+  CZavApp* app = theAppPtr();
+  if (result->Failed() || !app || !m_nevoSession) {
+    if (result->Failed()) zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+    EndNevoStart();
+    return;
+  }
+  CParameterStore& store = app->Parameters();
+  const QString saved = ToQ(store.Get_String(kStrLastStation));
+  const std::vector<NevoStationEntry> stations = result->value;
+  const QString user = ChooseNevoStationUser(m_nevoGiven, saved, store.Get_DWORD(kOptAlwaysAskStation) != 0, stations,
+                                             [&]() -> QString {
+                                               CDlgNevoStations dialog(stations, saved,
+                                                                       [&store](const QString& code) {
+                                                                         store.Put_String(kStrLastStation, ToC(code));
+                                                                       },
+                                                                       this);
+                                               return dialog.DoModal() == IDOK ? dialog.m_strUserName : QString();
+                                             });
+  m_nevoGiven.clear();
+  if (user.isEmpty()) {
+    EndNevoStart();
+    return;
+  }
+  LONG loadTasks = 0;
+  try {
+    loadTasks = app->UserSettings(0).Get_NevoOption(kNevoOptLoadTasks);
+  } catch (const _com_error&) {
+    loadTasks = 0;
+  }
+  m_nevoSession->SignIn(zui::windowId(this), WM_NEVO_SIGNED_IN, m_nevoGeneration, user,
+                        ToQ(CZavApp::GetClientVersionString()), loadTasks);
+}
+
+void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
+  auto* result = CurrentResult<NevoSignInResult>(message, m_nevoGeneration);
+  if (!result) return;
+  EndNevoStart();
+  CZavApp* app = theAppPtr();
+  if (result->Failed() || !result->value.connection || !app || !m_nevoSession) {
+    zui::messageBox(this, result->Failed() ? result->error : QString(), {}, MB_OK | MB_ICONERROR);
+    AppServices().TimestampLog(QStringLiteral("Monitoring station not signed in: %1").arg(result->error));
+    return;
+  }
+  m_nevoSession->SetConnection(result->value.connection);
+  m_nevoSession->TakeSettings(std::move(result->value.settings));
+  app->SetNevoConnection(result->value.connection, m_nevoSession->OptionCalls());
+
+  CParameterStore& store = app->Parameters();
+  NevoFrameHost host;
+  host.getOption = [&store](int id) { return store.Get_DWORD(id); };
+  host.putOption = [&store](int id, DWORD value) { store.Put_DWORD(id, value); };
+  host.storedRect = [&store] {
+    LONG left = 0, top = 0, right = 0, bottom = 0;
+    store.Get_NevoPosSize(left, top, right, bottom);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+  };
+  host.storeRect = [&store](const QRect& rect) {
+    store.Put_NevoPosSize(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
+  };
+  host.kiv = [] { return FrameServices().GetEdition().compare(QLatin1String("Kiv"), Qt::CaseInsensitive) == 0; };
+  host.closed = [this] { QMetaObject::invokeMethod(this, [this] { OnNevoFrameClosed(); }, Qt::QueuedConnection); };
+  auto* frame = new CFrameWndNevo(*m_nevoSession, host, result->value);
+  m_nevoFrame = frame;
+  frame->CreateBars();
+  frame->setGeometry(CFrameWndNevo::UsableRect(host.storedRect()));
+  if (store.Get_DWORD(kOptFrameState)) frame->showMaximized();
+  else frame->show();
+  frame->raise();
+  frame->activateWindow();
+  frame->CheckModeAtStart();
+  AppServices().TimestampLog(QStringLiteral("Monitoring station opened: %1 tabs").arg(frame->Tabs()->count()));
+}
+
+void CMainFrame::OnNevoFrameClosed() {
+  // The frame has gone: the runner signs out, detaches and lets the connection go.
+  if (QWidget* frame = m_nevoFrame.data()) {
+    m_nevoFrame = nullptr;
+    frame->deleteLater();
+  }
+  if (CZavApp* app = theAppPtr()) app->SetNevoConnection(nullptr, nullptr);
+  if (m_nevoSession) m_nevoSession->SignOut();
+  ++m_nevoGeneration;
+  AppServices().TimestampLog(QStringLiteral("Monitoring station closed"));
+  m_router->updateActions();
+}
+
+bool CMainFrame::FinishNevo() {
+  // At exit the event loop has ended: the window goes now, not later.
+  if (CFrameWndNevo* frame = NevoFrame()) {
+    frame->PrepareClose();
+    m_nevoFrame = nullptr;
+    delete frame;
+    if (CZavApp* app = theAppPtr()) app->SetNevoConnection(nullptr, nullptr);
+    if (m_nevoSession) m_nevoSession->SignOut();
+  }
+  if (!m_nevoSession) return true;
+  const bool finished = m_nevoSession->Finish(std::chrono::milliseconds(10000));
+  m_nevoSession.reset();
+  return finished;
+}

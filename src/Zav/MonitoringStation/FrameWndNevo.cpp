@@ -1,0 +1,433 @@
+#include "MonitoringStation/FrameWndNevo.h"
+
+#include "Dialogs/MessageCheckWnd.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FormatText.h"
+#include "middleware/interfaces/IZavRechercheNevo.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Resources.h"
+#include "uikit/Strings.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr UINT WM_NEVO_MODE_SET = 0xA620; // payload StationResult<int>: the mode now set
+constexpr UINT IDS_TITLE = 840, IDS_TITLE_KIV = 971, IDS_CLOSING = 860, IDS_DAY = 866, IDS_NIGHT = 867;
+constexpr UINT IDS_MONITORED = 63, IDS_START_QUESTION = 869, IDS_CLOSE_QUESTION = 870, IDS_SWITCH = 871;
+constexpr int kOptFrameState = 94, kOptAutoClose = 102, kOptStartCheck = 103, kOptCloseCheck = 104,
+              kOptStartSwitch = 105, kOptCloseSwitch = 106, kOptForceCheck = 111;
+
+// Menu 999 as a table: the file, edit, view, tools and profile popups.
+constexpr zui::MenuEntry kMenu[] = {
+    {0, 0, 26410}, {1, 33320, 26411}, {1, 0, 0}, {1, 32793, 26412}, {1, 57608, 26413}, {1, 0, 0},
+    {1, 34253, 26414}, {1, 0, 0}, {1, 34252, 26415}, {1, 0, 0}, {1, 33258, 26416}, {1, 0, 0},
+    {1, CFrameWndNevo::ID_EXIT, 26417},
+    {0, 0, 26420}, {1, 57635, 26421}, {1, 57634, 26422}, {1, 32772, 26423}, {1, 0, 0}, {1, 33299, 26424},
+    {1, 0, 0}, {1, 36359, 26425}, {1, 57636, 26426}, {1, 57642, 26427}, {1, 0, 0}, {1, 0, 26428},
+    {2, 33100, 26429}, {2, 37373, 26430}, {1, 0, 0}, {1, CFrameWndNevo::ID_DAY_MODE, 26431}, {1, 0, 0},
+    {1, CFrameWndNevo::ID_NIGHT_MODE, 26432},
+    {0, 0, 26440}, {1, 37375, 26441}, {1, 37376, 26442}, {1, 0, 0}, {1, CFrameWndNevo::ID_STATUS_BAR, 26443},
+    {0, 0, 26450}, {1, 33141, 26451},
+    {0, 0, 26460}, {1, 33198, 26461}, {1, 33199, 26462},
+};
+
+// Accelerator table 999 (the lone Ctrl key goes through the event filter).
+std::vector<zui::Accelerator> Accelerators() {
+  std::vector<zui::Accelerator> table = {
+      {37375, Qt::CTRL | Qt::Key_Plus},      {37375, QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)},
+      {37376, Qt::CTRL | Qt::Key_Minus},     {37376, QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)},
+      {32779, Qt::CTRL | Qt::Key_J},         {32778, Qt::CTRL | Qt::Key_H},
+      {57669, Qt::SHIFT | Qt::Key_F1},       {32798, Qt::CTRL | Qt::SHIFT | Qt::Key_U},
+      {57634, Qt::CTRL | Qt::Key_C},         {32782, Qt::CTRL | Qt::SHIFT | Qt::Key_A},
+      {36359, Qt::CTRL | Qt::Key_F},         {57636, Qt::CTRL | Qt::SHIFT | Qt::Key_F},
+      {32772, Qt::CTRL | Qt::SHIFT | Qt::Key_C}, {57642, Qt::CTRL | Qt::Key_A},
+      {34257, Qt::ALT | Qt::Key_S},          {34257, Qt::CTRL | Qt::ALT | Qt::Key_S},
+      {34257, Qt::ALT | Qt::Key_V},          {57608, Qt::CTRL | Qt::SHIFT | Qt::Key_P},
+      {32793, Qt::CTRL | Qt::Key_P},         {33320, Qt::CTRL | Qt::Key_S},
+      {33121, Qt::ALT | Qt::Key_Down},       {33124, Qt::ALT | Qt::Key_End},
+      {32776, Qt::CTRL | Qt::Key_I},         {32777, Qt::CTRL | Qt::SHIFT | Qt::Key_I},
+      {36259, Qt::CTRL | Qt::SHIFT | Qt::Key_M}, {36356, Qt::CTRL | Qt::Key_U},
+      {37505, Qt::ALT | Qt::Key_Left},
+  };
+  for (int digit = 0; digit <= 9; ++digit) {
+    const UINT id = digit == 0 ? 37380u : 37380u + static_cast<UINT>(digit);
+    const auto key = static_cast<Qt::Key>(Qt::Key_0 + digit);
+    for (Qt::KeyboardModifiers extra : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+      table.push_back({id, QKeyCombination(Qt::ControlModifier | extra, key)});
+      table.push_back({id, QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier | extra, key)});
+    }
+  }
+  return table;
+}
+
+QString FolderText(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
+
+} // namespace
+
+CFrameWndNevo::CFrameWndNevo(CNevoSession& session, NevoFrameHost host, const NevoSignInResult& signIn)
+    : m_session(session),
+      m_host(std::move(host)),
+      m_mode(signIn.mode),
+      m_nightAvailable(signIn.nightAvailable),
+      m_description(signIn.description),
+      m_router(std::make_unique<zui::CommandRouter>(this)) {
+  setObjectName(QStringLiteral("FrameWndNevo"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setMinimumSize(300, 400);
+  m_router->setChain([this] { return std::vector<zui::CommandTarget*>{this}; });
+}
+
+CFrameWndNevo::~CFrameWndNevo() = default;
+
+QString CFrameWndNevo::Branded(UINT id) const { return zui::loadString(id); }
+
+QRect CFrameWndNevo::UsableRect(const QRect& stored) {
+  const QRect fallback(0, 0, 800, 600);
+  if (stored.width() <= 0 || stored.height() <= 0) return fallback;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen->geometry().intersects(stored)) return stored;
+  return fallback;
+}
+
+void CFrameWndNevo::CreateBars() {
+  // Five status panes: message, mode, monitored station, owned stations, transient message.
+  for (std::size_t i = 0; i < m_panes.size(); ++i) {
+    m_panes[i] = new QLabel(this);
+    m_panes[i]->setObjectName(QStringLiteral("nevoPane%1").arg(i));
+    m_panes[i]->setMinimumWidth(i < 2 ? 200 : 0);
+    statusBar()->addWidget(m_panes[i], i >= 2 ? 1 : 0);
+  }
+  // Menu 999.
+  std::vector<QMenu*> stack;
+  for (const zui::MenuEntry& entry : kMenu) {
+    stack.resize(static_cast<std::size_t>(entry.depth));
+    if (entry.id == 0 && entry.textId == 0) {
+      if (!stack.empty()) stack.back()->addSeparator();
+      continue;
+    }
+    if (entry.id == 0) {
+      QMenu* popup = entry.depth == 0 ? menuBar()->addMenu(zui::loadString(entry.textId))
+                                      : stack.back()->addMenu(zui::loadString(entry.textId));
+      m_router->watchMenu(popup);
+      stack.push_back(popup);
+      continue;
+    }
+    QAction* action = m_router->action(entry.id);
+    action->setText(zui::loadString(entry.textId));
+    action->setShortcuts({});
+    stack.back()->addAction(action);
+  }
+  std::map<UINT, QList<QKeySequence>> keys;
+  for (const zui::Accelerator& accel : Accelerators()) keys[accel.id].append(QKeySequence(accel.keys));
+  for (auto& [id, sequences] : keys) {
+    QAction* action = m_router->action(id);
+    action->setShortcuts(sequences);
+    action->setShortcutContext(Qt::WindowShortcut);
+  }
+  const bool kiv = m_host.kiv && m_host.kiv();
+  m_router->action(37375)->setVisible(kiv);
+  m_router->action(37376)->setVisible(kiv);
+  m_router->action(37373)->setVisible(kiv);
+  m_router->action(33100)->setVisible(!kiv);
+
+  // The button bar's dock, 150 pixels high; its buttons come with the sending.
+  m_dock = new QDockWidget(this);
+  m_dock->setObjectName(QStringLiteral("nevoButtonDock"));
+  m_dock->setTitleBarWidget(new QWidget(m_dock));
+  m_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  auto* bar = new QWidget(m_dock);
+  bar->setFixedHeight(150);
+  m_dock->setWidget(bar);
+  addDockWidget(Qt::TopDockWidgetArea, m_dock);
+
+  // The folder tabs over the station's lists.
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_tabs = new QTabBar(central);
+  m_tabs->setObjectName(QStringLiteral("nevoTabs"));
+  m_tabs->setMovable(false); // the tabs keep the folders' order
+  layout->addWidget(m_tabs);
+  layout->addStretch(1);
+  setCentralWidget(central);
+
+  QString title = Branded(kiv ? IDS_TITLE_KIV : IDS_TITLE);
+  if (!m_description.isEmpty()) title += QStringLiteral(" - ") + m_description;
+  setWindowTitle(title);
+  UpdateStatusPanes();
+  ReloadFolders();
+  connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
+    if (tab >= 0 && static_cast<std::size_t>(tab) < m_flagged.size() && m_flagged[static_cast<std::size_t>(tab)]) {
+      m_flagged[static_cast<std::size_t>(tab)] = false;
+      m_tabs->setTabTextColor(tab, QColor());
+    }
+  });
+  if (IZavNevoConnection* connection = m_session.Connection()) {
+    m_watch = std::make_unique<CFolderWatch>(zui::windowId(this), m_generation);
+    m_watch->Bind(m_session.Jobs(), connection);
+  }
+  qApp->installEventFilter(this);
+}
+
+bool CFrameWndNevo::IsTabFlagged(int tab) const {
+  return tab >= 0 && static_cast<std::size_t>(tab) < m_flagged.size() && m_flagged[static_cast<std::size_t>(tab)];
+}
+
+void CFrameWndNevo::ReloadFolders() {
+  // Names and counts are the middleware's cached values: no poller lock, no server call.
+  IZavNevoConnection* connection = m_session.Connection();
+  if (!m_tabs || !connection) return;
+  LONG count = 0;
+  if (FAILED(connection->get_m_NrOfRechercheNevo(&count))) return;
+  std::vector<QString> labels;
+  LONG inbox = 0;
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavRechercheNevo> folder;
+    if (FAILED(connection->get_m_RechercheNevo(i, &folder)) || !folder) continue;
+    CComBSTR name;
+    folder->get_m_Name(&name);
+    CComPtr<IZavSuche> list;
+    LONG hits = 0;
+    if (SUCCEEDED(folder->get_m_Suche(&list)) && list) list->get_m_NrOfTreffer(&hits);
+    if (i <= 1) {
+      inbox += hits; // the new messages and the inbox share one tab
+      if (i == 1 || count == 1) labels.push_back(QStringLiteral("%1 (%2)").arg(FolderText(name)).arg(inbox));
+      continue;
+    }
+    labels.push_back(QStringLiteral("%1 (%2)").arg(FolderText(name)).arg(hits));
+  }
+  while (m_tabs->count() > static_cast<int>(labels.size())) m_tabs->removeTab(m_tabs->count() - 1);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (static_cast<int>(i) < m_tabs->count()) m_tabs->setTabText(static_cast<int>(i), labels[i]);
+    else m_tabs->addTab(labels[i]);
+  }
+}
+
+void CFrameWndNevo::UpdateStatusPanes() {
+  if (!m_session.Connection() || !m_panes[1]) return;
+  m_panes[1]->setText(m_mode == EMNight ? Branded(IDS_NIGHT) : m_mode == EMDay ? Branded(IDS_DAY) : QString());
+  LONG owned = 0;
+  QString text;
+  IZavNevoConnection* connection = m_session.Connection();
+  if (SUCCEEDED(connection->get_m_NrOfOwnedNevoStations(&owned)))
+    for (LONG i = 0; i < owned; ++i) {
+      CComBSTR code;
+      if (SUCCEEDED(connection->get_m_OwnedNevoStationKuerzel(i, &code))) text += FolderText(code) + QLatin1Char(' ');
+    }
+  if (text != m_ownedStationsText) {
+    m_ownedStationsText = text;
+    m_panes[3]->setText(text);
+  }
+}
+
+void CFrameWndNevo::ShowStatusMessage(const QString& text) {
+  if (!m_panes[4]) return;
+  m_panes[4]->setText(text);
+  if (m_statusMessageTimer) killTimer(m_statusMessageTimer);
+  m_statusMessageTimer = startTimer(kStatusMessageMs);
+}
+
+void CFrameWndNevo::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == m_statusMessageTimer) {
+    killTimer(m_statusMessageTimer);
+    m_statusMessageTimer = 0;
+    if (m_panes[4]) m_panes[4]->clear();
+    return;
+  }
+  QMainWindow::timerEvent(event);
+}
+
+void CFrameWndNevo::SetMode(NevoModus mode) {
+  CComPtr<IZavNevoConnection> connection = m_session.Connection();
+  if (!connection) return;
+  const unsigned generation = m_generation;
+  AskStation<int>(m_session.Jobs(), zui::windowId(this), WM_NEVO_MODE_SET, generation, [connection, mode] {
+    if (FAILED(connection->put_m_NevoModus(mode))) throw _com_error(E_FAIL);
+    return static_cast<int>(mode);
+  });
+  m_mode = mode; // shown at once; a failure puts it back
+  UpdateStatusPanes();
+}
+
+void CFrameWndNevo::CheckModeAtStart() {
+  if (!m_session.Connection() || m_mode != EMNight) return;
+  const QString question = Branded(IDS_START_QUESTION);
+  if (m_host.getOption(kOptForceCheck)) {
+    if (zui::messageBox(this, question, {}, MB_YESNO | MB_ICONWARNING) == IDYES) SetMode(EMDay);
+    return;
+  }
+  if (m_host.getOption(kOptStartCheck)) {
+    CDlgQuestionCheck box(0, this);
+    box.m_strMessage = question;
+    box.m_bCloseAllowed = 0;
+    const int answer = box.DoModal();
+    const DWORD askAgain = box.m_nCheck ? 0 : 1;
+    if (answer == IDOK) {
+      m_host.putOption(kOptStartCheck, askAgain);
+      SetMode(EMDay);
+      if (box.m_nCheck) m_host.putOption(kOptStartSwitch, 1);
+    } else if (box.m_bNo) {
+      m_host.putOption(kOptStartCheck, askAgain);
+      m_host.putOption(kOptStartSwitch, 0);
+    }
+    return;
+  }
+  if (m_host.getOption(kOptStartSwitch)) SetMode(EMDay);
+}
+
+bool CFrameWndNevo::AskNightModeOnClose(bool& asked) {
+  asked = false;
+  if (!m_session.Connection() || m_mode != EMDay) return false;
+  const QString question = Branded(IDS_CLOSE_QUESTION);
+  const bool available = m_nightAvailable;
+  if (m_host.getOption(kOptForceCheck) && available) {
+    asked = true;
+    if (zui::messageBox(this, question, {}, MB_YESNO | MB_ICONWARNING) == IDYES) SetMode(EMNight);
+    return false;
+  }
+  if (m_host.getOption(kOptCloseCheck) && available) {
+    asked = true;
+    CDlgQuestionCheck box(0, this);
+    box.m_strMessage = question;
+    box.m_bCloseAllowed = 0;
+    const int answer = box.DoModal();
+    const DWORD askAgain = box.m_nCheck ? 0 : 1;
+    if (answer == IDOK) {
+      m_host.putOption(kOptCloseCheck, askAgain);
+      SetMode(EMNight);
+      if (box.m_nCheck) m_host.putOption(kOptCloseSwitch, 1);
+    } else if (box.m_bNo) {
+      m_host.putOption(kOptCloseCheck, askAgain);
+      m_host.putOption(kOptCloseSwitch, 0);
+    }
+    return false;
+  }
+  return m_host.getOption(kOptCloseSwitch) ? available : false;
+}
+
+void CFrameWndNevo::SwitchMode(int mode) {
+  if (!m_session.Connection()) return;
+  const QString text = zui::FormatText(Branded(IDS_SWITCH), Branded(mode == EMNight ? IDS_NIGHT : IDS_DAY));
+  if (zui::messageBox(this, text, {}, MB_OKCANCEL | MB_ICONQUESTION) == IDOK) SetMode(static_cast<NevoModus>(mode));
+}
+
+void CFrameWndNevo::PrepareClose() {
+  if (m_prepared) return;
+  m_prepared = true;
+  ++m_generation; // answers still on their way are for a frame that is closing
+  if (m_watch) m_watch->Unbind(m_session.Jobs());
+  qApp->removeEventFilter(this);
+}
+
+void CFrameWndNevo::closeEvent(QCloseEvent* event) {
+  if (m_closeInProgress) {
+    event->ignore();
+    return;
+  }
+  if (!m_closing) {
+    bool asked = false;
+    const bool night = AskNightModeOnClose(asked);
+    if (!asked && !m_host.getOption(kOptAutoClose) &&
+        zui::messageBox(this, zui::loadString(IDS_CLOSING), {}, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+      event->ignore();
+      return;
+    }
+    if (night) SetMode(EMNight);
+    m_closing = 1;
+  }
+  m_closeInProgress = true;
+  m_host.putOption(kOptFrameState, isMaximized() ? 1 : 0);
+  if (m_host.storeRect) m_host.storeRect(normalGeometry());
+  PrepareClose();
+  event->accept();
+  if (m_host.closed) m_host.closed();
+}
+
+bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
+  // The lone Ctrl key: pressed and let go with no other key in between.
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    QWidget* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this && !key->isAutoRepeat()) {
+      if (event->type() == QEvent::KeyPress) m_ctrlAloneArmed = key->key() == Qt::Key_Control;
+      else if (key->key() == Qt::Key_Control && m_ctrlAloneArmed) {
+        m_ctrlAloneArmed = false;
+        m_router->execute(ID_CTRL_ALONE);
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_NEVO_FOLDERS_BOUND) {
+    if (CurrentResult<std::vector<LONG>>(message, m_generation)) ReloadFolders();
+    return 1;
+  }
+  if (message.message == WM_NEVO_FOLDER_ARRIVED) {
+    if (message.wParam != m_generation) return 1;
+    ReloadFolders();
+    AppServices().TimestampLog(QStringLiteral("Monitoring folder %1 changed: %2")
+                                   .arg(message.lParam)
+                                   .arg(m_tabs->tabText(TabOfFolder(static_cast<LONG>(message.lParam)))));
+    // A tab not on view shows its arrivals in red; the completed folder never.
+    const LONG folder = static_cast<LONG>(message.lParam);
+    const int tab = TabOfFolder(folder);
+    if (folder != 2 && tab != m_tabs->currentIndex() && tab < m_tabs->count()) {
+      if (m_flagged.size() < static_cast<std::size_t>(m_tabs->count())) m_flagged.resize(static_cast<std::size_t>(m_tabs->count()));
+      m_flagged[static_cast<std::size_t>(tab)] = true;
+      m_tabs->setTabTextColor(tab, QColor(Qt::red));
+    }
+    return 1;
+  }
+  if (message.message == WM_NEVO_MODE_SET) {
+    if (auto* result = CurrentResult<int>(message, m_generation); result && result->Failed()) {
+      zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+      m_mode = m_mode == EMDay ? EMNight : EMDay;
+      UpdateStatusPanes();
+    }
+    return 1;
+  }
+  return 0;
+}
+
+bool CFrameWndNevo::onCommand(UINT id) {
+  switch (id) {
+    case ID_EXIT: close(); return true;
+    case ID_DAY_MODE: SwitchMode(EMDay); return true;
+    case ID_NIGHT_MODE: SwitchMode(EMNight); return true;
+    case ID_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); return true;
+    case ID_CTRL_ALONE: m_ctrlDigits = !m_ctrlDigits; return true;
+    default: return false;
+  }
+}
+
+bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
+  switch (ui.m_nID) {
+    case ID_EXIT: ui.Enable(true); return true;
+    case ID_DAY_MODE: ui.Enable(m_session.Connection() && m_mode != EMDay); return true;
+    case ID_NIGHT_MODE: ui.Enable(m_session.Connection() && m_mode != EMNight && m_nightAvailable); return true;
+    case ID_STATUS_BAR:
+      ui.Enable(true);
+      ui.SetCheck(statusBar()->isVisible() ? 1 : 0);
+      return true;
+    case ID_CTRL_ALONE: ui.Enable(true); return true;
+    default:
+      // The commands of the lists, the text pane and the sending come with
+      // their panes: until then they do nothing, so they stay off.
+      ui.Enable(false);
+      return true;
+  }
+}

@@ -1,0 +1,111 @@
+#pragma once
+// CFrameWndNevo: the monitoring station's own top-level window beside the
+// main window. It carries menu 999 with its accelerators, five status panes,
+// the dock of the button bar, the questions about day and night mode at the
+// start and on closing, its stored rectangle, and the station's title.
+// Everything that reaches the server goes through the session's runner.
+#include "MonitoringStation/FolderWatch.h"
+#include "MonitoringStation/NevoSession.h"
+
+#include "uikit/AppMessage.h"
+#include "uikit/Commands.h"
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <QTabBar>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+// What the frame needs of the program: the settings store's options and its
+// rectangle, the edition, and word that the frame has gone.
+struct NevoFrameHost {
+  std::function<DWORD(int)> getOption;
+  std::function<void(int, DWORD)> putOption;
+  std::function<QRect()> storedRect;
+  std::function<void(const QRect&)> storeRect;
+  std::function<bool()> kiv;
+  std::function<void()> closed;
+};
+
+class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public zui::CommandTarget {
+  Q_OBJECT
+ public:
+  static constexpr UINT IDR_NEVO = 999;
+  static constexpr UINT ID_CTRL_ALONE = 37391;
+  enum : UINT {
+    ID_EXIT = 34256,
+    ID_DAY_MODE = 34249,
+    ID_NIGHT_MODE = 34250,
+    ID_STATUS_BAR = 33160,
+  };
+  static constexpr int kStatusMessageMs = 20000;
+
+  CFrameWndNevo(CNevoSession& session, NevoFrameHost host, const NevoSignInResult& signIn);
+  ~CFrameWndNevo() override;
+
+  // Menu, status bar, dock and title.
+  void CreateBars();
+  // The start question about leaving night mode.
+  void CheckModeAtStart();
+  // The close question about night mode; asked: whether a question was shown.
+  // The answer: whether the station goes into night mode without asking.
+  bool AskNightModeOnClose(bool& asked);
+  void SwitchMode(int mode);
+  void UpdateStatusPanes();
+  void ShowStatusMessage(const QString& text);
+  void PrepareClose();
+
+  // A rectangle that is empty or lies on no screen becomes (0, 0, 800, 600).
+  static QRect UsableRect(const QRect& stored);
+
+  QLabel* StatusPane(int index) const { return m_panes[static_cast<std::size_t>(index)]; }
+  QDockWidget* ButtonDock() const { return m_dock; }
+  QTabBar* Tabs() const { return m_tabs; }
+  NevoModus Mode() const { return m_mode; }
+  zui::CommandRouter& Router() { return *m_router; }
+  bool CtrlDigitsShown() const { return m_ctrlDigits; }
+  // Rebuilds the folder tabs with their counts (cached values of the middleware).
+  void ReloadFolders();
+  // The tab of a folder: the new messages and the inbox share the first.
+  static int TabOfFolder(LONG folder) { return folder <= 1 ? 0 : static_cast<int>(folder) - 1; }
+  // Whether the tab shows arrivals the user has not looked at.
+  bool IsTabFlagged(int tab) const;
+
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+  bool onCommand(UINT id) override;
+  bool onUpdateCommand(zui::CmdUI& cmdUI) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  void SetMode(NevoModus mode);
+  QString Branded(UINT id) const;
+
+  CNevoSession& m_session;
+  NevoFrameHost m_host;
+  NevoModus m_mode;
+  bool m_nightAvailable;
+  QString m_description;
+  std::unique_ptr<zui::CommandRouter> m_router;
+  std::array<QLabel*, 5> m_panes{};
+  QDockWidget* m_dock = nullptr;
+  QTabBar* m_tabs = nullptr;
+  QString m_ownedStationsText;
+  int m_statusMessageTimer = 0;
+  int m_closing = 0;
+  bool m_closeInProgress = false;
+  bool m_prepared = false;
+  bool m_ctrlDigits = false;
+  bool m_ctrlAloneArmed = false;
+  unsigned m_generation = 1;
+  std::unique_ptr<CFolderWatch> m_watch;
+  std::vector<bool> m_flagged; // by tab
+};

@@ -1,0 +1,235 @@
+#include "MonitoringStation/NevoSession.h"
+
+#include "app/settings/UserSettingsStore.h"
+#include "middleware/interfaces/IZavRechercheNevo.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "platform/com/ComError.h"
+#include "uikit/Strings.h"
+
+namespace {
+
+constexpr UINT IDS_NEVO_SIGNIN_FAILED = 26400;
+
+void Check(HRESULT hr) {
+  if (FAILED(hr)) throw _com_error(hr);
+}
+
+QString StationText(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
+
+class CNevoOptionCalls : public IServerOptionCalls {
+ public:
+  explicit CNevoOptionCalls(IZavNevoConnection* connection) : m_connection(connection) {}
+  CString GetOption(const CString& section, const CString& key) override {
+    CComBSTR value;
+    Check(m_connection->GetOption(CComBSTR(section.c_str()), CComBSTR(key.c_str()), &value));
+    return value.ToString();
+  }
+  void SetOption(const CString& section, const CString& key, const CString& value) override {
+    Check(m_connection->SetOption(CComBSTR(section.c_str()), CComBSTR(key.c_str()), CComBSTR(value.c_str())));
+  }
+  void DeleteOption(const CString& section, const CString& key) override {
+    Check(m_connection->DeleteOption(CComBSTR(section.c_str()), CComBSTR(key.c_str())));
+  }
+  LONG GetOptions(const CString& section) override {
+    LONG count = 0;
+    Check(m_connection->GetOptions(CComBSTR(section.c_str()), &count));
+    return count;
+  }
+  CString GetOptionsValue(const CString& key) override {
+    CComBSTR value;
+    Check(m_connection->GetOptionsValue(CComBSTR(key.c_str()), &value));
+    return value.ToString();
+  }
+
+ private:
+  CComPtr<IZavNevoConnection> m_connection;
+};
+
+// Passes the calls on and keeps what the section's list answered.
+class CRecordingOptionCalls : public IServerOptionCalls {
+ public:
+  CRecordingOptionCalls(IServerOptionCalls& calls, NevoSettingsSnapshot& snapshot) : m_calls(calls), m_snapshot(snapshot) {}
+  CString GetOption(const CString& section, const CString& key) override { return m_calls.GetOption(section, key); }
+  void SetOption(const CString& section, const CString& key, const CString& value) override {
+    m_calls.SetOption(section, key, value);
+  }
+  void DeleteOption(const CString& section, const CString& key) override { m_calls.DeleteOption(section, key); }
+  LONG GetOptions(const CString& section) override { return m_snapshot.count = m_calls.GetOptions(section); }
+  CString GetOptionsValue(const CString& key) override {
+    CString value = m_calls.GetOptionsValue(key);
+    m_snapshot.values[key] = value;
+    return value;
+  }
+
+ private:
+  IServerOptionCalls& m_calls;
+  NevoSettingsSnapshot& m_snapshot;
+};
+
+} // namespace
+
+std::unique_ptr<IServerOptionCalls> MakeNevoOptionCalls(IZavNevoConnection* connection) {
+  return std::make_unique<CNevoOptionCalls>(connection);
+}
+
+// Reads answer from the sign-in's snapshot; writes change it at once and go
+// to the server on the runner, so no user-interface call waits on the server.
+class CNevoSession::CQueuedOptionCalls : public IServerOptionCalls {
+ public:
+  explicit CQueuedOptionCalls(CNevoSession& session) : m_session(session) {}
+  CString GetOption(const CString&, const CString& key) override { return Value(key); }
+  void SetOption(const CString& section, const CString& key, const CString& value) override {
+    m_snapshot.values[key] = value;
+    Queue([section, key, value](IServerOptionCalls& calls) { calls.SetOption(section, key, value); });
+  }
+  void DeleteOption(const CString& section, const CString& key) override {
+    m_snapshot.values.erase(key);
+    Queue([section, key](IServerOptionCalls& calls) { calls.DeleteOption(section, key); });
+  }
+  LONG GetOptions(const CString&) override { return m_snapshot.count; }
+  CString GetOptionsValue(const CString& key) override { return Value(key); }
+
+  NevoSettingsSnapshot m_snapshot;
+
+ private:
+  CString Value(const CString& key) const {
+    const auto found = m_snapshot.values.find(key);
+    return found == m_snapshot.values.end() ? CString() : found->second;
+  }
+  void Queue(std::function<void(IServerOptionCalls&)> write) {
+    CComPtr<IZavNevoConnection> connection = m_session.Connection();
+    if (!connection) return;
+    m_session.Jobs().Post([connection, write = std::move(write)] {
+      try {
+        CNevoOptionCalls calls(connection);
+        write(calls);
+      } catch (const _com_error&) {
+        // The value stays in the cache; the next change writes it again.
+      }
+    });
+  }
+  CNevoSession& m_session;
+};
+
+QString GetSavedNevoStationUser(const QString& savedCode, const std::vector<NevoStationEntry>& stations) {
+  if (savedCode.isEmpty()) return {};
+  for (const NevoStationEntry& station : stations)
+    if (station.kuerzel == savedCode) return station.benutzername;
+  return {};
+}
+
+QString ChooseNevoStationUser(const QString& given, const QString& savedCode, bool alwaysAsk,
+                              const std::vector<NevoStationEntry>& stations, const std::function<QString()>& ask) {
+  if (!given.isEmpty()) return given;
+  const QString saved = GetSavedNevoStationUser(savedCode, stations);
+  if (!alwaysAsk && !saved.isEmpty()) return saved;
+  return ask ? ask() : QString();
+}
+
+CNevoSession::CNevoSession(IZavConnection* main)
+    : m_main(main), m_jobs(std::make_unique<CStationJobs>()), m_optionCalls(std::make_unique<CQueuedOptionCalls>(*this)) {}
+
+CNevoSession::~CNevoSession() {
+  // The queued jobs still hold their references; the runner finishes them.
+  m_jobs->Finish(std::chrono::milliseconds(10000));
+}
+
+IServerOptionCalls* CNevoSession::OptionCalls() { return m_optionCalls.get(); }
+
+void CNevoSession::TakeSettings(NevoSettingsSnapshot snapshot) { m_optionCalls->m_snapshot = std::move(snapshot); }
+
+void CNevoSession::FetchStations(HWND window, UINT message, unsigned generation) {
+  CComPtr<IZavConnection> main = m_main;
+  AskStation<std::vector<NevoStationEntry>>(*m_jobs, window, message, generation, [main] {
+    std::vector<NevoStationEntry> stations;
+    if (!main) throw _com_error(E_POINTER);
+    LONG count = 0;
+    Check(main->get_m_NrOfNevoStations(&count));
+    for (LONG i = 0; i < count && i < 10000; ++i) {
+      CComPtr<IZavNevoStation> station;
+      Check(main->get_m_NevoStation(i, &station));
+      if (!station) continue;
+      CComBSTR code, description, user;
+      Check(station->get_m_Kuerzel(&code));
+      Check(station->get_m_Beschreibung(&description));
+      Check(station->get_m_Benutzername(&user));
+      stations.push_back({StationText(code), StationText(description), StationText(user)});
+    }
+    return stations;
+  });
+}
+
+void CNevoSession::SignIn(HWND window, UINT message, unsigned generation, const QString& userName,
+                          const QString& clientVersion, LONG loadTasks) {
+  CComPtr<IZavConnection> main = m_main;
+  const CString name = CString(userName.toStdU16String()), version = CString(clientVersion.toStdU16String());
+  // Texts are loaded here: the runner touches no user-interface state.
+  const std::string failed = zui::loadString(IDS_NEVO_SIGNIN_FAILED).arg(userName).toStdString();
+  AskStation<NevoSignInResult>(*m_jobs, window, message, generation, [main, name, version, loadTasks, failed] {
+    NevoSignInResult result;
+    if (!main) throw _com_error(E_POINTER);
+    CComPtr<IZavNevoConnection> made;
+    const HRESULT hr = main->CreateNevoConnection(CComBSTR(name.c_str()), CComBSTR(version.c_str()), loadTasks, &made);
+    ConnectionState state = NotConnected;
+    if (SUCCEEDED(hr) && made) made->get_m_State(&state);
+    if (FAILED(hr) || !made || state != Connected) {
+      if (made) {
+        ErrorLevel level = None;
+        made->DisConnect(&level);
+        main->DetachNevoConnection();
+      }
+      throw std::runtime_error(failed);
+    }
+    // The station store's section, read once here and replayed on the user-interface thread.
+    {
+      CNevoOptionCalls calls(made);
+      CRecordingOptionCalls recording(calls, result.settings);
+      CUserSettingsStore reader(1);
+      UserSettingsHost host;
+      host.connection = [&recording](int) -> IServerOptionCalls* { return &recording; };
+      host.monitoringConnectionOpen = [] { return true; };
+      host.kivEdition = [] { return false; };
+      reader.SetHost(std::move(host));
+      try {
+        reader.LoadAll();
+      } catch (const _com_error&) {
+        // Without its settings the station runs on the defaults.
+      }
+    }
+    // Every folder's list once, so a folder never initialises later on the user-interface thread.
+    LONG folders = 0;
+    Check(made->get_m_NrOfRechercheNevo(&folders));
+    for (LONG i = 0; i < folders; ++i) {
+      CComPtr<IZavRechercheNevo> folder;
+      if (FAILED(made->get_m_RechercheNevo(i, &folder)) || !folder) continue;
+      CComPtr<IZavSuche> list;
+      if (FAILED(folder->get_m_Suche(&list)) || !list) continue;
+      LONG hits = 0;
+      list->get_m_NrOfTreffer(&hits);
+    }
+    CComPtr<IZavNevoStation> station;
+    if (SUCCEEDED(made->get_m_NevoStation(&station)) && station) {
+      CComBSTR description;
+      station->get_m_Beschreibung(&description);
+      result.description = StationText(description);
+      LONG available = 1;
+      if (SUCCEEDED(station->IsModeAvailable(EMNight, &available))) result.nightAvailable = available != 0;
+    }
+    made->get_m_NevoModus(&result.mode);
+    result.connection = made;
+    return result;
+  });
+}
+
+void CNevoSession::SignOut() {
+  CComPtr<IZavNevoConnection> connection = std::move(m_connection);
+  m_connection = nullptr;
+  if (!connection) return;
+  CComPtr<IZavConnection> main = m_main;
+  m_jobs->Post([connection, main]() mutable {
+    ErrorLevel level = None;
+    connection->DisConnect(&level);
+    if (main) main->DetachNevoConnection();
+    connection = nullptr;
+  });
+}

@@ -1,0 +1,201 @@
+// The monitoring frame over a recording station: the mode questions at the
+// start and on closing with the options that steer them, the stored
+// rectangle, the title, the status panes, the menu's state and the close.
+#include "MonitoringStation/FrameWndNevo.h"
+
+#include "Dialogs/MessageCheckWnd.h"
+#include "RecordingStation.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+enum class Answer { Yes, No, Escape };
+
+class FrameFixture : public ::testing::Test {
+ protected:
+  FrameFixture() {
+    session.SetConnection(station);
+    host.getOption = [this](int id) { return options.count(id) ? options[id] : 0; };
+    host.putOption = [this](int id, DWORD value) { options[id] = value; };
+    host.storedRect = [this] { return rect; };
+    host.storeRect = [this](const QRect& r) { rect = r; };
+    host.kiv = [] { return false; };
+    host.closed = [this] { ++closed; };
+  }
+  std::unique_ptr<CFrameWndNevo> MakeFrame(NevoModus mode, bool nightAvailable = true) {
+    NevoSignInResult signIn;
+    signIn.mode = mode;
+    signIn.nightAvailable = nightAvailable;
+    signIn.description = u"Nachrichtenredaktion"_qs;
+    station->modus = mode;
+    auto frame = std::make_unique<CFrameWndNevo>(session, host, signIn);
+    frame->CreateBars();
+    return frame;
+  }
+  // Answers the next question dialog with a check box, ticking it when asked to.
+  static void AnswerQuestion(Answer answer, bool tick) {
+    zuitest::whenModalShows([answer, tick](QWidget* modal) {
+      auto* box = qobject_cast<CDlgQuestionCheck*>(modal);
+      if (!box) return;
+      box->CheckBox()->setChecked(tick);
+      if (answer == Answer::Yes) box->FirstButton()->click();
+      else if (answer == Answer::No) box->SecondButton()->click();
+      else box->reject();
+    });
+  }
+
+  CComPtr<CComObject<stationtest::CRecordingStation>> station = stationtest::CRecordingStation::Make();
+  CNevoSession session{nullptr};
+  NevoFrameHost host;
+  std::map<int, DWORD> options;
+  QRect rect;
+  int closed = 0;
+};
+
+TEST_F(FrameFixture, TheStartQuestionFollowsItsOptions) {
+  struct Case {
+    const char* what;
+    std::map<int, DWORD> options;
+    Answer answer;
+    bool tick;
+    NevoModus mode;                    // afterwards
+    std::map<int, DWORD> stored;       // options afterwards (only those named)
+    bool plainBox;
+  };
+  const std::vector<Case> cases = {
+      {"111 on: a plain box, Yes", {{111, 1}, {103, 1}}, Answer::Yes, false, EMDay, {}, true},
+      {"111 on: a plain box, No", {{111, 1}, {103, 1}}, Answer::No, false, EMNight, {}, true},
+      {"103: Yes, ticked", {{103, 1}, {105, 0}}, Answer::Yes, true, EMDay, {{103, 0}, {105, 1}}, false},
+      {"103: Yes, not ticked", {{103, 1}, {105, 0}}, Answer::Yes, false, EMDay, {{103, 1}, {105, 0}}, false},
+      {"103: No, ticked", {{103, 1}, {105, 1}}, Answer::No, true, EMNight, {{103, 0}, {105, 0}}, false},
+      {"103: Escape stores nothing", {{103, 1}, {105, 1}}, Answer::Escape, true, EMNight, {{103, 1}, {105, 1}}, false},
+      {"105 alone switches silently", {{105, 1}}, Answer::Yes, false, EMDay, {}, false},
+      {"nothing on", {}, Answer::Yes, false, EMNight, {}, false},
+  };
+  for (const Case& c : cases) {
+    options = c.options;
+    auto frame = MakeFrame(EMNight);
+    zuitest::ScriptedMessageBoxes boxes;
+    if (c.plainBox) boxes.answer(c.answer == Answer::Yes ? IDYES : IDNO);
+    else if (c.options.count(103) && c.options.at(103)) AnswerQuestion(c.answer, c.tick);
+    frame->CheckModeAtStart();
+    EXPECT_EQ(frame->Mode(), c.mode) << c.what;
+    EXPECT_EQ(boxes.shown().size(), c.plainBox ? 1u : 0u) << c.what;
+    for (const auto& [id, value] : c.stored) EXPECT_EQ(options[id], value) << c.what << " option " << id;
+    // The switch reaches the station on the runner.
+    const int switches = c.mode == EMDay ? 1 : 0;
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return station->modeSwitches == switches; })) << c.what;
+    station->modeSwitches = 0;
+  }
+}
+
+TEST_F(FrameFixture, TheCloseQuestionFollowsItsOptions) {
+  struct Case {
+    const char* what;
+    std::map<int, DWORD> options;
+    bool nightAvailable;
+    Answer answer;
+    bool asked;
+    bool silently; // the answer: switch without asking
+    NevoModus mode;
+  };
+  const std::vector<Case> cases = {
+      {"111: plain box, Yes", {{111, 1}}, true, Answer::Yes, true, false, EMNight},
+      {"104: No", {{104, 1}, {106, 1}}, true, Answer::No, true, false, EMDay},
+      {"104: Escape", {{104, 1}}, true, Answer::Escape, true, false, EMDay},
+      {"106 alone", {{106, 1}}, true, Answer::Yes, false, true, EMDay},
+      {"night not available", {{104, 1}, {106, 1}, {111, 1}}, false, Answer::Yes, false, false, EMDay},
+  };
+  for (const Case& c : cases) {
+    options = c.options;
+    auto frame = MakeFrame(EMDay, c.nightAvailable);
+    zuitest::ScriptedMessageBoxes boxes;
+    if (c.options.count(111) && c.nightAvailable) boxes.answer(IDYES);
+    else if (c.options.count(104) && c.nightAvailable) AnswerQuestion(c.answer, false);
+    bool asked = false;
+    EXPECT_EQ(frame->AskNightModeOnClose(asked), c.silently) << c.what;
+    EXPECT_EQ(asked, c.asked) << c.what;
+    EXPECT_EQ(frame->Mode(), c.mode) << c.what;
+  }
+}
+
+TEST_F(FrameFixture, TheWindowTakesItsStoredRectangleOrAVisibleOne) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(CFrameWndNevo::UsableRect(QRect(10, 20, 500, 450)), QRect(10, 20, 500, 450));
+  EXPECT_EQ(CFrameWndNevo::UsableRect(QRect()), QRect(0, 0, 800, 600));
+  EXPECT_EQ(CFrameWndNevo::UsableRect(QRect(10, 10, 0, 300)), QRect(0, 0, 800, 600));
+  EXPECT_EQ(CFrameWndNevo::UsableRect(QRect(screen.right() + 5000, 0, 400, 400)), QRect(0, 0, 800, 600));
+  auto frame = MakeFrame(EMDay);
+  EXPECT_EQ(frame->minimumSize(), QSize(300, 400));
+  EXPECT_EQ(frame->windowTitle(), zui::loadString(840) + u" - Nachrichtenredaktion"_qs);
+  EXPECT_EQ(frame->StatusPane(1)->text(), zui::loadString(866));
+  EXPECT_TRUE(frame->ButtonDock());
+}
+
+TEST_F(FrameFixture, OnlyCommandsThatActAreEnabled) {
+  auto frame = MakeFrame(EMDay);
+  EXPECT_TRUE(frame->Router().query(CFrameWndNevo::ID_EXIT).enabled());
+  EXPECT_TRUE(frame->Router().query(CFrameWndNevo::ID_NIGHT_MODE).enabled());
+  EXPECT_FALSE(frame->Router().query(CFrameWndNevo::ID_DAY_MODE).enabled()) << "already in day mode";
+  for (UINT waiting : {33320u, 32793u, 34253u, 36359u, 33198u, 37380u})
+    EXPECT_FALSE(frame->Router().query(waiting).enabled()) << waiting;
+  // The switch asks first; Cancel leaves the mode.
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDCANCEL);
+  frame->Router().execute(CFrameWndNevo::ID_NIGHT_MODE);
+  EXPECT_EQ(frame->Mode(), EMDay);
+  boxes.answer(IDOK);
+  frame->Router().execute(CFrameWndNevo::ID_NIGHT_MODE);
+  EXPECT_EQ(frame->Mode(), EMNight);
+  EXPECT_EQ(frame->StatusPane(1)->text(), zui::loadString(867));
+}
+
+TEST_F(FrameFixture, ClosingAsksOnceStoresThePlacementAndTellsTheProgram) {
+  options = {{102, 0}};
+  auto frame = MakeFrame(EMNight);
+  frame->setGeometry(40, 50, 640, 480);
+  frame->show();
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDCANCEL);
+  EXPECT_FALSE(frame->close()) << "Cancel keeps the station open";
+  EXPECT_EQ(closed, 0);
+  boxes.answer(IDOK);
+  EXPECT_TRUE(frame->close());
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].text, zui::loadString(860));
+  EXPECT_EQ(rect.size(), QSize(640, 480));
+  frame->show();
+  frame->close(); // a second close runs nothing again
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(FrameFixture, TheLoneCtrlKeyShowsTheShortcutDigits) {
+  auto frame = MakeFrame(EMDay);
+  frame->show();
+  QWidget* target = frame->centralWidget();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
+  EXPECT_TRUE(frame->CtrlDigitsShown());
+  // Ctrl with another key is no lone Ctrl.
+  QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &c);
+  QApplication::sendEvent(target, &release);
+  EXPECT_TRUE(frame->CtrlDigitsShown());
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#pragma once
+// A monitoring connection that only records: how often the poller lock was
+// taken and given back, and how deeply it is held now. A test can make the
+// lock's taking wait, as a poll in flight does.
+#include "middleware/interfaces/IZavNevoConnection.h"
+#include "platform/com/Com.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace stationtest {
+
+class CRecordingStation : public CComObjectRootEx<CComMultiThreadModel>, public IZavNevoConnection {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavNevoConnection>>;
+  static CComPtr<CComObject<CRecordingStation>> Make() {
+    CComPtr<CComObject<CRecordingStation>> made;
+    zav::com::MakeObject<CRecordingStation>(made);
+    return made;
+  }
+
+  HRESULT PollerUnLock(LONG lock) override {
+    if (lock) {
+      std::unique_lock guard(m_mutex);
+      m_waiting = true;
+      m_changed.notify_all();
+      m_changed.wait(guard, [&] { return !m_pollInFlight; });
+      m_waiting = false;
+      ++taken;
+      ++held;
+    } else {
+      ++released;
+      --held;
+    }
+    return S_OK;
+  }
+  HRESULT get_m_State(ConnectionState* state) override {
+    *state = Connected;
+    return S_OK;
+  }
+  HRESULT get_m_NevoModus(NevoModus* mode) override {
+    *mode = modus;
+    return S_OK;
+  }
+  HRESULT put_m_NevoModus(NevoModus mode) override {
+    modus = mode;
+    ++modeSwitches;
+    return S_OK;
+  }
+  HRESULT DisConnect(ErrorLevel* level) override {
+    if (level) *level = None;
+    ++disconnects;
+    return S_OK;
+  }
+  HRESULT Cleanup(USHORT) override { return E_NOTIMPL; }
+  HRESULT get_m_Benutzername(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_NevoStation(IZavNevoStation**) override { return E_NOTIMPL; }
+  HRESULT PollerMessagesUnLock(LONG) override { return E_NOTIMPL; }
+  HRESULT PollerUnLockGUI(LONG) override { return E_NOTIMPL; }
+  HRESULT get_m_Canceled(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_m_Canceled(LONG) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfRechercheNevo(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_RechercheNevo(LONG, IZavRechercheNevo**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheNevo(BSTR, LONG*, IZavRechercheNevo**) override { return E_NOTIMPL; }
+  HRESULT DeleteRechercheNevo(BSTR) override { return E_NOTIMPL; }
+  HRESULT RenameRechercheNevo(BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT IndexRechercheNevo(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT SearchNevoStation(BSTR, IZavNevoStation**) override { return E_NOTIMPL; }
+  HRESULT GetOption(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT SetOption(BSTR, BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT DeleteOption(BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT GetOptions(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetOptionsValue(BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfNoteChecks(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_NoteCheckBoxText(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_NoteCheckNoteText(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfOwnedNevoStations(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_OwnedNevoStationKuerzel(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT ClearUserPolling() override { return E_NOTIMPL; }
+  HRESULT AddUserPolling(BSTR, RecipientEditorTyp) override { return E_NOTIMPL; }
+  HRESULT RemoveUserPolling(BSTR, RecipientEditorTyp) override { return E_NOTIMPL; }
+  HRESULT get_m_UserOnline(BSTR, RecipientEditorTyp, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetNevoAutomaticFilterList(IZavNevoAutomaticFilterList**) override { return E_NOTIMPL; }
+  HRESULT GetNevoProfileList(IZavNevoProfileList**) override { return E_NOTIMPL; }
+  HRESULT GetZorbFolders(LONG, IZavZorbFolder**) override { return E_NOTIMPL; }
+  HRESULT GetZorbFolder(BSTR, IZavZorbFolder**) override { return E_NOTIMPL; }
+  HRESULT GetZorbFolderByPath(BSTR, IZavZorbFolder**) override { return E_NOTIMPL; }
+  HRESULT AddMonitoringStation(BSTR) override { return E_NOTIMPL; }
+  HRESULT ClearMonitoringStations() override { return E_NOTIMPL; }
+  HRESULT get_m_DuplicatesMove2Complete(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_m_DuplicatesMove2Complete(LONG) override { return E_NOTIMPL; }
+
+  // A poll in flight: the lock's taking waits until it ends.
+  void BeginPoll() {
+    std::lock_guard guard(m_mutex);
+    m_pollInFlight = true;
+  }
+  void EndPoll() {
+    std::lock_guard guard(m_mutex);
+    m_pollInFlight = false;
+    m_changed.notify_all();
+  }
+  // Waits until a taker waits behind the poll.
+  void AwaitTaker() {
+    std::unique_lock guard(m_mutex);
+    m_changed.wait(guard, [&] { return m_waiting; });
+  }
+
+  std::atomic<int> taken{0}, released{0}, held{0}, modeSwitches{0}, disconnects{0};
+  NevoModus modus = EMDay;
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_pollInFlight = false, m_waiting = false;
+};
+
+} // namespace stationtest

@@ -1,0 +1,19 @@
+#include "StationServer.h"
+
+#include "../../middleware/monitoring/MonitoringTestSupport.h"
+
+namespace {
+
+class CStationServerImpl : public CStationServer, public monitoringtest::MonitoringTest {
+ public:
+  void TestBody() override {}
+  IZavConnection* Main() override { return &Root(); }
+  bool HasSessionOf(const std::string& user) override {
+    return server.Core().Sessions().FindByUser(user, server.Core().Now()) != nullptr;
+  }
+  void Arrive(const std::string& title) override { MonitoringTest::Arrive(title); }
+};
+
+} // namespace
+
+std::unique_ptr<CStationServer> CStationServer::Start() { return std::make_unique<CStationServerImpl>(); }

@@ -1,0 +1,19 @@
+#pragma once
+// A zavserver of the test with the demo user signed in on a connection
+// object that makes monitoring connections; kept apart from the program's
+// headers (the middleware's internals are not for them).
+#include "middleware/interfaces/IZavConnection.h"
+
+#include <memory>
+#include <string>
+
+class CStationServer {
+ public:
+  virtual ~CStationServer() = default;
+  static std::unique_ptr<CStationServer> Start();
+  virtual IZavConnection* Main() = 0;
+  // Whether the server holds a session of that user.
+  virtual bool HasSessionOf(const std::string& user) = 0;
+  // A message the demo station's profile routes into its inbox.
+  virtual void Arrive(const std::string& title) = 0;
+};

@@ -1,0 +1,175 @@
+// The monitoring start: which station is signed in (the name that came with
+// the start, the saved one, the choice), the station choice dialog, and the
+// sign-in, its failure and the sign-out against zavserver.
+#include "MonitoringStation/Dialogs/DlgNevoStations.h"
+#include "MonitoringStation/FrameWndNevo.h"
+#include "MonitoringStation/NevoSession.h"
+#include "middleware/interfaces/IZavRechercheNevo.h"
+
+#include "StationServer.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr UINT WM_STATIONS = 0xA601, WM_SIGNED_IN = 0xA602;
+
+const std::vector<NevoStationEntry> kStations = {
+    {QStringLiteral("NEVO1"), QStringLiteral("Nachrichtenredaktion"), QStringLiteral("nevo1")},
+    {QStringLiteral("NEVO2"), QStringLiteral("Sportredaktion"), QStringLiteral("nevo2")},
+};
+
+TEST(StationStartTest, TheStationToSignInAs) {
+  struct Case {
+    const char* what;
+    QString given, saved;
+    bool alwaysAsk;
+    QString chosen; // the dialog's answer, empty for Cancel
+    QString expected;
+    bool asked;
+  };
+  const std::vector<Case> cases = {
+      {"a name with the start", u"nevo2"_qs, u"NEVO1"_qs, true, u"nevo1"_qs, u"nevo2"_qs, false},
+      {"saved station, option 98 off", {}, u"NEVO2"_qs, false, {}, u"nevo2"_qs, false},
+      {"saved station, option 98 on", {}, u"NEVO2"_qs, true, u"nevo1"_qs, u"nevo1"_qs, true},
+      {"unknown saved code", {}, u"GONE"_qs, false, u"nevo1"_qs, u"nevo1"_qs, true},
+      {"Cancel", {}, {}, false, {}, {}, true},
+  };
+  for (const Case& c : cases) {
+    bool asked = false;
+    const QString user = ChooseNevoStationUser(c.given, c.saved, c.alwaysAsk, kStations, [&] {
+      asked = true;
+      return c.chosen;
+    });
+    EXPECT_EQ(user, c.expected) << c.what;
+    EXPECT_EQ(asked, c.asked) << c.what;
+  }
+  EXPECT_EQ(GetSavedNevoStationUser(u"NEVO2"_qs, kStations), u"nevo2"_qs);
+  EXPECT_EQ(GetSavedNevoStationUser(u"nevo2"_qs, kStations), QString()) << "codes match exactly";
+  EXPECT_EQ(GetSavedNevoStationUser({}, kStations), QString());
+}
+
+TEST(StationStartTest, TheChoiceStoresTheStationOnlyOnOk) {
+  QString stored = u"untouched"_qs;
+  {
+    CDlgNevoStations dialog(kStations, u"NEVO2"_qs, [&](const QString& code) { stored = code; });
+    EXPECT_EQ(dialog.Combo()->currentText(), u"Sportredaktion"_qs) << "the saved station is chosen";
+    dialog.reject();
+    EXPECT_EQ(stored, u"untouched"_qs);
+  }
+  {
+    CDlgNevoStations dialog(kStations, u"GONE"_qs, [&](const QString& code) { stored = code; });
+    EXPECT_EQ(dialog.Combo()->currentIndex(), -1) << "an unknown code chooses nothing";
+    zuitest::ScriptedMessageBoxes boxes;
+    boxes.answer(IDOK);
+    dialog.accept();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, zui::loadString(900));
+    EXPECT_EQ(dialog.result(), 0) << "the dialog stays open";
+    dialog.Combo()->setCurrentIndex(0);
+    dialog.accept();
+    EXPECT_EQ(dialog.m_strUserName, u"nevo1"_qs);
+    EXPECT_EQ(stored, u"NEVO1"_qs);
+  }
+}
+
+// A window that keeps the session's answers.
+class AnswerWindow : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (auto* stations = CurrentResult<std::vector<NevoStationEntry>>(message, 1)) this->stations = *stations;
+    if (auto* signIn = CurrentResult<NevoSignInResult>(message, 1)) this->signIn = std::move(*signIn);
+    ++answers;
+    return 1;
+  }
+  int answers = 0;
+  std::optional<StationResult<std::vector<NevoStationEntry>>> stations;
+  std::optional<StationResult<NevoSignInResult>> signIn;
+};
+
+class StationSessionTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<CStationServer> server = CStationServer::Start();
+  AnswerWindow window;
+};
+
+TEST_F(StationSessionTest, TheDemoUserStartsItsStationAndClosingSignsItOut) {
+  CNevoSession session(server->Main());
+  session.FetchStations(zui::windowId(&window), WM_STATIONS, 1);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return window.stations.has_value(); }));
+  ASSERT_FALSE(window.stations->Failed()) << window.stations->error.toStdString();
+  bool found = false;
+  for (const NevoStationEntry& station : window.stations->value) found = found || station.benutzername == u"nevo1"_qs;
+  EXPECT_TRUE(found);
+
+  session.SignIn(zui::windowId(&window), WM_SIGNED_IN, 1, u"nevo1"_qs, u"6.8.2.0"_qs, 0);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return window.signIn.has_value(); }, 30000));
+  ASSERT_FALSE(window.signIn->Failed()) << window.signIn->error.toStdString();
+  ASSERT_TRUE(window.signIn->value.connection);
+  EXPECT_TRUE(server->HasSessionOf("nevo1"));
+  session.SetConnection(window.signIn->value.connection);
+  window.signIn.reset();
+  // The folders were read on the runner: their counts are there without a wait.
+  LONG folders = 0;
+  ASSERT_EQ(session.Connection()->get_m_NrOfRechercheNevo(&folders), S_OK);
+  EXPECT_GE(folders, 3);
+
+  session.SignOut();
+  EXPECT_FALSE(session.Connection());
+  ASSERT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
+  EXPECT_FALSE(server->HasSessionOf("nevo1")) << "no session of the station is left";
+}
+
+TEST_F(StationSessionTest, AFailedSignInIsShownWithItsText) {
+  CNevoSession session(server->Main());
+  session.SignIn(zui::windowId(&window), WM_SIGNED_IN, 1, u"niemand"_qs, u"6.8.2.0"_qs, 0);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return window.signIn.has_value(); }, 30000));
+  EXPECT_TRUE(window.signIn->Failed());
+  EXPECT_FALSE(window.signIn->value.connection);
+  EXPECT_TRUE(window.signIn->error.contains(u"niemand"_qs)) << window.signIn->error.toStdString();
+  EXPECT_FALSE(server->HasSessionOf("niemand"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StationSessionTest, ArrivingMessagesCountOnTheirTabAndFlagATabNotOnView) {
+  CNevoSession session(server->Main());
+  session.SignIn(zui::windowId(&window), WM_SIGNED_IN, 1, u"nevo1"_qs, u"6.8.2.0"_qs, 0);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return window.signIn.has_value(); }, 30000));
+  ASSERT_FALSE(window.signIn->Failed()) << window.signIn->error.toStdString();
+  session.SetConnection(window.signIn->value.connection);
+  LONG created = -1;
+  CComPtr<IZavRechercheNevo> folder;
+  ASSERT_EQ(session.Connection()->CreateRechercheNevo(CComBSTR(u"Politik"), &created, &folder), S_OK);
+  NevoFrameHost host;
+  host.getOption = [](int) -> DWORD { return 0; };
+  host.putOption = [](int, DWORD) {};
+  host.kiv = [] { return false; };
+  {
+    CFrameWndNevo frame(session, host, window.signIn->value);
+    frame.CreateBars();
+    ASSERT_EQ(frame.Tabs()->count(), 3) << "inbox, completed and the new folder";
+    const QString before = frame.Tabs()->tabText(0);
+    server->Arrive("Bahn streikt");
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return frame.Tabs()->tabText(0) != before; }, 30000)) << before.toStdString();
+    EXPECT_FALSE(frame.IsTabFlagged(0)) << "the tab on view";
+    // What the lists report: the completed folder never flags, a folder not on view does.
+    zui::sendAppMessage(&frame, WM_NEVO_FOLDER_ARRIVED, 1, 2);
+    EXPECT_FALSE(frame.IsTabFlagged(CFrameWndNevo::TabOfFolder(2)));
+    zui::sendAppMessage(&frame, WM_NEVO_FOLDER_ARRIVED, 1, created);
+    EXPECT_TRUE(frame.IsTabFlagged(CFrameWndNevo::TabOfFolder(created)));
+    frame.Tabs()->setCurrentIndex(CFrameWndNevo::TabOfFolder(created));
+    EXPECT_FALSE(frame.IsTabFlagged(CFrameWndNevo::TabOfFolder(created))) << "looked at";
+    frame.PrepareClose();
+  }
+  session.SignOut();
+  ASSERT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
+}
+
+} // namespace

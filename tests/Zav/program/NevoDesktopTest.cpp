@@ -1,0 +1,87 @@
+// The monitoring station of the whole program on a virtual X display against
+// a zavserver of the test: started from the command line as the demo
+// station, its window with the folder tabs and their counts, and its close,
+// which signs the station out. The screens are saved as artefacts.
+#include "../../server/ServerTestSupport.h"
+#include "DesktopFixture.h"
+#include "server/monitoring/StationService.h"
+#include "server/protocol/ProcedureHandlers.h"
+#include "server/store/DemoTemplates.h"
+#include "server/store/NewsDocument.h"
+
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+zavtest::CTestServer& Server() {
+  static zavtest::CTestServer server(false, [](zav::server::ServerOptions& options) {
+    options.protocol.pollingIntervalSeconds = 1;
+    options.limits.idleTimeoutSeconds = 60;
+  });
+  static const bool seeded = [] {
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    zav::server::AddDemoStation(server.Core(), "demo");
+    return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
+  }();
+  (void)seeded;
+  return server;
+}
+
+class NevoDesktopTest : public programtest::CDesktopFixture {
+ protected:
+  void SetUp() override {
+    CDesktopFixture::SetUp();
+    if (!HasFatalFailure()) WriteServerIni(Server().Server().MainPort());
+  }
+  bool StationSignedIn() {
+    return Server().Core().Sessions().FindByUser("nevo1", Server().Core().Now()) != nullptr;
+  }
+  void StartWithStation(const std::string& station) {
+    zav = std::make_unique<programtest::ZavProcess>(
+        anna,
+        std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim"), "--nevo=" + station},
+        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+  }
+};
+
+TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOut) {
+  StartWithStation("nevo1");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
+                           std::chrono::seconds(60)))
+      << anna.Log();
+  EXPECT_TRUE(StationSignedIn());
+  const std::string station = Dialog("nEvo - ");
+  ASSERT_FALSE(station.empty()) << display.State();
+  window = station;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-station.png")));
+  // A message the demo profile routes arrives in the inbox and is counted on its tab.
+  std::vector<zav::server::NewsDocument> batch(1);
+  batch[0].title = "Bahn streikt am Montag";
+  batch[0].text = "Die Bahn streikt – mehr dazu.";
+  batch[0].source = "dpa";
+  batch[0].section = "pol";
+  batch[0].language = "de";
+  batch[0].timestamp = std::time(nullptr);
+  Server().Server().Store().Insert(batch);
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring folder ") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-arrived.png")));
+  // Beenden asks before the station goes.
+  KeyTo(station, "alt+d");
+  Key("b");
+  const std::string question = Dialog("nEvo$|Zav$|Zavdesk$");
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-close-question.png")));
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return !StationSignedIn(); })) << "no session of the station is left";
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-closed.png")));
+}
+
+} // namespace

@@ -391,24 +391,21 @@ TEST_F(MonitoringStationTest, AUsersStoragesAreThoseOfTheStationThatAdmitsTheUse
   EXPECT_EQ(Titles(demo, mine[0].id, mine[0].count), std::vector<std::string>{"Bahn: Gleis gesperrt"});
   EXPECT_EQ(mine[2].count, 0u);
 
-  // A user no station admits keeps the inbox of the days; nothing moves out of it.
+  // A user no station admits has storages of their own, empty until a
+  // colleague sends them something, and no station's.
   const std::vector<Storage> plain = UserStorages(ohne);
   ASSERT_EQ(plain.size(), 3u);
-  ASSERT_GE(plain[0].count, 2u);
-  ASSERT_EQ(ohne.reche.r_NevoMoveTreffer(ohne.session, plain[0].id, Indexes(ohne, {0}), plain[2].id, &status), 0);
-  EXPECT_EQ(Result(0, status).code, kLevelShowUser);
-  EXPECT_EQ(UserStorages(ohne)[2].count, 0u);
-  ASSERT_EQ(ohne.reche.r_NevoSetNotiz(ohne.session, plain[0].id, 0, u"Notiz", &status), 0);
-  EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "no station's storage: no note";
+  for (const Storage& storage : plain) EXPECT_EQ(storage.count, 0u) << storage.kind;
   // Nor may the user reach a storage of another session's.
   ASSERT_EQ(ohne.reche.r_NevoMoveTreffer(ohne.session, mine[0].id, Indexes(ohne, {0}), mine[2].id, &status), 0);
   EXPECT_EQ(Result(0, status).code, kLevelShowUser);
   EXPECT_EQ(Storages(one)[0].count, 1u);
 }
 
-// A message sent to a user lands in the storage the user works in: the inbox
-// of the station that admits the user, else the user's own inbox storage,
-// which no other user sees; a later send is announced by the user's poll.
+// A message sent to a user lands in the inbox the user works in: that of the
+// station that admits the user, else the user's own, which holds nothing
+// else and no other user sees; a later send is announced by the user's poll,
+// and Delete moves it into the user's completed storage.
 TEST_F(MonitoringStationTest, AMessageSentToAUserArrivesInTheStorageTheUserWorksIn) {
   {
     zav::server::CUserDirectory users = zav::server::CUserDirectory::Load(server.UsersPath());
@@ -431,8 +428,8 @@ TEST_F(MonitoringStationTest, AMessageSentToAUserArrivesInTheStorageTheUserWorks
   ASSERT_EQ(Titles(demo, mine[0].id, mine[0].count), std::vector<std::string>{"Bahn: Gleis gesperrt"});
   std::vector<Storage> plain = UserStorages(ohne);
   ASSERT_EQ(plain.size(), 3u);
-  EXPECT_EQ(plain[1].kind, "INBOXABLAGE");
-  EXPECT_EQ(plain[1].count, 0u);
+  EXPECT_EQ(plain[0].kind, "INBOX");
+  EXPECT_EQ(plain[0].count, 0u) << "only what colleagues send";
   const DWORD kollegeBefore = UserStorages(kollege)[0].count;
 
   wire::_CErrorStatus* status = nullptr;
@@ -447,12 +444,12 @@ TEST_F(MonitoringStationTest, AMessageSentToAUserArrivesInTheStorageTheUserWorks
   EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "a user of another customer";
 
   plain = UserStorages(ohne);
-  ASSERT_EQ(plain[1].count, 1u);
-  EXPECT_EQ(Titles(ohne, plain[1].id, plain[1].count), std::vector<std::string>{"Bahn: Gleis gesperrt"});
+  ASSERT_EQ(plain[0].count, 1u);
+  EXPECT_EQ(Titles(ohne, plain[0].id, plain[0].count), std::vector<std::string>{"Bahn: Gleis gesperrt"});
   const std::vector<Storage> theirs = UserStorages(kollege);
   ASSERT_EQ(theirs[0].count, kollegeBefore + 1) << "the inbox of the station that admits the user";
   EXPECT_EQ(Titles(kollege, theirs[0].id, theirs[0].count).back(), "Bahn: Gleis gesperrt");
-  EXPECT_EQ(UserStorages(auch)[1].count, 0u) << "another user's own storage holds nothing of it";
+  EXPECT_EQ(UserStorages(auch)[0].count, 0u) << "another user's own inbox holds nothing of it";
 
   // Sent again while the user is signed in: the user's poll announces it.
   Feed("Bahn: Gleis frei");
@@ -463,15 +460,27 @@ TEST_F(MonitoringStationTest, AMessageSentToAUserArrivesInTheStorageTheUserWorks
             0);
   ASSERT_EQ(Result(0, status).code, 0);
   const auto grown = Poll(ohne);
-  EXPECT_NE(std::find(grown.begin(), grown.end(), std::pair<WORD, std::pair<DWORD, DWORD>>{plain[1].id, {1, 1}}),
+  EXPECT_NE(std::find(grown.begin(), grown.end(), std::pair<WORD, std::pair<DWORD, DWORD>>{plain[0].id, {1, 1}}),
             grown.end());
-  EXPECT_EQ(Titles(ohne, plain[1].id, 2), (std::vector<std::string>{"Bahn: Gleis gesperrt", "Bahn: Gleis frei"}));
+  EXPECT_EQ(Titles(ohne, plain[0].id, 2), (std::vector<std::string>{"Bahn: Gleis gesperrt", "Bahn: Gleis frei"}));
   wire::_CNevoStatusHistory* history = nullptr;
-  ASSERT_EQ(ohne.reche.r_GetNevoStatusHistory(ohne.session, plain[1].id, 0, 1, &history, &status), 0);
+  ASSERT_EQ(ohne.reche.r_GetNevoStatusHistory(ohne.session, plain[0].id, 0, 1, &history, &status), 0);
   std::vector<std::string> steps;
   for (const auto* h = history; h; h = h->pNext) steps.push_back(Utf8(h->Statustext));
   EXPECT_NE(std::find(steps.begin(), steps.end(), "EMPFANGEN_ZAV"), steps.end());
   EXPECT_NE(std::find(steps.begin(), steps.end(), "VERSENDET_ZAV ohne"), steps.end());
+
+  // Delete moves it into the user's completed storage; the history names the user alone.
+  ASSERT_EQ(ohne.reche.r_NevoMoveTreffer(ohne.session, plain[0].id, Indexes(ohne, {0}), plain[2].id, &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  plain = UserStorages(ohne);
+  EXPECT_EQ(plain[0].count, 1u);
+  ASSERT_EQ(plain[2].count, 1u);
+  ASSERT_EQ(ohne.reche.r_GetNevoStatusHistory(ohne.session, plain[2].id, 0, 0, &history, &status), 0);
+  std::vector<std::string> movers;
+  for (const auto* h = history; h; h = h->pNext)
+    if (Utf8(h->Statustext) == "VERSCHOBEN") movers.push_back(Utf8(h->Benutzername));
+  EXPECT_EQ(movers, std::vector<std::string>{"ohne"});
 }
 
 TEST_F(MonitoringStationTest, TasksComeWithChangeTokensAndStayWithinTheCustomer) {

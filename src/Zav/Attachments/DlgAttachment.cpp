@@ -73,6 +73,8 @@ struct CDlgAttachment::Fetched {
   QString path;
   QByteArray bytes;
   bool failed = false;
+  // A picture whose snapshot failed: its whole picture waits for the user's agreement.
+  CComPtr<IZavAnhang> attachment;
 };
 
 CDlgAttachment::CDlgAttachment() : m_pool(std::make_unique<QThreadPool>()) {
@@ -308,16 +310,7 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
   // Without the layout view here, pictures show across the message text pane.
   if (view == AttachmentView::Picture && !IsOptionOn(kOptionLayoutViewInAttachment, true))
     if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144))) return text->ShowAttachment(index);
-  if (view == AttachmentView::Picture) {
-    Fetch([attachment, index](Fetched& f) {
-      f.kind = kPicture;
-      f.index = index;
-      for (const char16_t* format : {u"SNAPS", u"VOLLB", u"RMINP"})
-        if (f.picture = AttachmentImage(attachment, QString::fromUtf16(format)); !f.picture.isNull()) break;
-      f.failed = f.picture.isNull();
-    });
-    return;
-  }
+  if (view == AttachmentView::Picture) return FetchPicture(attachment, index, fullFormat);
   const AttachmentDownload download = DownloadFormatOf(in.type, in.formats);
   if (download.format.isEmpty() && view == AttachmentView::Video && in.formats.split(u'|').contains(u"VIDEOURL"_qs)) {
     // A video kept on another server plays from its address, asked of the server on the worker.
@@ -351,6 +344,25 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
       f.failed = !file.open(QIODevice::ReadOnly);
       if (!f.failed) f.bytes = file.readAll();
     }
+  });
+}
+
+void CDlgAttachment::FetchPicture(const CComPtr<IZavAnhang>& attachment, int index, bool fullAgreed,
+                                  bool snapshotFailed) {
+  Fetch([attachment, index, fullAgreed, snapshotFailed](Fetched& f) {
+    f.kind = kPicture;
+    f.index = index;
+    for (const char16_t* format : {u"SNAPS", u"VOLLB", u"RMINP"}) {
+      if (snapshotFailed && format == std::u16string_view(u"SNAPS")) continue;
+      // The whole picture only once the user agreed to its warning: the
+      // question is asked here, on the window's thread.
+      if (!fullAgreed && format == std::u16string_view(u"VOLLB")) {
+        f.attachment = attachment;
+        return;
+      }
+      if (f.picture = AttachmentImage(attachment, QString::fromUtf16(format)); !f.picture.isNull()) break;
+    }
+    f.failed = f.picture.isNull();
   });
 }
 
@@ -388,6 +400,11 @@ void CDlgAttachment::Done(Fetched& f) {
       if (!f.thumbnails[i].isNull())
         m_strip->item(static_cast<int>(i))
             ->setIcon(QIcon(QPixmap::fromImage(f.thumbnails[i].scaled(kThumbnail, kThumbnail, Qt::KeepAspectRatio))));
+    return;
+  }
+  if (f.kind == kPicture && f.attachment) {
+    // The snapshot did not come: the whole picture next, if the user agrees.
+    if (ConfirmFullFormat(f.attachment)) FetchPicture(f.attachment, f.index, true, true);
     return;
   }
   if (f.kind == kFile) HideDownloadProgress();
@@ -459,6 +476,7 @@ bool CDlgAttachment::AttachmentsPricedSeparately() {
 bool CDlgAttachment::ConfirmFullFormat(IZavAnhang* attachment) {
   LONG warn = 0;
   if (FAILED(attachment->get_m_Warnen(&warn)) || warn == 0 || !IsOptionOn(kOptionAttachmentWarn, true)) return true;
+
   CComBSTR text;
   attachment->get_m_WarnText(&text);
   const QString question =

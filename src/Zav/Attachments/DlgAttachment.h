@@ -82,6 +82,11 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   struct Fetched;
   void UpdateDisplay();
   void FillStrip();
+  // Fetches a picture on the worker: its snapshot (unless it failed
+  // before), else its whole picture (fullAgreed: the user agreed to a
+  // warning, or none was due; otherwise Done asks first), else its mini
+  // picture.
+  void FetchPicture(const CComPtr<IZavAnhang>& attachment, int index, bool fullAgreed, bool snapshotFailed = false);
   // Runs work on the pane's worker and hands its result back to Done.
   void Fetch(std::function<void(Fetched&)> work);
   void Done(Fetched& result);

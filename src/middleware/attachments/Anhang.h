@@ -132,6 +132,8 @@ class CAnhang : public IZavAnhang, public CComObjectRootEx<CComMultiThreadModel>
   };
   HeldHost Host() { return HeldHost(m_pHost, m_HostLock); }
   Slot* SlotOf(const CString& format);
+  // The most bytes a picture of the format may bring from an address.
+  std::size_t PictureLimit(const CString& format);
   HRESULT ImageRequest(const CString& format, bool charge, bool parallel, IPicture** picture);
   CComPtr<IZavPicture> FetchImage(IAnhangHost& host, const CString& format, bool charge, bool parallel);
   CComPtr<IZavPicture> LoadTypBitmap();

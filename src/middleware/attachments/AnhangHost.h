@@ -63,8 +63,8 @@ struct AnhangRequest {
   bool loadUrls = true;
   // Web addresses too; a save leaves them to stream into its own stream.
   bool loadWebUrls = true;
-  // The most bytes one address may bring into memory: a picture's, unless
-  // the request says otherwise.
+  // The most bytes one address may bring into memory: a preview picture's,
+  // unless the request says otherwise (a full format's picture, a save).
   std::size_t maxUrlBytes = zav::anhang::kMaxPictureBytes;
   // The flag byte of r_GetImage: 1 for pictures and files, 0 for the video address.
   BYTE imageFlag = 1;

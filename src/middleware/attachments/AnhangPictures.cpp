@@ -5,6 +5,7 @@
 // video address asked of the server at every read.
 #include "middleware/attachments/Anhang.h"
 #include "middleware/attachments/TypBitmaps.h"
+#include "middleware/attachments/UrlContent.h"
 #include "middleware/services/Picture.h"
 
 #include <memory>
@@ -17,6 +18,11 @@ CAnhang::Slot* CAnhang::SlotOf(const CString& format) {
   if (format == kAnhangFormatRminp) return &m_Minipic;
   if (format == kAnhangFormatSnaps) return &m_Snapshot;
   return nullptr;
+}
+
+std::size_t CAnhang::PictureLimit(const CString& format) {
+  // A preview stays small; a full format is the picture the user opens or drags.
+  return SlotOf(format) ? zav::anhang::kMaxPictureBytes : zav::anhang::kMaxFullPictureBytes;
 }
 
 CComPtr<IZavPicture> CAnhang::SlotPicture(const CString& format) {
@@ -74,8 +80,10 @@ HRESULT CAnhang::ImageRequest(const CString& format, bool charge, bool parallel,
 
 CComPtr<IZavPicture> CAnhang::FetchImage(IAnhangHost& host, const CString& format, bool charge, bool parallel) {
   const AnhangHit hit = host.HitData();
+  AnhangRequest request{charge, parallel};
+  request.maxUrlBytes = PictureLimit(format);
   const std::optional<std::vector<AnhangImage>> images =
-      host.GetImage({IdFor(hit, format, host.PdfQuality(format))}, AnhangRequest{charge, parallel});
+      host.GetImage({IdFor(hit, format, host.PdfQuality(format))}, request);
   CComPtr<IZavPicture> result;
   if (images && !images->empty()) {
     const AnhangImage& first = images->front();

@@ -1,6 +1,7 @@
 // An attachment that lives at a web address: one GET into a picture (the
-// body whole in memory, at most a megabyte) or, chunk by chunk, into the
-// caller's stream, with the counters of the transfer written as it runs.
+// body whole in memory, at most a megabyte for a preview) or, chunk by
+// chunk, into the caller's stream, with the counters of the transfer
+// written as it runs.
 #include "middleware/attachments/Anhang.h"
 #include "middleware/attachments/UrlContent.h"
 
@@ -12,7 +13,7 @@ bool CAnhang::LoadFromUrl(IAnhangHost& host, const CString& format, const CStrin
   host.Log(CString(u"CAnhang::LoadFromUrl strFormat: ") + format + u" Value: " + url, false);
   zav::anhang::UrlSettings settings = zav::anhang::UrlSettings::Read({});
   settings.log = [&host](const CString& line) { host.Log(line, true); };
-  const std::size_t limit = picture ? zav::anhang::kMaxPictureBytes : std::size_t{UINT32_MAX};
+  const std::size_t limit = picture ? PictureLimit(format) : std::size_t{UINT32_MAX};
   const zav::anhang::UrlLoad load =
       zav::anhang::LoadHttp(url, https, settings, limit, dataLength, recDataLength, picture ? nullptr : stream);
   host.Log(CString::Formatted(u"CAnhang::LoadFromUrl  DoGet dataLength: %d receivedDataLength: %d",

@@ -39,9 +39,12 @@ struct UrlSettings {
   static UrlSettings Read(std::vector<std::filesystem::path> roots);
 };
 
-// The largest body a picture is received in memory with, and the largest of
-// any other content the list's fetch loads.
+// The largest body a preview picture (mini picture, snapshot) is received
+// in memory with, that of a picture in a full format (as much as one
+// request's share of its list's budget), and the largest of any other
+// content the list's fetch loads.
 inline constexpr std::size_t kMaxPictureBytes = 1000000;
+inline constexpr std::size_t kMaxFullPictureBytes = 32000000;
 inline constexpr std::size_t kMaxContentBytes = 100000000;
 
 struct UrlLoad {

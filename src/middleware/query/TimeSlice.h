@@ -17,8 +17,9 @@ class CTimeSlice : public IZavTimeSlice, public CComObjectRootEx<CComMultiThread
   HRESULT get_m_EndZeit(IZavSuchzeit** val) override;
 
   // The begin from a time text ("YYYYMMDD[hh[mm[ss]]]", a shorter one gives
-  // "JETZT"); the end one minute before its text, a bare date taken as 23:59
-  // of that day; a shorter end text is the keyword of a relative time.
+  // "JETZT"); the end one minute before its text (the next slice's begin),
+  // a bare date taken as its midnight, so the slice ends at 23:59 of the day
+  // before; a shorter end text is the keyword of a relative time.
   bool InitTimeSlice(ULONG count, const CString& begin, const CString& end, TimeInterval interval);
 
  private:

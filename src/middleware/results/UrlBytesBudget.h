@@ -3,14 +3,16 @@
 // list's budget shared by its calls under way, and one call's share of it.
 // The addresses come from the server, so neither one answer nor many calls
 // at once can make the client hold more than the bounds.
+#include "middleware/attachments/UrlContent.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 
 // What one request may load from its answer's addresses in all (a single
-// address of a save may load its own, larger bound), and what the requests
-// of one list under way may hold together.
-inline constexpr std::size_t kMaxUrlBytesPerCall = 32000000;
+// address of a save may load its own, larger bound; a full picture the whole
+// share), and what the requests of one list under way may hold together.
+inline constexpr std::size_t kMaxUrlBytesPerCall = zav::anhang::kMaxFullPictureBytes;
 inline constexpr std::size_t kMaxUrlBytesPerList = 200000000;
 
 class CUrlBytesBudget {

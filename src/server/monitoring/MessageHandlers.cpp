@@ -33,7 +33,7 @@ CMonitoringStore* Messages(CProcedureCall& call, CServerCore& core, Session& ses
     return nullptr;
   if (station) {
     const std::optional<StationFolder> folder = store->Folder(view->folder);
-    *station = folder ? folder->station : session.station;
+    *station = folder ? EntryStation(folder->station) : session.station;
   }
   return store;
 }
@@ -104,11 +104,10 @@ LONG NevoSendMeldung(CProcedureCall& call, CServerCore& core, Session& session) 
   } else if (type == "ZAV") {
     if (!SameCustomerUser(core, session, recipient))
       return refuse("Der Empfänger " + LogQuoted(recipient) + " steht Ihnen nicht zur Verfügung.");
-    // Into the storage the user works in: the inbox of the station that
-    // admits the user, else the user's own inbox storage.
+    // Into the inbox the user works in: that of the station that admits the
+    // user, else the user's own.
     const std::string station = StationAdmitting(core, customer, recipient);
-    const auto folder = station.empty() ? store->FixedFolder(PersonalStorages(recipient), "INBOXABLAGE")
-                                        : store->FixedFolder(station, "INBOX");
+    const auto folder = store->FixedFolder(station.empty() ? PersonalStorages(recipient) : station, "INBOX");
     if (!folder) return refuse("Der Empfänger " + LogQuoted(recipient) + " hat keine Ablage.");
     store->AddItems(folder->id, numbers, now);
     for (const std::int64_t number : numbers)

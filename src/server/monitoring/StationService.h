@@ -41,16 +41,21 @@ std::string UserStation(CServerCore& core, const Session& session);
 // The first station of the customer that admits the user ("" none).
 std::string StationAdmitting(CServerCore& core, const std::string& customer, const std::string& user);
 // Where the store keeps the storages of a user no station admits: what a
-// colleague sends the user lands in its inbox storage ("INBOXABLAGE").
+// colleague sends the user lands in their inbox, which the program shows as
+// the user's inbox; Delete moves into their completed storage.
 std::string PersonalStorages(const std::string& user);
+// The station a status or history entry of a storage names: none for a
+// user's own storages.
+std::string EntryStation(const std::string& storagesOwner);
 // Whether the session may reach the storage: a station its own, a user those
 // of a station that admits the user and its own (else the status is set).
 bool ReachesFolder(zav::rpc::CProcedureCall& call, CMonitoringStore& store, const Session& session,
                    std::int64_t folder);
 // Whether the session's search stands for a station's storage.
 bool IsStationStorage(Session& session, std::uint16_t id);
-// r_GetUserAblagen for a user a station admits: that station's fixed storages
-// as searches of the user's session. False when no station admits the user.
+// r_GetUserAblagen: the fixed storages of the station that admits the user,
+// else the user's own, as searches of the user's session. False only without
+// a monitoring store.
 bool ListUserStationStorages(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session);
 // r_InitNevoAblage and r_InitUserAblage of a station storage's search: filled
 // again with what the storage holds now, its count the answer.

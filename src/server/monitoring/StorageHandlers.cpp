@@ -151,7 +151,7 @@ LONG Transfer(CProcedureCall& call, CServerCore& core, Session& session, bool mo
   if (source->folder == target->folder) return 0;
   const std::int64_t now = core.Now();
   const std::optional<StationFolder> from = store->Folder(source->folder);
-  const std::string station = from ? from->station : session.station;
+  const std::string station = from ? EntryStation(from->station) : session.station;
   store->AddItems(target->folder, numbers, now, move ? "VERSCHOBEN" : "KOPIE");
   for (const std::int64_t number : numbers)
     store->AddHistory(session.user.customer, number,

@@ -1,8 +1,9 @@
-// A user's monitoring storages where a station admits the user: the
+// A user's monitoring storages: where a station admits the user, the
 // station's inbox, inbox storage and completed storage, each a search of the
-// user's own session over the station's messages. What the user deletes from
-// the inbox goes into the completed storage and can be restored from there,
-// and the station's terminal sees the same storages.
+// user's own session over the station's messages, which the station's
+// terminal sees too; else the user's own three, whose inbox holds what
+// colleagues sent the user. What the user deletes from the inbox goes into
+// the completed storage and can be restored from there.
 #include "server/monitoring/StationService.h"
 
 #include "server/protocol/ProcedureHandlers.h"
@@ -38,6 +39,10 @@ std::string PersonalStorages(const std::string& user) {
   return "\x1f" + user;
 }
 
+std::string EntryStation(const std::string& storagesOwner) {
+  return storagesOwner.starts_with('\x1f') ? std::string() : storagesOwner;
+}
+
 bool ReachesFolder(CProcedureCall& call, CMonitoringStore& store, const Session& session, std::int64_t folder) {
   // A station's session holds views of its own storages only.
   if (!session.station.empty()) return true;
@@ -56,10 +61,11 @@ bool IsStationStorage(Session& session, std::uint16_t id) {
 }
 
 bool ListUserStationStorages(CProcedureCall& call, CServerCore& core, Session& session) {
-  const std::string station = UserStation(core, session);
-  if (station.empty()) return false;
+  if (!core.Monitoring()) return false;
   CMonitoringStore& store = *core.Monitoring();
-  RouteArrivals(core, store, station);
+  std::string station = UserStation(core, session);
+  if (station.empty()) station = PersonalStorages(session.user.name);
+  else RouteArrivals(core, store, station);
   CWireBuilder b(call.Pool());
   wire::_CNevoAblagenInfo *head = nullptr, *tail = nullptr;
   for (const char* kind : {"INBOX", "INBOXABLAGE", "COMPLETE"}) {

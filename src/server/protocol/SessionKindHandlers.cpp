@@ -357,10 +357,9 @@ LONG DoEventExtSV(CProcedureCall& call, CServerCore& core, Session& session) {
 namespace {
 
 // --- monitoring storages -----------------------------------------------------------------
-// The messages a storage of a user no station admits holds: the inbox those
-// of the days the user keeps, the inbox storage what colleagues sent the user
-// (kept as a station's storage, PersonalStorages), the completed storage none
-// (moving needs a station's storages).
+// Without a monitoring store, what a user's storage holds: the inbox the
+// messages of the days the user keeps, the others none (moving and sending
+// need the store's storages).
 std::optional<StoreQuery> StorageQuery(CServerCore& core, int days, const std::string& kind, StoreQuery query) {
   if (kind != "INBOX") return std::nullopt;
   const std::int64_t from = core.Now() - std::int64_t(days) * kDaySeconds;
@@ -398,31 +397,14 @@ bool FillStorage(CProcedureCall& call, CServerCore& core, Session& session, std:
 }
 
 LONG GetUserAblagen(CProcedureCall& call, CServerCore& core, Session& session) {
-  // A user a station admits works in that station's storages.
+  // The storages the monitoring store keeps: those of the station that
+  // admits the user, else the user's own.
   if (ListUserStationStorages(call, core, session)) return 0;
   CWireBuilder b(call.Pool());
   wire::_CNevoAblagenInfo* head = nullptr;
   wire::_CNevoAblagenInfo* tail = nullptr;
   int days = 7;
-  CMonitoringStore* monitoring = core.Monitoring();
   for (const auto& [name, kind] : kStorages) {
-    // The inbox storage holds what colleagues sent the user, kept by the
-    // server as a station keeps its storages.
-    const std::optional<StationFolder> own = monitoring && std::string_view(kind) == "INBOXABLAGE"
-                                                 ? monitoring->FixedFolder(PersonalStorages(session.user.name), kind)
-                                                 : std::nullopt;
-    if (own) {
-      const std::uint16_t id = StorageSearch(call, core, session, own->id);
-      if (id == 0) return 0;
-      auto* node = b.New<wire::_CNevoAblagenInfo>();
-      node->Name = b.Text(name);
-      node->AblageTyp = b.Text(kind);
-      node->RechercheId = id;
-      node->NrOfTreffer = static_cast<DWORD>(monitoring->CountItems(own->id));
-      node->FilterCount = 0;
-      CWireBuilder::Append(head, tail, node);
-      continue;
-    }
     // A storage keeps its search for the session's life.
     std::uint16_t id = 0;
     {

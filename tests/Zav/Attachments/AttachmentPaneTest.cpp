@@ -261,19 +261,33 @@ TEST_F(AttachmentPaneTest, AFullFormatTheSourceWarnsOfIsFetchedOnlyOnceTheUserAg
   ASSERT_TRUE(pumpUntil([&] { return opened.size() == 2; }));
   EXPECT_EQ(asked.size(), 2u) << "not asked again";
 
-  // The option off: no question. A picture with a snapshot: no full format, no question.
+  // The option off: no question.
   fake->warnen = 1;
   pane->option = [](int id) -> DWORD { return id == 137 ? 0 : 1; };
   pane->ShowAttachment(0, 0);
   ASSERT_TRUE(pumpUntil([&] { return opened.size() == 3; }));
   EXPECT_EQ(asked.size(), 2u);
   pane->option = nullptr;
+
+  // A picture shows its snapshot without a question; when the snapshot does
+  // not come, the whole picture waits for the user's agreement too.
   CComPtr<IZavAnhang> bild = CFakeAnhang::Make(u"BILD"_qs, u"RMINP|SNAPS|VOLLB"_qs);
-  static_cast<CFakeAnhang*>(bild.get())->warnen = 1;
-  pane->SetTreffer(CFakeHit::Make(u"Bild mit Warnung"_qs, {bild}));
-  pane->ShowAttachment(0, 0);
+  auto* picture = static_cast<CFakeAnhang*>(bild.get());
+  picture->warnen = 1;
+  answer = false;
+  pane->SetTreffer(CFakeHit::Make(u"Bild mit Warnung"_qs, {bild})); // opens its picture by itself
+  ASSERT_TRUE(pumpUntil([&] { return asked.size() == 3; }));
   pump(30);
-  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(picture->images, (std::vector<QString>{u"RMINP"_qs, u"SNAPS"_qs})) << "the strip's and the snapshot";
+  EXPECT_TRUE(told.empty()) << "declined: no whole picture";
+  answer = true;
+  pane->ShowAttachment(0, 0);
+  ASSERT_TRUE(pumpUntil([&] { return !told.empty(); }));
+  EXPECT_EQ(asked.size(), 4u);
+  EXPECT_EQ(picture->images,
+            (std::vector<QString>{u"RMINP"_qs, u"SNAPS"_qs, u"SNAPS"_qs, u"VOLLB"_qs, u"RMINP"_qs}))
+      << "the snapshot is not asked again";
+  EXPECT_EQ(picture->warnen, 0);
 }
 
 // The files in the private temporary folder, by name.

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <mutex>
 #include <vector>
 
 namespace ddtest {
@@ -18,7 +19,13 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavAnhang>>;
   static CComPtr<IZavAnhang> Make(const QString& kind, const QString& formats, QByteArray content = "bytes");
 
-  HRESULT get_m_Image(BSTR, DWORD, RECT, LONG, LONG, IPicture** p) override { *p = nullptr; return S_OK; }
+  // No picture comes; the formats asked for are kept.
+  HRESULT get_m_Image(BSTR format, DWORD, RECT, LONG, LONG, IPicture** p) override {
+    std::lock_guard lock(imagesLock);
+    images.push_back(format ? QString::fromUtf16(reinterpret_cast<const char16_t*>(format)) : QString());
+    *p = nullptr;
+    return S_OK;
+  }
   HRESULT get_m_ImageTechnicalFetch(BSTR, DWORD, RECT, LONG, LONG, IPicture** p) override { *p = nullptr; return S_OK; }
   HRESULT get_m_Typ(BSTR* out) override { return Text(kind, out); }
   HRESULT get_m_Beschreibung(BSTR* out) override { return Text({}, out); }
@@ -48,6 +55,8 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
   LONG warnen = 0;
   QString warnText;
   std::vector<QString> saved; // the formats asked for
+  std::mutex imagesLock;
+  std::vector<QString> images; // the picture formats asked for
 
  private:
   static HRESULT Text(const QString& value, BSTR* out) {

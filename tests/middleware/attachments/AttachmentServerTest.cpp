@@ -289,14 +289,16 @@ TEST_F(AttachmentServerTest, PicturesOnAnotherServerAndHostileOnes) {
   EXPECT_NE(Log().find("URL refused: the content is longer than allowed"), std::string::npos);
 }
 
-// What the addresses of an answer may bring is bounded: a picture by the
-// attachment's own limit (a save streams it whole instead), and one request's
-// addresses together, however many the answer names.
+// What the addresses of an answer may bring is bounded: a preview by its
+// megabyte, a full picture by the request's share (a save streams it whole
+// instead), and one request's addresses together, however many the answer
+// names.
 TEST_F(AttachmentServerTest, PicturesFromAddressesAreBoundedEachAndTogether) {
   ASSERT_GT(large.size(), zav::anhang::kMaxPictureBytes);
   CComPtr<IZavAnhang> gross = Anhang(2, 4);
-  EXPECT_EQ(Image(gross, u"VOLLB"), nullptr) << "over a picture's megabyte";
+  EXPECT_EQ(Image(gross, u"RMINP"), nullptr) << "a preview over its megabyte";
   EXPECT_NE(Log().find("URL refused: the content is longer than allowed"), std::string::npos);
+  EXPECT_NE(Image(gross, u"VOLLB"), nullptr) << "the full picture, over a megabyte";
   LONG success = 0;
   EXPECT_EQ(Saved(gross, u"VOLLB", &success), std::string(large.begin(), large.end())) << "streamed whole";
   EXPECT_EQ(success, 1);

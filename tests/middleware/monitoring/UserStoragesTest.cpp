@@ -2,7 +2,8 @@
 // sign-in for a user who may receive them, with the session's default source
 // beside them; they are the storages of the station that admits the user. A
 // repair lets the lost session's storages go and loads them again under the
-// new session's ids, and the inbox keeps receiving messages.
+// new session's ids, and the inbox keeps receiving messages. A message sent
+// to a colleague no station admits is in the inbox the program shows them.
 #include "MonitoringTestSupport.h"
 
 #include "middleware/interfaces/IZavSuche.h"
@@ -21,15 +22,15 @@ class UserStoragesTest : public MonitoringTest {
     EXPECT_EQ(Root().get_m_RechercheNevo(0, &inbox), S_OK);
     return inbox ? dynamic_cast<CRechercheNevo*>(inbox.get())->RechercheId() : 0;
   }
-  LONG InboxHits() {
+  // The list the program's inbox tab and inbox alarm read: place 0.
+  static CComPtr<IZavSuche> InboxList(CZavConnection& connection) {
     CComPtr<IZavRechercheNevo> inbox;
-    Root().get_m_RechercheNevo(0, &inbox);
+    connection.get_m_RechercheNevo(0, &inbox);
     CComPtr<IZavSuche> list;
     if (inbox) inbox->get_m_Suche(&list);
-    LONG count = -1;
-    if (list) list->get_m_NrOfTreffer(&count);
-    return count;
+    return list;
   }
+  LONG InboxHits() { return HitCount(InboxList(Root())); }
 };
 
 TEST_F(UserStoragesTest, TheSignInLoadsThemAndARepairLoadsThemAgainUnderTheNewSession) {
@@ -63,6 +64,50 @@ TEST_F(UserStoragesTest, TheSignInLoadsThemAndARepairLoadsThemAgainUnderTheNewSe
   const LONG again = InboxHits();
   Arrive("Bahn: noch eine Meldung für den Posteingang");
   EXPECT_TRUE(WaitFor([&] { return InboxHits() == again + 1; })) << "and keeps receiving";
+}
+
+TEST_F(UserStoragesTest, AMessageSentToAUserNoStationAdmitsIsInTheInboxTheProgramShowsThem) {
+  {
+    using namespace zav::server;
+    CUserDirectory users = CUserDirectory::Load(server.UsersPath());
+    users.Put(UserRecord{"ohne", HashPassword("passwort", 1000), "", "Otto Ohne", "4711", "Redaktion"});
+    users.Save(server.UsersPath());
+    server.Server().Catalogue().SetRights("ohne", server.Server().Catalogue().Rights("demo"));
+  }
+  // The colleague signed in on a client of their own.
+  CComPtr<CComObject<CZavConnection>> colleague;
+  ASSERT_EQ(zav::com::MakeObject<CZavConnection>(colleague), S_OK);
+  {
+    CComBSTR name(u"ohne"), password(u"passwort"), info(u"test"), version(u"6.8.2.0"), language(u"de");
+    LONG doUpdate = 0;
+    BSTR url = nullptr;
+    CComPtr<IZavUser> user;
+    ErrorLevel level = None;
+    ASSERT_EQ(colleague->Connect(name, password, info, 0, 1, version, language, &doUpdate, &url, &user, &level), S_OK);
+    SysFreeString(url);
+  }
+  CComPtr<IZavSuche> theirs = InboxList(*colleague);
+  ASSERT_TRUE(theirs);
+  EXPECT_EQ(HitCount(theirs), 0) << "only what colleagues send";
+
+  const LONG held = InboxHits();
+  Arrive("Bahn: für Otto");
+  ASSERT_TRUE(WaitFor([&] { return InboxHits() == held + 1; }));
+  CComPtr<IZavSuche> mine = InboxList(Root());
+  LONG sent = -1;
+  for (LONG i = 0; i < HitCount(mine); ++i)
+    if (HitTitle(mine, i) == u"Bahn: für Otto") sent = i;
+  ASSERT_GE(sent, 0);
+  ASSERT_EQ(mine->AddSelectedTL(sent, sent), S_OK);
+  ASSERT_EQ(mine->AddNevoRecipientList(CComBSTR(u"ohne")), S_OK);
+  LONG success = 0;
+  ASSERT_EQ(mine->DoSendNevoSelectedTL(ERTZav, CComBSTR(u"zur Info"), 0, 0, &success), S_OK);
+
+  // Signed in, the colleague's poll brings it into the inbox list.
+  ASSERT_TRUE(WaitFor([&] { return HitCount(theirs) == 1; })) << HitCount(theirs);
+  EXPECT_EQ(HitTitle(theirs, 0), u"Bahn: für Otto");
+  ErrorLevel level = None;
+  colleague->DisConnect(&level);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "middleware/search/RechercheTermin.h"
 #include "server/auth/PasswordHash.h"
 #include "server/auth/UserDirectory.h"
+#include "server/monitoring/MonitoringStore.h"
+#include "server/monitoring/StationService.h"
 
 namespace {
 
@@ -380,6 +382,22 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
 
 TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {
   connection().m_Permission[kReceiveNevoAblagen] = 1;
+  // What colleagues sent the user (no station admits the user): a few
+  // messages of the corpus, some of them of the railway.
+  {
+    zav::server::CMonitoringStore& stations = server.Server().Monitoring();
+    const auto inbox = stations.FixedFolder(zav::server::PersonalStorages("demo"), "INBOX");
+    ASSERT_TRUE(inbox);
+    std::vector<std::int64_t> railway, other;
+    for (std::int64_t n = 1; n <= server.Server().Store().Count() && (railway.size() < 3 || other.size() < 3); ++n)
+      if (const auto message = server.Server().Store().Get(n))
+        (message->title.find("Bahn") != std::string::npos ? railway : other).push_back(n);
+    ASSERT_FALSE(railway.empty());
+    railway.resize(std::min<std::size_t>(railway.size(), 3));
+    other.resize(std::min<std::size_t>(other.size(), 3));
+    railway.insert(railway.end(), other.begin(), other.end());
+    stations.AddItems(inbox->id, railway, kEndOfCorpus);
+  }
   auto calls = [&](const char* procedure) { return server.Core().Counters().Calls(procedure); };
   LONG count = 0;
   EXPECT_EQ(connection().get_m_NrOfRechercheNevo(nullptr), E_POINTER);

@@ -80,8 +80,10 @@ int CHttpTransport::ApplyProxy() {
   rc = curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, credentials ? m_proxyUser.c_str() : nullptr);
   if (rc == CURLE_OK)
     rc = curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, credentials ? m_proxyPassword.c_str() : nullptr);
-  if (rc == CURLE_OK)
-    rc = curl_easy_setopt(easy, CURLOPT_PROXYAUTH, credentials ? CURLAUTH_ANY : CURLAUTH_BASIC);
+  // Configured or in the proxy's address ("user:password@host:port"), the
+  // credentials answer only a challenge, in the strongest scheme the proxy
+  // offers (Digest, NTLM, Negotiate or Basic), as the attachment loader's do.
+  if (rc == CURLE_OK) rc = curl_easy_setopt(easy, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
   if (rc != CURLE_OK) return Fail(HttpStep::kSetProxyAutologon, WinErrorFromCurl(rc), 0);
 
   rc = curl_easy_setopt(easy, CURLOPT_HTTPHEADER, wanted.agentInHeaders ? m_curl->agentHeaders : m_curl->headers);

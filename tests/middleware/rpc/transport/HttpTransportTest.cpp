@@ -480,6 +480,40 @@ TEST_F(HttpTransportTest, ProxyChallengeIsAnsweredOnlyWithConfiguredCredentials)
   EXPECT_EQ(requests.back().body, "request-body");                 // the body was sent again
 }
 
+// Credentials in the proxy's address, configured or in the environment,
+// answer the challenge in the scheme the proxy asks for (a Digest proxy as
+// well as a Basic one), and go out only once it asks.
+TEST_F(HttpTransportTest, CredentialsInTheProxysAddressAnswerTheSchemeItAsksFor) {
+  LoopbackHttpServer basic(BasicProxy);
+  LoopbackHttpServer digest([](const HttpRequestRecord& request) {
+    const std::string answer = request.Header("Proxy-Authorization");
+    if (!answer.starts_with("Digest ") || answer.find("username=\"agent\"") == std::string::npos)
+      return HttpAnswer::ProxyAuthRequired("Digest nonce=\"3f2a\",");
+    return HttpAnswer::Ok("via proxy " + request.target);
+  });
+  for (LoopbackHttpServer* proxy : {&basic, &digest}) {
+    for (const bool environment : {false, true}) {
+      SCOPED_TRACE(std::string(proxy == &basic ? "Basic" : "Digest") + (environment ? ", environment" : ", configured"));
+      const std::string address = "agent:s3cret@127.0.0.1:" + std::to_string(proxy->Port());
+      const std::u16string configured = CString::FromUtf8(address).str();
+      HttpParams params = Params(8080, u"rpc.example.invalid");
+      params.useProxy = 1;
+      params.proxy = environment ? nullptr : configured.c_str();
+      if (environment) ::setenv("http_proxy", ("http://" + address).c_str(), 1);
+      const size_t before = proxy->Requests().size();
+      CHttpTransport transport;
+      ASSERT_EQ(Open(transport, params), RPC_OK);
+      std::string reply;
+      EXPECT_EQ(Post(transport, &reply), RPC_OK);
+      zavtest::ClearProxyEnvironment();
+      EXPECT_EQ(reply, "via proxy http://rpc.example.invalid:8080/cgi-bin/zav_login_6.8.2.cgi");
+      const auto requests = proxy->Requests();
+      ASSERT_GE(requests.size(), before + 2);
+      EXPECT_FALSE(requests[before].HasHeader("Proxy-Authorization")) << "only sent when asked";
+    }
+  }
+}
+
 // The environment decides only where nothing is configured: its no_proxy does
 // not route around a configured proxy, and a proxy it names never gets the
 // configured credentials.

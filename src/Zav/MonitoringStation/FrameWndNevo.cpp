@@ -261,6 +261,24 @@ void CFrameWndNevo::SetMode(NevoModus mode) {
   UpdateStatusPanes();
 }
 
+// The mode question with its "do not ask again" box: the answer switches the
+// mode, and the tick keeps the answer in the switch option for later starts.
+void CFrameWndNevo::AskModeSwitch(const QString& question, int checkOption, int switchOption, NevoModus mode) {
+  CDlgQuestionCheck box(0, this);
+  box.m_strMessage = question;
+  box.m_bCloseAllowed = 0;
+  const int answer = box.DoModal();
+  const DWORD askAgain = box.m_nCheck ? 0 : 1;
+  if (answer == IDOK) {
+    m_host.putOption(checkOption, askAgain);
+    SetMode(mode);
+    if (box.m_nCheck) m_host.putOption(switchOption, 1);
+  } else if (box.m_bNo) {
+    m_host.putOption(checkOption, askAgain);
+    m_host.putOption(switchOption, 0);
+  }
+}
+
 void CFrameWndNevo::CheckModeAtStart() {
   if (!m_session.Connection() || m_mode != EMNight) return;
   const QString question = Branded(IDS_START_QUESTION);
@@ -269,19 +287,7 @@ void CFrameWndNevo::CheckModeAtStart() {
     return;
   }
   if (m_host.getOption(kOptStartCheck)) {
-    CDlgQuestionCheck box(0, this);
-    box.m_strMessage = question;
-    box.m_bCloseAllowed = 0;
-    const int answer = box.DoModal();
-    const DWORD askAgain = box.m_nCheck ? 0 : 1;
-    if (answer == IDOK) {
-      m_host.putOption(kOptStartCheck, askAgain);
-      SetMode(EMDay);
-      if (box.m_nCheck) m_host.putOption(kOptStartSwitch, 1);
-    } else if (box.m_bNo) {
-      m_host.putOption(kOptStartCheck, askAgain);
-      m_host.putOption(kOptStartSwitch, 0);
-    }
+    AskModeSwitch(question, kOptStartCheck, kOptStartSwitch, EMDay);
     return;
   }
   if (m_host.getOption(kOptStartSwitch)) SetMode(EMDay);
@@ -299,19 +305,7 @@ bool CFrameWndNevo::AskNightModeOnClose(bool& asked) {
   }
   if (m_host.getOption(kOptCloseCheck) && available) {
     asked = true;
-    CDlgQuestionCheck box(0, this);
-    box.m_strMessage = question;
-    box.m_bCloseAllowed = 0;
-    const int answer = box.DoModal();
-    const DWORD askAgain = box.m_nCheck ? 0 : 1;
-    if (answer == IDOK) {
-      m_host.putOption(kOptCloseCheck, askAgain);
-      SetMode(EMNight);
-      if (box.m_nCheck) m_host.putOption(kOptCloseSwitch, 1);
-    } else if (box.m_bNo) {
-      m_host.putOption(kOptCloseCheck, askAgain);
-      m_host.putOption(kOptCloseSwitch, 0);
-    }
+    AskModeSwitch(question, kOptCloseCheck, kOptCloseSwitch, EMNight);
     return false;
   }
   return m_host.getOption(kOptCloseSwitch) ? available : false;

@@ -87,6 +87,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
 
  private:
   void SetMode(NevoModus mode);
+  void AskModeSwitch(const QString& question, int checkOption, int switchOption, NevoModus mode);
   QString Branded(UINT id) const;
 
   CNevoSession& m_session;

@@ -108,7 +108,7 @@ class CRecordingStation : public CComObjectRootEx<CComMultiThreadModel>, public 
   }
 
   std::atomic<int> taken{0}, released{0}, held{0}, modeSwitches{0}, disconnects{0};
-  NevoModus modus = EMDay;
+  std::atomic<NevoModus> modus{EMDay};
 
  private:
   std::mutex m_mutex;

@@ -5,6 +5,7 @@
 #include "middleware/rpc/transport/PathToken.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SelfSignedCertificate.h"
+#include "support/TempHome.h"
 #include "utility/MemPool.h"
 
 #include <gtest/gtest.h>
@@ -369,9 +370,10 @@ TEST_F(HttpTransportTest, HttpsVerifiesThePeerAndTrustsAGivenCaFile) {
   EXPECT_EQ(untrusted.LastSystemError(), kErrWinHttpSecureFailure);
   EXPECT_EQ(CString(untrusted.LastStep()), CString(HttpStep::kSendRequest));
 
-  const std::string directory = ::testing::TempDir();
+  // A folder of its own: another test process writes its own CA file too.
+  const zavtest::TempHome folder;
   CHttpTransport trusted;
-  trusted.SetCaFile(CString::FromUtf8(identity.WriteCertificateFile(directory)));
+  trusted.SetCaFile(CString::FromUtf8(identity.WriteCertificateFile(folder.TempDir().string())));
   ASSERT_EQ(Open(trusted, params), RPC_OK);
   std::string reply;
   EXPECT_EQ(Post(trusted, &reply), RPC_OK);
@@ -433,7 +435,8 @@ TEST_F(HttpTransportTest, AKeptHandleTrustsTheCaFileGivenLast) {
   LoopbackHttpServer server([](const HttpRequestRecord&) { return HttpAnswer::Ok("secure"); }, &identity);
   HttpParams params = Params(server.Port());
   params.https = 1;
-  const CString certificate = CString::FromUtf8(identity.WriteCertificateFile(::testing::TempDir()));
+  const zavtest::TempHome folder;
+  const CString certificate = CString::FromUtf8(identity.WriteCertificateFile(folder.TempDir().string()));
   CHttpTransport transport;
   for (const CString& caFile : {CString(), certificate, certificate, CString(), certificate}) {
     SCOPED_TRACE(caFile.ToUtf8());

@@ -222,6 +222,10 @@ void CMainFrame::RefreshMainView() {
   if (AppServices().IsLoggedIn()) StartAlarms();
 }
 
+void CMainFrame::CancelViewOperation() {
+  if (m_view) m_view->RequestCancel();
+}
+
 void CMainFrame::RepeatSearchesOfLostSession() {
   m_doc->MarkSearchesLost();
   if (CSearchTab* shown = m_doc->GetActiveSearchTab(); shown && m_view)

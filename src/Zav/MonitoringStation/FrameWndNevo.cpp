@@ -210,6 +210,7 @@ void CFrameWndNevo::CreateBars() {
     for (LONG folder : FoldersOfTab(tab)) m_flagged.erase(folder); // looked at
     UpdateTabColors();
     ShowTabPage(tab);
+    AppServices().TimestampLog(QStringLiteral("Monitoring tab shown: %1").arg(m_tabs->tabText(tab)));
   });
   connect(m_tabs, &QTabBar::tabBarDoubleClicked, this, [this](int tab) { BeginRename(tab); });
   connect(m_tabs, &QWidget::customContextMenuRequested, this, &CFrameWndNevo::ShowTabMenu);
@@ -532,6 +533,8 @@ void CFrameWndNevo::OnFolderChange(zui::AppMessage& message) {
     zui::messageBox(this, zui::FormatText(zui::loadString(IDS_NOT_EMPTY), result->value.name), {}, MB_OK | MB_ICONWARNING);
   ReloadFolders();
   Rewatch();
+  if (!result->Failed() && !result->value.notEmpty)
+    AppServices().TimestampLog(QStringLiteral("Monitoring folder named: %1").arg(result->value.name));
   if (!result->Failed() && !result->value.notEmpty && result->value.folder >= 0) {
     const int tab = TabOfFolder(result->value.folder);
     if (tab >= 0) m_tabs->setCurrentIndex(tab);

@@ -23,11 +23,16 @@ zavtest::CTestServer& Server() {
   static const bool seeded = [] {
     zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
     zav::server::AddDemoStation(server.Core(), "demo");
+    zav::server::AddDemoStationExtras(server.Core(), "demo");
     return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
   }();
   (void)seeded;
   return server;
 }
+
+// Where the second tab (the first named folder) lies in the station's window
+// of the default size: below the menu and the button bar's dock.
+constexpr int kPolitikTabX = 150, kPolitikTabY = 200;
 
 class NevoDesktopTest : public programtest::CDesktopFixture {
  protected:
@@ -68,8 +73,29 @@ TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOu
   Server().Server().Store().Insert(batch);
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring folder ") != std::string::npos; }))
       << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Hit list got 1 new hits") != std::string::npos; }))
+      << "the message shows in the inbox's list\n" << anna.Log();
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-arrived.png")));
+  // Ctrl+Tab: the named folders by name after the inbox.
+  KeyTo(station, "ctrl+Tab");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring tab shown: Politik (0)") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-ctrl-tab.png")));
+  // A double-click on the tab renames the folder in place.
+  display.Xdotool("mousemove --window " + station + " " + std::to_string(kPolitikTabX) + " " +
+                  std::to_string(kPolitikTabY) + " click --repeat 2 --delay 120 1");
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  display.Xdotool("key ctrl+a");
+  display.Xdotool("type --delay 40 Ausland");
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-renaming.png")));
+  display.Xdotool("key Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring folder named: Ausland") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-renamed.png")));
   // Beenden asks before the station goes.
   KeyTo(station, "alt+d");
   Key("b");

@@ -39,6 +39,7 @@ constexpr UINT IDS_RENAME = 51, IDS_NEW_FOLDER = 285, IDS_REPLACE_FOLDER = 582, 
 // The list commands the window's menu hands to the list on view.
 constexpr UINT ID_COPY = 57634, ID_SELECT_ALL = 57642;
 constexpr LONG kCompletedFolder = 2, kFirstNamedFolder = 3;
+constexpr int kListMinHeight = 100;
 constexpr int kOptFrameState = 94, kOptAutoClose = 102, kOptStartCheck = 103, kOptCloseCheck = 104,
               kOptStartSwitch = 105, kOptCloseSwitch = 106, kOptForceCheck = 111;
 
@@ -372,13 +373,16 @@ void CFrameWndNevo::ShowTabPage(int tab) {
     NevoListPane pane = make(splitter, m_session.Connection());
     if (!pane.widget || !pane.pane) continue;
     pane.widget->setObjectName(QStringLiteral("nevoList%1").arg(folder->index));
+    // Its tool bar folds what does not fit: two lists share a page of the default window.
+    pane.widget->setMinimumHeight(kListMinHeight);
     splitter->addWidget(pane.widget);
     pane.widget->show();
     pane.pane->SetSuche(folder->list, nullptr, 0, nullptr, folder->name);
     page.panes.push_back(pane);
   }
-  // The new messages take a quarter above the inbox.
-  if (page.panes.size() > 1) splitter->setStretchFactor(static_cast<int>(page.panes.size()) - 1, 3);
+  // The new messages take a third above the inbox, once the page has its height.
+  page.split = page.panes.size() < 2;
+  if (!page.split) splitter->setStretchFactor(static_cast<int>(page.panes.size()) - 1, 2);
   page.widget = splitter;
   m_pages->addWidget(splitter);
   m_pages->setCurrentWidget(splitter);
@@ -688,6 +692,14 @@ void CFrameWndNevo::closeEvent(QCloseEvent* event) {
 }
 
 bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize)
+    for (Page& page : m_pageList)
+      if (!page.split && watched == page.widget && page.widget->height() > 0) {
+        page.split = true;
+        auto* splitter = static_cast<QSplitter*>(page.widget);
+        const int third = splitter->height() / 3;
+        splitter->setSizes({third, splitter->height() - third});
+      }
   if (m_renameEdit && watched == m_renameEdit && m_renameTab >= 0) {
     // Escape or leaving the edit keeps the old name.
     const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;

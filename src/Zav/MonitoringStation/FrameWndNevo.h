@@ -163,6 +163,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     std::vector<IZavSuche*> lists;
     QWidget* widget = nullptr;
     std::vector<NevoListPane> panes;
+    bool split = true; // the lists' heights are set
   };
   std::vector<Page> m_pageList;
   bool m_rebuildingTabs = false;

@@ -118,6 +118,10 @@ TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
   std::vector<IListPane*> lists = nevo.ShownLists();
   ASSERT_EQ(lists.size(), 2u);
   EXPECT_EQ(lists[0]->GetDisplayMode(), 6) << "a monitoring list";
+  zuitest::pump(50);
+  const int newHeight = static_cast<CDlgList*>(lists[0])->height(), inboxHeight = static_cast<CDlgList*>(lists[1])->height();
+  EXPECT_GT(newHeight, 50) << "the new messages show";
+  EXPECT_GT(inboxHeight, newHeight * 3 / 2) << "the inbox takes the most room";
   ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) >= 1; }, 30000));
   const int before = Rows(lists[0]) + Rows(lists[1]);
   server->Arrive("Bahn streikt wieder");

@@ -32,7 +32,7 @@ zavtest::CTestServer& Server() {
 
 // Where the second tab (the first named folder) lies in the station's window
 // of the default size: below the menu and the button bar's dock.
-constexpr int kPolitikTabX = 150, kPolitikTabY = 200;
+constexpr int kPolitikTabX = 180, kPolitikTabY = 187;
 
 class NevoDesktopTest : public programtest::CDesktopFixture {
  protected:

@@ -1,5 +1,6 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
+#include "Alarms/AlarmSound.h"
 #include "Dialogs/AblageDialogs.h"
 #include "Dialogs/MessageCheckWnd.h"
 #include "app/helpers/SearchHelpers.h"
@@ -7,6 +8,7 @@
 #include "FrameManager/FormatText.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
@@ -40,6 +42,8 @@ constexpr UINT IDS_RENAME = 51, IDS_NEW_FOLDER = 285, IDS_REPLACE_FOLDER = 582, 
 constexpr UINT ID_COPY = 57634, ID_SELECT_ALL = 57642;
 constexpr LONG kCompletedFolder = 2, kFirstNamedFolder = 3;
 constexpr int kListMinHeight = 100;
+constexpr int kOptAlarmSound = 6, kOptAlarmVisual = 7, kOptAlarmDuration = 8, kOptKeepVisual = 41;
+constexpr int kBeepTone = 0x10; // 440 Hz
 constexpr int kOptFrameState = 94, kOptAutoClose = 102, kOptStartCheck = 103, kOptCloseCheck = 104,
               kOptStartSwitch = 105, kOptCloseSwitch = 106, kOptForceCheck = 111;
 
@@ -208,7 +212,10 @@ void CFrameWndNevo::CreateBars() {
   ReloadFolders();
   connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
     if (m_rebuildingTabs) return;
-    for (LONG folder : FoldersOfTab(tab)) m_flagged.erase(folder); // looked at
+    for (LONG folder : FoldersOfTab(tab)) { // looked at
+      m_flagged.erase(folder);
+      StopFlash(folder);
+    }
     UpdateTabColors();
     ShowTabPage(tab);
     AppServices().TimestampLog(QStringLiteral("Monitoring tab shown: %1").arg(m_tabs->tabText(tab)));
@@ -224,8 +231,10 @@ void CFrameWndNevo::CreateBars() {
 }
 
 bool CFrameWndNevo::IsTabFlagged(int tab) const {
-  for (LONG folder : FoldersOfTab(tab))
+  for (LONG folder : FoldersOfTab(tab)) {
+    if (const auto flash = m_flashes.find(folder); flash != m_flashes.end()) return flash->second.red;
     if (m_flagged.count(folder)) return true;
+  }
   return false;
 }
 
@@ -328,6 +337,90 @@ void CFrameWndNevo::UpdateTabColors() {
   if (!m_tabs) return;
   for (int tab = 0; tab < m_tabs->count(); ++tab)
     m_tabs->setTabTextColor(tab, IsTabFlagged(tab) ? QColor(Qt::red) : QColor());
+}
+
+LONG CFrameWndNevo::NevoOption(int id) const {
+  if (m_host.nevoOption) return m_host.nevoOption(id);
+  switch (id) {
+    case 1: return 4;
+    case 2: return 2;
+    case 3: return 1;
+    case kOptAlarmDuration: return 5;
+    default: return 0;
+  }
+}
+
+void CFrameWndNevo::QueueAlarm(LONG folder, ULONG count) {
+  // The new hits stand at the end of the list; the worker reads them (a read may fetch).
+  CComPtr<IZavSuche> list;
+  LONG total = 0;
+  for (const Folder& entry : m_folders)
+    if (entry.index == folder) {
+      list = entry.list;
+      total = entry.hits;
+    }
+  if (!list || count == 0) return;
+  const LONG first = std::max<LONG>(0, total - static_cast<LONG>(count));
+  std::map<int, LONG> options;
+  for (LONG prio : {1, 2, 3, 4, 5, 6}) options[NevoSignalOption(prio)] = NevoOption(NevoSignalOption(prio));
+  AskStation<NevoAlarmResult>(m_session.Jobs(), zui::windowId(this), WM_NEVO_ALARM, m_generation,
+                              [list, first, total, folder, options] {
+                                std::vector<NevoArrivedHit> hits;
+                                LONG now = 0;
+                                list->get_m_NrOfTreffer(&now);
+                                for (LONG i = first; i < std::min(total, now); ++i) {
+                                  CComPtr<IZavTreffer> hit;
+                                  PrioLevel prio{};
+                                  LONG known = 0;
+                                  // A hit that cannot be read sets off nothing.
+                                  if (FAILED(list->get_m_Treffer(i, 0, &hit)) || !hit || FAILED(hit->get_m_Prio(&prio)) ||
+                                      FAILED(hit->get_m_KnownByUser(&known)))
+                                    continue;
+                                  hits.push_back({static_cast<LONG>(prio), known != 0});
+                                }
+                                NevoAlarmResult result;
+                                result.folder = folder;
+                                result.alarm = ComputeNevoAlarm(hits, [&options](int id) {
+                                  const auto found = options.find(id);
+                                  return found == options.end() ? 0 : found->second;
+                                });
+                                return result;
+                              });
+}
+
+void CFrameWndNevo::RaiseAlarm(LONG folder, const NevoAlarmSignal& alarm) {
+  if (!alarm.due) return;
+  bool sound = true;
+  if (NevoOption(kOptAlarmSound)) {
+    sound = alarm.signal >= 1;
+    if (sound) {
+      m_pendingBeeps += static_cast<int>(alarm.signal);
+      if (!m_beepTimer) m_beepTimer = startTimer(kBeepGapMs);
+    }
+  }
+  if (NevoOption(kOptAlarmVisual) && sound && folder != kCompletedFolder) StartTabFlash(alarm.signal, folder);
+}
+
+void CFrameWndNevo::StartTabFlash(LONG count, LONG folder) {
+  Flash& flash = m_flashes[folder];
+  if (flash.timer) killTimer(flash.timer);
+  flash.red = true;
+  flash.remaining = count <= 0 ? 1 : count;
+  flash.interval = NevoFlashIntervalMs(count, NevoOption(kOptAlarmDuration));
+  flash.timer = startTimer(flash.interval);
+  UpdateTabColors();
+}
+
+void CFrameWndNevo::StopFlash(LONG folder) {
+  const auto found = m_flashes.find(folder);
+  if (found == m_flashes.end()) return;
+  if (found->second.timer) killTimer(found->second.timer);
+  m_flashes.erase(found);
+}
+
+int CFrameWndNevo::FlashInterval(LONG folder) const {
+  const auto found = m_flashes.find(folder);
+  return found == m_flashes.end() || !found->second.timer ? 0 : found->second.interval;
 }
 
 void CFrameWndNevo::DropPagesOf(const std::vector<Folder>& folders) {
@@ -582,6 +675,35 @@ void CFrameWndNevo::ShowStatusMessage(const QString& text) {
 }
 
 void CFrameWndNevo::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == m_beepTimer) {
+    // One beep each gap while beeps are due.
+    killTimer(m_beepTimer);
+    m_beepTimer = 0;
+    if (m_pendingBeeps > 0) {
+      --m_pendingBeeps;
+      if (m_host.beep) m_host.beep();
+      else {
+        if (!m_sound) m_sound = std::make_unique<CAlarmSound>();
+        m_sound->Play(kBeepTone);
+      }
+      m_beepTimer = startTimer(kBeepGapMs);
+    }
+    return;
+  }
+  for (auto flash = m_flashes.begin(); flash != m_flashes.end(); ++flash) {
+    if (flash->second.timer != event->timerId()) continue;
+    flash->second.red = !flash->second.red;
+    if (--flash->second.remaining <= 0) {
+      killTimer(flash->second.timer);
+      flash->second.timer = 0;
+      // With the option the tab stays red until it is looked at.
+      const int tab = TabOfFolder(flash->first);
+      if (NevoOption(kOptKeepVisual) && (tab < 0 || tab != m_tabs->currentIndex())) flash->second.red = true;
+      else m_flashes.erase(flash);
+    }
+    UpdateTabColors();
+    return;
+  }
   if (event->timerId() == m_statusMessageTimer) {
     killTimer(m_statusMessageTimer);
     m_statusMessageTimer = 0;
@@ -747,15 +869,22 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
   if (message.message == WM_NEVO_FOLDER_ARRIVED) {
     if (message.wParam != m_generation) return 1;
     ReloadFolders();
-    const LONG folder = static_cast<LONG>(message.lParam);
+    const LONG folder = static_cast<LONG>(message.lParam & 0xFFFF);
+    const auto arrived = static_cast<ULONG>(static_cast<std::uint64_t>(message.lParam) >> 16);
     const int tab = TabOfFolder(folder);
     AppServices().TimestampLog(
         QStringLiteral("Monitoring folder %1 changed: %2").arg(folder).arg(tab >= 0 ? m_tabs->tabText(tab) : QString()));
-    // A tab not on view shows its arrivals in red; the completed folder never.
-    if (folder != kCompletedFolder && tab >= 0 && tab != m_tabs->currentIndex()) {
+    if (arrived > 0) QueueAlarm(folder, arrived);
+    // Without the visual alarm a tab not on view shows its arrivals in red; the completed folder never.
+    if (!NevoOption(kOptAlarmVisual) && folder != kCompletedFolder && tab >= 0 && tab != m_tabs->currentIndex()) {
       m_flagged.insert(folder);
       UpdateTabColors();
     }
+    return 1;
+  }
+  if (message.message == WM_NEVO_ALARM) {
+    if (auto* result = CurrentResult<NevoAlarmResult>(message, m_generation); result && !result->Failed())
+      RaiseAlarm(result->value.folder, result->value.alarm);
     return 1;
   }
   if (message.message == WM_NEVO_FOLDERS_CHANGED) {

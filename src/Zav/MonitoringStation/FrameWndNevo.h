@@ -5,6 +5,7 @@
 // start and on closing, its stored rectangle, and the station's title.
 // Everything that reaches the server goes through the session's runner.
 #include "MonitoringStation/FolderWatch.h"
+#include "MonitoringStation/Lists/NevoAlarm.h"
 #include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
 
@@ -21,9 +22,11 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
+class CAlarmSound;
 class QLineEdit;
 class QStackedWidget;
 
@@ -41,6 +44,18 @@ struct NevoFrameHost {
   std::function<bool(QWidget* parent, const QStringList& existing, QString& name)> askFolderName;
   // Makes a folder's hit list. Unset: the program's hit-list pane.
   NevoListFactory makeList;
+  // The station's monitoring options (the alarm's signals, sound and flashing). Unset: their defaults.
+  std::function<LONG(int)> nevoOption;
+  // One beep of the alarm. Unset: the 440 Hz tone.
+  std::function<void()> beep;
+};
+
+constexpr UINT WM_NEVO_ALARM = 0xA628; // payload StationResult<NevoAlarmResult>
+
+// What the worker read of a folder's new hits.
+struct NevoAlarmResult {
+  LONG folder = -1;
+  NevoAlarmSignal alarm;
 };
 
 constexpr UINT WM_NEVO_FOLDERS_CHANGED = 0xA627; // payload StationResult<NevoFolderChange>
@@ -115,6 +130,15 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool RenameTab(int tab, const QString& text);
   // Asks for a name and creates a folder of it; its tab shows when it is made.
   void CreateFolder();
+  // The alarm of new hits in a folder: beeps while the sound is on, the
+  // tab's flashes while the visual alarm is on (never the completed folder's).
+  void RaiseAlarm(LONG folder, const NevoAlarmSignal& alarm);
+  // Lets the folder's tab flash count times over the flashing time.
+  void StartTabFlash(LONG count, LONG folder);
+  int PendingBeeps() const { return m_pendingBeeps; }
+  // The flash timer's interval of the folder, 0 while its tab does not flash.
+  int FlashInterval(LONG folder) const;
+  static constexpr int kBeepGapMs = 250;
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
   bool onCommand(UINT id) override;
@@ -143,6 +167,9 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void ShowTabMenu(const QPoint& at);
   void UpdateTabColors();
   zui::CommandTarget* ShownListCommands() const;
+  LONG NevoOption(int id) const;
+  void QueueAlarm(LONG folder, ULONG count);
+  void StopFlash(LONG folder);
 
   CNevoSession& m_session;
   NevoFrameHost m_host;
@@ -176,5 +203,15 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool m_ctrlAloneArmed = false;
   unsigned m_generation = 1;
   std::unique_ptr<CFolderWatch> m_watch;
-  std::set<LONG> m_flagged; // folders with arrivals not looked at
+  std::set<LONG> m_flagged; // folders with arrivals not looked at (the visual alarm off)
+  struct Flash {
+    int timer = 0;
+    int interval = 0;
+    LONG remaining = 0;
+    bool red = true;
+  };
+  std::map<LONG, Flash> m_flashes; // by folder
+  int m_pendingBeeps = 0;
+  int m_beepTimer = 0;
+  std::unique_ptr<CAlarmSound> m_sound;
 };

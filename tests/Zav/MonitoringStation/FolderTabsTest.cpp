@@ -249,3 +249,102 @@ TEST_F(FolderTabsTest, ANewFolderFromTheTabStripGetsItsTabAndAnExistingNameIsRef
 }
 
 } // namespace
+
+namespace {
+
+TEST(NevoAlarmTest, TheStrongestUnknownPriorityDecidesAndTheFlashesShareTheTime) {
+  const std::map<int, LONG> defaults = {{1, 4}, {2, 2}, {3, 1}, {4, 0}, {5, 0}, {40, 0}};
+  const auto option = [&](int id) { return defaults.count(id) ? defaults.at(id) : 0; };
+  struct Case {
+    const char* what;
+    std::vector<NevoArrivedHit> hits;
+    bool due;
+    LONG signal;
+  };
+  const std::vector<Case> cases = {
+      {"priorities 1 and 3: the largest, not the sum", {{1, false}, {3, false}}, true, 4},
+      {"known hits set off nothing", {{1, true}, {2, true}}, false, 0},
+      {"a known priority 1 beside an unknown 3", {{1, true}, {3, false}}, true, 1},
+      {"priority 4 is due without beeps", {{4, false}}, true, 0},
+      {"priority 9 counts as 5", {{9, false}}, true, 0},
+      {"nothing came", {}, false, 0},
+  };
+  for (const Case& c : cases) {
+    const NevoAlarmSignal alarm = ComputeNevoAlarm(c.hits, option);
+    EXPECT_EQ(alarm.due, c.due) << c.what;
+    EXPECT_EQ(alarm.signal, c.signal) << c.what;
+  }
+  EXPECT_EQ(NevoSignalOption(6), 40);
+  EXPECT_EQ(NevoSignalOption(5), 5);
+  EXPECT_EQ(NevoFlashIntervalMs(3, 5), 1666) << "3 flashes in 5 s";
+  EXPECT_EQ(NevoFlashIntervalMs(0, 5), 5000) << "no count flashes once";
+  EXPECT_EQ(NevoFlashIntervalMs(2, 0), 500) << "no time is one second";
+}
+
+TEST_F(FolderTabsTest, AnAlarmBeepsWhileTheSoundIsOnAndFlashesTheTabButNeverTheCompletedOnes) {
+  std::map<int, LONG> options;
+  int beeps = 0;
+  host.nevoOption = [&](int id) { return options.count(id) ? options[id] : 0; };
+  host.beep = [&] { ++beeps; };
+  Create(u"Politik"_qs);
+  CFrameWndNevo& nevo = Open();
+  const LONG politik = 3, completed = 2;
+  struct Case {
+    const char* what;
+    std::map<int, LONG> options;
+    LONG folder;
+    NevoAlarmSignal alarm;
+    int beeps;
+    bool flashes;
+  };
+  const std::vector<Case> cases = {
+      {"sound on: four beeps", {{6, 1}}, politik, {true, 4}, 4, false},
+      {"sound and visual on: beeps and the tab flashes", {{6, 1}, {7, 1}, {8, 5}}, politik, {true, 2}, 2, true},
+      {"sound on, no signal: neither", {{6, 1}, {7, 1}}, politik, {true, 0}, 0, false},
+      {"sound off, visual on: the tab flashes", {{7, 1}, {8, 5}}, politik, {true, 0}, 0, true},
+      {"the completed folder never flashes", {{7, 1}, {8, 5}}, completed, {true, 3}, 0, false},
+      {"known hits: nothing", {{6, 1}, {7, 1}}, politik, {false, 0}, 0, false},
+  };
+  for (const Case& c : cases) {
+    options = c.options;
+    beeps = 0;
+    nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(politik)); // looking at the folder ends its flash
+    nevo.Tabs()->setCurrentIndex(0);
+    nevo.RaiseAlarm(c.folder, c.alarm);
+    EXPECT_EQ(nevo.FlashInterval(c.folder) != 0, c.flashes) << c.what;
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return beeps == c.beeps && nevo.PendingBeeps() == 0; })) << c.what << ": " << beeps;
+  }
+
+  // Three flashes in five seconds; with option 41 the tab stays red afterwards, until it is looked at.
+  options = {{7, 1}, {8, 5}, {41, 1}};
+  nevo.Tabs()->setCurrentIndex(0);
+  nevo.StartTabFlash(3, politik);
+  EXPECT_EQ(nevo.FlashInterval(politik), 1666);
+  const int tab = nevo.TabOfFolder(politik);
+  EXPECT_TRUE(nevo.IsTabFlagged(tab)) << "red at once";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo.FlashInterval(politik) == 0; }, 15000));
+  EXPECT_TRUE(nevo.IsTabFlagged(tab)) << "kept red";
+  nevo.Tabs()->setCurrentIndex(tab);
+  EXPECT_FALSE(nevo.IsTabFlagged(tab)) << "looked at";
+  // Without option 41 the colour goes with the last flash.
+  options = {{7, 1}, {8, 1}};
+  nevo.Tabs()->setCurrentIndex(0);
+  nevo.StartTabFlash(2, politik);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo.FlashInterval(politik) == 0; }, 15000));
+  EXPECT_FALSE(nevo.IsTabFlagged(tab));
+}
+
+TEST_F(FolderTabsTest, AnArrivingMessageBeepsAsItsPriorityAsks) {
+  int beeps = 0;
+  host.nevoOption = [](int id) -> LONG { return id == 6 ? 1 : (id <= 5 || id == 40) ? 2 : 0; };
+  host.beep = [&] { ++beeps; };
+  CFrameWndNevo& nevo = Open();
+  zuitest::pump(200);
+  server->Arrive("Bahn streikt");
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return beeps == 2; }, 30000)) << beeps;
+  zuitest::pump(600);
+  EXPECT_EQ(beeps, 2) << "one alarm for one message";
+  (void)nevo;
+}
+
+} // namespace

@@ -110,4 +110,32 @@ TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOu
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-closed.png")));
 }
 
+TEST_F(NevoDesktopTest, TheNightStationAsksAboutDayModeAtTheStart) {
+  StoreSetting(u"Prefs\\NevoStartModeCheck", 1);
+  StartWithStation("nevo3");
+  // The station's window and the question over it, asked before the window counts as open.
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring folder") != std::string::npos || !Dialog("nEvo - ").empty(); },
+                           std::chrono::seconds(60)))
+      << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-night-question.png")));
+  display.Xdotool("key Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; }))
+      << anna.Log();
+  EXPECT_TRUE(zav->WaitFor([&] { return Server().Core().Monitoring()->Mode("NEVO3") == 'D'; }))
+      << "the answer switched the station to day mode";
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-night-day.png")));
+  // Closed from its menu (one question, answered with its default), the station signs out.
+  const std::string station = Dialog("nEvo - ");
+  ASSERT_FALSE(station.empty()) << display.State();
+  KeyTo(station, "alt+d");
+  Key("b");
+  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty());
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
+      << anna.Log();
+}
+
 } // namespace

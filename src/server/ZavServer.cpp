@@ -116,7 +116,10 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   // The stations' routing writes between the feed's inserts, in turn, not after all of them.
   m_monitoring->ShareWriteGate(m_store->WriteGate());
   m_core->AttachMonitoring(m_monitoring.get());
-  if (newUsers) AddDemoStation(*m_core, options.demoUser);
+  if (newUsers) {
+    AddDemoStation(*m_core, options.demoUser);
+    AddDemoStationExtras(*m_core, options.demoUser);
+  }
   if (options.demoInbox) GrantDemoInbox(*m_core, options.demoUser);
   m_readMarks = std::make_unique<CReadMarks>(options.storePath);
   m_core->AttachReadMarks(m_readMarks.get());

@@ -560,3 +560,75 @@ TEST_F(MonitoringStationTest, CleanupEndsWhatTheStorageKeepsBeyondItsDays) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MonitoringStationTest, AnotherCustomersStationOrUserReachesNoneOfAStationsFoldersAndBadNamesAreRefused) {
+  CTestClient demo(server), fremd(server), nevo1(server), foreign(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(fremd.Login("fremd", "passwort").code, 0);
+  ASSERT_EQ(StationLogin(nevo1, "nevo1", demo, "demo").code, 0);
+  ASSERT_EQ(StationLogin(foreign, "fremdstation", fremd, "fremd").code, 0);
+  wire::_CErrorStatus* status = nullptr;
+  WORD made = 0;
+  ASSERT_EQ(nevo1.reche.r_CreateNevoAblage(nevo1.session, u"Politik", &made, &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  const auto has = [&](CTestClient& station, const std::string& name) {
+    const std::vector<Storage> storages = Storages(station);
+    return std::any_of(storages.begin(), storages.end(), [&](const Storage& s) { return s.name == name; });
+  };
+  // The other customer's station names the folder: it is no folder of its own.
+  ASSERT_EQ(foreign.reche.r_RenameNevoAblage(foreign.session, u"Politik", u"Gekapert", &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser);
+  ASSERT_EQ(foreign.reche.r_DeleteNevoAblage(foreign.session, u"Politik", &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser);
+  EXPECT_FALSE(has(foreign, "Politik")) << "its list shows only its own";
+  // A user's session reaches no station's folders at all.
+  for (CTestClient* user : {&fremd, &demo}) {
+    ASSERT_EQ(user->reche.r_RenameNevoAblage(user->session, u"Politik", u"Gekapert", &status), 0);
+    EXPECT_NE(Result(0, status).code, 0);
+    ASSERT_EQ(user->reche.r_DeleteNevoAblage(user->session, u"Politik", &status), 0);
+    EXPECT_NE(Result(0, status).code, 0);
+  }
+  EXPECT_TRUE(has(nevo1, "Politik"));
+  EXPECT_FALSE(has(nevo1, "Gekapert"));
+
+  // Names a station cannot give, on creating and on renaming.
+  const std::u16string tooLong(201, u'x');
+  for (const std::u16string& bad : {std::u16string(), std::u16string(u"   "), tooLong, std::u16string(u"a\tb"),
+                                    std::u16string(u"a\u0001b"), std::u16string(u"Links\u202Erechts")}) {
+    WORD none = 0;
+    ASSERT_EQ(nevo1.reche.r_CreateNevoAblage(nevo1.session, bad.c_str(), &none, &status), 0);
+    EXPECT_EQ(Result(0, status).code, kLevelShowUser) << Utf8(bad.c_str());
+    EXPECT_EQ(Result(0, status).text, "Der Name der Ablage ist ungültig.") << Utf8(bad.c_str());
+    ASSERT_EQ(nevo1.reche.r_RenameNevoAblage(nevo1.session, u"Politik", bad.c_str(), &status), 0);
+    EXPECT_EQ(Result(0, status).code, kLevelShowUser) << Utf8(bad.c_str());
+  }
+  EXPECT_TRUE(has(nevo1, "Politik"));
+}
+
+TEST_F(MonitoringStationTest, TheDemonstrationHasASecondStationANightStationAndNamedFolders) {
+  using zav::server::AddDemoStationExtras;
+  AddDemoStationExtras(server.Core(), "demo");
+  AddDemoStationExtras(server.Core(), "demo"); // a second run makes nothing twice
+  const std::string customer = server.Core().Users()->users.Find("demo")->customer;
+  std::map<std::string, std::string> stations;
+  for (const auto& station : Directory().Stations(customer)) stations[station.code] = station.user;
+  EXPECT_EQ(stations["NEVO1"], "nevo1");
+  EXPECT_EQ(stations["NEVO3"], "nevo3");
+  EXPECT_TRUE(stations.count("NEVO2"));
+  EXPECT_TRUE(Stations().IsMember("NEVO3", "demo"));
+  EXPECT_EQ(Stations().Mode("NEVO3"), 'N');
+  const std::vector<std::string> owned = Stations().OwnedStations("NEVO1");
+  EXPECT_NE(std::find(owned.begin(), owned.end(), "NEVO3"), owned.end()) << "NEVO1 takes the night station's messages";
+  std::vector<std::string> folders;
+  for (const auto& folder : Stations().Folders("NEVO1"))
+    if (folder.kind.empty()) folders.push_back(folder.name);
+  EXPECT_EQ(folders, (std::vector<std::string>{"Politik", "Sport"}));
+  // The demo user signs in as the night station.
+  CTestClient demo(server), night(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  EXPECT_EQ(StationLogin(night, "nevo3", demo, "demo").code, 0);
+}
+
+} // namespace

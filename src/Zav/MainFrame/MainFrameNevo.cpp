@@ -117,6 +117,21 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   };
   host.kiv = [] { return FrameServices().GetEdition().compare(QLatin1String("Kiv"), Qt::CaseInsensitive) == 0; };
   host.closed = [this] { QMetaObject::invokeMethod(this, [this] { OnNevoFrameClosed(); }, Qt::QueuedConnection); };
+  // The station's monitoring options (alarm signals, sound, flashing); a store
+  // that cannot answer gives its defaults, and nothing leaves the frame's handlers.
+  host.nevoOption = [](int id) -> LONG {
+    CZavApp* running = theAppPtr();
+    if (!running) return 0;
+    try {
+      return running->UserSettings(1).Get_NevoOption(id);
+    } catch (...) {
+      try {
+        return running->UserSettings(1).Get_NevoOption(id, true);
+      } catch (...) {
+        return 0;
+      }
+    }
+  };
   auto* frame = new CFrameWndNevo(*m_nevoSession, host, result->value);
   m_nevoFrame = frame;
   frame->CreateBars();

@@ -11,15 +11,17 @@ class CFolderTarget : public ISucheEventTarget {
  public:
   CFolderTarget(HWND window, unsigned generation, LONG folder)
       : m_window(window), m_generation(generation), m_folder(folder) {}
-  void OnNewTreffer(USHORT, ULONG) override { Post(); }
+  void OnNewTreffer(USHORT, ULONG count) override { Post(count); }
   void OnRemoveTreffer(USHORT, IZavSucheSelection* selection) override {
     ReleaseSelection(selection);
-    Post();
+    Post(0);
   }
   void OnClusteringAvailable(USHORT) override {}
 
  private:
-  void Post() { zui::postAppMessage(m_window, WM_NEVO_FOLDER_ARRIVED, m_generation, m_folder); }
+  void Post(ULONG count) {
+    zui::postAppMessage(m_window, WM_NEVO_FOLDER_ARRIVED, m_generation, FolderArrival(m_folder, count));
+  }
   HWND m_window;
   unsigned m_generation;
   LONG m_folder;

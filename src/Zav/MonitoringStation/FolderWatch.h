@@ -10,7 +10,12 @@
 #include <vector>
 
 constexpr UINT WM_NEVO_FOLDERS_BOUND = 0xA625; // payload StationResult<std::vector<LONG>>: counts by folder
-constexpr UINT WM_NEVO_FOLDER_ARRIVED = 0xA626; // wParam: generation, lParam: folder index
+// wParam: generation; lParam: the folder index in its low 16 bits, the
+// count of new hits above them (0 when hits went).
+constexpr UINT WM_NEVO_FOLDER_ARRIVED = 0xA626;
+inline LPARAM FolderArrival(LONG folder, ULONG count) {
+  return static_cast<LPARAM>(folder & 0xFFFF) | (static_cast<LPARAM>(count) << 16);
+}
 
 class CFolderWatch {
  public:

@@ -5,6 +5,8 @@
 // start and on closing, its stored rectangle, and the station's title.
 // Everything that reaches the server goes through the session's runner.
 #include "MonitoringStation/FolderWatch.h"
+#include "MonitoringStation/Lists/NevoAlarm.h"
+#include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
 
 #include "uikit/AppMessage.h"
@@ -20,6 +22,13 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+class CAlarmSound;
+class QLineEdit;
+class QStackedWidget;
 
 // What the frame needs of the program: the settings store's options and its
 // rectangle, the edition, and word that the frame has gone.
@@ -30,6 +39,33 @@ struct NevoFrameHost {
   std::function<void(const QRect&)> storeRect;
   std::function<bool()> kiv;
   std::function<void()> closed;
+  // Asks the name of a new folder, avoiding the existing ones (false:
+  // cancelled). Unset: the folder dialog of a monitoring folder.
+  std::function<bool(QWidget* parent, const QStringList& existing, QString& name)> askFolderName;
+  // Makes a folder's hit list. Unset: the program's hit-list pane.
+  NevoListFactory makeList;
+  // The station's monitoring options (the alarm's signals, sound and flashing). Unset: their defaults.
+  std::function<LONG(int)> nevoOption;
+  // One beep of the alarm. Unset: the 440 Hz tone.
+  std::function<void()> beep;
+};
+
+constexpr UINT WM_NEVO_ALARM = 0xA628; // payload StationResult<NevoAlarmResult>
+
+// What the worker read of a folder's new hits.
+struct NevoAlarmResult {
+  LONG folder = -1;
+  NevoAlarmSignal alarm;
+};
+
+constexpr UINT WM_NEVO_FOLDERS_CHANGED = 0xA627; // payload StationResult<NevoFolderChange>
+
+// What a folder job did: the folder now named so (its index, -1 when none
+// came back), or the name of a folder that could not be replaced.
+struct NevoFolderChange {
+  QString name;
+  LONG folder = -1;
+  bool notEmpty = false;
 };
 
 class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public zui::CommandTarget {
@@ -69,12 +105,40 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   NevoModus Mode() const { return m_mode; }
   zui::CommandRouter& Router() { return *m_router; }
   bool CtrlDigitsShown() const { return m_ctrlDigits; }
-  // Rebuilds the folder tabs with their counts (cached values of the middleware).
+  // Rebuilds the folder tabs with their counts (cached values of the
+  // middleware): the inbox, the named folders by name, the completed folder.
   void ReloadFolders();
-  // The tab of a folder: the new messages and the inbox share the first.
-  static int TabOfFolder(LONG folder) { return folder <= 1 ? 0 : static_cast<int>(folder) - 1; }
+  // The tab of a folder: the new messages and the inbox share the first; -1 for none.
+  int TabOfFolder(LONG folder) const;
+  // The folders a tab shows (the inbox tab: the new messages and the inbox).
+  std::vector<LONG> FoldersOfTab(int tab) const;
   // Whether the tab shows arrivals the user has not looked at.
   bool IsTabFlagged(int tab) const;
+  // The lists of the tab on view, made when the tab first shows (the inbox
+  // tab: the new messages above the inbox).
+  std::vector<IListPane*> ShownLists() const;
+  QStackedWidget* Pages() const { return m_pages; }
+  // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous tab, round the end.
+  void StepTab(bool forward);
+  // Only a named folder's tab is renamed; the fixed lists keep their names.
+  bool CanRenameTab(int tab) const;
+  // The edit over the tab; Enter renames, Escape leaves it.
+  void BeginRename(int tab);
+  QLineEdit* RenameEdit() const { return m_renameEdit; }
+  // Renames the tab's folder; a name of another folder replaces it when
+  // the user agrees and it is empty. False when nothing was asked of the station.
+  bool RenameTab(int tab, const QString& text);
+  // Asks for a name and creates a folder of it; its tab shows when it is made.
+  void CreateFolder();
+  // The alarm of new hits in a folder: beeps while the sound is on, the
+  // tab's flashes while the visual alarm is on (never the completed folder's).
+  void RaiseAlarm(LONG folder, const NevoAlarmSignal& alarm);
+  // Lets the folder's tab flash count times over the flashing time.
+  void StartTabFlash(LONG count, LONG folder);
+  int PendingBeeps() const { return m_pendingBeeps; }
+  // The flash timer's interval of the folder, 0 while its tab does not flash.
+  int FlashInterval(LONG folder) const;
+  static constexpr int kBeepGapMs = 250;
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
   bool onCommand(UINT id) override;
@@ -89,6 +153,23 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void SetMode(NevoModus mode);
   void AskModeSwitch(const QString& question, int checkOption, int switchOption, NevoModus mode);
   QString Branded(UINT id) const;
+  struct Folder {
+    LONG index = -1;
+    QString name;
+    LONG hits = 0;
+    CComPtr<IZavSuche> list;
+  };
+  std::vector<Folder> ReadFolders() const;
+  void ShowTabPage(int tab);
+  void DropPagesOf(const std::vector<Folder>& folders);
+  void Rewatch();
+  void OnFolderChange(zui::AppMessage& message);
+  void ShowTabMenu(const QPoint& at);
+  void UpdateTabColors();
+  zui::CommandTarget* ShownListCommands() const;
+  LONG NevoOption(int id) const;
+  void QueueAlarm(LONG folder, ULONG count);
+  void StopFlash(LONG folder);
 
   CNevoSession& m_session;
   NevoFrameHost m_host;
@@ -99,6 +180,20 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   std::array<QLabel*, 5> m_panes{};
   QDockWidget* m_dock = nullptr;
   QTabBar* m_tabs = nullptr;
+  QStackedWidget* m_pages = nullptr;
+  QLineEdit* m_renameEdit = nullptr;
+  int m_renameTab = -1;
+  std::vector<Folder> m_folders;              // as the last reload read them
+  std::vector<std::vector<LONG>> m_tabFolders; // by tab
+  // A tab's page: the lists it shows and their panes, kept while the folders are there.
+  struct Page {
+    std::vector<IZavSuche*> lists;
+    QWidget* widget = nullptr;
+    std::vector<NevoListPane> panes;
+    bool split = true; // the lists' heights are set
+  };
+  std::vector<Page> m_pageList;
+  bool m_rebuildingTabs = false;
   QString m_ownedStationsText;
   int m_statusMessageTimer = 0;
   int m_closing = 0;
@@ -108,5 +203,15 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool m_ctrlAloneArmed = false;
   unsigned m_generation = 1;
   std::unique_ptr<CFolderWatch> m_watch;
-  std::vector<bool> m_flagged; // by tab
+  std::set<LONG> m_flagged; // folders with arrivals not looked at (the visual alarm off)
+  struct Flash {
+    int timer = 0;
+    int interval = 0;
+    LONG remaining = 0;
+    bool red = true;
+  };
+  std::map<LONG, Flash> m_flashes; // by folder
+  int m_pendingBeeps = 0;
+  int m_beepTimer = 0;
+  std::unique_ptr<CAlarmSound> m_sound;
 };

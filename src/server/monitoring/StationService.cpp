@@ -309,6 +309,34 @@ void AddDemoStation(CServerCore& core, const std::string& demoUser) {
   core.Log().Write("the demo user \"" + demoUser + "\" has the monitoring station " + code + " (station user nevo1)");
 }
 
+void AddDemoStationExtras(CServerCore& core, const std::string& demoUser) {
+  CMonitoringStore* store = core.Monitoring();
+  CUserDataStore* directory = core.UserData();
+  const auto users = core.Users();
+  const auto demo = users->users.Find(demoUser);
+  if (!store || !directory || !demo) return;
+  for (const char* folder : {"Politik", "Sport"})
+    if (!store->FolderNamed("NEVO1", folder)) store->CreateFolder("NEVO1", folder);
+  struct Extra {
+    const char* code;
+    const char* description;
+    const char* user;
+    bool night;
+  };
+  for (const Extra& extra : {Extra{"NEVO2", "Sportredaktion", "nevo2", false}, Extra{"NEVO3", "Nachtdienst", "nevo3", true}}) {
+    bool known = false;
+    for (const MonitoringStation& station : directory->Stations(demo->customer)) known = known || station.code == extra.code;
+    if (known) continue;
+    directory->PutStation({extra.code, extra.description, extra.user, demo->customer, true, "DN"});
+    store->AddMember(extra.code, demoUser);
+    if (extra.night) {
+      store->SetMode(extra.code, 'N');
+      store->SetDeputy(extra.code, "NEVO1");
+    }
+  }
+  core.Log().Write("the demo user \"" + demoUser + "\" has the stations NEVO2 and NEVO3 (in night mode) and NEVO1's folders");
+}
+
 void GrantDemoInbox(CServerCore& core, const std::string& demoUser) {
   CatalogueRights rights = core.Catalogue().Rights(demoUser);
   if (std::find(rights.products.begin(), rights.products.end(), "EMO_ZAVINB") != rights.products.end()) return;

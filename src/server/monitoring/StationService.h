@@ -102,6 +102,12 @@ void AppendStationArrivals(CServerCore& core, Session& session, CMemPool& pool,
 // "Bahn" and two tasks) unless one of that code exists, with the rights of
 // the monitoring station and its profiles.
 void AddDemoStation(CServerCore& core, const std::string& demoUser);
+// What a demonstration shows beside it: the station's folders "Politik" and
+// "Sport", a second station "Sportredaktion" (NEVO2, station user nevo2) and
+// a station in night mode whose messages NEVO1 takes then ("Nachtdienst",
+// NEVO3, station user nevo3), all of the demo user's customer and open to the
+// demo user. Nothing is made twice.
+void AddDemoStationExtras(CServerCore& core, const std::string& demoUser);
 // The demo user receives the station's folders in the main program (EMO_ZAVINB).
 void GrantDemoInbox(CServerCore& core, const std::string& demoUser);
 

@@ -12,6 +12,12 @@ class CStationServerImpl : public CStationServer, public monitoringtest::Monitor
     return server.Core().Sessions().FindByUser(user, server.Core().Now()) != nullptr;
   }
   void Arrive(const std::string& title) override { MonitoringTest::Arrive(title); }
+  bool FillFolder(const std::string& folder, const std::string& title) override {
+    const auto stored = Stations().FolderNamed("NEVO1", folder);
+    if (!stored) return false;
+    const std::int64_t number = MonitoringTest::Arrive(title);
+    return Stations().AddItems(stored->id, {number}, server.Core().Now()) == 1;
+  }
 };
 
 } // namespace

@@ -16,4 +16,6 @@ class CStationServer {
   virtual bool HasSessionOf(const std::string& user) = 0;
   // A message the demo station's profile routes into its inbox.
   virtual void Arrive(const std::string& title) = 0;
+  // A message put straight into the demo station's folder of that name on the server.
+  virtual bool FillFolder(const std::string& folder, const std::string& title) = 0;
 };

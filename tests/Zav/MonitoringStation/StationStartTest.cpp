@@ -161,11 +161,11 @@ TEST_F(StationSessionTest, ArrivingMessagesCountOnTheirTabAndFlagATabNotOnView) 
     EXPECT_FALSE(frame.IsTabFlagged(0)) << "the tab on view";
     // What the lists report: the completed folder never flags, a folder not on view does.
     zui::sendAppMessage(&frame, WM_NEVO_FOLDER_ARRIVED, 1, 2);
-    EXPECT_FALSE(frame.IsTabFlagged(CFrameWndNevo::TabOfFolder(2)));
+    EXPECT_FALSE(frame.IsTabFlagged(frame.TabOfFolder(2)));
     zui::sendAppMessage(&frame, WM_NEVO_FOLDER_ARRIVED, 1, created);
-    EXPECT_TRUE(frame.IsTabFlagged(CFrameWndNevo::TabOfFolder(created)));
-    frame.Tabs()->setCurrentIndex(CFrameWndNevo::TabOfFolder(created));
-    EXPECT_FALSE(frame.IsTabFlagged(CFrameWndNevo::TabOfFolder(created))) << "looked at";
+    EXPECT_TRUE(frame.IsTabFlagged(frame.TabOfFolder(created)));
+    frame.Tabs()->setCurrentIndex(frame.TabOfFolder(created));
+    EXPECT_FALSE(frame.IsTabFlagged(frame.TabOfFolder(created))) << "looked at";
     frame.PrepareClose();
   }
   session.SignOut();

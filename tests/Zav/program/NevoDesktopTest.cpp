@@ -23,11 +23,16 @@ zavtest::CTestServer& Server() {
   static const bool seeded = [] {
     zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
     zav::server::AddDemoStation(server.Core(), "demo");
+    zav::server::AddDemoStationExtras(server.Core(), "demo");
     return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
   }();
   (void)seeded;
   return server;
 }
+
+// Where the second tab (the first named folder) lies in the station's window
+// of the default size: below the menu and the button bar's dock.
+constexpr int kPolitikTabX = 180, kPolitikTabY = 187;
 
 class NevoDesktopTest : public programtest::CDesktopFixture {
  protected:
@@ -68,8 +73,29 @@ TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOu
   Server().Server().Store().Insert(batch);
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring folder ") != std::string::npos; }))
       << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Hit list got 1 new hits") != std::string::npos; }))
+      << "the message shows in the inbox's list\n" << anna.Log();
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-arrived.png")));
+  // Ctrl+Tab: the named folders by name after the inbox.
+  KeyTo(station, "ctrl+Tab");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring tab shown: Politik (0)") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-ctrl-tab.png")));
+  // A double-click on the tab renames the folder in place.
+  display.Xdotool("mousemove --window " + station + " " + std::to_string(kPolitikTabX) + " " +
+                  std::to_string(kPolitikTabY) + " click --repeat 2 --delay 120 1");
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  display.Xdotool("key ctrl+a");
+  display.Xdotool("type --delay 40 Ausland");
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-renaming.png")));
+  display.Xdotool("key Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring folder named: Ausland") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-renamed.png")));
   // Beenden asks before the station goes.
   KeyTo(station, "alt+d");
   Key("b");
@@ -82,6 +108,34 @@ TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOu
   ASSERT_TRUE(zav->WaitFor([&] { return !StationSignedIn(); })) << "no session of the station is left";
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-closed.png")));
+}
+
+TEST_F(NevoDesktopTest, TheNightStationAsksAboutDayModeAtTheStart) {
+  StoreSetting(u"Prefs\\NevoStartModeCheck", 1);
+  StartWithStation("nevo3");
+  // The station's window and the question over it, asked before the window counts as open.
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring folder") != std::string::npos || !Dialog("nEvo - ").empty(); },
+                           std::chrono::seconds(60)))
+      << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-night-question.png")));
+  display.Xdotool("key Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; }))
+      << anna.Log();
+  EXPECT_TRUE(zav->WaitFor([&] { return Server().Core().Monitoring()->Mode("NEVO3") == 'D'; }))
+      << "the answer switched the station to day mode";
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-night-day.png")));
+  // Closed from its menu (one question, answered with its default), the station signs out.
+  const std::string station = Dialog("nEvo - ");
+  ASSERT_FALSE(station.empty()) << display.State();
+  KeyTo(station, "alt+d");
+  Key("b");
+  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty());
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
+      << anna.Log();
 }
 
 } // namespace

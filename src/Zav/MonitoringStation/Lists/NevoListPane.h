@@ -1,0 +1,24 @@
+#pragma once
+// A monitoring folder's hit list: the program's own hit-list pane, shown as
+// a monitoring list (its delete moves the hits into the station's completed
+// folder). The station's window reaches it only through the list pane's
+// interface and the list's command target, so a test can give it another.
+#include "FrameManager/ProgramPanes.h"
+#include "uikit/Commands.h"
+
+#include <QWidget>
+
+#include <functional>
+
+struct IZavNevoConnection;
+
+struct NevoListPane {
+  QWidget* widget = nullptr;               // a child of the parent it was made for
+  IListPane* pane = nullptr;               // takes the folder's list
+  zui::CommandTarget* commands = nullptr;  // the list's own commands (copy, select all, ...); may be null
+};
+
+using NevoListFactory = std::function<NevoListPane(QWidget* parent, IZavNevoConnection* station)>;
+
+// The program's hit-list pane as a monitoring list of the station.
+NevoListPane MakeNevoHitList(QWidget* parent, IZavNevoConnection* station);

@@ -1,0 +1,350 @@
+// The station window's folder tabs against zavserver: each tab shows its
+// folder's hit list (the inbox tab the new messages above the inbox), the
+// tabs stand inbox, named folders by name, completed; Ctrl+Tab steps round
+// them; arrivals reach the inbox's list; folders are created and renamed
+// from the tab strip through the station's runner.
+#include "FrameManager/FormatText.h"
+#include "HitList/DlgList.h"
+#include "MonitoringStation/FrameWndNevo.h"
+#include "MonitoringStation/NevoSession.h"
+#include "middleware/interfaces/IZavRechercheNevo.h"
+
+#include "StationServer.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr UINT WM_TABS_SIGNED_IN = 0xA602;
+
+class TabsSignInWindow : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (auto* signIn = CurrentResult<NevoSignInResult>(message, 1)) this->signIn = std::move(*signIn);
+    return 1;
+  }
+  std::optional<StationResult<NevoSignInResult>> signIn;
+};
+
+class FolderTabsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    session.SignIn(zui::windowId(&window), WM_TABS_SIGNED_IN, 1, u"nevo1"_qs, u"6.8.2.0"_qs, 0);
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return window.signIn.has_value(); }, 30000));
+    ASSERT_FALSE(window.signIn->Failed()) << window.signIn->error.toStdString();
+    session.SetConnection(window.signIn->value.connection);
+    host.getOption = [](int) -> DWORD { return 0; };
+    host.putOption = [](int, DWORD) {};
+    host.kiv = [] { return false; };
+  }
+  void TearDown() override {
+    if (frame) frame->PrepareClose();
+    frame.reset();
+    session.SignOut();
+    EXPECT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
+  }
+  CFrameWndNevo& Open() {
+    frame = std::make_unique<CFrameWndNevo>(session, host, window.signIn->value);
+    frame->CreateBars();
+    frame->resize(900, 700);
+    frame->show();
+    return *frame;
+  }
+  LONG Create(const QString& name) {
+    LONG index = -1;
+    CComPtr<IZavRechercheNevo> folder;
+    EXPECT_EQ(session.Connection()->CreateRechercheNevo(CComBSTR(name.toStdU16String().c_str()), &index, &folder), S_OK);
+    return index;
+  }
+  std::vector<QString> FolderNames() {
+    std::vector<QString> names;
+    LONG count = 0;
+    session.Connection()->get_m_NrOfRechercheNevo(&count);
+    for (LONG i = 3; i < count; ++i) {
+      CComPtr<IZavRechercheNevo> folder;
+      CComBSTR name;
+      if (SUCCEEDED(session.Connection()->get_m_RechercheNevo(i, &folder)) && folder && SUCCEEDED(folder->get_m_Name(&name)))
+        names.push_back(QString::fromStdU16String(std::u16string(name.view())));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  LONG HitsOf(const QString& name) {
+    LONG index = -1, hits = -1;
+    if (FAILED(session.Connection()->IndexRechercheNevo(CComBSTR(name.toStdU16String().c_str()), &index)) || index < 0)
+      return -1;
+    CComPtr<IZavRechercheNevo> folder;
+    CComPtr<IZavSuche> list;
+    if (SUCCEEDED(session.Connection()->get_m_RechercheNevo(index, &folder)) && folder &&
+        SUCCEEDED(folder->get_m_Suche(&list)) && list)
+      list->get_m_NrOfTreffer(&hits);
+    return hits;
+  }
+  // Waits for the station's runner and the answer it posted.
+  void Settle() {
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0; }, 30000));
+    zuitest::pump(50);
+  }
+  static int Rows(IListPane* pane) { return static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount(); }
+
+  std::unique_ptr<CStationServer> server = CStationServer::Start();
+  TabsSignInWindow window;
+  CNevoSession session{server->Main()};
+  NevoFrameHost host;
+  std::unique_ptr<CFrameWndNevo> frame;
+};
+
+TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
+  Create(u"Sport"_qs);
+  Create(u"Politik"_qs);
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  QTabBar* tabs = nevo.Tabs();
+  ASSERT_EQ(tabs->count(), 4);
+  EXPECT_TRUE(tabs->tabText(1).startsWith(u"Politik"_qs)) << tabs->tabText(1).toStdString();
+  EXPECT_TRUE(tabs->tabText(2).startsWith(u"Sport"_qs)) << tabs->tabText(2).toStdString();
+  EXPECT_EQ(nevo.FoldersOfTab(0), (std::vector<LONG>{0, 1}));
+  EXPECT_EQ(nevo.FoldersOfTab(3), std::vector<LONG>{2}) << "the completed folder comes last";
+
+  // The inbox tab: the new messages above the inbox, each bound to its folder's list.
+  std::vector<IListPane*> lists = nevo.ShownLists();
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[0]->GetDisplayMode(), 6) << "a monitoring list";
+  zuitest::pump(50);
+  const int newHeight = static_cast<CDlgList*>(lists[0])->height(), inboxHeight = static_cast<CDlgList*>(lists[1])->height();
+  EXPECT_GT(newHeight, 50) << "the new messages show";
+  EXPECT_GT(inboxHeight, newHeight * 3 / 2) << "the inbox takes the most room";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) >= 1; }, 30000));
+  const int before = Rows(lists[0]) + Rows(lists[1]);
+  server->Arrive("Bahn streikt wieder");
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) == before + 1; }, 30000))
+      << "the arrival shows in the inbox's lists";
+
+  // Ctrl+Tab from anywhere in the window, round the end both ways.
+  QWidget* inside = nevo.Pages()->currentWidget();
+  zuitest::pressKey(inside, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  ASSERT_EQ(nevo.ShownLists().size(), 1u);
+  EXPECT_EQ(Rows(nevo.ShownLists()[0]), 0) << "the empty folder's own list";
+  zuitest::pressKey(nevo.Pages()->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  zuitest::pressKey(nevo.Pages()->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(tabs->currentIndex(), 3) << "before the inbox: the completed folder";
+  zuitest::pressKey(nevo.Pages()->currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(tabs->currentIndex(), 0) << "after the completed folder: the inbox";
+  EXPECT_EQ(nevo.ShownLists().size(), 2u) << "the inbox's page again, not a new one";
+  EXPECT_EQ(nevo.ShownLists()[1], lists[1]);
+}
+
+TEST_F(FolderTabsTest, RenamingATabRenamesItsFolderOrRefusesWithTheReason) {
+  struct Case {
+    const char* what;
+    QString text;
+    bool otherExists;   // a folder of that name is there
+    bool otherHasHits;  // and holds a message
+    int answer;         // to the replace question (0: none asked)
+    UINT shown;         // the message shown, 0 for none
+    bool renamed;
+  };
+  const std::vector<Case> cases = {
+      {"a free name", u"Ausland"_qs, false, false, 0, 0, true},
+      {"letters, a slash and letters", u"Sport/Ski"_qs, false, false, 0, 0, true},
+      {"a colon", u"Sport:Ski"_qs, false, false, 0, 583, false},
+      {"an empty name", u"  "_qs, false, false, 0, 583, false},
+      {"an empty folder replaced", u"Alt"_qs, true, false, IDYES, 0, true},
+      {"replacing declined", u"Alt2"_qs, true, false, IDNO, 0, false},
+      {"a folder with messages is not replaced", u"Voll"_qs, true, true, IDYES, 845, false},
+  };
+  CFrameWndNevo& nevo = Open();
+  int round = 0;
+  for (const Case& c : cases) {
+    ++round;
+    // New folders each round: the one renamed and, when asked for, the other.
+    const QString from = QStringLiteral("Umbenannt%1").arg(round);
+    const LONG index = Create(from);
+    if (c.otherExists) Create(c.text);
+    if (c.otherHasHits) {
+      ASSERT_TRUE(server->FillFolder(c.text.toStdString(), "Eine Meldung"));
+      ASSERT_TRUE(zuitest::pumpUntil([&] { return HitsOf(c.text) == 1; }, 30000)) << c.what;
+    }
+    nevo.ReloadFolders();
+    const int tab = nevo.TabOfFolder(index);
+    ASSERT_TRUE(nevo.CanRenameTab(tab)) << c.what;
+    zuitest::ScriptedMessageBoxes boxes;
+    if (c.answer) boxes.answer(c.answer);
+    if (c.shown) boxes.answer(IDOK);
+    nevo.RenameTab(tab, c.text);
+    Settle();
+    const std::vector<QString> names = FolderNames();
+    const auto has = [&](const QString& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    EXPECT_EQ(has(from), !c.renamed) << c.what;
+    if (!c.text.trimmed().isEmpty()) {
+      EXPECT_EQ(has(c.text), c.renamed || c.otherExists) << c.what;
+    }
+    EXPECT_EQ(std::count(names.begin(), names.end(), c.text), c.renamed || c.otherExists ? 1 : 0) << c.what;
+    const std::size_t questions = c.answer ? 1u : 0u;
+    ASSERT_EQ(boxes.shown().size(), questions + (c.shown ? 1u : 0u)) << c.what;
+    if (c.shown) {
+      const QString text = zui::loadString(c.shown);
+      EXPECT_EQ(boxes.shown().back().text, c.shown == 845 ? zui::FormatText(text, c.text) : text) << c.what;
+    }
+    // The tabs follow: the renamed (or kept) folder's tab carries its name.
+    const QString kept = c.renamed ? c.text.trimmed() : from;
+    bool tabFound = false;
+    for (int t = 0; t < nevo.Tabs()->count(); ++t) tabFound = tabFound || nevo.Tabs()->tabText(t).startsWith(kept + u" ("_qs);
+    EXPECT_TRUE(tabFound) << c.what;
+  }
+  EXPECT_FALSE(nevo.CanRenameTab(0)) << "the inbox keeps its name";
+  EXPECT_FALSE(nevo.CanRenameTab(nevo.Tabs()->count() - 1)) << "the completed folder keeps its name";
+}
+
+TEST_F(FolderTabsTest, ANewFolderFromTheTabStripGetsItsTabAndAnExistingNameIsRefused) {
+  QString answer = u"Kultur"_qs;
+  QStringList offered;
+  host.askFolderName = [&](QWidget*, const QStringList& existing, QString& name) {
+    offered = existing;
+    name = answer;
+    return true;
+  };
+  CFrameWndNevo& nevo = Open();
+  const int tabs = nevo.Tabs()->count();
+  nevo.CreateFolder();
+  Settle();
+  ASSERT_EQ(nevo.Tabs()->count(), tabs + 1);
+  EXPECT_TRUE(nevo.Tabs()->tabText(nevo.Tabs()->currentIndex()).startsWith(u"Kultur (0)"_qs))
+      << "the new folder's tab shows";
+  EXPECT_EQ(nevo.ShownLists().size(), 1u);
+  EXPECT_FALSE(offered.isEmpty()) << "the dialog avoids the station's names";
+  // The same name again: refused before the station is asked.
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  nevo.CreateFolder();
+  Settle();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::FormatText(zui::loadString(872), u"Kultur"_qs));
+  EXPECT_EQ(nevo.Tabs()->count(), tabs + 1);
+  // The in-place edit renames with Enter.
+  const int tab = nevo.Tabs()->currentIndex();
+  nevo.BeginRename(tab);
+  ASSERT_TRUE(nevo.RenameEdit() && nevo.RenameEdit()->isVisible());
+  nevo.RenameEdit()->setText(u"Kunst"_qs);
+  zuitest::pressKey(nevo.RenameEdit(), Qt::Key_Return);
+  Settle();
+  EXPECT_FALSE(nevo.RenameEdit()->isVisible());
+  EXPECT_EQ(FolderNames(), std::vector<QString>{u"Kunst"_qs});
+  // Escape leaves the name.
+  nevo.BeginRename(nevo.TabOfFolder(3));
+  nevo.RenameEdit()->setText(u"Anders"_qs);
+  zuitest::pressKey(nevo.RenameEdit(), Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(FolderNames(), std::vector<QString>{u"Kunst"_qs});
+}
+
+} // namespace
+
+namespace {
+
+TEST(NevoAlarmTest, TheStrongestUnknownPriorityDecidesAndTheFlashesShareTheTime) {
+  const std::map<int, LONG> defaults = {{1, 4}, {2, 2}, {3, 1}, {4, 0}, {5, 0}, {40, 0}};
+  const auto option = [&](int id) { return defaults.count(id) ? defaults.at(id) : 0; };
+  struct Case {
+    const char* what;
+    std::vector<NevoArrivedHit> hits;
+    bool due;
+    LONG signal;
+  };
+  const std::vector<Case> cases = {
+      {"priorities 1 and 3: the largest, not the sum", {{1, false}, {3, false}}, true, 4},
+      {"known hits set off nothing", {{1, true}, {2, true}}, false, 0},
+      {"a known priority 1 beside an unknown 3", {{1, true}, {3, false}}, true, 1},
+      {"priority 4 is due without beeps", {{4, false}}, true, 0},
+      {"priority 9 counts as 5", {{9, false}}, true, 0},
+      {"nothing came", {}, false, 0},
+  };
+  for (const Case& c : cases) {
+    const NevoAlarmSignal alarm = ComputeNevoAlarm(c.hits, option);
+    EXPECT_EQ(alarm.due, c.due) << c.what;
+    EXPECT_EQ(alarm.signal, c.signal) << c.what;
+  }
+  EXPECT_EQ(NevoSignalOption(6), 40);
+  EXPECT_EQ(NevoSignalOption(5), 5);
+  EXPECT_EQ(NevoFlashIntervalMs(3, 5), 1666) << "3 flashes in 5 s";
+  EXPECT_EQ(NevoFlashIntervalMs(0, 5), 5000) << "no count flashes once";
+  EXPECT_EQ(NevoFlashIntervalMs(2, 0), 500) << "no time is one second";
+}
+
+TEST_F(FolderTabsTest, AnAlarmBeepsWhileTheSoundIsOnAndFlashesTheTabButNeverTheCompletedOnes) {
+  std::map<int, LONG> options;
+  int beeps = 0;
+  host.nevoOption = [&](int id) { return options.count(id) ? options[id] : 0; };
+  host.beep = [&] { ++beeps; };
+  Create(u"Politik"_qs);
+  CFrameWndNevo& nevo = Open();
+  const LONG politik = 3, completed = 2;
+  struct Case {
+    const char* what;
+    std::map<int, LONG> options;
+    LONG folder;
+    NevoAlarmSignal alarm;
+    int beeps;
+    bool flashes;
+  };
+  const std::vector<Case> cases = {
+      {"sound on: four beeps", {{6, 1}}, politik, {true, 4}, 4, false},
+      {"sound and visual on: beeps and the tab flashes", {{6, 1}, {7, 1}, {8, 5}}, politik, {true, 2}, 2, true},
+      {"sound on, no signal: neither", {{6, 1}, {7, 1}}, politik, {true, 0}, 0, false},
+      {"sound off, visual on: the tab flashes", {{7, 1}, {8, 5}}, politik, {true, 0}, 0, true},
+      {"the completed folder never flashes", {{7, 1}, {8, 5}}, completed, {true, 3}, 0, false},
+      {"known hits: nothing", {{6, 1}, {7, 1}}, politik, {false, 0}, 0, false},
+  };
+  for (const Case& c : cases) {
+    options = c.options;
+    beeps = 0;
+    nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(politik)); // looking at the folder ends its flash
+    nevo.Tabs()->setCurrentIndex(0);
+    nevo.RaiseAlarm(c.folder, c.alarm);
+    EXPECT_EQ(nevo.FlashInterval(c.folder) != 0, c.flashes) << c.what;
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return beeps == c.beeps && nevo.PendingBeeps() == 0; })) << c.what << ": " << beeps;
+  }
+
+  // Three flashes in five seconds; with option 41 the tab stays red afterwards, until it is looked at.
+  options = {{7, 1}, {8, 5}, {41, 1}};
+  nevo.Tabs()->setCurrentIndex(0);
+  nevo.StartTabFlash(3, politik);
+  EXPECT_EQ(nevo.FlashInterval(politik), 1666);
+  const int tab = nevo.TabOfFolder(politik);
+  EXPECT_TRUE(nevo.IsTabFlagged(tab)) << "red at once";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo.FlashInterval(politik) == 0; }, 15000));
+  EXPECT_TRUE(nevo.IsTabFlagged(tab)) << "kept red";
+  nevo.Tabs()->setCurrentIndex(tab);
+  EXPECT_FALSE(nevo.IsTabFlagged(tab)) << "looked at";
+  // Without option 41 the colour goes with the last flash.
+  options = {{7, 1}, {8, 1}};
+  nevo.Tabs()->setCurrentIndex(0);
+  nevo.StartTabFlash(2, politik);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo.FlashInterval(politik) == 0; }, 15000));
+  EXPECT_FALSE(nevo.IsTabFlagged(tab));
+}
+
+TEST_F(FolderTabsTest, AnArrivingMessageBeepsAsItsPriorityAsks) {
+  int beeps = 0;
+  host.nevoOption = [](int id) -> LONG { return id == 6 ? 1 : (id <= 5 || id == 40) ? 2 : 0; };
+  host.beep = [&] { ++beeps; };
+  CFrameWndNevo& nevo = Open();
+  zuitest::pump(200);
+  server->Arrive("Bahn streikt");
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return beeps == 2; }, 30000)) << beeps;
+  zuitest::pump(600);
+  EXPECT_EQ(beeps, 2) << "one alarm for one message";
+  (void)nevo;
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMFrameInfo.h"
 #include "FrameManager/FMSplitterBase.h"
+#include "Output/OutputServices.h"
 #include "app/helpers/AttachmentCopies.h"
 #include "app/helpers/AttachmentSave.h"
 #include "app/procedures/AttachmentFetch.h"
@@ -17,6 +18,9 @@
 #include "uikit/Strings.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +30,10 @@
 #include <QThreadPool>
 #include <QTimerEvent>
 #include <QUrl>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -511,6 +519,96 @@ bool CDlgAttachment::GetPdfAttachment(int index, QByteArray& document, QString& 
     return false;
   name = AttachmentCopyPath(bytes, u"pdf"_qs);
   document = std::move(bytes);
+  return true;
+}
+
+namespace {
+
+// What the worker of LoadAllPdfAttachments and the waiting pane share.
+struct PdfLoad {
+  std::mutex lock;
+  std::vector<std::pair<int, QByteArray>> documents; // under lock
+  std::atomic<int> current{0};                       // the attachment being loaded
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> finished{false};
+};
+
+constexpr UINT kStringOpenAttachments = 948;
+constexpr UINT kStringDownloadingAttachments = 949;
+constexpr int kPdfLoadTickMs = 30;
+
+} // namespace
+
+bool CDlgAttachment::LoadAllPdfAttachments(std::vector<std::pair<int, QByteArray>>& documents, int skipIndex) {
+  documents.clear();
+  // Each of such a hit's PDFs is bought on its own: none is fetched for the others.
+  if (!m_hit || AttachmentsPricedSeparately()) return true;
+  const auto attachments = AttachmentsOf(m_hit);
+  const int count = static_cast<int>(attachments.size());
+  std::vector<std::pair<int, CComPtr<IZavAnhang>>> wanted;
+  for (int i = 0; i < count; ++i) {
+    const CComPtr<IZavAnhang>& attachment = attachments[static_cast<std::size_t>(i)];
+    LONG full = 0;
+    if (i == skipIndex || AttachmentType(attachment) != u"PDF" || FAILED(attachment->get_m_Vollberechtigung(&full)) ||
+        full != 1)
+      continue;
+    wanted.emplace_back(i, attachment);
+  }
+  if (wanted.empty()) return true;
+  auto load = std::make_shared<PdfLoad>();
+  m_pool->start([load, wanted] {
+    for (const auto& [index, attachment] : wanted) {
+      if (load->cancelled) break;
+      load->current = index;
+      QByteArray bytes;
+      try {
+        const bool saved = SaveAttachmentThrough(attachment, CString(u"PDF"), [&](const void* data, std::size_t size) {
+          bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+          return !load->cancelled.load();
+        });
+        if (saved && !bytes.isEmpty()) {
+          std::lock_guard guard(load->lock);
+          load->documents.emplace_back(index, std::move(bytes));
+        }
+      } catch (...) {
+        // A middleware error: that attachment is left out, the others still load.
+      }
+    }
+    load->finished = true;
+  });
+  // With several attachments the user sees the downloads and may cancel them.
+  IOutputProgress* progress = nullptr;
+  if (count > 1) {
+    const QString title = zui::loadString(kStringProgressTitle), open = zui::loadString(kStringOpenAttachments),
+                  line = zui::loadString(kStringDownloadingAttachments);
+    progress = showProgress ? showProgress(title, open, line) : AppServices().ShowProgress(title, open, line);
+  }
+  const QPointer<CDlgAttachment> alive(this);
+  bool cancelled = false;
+  // The window keeps running while the worker downloads; nothing here waits on it.
+  while (!load->finished) {
+    if (progress) {
+      progress->SetTextAndPosition(zui::loadString(kStringOpenAttachments), 100 * load->current / count);
+      if (progress->IsCancelled()) {
+        cancelled = true;
+        break;
+      }
+    }
+    QEventLoop loop;
+    QTimer::singleShot(kPdfLoadTickMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!alive) {
+      load->cancelled = true;
+      return false;
+    }
+  }
+  if (cancelled) {
+    load->cancelled = true; // the worker stops; what it loads is dropped
+    return false;
+  }
+  if (progress && !showProgress) AppServices().HideProgress();
+  std::lock_guard guard(load->lock);
+  documents = std::move(load->documents);
   return true;
 }
 

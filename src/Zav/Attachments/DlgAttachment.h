@@ -15,6 +15,8 @@
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
+class IOutputProgress;
+
 #include <QBasicTimer>
 #include <QImage>
 
@@ -46,6 +48,7 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   int FindPdfAttachment(int from, int direction) override;
   // Only a PDF the user may read in full; none of a hit whose attachments are priced one by one.
   bool GetPdfAttachment(int index, QByteArray& document, QString& name) override;
+  bool LoadAllPdfAttachments(std::vector<std::pair<int, QByteArray>>& documents, int skipIndex) override;
 
   // Shows attachment index of a row's hit (row 0 the current hit, r the
   // chain's hit r - 1); index -1 the last one.
@@ -65,6 +68,9 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   std::function<void(const QString& text)> notify;
   // Asks the user a yes-or-no question: true for yes (tests answer it).
   std::function<bool(const QString& question)> ask;
+  // Shows the progress window of a download of several attachments
+  // (caption, two lines); tests give their own, the application's otherwise.
+  std::function<IOutputProgress*(const QString&, const QString&, const QString&)> showProgress;
   // Reads an option (tests give their own; the program's settings otherwise).
   std::function<DWORD(int id)> option;
   // Replaces the fetch loop (tests give none: the hit's own attachments only).

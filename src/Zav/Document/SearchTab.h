@@ -50,6 +50,10 @@ class CSearchTab {
   void MarkUsed() { m_used = true; }
   int GetWorkflowState() const { return m_workflowState; }
   void SetWorkflowState(int state) { m_workflowState = state; }
+  // The tab showed the search of a display request (an e-mail digest) while
+  // the user wants such requests in one tab: the next one runs here again.
+  bool IsDigestReuse() const { return m_digestReuse; }
+  void SetDigestReuse(bool reuse) { m_digestReuse = reuse; }
   const QString& GetTitle() const { return m_title; }
   // A storage tab's folder note, as the server keeps it with the folder.
   const QString& GetNote() const { return m_note; }
@@ -107,5 +111,6 @@ class CSearchTab {
   bool m_titleFixed = false;
   bool m_titleByUser = false;
   bool m_sessionLost = false;
+  bool m_digestReuse = false;
   CZavDoc* m_document = nullptr;
 };

@@ -189,6 +189,15 @@ void CZavDoc::CollectTabNumbers(int type, std::vector<int>& numbers) const {
     if (tab->IsType(type)) numbers.push_back(tab->GetNumber());
 }
 
+int CZavDoc::FindRequestTab(int type, bool reuse) const {
+  if (reuse)
+    for (auto it = m_tabs.rbegin(); it != m_tabs.rend(); ++it)
+      if ((*it)->IsType(type) && (*it)->IsDigestReuse()) return (*it)->GetNumber();
+  for (auto it = m_tabs.rbegin(); it != m_tabs.rend(); ++it)
+    if ((*it)->IsType(type) && (*it)->GetWorkflowState() == 1) return (*it)->GetNumber();
+  return -1;
+}
+
 bool CZavDoc::HasTabWithoutSearch(int type, bool countNewTab) const {
   CDlgHeader* header = CDlgHeader::ExistingInstance();
   int n = header ? header->GetTabCount(type) : -1;

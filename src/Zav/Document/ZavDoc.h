@@ -52,6 +52,10 @@ class CZavDoc {
   CSearchTab* FindSearchTabByRechercheId(USHORT id) const;
   int CountSearchTabs(int type) const;
   void CollectTabNumbers(int type, std::vector<int>& numbers) const;
+  // The open tab of the type a display request runs in: with reuse the last
+  // one that showed an earlier request's search, else the last one ready for
+  // a search; -1 when none is (a new tab is then opened).
+  int FindRequestTab(int type, bool reuse) const;
   bool HasTabWithoutSearch(int type, bool countNewTab) const;
   bool TitleExists(int type, const QString& title) const;
   std::vector<CZavFrameSetInfo> CollectLayouts(int type) const;

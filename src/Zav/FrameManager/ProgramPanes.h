@@ -180,11 +180,14 @@ class IAttachmentPane {
     (void)index, (void)document, (void)name;
     return false;
   }
-  // Every PDF attachment of the hit for printing, in attachment order, with
-  // their attachment indexes; false when the collection failed.
-  virtual bool CollectPdfAttachments(std::vector<std::pair<int, QByteArray>>& documents) {
-    (void)documents;
-    return false;
+  // Every PDF attachment of the hit the user may read in full, in attachment
+  // order with their indexes, but the one at skipIndex (the viewer has it).
+  // They download off the user-interface thread behind a progress window
+  // with Cancel; false when the user cancelled (documents then stays empty).
+  virtual bool LoadAllPdfAttachments(std::vector<std::pair<int, QByteArray>>& documents, int skipIndex) {
+    (void)skipIndex;
+    documents.clear();
+    return true;
   }
 };
 

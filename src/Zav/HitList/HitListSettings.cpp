@@ -97,6 +97,8 @@ DWORD CDefaultHitListSettings::GetOption(int optionId) {
     case kOptionEditions: return 1;
     case kOptionPreviewKind: return 3;
     case kOptionTooltipPreview: return 10;
+    case 27: return 60; // "Prefs\OutlookDuration": an event taken into the calendar lasts an hour
+    case 28: return 1;  // "Prefs\OutlookBusyStatus": tentative
     default: return 0;
   }
 }

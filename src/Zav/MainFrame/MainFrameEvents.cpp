@@ -337,9 +337,9 @@ bool CMainFrame::SelectRequestTab(bool ask) {
   if (type == 7) return false;
   std::vector<int> numbers;
   m_doc->CollectTabNumbers(type, numbers);
-  int chosen = -1;
-  for (auto it = numbers.rbegin(); it != numbers.rend() && chosen < 0; ++it)
-    if (CSearchTab* tab = m_doc->FindSearchTab(type, *it); tab && tab->GetWorkflowState() == 1) chosen = *it;
+  // "Use the same tab for email digests": the tab of the last request again.
+  const bool reuse = FrameServices().GetDWORD(kOptionDigestReuseTab) != 0;
+  int chosen = m_doc->FindRequestTab(type, reuse);
   if (chosen < 0) chosen = m_doc->AddSearchTab(type, -1, QString());
   if (chosen < 0) {
     if (!ask) return false;

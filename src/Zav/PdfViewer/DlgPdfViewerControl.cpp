@@ -307,11 +307,16 @@ bool CDlgPdfViewerControl::Print(QPrinter& printer, bool onlyCurrent, QString* e
   } else {
     std::vector<std::pair<int, QByteArray>> collected;
     auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(146)) : nullptr;
-    if (attachments && attachments->CollectPdfAttachments(collected)) {
+    const QPointer<CDlgPdfViewerControl> alive(this);
+    // The shown document is not fetched again; the others download behind a progress window.
+    if (attachments && !attachments->LoadAllPdfAttachments(collected, m_attachment)) return false; // cancelled
+    if (!alive) return false;
+    if (attachments) {
+      bool shownPlaced = false;
       for (const auto& [index, bytes] : collected) {
-        if (index == m_attachment) {
+        if (!shownPlaced && index > m_attachment) {
           request.documents.push_back(shown);
-          continue;
+          shownPlaced = true;
         }
         auto source = std::make_unique<CPdfSource>();
         const PdfOpenResult opened = source->Open(bytes, ask);
@@ -319,6 +324,7 @@ bool CDlgPdfViewerControl::Print(QPrinter& printer, bool onlyCurrent, QString* e
         else if (opened == PdfOpenResult::Failed) ShowMessage(kStringOpenError, source->ErrorText(), MB_ICONERROR);
         others.push_back(std::move(source));
       }
+      if (!shownPlaced) request.documents.push_back(shown);
     }
     if (request.documents.empty()) request.documents = {shown};
   }

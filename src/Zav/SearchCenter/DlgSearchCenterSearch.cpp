@@ -378,11 +378,14 @@ class CPaneGoHost : public IGoHost {
     QWidget* frame = m_pane.window();
     if (frame && frame != &m_pane) zui::postAppMessage(frame, kDropDisplayRequest);
   }
-  void EndRun() override {
+  void EndRun(bool digestReuse) override {
+    if (CSearchTab* tab = Tab()) tab->SetDigestReuse(digestReuse);
     m_pane.m_goTemplate = nullptr;
     m_pane.m_goSearch = nullptr;
   }
-  bool StartPageFlag() override { return false; }
+  bool DisplayRequestPending() override { return SearchCenterServices().PendingRequest() != nullptr; }
+  // The request itself is what opened the product's tab.
+  bool StartPageFlag() override { return DisplayRequestPending(); }
   QWidget* Owner() override { return &m_pane; }
 
  private:
@@ -519,8 +522,12 @@ void CDlgSearchCenter::SetTabTitle(IZavSuche* search) {
     settings->SetHitListText(zui::FormatText(zui::loadString(IDS_HIT_COUNT), static_cast<int>(HitsOf(search))));
 }
 
+namespace {
+// The hit-list kinds of a meta, text and keyword search.
+constexpr int kDescribedByOwnTerm[] = {11, 14, 15};
+} // namespace
+
 void CDlgSearchCenter::UpdateSearchDescription(IUnknown* searchObject, int kind) {
-  (void)kind; // the kinds with a term of their own (11, 14, 15) read it from the search, which does not offer it yet
   try {
     CComQIPtr<IZavSuche> search(searchObject);
     SearchDescriptionFacts facts;
@@ -540,6 +547,13 @@ void CDlgSearchCenter::UpdateSearchDescription(IUnknown* searchObject, int kind)
       CComBSTR term;
       Check(vorlage->get_m_Suchbegriff(&term));
       facts.term = FromBstr(term);
+      // A semantic, text or keyword search is described by what it searched
+      // itself: its template is the list's it started from, or holds the
+      // query sent in place of the keyword.
+      if (kind == kDescribedByOwnTerm[0] || kind == kDescribedByOwnTerm[1] || kind == kDescribedByOwnTerm[2]) {
+        CComBSTR own;
+        if (SUCCEEDED(search->get_m_Suchbegriff(&own))) facts.term = FromBstr(own);
+      }
       CComPtr<IZavSuchzeit> from, to;
       Check(vorlage->get_m_SuchzeitVon(&from));
       Check(vorlage->get_m_SuchzeitBis(&to));

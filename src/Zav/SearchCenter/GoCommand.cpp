@@ -25,6 +25,7 @@ GoOptions ReadGoOptions() {
   options.warningSourceCount = static_cast<long>(settings.GetDWORD(kOptionSearchWarningSourceCount));
   options.msgNoResult = settings.GetDWORD(kOptionMsgNoResult) != 0;
   options.showEmptySearches = settings.GetDWORD(kOptionShowEmptySearches) != 0;
+  options.digestReuseTab = settings.GetDWORD(kOptionDigestReuseTab) != 0;
   return options;
 }
 
@@ -102,7 +103,8 @@ CGoCommand::Outcome CGoCommand::RunOnce(bool& running, int showEmpty, int displa
   }
   m_host.ResetInactivityTimer();
   running = false;
-  m_host.EndRun();
+  // A request's tab is where the next request runs, when the user wants that.
+  m_host.EndRun(options.digestReuseTab && m_host.DisplayRequestPending());
   if (!shown) m_host.PostDropDisplayRequest();
   return Outcome::Done;
 }

@@ -52,9 +52,12 @@ class IGoHost {
   virtual void ResetInactivityTimer() = 0;
   // Drops a pending display request (posted to the main window).
   virtual void PostDropDisplayRequest() = 0;
-  // The end of a run: the tab's digest-reuse flag; the template is released.
-  virtual void EndRun() = 0;
-  // The application's start-page flag (with option 139: empty open-ended results are shown).
+  // The end of a run: the tab's digest-reuse flag becomes digestReuse; the template is released.
+  virtual void EndRun(bool digestReuse) = 0;
+  // A display request (a digest link, a request file, the start page) asked for this search.
+  virtual bool DisplayRequestPending() = 0;
+  // The search was asked for from outside the pane, to open its product's
+  // tab (with option 139: empty open-ended results are shown).
   virtual bool StartPageFlag() = 0;
   virtual QWidget* Owner() = 0;
 };
@@ -65,6 +68,7 @@ struct GoOptions {
   long warningSourceCount = 10; // 69 "Prefs\SearchWarningSourceCount"
   bool msgNoResult = true;      // 43 "Prefs\MsgNoResult"
   bool showEmptySearches = false; // 139 "Prefs\ShowEmptySearches"
+  bool digestReuseTab = true;     // 128 "Prefs\DigestReuseTab"
 };
 
 class CGoCommand {

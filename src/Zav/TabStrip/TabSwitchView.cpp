@@ -34,7 +34,7 @@ void CTabSwitchView::PreSubclassWindow() {
   if (m_minTabWidth == -1) SetPadding(QSize(0, 0));
   else SetMinTabWidth(m_minTabWidth);
   ModifyStyle(0, TCS_MULTILINE | m_extraStyles);
-  if (CXThemeHelper::IsAppThemed()) ModifyStyle(TCS_BOTTOM, 0);
+  if (IsXPThemeActive()) ModifyStyle(TCS_BOTTOM, 0);
   else ModifyStyle(TCS_BOTTOM | TCS_HOTTRACK, 0);
   if (!IsTabEnabled(0))
     if (const int next = FindNextEnabled(0, true); next >= 0) SelectTab(next);

@@ -54,7 +54,7 @@ void CXPTabCtrl::UpdateOrientation() {
   Relayout();
 }
 
-bool CXPTabCtrl::UsesStyledPainting() const { return m_styledPainting && CXThemeHelper::IsAppThemed(); }
+bool CXPTabCtrl::UsesStyledPainting() const { return m_styledPainting && IsXPThemeActive() != 0; }
 
 int CXPTabCtrl::InsertItem(int index, const QString& text, int image) {
   index = std::clamp(index, 0, GetItemCount());
@@ -195,7 +195,7 @@ void CXPTabCtrl::focusOutEvent(QFocusEvent* event) {
 void CXPTabCtrl::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // A new style: the next paint opens its data again.
-  if (event->type() == QEvent::StyleChange && m_themeOpened && CXThemeHelper::IsAppThemed()) m_themeOpened = false;
+  if (event->type() == QEvent::StyleChange && m_themeOpened && IsXPThemeActive()) m_themeOpened = false;
 }
 
 // ----- painting -----

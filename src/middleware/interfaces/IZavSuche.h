@@ -127,6 +127,9 @@ struct IZavSuche : IUnknown {
   virtual HRESULT get_m_Recherche(IZavRecherche** val) = 0;
   virtual HRESULT get_m_Description(BSTR* val) = 0;
   virtual HRESULT get_m_MetaDescription(BSTR* val) = 0;
+  // The term this list was searched with, as its user asked for it: a
+  // keyword search answers the keyword, not the field query sent for it.
+  virtual HRESULT get_m_Suchbegriff(BSTR* val) = 0;
   virtual HRESULT get_m_Suchtyp(SuchType* val) = 0;
   virtual HRESULT get_m_SortCriteria(SortCriteria* val) = 0;
   // The period of the hits (oldest and youngest message found); the two

@@ -97,6 +97,7 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   HRESULT get_m_Recherche(IZavRecherche** val) override;
   HRESULT get_m_Description(BSTR* val) override;
   HRESULT get_m_MetaDescription(BSTR* val) override;
+  HRESULT get_m_Suchbegriff(BSTR* val) override;
   HRESULT get_m_Suchtyp(SuchType* val) override;
   HRESULT get_m_SortCriteria(SortCriteria* val) override;
   HRESULT get_m_TrefferPeriodeValid(LONG* val) override;
@@ -207,6 +208,11 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void SetSuchvorlage(IZavSuchvorlage* vorlage) override;
   void ClearRecherche() override;
   void SetDescription(const CString& description) override;
+  // The term shown for this list in place of the query sent.
+  void SetShownTerm(const CString& term) {
+    std::lock_guard lock(m_Mutex);
+    m_ShownTerm = term;
+  }
   void SetSuchtyp(SuchType suchtyp) override;
   void SetSortCriteria(SortCriteria sort) override;
   CString Description() override;
@@ -482,6 +488,7 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   CString m_Description;
   CString m_MetaDescription;
   CString m_QueryText; // the term the list shows, sent again by DoRechercheProduct
+  CString m_ShownTerm; // when set, what the user asked for instead of the query text
   ClusterStateType m_ClusterState = NotClustered;
   bool m_TimeSlicesStale = false;
   CComPtr<IZavSuchzeit> m_TrefferPeriodeVon;

@@ -74,6 +74,12 @@ HRESULT CSucheCore::get_m_MetaDescription(BSTR* val) {
   return zavnet::Out(val, m_MetaDescription);
 }
 
+HRESULT CSucheCore::get_m_Suchbegriff(BSTR* val) {
+  if (!val) return E_POINTER;
+  std::lock_guard lock(m_Mutex);
+  return zavnet::Out(val, m_ShownTerm.IsEmpty() ? m_QueryText : m_ShownTerm);
+}
+
 HRESULT CSucheCore::get_m_Suchtyp(SuchType* val) { return zavnet::Out(val, Suchtyp()); }
 HRESULT CSucheCore::get_m_SortCriteria(SortCriteria* val) { return zavnet::Out(val, Sort()); }
 

@@ -55,6 +55,11 @@ HRESULT CSucheCore::DoSucheStichwort(BSTR stichwort, LONG calledByMainThread, IZ
     if (!vorlage) return E_OUTOFMEMORY;
     // The keyword goes as it stands: not quoted, not trimmed.
     vorlage->put_m_Suchbegriff(CComBSTR((field + u"=" + keyword).c_str()));
-    return RunKeywordSearch(binding.held, vorlage, Vorschau(), Sort(), calledByMainThread, suche);
+    const HRESULT hr = RunKeywordSearch(binding.held, vorlage, Vorschau(), Sort(), calledByMainThread, suche);
+    // The new list is described by the keyword the user chose, not by its
+    // field query (a monitoring session's one list keeps its own).
+    if (SUCCEEDED(hr) && *suche && !dynamic_cast<CRechercheNevo*>(binding.held.p))
+      if (auto* found = dynamic_cast<CSucheCore*>(*suche)) found->SetShownTerm(keyword);
+    return hr;
   });
 }

@@ -89,7 +89,7 @@ std::vector<DemoText> DemoTexts() {
                    ""});
   texts.push_back({"statistik",
                    "Wiesbaden (DPA) - Das Statistische Amt hat sein Jahrbuch mit fünfzig Seiten Tabellen "
-                   "veröffentlicht.",
+                   "veröffentlicht; ein Tabellenanhang liegt als zweites PDF-Dokument bei.",
                    ""});
   return texts;
 }
@@ -160,6 +160,7 @@ std::vector<NewsDocument> DemoStories(std::int64_t now) {
   stories.push_back(std::move(opinion));
   NewsDocument yearbook = Make("statistik", "Wiesbaden: Statistisches Jahrbuch erschienen", "DPA", "VM", next(), {});
   yearbook.pictures.push_back({"application/pdf", "Jahrbuch (PDF)", MakeNumberedDemoPdf("Jahrbuch", 50)});
+  yearbook.pictures.push_back({"application/pdf", "Tabellenanhang (PDF)", MakeNumberedDemoPdf("Tabellenanhang", 2)});
   stories.push_back(std::move(yearbook));
   NewsDocument video = Make("video", "Hamburg: Hafen zeigt neue Containerbrücke im Video", "DPA", "WI", next(), {});
   const std::string address = "//video.zav.invalid/hafen/containerbruecke.mp4";

@@ -25,6 +25,25 @@ TEST(Document, TabLimitsGiveMinusOneAndWarnOnlyForSearchTypesThatAsk) {
   EXPECT_EQ(p.doc.CountSearchTabs(0), 5);
 }
 
+// A display request runs in the last tab ready for a search; with "the same
+// tab for email digests" in the tab the last request's search was shown in,
+// even when that tab is busy with a result.
+TEST(Document, ARequestRunsInTheTabOfTheLastRequestWhenItIsReused) {
+  Program p;
+  for (int i = 0; i < 3; ++i) p.doc.AddSearchTab(1, -1, {});
+  p.doc.AddSearchTab(0, -1, {});
+  EXPECT_EQ(p.doc.FindRequestTab(1, true), 2);
+  p.doc.FindSearchTab(1, 2)->SetWorkflowState(2);
+  EXPECT_EQ(p.doc.FindRequestTab(1, true), 1);
+  p.doc.FindSearchTab(1, 0)->SetWorkflowState(2);
+  p.doc.FindSearchTab(1, 0)->SetDigestReuse(true);
+  EXPECT_EQ(p.doc.FindRequestTab(1, true), 0);
+  EXPECT_EQ(p.doc.FindRequestTab(1, false), 1); // the option off: the ready tab
+  EXPECT_EQ(p.doc.FindRequestTab(0, true), 0);  // another type's flag counts not
+  p.doc.FindSearchTab(1, 1)->SetWorkflowState(2);
+  EXPECT_EQ(p.doc.FindRequestTab(1, false), -1); // none ready: a new tab is opened
+}
+
 TEST(Document, ANewTabTakesTheSmallestFreeNumber) {
   Program p;
   for (int i = 0; i < 3; ++i) p.Open(0);

@@ -10,6 +10,7 @@
 #include "HitList/ListDialog/ListMailRules.h"
 #include "HitList/ListDialog/ListMenuRules.h"
 #include "HitList/ListDialog/ListOutputRules.h"
+#include "Output/CalendarFile.h"
 #include "Output/HtmlPrintJobs.h"
 #include "Output/TavexCaller.h"
 #include "Output/OutputOptions.h"
@@ -20,6 +21,7 @@
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavQuelle.h"
+#include "middleware/interfaces/IZavRechercheTermin.h"
 #include "support/RequiredTools.h"
 #include "support/UiTest.h"
 #include "utility/Registry.h"
@@ -33,6 +35,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
+#include <QTimeZone>
 #include <fstream>
 #include <QMenu>
 #include <QFile>
@@ -978,3 +982,74 @@ TEST_F(ListOutputTest, SelectedHitsPrintAsHtmlPages) {
 }
 
 } // namespace
+
+// The selected events of an event list go to the desktop's calendar as one
+// calendar file: an event per hit with its title, place and day, the
+// length and busy state of the user's options; a list of other hits offers
+// no such command.
+TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
+  CComPtr<IZavRechercheTermin> termin;
+  ASSERT_EQ(server->Connection()->CreateRechercheTermin(CComBSTR(u"4711"), &termin), S_OK);
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> events;
+  ASSERT_EQ(termin->DoSuche(server->TerminTemplate(termin, u"Konzert"), TitleOnly, Time, RTNormal, 0, &errorPos, &events),
+            S_OK);
+  ASSERT_TRUE(events);
+  LONG count = 0;
+  ASSERT_EQ(events->get_m_NrOfTreffer(&count), S_OK);
+  ASSERT_GE(count, 2);
+  suche = events;
+  settings.SetOption(27, 90);
+  settings.SetOption(28, 2);
+  auto pane = ShowPane(2, {0, 1});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  QStringList opened;
+  dialog.openCalendarFile = [&](const QString& path) {
+    opened << path;
+    return true;
+  };
+  zui::CmdUI update(OutlookEvent);
+  ASSERT_TRUE(dialog.onUpdateCommand(update));
+  ASSERT_TRUE(update.enabled());
+  ASSERT_TRUE(dialog.onCommand(OutlookEvent));
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(opened[0].endsWith(u".ics"_qs));
+  QFile file(opened[0]);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  file.close();
+  QFile::remove(opened[0]);
+  EXPECT_TRUE(text.startsWith(u"BEGIN:VCALENDAR\r\n"_qs));
+  EXPECT_EQ(text.count(u"BEGIN:VEVENT"_qs), 2);
+  EXPECT_TRUE(text.contains(u"SUMMARY:"_qs + EscapeCalendarText(Title(0, *pane))));
+  EXPECT_TRUE(text.contains(u"TRANSP:OPAQUE"_qs));
+  EXPECT_FALSE(text.contains(u"STATUS:TENTATIVE"_qs));
+  EXPECT_TRUE(text.contains(u"DURATION:PT90M"_qs) || text.contains(u"DTSTART;VALUE=DATE:"_qs));
+
+  // The agency list of the fixture has no events.
+  CComPtr<IZavSuche> agency;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &agency),
+            S_OK);
+  suche = agency;
+  auto other = ShowPane(2, {0});
+  zui::CmdUI none(OutlookEvent);
+  ASSERT_TRUE(other->ListDialog().onUpdateCommand(none));
+  EXPECT_FALSE(none.enabled());
+}
+
+// Texts of a hit cannot add properties to the calendar file, and long lines fold.
+TEST(CalendarFile, ValuesAreEscapedAndLongLinesFolded) {
+  EXPECT_EQ(EscapeCalendarText(u"a,b;c\\d\r\nEND:VEVENT\x01"_qs), u"a\\,b\\;c\\\\d\\nEND:VEVENT"_qs);
+  CalendarEvent event;
+  event.uid = u"k1@zav-termine"_qs;
+  event.title = QString(100, u'ä');
+  event.date = QDate(2027, 3, 5);
+  event.time = QTime(19, 30);
+  const QByteArray file = BuildCalendarFile({event}, 45, 1, QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5), QTimeZone::utc()));
+  for (const QByteArray& line : file.split('\n')) EXPECT_LE(line.size(), 76) << line.constData();
+  const QString text = QString::fromUtf8(file).remove(u"\r\n "_qs);
+  EXPECT_TRUE(text.contains(u"DTSTART:20270305T193000\r\nDURATION:PT45M"_qs));
+  EXPECT_TRUE(text.contains(u"SUMMARY:"_qs + QString(100, u'ä')));
+  EXPECT_TRUE(text.contains(u"DTSTAMP:20270102T030405Z"_qs));
+  EXPECT_TRUE(text.contains(u"STATUS:TENTATIVE"_qs));
+}

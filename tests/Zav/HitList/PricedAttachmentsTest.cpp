@@ -1,7 +1,10 @@
 // A hit from zavserver whose PDFs are priced one by one: the attachment pane
 // offers the PDF viewer no neighbour to page into and hands out none of
-// them for paging; a hit whose PDF is not priced apart is paged into.
+// them for paging; a hit whose PDF is not priced apart is paged into. All
+// PDFs of a hit (for printing them) download behind a progress window whose
+// Cancel stops them.
 #include "Attachments/DlgAttachment.h"
+#include "Output/OutputServices.h"
 #include "HitList/HitListSettings.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -69,6 +72,65 @@ TEST_F(PricedAttachmentsTest, APdfPricedApartIsNeverPagedIntoWhileAnOrdinaryOneI
   ASSERT_GE(first, 0);
   ASSERT_TRUE(pane.GetPdfAttachment(first, bytes, name));
   EXPECT_TRUE(bytes.startsWith("%PDF"));
+}
+
+// The progress window as the pane drives it: its positions recorded, Cancel scripted.
+struct ScriptedProgress : IOutputProgress {
+  bool IsCancelled() override {
+    ++asked;
+    return cancel;
+  }
+  void SetTextAndPosition(const QString& text, int position) override {
+    lines << text;
+    positions.push_back(position);
+  }
+  bool cancel = false;
+  int asked = 0;
+  QStringList lines;
+  std::vector<int> positions;
+};
+
+TEST_F(PricedAttachmentsTest, AllPdfsOfAHitLoadBehindTheProgressWindowAndCancelStopsThem) {
+  ScriptedProgress progress;
+  QStringList captions;
+  pane.showProgress = [&](const QString& caption, const QString&, const QString& line) -> IOutputProgress* {
+    captions << caption + u'|' + line;
+    return &progress;
+  };
+  CComPtr<IZavTreffer> yearbook = FirstHitOf(u"Jahrbuch");
+  ASSERT_TRUE(yearbook);
+  pane.SetTreffer(yearbook);
+  std::vector<std::pair<int, QByteArray>> documents;
+  ASSERT_TRUE(pane.LoadAllPdfAttachments(documents, -1));
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_EQ(documents[0].first, 0);
+  EXPECT_EQ(documents[1].first, 1);
+  for (const auto& [index, bytes] : documents) EXPECT_TRUE(bytes.startsWith("%PDF")) << index;
+  EXPECT_EQ(captions, QStringList{QStringLiteral("Fortschritt|Die Anhänge werden heruntergeladen")});
+  ASSERT_FALSE(progress.positions.empty());
+  EXPECT_EQ(progress.lines.first(), QStringLiteral("Anhang öffnen"));
+  // The one the viewer shows is not fetched again.
+  ASSERT_TRUE(pane.LoadAllPdfAttachments(documents, 0));
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents[0].first, 1);
+  // Cancel: nothing is handed out, and the answer says so.
+  progress.cancel = true;
+  EXPECT_FALSE(pane.LoadAllPdfAttachments(documents, -1));
+  EXPECT_TRUE(documents.empty());
+
+  // One attachment: no window; attachments priced one by one: none is fetched.
+  captions.clear();
+  CComPtr<IZavTreffer> report = FirstHitOf(u"Konzern");
+  ASSERT_TRUE(report);
+  pane.SetTreffer(report);
+  ASSERT_TRUE(pane.LoadAllPdfAttachments(documents, -1));
+  EXPECT_EQ(documents.size(), 1u);
+  CComPtr<IZavTreffer> priced = FirstHitOf(u"Wohnungsnot");
+  ASSERT_TRUE(priced);
+  pane.SetTreffer(priced);
+  ASSERT_TRUE(pane.LoadAllPdfAttachments(documents, -1));
+  EXPECT_TRUE(documents.empty());
+  EXPECT_TRUE(captions.isEmpty());
 }
 
 } // namespace

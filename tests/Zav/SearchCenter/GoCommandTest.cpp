@@ -57,11 +57,12 @@ class ScriptedPane : public IGoHost {
   void Beep() override { calls << QStringLiteral("beep"); }
   void ResetInactivityTimer() override {}
   void PostDropDisplayRequest() override { calls << QStringLiteral("drop"); }
-  void EndRun() override { calls << QStringLiteral("end"); }
+  void EndRun(bool digestReuse) override { calls << (digestReuse ? QStringLiteral("end reuse") : QStringLiteral("end")); }
+  bool DisplayRequestPending() override { return request; }
   bool StartPageFlag() override { return startPage; }
   QWidget* Owner() override { return nullptr; }
 
-  bool session = true, digest = false, buildable = true, startPage = false;
+  bool session = true, digest = false, buildable = true, startPage = false, request = false;
   GoTemplateFacts facts{QStringLiteral("Bahn"), 0, false};
   std::vector<long> hits{0};
   long digestHits = 0;
@@ -192,6 +193,28 @@ TEST_F(GoCommandTest, AnOpenEndedSearchWithoutHitsIsShownWhenAsked) {
     ASSERT_TRUE(Go());
     EXPECT_EQ(pane.calls.contains(QStringLiteral("shown")), c.shown);
     EXPECT_EQ(showEmpty, 0); // taken by the run
+  }
+}
+
+// The tab a request's search ran in is where the next request runs, while
+// the user keeps "the same tab for email digests"; a search of the user's
+// own clears that, found or not.
+TEST_F(GoCommandTest, ARequestsTabIsKeptForTheNextRequestWhenTheOptionSaysSo) {
+  const struct {
+    bool request, option128;
+    long hits;
+    const char* end;
+  } cases[] = {{true, true, 4, "end reuse"}, {true, true, 0, "end reuse"}, {true, false, 4, "end"},
+               {false, true, 4, "end"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    pane.calls.clear();
+    pane.request = c.request;
+    settings.PutDWORD(kOptionDigestReuseTab, c.option128 ? 1 : 0);
+    pane.hits = {c.hits};
+    if (c.hits == 0) boxes.answer(IDOK);
+    ASSERT_TRUE(Go());
+    EXPECT_TRUE(pane.calls.contains(QString::fromLatin1(c.end))) << pane.calls.join(u',').toStdString();
   }
 }
 

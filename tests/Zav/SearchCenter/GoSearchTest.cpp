@@ -87,6 +87,63 @@ TEST_F(GoSearchTest, TheResultReachesTheListWithItsTitleCountAndDescription) {
   zuitest::saveArtefact(zuitest::grabWidget(tab.host.get()), QStringLiteral("SearchCenter_go_result"));
 }
 
+// A keyword search from the list is described by the keyword the user
+// chose; its template holds the field query sent for it, which the
+// description of an ordinary search would show.
+TEST_F(GoSearchTest, AKeywordSearchIsDescribedByItsKeyword) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  CComQIPtr<IZavSuche> search(list->GetSearch().get());
+  ASSERT_TRUE(search);
+  CComPtr<IZavSuche> keyword;
+  ASSERT_EQ(search->DoSucheStichwort(CComBSTR(u"Streik"), 1, &keyword), S_OK);
+  ASSERT_TRUE(keyword);
+  pane->UpdateSearchDescription(keyword, 15);
+  EXPECT_TRUE(pane->LastDescription().contains(QStringLiteral(">Streik</A>"))) << pane->LastDescription().toStdString();
+  EXPECT_FALSE(pane->LastDescription().contains(QStringLiteral("STICHWORT")));
+  pane->UpdateSearchDescription(keyword, 0);
+  EXPECT_TRUE(pane->LastDescription().contains(QStringLiteral("STICHWORT=Streik")));
+  // A meta search names its own term too.
+  CComPtr<IZavSuche> meta;
+  ASSERT_EQ(search->DoSucheMeta(CComBSTR(u"Streik Bahn"), 1, &meta), S_OK);
+  if (meta) {
+    pane->UpdateSearchDescription(meta, 11);
+    EXPECT_TRUE(pane->LastDescription().contains(QStringLiteral(">Streik Bahn</A>")));
+  }
+}
+
+// Asked for by a display request, an open-ended search without hits shows
+// its empty list instead of the message when the user wants empty searches shown.
+TEST_F(GoSearchTest, ARequestsEmptyOpenEndedSearchIsShownWhenTheOptionAsks) {
+  Bind(0);
+  settings.PutDWORD(kOptionShowEmptySearches, 1);
+  Type(QStringLiteral("Xqzvwjk"));
+  pane->TimeBand()->SetBiszeit(searchtimes::Relative(u"ZULET"));
+  {
+    bool displayOnly = false;
+    CComPtr<IZavSuchvorlage> built = pane->BuildSuchvorlage(displayOnly);
+    ASSERT_TRUE(built);
+    CComPtr<IZavSuchzeit> to;
+    ASSERT_EQ(built->get_m_SuchzeitBis(&to), S_OK);
+    ASSERT_TRUE(searchtimes::IsKeyword(to, u"ZULET")) << "the period ends now";
+  }
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  zuitest::click(pane->GoButton(), QPoint(5, 5)); // the user's own search: the message
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_FALSE(list->GetSearch());
+  services.request = std::make_unique<CDisplaySearchRequest>();
+  services.request->Set(CDisplaySearchRequest::SuchvorlageArt, CString(u"PARAMETERSV"));
+  services.request->Set(CDisplaySearchRequest::Suchbegriff, CString(u"Xqzvwjk"));
+  services.request->Set(CDisplaySearchRequest::SuchzeitVon, CString(u"20000101"));
+  services.request->Set(CDisplaySearchRequest::SuchzeitBis, CString(u"ZULET"));
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  ASSERT_TRUE(list->GetSearch());
+  EXPECT_EQ(list->HostTrefferCount(), 0);
+}
+
 // A repair gave the user a new server session; the shown search's results
 // were the lost one's: the pane searches its template again, and the list
 // shows the new result with the same hits.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QStyle>
+
 namespace {
 
 using zuitest::pixel;
@@ -179,3 +182,29 @@ TEST(TabSwitch, RendersStyledAndClassicInEveryOrientationAndTheme) {
 }
 
 } // namespace
+
+// The look is decided by the first question, with the application's style:
+// under the classic style the tabs paint classic, and a style changed while
+// the program runs keeps the look the tabs started with.
+TEST(TabSwitch, TheClassicStyleGivesTheClassicLookKeptForTheProcess) {
+  const QString started = QApplication::style()->name();
+  CXThemeHelper::SetAppThemed(true);
+  QApplication::setStyle(QStringLiteral("Windows"));
+  {
+    Switch s(2);
+    EXPECT_FALSE(s.view.UsesStyledPainting());
+    zuitest::grabWidget(&s.view);
+    EXPECT_FALSE(s.view.IsThemeOpened());
+  }
+  QApplication::setStyle(started);
+  EXPECT_EQ(IsXPThemeActive(), 0); // kept
+  {
+    Switch s(2);
+    EXPECT_FALSE(s.view.UsesStyledPainting());
+  }
+  CXThemeHelper::SetAppThemed(true); // the program's own switch decides again
+  EXPECT_EQ(IsXPThemeActive(), 1);
+  Switch s(2);
+  zuitest::grabWidget(&s.view);
+  EXPECT_TRUE(s.view.IsThemeOpened());
+}

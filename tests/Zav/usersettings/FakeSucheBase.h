@@ -27,6 +27,7 @@ struct CFakeSucheBase : IZavSuche {
   HRESULT get_m_Recherche(IZavRecherche**) override { return E_NOTIMPL; }
   HRESULT get_m_Description(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_MetaDescription(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_Suchbegriff(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_Suchtyp(SuchType*) override { return E_NOTIMPL; }
   HRESULT get_m_SortCriteria(SortCriteria*) override { return E_NOTIMPL; }
   HRESULT get_m_TrefferPeriodeValid(LONG*) override { return E_NOTIMPL; }

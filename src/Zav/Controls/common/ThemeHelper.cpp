@@ -12,14 +12,30 @@
 
 namespace {
 std::atomic<bool> g_themed{true};
+// The kept answer of IsXPThemeActive: asked once, on the user-interface
+// thread, and kept until the program's own switch changes the look.
+bool g_xpComputed = false;
+int g_xpAnswer = 0;
 
 QStyle* Style(const QWidget* widget) { return widget ? widget->style() : QApplication::style(); }
 } // namespace
 
 bool CXThemeHelper::IsAppThemed() { return g_themed.load(); }
-void CXThemeHelper::SetAppThemed(bool themed) { g_themed = themed; }
+void CXThemeHelper::SetAppThemed(bool themed) {
+  g_themed = themed;
+  g_xpComputed = false; // the next question decides again
+}
 
-int IsXPThemeActive() { return IsWindowsXPOrLater() && CXThemeHelper::IsThemeActive() ? 1 : 0; }
+int IsXPThemeActive() {
+  if (g_xpComputed) return g_xpAnswer;
+  // The platform's classic style draws 3D edges of its own: with it the
+  // owner-drawn controls take their classic look too.
+  const QStyle* style = QApplication::style();
+  const bool classic = style && style->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+  g_xpAnswer = IsWindowsXPOrLater() && CXThemeHelper::IsThemeActive() && !classic ? 1 : 0;
+  g_xpComputed = true;
+  return g_xpAnswer;
+}
 
 void CXThemeHelper::DrawPushButton(QPainter& painter, const QWidget* widget, const zui::Rect& rect, int state,
                                    bool toolbarLook) {

@@ -43,9 +43,12 @@ class CXThemeHelper {
   static void DrawHeaderItem(QPainter& painter, const QWidget* widget, const zui::Rect& rect, int state);
 };
 
-// The themed-look questions of the owner-drawn controls. Visual themes are
-// the platform style's: the answer is decided with the application's style
-// and kept for the process (CXThemeHelper's switch stays for the classic look).
+// The themed-look questions of the owner-drawn controls (the tab strips, the
+// tab-switch view and the themed edit frame). Visual themes are the platform
+// style's: the first question decides with the application's style (its
+// classic "Windows" style gives 0) and the answer is kept, so a style changed
+// while the program runs leaves the controls' look as it was. Changing
+// CXThemeHelper's switch lets the next question decide again.
 int IsXPThemeActive();
 // The system always has visual styles here.
 inline int IsWindowsXPOrLater() { return 1; }

@@ -23,7 +23,7 @@ void DrawXPEditFrame(zui::Dc& dc, const zui::Rect& r, COLORREF frame, COLORREF b
   zui::Rect inner = r;
   inner.DeflateRect(1, 1);
   const COLORREF b = background & 0xFFFFFF;
-  if (!CXThemeHelper::IsThemeActive()) {
+  if (!IsXPThemeActive()) {
     dc.FrameRect(r, frame);
     dc.FrameRect(inner, frame);
     return;

@@ -36,13 +36,13 @@ constexpr UINT kStringNewFolder = 285;
 constexpr UINT kStringNoEditionName = 199;
 
 // Commands whose feature lives outside the list and is not in this program:
-// the calendar, the monitoring bar's logbook, note and inbox, the task
+// the monitoring bar's logbook, note and inbox, the task
 // list's closing of editorial tasks, the asset-management export dialog,
 // the commands the main frame's monitoring bar takes.
 bool IsLaterCommand(UINT id) {
   if (id >= FirstMonitoringBarCommand && id <= LastMonitoringBarCommand) return true;
   switch (id) {
-  case OutlookEvent: case Logbook: case ZorbCloseTask: case NoteOnArticle: case RestoreToInbox: case DamExport:
+  case Logbook: case ZorbCloseTask: case NoteOnArticle: case RestoreToInbox: case DamExport:
     return true;
   default: return false;
   }

@@ -323,6 +323,12 @@ class CZavTrefferListeDlg : public QWidget,
   // no planning export: its command stays off.
   std::function<void(const std::vector<CComPtr<IZavTreffer>>& hits)> lyrPlanExport;
   void ExportToLyrPlan();
+  // The selected events (hits of event sources) go to the desktop's
+  // calendar as one calendar file; the file is handed to openCalendarFile
+  // (tests record it; the desktop's handler for the file otherwise).
+  void AddEventsToCalendar();
+  bool SelectionHasEvent();
+  std::function<bool(const QString& path)> openCalendarFile;
   // Before an export through the plug-in (a command id with mode 0, or the
   // export mode 1 or 2): refuses more hits than [TAVEX] MAX_SEL with a
   // warning, collects the selection, and says whether the export may run.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
 
 #include <algorithm>
 #include <list>
@@ -57,6 +58,7 @@ class AppMessageEvent : public QEvent {
 // application sees them before the widget would ignore them.
 class Dispatcher : public QObject {
  public:
+  using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != kAppMessageEvent) return false;
     auto* posted = static_cast<AppMessageEvent*>(event);
@@ -73,12 +75,17 @@ class Dispatcher : public QObject {
   }
 };
 
+// Installed on the user-interface thread only: the application's filter
+// list is walked by every event sent there, so a worker's first post must
+// not change it. The application installs it as it starts; a window's first
+// id does too, for an application made before this code was loaded.
 void EnsureDispatcher() {
-  static Dispatcher* dispatcher = [] {
-    auto* d = new Dispatcher;
-    d->moveToThread(QCoreApplication::instance()->thread());
-    d->setParent(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(d);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return;
+  static Dispatcher* dispatcher = [app] {
+    auto* d = new Dispatcher(app);
+    d->setObjectName(QStringLiteral("zui-app-message-dispatcher"));
+    app->installEventFilter(d);
     return d;
   }();
   (void)dispatcher;
@@ -92,10 +99,13 @@ bool Matches(const AppMessageEvent* e, HWND target, UINT first, UINT last) {
   return m >= first && m <= last;
 }
 
+Q_COREAPP_STARTUP_FUNCTION(EnsureDispatcher)
+
 } // namespace
 
 HWND windowId(QWidget* widget) {
   if (!widget) return 0;
+  EnsureDispatcher();
   Registry& r = TheRegistry();
   {
     std::lock_guard guard(r.lock);
@@ -143,7 +153,6 @@ LRESULT sendAppMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 bool postAppMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam, std::unique_ptr<Payload> payload) {
-  EnsureDispatcher();
   Registry& r = TheRegistry();
   std::unique_ptr<AppMessageEvent> event;
   {

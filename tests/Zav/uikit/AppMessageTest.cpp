@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -141,4 +143,18 @@ TEST(AppMessage, AnIdAskedForDuringDestructionNeverOutlivesTheWidget) {
   std::atomic<int> freed = 0;
   EXPECT_FALSE(zui::postAppMessage(asked, 0xA1D2, 0, 0, CountedPayload(freed)));
   EXPECT_EQ(freed, 1);
+}
+
+// The application's event filters are walked by every event sent on the
+// user-interface thread; a worker's first post installing the dispatcher
+// there raced with that walk and crashed now and then. It is in place from
+// the application's start, so that a worker may also post to a window that
+// never took an id on the user-interface thread.
+TEST(AppMessage, TheDispatcherIsInPlaceFromTheApplicationsStart) {
+  EXPECT_NE(qApp->findChild<QObject*>(QStringLiteral("zui-app-message-dispatcher"), Qt::FindDirectChildrenOnly),
+            nullptr);
+  RecordingWindow window;
+  std::thread poster([&window] { EXPECT_TRUE(zui::postAppMessage(&window, 0xA29B, 3, 0)); });
+  poster.join();
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return window.records.size() == 1; }));
 }

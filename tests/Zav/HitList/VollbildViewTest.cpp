@@ -222,6 +222,17 @@ TEST_F(VollbildViewTest, SavingWritesTheFullPicture) {
   ASSERT_EQ(progress.shown.size(), 1u);
   EXPECT_EQ(progress.shown[0], (QStringList{u"Bild speichern"_qs, u"Bild-Anhang "_qs + path + u" wird gespeichert"_qs, QString()}));
   EXPECT_EQ(progress.finished, (std::vector<QString>{path})) << "the progress window ends on the saved file";
+
+  // A file that cannot be made names itself in the box; nothing was under way.
+  const QString nowhere = dir.filePath(u"fehlt/bild.jpg"_qs);
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  SetAppServices(&progress);
+  EXPECT_FALSE(view.SavePictureTo(nowhere));
+  SetAppServices(nullptr);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, u"Datei "_qs + nowhere + u" konnte nicht geschrieben werden"_qs);
+  EXPECT_EQ(progress.shown.size(), 1u);
 }
 
 bool Enabled(CVollbildView& view, UINT id) {

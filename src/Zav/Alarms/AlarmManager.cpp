@@ -42,7 +42,8 @@ CAlarmManager::CAlarmManager(IAlarmDisplays& displays, IAlarmProgram& program, Q
 
 CAlarmManager::~CAlarmManager() = default;
 
-bool CAlarmManager::Start(std::unique_ptr<IAlarmSource> source, int kind, std::optional<int> firstNew) {
+bool CAlarmManager::Start(std::unique_ptr<IAlarmSource> source, int kind, std::optional<int> firstNew,
+                          bool advised) {
   m_nCurrentTreffer = 0;
   m_nTrayCount = 0;
   m_nNextTreffer = 0;
@@ -54,9 +55,9 @@ bool CAlarmManager::Start(std::unique_ptr<IAlarmSource> source, int kind, std::o
     const int count = std::max(0, m_source->Count());
     m_nNextTreffer = std::clamp(firstNew.value_or(count), 0, count);
   }
-  m_started = true;
+  m_started = advised;
   ReloadOptions();
-  return true;
+  return advised;
 }
 
 bool CAlarmManager::Stop() {

@@ -34,8 +34,12 @@ class CAlarmManager : public QObject {
   ~CAlarmManager() override;
 
   // Watches the search (may be null) for the kind: the hits from firstNew
-  // on are announced (none: only those that arrive from now on).
-  bool Start(std::unique_ptr<IAlarmSource> source, int kind, std::optional<int> firstNew = std::nullopt);
+  // on are announced (none: only those that arrive from now on). advised:
+  // the search's events reach the manager; without them it reads its
+  // options all the same and answers false, as it hears of no new hit.
+  bool Start(std::unique_ptr<IAlarmSource> source, int kind, std::optional<int> firstNew = std::nullopt,
+             bool advised = true);
+  bool IsStarted() const { return m_started; }
   // The `count` hits from the next index on arrived before the manager
   // watched the search: announced as the polls would have, one batch per
   // run of hits of one alarm.

@@ -58,7 +58,7 @@ void CAlarmManagers::Start(IZavConnection* connection) {
     const int held = sameSearch ? 0 : std::max(0, source->Count());
     if (locked) source->LockPoller(false);
     if (!advised) zui::messageBox(m_mainWindow, u"AtlAdvise failed"_qs, {}, MB_OK);
-    Manager(kAlarm).Start(std::move(source), kAlarm, sameSearch ? std::nullopt : std::optional<int>(0));
+    Manager(kAlarm).Start(std::move(source), kAlarm, sameSearch ? std::nullopt : std::optional<int>(0), advised);
     if (held > 0) {
       Displays(kAlarm).Log(u"Alarm hits before the alarms were watched: %1"_qs.arg(held));
       Manager(kAlarm).AnnounceHeld(held, PollingInterval(PollingEventAlarm));
@@ -76,8 +76,9 @@ void CAlarmManagers::Start(IZavConnection* connection) {
     nevo->get_m_Suche(&inboxSuche);
   if (!inboxSuche) return;
   auto source = std::make_unique<CSucheAlarmSource>(inboxSuche, connection, true);
-  source->Advise(m_owner.get());
-  Manager(kInbox).Start(std::move(source), kInbox);
+  const bool inboxAdvised = source->Advise(m_owner.get());
+  if (!inboxAdvised) zui::messageBox(m_mainWindow, u"AtlAdvise failed"_qs, {}, MB_OK);
+  Manager(kInbox).Start(std::move(source), kInbox, std::nullopt, inboxAdvised);
 }
 
 void CAlarmManagers::Stop() {

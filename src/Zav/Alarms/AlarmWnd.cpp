@@ -172,7 +172,14 @@ LRESULT CAlarmWnd::onAppMessage(zui::AppMessage& message) {
   switch (message.message) {
     case WM_TL_NEEDDATA: {
       const int row = static_cast<int>(message.lParam);
-      m_dlgTrefferListe->SetItem(row, HostLoadedTreffer(row));
+      CComPtr<IZavTreffer> hit = HostLoadedTreffer(row);
+      m_dlgTrefferListe->SetItem(row, hit);
+      // The row just filled is the one the user looks at: selected and
+      // current, so that "Anzeigen" and the caption take it.
+      if (hit) {
+        m_dlgTrefferListe->SetSelection(row, true);
+        m_dlgTrefferListe->SelectTreffer(row, true);
+      }
       return 1;
     }
     // A row chosen (double click, Enter) is shown in the program; a row

@@ -142,7 +142,7 @@ void CDesktopAlarmDisplays::HideAlarmWindow() { m_window->HideUnlessMinimised();
 void CDesktopAlarmDisplays::AddAlarmWindowRow(const QString& name) {
   m_window->SetEditTemplatesOffered(m_editTemplates);
   m_window->AddAlarm(name);
-  Log(u"Alarm window shows %1 rows"_qs.arg(m_window->RowCount()));
+  Log(u"Alarm window shows %1 rows, caption %2"_qs.arg(m_window->RowCount()).arg(m_window->Caption()));
 }
 
 void CDesktopAlarmDisplays::SetAlarmWindowFirst(int index) { m_window->SetFirstTrefferIndex(index); }

@@ -151,6 +151,7 @@ class CMainFrame : public QMainWindow,
   void OpenAblageTab(const CString& name) override;
   void CloseAblageTab(const CString& name) override;
   void RefreshMainView() override;
+  void CancelViewOperation() override;
   void RepeatSearchesOfLostSession() override;
   void SetStatusText(const CString& text) override;
   bool OnDisplayRequest(const CDisplaySearchRequest& request) override;

@@ -200,6 +200,8 @@ void CMainFrame::UpdateMenuItems() {
   // The usage and link popups (4 and 5) are not offered in the Kiv edition.
   for (int index : {4, 5})
     if (index < menus.size()) menus[index]->setVisible(!kiv);
+  // So are the price list, the keyword list and the customer service of the Help menu.
+  for (UINT id : {cmd::KestoPrices, cmd::KeywordList, cmd::CustomerCare}) m_router->action(id)->setVisible(!kiv);
   m_router->action(cmd::FormatHtml)->setVisible(kiv);
   m_router->action(cmd::FormatRtf)->setVisible(!kiv);
   m_router->action(cmd::FormatStructured)->setVisible(!kiv);

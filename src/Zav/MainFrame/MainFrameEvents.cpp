@@ -222,6 +222,10 @@ void CMainFrame::RefreshMainView() {
   if (AppServices().IsLoggedIn()) StartAlarms();
 }
 
+void CMainFrame::CancelViewOperation() {
+  if (m_view) m_view->RequestCancel();
+}
+
 void CMainFrame::RepeatSearchesOfLostSession() {
   m_doc->MarkSearchesLost();
   if (CSearchTab* shown = m_doc->GetActiveSearchTab(); shown && m_view)
@@ -515,6 +519,15 @@ bool CMainFrame::onCommand(UINT id) {
     case cmd::QuickGuide:
       if (CZavApp* zavApp = theAppPtr()) zavApp->OnQuickGuide();
       return true;
+    case cmd::KestoPrices:
+      if (CZavApp* zavApp = theAppPtr()) zavApp->OnPriceList();
+      return true;
+    case cmd::KeywordList:
+      if (CZavApp* zavApp = theAppPtr()) zavApp->OnKeywordList();
+      return true;
+    case cmd::CustomerCare:
+      if (CZavApp* zavApp = theAppPtr()) zavApp->OnCustomerService();
+      return true;
     case cmd::ZavwebLink:
       app.OpenUrl(FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("ZAVWEBURL"),
                                                QStringLiteral("https://www.zav.example")));
@@ -554,6 +567,9 @@ bool CMainFrame::onUpdateCommand(zui::CmdUI& ui) {
     case cmd::AppExit:
     case cmd::AppAbout:
     case cmd::QuickGuide:
+    case cmd::KestoPrices:
+    case cmd::KeywordList:
+    case cmd::CustomerCare:
     case cmd::PexLink:
     case cmd::ZavwebLink:
     case cmd::ToolbarEntry:

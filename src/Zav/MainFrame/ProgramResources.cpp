@@ -92,6 +92,10 @@ constexpr MenuEntry kMainMenu[] = {
     {1, cmd::QuickGuide, 40212},
     {1, cmd::Feedback, 40213},
     {1, 0, 0},
+    {1, cmd::KestoPrices, 40215},
+    {1, cmd::KeywordList, 40216},
+    {1, 0, 0},
+    {1, cmd::CustomerCare, 40217},
     {1, cmd::AppAbout, 40214},
 };
 

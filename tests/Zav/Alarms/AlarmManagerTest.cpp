@@ -95,6 +95,21 @@ TEST_F(AlarmManagerTest, EachModeShowsAnAnnouncedHitItsWayAndASuppressedOneNowhe
   }
 }
 
+// A search whose events could not be advised: the manager reads its options
+// all the same but says it is not started.
+TEST(AlarmManagerStart, AFailedAdviceIsReportedAfterTheOptionsAreRead) {
+  CRecordingDisplays d;
+  CRecordingProgram p;
+  p.mode = kModeTicker;
+  std::vector<AlarmHit> list{MakeHit(0)};
+  CAlarmManager m(d, p);
+  EXPECT_FALSE(m.Start(std::make_unique<CHitsSource>(&list), kAlarm, std::nullopt, false));
+  EXPECT_FALSE(m.IsStarted());
+  EXPECT_EQ(m.Mode(), kModeTicker);
+  EXPECT_TRUE(m.Start(std::make_unique<CHitsSource>(&list), kAlarm));
+  EXPECT_TRUE(m.IsStarted());
+}
+
 TEST_F(AlarmManagerTest, ASuppressedKeyIsSilentOnceAndTheNextArrivalIsAnnounced) {
   Start();
   hits.push_back(MakeHit(2));

@@ -20,6 +20,7 @@
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TLControl.h"
+#include "support/TrefferStub.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
@@ -177,6 +178,45 @@ TEST(AlarmWnd, ADoubleClickOrEnterOnARowShowsItsHitAndAClickOnlySelectsIt) {
   EXPECT_EQ(shown, (std::vector<int>{1, 3})) << "Enter shows the newest row, the one selected";
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.RowCount(), 0);
+}
+
+// A hit of the window's list: its title only.
+class CTitledHit : public CComObjectRootEx<CComMultiThreadModel>, public CTrefferStub {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>>;
+  HRESULT get_m_Titel(BSTR* out) override {
+    *out = ::SysAllocString(u"Vulkanausbruch");
+    return S_OK;
+  }
+};
+
+TEST(AlarmWnd, ARowFilledWithItsHitBecomesTheSelectedAndCurrentRow) {
+  std::vector<int> shown;
+  CAlarmWnd window;
+  window.trefferCount = [] { return 10; };
+  window.treffer = [](int index) {
+    if (index == 2) return CComPtr<IZavTreffer>(); // a hit the search cannot give
+    CComObject<CTitledHit>* hit = nullptr;
+    CComObject<CTitledHit>::CreateInstance(&hit);
+    return CComPtr<IZavTreffer>(hit);
+  };
+  window.showTreffer = [&](int index) { shown.push_back(index); };
+  window.AddAlarm(u"Wetter"_qs);
+  window.AddAlarm(u"Sport"_qs);
+  window.AddAlarm(u"Börse"_qs);
+  zuitest::pump();
+  CTLControl* list = window.List().ActiveList();
+  ASSERT_TRUE(list);
+  const auto listId = static_cast<WPARAM>(zui::windowId(&window.List()));
+  EXPECT_EQ(zui::sendAppMessage(&window, WM_TL_NEEDDATA, listId, 0), 1);
+  EXPECT_EQ(window.List().GetCurTrefferIndex(), 0);
+  EXPECT_TRUE(list->IsSelected(list->GetFocusTrefferIndex()));
+  EXPECT_EQ(window.Caption(), zui::loadString(alarmstrings::kWndAlarmFor).replace(u"%s"_qs, u"Wetter"_qs));
+  // A row left without its hit keeps the current one.
+  EXPECT_EQ(zui::sendAppMessage(&window, WM_TL_NEEDDATA, listId, 2), 1);
+  EXPECT_EQ(window.List().GetCurTrefferIndex(), 0);
+  window.ShowSelected();
+  EXPECT_EQ(shown, std::vector<int>{0});
 }
 
 TEST(AlarmWnd, ShowsNothingUnderAServerCallsWaitDialogAndF1InTheListOpensItsHelp) {

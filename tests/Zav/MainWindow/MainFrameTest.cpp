@@ -174,6 +174,31 @@ TEST(MainFrame, TheKivEditionHidesTheLinksAndOffersOnlyHtml) {
   EXPECT_FALSE(frame->Router().action(cmd::ZavwebLink)->isVisible());
   EXPECT_TRUE(frame->Router().action(cmd::FormatHtml)->isVisible());
   EXPECT_FALSE(frame->Router().action(cmd::FormatRtf)->isVisible());
+  for (UINT id : {cmd::KestoPrices, cmd::KeywordList, cmd::CustomerCare})
+    EXPECT_FALSE(frame->Router().action(id)->isVisible()) << id;
+}
+
+// The price list, the keyword list and the customer service are Help items
+// of the other editions, always enabled and handled by the frame.
+TEST(MainFrame, TheHelpMenuOffersThePriceListTheKeywordListAndTheCustomerService) {
+  Services services;
+  auto frame = MakeFrame();
+  frame->FillMenus();
+  QMenu* help = frame->menuBar()->actions().last()->menu();
+  ASSERT_TRUE(help);
+  QStringList items;
+  for (QAction* item : help->actions())
+    if (!item->isSeparator()) items << item->text();
+  EXPECT_EQ(items, (QStringList{u"&Hilfe"_qs, u"&Kurzanleitung"_qs, u"&Feedback"_qs, u"Kesto-Host-&Preisliste"_qs,
+                                u"&Stichwortliste"_qs, u"Uvo-Kundenser&vice..."_qs, u"&Info über Zav..."_qs}));
+  for (UINT id : {cmd::KestoPrices, cmd::KeywordList, cmd::CustomerCare}) {
+    EXPECT_TRUE(frame->Router().action(id)->isVisible()) << id;
+    zui::CmdUI ui(id);
+    ui.Enable(false);
+    EXPECT_TRUE(frame->onUpdateCommand(ui)) << id;
+    EXPECT_TRUE(ui.enabled()) << id;
+    EXPECT_TRUE(frame->onCommand(id)) << id;
+  }
 }
 
 TEST(MainFrame, ServerLinkButtons) {

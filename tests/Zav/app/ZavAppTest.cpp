@@ -60,6 +60,7 @@ class FrameStandIn : public zuitest::RecordingWindow, public IMainFrame {
   void OpenAblageTab(const CString& name) override { Note("OpenAblage " + name.ToUtf8()); }
   void CloseAblageTab(const CString& name) override { Note("CloseAblage " + name.ToUtf8()); }
   void RefreshMainView() override { Note("Refresh"); }
+  void CancelViewOperation() override { Note("CancelView"); }
   void SetStatusText(const CString& text) override { Note("Status " + text.ToUtf8()); }
   bool OnDisplayRequest(const CDisplaySearchRequest&) override { return Note("Request"), true; }
   void SetOverlayIcon(UINT, const QString&) override { Note("Overlay"); }
@@ -304,6 +305,12 @@ TEST_F(ZavAppTest, ALogoutTheMonitoringStationRefusesDoesNothingElse) {
   frame.refuseClose = true;
   app.Logout(FALSE);
   EXPECT_EQ(frame.calls, std::vector<std::string>{"CloseMonitoring"});
+}
+
+// The wait dialog's and the progress window's cancel reach the main view's own operation.
+TEST_F(ZavAppTest, CancellingStopsTheMainViewsOwnOperation) {
+  app.CancelOperation();
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"CancelView"});
 }
 
 TEST_F(ZavAppTest, ASuspendWhileSignedOutAsksForNoRepair) {

@@ -4,12 +4,18 @@
 // area, so the tray modes show the alarm window (and a desktop notification);
 // with a notification area they show the popup, and a burst of 30 alarms in
 // one poll one summary; the ticker docks at the bottom edge and reserves it.
+// The whole road as a user walks it: a search saved with "Alarm im Zav"
+// through the save dialog, the server's feed bringing matching messages, the
+// alarm window naming the alarm, the alarm tab counting it, a double click
+// showing the hit, and the deactivation dialog stopping the alarm.
 // The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "server/monitoring/StationService.h"
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/store/NewsFeed.h"
 #include "server/store/RecordBlob.h"
+#include "server/store/TemplateStore.h"
 #include "support/SpawnedProcess.h"
 #include "utility/Registry.h"
 
@@ -17,6 +23,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <fcntl.h>
 #include <poll.h>
@@ -111,9 +118,12 @@ class AlarmDesktopTest : public programtest::CDesktopFixture {
 #endif
   }
   // An agency template of the demo user with an active alarm over the term, saved now.
-  void SaveAlarm(const std::string& name, const char16_t* term) {
+  void SaveAlarm(const std::string& name, const char16_t* term) { SaveAlarm(AlarmServer(), name, term); }
+  static void SaveAlarm(zavtest::CTestServer& server, const std::string& name, const char16_t* term) {
     zav::wire::_CSuchvorlageAgentur body{};
     body.Text1 = Wide(term);
+    body.SearchTime.From = {'R', Wide(u"BEGIN"), nullptr}; // a search center that loads it searches
+    body.SearchTime.To = {'R', Wide(u"JETZT"), nullptr};
     zav::wire::_CAlarmfilter alarm{};
     alarm.Gueltigkeit.From = {'R', Wide(u"JETZT"), nullptr};
     alarm.Gueltigkeit.To = {'R', Wide(u"ENDEB"), nullptr};
@@ -125,9 +135,9 @@ class AlarmDesktopTest : public programtest::CDesktopFixture {
     stored.body = zav::server::RecordToBlob(body);
     stored.alarm = zav::server::RecordToBlob(alarm);
     stored.alarmActive = true;
-    stored.alarmSaved = AlarmServer().Core().Now();
-    stored.alarmSince = AlarmServer().Server().Store().MaxNumber();
-    AlarmServer().Core().Templates()->Put("demo", stored);
+    stored.alarmSaved = server.Core().Now();
+    stored.alarmSince = server.Server().Store().MaxNumber();
+    server.Core().Templates()->Put("demo", stored);
   }
   void Arrive(const std::string& title) {
     std::vector<zav::server::NewsDocument> documents(1);
@@ -266,6 +276,129 @@ TEST_F(AlarmDesktopTest, TheInboxTabListsTheHitsOfTheInboxStorage) {
   EXPECT_TRUE(zav->WaitFor([&] { return logged("Hit list of type 6 shows ([0-9]+) hits") >= 2; })) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("inbox-tab.png")));
+}
+
+
+// A server of its own whose feed adds, when the test says, the messages of a
+// file: an early one the search finds, three for the alarm, then one more for
+// the deactivated alarm and one for a second alarm that stays active.
+class AlarmRoadDesktopTest : public AlarmDesktopTest {
+ protected:
+  void SetUp() override {
+    AlarmDesktopTest::SetUp();
+    if (HasFatalFailure()) return;
+    const std::string feed = (root.Root() / "feed.json").string();
+    std::ofstream(feed) << R"([
+{"title": "Vulkanausbruch vor Island erwartet", "text": "Die Forscher warnen.", "source": "DPA", "section": "POL"},
+{"title": "Vulkanausbruch auf Island am Morgen", "text": "Lava fließt.", "source": "DPA", "section": "POL"},
+{"title": "Vulkanausbruch auf Island am Mittag", "text": "Asche steigt.", "source": "DPA", "section": "POL"},
+{"title": "Vulkanausbruch auf Island am Abend", "text": "Flüge fallen aus.", "source": "DPA", "section": "POL"},
+{"title": "Vulkanausbruch auf Island vorbei", "text": "Der Flughafen öffnet.", "source": "DPA", "section": "POL"},
+{"title": "Orkan über den Färöern", "text": "Die Fähren bleiben im Hafen.", "source": "DPA", "section": "POL"}
+])";
+    server = std::make_unique<zavtest::CTestServer>(false, [&](zav::server::ServerOptions& options) {
+      options.generate = 200;
+      options.protocol.alarmPollingSeconds = 1;
+      options.limits.idleTimeoutSeconds = 60;
+      options.feed.from = feed; // added on the test's beat, not the feed's own clock
+    });
+    zav::server::StoreEmail(server->Core(), "demo", "demo@example.org");
+    WriteServerIni(server->Server().MainPort());
+  }
+  void TearDown() override {
+    AlarmDesktopTest::TearDown();
+    server.reset();
+  }
+  // The last number the log gives on lines of the pattern, -1 before one.
+  int LastLogged(const std::string& pattern) {
+    const std::string log = anna.Log();
+    const std::regex line(pattern);
+    int last = -1;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+      last = std::stoi((*it)[1].str());
+    return last;
+  }
+  long Count(const std::string& text) {
+    const std::string log = anna.Log();
+    long count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+  }
+  std::optional<zav::server::StoredTemplate> Template(const std::string& name) {
+    for (const auto& stored : server->Core().Templates()->List("demo", 0, false))
+      if (stored.name == name) return stored;
+    return std::nullopt;
+  }
+  bool Shot(const std::string& name) {
+    if (!Settled()) return false;
+    return display.Screenshot(Artefact(name));
+  }
+
+  std::unique_ptr<zavtest::CTestServer> server;
+};
+
+TEST_F(AlarmRoadDesktopTest, ASearchSavedWithAnAlarmAnnouncesTheFedMessagesUntilItIsDeactivated) {
+  ASSERT_EQ(server->Server().Feed().AddNow(1), 1);
+  SaveAlarm(*server, "Orkan-Alarm", u"Orkan"); // a second alarm that stays active
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  ASSERT_TRUE(WaitLogged("Start tabs open")) << anna.Log();
+  SearchFromCenter("Vulkanausbruch");
+  const bool found = zav->WaitFor([&] { return LastLogged("Hit list of type 0 shows ([0-9]+) hits") == 1; });
+  if (!found) display.Screenshot(Artefact("road-0-nolist.png"));
+  ASSERT_TRUE(found) << anna.Log();
+
+  // Saved through the dialog with its alarm ticked.
+  display.Xdotool("windowfocus --sync " + window);
+  Key("alt+d");
+  Key("v"); // "Suchvorlage speichern..."
+  const std::string save = Dialog("Suchvorlage speichern");
+  ASSERT_FALSE(save.empty()) << display.State();
+  KeyTo(save, "ctrl+a");
+  Type("Vulkan-Alarm");
+  Key("alt+a"); // "Alarm im Zav"
+  ASSERT_TRUE(Shot("road-1-save.png"));
+  Key("alt+s"); // "Speichern"
+  ASSERT_TRUE(zav->WaitFor([&] { return Template("Vulkan-Alarm").has_value(); })) << display.State();
+  EXPECT_TRUE(Template("Vulkan-Alarm")->alarmActive);
+
+  // The feed brings three matching messages: the alarm window (no tray on
+  // bare Xvfb) names the alarm over their rows, and the alarm tab counts them.
+  ASSERT_EQ(server->Server().Feed().AddNow(3), 3);
+  ASSERT_TRUE(WaitLogged("Alarm window shows 3 rows, caption Alarm-Treffer zu: Vulkan-Alarm")) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return LastLogged("Alarm tab counts ([0-9]+)") == 3; })) << anna.Log();
+  ASSERT_TRUE(Shot("road-2-alarm-window.png"));
+
+  // A double click on the first row shows its hit on the alarm tab.
+  const std::string alarms = Dialog("Neue Meldung eingetroffen");
+  ASSERT_FALSE(alarms.empty()) << display.State();
+  display.Xdotool("windowactivate --sync " + alarms);
+  display.Xdotool("mousemove --window " + alarms + " 450 113 click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(WaitLogged("Message pane shows \"Vulkanausbruch auf Island am Morgen\"")) << anna.Log();
+  ASSERT_TRUE(WaitLogged("Search tab 40 shown")) << anna.Log();
+  ASSERT_TRUE(Shot("road-3-hit.png"));
+
+  // "Alarme deaktivieren" on the tab's strip: the alarm unticked and saved.
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("mousemove 124 162 click 1");
+  const std::string off = Dialog("Alarme deaktivieren");
+  ASSERT_FALSE(off.empty()) << display.State();
+  ASSERT_TRUE(Shot("road-4-deactivate.png"));
+  display.Xdotool("mousemove --window " + off + " 20 76 click 1"); // "Vulkan-Alarm", after "Orkan-Alarm"
+  ASSERT_TRUE(Shot("road-5-unticked.png"));
+  KeyTo(off, "Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return !Template("Vulkan-Alarm")->alarmActive; })) << display.State();
+  EXPECT_TRUE(Template("Orkan-Alarm")->alarmActive);
+
+  // The next two messages match one alarm each: only the active one is
+  // announced, and two polls later still nothing more came.
+  const long windows = Count("Alarm window shows");
+  ASSERT_EQ(server->Server().Feed().AddNow(2), 2);
+  ASSERT_TRUE(WaitLogged("Alarm window shows 1 rows, caption Alarm-Treffer zu: Orkan-Alarm")) << anna.Log();
+  const long polls = Count("stop r_PollingAlarm");
+  ASSERT_TRUE(zav->WaitFor([&] { return Count("stop r_PollingAlarm") >= polls + 2; })) << anna.Log();
+  EXPECT_EQ(LastLogged("Alarm tab counts ([0-9]+)"), 4) << anna.Log();
+  EXPECT_EQ(Count("Alarm window shows"), windows + 1) << anna.Log();
+  ASSERT_TRUE(Shot("road-6-after.png"));
 }
 
 } // namespace

@@ -58,6 +58,8 @@ class IMainFrame : public IOverlaySurface {
   virtual void OpenAblageTab(const CString& name) = 0;
   virtual void CloseAblageTab(const CString& name) = 0;
   virtual void RefreshMainView() = 0;
+  // The main view's own running operation (a list's output) stops.
+  virtual void CancelViewOperation() {}
   // A lost session was repaired: its searches' results went with it, so the
   // search each open tab shows runs again (the shown tab's at once, the others'
   // when they are next shown).

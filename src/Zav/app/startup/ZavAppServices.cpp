@@ -145,6 +145,8 @@ void CZavApp::AddTempFiles(const CString& first, const CString& second, const CS
 }
 
 void CZavApp::CancelOperation() {
+  // The view stops what it runs itself; the middleware interrupts the call under way.
+  if (m_mainFrame) m_mainFrame->CancelViewOperation();
   if (m_connection) m_connection->put_m_Canceled(1);
 }
 

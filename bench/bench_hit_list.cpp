@@ -17,11 +17,18 @@
 //   100,000 rows in one step, 1,000 hits arriving in one poll into 100,000
 //   rows, and the switches from the title list to the film view or the
 //   gallery and back with 10,000 rows (the refill keeping the position).
+// - A column sort of the monitoring list (recherche type 6) over the 100,000
+//   hits by title. Argument 0: 90 % of the hits not loaded yet; they load on
+//   a worker behind the progress window while the window's event loop runs a
+//   1 ms timer; the largest gap between two answered timer events (from the
+//   header's click to the sorted rows) is the window's longest freeze.
+//   Argument 1, its peer in the same run: every hit loaded, the sort at once.
 #include "OffscreenBenchMain.h"
 #include "DemoConnection.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/TLHeader.h"
 #include "HitList/TLControl.h"
 #include "HitListSearch.h"
 
@@ -29,6 +36,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <malloc.h>
 #include <stdlib.h>
@@ -278,6 +286,72 @@ void BM_ListGallerySwitch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ListGallerySwitch)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The hits of [0, count) loaded, before the sort's clock starts.
+bool LoadFirst(IZavSuche* suche, LONG count) {
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavTreffer> hit;
+    if (FAILED(suche->get_m_Treffer(i, 0, &hit)) || !hit) return false;
+  }
+  return true;
+}
+
+void BM_MonitoringSortByTitle(benchmark::State& state) {
+  IZavConnection* connection = Demo().Connection();
+  if (!connection) return state.SkipWithError("the sign-in failed");
+  const bool allLoaded = state.range(0) == 1;
+  double worstGap = 0, sortGap = 0, ticks = 0, notLoaded = 0;
+  for (auto _ : state) {
+    CComPtr<IZavSuche> suche = zavbench::AgencySearch(connection, kEveryMessage);
+    LONG hits = 0;
+    if (!suche || FAILED(suche->get_m_NrOfTreffer(&hits)) || hits < 100000)
+      return state.SkipWithError("the search gave no 100,000 hits");
+    CBenchPane bench(6);
+    bench.Pane().SetSuche(suche, nullptr, 0, nullptr, QString());
+    CZavTrefferListeDlg& dialog = bench.Pane().ListDialog();
+    dialog.SetConnection(connection);
+    if (!bench.WaitForPage(nullptr)) return state.SkipWithError("the first page did not load");
+    if (!LoadFirst(suche, allLoaded ? hits : hits / 10)) return state.SkipWithError("the hits did not load");
+    LONG missing = 0;
+    suche->get_m_NrOfTrefferNotInitialised(&missing);
+    notLoaded = static_cast<double>(missing);
+
+    // The window's loop answers a 1 ms timer; each answer's time is kept.
+    std::vector<Clock::time_point> answered;
+    answered.reserve(200000);
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] { answered.push_back(Clock::now()); });
+    timer.start();
+    QCoreApplication::processEvents();
+    const auto start = Clock::now();
+    answered.push_back(start);
+    const bool atOnce = dialog.TL_ColumnSort(u"Titel"_qs, 1) == 1;
+    const auto afterClick = Clock::now();
+    const auto deadline = start + std::chrono::seconds(120);
+    while (!atOnce && dialog.TrefferLoadPending() && Clock::now() < deadline)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const auto end = Clock::now();
+    timer.stop();
+    if (dialog.TrefferLoadPending()) return state.SkipWithError("the load did not end");
+    if (dialog.ActiveList()->GetHeader()->SortKey().isEmpty() && !atOnce)
+      return state.SkipWithError("the rows were not sorted");
+    answered.push_back(end);
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    double gap = 0;
+    for (std::size_t i = 1; i < answered.size(); ++i) gap = std::max(gap, Ms(answered[i] - answered[i - 1]));
+    worstGap = std::max(worstGap, gap);
+    // The sort's own run on the window's thread: the last stretch, from the last answered tick before the end.
+    sortGap = std::max(sortGap, atOnce ? Ms(afterClick - start) : Ms(end - answered[answered.size() - 2]));
+    ticks = static_cast<double>(answered.size() - 2);
+  }
+  state.counters["not_loaded"] = notLoaded;
+  state.counters["largest_gap_ms"] = worstGap;
+  state.counters["sort_step_ms"] = sortGap;
+  state.counters["timer_answers"] = ticks;
+}
+BENCHMARK(BM_MonitoringSortByTitle)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

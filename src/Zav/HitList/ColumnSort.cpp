@@ -23,3 +23,16 @@ int SortListByColumn(CTrefferSortOrder& order, CTLControl& list, IZavSuche* sear
   list.ApplySortOrder(newRow);
   return 1;
 }
+
+int ApplyColumnOrder(CTrefferSortOrder& order, CTLControl& list, IZavSuche* search, const QString& key, int direction,
+                     std::vector<int> sorted) {
+  if (list.GetTrefferCount() == 0) return 1;
+  if (!search || order.GetSearch() != search) return 0;
+  const std::vector<int> old = order.Order();
+  if (!order.AdoptSort(GetSortCriterion(key), direction == 1 ? 1 : 2, std::move(sorted))) return 0;
+  if (static_cast<int>(old.size()) != list.GetTrefferCount()) return 1;
+  std::vector<int> newRow(old.size());
+  for (std::size_t i = 0; i < old.size(); ++i) newRow[i] = order.GetRowIndex(old[i]);
+  list.ApplySortOrder(newRow);
+  return 1;
+}

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 struct IZavSuche;
 class CTLControl;
@@ -18,3 +19,10 @@ class CTrefferSortOrder;
 // the list are then as they were).
 int SortListByColumn(CTrefferSortOrder& order, CTLControl& list, IZavSuche* search, const QString& key, int direction,
                      bool newestFirst, const std::function<bool(int)>& progress);
+
+// The same sort with its order made beforehand (on a worker, by
+// CTrefferSortOrder::SortedSearchOrder for the column's criterion and the
+// direction): the list's rows move to it. 0 when the order no longer fits
+// the search (a hit came or went meanwhile), and nothing changed then.
+int ApplyColumnOrder(CTrefferSortOrder& order, CTLControl& list, IZavSuche* search, const QString& key, int direction,
+                     std::vector<int> sorted);

@@ -18,6 +18,7 @@ struct CHitBulkLoad::Job {
   // of it: the owner releases it once the worker has ended.
   CComPtr<IZavSuche> suche;
   std::vector<int> indexes;
+  CHitBulkLoad::AfterLoadWork work;
   HWND window = 0;
   UINT message = 0;
   WPARAM generation = 0;
@@ -65,10 +66,21 @@ void Load(Job& job) {
     const auto now = std::chrono::steady_clock::now();
     if (now - last >= kProgressEvery) {
       last = now;
-      Post(job, TLBulkProgress{done, total, false, false});
+      Post(job, TLBulkProgress{done, total, false, false, nullptr});
     }
   }
-  Post(job, TLBulkProgress{done, total, true, complete});
+  TLBulkProgress end{done, total, true, complete, nullptr};
+  if (complete && job.work) {
+    std::optional<std::vector<int>> order;
+    try {
+      order = job.work(suche, job.cancelled);
+    } catch (...) {
+      order.reset();
+    }
+    if (order) end.order = std::make_shared<const std::vector<int>>(std::move(*order));
+    else end.complete = false;
+  }
+  Post(job, end);
 }
 
 void Run(const std::shared_ptr<Job>& job) {
@@ -116,13 +128,14 @@ std::vector<int> CHitBulkLoad::NotLoaded(IZavSuche* suche, const std::vector<int
   return missing;
 }
 
-bool CHitBulkLoad::Start(IZavSuche* suche, std::vector<int> indexes) {
+bool CHitBulkLoad::Start(IZavSuche* suche, std::vector<int> indexes, AfterLoadWork work) {
   Cancel();
   Reap();
   if (!suche) return false;
   auto job = std::make_shared<Job>();
   job->suche = suche;
   job->indexes = std::move(indexes);
+  job->work = std::move(work);
   job->window = m_window;
   job->message = m_message;
   job->generation = ++m_generation;

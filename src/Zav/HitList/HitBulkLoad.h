@@ -12,7 +12,10 @@
 #include "platform/com/Com.h"
 #include "uikit/AppMessage.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The payload of the progress message: hits done of those to load; at the
@@ -22,6 +25,8 @@ struct TLBulkProgress {
   int total = 0;
   bool finished = false;
   bool complete = false;
+  // What the load's work after it gave (a sort's order), with a complete end.
+  std::shared_ptr<const std::vector<int>> order;
 };
 
 class CHitBulkLoad {
@@ -39,9 +44,14 @@ class CHitBulkLoad {
   // The indexes of `indexes` (search indexes, loaded in the order given)
   // that the search does not hold loaded. Asks the search only, no server.
   static std::vector<int> NotLoaded(IZavSuche* suche, const std::vector<int>& indexes);
-  // Starts loading `indexes`; a load under way is cancelled first. False
-  // when no thread could be had (nothing is posted then).
-  bool Start(IZavSuche* suche, std::vector<int> indexes);
+  // Work run on the worker once every hit has loaded, so that what reads all
+  // of them (a sort's keys and order) keeps off the window's thread too. It
+  // gives the order, or nothing when it was cancelled or could not run (the
+  // load then ends incomplete).
+  using AfterLoadWork = std::function<std::optional<std::vector<int>>(IZavSuche*, const std::atomic<bool>& cancelled)>;
+  // Starts loading `indexes` (none: the work alone); a load under way is
+  // cancelled first. False when no thread could be had (nothing is posted then).
+  bool Start(IZavSuche* suche, std::vector<int> indexes, AfterLoadWork work = {});
   // The load under way stops after its current hit and posts its end
   // (finished, not complete).
   void Cancel();

@@ -8,9 +8,12 @@
 #include "platform/com/Com.h"
 #include "uikit/Commands.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
-class QWidget;
+#include <atomic>
+#include <memory>
 
 class CTLControlBase {
  public:
@@ -69,11 +72,22 @@ class CTLControlBase {
   virtual void SetMultiSelect(bool on) { m_multiSelect = on; }
   virtual void SelectAll(bool select) { (void)select; }
   virtual QStringList GetSelectedPictureFiles() { return {}; }
+  // The loading animation while a worker of the owner fetches: the
+  // presentation shows its waiting indicator until the worker sets event,
+  // then tells notify (when given and still there) with message 0xA29A.
+  // Stopping forgets the window to tell.
+  virtual void StartAnimation(std::shared_ptr<const std::atomic_bool> event, QWidget* notify) {
+    m_animationEvent = std::move(event);
+    m_animationNotify = notify;
+  }
+  virtual void StopAnimation() { m_animationNotify = nullptr; }
 
  protected:
   bool RedrawEnabled() const { return m_redrawEnabled; }
   bool MultiSelect() const { return m_multiSelect; }
   bool m_redrawPending = false;
+  std::shared_ptr<const std::atomic_bool> m_animationEvent;
+  QPointer<QWidget> m_animationNotify;
 
  private:
   int m_redrawLock = 0;

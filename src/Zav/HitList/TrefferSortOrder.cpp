@@ -113,6 +113,32 @@ void CTrefferSortOrder::Rebuild(bool askCount) {
   RebuildInverse();
 }
 
+std::optional<std::vector<int>> CTrefferSortOrder::SortedSearchOrder(IZavSuche* search, int mode, int direction,
+                                                                   const std::atomic<bool>* cancelled) {
+  LONG count = 0;
+  if (!search || FAILED(search->get_m_NrOfTreffer(&count)) || count < 0) return std::nullopt;
+  const CSortKeyReader reader(mode);
+  std::vector<TrefferSortKey> keys;
+  keys.reserve(static_cast<std::size_t>(count));
+  for (LONG i = 0; i < count; ++i) {
+    if (cancelled && i % 1024 == 0 && cancelled->load(std::memory_order_acquire)) return std::nullopt;
+    CComPtr<IZavTreffer> hit;
+    if (FAILED(search->get_m_Treffer(i, 0, &hit))) hit.Release();
+    keys.push_back(reader.Read(hit));
+  }
+  if (cancelled && cancelled->load(std::memory_order_acquire)) return std::nullopt;
+  return SortedOrder(keys, mode, direction == 1 ? 1 : 2);
+}
+
+bool CTrefferSortOrder::AdoptSort(int mode, int direction, std::vector<int> order) {
+  if (static_cast<int>(order.size()) != SearchCount()) return false;
+  m_mode = mode;
+  m_direction = direction;
+  m_order = std::move(order);
+  RebuildInverse();
+  return true;
+}
+
 void CTrefferSortOrder::RebuildInverse() {
   m_inverse.assign(m_order.size(), -1);
   for (std::size_t row = 0; row < m_order.size(); ++row) {

@@ -8,7 +8,9 @@
 #include "middleware/interfaces/IZavSuche.h"
 #include "platform/com/Com.h"
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CTrefferSortOrder {
@@ -53,6 +55,15 @@ class CTrefferSortOrder {
   // every ten hits of a load of more than 20 and cancels it by answering
   // false. False when cancelled or a hit cannot be had.
   bool LoadAllTreffer(const std::function<bool(int)>& progress);
+
+  // The search's indexes sorted by the criterion, each hit's key read once:
+  // for a worker, as it touches nothing of an order. Nothing when the
+  // search cannot be asked or `cancelled` was set meanwhile.
+  static std::optional<std::vector<int>> SortedSearchOrder(IZavSuche* search, int mode, int direction,
+                                                           const std::atomic<bool>* cancelled);
+  // Takes an order SortedSearchOrder gave for the criterion; false (and
+  // nothing changed) when its size is no longer the search's count.
+  bool AdoptSort(int mode, int direction, std::vector<int> order);
 
   // Drops the -1 entries Remap left and rebuilds the inverse.
   void Compact();

@@ -358,4 +358,30 @@ TEST_F(ListDialogFolderTest, ASortOfHitsNotLoadedShowsItsProgressAndCancelLeaves
   }
 }
 
+// A long list whose every hit is loaded reads its keys and sorts on the
+// worker as well: the header's click returns at once, the rows move when the
+// order is here, and a second click the other way round does the same.
+TEST_F(ListDialogFolderTest, ALongLoadedListSortsOnTheWorkerAndTheRowsFollowTheOrder) {
+  auto pane = Pane(6, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.InstallSortMap(std::make_unique<CTrefferSortMap>());
+  dialog.pollerLock = [](bool) {};
+  const LONG hits = Count(suche);
+  for (LONG i = 0; i < hits; ++i) ASSERT_FALSE(Key(suche, i).isEmpty()); // every hit loaded
+  LONG missing = -1;
+  ASSERT_EQ(suche->get_m_NrOfTrefferNotInitialised(&missing), S_OK);
+  ASSERT_EQ(missing, 0);
+  dialog.sortOnWorkerFrom = 2; // stands for a list of thousands
+  for (const int direction : {1, 2}) {
+    ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, direction), 0) << "the sort does not run on the window's thread";
+    EXPECT_EQ(dialog.LoadProgressWindow(), nullptr) << "nothing to load: no progress window";
+    ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 30000));
+    CTrefferSortOrder expected;
+    expected.SetSearch(suche);
+    expected.SetSort(GetSortCriterion(u"Titel"_qs), direction);
+    for (int row = 0; row < hits; ++row) ASSERT_EQ(dialog.TrefferFromRow(row), expected.GetSearchIndex(row)) << row;
+    EXPECT_EQ(dialog.ActiveList()->GetHeader()->SortKey(), u"Titel"_qs);
+  }
+}
+
 } // namespace

@@ -4,7 +4,7 @@
 // indicator's frames.
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ComText.h"
-#include "HitList/ListDialog/ImageStripAnimation.h"
+#include "HitList/PictureList/ImageStripAnimation.h"
 #include "HitList/ListDialog/MutationSelection.h"
 #include "HitList/ListDialog/SelectedTreffer.h"
 #include "HitList/ListDialog/TrefferListeDragData.h"

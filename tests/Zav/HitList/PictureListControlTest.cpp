@@ -334,6 +334,9 @@ TEST_F(PictureListControlTest, TheLoadingAnimationRunsUntilItsEventIsSet) {
   auto event = std::make_shared<std::atomic_bool>(false);
   list->StartAnimation(event, nullptr);
   EXPECT_TRUE(list->IsAnimationActive());
+  const QSize area = list->viewport()->size();
+  EXPECT_EQ(list->Animation().GetFrameRect(),
+            QRect((area.width() - 48) / 2, (area.height() - 48) / 2, 48, 48)) << "the strip's frame over the centre";
   pump(200);
   EXPECT_TRUE(list->IsAnimationActive());
   event->store(true);

@@ -3,10 +3,12 @@
 // the player for a video, Escape, saving, stepping through the attachments,
 // the drag's offer, mailing and the FTP upload against a loopback server.
 #include "DragDrop/DDRender.h"
+#include "FrameManager/AppServices.h"
 #include "HitList/PictureList/VollbildView.h"
 #include "HitList/TLPaintManager.h"
 #include "PictureListFixture.h"
 #include "support/UiTest.h"
+#include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,30 @@ class CFakeVollbildOwner : public IVollbildOwner {
   std::vector<QString> formats;
   std::vector<int> asked;
   int left = 0;
+};
+
+// Keeps the messages it is sent.
+class CMessageWindow : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    messages.push_back(message.message);
+    return 1;
+  }
+  std::vector<UINT> messages;
+};
+
+// Records the application's progress window.
+class CProgressRecorder : public CDefaultAppServices {
+ public:
+  IOutputProgress* ShowProgress(const QString& caption, const QString& text, const QString& text2, int) override {
+    shown.push_back({caption, text, text2});
+    return nullptr;
+  }
+  void HideProgress() override { ++hidden; }
+  void ShowProgressFile(const QString& file) override { finished.push_back(file); }
+  std::vector<QStringList> shown;
+  std::vector<QString> finished;
+  int hidden = 0;
 };
 
 class VollbildViewTest : public ::testing::Test {
@@ -87,6 +113,59 @@ TEST_F(VollbildViewTest, ThePictureIsFetchedOnlyWhenTheShownAttachmentChanges) {
   view.SetShownAttachment(hit, 0, 1);
   Paint();
   EXPECT_EQ(view.PictureRequests(), 2);
+}
+
+// An owner whose worker fetches the picture: the view runs its loading
+// animation (timer 18, driven but not drawn) until the worker's event is set.
+class CBackgroundVollbildOwner : public CFakeVollbildOwner {
+ public:
+  bool LoadPictureInBackground(CTLControlBase& view, IZavTreffer*, int) override {
+    done = std::make_shared<std::atomic_bool>(false);
+    ++loads;
+    view.StartAnimation(done, &told);
+    return true;
+  }
+  std::shared_ptr<std::atomic_bool> done;
+  int loads = 0;
+  CMessageWindow told;
+};
+
+TEST_F(VollbildViewTest, APictureFromTheWorkerShowsWhenItsEventIsSetAndTheOwnerIsTold) {
+  CBackgroundVollbildOwner background;
+  background.picture.fill(Qt::darkCyan);
+  view.SetOwner(&background);
+  CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs, u"BILD"_qs});
+  view.SetShownAttachment(hit, 0, 0);
+  Paint();
+  ASSERT_EQ(background.loads, 1);
+  EXPECT_TRUE(view.IsWaitingForPicture());
+  EXPECT_TRUE(view.IsAnimationRunning());
+  EXPECT_TRUE(view.Animation().m_bShow);
+  EXPECT_EQ(view.Animation().GetFrameRect(), QRect(276, 276, 48, 48)) << "centred in the 600 x 600 view";
+  EXPECT_EQ(view.PictureRequests(), 0) << "the window's thread does not fetch";
+  const QImage waiting = grabWidget(&view);
+  int ink = 0;
+  for (int x = 0; x < waiting.width(); ++x) ink += waiting.pixel(x, 300) != waiting.pixel(5, 5) ? 1 : 0;
+  EXPECT_EQ(ink, 0) << "no frame and no 'cannot be shown' while the picture comes";
+  const int frame = view.Animation().m_nCurFrame;
+  pump(200);
+  EXPECT_NE(view.Animation().m_nCurFrame, frame) << "the ticks go on";
+
+  // Another attachment meanwhile: the first load is left, the new one waited for.
+  view.SetShownAttachment(hit, 0, 1);
+  EXPECT_FALSE(view.IsAnimationRunning());
+  Paint();
+  ASSERT_EQ(background.loads, 2);
+  background.done->store(true);
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsAnimationRunning(); }));
+  Paint();
+  EXPECT_FALSE(view.IsWaitingForPicture());
+  EXPECT_FALSE(view.Animation().m_bShow);
+  EXPECT_EQ(view.PictureRequests(), 1) << "read once from what the worker fetched";
+  EXPECT_FALSE(view.Picture().isNull());
+  ASSERT_TRUE(pumpUntil([&] { return !background.told.messages.empty(); }));
+  EXPECT_EQ(background.told.messages, (std::vector<UINT>{0xA29A}));
+  view.SetOwner(&owner);
 }
 
 TEST_F(VollbildViewTest, AnAttachmentWithoutAScreenPictureSaysSo) {
@@ -132,10 +211,28 @@ TEST_F(VollbildViewTest, SavingWritesTheFullPicture) {
   CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs});
   view.SetShownAttachment(hit, 0, 0);
   const QString path = dir.filePath(u"bild.jpg"_qs);
-  ASSERT_TRUE(view.SavePictureTo(path));
+  CProgressRecorder progress;
+  SetAppServices(&progress);
+  const bool saved = view.SavePictureTo(path);
+  SetAppServices(nullptr);
+  ASSERT_TRUE(saved);
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("picture bytes"));
+  ASSERT_EQ(progress.shown.size(), 1u);
+  EXPECT_EQ(progress.shown[0], (QStringList{u"Bild speichern"_qs, u"Bild-Anhang "_qs + path + u" wird gespeichert"_qs, QString()}));
+  EXPECT_EQ(progress.finished, (std::vector<QString>{path})) << "the progress window ends on the saved file";
+
+  // A file that cannot be made names itself in the box; nothing was under way.
+  const QString nowhere = dir.filePath(u"fehlt/bild.jpg"_qs);
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  SetAppServices(&progress);
+  EXPECT_FALSE(view.SavePictureTo(nowhere));
+  SetAppServices(nullptr);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, u"Datei "_qs + nowhere + u" konnte nicht geschrieben werden"_qs);
+  EXPECT_EQ(progress.shown.size(), 1u);
 }
 
 bool Enabled(CVollbildView& view, UINT id) {

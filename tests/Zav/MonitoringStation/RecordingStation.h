@@ -59,7 +59,10 @@ class CRecordingStation : public CComObjectRootEx<CComMultiThreadModel>, public 
   HRESULT PollerMessagesUnLock(LONG) override { return E_NOTIMPL; }
   HRESULT PollerUnLockGUI(LONG) override { return E_NOTIMPL; }
   HRESULT get_m_Canceled(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_m_Canceled(LONG) override { return E_NOTIMPL; }
+  HRESULT put_m_Canceled(LONG value) override {
+    canceled = value;
+    return S_OK;
+  }
   HRESULT get_m_NrOfRechercheNevo(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_RechercheNevo(LONG, IZavRechercheNevo**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheNevo(BSTR, LONG*, IZavRechercheNevo**) override { return E_NOTIMPL; }
@@ -108,6 +111,7 @@ class CRecordingStation : public CComObjectRootEx<CComMultiThreadModel>, public 
   }
 
   std::atomic<int> taken{0}, released{0}, held{0}, modeSwitches{0}, disconnects{0};
+  std::atomic<LONG> canceled{0}; // the last m_Canceled set
   std::atomic<NevoModus> modus{EMDay};
 
  private:

@@ -4,6 +4,7 @@
 #include "app/procedures/ThreadItems.h"
 #include "app/startup/ZavApp.h"
 #include "Controls/dialogs/ServiceDialogs.h"
+#include "MonitoringStation/RecordingStation.h"
 #include "Output/OutputServices.h"
 #include "platform/Sync.h"
 #include "support/PrivateKeyring.h"
@@ -52,7 +53,7 @@ class FrameStandIn : public zuitest::RecordingWindow, public IMainFrame {
   void LoadTemplateIntoTab(int, int, const CString&, const CString&, bool) override { Note("LoadTemplate"); }
   std::vector<CString> OpenAblageTabNames() override { return {}; }
   std::optional<CString> CreateAblage() override { return std::nullopt; }
-  QWidget* MonitoringFrame() override { return nullptr; }
+  QWidget* MonitoringFrame() override { return station; }
   QWidget* FrameWindow() override { return this; }
   void RunStartRequest(int, int, const CString&) override { Note("StartRequest"); }
   void MarkMonitoringStart() override { Note("MonitoringStart"); }
@@ -67,6 +68,7 @@ class FrameStandIn : public zuitest::RecordingWindow, public IMainFrame {
   std::vector<std::string> calls;
   bool offThread = false;
   bool refuseClose = false;
+  QWidget* station = nullptr; // the monitoring station's window, while one is open
 
  private:
   void Note(const std::string& call) {
@@ -165,6 +167,48 @@ TEST_F(ZavAppTest, InformationTextsWhileSuppressedNeverReachTheFrame) {
   zuitest::pump(20);
   EXPECT_EQ(frame.calls, std::vector<std::string>{"Status Fertig"});
   EXPECT_EQ(app.StatusText(), u"Fertig");
+}
+
+TEST_F(ZavAppTest, AnEmptyInformationTextBringsBackTheStandingStatusText) {
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.Information(10, CComBSTR(u"Suche läuft")); });
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.Information(0, CComBSTR(u"")); });
+  ASSERT_TRUE(PumpUntil([&] { return frame.calls.size() == 2; }));
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"Status Suche läuft", "Status Bereit"}));
+  EXPECT_EQ(app.StatusText(), u"Bereit");
+}
+
+// Answering No to a question of the middleware cancels the call that asked:
+// the monitoring connection's while the station window is the active one,
+// else the connection's (the station's is left alone then).
+TEST_F(ZavAppTest, NoToAQuestionOverTheStationWindowCancelsTheMonitoringConnectionsCall) {
+  auto station = stationtest::CRecordingStation::Make();
+  app.SetNevoConnection(station, nullptr);
+  const auto unset = qScopeGuard([&] { app.SetNevoConnection(nullptr, nullptr); });
+  QWidget stationWindow;
+  auto* field = new QPlainTextEdit(&stationWindow);
+  frame.station = &stationWindow;
+  stationWindow.show();
+  frame.show();
+  zuitest::ScriptedMessageBoxes boxes;
+
+  frame.setFocus();
+  ASSERT_FALSE(app.IsNevoActive());
+  boxes.answer(IDNO);
+  app.ShowErrorCallback(CString(u"Weitersuchen?"), Ask, 0, app.SessionGeneration());
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(station->canceled.load(), 0) << "asked over the main window: not the station's call";
+
+  stationWindow.activateWindow();
+  field->setFocus();
+  ASSERT_TRUE(PumpUntil([&] { return app.IsNevoActive() != FALSE; }));
+  boxes.answer(IDYES);
+  app.ShowErrorCallback(CString(u"Weitersuchen?"), Ask, 0, app.SessionGeneration());
+  EXPECT_EQ(station->canceled.load(), 0) << "Yes goes on";
+  boxes.answer(IDNO);
+  app.ShowErrorCallback(CString(u"Weitersuchen?"), Ask, 0, app.SessionGeneration());
+  ASSERT_EQ(boxes.shown().size(), 3u);
+  EXPECT_EQ(station->canceled.load(), 1);
+  frame.station = nullptr;
 }
 
 // The dialogs of the test: the wait dialogs closed, and a progress window.

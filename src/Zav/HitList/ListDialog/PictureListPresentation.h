@@ -43,6 +43,10 @@ class CPictureListPresentation : public ITLHostedPresentation {
   int InsertTreffer(bool atTop) override { return m_list->InsertTreffer(atTop); }
   bool CopyPictureToClipboard() override { return m_list->CopyPictureToClipboard(); }
   QWidget* GetWnd() override { return m_list.get(); }
+  void StartAnimation(std::shared_ptr<const std::atomic_bool> event, QWidget* notify) override {
+    m_list->StartAnimation(std::move(event), notify);
+  }
+  void StopAnimation() override { m_list->StopAnimation(); }
   int GetTopIndex() override { return m_list->GetTopIndex(); }
   void SetTopIndex(int row) override { m_list->SetTopIndex(row); }
   bool SetRedraw(bool on) override { return m_list->SetRedraw(on); }

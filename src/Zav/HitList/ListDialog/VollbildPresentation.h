@@ -36,6 +36,10 @@ class CVollbildPresentation : public ITLHostedPresentation, public zui::CommandT
   bool HasSelection() override { return m_view->HasSelection(); }
   bool CopyPictureToClipboard() override { return m_view->CopyPictureToClipboard(); }
   QWidget* GetWnd() override { return m_view.get(); }
+  void StartAnimation(std::shared_ptr<const std::atomic_bool> event, QWidget* notify) override {
+    m_view->StartAnimation(std::move(event), notify);
+  }
+  void StopAnimation() override { m_view->StopAnimation(); }
 
   bool onCommand(UINT id) override { return m_view->onCommand(id); }
   bool onUpdateCommand(zui::CmdUI& ui) override { return m_view->onUpdateCommand(ui); }

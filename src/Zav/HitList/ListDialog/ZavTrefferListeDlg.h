@@ -8,6 +8,7 @@
 // fetched hits to the rows and passes the presentations' requests to its
 // pane as messages: a row that needs its hit asks with 0xA001 and is served
 // when the hit is there.
+#include "HitList/HitBulkLoad.h"
 #include "HitList/ListDialog/HitIndexRules.h"
 #include "HitList/ListDialog/ListToolbar.h"
 #include "HitList/ListDialog/SelectedTreffer.h"
@@ -31,7 +32,6 @@
 #include <unordered_set>
 #include <vector>
 
-class CHitBulkLoad;
 class CHitLoadProgress;
 class CHtmlPagesPrintJob;
 class COutputTarget;
@@ -117,6 +117,13 @@ class CZavTrefferListeDlg : public QWidget,
   CTLControl* ActiveList() const;
   // The shown presentation, null while none is.
   CTLControlBase* Active() const { return m_pActive; }
+  // The shown presentation's loading animation (nothing while none is shown).
+  void StartAnimation(std::shared_ptr<const std::atomic_bool> event, QWidget* notify) {
+    if (m_pActive) m_pActive->StartAnimation(std::move(event), notify);
+  }
+  void StopAnimation() {
+    if (m_pActive) m_pActive->StopAnimation();
+  }
   // The gallery and the full view, made by their own area; the dialog owns them.
   void InstallPictureList(std::unique_ptr<ITLHostedPresentation> presentation);
   void InstallFullView(std::unique_ptr<ITLHostedPresentation> presentation);
@@ -153,13 +160,20 @@ class CZavTrefferListeDlg : public QWidget,
   // the load, and then is not called. A newer request, or another search
   // shown meanwhile, drops the one before. A request made from then() goes
   // on in the progress window shown. False when no load could start.
-  bool LoadTrefferThen(std::vector<int> searchIndexes, LoadProgress progress, std::function<void()> then);
+  // With work, that runs on the worker after the load (also when nothing
+  // was missing), and then() finds what it gave in LoadedOrder().
+  bool LoadTrefferThen(std::vector<int> searchIndexes, LoadProgress progress, std::function<void()> then,
+                       CHitBulkLoad::AfterLoadWork work = {});
+  const std::vector<int>* LoadedOrder() const { return m_loadedOrder.get(); }
   void CancelTrefferLoad();
   bool TrefferLoadPending() const { return static_cast<bool>(m_afterLoad); }
   // The progress window of the load under way; null while none shows.
   CHitLoadProgress* LoadProgressWindow() const { return m_loadProgress.get(); }
   // More missing hits than this show the progress window.
   static constexpr int kLoadProgressAbove = 20;
+  // From this many rows the monitoring list's sort reads its keys and sorts
+  // on the worker even when every hit is loaded (tests set it lower).
+  int sortOnWorkerFrom = 5000;
 
   // ----- the right-hand tool bar -----
   // Lists (and unless recordOnly shows) the commands of the display mode.
@@ -449,6 +463,8 @@ class CZavTrefferListeDlg : public QWidget,
   IDDDataProvider* GetDragDataProvider() override;
 
   // ----- IVollbildOwner -----
+  // The full view's picture comes from a worker; the view's loading animation runs meanwhile.
+  bool LoadPictureInBackground(CTLControlBase& view, IZavTreffer* hit, int attachment) override;
   // Back to the view shown before the full view (queued: the view's own handler is running).
   void LeaveFullScreen() override;
   // A host that shows nothing but the full view goes back to its own content
@@ -526,9 +542,13 @@ class CZavTrefferListeDlg : public QWidget,
   std::function<void()> m_afterLoad;
   CComPtr<IZavSuche> m_loadSuche;
   std::unique_ptr<CHitLoadProgress> m_loadProgress;
+  std::shared_ptr<const std::vector<int>> m_loadedOrder; // the worker's order while then() runs
   void OnTrefferLoaded(zui::AppMessage& message);
   // The column sort once its hits are loaded.
   int SortLoaded(const QString& column, int mode);
+  // The sort with the order the worker made for it; 0 when it no longer fits.
+  int SortFromOrder(const QString& column, int mode, const std::vector<int>& order);
+  void TraceColumnSort(IZavSuche* suche, const QString& column, int mode);
   std::unique_ptr<ITLHostedPresentation> m_PictureList;
   std::unique_ptr<ITLHostedPresentation> m_FullView;
   // The gallery's thumbnail fetches ahead of the view: one at a time, stopped with the dialog.

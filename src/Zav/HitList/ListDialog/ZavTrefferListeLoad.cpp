@@ -15,7 +15,7 @@
 #include <exception>
 
 bool CZavTrefferListeDlg::LoadTrefferThen(std::vector<int> searchIndexes, LoadProgress progress,
-                                          std::function<void()> then) {
+                                          std::function<void()> then, CHitBulkLoad::AfterLoadWork work) {
   // A load under way is dropped; a progress window stays for the load that
   // goes on from it (a find's next stretch of rows).
   if (m_bulkLoad) m_bulkLoad->Cancel();
@@ -27,13 +27,13 @@ bool CZavTrefferListeDlg::LoadTrefferThen(std::vector<int> searchIndexes, LoadPr
     return false;
   }
   std::vector<int> missing = CHitBulkLoad::NotLoaded(suche, searchIndexes);
-  if (missing.empty()) {
+  if (missing.empty() && !work) {
     if (then) then();
     return true;
   }
   if (!m_bulkLoad) m_bulkLoad = std::make_unique<CHitBulkLoad>(HitListThreads(), zui::windowId(this), WM_TL_BULKLOADED);
   const int count = static_cast<int>(missing.size());
-  if (!m_bulkLoad->Start(suche, std::move(missing))) {
+  if (!m_bulkLoad->Start(suche, std::move(missing), std::move(work))) {
     m_loadProgress.reset();
     return false;
   }
@@ -82,6 +82,8 @@ void CZavTrefferListeDlg::OnTrefferLoaded(zui::AppMessage& message) {
   const auto closeProgress = qScopeGuard([this] {
     if (!m_afterLoad) m_loadProgress.reset();
   });
+  m_loadedOrder = progress->order;
+  const auto dropOrder = qScopeGuard([this] { m_loadedOrder.reset(); });
   try {
     then();
   } catch (const _com_error&) {

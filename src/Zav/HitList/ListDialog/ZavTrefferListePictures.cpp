@@ -88,6 +88,22 @@ void CZavTrefferListeDlg::RequestPictures(int hitIndex, int count, const QString
   });
 }
 
+bool CZavTrefferListeDlg::LoadPictureInBackground(CTLControlBase& view, IZavTreffer* hit, int attachment) {
+  if (!hit || attachment < 0) return false;
+  // The worker fills the picture cache; the view reads it once the event is set.
+  auto done = std::make_shared<std::atomic_bool>(false);
+  m_PictureThreads->start([hit = CComPtr<IZavTreffer>(hit), attachment, cancelled = m_PicturesCancelled, done] {
+    try {
+      if (!*cancelled) ::GetAttachmentPicture(hit, attachment, u"SNAPS"_qs);
+    } catch (...) {
+      // The view asks again itself and shows that the picture cannot be shown.
+    }
+    done->store(true);
+  });
+  view.StartAnimation(done, nullptr);
+  return true;
+}
+
 QImage CZavTrefferListeDlg::GetRowPicture(int row) {
   // Either list shows its "Bild" column in the film view.
   if (m_nDisplayMode != 2 || !ActiveList()) return {};

@@ -8,6 +8,8 @@
 #include "HitList/ListDialog/ClientSortMap.h"
 #include "HitList/ListDialog/ListTrace.h"
 #include "HitList/ListDialog/TrefferSortMap.h"
+#include "HitList/SortKeys.h"
+#include "HitList/TrefferSortOrder.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TLHeader.h"
 #include "HitList/TrefferListeHost.h"
@@ -44,7 +46,12 @@ int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode) {
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (!suche) return 0;
   LONG notLoaded = 0;
-  if (mode == 0 || FAILED(suche->get_m_NrOfTrefferNotInitialised(&notLoaded)) || notLoaded <= 0) {
+  if (FAILED(suche->get_m_NrOfTrefferNotInitialised(&notLoaded))) notLoaded = 0;
+  // The list's own order reads the keys and sorts on the worker too, once the
+  // list is long enough for that to be felt.
+  auto* own = dynamic_cast<CTrefferSortMap*>(m_SortMap.get());
+  const bool onWorker = own && (notLoaded > 0 || list->GetTrefferCount() >= sortOnWorkerFrom);
+  if (mode == 0 || (notLoaded <= 0 && !onWorker)) {
     CPollerMessagesHold hold([this](bool lock) { return LockPollerMessages(lock); });
     return SortLoaded(column, mode);
   }
@@ -55,12 +62,45 @@ int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode) {
   ITrefferListeHost* host = Host();
   std::vector<int> all(static_cast<std::size_t>(std::max(0, host ? host->HostTrefferCount() : list->GetTrefferCount())));
   std::iota(all.begin(), all.end(), 0);
-  LoadTrefferThen(std::move(all), LoadProgress::Sorting, [this, column, mode, hold] {
-    if (SortLoaded(column, mode) == 0) return;
-    // The header marks the column now that its sort has run.
-    if (CTLControl* shown = ActiveList()) shown->GetHeader()->SetSortMark(column, mode == 1 ? 1 : 2);
-  });
+  CHitBulkLoad::AfterLoadWork work;
+  if (onWorker) {
+    const int criterion = GetSortCriterion(column), direction = mode == 1 ? 1 : 2;
+    work = [criterion, direction](IZavSuche* loaded, const std::atomic<bool>& cancelled) {
+      return CTrefferSortOrder::SortedSearchOrder(loaded, criterion, direction, &cancelled);
+    };
+  }
+  const bool started = LoadTrefferThen(
+      notLoaded > 0 ? std::move(all) : std::vector<int>{}, LoadProgress::Sorting,
+      [this, column, mode, hold] {
+        // The order the worker made, unless a hit came or went meanwhile: then the sort runs here.
+        const std::vector<int>* order = LoadedOrder();
+        if ((!order || SortFromOrder(column, mode, *order) == 0) && SortLoaded(column, mode) == 0) return;
+        // The header marks the column now that its sort has run.
+        if (CTLControl* shown = ActiveList()) shown->GetHeader()->SetSortMark(column, mode == 1 ? 1 : 2);
+      },
+      std::move(work));
+  // No worker to be had: the sort of hits all loaded runs here.
+  if (!started && notLoaded <= 0) return SortLoaded(column, mode);
   return 0; // not sorted yet: the header keeps its mark until the sort runs
+}
+
+int CZavTrefferListeDlg::SortFromOrder(const QString& column, int mode, const std::vector<int>& order) {
+  auto* own = dynamic_cast<CTrefferSortMap*>(m_SortMap.get());
+  CTLControl* list = ActiveList();
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (!own || !list || !suche) return 0;
+  TraceColumnSort(suche, column, mode);
+  own->SetSearchAndOrder(suche, m_bNewestFirst);
+  return ApplyColumnOrder(own->Order(), *list, suche, column, mode, order);
+}
+
+void CZavTrefferListeDlg::TraceColumnSort(IZavSuche* suche, const QString& column, int mode) {
+  if (mode == 0 || !ListTraceOn()) return;
+  USHORT rechercheId = 0;
+  suche->get_m_RechercheId(&rechercheId);
+  WriteListTrace(CString::Formatted(u"TL::ColumnSort %s mode: %d direction: %d suche: %d",
+                                    CString(column.toStdU16String()).c_str(), m_SortMap->CriterionOf(column),
+                                    mode == 1 ? 1 : 2, static_cast<int>(rechercheId)));
 }
 
 int CZavTrefferListeDlg::SortLoaded(const QString& column, int mode) {
@@ -68,13 +108,7 @@ int CZavTrefferListeDlg::SortLoaded(const QString& column, int mode) {
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (!list || !suche) return 0;
   if (list->GetTrefferCount() == 0) return 1;
-  if (mode != 0 && ListTraceOn()) {
-    USHORT rechercheId = 0;
-    suche->get_m_RechercheId(&rechercheId);
-    WriteListTrace(CString::Formatted(u"TL::ColumnSort %s mode: %d direction: %d suche: %d",
-                                      CString(column.toStdU16String()).c_str(), m_SortMap->CriterionOf(column),
-                                      mode == 1 ? 1 : 2, static_cast<int>(rechercheId)));
-  }
+  TraceColumnSort(suche, column, mode);
   // The list's own order moves the rows with their hits and marks instead of fetching them again.
   // Its hits are loaded: the load before the sort reads what the search holds.
   if (auto* own = dynamic_cast<CTrefferSortMap*>(m_SortMap.get())) {

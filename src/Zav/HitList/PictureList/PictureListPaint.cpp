@@ -20,8 +20,6 @@ using picturelist::kArticleEntryIndex;
 
 namespace {
 
-constexpr int kAnimationPeriodMs = 90;
-
 QColor SlotColor(CTLColorSlots& colors, int slot) { return zui::toQColor(colors.Get(slot)); }
 
 // The type icon of an entry without a thumbnail to show; null: the thumbnail.
@@ -115,13 +113,7 @@ void CPictureListbox::DrawCell(CAttachment* entry, QPainter* painter, const zui:
     DrawIcon(*painter, entry->m_kind.toUpper() == u"VIDEO" ? m_playMark : PictureFallbackIcon(), picture);
 }
 
-void CPictureListbox::DrawAnimationFrame(QPainter& painter) {
-  if (!m_animationActive || m_animationStrip.isNull()) return;
-  QImage frame = m_animationStrip.copy((m_animationFrame % kAnimationFrames) * kAnimationFrameSize, 0,
-                                       kAnimationFrameSize, kAnimationFrameSize);
-  DrawIcon(painter, frame, zui::Rect(m_animationPos.x(), m_animationPos.y(), m_animationPos.x() + kAnimationFrameSize,
-                                     m_animationPos.y() + kAnimationFrameSize));
-}
+void CPictureListbox::DrawAnimationFrame(QPainter& painter) { m_animation.Draw(&painter); }
 
 void CPictureListbox::PaintEmpty(QPainter& painter) {
   const QRect client = viewport()->rect();
@@ -170,21 +162,19 @@ void CPictureListbox::paintEvent(QPaintEvent*) {
 
 void CPictureListbox::StartAnimation(std::shared_ptr<const std::atomic_bool> event, QWidget* notify) {
   WriteTraceLog(CString(u"CPictureListbox::StartAnimation"), kTraceGeneral);
-  m_animationEvent = std::move(event);
-  m_animationNotify = notify;
-  m_animationTimer.start(kAnimationPeriodMs, this);
-  m_animationActive = true;
-  m_animationFrame = 0;
-  m_animationPos = QPoint((viewport()->width() - kAnimationFrameSize) / 2, (viewport()->height() - kAnimationFrameSize) / 2);
+  CTLControlBase::StartAnimation(std::move(event), notify);
+  m_animationTimer.start(CImageStripAnimation::kIntervalMs, this);
+  // The frame goes on from where a stopped animation left it.
+  m_animation.Start(viewport()->width(), viewport()->height());
   viewport()->update();
 }
 
 void CPictureListbox::StopAnimation() {
   WriteTraceLog(CString(u"CPictureListbox::StopAnimation"), kTraceGeneral);
-  m_animationNotify = nullptr;
+  CTLControlBase::StopAnimation();
   m_animationTimer.stop();
   // A stopped animation leaves no frame standing over the pictures.
-  m_animationActive = false;
+  m_animation.m_bShow = false;
   viewport()->update();
 }
 
@@ -196,10 +186,10 @@ void CPictureListbox::timerEvent(QTimerEvent* event) {
     return;
   }
   if (event->timerId() != m_animationTimer.timerId()) return QAbstractScrollArea::timerEvent(event);
-  m_animationFrame = (m_animationFrame + 1) % kAnimationFrames;
+  m_animation.Step();
   if (m_animationEvent && m_animationEvent->load()) {
     m_animationTimer.stop();
-    m_animationActive = false;
+    m_animation.m_bShow = false;
     m_animationEvent.reset();
     if (QWidget* notify = std::exchange(m_animationNotify, nullptr)) zui::postAppMessage(notify, kPictureListAnimationDone);
   }

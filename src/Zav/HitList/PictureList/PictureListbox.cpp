@@ -41,7 +41,6 @@ CPictureListbox::CPictureListbox(QWidget* parent) : QAbstractScrollArea(parent),
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_hint = PictureListBitmap(IDB_PL_HINT);
   m_playMark = PictureListBitmap(IDB_PL_PLAY_MARK);
-  m_animationStrip = PictureListBitmap(IDB_PL_ANIMATION);
   bool ok = false;
   const int delta = FrameServices().GetIniString(u"ZAV"_qs, u"WHEEL_DELTA"_qs, u"120"_qs).toInt(&ok);
   m_wheelDelta = ok && delta > 0 ? delta : 120;
@@ -562,7 +561,8 @@ void CPictureListbox::resizeEvent(QResizeEvent* event) {
     m_perRow = g.perRow;
     m_relayoutNeeded = true;
   }
-  m_animationPos = QPoint((viewport()->width() - kAnimationFrameSize) / 2, (viewport()->height() - kAnimationFrameSize) / 2);
+  m_animation.m_nLeft = (viewport()->width() - m_animation.m_nFrameWidth) / 2;
+  m_animation.m_nTop = (viewport()->height() - m_animation.m_nFrameHeight) / 2;
   SyncScrollBar();
 }
 

@@ -6,6 +6,7 @@
 // to N pictures only when they are about to be drawn, in the direction the
 // user scrolls, and hits without a picture to show are dropped on the way.
 // Display mode 3 shows the attachments of hit 0 alone.
+#include "HitList/PictureList/ImageStripAnimation.h"
 #include "HitList/PageGeometry.h"
 #include "HitList/PictureList/PictureListGeometry.h"
 #include "HitList/PictureList/PictureListOwner.h"
@@ -74,8 +75,8 @@ class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, publi
   QStringList GetSelectedPictureFiles() override;
   // The animation runs until the worker sets the event (polled every 90 ms),
   // then notify (when given) gets kPictureListAnimationDone.
-  void StartAnimation(std::shared_ptr<const std::atomic_bool> event, QWidget* notify);
-  void StopAnimation();
+  void StartAnimation(std::shared_ptr<const std::atomic_bool> event, QWidget* notify) override;
+  void StopAnimation() override;
 
   // ----- what the dialog calls directly -----
   void LoadTreffer(int hitIndex, IZavTreffer* hit);
@@ -99,7 +100,8 @@ class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, publi
   CAttachment* OpenedPicture() const { return m_opened; }
   CTreffer* FindTreffer(int hitIndex) const;
   int TrefferMapCount() const { return static_cast<int>(m_hits.size()); }
-  bool IsAnimationActive() const { return m_animationActive; }
+  bool IsAnimationActive() const { return m_animation.m_bShow; }
+  const CImageStripAnimation& Animation() const { return m_animation; }
   // The cell of a picture in viewport coordinates; empty when not in view.
   zui::Rect CellRect(const CAttachment* entry) const;
   // The picture at a viewport point; null on the background.
@@ -191,7 +193,6 @@ class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, publi
   CAttachment* m_hover = nullptr;
   QImage m_hint;
   QImage m_playMark;
-  QImage m_animationStrip;
   int m_perRow = 6;
   int m_trefferCount = 0;
   int m_wheelFactor = 1;
@@ -209,11 +210,7 @@ class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, publi
   bool m_painting = false;
   bool m_syncingScrollBar = false;
   // The loading animation: a strip of 48 x 48 frames over the centre.
-  QPoint m_animationPos;
-  int m_animationFrame = 0;
-  bool m_animationActive = false;
-  std::shared_ptr<const std::atomic_bool> m_animationEvent;
-  QWidget* m_animationNotify = nullptr;
+  CImageStripAnimation m_animation;
   QBasicTimer m_animationTimer;
   QBasicTimer m_clickTimer;
   TLWheelState m_wheel;
@@ -230,5 +227,3 @@ class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, publi
   std::unique_ptr<CDDRender> m_render;
 };
 
-// Message 0xA29A: the loading animation's event was signalled.
-constexpr int kPictureListAnimationDone = 0xA29A;

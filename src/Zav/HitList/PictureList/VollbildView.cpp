@@ -3,6 +3,7 @@
 #include "Controls/edits/SmallWidgets.h"
 #include "DragDrop/DDRender.h"
 #include "DragDrop/DDSettings.h"
+#include "FrameManager/AppServices.h"
 #include "HitList/ListDialog/ListMailRules.h"
 #include "Output/TripString.h"
 #include "uikit/AppMessage.h"
@@ -40,6 +41,13 @@ namespace {
 
 constexpr UINT kStringCannotShow = 34142; // "Das Bild kann nicht angezeigt werden!"
 constexpr UINT kStringSaveFailed = 704;
+constexpr UINT kStringSaveTitle = 10;    // "Bild speichern"
+constexpr UINT kStringSaving = 9;        // "Bild-Anhang %s wird gespeichert"
+constexpr UINT kStringProgress = 947;    // "Fortschritt"
+constexpr UINT kStringOpening = 855;     // "%s öffnen"
+constexpr UINT kStringDownloading = 856; // "Das Bild wird heruntergeladen"
+constexpr UINT kStringFullLabel = 141;   // "Vollbild"
+constexpr UINT kStringSnapshotLabel = 142;
 constexpr UINT kStringCannotWrite = 648;
 constexpr UINT kStringMailFailed = 901;
 constexpr UINT kStringFtpFailed = 205;
@@ -55,6 +63,9 @@ bool SameHit(IZavTreffer* a, IZavTreffer* b) {
   b->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&ib));
   return ia == ib;
 }
+
+// A text of the table with its "%s" filled in.
+QString TextWith(UINT id, const QString& name) { return zui::loadString(id).replace(QStringLiteral("%s"), name); }
 
 QString FullFormat(IZavAnhang* attachment) {
   return picturelist::FormatsOf(attachment).contains(u"VOLLB"_qs) ? u"VOLLB"_qs : u"SNAPS"_qs;
@@ -95,7 +106,12 @@ CVollbildView::~CVollbildView() {
 
 void CVollbildView::SetShownAttachment(IZavTreffer* hit, int row, int attachment) {
   if (row != 0 || attachment == -1) return;
-  if (!SameHit(hit, m_hit) || attachment != m_attachment) m_changed = true;
+  if (!SameHit(hit, m_hit) || attachment != m_attachment) {
+    m_changed = true;
+    // A picture still on its way was another's: the new one is fetched afresh.
+    m_pictureLoaded = m_waiting = false;
+    if (m_animationTimer.isActive()) StopAnimation();
+  }
   m_chainMark.clear();
   if (hit) {
     m_hit = hit;
@@ -120,6 +136,34 @@ void CVollbildView::SetShownAttachment(IZavTreffer* hit, int row, int attachment
   if (m_video && m_player) {
     CComBSTR url;
     if (SUCCEEDED(shown->get_m_Wert(picturelist::Bstr(u"VIDEOURL"_qs), &url.m_str))) m_player->Play(picturelist::Qt16(url));
+  }
+  update();
+}
+
+void CVollbildView::StartAnimation(std::shared_ptr<const std::atomic_bool> event, QWidget* notify) {
+  CTLControlBase::StartAnimation(std::move(event), notify);
+  m_animationTimer.start(CImageStripAnimation::kIntervalMs, this);
+  m_animation.Start(width(), height());
+}
+
+void CVollbildView::StopAnimation() {
+  CTLControlBase::StopAnimation();
+  m_animationTimer.stop();
+}
+
+void CVollbildView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != m_animationTimer.timerId()) return QWidget::timerEvent(event);
+  m_animation.Step();
+  if (m_animationEvent && m_animationEvent->load()) {
+    m_animationTimer.stop();
+    m_animation.m_bShow = false;
+    m_animationEvent.reset();
+    if (m_waiting) {
+      m_waiting = false;
+      m_pictureLoaded = true;
+      m_changed = true; // read from the cache the worker filled
+    }
+    if (QWidget* notify = std::exchange(m_animationNotify, nullptr)) zui::postAppMessage(notify, kPictureListAnimationDone);
   }
   update();
 }
@@ -154,11 +198,18 @@ void CVollbildView::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), back);
   if (!m_owner || m_attachment == -1 || m_row == -1 || !m_hit || m_video) return;
   if (m_changed) {
-    // The picture is fetched only when the hit or attachment changed.
+    // The picture is fetched only when the hit or attachment changed, by the
+    // owner's worker when it has one (the window answering meanwhile).
     m_changed = false;
+    if (!m_pictureLoaded && m_owner->LoadPictureInBackground(*this, m_hit, m_attachment)) {
+      m_waiting = true;
+      m_picture = {};
+      return;
+    }
     ++m_pictureRequests;
     m_picture = m_owner->GetAttachmentPicture(m_hit, m_attachment, u"SNAPS"_qs);
   }
+  if (m_waiting) return;
   if (!m_picture.isNull()) {
     const QRect target = PictureRect();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -227,15 +278,16 @@ bool CVollbildView::SavePictureTo(const QString& path) {
   // The chosen file is replaced; a name the user typed is taken as it stands.
   const int fd = ::open(path.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
-    zui::messageBox(this, zui::loadString(kStringCannotWrite).arg(path), {}, MB_OK | MB_ICONERROR);
+    zui::messageBox(this, TextWith(kStringCannotWrite, path), {}, MB_OK | MB_ICONERROR);
     return false;
   }
-  if (!SaveAttachmentInto(attachment, FullFormat(attachment), fd)) {
-    zui::messageBox(this, kStringSaveFailed, MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  GzipDecompressFile(CString(path.toStdU16String())); // a packed picture is unpacked in place
-  return true;
+  AppServices().ShowProgress(zui::loadString(kStringSaveTitle), TextWith(kStringSaving, path), QString());
+  const bool saved = SaveAttachmentInto(attachment, FullFormat(attachment), fd);
+  if (!saved) zui::messageBox(this, kStringSaveFailed, MB_OK | MB_ICONWARNING);
+  else GzipDecompressFile(CString(path.toStdU16String())); // a packed picture is unpacked in place
+  // The progress window ends on the file either way: what was written, and its folder.
+  AppServices().ShowProgressFile(path);
+  return saved;
 }
 
 void CVollbildView::SavePicture() {
@@ -253,12 +305,17 @@ void CVollbildView::OpenInViewer() {
     return;
   const PrivateTempFile file = CreatePrivateTempFile(u"Uvo"_qs, u"jpg"_qs, true);
   if (file.fd < 0) {
-    zui::messageBox(this, zui::loadString(kStringCannotWrite).arg(file.path), {}, MB_OK | MB_ICONERROR);
+    zui::messageBox(this, TextWith(kStringCannotWrite, file.path), {}, MB_OK | MB_ICONERROR);
     return;
   }
+  const QString format = FullFormat(attachment);
+  const QString label = zui::loadString(format == u"VOLLB"_qs ? kStringFullLabel : kStringSnapshotLabel);
+  AppServices().ShowProgress(zui::loadString(kStringProgress), TextWith(kStringOpening, label),
+                             zui::loadString(kStringDownloading));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool saved = SaveAttachmentInto(attachment, FullFormat(attachment), file.fd);
+  const bool saved = SaveAttachmentInto(attachment, format, file.fd);
   QApplication::restoreOverrideCursor();
+  AppServices().HideProgress();
   if (!saved) {
     ::unlink(file.path.toUtf8().constData());
     zui::messageBox(this, kStringSaveFailed, MB_OK | MB_ICONWARNING);

@@ -9,10 +9,12 @@
 // hit and attachment.
 // Qt's headers first: moc, reading this file, stumbles over the standard
 // library's concepts header when a project header brings it in before them.
+#include <QBasicTimer>
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
 
+#include "HitList/PictureList/ImageStripAnimation.h"
 #include "HitList/PictureList/VollbildTransfer.h"
 #include "HitList/TLControlBase.h"
 
@@ -41,6 +43,14 @@ class IVollbildOwner {
   // Shows the hit's attachment where the list shows attachments.
   virtual void OpenAttachment(int hitIndex, int attachment, int flag) = 0;
   virtual VollbildFtpSettings GetFtpSettings() = 0;
+  // Fetches the attachment's picture on a worker and starts the view's
+  // loading animation with the worker's event; the view reads the picture
+  // when the event is set. False when it fetches nothing: the view asks
+  // GetAttachmentPicture at once.
+  virtual bool LoadPictureInBackground(CTLControlBase& view, IZavTreffer* hit, int attachment) {
+    (void)view, (void)hit, (void)attachment;
+    return false;
+  }
 };
 
 class CVollbildView : public QWidget, public CTLControlBase, public zui::CommandTarget {
@@ -66,6 +76,14 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   bool HasSelection() override { return false; }
   bool CopyPictureToClipboard() override;
   QWidget* GetWnd() override { return this; }
+  // Timer 18 polls the worker's event every 90 ms; the animation is driven but
+  // not drawn (the picture appears when it is here).
+  void StartAnimation(std::shared_ptr<const std::atomic_bool> event, QWidget* notify) override;
+  void StopAnimation() override;
+  const CImageStripAnimation& Animation() const { return m_animation; }
+  bool IsAnimationRunning() const { return m_animationTimer.isActive(); }
+  // The picture is on its way from the owner's worker.
+  bool IsWaitingForPicture() const { return m_waiting; }
 
   bool onCommand(UINT id) override;
   bool onUpdateCommand(zui::CmdUI& ui) override;
@@ -116,6 +134,7 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   void ClosePlayer();
@@ -135,6 +154,10 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   int m_row = -1;
   int m_attachment = -1;
   bool m_changed = false;
+  bool m_waiting = false;       // the owner's worker fetches the shown picture
+  bool m_pictureLoaded = false; // it has: the picture is read from the cache now
+  CImageStripAnimation m_animation;
+  QBasicTimer m_animationTimer;
   QString m_chainMark;
   bool m_video = false;
   bool m_playerShown = false;

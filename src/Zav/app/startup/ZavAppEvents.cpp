@@ -1,6 +1,7 @@
 // The connection's events and the poller message list. Events arrive on
 // middleware threads: what touches a window runs on the user-interface
 // thread through RunOnUiThread (queued), the rest is bookkeeping.
+#include "uikit/Strings.h"
 #include "app/startup/ZavApp.h"
 
 #include "Controls/dialogs/ServiceDialogs.h"
@@ -18,6 +19,10 @@ template <typename T>
 std::unique_ptr<zui::Payload> PayloadFor(T value) {
   return std::make_unique<zui::PayloadOf<T>>(std::move(value));
 }
+} // namespace
+
+namespace {
+constexpr UINT kStringStatusIdle = 57345; // "Bereit"
 } // namespace
 
 void CZavApp::OnConnectionError(const CString&, ErrorLevel) {
@@ -113,12 +118,16 @@ void CZavApp::ShowErrorBox(const CString& text, ErrorLevel level, LONG usePosted
       case ShowUser:
         if (!quiet) ShowErrorMessage(text, MB_ICONWARNING, usePostedMsgBox);
         break;
-      case Ask:
+      case Ask: {
         // The answer is for the operation that asked; a session that ended meanwhile has none.
-        if (!quiet && DoMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDNO && IsCurrentSession(generation) &&
-            m_connection)
-          m_connection->put_m_Canceled(1);
+        // Asked over the station window, it is the monitoring connection's call that waits.
+        const bool station = m_nevoConnection && IsNevoActive();
+        if (!quiet && DoMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDNO && IsCurrentSession(generation)) {
+          if (station && m_nevoConnection) m_nevoConnection->put_m_Canceled(1);
+          else if (m_connection) m_connection->put_m_Canceled(1);
+        }
         break;
+      }
       case StopOp:
         if (!quiet) DoMessageBox(text, MB_ICONERROR);
         break;
@@ -160,7 +169,8 @@ void CZavApp::OnInformation(LONG value, const CString& text) {
   // Checked as the text arrives: it is the call that runs meanwhile whose texts are held back.
   if (m_bSuppressInfoText) return;
   RunOnUiThread([this, value, text] {
-    m_statusText = text;
+    // No text: the status pane's standing text comes back.
+    m_statusText = text.IsEmpty() ? CString(zui::loadString(kStringStatusIdle).toStdU16String()) : text;
     m_statusValue = value;
     // A progress window that is up shows the step and its value; else the main window's status.
     if (ActiveProgressWindow(m_dialogs)) {
@@ -168,7 +178,7 @@ void CZavApp::OnInformation(LONG value, const CString& text) {
         m_dialogs->Progress()->SetTextAndPosition(QString::fromStdU16String(text.str()), static_cast<int>(value));
       return;
     }
-    if (m_mainFrame) m_mainFrame->SetStatusText(text);
+    if (m_mainFrame) m_mainFrame->SetStatusText(m_statusText);
   });
 }
 

@@ -1,17 +1,17 @@
-#include "HitList/ListDialog/ImageStripAnimation.h"
+#include "HitList/PictureList/ImageStripAnimation.h"
 
 #include <QPainter>
 
 #include <cmath>
 
 namespace {
-constexpr QRgb kMagenta = qRgb(255, 0, 255);
+constexpr QRgb kStripMagenta = qRgb(255, 0, 255);
 }
 
 QImage WaitStripBitmap() {
   constexpr int size = CImageStripAnimation::kFrameSize;
   QImage strip(size * 10, size, QImage::Format_RGB32);
-  strip.fill(kMagenta);
+  strip.fill(kStripMagenta);
   QPainter painter(&strip);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
@@ -47,7 +47,7 @@ void CImageStripAnimation::Draw(QPainter* painter) const {
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x)
-      if ((line[x] & 0xFFFFFF) == (kMagenta & 0xFFFFFF)) line[x] = 0; // what the owner painted shows through
+      if ((line[x] & 0xFFFFFF) == (kStripMagenta & 0xFFFFFF)) line[x] = 0; // what the owner painted shows through
   }
   painter->drawImage(QPoint(m_nLeft, m_nTop), image);
 }

@@ -11,6 +11,9 @@
 
 class QPainter;
 
+// Message 0xA29A: the loading animation's event was signalled.
+constexpr int kPictureListAnimationDone = 0xA29A;
+
 class CImageStripAnimation {
  public:
   static constexpr UINT kWaitStripId = 1101;

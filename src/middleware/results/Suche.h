@@ -455,6 +455,10 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // What a search of the list answers without a session or host: E_FAIL once
   // its connection went, else nothing run.
   HRESULT NoSessionResult();
+  // The list's search run again for a recherche id, of a kind of
+  // SearchKinds.h (SucheKinds.cpp: the agency, event-date and cross lists).
+  template <class Kind>
+  void RunProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus);
   // The agency and cross lists' end on the server: the search given back,
   // a new one for the session.
   void GiveBackServerRecherche(const char16_t* destroyText);

@@ -3,7 +3,9 @@
 // the connection's search in progress once their call is back, so the
 // user's next Cancel, while some other work of the connection runs, cannot
 // end a search the server already finished (or one of another window that
-// reuses its id). Against zavserver over loopback.
+// reuses its id). And a refused run of any kind tells the error event the
+// caller's thread, as the event-date kind always did. Against zavserver over
+// loopback.
 #include "SearchSessionFixture.h"
 
 #include "middleware/search/RechercheFieldGroups.h"
@@ -134,6 +136,39 @@ TEST_F(FinishedRunCancelTest, ACancelAfterAnyKindsFinishedRunReachesNoServerSear
   connection().m_Canceled = 0;
   EXPECT_EQ(Calls("r_Cancel"), before + 1);
   EXPECT_EQ(connection().m_SearchInProgress, 0);
+}
+
+TEST_F(FinishedRunCancelTest, ARefusedRunOfAnyKindTellsTheErrorEventTheCallersThread) {
+  CComPtr<IZavRechercheAgentur> agentur = Create();
+  CComPtr<IZavRechercheCross> cross = CreateCross();
+  CComPtr<IZavRechercheTermin> termin;
+  ASSERT_EQ(connection().CreateRechercheTermin(CComBSTR(u"4711"), &termin), S_OK);
+  ASSERT_TRUE(agentur && cross && termin);
+  // A run the server refuses: no list, one error event with the thread flag.
+  auto refused = [&](auto* session, auto t, const char* procedure, LONG calledByMainThread) {
+    server.Core().Faults().Set(
+        zav::server::CFaultSwitches::Parse(std::string("status:") + procedure + ":1:Nein").value());
+    signIn.sink->dual.clear();
+    CComPtr<IZavSuche> suche;
+    USHORT errorPos = 0;
+    EXPECT_EQ(session->DoSuche(t, TitleOnly, Time, RTNormal, calledByMainThread, &errorPos, &suche), S_OK);
+    server.Core().Faults().Clear();
+    EXPECT_FALSE(suche);
+    std::vector<std::u16string> errors;
+    for (const auto& line : signIn.sink->dual)
+      if (line.rfind(u"ErrorCallback ", 0) == 0) errors.push_back(line);
+    return errors;
+  };
+  for (const LONG calledByMainThread : {0, 1}) {
+    const std::u16string told = u"ErrorCallback Nein 1 " + std::u16string(calledByMainThread ? u"1" : u"0") + u" 0";
+    SCOPED_TRACE(calledByMainThread);
+    EXPECT_EQ(refused(agentur.p, Template(agentur, u"Bahn"), "r_DoRechercheAgentur", calledByMainThread),
+              std::vector<std::u16string>{told});
+    EXPECT_EQ(refused(cross.p, CrossTemplate(cross, u"Bahn"), "r_DoRechercheCrossRe", calledByMainThread),
+              std::vector<std::u16string>{told});
+    EXPECT_EQ(refused(termin.p, TerminTemplate(termin, u"Konzert"), "r_DoRechercheTermin", calledByMainThread),
+              std::vector<std::u16string>{told});
+  }
 }
 
 } // namespace

@@ -75,10 +75,10 @@ class Dispatcher : public QObject {
   }
 };
 
-// Installed on the user-interface thread only, when a window first takes an
-// id: the application's filter list is walked by every event sent there, so
-// a worker's first post must not change it. A window that can receive a
-// post has an id, so the filter is in place before any worker posts.
+// Installed on the user-interface thread only: the application's filter
+// list is walked by every event sent there, so a worker's first post must
+// not change it. The application installs it as it starts; a window's first
+// id does too, for an application made before this code was loaded.
 void EnsureDispatcher() {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() != app->thread()) return;
@@ -98,6 +98,8 @@ bool Matches(const AppMessageEvent* e, HWND target, UINT first, UINT last) {
   UINT m = const_cast<AppMessageEvent*>(e)->message().message;
   return m >= first && m <= last;
 }
+
+Q_COREAPP_STARTUP_FUNCTION(EnsureDispatcher)
 
 } // namespace
 

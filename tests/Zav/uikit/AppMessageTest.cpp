@@ -147,22 +147,14 @@ TEST(AppMessage, AnIdAskedForDuringDestructionNeverOutlivesTheWidget) {
 
 // The application's event filters are walked by every event sent on the
 // user-interface thread; a worker's first post installing the dispatcher
-// there raced with that walk and crashed now and then.
-TEST(AppMessage, OnlyTheUserInterfaceThreadInstallsTheDispatcher) {
-  const auto dispatcher = [] {
-    return qApp->findChild<QObject*>(QStringLiteral("zui-app-message-dispatcher"), Qt::FindDirectChildrenOnly);
-  };
-  const bool fresh = dispatcher() == nullptr; // each test runs in a process of its own under ctest
-  std::thread early([] { EXPECT_FALSE(zui::postAppMessage(HWND(0x7ffffff0), 0xA29B, 0, 0)); });
-  early.join();
-  if (fresh) {
-    EXPECT_EQ(dispatcher(), nullptr);
-  }
-
+// there raced with that walk and crashed now and then. It is in place from
+// the application's start, so that a worker may also post to a window that
+// never took an id on the user-interface thread.
+TEST(AppMessage, TheDispatcherIsInPlaceFromTheApplicationsStart) {
+  EXPECT_NE(qApp->findChild<QObject*>(QStringLiteral("zui-app-message-dispatcher"), Qt::FindDirectChildrenOnly),
+            nullptr);
   RecordingWindow window;
-  const HWND id = zui::windowId(&window);
-  EXPECT_NE(dispatcher(), nullptr);
-  std::thread poster([id] { EXPECT_TRUE(zui::postAppMessage(id, 0xA29B, 3, 0)); });
+  std::thread poster([&window] { EXPECT_TRUE(zui::postAppMessage(&window, 0xA29B, 3, 0)); });
   poster.join();
   EXPECT_TRUE(zuitest::pumpUntil([&] { return window.records.size() == 1; }));
 }

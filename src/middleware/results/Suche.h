@@ -15,6 +15,7 @@
 #include "middleware/hits/TrefferOwner.h"
 #include "middleware/query/TimeSlice.h"
 #include "middleware/results/SessionSuche.h"
+#include "middleware/results/SucheNevoMembers.h"
 #include "middleware/search/SearchHostRef.h"
 #include "middleware/results/TrefferEntry.h"
 #include "middleware/results/UrlBytesBudget.h"
@@ -161,26 +162,10 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   HRESULT AddNevoRecipientList(BSTR recipient) override;
   HRESULT DoSendNevoSelectedTL(NevoRecipientTyp recipientTyp, BSTR note, LONG moveTreffer, LONG forceSend,
                                LONG* pbSuccess) override;
-  HRESULT DoMoveNevoSelectedTLSucheTreffer(IZavTreffer* pTrefferToMove, IZavSuche* targetSuche,
-                                           LONG closeZorbTasks) override;
-  HRESULT DoMoveNevoSelectedTLSuche(IZavSuche* targetSuche, LONG closeZorbTasks) override;
-  HRESULT DoMoveNevoSelectedTLRechId(LONG targetRechId, LONG closeZorbTasks) override;
-  HRESULT DoMoveNevoSelectedTLERI(LONG targetERI, LONG closeZorbTasks) override;
-  HRESULT DoCopyNevoSelectedTLSucheTreffer(IZavTreffer* pTrefferToCopy, IZavSuche* targetSuche) override;
-  HRESULT DoCopyNevoSelectedTLSuche(IZavSuche* targetSuche) override;
-  HRESULT DoCopyNevoSelectedTLRechId(LONG targetRechId) override;
-  HRESULT DoCopyNevoSelectedTLERI(LONG targetERI) override;
-  HRESULT SetNevoStatusSelectedTL(NevoStatus status, BSTR note) override;
-  HRESULT get_m_NrOfNevoNotes(LONG* anzahl) override;
+  ZAV_NEVO_MEMBERS
   HRESULT get_m_NevoNote(LONG index, BSTR* note) override;
-  HRESULT SetNoteNevoSelectedTL(BSTR note) override;
-  HRESULT DeleteNoteNevoSelectedTL() override;
-  HRESULT SetCategorySelectedTL(USHORT category) override;
-  HRESULT GetNevoStatusHistory(LONG trefferIndex, NevoHistoryStatus status, IZavNevoStatusHistory** val) override;
   HRESULT get_m_NrOfStationsHandledSelectedTL(LONG* pVal) override;
   HRESULT get_m_StationHandledSelectedTL(LONG index, BSTR* pVal) override;
-  HRESULT get_m_NrOfStationsTasksNotOwnedSelectedTL(LONG* pVal) override;
-  HRESULT get_m_StationTasksNotOwnedSelectedTL(LONG index, BSTR* pVal) override;
   HRESULT DeleteZorbTaskNevoSelectedTL() override;
   HRESULT DoSucheKette(IZavTreffer* treffer, BSTR suchbegriff, KettenTyp kettenTyp, LONG calledByMainThread,
                        IZavSuche** suche) override;
@@ -461,6 +446,10 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // What a search of the list answers without a session or host: E_FAIL once
   // its connection went, else nothing run.
   HRESULT NoSessionResult();
+  // The list's search run again for a recherche id, of a kind of
+  // SearchKinds.h (SucheKinds.cpp: the agency, event-date and cross lists).
+  template <class Kind>
+  void RunProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus);
   // The agency and cross lists' end on the server: the search given back,
   // a new one for the session.
   void GiveBackServerRecherche(const char16_t* destroyText);

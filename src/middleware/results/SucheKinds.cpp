@@ -4,6 +4,8 @@
 // the image-similarity and meta searches of every list produce.
 #include "middleware/results/SucheKinds.h"
 
+#include "middleware/results/SearchKinds.h"
+
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/PollEvent.h"
 #include "middleware/connection/RecheAdapter.h"
@@ -57,107 +59,66 @@ Kind* ProductTemplate(IZavSuchvorlage* vorlage, const CString& term) {
   return kind;
 }
 
-} // namespace
-
-void CSucheAgentur::DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) {
-  const Binding binding = CurrentBinding();
-  if (!binding.host) return;
-  CConnection& connection = binding.host->Connection();
-  ITemplateHost& templates = binding.host->Templates();
-  const CComPtr<IZavSuchvorlage> vorlage = Suchvorlage();
-  auto* source = ProductTemplate<CSuchvorlageAgentur>(vorlage, m_QueryText);
-  const TemplateSession session = templates.Session();
-  CCallArena arena;
-  zav::wire::_CSuchvorlageAgentur record{};
-  if (!source || !SuchvorlageAgenturToWire(source, &record, arena, session.sessionPrefix, session.syntax, true)) {
-    ReportString(316, StopOp);
-    return;
-  }
-  USHORT position = 0, interval = 0;
-  DWORD count = 0;
-  const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
-    zav::wire::_CSuchzeit* range = nullptr;
-    char16_t* suggested = nullptr;
-    return zav::trace::Traced_r_DoRechercheAgentur(target, client, session.sessionId, rechercheId, 0, 0, u"", &record,
-                                                   static_cast<USHORT>(Sort()), u"", 0, 1, &count, &range,
-                                                   &suggested, &position, &interval, error);
-  });
-  callResult = rc;
-  errorStatus = status;
-  if (connection.CheckError(rc, &status, 339, true, None, TRUE, 0, FALSE)) ScheduleRefresh(connection, interval);
-}
-
-void RunCrossProduct(CSucheCore& list, const CComPtr<IZavSuchvorlage>& vorlage, const CString& term,
-              ISearchSessionHost& host, USHORT rechercheId, SortCriteria sort, LONG& callResult,
-              RpcErrorStatus& errorStatus, const std::function<void(UINT, ErrorLevel)>& report) {
+// A list's search run again for a recherche id, of any kind: the template
+// with the term the list shows, a refused template reported through
+// `report`; a run that passed queues the poll of the new hits when the
+// procedure named an interval.
+template <class Kind>
+void RunListProduct(const CComPtr<IZavSuchvorlage>& vorlage, const CString& term, ISearchSessionHost& host,
+                    USHORT rechercheId, SortCriteria sort, LONG& callResult, RpcErrorStatus& errorStatus,
+                    const std::function<void(UINT, ErrorLevel)>& report) {
   CConnection& connection = host.Connection();
   ITemplateHost& templates = host.Templates();
-  auto* source = ProductTemplate<CSuchvorlageCross>(vorlage, term);
+  auto* source = ProductTemplate<typename Kind::Source>(vorlage, term);
   const TemplateSession session = templates.Session();
   CCallArena arena;
-  zav::wire::_CSuchvorlageCrossRe record{};
-  if (!source || !SuchvorlageCrossToWire(source, &record, arena, session.sessionPrefix, session.syntax, false, true,
-                                         source->m_Text1, source->m_Text2)) {
+  typename Kind::Record record{};
+  if (!source || !Kind::ToWire(source, record, arena, session, false)) {
     report(316, StopOp);
     return;
   }
-  USHORT position = 0, interval = 0;
-  DWORD count = 0;
-  const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
-    zav::wire::_CSuchzeit* range = nullptr;
-    char16_t* suggested = nullptr;
-    zav::wire::_CNumericalFieldStatistic* statistics = nullptr;
-    return zav::trace::Traced_r_DoRechercheCrossRe(target, client, session.sessionId, rechercheId, 0, 1, u"", &record,
-                                                   static_cast<USHORT>(sort), u"", nullptr, 2, 0, u"", 0, 1, &count,
-                                                   &range, &suggested, &statistics, &position, &interval, error);
+  const KindCall call{session.sessionId, rechercheId, 0, true, static_cast<USHORT>(sort)};
+  KindReply reply;
+  const auto [rc, status] = CallHeld(Kind::Client(host, 0), [&](const auto& target, auto* client, auto** error) {
+    return Kind::Call(target, client, call, record, reply, error);
   });
-  (void)list;
   callResult = rc;
   errorStatus = status;
-  if (connection.CheckError(rc, &status, 347, true, None, TRUE, 0, FALSE)) ScheduleRefresh(connection, interval);
+  if (connection.CheckError(rc, &status, Kind::kCallFailed, true, None, TRUE, 0, FALSE) && Kind::kNamesInterval)
+    ScheduleRefresh(connection, reply.interval);
 }
 
-void CSucheCross::DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) {
-  const Binding binding = CurrentBinding();
-  if (!binding.host) return;
-  RunCrossProduct(*this, Suchvorlage(), m_QueryText, *binding.host, rechercheId, Sort(), callResult, errorStatus,
-           [this](UINT id, ErrorLevel level) { ReportString(id, level); });
+} // namespace
+
+void RunCrossProduct(CSucheCore&, const CComPtr<IZavSuchvorlage>& vorlage, const CString& term,
+                     ISearchSessionHost& host, USHORT rechercheId, SortCriteria sort, LONG& callResult,
+                     RpcErrorStatus& errorStatus, const std::function<void(UINT, ErrorLevel)>& report) {
+  RunListProduct<CrossSearchKind>(vorlage, term, host, rechercheId, sort, callResult, errorStatus, report);
 }
 
-void CSucheFieldGroups::DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) {
+template <class Kind>
+void CSucheCore::RunProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) {
   const Binding binding = CurrentBinding();
   if (!binding.host) return;
-  RunCrossProduct(*this, Suchvorlage(), m_QueryText, *binding.host, rechercheId, Sort(), callResult, errorStatus,
-           [this](UINT id, ErrorLevel level) { ReportString(id, level); });
+  RunListProduct<Kind>(Suchvorlage(), m_QueryText, *binding.host, rechercheId, Sort(), callResult, errorStatus,
+                       [this](UINT id, ErrorLevel level) { ReportString(id, level); });
+}
+
+void CSucheAgentur::DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) {
+  RunProduct<AgenturSearchKind>(rechercheId, callResult, errorStatus);
 }
 
 void CSucheTermin::DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) {
-  const Binding binding = CurrentBinding();
-  if (!binding.host) return;
-  CConnection& connection = binding.host->Connection();
-  ITemplateHost& templates = binding.host->Templates();
-  const CComPtr<IZavSuchvorlage> vorlage = Suchvorlage();
-  auto* source = ProductTemplate<CSuchvorlageTermin>(vorlage, m_QueryText);
-  const TemplateSession session = templates.Session();
-  CCallArena arena;
-  zav::wire::_CSuchvorlageTermin record{};
-  if (!source || !SuchvorlageTerminToWire(source, &record, arena, session.sessionPrefix, session.syntax, false)) {
-    ReportString(316, StopOp);
-    return;
-  }
-  USHORT position = 0;
-  DWORD count = 0;
-  const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
-    zav::wire::_CSuchzeit* range = nullptr;
-    char16_t* suggested = nullptr;
-    return zav::trace::Traced_r_DoRechercheTermin(target, client, session.sessionId, rechercheId, 0, 1, u"", &record,
-                                                  static_cast<WORD>(Sort()), u"", 0, 1, &count, &range, &suggested,
-                                                  &position, error);
-  });
-  callResult = rc;
-  errorStatus = status;
-  // The event calendar's procedure names no refresh interval: nothing is queued.
-  connection.CheckError(rc, &status, 351, true, None, TRUE, 0, FALSE);
+  RunProduct<TerminSearchKind>(rechercheId, callResult, errorStatus);
+}
+
+void CSucheCross::DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) {
+  RunProduct<CrossSearchKind>(rechercheId, callResult, errorStatus);
+}
+
+// The field-group list searches like a cross list.
+void CSucheFieldGroups::DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) {
+  RunProduct<CrossSearchKind>(rechercheId, callResult, errorStatus);
 }
 
 // --- giving the server search back ---------------------------------------------------

@@ -100,23 +100,7 @@ class CSucheMergeNevo : public CSuche<CSucheMergeNevo> {
   HRESULT AddNevoRecipientList(BSTR recipient) override;
   HRESULT DoSendNevoSelectedTL(NevoRecipientTyp recipientTyp, BSTR note, LONG moveTreffer, LONG forceSend,
                                LONG* pbSuccess) override;
-  HRESULT DoMoveNevoSelectedTLSucheTreffer(IZavTreffer* pTrefferToMove, IZavSuche* targetSuche,
-                                           LONG closeZorbTasks) override;
-  HRESULT DoMoveNevoSelectedTLSuche(IZavSuche* targetSuche, LONG closeZorbTasks) override;
-  HRESULT DoMoveNevoSelectedTLRechId(LONG targetRechId, LONG closeZorbTasks) override;
-  HRESULT DoMoveNevoSelectedTLERI(LONG targetERI, LONG closeZorbTasks) override;
-  HRESULT DoCopyNevoSelectedTLSucheTreffer(IZavTreffer* pTrefferToCopy, IZavSuche* targetSuche) override;
-  HRESULT DoCopyNevoSelectedTLSuche(IZavSuche* targetSuche) override;
-  HRESULT DoCopyNevoSelectedTLRechId(LONG targetRechId) override;
-  HRESULT DoCopyNevoSelectedTLERI(LONG targetERI) override;
-  HRESULT SetNevoStatusSelectedTL(NevoStatus status, BSTR note) override;
-  HRESULT get_m_NrOfNevoNotes(LONG* anzahl) override;
-  HRESULT SetNoteNevoSelectedTL(BSTR note) override;
-  HRESULT DeleteNoteNevoSelectedTL() override;
-  HRESULT SetCategorySelectedTL(USHORT category) override;
-  HRESULT GetNevoStatusHistory(LONG trefferIndex, NevoHistoryStatus status, IZavNevoStatusHistory** val) override;
-  HRESULT get_m_NrOfStationsTasksNotOwnedSelectedTL(LONG* pVal) override;
-  HRESULT get_m_StationTasksNotOwnedSelectedTL(LONG index, BSTR* pVal) override;
+  ZAV_NEVO_MEMBERS
   HRESULT DeleteZorbTaskNevoSelectedTL() override;
 
  private:

@@ -50,28 +50,12 @@ class CSucheZORB : public CSuche<CSucheZORB> {
                                   LONG forceSend, LONG* pbSuccess);
 
   // --- IZavSuche -------------------------------------------------------------------
-  HRESULT DoMoveNevoSelectedTLSucheTreffer(IZavTreffer* pTrefferToMove, IZavSuche* targetSuche,
-                                           LONG closeZorbTasks) override;
-  HRESULT DoMoveNevoSelectedTLSuche(IZavSuche* targetSuche, LONG closeZorbTasks) override;
-  HRESULT DoMoveNevoSelectedTLRechId(LONG targetRechId, LONG closeZorbTasks) override;
-  HRESULT DoMoveNevoSelectedTLERI(LONG targetERI, LONG closeZorbTasks) override;
-  HRESULT DoCopyNevoSelectedTLSucheTreffer(IZavTreffer* pTrefferToCopy, IZavSuche* targetSuche) override;
-  HRESULT DoCopyNevoSelectedTLSuche(IZavSuche* targetSuche) override;
-  HRESULT DoCopyNevoSelectedTLRechId(LONG targetRechId) override;
-  HRESULT DoCopyNevoSelectedTLERI(LONG targetERI) override;
   HRESULT DoSendNevoSelectedTL(NevoRecipientTyp recipientTyp, BSTR note, LONG moveTreffer, LONG forceSend,
                                LONG* pbSuccess) override;
-  HRESULT SetNevoStatusSelectedTL(NevoStatus status, BSTR note) override;
-  HRESULT get_m_NrOfNevoNotes(LONG* anzahl) override;
+  ZAV_NEVO_MEMBERS
   HRESULT get_m_NevoNote(LONG index, BSTR* note) override;
-  HRESULT SetNoteNevoSelectedTL(BSTR note) override;
-  HRESULT DeleteNoteNevoSelectedTL() override;
-  HRESULT SetCategorySelectedTL(USHORT category) override;
-  HRESULT GetNevoStatusHistory(LONG trefferIndex, NevoHistoryStatus status, IZavNevoStatusHistory** val) override;
   HRESULT get_m_NrOfStationsHandledSelectedTL(LONG* pVal) override;
   HRESULT get_m_StationHandledSelectedTL(LONG index, BSTR* pVal) override;
-  HRESULT get_m_NrOfStationsTasksNotOwnedSelectedTL(LONG* pVal) override;
-  HRESULT get_m_StationTasksNotOwnedSelectedTL(LONG index, BSTR* pVal) override;
   HRESULT DeleteZorbTaskNevoSelectedTL() override;
 
   // --- the list's hits ----------------------------------------------------------------

@@ -300,6 +300,19 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   static std::pair<int, RpcErrorStatus> HeldRecheCall(ITemplateHost& templates, Call&& call) {
     return CallHeld(HoldMainClient(templates), std::forward<Call>(call));
   }
+  // A search of a kind's template (SearchKinds.h; RechercheRuns.h) in this
+  // session: the search in progress named while the call runs, a result
+  // list with a copy of the template handed out when it passed. In mode
+  // kParallelSearch it runs beside another search. S_OK but for a missing host.
+  template <class Kind, class Interface>
+  HRESULT RunKind(int mode, Interface* vorlage, VorschauType wantVorschau, SortCriteria sortType,
+                  RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
+  // The search of a template of the session's kind: RunKind here while the
+  // session's server session is unspent, else on a new clone of the
+  // session (class Session). E_POINTER for a null suche.
+  template <class Kind, class Session, class Interface>
+  HRESULT SearchOrClone(int mode, Interface* vorlage, VorschauType wantVorschau, SortCriteria sortType,
+                        RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
   // The search by a stored template of the user (RechercheRuns.h): run in
   // this session whatever its state, with a result object of class Result
   // that takes the stored template; S_OK but for a null suche.

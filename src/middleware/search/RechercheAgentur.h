@@ -32,9 +32,4 @@ class CRechercheAgentur : public CRecherche<IZavRechercheAgentur> {
   CString m_MetaressortGruppenName;
   CString m_ServiceMeldungGruppenName;
 
- private:
-  HRESULT RunOnClone(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau, SortCriteria sortType,
-                     RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
-  HRESULT Run(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau, SortCriteria sortType,
-              RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
 };

@@ -22,10 +22,7 @@ constexpr const char16_t* kSemanticOwner = u"davazodavevaro";
 
 // The research client of a call: the main one, or in mode 1 (a parallel
 // search) the connection's client of parallel searches.
-HeldClient ClientFor(ISearchSessionHost& host, int mode) {
-  if (mode == 1) return HoldResearchClient(host, 5, RpcClientParallel, CConnection::kParallelOpen);
-  return HoldMainClient(host.Templates());
-}
+HeldClient ClientFor(ISearchSessionHost& host, int mode) { return CrossSearchKind::Client(host, mode); }
 
 CComPtr<CComObject<CSuchzeit>> RelativeTime(const char16_t* keyword) {
   CComPtr<CComObject<CSuchzeit>> time;
@@ -65,83 +62,8 @@ HRESULT CRechercheCross::DoSuche(IZavSuchvorlageCross* vorlage, VorschauType wan
 HRESULT CRechercheCross::RunSearch(int mode, IZavSuchvorlageCross* vorlage, VorschauType wantVorschau,
                                    SortCriteria sortType, RechercheTyp rechercheTyp, LONG calledByMainThread,
                                    USHORT* errorPos, IZavSuche** suche) {
-  if (!suche) return S_OK;
-  if (m_pSuche || m_SearchRan || m_KostenstelleChanged) {
-    *suche = nullptr;
-    return RunOnNewClone(*this, mode, suche, [&](CRechercheCross& clone) {
-      return clone.RunSearch(mode, vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos,
-                             suche);
-    });
-  }
-  return RunHere(mode, vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
-}
-
-// The connection's error events carry no thread flag here: calledByMainThread changes nothing.
-HRESULT CRechercheCross::RunHere(int mode, IZavSuchvorlageCross* vorlage, VorschauType wantVorschau,
-                                 SortCriteria sortType, RechercheTyp rechercheTyp, LONG,
-                                 USHORT* errorPos, IZavSuche** suche) {
-  m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
-  *suche = nullptr;
-  if (!m_pHost) return NoHostResult();
-  CConnection& connection = m_pHost->Connection();
-  ITemplateHost& templates = m_pHost->Templates();
-  try {
-    // A parallel search runs beside another: it is no operation of its own.
-    const COperationScope operation(connection, mode != 1);
-    auto* source = dynamic_cast<CSuchvorlageCross*>(vorlage);
-    if (!source) throw pre_exception();
-    CCallArena arena;
-    const TemplateSession session = templates.Session();
-    zav::wire::_CSuchvorlageCrossRe record{};
-    if (!SuchvorlageCrossToWire(source, &record, arena, session.sessionPrefix, session.syntax, m_KeepSuchbegriff,
-                                true, source->m_Text1, source->m_Text2))
-      ReportString(templates, 316, StopOp);
-    connection.m_SearchInProgress = m_RechercheId;
-
-    DWORD count = 0;
-    USHORT position = 0;
-    USHORT interval = m_PollingInterval;
-    std::optional<CString> didYouMean;
-    CReplyPeriod period;
-    const auto [rc, status] = CallHeld(ClientFor(*m_pHost, mode), [&](const auto& target, auto* client, auto** error) {
-      zav::wire::_CSuchzeit* replyPeriod = nullptr;
-      char16_t* suggested = nullptr;
-      zav::wire::_CNumericalFieldStatistic* statistics = nullptr; // only traced
-      const int called = zav::trace::Traced_r_DoRechercheCrossRe(
-          target, client, session.sessionId, m_RechercheId, static_cast<USHORT>(rechercheTyp), 0, u"", &record,
-          static_cast<USHORT>(sortType), u"", nullptr, 2, 0, u"", 0, 1, &count, &replyPeriod, &suggested,
-          &statistics, &position, &interval, error);
-      if (suggested) didYouMean = CString(suggested);
-      period.Take(replyPeriod);
-      return called;
-    });
-    if (errorPos) *errorPos = position;
-    m_PollingInterval = interval;
-    if (!templates.CheckError(rc, status, 347, None) || RunCancelled(templates, connection)) return S_OK;
-    SchedulePolling(true);
-    if (didYouMean) source->m_SuggestedQuery = *didYouMean;
-    CComPtr<CComObject<CSuchvorlageCross>> copy;
-    if (FAILED(zav::com::MakeObject(copy))) {
-      ReportString(templates, 331, StopOp);
-      return S_OK;
-    }
-    // The copy must not load the filters from the server.
-    copy->m_AlarmfilterLoaded = 1;
-    copy->m_DigestfilterLoaded = 1;
-    source->CopyTo(*copy);
-    AddSuchergebnis(copy->Self(), ClampHitCount(count));
-    CComPtr<CComObject<CSucheCross>> result;
-    if (FAILED(zav::com::MakeObject(result))) {
-      ReportString(templates, 320, StopOp);
-      return S_OK;
-    }
-    AdoptResult(*result);
-    HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, period.Get(), suche);
-  } catch (const std::exception&) {
-    // Reported where it arose (any other failure still ends the operation);
-    // the result goes back as far as it got.
-  }
-  return S_OK;
+  return SearchOrClone<CrossSearchKind, CRechercheCross>(mode, vorlage, wantVorschau, sortType, rechercheTyp,
+                                                         calledByMainThread, errorPos, suche);
 }
 
 USHORT CRechercheCross::CreateServerRecherche(int mode) {

@@ -59,8 +59,6 @@ class CRechercheCross : public CRecherche<IZavRechercheCross> {
   bool RepairPermitted(const RepairPlan&) override { return m_pHost->CrossPermitted(); }
 
  private:
-  HRESULT RunHere(int mode, IZavSuchvorlageCross* vorlage, VorschauType wantVorschau, SortCriteria sortType,
-                  RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
   // A new template of the session for a follow-up search, searching `term`.
   CComPtr<CComObject<CSuchvorlageCross>> FollowUpTemplate(const CString& term);
 };

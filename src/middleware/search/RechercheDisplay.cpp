@@ -3,6 +3,7 @@
 // block into a display object.
 #include "middleware/search/Display.h"
 #include "middleware/search/Recherche.h"
+#include "middleware/search/SearchInProgress.h"
 
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
@@ -34,13 +35,13 @@ HRESULT CRechercheCore::RunDisplay(const DisplayCall& kind, bool haveVorlage, US
     CCallArena arena;
     if (!kind.convert(arena)) templates.ReportError(zavnet::LoadResString(316), StopOp);
     CConnection& connection = m_pHost->Connection();
-    connection.m_SearchInProgress = m_RechercheId;
     DWORD count = 0;
     USHORT position = 0;
-    const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
-      return kind.call(target, client, session.sessionId, m_RechercheId, &count, &position, error);
+    const auto [rc, status] = WhileInProgress(connection, m_RechercheId, [&] {
+      return HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
+        return kind.call(target, client, session.sessionId, m_RechercheId, &count, &position, error);
+      });
     });
-    connection.m_SearchInProgress = 0;
     if (errorPos) *errorPos = position;
     // The list is addressed by 16-bit positions: a longer one is cut at their end.
     const auto terms = static_cast<USHORT>(std::min<DWORD>(count, std::numeric_limits<USHORT>::max()));

@@ -9,6 +9,7 @@
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/search/CrossFollowUp.h"
 #include "middleware/search/RechercheRuns.h"
+#include "middleware/search/SearchInProgress.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/common/ModuleUtilities.h"
 #include "middleware/results/SessionSuche.h"
@@ -101,7 +102,8 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
   ITemplateHost& templates = m_pHost->Templates();
   try {
     const COperationScope operation(connection);
-    connection.m_SearchInProgress = m_RechercheId;
+    // Named to a Cancel until the run ends.
+    const CSearchInProgress named(connection, m_RechercheId);
     std::vector<CString> restricted;
     const std::vector<ExpertValue> values = ExpertValuesToSend(restricted);
     CCallArena arena;

@@ -10,6 +10,7 @@
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/search/CrossFollowUp.h"
 #include "middleware/search/RechercheRuns.h"
+#include "middleware/search/SearchInProgress.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/templates/SuchvorlageKinds.h"
 
@@ -143,7 +144,8 @@ HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, 
     // shown): initialised later, under the search's id, it would hand the
     // search's list the whole storage.
     if (!InitAblage(false)) return S_OK;
-    connection.m_SearchInProgress = m_RechercheId;
+    // Named to a Cancel until the run ends.
+    const CSearchInProgress named(connection, m_RechercheId);
     const TemplateSession session = templates.Session();
     USHORT newId = 0, position = 0, interval = m_PollingInterval;
     DWORD count = 0;

@@ -7,7 +7,9 @@
 #include "middleware/connection/OperationScope.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
+#include "middleware/results/SearchKinds.h"
 #include "middleware/search/Recherche.h"
+#include "middleware/search/SearchInProgress.h"
 #include "middleware/templates/Suchvorlage.h"
 #include "middleware/templates/CallArena.h"
 #include "middleware/templates/SuchvorlageKinds.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <optional>
 #include <utility>
 
 // The hit count is unsigned on the wire; the sessions count signed.
@@ -113,6 +116,101 @@ HRESULT RunOnNewClone(Kind& self, int mode, IZavSuche** suche, Run&& run, bool n
   }
 }
 
+// A kind's poll-event list lock: held from before the call when the kind says so.
+class CKindPollList {
+ public:
+  CKindPollList(CConnection& connection, bool hold) {
+    if (hold) m_Scope.emplace(connection);
+  }
+  // The poll event takes the lock itself unless this scope holds it.
+  bool TakeLock() const { return !m_Scope || !m_Scope->Locked(); }
+
+ private:
+  std::optional<CPollListScope> m_Scope;
+};
+
+template <class Kind, class Interface>
+HRESULT CRechercheCore::RunKind(int mode, Interface* vorlage, VorschauType wantVorschau, SortCriteria sortType,
+                                RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos,
+                                IZavSuche** suche) {
+  using Source = typename Kind::Source;
+  using Result = typename Kind::Result;
+  m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
+  if (suche) *suche = nullptr;
+  if (!m_pHost) return NoHostResult();
+  CConnection& connection = m_pHost->Connection();
+  ITemplateHost& templates = m_pHost->Templates();
+  CComPtr<CComObject<Result>> result;
+  try {
+    // A parallel search runs beside another: it is no operation of its own.
+    const COperationScope operation(connection, mode != kParallelSearch);
+    auto* source = dynamic_cast<Source*>(vorlage);
+    if (!source || !suche) throw pre_exception();
+    CCallArena arena;
+    const TemplateSession session = templates.Session();
+    typename Kind::Record record{};
+    if (!Kind::ToWire(source, record, arena, session, m_KeepSuchbegriff)) ReportString(templates, 316, StopOp);
+    if constexpr (Kind::kNamesInterval) m_PollingInterval = m_pHost->PollingIntervalSetting();
+    const CKindPollList listLock(connection, Kind::kHoldsPollList);
+
+    const KindCall call{session.sessionId, m_RechercheId, static_cast<USHORT>(rechercheTyp), false,
+                        static_cast<USHORT>(sortType)};
+    KindReply reply;
+    reply.interval = m_PollingInterval;
+    std::optional<CString> suggested;
+    CReplyPeriod period;
+    const auto [rc, status] = WhileInProgress(connection, m_RechercheId, [&] {
+      return CallHeld(Kind::Client(*m_pHost, mode), [&](const auto& target, auto* client, auto** error) {
+        const int called = Kind::Call(target, client, call, record, reply, error);
+        if (reply.suggested) suggested = CString(reply.suggested);
+        period.Take(reply.period);
+        return called;
+      });
+    });
+    if (errorPos) *errorPos = reply.position;
+    m_PollingInterval = reply.interval;
+    if (!connection.CheckError(rc, &status, Kind::kCallFailed, true, None, calledByMainThread != 0)) return S_OK;
+    if (RunCancelled(templates, connection)) return S_OK;
+    if constexpr (Kind::kNamesInterval) SchedulePolling(listLock.TakeLock());
+    if (suggested) source->m_SuggestedQuery = *suggested;
+    // Both objects first: a run that cannot make them records no result.
+    CComPtr<CComObject<Source>> copy;
+    if (FAILED(zav::com::MakeObject(copy))) {
+      ReportString(templates, Kind::kCopyFailed, StopOp);
+      return S_OK;
+    }
+    if (FAILED(zav::com::MakeObject(result))) {
+      ReportString(templates, Kind::kResultFailed, StopOp);
+      return S_OK;
+    }
+    Kind::Save(*source, *copy);
+    AddSuchergebnis(copy->Self(), ClampHitCount(reply.count));
+    AdoptResult(*result);
+    HandOutResult(*result, copy->Self(), reply.count, wantVorschau, sortType, period.Get(), suche);
+  } catch (const std::exception&) {
+    // Reported where it arose (the operation ends all the same); no result goes out.
+    if (result) ForgetSuche(result.get());
+    if (suche && *suche) (*suche)->Release();
+    if (suche) *suche = nullptr;
+  }
+  return S_OK;
+}
+
+template <class Kind, class Session, class Interface>
+HRESULT CRechercheCore::SearchOrClone(int mode, Interface* vorlage, VorschauType wantVorschau, SortCriteria sortType,
+                                      RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos,
+                                      IZavSuche** suche) {
+  if (!suche) return E_POINTER;
+  *suche = nullptr;
+  // The server session of this one is spent on its first search.
+  if (m_pSuche || m_SearchRan || m_KostenstelleChanged)
+    return RunOnNewClone(static_cast<Session&>(*this), mode, suche, [&](Session& clone) {
+      return static_cast<CRechercheCore&>(clone).SearchOrClone<Kind, Session>(
+          mode, vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
+    });
+  return RunKind<Kind>(mode, vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
+}
+
 template <class Result>
 HRESULT CRechercheCore::RunExtSV(BSTR extSuchvorlageId, VorschauType wantVorschau, SortCriteria sortType,
                                  LONG calledByMainThread, IZavSuche** suche) {
@@ -127,13 +225,13 @@ HRESULT CRechercheCore::RunExtSV(BSTR extSuchvorlageId, VorschauType wantVorscha
   try {
     const COperationScope operation(connection);
     m_PollingInterval = m_pHost->PollingIntervalSetting();
-    connection.m_SearchInProgress = m_RechercheId;
     const CPollListScope listLock(connection);
     const TemplateSession session = templates.Session();
     DWORD count = 0;
     USHORT interval = m_PollingInterval;
     CReplyPeriod period;
-    const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
+    const auto [rc, status] = WhileInProgress(connection, m_RechercheId, [&] {
+      return HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CSuchzeit* range = nullptr;
       const int called = zav::trace::Traced_r_DoRechercheExtSV(target, client, session.sessionId, m_RechercheId,
                                                                id.c_str(), session.userName.c_str(),
@@ -141,6 +239,7 @@ HRESULT CRechercheCore::RunExtSV(BSTR extSuchvorlageId, VorschauType wantVorscha
                                                                &range, &interval, error);
       period.Take(range);
       return called;
+      });
     });
     m_PollingInterval = interval;
     if (!connection.CheckError(rc, &status, 514, true, None, calledByMainThread != 0)) return S_OK;

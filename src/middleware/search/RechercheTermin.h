@@ -28,8 +28,4 @@ class CRechercheTermin : public CRecherche<IZavRechercheTermin> {
  protected:
   // After a repaired connection the session opens again, with its right and texts.
   RepairPlan Repairing() const override { return {kTermine, 512, 513}; }
-
- private:
-  HRESULT Run(IZavSuchvorlageTermin* vorlage, VorschauType wantVorschau, SortCriteria sortType,
-              RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
 };

@@ -1,11 +1,13 @@
 // The full-screen view, offscreen: the picture fetched only when the shown
 // attachment changes, ignored calls, the text of a missing picture, turning,
 // the player for a video, Escape, saving, stepping through the attachments,
-// the drag's offer, mailing and the FTP upload against a loopback server.
+// the drag's offer, mailing and the FTP upload against a loopback server;
+// saving while the server is slow, its Cancel, and a view closed meanwhile.
 #include "DragDrop/DDRender.h"
 #include "FrameManager/AppServices.h"
 #include "HitList/PictureList/VollbildView.h"
 #include "HitList/TLPaintManager.h"
+#include "Output/OutputServices.h"
 #include "PictureListFixture.h"
 #include "support/UiTest.h"
 #include "uikit/AppMessage.h"
@@ -17,6 +19,12 @@
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "../../utility/LoopbackFtpServer.h"
 
@@ -214,8 +222,9 @@ TEST_F(VollbildViewTest, SavingWritesTheFullPicture) {
   CProgressRecorder progress;
   SetAppServices(&progress);
   const bool saved = view.SavePictureTo(path);
-  SetAppServices(nullptr);
   ASSERT_TRUE(saved);
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsDownloading(); }));
+  SetAppServices(nullptr);
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("picture bytes"));
@@ -239,6 +248,144 @@ bool Enabled(CVollbildView& view, UINT id) {
   zui::CmdUI ui(id);
   view.OnUpdateCmdUI(ui);
   return ui.enabled();
+}
+
+// An attachment whose download waits at the server until the test lets it
+// go on (a watchdog ends the wait, so a window that waits for it fails
+// instead of hanging).
+class CSlowAnhang : public CFakeAnhang {
+ public:
+  HRESULT Save(BSTR format, IStream* stream, UINT* length, UINT* received, LONG* success) override {
+    {
+      std::unique_lock lock(mutex);
+      started = true;
+      changed.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+      finished = true;
+    }
+    return CFakeAnhang::Save(format, stream, length, received, success);
+  }
+  void LetGo() {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  bool Started() {
+    std::lock_guard lock(mutex);
+    return started;
+  }
+  // Started and not yet let go on.
+  bool Held() {
+    std::lock_guard lock(mutex);
+    return started && !finished;
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false, started = false, finished = false;
+};
+
+// The application's progress window whose Cancel the test presses.
+class CCancelProgress : public IOutputProgress {
+ public:
+  bool IsCancelled() override {
+    if (pressed) ++answeredCancelled;
+    return pressed;
+  }
+  void SetTextAndPosition(const QString&, int) override {}
+  bool pressed = false;
+  int answeredCancelled = 0;
+};
+
+class CCancelRecorder : public CProgressRecorder {
+ public:
+  IOutputProgress* ShowProgress(const QString& caption, const QString& text, const QString& text2, int option) override {
+    CProgressRecorder::ShowProgress(caption, text, text2, option);
+    return &window;
+  }
+  CCancelProgress window;
+};
+
+class VollbildDownloadTest : public VollbildViewTest {
+ protected:
+  void SetUp() override {
+    VollbildViewTest::SetUp();
+    zav::com::MakeObject<CSlowAnhang>(slow);
+    slow->kind = u"BILD"_qs;
+    hit = CFakeGalleryHit::Make(u"Bild"_qs, {});
+    static_cast<CFakeGalleryHit*>(hit.p)->attachments.push_back(CComPtr<IZavAnhang>(slow.get()));
+    view.SetShownAttachment(hit, 0, 0);
+    SetAppServices(&progress);
+  }
+  void TearDown() override {
+    slow->LetGo();
+    QThreadPool::globalInstance()->waitForDone();
+    SetAppServices(nullptr);
+  }
+  QTemporaryDir dir;
+  CComPtr<CComObject<CSlowAnhang>> slow;
+  CComPtr<IZavTreffer> hit;
+  CCancelRecorder progress;
+};
+
+TEST_F(VollbildDownloadTest, TheWindowAnswersWhileASlowSaveRunsAndTheFileComesAfterIt) {
+  const QString path = dir.filePath(u"bild.jpg"_qs);
+  ASSERT_TRUE(view.SavePictureTo(path)) << "started, not waited for";
+  EXPECT_TRUE(view.IsDownloading());
+  ASSERT_EQ(progress.shown.size(), 1u);
+  EXPECT_EQ(progress.shown[0][1], u"Bild-Anhang "_qs + path + u" wird gespeichert"_qs);
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ticks += slow->Held() ? 1 : 0; });
+  timer.start(5);
+  ASSERT_TRUE(pumpUntil([&] { return ticks >= 5; })) << "the window's events go on while the server holds the picture";
+  EXPECT_TRUE(view.IsDownloading());
+  EXPECT_FALSE(Enabled(view, CVollbildView::kCmdSavePicture)) << "one save at a time";
+  EXPECT_FALSE(view.SavePictureTo(dir.filePath(u"zwei.jpg"_qs)));
+  EXPECT_TRUE(progress.finished.empty());
+  slow->LetGo();
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsDownloading(); }));
+  EXPECT_EQ(progress.finished, (std::vector<QString>{path}));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("picture bytes"));
+  EXPECT_TRUE(Enabled(view, CVollbildView::kCmdSavePicture));
+}
+
+TEST_F(VollbildDownloadTest, CancelInTheProgressWindowStopsTheSaveAndLeavesNoHalfFile) {
+  const QString path = dir.filePath(u"bild.jpg"_qs);
+  zuitest::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(view.SavePictureTo(path));
+  ASSERT_TRUE(pumpUntil([&] { return slow->Started(); }));
+  progress.window.pressed = true;
+  ASSERT_TRUE(pumpUntil([&] { return progress.window.answeredCancelled > 0; }));
+  slow->LetGo();
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsDownloading(); }));
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_EQ(progress.hidden, 1);
+  EXPECT_TRUE(progress.finished.empty());
+  EXPECT_TRUE(boxes.shown().empty()) << "a cancel is no failure";
+}
+
+TEST(VollbildDownloadGone, AViewClosedDuringTheSaveDropsTheResultAndTheHalfFile) {
+  zui::setLanguage(zui::Language::German);
+  CFakeVollbildOwner owner;
+  CComPtr<CComObject<CSlowAnhang>> slow;
+  zav::com::MakeObject<CSlowAnhang>(slow);
+  slow->kind = u"BILD"_qs;
+  CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Bild"_qs, {});
+  static_cast<CFakeGalleryHit*>(hit.p)->attachments.push_back(CComPtr<IZavAnhang>(slow.get()));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"bild.jpg"_qs);
+  {
+    CVollbildView view;
+    view.SetOwner(&owner);
+    view.SetShownAttachment(hit, 0, 0);
+    ASSERT_TRUE(view.SavePictureTo(path));
+    ASSERT_TRUE(pumpUntil([&] { return slow->Started(); }));
+  } // gone without waiting for the server
+  slow->LetGo();
+  QThreadPool::globalInstance()->waitForDone();
+  pump();
+  EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST_F(VollbildViewTest, PreviousAndNextStepThroughTheHitsAttachments) {

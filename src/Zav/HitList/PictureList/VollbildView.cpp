@@ -13,6 +13,8 @@
 #include "HitList/PictureList/PictureRowModel.h"
 #include "HitList/TLColors.h"
 #include "HitList/TLPaintManager.h"
+#include "Output/OutputServices.h"
+#include "app/helpers/AttachmentSave.h"
 #include "app/helpers/FileHelpers.h"
 #include "uikit/Color.h"
 #include "uikit/Dc.h"
@@ -37,6 +39,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace {
 
 constexpr UINT kStringCannotShow = 34142; // "Das Bild kann nicht angezeigt werden!"
@@ -54,6 +58,39 @@ constexpr UINT kStringFtpFailed = 205;
 constexpr UINT kStringFtpDone = 206;
 constexpr int kDragBox = 5; // half of the 10 x 10 box around the press point
 constexpr int kMetaInfoFormat = 7; // the hit's text as its meta information
+constexpr UINT kMsgDownloaded = 0xA2F2; // wParam: the download's generation
+constexpr int kCancelPollMs = 100;      // how often the progress window's Cancel is looked at
+
+struct DownloadResult {
+  bool saved = false;
+  bool cancelled = false;
+};
+
+bool WriteBlock(int fd, const void* data, std::size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(fd, at, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    at += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Runs on the worker: the attachment written into fd block by block, stopped
+// at the next block once cancel is set; fd is closed either way.
+bool DownloadInto(IZavAnhang* attachment, const QString& format, int fd, const std::atomic_bool& cancel) {
+  bool saved = false;
+  try {
+    saved = SaveAttachmentThrough(attachment, CString(format.toStdU16String()), [fd, &cancel](const void* data, std::size_t size) {
+      return !cancel.load() && WriteBlock(fd, data, size);
+    });
+  } catch (...) {
+    saved = false; // told as a failed save
+  }
+  return ::close(fd) == 0 && saved;
+}
 
 bool SameHit(IZavTreffer* a, IZavTreffer* b) {
   if (a == b) return true;
@@ -101,6 +138,9 @@ CVollbildView::CVollbildView(QWidget* parent)
 }
 
 CVollbildView::~CVollbildView() {
+  // A download still running is not waited for (it may wait on the server):
+  // it holds copies only, stops at its next block and its message finds no window.
+  if (m_download) m_download->cancel->store(true);
   m_ftpWorker->waitForDone(); // the job holds copies only; its result finds no view and is dropped
 }
 
@@ -152,6 +192,20 @@ void CVollbildView::StopAnimation() {
 }
 
 void CVollbildView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == m_cancelTimer.timerId()) {
+    // The progress window's Cancel: the worker stops at its next block and
+    // its message ends the download here.
+    if (!m_download || !m_download->progress) return m_cancelTimer.stop();
+    const unsigned generation = m_download->generation;
+    QPointer<CVollbildView> self(this);
+    const bool cancelled = m_download->progress->IsCancelled(); // handles waiting events: the view may go
+    if (!self) return;
+    if (cancelled && m_download && m_download->generation == generation) {
+      m_download->cancel->store(true);
+      m_cancelTimer.stop();
+    }
+    return;
+  }
   if (event->timerId() != m_animationTimer.timerId()) return QWidget::timerEvent(event);
   m_animation.Step();
   if (m_animationEvent && m_animationEvent->load()) {
@@ -272,6 +326,7 @@ bool CVollbildView::CopyPictureToClipboard() {
 }
 
 bool CVollbildView::SavePictureTo(const QString& path) {
+  if (m_download) return false;
   CComPtr<IZavAnhang> attachment = picturelist::AttachmentOf(m_hit, m_attachment);
   LONG full = 0;
   if (!attachment || FAILED(attachment->get_m_Vollberechtigung(&full)) || !full) return false;
@@ -281,13 +336,10 @@ bool CVollbildView::SavePictureTo(const QString& path) {
     zui::messageBox(this, TextWith(kStringCannotWrite, path), {}, MB_OK | MB_ICONERROR);
     return false;
   }
-  AppServices().ShowProgress(zui::loadString(kStringSaveTitle), TextWith(kStringSaving, path), QString());
-  const bool saved = SaveAttachmentInto(attachment, FullFormat(attachment), fd);
-  if (!saved) zui::messageBox(this, kStringSaveFailed, MB_OK | MB_ICONWARNING);
-  else GzipDecompressFile(CString(path.toStdU16String())); // a packed picture is unpacked in place
-  // The progress window ends on the file either way: what was written, and its folder.
-  AppServices().ShowProgressFile(path);
-  return saved;
+  IOutputProgress* progress =
+      AppServices().ShowProgress(zui::loadString(kStringSaveTitle), TextWith(kStringSaving, path), QString());
+  StartDownload(attachment, FullFormat(attachment), fd, path, false, progress);
+  return true;
 }
 
 void CVollbildView::SavePicture() {
@@ -299,6 +351,7 @@ void CVollbildView::SavePicture() {
 }
 
 void CVollbildView::OpenInViewer() {
+  if (m_download) return; // the picture on its way opens when it is here
   CComPtr<IZavAnhang> attachment = picturelist::AttachmentOf(m_hit, m_attachment);
   LONG full = 0;
   if (!attachment || picturelist::KindOf(attachment) == u"VIDEO" || FAILED(attachment->get_m_Vollberechtigung(&full)) || !full)
@@ -310,18 +363,69 @@ void CVollbildView::OpenInViewer() {
   }
   const QString format = FullFormat(attachment);
   const QString label = zui::loadString(format == u"VOLLB"_qs ? kStringFullLabel : kStringSnapshotLabel);
-  AppServices().ShowProgress(zui::loadString(kStringProgress), TextWith(kStringOpening, label),
-                             zui::loadString(kStringDownloading));
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool saved = SaveAttachmentInto(attachment, format, file.fd);
-  QApplication::restoreOverrideCursor();
-  AppServices().HideProgress();
-  if (!saved) {
-    ::unlink(file.path.toUtf8().constData());
-    zui::messageBox(this, kStringSaveFailed, MB_OK | MB_ICONWARNING);
+  IOutputProgress* progress = AppServices().ShowProgress(zui::loadString(kStringProgress), TextWith(kStringOpening, label),
+                                                         zui::loadString(kStringDownloading));
+  StartDownload(attachment, format, file.fd, file.path, true, progress);
+}
+
+void CVollbildView::StartDownload(IZavAnhang* attachment, const QString& format, int fd, const QString& path,
+                                  bool forViewer, IOutputProgress* progress) {
+  Download download;
+  download.generation = ++m_downloadGeneration;
+  download.path = path;
+  download.forViewer = forViewer;
+  download.cancel = std::make_shared<std::atomic_bool>(false);
+  download.progress = progress;
+  const HWND self = zui::windowId(this);
+  QThreadPool::globalInstance()->start([self, generation = download.generation, attachment = CComPtr<IZavAnhang>(attachment), format,
+                           fd, path, forViewer, cancel = download.cancel] {
+    DownloadResult result;
+    const bool written = DownloadInto(attachment, format, fd, *cancel);
+    result.cancelled = cancel->load(); // read once: a cancel after the last block still counts
+    result.saved = written && !result.cancelled;
+    // A packed picture is unpacked in place, here too: it may be large.
+    if (result.saved && !forViewer) GzipDecompressFile(CString(path.toStdU16String()));
+    const bool posted = zui::postAppMessage(self, kMsgDownloaded, generation, 0,
+                                            std::make_unique<zui::PayloadOf<DownloadResult>>(result));
+    // Without a window no one opens the private file, and a save cut short
+    // when the window went leaves no half picture.
+    if (!posted && (forViewer || result.cancelled)) RemoveFile(path);
+  });
+  m_download = std::move(download);
+  if (progress) m_cancelTimer.start(kCancelPollMs, this);
+}
+
+LRESULT CVollbildView::onAppMessage(zui::AppMessage& message) {
+  if (message.message != kMsgDownloaded) return 0;
+  if (const DownloadResult* result = message.payloadAs<DownloadResult>())
+    OnDownloaded(static_cast<unsigned>(message.wParam), result->saved, result->cancelled);
+  return 1;
+}
+
+void CVollbildView::OnDownloaded(unsigned generation, bool saved, bool cancelled) {
+  if (!m_download || m_download->generation != generation) return;
+  const Download download = std::move(*m_download);
+  m_download.reset();
+  m_cancelTimer.stop();
+  if (download.forViewer) {
+    AppServices().HideProgress();
+    if (!saved) {
+      RemoveFile(download.path);
+      if (!cancelled) zui::messageBox(this, kStringSaveFailed, MB_OK | MB_ICONWARNING);
+      return;
+    }
+    OpenWithShell(this, CString(download.path.toStdU16String())); // the file stays for the viewer
     return;
   }
-  OpenWithShell(this, CString(file.path.toStdU16String())); // the file stays for the viewer
+  if (cancelled) {
+    // A picture cut short is no picture: the part written goes.
+    RemoveFile(download.path);
+    AppServices().HideProgress();
+    return;
+  }
+  if (!saved) zui::messageBox(this, kStringSaveFailed, MB_OK | MB_ICONWARNING);
+  // The progress window ends on the file either way: what was written, and its folder.
+  AppServices().ShowProgressFile(download.path);
 }
 
 bool CVollbildView::onCommand(UINT id) {
@@ -351,7 +455,7 @@ void CVollbildView::OnUpdateCmdUI(zui::CmdUI& ui) {
     case kCmdResetView: ui.Enable(true); break;
     case kCmdRotateLeft:
     case kCmdRotateRight: ui.Enable(!m_picture.isNull()); break;
-    case kCmdSavePicture: ui.Enable(m_hit && m_attachment >= 0 && !m_video); break;
+    case kCmdSavePicture: ui.Enable(m_hit && m_attachment >= 0 && !m_video && !m_download); break;
     case kCmdPreviousPicture:
     case kCmdNextPicture: {
       LONG count = 0;

@@ -17,12 +17,17 @@
 #include "HitList/PictureList/ImageStripAnimation.h"
 #include "HitList/PictureList/VollbildTransfer.h"
 #include "HitList/TLControlBase.h"
+#include "uikit/AppMessage.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CDDRender;
 class CMediaplayer;
+class IOutputProgress;
+struct IZavAnhang;
 class QThreadPool;
 class CTLPaintManager;
 
@@ -53,7 +58,7 @@ class IVollbildOwner {
   }
 };
 
-class CVollbildView : public QWidget, public CTLControlBase, public zui::CommandTarget {
+class CVollbildView : public QWidget, public CTLControlBase, public zui::CommandTarget, public zui::AppMessageHandler {
   Q_OBJECT
  public:
   explicit CVollbildView(QWidget* parent = nullptr);
@@ -87,6 +92,7 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
 
   bool onCommand(UINT id) override;
   bool onUpdateCommand(zui::CmdUI& ui) override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
 
   // What the view shows now (tests and the dialog's state).
   const QImage& Picture() const { return m_picture; }
@@ -97,8 +103,11 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   int PictureRequests() const { return m_pictureRequests; }
   // The picture turned a quarter left or right.
   void Rotate(bool left);
-  // Saves the attachment ("VOLLB", else "SNAPS") under path; false after a message.
+  // Starts saving the attachment ("VOLLB", else "SNAPS") under path on the
+  // view's worker; false after a message or while another download runs.
   bool SavePictureTo(const QString& path);
+  // A picture is being saved or fetched for the viewer; the progress window is up.
+  bool IsDownloading() const { return m_download.has_value(); }
   // Mails the full picture with the hit's title and text; false after a message.
   bool SendPicture();
   // Starts the FTP upload of the full picture; its end is told in a message box.
@@ -147,6 +156,19 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   // The full picture as a new private file named after the hit; empty when none was written.
   QString WriteFullPicture();
   void OnFtpFinished(const VollbildFtpResult& result);
+  // Writes the attachment into fd on the worker; the result comes back as a
+  // message to this window with the download's generation.
+  void StartDownload(IZavAnhang* attachment, const QString& format, int fd, const QString& path, bool forViewer,
+                     IOutputProgress* progress);
+  void OnDownloaded(unsigned generation, bool saved, bool cancelled);
+
+  struct Download {
+    unsigned generation = 0;
+    QString path;
+    bool forViewer = false; // opened in the desktop's viewer, else saved where the user chose
+    std::shared_ptr<std::atomic_bool> cancel;
+    IOutputProgress* progress = nullptr; // the window's Cancel, polled by timer
+  };
 
   IVollbildOwner* m_owner = nullptr;
   CComPtr<IZavTreffer> m_hit;
@@ -167,4 +189,7 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   QPoint m_mouseDown{-1, -1};
   bool m_uploading = false;
   std::unique_ptr<QThreadPool> m_ftpWorker; // one thread, waited for when the view goes
+  std::optional<Download> m_download;
+  unsigned m_downloadGeneration = 0;
+  QBasicTimer m_cancelTimer;
 };

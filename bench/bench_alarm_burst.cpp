@@ -212,8 +212,11 @@ class ScrolledList {
 };
 
 // Runs the event loop for the time, calling `beat` every `every` ms; the
-// largest gap between two answers of a 1 ms timer meanwhile.
-double LargestGap(int milliseconds, int every, const std::function<void()>& beat) {
+// largest gap between two answers of a 1 ms timer meanwhile. A beat that
+// answers true has done its work: the loop ends then, or at the time's end
+// at the latest, so a loaded machine's late timer ticks lengthen the run
+// instead of leaving the work unfinished.
+double LargestGap(int milliseconds, int every, const std::function<bool()>& beat) {
   QEventLoop loop;
   QElapsedTimer tick;
   double gap = 0;
@@ -226,7 +229,9 @@ double LargestGap(int milliseconds, int every, const std::function<void()>& beat
   QTimer beats;
   if (beat) {
     beats.setInterval(every);
-    QObject::connect(&beats, &QTimer::timeout, beat);
+    QObject::connect(&beats, &QTimer::timeout, [&] {
+      if (beat()) loop.quit();
+    });
     beats.start();
   }
   tick.start();
@@ -256,13 +261,15 @@ void BM_AlarmFeedWhileScrolling(benchmark::State& state) {
     manager.Start(std::move(owned), alarms::kAlarm);
     int shown = 0, poll = 0;
     displays.onPopup = [&] { ++shown; };
-    gapFeed = std::max(gapFeed, LargestGap(polls * every + every, every, [&] {
-      if (poll >= polls) return;
+    // Up to ten times the compressed minute: the run ends once every batch is in.
+    gapFeed = std::max(gapFeed, LargestGap(10 * (polls * every + every), every, [&] {
+      if (poll >= polls) return true;
       // The batch of this poll: the hits fed since the last one.
       const int upTo = kBurst * ++poll / polls;
       const int first = source->Count();
       for (int i = first; i < upTo; ++i) source->hits.push_back(MakeHit(i));
       AnnounceBatch(manager, QStringLiteral("Vulkan-Alarm"), upTo - first, interval);
+      return false;
     }));
     displays.onPopup = nullptr;
     counted = std::min(counted, manager.TrayCount());
@@ -281,6 +288,7 @@ void BM_AlarmFeedWhileScrolling(benchmark::State& state) {
   state.counters["scroll_steps"] = steps;
   state.counters["gap_feed_ms"] = gapFeed;
   state.counters["gap_scroll_only_ms"] = gapScroll;
+  state.counters["gap_feed_to_scroll_only"] = gapScroll > 0 ? gapFeed / gapScroll : 0;
 }
 BENCHMARK(BM_AlarmFeedWhileScrolling)->Arg(1)->Arg(10)->Iterations(3)->Unit(benchmark::kMillisecond);
 

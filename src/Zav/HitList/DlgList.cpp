@@ -399,6 +399,9 @@ LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
     case WM_TL_ACTIVATED: ClearTextPane(); return 0;
     case WM_TL_CHAINSEARCH: RunChainSearch(static_cast<int>(message.lParam)); return 0;
     case WM_TL_SHOWSIMILAR: RunSimilarSearch(reinterpret_cast<IUnknown*>(message.lParam)); return 1;
+    case WM_TL_CANSHOWSIMILAR:
+      if (auto* can = reinterpret_cast<int*>(message.wParam)) *can = CanRunSimilarSearch() ? 1 : 0;
+      return 1;
     default: return IDlgList::onAppMessage(message);
   }
 }

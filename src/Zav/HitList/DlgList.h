@@ -137,6 +137,9 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   void RunChainSearch(int index);
   // Documents similar to the hit, through the tab's search center.
   void RunSimilarSearch(IUnknown* hit);
+  // Whether the similar search can run here, or at least say why it cannot
+  // (alerts and folders): elsewhere without a search center it is offered not at all.
+  bool CanRunSimilarSearch();
   // The shared commands the list's dialog answers itself (copy, mail, folders, …).
   bool ForwardsToDialog(UINT id);
   // The dialog's save and print requests, run by the main view's save and print; false for other messages.

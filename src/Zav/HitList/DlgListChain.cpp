@@ -39,6 +39,11 @@ void CDlgList::RunChainSearch(int index) {
     document->ShowSearchResult(found.get(), QString::fromStdU16String(number.ToString().str()), chainType);
 }
 
+bool CDlgList::CanRunSimilarSearch() {
+  if (PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>())) return true;
+  return GetDisplayMode() == 4 || GetDisplayMode() == 5;
+}
+
 void CDlgList::RunSimilarSearch(IUnknown* hit) {
   if (!hit) return;
   auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());

@@ -18,6 +18,7 @@ constexpr UINT WM_TL_ACTIVATED = 0xA010;           // lParam: 1
 constexpr UINT WM_TL_ATTACHMENTRESET = 0xA011;     // the picture shown large was removed
 constexpr UINT WM_TL_ESCAPE = 0xA00D;
 constexpr UINT WM_TL_SHOWSIMILAR = 0xA034;         // lParam: IZavTreffer* whose similar documents are searched
+constexpr UINT WM_TL_CANSHOWSIMILAR = 0xA03C;      // wParam: int* set to 0 where no similar search can run or be explained
 constexpr UINT WM_TL_RECHERCHETYPE = 0xA261;       // wParam: int* that receives the pane's recherche type
 constexpr UINT WM_TL_LISTFOCUS = 0xA275;           // to the frame: the list took the focus
 constexpr UINT WM_TL_DOUBLECLICK = 0xA28B;

@@ -204,7 +204,7 @@ TEST_F(AttachmentPaneTest, FilesGoToTheirViewerOrTheDesktopAndProgramsNowhere) {
 
   pane->ShowAttachment(0, 3);
   ASSERT_EQ(told.size(), 2u);
-  EXPECT_EQ(told[1], zui::loadString(26140));
+  EXPECT_EQ(told[1], zui::loadString(22180));
   EXPECT_TRUE(static_cast<CFakeAnhang*>(locked.get())->saved.empty()) << "nothing is fetched that the user may not see";
 }
 

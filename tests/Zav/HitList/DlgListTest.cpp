@@ -464,6 +464,20 @@ TEST_F(DlgListTest, OpeningTheFocusedHitNeedsOneAndAChainSearchNeedsAHitAndADocu
   EXPECT_EQ(server->ServerCalls("r_DoRechercheKette"), before);
 }
 
+// A list without a search center to run the similar search in offers it only
+// where it can say why not (alerts, folders); elsewhere the button did nothing.
+TEST_F(DlgListTest, TheSimilarSearchIsOfferedOnlyWhereItRunsOrIsExplained) {
+  for (const auto& [type, offered] : {std::pair{0, false}, std::pair{4, true}, std::pair{5, true}}) {
+    auto pane = MakePane(type);
+    pane->show();
+    pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+    pane->ListDialog().SelectTreffer(3, false);
+    zui::CmdUI similar(33122);
+    pane->ListDialog().onUpdateCommand(similar);
+    EXPECT_EQ(similar.enabled(), offered) << "display mode " << type;
+  }
+}
+
 // The services of the areas beside the list are the program's: each test puts back what it set.
 struct ServicesGuard {
   ~ServicesGuard() { ListPaneServices() = {}; }

@@ -173,7 +173,9 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
   case Print: ui.Enable(HasContent() && m_pActive->GetTrefferCount() > 0); return true;
   case SendByMail: ui.Enable(GetSelectedCount() > 0); return true;
   case SendFolder: ui.Enable(pane == 5); return true;
-  case SimilarDocuments: ui.Enable(ActiveList() && GetSelectedCount() == 1); return true;
+  case SimilarDocuments:
+    ui.Enable(ActiveList() && GetSelectedCount() == 1 && AskParent(WM_TL_CANSHOWSIMILAR, 1) != 0);
+    return true;
   case LinkedArticles:
   case LinkedOfSelected: {
     bool chained = false;

@@ -4,12 +4,15 @@
 #include "Alarms/AlarmStrings.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
+#include "uikit/Color.h"
+#include "uikit/Dc.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace alarms;
@@ -23,21 +26,49 @@ QString Text(const CComBSTR& value) {
   return QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()));
 }
 
+// A group row (its record's bit 0 clear) is grey text across the whole row,
+// with no check box; every other row is drawn by the check list itself.
+class CSVAlarmListDelegate : public QStyledItemDelegate {
+ public:
+  CSVAlarmListDelegate(CSVAlarmListCtrl* list, QAbstractItemDelegate* base)
+      : QStyledItemDelegate(list), m_list(list), m_base(base) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const CItemData* data = m_list->GetItemData(index.row());
+    if (!data || (data->GetFlags() & 1) != 0) {
+      m_base->paint(painter, option, index);
+      return;
+    }
+    zui::Dc dc(*painter);
+    dc.SelectFont(option.font);
+    const zui::Rect r = zui::Rect::fromQRect(option.rect);
+    dc.FillSolidRect(r, zui::GetSysColor(zui::COLOR_WINDOW));
+    dc.SetTextColor(kGrey);
+    dc.SetBkMode(TRANSPARENT);
+    dc.DrawText(index.data(Qt::DisplayRole).toString(), r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return m_base->sizeHint(option, index);
+  }
+
+ private:
+  CSVAlarmListCtrl* m_list;
+  QAbstractItemDelegate* m_base; // the check list's own, a child of the list
+};
+
 } // namespace
 
 CSVAlarmListCtrl::CSVAlarmListCtrl(QWidget* parent) : CCheckListCtrl(parent) {
   setObjectName(u"alarmList"_qs);
   m_dragReordering = false;
   setSelectionMode(QAbstractItemView::NoSelection); // ticked and unticked, never selected
+  setItemDelegate(new CSVAlarmListDelegate(this, itemDelegate())); // owned by this list
 }
 
 int CSVAlarmListCtrl::AddGroup(const QString& text, CItemData* data) {
   const int row = InsertItem(GetItemCount(), text, data, false);
-  SetCheckable(row, false);
-  if (QListWidgetItem* entry = item(row)) {
-    entry->setForeground(QColor(GetRValue(kGrey), GetGValue(kGrey), GetBValue(kGrey)));
-    entry->setData(Qt::CheckStateRole, QVariant()); // a text-only row
-  }
+  SetCheckable(row, false); // clicks and keys leave it alone
   return row;
 }
 

@@ -109,7 +109,7 @@ void CDlgSVAlarmControl::SetAllgemein(bool on) { m_allgemein->setChecked(on); }
 void CDlgSVAlarmControl::SetGroupName(const QString& name) {
   m_groupName = name;
   for (int i = 0; i < m_groups->count(); ++i)
-    if (m_groups->itemText(i).startsWith(name, Qt::CaseInsensitive)) {
+    if (m_groups->itemText(i) == name) {
       const QSignalBlocker quiet(m_groups);
       m_groups->setCurrentIndex(i);
       return;

@@ -27,8 +27,8 @@ class CDlgSVAlarmControl : public QWidget {
   bool GetAllgemein() const;
   void SetAllgemein(bool on);
   QString GetGroupName() const { return m_groupName; }
-  // Selects the first entry that begins with the name (case-insensitive);
-  // a name not in the list keeps the selection.
+  // Selects the entry of exactly that name; a name not in the list keeps
+  // the selection (another group's name that begins the same is no match).
   void SetGroupName(const QString& name);
   bool GetAlarmAktiv() const;
   void SetAlarmAktiv(bool on);

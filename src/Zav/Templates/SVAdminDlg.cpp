@@ -220,10 +220,10 @@ void CSVAdminDlg::AddSection(UINT section) {
   column(kPeriod, termine ? 250 : 150, 50);
   column(kEdit, 20, 20);
   if (section == kAgenturen) {
-    column(kAlarm, 50, 20);
+    column(kAlarm, 20, 20);
     column(ConnectionFlag(&IZavConnection::get_m_EmailVolltextErlaubt) ? kEmailFullText : kEmail, 150, 70);
     column(kSms, 100, 50);
-    column(kPush, 40, 20);
+    column(kPush, 20, 20);
   } else if (section == kAlleQuellen) {
     column(kAlarmSettings, 150, 70);
     column(kDigest, 150, 70);

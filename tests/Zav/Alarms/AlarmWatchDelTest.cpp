@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Saves an agency template of the name with an active alarm.
@@ -70,11 +72,38 @@ TEST(AlarmWatchDel, TheUntickedTemplatesAlarmsAreSwitchedOffOnTheServerAndTheTic
   ASSERT_GE(sport, 0);
   ASSERT_GE(boerse, 0);
   EXPECT_FALSE(list.IsCheckable(0)) << "a group row has no check box";
+  list.SetCheck(0, true);
+  EXPECT_FALSE(list.GetCheck(0)) << "a group row is never ticked";
   EXPECT_TRUE(list.GetCheck(wetter) && list.GetCheck(sport) && list.GetCheck(boerse)) << "all start ticked";
   list.SetCheck(wetter, false);
   list.SetCheck(sport, false);
   dialog.show();
   zuitest::saveArtefact(dialog.grab().toImage(), u"alarm-deactivation-dialog"_qs);
+  {
+    // A group row is grey text and nothing else: no check box (a filled
+    // patch of one colour that is not the row's background, which thin
+    // anti-aliased letters never make), and its text begins at the left edge.
+    const QImage group = list.viewport()->grab(list.visualItemRect(list.item(0))).toImage();
+    const QRgb background = group.pixel(group.width() - 1, 0);
+    int darkest = 255, firstInk = group.width();
+    bool patch = false;
+    for (int y = 0; y < group.height(); ++y)
+      for (int x = 0; x < group.width(); ++x) {
+        const QColor c = group.pixelColor(x, y);
+        const int v = std::min({c.red(), c.green(), c.blue()});
+        darkest = std::min(darkest, v);
+        if (group.pixel(x, y) != background) firstInk = std::min(firstInk, x);
+        if (group.pixel(x, y) == background || x + 5 > group.width() || y + 5 > group.height()) continue;
+        bool same = true;
+        for (int dy = 0; dy < 5 && same; ++dy)
+          for (int dx = 0; dx < 5 && same; ++dx) same = group.pixel(x + dx, y + dy) == group.pixel(x, y);
+        patch = patch || same;
+      }
+    EXPECT_FALSE(patch) << "no check box";
+    EXPECT_GE(darkest, 0xA0) << "only grey text";
+    EXPECT_LT(darkest, 0xF0) << "the group's name is drawn";
+    EXPECT_LT(firstInk, 4) << "no room kept for a check box";
+  }
   EXPECT_EQ(dialog.ApplyUnticked(), 2);
   EXPECT_EQ(session->ActiveAlarmNames(), (std::vector<std::string>{"Börse"}));
 

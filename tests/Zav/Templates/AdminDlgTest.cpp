@@ -10,6 +10,7 @@
 #include "Controls/list/CheckEditCell.h"
 #include "Controls/list/ListControl.h"
 #include "Controls/list/ListEntry.h"
+#include "Controls/list/ListHeader.h"
 #include "Controls/list/AlarmSettingsDlg.h"
 #include "FrameManager/TemplateEditing.h"
 #include "MainFrame/ProgramResources.h"
@@ -70,6 +71,18 @@ TEST_F(AdminDlgTest, EveryProductHasItsSectionAndEveryTemplateItsRow) {
   EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kTermine));
   EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kWatchThis));
   EXPECT_FALSE(dlg.IsModified());
+  // The icon-only check columns (alarm on screen, push) are as narrow as the edit button's.
+  int narrow = 0;
+  for (int i = 0; i < list->GetHeader()->GetColumnCount(); ++i) {
+    const CZavListColumn* column = list->GetHeader()->GetColumn(i);
+    if (!column || (column->m_key != CSVAdminDlg::kAlarm && column->m_key != CSVAdminDlg::kPush &&
+                    column->m_key != CSVAdminDlg::kEdit))
+      continue;
+    EXPECT_EQ(column->m_initialWidth, 20) << column->m_key;
+    EXPECT_EQ(column->m_minWidth, 20) << column->m_key;
+    ++narrow;
+  }
+  EXPECT_EQ(narrow, 3);
 }
 
 // The disabled icon fills the strip from the left edge to the delete button,

@@ -1,6 +1,9 @@
 // The rules of a template's settings: names, alarm status, the digest's
 // format, interval and times, its schedule checks, and SMS digits.
+#include "Templates/DlgSVAlarmControl.h"
 #include "Templates/TemplateRules.h"
+
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -88,5 +91,29 @@ TEST(TemplateRules, AnSmsNumberKeepsItsDigitsAndTheCaretFollowsThem) {
     EXPECT_EQ(out.text, QString::fromLatin1(c.kept)) << c.text;
     EXPECT_EQ(out.start, c.newStart) << c.text;
     EXPECT_EQ(out.end, c.newEnd) << c.text;
+  }
+}
+
+TEST(TemplateRules, AGroupNameSelectsOnlyTheGroupOfExactlyThatName) {
+  CDlgSVAlarmControl::Switches switches;
+  switches.showGroup = true;
+  CDlgSVAlarmControl control(switches, nullptr);
+  QComboBox* groups = control.GroupList();
+  groups->clear();
+  groups->addItems({QStringLiteral("Redaktion Wien"), QStringLiteral("redaktion"), QStringLiteral("Redaktion")});
+  groups->setCurrentIndex(0);
+  const struct {
+    const char* name;
+    int selected;
+  } cases[] = {
+      {"Redaktion", 2},  // not the longer name before it, nor the one in small letters
+      {"redaktion", 1},
+      {"Redak", 1},      // only the beginning of a name: the selection stays
+      {"REDAKTION WIEN", 1},
+      {"Redaktion Wien", 0},
+  };
+  for (const auto& c : cases) {
+    control.SetGroupName(QString::fromLatin1(c.name));
+    EXPECT_EQ(groups->currentIndex(), c.selected) << c.name;
   }
 }

@@ -509,26 +509,26 @@ bool CDlgAttachment::GetPdfAttachment(int index, QByteArray& document, QString& 
   LONG full = 0;
   const CComPtr<IZavAnhang>& attachment = attachments[static_cast<std::size_t>(index)];
   if (FAILED(attachment->get_m_Vollberechtigung(&full)) || full != 1) return false;
-  // The viewer needs the bytes alone: no file is written for them. The name
-  // is the one the copy of these bytes would have, as for a PDF opened from the strip.
-  QByteArray bytes;
-  if (!SaveAttachmentThrough(attachments[static_cast<std::size_t>(index)], CString(u"PDF"), [&](const void* data, std::size_t size) {
-        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
-        return true;
-      }))
+  // The viewer needs the bytes alone: no file is written for them. The PDF
+  // downloads behind the progress window, whose Cancel leaves the viewer as it is.
+  std::vector<std::pair<int, QByteArray>> loaded;
+  if (!DownloadPdfs({{index, attachment}}, true, zui::loadString(kStringOpenAttachment),
+                    zui::loadString(kStringDownloading), loaded) ||
+      loaded.empty())
     return false;
-  name = AttachmentCopyPath(bytes, u"pdf"_qs);
-  document = std::move(bytes);
+  // The name is the one the copy of these bytes would have, as for a PDF opened from the strip.
+  name = AttachmentCopyPath(loaded.front().second, u"pdf"_qs);
+  document = std::move(loaded.front().second);
   return true;
 }
 
 namespace {
 
-// What the worker of LoadAllPdfAttachments and the waiting pane share.
+// What the worker of DownloadPdfs and the waiting pane share.
 struct PdfLoad {
   std::mutex lock;
   std::vector<std::pair<int, QByteArray>> documents; // under lock
-  std::atomic<int> current{0};                       // the attachment being loaded
+  std::atomic<int> done{0};                          // the attachments loaded or left out
   std::atomic<bool> cancelled{false};
   std::atomic<bool> finished{false};
 };
@@ -555,11 +555,24 @@ bool CDlgAttachment::LoadAllPdfAttachments(std::vector<std::pair<int, QByteArray
     wanted.emplace_back(i, attachment);
   }
   if (wanted.empty()) return true;
+  // With several attachments the user sees the downloads and may cancel them.
+  return DownloadPdfs(wanted, count > 1, zui::loadString(kStringOpenAttachments),
+                      zui::loadString(kStringDownloadingAttachments), documents);
+}
+
+bool CDlgAttachment::DownloadPdfs(const std::vector<std::pair<int, CComPtr<IZavAnhang>>>& wanted, bool withProgress,
+                                  const QString& text, const QString& line,
+                                  std::vector<std::pair<int, QByteArray>>& documents) {
+  documents.clear();
+  // One download at a time: a second ask while the window waits (a click on
+  // the next page, a print) gives up rather than nesting another wait.
+  if (m_pdfDownloading || wanted.empty()) return false;
+  m_pdfDownloading = true;
+  const unsigned generation = m_generation;
   auto load = std::make_shared<PdfLoad>();
   m_pool->start([load, wanted] {
     for (const auto& [index, attachment] : wanted) {
       if (load->cancelled) break;
-      load->current = index;
       QByteArray bytes;
       try {
         const bool saved = SaveAttachmentThrough(attachment, CString(u"PDF"), [&](const void* data, std::size_t size) {
@@ -573,22 +586,22 @@ bool CDlgAttachment::LoadAllPdfAttachments(std::vector<std::pair<int, QByteArray
       } catch (...) {
         // A middleware error: that attachment is left out, the others still load.
       }
+      ++load->done;
     }
     load->finished = true;
   });
-  // With several attachments the user sees the downloads and may cancel them.
   IOutputProgress* progress = nullptr;
-  if (count > 1) {
-    const QString title = zui::loadString(kStringProgressTitle), open = zui::loadString(kStringOpenAttachments),
-                  line = zui::loadString(kStringDownloadingAttachments);
-    progress = showProgress ? showProgress(title, open, line) : AppServices().ShowProgress(title, open, line);
+  if (withProgress) {
+    const QString title = zui::loadString(kStringProgressTitle);
+    progress = showProgress ? showProgress(title, text, line) : AppServices().ShowProgress(title, text, line);
   }
+  const bool ownProgress = progress && !showProgress;
   const QPointer<CDlgAttachment> alive(this);
   bool cancelled = false;
   // The window keeps running while the worker downloads; nothing here waits on it.
   while (!load->finished) {
     if (progress) {
-      progress->SetTextAndPosition(zui::loadString(kStringOpenAttachments), 100 * load->current / count);
+      progress->SetTextAndPosition(text, 100 * load->done / static_cast<int>(wanted.size()));
       if (progress->IsCancelled()) {
         cancelled = true;
         break;
@@ -599,14 +612,18 @@ bool CDlgAttachment::LoadAllPdfAttachments(std::vector<std::pair<int, QByteArray
     loop.exec();
     if (!alive) {
       load->cancelled = true;
+      if (ownProgress) AppServices().HideProgress();
       return false;
     }
+    if (generation != m_generation) break; // another hit shown: its PDFs are not these
   }
-  if (cancelled) {
-    load->cancelled = true; // the worker stops; what it loads is dropped
+  m_pdfDownloading = false;
+  if (ownProgress) AppServices().HideProgress();
+  // Cancelled, or the pane shows another hit by now: the worker stops, what it loads is dropped.
+  if (cancelled || generation != m_generation) {
+    load->cancelled = true;
     return false;
   }
-  if (progress && !showProgress) AppServices().HideProgress();
   std::lock_guard guard(load->lock);
   documents = std::move(load->documents);
   return true;

@@ -12,6 +12,7 @@
 #include "Panes/ZavDialogBase.h"
 #include "Attachments/AttachmentRules.h"
 #include "FrameManager/ProgramPanes.h"
+#include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
@@ -47,6 +48,8 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   bool AttachmentsPricedSeparately() override;
   int FindPdfAttachment(int from, int direction) override;
   // Only a PDF the user may read in full; none of a hit whose attachments are priced one by one.
+  // It downloads on the worker behind the progress window while the window keeps
+  // running; false when the user cancels it.
   bool GetPdfAttachment(int index, QByteArray& document, QString& name) override;
   bool LoadAllPdfAttachments(std::vector<std::pair<int, QByteArray>>& documents, int skipIndex) override;
 
@@ -68,7 +71,7 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   std::function<void(const QString& text)> notify;
   // Asks the user a yes-or-no question: true for yes (tests answer it).
   std::function<bool(const QString& question)> ask;
-  // Shows the progress window of a download of several attachments
+  // Shows the progress window of a download of PDF attachments
   // (caption, two lines); tests give their own, the application's otherwise.
   std::function<IOutputProgress*(const QString&, const QString&, const QString&)> showProgress;
   // Reads an option (tests give their own; the program's settings otherwise).
@@ -108,6 +111,11 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   // Opens (modes 1, 2) or collapses (0) the pane in its frame set and sizes it.
   void ArrangePane(int mode);
   void HideDownloadProgress();
+  // Downloads the wanted PDFs on the worker while this thread runs its
+  // events, behind the progress window (withProgress); false when cancelled, when the pane goes or shows another hit
+  // meanwhile, or while another such download runs.
+  bool DownloadPdfs(const std::vector<std::pair<int, CComPtr<IZavAnhang>>>& wanted, bool withProgress,
+                    const QString& text, const QString& line, std::vector<std::pair<int, QByteArray>>& documents);
   // The copies the HTML view and the player show, removed once they show another hit's.
   void KeepShownCopy(const QString& path);
   void RemoveShownCopies();
@@ -117,6 +125,7 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   int m_nDisplayMode = 0;
   bool m_arranging = false;
   bool m_progressShown = false;
+  bool m_pdfDownloading = false; // DownloadPdfs waits for its worker
   unsigned m_generation = 0;
   std::unique_ptr<CAttachmentFetch> m_fetch;
   bool m_fetchMade = false;

@@ -175,7 +175,9 @@ class IAttachmentPane {
   // The nearest PDF attachment of the hit before (direction -1) or after (+1)
   // an index; -1 when there is none or the attachments are priced one by one.
   virtual int FindPdfAttachment(int from, int direction) { (void)from, (void)direction; return -1; }
-  // A PDF attachment's bytes and identity; false when it cannot be had.
+  // A PDF attachment's bytes and identity; false when it cannot be had or the
+  // user cancelled its download. The window keeps running meanwhile: the
+  // caller may be gone, or its document changed, when this returns.
   virtual bool GetPdfAttachment(int index, QByteArray& document, QString& name) {
     (void)index, (void)document, (void)name;
     return false;

@@ -238,7 +238,11 @@ bool CDlgPdfViewerControl::OpenNeighbour(int direction) {
   const int index = attachments->FindPdfAttachment(m_attachment, direction);
   QByteArray data;
   QString name;
-  if (index < 0 || !attachments->GetPdfAttachment(index, data, name)) return false;
+  const QPointer<CDlgPdfViewerControl> alive(this);
+  const int from = m_attachment;
+  if (index < 0 || !attachments->GetPdfAttachment(index, data, name) || !alive) return false;
+  // Paged on meanwhile (or another PDF opened): this neighbour is another's.
+  if (m_attachment != from) return false;
   return OpenPdf(false, data, index, direction < 0 ? -1 : 0, true, m_pdfChain, name);
 }
 
@@ -270,7 +274,7 @@ void CDlgPdfViewerControl::OnArticle(int direction) {
     const int index = attachments->FindPdfAttachment(-1, +1);
     QByteArray data;
     QString name;
-    if (index >= 0 && attachments->GetPdfAttachment(index, data, name))
+    if (index >= 0 && attachments->GetPdfAttachment(index, data, name) && alive)
       OpenPdf(false, data, index, 0, true, m_pdfChain, name);
   }
   QApplication::restoreOverrideCursor();

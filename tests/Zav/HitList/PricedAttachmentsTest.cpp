@@ -2,7 +2,7 @@
 // offers the PDF viewer no neighbour to page into and hands out none of
 // them for paging; a hit whose PDF is not priced apart is paged into. All
 // PDFs of a hit (for printing them) download behind a progress window whose
-// Cancel stops them.
+// Cancel stops them; the single PDF paged into downloads the same way.
 #include "Attachments/DlgAttachment.h"
 #include "Output/OutputServices.h"
 #include "HitList/HitListSettings.h"
@@ -12,6 +12,8 @@
 #include "middleware/interfaces/IZavTreffer.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,57 @@ TEST_F(PricedAttachmentsTest, AllPdfsOfAHitLoadBehindTheProgressWindowAndCancelS
   ASSERT_TRUE(pane.LoadAllPdfAttachments(documents, -1));
   EXPECT_TRUE(documents.empty());
   EXPECT_TRUE(captions.isEmpty());
+}
+
+// The viewer's next PDF downloads on the worker: the window keeps answering
+// while the server is slow, behind the progress window, whose Cancel hands
+// nothing out; a hit shown meanwhile drops the download too.
+TEST_F(PricedAttachmentsTest, ANeighbourPdfDownloadsWhileTheWindowKeepsAnswering) {
+  ScriptedProgress progress;
+  QStringList captions;
+  pane.showProgress = [&](const QString& caption, const QString&, const QString& line) -> IOutputProgress* {
+    captions << caption + u'|' + line;
+    return &progress;
+  };
+  CComPtr<IZavTreffer> yearbook = FirstHitOf(u"Jahrbuch");
+  CComPtr<IZavTreffer> report = FirstHitOf(u"Konzern");
+  ASSERT_TRUE(yearbook && report);
+  pane.SetTreffer(yearbook);
+  server->SetFault("slow:250:r_GetImage");
+  bool waiting = false, switchHit = false;
+  int answered = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (!waiting) return;
+    ++answered;
+    if (switchHit) pane.SetTreffer(report);
+  });
+  timer.start(5);
+
+  QByteArray bytes;
+  QString name;
+  waiting = true;
+  ASSERT_TRUE(pane.GetPdfAttachment(1, bytes, name));
+  waiting = false;
+  EXPECT_TRUE(bytes.startsWith("%PDF"));
+  EXPECT_TRUE(name.endsWith(QStringLiteral(".pdf"))) << name.toStdString();
+  EXPECT_GT(answered, 0) << "the window waited for the download";
+  EXPECT_EQ(captions, QStringList{QStringLiteral("Fortschritt|Der Anhang wird heruntergeladen")});
+  EXPECT_FALSE(progress.positions.empty());
+
+  // Cancel: the caller's document stays as it was.
+  progress.cancel = true;
+  QByteArray shown("shown");
+  EXPECT_FALSE(pane.GetPdfAttachment(0, shown, name));
+  EXPECT_EQ(shown, QByteArray("shown"));
+
+  // Another hit shown while the PDF downloads: the old hit's PDF is dropped.
+  progress.cancel = false;
+  switchHit = true;
+  waiting = true;
+  EXPECT_FALSE(pane.GetPdfAttachment(0, shown, name));
+  waiting = false;
+  EXPECT_EQ(shown, QByteArray("shown"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Message/DlgText.h"
 
+#include "Dialogs/PropertiesDlg.h"
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 #include "FrameLayouts/LayoutProfile.h"
@@ -38,6 +39,7 @@ constexpr UINT kViewBack = 129;
 constexpr UINT kShowWhereFound = 33191;
 constexpr UINT kEdition = 32896;
 constexpr UINT kBack = 33183;
+constexpr UINT kProperties = 32781;
 constexpr UINT kFind = 57636, kFindNext = 57640;
 constexpr UINT kFirstEdition = 37403, kLastEdition = 37502;
 constexpr int kListFrame = 143;
@@ -394,7 +396,22 @@ bool CDlgText::OnCommandEx(UINT id) {
     if (ShowWhereFoundOffered() && FrameSet().GetDlgSearchCenter<CFMDialogBase>()) m_display->ShowWhereFound();
     return true;
   }
+  if (id == kProperties) {
+    ShowHitProperties();
+    return true;
+  }
   return m_display->onCommand(id);
+}
+
+void CDlgText::ShowHitProperties() {
+  CComPtr<IZavTreffer> hit;
+  if (m_hit) m_hit.QueryInterface(&hit);
+  if (!hit) return;
+  try {
+    ::ShowHitProperties(hit, this);
+  } catch (const _com_error&) {
+    // The middleware said why through the connection; nothing is shown.
+  }
 }
 
 void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
@@ -410,6 +427,10 @@ void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
     // An alert's text goes back to its list only where it took the list's place.
     CFMSplitterBase* message = FrameSet().SplitterOf(kMessageSplitter, CZavFrameSetInfo::ClassOfFrameId(kMessageSplitter));
     ui->Enable(message && (message->IsMaximized() != 0 || (SinglePaneLayout() && message->GetPaneState() == 1)));
+    return;
+  }
+  if (ui && ui->m_nID == kProperties) {
+    ui->Enable(HasTreffer());
     return;
   }
   if (ui && ui->m_nID == kEdition) {

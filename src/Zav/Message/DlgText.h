@@ -127,6 +127,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   static bool IsListStateCommand(UINT id);
   // The held hit's editions (0 without a hit).
   LONG EditionCount();
+  // The properties dialog of the shown hit, modal; nothing without one.
+  void ShowHitProperties();
   class CFollowUpHost;
   // A follow-up search the display or its text control asks for; false when the message is none.
   bool OnFollowUpRequest(zui::AppMessage& message, LRESULT& result);

@@ -6,6 +6,7 @@
 // is built again.
 #include "../support/PlainHostView.h"
 #include "../HitList/PictureListFixture.h"
+#include "Dialogs/PropertiesDlg.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameLayouts/ZavSplitters.h"
 #include "FrameManager/FMFrameInfo.h"
@@ -16,6 +17,7 @@
 #include "HitList/PictureList/VollbildView.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "support/UiTest.h"
+#include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -282,9 +284,13 @@ TEST_F(DlgTextPanesTest, TheListsCommandsFromTheTextGoToTheList) {
   EXPECT_TRUE(state(32896).first);
   text.SetTreffer(nullptr, true, 0, false, false);
   EXPECT_FALSE(state(32896).first);
-  // Without the properties dialog the command stays off.
-  text.SetTreffer(hit, true, 0, false, false);
+  // The properties are the shown hit's (the test below opens them).
   EXPECT_FALSE(state(32781).first);
+  text.SetTreffer(hit, true, 0, false, false);
+  EXPECT_TRUE(state(32781).first);
+  list.run.clear();
+  EXPECT_TRUE(text.OnCommandEx(32781)); // the fake hit says nothing of its kind: no dialog, no crash
+  EXPECT_TRUE(list.run.empty());
   // Find and find-next are the frame's, offered while a hit's text shows; the Kiv edition opens no find dialog.
   EXPECT_FALSE(text.OnCommandEx(57636));
   EXPECT_TRUE(state(57636).first);
@@ -296,6 +302,44 @@ TEST_F(DlgTextPanesTest, TheListsCommandsFromTheTextGoToTheList) {
   text.SetTreffer(nullptr, true, 0, false, false);
   EXPECT_FALSE(state(57636).first);
   EXPECT_FALSE(state(57640).first);
+}
+
+// A hit that tells what its properties show: a text of some lines from no source.
+class CDescribedHit : public picturetest::CFakeGalleryHit {
+ public:
+  HRESULT get_m_Typ(trefferTyp* out) override {
+    *out = static_cast<trefferTyp>(0);
+    return S_OK;
+  }
+  HRESULT get_m_Quelle(IZavQuelle** out) override {
+    *out = nullptr;
+    return S_OK;
+  }
+  HRESULT get_m_Laenge(LONG* out) override {
+    *out = 12;
+    return S_OK;
+  }
+};
+
+TEST_F(DlgTextPanesTest, PropertiesOpenForTheShownHit) {
+  CComPtr<CComObject<CDescribedHit>> shown;
+  zav::com::MakeObject<CDescribedHit>(shown);
+  for (int i = 0; i < 3; ++i) shown->attachments.push_back(picturetest::CFakeAnhang::Make(u"BILD"_qs, u"Bild"_qs));
+  text.SetTreffer(hit, true, 0, false, false);
+  text.SetTreffer(CComPtr<IZavTreffer>(shown.get()), true, 0, false, false);
+  QString properties;
+  QWidget* parent = nullptr;
+  zuitest::whenModalShows([&](QWidget* modal) {
+    if (auto* dialog = qobject_cast<CPropertiesDlg*>(modal)) {
+      properties = dialog->GetText();
+      parent = dialog->parentWidget();
+    }
+    modal->close();
+  });
+  EXPECT_TRUE(text.OnCommandEx(32781));
+  // Three attachments are the shown hit's, not the one before it.
+  EXPECT_TRUE(properties.contains(zui::loadString(503) + u": 3"_qs)) << properties.toStdString();
+  EXPECT_EQ(parent, &text);
 }
 
 // The message splitter lays its panes out again when the attachment pane,

@@ -909,6 +909,9 @@ bool CSVAdminDlg::SaveChanges() {
     if (!CheckTemplate(pair)) return false;
   zui::WaitCursor wait;
   const QString user = TemplateServices().UserName();
+  // Old names of renamed templates the server would not delete: both forms
+  // are on the server now, which the user must know before the dialog closes.
+  QStringList keptOld;
   for (const Pair& pair : m_StoredTemplates) {
     IZavRecherche* recherche = m_Recherchen[pair.section];
     CZavListEntry* entry = EntryOf(pair);
@@ -934,9 +937,12 @@ bool CSVAdminDlg::SaveChanges() {
         Check(d->put_m_MaxTreffer(0));
       }
       // Saved first; the stored one is deleted only after a save under a new name.
-      if (ReplaceStoredTemplate(recherche, pair.stored, pair.working, def) == TemplateReplace::Failed)
+      const TemplateReplace replaced = ReplaceStoredTemplate(recherche, pair.stored, pair.working, def);
+      if (replaced == TemplateReplace::Failed)
         zui::messageBox(this, zui::loadString(tplstr::kSaveFailed).replace(QStringLiteral("%s"), NameOf(pair.stored)),
                         {}, MB_OK);
+      else if (replaced == TemplateReplace::SavedKeptOld)
+        keptOld << NameOf(pair.stored);
       continue;
     }
     if (!def || !entry) continue;
@@ -952,6 +958,10 @@ bool CSVAdminDlg::SaveChanges() {
   }
   if (IZavRecherche* cross = m_Recherchen[kAlleQuellen])
     for (const QString& key : m_WatchThisToDelete) Check(cross->DeleteWatchThis(ToBstr(key)));
+  if (!keptOld.isEmpty())
+    zui::messageBox(this,
+                    zui::loadString(tplstr::kOldNameKept).replace(QStringLiteral("%s"), keptOld.join(QLatin1Char('\n'))),
+                    {}, MB_OK | MB_ICONWARNING);
   return true;
 }
 

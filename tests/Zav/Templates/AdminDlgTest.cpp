@@ -345,6 +345,30 @@ TEST_F(AdminDlgTest, ARefusedSecondSaveLosesNoTemplate) {
   EXPECT_EQ(SortedOnServer(), (QStringList{QStringLiteral("Fussball"), QStringLiteral("Wahl")}));
 }
 
+// Renamed templates whose old form the server will not delete: both names
+// stay there, and the user hears of it once, with every old name.
+TEST_F(AdminDlgTest, ARenameWhoseOldTemplateStaysIsToldToTheUser) {
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  CSVAdminDlg dlg(nullptr);
+  Rename(dlg, QStringLiteral("Sport"), QStringLiteral("Fussball"));
+  Rename(dlg, QStringLiteral("Wahl"), QStringLiteral("Wahlen"));
+  session->SetFault("status:r_DeleteSuchvorlage:3:Gesperrt");
+  ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  ASSERT_TRUE(dlg.SaveChanges());
+  session->ClearFaults();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text,
+            QStringLiteral("Umbenannte Suchvorlagen wurden unter dem neuen Namen gespeichert, konnten aber unter dem "
+                           "alten Namen nicht gelöscht werden. Weiterhin vorhanden:\nSport\nWahl"));
+  // The client's list lets the old entries go whatever the server answered;
+  // the new forms are saved.
+  const QStringList names = SortedOnServer();
+  EXPECT_TRUE(names.contains(QStringLiteral("Fussball")) && names.contains(QStringLiteral("Wahlen")))
+      << names.join(u',').toStdString();
+}
+
 TEST_F(AdminDlgTest, UntickingTheDigestAndSavingRemovesIt) {
   CComPtr<IZavSuchvorlage> made = session->CrossTemplate(cross, u"klima").get();
   Check(InfoOf(made)->put_m_Name(ToBstr(QStringLiteral("Klima"))));

@@ -136,7 +136,10 @@ class CDesktopFixture : public ::testing::Test {
   // seconds: a loaded machine takes longer for each screenshot, and a window
   // that never stops changing still fails after as many.
   bool Settled(const std::string& probe) {
-    constexpr int kScreens = 120; // about 30 seconds of them on an idle machine
+    // About a minute of them on an idle machine: a machine loaded by other
+    // builds beside the tests (seen at load 25 on 15 cores) takes that many
+    // for a large list to finish drawing its rows.
+    constexpr int kScreens = 240;
     std::string last;
     for (int screen = 0; screen < kScreens && zav && zav->Running(); ++screen) {
       const std::string shot = Artefact(probe);

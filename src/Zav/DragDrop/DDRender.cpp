@@ -11,6 +11,7 @@
 #include "DragDrop/DropFolder.h"
 
 #include "CommandBars/DockingDropTarget.h"
+#include "FrameManager/AppServices.h"
 #include "Output/FileNameRules.h"
 #include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -268,6 +269,7 @@ bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage&
           m_fileListPartial = true;
           return true;
         }
+        AppServices().TimestampLog(QStringLiteral("Drop answered; its questions follow"));
         PostDeferredDrop(dropMenu);
         return false;
       }
@@ -665,6 +667,7 @@ void CDDRender::RunDeferredDrop(bool dropMenu) {
     paths.reset(); // a middleware error: the drop is given up, as in a request
   }
   if (alive.expired() || !paths || paths->isEmpty()) return;
+  AppServices().TimestampLog(QStringLiteral("Drop files written after the drop: %1").arg(paths->size()));
   if (deliverDeferredDrop) return deliverDeferredDrop(*paths);
   // The drop's target has had its answer: the folder with the files shows, for the user to take them on.
   QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(paths->front()).absolutePath()));

@@ -85,7 +85,8 @@ class CDDRender {
   // ----- rendering, asked by the data object -----
   // Builds one format: the bytes (and for a picture the image); false when
   // the rendering failed and the drop is to be given up.
-  // dropMenu: the file list asks the drop menu first (Ctrl at the drop).
+  // dropMenu: Ctrl was held at the drop; the file list then answers at once
+  // and the drop menu follows (see deliverDeferredDrop).
   bool Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image, bool dropMenu = false);
   // Asks the drag-and-drop user options when the drag's mode and the show
   // options say so (once per drag, before it starts); false when the user

@@ -142,7 +142,7 @@ TEST(OrderForm, SendWithAGapWarnsAndPutsTheFocusIntoTheField) {
     warnings.push_back(box.text);
     return IDOK;
   });
-  COrderDlg dialog(OrderMessage{QStringLiteral("Titel"), {}, {}, {}, {}, 0, true});
+  COrderDlg dialog(OrderMessage{QStringLiteral("Titel"), QStringLiteral("Mitschnitt des Neujahrskonzerts"), {}, {}, {}, 0, true});
   dialog.show();
   auto fill = [&](int id, const QString& text) { qobject_cast<QLineEdit*>(dialog.Field(id))->setText(text); };
   fill(COrderDlg::IDC_NAME, QStringLiteral("Erika"));
@@ -156,6 +156,7 @@ TEST(OrderForm, SendWithAGapWarnsAndPutsTheFocusIntoTheField) {
   EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.Field(COrderDlg::IDC_TITLE))->text(), QStringLiteral("Titel"));
   EXPECT_FALSE(dialog.Field(COrderDlg::IDC_TITLE)->isEnabled());
 
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&dialog), u"OrderForm"_qs).isEmpty());
   fill(COrderDlg::IDC_EMAIL, QString());
   fill(COrderDlg::IDC_TOWN, QStringLiteral("Köln"));
   fill(COrderDlg::IDC_POSTCODE, QStringLiteral("50667"));

@@ -106,6 +106,9 @@ TEST_F(PropertiesTextTest, AnAttachmentShowsItsFormatsBySizeAndQualityAndItsDown
             "High quality formats:\r\n     Full picture (jpg)\r\n     Illustrator file (ai)\r\n     TIFF (tif)\r\n\r\n"
             "Download information: Kostenpflichtig\r\n");
 
+  CPropertiesDlg dialog(a, nullptr);
+  dialog.show();
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&dialog), QStringLiteral("AttachmentProperties")).isEmpty());
   // Without a warning there is no download note; without anything, the notice.
   a.warns = false;
   EXPECT_FALSE(AttachmentPropertiesText(a, Chars(60)).contains(QStringLiteral("Download")));

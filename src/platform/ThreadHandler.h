@@ -22,7 +22,6 @@
 // its ended entry itself, so a program that starts such work again and again
 // (each message shown) keeps no thread behind for each.
 #include "platform/Semaphore.h"
-#include "platform/ThreadArguments.h"
 #include "platform/WorkerThread.h"
 
 #include <concepts>
@@ -65,8 +64,7 @@ class CThreadEndSignal {
 // What a thread may be started with: a callable given the start barrier, or
 // one that takes nothing.
 template <class Body, class Mutex>
-concept ThreadBodyFor = (std::is_invocable_v<std::decay_t<Body>&, Mutex*> || std::is_invocable_v<std::decay_t<Body>&>) &&
-                        !std::is_convertible_v<Body, ThreadProcedure>;
+concept ThreadBodyFor = std::is_invocable_v<std::decay_t<Body>&, Mutex*> || std::is_invocable_v<std::decay_t<Body>&>;
 
 template <class Key, class Mutex, class Logger>
 class CThreadHandler {
@@ -94,17 +92,6 @@ class CThreadHandler {
   template <class Arguments>
   DWORD AddThread(DWORD (*procedure)(const Arguments&, Mutex*), bool handMutex, Key key, Arguments arguments) {
     return StartProcedure(false, procedure, handMutex, key, std::move(arguments));
-  }
-
-  // Starts procedure with a block of {handed mutex or null, log, values…}
-  // and registers it under key; the thread id, 0 when it could not start.
-  template <class... Values>
-  DWORD AddThread(ThreadProcedure procedure, bool handMutex, Key key, const Values&... values) {
-    return StartBlock(false, procedure, handMutex, key, values...);
-  }
-  template <class... Values>
-  DWORD AddReleasedThread(ThreadProcedure procedure, bool handMutex, Key key, const Values&... values) {
-    return StartBlock(true, procedure, handMutex, key, values...);
   }
 
   // As AddThread, for work nobody waits for by itself (it reports by a posted
@@ -297,18 +284,6 @@ class CThreadHandler {
   }
 
  private:
-  template <class... Values>
-  DWORD StartBlock(bool released, ThreadProcedure procedure, bool handMutex, Key key, const Values&... values) {
-    if (!procedure) return 0;
-    const ThreadArgument arguments[] = {ArgumentOf(values)..., ThreadArgument{0, nullptr}};
-    ThreadBlock block = PackThreadArguments(handMutex ? reinterpret_cast<std::uintptr_t>(m_pMutex) : 0,
-                                            reinterpret_cast<std::uintptr_t>(m_pLog),
-                                            std::span(arguments, sizeof...(Values)));
-    if (!block) return 0;
-    std::shared_ptr<unsigned char> shared(block.release(), FreeThreadBlock{});
-    return Start(released, [procedure, shared] { procedure(shared.get()); }, false, key);
-  }
-
   template <class Arguments>
   DWORD StartProcedure(bool released, DWORD (*procedure)(const Arguments&, Mutex*), bool handMutex, Key key,
                        Arguments&& arguments) {

@@ -26,10 +26,10 @@ using Table = CThreadHandler<int, CEvent, LineLog>;
 CEvent g_release(true, false);
 std::atomic<int> g_sum{0};
 
-// Waits for the release, then reads its value: the block must still be there.
-DWORD AddValueLater(void* block) {
+// Waits for the release, then reads its value: the thread's copy must still be there.
+DWORD AddValueLater(const int& value, CEvent*) {
   g_release.Wait();
-  g_sum += ReadThreadArgument<int>(block, kThreadHeaderSize);
+  g_sum += value;
   return 0;
 }
 
@@ -93,7 +93,7 @@ TEST_F(ThreadTableTest, WaitForAnyGivesTheKeyOfTheThreadThatEnded) {
   EXPECT_EQ(g_sum, 1);
 }
 
-TEST_F(ThreadTableTest, RemoveAllDropsEveryEntryOfTheKeyAndTheThreadsKeepTheirBlocks) {
+TEST_F(ThreadTableTest, RemoveAllDropsEveryEntryOfTheKeyAndTheThreadsKeepTheirArguments) {
   const std::size_t before = ThreadCount();
   const int one = 1, ten = 10, hundred = 100;
   ASSERT_NE(table.AddThread(AddValueLater, false, 5, one), 0u);
@@ -103,7 +103,7 @@ TEST_F(ThreadTableTest, RemoveAllDropsEveryEntryOfTheKeyAndTheThreadsKeepTheirBl
   EXPECT_TRUE(table.RemoveAll(5));
   ASSERT_EQ(table.GetSize(), 1u);
   EXPECT_EQ(table.GetKey(0), 6);
-  // The dropped threads read their blocks only now (freed blocks would show under the sanitizer).
+  // The dropped threads read their values only now (freed ones would show under the sanitizer).
   g_release.SetEvent();
   EXPECT_EQ(table.WaitForAny(), 6);
   while (g_sum != 112) std::this_thread::yield();
@@ -149,7 +149,7 @@ TEST_F(ThreadTableTest, AReleasedThreadCountsAndIsWaitedForWhileItRuns) {
   std::thread go([] { g_release.SetEvent(); }); // while the table waits
   EXPECT_TRUE(table.WaitForAll());
   go.join();
-  EXPECT_EQ(g_sum, 3) << "it read its block before the wait ended";
+  EXPECT_EQ(g_sum, 3) << "it read its value before the wait ended";
   EXPECT_EQ(table.GetCount(), 0u);
 }
 

@@ -1,7 +1,6 @@
 #include "HitList/HitBulkLoad.h"
 
 #include "HitList/SucheAccess.h"
-#include "app/procedures/ThreadItems.h"
 #include "platform/WorkerThread.h"
 
 #include <atomic>
@@ -90,13 +89,6 @@ void Run(const std::shared_ptr<Job>& job) {
   job->ended.notify_all();
 }
 
-DWORD BulkLoadThread(void* block) {
-  CThreadItems items(block);
-  const std::unique_ptr<std::shared_ptr<Job>> handed(items.Next<std::shared_ptr<Job>*>());
-  if (handed) Run(*handed);
-  return 0;
-}
-
 bool Ended(Job& job) {
   std::lock_guard lock(job.mutex);
   return !job.running;
@@ -142,11 +134,7 @@ bool CHitBulkLoad::Start(IZavSuche* suche, std::vector<int> indexes, AfterLoadWo
   job->running = true;
   bool started = false;
   if (m_threads) {
-    auto handed = std::make_unique<std::shared_ptr<Job>>(job);
-    if (m_threads->AddReleasedThread(&BulkLoadThread, false, kThreadHitBulkLoad, handed.get()) != 0) {
-      static_cast<void>(handed.release());
-      started = true;
-    }
+    started = m_threads->AddReleasedThread([job] { Run(job); }, false, kThreadHitBulkLoad) != 0;
   } else if ((job->ownThread = zav::WorkerThread::Start([job] { Run(job); }))) {
     started = true;
   }

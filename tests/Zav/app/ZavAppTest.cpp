@@ -1,7 +1,6 @@
 #include "AppTestSupport.h"
 #include "app/events/ConnectionEventHandler.h"
 #include "app/procedures/SearchProcedures.h"
-#include "app/procedures/ThreadItems.h"
 #include "app/startup/ZavApp.h"
 #include "Controls/dialogs/ServiceDialogs.h"
 #include "MonitoringStation/RecordingStation.h"
@@ -328,9 +327,9 @@ TEST_F(ZavAppTest, NoRechercheTypeIsAllowedWithoutAConnection) {
 // go, then passes the start barrier the application handed it.
 CEvent g_workerGo(true, false);
 std::atomic<int> g_workersDone{0};
-DWORD WorkUntilGo(void* block) {
+DWORD WorkUntilGo(CSemaphore* barrier) {
   g_workerGo.Wait();
-  PassStartBarrier(CThreadItems(block).Barrier(), u"WorkUntilGo");
+  PassStartBarrier(barrier, u"WorkUntilGo");
   ++g_workersDone;
   return 0;
 }

@@ -384,4 +384,37 @@ TEST_F(ListDialogFolderTest, ALongLoadedListSortsOnTheWorkerAndTheRowsFollowTheO
   }
 }
 
+// A list closed while its sort loads hits waits for none of them: the close
+// cancels the load and returns while the server still holds the hit under
+// way; the worker's late end finds no window.
+TEST_F(ListDialogFolderTest, ClosingTheListWhileItsSortLoadsWaitsForNoHit) {
+  auto pane = Pane(6, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.InstallSortMap(std::make_unique<CTrefferSortMap>());
+  dialog.pollerLock = [](bool) {};
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_NE(list, nullptr);
+  // The rows in view have their hits first: only the sort's load fetches afterwards.
+  ASSERT_TRUE(pumpUntil([&] {
+    list->viewport()->repaint();
+    for (int row = 0; row <= list->LastVisibleIndex(); ++row)
+      if (!list->Rows().Has(row, kRowLoaded)) return false;
+    return true;
+  }));
+  zuitest::pump(50);
+  int first = -1;
+  for (LONG index = 0; index < Count(suche) && first < 0; ++index)
+    if (sucheaccess::IsTrefferLoaded(suche, index) != 1) first = static_cast<int>(index);
+  ASSERT_GE(first, 0);
+  const std::int64_t before = server->ServerCalls("r_GetTreffer");
+  server->SetFault("slow:3000:r_GetTreffer");
+  ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
+  ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetTreffer") > before; }, 20000)) << "the load's fetch is at the server";
+  pane.reset();
+  EXPECT_NE(sucheaccess::IsTrefferLoaded(suche, first), 1) << "the list went without waiting for the hit under way";
+  server->ClearFaults();
+  ASSERT_TRUE(pumpUntil([&] { return sucheaccess::IsTrefferLoaded(suche, first) == 1; }, 20000));
+  zuitest::pump(50); // its end and the search's release on this thread
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "HitList/HitBulkLoad.h"
 
 #include "HitList/SucheAccess.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "app/procedures/ThreadItems.h"
 #include "platform/WorkerThread.h"
 
@@ -63,7 +64,10 @@ void Load(Job& job) {
       } catch (...) {
         hr = E_FAIL;
       }
-      if (FAILED(hr) || !hit) {
+      // A hit the server refused comes as a stand-in without a message key
+      // (titled with the server's error): it is no hit to sort or search.
+      CComBSTR key;
+      if (FAILED(hr) || !hit || FAILED(hit->get_m_MeldungsKey(&key)) || key.Length() == 0) {
         complete = false; // a hit the server does not give: the work that needs them all cannot run
         break;
       }

@@ -417,4 +417,51 @@ TEST_F(ListDialogFolderTest, ClosingTheListWhileItsSortLoadsWaitsForNoHit) {
   zuitest::pump(50); // its end and the search's release on this thread
 }
 
+// A sort and a find whose hits the server refuses tell the user that they
+// did not run; the order stays, the poller's messages are released, and
+// the list goes on.
+TEST_F(ListDialogFolderTest, ASortOrFindWhoseHitsTheServerRefusesSaysSoAndTheListGoesOn) {
+  auto pane = Pane(6, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.InstallSortMap(std::make_unique<CTrefferSortMap>());
+  std::vector<bool> locks;
+  dialog.pollerLock = [&](bool lock) { locks.push_back(lock); };
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(pumpUntil([&] {
+    list->viewport()->repaint();
+    for (int row = 0; row <= list->LastVisibleIndex(); ++row)
+      if (!list->Rows().Has(row, kRowLoaded)) return false;
+    return true;
+  }));
+  zuitest::pump(50);
+  const LONG hits = Count(suche);
+  std::vector<int> before;
+  for (int row = 0; row < hits; ++row) before.push_back(dialog.TrefferFromRow(row));
+  server->SetFault("status:r_GetTreffer:1:Datenbank nicht erreichbar");
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  boxes.answer(IDOK);
+
+  ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 30000));
+  ASSERT_EQ(boxes.shown().size(), 1u) << "the user hears that the sort did not run";
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(26196));
+  EXPECT_EQ(locks, (std::vector<bool>{true, false}));
+  EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);
+  for (int row = 0; row < hits; ++row) ASSERT_EQ(dialog.TrefferFromRow(row), before[static_cast<std::size_t>(row)]) << row;
+  EXPECT_TRUE(dialog.ActiveList()->GetHeader()->SortKey().isEmpty());
+
+  // A find that must load the rows on its way: told the same, no "nothing found".
+  pane->FindText(u"Ein Text, den keine Meldung hat"_qs, 1);
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 30000));
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].text, zui::loadString(26197));
+
+  // The list goes on: a sort by the rows it has runs as ever.
+  server->ClearFaults();
+  EXPECT_TRUE(dialog.ActiveList()->isEnabled());
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 0), 1);
+}
+
 } // namespace

@@ -540,6 +540,7 @@ class CZavTrefferListeDlg : public QWidget,
   // after it, the search it is for and its progress window.
   std::unique_ptr<CHitBulkLoad> m_bulkLoad;
   std::function<void()> m_afterLoad;
+  LoadProgress m_loadKind = LoadProgress::None; // what the load under way is for: its failure says so
   CComPtr<IZavSuche> m_loadSuche;
   std::unique_ptr<CHitLoadProgress> m_loadProgress;
   std::shared_ptr<const std::vector<int>> m_loadedOrder; // the worker's order while then() runs

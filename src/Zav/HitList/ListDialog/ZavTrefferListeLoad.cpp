@@ -9,10 +9,17 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TrefferSource.h"
 #include "middleware/interfaces/IZavSuche.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 
 #include <QScopeGuard>
 
 #include <exception>
+
+namespace {
+constexpr UINT kStringSortFailed = 26196; // "Die Liste konnte nicht sortiert werden: ..."
+constexpr UINT kStringLoadFailed = 26197; // "Nicht alle benötigten Treffer kamen vom Server. ..."
+} // namespace
 
 bool CZavTrefferListeDlg::LoadTrefferThen(std::vector<int> searchIndexes, LoadProgress progress,
                                           std::function<void()> then, CHitBulkLoad::AfterLoadWork work) {
@@ -38,6 +45,7 @@ bool CZavTrefferListeDlg::LoadTrefferThen(std::vector<int> searchIndexes, LoadPr
     return false;
   }
   m_afterLoad = std::move(then);
+  m_loadKind = progress;
   m_loadSuche = suche;
   if (m_loadProgress) {
     m_loadProgress->SetPercent(0);
@@ -76,6 +84,13 @@ void CZavTrefferListeDlg::OnTrefferLoaded(zui::AppMessage& message) {
   // A hit that could not be had, or another search shown meanwhile: the work does not run.
   if (!progress->complete || !sameSearch) {
     m_loadProgress.reset();
+    then = nullptr; // and what it held goes before the box (a sort's hold of the poller's messages)
+    // The server did not give every hit: the user hears that the command
+    // did not run, and the list goes on as it was. (Another search shown
+    // meanwhile needs no word.)
+    if (sameSearch)
+      zui::messageBox(this, zui::loadString(m_loadKind == LoadProgress::Sorting ? kStringSortFailed : kStringLoadFailed),
+                      {}, MB_OK | MB_ICONWARNING);
     return;
   }
   // The progress window goes unless the work goes on with another load.

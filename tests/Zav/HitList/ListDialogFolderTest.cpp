@@ -464,4 +464,24 @@ TEST_F(ListDialogFolderTest, ASortOrFindWhoseHitsTheServerRefusesSaysSoAndTheLis
   EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 0), 1);
 }
 
+// A find loads its rows a stretch of 1,000 at a time: its progress runs once
+// over the whole way and never starts again at a new stretch.
+TEST(LoadProgressPercent, RunsOnceOverTheWholeWay) {
+  struct Case {
+    int before, stretch, done, total, range, percent;
+  };
+  const Case cases[] = {
+      {0, 1000, 0, 800, 2500, 0},      {0, 1000, 400, 800, 2500, 20},   {0, 1000, 800, 800, 2500, 40},
+      {1000, 1000, 0, 900, 2500, 40},  // the second stretch goes on where the first ended
+      {1000, 1000, 450, 900, 2500, 60}, {2000, 500, 250, 500, 2500, 90}, {2000, 500, 500, 500, 2500, 100},
+      {0, 20, 10, 10, 20, 100},          // one stretch: the load's own share
+      {600, 400, 0, 0, 1000, 60},        // nothing to load in the stretch
+      {0, 1000, 900, 800, 2500, 40},     // more done than asked: at most the stretch
+      {0, 10, 5, 10, 0, 0},              // no way at all
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LoadProgressPercent(c.before, c.stretch, c.done, c.total, c.range), c.percent)
+        << c.before << " " << c.stretch << " " << c.done << "/" << c.total << " of " << c.range;
+}
+
 } // namespace

@@ -383,6 +383,9 @@ class ISearchCenterTabPane {
   // The similar-documents search for the hit with a template the caller
   // filled (IZavSuchvorlage), asking nothing (counted), null when none ran.
   virtual SearchRef RunSimilarSearchWith(IUnknown* vorlage, IUnknown* hit) { (void)vorlage, (void)hit; return {}; }
+  // The similar-documents search for a monitoring station's hit, with the
+  // station's sources and period and no question (counted), null when none ran.
+  virtual SearchRef RunStationSimilarSearch(IUnknown* hit) { (void)hit; return {}; }
   // The search of a quoted term in one source (an external provider) within
   // the list's search (counted), null when none ran.
   virtual SearchRef RunSourceSearch(IUnknown* listSearch, IUnknown* source, const QString& term) {

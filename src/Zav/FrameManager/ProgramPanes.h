@@ -126,6 +126,14 @@ class ISearchSettingsPane {
 };
 
 // The PDF viewer (CDlgPdfViewer, frame 927).
+// A pane that brings itself up to date when its tab shows again (the main
+// view asks it after swapping the tab's layout in).
+class ITabSwitchPane {
+ public:
+  virtual ~ITabSwitchPane() = default;
+  virtual void RefreshAfterTabSwitch() = 0;
+};
+
 class IPdfViewerPane {
  public:
   virtual ~IPdfViewerPane() = default;

@@ -159,6 +159,9 @@ class AttachmentPaneTest : public ::testing::Test {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
+  // The pane's downloads go to this test's own folders: suites running side
+  // by side would otherwise replace each other's files of the same name.
+  zavtest::TempHome home;
   std::unique_ptr<CDlgAttachment> pane;
   std::vector<QString> opened, told;
 };

@@ -32,6 +32,9 @@ class CAppSearchCenterServices : public ISearchCenterServices {
   }
   bool AbbreviationWins() override { return theAppPtr() && theAppPtr()->Edition().zorbLink; }
   void CancelOperation() override {
+    // The wait dialog's Cancel is the application's: the view stops its own
+    // operation as well, as the progress window's Cancel makes it do.
+    if (CZavApp* app = theAppPtr()) app->CancelViewOperation();
     CComPtr<IZavConnection> connection = Connection();
     if (!connection) return;
     // Past the barrier at once: the wait dialog gave it back before it offers Cancel.

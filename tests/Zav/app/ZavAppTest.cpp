@@ -5,6 +5,7 @@
 #include "Controls/dialogs/ServiceDialogs.h"
 #include "MonitoringStation/RecordingStation.h"
 #include "Output/OutputServices.h"
+#include "SearchCenter/SearchCenterServices.h"
 #include "platform/Sync.h"
 #include "support/PrivateKeyring.h"
 #include "support/ThreadCount.h"
@@ -368,6 +369,10 @@ TEST_F(ZavAppTest, ALogoutTheMonitoringStationRefusesDoesNothingElse) {
 TEST_F(ZavAppTest, CancellingStopsTheMainViewsOwnOperation) {
   app.CancelOperation();
   EXPECT_EQ(frame.calls, std::vector<std::string>{"CancelView"});
+  // The search center's wait dialog cancels through the application too.
+  SetSearchCenterServices(nullptr);
+  SearchCenterServices().CancelOperation();
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"CancelView", "CancelView"}));
 }
 
 TEST_F(ZavAppTest, ASuspendWhileSignedOutAsksForNoRepair) {

@@ -200,6 +200,10 @@ class CZavApp : public QObject {
   void AddTempFiles(const CString& first, const CString& second, const CString& third);
   // The user cancelled (in the progress window): the running server operation stops.
   void CancelOperation();
+  // The main view stops the operation it runs itself (the part of the cancel
+  // that needs no connection, for callers that interrupt the middleware off
+  // the user-interface thread).
+  void CancelViewOperation();
   void SetQuiet(LONG quiet) { m_quiet = quiet; }
   CString GetEmailAddress();
   // The e-mail address dialog; forced: asked after a sign-in without an address.

@@ -1,0 +1,113 @@
+#include "MonitoringStation/FrameWndNevo.h"
+
+#include "MonitoringStation/NevoFrameCommon.h"
+
+#include "middleware/interfaces/IZavTreffer.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+using namespace nevo_frame;
+
+// The alarm of arrivals: the beeps, the tabs' flashing and their colours.
+
+bool CFrameWndNevo::IsTabFlagged(int tab) const {
+  for (LONG folder : FoldersOfTab(tab)) {
+    if (const auto flash = m_flashes.find(folder); flash != m_flashes.end()) return flash->second.red;
+    if (m_flagged.count(folder)) return true;
+  }
+  return false;
+}
+
+
+void CFrameWndNevo::UpdateTabColors() {
+  if (!m_tabs) return;
+  for (int tab = 0; tab < m_tabs->count(); ++tab)
+    m_tabs->setTabTextColor(tab, IsTabFlagged(tab) ? QColor(Qt::red) : QColor());
+}
+
+LONG CFrameWndNevo::NevoOption(int id) const {
+  if (m_host.nevoOption) return m_host.nevoOption(id);
+  switch (id) {
+    case 1: return 4;
+    case 2: return 2;
+    case 3: return 1;
+    case kOptAlarmDuration: return 5;
+    default: return 0;
+  }
+}
+
+void CFrameWndNevo::QueueAlarm(LONG folder, ULONG count) {
+  // The new hits stand at the end of the list; the worker reads them (a read may fetch).
+  CComPtr<IZavSuche> list;
+  LONG total = 0;
+  for (const Folder& entry : m_folders)
+    if (entry.index == folder) {
+      list = entry.list;
+      total = entry.hits;
+    }
+  if (!list || count == 0) return;
+  const LONG first = std::max<LONG>(0, total - static_cast<LONG>(count));
+  std::map<int, LONG> options;
+  for (LONG prio : {1, 2, 3, 4, 5, 6}) options[NevoSignalOption(prio)] = NevoOption(NevoSignalOption(prio));
+  AskStation<NevoAlarmResult>(m_session.Jobs(), zui::windowId(this), WM_NEVO_ALARM, m_generation,
+                              [list, first, total, folder, options] {
+                                std::vector<NevoArrivedHit> hits;
+                                LONG now = 0;
+                                list->get_m_NrOfTreffer(&now);
+                                for (LONG i = first; i < std::min(total, now); ++i) {
+                                  CComPtr<IZavTreffer> hit;
+                                  PrioLevel prio{};
+                                  LONG known = 0;
+                                  // A hit that cannot be read sets off nothing.
+                                  if (FAILED(list->get_m_Treffer(i, 0, &hit)) || !hit || FAILED(hit->get_m_Prio(&prio)) ||
+                                      FAILED(hit->get_m_KnownByUser(&known)))
+                                    continue;
+                                  hits.push_back({static_cast<LONG>(prio), known != 0});
+                                }
+                                NevoAlarmResult result;
+                                result.folder = folder;
+                                result.alarm = ComputeNevoAlarm(hits, [&options](int id) {
+                                  const auto found = options.find(id);
+                                  return found == options.end() ? 0 : found->second;
+                                });
+                                return result;
+                              });
+}
+
+void CFrameWndNevo::RaiseAlarm(LONG folder, const NevoAlarmSignal& alarm) {
+  if (!alarm.due) return;
+  bool sound = true;
+  if (NevoOption(kOptAlarmSound)) {
+    sound = alarm.signal >= 1;
+    if (sound) {
+      m_pendingBeeps += static_cast<int>(alarm.signal);
+      if (!m_beepTimer) m_beepTimer = startTimer(kBeepGapMs);
+    }
+  }
+  if (NevoOption(kOptAlarmVisual) && sound && folder != kCompletedFolder) StartTabFlash(alarm.signal, folder);
+}
+
+void CFrameWndNevo::StartTabFlash(LONG count, LONG folder) {
+  Flash& flash = m_flashes[folder];
+  if (flash.timer) killTimer(flash.timer);
+  flash.red = true;
+  flash.remaining = count <= 0 ? 1 : count;
+  flash.interval = NevoFlashIntervalMs(count, NevoOption(kOptAlarmDuration));
+  flash.timer = startTimer(flash.interval);
+  UpdateTabColors();
+}
+
+void CFrameWndNevo::StopFlash(LONG folder) {
+  const auto found = m_flashes.find(folder);
+  if (found == m_flashes.end()) return;
+  if (found->second.timer) killTimer(found->second.timer);
+  m_flashes.erase(found);
+}
+
+int CFrameWndNevo::FlashInterval(LONG folder) const {
+  const auto found = m_flashes.find(folder);
+  return found == m_flashes.end() || !found->second.timer ? 0 : found->second.interval;
+}
+

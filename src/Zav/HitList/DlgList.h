@@ -166,6 +166,14 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   std::vector<CComPtr<IZavTreffer>> GetSelectedTrefferList(int kind) override;
 
  protected:
+  // A pane whose search must not be advised and counted on the user-interface
+  // thread (a poll may hold the lock for long) has a worker do it: SetSuche
+  // sets the columns, shows no rows and calls BindOnWorker, whose answer
+  // goes to TakeBoundCounts.
+  virtual bool BindsOnWorker() const { return false; }
+  virtual void BindOnWorker(IZavSuche* suche) { (void)suche; }
+  // The rows of the first count; what the second found beyond it arrives as new hits.
+  void TakeBoundCounts(int count, int now);
   bool OnInitDialog() override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;

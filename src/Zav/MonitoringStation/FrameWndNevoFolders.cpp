@@ -158,7 +158,7 @@ void CFrameWndNevo::ShowTabPage(int tab) {
   splitter->setChildrenCollapsible(false);
   const NevoListFactory& make = m_host.makeList ? m_host.makeList : NevoListFactory(MakeNevoHitList);
   for (const Folder* folder : shown) {
-    NevoListPane pane = make(splitter, m_session.Connection());
+    NevoListPane pane = make(splitter, m_session.Connection(), &m_session.Jobs());
     if (!pane.widget || !pane.pane) continue;
     pane.widget->setObjectName(QStringLiteral("nevoList%1").arg(folder->index));
     // Its tool bar folds what does not fit: two lists share a page of the default window.

@@ -6,9 +6,12 @@
 #include "FrameManager/FormatText.h"
 #include "HitList/DlgList.h"
 #include "MonitoringStation/FrameWndNevo.h"
+#include "MonitoringStation/Lists/DlgNevoListMain.h"
+#include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 
+#include "RecordingStation.h"
 #include "StationServer.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -345,6 +348,62 @@ TEST_F(FolderTabsTest, AnArrivingMessageBeepsAsItsPriorityAsks) {
   zuitest::pump(600);
   EXPECT_EQ(beeps, 2) << "one alarm for one message";
   (void)nevo;
+}
+
+// A folder's list is advised and counted on the station's worker under the
+// poller lock: while a poll holds the lock the window goes on and shows no
+// rows yet; then the counts come, and later arrivals show once each.
+TEST_F(FolderTabsTest, AListIsBoundOnTheWorkerWhileAPollHoldsTheLock) {
+  server->Arrive("Bahn streikt");
+  // The list the arrival went into: the new messages or the inbox.
+  CComPtr<IZavSuche> lists[2];
+  for (LONG i = 0; i < 2; ++i) {
+    CComPtr<IZavRechercheNevo> folder;
+    ASSERT_EQ(session.Connection()->get_m_RechercheNevo(i, &folder), S_OK);
+    ASSERT_EQ(folder->get_m_Suche(&lists[i]), S_OK);
+  }
+  const auto countOf = [](IZavSuche* search) {
+    LONG count = 0;
+    search->get_m_NrOfTreffer(&count);
+    return static_cast<int>(count);
+  };
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return countOf(lists[0]) + countOf(lists[1]) >= 1; }, 30000));
+  IZavSuche* list = countOf(lists[0]) > 0 ? lists[0].p : lists[1].p;
+  const auto hits = [&] { return countOf(list); };
+  const int count = hits();
+
+  auto station = stationtest::CRecordingStation::Make();
+  CStationJobs jobs;
+  QWidget parent;
+  parent.resize(600, 400);
+  NevoListPane pane = MakeNevoHitList(&parent, station, &jobs);
+  parent.show();
+  station->BeginPoll();
+  pane.pane->SetSuche(list, nullptr, 0, nullptr, u"Eingangsablage"_qs);
+  auto* bound = static_cast<CDlgNevoListMain*>(pane.pane);
+  EXPECT_TRUE(bound->Binding());
+  EXPECT_EQ(Rows(pane.pane), 0) << "nothing counted on the window's thread";
+  station->AwaitTaker();
+  zuitest::pump(100);
+  EXPECT_EQ(Rows(pane.pane), 0) << "the count waits for the lock, the window does not";
+  station->EndPoll();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !bound->Binding(); }, 30000));
+  EXPECT_EQ(Rows(pane.pane), count);
+  EXPECT_EQ(station->taken, 1);
+  EXPECT_EQ(station->released, 1);
+  EXPECT_EQ(station->held, 0);
+
+  server->Arrive("Bahn streikt wieder");
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(pane.pane) == count + 1; }, 30000)) << Rows(pane.pane);
+  zuitest::pump(300);
+  EXPECT_EQ(Rows(pane.pane), count + 1) << "an arrival shows once";
+
+  // The pane goes; the worker lets its sink go, and a later arrival reaches nothing.
+  delete pane.widget;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return jobs.Pending() == 0; }, 30000));
+  server->Arrive("Bahn streikt noch immer");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return hits() == count + 2; }, 30000));
+  zuitest::pump(200);
 }
 
 } // namespace

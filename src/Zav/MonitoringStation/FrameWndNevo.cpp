@@ -105,6 +105,9 @@ void CFrameWndNevo::CreateBars() {
   bar->setFixedHeight(150);
   m_dock->setWidget(bar);
   addDockWidget(Qt::TopDockWidgetArea, m_dock);
+  // Until the bar has buttons the dock stays hidden: an empty band of its
+  // height would stand between the menu and the folder tabs.
+  m_dock->hide();
 
   // The folder tabs over the station's lists.
   auto* central = new QWidget(this);

@@ -6,6 +6,9 @@ jobs=$(nproc)
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 status=0
+# Free disk goes on record: the suites build stores of several hundred
+# megabytes in the temp folder, and a full disk fails them in their set-up.
+df -h . "${TMPDIR:-/tmp}" 2>/dev/null || true
 # The fuzz targets first (every reader of outside input), each for a bounded
 # time with leak detection on, where clang is installed.
 if command -v clang++ >/dev/null 2>&1 && [ "${ZAV_SKIP_FUZZ:-0}" != 1 ]; then

@@ -25,13 +25,19 @@ using programtest::UserFolders;
 using programtest::XDisplay;
 using programtest::ZavProcess;
 
-constexpr int kStoreSize = 220000;
+// A store where a search of every message finds more than 100,000 hits and a
+// common word thousands, for the tests that scroll or search the whole of a
+// long list; the other tests need no more than a few thousand hits of a term,
+// and a smaller store is built in a fraction of the time and disk.
+constexpr int kLongStoreSize = 220000;
+constexpr int kStoreSize = 40000;
 constexpr const char* kEveryMessage = "Die ODER Der ODER Das ODER The";
 
-// One server for the suite: its store takes a while to build.
-zavtest::CTestServer& Server() {
+// One server for the suite's process: its store takes a while to build.
+template <int kSize>
+zavtest::CTestServer& ServerWithStore() {
   static zavtest::CTestServer server(false, [](zav::server::ServerOptions& options) {
-    options.generate = kStoreSize;
+    options.generate = kSize;
     options.limits.threads = 4;
     options.limits.idleTimeoutSeconds = 60;
     options.protocol.pollingIntervalSeconds = 1; // the feed's messages reach the list within a second
@@ -49,8 +55,10 @@ zavtest::CTestServer& Server() {
   return server;
 }
 
-class HitListDesktopTest : public programtest::CDesktopFixture {
+template <int kSize>
+class CHitListDesktop : public programtest::CDesktopFixture {
  protected:
+  static zavtest::CTestServer& Server() { return ServerWithStore<kSize>(); }
   void SetUp() override {
     CDesktopFixture::SetUp();
     if (!HasFatalFailure()) WriteServerIni(Server().Server().MainPort());
@@ -87,7 +95,10 @@ class HitListDesktopTest : public programtest::CDesktopFixture {
   void ClickRow() { display.Xdotool("mousemove --window " + window + " 300 380 click 1"); }
 };
 
-TEST_F(HitListDesktopTest, TheTitleListShowsAndScrollsAHundredThousandHitsByBlocks) {
+using HitListDesktopTest = CHitListDesktop<kStoreSize>;
+using LongHitListDesktopTest = CHitListDesktop<kLongStoreSize>;
+
+TEST_F(LongHitListDesktopTest, TheTitleListShowsAndScrollsAHundredThousandHitsByBlocks) {
   const std::int64_t before = Blocks();
   Start(kEveryMessage);
   ASSERT_GE(HitCount(), 100000) << anna.Log();
@@ -207,7 +218,7 @@ TEST_F(HitListDesktopTest, TheRowMenuOffersTheOutputsAndSaveAndPrintOpenTheirDia
 // The print dialog's preview shows the selected hits' title list as it will
 // print, and its print button, on the PDF entry (the one printer here), asks
 // for the file and writes the list there.
-TEST_F(HitListDesktopTest, ThePrintPreviewShowsTheTitleListOfTheSelectionAndPrintsItToAPdfFile) {
+TEST_F(LongHitListDesktopTest, ThePrintPreviewShowsTheTitleListOfTheSelectionAndPrintsItToAPdfFile) {
   Start(kEveryMessage);
   ASSERT_TRUE(FirstHitsShown()) << anna.Log();
   ASSERT_TRUE(Settled());
@@ -307,7 +318,7 @@ TEST_F(HitListDesktopTest, TheFilmViewAtTheEndOfALongListShowsItsLastRowsDownToT
   EXPECT_NE(zavtest::ReadFile(Artefact("hitlist-end-film.png")), zavtest::ReadFile(Artefact("hitlist-end-titles.png")));
 }
 
-TEST_F(HitListDesktopTest, FindReachesAHitFarDownTheListWhoseRowsHaveNotLoaded) {
+TEST_F(LongHitListDesktopTest, FindReachesAHitFarDownTheListWhoseRowsHaveNotLoaded) {
   // A title whose first row, counted from the newest on top, lies far down the list.
   zavtest::CTestClient client(Server());
   ASSERT_EQ(client.Login("demo", "geheim").code, 0);

@@ -408,6 +408,8 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_NIGHT_MODE: SwitchMode(EMNight); return true;
     case ID_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); return true;
     case ID_CTRL_ALONE: m_ctrlDigits = !m_ctrlDigits; return true;
+    case ID_FIND: OpenFindDialog(); return true;
+    case ID_FIND_NEXT: FindNext(); return true;
     case ID_COPY:
     case ID_SELECT_ALL:
       if (zui::CommandTarget* list = ShownListCommands()) return list->onCommand(id);
@@ -426,6 +428,8 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
       ui.SetCheck(statusBar()->isVisible() ? 1 : 0);
       return true;
     case ID_CTRL_ALONE: ui.Enable(true); return true;
+    case ID_FIND:
+    case ID_FIND_NEXT: ui.Enable(ActiveListPane() != nullptr && (ui.m_nID == ID_FIND_NEXT || !m_findDialog)); return true;
     case ID_COPY:
     case ID_SELECT_ALL:
       // The list on view answers for itself.

@@ -27,6 +27,8 @@
 #include <vector>
 
 class CAlarmSound;
+class CFindDialog;
+class CZavDialogBase;
 class QLineEdit;
 class QStackedWidget;
 
@@ -78,6 +80,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_DAY_MODE = 34249,
     ID_NIGHT_MODE = 34250,
     ID_STATUS_BAR = 33160,
+    ID_FIND = 57636,
+    ID_FIND_NEXT = 57640,
   };
   static constexpr int kStatusMessageMs = 20000;
 
@@ -140,6 +144,13 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   int FlashInterval(LONG folder) const;
   static constexpr int kBeepGapMs = 250;
 
+  // The station's find dialog, one at a time, opened with the last find text
+  // and flags; its finds go to the list on view that has the focus (else the
+  // inbox). Find next finds the last text again, or opens the dialog.
+  void OpenFindDialog();
+  void FindNext();
+  CFindDialog* FindDialog() const { return m_findDialog; }
+
   LRESULT onAppMessage(zui::AppMessage& message) override;
   bool onCommand(UINT id) override;
   bool onUpdateCommand(zui::CmdUI& cmdUI) override;
@@ -170,6 +181,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   LONG NevoOption(int id) const;
   void QueueAlarm(LONG folder, ULONG count);
   void StopFlash(LONG folder);
+  CZavDialogBase* ActiveListPane() const;
+  void OnFindReplace(CFindDialog* dialog);
 
   CNevoSession& m_session;
   NevoFrameHost m_host;
@@ -214,4 +227,5 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   int m_pendingBeeps = 0;
   int m_beepTimer = 0;
   std::unique_ptr<CAlarmSound> m_sound;
+  QPointer<CFindDialog> m_findDialog;
 };

@@ -3,6 +3,7 @@
 // tabs stand inbox, named folders by name, completed; Ctrl+Tab steps round
 // them; arrivals reach the inbox's list; folders are created and renamed
 // from the tab strip through the station's runner.
+#include "Dialogs/FindDialog.h"
 #include "FrameManager/FormatText.h"
 #include "HitList/DlgList.h"
 #include "MonitoringStation/FrameWndNevo.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -404,6 +406,69 @@ TEST_F(FolderTabsTest, AListIsBoundOnTheWorkerWhileAPollHoldsTheLock) {
   server->Arrive("Bahn streikt noch immer");
   ASSERT_TRUE(zuitest::pumpUntil([&] { return hits() == count + 2; }, 30000));
   zuitest::pump(200);
+}
+
+// Find in the text: one dialog at a time; its finds go to the list on view,
+// which selects the first hit found or says that none was.
+TEST_F(FolderTabsTest, TheFindDialogFindsInTheListOnView) {
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  std::vector<IListPane*> lists = nevo.ShownLists();
+  ASSERT_EQ(lists.size(), 2u);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) >= 1; }, 30000));
+  CDlgList* inbox = static_cast<CDlgList*>(Rows(lists[1]) > 0 ? lists[1] : lists[0]);
+  inbox->ListDialog().setFocus();
+  zuitest::pump(20);
+  inbox->ListDialog().ResetCurSel();
+
+  EXPECT_TRUE(nevo.Router().query(CFrameWndNevo::ID_FIND).enabled()) << "a list is on view";
+  nevo.Router().execute(CFrameWndNevo::ID_FIND);
+  CFindDialog* dialog = nevo.FindDialog();
+  ASSERT_TRUE(dialog);
+  nevo.Router().execute(CFrameWndNevo::ID_FIND);
+  EXPECT_EQ(nevo.FindDialog(), dialog) << "never a second dialog";
+  QPushButton* next = nullptr;
+  for (QPushButton* button : dialog->findChildren<QPushButton*>())
+    if (!next && button->isDefault()) next = button;
+  ASSERT_TRUE(next);
+
+  struct Case {
+    const char* what;
+    QString text;
+    bool found;
+  } const cases[] = {
+      {"a word of the title", u"streikt"_qs, true},
+      {"no such word", u"Zeppelin"_qs, false},
+  };
+  for (const Case& c : cases) {
+    inbox->ListDialog().ResetCurSel();
+    dialog->findChild<QLineEdit*>()->setText(c.text);
+    zuitest::ScriptedMessageBoxes boxes;
+    if (!c.found) boxes.answer(IDNO); // nothing found, or the end reached: not on from the start
+    next->click();
+    zuitest::pump(50);
+    if (c.found) {
+      EXPECT_GE(inbox->ListDialog().GetCurSelTreffer(), 0) << c.what;
+      EXPECT_TRUE(boxes.shown().empty()) << c.what;
+    } else {
+      ASSERT_FALSE(boxes.shown().empty()) << c.what;
+      EXPECT_TRUE(boxes.shown().front().text == zui::loadString(651) || boxes.shown().front().text == zui::loadString(652))
+          << c.what << ": " << boxes.shown().front().text.toStdString();
+    }
+  }
+  dialog->close();
+  zuitest::pump(20);
+  EXPECT_FALSE(nevo.FindDialog());
+  // Find next finds the dialog's last text again.
+  inbox->ListDialog().ResetCurSel();
+  dialog = nullptr;
+  {
+    zuitest::ScriptedMessageBoxes boxes;
+    boxes.answer(IDNO);
+    nevo.Router().execute(CFrameWndNevo::ID_FIND_NEXT);
+    zuitest::pump(20);
+    EXPECT_FALSE(boxes.shown().empty()) << "the last text, Zeppelin, is not there";
+  }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
+#include "utility/Registry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,6 +42,13 @@ CFrameWndNevo::CFrameWndNevo(CNevoSession& session, NevoFrameHost host, const Ne
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMinimumSize(300, 400);
   m_router->setChain([this] { return std::vector<zui::CommandTarget*>{this}; });
+  if (m_host.oldUpdateSources) {
+    m_oldUpdateSources = m_host.oldUpdateSources();
+  } else {
+    const CString sources = CRegistry::GetPrivateProfileStringEx(u"NEVO", u"REMOVE_OLD_UPDATES_SOURCES", u"");
+    for (const QString& source : QString::fromStdU16String(sources.str()).split(QLatin1Char('|')))
+      if (!source.trimmed().isEmpty()) m_oldUpdateSources.append(source.trimmed());
+  }
 }
 
 CFrameWndNevo::~CFrameWndNevo() = default;
@@ -374,6 +382,7 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
     AppServices().TimestampLog(
         QStringLiteral("Monitoring folder %1 changed: %2").arg(folder).arg(tab >= 0 ? m_tabs->tabText(tab) : QString()));
     if (arrived > 0) QueueAlarm(folder, arrived);
+    if (arrived > 0 && folder == kNewMessagesFolder) QueueRemoveOldUpdates();
     // Without the visual alarm a tab not on view shows its arrivals in red; the completed folder never.
     if (!NevoOption(kOptAlarmVisual) && folder != kCompletedFolder && tab >= 0 && tab != m_tabs->currentIndex()) {
       m_flagged.insert(folder);
@@ -384,6 +393,10 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
   if (message.message == WM_NEVO_ALARM) {
     if (auto* result = CurrentResult<NevoAlarmResult>(message, m_generation); result && !result->Failed())
       RaiseAlarm(result->value.folder, result->value.alarm);
+    return 1;
+  }
+  if (message.message == WM_NEVO_OLD_UPDATES) {
+    if (auto* result = CurrentResult<int>(message, m_generation); result && result->Failed()) ShowStatusMessage(result->error);
     return 1;
   }
   if (message.message == WM_NEVO_FOLDERS_CHANGED) {

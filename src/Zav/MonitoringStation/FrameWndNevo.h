@@ -50,6 +50,9 @@ struct NevoFrameHost {
   std::function<LONG(int)> nevoOption;
   // One beep of the alarm. Unset: the 440 Hz tone.
   std::function<void()> beep;
+  // The sources whose earlier updates of a message leave the new messages
+  // for the completed folder. Unset: [NEVO] REMOVE_OLD_UPDATES_SOURCES.
+  std::function<QStringList()> oldUpdateSources;
 };
 
 constexpr UINT WM_NEVO_ALARM = 0xA628; // payload StationResult<NevoAlarmResult>
@@ -181,6 +184,9 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   LONG NevoOption(int id) const;
   void QueueAlarm(LONG folder, ULONG count);
   void StopFlash(LONG folder);
+  // The walk over the new messages that moves out earlier updates: one job
+  // on the worker, at most one waiting.
+  void QueueRemoveOldUpdates();
   CZavDialogBase* ActiveListPane() const;
   void OnFindReplace(CFindDialog* dialog);
 
@@ -228,4 +234,5 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   int m_beepTimer = 0;
   std::unique_ptr<CAlarmSound> m_sound;
   QPointer<CFindDialog> m_findDialog;
+  QStringList m_oldUpdateSources;
 };

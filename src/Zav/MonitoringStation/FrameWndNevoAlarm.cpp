@@ -4,6 +4,8 @@
 
 #include "middleware/interfaces/IZavTreffer.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -111,3 +113,52 @@ int CFrameWndNevo::FlashInterval(LONG folder) const {
   return found == m_flashes.end() || !found->second.timer ? 0 : found->second.interval;
 }
 
+void CFrameWndNevo::QueueRemoveOldUpdates() {
+  CComPtr<IZavNevoConnection> connection = m_session.Connection();
+  if (!connection || m_oldUpdateSources.isEmpty() || m_prepared) return;
+  CComPtr<IZavSuche> list;
+  for (const Folder& folder : m_folders)
+    if (folder.index == kNewMessagesFolder) list = folder.list;
+  if (!list) return;
+  const QStringList sources = m_oldUpdateSources;
+  const HWND window = zui::windowId(this);
+  const unsigned generation = m_generation;
+  // The walk reads every hit of the list (a read may fetch): on the worker,
+  // once for arrivals that come while it waits.
+  m_session.Jobs().PostCoalesced(kRemoveOldUpdatesJob, [connection, list, sources, window, generation] {
+    StationResult<int> result;
+    result.generation = generation;
+    try {
+      const CPollerLockScope lock(connection);
+      LONG count = 0;
+      CheckFolderCall(list->get_m_NrOfTreffer(&count));
+      // The latest update of a message (the highest index) stays; the earlier ones go.
+      QSet<QString> seen;
+      std::vector<CComPtr<IZavTreffer>> earlier;
+      for (LONG i = count - 1; i >= 0; --i) {
+        CComPtr<IZavTreffer> hit;
+        CComBSTR source, update, message;
+        if (FAILED(list->get_m_Treffer(i, 0, &hit)) || !hit || FAILED(hit->get_m_QuellenKuerzel(&source)) ||
+            !sources.contains(FolderText(source), Qt::CaseInsensitive) || FAILED(hit->get_m_UpdateId(&update)) ||
+            FolderText(update).isEmpty() || FAILED(hit->get_m_MessageId(&message)))
+          continue;
+        const QString id = FolderText(message);
+        if (seen.contains(id)) earlier.push_back(hit);
+        else seen.insert(id);
+      }
+      if (earlier.empty()) return;
+      CheckFolderCall(list->ClearSelectedTL());
+      for (const CComPtr<IZavTreffer>& hit : earlier) CheckFolderCall(list->AddTrefferSelectedTL(hit));
+      const HRESULT moved = list->DoMoveNevoSelectedTLERI(kCompletedFolder, 0);
+      list->ClearSelectedTL();
+      CheckFolderCall(moved);
+      result.value = static_cast<int>(earlier.size());
+    } catch (...) {
+      result.error = station_jobs::ErrorText(std::current_exception());
+    }
+    // The moved rows leave through the list's events; only a failure is told.
+    if (result.Failed())
+      zui::postAppMessage(window, WM_NEVO_OLD_UPDATES, generation, 0,
+                          std::make_unique<zui::PayloadOf<StationResult<int>>>(std::move(result)));
+  });
+}

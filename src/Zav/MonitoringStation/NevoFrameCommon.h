@@ -16,7 +16,9 @@ constexpr UINT IDS_RENAME = 51, IDS_NEW_FOLDER = 285, IDS_REPLACE_FOLDER = 582, 
              IDS_NOT_EMPTY = 845, IDS_FOLDER_EXISTS = 872;
 // The list commands the window's menu hands to the list on view.
 constexpr UINT ID_COPY = 57634, ID_SELECT_ALL = 57642;
-constexpr LONG kCompletedFolder = 2, kFirstNamedFolder = 3;
+constexpr LONG kNewMessagesFolder = 0, kCompletedFolder = 2, kFirstNamedFolder = 3;
+constexpr UINT WM_NEVO_OLD_UPDATES = 0xA62A; // payload StationResult<int>: a walk that failed
+constexpr int kRemoveOldUpdatesJob = 1;
 constexpr int kListMinHeight = 100;
 constexpr int kOptAlarmSound = 6, kOptAlarmVisual = 7, kOptAlarmDuration = 8, kOptKeepVisual = 41;
 constexpr int kBeepTone = 0x10; // 440 Hz

@@ -11,6 +11,7 @@
 #include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
+#include "middleware/interfaces/IZavTreffer.h"
 
 #include "RecordingStation.h"
 #include "StationServer.h"
@@ -469,6 +470,44 @@ TEST_F(FolderTabsTest, TheFindDialogFindsInTheListOnView) {
     zuitest::pump(20);
     EXPECT_FALSE(boxes.shown().empty()) << "the last text, Zeppelin, is not there";
   }
+}
+
+// With a source named for it, the earlier updates of a message leave the new
+// messages for the completed folder; the latest stays, other sources stay.
+TEST_F(FolderTabsTest, EarlierUpdatesOfAMessageMoveOutOfTheNewMessages) {
+  host.oldUpdateSources = [] { return QStringList{u"DPA"_qs}; };
+  CFrameWndNevo& nevo = Open();
+  Settle();
+  CComPtr<IZavRechercheNevo> folder;
+  CComPtr<IZavSuche> fresh, done;
+  ASSERT_EQ(session.Connection()->get_m_RechercheNevo(0, &folder), S_OK);
+  ASSERT_EQ(folder->get_m_Suche(&fresh), S_OK);
+  folder = nullptr;
+  ASSERT_EQ(session.Connection()->get_m_RechercheNevo(2, &folder), S_OK);
+  ASSERT_EQ(folder->get_m_Suche(&done), S_OK);
+  const auto count = [](IZavSuche* list) {
+    LONG hits = 0;
+    list->get_m_NrOfTreffer(&hits);
+    return hits;
+  };
+  const LONG before = count(fresh), doneBefore = count(done);
+  for (int update = 1; update <= 3; ++update)
+    server->ArriveWith("Bahn streikt, Stand " + std::to_string(update), {"ORIGINALBILDID=M77:" + std::to_string(update)});
+  server->Arrive("Bahn streikt auch im Norden"); // no update: it stays
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return count(done) == doneBefore + 2 && count(fresh) == before + 2; }, 30000))
+      << "new messages " << count(fresh) << " (before " << before << "), completed " << count(done);
+  Settle();
+  EXPECT_EQ(count(fresh), before + 2);
+  std::vector<std::string> titles;
+  for (LONG i = 0; i < count(fresh); ++i) {
+    CComPtr<IZavTreffer> hit;
+    CComBSTR title;
+    if (SUCCEEDED(fresh->get_m_Treffer(i, 0, &hit)) && hit && SUCCEEDED(hit->get_m_Titel(&title)))
+      titles.push_back(QString::fromStdU16String(std::u16string(title.view())).toStdString());
+  }
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Bahn streikt, Stand 3"), titles.end()) << "the latest update stays";
+  EXPECT_EQ(std::find(titles.begin(), titles.end(), "Bahn streikt, Stand 1"), titles.end());
+  (void)nevo;
 }
 
 } // namespace

@@ -174,6 +174,8 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   virtual void BindOnWorker(IZavSuche* suche) { (void)suche; }
   // The rows of the first count; what the second found beyond it arrives as new hits.
   void TakeBoundCounts(int count, int now);
+  // The count of arrivals on the program's icon while the user works elsewhere.
+  virtual void ShowArrivalBadge(ULONG count);
   bool OnInitDialog() override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -211,7 +213,6 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   // While the image tagging tool runs, a new search repeats the export plug-in's last export.
   void RecallExportPlugin();
   // The count of new hits on the program's icon while another program has the focus.
-  void ShowArrivalBadge(ULONG count);
   void AfterTrefferRemoved();
   void OnClusteringMessage(USHORT rechercheId);
   void RefreshClustering();

@@ -132,6 +132,10 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
       }
     }
   };
+  host.overlay = []() -> CZavTaskbarOverlay* {
+    CZavApp* running = theAppPtr();
+    return running ? &running->TaskbarOverlay() : nullptr;
+  };
   auto* frame = new CFrameWndNevo(*m_nevoSession, host, result->value);
   m_nevoFrame = frame;
   frame->CreateBars();

@@ -383,6 +383,7 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
         QStringLiteral("Monitoring folder %1 changed: %2").arg(folder).arg(tab >= 0 ? m_tabs->tabText(tab) : QString()));
     if (arrived > 0) QueueAlarm(folder, arrived);
     if (arrived > 0 && folder == kNewMessagesFolder) QueueRemoveOldUpdates();
+    if (folder == kNewMessagesFolder) CountOnOverlay(arrived);
     // Without the visual alarm a tab not on view shows its arrivals in red; the completed folder never.
     if (!NevoOption(kOptAlarmVisual) && folder != kCompletedFolder && tab >= 0 && tab != m_tabs->currentIndex()) {
       m_flagged.insert(folder);

@@ -27,6 +27,7 @@
 #include <vector>
 
 class CAlarmSound;
+class CZavTaskbarOverlay;
 class CFindDialog;
 class CZavDialogBase;
 class QLineEdit;
@@ -53,6 +54,8 @@ struct NevoFrameHost {
   // The sources whose earlier updates of a message leave the new messages
   // for the completed folder. Unset: [NEVO] REMOVE_OLD_UPDATES_SOURCES.
   std::function<QStringList()> oldUpdateSources;
+  // The count on the program's icon. Unset: none.
+  std::function<CZavTaskbarOverlay*()> overlay;
 };
 
 constexpr UINT WM_NEVO_ALARM = 0xA628; // payload StationResult<NevoAlarmResult>
@@ -187,6 +190,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // The walk over the new messages that moves out earlier updates: one job
   // on the worker, at most one waiting.
   void QueueRemoveOldUpdates();
+  // The new messages' arrivals (0: hits went) on the icon's count, as option 140 asks.
+  void CountOnOverlay(ULONG arrived);
   CZavDialogBase* ActiveListPane() const;
   void OnFindReplace(CFindDialog* dialog);
 

@@ -2,7 +2,10 @@
 
 #include "MonitoringStation/NevoFrameCommon.h"
 
+#include "app/desktop/TaskbarOverlay.h"
 #include "middleware/interfaces/IZavTreffer.h"
+
+#include <QApplication>
 
 #include <QSet>
 
@@ -161,4 +164,22 @@ void CFrameWndNevo::QueueRemoveOldUpdates() {
       zui::postAppMessage(window, WM_NEVO_OLD_UPDATES, generation, 0,
                           std::make_unique<zui::PayloadOf<StationResult<int>>>(std::move(result)));
   });
+}
+
+void CFrameWndNevo::CountOnOverlay(ULONG arrived) {
+  CZavTaskbarOverlay* overlay = m_host.overlay ? m_host.overlay() : nullptr;
+  if (!overlay) return;
+  LONG rows = 0;
+  for (const Folder& folder : m_folders)
+    if (folder.index == kNewMessagesFolder) rows = folder.hits;
+  const DWORD mode = m_host.getOption ? m_host.getOption(kOptOverlayMode) : 0;
+  // Mode 5: the icon counts the new messages there are.
+  if (mode == 5) {
+    overlay->SetCount(std::max<LONG>(0, rows - static_cast<LONG>(arrived)));
+    overlay->DisplayCount(static_cast<LONG>(arrived));
+    return;
+  }
+  // Modes 0, 3 and 4: the arrivals while the user works in another program.
+  if (arrived > 0 && !QApplication::activeWindow() && (mode == 0 || mode == 3 || mode == 4))
+    overlay->DisplayCount(static_cast<LONG>(arrived));
 }

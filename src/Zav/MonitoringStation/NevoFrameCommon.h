@@ -19,6 +19,7 @@ constexpr UINT ID_COPY = 57634, ID_SELECT_ALL = 57642;
 constexpr LONG kNewMessagesFolder = 0, kCompletedFolder = 2, kFirstNamedFolder = 3;
 constexpr UINT WM_NEVO_OLD_UPDATES = 0xA62A; // payload StationResult<int>: a walk that failed
 constexpr int kRemoveOldUpdatesJob = 1;
+constexpr int kOptOverlayMode = 140;
 constexpr int kListMinHeight = 100;
 constexpr int kOptAlarmSound = 6, kOptAlarmVisual = 7, kOptAlarmDuration = 8, kOptKeepVisual = 41;
 constexpr int kBeepTone = 0x10; // 440 Hz

@@ -7,6 +7,7 @@
 #include "FrameManager/FormatText.h"
 #include "HitList/DlgList.h"
 #include "MonitoringStation/FrameWndNevo.h"
+#include "app/desktop/TaskbarOverlay.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
@@ -508,6 +509,45 @@ TEST_F(FolderTabsTest, EarlierUpdatesOfAMessageMoveOutOfTheNewMessages) {
   EXPECT_NE(std::find(titles.begin(), titles.end(), "Bahn streikt, Stand 3"), titles.end()) << "the latest update stays";
   EXPECT_EQ(std::find(titles.begin(), titles.end(), "Bahn streikt, Stand 1"), titles.end());
   (void)nevo;
+}
+
+// The new messages' count on the program's icon: mode 5 counts those there
+// are, mode 2 leaves the icon to the program's own lists.
+TEST_F(FolderTabsTest, TheNewMessagesCountOnTheProgramsIconAsItsModeAsks) {
+  CComPtr<IZavRechercheNevo> folder;
+  CComPtr<IZavSuche> fresh;
+  ASSERT_EQ(session.Connection()->get_m_RechercheNevo(0, &folder), S_OK);
+  ASSERT_EQ(folder->get_m_Suche(&fresh), S_OK);
+  const auto count = [&] {
+    LONG hits = 0;
+    fresh->get_m_NrOfTreffer(&hits);
+    return hits;
+  };
+  struct Case {
+    DWORD mode;
+    bool counts;
+  } const cases[] = {{5, true}, {2, false}};
+  for (const Case& c : cases) {
+    CZavTaskbarOverlay overlay;
+    host.getOption = [mode = c.mode](int id) -> DWORD { return id == 140 ? mode : 0; };
+    host.overlay = [&overlay] { return &overlay; };
+    if (frame) frame->PrepareClose();
+    frame.reset();
+    Open();
+    Settle();
+    const LONG before = count();
+    server->Arrive("Bahn streikt, Modus " + std::to_string(c.mode));
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return count() == before + 1; }, 30000)) << c.mode;
+    if (c.counts) {
+      EXPECT_TRUE(zuitest::pumpUntil([&] { return overlay.Count() == before + 1; }, 30000))
+          << "mode " << c.mode << ": " << overlay.Count() << " of " << before + 1;
+    } else {
+      zuitest::pump(500);
+      EXPECT_EQ(overlay.Count(), 0) << "mode " << c.mode;
+    }
+    frame->PrepareClose();
+    frame.reset();
+  }
 }
 
 } // namespace

@@ -46,6 +46,8 @@ class CDlgNevoListMain : public CDlgList {
  protected:
   bool BindsOnWorker() const override { return m_jobs && m_station; }
   void BindOnWorker(IZavSuche* suche) override;
+  // The station's window counts its arrivals on the icon by its own modes.
+  void ShowArrivalBadge(ULONG) override {}
 
  private:
   struct Forwarder;

@@ -183,12 +183,9 @@ CString CRegistry::m_cstrAbsIniFile = CRegistry::GetAbsoluteFileLocation(u"Zav.i
 CRegistry::CRegistry(CString path) : m_cstrPath(std::move(path)) {
   if (!m_cstrPath.str().starts_with(u"HKEY")) return;
   m_bRegistry = 1;
-  HKEY root = RootOf(m_cstrPath);
+  m_hRoot = RootOf(m_cstrPath);
   int slash = m_cstrPath.Find(u'\\');
   if (slash >= 0) m_cstrPath = m_cstrPath.Mid(slash + 1);
-  // Failure leaves m_hKey null: reads give the defaults, writes do nothing.
-  RegCreateKeyExW(root, m_cstrPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWrite, nullptr, &m_hKey,
-                  nullptr);
 }
 
 CRegistry::~CRegistry() {
@@ -197,36 +194,60 @@ CRegistry::~CRegistry() {
 }
 
 int CRegistry::SetUser(CString name) {
+  std::lock_guard guard(m_keysMutex);
   if (m_bRegistry && m_hUserKey) {
     RegCloseKey(m_hUserKey);
     m_hUserKey = nullptr;
   }
   m_cstrUser = std::move(name);
-  if (m_bRegistry && m_hKey && !m_cstrUser.IsEmpty()) {
-    if (RegCreateKeyExW(m_hKey, m_cstrUser.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWrite, nullptr,
-                        &m_hUserKey, nullptr) != ERROR_SUCCESS)
-      return 0;
-  }
   return 1;
 }
 
 int CRegistry::SetSection(CString name) { return SetUser(std::move(name)); }
 
-HKEY CRegistry::OpenSubKey(CString& name) {
-  HKEY parent = m_hUserKey ? m_hUserKey : m_hKey;
+namespace {
+
+// Opens the key below parent, or makes it (and those on its way) when create.
+HKEY OpenOrCreate(HKEY parent, const CString& path, bool create) {
+  if (parent == nullptr) return nullptr;
+  HKEY key = nullptr;
+  const LONG status = create ? RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWrite,
+                                               nullptr, &key, nullptr)
+                             : RegOpenKeyExW(parent, path.c_str(), 0, kReadWrite, &key);
+  return status == ERROR_SUCCESS ? key : nullptr;
+}
+
+} // namespace
+
+HKEY CRegistry::Parent(bool create) {
+  if (!m_bRegistry) return nullptr;
+  std::lock_guard guard(m_keysMutex);
+  // A key missing at a read is looked for again at the next access: another
+  // part of the program, or another process, may have written it meanwhile.
+  if (m_hKey == nullptr) m_hKey = OpenOrCreate(m_hRoot, m_cstrPath, create);
+  if (m_hKey == nullptr || m_cstrUser.IsEmpty()) return m_hKey;
+  if (m_hUserKey == nullptr) m_hUserKey = OpenOrCreate(m_hKey, m_cstrUser, create);
+  return m_hUserKey;
+}
+
+HKEY CRegistry::OpenSubKey(CString& name, bool create) {
+  HKEY parent = Parent(create);
+  if (parent == nullptr) return nullptr;
   int slash = name.ReverseFind(u'\\');
   if (slash < 0) return parent;
-  CString subPath = name.Left(slash);
-  HKEY subKey = nullptr;
-  if (RegCreateKeyExW(parent, subPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWrite, nullptr, &subKey,
-                      nullptr) != ERROR_SUCCESS)
-    return nullptr;
+  HKEY subKey = OpenOrCreate(parent, name.Left(slash), create);
+  if (subKey == nullptr) return nullptr;
   name = name.Mid(slash + 1);
   return subKey;
 }
 
 void CRegistry::CloseSubKey(HKEY key) {
-  if (key && key != m_hKey && key != m_hUserKey) RegCloseKey(key);
+  if (key == nullptr) return;
+  {
+    std::lock_guard guard(m_keysMutex);
+    if (key == m_hKey || key == m_hUserKey) return;
+  }
+  RegCloseKey(key);
 }
 
 void CRegistry::SplitIniName(const char16_t* name, CString& section, CString& key) const {
@@ -252,8 +273,8 @@ int CRegistry::ReadString(const char16_t* name, CString& value) {
     return 0;
   }
   CString valueName(name);
-  HKEY key = OpenSubKey(valueName);
-  if (key == nullptr) return 0;
+  HKEY key = OpenSubKey(valueName, false);
+  if (key == nullptr) return m_hRoot ? 1 : 0; // not written yet: the default stands
   // The value's size first: most values are short, and a buffer of the whole
   // capacity would be allocated and zeroed for every read.
   DWORD type = REG_NONE;
@@ -296,7 +317,7 @@ int CRegistry::ReadDWORD(const char16_t* name, DWORD& value) {
     return 1;
   }
   CString valueName(name);
-  HKEY key = OpenSubKey(valueName);
+  HKEY key = OpenSubKey(valueName, false);
   if (key == nullptr) return 1;
   BYTE data[4] = {};
   DWORD size = sizeof data;
@@ -344,7 +365,7 @@ void CRegistry::WriteString(const char16_t* name, const CString& value) {
     return;
   }
   CString valueName(name);
-  HKEY key = OpenSubKey(valueName);
+  HKEY key = OpenSubKey(valueName, true);
   if (key == nullptr) return;
   std::vector<BYTE> data;
   for (char16_t ch : value.str()) {
@@ -365,7 +386,7 @@ void CRegistry::WriteDWORD(const char16_t* name, const DWORD& value) {
     return;
   }
   CString valueName(name);
-  HKEY key = OpenSubKey(valueName);
+  HKEY key = OpenSubKey(valueName, true);
   if (key == nullptr) return;
   const BYTE data[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
                         static_cast<BYTE>(value >> 24)};
@@ -381,7 +402,7 @@ void CRegistry::WriteDWORDs(const CString& subKey, const std::vector<std::pair<C
     return;
   }
   CString valueName = prefix + values.front().first;
-  HKEY key = OpenSubKey(valueName);
+  HKEY key = OpenSubKey(valueName, true);
   if (key == nullptr) return;
   std::vector<std::pair<std::u16string, DWORD>> plain;
   plain.reserve(values.size());
@@ -397,7 +418,7 @@ void CRegistry::ReadDWORDs(const CString& subKey, const std::vector<CString>& na
     for (std::size_t i = 0; i < names.size(); ++i) ReadDWORD((prefix + names[i]).c_str(), values[i]);
     return;
   }
-  HKEY parent = m_hUserKey ? m_hUserKey : m_hKey;
+  HKEY parent = Parent(false);
   if (parent == nullptr) return;
   // One look at the hive for the whole group: no handle, no per-value lock.
   std::vector<std::u16string_view> plain;
@@ -409,8 +430,9 @@ void CRegistry::ReadDWORDs(const CString& subKey, const std::vector<CString>& na
 void CRegistry::ReadDWORDGroups(std::span<const CString> subKeys, std::span<const CString> names,
                                 std::vector<int>& values) {
   values.resize(std::max(values.size(), subKeys.size() * names.size()));
-  HKEY parent = m_hUserKey ? m_hUserKey : m_hKey;
-  if (!m_bRegistry || parent == nullptr) {
+  HKEY parent = Parent(false);
+  if (m_bRegistry && parent == nullptr) return; // nothing written yet: the defaults stand
+  if (!m_bRegistry) {
     // Group by group, as ReadDWORDs reads each.
     const std::vector<CString> allNames(names.begin(), names.end());
     std::vector<int> group;
@@ -438,7 +460,7 @@ int CRegistry::DeleteValue(const char16_t* name) {
     return WritePrivateProfileStringW(section.c_str(), key.c_str(), nullptr, m_cstrPath.c_str());
   }
   CString valueName(name);
-  HKEY key = OpenSubKey(valueName);
+  HKEY key = OpenSubKey(valueName, false);
   if (key == nullptr) return 0;
   RegDeleteValueW(key, valueName.c_str());
   CloseSubKey(key);
@@ -448,16 +470,27 @@ int CRegistry::DeleteValue(const char16_t* name) {
 int CRegistry::DeleteKey(const char16_t* name) {
   if (!m_bRegistry) return 1;
   CString keyName(name);
-  if (m_hUserKey && keyName.CompareNoCase(m_cstrUser) == 0) {
-    RegCloseKey(m_hUserKey);
-    m_hUserKey = nullptr;
-    m_cstrUser.Empty();
+  {
+    std::lock_guard guard(m_keysMutex);
+    if (!m_cstrUser.IsEmpty() && keyName.CompareNoCase(m_cstrUser) == 0) {
+      if (m_hUserKey) RegCloseKey(m_hUserKey);
+      m_hUserKey = nullptr;
+      m_cstrUser.Empty();
+    }
   }
-  SHDeleteKeyW(m_hUserKey ? m_hUserKey : m_hKey, keyName.c_str());
+  if (HKEY parent = Parent(false)) SHDeleteKeyW(parent, keyName.c_str());
   return 1;
 }
 
-CString CRegistry::RecurseEnumKeys() { return RecurseEnumKeys(m_hKey, 0, CString()); }
+CString CRegistry::RecurseEnumKeys() {
+  HKEY base = nullptr;
+  {
+    std::lock_guard guard(m_keysMutex);
+    if (m_hKey == nullptr && m_bRegistry) m_hKey = OpenOrCreate(m_hRoot, m_cstrPath, false);
+    base = m_hKey;
+  }
+  return base ? RecurseEnumKeys(base, 0, CString()) : CString();
+}
 
 CString CRegistry::RecurseEnumKeys(HKEY key, DWORD depth, CString prefix) {
   constexpr DWORD kNameCapacity = 1024;

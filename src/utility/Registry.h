@@ -9,6 +9,7 @@
 #include "platform/WinRegistry.h"
 #include "platform/WinTypes.h"
 
+#include <mutex>
 #include <shared_mutex>
 #include <span>
 #include <optional>
@@ -89,9 +90,14 @@ class ZAV_EXPORT CRegistry {
  protected:
   CString m_cstrPath;
   CString m_cstrUser;
+  // Opened at the first access, created at the first write: a read of a
+  // setting nobody wrote yet never writes the settings file.
   HKEY m_hKey = nullptr;
   HKEY m_hUserKey = nullptr;
+  HKEY m_hRoot = nullptr;
   int m_bRegistry = 0;
+  // Reads of several threads may be the first access together.
+  std::mutex m_keysMutex;
 
  private:
   // The lookup itself: the override INI, then the main one; noFile when no
@@ -102,7 +108,10 @@ class ZAV_EXPORT CRegistry {
   // or read now into `read`; noFile when no main INI is set.
   static std::optional<std::u16string_view> LookUpIniSetting(std::u16string_view section, std::u16string_view key,
                                                              int flag, std::optional<CString>& read, bool& noFile);
-  HKEY OpenSubKey(CString& name);
+  // The key values are read from (create false: null while it does not
+  // exist) or written to (create true: made on the way).
+  HKEY Parent(bool create);
+  HKEY OpenSubKey(CString& name, bool create);
   void CloseSubKey(HKEY key);
   // INI mode: the section and key a value name stands for.
   void SplitIniName(const char16_t* name, CString& section, CString& key) const;

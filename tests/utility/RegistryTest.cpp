@@ -68,6 +68,7 @@ TEST_F(RegistryTest, PathChoosesTheMode) {
   EXPECT_EQ(value, u"default");
 
   Probe rootOnly(u"HKEY_CURRENT_USER");
+  rootOnly.WriteDWORD(u"A", 1);
   EXPECT_NE(rootOnly.m_hKey, nullptr);
   zav::RegKey created;
   EXPECT_EQ(created.Open(HKEY_CURRENT_USER, u"HKEY_CURRENT_USER"), ERROR_SUCCESS);
@@ -266,8 +267,8 @@ TEST_F(RegistryTest, IniModeWritesGoToTheFileAsPassed) {
 
 TEST_F(RegistryTest, RegistryModeUserSubkeyAndSplitting) {
   Probe store(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
-  ASSERT_NE(store.m_hKey, nullptr);
   store.WriteString(u"Base", u"b");
+  ASSERT_NE(store.m_hKey, nullptr);
 
   EXPECT_EQ(store.SetUser(u"anna"), 1);
   store.WriteString(u"Theme", u"dark");
@@ -284,12 +285,12 @@ TEST_F(RegistryTest, RegistryModeUserSubkeyAndSplitting) {
   store.ReadDWORD(u"Win\\Width", width);
   EXPECT_EQ(width, 800u);
 
-  // A missing subkey in the name is created; the value stays and the result is 1.
+  // A missing subkey in the name is not made by a read; the value stays and the result is 1.
   CString value(u"keep");
   EXPECT_EQ(store.ReadString(u"LASTUSER\\USERNAME", value), 1);
   EXPECT_EQ(value, u"keep");
   zav::RegKey lastUser;
-  EXPECT_EQ(lastUser.Open(user.Get(), u"LASTUSER"), ERROR_SUCCESS);
+  EXPECT_EQ(lastUser.Open(user.Get(), u"LASTUSER"), ERROR_FILE_NOT_FOUND);
 
   // Two backslashes: value R of subkey P\Q.
   store.WriteString(u"P\\Q\\R", u"pqr");
@@ -309,6 +310,45 @@ TEST_F(RegistryTest, RegistryModeUserSubkeyAndSplitting) {
   EXPECT_EQ(store.m_cstrUser, u"");
   zav::RegKey gone;
   EXPECT_EQ(gone.Open(HKEY_CURRENT_USER, u"SOFTWARE\\UVO\\ZAV60\\anna"), ERROR_FILE_NOT_FOUND);
+}
+
+// A new user's settings are read many times before anything is written: the
+// reads give the defaults and leave the settings file unwritten, and the
+// first write makes the keys on its way.
+TEST_F(RegistryTest, ReadsOfSettingsNobodyWroteLeaveTheFileUnwritten) {
+  const std::filesystem::path hive = home.ConfigDir() / "HKEY_CURRENT_USER.reg";
+  Probe store(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
+  store.SetUser(u"anna");
+  CString text(u"dflt");
+  EXPECT_EQ(store.ReadString(u"ZavList\\Layout", text), 1);
+  EXPECT_EQ(text, u"dflt");
+  DWORD number = 7;
+  EXPECT_EQ(store.ReadDWORD(u"Win\\Width", number), 1);
+  EXPECT_EQ(number, 7u);
+  std::vector<int> group{1, 2};
+  store.ReadDWORDs(u"Columns", {u"A", u"B"}, group);
+  EXPECT_EQ(group, (std::vector<int>{1, 2}));
+  const CString keys[] = {u"K1", u"K2"};
+  const CString names[] = {u"N"};
+  std::vector<int> groups{3, 4};
+  store.ReadDWORDGroups(keys, names, groups);
+  EXPECT_EQ(groups, (std::vector<int>{3, 4}));
+  EXPECT_EQ(store.DeleteValue(u"Gone\\Value"), 0);
+  EXPECT_EQ(store.RecurseEnumKeys(), u"");
+  EXPECT_FALSE(std::filesystem::exists(hive));
+
+  // The first write makes the user's key and the value's; reads find it then.
+  store.WriteDWORD(u"Win\\Width", 640);
+  ASSERT_TRUE(std::filesystem::exists(hive));
+  number = 7;
+  store.ReadDWORD(u"Win\\Width", number);
+  EXPECT_EQ(number, 640u);
+  // A second store of the same path sees the key another one made.
+  Probe other(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
+  other.SetUser(u"anna");
+  number = 7;
+  other.ReadDWORD(u"Win\\Width", number);
+  EXPECT_EQ(number, 640u);
 }
 
 TEST_F(RegistryTest, RegistryModeReadResults) {

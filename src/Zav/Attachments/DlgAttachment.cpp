@@ -2,17 +2,22 @@
 
 #include "Attachments/PdfArrangement.h"
 #include "Controls/edits/SmallWidgets.h"
+#include "Dialogs/PropertiesDlg.h"
 #include "DragDrop/DDAttachments.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMFrameInfo.h"
 #include "FrameManager/FMSplitterBase.h"
+#include "FrameManager/FrameServices.h"
 #include "Output/OutputServices.h"
 #include "app/helpers/AttachmentCopies.h"
+#include "platform/com/ComError.h"
 #include "app/helpers/AttachmentSave.h"
 #include "app/procedures/AttachmentFetch.h"
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavAnhang.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavUser.h"
 #include "uikit/AppMessage.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -24,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QStyle>
@@ -38,6 +44,11 @@
 namespace {
 
 constexpr UINT WM_ATTACHMENT_FETCHED = 0xA2FA;
+// The strip asks for the properties of an attachment: lParam its index.
+constexpr UINT WM_ATTACHMENT_PROPERTIES = 0xA002;
+constexpr UINT kStringProperties = 32781;
+constexpr UINT kStringOrderSent = 656;
+constexpr int kOptionShowLayoutInAttachment = 14;
 // A list asks for an attachment to be shown: lParam {hit index, 0, attachment, 0, open-externally flag}.
 constexpr UINT WM_SHOW_ATTACHMENT = 0xA006;
 constexpr int kOptionLayoutViewInAttachment = 13;
@@ -51,7 +62,6 @@ constexpr UINT kStringDownloading = 22;
 constexpr int kOptionShowPdfInZav = 86;
 constexpr int kOptionAutoImageChain = 110;
 constexpr int kOptionHtmlOpen = 129;
-constexpr UINT kStringNotInFull = 22180;
 constexpr UINT kStringNeverRun = 26141;
 constexpr UINT kStringNotLoaded = 26142;
 constexpr UINT kStringWarnOpen = 26143;
@@ -59,7 +69,7 @@ constexpr int kOptionAttachmentWarn = 137;
 constexpr int kThumbnail = 96;
 const int kStripHeight = AttachmentPreferredExtent(1);
 
-enum FetchKind { kThumbnails, kPicture, kFile };
+enum FetchKind { kThumbnails, kPicture, kFile, kOrder };
 
 
 // Kinds compare exactly: "html" is the HTML page, "HTML" another file.
@@ -108,6 +118,8 @@ bool CDlgAttachment::OnInitDialog() {
   m_strip->setIconSize(QSize(kThumbnail, kThumbnail));
   m_strip->setMovement(QListView::Static);
   m_strip->setDragEnabled(false);
+  m_strip->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_strip, &QWidget::customContextMenuRequested, this, &CDlgAttachment::ShowStripMenu);
   connect(m_strip, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     ShowAttachment(item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
   });
@@ -160,6 +172,7 @@ bool CDlgAttachment::SetTreffer(IUnknown* object) {
   ++m_generation;
   m_shownPicture = {};
   m_playedFile.clear();
+  m_autoPresented = false;
   HideDownloadProgress();
   if (m_video) m_video->Stop();
   // The page and the video of the hit before are shown no more.
@@ -231,9 +244,100 @@ void CDlgAttachment::UpdateDisplay() {
       attachments.front()->get_m_Typ(&kind);
       return kind.m_str ? QString::fromUtf16(reinterpret_cast<const char16_t*>(kind.m_str)) : QString();
     }();
-    if ((raw == u"BILD" && AttachmentFormats(attachments.front()).contains(u"SNAPS")) || raw == u"GRAFIK")
+    if (automaticPresentation ? automaticPresentation()
+                              : FrameServices().GetIniString(u"ZAV"_qs, u"AUTOMATICPRESENTATION"_qs, u"0"_qs).toInt() != 0)
+      PresentAutomatically(attachments);
+    else if ((raw == u"BILD" && AttachmentFormats(attachments.front()).contains(u"SNAPS")) || raw == u"GRAFIK")
       ShowAttachment(0, 0);
   }
+}
+
+void CDlgAttachment::PresentAutomatically(const std::vector<CComPtr<IZavAnhang>>& attachments) {
+  if (std::exchange(m_autoPresented, true)) return;
+  auto fullRight = [](IZavAnhang* attachment) {
+    LONG full = 0;
+    return SUCCEEDED(attachment->get_m_Vollberechtigung(&full)) && full == 1;
+  };
+  // A video plays: the first one offered as MP4, else the last one.
+  int video = -1, mp4 = -1, media = -1;
+  for (int i = 0; i < static_cast<int>(attachments.size()); ++i) {
+    IZavAnhang* attachment = attachments[static_cast<std::size_t>(i)];
+    const QString kind = TypeAsGiven(attachment);
+    if (ClassifyAttachment(kind) != 0 || !fullRight(attachment)) continue;
+    if (media < 0) media = i;
+    if (kind != u"VIDEO") continue;
+    video = i;
+    if (mp4 < 0 && AttachmentFormats(attachment).split(u'|').contains(u"MP4"_qs)) mp4 = i;
+  }
+  if (video >= 0) return ShowAttachment(0, mp4 >= 0 ? mp4 : video);
+  // Otherwise the first picture or graphic in the single view, when the
+  // single view shows pictures here and is wanted.
+  if (media >= 0 && IsOptionOn(kOptionLayoutViewInAttachment, true) && IsOptionOn(kOptionShowLayoutInAttachment, true))
+    ShowAttachment(0, media);
+}
+
+void CDlgAttachment::ShowStripMenu(const QPoint& at) {
+  QListWidgetItem* item = m_strip ? m_strip->itemAt(at) : nullptr;
+  // Only the current hit's attachments have properties; a chain hit's row has none.
+  if (!item || item->data(Qt::UserRole).toInt() != 0) return;
+  const int index = item->data(Qt::UserRole + 1).toInt();
+  QMenu menu(this);
+  QAction* properties = menu.addAction(zui::loadString(kStringProperties));
+  const HWND self = zui::windowId(this);
+  connect(properties, &QAction::triggered, this,
+          [self, index] { zui::postAppMessage(self, WM_ATTACHMENT_PROPERTIES, 0, static_cast<LPARAM>(index)); });
+  menu.exec(m_strip->viewport()->mapToGlobal(at));
+}
+
+void CDlgAttachment::ShowAttachmentProperties(int index) {
+  const auto attachments = AttachmentsOf(m_hit);
+  if (index < 0 || index >= static_cast<int>(attachments.size())) return;
+  IZavAnhang* attachment = attachments[static_cast<std::size_t>(index)];
+  if (propertiesDialog) return propertiesDialog(attachment);
+  ::ShowAttachmentProperties(attachment, this);
+}
+
+void CDlgAttachment::OrderAttachment(int index) {
+  if (!m_hit) return;
+  OrderMessage message;
+  try {
+    message = ReadOrderMessage(m_hit, index);
+  } catch (const _com_error&) {
+    return Tell(zui::loadString(kStringNotLoaded)); // the message could not be read: no form
+  }
+  std::optional<OrderContact> contact;
+  const QPointer<CDlgAttachment> alive(this);
+  const unsigned generation = m_generation;
+  if (orderForm) {
+    contact = orderForm(message);
+  } else {
+    COrderDlg dialog(message, this);
+    if (dialog.exec() == QDialog::Accepted) contact = dialog.Contact();
+  }
+  // The form ran its own loop: the pane may have gone, or shows another hit by now.
+  if (!contact || !alive || generation != m_generation) return;
+  QString user;
+  if (userName) {
+    user = userName();
+  } else if (CZavApp* app = theAppPtr(); app && app->User()) {
+    CComBSTR name;
+    if (SUCCEEDED(app->User()->get_m_Username(&name))) user = QString::fromStdU16String(std::u16string(name.view()));
+  }
+  const QString text = OrderText(*contact, message, user);
+  std::function<bool(const QString&)> send = sendOrder;
+  if (!send) {
+    CComPtr<IZavConnection> connection = theAppPtr() ? theAppPtr()->Connection() : nullptr;
+    if (!connection) return;
+    send = [connection](const QString& order) {
+      LONG success = 0;
+      return SUCCEEDED(connection->SendBestellung(CComBSTR(order.toStdU16String().c_str()), &success)) && success != 0;
+    };
+  }
+  // The server is never waited on here: the order goes out on the worker.
+  Fetch([send, text](Fetched& f) {
+    f.kind = kOrder;
+    f.failed = !send(text);
+  });
 }
 
 void CDlgAttachment::FillStrip() {
@@ -307,7 +411,7 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
   in.pdfInViewer = IsOptionOn(kOptionShowPdfInZav, true);
   in.openExternally = openExternally;
   const AttachmentView view = ChooseAttachmentView(in);
-  if (view == AttachmentView::Order) return Tell(zui::loadString(kStringNotInFull));
+  if (view == AttachmentView::Order) return OrderAttachment(index);
   // A picture shows its snapshot where it has one; anything else is fetched in full.
   const bool fullFormat = view != AttachmentView::Picture || !in.formats.split(u'|').contains(u"SNAPS"_qs);
   if (fullFormat && !ConfirmFullFormat(attachment)) return;
@@ -391,6 +495,10 @@ void CDlgAttachment::Fetch(std::function<void(Fetched&)> work) {
 }
 
 LRESULT CDlgAttachment::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_ATTACHMENT_PROPERTIES) {
+    ShowAttachmentProperties(static_cast<int>(message.lParam));
+    return 0;
+  }
   if (message.message == WM_SHOW_ATTACHMENT) {
     if (const auto* values = reinterpret_cast<const int*>(message.lParam)) ShowAttachment(0, values[2], values[4] != 0);
     return 0;
@@ -398,7 +506,8 @@ LRESULT CDlgAttachment::onAppMessage(zui::AppMessage& message) {
   if (message.message != WM_ATTACHMENT_FETCHED) return CZavDialogBase::onAppMessage(message);
   Fetched* fetched = message.payloadAs<Fetched>();
   // A result for a hit no longer shown is dropped.
-  if (fetched && fetched->generation == m_generation) Done(*fetched);
+  // An order stands for the hit it was made for: its confirmation always comes.
+  if (fetched && (fetched->generation == m_generation || fetched->kind == kOrder)) Done(*fetched);
   return 0;
 }
 
@@ -408,6 +517,11 @@ void CDlgAttachment::Done(Fetched& f) {
       if (!f.thumbnails[i].isNull())
         m_strip->item(static_cast<int>(i))
             ->setIcon(QIcon(QPixmap::fromImage(f.thumbnails[i].scaled(kThumbnail, kThumbnail, Qt::KeepAspectRatio))));
+    return;
+  }
+  if (f.kind == kOrder) {
+    // The server's own error reaches the user through the connection's error box.
+    if (!f.failed) Tell(zui::loadString(kStringOrderSent));
     return;
   }
   if (f.kind == kPicture && f.attachment) {

@@ -11,6 +11,7 @@
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
 #include "Attachments/AttachmentRules.h"
+#include "Dialogs/OrderDlg.h"
 #include "FrameManager/ProgramPanes.h"
 #include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavSuche.h"
@@ -23,6 +24,7 @@ class IOutputProgress;
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CAttachmentFetch;
 class CMediaplayer;
@@ -76,6 +78,22 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   std::function<IOutputProgress*(const QString&, const QString&, const QString&)> showProgress;
   // Reads an option (tests give their own; the program's settings otherwise).
   std::function<DWORD(int id)> option;
+  // Whether the pane shows a picture or plays a video by itself ([ZAV]
+  // AUTOMATICPRESENTATION; tests give their own).
+  std::function<bool()> automaticPresentation;
+  // The order form of an attachment the user may not see in full: the
+  // contact entered, nothing when the user cancelled (tests fill it; the dialog otherwise).
+  std::function<std::optional<OrderContact>(const OrderMessage&)> orderForm;
+  // Sends an order to the agency, on the pane's worker: whether the server took it
+  // (tests give their own; the application's connection otherwise).
+  std::function<bool(const QString& text)> sendOrder;
+  // The signed-in user's name that an order ends with (tests give their own).
+  std::function<QString()> userName;
+  // The properties of attachment index of the current hit (the strip's
+  // "Eigenschaften..."); nothing outside the hit's attachments.
+  void ShowAttachmentProperties(int index);
+  // The properties dialog itself (tests look at its text; modal otherwise).
+  std::function<void(IZavAnhang* attachment)> propertiesDialog;
   // Replaces the fetch loop (tests give none: the hit's own attachments only).
   void SetFetchLoop(std::unique_ptr<CAttachmentFetch> fetch);
 
@@ -100,6 +118,11 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   void Fetch(std::function<void(Fetched&)> work);
   void Done(Fetched& result);
   void OpenExternal(const QString& path);
+  // The order form for attachment index, then the order sent on the worker.
+  void OrderAttachment(int index);
+  // Shows a picture or plays a video by itself, once per hit, when the INI says so.
+  void PresentAutomatically(const std::vector<CComPtr<IZavAnhang>>& attachments);
+  void ShowStripMenu(const QPoint& at);
   bool IsOptionOn(int id, bool fallback) const;
   // The hit's first HTML attachment, shown in the message text pane.
   void OpenHtmlAttachment();
@@ -126,6 +149,7 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   bool m_arranging = false;
   bool m_progressShown = false;
   bool m_pdfDownloading = false; // DownloadPdfs waits for its worker
+  bool m_autoPresented = false;   // the hit's picture or video was shown by itself
   unsigned m_generation = 0;
   std::unique_ptr<CAttachmentFetch> m_fetch;
   bool m_fetchMade = false;

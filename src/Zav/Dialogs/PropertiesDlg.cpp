@@ -27,6 +27,14 @@ CPropertiesDlg::CPropertiesDlg(IZavTreffer* hit, QWidget* parent) : CPropertiesD
 CPropertiesDlg::CPropertiesDlg(HitProperties hit, QWidget* parent)
     : CPropertiesDlg([hit = std::move(hit)](const LineFits& fits) { return HitPropertiesText(hit, fits); }, parent) {}
 
+CPropertiesDlg::CPropertiesDlg(IZavAnhang* attachment, QWidget* parent)
+    : CPropertiesDlg(ReadAttachmentProperties(attachment), parent) {}
+
+CPropertiesDlg::CPropertiesDlg(AttachmentProperties attachment, QWidget* parent)
+    : CPropertiesDlg([attachment = std::move(attachment)](const LineFits& fits) {
+        return AttachmentPropertiesText(attachment, fits);
+      }, parent) {}
+
 CPropertiesDlg::CPropertiesDlg(std::function<QString(const LineFits&)> text, QWidget* parent)
     : QDialog(parent), m_text(std::move(text)) {
   setWindowTitle(zui::loadString(IDS_PROPERTIES_CAPTION));
@@ -76,6 +84,13 @@ void ShowSourceProperties(IZavQuelle* source, int mode, QWidget* parent) {
 void ShowHitProperties(IZavTreffer* hit, QWidget* parent) {
   if (!hit) return;
   CComPtr<IZavTreffer> held(hit);
+  CPropertiesDlg dialog(held.p, parent);
+  dialog.exec();
+}
+
+void ShowAttachmentProperties(IZavAnhang* attachment, QWidget* parent) {
+  if (!attachment) return;
+  CComPtr<IZavAnhang> held(attachment);
   CPropertiesDlg dialog(held.p, parent);
   dialog.exec();
 }

@@ -24,6 +24,9 @@ class CPropertiesDlg : public QDialog {
   // A hit and its editions, read at once (a failing call throws _com_error).
   CPropertiesDlg(IZavTreffer* hit, QWidget* parent);
   CPropertiesDlg(HitProperties hit, QWidget* parent);
+  // An attachment: its type, description, formats with their sizes and its download note.
+  CPropertiesDlg(IZavAnhang* attachment, QWidget* parent);
+  CPropertiesDlg(AttachmentProperties attachment, QWidget* parent);
 
   const QString& GetText() const { return m_strText; }
   CScrollEdit* TextEdit() const { return m_edtText; }
@@ -47,3 +50,5 @@ class CPropertiesDlg : public QDialog {
 void ShowSourceProperties(IZavQuelle* source, int mode, QWidget* parent);
 // The same for a hit (the hit list's "Info" button and its properties command).
 void ShowHitProperties(IZavTreffer* hit, QWidget* parent);
+// The same for an attachment (the attachment pane's properties).
+void ShowAttachmentProperties(IZavAnhang* attachment, QWidget* parent);

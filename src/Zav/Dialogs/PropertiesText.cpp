@@ -1,7 +1,10 @@
 #include "Dialogs/PropertiesText.h"
 
+#include "Output/OutputOptions.h"
+#include "Output/TripString.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "app/helpers/HitHelpers.h"
+#include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -23,6 +26,10 @@ enum : UINT {
   IDS_RESSORTS = 163,
   IDS_DESCRIPTION = 164,
   IDS_LENGTH = 165,
+  IDS_SIZE = 166,
+  IDS_LOW_QUALITY = 167,
+  IDS_HIGH_QUALITY = 168,
+  IDS_DOWNLOAD_INFORMATION = 169,
   IDS_PRICE_INFORMATION = 170,
   IDS_NO_INFORMATION = 172,
   IDS_AUDIO = 173,
@@ -245,5 +252,62 @@ QString HitPropertiesText(const HitProperties& h, const LineFits& fits) {
       if (e.lines >= 1) t.AddLine(zui::loadString(IDS_LENGTH), LinesText(e.lines), true);
     }
   }
+  return t.Text().isEmpty() ? zui::loadString(IDS_NO_INFORMATION) : t.Text();
+}
+
+AttachmentProperties ReadAttachmentProperties(IZavAnhang* attachment) {
+  if (!attachment) Check(E_POINTER);
+  AttachmentProperties p;
+  CComBSTR type, description, formats;
+  Check(attachment->get_m_Typ(&type));
+  Check(attachment->get_m_Beschreibung(&description));
+  Check(attachment->GetFormats(&formats));
+  p.type = Text(type);
+  if (description.Length() > 0) {
+    // The description carries the server's markup; the dialog shows its text.
+    CTripString parsed;
+    parsed.Parse(CString(description.view()), nullptr);
+    p.description = QString::fromStdU16String(parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS).str());
+  }
+  for (const QString& code : Text(formats).split(u'|', Qt::SkipEmptyParts)) {
+    AttachmentFormatProperties f;
+    f.code = code;
+    CComBSTR name(code.toStdU16String().c_str()), extension;
+    LONG size = 0;
+    Check(attachment->get_m_Groesse(name, &size));
+    Check(attachment->get_m_FileExtension(name, &extension));
+    f.size = size;
+    f.extension = Text(extension);
+    p.formats.push_back(std::move(f));
+  }
+  LONG warns = 0;
+  Check(attachment->get_m_Warnen(&warns));
+  p.warns = warns != 0;
+  if (p.warns) {
+    CComBSTR warnText;
+    Check(attachment->get_m_WarnText(&warnText));
+    p.warnText = Text(warnText);
+  }
+  return p;
+}
+
+QString AttachmentPropertiesText(const AttachmentProperties& a, const LineFits& fits) {
+  CPropertiesText t(fits);
+  t.AddLine(zui::loadString(IDS_TYPE), a.type, true);
+  t.AddLine(zui::loadString(IDS_DESCRIPTION), a.description, true);
+  QString sizes, low, high;
+  for (const AttachmentFormatProperties& f : a.formats) {
+    const int id = FormatCodeToStringId(CString(f.code.toStdU16String()));
+    const QString name = id ? zui::loadString(static_cast<UINT>(id)) : f.code;
+    // Whole kilobytes, rounded to the nearest.
+    if (f.size >= 1) sizes += QStringLiteral("\r\n%1: %2 KB").arg(name).arg((f.size + 512) / 1024);
+    QString& list = f.code == u"RMINP" || f.code == u"SNAPS" || f.code == u"ALOW" ? low : high;
+    if (!list.isEmpty()) list += u'\n';
+    list += name + QStringLiteral(" (") + f.extension + u')';
+  }
+  t.AddLine(zui::loadString(IDS_SIZE), sizes, true);
+  t.AddLine(zui::loadString(IDS_LOW_QUALITY), low, true);
+  t.AddLine(zui::loadString(IDS_HIGH_QUALITY), high, true);
+  if (a.warns) t.AddLine(zui::loadString(IDS_DOWNLOAD_INFORMATION), a.warnText, true);
   return t.Text().isEmpty() ? zui::loadString(IDS_NO_INFORMATION) : t.Text();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+struct IZavAnhang;
 struct IZavQuelle;
 struct IZavTreffer;
 
@@ -69,3 +70,21 @@ struct HitProperties {
 // middleware call throws _com_error; a missing search or edition E_POINTER.
 HitProperties ReadHitProperties(IZavTreffer* hit);
 QString HitPropertiesText(const HitProperties& hit, const LineFits& fits);
+
+// What the dialog shows of an attachment, read once from the middleware.
+struct AttachmentFormatProperties {
+  QString code;      // the format's name with the middleware ("RMINP", ...)
+  long size = 0;     // bytes
+  QString extension; // of a file in that format
+};
+struct AttachmentProperties {
+  QString type;        // the file type
+  QString description; // plain text, the markup parsed away
+  std::vector<AttachmentFormatProperties> formats;
+  bool warns = false;
+  QString warnText;
+};
+
+// Reads the attachment; a failing middleware call throws _com_error.
+AttachmentProperties ReadAttachmentProperties(IZavAnhang* attachment);
+QString AttachmentPropertiesText(const AttachmentProperties& attachment, const LineFits& fits);

@@ -11,6 +11,7 @@
 #include "DragDrop/DropFolder.h"
 
 #include "CommandBars/DockingDropTarget.h"
+#include "FrameManager/AppServices.h"
 #include "Output/FileNameRules.h"
 #include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QDrag>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -191,6 +193,7 @@ std::unique_ptr<CDDDataObject> CDDRender::CreateDataObject() {
   m_askHitName = true;
   m_userBaseName.clear();
   m_bAttachmentsRendered = false;
+  m_deferredPosted = false;
   auto object = std::make_unique<CDDDataObject>(this, OfferedFormats(OfferState()));
   m_objects.push_back(object.get());
   return object;
@@ -241,6 +244,13 @@ void CDDRender::StartDrag(QWidget* source) {
 
 bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image, bool dropMenu) {
   if (format == DDFormat::InternHwnd) return RenderInternHwnd(bytes);
+  // Whatever goes wrong in here is told once the target has its answer.
+  const bool outer = std::exchange(m_inRequest, true);
+  struct Leave {
+    bool& flag;
+    bool value;
+    ~Leave() { flag = value; }
+  } leave{m_inRequest, outer};
   ApplyUserOptions();
   switch (format) {
     case DDFormat::Text: return RenderText(bytes);
@@ -250,6 +260,19 @@ bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage&
     case DDFormat::Bitmap: return RenderBitmap(bytes, image);
     case DDFormat::BrantelXml: return dropped ? RenderBrantelXml(bytes) : true;
     case DDFormat::FileList: {
+      const bool itemContent = dropped || m_settings.allowBrowserDrop;
+      if (FileListNeedsUser(dropMenu, itemContent)) {
+        // No question inside the request: the target would give up meanwhile.
+        // Before the drop it gets nothing for now; at the drop the drop is
+        // answered at once and the questions follow.
+        if (!dropped) {
+          m_fileListPartial = true;
+          return true;
+        }
+        AppServices().TimestampLog(QStringLiteral("Drop answered; its questions follow"));
+        PostDeferredDrop(dropMenu);
+        return false;
+      }
       if (dropMenu && !ApplyDropMenu()) return false;
       if (m_dropMenuPictureFormat) m_options.pictureFormat = m_dropMenuPictureFormat;
       const std::optional<QStringList> paths = RenderFileNameTextPict(true, dropped || m_settings.allowBrowserDrop);
@@ -607,6 +630,49 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, b
   return paths;
 }
 
+bool CDDRender::FileListNeedsUser(bool dropMenu, bool itemContent) {
+  if (dropMenu || m_deferredPosted) return true;
+  const bool itemFiles = m_options.mode == dd::kModeItems || m_options.mode == dd::kModeMailItems;
+  // The user names the drop's files.
+  if (m_settings.inputFilename && (m_provider || itemFiles)) return true;
+  if (!itemFiles || !itemContent || m_bAttachmentsRendered) return false;
+  // A video downloads with its progress in view.
+  for (const CDDItem& item : m_items) {
+    if (!item.fileName.isEmpty() || !item.attachment) continue;
+    const DDAttachmentFormat f = AttachmentFileFormat(AttachmentType(item.attachment), AttachmentFormats(item.attachment),
+                                                      m_options.pictureFormat, m_dropMenuPictureFormat);
+    if ((f.format == u"MPG" || f.format == u"MP4") && AttachmentFormats(item.attachment).contains(f.format)) return true;
+  }
+  return false;
+}
+
+void CDDRender::PostDeferredDrop(bool dropMenu) {
+  if (std::exchange(m_deferredPosted, true)) return;
+  const std::weak_ptr<int> alive = m_alive;
+  QTimer::singleShot(0, qApp, [this, alive, dropMenu] {
+    if (!alive.expired()) RunDeferredDrop(dropMenu);
+  });
+}
+
+void CDDRender::RunDeferredDrop(bool dropMenu) {
+  const std::weak_ptr<int> alive = m_alive;
+  if (dropMenu && !ApplyDropMenu()) return;
+  if (alive.expired()) return;
+  if (m_dropMenuPictureFormat) m_options.pictureFormat = m_dropMenuPictureFormat;
+  ApplyUserOptions();
+  std::optional<QStringList> paths;
+  try {
+    paths = RenderFileNameTextPict(true, true);
+  } catch (...) {
+    paths.reset(); // a middleware error: the drop is given up, as in a request
+  }
+  if (alive.expired() || !paths || paths->isEmpty()) return;
+  AppServices().TimestampLog(QStringLiteral("Drop files written after the drop: %1").arg(paths->size()));
+  if (deliverDeferredDrop) return deliverDeferredDrop(*paths);
+  // The drop's target has had its answer: the folder with the files shows, for the user to take them on.
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(paths->front()).absolutePath()));
+}
+
 bool CDDRender::WriteItemFiles(bool withContent) {
   if (m_bAttachmentsRendered || !withContent) return true;
   int downloads = 0;
@@ -641,6 +707,17 @@ bool CDDRender::SaveAttachment(IZavAnhang* attachment, const QString& format, co
 }
 
 void CDDRender::ReportWriteError(UINT stringId, const QString& path) {
+  if (m_inRequest) {
+    // Not from inside a target's data request: the box waits for its answer.
+    const std::weak_ptr<int> alive = m_alive;
+    QTimer::singleShot(0, qApp, [this, alive, stringId, path] {
+      if (alive.expired()) return;
+      const bool outer = std::exchange(m_inRequest, false);
+      ReportWriteError(stringId, path);
+      m_inRequest = outer;
+    });
+    return;
+  }
   if (reportWriteError) return reportWriteError(stringId, path);
   QString text = zui::loadString(stringId);
   if (stringId == kStringCannotWriteFile) text.replace(u"%s"_qs, path);

@@ -85,7 +85,8 @@ class CDDRender {
   // ----- rendering, asked by the data object -----
   // Builds one format: the bytes (and for a picture the image); false when
   // the rendering failed and the drop is to be given up.
-  // dropMenu: the file list asks the drop menu first (Ctrl at the drop).
+  // dropMenu: Ctrl was held at the drop; the file list then answers at once
+  // and the drop menu follows (see deliverDeferredDrop).
   bool Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image, bool dropMenu = false);
   // Asks the drag-and-drop user options when the drag's mode and the show
   // options say so (once per drag, before it starts); false when the user
@@ -117,7 +118,14 @@ class CDDRender {
   // Tells the user that a drop file could not be written: string 648 with
   // the path when the file could not be made, 704 when its content could
   // not be saved (tests record it; a message box otherwise).
+  // Inside a target's data request it is told only once the request has been answered.
   std::function<void(UINT stringId, const QString& path)> reportWriteError;
+  // A drop that needs the user (the drop menu, the file-name question, a
+  // video's download) is answered at once with nothing, since another
+  // program's target waits for its data a few seconds only; the questions
+  // and the download follow on this thread, and the files they write are
+  // handed here (tests record them; the desktop shows their folder otherwise).
+  std::function<void(const QStringList& paths)> deliverDeferredDrop;
   // Empties the rendered-file table and the texts built for this drag.
   void ResetRenderedFiles();
   // The drop files of the file list, written with their content; the
@@ -173,6 +181,11 @@ class CDDRender {
   bool SaveAttachment(IZavAnhang* attachment, const QString& format, const QString& path);
   void ReportWriteError(UINT stringId, const QString& path);
   bool WriteItemFiles(bool withContent);
+  // Whether this file request would ask the user or wait for a download.
+  bool FileListNeedsUser(bool dropMenu, bool itemContent);
+  // After the request has been answered: the questions, the writing and the delivery.
+  void PostDeferredDrop(bool dropMenu);
+  void RunDeferredDrop(bool dropMenu);
   bool DownloadVideo(IZavAnhang* attachment, const QString& format, const QString& path, int number, int count);
 
   DDSettings m_settings;
@@ -185,6 +198,8 @@ class CDDRender {
   bool m_askHitName = true; // the drag's first hit file asks for its name
   QString m_userBaseName;   // the name the user gave the drag's hit files
   bool m_dragPending = false;
+  bool m_inRequest = false;      // a target's data request is being answered
+  bool m_deferredPosted = false; // this drag's questions wait for the posted event
   // Gone with the renderer: what runs after an event loop of its own asks it first.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   CComPtr<IZavTreffer> m_treffer;

@@ -10,6 +10,7 @@
 #include "FrameManager/FrameServices.h"
 #include "MainFrame/ProgramResources.h"
 #include "View/CommandIds.h"
+#include "platform/WinRegistry.h"
 #include "uikit/AcceleratorPrecedence.h"
 #include "uikit/DeferredIcon.h"
 #include "uikit/NestedLoops.h"
@@ -440,10 +441,15 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   m_inactivityTimer.stop();
-  // Closing signs out first, so the general bar state is the one saved.
-  m_doc->OnCloseDocument();
-  SavePlacement();
-  SaveBarState(false);
+  {
+    // The sign-out's, the window's and the bars' settings go to the file in
+    // one write.
+    zav::RegistryWriteBatch closeSettings;
+    // Closing signs out first, so the general bar state is the one saved.
+    m_doc->OnCloseDocument();
+    SavePlacement();
+    SaveBarState(false);
+  }
   event->accept();
   QMainWindow::closeEvent(event);
 }

@@ -8,6 +8,7 @@
 #include "server/protocol/SessionAccess.h"
 #include "server/protocol/StoreSearch.h"
 #include "server/protocol/SuggestedQuery.h"
+#include "server/store/MessageBounds.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchPaging.h"
 #include "server/query/SearchQuery.h"
@@ -142,6 +143,21 @@ LONG SendUserInfo(CProcedureCall& call, CServerCore& core, Session& session) {
   StoreEmail(core, session.user.name, info && info->Text1 ? Utf8(info->Text1) : std::string());
   std::lock_guard lock(session.mutex);
   session.specialChars = info ? info->Number1 : 0;
+  return 0;
+}
+
+// An order for the full format of an attachment goes to the agency's service
+// desk; a text of unbounded size is cut, so one order cannot fill the server.
+LONG SendBestellung(CProcedureCall& call, CServerCore& core, Session& session) {
+  constexpr std::size_t kMaxLines = 200, kMaxLine = 2000;
+  CServerCore::Order order;
+  order.user = session.user.name;
+  for (const std::string& line : TextListItems(call.InRecord<wire::_CTextList>(1))) {
+    if (order.lines.size() == kMaxLines) break;
+    order.lines.emplace_back(LeadingUtf8(line, kMaxLine));
+  }
+  core.Log().Write("order of " + LogQuoted(order.user) + ": " + std::to_string(order.lines.size()) + " lines");
+  core.ReceiveOrder(std::move(order));
   return 0;
 }
 
@@ -572,6 +588,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
       {ProcedureId::Reche_r_DoLogoutRe, DoLogoutRe},
       {ProcedureId::Reche_r_GetUserInfo, GetUserInfo},
       {ProcedureId::Reche_r_SendUserInfo, SendUserInfo},
+      {ProcedureId::Reche_r_SendBestellung, SendBestellung},
       {ProcedureId::Reche_r_GetGlobalSetting, GetGlobalSetting},
       {ProcedureId::Reche_r_GetServerConfigInfo, GetServerConfigInfo},
       {ProcedureId::Reche_r_CreateRechercheAgentur, CreateRechercheAgentur},

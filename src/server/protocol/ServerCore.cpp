@@ -78,6 +78,17 @@ void CServerCore::NoteClientAddress(const std::string& user, const std::string& 
   m_lastClientAddress[user] = address.substr(0, 64);
 }
 
+void CServerCore::ReceiveOrder(Order order) {
+  std::lock_guard lock(m_ordersMutex);
+  if (m_orders.size() >= kMaxOrders) m_orders.erase(m_orders.begin());
+  m_orders.push_back(std::move(order));
+}
+
+std::vector<CServerCore::Order> CServerCore::Orders() const {
+  std::lock_guard lock(m_ordersMutex);
+  return m_orders;
+}
+
 std::string CServerCore::LastClientAddress(const std::string& user) const {
   std::lock_guard lock(m_addressMutex);
   const auto it = m_lastClientAddress.find(user);

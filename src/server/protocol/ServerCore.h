@@ -101,6 +101,15 @@ class CServerCore {
   // The workstation address a user's client named at its last sign-in.
   void NoteClientAddress(const std::string& user, const std::string& address);
   std::string LastClientAddress(const std::string& user) const;
+  // An order for the full format of an attachment, as the agency's service desk
+  // receives it: who sent it and its lines. Kept in memory, the last ones only.
+  struct Order {
+    std::string user;
+    std::vector<std::string> lines;
+  };
+  static constexpr std::size_t kMaxOrders = 100;
+  void ReceiveOrder(Order order);
+  std::vector<Order> Orders() const;
   CFaultSwitches& Faults() { return m_faults; }
   // A test switch for bursts: the next alarm poll of a session reports this
   // many hits at once (the newest messages), besides what its alarms found.
@@ -166,6 +175,8 @@ class CServerCore {
   Workers m_workers;
   mutable std::mutex m_addressMutex;
   std::map<std::string, std::string> m_lastClientAddress; // known users only
+  mutable std::mutex m_ordersMutex;
+  std::vector<Order> m_orders;
 };
 
 } // namespace zav::server

@@ -302,6 +302,12 @@ LONG BerechtigungAgentur(CProcedureCall& call, CServerCore& core, Session& sessi
     all->Text = b.Text("*");
     all->Char1 = 'V';
     all->Number = -1;
+    // Sound recordings are sold one by one: the user hears of them and orders the full format.
+    auto* audio = b.New<wire::_CAnhBerechtigungen>();
+    audio->Text = b.Text("AUDIO");
+    audio->Char1 = 'N';
+    audio->Number = -1;
+    all->pNext = audio;
     n.AnhBerechtigungen = all;
   }));
   return 0;

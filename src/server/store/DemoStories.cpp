@@ -87,6 +87,10 @@ std::vector<DemoText> DemoTexts() {
                    "Berlin (DPA) - Das Institut bietet seine beiden Studien zur Wohnungsnot an. Jede der zwei "
                    "PDF-Dateien wird einzeln berechnet.",
                    ""});
+  texts.push_back({"konzert",
+                   "Köln (DPA) - Das Orchester hat den Mitschnitt seines Neujahrskonzerts veröffentlicht. Die "
+                   "Aufnahme liegt der Meldung bei und ist auf Bestellung erhältlich.",
+                   ""});
   texts.push_back({"statistik",
                    "Wiesbaden (DPA) - Das Statistische Amt hat sein Jahrbuch mit fünfzig Seiten Tabellen "
                    "veröffentlicht; ein Tabellenanhang liegt als zweites PDF-Dokument bei.",
@@ -177,6 +181,11 @@ std::vector<NewsDocument> DemoStories(std::int64_t now) {
   studies.pictures.push_back({"application/pdf", "Studie 1 (PDF)", MakeNumberedDemoPdf("Studie eins", 2)});
   studies.pictures.push_back({"application/pdf", "Studie 2 (PDF)", MakeNumberedDemoPdf("Studie zwei", 2)});
   stories.push_back(std::move(studies));
+  // A recording the user may not hear in full: the attachment pane offers its order form.
+  NewsDocument concert = Make("konzert", "Köln: Orchester veröffentlicht Konzertmitschnitt", "DPA", "KUL", next(), {});
+  const std::string recording = "ID3 demo recording";
+  concert.pictures.push_back({"audio/mpeg", "Mitschnitt des Neujahrskonzerts", {recording.begin(), recording.end()}});
+  stories.push_back(std::move(concert));
   return stories;
 }
 

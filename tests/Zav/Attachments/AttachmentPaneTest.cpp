@@ -8,6 +8,7 @@
 #include "app/helpers/AttachmentCopies.h"
 #include "app/procedures/AttachmentFetch.h"
 #include "DragDropFakes.h"
+#include "uikit/AppMessage.h"
 #include "support/TempHome.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -20,6 +21,7 @@
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -159,6 +161,9 @@ class AttachmentPaneTest : public ::testing::Test {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
+  // The pane's downloads go to this test's own folders: suites running side
+  // by side would otherwise replace each other's files of the same name.
+  zavtest::TempHome home;
   std::unique_ptr<CDlgAttachment> pane;
   std::vector<QString> opened, told;
 };
@@ -202,10 +207,88 @@ TEST_F(AttachmentPaneTest, FilesGoToTheirViewerOrTheDesktopAndProgramsNowhere) {
   EXPECT_EQ(opened.size(), 1u) << "a script is never handed on";
   EXPECT_TRUE(told[0].contains(u"never run"_qs)) << told[0].toStdString();
 
+  // What the user may not see in full is offered for order; cancelling the form fetches nothing.
+  std::vector<OrderMessage> forms;
+  pane->orderForm = [&](const OrderMessage& m) -> std::optional<OrderContact> {
+    forms.push_back(m);
+    return std::nullopt;
+  };
+  pane->sendOrder = [](const QString&) {
+    ADD_FAILURE() << "a cancelled form sends nothing";
+    return false;
+  };
   pane->ShowAttachment(0, 3);
-  ASSERT_EQ(told.size(), 2u);
-  EXPECT_EQ(told[1], zui::loadString(22180));
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(forms[0].attachment, 3);
+  EXPECT_TRUE(forms[0].attachmentOfMessage);
+  pump(30);
+  EXPECT_EQ(told.size(), 1u);
   EXPECT_TRUE(static_cast<CFakeAnhang*>(locked.get())->saved.empty()) << "nothing is fetched that the user may not see";
+}
+
+// The strip's properties of an attachment reach the pane as its message and
+// open the dialog for that attachment; an index outside the hit's does nothing.
+TEST_F(AttachmentPaneTest, ThePropertiesOfAnAttachmentOpenForItsIndexOnly) {
+  CComPtr<IZavAnhang> picture = CFakeAnhang::Make(u"BILD"_qs, u"RMINP|VOLLB"_qs);
+  CComPtr<IZavAnhang> pdf = CFakeAnhang::Make(u"PDF"_qs, u"PDF"_qs);
+  pane->SetTreffer(CFakeHit::Make(u"Mit Eigenschaften"_qs, {picture, pdf}));
+  std::vector<IZavAnhang*> shown;
+  pane->propertiesDialog = [&](IZavAnhang* attachment) { shown.push_back(attachment); };
+  for (LPARAM index : {LPARAM{1}, LPARAM{2}, LPARAM{-1}})
+    zui::postAppMessage(zui::windowId(pane.get()), 0xA002, 0, index);
+  pump(30);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], pdf.get());
+}
+
+// [ZAV] AUTOMATICPRESENTATION: a video plays by itself (the first one offered
+// as MP4, else the last one), or else the first picture is asked for the
+// single view; without it the pane waits for the user's click.
+TEST_F(AttachmentPaneTest, AutomaticPresentationPlaysTheVideoOrShowsThePictureByItself) {
+  struct Case {
+    bool automatic;
+    std::vector<std::pair<const char16_t*, const char16_t*>> attachments; // kind, formats
+    int played;  // the attachment whose file plays, -1 none
+    int picture; // the attachment whose picture is asked for the single view, -1 none
+  } cases[] = {
+      {true, {{u"PDF", u"PDF"}, {u"VIDEO", u"MPG"}, {u"VIDEO", u"MPG|MP4"}, {u"VIDEO", u"MPG"}}, 2, -1},
+      {true, {{u"PDF", u"PDF"}, {u"VIDEO", u"MPG"}, {u"VIDEO", u"MPG"}}, 2, -1},
+      {true, {{u"PDF", u"PDF"}, {u"GRAFIK", u"RMINP|VOLLB"}}, -1, 1},
+      {false, {{u"PDF", u"PDF"}, {u"VIDEO", u"MPG|MP4"}}, -1, -1},
+      {false, {{u"PDF", u"PDF"}, {u"GRAFIK", u"RMINP|VOLLB"}}, -1, -1},
+  };
+  for (const Case& c : cases) {
+    pane->automaticPresentation = [&c] { return c.automatic; };
+    std::vector<CComPtr<IZavAnhang>> attachments;
+    for (const auto& [kind, formats] : c.attachments)
+      attachments.push_back(CFakeAnhang::Make(QString::fromUtf16(kind), QString::fromUtf16(formats),
+                                              QByteArray("file ") + QByteArray::number(static_cast<int>(attachments.size()))));
+    pane->SetTreffer(CFakeHit::Make(u"Vorführung"_qs, attachments));
+    auto pictureAsked = [&](std::size_t i) {
+      auto* fake = static_cast<CFakeAnhang*>(attachments[i].get());
+      std::lock_guard lock(fake->imagesLock);
+      return std::ranges::any_of(fake->images, [](const QString& f) { return f != u"RMINP"; });
+    };
+    if (c.played >= 0) {
+      ASSERT_TRUE(pumpUntil([&] { return !pane->PlayedFile().isEmpty(); })) << c.played;
+      EXPECT_EQ(Read(pane->PlayedFile()), QByteArray("file ") + QByteArray::number(c.played));
+      EXPECT_EQ(pane->GetAttachmentDisplayMode(), 2);
+    } else if (c.picture >= 0) {
+      ASSERT_TRUE(pumpUntil([&] { return pictureAsked(static_cast<std::size_t>(c.picture)); }));
+    } else {
+      pump(30);
+      EXPECT_TRUE(pane->PlayedFile().isEmpty());
+      EXPECT_EQ(pane->GetAttachmentDisplayMode(), 1);
+    }
+    for (std::size_t i = 0; i < attachments.size(); ++i) {
+      if (static_cast<int>(i) != c.played) {
+        EXPECT_TRUE(static_cast<CFakeAnhang*>(attachments[i].get())->saved.empty()) << i;
+      }
+      if (static_cast<int>(i) != c.picture) {
+        EXPECT_FALSE(pictureAsked(i)) << i;
+      }
+    }
+  }
 }
 
 // Option 129 opens a hit's first HTML page by itself, at once when no picture

@@ -83,6 +83,38 @@ TEST_F(PropertiesTextTest, AHitShowsItsKindSourceAttachmentsLengthAndEachEdition
             "Edition: S\u00fcd\r\nType: Picture\r\nAttachments: 1");
 }
 
+// An attachment: its type and description, each format's size in whole
+// kilobytes (rounded), the formats by quality, and the download note.
+TEST_F(PropertiesTextTest, AnAttachmentShowsItsFormatsBySizeAndQualityAndItsDownloadNote) {
+  AttachmentProperties a;
+  a.type = QStringLiteral("BILD");
+  a.description = QStringLiteral("Hafen bei Nacht");
+  a.formats = {{QStringLiteral("RMINP"), 511, QStringLiteral("bmp")},
+               {QStringLiteral("SNAPS"), 512, QStringLiteral("bmp")},
+               {QStringLiteral("VOLLB"), 1535, QStringLiteral("jpg")},
+               {QStringLiteral("AI"), 1536, QStringLiteral("ai")},
+               {QStringLiteral("TIFF"), 0, QStringLiteral("tif")}};
+  a.warns = true;
+  a.warnText = QStringLiteral("Kostenpflichtig");
+  EXPECT_EQ(AttachmentPropertiesText(a, Chars(60)).toStdString(),
+            "Type: BILD\r\n\r\nDescription: Hafen bei Nacht\r\n\r\n"
+            // a size of 0 adds no line; 511 bytes are 0 KB, 512 and 1535 one, 1536 two
+            "Size:\r\n     Thumbnail: 0 KB\r\n     Snapshot: 1 KB\r\n     Full picture: 1 KB\r\n"
+            "     Illustrator file: 2 KB\r\n\r\n"
+            "Low quality formats:\r\n     Thumbnail (bmp)\r\n     Snapshot (bmp)\r\n\r\n"
+            // a name outside the table shows as it is
+            "High quality formats:\r\n     Full picture (jpg)\r\n     Illustrator file (ai)\r\n     TIFF (tif)\r\n\r\n"
+            "Download information: Kostenpflichtig\r\n");
+
+  CPropertiesDlg dialog(a, nullptr);
+  dialog.show();
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&dialog), QStringLiteral("AttachmentProperties")).isEmpty());
+  // Without a warning there is no download note; without anything, the notice.
+  a.warns = false;
+  EXPECT_FALSE(AttachmentPropertiesText(a, Chars(60)).contains(QStringLiteral("Download")));
+  EXPECT_EQ(AttachmentPropertiesText(AttachmentProperties{}, Chars(60)).toStdString(), "No information available");
+}
+
 TEST_F(PropertiesTextTest, LongValuesWrapAtBlanksAndAWordWiderThanTheEditStaysWhole) {
   struct Case {
     const char* value;

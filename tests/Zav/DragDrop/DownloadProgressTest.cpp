@@ -6,6 +6,7 @@
 #include "DragDrop/DDRender.h"
 #include "DragDrop/DlgDDProgress.h"
 #include "DragDropFakes.h"
+#include "support/UiTest.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
@@ -74,18 +75,28 @@ TEST(DDVideoDrop, AVideoIsWrittenByAWorkerAndTheUsersCancelGivesUpTheDrop) {
     while (!state.ended) std::this_thread::yield(); // the dialog's end: the worker has ended
     return true;
   };
+  std::vector<QStringList> delivered;
+  render.deliverDeferredDrop = [&](const QStringList& paths) { delivered.push_back(paths); };
+  // The target's request is answered before the download and its progress start.
   auto data = render.CreateDataObject();
-  const QList<QUrl> urls = data->urls();
-  ASSERT_EQ(urls.size(), 1);
-  QFile file(urls[0].toLocalFile());
+  data->SetDropped(true);
+  EXPECT_TRUE(data->urls().isEmpty());
+  EXPECT_TRUE(shown.empty());
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !delivered.empty(); }));
+  ASSERT_EQ(delivered[0].size(), 1);
+  QFile file(delivered[0][0]);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("video bytes"));
   EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 1}}));
 
   userWaits = false;
   auto cancelled = render.CreateDataObject();
+  cancelled->SetDropped(true);
   EXPECT_TRUE(cancelled->urls().isEmpty());
   EXPECT_TRUE(cancelled->IsAborted());
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return shown.size() == 2; }));
+  zuitest::pump(5);
+  EXPECT_EQ(delivered.size(), 1u) << "a download given up delivers nothing";
 }
 
 } // namespace

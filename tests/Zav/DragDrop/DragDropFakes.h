@@ -75,6 +75,10 @@ class CFakeHit : public CComObjectRootEx<CComMultiThreadModel>, public CTrefferS
   HRESULT get_m_MeldungsKey(BSTR* out) override { return Text(title, out); }
   HRESULT get_m_NrOfAttachments(LONG* out) override { *out = static_cast<LONG>(attachments.size()); return S_OK; }
   HRESULT get_m_Attachment(LONG index, IZavAnhang** out) override;
+  // No source, number or time: what an order names of the message stays empty.
+  HRESULT get_m_Quelle(IZavQuelle** out) override { *out = nullptr; return S_OK; }
+  HRESULT get_m_Meldungsnummer(BSTR* out) override { return Text({}, out); }
+  HRESULT get_m_Time(IZavSuchzeit** out) override { *out = nullptr; return S_OK; }
 
   QString title, text;
   std::vector<CComPtr<IZavAnhang>> attachments;

@@ -6,6 +6,7 @@
 #include "DragDrop/DDDropMenu.h"
 #include "DragDrop/DDRender.h"
 #include "DragDropFakes.h"
+#include "support/UiTest.h"
 #include "CommandBars/DockingDropTarget.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +187,10 @@ TEST_F(DragRendererTest, DraggedItemsAreWrittenInTheirFormatAfterTheGivenOnes) {
   EXPECT_EQ(static_cast<CFakeAnhang*>(picture.get())->saved.size(), 2u) << "a new drag writes its own files";
 }
 
-TEST_F(DragRendererTest, CtrlAtTheDropAsksTheDropMenuOnceAndItsCancelGivesUpTheDrop) {
+// Another program's target waits for the drop's data a few seconds only:
+// the request is answered at once, and the menu opens after it, from this
+// thread's events. Its choice writes the files, which are then handed on.
+TEST_F(DragRendererTest, CtrlAtTheDropAsksTheDropMenuOnceTheDropIsAnsweredAndItsCancelWritesNothing) {
   settings.ddOptions = 0x10003;
   render->SetSettings(settings);
   std::vector<DWORD> asked;
@@ -195,25 +199,30 @@ TEST_F(DragRendererTest, CtrlAtTheDropAsksTheDropMenuOnceAndItsCancelGivesUpTheD
     asked.push_back(available);
     return answer;
   };
+  std::vector<QStringList> delivered;
+  render->deliverDeferredDrop = [&](const QStringList& paths) { delivered.push_back(paths); };
   auto cancelled = render->CreateDataObject();
   cancelled->SetDropped(true);
   cancelled->SetDropMenuWanted(true);
   EXPECT_TRUE(Files(*cancelled).isEmpty());
+  EXPECT_TRUE(asked.empty()) << "the request is answered before the menu opens";
   EXPECT_TRUE(cancelled->IsAborted());
-  ASSERT_EQ(asked.size(), 1u);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !asked.empty(); }));
   EXPECT_EQ(asked[0], 3u) << "the provider's text and RTF, no picture";
+  zuitest::pump(20);
+  EXPECT_TRUE(delivered.empty()) << "a menu closed without a choice writes nothing";
   // The title list as text: the text file, where the drag's options asked for RTF.
   answer = DropMenuChoice(33242, CDDOptions{});
   auto chosen = render->CreateDataObject();
   chosen->SetDropped(true);
   chosen->SetDropMenuWanted(true);
-  const QStringList files = Files(*chosen);
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_TRUE(files[0].endsWith(u".txt"_qs)) << files[0].toStdString();
-  EXPECT_EQ(Read(files[0]), QByteArray("list:Erste,Zweite"));
-  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(Files(*chosen).isEmpty());
   Files(*chosen);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !delivered.empty(); }));
   EXPECT_EQ(asked.size(), 2u) << "asked once per drop";
+  ASSERT_EQ(delivered[0].size(), 1);
+  EXPECT_TRUE(delivered[0][0].endsWith(u".txt"_qs)) << delivered[0][0].toStdString();
+  EXPECT_EQ(Read(delivered[0][0]), QByteArray("list:Erste,Zweite"));
 }
 
 TEST_F(DragRendererTest, ADataObjectOutlivingItsRendererAnswersNothing) {
@@ -317,8 +326,23 @@ TEST_F(DragRendererTest, TheUserNamesTheDropFileAndItsNameStaysInTheDragFolder) 
   };
   QStringList kept;
   render->putUserFileName = [&](const QString& name) { kept << name; };
+  std::vector<QStringList> delivered;
+  render->deliverDeferredDrop = [&](const QStringList& paths) { delivered.push_back(paths); };
+  // No request asks: before the drop it gets nothing yet, at the drop it is
+  // answered at once and the name is asked after it.
+  auto drop = [&](CDDDataObject& data) {
+    delivered.clear();
+    const std::size_t before = proposed.size();
+    EXPECT_TRUE(Files(data).isEmpty());
+    data.SetDropped(true);
+    EXPECT_TRUE(Files(data).isEmpty());
+    EXPECT_EQ(proposed.size(), before) << "asked only once the request has its answer";
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return proposed.size() > before; }));
+    zuitest::pump(5);
+    return delivered.empty() ? QStringList() : delivered.front();
+  };
   auto data = render->CreateDataObject();
-  QStringList files = Files(*data);
+  QStringList files = drop(*data);
   ASSERT_EQ(files.size(), 1);
   EXPECT_EQ(QFileInfo(files[0]).fileName(), u"Bericht.rtf"_qs) << "the extension is kept";
   EXPECT_EQ(Read(files[0]), QByteArray("{\\rtf1 full}"));
@@ -330,7 +354,7 @@ TEST_F(DragRendererTest, TheUserNamesTheDropFileAndItsNameStaysInTheDragFolder) 
   settings.userFileName = u"Alt"_qs;
   render->SetSettings(settings);
   typed = u"../../x/Neu.rtf"_qs;
-  files = Files(*render->CreateDataObject());
+  files = drop(*render->CreateDataObject());
   ASSERT_EQ(files.size(), 1);
   EXPECT_EQ(proposed.back(), std::make_pair(u"Alt.rtf"_qs, 3));
   EXPECT_EQ(QFileInfo(files[0]).dir().dirName().size(), 7) << files[0].toStdString();
@@ -339,7 +363,7 @@ TEST_F(DragRendererTest, TheUserNamesTheDropFileAndItsNameStaysInTheDragFolder) 
 
   typed.reset();
   auto cancelled = render->CreateDataObject();
-  EXPECT_TRUE(Files(*cancelled).isEmpty());
+  EXPECT_TRUE(drop(*cancelled).isEmpty()) << "Cancel writes nothing";
   EXPECT_TRUE(cancelled->IsAborted());
 }
 
@@ -396,6 +420,8 @@ TEST_F(DragRendererTest, DropFilesTakeTheFileNameSettingsAndAFailedSaveIsTold) {
   auto failed = render->CreateDataObject();
   failed->SetDropped(true);
   EXPECT_TRUE(Files(*failed).isEmpty());
+  EXPECT_TRUE(told.empty()) << "the box waits until the target has its answer";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !told.empty(); }));
   EXPECT_EQ(told, std::vector<UINT>{704});
 }
 

@@ -18,7 +18,45 @@
 
 #include <filesystem>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
+
+// Counts the replacements of one file in a folder (a settings file is
+// rewritten into a new file renamed over the old): each is a write and its
+// syncs.
+class FileReplacements {
+ public:
+  FileReplacements(const std::string& folder, std::string name)
+      : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_name(std::move(name)) {
+    if (m_fd >= 0) ::inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+  }
+  ~FileReplacements() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FileReplacements(const FileReplacements&) = delete;
+  FileReplacements& operator=(const FileReplacements&) = delete;
+  bool Watching() const { return m_fd >= 0; }
+  // The replacements since the last call.
+  int Take() {
+    int count = 0;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+      const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+      if (got <= 0) return count;
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && m_name == event->name) ++count;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+ private:
+  int m_fd;
+  std::string m_name;
+};
 
 using programtest::ZavProcess;
 
@@ -117,6 +155,33 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
   zav->Terminate();
   EXPECT_EQ(zav->WaitForExit(), 0);
   EXPECT_EQ(Sessions(), 0u);
+}
+
+// A new user's settings file is written once from the program's start to the
+// end of a sign-in typed on the start page (the sign-in's settings with those
+// the start made); a returning user's not at all. The settings a new user's
+// windows only read (no value stored yet) write nothing.
+TEST_F(DesktopTest, ANewUsersFirstSignInWritesTheSettingsFileOnceAReturningUsersNever) {
+  zav::server::StoreEmail(server.Core(), "demo", "demo@example.org"); // no prompt for an address
+  FileReplacements hive(anna.Path("home/.config/zav"), "HKEY_CURRENT_USER.reg");
+  ASSERT_TRUE(hive.Watching());
+  auto signIn = [&](const std::string& screenshot) {
+    StartOnStartPage();
+    ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
+    SignInWith("demo", "geheim");
+    ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Search center 0 bound:"); })) << anna.Log();
+    // The windows the sign-in opens (the alarms' among them) read their settings meanwhile.
+    ASSERT_TRUE(Settled(screenshot));
+  };
+  signIn("desktop-new-user-signed-in.png");
+  EXPECT_LE(hive.Take(), 1);
+  zav->Terminate();
+  ASSERT_EQ(zav->WaitForExit(), 0);
+  EXPECT_LE(hive.Take(), 1) << "closing writes its settings in one go";
+  signIn("desktop-returning-user-signed-in.png");
+  EXPECT_EQ(hive.Take(), 0);
+  zav->Terminate();
+  EXPECT_EQ(zav->WaitForExit(), 0);
 }
 
 TEST_F(DesktopTest, AWrongPasswordIsReportedAndStartsNoSession) {

@@ -488,6 +488,42 @@ TEST_F(FoldersDesktopTest, TheDropsOptionsAreAskedAsTheDragBeginsAndTheirChoiceR
   EXPECT_EQ(got["text/rtf"].rfind("{\\rtf1", 0), 0u) << got["text/rtf"].substr(0, 40);
 }
 
+// Ctrl held at a drop onto another program's folder: the target's request
+// is answered at once (it would give up while a menu waits), and only then
+// the drop menu opens; its choice writes the files into the drop folder.
+TEST_F(FoldersDesktopTest, TheDropMenuOfACtrlDropOpensOnceTheTargetHasItsAnswer) {
+  moreIni = "[ZAV]\nDDOPTIONS=5000F\nDDSHOWDIALOG=0\n";
+  Start();
+  Search(kTerm);
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 0 shows"); })) << anna.Log();
+  ASSERT_TRUE(Settled("drag-probe.png"));
+  const std::string folder = anna.Path("drop-menu-folder");
+  DropTarget target(display, folder, "folder", 860, 420, 380, 240);
+  ASSERT_TRUE(zav->WaitFor([&] { return target.Has("ready"); })) << "the drop target did not start";
+  display.Xdotool("mousemove --window " + window + " 300 380 mousedown 1");
+  display.Xdotool("mousemove --window " + window + " 315 385 mousemove --window " + window + " 335 390");
+  int nudge = 0;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    display.Xdotool("mousemove " + std::to_string(1050 + (nudge ^= 1)) + " 540");
+    return target.Has("accepted");
+  })) << "the target took no drag\n" << display.State();
+  display.Xdotool("keydown ctrl mouseup 1 keyup ctrl");
+  // The target is done with the drop before the menu asks anything.
+  ASSERT_TRUE(zav->WaitFor([&] { return target.Has("done"); })) << display.State() << "\n" << anna.Log();
+  EXPECT_TRUE(target.Read("files.txt").empty()) << "the answer carried no file yet";
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Drop answered; its questions follow"); })) << anna.Log();
+  ASSERT_TRUE(Settled("drag-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("drop-menu-after-answer.png")));
+  // "Volltext" ("Bild" is greyed: the hits have no picture), then its "RTF".
+  Key("Down");
+  Key("Right");
+  ASSERT_TRUE(Settled("drag-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("drop-menu-fulltext.png")));
+  Key("Down");
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Drop files written after the drop: 1"); })) << anna.Log();
+}
+
 // A rename the server refuses (a folder of the new name came meanwhile from
 // elsewhere, so the program's list does not know it) tells the user the
 // server's reason, and both folders stay as they were.

@@ -1,0 +1,172 @@
+// The order form for an attachment the user may not see in full: what must
+// be filled in and in which order it is checked, the order text the agency
+// reads, the title's first line in the form, and the form staying open on
+// the field to correct.
+#include "Dialogs/OrderDlg.h"
+#include "support/TrefferStub.h"
+#include "support/UiTest.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace {
+
+OrderContact Complete() {
+  OrderContact c;
+  c.name = QStringLiteral("Erika Muster");
+  c.company = QStringLiteral("Muster GmbH");
+  c.address = QStringLiteral("Hauptstraße 1");
+  c.postcode = QStringLiteral("50667");
+  c.town = QStringLiteral("Köln");
+  c.phone = QStringLiteral("0221 123");
+  c.email = QStringLiteral("erika@muster.example");
+  return c;
+}
+
+TEST(OrderForm, TheChecksComeInTheirOrderAndAnEmptyAddressOfMailPasses) {
+  struct Case {
+    QString OrderContact::*field;
+    QString value;
+    UINT stringId;
+    int control;
+  } cases[] = {
+      {&OrderContact::name, {}, 657, COrderDlg::IDC_NAME},
+      {&OrderContact::address, {}, 658, COrderDlg::IDC_ADDRESS},
+      {&OrderContact::email, QStringLiteral("erika.muster.example"), 659, COrderDlg::IDC_EMAIL},
+      {&OrderContact::town, {}, 660, COrderDlg::IDC_TOWN},
+      {&OrderContact::postcode, {}, 661, COrderDlg::IDC_POSTCODE},
+      {&OrderContact::phone, {}, 662, COrderDlg::IDC_PHONE},
+      {&OrderContact::email, {}, 0, 0},
+      {&OrderContact::company, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    OrderContact contact = Complete();
+    contact.*c.field = c.value;
+    const OrderProblem problem = CheckOrderContact(contact);
+    EXPECT_EQ(problem.stringId, c.stringId) << c.stringId;
+    EXPECT_EQ(problem.field, c.control) << c.stringId;
+  }
+  // With several gaps the first of the order is named.
+  OrderContact empty;
+  EXPECT_EQ(CheckOrderContact(empty).stringId, 657u);
+  empty.name = QStringLiteral("x");
+  empty.email = QStringLiteral("kein-at");
+  EXPECT_EQ(CheckOrderContact(empty).stringId, 658u);
+}
+
+TEST(OrderForm, TheOrderNamesTheContactTheAttachmentByNumberAndTheUser) {
+  OrderMessage m;
+  m.title = QStringLiteral("Köln: Orchester veröffentlicht Konzertmitschnit");
+  m.description = QStringLiteral("Mitschnitt");
+  m.source = QStringLiteral("Deutsche Presse-Agentur");
+  m.number = QStringLiteral("42");
+  m.date = QStringLiteral("31.12.2026");
+  m.attachment = 0;
+  m.attachmentOfMessage = true;
+  OrderContact c = Complete();
+  c.remarks = QStringLiteral("Bitte bis Freitag");
+  const std::string indent(27, ' ');
+  EXPECT_EQ(OrderText(c, m, QStringLiteral("demo")).toStdString(),
+            "Ich, Erika Muster (Fa. Muster GmbH),\r\nHauptstraße 1\r\n50667 Köln\r\nE-Mail: erika@muster.example\r\n"
+            "Tel.: 0221 123\r\nFax.: \r\nBemerkung: Bitte bis Freitag\r\n"
+            // the first attachment is number 1
+            ", habe Interesse am Anhang Nr. 1 der Meldung\r\n\t Köln: Orchester veröffentlicht Konzertmitschnit:\r\n"
+            "Weitere Daten zur Meldung: \r\n" +
+                indent + "Quelle: Deutsche Presse-Agentur\r\n" + indent + "Meldungsnummer: 42\r\n" + indent +
+                "Meldungsdatum: 31.12.2026\r\n" + indent + "Beschreibung des Anhanges: Mitschnitt\r\n" +
+                "Mein ZAV Username ist: demo\r\n");
+
+  // What the message lacks is left out, and so is a description of no attachment of it.
+  m.number.clear();
+  m.date.clear();
+  m.attachmentOfMessage = false;
+  const QString text = OrderText(c, m, QStringLiteral("demo"));
+  EXPECT_FALSE(text.contains(QStringLiteral("Meldungsnummer")));
+  EXPECT_FALSE(text.contains(QStringLiteral("Meldungsdatum")));
+  EXPECT_FALSE(text.contains(QStringLiteral("Beschreibung des Anhanges")));
+}
+
+// A hit of a title and nothing else the order asks for.
+class CTitleHit : public CComObjectRootEx<CComMultiThreadModel>, public CTrefferStub {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>>;
+  HRESULT get_m_Titel(BSTR* out) override { return Text(title, out); }
+  HRESULT get_m_Meldungsnummer(BSTR* out) override { return Text({}, out); }
+  HRESULT get_m_NrOfAttachments(LONG* out) override {
+    *out = 0;
+    return S_OK;
+  }
+  HRESULT get_m_Quelle(IZavQuelle** out) override {
+    *out = nullptr;
+    return S_OK;
+  }
+  HRESULT get_m_Time(IZavSuchzeit** out) override {
+    *out = nullptr;
+    return S_OK;
+  }
+  QString title;
+
+ private:
+  static HRESULT Text(const QString& value, BSTR* out) {
+    *out = zav::com::AllocBstr(value.toStdU16String());
+    return S_OK;
+  }
+};
+
+TEST(OrderForm, TheFormShowsTheTitlesFirstLineOneCharacterShort) {
+  struct Case {
+    const char16_t* title;
+    const char* shown;
+  } cases[] = {
+      {u"Zehn Zeich\nUnd weiter", "Zehn Zeic"},
+      {u"Ohne Zeilenende", "Ohne Zeilenende"},
+  };
+  for (const Case& c : cases) {
+    CComPtr<CComObject<CTitleHit>> hit;
+    ASSERT_EQ(zav::com::MakeObject<CTitleHit>(hit), S_OK);
+    hit->title = QString::fromUtf16(c.title);
+    const OrderMessage m = ReadOrderMessage(hit.get(), 0);
+    EXPECT_EQ(m.title.toStdString(), c.shown);
+    EXPECT_FALSE(m.attachmentOfMessage) << "the hit has no attachment 0";
+  }
+}
+
+TEST(OrderForm, SendWithAGapWarnsAndPutsTheFocusIntoTheField) {
+  zui::setLanguage(zui::Language::English);
+  std::vector<QString> warnings;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+    warnings.push_back(box.text);
+    return IDOK;
+  });
+  COrderDlg dialog(OrderMessage{QStringLiteral("Titel"), QStringLiteral("Mitschnitt des Neujahrskonzerts"), {}, {}, {}, 0, true});
+  dialog.show();
+  auto fill = [&](int id, const QString& text) { qobject_cast<QLineEdit*>(dialog.Field(id))->setText(text); };
+  fill(COrderDlg::IDC_NAME, QStringLiteral("Erika"));
+  fill(COrderDlg::IDC_ADDRESS, QStringLiteral("Hauptstraße 1"));
+  fill(COrderDlg::IDC_EMAIL, QStringLiteral("erika.example"));
+  dialog.accept();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], QStringLiteral("Enter a valid email address."));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.focusWidget(), dialog.Field(COrderDlg::IDC_EMAIL));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.Field(COrderDlg::IDC_TITLE))->text(), QStringLiteral("Titel"));
+  EXPECT_FALSE(dialog.Field(COrderDlg::IDC_TITLE)->isEnabled());
+
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&dialog), u"OrderForm"_qs).isEmpty());
+  fill(COrderDlg::IDC_EMAIL, QString());
+  fill(COrderDlg::IDC_TOWN, QStringLiteral("Köln"));
+  fill(COrderDlg::IDC_POSTCODE, QStringLiteral("50667"));
+  fill(COrderDlg::IDC_PHONE, QStringLiteral("0221"));
+  dialog.accept();
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.Contact().town, QStringLiteral("Köln"));
+  zui::setMessageBoxHandler(previous);
+  zui::setLanguage(zui::Language::German);
+}
+
+} // namespace

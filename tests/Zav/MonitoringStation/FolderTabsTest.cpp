@@ -417,8 +417,25 @@ TEST_F(FolderTabsTest, TheFindDialogFindsInTheListOnView) {
   CFrameWndNevo& nevo = Open();
   std::vector<IListPane*> lists = nevo.ShownLists();
   ASSERT_EQ(lists.size(), 2u);
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) >= 1; }, 30000));
-  CDlgList* inbox = static_cast<CDlgList*>(Rows(lists[1]) > 0 ? lists[1] : lists[0]);
+  // The arrival comes into the new messages; the pane shows every hit its list holds.
+  CComPtr<IZavRechercheNevo> folder;
+  CComPtr<IZavSuche> fresh;
+  ASSERT_EQ(session.Connection()->get_m_RechercheNevo(0, &folder), S_OK);
+  ASSERT_EQ(folder->get_m_Suche(&fresh), S_OK);
+  const auto arrived = [&] {
+    LONG count = 0;
+    fresh->get_m_NrOfTreffer(&count);
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<IZavTreffer> hit;
+      CComBSTR title;
+      if (SUCCEEDED(fresh->get_m_Treffer(i, 0, &hit)) && hit && SUCCEEDED(hit->get_m_Titel(&title)) &&
+          QString::fromStdU16String(std::u16string(title.view())).contains(u"streikt"_qs))
+        return Rows(lists[0]) == count;
+    }
+    return false;
+  };
+  ASSERT_TRUE(zuitest::pumpUntil(arrived, 30000));
+  CDlgList* inbox = static_cast<CDlgList*>(lists[0]);
   inbox->ListDialog().setFocus();
   zuitest::pump(20);
   inbox->ListDialog().ResetCurSel();

@@ -17,6 +17,7 @@
 #include "RecordingStation.h"
 #include "StationServer.h"
 #include "support/UiTest.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
@@ -436,6 +437,14 @@ TEST_F(FolderTabsTest, TheFindDialogFindsInTheListOnView) {
   };
   ASSERT_TRUE(zuitest::pumpUntil(arrived, 30000));
   CDlgList* inbox = static_cast<CDlgList*>(lists[0]);
+  // The find reads the rows' loaded hits: their block has come.
+  ASSERT_TRUE(zuitest::pumpUntil(
+      [&] {
+        for (int row = 0; row < Rows(inbox); ++row)
+          if (!inbox->HostLoadedTreffer(row)) return false;
+        return true;
+      },
+      30000));
   inbox->ListDialog().setFocus();
   zuitest::pump(20);
   inbox->ListDialog().ResetCurSel();
@@ -462,17 +471,24 @@ TEST_F(FolderTabsTest, TheFindDialogFindsInTheListOnView) {
   for (const Case& c : cases) {
     inbox->ListDialog().ResetCurSel();
     dialog->findChild<QLineEdit*>()->setText(c.text);
-    zuitest::ScriptedMessageBoxes boxes;
-    if (!c.found) boxes.answer(IDNO); // nothing found, or the end reached: not on from the start
+    // Whether the end comes first depends on the focused row: the question to
+    // go on from the start is answered yes, for the hit; a box that says
+    // nothing was found ends it.
+    std::vector<QString> shown;
+    const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+      shown.push_back(box.text);
+      return box.text == zui::loadString(652) && shown.size() == 1 ? IDYES : IDNO;
+    });
     next->click();
     zuitest::pump(50);
+    zui::setMessageBoxHandler(previous);
     if (c.found) {
       EXPECT_GE(inbox->ListDialog().GetCurSelTreffer(), 0) << c.what;
-      EXPECT_TRUE(boxes.shown().empty()) << c.what;
+      EXPECT_LE(shown.size(), 1u) << c.what;
+      for (const QString& text : shown) EXPECT_EQ(text, zui::loadString(652)) << c.what;
     } else {
-      ASSERT_FALSE(boxes.shown().empty()) << c.what;
-      EXPECT_TRUE(boxes.shown().front().text == zui::loadString(651) || boxes.shown().front().text == zui::loadString(652))
-          << c.what << ": " << boxes.shown().front().text.toStdString();
+      ASSERT_FALSE(shown.empty()) << c.what;
+      EXPECT_EQ(shown.back(), zui::loadString(651)) << c.what << ": " << shown.back().toStdString();
     }
   }
   dialog->close();

@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <optional>
+
 namespace {
 
 constexpr int kHelpBase = 2304;
@@ -176,23 +178,28 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
         pane->SetPaneState(static_cast<int>(FrameServices().GetDlgPlacement(type, u"SearchCenter"_qs)), true);
     ShowExtraFeaturesHint();
     BeginRedrawLock();
+    const bool onWorker = BindsOnWorker();
     // The poller posts no new hits of the search while the list takes its count: those
     // counted meanwhile are caught by the second reading of the count below, also when
     // the hold cannot be had at once (the poller delivering) and the list goes on without.
-    const CPollerMessagesHold hold([this](bool lock) { return m_dialog->LockPollerMessages(lock); });
-    AdviseSuche(true);
+    std::optional<CPollerMessagesHold> hold;
+    if (!onWorker) {
+      hold.emplace([this](bool lock) { return m_dialog->LockPollerMessages(lock); });
+      AdviseSuche(true);
+    }
     m_dialog->List().GetHeader()->SetColumnVisible(u"Alarmname"_qs, RechercheTyp() == 4);
     m_dialog->ShowAlarmnameColumn(RechercheTyp() == 4);
     BeginRedrawLock();
     ApplyListSettings(true);
     m_TextOnly = sucheaccess::IsTextOnly(suche) ? 1 : 0;
-    const int count = HostTrefferCount();
-    m_firstHitsLogged = false; // the rows the count brings may show hits at once
-    m_dialog->SetTrefferCount(std::max(0, count));
-    AppServices().TimestampLog(QStringLiteral("Hit list of type %1 shows %2 hits").arg(RechercheTyp()).arg(count));
-    // Hits the search got meanwhile arrive as new hits.
-    const int now = HostTrefferCount();
-    if (now > count) OnNewTrefferReceived(static_cast<ULONG>(now - count), 0);
+    if (onWorker) {
+      // The columns stand; the rows come with the worker's counts.
+      m_dialog->SetTrefferCount(0);
+      BindOnWorker(suche);
+    } else {
+      const int count = HostTrefferCount();
+      TakeBoundCounts(count, HostTrefferCount());
+    }
     EndRedrawLock();
     EndRedrawLock();
     // A search of the search center shows the presentation stored for its kind, when presentations
@@ -218,6 +225,16 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
   if (suche) FocusShownList();
   // The window's commands (copy, print) follow the new list at once, not at the next focus change.
   if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window())) router->updateActions();
+}
+
+void CDlgList::TakeBoundCounts(int count, int now) {
+  BeginRedrawLock();
+  m_firstHitsLogged = false; // the rows the count brings may show hits at once
+  m_dialog->SetTrefferCount(std::max(0, count));
+  AppServices().TimestampLog(QStringLiteral("Hit list of type %1 shows %2 hits").arg(RechercheTyp()).arg(count));
+  // Hits the search got meanwhile arrive as new hits.
+  if (now > count) OnNewTrefferReceived(static_cast<ULONG>(now - count), 0);
+  EndRedrawLock();
 }
 
 void CDlgList::FocusShownList() {

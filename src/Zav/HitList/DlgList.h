@@ -166,6 +166,16 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   std::vector<CComPtr<IZavTreffer>> GetSelectedTrefferList(int kind) override;
 
  protected:
+  // A pane whose search must not be advised and counted on the user-interface
+  // thread (a poll may hold the lock for long) has a worker do it: SetSuche
+  // sets the columns, shows no rows and calls BindOnWorker, whose answer
+  // goes to TakeBoundCounts.
+  virtual bool BindsOnWorker() const { return false; }
+  virtual void BindOnWorker(IZavSuche* suche) { (void)suche; }
+  // The rows of the first count; what the second found beyond it arrives as new hits.
+  void TakeBoundCounts(int count, int now);
+  // The count of arrivals on the program's icon while the user works elsewhere.
+  virtual void ShowArrivalBadge(ULONG count);
   bool OnInitDialog() override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -203,7 +213,6 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   // While the image tagging tool runs, a new search repeats the export plug-in's last export.
   void RecallExportPlugin();
   // The count of new hits on the program's icon while another program has the focus.
-  void ShowArrivalBadge(ULONG count);
   void AfterTrefferRemoved();
   void OnClusteringMessage(USHORT rechercheId);
   void RefreshClustering();

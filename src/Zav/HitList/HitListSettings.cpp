@@ -43,24 +43,24 @@ class CStoreHitListSettings : public IHitListSettings {
   NevoColorSettings GetNevoColors() override {
     NevoColorSettings colors;
     colors.windowText = zui::GetSysColor(zui::COLOR_WINDOWTEXT);
-    colors.present = m_app.IsNevoActive() != FALSE;
+    // While a station is signed in, wherever the focus is.
+    colors.present = m_app.NevoConnection() != nullptr;
     if (!colors.present) return colors;
-    CUserSettingsStore& nevo = m_app.UserSettings(1);
-    colors.showTaskColor = CRegistry::GetPrivateProfileLong(u"NEVO", u"OPTIONSSHOWTASKCOLOR", 0) != 0;
-    colors.taskColor = static_cast<COLORREF>(nevo.Get_NevoOption(kNevoTaskColor));
-    colors.mailColorOn = nevo.Get_NevoOption(kNevoMailColorEnabled) != 0;
-    colors.mailColor = static_cast<COLORREF>(nevo.Get_NevoOption(kNevoMailColor));
+    CNevoColorStore& store = m_app.NevoColors();
     for (int g = 0; g < 3; ++g) {
-      colors.groupSources[static_cast<std::size_t>(g)] = QString::fromStdU16String(nevo.Get_NevoGroupSources(g + 1).str());
-      colors.groupColors[static_cast<std::size_t>(g)] = nevo.Get_NevoGroupColor(g + 1);
+      colors.groupSources[static_cast<std::size_t>(g)] = QString::fromStdU16String(store.GetSourceGroup(g + 1).str());
+      colors.groupColors[static_cast<std::size_t>(g)] = store.GetSourceGroupColor(g + 1);
     }
-    for (int p = 0; p < 6; ++p) colors.prioColors[static_cast<std::size_t>(p)] = nevo.Get_NevoPrioColor(p + 1);
+    for (int p = 0; p < 6; ++p) colors.prioColors[static_cast<std::size_t>(p)] = store.GetPrioColor(p + 1);
+    // Read after the groups: a read that loads sets them too.
+    colors.showTaskColor = store.ShowTaskColor();
+    colors.taskColor = store.GetTaskColor();
+    colors.mailColorOn = store.IsEmailColorEnabled();
+    colors.mailColor = store.GetEmailColor();
     return colors;
   }
 
  private:
-  // The monitoring user settings of the row colours.
-  static constexpr int kNevoMailColorEnabled = 20, kNevoMailColor = 21, kNevoTaskColor = 42;
   CZavApp& m_app;
 };
 

@@ -143,6 +143,10 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
       }
     }
   };
+  host.overlay = []() -> CZavTaskbarOverlay* {
+    CZavApp* running = theAppPtr();
+    return running ? &running->TaskbarOverlay() : nullptr;
+  };
   auto* frame = new CFrameWndNevo(*m_nevoSession, host, result->value);
   m_nevoFrame = frame;
   SetStationSimilarSearch([this](IUnknown* hit, QWidget* owner) { RunStationSimilar(hit, owner); });

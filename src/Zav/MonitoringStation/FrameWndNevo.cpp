@@ -1,17 +1,16 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
+#include "MonitoringStation/MonitoringResources.h"
+#include "MonitoringStation/NevoFrameCommon.h"
+
 #include "Alarms/AlarmSound.h"
-#include "Dialogs/AblageDialogs.h"
 #include "Dialogs/MessageCheckWnd.h"
-#include "app/helpers/SearchHelpers.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
-#include "middleware/interfaces/IZavRechercheNevo.h"
-#include "middleware/interfaces/IZavSuche.h"
-#include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
+#include "utility/Registry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,92 +26,10 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <map>
 #include <vector>
 
-namespace {
-
-constexpr UINT WM_NEVO_MODE_SET = 0xA620; // payload StationResult<int>: the mode now set
-constexpr UINT IDS_TITLE = 840, IDS_TITLE_KIV = 971, IDS_CLOSING = 860, IDS_DAY = 866, IDS_NIGHT = 867;
-constexpr UINT IDS_MONITORED = 63, IDS_START_QUESTION = 869, IDS_CLOSE_QUESTION = 870, IDS_SWITCH = 871;
-constexpr UINT IDS_RENAME = 51, IDS_NEW_FOLDER = 285, IDS_REPLACE_FOLDER = 582, IDS_INVALID_FOLDER_NAME = 583,
-             IDS_NOT_EMPTY = 845, IDS_FOLDER_EXISTS = 872;
-// The list commands the window's menu hands to the list on view.
-constexpr UINT ID_COPY = 57634, ID_SELECT_ALL = 57642;
-constexpr LONG kCompletedFolder = 2, kFirstNamedFolder = 3;
-constexpr int kListMinHeight = 100;
-constexpr int kOptAlarmSound = 6, kOptAlarmVisual = 7, kOptAlarmDuration = 8, kOptKeepVisual = 41;
-constexpr int kBeepTone = 0x10; // 440 Hz
-constexpr int kOptFrameState = 94, kOptAutoClose = 102, kOptStartCheck = 103, kOptCloseCheck = 104,
-              kOptStartSwitch = 105, kOptCloseSwitch = 106, kOptForceCheck = 111;
-
-// Menu 999 as a table: the file, edit, view, tools and profile popups.
-constexpr zui::MenuEntry kMenu[] = {
-    {0, 0, 26410}, {1, 33320, 26411}, {1, 0, 0}, {1, 32793, 26412}, {1, 57608, 26413}, {1, 0, 0},
-    {1, 34253, 26414}, {1, 0, 0}, {1, 34252, 26415}, {1, 0, 0}, {1, 33258, 26416}, {1, 0, 0},
-    {1, CFrameWndNevo::ID_EXIT, 26417},
-    {0, 0, 26420}, {1, 57635, 26421}, {1, 57634, 26422}, {1, 32772, 26423}, {1, 0, 0}, {1, 33299, 26424},
-    {1, 0, 0}, {1, 36359, 26425}, {1, 57636, 26426}, {1, 57642, 26427}, {1, 0, 0}, {1, 0, 26428},
-    {2, 33100, 26429}, {2, 37373, 26430}, {1, 0, 0}, {1, CFrameWndNevo::ID_DAY_MODE, 26431}, {1, 0, 0},
-    {1, CFrameWndNevo::ID_NIGHT_MODE, 26432},
-    {0, 0, 26440}, {1, 37375, 26441}, {1, 37376, 26442}, {1, 0, 0}, {1, CFrameWndNevo::ID_STATUS_BAR, 26443},
-    {0, 0, 26450}, {1, 33141, 26451},
-    {0, 0, 26460}, {1, 33198, 26461}, {1, 33199, 26462},
-};
-
-// Accelerator table 999 (the lone Ctrl key goes through the event filter).
-std::vector<zui::Accelerator> Accelerators() {
-  std::vector<zui::Accelerator> table = {
-      {37375, Qt::CTRL | Qt::Key_Plus},      {37375, QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)},
-      {37376, Qt::CTRL | Qt::Key_Minus},     {37376, QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)},
-      {32779, Qt::CTRL | Qt::Key_J},         {32778, Qt::CTRL | Qt::Key_H},
-      {57669, Qt::SHIFT | Qt::Key_F1},       {32798, Qt::CTRL | Qt::SHIFT | Qt::Key_U},
-      {57634, Qt::CTRL | Qt::Key_C},         {32782, Qt::CTRL | Qt::SHIFT | Qt::Key_A},
-      {36359, Qt::CTRL | Qt::Key_F},         {57636, Qt::CTRL | Qt::SHIFT | Qt::Key_F},
-      {32772, Qt::CTRL | Qt::SHIFT | Qt::Key_C}, {57642, Qt::CTRL | Qt::Key_A},
-      {34257, Qt::ALT | Qt::Key_S},          {34257, Qt::CTRL | Qt::ALT | Qt::Key_S},
-      {34257, Qt::ALT | Qt::Key_V},          {57608, Qt::CTRL | Qt::SHIFT | Qt::Key_P},
-      {32793, Qt::CTRL | Qt::Key_P},         {33320, Qt::CTRL | Qt::Key_S},
-      {33121, Qt::ALT | Qt::Key_Down},       {33124, Qt::ALT | Qt::Key_End},
-      {32776, Qt::CTRL | Qt::Key_I},         {32777, Qt::CTRL | Qt::SHIFT | Qt::Key_I},
-      {36259, Qt::CTRL | Qt::SHIFT | Qt::Key_M}, {36356, Qt::CTRL | Qt::Key_U},
-      {37505, Qt::ALT | Qt::Key_Left},
-  };
-  for (int digit = 0; digit <= 9; ++digit) {
-    const UINT id = digit == 0 ? 37380u : 37380u + static_cast<UINT>(digit);
-    const auto key = static_cast<Qt::Key>(Qt::Key_0 + digit);
-    for (Qt::KeyboardModifiers extra : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
-      table.push_back({id, QKeyCombination(Qt::ControlModifier | extra, key)});
-      table.push_back({id, QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier | extra, key)});
-    }
-  }
-  return table;
-}
-
-QString FolderText(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
-
-CComBSTR FolderBstr(const QString& text) {
-  return CComBSTR(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
-}
-
-void CheckFolderCall(HRESULT hr) {
-  if (FAILED(hr)) throw _com_error(hr);
-}
-
-// Reads a folder's list and its count on the runner, so that a new folder
-// initialises there and never later on the user-interface thread.
-LONG CountOnRunner(IZavNevoConnection* connection, LONG index) {
-  CComPtr<IZavRechercheNevo> folder;
-  CComPtr<IZavSuche> list;
-  LONG hits = 0;
-  if (index >= 0 && SUCCEEDED(connection->get_m_RechercheNevo(index, &folder)) && folder &&
-      SUCCEEDED(folder->get_m_Suche(&list)) && list)
-    list->get_m_NrOfTreffer(&hits);
-  return hits;
-}
-
-} // namespace
+using namespace nevo_frame;
 
 CFrameWndNevo::CFrameWndNevo(CNevoSession& session, NevoFrameHost host, const NevoSignInResult& signIn)
     : m_session(session),
@@ -125,6 +42,13 @@ CFrameWndNevo::CFrameWndNevo(CNevoSession& session, NevoFrameHost host, const Ne
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMinimumSize(300, 400);
   m_router->setChain([this] { return std::vector<zui::CommandTarget*>{this}; });
+  if (m_host.oldUpdateSources) {
+    m_oldUpdateSources = m_host.oldUpdateSources();
+  } else {
+    const CString sources = CRegistry::GetPrivateProfileStringEx(u"NEVO", u"REMOVE_OLD_UPDATES_SOURCES", u"");
+    for (const QString& source : QString::fromStdU16String(sources.str()).split(QLatin1Char('|')))
+      if (!source.trimmed().isEmpty()) m_oldUpdateSources.append(source.trimmed());
+  }
 }
 
 CFrameWndNevo::~CFrameWndNevo() = default;
@@ -149,7 +73,7 @@ void CFrameWndNevo::CreateBars() {
   }
   // Menu 999.
   std::vector<QMenu*> stack;
-  for (const zui::MenuEntry& entry : kMenu) {
+  for (const zui::MenuEntry& entry : NevoMenu()) {
     stack.resize(static_cast<std::size_t>(entry.depth));
     if (entry.id == 0 && entry.textId == 0) {
       if (!stack.empty()) stack.back()->addSeparator();
@@ -168,7 +92,7 @@ void CFrameWndNevo::CreateBars() {
     stack.back()->addAction(action);
   }
   std::map<UINT, QList<QKeySequence>> keys;
-  for (const zui::Accelerator& accel : Accelerators()) keys[accel.id].append(QKeySequence(accel.keys));
+  for (const zui::Accelerator& accel : NevoAccelerators()) keys[accel.id].append(QKeySequence(accel.keys));
   for (auto& [id, sequences] : keys) {
     QAction* action = m_router->action(id);
     action->setShortcuts(sequences);
@@ -189,6 +113,9 @@ void CFrameWndNevo::CreateBars() {
   bar->setFixedHeight(150);
   m_dock->setWidget(bar);
   addDockWidget(Qt::TopDockWidgetArea, m_dock);
+  // Until the bar has buttons the dock stays hidden: an empty band of its
+  // height would stand between the menu and the folder tabs.
+  m_dock->hide();
 
   // The folder tabs over the station's lists.
   auto* central = new QWidget(this);
@@ -228,426 +155,6 @@ void CFrameWndNevo::CreateBars() {
     m_watch->Bind(m_session.Jobs(), connection);
   }
   qApp->installEventFilter(this);
-}
-
-bool CFrameWndNevo::IsTabFlagged(int tab) const {
-  for (LONG folder : FoldersOfTab(tab)) {
-    if (const auto flash = m_flashes.find(folder); flash != m_flashes.end()) return flash->second.red;
-    if (m_flagged.count(folder)) return true;
-  }
-  return false;
-}
-
-std::vector<LONG> CFrameWndNevo::FoldersOfTab(int tab) const {
-  if (tab < 0 || static_cast<std::size_t>(tab) >= m_tabFolders.size()) return {};
-  return m_tabFolders[static_cast<std::size_t>(tab)];
-}
-
-int CFrameWndNevo::TabOfFolder(LONG folder) const {
-  for (std::size_t tab = 0; tab < m_tabFolders.size(); ++tab)
-    if (std::find(m_tabFolders[tab].begin(), m_tabFolders[tab].end(), folder) != m_tabFolders[tab].end())
-      return static_cast<int>(tab);
-  return -1;
-}
-
-std::vector<CFrameWndNevo::Folder> CFrameWndNevo::ReadFolders() const {
-  std::vector<Folder> folders;
-  IZavNevoConnection* connection = m_session.Connection();
-  LONG count = 0;
-  if (!connection || FAILED(connection->get_m_NrOfRechercheNevo(&count))) return folders;
-  for (LONG i = 0; i < count; ++i) {
-    CComPtr<IZavRechercheNevo> folder;
-    if (FAILED(connection->get_m_RechercheNevo(i, &folder)) || !folder) continue;
-    Folder entry;
-    entry.index = i;
-    CComBSTR name;
-    folder->get_m_Name(&name);
-    entry.name = FolderText(name);
-    if (SUCCEEDED(folder->get_m_Suche(&entry.list)) && entry.list) entry.list->get_m_NrOfTreffer(&entry.hits);
-    folders.push_back(std::move(entry));
-  }
-  return folders;
-}
-
-void CFrameWndNevo::ReloadFolders() {
-  // Names and counts are the middleware's cached values: no poller lock, no server call.
-  if (!m_tabs || !m_session.Connection()) return;
-  std::vector<Folder> folders = ReadFolders();
-  // The list the tab on view shows stays on view, wherever its tab goes.
-  IZavSuche* shown = nullptr;
-  if (const std::vector<LONG> old = FoldersOfTab(m_tabs->currentIndex()); !old.empty())
-    for (const Folder& folder : m_folders)
-      if (folder.index == old.back()) shown = folder.list;
-
-  // The inbox (the new messages and the inbox share it), the named folders by name, the completed folder.
-  std::vector<std::vector<LONG>> tabs;
-  std::vector<QString> labels;
-  std::vector<LONG> inbox;
-  LONG inboxHits = 0;
-  QString inboxName;
-  std::vector<const Folder*> named;
-  const Folder* completed = nullptr;
-  for (const Folder& folder : folders) {
-    if (folder.index <= 1) {
-      inbox.push_back(folder.index);
-      inboxHits += folder.hits;
-      if (folder.index == 1 || inboxName.isEmpty()) inboxName = folder.name;
-    } else if (folder.index == kCompletedFolder) {
-      completed = &folder;
-    } else {
-      named.push_back(&folder);
-    }
-  }
-  std::stable_sort(named.begin(), named.end(), [](const Folder* a, const Folder* b) { return a->name < b->name; });
-  const auto label = [](const QString& name, LONG hits) { return QStringLiteral("%1 (%2)").arg(name).arg(hits); };
-  if (!inbox.empty()) {
-    tabs.push_back(inbox);
-    labels.push_back(label(inboxName, inboxHits));
-  }
-  for (const Folder* folder : named) {
-    tabs.push_back({folder->index});
-    labels.push_back(label(folder->name, folder->hits));
-  }
-  if (completed) {
-    tabs.push_back({completed->index});
-    labels.push_back(label(completed->name, completed->hits));
-  }
-
-  m_rebuildingTabs = true;
-  const bool sameTabs = tabs == m_tabFolders;
-  m_folders = std::move(folders);
-  m_tabFolders = std::move(tabs);
-  while (m_tabs->count() > static_cast<int>(labels.size())) m_tabs->removeTab(m_tabs->count() - 1);
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    if (static_cast<int>(i) < m_tabs->count()) m_tabs->setTabText(static_cast<int>(i), labels[i]);
-    else m_tabs->addTab(labels[i]);
-  }
-  if (!sameTabs && shown)
-    for (const Folder& folder : m_folders)
-      if (folder.list == shown && TabOfFolder(folder.index) >= 0) m_tabs->setCurrentIndex(TabOfFolder(folder.index));
-  m_rebuildingTabs = false;
-  if (!sameTabs) {
-    DropPagesOf(m_folders);
-    ShowTabPage(m_tabs->currentIndex());
-  }
-  UpdateTabColors();
-}
-
-void CFrameWndNevo::UpdateTabColors() {
-  if (!m_tabs) return;
-  for (int tab = 0; tab < m_tabs->count(); ++tab)
-    m_tabs->setTabTextColor(tab, IsTabFlagged(tab) ? QColor(Qt::red) : QColor());
-}
-
-LONG CFrameWndNevo::NevoOption(int id) const {
-  if (m_host.nevoOption) return m_host.nevoOption(id);
-  switch (id) {
-    case 1: return 4;
-    case 2: return 2;
-    case 3: return 1;
-    case kOptAlarmDuration: return 5;
-    default: return 0;
-  }
-}
-
-void CFrameWndNevo::QueueAlarm(LONG folder, ULONG count) {
-  // The new hits stand at the end of the list; the worker reads them (a read may fetch).
-  CComPtr<IZavSuche> list;
-  LONG total = 0;
-  for (const Folder& entry : m_folders)
-    if (entry.index == folder) {
-      list = entry.list;
-      total = entry.hits;
-    }
-  if (!list || count == 0) return;
-  const LONG first = std::max<LONG>(0, total - static_cast<LONG>(count));
-  std::map<int, LONG> options;
-  for (LONG prio : {1, 2, 3, 4, 5, 6}) options[NevoSignalOption(prio)] = NevoOption(NevoSignalOption(prio));
-  AskStation<NevoAlarmResult>(m_session.Jobs(), zui::windowId(this), WM_NEVO_ALARM, m_generation,
-                              [list, first, total, folder, options] {
-                                std::vector<NevoArrivedHit> hits;
-                                LONG now = 0;
-                                list->get_m_NrOfTreffer(&now);
-                                for (LONG i = first; i < std::min(total, now); ++i) {
-                                  CComPtr<IZavTreffer> hit;
-                                  PrioLevel prio{};
-                                  LONG known = 0;
-                                  // A hit that cannot be read sets off nothing.
-                                  if (FAILED(list->get_m_Treffer(i, 0, &hit)) || !hit || FAILED(hit->get_m_Prio(&prio)) ||
-                                      FAILED(hit->get_m_KnownByUser(&known)))
-                                    continue;
-                                  hits.push_back({static_cast<LONG>(prio), known != 0});
-                                }
-                                NevoAlarmResult result;
-                                result.folder = folder;
-                                result.alarm = ComputeNevoAlarm(hits, [&options](int id) {
-                                  const auto found = options.find(id);
-                                  return found == options.end() ? 0 : found->second;
-                                });
-                                return result;
-                              });
-}
-
-void CFrameWndNevo::RaiseAlarm(LONG folder, const NevoAlarmSignal& alarm) {
-  if (!alarm.due) return;
-  bool sound = true;
-  if (NevoOption(kOptAlarmSound)) {
-    sound = alarm.signal >= 1;
-    if (sound) {
-      m_pendingBeeps += static_cast<int>(alarm.signal);
-      if (!m_beepTimer) m_beepTimer = startTimer(kBeepGapMs);
-    }
-  }
-  if (NevoOption(kOptAlarmVisual) && sound && folder != kCompletedFolder) StartTabFlash(alarm.signal, folder);
-}
-
-void CFrameWndNevo::StartTabFlash(LONG count, LONG folder) {
-  Flash& flash = m_flashes[folder];
-  if (flash.timer) killTimer(flash.timer);
-  flash.red = true;
-  flash.remaining = count <= 0 ? 1 : count;
-  flash.interval = NevoFlashIntervalMs(count, NevoOption(kOptAlarmDuration));
-  flash.timer = startTimer(flash.interval);
-  UpdateTabColors();
-}
-
-void CFrameWndNevo::StopFlash(LONG folder) {
-  const auto found = m_flashes.find(folder);
-  if (found == m_flashes.end()) return;
-  if (found->second.timer) killTimer(found->second.timer);
-  m_flashes.erase(found);
-}
-
-int CFrameWndNevo::FlashInterval(LONG folder) const {
-  const auto found = m_flashes.find(folder);
-  return found == m_flashes.end() || !found->second.timer ? 0 : found->second.interval;
-}
-
-void CFrameWndNevo::DropPagesOf(const std::vector<Folder>& folders) {
-  // A page whose folder went (deleted, replaced) goes with it.
-  const auto present = [&](IZavSuche* list) {
-    return std::any_of(folders.begin(), folders.end(), [&](const Folder& folder) { return folder.list == list; });
-  };
-  for (auto page = m_pageList.begin(); page != m_pageList.end();) {
-    if (std::all_of(page->lists.begin(), page->lists.end(), present)) {
-      ++page;
-      continue;
-    }
-    for (NevoListPane& pane : page->panes) pane.pane->SetSuche(nullptr, nullptr, 0, nullptr, QString());
-    delete page->widget;
-    page = m_pageList.erase(page);
-  }
-}
-
-void CFrameWndNevo::ShowTabPage(int tab) {
-  if (!m_pages) return;
-  std::vector<IZavSuche*> lists;
-  std::vector<const Folder*> shown;
-  for (LONG index : FoldersOfTab(tab))
-    for (const Folder& folder : m_folders)
-      if (folder.index == index && folder.list) {
-        lists.push_back(folder.list);
-        shown.push_back(&folder);
-      }
-  if (lists.empty()) return;
-  for (const Page& page : m_pageList)
-    if (page.lists == lists) {
-      m_pages->setCurrentWidget(page.widget);
-      return;
-    }
-  // The tab shows for the first time: its lists are made and given their folders.
-  Page page;
-  page.lists = lists;
-  auto* splitter = new QSplitter(Qt::Vertical, m_pages);
-  splitter->setObjectName(QStringLiteral("nevoPage"));
-  splitter->setChildrenCollapsible(false);
-  const NevoListFactory& make = m_host.makeList ? m_host.makeList : NevoListFactory(MakeNevoHitList);
-  for (const Folder* folder : shown) {
-    NevoListPane pane = make(splitter, m_session.Connection());
-    if (!pane.widget || !pane.pane) continue;
-    pane.widget->setObjectName(QStringLiteral("nevoList%1").arg(folder->index));
-    // Its tool bar folds what does not fit: two lists share a page of the default window.
-    pane.widget->setMinimumHeight(kListMinHeight);
-    splitter->addWidget(pane.widget);
-    pane.widget->show();
-    pane.pane->SetSuche(folder->list, nullptr, 0, nullptr, folder->name);
-    page.panes.push_back(pane);
-  }
-  // The new messages take a third above the inbox, once the page has its height.
-  page.split = page.panes.size() < 2;
-  if (!page.split) splitter->setStretchFactor(static_cast<int>(page.panes.size()) - 1, 2);
-  page.widget = splitter;
-  m_pages->addWidget(splitter);
-  m_pages->setCurrentWidget(splitter);
-  m_pageList.push_back(std::move(page));
-}
-
-std::vector<IListPane*> CFrameWndNevo::ShownLists() const {
-  std::vector<IListPane*> panes;
-  if (!m_pages) return panes;
-  for (const Page& page : m_pageList)
-    if (page.widget == m_pages->currentWidget())
-      for (const NevoListPane& pane : page.panes) panes.push_back(pane.pane);
-  return panes;
-}
-
-zui::CommandTarget* CFrameWndNevo::ShownListCommands() const {
-  if (!m_pages) return nullptr;
-  QWidget* focus = QApplication::focusWidget();
-  for (const Page& page : m_pageList) {
-    if (page.widget != m_pages->currentWidget() || page.panes.empty()) continue;
-    for (const NevoListPane& pane : page.panes)
-      if (focus && (focus == pane.widget || pane.widget->isAncestorOf(focus))) return pane.commands;
-    return page.panes.back().commands; // the inbox, below the new messages
-  }
-  return nullptr;
-}
-
-void CFrameWndNevo::StepTab(bool forward) {
-  const int count = m_tabs ? m_tabs->count() : 0;
-  if (count == 0) return;
-  const int current = m_tabs->currentIndex();
-  int next = forward ? current + 1 : current - 1;
-  if (current < 0) next = forward ? 0 : count - 1;
-  m_tabs->setCurrentIndex((next + count) % count);
-}
-
-bool CFrameWndNevo::CanRenameTab(int tab) const {
-  const std::vector<LONG> folders = FoldersOfTab(tab);
-  return m_session.Connection() && folders.size() == 1 && folders[0] >= kFirstNamedFolder;
-}
-
-void CFrameWndNevo::BeginRename(int tab) {
-  if (!CanRenameTab(tab)) return;
-  if (!m_renameEdit) {
-    m_renameEdit = new QLineEdit(m_tabs);
-    m_renameEdit->setObjectName(QStringLiteral("nevoRenameEdit"));
-    m_renameEdit->setMaxLength(200);
-    connect(m_renameEdit, &QLineEdit::returnPressed, this, [this] {
-      const int renamed = m_renameTab;
-      const QString text = m_renameEdit->text();
-      m_renameTab = -1;
-      m_renameEdit->hide();
-      RenameTab(renamed, text);
-    });
-  }
-  m_renameTab = tab;
-  for (const Folder& folder : m_folders)
-    if (folder.index == FoldersOfTab(tab)[0]) m_renameEdit->setText(folder.name);
-  m_renameEdit->setGeometry(m_tabs->tabRect(tab));
-  m_renameEdit->selectAll();
-  m_renameEdit->show();
-  m_renameEdit->setFocus();
-}
-
-bool CFrameWndNevo::RenameTab(int tab, const QString& text) {
-  if (!CanRenameTab(tab)) return false;
-  const LONG index = FoldersOfTab(tab)[0];
-  QString old;
-  for (const Folder& folder : m_folders)
-    if (folder.index == index) old = folder.name;
-  const QString name = text.trimmed();
-  if (name.isEmpty() || !IsSimpleText(CString(name.toStdU16String()))) {
-    zui::messageBox(this, zui::loadString(IDS_INVALID_FOLDER_NAME), {}, MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  if (name == old) return false;
-  const bool replace =
-      std::any_of(m_folders.begin(), m_folders.end(), [&](const Folder& folder) { return folder.name == name; });
-  if (replace && zui::messageBox(this, zui::FormatText(zui::loadString(IDS_REPLACE_FOLDER), name), {},
-                                 MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return false;
-  CComPtr<IZavNevoConnection> connection = m_session.Connection();
-  return AskStation<NevoFolderChange>(
-      m_session.Jobs(), zui::windowId(this), WM_NEVO_FOLDERS_CHANGED, m_generation, [connection, old, name, replace] {
-        NevoFolderChange change;
-        change.name = name;
-        if (replace) {
-          // Counted again here: an arrival since the question makes the folder one that cannot go.
-          LONG other = -1;
-          if (SUCCEEDED(connection->IndexRechercheNevo(FolderBstr(name), &other)) && other >= 0) {
-            if (CountOnRunner(connection, other) > 0) {
-              change.notEmpty = true;
-              return change;
-            }
-            CheckFolderCall(connection->DeleteRechercheNevo(FolderBstr(name)));
-          }
-        }
-        CheckFolderCall(connection->RenameRechercheNevo(FolderBstr(old), FolderBstr(name)));
-        if (FAILED(connection->IndexRechercheNevo(FolderBstr(name), &change.folder))) change.folder = -1;
-        return change;
-      });
-}
-
-void CFrameWndNevo::CreateFolder() {
-  CComPtr<IZavNevoConnection> connection = m_session.Connection();
-  if (!connection) return;
-  const std::vector<Folder> folders = ReadFolders();
-  QStringList existing;
-  for (const Folder& folder : folders) existing.append(folder.name);
-  QString name;
-  if (m_host.askFolderName) {
-    if (!m_host.askFolderName(this, existing, name)) return;
-  } else {
-    CDlgAblageProperties dialog(QString(), existing, true, this);
-    dialog.SetCaption(zui::loadString(IDS_NEW_FOLDER));
-    if (dialog.exec() != QDialog::Accepted) return;
-    name = dialog.Name();
-  }
-  name = name.trimmed();
-  if (name.isEmpty()) return;
-  for (const Folder& folder : folders)
-    if (folder.name == name) {
-      zui::messageBox(this, zui::FormatText(zui::loadString(IDS_FOLDER_EXISTS), name), {}, MB_OK);
-      return;
-    }
-  AskStation<NevoFolderChange>(m_session.Jobs(), zui::windowId(this), WM_NEVO_FOLDERS_CHANGED, m_generation,
-                               [connection, name] {
-                                 NevoFolderChange change;
-                                 change.name = name;
-                                 CComPtr<IZavRechercheNevo> folder;
-                                 CheckFolderCall(connection->CreateRechercheNevo(FolderBstr(name), &change.folder, &folder));
-                                 CountOnRunner(connection, change.folder);
-                                 return change;
-                               });
-}
-
-void CFrameWndNevo::Rewatch() {
-  // The folders' places changed: the watch follows them anew.
-  IZavNevoConnection* connection = m_session.Connection();
-  if (!connection || m_prepared) return;
-  if (m_watch) m_watch->Unbind(m_session.Jobs());
-  m_flagged.clear();
-  m_watch = std::make_unique<CFolderWatch>(zui::windowId(this), m_generation);
-  m_watch->Bind(m_session.Jobs(), connection);
-}
-
-void CFrameWndNevo::OnFolderChange(zui::AppMessage& message) {
-  auto* result = CurrentResult<NevoFolderChange>(message, m_generation);
-  if (!result) return;
-  if (result->Failed()) zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
-  else if (result->value.notEmpty)
-    zui::messageBox(this, zui::FormatText(zui::loadString(IDS_NOT_EMPTY), result->value.name), {}, MB_OK | MB_ICONWARNING);
-  ReloadFolders();
-  Rewatch();
-  if (!result->Failed() && !result->value.notEmpty)
-    AppServices().TimestampLog(QStringLiteral("Monitoring folder named: %1").arg(result->value.name));
-  if (!result->Failed() && !result->value.notEmpty && result->value.folder >= 0) {
-    const int tab = TabOfFolder(result->value.folder);
-    if (tab >= 0) m_tabs->setCurrentIndex(tab);
-  }
-}
-
-void CFrameWndNevo::ShowTabMenu(const QPoint& at) {
-  const int tab = m_tabs->tabAt(at);
-  QMenu menu(this);
-  QAction* create = menu.addAction(zui::loadString(IDS_NEW_FOLDER));
-  create->setEnabled(m_session.Connection() != nullptr);
-  QAction* rename = menu.addAction(zui::loadString(IDS_RENAME));
-  rename->setEnabled(CanRenameTab(tab));
-  QAction* chosen = menu.exec(m_tabs->mapToGlobal(at));
-  if (chosen == create) CreateFolder();
-  else if (chosen == rename) BeginRename(tab);
 }
 
 void CFrameWndNevo::UpdateStatusPanes() {
@@ -875,6 +382,8 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
     AppServices().TimestampLog(
         QStringLiteral("Monitoring folder %1 changed: %2").arg(folder).arg(tab >= 0 ? m_tabs->tabText(tab) : QString()));
     if (arrived > 0) QueueAlarm(folder, arrived);
+    if (arrived > 0 && folder == kNewMessagesFolder) QueueRemoveOldUpdates();
+    if (folder == kNewMessagesFolder) CountOnOverlay(arrived);
     // Without the visual alarm a tab not on view shows its arrivals in red; the completed folder never.
     if (!NevoOption(kOptAlarmVisual) && folder != kCompletedFolder && tab >= 0 && tab != m_tabs->currentIndex()) {
       m_flagged.insert(folder);
@@ -885,6 +394,10 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
   if (message.message == WM_NEVO_ALARM) {
     if (auto* result = CurrentResult<NevoAlarmResult>(message, m_generation); result && !result->Failed())
       RaiseAlarm(result->value.folder, result->value.alarm);
+    return 1;
+  }
+  if (message.message == WM_NEVO_OLD_UPDATES) {
+    if (auto* result = CurrentResult<int>(message, m_generation); result && result->Failed()) ShowStatusMessage(result->error);
     return 1;
   }
   if (message.message == WM_NEVO_FOLDERS_CHANGED) {
@@ -909,6 +422,8 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_NIGHT_MODE: SwitchMode(EMNight); return true;
     case ID_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); return true;
     case ID_CTRL_ALONE: m_ctrlDigits = !m_ctrlDigits; return true;
+    case ID_FIND: OpenFindDialog(); return true;
+    case ID_FIND_NEXT: FindNext(); return true;
     case ID_COPY:
     case ID_SELECT_ALL:
       if (zui::CommandTarget* list = ShownListCommands()) return list->onCommand(id);
@@ -927,6 +442,8 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
       ui.SetCheck(statusBar()->isVisible() ? 1 : 0);
       return true;
     case ID_CTRL_ALONE: ui.Enable(true); return true;
+    case ID_FIND:
+    case ID_FIND_NEXT: ui.Enable(ActiveListPane() != nullptr && (ui.m_nID == ID_FIND_NEXT || !m_findDialog)); return true;
     case ID_COPY:
     case ID_SELECT_ALL:
       // The list on view answers for itself.

@@ -27,6 +27,9 @@
 #include <vector>
 
 class CAlarmSound;
+class CZavTaskbarOverlay;
+class CFindDialog;
+class CZavDialogBase;
 class QLineEdit;
 class QStackedWidget;
 
@@ -48,6 +51,11 @@ struct NevoFrameHost {
   std::function<LONG(int)> nevoOption;
   // One beep of the alarm. Unset: the 440 Hz tone.
   std::function<void()> beep;
+  // The sources whose earlier updates of a message leave the new messages
+  // for the completed folder. Unset: [NEVO] REMOVE_OLD_UPDATES_SOURCES.
+  std::function<QStringList()> oldUpdateSources;
+  // The count on the program's icon. Unset: none.
+  std::function<CZavTaskbarOverlay*()> overlay;
 };
 
 constexpr UINT WM_NEVO_ALARM = 0xA628; // payload StationResult<NevoAlarmResult>
@@ -78,6 +86,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_DAY_MODE = 34249,
     ID_NIGHT_MODE = 34250,
     ID_STATUS_BAR = 33160,
+    ID_FIND = 57636,
+    ID_FIND_NEXT = 57640,
   };
   static constexpr int kStatusMessageMs = 20000;
 
@@ -140,6 +150,13 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   int FlashInterval(LONG folder) const;
   static constexpr int kBeepGapMs = 250;
 
+  // The station's find dialog, one at a time, opened with the last find text
+  // and flags; its finds go to the list on view that has the focus (else the
+  // inbox). Find next finds the last text again, or opens the dialog.
+  void OpenFindDialog();
+  void FindNext();
+  CFindDialog* FindDialog() const { return m_findDialog; }
+
   LRESULT onAppMessage(zui::AppMessage& message) override;
   bool onCommand(UINT id) override;
   bool onUpdateCommand(zui::CmdUI& cmdUI) override;
@@ -170,6 +187,13 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   LONG NevoOption(int id) const;
   void QueueAlarm(LONG folder, ULONG count);
   void StopFlash(LONG folder);
+  // The walk over the new messages that moves out earlier updates: one job
+  // on the worker, at most one waiting.
+  void QueueRemoveOldUpdates();
+  // The new messages' arrivals (0: hits went) on the icon's count, as option 140 asks.
+  void CountOnOverlay(ULONG arrived);
+  CZavDialogBase* ActiveListPane() const;
+  void OnFindReplace(CFindDialog* dialog);
 
   CNevoSession& m_session;
   NevoFrameHost m_host;
@@ -214,4 +238,6 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   int m_pendingBeeps = 0;
   int m_beepTimer = 0;
   std::unique_ptr<CAlarmSound> m_sound;
+  QPointer<CFindDialog> m_findDialog;
+  QStringList m_oldUpdateSources;
 };

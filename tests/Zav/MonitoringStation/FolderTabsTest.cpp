@@ -3,19 +3,27 @@
 // tabs stand inbox, named folders by name, completed; Ctrl+Tab steps round
 // them; arrivals reach the inbox's list; folders are created and renamed
 // from the tab strip through the station's runner.
+#include "Dialogs/FindDialog.h"
 #include "FrameManager/FormatText.h"
 #include "HitList/DlgList.h"
 #include "MonitoringStation/FrameWndNevo.h"
+#include "app/desktop/TaskbarOverlay.h"
+#include "MonitoringStation/Lists/DlgNevoListMain.h"
+#include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
+#include "middleware/interfaces/IZavTreffer.h"
 
+#include "RecordingStation.h"
 #include "StationServer.h"
 #include "support/UiTest.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -345,6 +353,234 @@ TEST_F(FolderTabsTest, AnArrivingMessageBeepsAsItsPriorityAsks) {
   zuitest::pump(600);
   EXPECT_EQ(beeps, 2) << "one alarm for one message";
   (void)nevo;
+}
+
+// A folder's list is advised and counted on the station's worker under the
+// poller lock: while a poll holds the lock the window goes on and shows no
+// rows yet; then the counts come, and later arrivals show once each.
+TEST_F(FolderTabsTest, AListIsBoundOnTheWorkerWhileAPollHoldsTheLock) {
+  server->Arrive("Bahn streikt");
+  // The list the arrival went into: the new messages or the inbox.
+  CComPtr<IZavSuche> lists[2];
+  for (LONG i = 0; i < 2; ++i) {
+    CComPtr<IZavRechercheNevo> folder;
+    ASSERT_EQ(session.Connection()->get_m_RechercheNevo(i, &folder), S_OK);
+    ASSERT_EQ(folder->get_m_Suche(&lists[i]), S_OK);
+  }
+  const auto countOf = [](IZavSuche* search) {
+    LONG count = 0;
+    search->get_m_NrOfTreffer(&count);
+    return static_cast<int>(count);
+  };
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return countOf(lists[0]) + countOf(lists[1]) >= 1; }, 30000));
+  IZavSuche* list = countOf(lists[0]) > 0 ? lists[0].p : lists[1].p;
+  const auto hits = [&] { return countOf(list); };
+  const int count = hits();
+
+  auto station = stationtest::CRecordingStation::Make();
+  CStationJobs jobs;
+  QWidget parent;
+  parent.resize(600, 400);
+  NevoListPane pane = MakeNevoHitList(&parent, station, &jobs);
+  parent.show();
+  station->BeginPoll();
+  pane.pane->SetSuche(list, nullptr, 0, nullptr, u"Eingangsablage"_qs);
+  auto* bound = static_cast<CDlgNevoListMain*>(pane.pane);
+  EXPECT_TRUE(bound->Binding());
+  EXPECT_EQ(Rows(pane.pane), 0) << "nothing counted on the window's thread";
+  station->AwaitTaker();
+  zuitest::pump(100);
+  EXPECT_EQ(Rows(pane.pane), 0) << "the count waits for the lock, the window does not";
+  station->EndPoll();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !bound->Binding(); }, 30000));
+  EXPECT_EQ(Rows(pane.pane), count);
+  EXPECT_EQ(station->taken, 1);
+  EXPECT_EQ(station->released, 1);
+  EXPECT_EQ(station->held, 0);
+
+  server->Arrive("Bahn streikt wieder");
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(pane.pane) == count + 1; }, 30000)) << Rows(pane.pane);
+  zuitest::pump(300);
+  EXPECT_EQ(Rows(pane.pane), count + 1) << "an arrival shows once";
+
+  // The pane goes; the worker lets its sink go, and a later arrival reaches nothing.
+  delete pane.widget;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return jobs.Pending() == 0; }, 30000));
+  server->Arrive("Bahn streikt noch immer");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return hits() == count + 2; }, 30000));
+  zuitest::pump(200);
+}
+
+// Find in the text: one dialog at a time; its finds go to the list on view,
+// which selects the first hit found or says that none was.
+TEST_F(FolderTabsTest, TheFindDialogFindsInTheListOnView) {
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  std::vector<IListPane*> lists = nevo.ShownLists();
+  ASSERT_EQ(lists.size(), 2u);
+  // The arrival comes into the new messages; the pane shows every hit its list holds.
+  CComPtr<IZavRechercheNevo> folder;
+  CComPtr<IZavSuche> fresh;
+  ASSERT_EQ(session.Connection()->get_m_RechercheNevo(0, &folder), S_OK);
+  ASSERT_EQ(folder->get_m_Suche(&fresh), S_OK);
+  const auto arrived = [&] {
+    LONG count = 0;
+    fresh->get_m_NrOfTreffer(&count);
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<IZavTreffer> hit;
+      CComBSTR title;
+      if (SUCCEEDED(fresh->get_m_Treffer(i, 0, &hit)) && hit && SUCCEEDED(hit->get_m_Titel(&title)) &&
+          QString::fromStdU16String(std::u16string(title.view())).contains(u"streikt"_qs))
+        return Rows(lists[0]) == count;
+    }
+    return false;
+  };
+  ASSERT_TRUE(zuitest::pumpUntil(arrived, 30000));
+  CDlgList* inbox = static_cast<CDlgList*>(lists[0]);
+  // The find reads the rows' loaded hits: their block has come.
+  ASSERT_TRUE(zuitest::pumpUntil(
+      [&] {
+        for (int row = 0; row < Rows(inbox); ++row)
+          if (!inbox->HostLoadedTreffer(row)) return false;
+        return true;
+      },
+      30000));
+  inbox->ListDialog().setFocus();
+  zuitest::pump(20);
+  inbox->ListDialog().ResetCurSel();
+
+  EXPECT_TRUE(nevo.Router().query(CFrameWndNevo::ID_FIND).enabled()) << "a list is on view";
+  nevo.Router().execute(CFrameWndNevo::ID_FIND);
+  CFindDialog* dialog = nevo.FindDialog();
+  ASSERT_TRUE(dialog);
+  nevo.Router().execute(CFrameWndNevo::ID_FIND);
+  EXPECT_EQ(nevo.FindDialog(), dialog) << "never a second dialog";
+  QPushButton* next = nullptr;
+  for (QPushButton* button : dialog->findChildren<QPushButton*>())
+    if (!next && button->isDefault()) next = button;
+  ASSERT_TRUE(next);
+
+  struct Case {
+    const char* what;
+    QString text;
+    bool found;
+  } const cases[] = {
+      {"a word of the title", u"streikt"_qs, true},
+      {"no such word", u"Zeppelin"_qs, false},
+  };
+  for (const Case& c : cases) {
+    inbox->ListDialog().ResetCurSel();
+    dialog->findChild<QLineEdit*>()->setText(c.text);
+    // Whether the end comes first depends on the focused row: the question to
+    // go on from the start is answered yes, for the hit; a box that says
+    // nothing was found ends it.
+    std::vector<QString> shown;
+    const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+      shown.push_back(box.text);
+      return box.text == zui::loadString(652) && shown.size() == 1 ? IDYES : IDNO;
+    });
+    next->click();
+    zuitest::pump(50);
+    zui::setMessageBoxHandler(previous);
+    if (c.found) {
+      EXPECT_GE(inbox->ListDialog().GetCurSelTreffer(), 0) << c.what;
+      EXPECT_LE(shown.size(), 1u) << c.what;
+      for (const QString& text : shown) EXPECT_EQ(text, zui::loadString(652)) << c.what;
+    } else {
+      ASSERT_FALSE(shown.empty()) << c.what;
+      EXPECT_EQ(shown.back(), zui::loadString(651)) << c.what << ": " << shown.back().toStdString();
+    }
+  }
+  dialog->close();
+  zuitest::pump(20);
+  EXPECT_FALSE(nevo.FindDialog());
+  // Find next finds the dialog's last text again.
+  inbox->ListDialog().ResetCurSel();
+  dialog = nullptr;
+  {
+    zuitest::ScriptedMessageBoxes boxes;
+    boxes.answer(IDNO);
+    nevo.Router().execute(CFrameWndNevo::ID_FIND_NEXT);
+    zuitest::pump(20);
+    EXPECT_FALSE(boxes.shown().empty()) << "the last text, Zeppelin, is not there";
+  }
+}
+
+// With a source named for it, the earlier updates of a message leave the new
+// messages for the completed folder; the latest stays, other sources stay.
+TEST_F(FolderTabsTest, EarlierUpdatesOfAMessageMoveOutOfTheNewMessages) {
+  host.oldUpdateSources = [] { return QStringList{u"DPA"_qs}; };
+  CFrameWndNevo& nevo = Open();
+  Settle();
+  CComPtr<IZavRechercheNevo> folder;
+  CComPtr<IZavSuche> fresh, done;
+  ASSERT_EQ(session.Connection()->get_m_RechercheNevo(0, &folder), S_OK);
+  ASSERT_EQ(folder->get_m_Suche(&fresh), S_OK);
+  folder = nullptr;
+  ASSERT_EQ(session.Connection()->get_m_RechercheNevo(2, &folder), S_OK);
+  ASSERT_EQ(folder->get_m_Suche(&done), S_OK);
+  const auto count = [](IZavSuche* list) {
+    LONG hits = 0;
+    list->get_m_NrOfTreffer(&hits);
+    return hits;
+  };
+  const LONG before = count(fresh), doneBefore = count(done);
+  for (int update = 1; update <= 3; ++update)
+    server->ArriveWith("Bahn streikt, Stand " + std::to_string(update), {"ORIGINALBILDID=M77:" + std::to_string(update)});
+  server->Arrive("Bahn streikt auch im Norden"); // no update: it stays
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return count(done) == doneBefore + 2 && count(fresh) == before + 2; }, 30000))
+      << "new messages " << count(fresh) << " (before " << before << "), completed " << count(done);
+  Settle();
+  EXPECT_EQ(count(fresh), before + 2);
+  std::vector<std::string> titles;
+  for (LONG i = 0; i < count(fresh); ++i) {
+    CComPtr<IZavTreffer> hit;
+    CComBSTR title;
+    if (SUCCEEDED(fresh->get_m_Treffer(i, 0, &hit)) && hit && SUCCEEDED(hit->get_m_Titel(&title)))
+      titles.push_back(QString::fromStdU16String(std::u16string(title.view())).toStdString());
+  }
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Bahn streikt, Stand 3"), titles.end()) << "the latest update stays";
+  EXPECT_EQ(std::find(titles.begin(), titles.end(), "Bahn streikt, Stand 1"), titles.end());
+  (void)nevo;
+}
+
+// The new messages' count on the program's icon: mode 5 counts those there
+// are, mode 2 leaves the icon to the program's own lists.
+TEST_F(FolderTabsTest, TheNewMessagesCountOnTheProgramsIconAsItsModeAsks) {
+  CComPtr<IZavRechercheNevo> folder;
+  CComPtr<IZavSuche> fresh;
+  ASSERT_EQ(session.Connection()->get_m_RechercheNevo(0, &folder), S_OK);
+  ASSERT_EQ(folder->get_m_Suche(&fresh), S_OK);
+  const auto count = [&] {
+    LONG hits = 0;
+    fresh->get_m_NrOfTreffer(&hits);
+    return hits;
+  };
+  struct Case {
+    DWORD mode;
+    bool counts;
+  } const cases[] = {{5, true}, {2, false}};
+  for (const Case& c : cases) {
+    CZavTaskbarOverlay overlay;
+    host.getOption = [mode = c.mode](int id) -> DWORD { return id == 140 ? mode : 0; };
+    host.overlay = [&overlay] { return &overlay; };
+    if (frame) frame->PrepareClose();
+    frame.reset();
+    Open();
+    Settle();
+    const LONG before = count();
+    server->Arrive("Bahn streikt, Modus " + std::to_string(c.mode));
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return count() == before + 1; }, 30000)) << c.mode;
+    if (c.counts) {
+      EXPECT_TRUE(zuitest::pumpUntil([&] { return overlay.Count() == before + 1; }, 30000))
+          << "mode " << c.mode << ": " << overlay.Count() << " of " << before + 1;
+    } else {
+      zuitest::pump(500);
+      EXPECT_EQ(overlay.Count(), 0) << "mode " << c.mode;
+    }
+    frame->PrepareClose();
+    frame.reset();
+  }
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -140,7 +140,14 @@ TEST_F(FrameFixture, TheWindowTakesItsStoredRectangleOrAVisibleOne) {
   EXPECT_EQ(frame->minimumSize(), QSize(300, 400));
   EXPECT_EQ(frame->windowTitle(), zui::loadString(840) + u" - Nachrichtenredaktion"_qs);
   EXPECT_EQ(frame->StatusPane(1)->text(), zui::loadString(866));
-  EXPECT_TRUE(frame->ButtonDock());
+  ASSERT_TRUE(frame->ButtonDock());
+  // The button bar's dock has no buttons yet: no empty band under the menu.
+  frame->resize(800, 600);
+  frame->show();
+  zuitest::pump(50);
+  EXPECT_FALSE(frame->ButtonDock()->isVisible());
+  EXPECT_LE(frame->centralWidget()->geometry().top(), frame->menuBar()->geometry().bottom() + 1)
+      << "the folder tabs follow the menu";
 }
 
 TEST_F(FrameFixture, OnlyCommandsThatActAreEnabled) {

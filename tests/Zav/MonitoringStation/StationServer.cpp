@@ -12,6 +12,9 @@ class CStationServerImpl : public CStationServer, public monitoringtest::Monitor
     return server.Core().Sessions().FindByUser(user, server.Core().Now()) != nullptr;
   }
   void Arrive(const std::string& title) override { MonitoringTest::Arrive(title); }
+  void ArriveWith(const std::string& title, const std::vector<std::string>& attributes) override {
+    MonitoringTest::Arrive(title, attributes);
+  }
   bool FillFolder(const std::string& folder, const std::string& title) override {
     const auto stored = Stations().FolderNamed("NEVO1", folder);
     if (!stored) return false;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CStationServer {
  public:
@@ -16,6 +17,8 @@ class CStationServer {
   virtual bool HasSessionOf(const std::string& user) = 0;
   // A message the demo station's profile routes into its inbox.
   virtual void Arrive(const std::string& title) = 0;
+  // The same with further fields of the message ("ORIGINALBILDID=id:update").
+  virtual void ArriveWith(const std::string& title, const std::vector<std::string>& attributes) = 0;
   // A message put straight into the demo station's folder of that name on the server.
   virtual bool FillFolder(const std::string& folder, const std::string& title) = 0;
 };

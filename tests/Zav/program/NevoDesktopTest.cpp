@@ -31,8 +31,8 @@ zavtest::CTestServer& NevoServer() {
 }
 
 // Where the second tab (the first named folder) lies in the station's window
-// of the default size: below the menu and the button bar's dock.
-constexpr int kPolitikTabX = 180, kPolitikTabY = 187;
+// of the default size: right below the menu.
+constexpr int kPolitikTabX = 180, kPolitikTabY = 32;
 
 class NevoDesktopTest : public programtest::CDesktopFixture {
  protected:

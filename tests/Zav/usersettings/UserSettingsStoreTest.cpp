@@ -2,6 +2,7 @@
 // real connection object: one load per login, each key fetched once,
 // unchanged values not written again, forced writes always.
 #include "ServerSession.h"
+#include "app/settings/NevoColorStore.h"
 #include "app/settings/UserSettingsStore.h"
 #include "platform/com/ComError.h"
 #include "uikit/Color.h"
@@ -207,6 +208,74 @@ TEST_F(UserSettingsStoreTest, NoUserSignedInIsAnInvalidArgument) {
   session->SignOut();
   EXPECT_THROW(store.GetString(u"NEVO_BTN_COUNT"), _com_error);
   EXPECT_EQ(store.SetString(u"NevoButtonsConfig", u"x", u"", true), 0);
+}
+
+// The station's colours: loaded once while a station is signed in, a source
+// matched by group order without regard to case, the defaults on demand.
+TEST_F(UserSettingsStoreTest, TheStationColoursComeFromItsSettingsByGroupAndPriority) {
+  const COLORREF text = zui::GetSysColor(zui::COLOR_WINDOWTEXT);
+  store.Put_NevoGroupSources(1, u"dpa_AFP");
+  store.Put_NevoGroupSources(2, u"reuters|DPA");
+  store.Put_NevoGroupColor(1, 0x111111);
+  store.Put_NevoGroupColor(2, 0x222222);
+  store.Put_NevoPrioColor(4, 0x123456);
+  store.Put_NevoOption(20, 1);
+  store.Put_NevoOption(21, 0x0A0B0C);
+  CNevoColorStore colours(store, [this] { return monitoringOpen; });
+
+  struct Case {
+    const char16_t* source;
+    COLORREF colour;
+  } const cases[] = {
+      {u"afp", 0x111111},     // "_" joins two names of a group
+      {u"DPA", 0x111111},     // in two groups: the lower number
+      {u"Reuters", 0x222222}, // without regard to case
+      {u"kna", text},         // in no group
+      {u"", text},
+  };
+  for (const Case& c : cases) EXPECT_EQ(colours.GetSourceColor(c.source), c.colour) << CString(c.source).ToUtf8();
+  EXPECT_TRUE(colours.Loaded());
+  EXPECT_TRUE(colours.IsEmailColorEnabled());
+  EXPECT_EQ(colours.GetEmailColor(), 0x0A0B0Cu);
+  EXPECT_EQ(colours.GetPrioColor(4), 0x123456u);
+  EXPECT_FALSE(colours.AreSourceGroupsDefault());
+
+  // Loaded once: a later change on the server shows only once the values are stale.
+  store.Put_NevoGroupColor(2, 0x333333);
+  colours.SetSourceGroup(2, u"reuters|DPA"); // in memory
+  calls->calls.clear();
+  EXPECT_EQ(colours.GetSourceColor(u"reuters"), 0x222222u);
+  EXPECT_EQ(calls->ServerCalls(), 0) << "a paint reaches no server";
+  colours.MarkStale();
+  EXPECT_EQ(colours.GetSourceColor(u"reuters"), 0x333333u);
+
+  // The defaults on demand become the values in memory.
+  EXPECT_EQ(colours.GetPrioColor(4, true), 0xCD0000u);
+  EXPECT_EQ(colours.GetPrioColor(4), 0xCD0000u);
+  EXPECT_EQ(colours.GetSourceColor(u"afp"), text) << "the default groups are empty";
+
+  // Out of range: the window text, an empty text, a refusal.
+  EXPECT_EQ(colours.GetSourceGroupColor(0), text);
+  EXPECT_EQ(colours.GetPrioColor(7), text);
+  EXPECT_EQ(colours.GetSourceGroup(4), u"");
+  EXPECT_FALSE(colours.SetPrioColor(7, 0));
+  EXPECT_FALSE(colours.SetSourceGroup(0, u"x"));
+
+  // A write changes memory at once and the station's settings.
+  EXPECT_TRUE(colours.SetPrioColor(2, 0x445566));
+  EXPECT_EQ(colours.GetPrioColor(2), 0x445566u);
+  EXPECT_EQ(OnServer(u"NEVO_PRIO2_FORECOLOR"), CString::Formatted(u"%d", 0x445566));
+}
+
+TEST_F(UserSettingsStoreTest, WithoutAStationTheColoursAreReadAgainEachTime) {
+  monitoringOpen = false;
+  CNevoColorStore colours(store, [this] { return monitoringOpen; });
+  EXPECT_EQ(colours.GetPrioColor(1), 0x0000FFu);
+  EXPECT_FALSE(colours.Loaded());
+  monitoringOpen = true;
+  store.Put_NevoPrioColor(1, 0x010203);
+  EXPECT_EQ(colours.GetPrioColor(1), 0x010203u) << "the next read loads";
+  EXPECT_TRUE(colours.Loaded());
 }
 
 } // namespace

@@ -2,10 +2,103 @@
 
 #include "FrameManager/StationSimilarSearch.h"
 #include "HitList/HitListMessages.h"
+#include "MonitoringStation/StationJobs.h"
+#include "app/events/SucheEventHandler.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "uikit/MessageBox.h"
+
+#include <mutex>
+
+// The sink's target: it hands the search's events to the pane while the
+// pane binds it, and drops them once the pane let go, so the worker never
+// hands the sink a pane that may be gone.
+struct CDlgNevoListMain::Forwarder : ISucheEventTarget {
+  explicit Forwarder(IDlgList* pane) : pane(pane) {}
+  void OnNewTreffer(USHORT id, ULONG count) override {
+    std::lock_guard lock(mutex);
+    if (pane) pane->OnNewTreffer(id, count);
+  }
+  void OnRemoveTreffer(USHORT id, IZavSucheSelection* selection) override {
+    std::lock_guard lock(mutex);
+    if (pane) pane->OnRemoveTreffer(id, selection);
+    else ReleaseSelection(selection);
+  }
+  void OnClusteringAvailable(USHORT id) override {
+    std::lock_guard lock(mutex);
+    if (pane) pane->OnClusteringAvailable(id);
+  }
+  // Waits for a call under way, as the sink's own target change does.
+  void Clear() {
+    std::lock_guard lock(mutex);
+    pane = nullptr;
+  }
+  std::mutex mutex;
+  IDlgList* pane;
+};
 
 CDlgNevoListMain::CDlgNevoListMain(QWidget* parent) : CDlgList(parent) {
   SetDisplayMode(static_cast<unsigned>(kListKind));
 }
+
+CDlgNevoListMain::~CDlgNevoListMain() { Unbind(); }
+
+void CDlgNevoListMain::SetStation(IZavNevoConnection* station, CStationJobs* jobs) {
+  m_station = station;
+  m_jobs = jobs;
+}
+
+void CDlgNevoListMain::SetSuche(IUnknown* search, IUnknown* previous, int origin, IUnknown* extra, const QString& name,
+                                int rangeFirst, int rangeLast) {
+  Unbind();
+  CDlgList::SetSuche(search, previous, origin, extra, name, rangeFirst, rangeLast);
+}
+
+void CDlgNevoListMain::Unbind() {
+  ++m_bindGeneration; // a bind's answer still on its way is for the search that went
+  m_binding = false;
+  if (!m_forwarder) return;
+  m_forwarder->Clear();
+  std::shared_ptr<Forwarder> forwarder = std::exchange(m_forwarder, nullptr);
+  CComPtr<CComObject<CZavSucheEventHandler>> sink = std::exchange(m_sink, nullptr);
+  CComPtr<IZavSuche> list = std::exchange(m_boundList, nullptr);
+  // In order after the bind: the sink leaves the list on the worker. A worker
+  // that takes no more jobs gets the sink's target cleared here.
+  if (!m_jobs || !m_jobs->Post([forwarder, sink, list] {
+        sink->SetTarget(nullptr, nullptr, 0);
+        sink->Advise(list, true);
+      }))
+    sink->SetTarget(nullptr, nullptr, 0);
+}
+
+void CDlgNevoListMain::BindOnWorker(IZavSuche* suche) {
+  if (!suche || !m_jobs) return;
+  CComPtr<CComObject<CZavSucheEventHandler>> sink;
+  if (FAILED(zav::com::MakeObject<CZavSucheEventHandler>(sink))) return;
+  auto forwarder = std::make_shared<Forwarder>(this);
+  m_forwarder = forwarder;
+  m_sink = sink;
+  m_boundList = suche;
+  m_binding = true;
+  CComPtr<IZavNevoConnection> station = m_station;
+  CComPtr<IZavSuche> list = suche;
+  AskStation<NevoBoundCounts>(*m_jobs, zui::windowId(this), WM_NEVO_LIST_BOUND, m_bindGeneration,
+                              [station, list, sink, forwarder] {
+                                // Counted and advised under the lock: the poller delivers no arrival
+                                // between the counts and the advice, and none before the counts' answer.
+                                CPollerLockScope lock(station);
+                                NevoBoundCounts counts;
+                                if (FAILED(list->get_m_NrOfTreffer(&counts.count))) counts.count = 0;
+                                sink->SetTarget(forwarder.get(), nullptr, 0);
+                                if (const HRESULT hr = sink->Advise(list, false); FAILED(hr)) {
+                                  sink->SetTarget(nullptr, nullptr, 0);
+                                  throw _com_error(hr);
+                                }
+                                // Hits the list took since the first count arrive as new hits.
+                                if (FAILED(list->get_m_NrOfTreffer(&counts.now))) counts.now = counts.count;
+                                return counts;
+                              });
+}
+
 
 void CDlgNevoListMain::OnNewTreffer(USHORT rechercheId, ULONG count) {
   CComPtr<IZavSuche> suche = GetSuche();
@@ -15,6 +108,13 @@ void CDlgNevoListMain::OnNewTreffer(USHORT rechercheId, ULONG count) {
 
 LRESULT CDlgNevoListMain::onAppMessage(zui::AppMessage& message) {
   switch (message.message) {
+    case WM_NEVO_LIST_BOUND:
+      if (auto* result = CurrentResult<NevoBoundCounts>(message, m_bindGeneration)) {
+        m_binding = false;
+        if (result->Failed()) zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+        else TakeBoundCounts(static_cast<int>(result->value.count), static_cast<int>(result->value.now));
+      }
+      return 1;
     case WM_TL_SHOWSIMILAR:
       // The list's own reference: the run may outlast the list's row.
       RunStationSimilarSearch(CComPtr<IUnknown>(reinterpret_cast<IUnknown*>(message.lParam)), this);

@@ -4,15 +4,63 @@
 // folder). The plain pane leaves a monitoring list's arrivals to the
 // monitoring terminal: here they reach the rows, from the poller's thread as
 // from the window's.
+//
+// Its search is advised and counted on the station's worker under the poller
+// lock, never on the user-interface thread: the pane sets its columns at
+// once, and the worker's two counts reach it before any arrival the poller
+// delivers after them.
 #include "HitList/DlgList.h"
+
+#include <memory>
+
+class CStationJobs;
+struct IZavNevoConnection;
+class CZavSucheEventHandler;
+template <class T>
+class CComObject;
+
+constexpr UINT WM_NEVO_LIST_BOUND = 0xA629; // payload StationResult<NevoBoundCounts>
+
+// The worker's counts of a list: before and after its sink was advised.
+struct NevoBoundCounts {
+  LONG count = 0;
+  LONG now = 0;
+};
 
 class CDlgNevoListMain : public CDlgList {
   Q_OBJECT
  public:
   static constexpr int kListKind = 6;
   explicit CDlgNevoListMain(QWidget* parent = nullptr);
+  ~CDlgNevoListMain() override;
+  // The station whose poller lock the bind takes, and its worker. Without
+  // them the pane binds as the plain pane does.
+  void SetStation(IZavNevoConnection* station, CStationJobs* jobs);
+  void SetSuche(IUnknown* search, IUnknown* previous, int origin, IUnknown* extra, const QString& name,
+                int rangeFirst = -1, int rangeLast = -1) override;
   void OnNewTreffer(USHORT rechercheId, ULONG count) override;
-  // The similar documents of a hit: the station has no search center, the
-  // main window runs them in a search tab (offered only while it does).
+  // The bind's counts; and the similar documents of a hit: the station has no
+  // search center, the main window runs them in a search tab (offered only
+  // while it does).
   LRESULT onAppMessage(zui::AppMessage& message) override;
+  // Whether a bind is still on its way (tests).
+  bool Binding() const { return m_binding; }
+
+ protected:
+  bool BindsOnWorker() const override { return m_jobs && m_station; }
+  void BindOnWorker(IZavSuche* suche) override;
+  // The station's window counts its arrivals on the icon by its own modes.
+  void ShowArrivalBadge(ULONG) override {}
+
+ private:
+  struct Forwarder;
+  void Unbind();
+
+  CComPtr<IZavNevoConnection> m_station;
+  CStationJobs* m_jobs = nullptr;
+  std::shared_ptr<Forwarder> m_forwarder;
+  CComPtr<CComObject<CZavSucheEventHandler>> m_sink;
+  CComPtr<IZavSuche> m_boundList;
+  unsigned m_bindGeneration = 0;
+  bool m_binding = false;
 };

@@ -2,9 +2,10 @@
 
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 
-NevoListPane MakeNevoHitList(QWidget* parent, IZavNevoConnection* station) {
+NevoListPane MakeNevoHitList(QWidget* parent, IZavNevoConnection* station, CStationJobs* jobs) {
   auto* list = new CDlgNevoListMain(nullptr);
   list->CreateDlg(parent);
   list->ListDialog().SetNevoConnection(station);
+  list->SetStation(station, jobs);
   return {list, list, &list->ListDialog()};
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class CStationJobs;
 struct IZavNevoConnection;
 
 struct NevoListPane {
@@ -18,7 +19,8 @@ struct NevoListPane {
   zui::CommandTarget* commands = nullptr;  // the list's own commands (copy, select all, ...); may be null
 };
 
-using NevoListFactory = std::function<NevoListPane(QWidget* parent, IZavNevoConnection* station)>;
+// jobs: the station's worker, which binds the list's search.
+using NevoListFactory = std::function<NevoListPane(QWidget* parent, IZavNevoConnection* station, CStationJobs* jobs)>;
 
 // The program's hit-list pane as a monitoring list of the station.
-NevoListPane MakeNevoHitList(QWidget* parent, IZavNevoConnection* station);
+NevoListPane MakeNevoHitList(QWidget* parent, IZavNevoConnection* station, CStationJobs* jobs);

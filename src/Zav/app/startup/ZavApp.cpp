@@ -178,7 +178,9 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   m_timeouts = ReadTimeouts();
   m_parameterStore.SetEnvironment(ParameterEnvironment());
   m_userSettings.SetHost(UserSettingsHostFor());
-  m_nevoUserSettings.SetHost(UserSettingsHostFor());
+  UserSettingsHost nevoHost = UserSettingsHostFor();
+  nevoHost.coloursStale = [this] { m_nevoColors.MarkStale(); };
+  m_nevoUserSettings.SetHost(std::move(nevoHost));
   // The frames and controls read their options from the store from now on.
   m_frameServices = std::make_unique<CAppFrameServices>(
       m_parameterStore, QString::fromStdU16String(m_edition.edition.str()), &m_nevoUserSettings);

@@ -28,6 +28,7 @@
 #include "app/settings/StartupSettings.h"
 #include "app/desktop/TaskbarOverlay.h"
 #include "Controls/common/EnumPrinters.h"
+#include "app/settings/NevoColorStore.h"
 #include "app/settings/UserSettingsStore.h"
 #include "platform/WinRegistry.h"
 #include "utility/FuncPtrCache.h"
@@ -281,6 +282,8 @@ class CZavApp : public QObject {
   // The server-side options: 0 through the main connection, 1 through the
   // monitoring connection.
   CUserSettingsStore& UserSettings(int choice) { return choice == 0 ? m_userSettings : m_nevoUserSettings; }
+  // The station's text colours, present while a monitoring connection exists.
+  CNevoColorStore& NevoColors() { return m_nevoColors; }
   UserSettingsHost UserSettingsHostFor();
 
   // ---- Worker threads: searches and downloads (search table), the
@@ -419,6 +422,7 @@ class CZavApp : public QObject {
   CUserSettingsStore m_userSettings{0};
   CUserSettingsStore m_nevoUserSettings{1};
   CComPtr<IZavNevoConnection> m_nevoConnection;
+  CNevoColorStore m_nevoColors{m_nevoUserSettings, [this] { return m_nevoConnection != nullptr; }};
   IServerOptionCalls* m_nevoOptionCalls = nullptr;
   CSemaphore m_yieldMutex{1, 1};
   CSemaphore m_attachmentStart{1, 1};

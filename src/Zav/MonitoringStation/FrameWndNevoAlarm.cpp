@@ -1,0 +1,185 @@
+#include "MonitoringStation/FrameWndNevo.h"
+
+#include "MonitoringStation/NevoFrameCommon.h"
+
+#include "app/desktop/TaskbarOverlay.h"
+#include "middleware/interfaces/IZavTreffer.h"
+
+#include <QApplication>
+
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+using namespace nevo_frame;
+
+// The alarm of arrivals: the beeps, the tabs' flashing and their colours.
+
+bool CFrameWndNevo::IsTabFlagged(int tab) const {
+  for (LONG folder : FoldersOfTab(tab)) {
+    if (const auto flash = m_flashes.find(folder); flash != m_flashes.end()) return flash->second.red;
+    if (m_flagged.count(folder)) return true;
+  }
+  return false;
+}
+
+
+void CFrameWndNevo::UpdateTabColors() {
+  if (!m_tabs) return;
+  for (int tab = 0; tab < m_tabs->count(); ++tab)
+    m_tabs->setTabTextColor(tab, IsTabFlagged(tab) ? QColor(Qt::red) : QColor());
+}
+
+LONG CFrameWndNevo::NevoOption(int id) const {
+  if (m_host.nevoOption) return m_host.nevoOption(id);
+  switch (id) {
+    case 1: return 4;
+    case 2: return 2;
+    case 3: return 1;
+    case kOptAlarmDuration: return 5;
+    default: return 0;
+  }
+}
+
+void CFrameWndNevo::QueueAlarm(LONG folder, ULONG count) {
+  // The new hits stand at the end of the list; the worker reads them (a read may fetch).
+  CComPtr<IZavSuche> list;
+  LONG total = 0;
+  for (const Folder& entry : m_folders)
+    if (entry.index == folder) {
+      list = entry.list;
+      total = entry.hits;
+    }
+  if (!list || count == 0) return;
+  const LONG first = std::max<LONG>(0, total - static_cast<LONG>(count));
+  std::map<int, LONG> options;
+  for (LONG prio : {1, 2, 3, 4, 5, 6}) options[NevoSignalOption(prio)] = NevoOption(NevoSignalOption(prio));
+  AskStation<NevoAlarmResult>(m_session.Jobs(), zui::windowId(this), WM_NEVO_ALARM, m_generation,
+                              [list, first, total, folder, options] {
+                                std::vector<NevoArrivedHit> hits;
+                                LONG now = 0;
+                                list->get_m_NrOfTreffer(&now);
+                                for (LONG i = first; i < std::min(total, now); ++i) {
+                                  CComPtr<IZavTreffer> hit;
+                                  PrioLevel prio{};
+                                  LONG known = 0;
+                                  // A hit that cannot be read sets off nothing.
+                                  if (FAILED(list->get_m_Treffer(i, 0, &hit)) || !hit || FAILED(hit->get_m_Prio(&prio)) ||
+                                      FAILED(hit->get_m_KnownByUser(&known)))
+                                    continue;
+                                  hits.push_back({static_cast<LONG>(prio), known != 0});
+                                }
+                                NevoAlarmResult result;
+                                result.folder = folder;
+                                result.alarm = ComputeNevoAlarm(hits, [&options](int id) {
+                                  const auto found = options.find(id);
+                                  return found == options.end() ? 0 : found->second;
+                                });
+                                return result;
+                              });
+}
+
+void CFrameWndNevo::RaiseAlarm(LONG folder, const NevoAlarmSignal& alarm) {
+  if (!alarm.due) return;
+  bool sound = true;
+  if (NevoOption(kOptAlarmSound)) {
+    sound = alarm.signal >= 1;
+    if (sound) {
+      m_pendingBeeps += static_cast<int>(alarm.signal);
+      if (!m_beepTimer) m_beepTimer = startTimer(kBeepGapMs);
+    }
+  }
+  if (NevoOption(kOptAlarmVisual) && sound && folder != kCompletedFolder) StartTabFlash(alarm.signal, folder);
+}
+
+void CFrameWndNevo::StartTabFlash(LONG count, LONG folder) {
+  Flash& flash = m_flashes[folder];
+  if (flash.timer) killTimer(flash.timer);
+  flash.red = true;
+  flash.remaining = count <= 0 ? 1 : count;
+  flash.interval = NevoFlashIntervalMs(count, NevoOption(kOptAlarmDuration));
+  flash.timer = startTimer(flash.interval);
+  UpdateTabColors();
+}
+
+void CFrameWndNevo::StopFlash(LONG folder) {
+  const auto found = m_flashes.find(folder);
+  if (found == m_flashes.end()) return;
+  if (found->second.timer) killTimer(found->second.timer);
+  m_flashes.erase(found);
+}
+
+int CFrameWndNevo::FlashInterval(LONG folder) const {
+  const auto found = m_flashes.find(folder);
+  return found == m_flashes.end() || !found->second.timer ? 0 : found->second.interval;
+}
+
+void CFrameWndNevo::QueueRemoveOldUpdates() {
+  CComPtr<IZavNevoConnection> connection = m_session.Connection();
+  if (!connection || m_oldUpdateSources.isEmpty() || m_prepared) return;
+  CComPtr<IZavSuche> list;
+  for (const Folder& folder : m_folders)
+    if (folder.index == kNewMessagesFolder) list = folder.list;
+  if (!list) return;
+  const QStringList sources = m_oldUpdateSources;
+  const HWND window = zui::windowId(this);
+  const unsigned generation = m_generation;
+  // The walk reads every hit of the list (a read may fetch): on the worker,
+  // once for arrivals that come while it waits.
+  m_session.Jobs().PostCoalesced(kRemoveOldUpdatesJob, [connection, list, sources, window, generation] {
+    StationResult<int> result;
+    result.generation = generation;
+    try {
+      const CPollerLockScope lock(connection);
+      LONG count = 0;
+      CheckFolderCall(list->get_m_NrOfTreffer(&count));
+      // The latest update of a message (the highest index) stays; the earlier ones go.
+      QSet<QString> seen;
+      std::vector<CComPtr<IZavTreffer>> earlier;
+      for (LONG i = count - 1; i >= 0; --i) {
+        CComPtr<IZavTreffer> hit;
+        CComBSTR source, update, message;
+        if (FAILED(list->get_m_Treffer(i, 0, &hit)) || !hit || FAILED(hit->get_m_QuellenKuerzel(&source)) ||
+            !sources.contains(FolderText(source), Qt::CaseInsensitive) || FAILED(hit->get_m_UpdateId(&update)) ||
+            FolderText(update).isEmpty() || FAILED(hit->get_m_MessageId(&message)))
+          continue;
+        const QString id = FolderText(message);
+        if (seen.contains(id)) earlier.push_back(hit);
+        else seen.insert(id);
+      }
+      if (earlier.empty()) return;
+      CheckFolderCall(list->ClearSelectedTL());
+      for (const CComPtr<IZavTreffer>& hit : earlier) CheckFolderCall(list->AddTrefferSelectedTL(hit));
+      const HRESULT moved = list->DoMoveNevoSelectedTLERI(kCompletedFolder, 0);
+      list->ClearSelectedTL();
+      CheckFolderCall(moved);
+      result.value = static_cast<int>(earlier.size());
+    } catch (...) {
+      result.error = station_jobs::ErrorText(std::current_exception());
+    }
+    // The moved rows leave through the list's events; only a failure is told.
+    if (result.Failed())
+      zui::postAppMessage(window, WM_NEVO_OLD_UPDATES, generation, 0,
+                          std::make_unique<zui::PayloadOf<StationResult<int>>>(std::move(result)));
+  });
+}
+
+void CFrameWndNevo::CountOnOverlay(ULONG arrived) {
+  CZavTaskbarOverlay* overlay = m_host.overlay ? m_host.overlay() : nullptr;
+  if (!overlay) return;
+  LONG rows = 0;
+  for (const Folder& folder : m_folders)
+    if (folder.index == kNewMessagesFolder) rows = folder.hits;
+  const DWORD mode = m_host.getOption ? m_host.getOption(kOptOverlayMode) : 0;
+  // Mode 5: the icon counts the new messages there are.
+  if (mode == 5) {
+    overlay->SetCount(std::max<LONG>(0, rows - static_cast<LONG>(arrived)));
+    overlay->DisplayCount(static_cast<LONG>(arrived));
+    return;
+  }
+  // Modes 0, 3 and 4: the arrivals while the user works in another program.
+  if (arrived > 0 && !QApplication::activeWindow() && (mode == 0 || mode == 3 || mode == 4))
+    overlay->DisplayCount(static_cast<LONG>(arrived));
+}

@@ -1,0 +1,347 @@
+#include "MonitoringStation/FrameWndNevo.h"
+
+#include "MonitoringStation/NevoFrameCommon.h"
+
+#include "Dialogs/AblageDialogs.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FormatText.h"
+#include "app/helpers/SearchHelpers.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QStackedWidget>
+
+#include <algorithm>
+#include <vector>
+
+using namespace nevo_frame;
+
+// The folder tabs, their pages of lists, and the folder's creation and renaming.
+
+std::vector<LONG> CFrameWndNevo::FoldersOfTab(int tab) const {
+  if (tab < 0 || static_cast<std::size_t>(tab) >= m_tabFolders.size()) return {};
+  return m_tabFolders[static_cast<std::size_t>(tab)];
+}
+
+int CFrameWndNevo::TabOfFolder(LONG folder) const {
+  for (std::size_t tab = 0; tab < m_tabFolders.size(); ++tab)
+    if (std::find(m_tabFolders[tab].begin(), m_tabFolders[tab].end(), folder) != m_tabFolders[tab].end())
+      return static_cast<int>(tab);
+  return -1;
+}
+
+std::vector<CFrameWndNevo::Folder> CFrameWndNevo::ReadFolders() const {
+  std::vector<Folder> folders;
+  IZavNevoConnection* connection = m_session.Connection();
+  LONG count = 0;
+  if (!connection || FAILED(connection->get_m_NrOfRechercheNevo(&count))) return folders;
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavRechercheNevo> folder;
+    if (FAILED(connection->get_m_RechercheNevo(i, &folder)) || !folder) continue;
+    Folder entry;
+    entry.index = i;
+    CComBSTR name;
+    folder->get_m_Name(&name);
+    entry.name = FolderText(name);
+    if (SUCCEEDED(folder->get_m_Suche(&entry.list)) && entry.list) entry.list->get_m_NrOfTreffer(&entry.hits);
+    folders.push_back(std::move(entry));
+  }
+  return folders;
+}
+
+void CFrameWndNevo::ReloadFolders() {
+  // Names and counts are the middleware's cached values: no poller lock, no server call.
+  if (!m_tabs || !m_session.Connection()) return;
+  std::vector<Folder> folders = ReadFolders();
+  // The list the tab on view shows stays on view, wherever its tab goes.
+  IZavSuche* shown = nullptr;
+  if (const std::vector<LONG> old = FoldersOfTab(m_tabs->currentIndex()); !old.empty())
+    for (const Folder& folder : m_folders)
+      if (folder.index == old.back()) shown = folder.list;
+
+  // The inbox (the new messages and the inbox share it), the named folders by name, the completed folder.
+  std::vector<std::vector<LONG>> tabs;
+  std::vector<QString> labels;
+  std::vector<LONG> inbox;
+  LONG inboxHits = 0;
+  QString inboxName;
+  std::vector<const Folder*> named;
+  const Folder* completed = nullptr;
+  for (const Folder& folder : folders) {
+    if (folder.index <= 1) {
+      inbox.push_back(folder.index);
+      inboxHits += folder.hits;
+      if (folder.index == 1 || inboxName.isEmpty()) inboxName = folder.name;
+    } else if (folder.index == kCompletedFolder) {
+      completed = &folder;
+    } else {
+      named.push_back(&folder);
+    }
+  }
+  std::stable_sort(named.begin(), named.end(), [](const Folder* a, const Folder* b) { return a->name < b->name; });
+  const auto label = [](const QString& name, LONG hits) { return QStringLiteral("%1 (%2)").arg(name).arg(hits); };
+  if (!inbox.empty()) {
+    tabs.push_back(inbox);
+    labels.push_back(label(inboxName, inboxHits));
+  }
+  for (const Folder* folder : named) {
+    tabs.push_back({folder->index});
+    labels.push_back(label(folder->name, folder->hits));
+  }
+  if (completed) {
+    tabs.push_back({completed->index});
+    labels.push_back(label(completed->name, completed->hits));
+  }
+
+  m_rebuildingTabs = true;
+  const bool sameTabs = tabs == m_tabFolders;
+  m_folders = std::move(folders);
+  m_tabFolders = std::move(tabs);
+  while (m_tabs->count() > static_cast<int>(labels.size())) m_tabs->removeTab(m_tabs->count() - 1);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (static_cast<int>(i) < m_tabs->count()) m_tabs->setTabText(static_cast<int>(i), labels[i]);
+    else m_tabs->addTab(labels[i]);
+  }
+  if (!sameTabs && shown)
+    for (const Folder& folder : m_folders)
+      if (folder.list == shown && TabOfFolder(folder.index) >= 0) m_tabs->setCurrentIndex(TabOfFolder(folder.index));
+  m_rebuildingTabs = false;
+  if (!sameTabs) {
+    DropPagesOf(m_folders);
+    ShowTabPage(m_tabs->currentIndex());
+  }
+  UpdateTabColors();
+}
+
+
+void CFrameWndNevo::DropPagesOf(const std::vector<Folder>& folders) {
+  // A page whose folder went (deleted, replaced) goes with it.
+  const auto present = [&](IZavSuche* list) {
+    return std::any_of(folders.begin(), folders.end(), [&](const Folder& folder) { return folder.list == list; });
+  };
+  for (auto page = m_pageList.begin(); page != m_pageList.end();) {
+    if (std::all_of(page->lists.begin(), page->lists.end(), present)) {
+      ++page;
+      continue;
+    }
+    for (NevoListPane& pane : page->panes) pane.pane->SetSuche(nullptr, nullptr, 0, nullptr, QString());
+    delete page->widget;
+    page = m_pageList.erase(page);
+  }
+}
+
+void CFrameWndNevo::ShowTabPage(int tab) {
+  if (!m_pages) return;
+  std::vector<IZavSuche*> lists;
+  std::vector<const Folder*> shown;
+  for (LONG index : FoldersOfTab(tab))
+    for (const Folder& folder : m_folders)
+      if (folder.index == index && folder.list) {
+        lists.push_back(folder.list);
+        shown.push_back(&folder);
+      }
+  if (lists.empty()) return;
+  for (const Page& page : m_pageList)
+    if (page.lists == lists) {
+      m_pages->setCurrentWidget(page.widget);
+      return;
+    }
+  // The tab shows for the first time: its lists are made and given their folders.
+  Page page;
+  page.lists = lists;
+  auto* splitter = new QSplitter(Qt::Vertical, m_pages);
+  splitter->setObjectName(QStringLiteral("nevoPage"));
+  splitter->setChildrenCollapsible(false);
+  const NevoListFactory& make = m_host.makeList ? m_host.makeList : NevoListFactory(MakeNevoHitList);
+  for (const Folder* folder : shown) {
+    NevoListPane pane = make(splitter, m_session.Connection(), &m_session.Jobs());
+    if (!pane.widget || !pane.pane) continue;
+    pane.widget->setObjectName(QStringLiteral("nevoList%1").arg(folder->index));
+    // Its tool bar folds what does not fit: two lists share a page of the default window.
+    pane.widget->setMinimumHeight(kListMinHeight);
+    splitter->addWidget(pane.widget);
+    pane.widget->show();
+    pane.pane->SetSuche(folder->list, nullptr, 0, nullptr, folder->name);
+    page.panes.push_back(pane);
+  }
+  // The new messages take a third above the inbox, once the page has its height.
+  page.split = page.panes.size() < 2;
+  if (!page.split) splitter->setStretchFactor(static_cast<int>(page.panes.size()) - 1, 2);
+  page.widget = splitter;
+  m_pages->addWidget(splitter);
+  m_pages->setCurrentWidget(splitter);
+  m_pageList.push_back(std::move(page));
+}
+
+std::vector<IListPane*> CFrameWndNevo::ShownLists() const {
+  std::vector<IListPane*> panes;
+  if (!m_pages) return panes;
+  for (const Page& page : m_pageList)
+    if (page.widget == m_pages->currentWidget())
+      for (const NevoListPane& pane : page.panes) panes.push_back(pane.pane);
+  return panes;
+}
+
+zui::CommandTarget* CFrameWndNevo::ShownListCommands() const {
+  if (!m_pages) return nullptr;
+  QWidget* focus = QApplication::focusWidget();
+  for (const Page& page : m_pageList) {
+    if (page.widget != m_pages->currentWidget() || page.panes.empty()) continue;
+    for (const NevoListPane& pane : page.panes)
+      if (focus && (focus == pane.widget || pane.widget->isAncestorOf(focus))) return pane.commands;
+    return page.panes.back().commands; // the inbox, below the new messages
+  }
+  return nullptr;
+}
+
+void CFrameWndNevo::StepTab(bool forward) {
+  const int count = m_tabs ? m_tabs->count() : 0;
+  if (count == 0) return;
+  const int current = m_tabs->currentIndex();
+  int next = forward ? current + 1 : current - 1;
+  if (current < 0) next = forward ? 0 : count - 1;
+  m_tabs->setCurrentIndex((next + count) % count);
+}
+
+bool CFrameWndNevo::CanRenameTab(int tab) const {
+  const std::vector<LONG> folders = FoldersOfTab(tab);
+  return m_session.Connection() && folders.size() == 1 && folders[0] >= kFirstNamedFolder;
+}
+
+void CFrameWndNevo::BeginRename(int tab) {
+  if (!CanRenameTab(tab)) return;
+  if (!m_renameEdit) {
+    m_renameEdit = new QLineEdit(m_tabs);
+    m_renameEdit->setObjectName(QStringLiteral("nevoRenameEdit"));
+    m_renameEdit->setMaxLength(200);
+    connect(m_renameEdit, &QLineEdit::returnPressed, this, [this] {
+      const int renamed = m_renameTab;
+      const QString text = m_renameEdit->text();
+      m_renameTab = -1;
+      m_renameEdit->hide();
+      RenameTab(renamed, text);
+    });
+  }
+  m_renameTab = tab;
+  for (const Folder& folder : m_folders)
+    if (folder.index == FoldersOfTab(tab)[0]) m_renameEdit->setText(folder.name);
+  m_renameEdit->setGeometry(m_tabs->tabRect(tab));
+  m_renameEdit->selectAll();
+  m_renameEdit->show();
+  m_renameEdit->setFocus();
+}
+
+bool CFrameWndNevo::RenameTab(int tab, const QString& text) {
+  if (!CanRenameTab(tab)) return false;
+  const LONG index = FoldersOfTab(tab)[0];
+  QString old;
+  for (const Folder& folder : m_folders)
+    if (folder.index == index) old = folder.name;
+  const QString name = text.trimmed();
+  if (name.isEmpty() || !IsSimpleText(CString(name.toStdU16String()))) {
+    zui::messageBox(this, zui::loadString(IDS_INVALID_FOLDER_NAME), {}, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (name == old) return false;
+  const bool replace =
+      std::any_of(m_folders.begin(), m_folders.end(), [&](const Folder& folder) { return folder.name == name; });
+  if (replace && zui::messageBox(this, zui::FormatText(zui::loadString(IDS_REPLACE_FOLDER), name), {},
+                                 MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  CComPtr<IZavNevoConnection> connection = m_session.Connection();
+  return AskStation<NevoFolderChange>(
+      m_session.Jobs(), zui::windowId(this), WM_NEVO_FOLDERS_CHANGED, m_generation, [connection, old, name, replace] {
+        NevoFolderChange change;
+        change.name = name;
+        if (replace) {
+          // Counted again here: an arrival since the question makes the folder one that cannot go.
+          LONG other = -1;
+          if (SUCCEEDED(connection->IndexRechercheNevo(FolderBstr(name), &other)) && other >= 0) {
+            if (CountOnRunner(connection, other) > 0) {
+              change.notEmpty = true;
+              return change;
+            }
+            CheckFolderCall(connection->DeleteRechercheNevo(FolderBstr(name)));
+          }
+        }
+        CheckFolderCall(connection->RenameRechercheNevo(FolderBstr(old), FolderBstr(name)));
+        if (FAILED(connection->IndexRechercheNevo(FolderBstr(name), &change.folder))) change.folder = -1;
+        return change;
+      });
+}
+
+void CFrameWndNevo::CreateFolder() {
+  CComPtr<IZavNevoConnection> connection = m_session.Connection();
+  if (!connection) return;
+  const std::vector<Folder> folders = ReadFolders();
+  QStringList existing;
+  for (const Folder& folder : folders) existing.append(folder.name);
+  QString name;
+  if (m_host.askFolderName) {
+    if (!m_host.askFolderName(this, existing, name)) return;
+  } else {
+    CDlgAblageProperties dialog(QString(), existing, true, this);
+    dialog.SetCaption(zui::loadString(IDS_NEW_FOLDER));
+    if (dialog.exec() != QDialog::Accepted) return;
+    name = dialog.Name();
+  }
+  name = name.trimmed();
+  if (name.isEmpty()) return;
+  for (const Folder& folder : folders)
+    if (folder.name == name) {
+      zui::messageBox(this, zui::FormatText(zui::loadString(IDS_FOLDER_EXISTS), name), {}, MB_OK);
+      return;
+    }
+  AskStation<NevoFolderChange>(m_session.Jobs(), zui::windowId(this), WM_NEVO_FOLDERS_CHANGED, m_generation,
+                               [connection, name] {
+                                 NevoFolderChange change;
+                                 change.name = name;
+                                 CComPtr<IZavRechercheNevo> folder;
+                                 CheckFolderCall(connection->CreateRechercheNevo(FolderBstr(name), &change.folder, &folder));
+                                 CountOnRunner(connection, change.folder);
+                                 return change;
+                               });
+}
+
+void CFrameWndNevo::Rewatch() {
+  // The folders' places changed: the watch follows them anew.
+  IZavNevoConnection* connection = m_session.Connection();
+  if (!connection || m_prepared) return;
+  if (m_watch) m_watch->Unbind(m_session.Jobs());
+  m_flagged.clear();
+  m_watch = std::make_unique<CFolderWatch>(zui::windowId(this), m_generation);
+  m_watch->Bind(m_session.Jobs(), connection);
+}
+
+void CFrameWndNevo::OnFolderChange(zui::AppMessage& message) {
+  auto* result = CurrentResult<NevoFolderChange>(message, m_generation);
+  if (!result) return;
+  if (result->Failed()) zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+  else if (result->value.notEmpty)
+    zui::messageBox(this, zui::FormatText(zui::loadString(IDS_NOT_EMPTY), result->value.name), {}, MB_OK | MB_ICONWARNING);
+  ReloadFolders();
+  Rewatch();
+  if (!result->Failed() && !result->value.notEmpty)
+    AppServices().TimestampLog(QStringLiteral("Monitoring folder named: %1").arg(result->value.name));
+  if (!result->Failed() && !result->value.notEmpty && result->value.folder >= 0) {
+    const int tab = TabOfFolder(result->value.folder);
+    if (tab >= 0) m_tabs->setCurrentIndex(tab);
+  }
+}
+
+void CFrameWndNevo::ShowTabMenu(const QPoint& at) {
+  const int tab = m_tabs->tabAt(at);
+  QMenu menu(this);
+  QAction* create = menu.addAction(zui::loadString(IDS_NEW_FOLDER));
+  create->setEnabled(m_session.Connection() != nullptr);
+  QAction* rename = menu.addAction(zui::loadString(IDS_RENAME));
+  rename->setEnabled(CanRenameTab(tab));
+  QAction* chosen = menu.exec(m_tabs->mapToGlobal(at));
+  if (chosen == create) CreateFolder();
+  else if (chosen == rename) BeginRename(tab);
+}
+

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
@@ -55,6 +56,7 @@ constexpr UINT WM_SHOW_ATTACHMENT = 0xA006;
 constexpr UINT WM_SHOW_LAYOUT_PAGE = 0xA00D;
 constexpr UINT kStringPreviousPicture = 32841;
 constexpr UINT kStringNextPicture = 32842;
+constexpr UINT kStringResetView = 32843;
 constexpr int kOptionLayoutViewInAttachment = 13;
 constexpr int kPdfFrame = 927;
 constexpr int kSimilarHitsFrame = 923;
@@ -314,7 +316,19 @@ void CDlgAttachment::ShowSingleViewMenu(const QPoint& at) {
   next->setEnabled(CanShowNext());
   connect(previous, &QAction::triggered, this, &CDlgAttachment::ShowPreviousAttachment);
   connect(next, &QAction::triggered, this, &CDlgAttachment::ShowNextAttachment);
+  menu.addSeparator();
+  QAction* reset = menu.addAction(zui::loadString(kStringResetView));
+  const HWND self = zui::windowId(this);
+  connect(reset, &QAction::triggered, this, [self] { zui::postAppMessage(self, WM_SHOW_LAYOUT_PAGE, 0, 0); });
   menu.exec(m_stack->mapToGlobal(at));
+}
+
+void CDlgAttachment::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && m_nDisplayMode == 2) {
+    zui::postAppMessage(zui::windowId(this), WM_SHOW_LAYOUT_PAGE, 0, 0);
+    return event->accept();
+  }
+  CZavDialogBase::keyPressEvent(event);
 }
 
 void CDlgAttachment::ShowPreviousAttachment() {

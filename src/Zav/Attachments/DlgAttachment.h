@@ -116,6 +116,8 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   bool OnInitDialog() override;
   void resizeEvent(QResizeEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  // Escape in the single view goes back to the layout page; elsewhere the pane's own.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   struct Fetched;

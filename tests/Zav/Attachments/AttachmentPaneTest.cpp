@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 
@@ -329,10 +330,11 @@ TEST_F(AttachmentPaneTest, TheSingleViewStepsThroughTheAttachmentsAndTheLayoutPa
     EXPECT_EQ(pane->CanShowNext(), step.next) << step.played;
   }
 
-  // The list's key in the single view: the layout page. The user opened the
-  // single view, so the remembered choice stays as it is.
+  // Escape in the single view: the layout page. The user opened the single
+  // view, so the remembered choice stays as it is.
   const HWND self = zui::windowId(pane.get());
-  zui::postAppMessage(self, 0xA00D, 0, 0);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(pane.get(), &escape);
   ASSERT_TRUE(pumpUntil([&] { return pane->GetAttachmentDisplayMode() == 1; }));
   EXPECT_TRUE(pane->PlayedFile().isEmpty());
   EXPECT_FALSE(pane->CanShowPrevious());

@@ -1,27 +1,38 @@
 #pragma once
 // The registry of worker threads (of a connection, or of the main program):
-// each entry keeps the thread's handle, its key and its start block, so the
-// owner can find a thread by key, wait for it and drop it. The table lock is a
-// semaphore taken without time-out; lock tracing goes through the logger.
+// each entry keeps the thread's handle and its key, so the owner can find a
+// thread by key, wait for it and drop it. The table lock is a semaphore taken
+// without time-out; lock tracing goes through the logger.
 //
-// A start block is shared by the entry and its thread: dropping an entry whose
-// thread still runs (a wait that timed out, RemoveAll) never frees what the
-// thread reads; the block goes with the last of the two. An exception leaving
-// a thread procedure ends that thread only.
+// A thread starts with a callable, or with a procedure and one argument
+// record of its own type; the thread owns what it was started with. That
+// lives until the procedure has returned and goes on the thread itself,
+// before the thread counts as ended, also when its entry was dropped earlier
+// (a wait that timed out, RemoveAll). A start that makes no thread releases
+// it at once, on the caller. An exception leaving a thread procedure ends
+// that thread only.
+//
+// The table's mutex, when the starter hands it over, is the start barrier:
+// the procedure gets it as its argument and passes it (takes it and gives it
+// back) before it does its work, so work started while the owner holds the
+// mutex waits for the owner.
 //
 // Work nobody waits for by itself starts released (AddReleasedThread): its
 // thread is never joined, frees its stack when it ends, and the table drops
 // its ended entry itself, so a program that starts such work again and again
 // (each message shown) keeps no thread behind for each.
 #include "platform/Semaphore.h"
-#include "platform/ThreadArguments.h"
 #include "platform/WorkerThread.h"
 
+#include <concepts>
 #include <condition_variable>
 #include <cstdint>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // Some registered thread has ended: a counter to wait on (shared with the
@@ -50,6 +61,11 @@ class CThreadEndSignal {
   std::uint64_t m_generation = 0;
 };
 
+// What a thread may be started with: a callable given the start barrier, or
+// one that takes nothing.
+template <class Body, class Mutex>
+concept ThreadBodyFor = std::is_invocable_v<std::decay_t<Body>&, Mutex*> || std::is_invocable_v<std::decay_t<Body>&>;
+
 template <class Key, class Mutex, class Logger>
 class CThreadHandler {
  public:
@@ -62,24 +78,40 @@ class CThreadHandler {
   CThreadHandler(const CThreadHandler&) = delete;
   CThreadHandler& operator=(const CThreadHandler&) = delete;
 
-  // Starts procedure with a block of {handed mutex or null, log, values…}
-  // and registers it under key; the thread id, 0 when it could not start.
-  template <class... Values>
-  DWORD AddThread(ThreadProcedure procedure, bool handMutex, Key key, const Values&... values) {
-    return Start(false, procedure, handMutex, key, values...);
+  // Starts body on a new thread and registers it under key: body(barrier),
+  // barrier the table's mutex when handMutex, else null; a body that takes
+  // nothing is called as body(). The thread id, 0 when it could not start.
+  template <class Body>
+    requires ThreadBodyFor<Body, Mutex>
+  DWORD AddThread(Body body, bool handMutex, Key key) {
+    return Start(false, std::move(body), handMutex, key);
+  }
+
+  // Starts procedure(arguments, barrier) the same way; the record is moved
+  // into the thread.
+  template <class Arguments>
+  DWORD AddThread(DWORD (*procedure)(const Arguments&, Mutex*), bool handMutex, Key key, Arguments arguments) {
+    return StartProcedure(false, procedure, handMutex, key, std::move(arguments));
   }
 
   // As AddThread, for work nobody waits for by itself (it reports by a posted
   // message): the thread is let go at once, so it frees its stack when it
   // ends, and its entry leaves the table with the next start or count after
   // that. WaitForAll and the other waits still see it while it runs.
-  template <class... Values>
-  DWORD AddReleasedThread(ThreadProcedure procedure, bool handMutex, Key key, const Values&... values) {
-    return Start(true, procedure, handMutex, key, values...);
+  template <class Body>
+    requires ThreadBodyFor<Body, Mutex>
+  DWORD AddReleasedThread(Body body, bool handMutex, Key key) {
+    return Start(true, std::move(body), handMutex, key);
+  }
+  template <class Arguments>
+  DWORD AddReleasedThread(DWORD (*procedure)(const Arguments&, Mutex*), bool handMutex, Key key,
+                          Arguments arguments) {
+    return StartProcedure(true, procedure, handMutex, key, std::move(arguments));
   }
 
   // Call with the table lock held; releases it. Closes the entry's handle
-  // and drops it (freeing its block on request); the removed key, 0 for -1.
+  // and drops it; the removed key, 0 for -1. (freeBlock is kept for the
+  // callers: what the thread was started with is the thread's own.)
   Key RemoveElement(std::ptrdiff_t index, bool freeBlock) {
     if (index == -1) {
       m_lock.Unlock();
@@ -93,9 +125,7 @@ class CThreadHandler {
     m_handles.erase(m_handles.begin() + index);
     m_keys.erase(m_keys.begin() + index);
     m_released.erase(m_released.begin() + index);
-    // The thread holds its block as long as it runs; freeing means letting go of ours.
     (void)freeBlock;
-    m_blocks.erase(m_blocks.begin() + index);
     Trace(u"RACE_DEBUG: CThreadHandler::RemoveElement unlock");
     m_lock.Unlock();
     return key;
@@ -254,40 +284,51 @@ class CThreadHandler {
   }
 
  private:
-  template <class... Values>
-  DWORD Start(bool released, ThreadProcedure procedure, bool handMutex, Key key, const Values&... values) {
-    const ThreadArgument arguments[] = {ArgumentOf(values)..., ThreadArgument{0, nullptr}};
-    ThreadBlock block = PackThreadArguments(handMutex ? reinterpret_cast<std::uintptr_t>(m_pMutex) : 0,
-                                            reinterpret_cast<std::uintptr_t>(m_pLog),
-                                            std::span(arguments, sizeof...(Values)));
-    if (!block) return 0;
-    // Registered before it can look itself up: the table stays locked until
-    // the new thread's entry is in.
-    Trace(u"RACE_DEBUG: CThreadHandler::AddThread lock");
-    m_lock.Lock();
-    DropEndedReleased(); // so released entries never pile up
-    std::shared_ptr<unsigned char> shared(block.release(), FreeThreadBlock{});
+  template <class Arguments>
+  DWORD StartProcedure(bool released, DWORD (*procedure)(const Arguments&, Mutex*), bool handMutex, Key key,
+                       Arguments&& arguments) {
+    if (!procedure) return 0;
+    return Start(released,
+                 [procedure, arguments = std::move(arguments)](Mutex* barrier) { procedure(arguments, barrier); },
+                 handMutex, key);
+  }
+
+  template <class Body>
+  DWORD Start(bool released, Body&& body, bool handMutex, Key key) {
+    if constexpr (std::is_pointer_v<std::decay_t<Body>>) {
+      if (!body) return 0;
+    }
+    // Held by one pointer so that a body that cannot be copied still fits the
+    // thread's function. Made outside the table lock, so that a start that
+    // fails releases the body with the table free; the body waits until its
+    // entry is in, so the thread finds itself registered from its first step.
+    auto held = std::make_shared<std::decay_t<Body>>(std::forward<Body>(body));
+    auto registered = std::make_shared<std::latch>(1);
+    Mutex* const barrier = handMutex ? m_pMutex : nullptr;
     std::shared_ptr<zav::WorkerThread> thread = zav::WorkerThread::Start(
-        [procedure, shared] {
+        [held = std::move(held), registered, barrier]() mutable {
+          registered->wait();
           try {
-            procedure(shared.get());
+            if constexpr (std::is_invocable_v<std::decay_t<Body>&, Mutex*>) (*held)(barrier);
+            else (*held)();
           } catch (...) {
             // The procedure's own handlers report its failures; nothing may end the process here.
           }
+          held.reset(); // what the work was started with goes here, on its thread
         },
         [signal = m_ended] { signal->Notify(); });
-    if (!thread) {
-      m_lock.Unlock();
-      return 0;
-    }
+    if (!thread) return 0;
+    Trace(u"RACE_DEBUG: CThreadHandler::AddThread lock");
+    m_lock.Lock();
+    DropEndedReleased(); // so released entries never pile up
     if (released) thread->Release();
     const DWORD id = thread->Id();
     m_handles.push_back(std::move(thread));
     m_keys.push_back(key);
-    m_blocks.push_back(std::move(shared));
     m_released.push_back(released);
     Trace(u"RACE_DEBUG: CThreadHandler::AddThread unlock");
     m_lock.Unlock();
+    registered->count_down();
     return id;
   }
 
@@ -306,7 +347,6 @@ class CThreadHandler {
       }
       m_handles.erase(m_handles.begin() + static_cast<std::ptrdiff_t>(i));
       m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(i));
-      m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i));
       m_released.erase(m_released.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
@@ -324,7 +364,6 @@ class CThreadHandler {
 
   std::vector<std::shared_ptr<zav::WorkerThread>> m_handles;
   std::vector<Key> m_keys;
-  std::vector<std::shared_ptr<unsigned char>> m_blocks;
   std::vector<bool> m_released; // let go at its start: nobody joins it
   std::shared_ptr<CThreadEndSignal> m_ended = std::make_shared<CThreadEndSignal>();
   CSemaphore m_lock{1, 1};

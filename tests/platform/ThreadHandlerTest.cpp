@@ -1,5 +1,7 @@
-// The thread registry's waits and removals, who owns a start block, and
-// released threads, which leave nothing behind once they have ended.
+// The thread registry's waits and removals, who owns what a thread was
+// started with, the start barrier, and released threads, which leave nothing
+// behind once they have ended.
+#include "platform/Semaphore.h"
 #include "platform/Sync.h"
 #include "platform/ThreadHandler.h"
 #include "../support/ThreadCount.h"
@@ -8,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -23,10 +26,10 @@ using Table = CThreadHandler<int, CEvent, LineLog>;
 CEvent g_release(true, false);
 std::atomic<int> g_sum{0};
 
-// Waits for the release, then reads its value: the block must still be there.
-DWORD AddValueLater(void* block) {
+// Waits for the release, then reads its value: the thread's copy must still be there.
+DWORD AddValueLater(const int& value, CEvent*) {
   g_release.Wait();
-  g_sum += ReadThreadArgument<int>(block, kThreadHeaderSize);
+  g_sum += value;
   return 0;
 }
 
@@ -90,7 +93,7 @@ TEST_F(ThreadTableTest, WaitForAnyGivesTheKeyOfTheThreadThatEnded) {
   EXPECT_EQ(g_sum, 1);
 }
 
-TEST_F(ThreadTableTest, RemoveAllDropsEveryEntryOfTheKeyAndTheThreadsKeepTheirBlocks) {
+TEST_F(ThreadTableTest, RemoveAllDropsEveryEntryOfTheKeyAndTheThreadsKeepTheirArguments) {
   const std::size_t before = ThreadCount();
   const int one = 1, ten = 10, hundred = 100;
   ASSERT_NE(table.AddThread(AddValueLater, false, 5, one), 0u);
@@ -100,7 +103,7 @@ TEST_F(ThreadTableTest, RemoveAllDropsEveryEntryOfTheKeyAndTheThreadsKeepTheirBl
   EXPECT_TRUE(table.RemoveAll(5));
   ASSERT_EQ(table.GetSize(), 1u);
   EXPECT_EQ(table.GetKey(0), 6);
-  // The dropped threads read their blocks only now (freed blocks would show under the sanitizer).
+  // The dropped threads read their values only now (freed ones would show under the sanitizer).
   g_release.SetEvent();
   EXPECT_EQ(table.WaitForAny(), 6);
   while (g_sum != 112) std::this_thread::yield();
@@ -146,7 +149,7 @@ TEST_F(ThreadTableTest, AReleasedThreadCountsAndIsWaitedForWhileItRuns) {
   std::thread go([] { g_release.SetEvent(); }); // while the table waits
   EXPECT_TRUE(table.WaitForAll());
   go.join();
-  EXPECT_EQ(g_sum, 3) << "it read its block before the wait ended";
+  EXPECT_EQ(g_sum, 3) << "it read its value before the wait ended";
   EXPECT_EQ(table.GetCount(), 0u);
 }
 
@@ -186,6 +189,148 @@ TEST_F(ThreadTableTest, WithoutLoggerNothingIsWritten) {
   quiet.SetLogger(&log);
   EXPECT_TRUE(quiet.WaitForAll());
   EXPECT_EQ(log.lines.size(), 2u);
+}
+
+// ----- typed starts -----
+
+// Notes the thread its record went on.
+struct Probe {
+  explicit Probe(std::atomic<DWORD>* goneOn) : goneOn(goneOn) {}
+  ~Probe() { *goneOn = GetCurrentThreadId(); }
+  std::atomic<DWORD>* goneOn;
+};
+
+// A record of its own type: a value, and a share of a probe that notes where the record went.
+struct Record {
+  int value = 0;
+  std::shared_ptr<Probe> probe;
+};
+
+using BarrierTable = CThreadHandler<int, CSemaphore, LineLog>;
+
+std::atomic<DWORD> g_ranOn{0};
+std::atomic<CSemaphore*> g_barrierSeen{nullptr};
+std::atomic<bool> g_passed{false};
+
+// Waits for the release, then reads its record (a freed record would show under the sanitizer).
+DWORD AddRecordLater(const Record& record, CEvent*) {
+  g_ranOn = GetCurrentThreadId();
+  g_release.Wait();
+  g_sum += record.value;
+  return 0;
+}
+
+// Passes the barrier it was handed, then adds its value.
+DWORD PassThenAdd(const Record& record, CSemaphore* barrier) {
+  g_ranOn = GetCurrentThreadId();
+  g_barrierSeen = barrier;
+  if (barrier && barrier->Lock()) barrier->Unlock();
+  g_passed = true;
+  g_sum += record.value;
+  return 0;
+}
+
+class TypedStartTest : public ThreadTableTest {
+ protected:
+  void SetUp() override {
+    ThreadTableTest::SetUp();
+    g_ranOn = 0;
+    g_barrierSeen = nullptr;
+    g_passed = false;
+    goneOn = 0;
+  }
+  Record MakeRecord(int value, std::weak_ptr<Probe>& watch) {
+    Record record{value, std::make_shared<Probe>(&goneOn)};
+    watch = record.probe;
+    return record;
+  }
+  std::atomic<DWORD> goneOn{0};
+};
+
+// The record lives until the procedure has returned, also when its entry was
+// dropped meanwhile, and goes on the worker before the thread counts as ended.
+TEST_F(TypedStartTest, TheRecordLivesUntilTheWorkerEndsAndGoesOnIt) {
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "entry dropped" : "entry kept");
+    g_release.ResetEvent();
+    g_sum = 0;
+    goneOn = 0;
+    std::weak_ptr<Probe> watch;
+    ASSERT_NE(table.AddThread(AddRecordLater, false, 5, MakeRecord(3, watch)), 0u);
+    EXPECT_FALSE(watch.expired()); // the thread's own now
+    if (dropped) {
+      EXPECT_TRUE(table.RemoveAll(5));
+    }
+    g_release.SetEvent();
+    if (dropped) {
+      ASSERT_TRUE(Eventually([&] { return goneOn.load() != 0; }));
+    } else {
+      ASSERT_TRUE(table.WaitForAll());
+      EXPECT_TRUE(watch.expired()) << "the record outlived its thread";
+    }
+    EXPECT_EQ(g_sum, 3);
+    EXPECT_EQ(goneOn.load(), g_ranOn.load());
+    EXPECT_NE(goneOn.load(), GetCurrentThreadId());
+  }
+  // A callable that cannot be copied keeps what it holds the same way.
+  g_release.ResetEvent();
+  g_sum = 0;
+  auto owned = std::make_unique<int>(4);
+  ASSERT_NE(table.AddReleasedThread(
+                [value = std::move(owned)] {
+                  g_release.Wait();
+                  g_sum += *value;
+                },
+                false, 6),
+            0u);
+  EXPECT_TRUE(table.RemoveAll(6));
+  g_release.SetEvent();
+  EXPECT_TRUE(Eventually([] { return g_sum == 4; }));
+}
+
+// A start that makes no thread registers nothing, runs nothing and gives the
+// record back at once, on the caller.
+TEST_F(TypedStartTest, AStartThatCannotRunReleasesItsRecordAtOnce) {
+  std::weak_ptr<Probe> watch;
+  DWORD (*none)(const Record&, CEvent*) = nullptr;
+  EXPECT_EQ(table.AddThread(none, false, 5, MakeRecord(1, watch)), 0u);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(goneOn.load(), GetCurrentThreadId());
+  EXPECT_EQ(table.AddReleasedThread(none, false, 5, MakeRecord(1, watch)), 0u);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(table.GetCount(), 0u);
+  EXPECT_EQ(g_ranOn.load(), 0u);
+  EXPECT_EQ(g_sum, 0);
+}
+
+// Handed the table's mutex, a start waits while the owner holds it, also when
+// the owner cancels it meanwhile (its entry dropped); a start not handed it
+// gets none and runs at once.
+TEST_F(TypedStartTest, AHandedStartWaitsAtTheBarrierUntilTheOwnerGivesItBack) {
+  CSemaphore barrier{1, 1};
+  BarrierTable gated{&barrier, &log};
+  std::weak_ptr<Probe> watch;
+
+  ASSERT_TRUE(barrier.Lock());
+  ASSERT_NE(gated.AddThread(PassThenAdd, false, 7, MakeRecord(10, watch)), 0u);
+  ASSERT_TRUE(gated.WaitForOne(7)); // not held back
+  EXPECT_EQ(g_barrierSeen.load(), nullptr);
+  EXPECT_EQ(g_sum, 10);
+
+  g_passed = false;
+  ASSERT_NE(gated.AddThread(PassThenAdd, true, 8, MakeRecord(5, watch)), 0u);
+  ASSERT_TRUE(Eventually([] { return g_barrierSeen.load() != nullptr; }));
+  EXPECT_EQ(g_barrierSeen.load(), &barrier);
+  EXPECT_FALSE(g_passed.load()); // the owner still holds it
+  EXPECT_TRUE(gated.IsKeyRunning(8));
+  EXPECT_TRUE(gated.RemoveAll(8)); // cancelled while it waits
+  EXPECT_FALSE(watch.expired());
+  goneOn = 0;
+  barrier.Unlock();
+  ASSERT_TRUE(Eventually([&] { return goneOn.load() != 0; }));
+  EXPECT_TRUE(g_passed.load());
+  EXPECT_EQ(g_sum, 15);
+  EXPECT_EQ(barrier.Count(), 1); // given back
 }
 
 } // namespace

@@ -78,6 +78,7 @@ CProgressWnd::CProgressWnd(QWidget* parent) : QDialog(parent) {
 
 void CProgressWnd::Start(const QString& caption, bool showButtons, bool cancelOperation) {
   m_bCancelled = 0;
+  m_bShowsFile = false;
   m_btnOpenFile->setEnabled(false);
   m_btnOpenFolder->setEnabled(false);
   m_strFilePath.clear();
@@ -203,6 +204,7 @@ void CProgressWnd::SetAutoCloseOption(int optionId, bool show) {
 
 void CProgressWnd::ShowFile(const ProgressFileTexts& display) {
   auto text = [](const CString& s) { return QString::fromStdU16String(s.str()); };
+  m_bShowsFile = true;
   m_strFilePath = text(display.lines[1]);
   m_strFolderPath = text(display.lines[3]);
   m_btnOpenFile->setEnabled(!m_strFilePath.isEmpty());

@@ -57,6 +57,9 @@ class CProgressWnd : public QDialog, public IOutputProgress {
   // ----- IOutputProgress -----
   bool IsCancelled() override { return IsCancelled(true); }
   void SetTextAndPosition(const QString& text, int position) override { SetTextFormat(0, text, position); }
+  bool ShowsFile() const override { return m_bShowsFile; }
+  // The file line is the sub-step row under the file's name and folder.
+  void SetFileTextAndPosition(const QString& text, int position) override { SetSubProgress(text, position); }
 
   int m_bCancelled = 0;
   bool m_bShowButtons = true;
@@ -64,6 +67,7 @@ class CProgressWnd : public QDialog, public IOutputProgress {
   bool m_bCancelOperation = true;
   QString m_strFilePath, m_strFolderPath;
   int m_nAutoCloseOption = kNoOption;
+  bool m_bShowsFile = false; // in the file-copy display since ShowFile, until the next Start
 
   QLabel* Text() const { return m_stcText; }
   QLabel* Text2() const { return m_stcText2; }

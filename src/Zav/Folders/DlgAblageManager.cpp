@@ -40,6 +40,23 @@ constexpr UINT kStringMessages = 26135;
 constexpr UINT WM_ABLAGE_COUNTED = 0xA5F2; // wParam: generation; payload: the count
 constexpr int kStorageTab = 5;
 constexpr int kFolderCaller = 7; // the caller kind of the folder manager
+
+// The manager's work on the server runs: the application keeps the
+// connection's texts of it out of the main window's status.
+class ManagerBusy {
+ public:
+  ManagerBusy() : m_app(theAppPtr()) {
+    if (m_app) m_app->SetAblageManagerBusy(true);
+  }
+  ~ManagerBusy() {
+    if (m_app) m_app->SetAblageManagerBusy(false);
+  }
+  ManagerBusy(const ManagerBusy&) = delete;
+  ManagerBusy& operator=(const ManagerBusy&) = delete;
+
+ private:
+  CZavApp* m_app;
+};
 } // namespace
 
 AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
@@ -59,6 +76,7 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
       Quiet(const Quiet&) = delete;
       Quiet& operator=(const Quiet&) = delete;
     } quiet(app);
+    const ManagerBusy busy;
     QString name;
     if (!doc.CreateAblage(name)) return false;
     doc.OpenSearchTab(kStorageTab, -1, name, true, true);
@@ -75,12 +93,14 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
     if (zui::messageBox(parent, zui::FormatText(zui::loadString(kStringReplace), name), {}, MB_YESNO | MB_ICONQUESTION) !=
         IDYES)
       return false;
+    const ManagerBusy busy;
     if (CSearchTab* open = doc.FindSearchTabByTitle(name, kStorageTab))
       if (CDlgHeader* header = CDlgHeader::GetInstance()) header->RemoveTab(kStorageTab, open->GetNumber());
     AppServices().DeleteAblage(name);
     return true;
   };
   s.rename = [&doc](const QString& from, const QString& to) {
+    const ManagerBusy busy;
     if (CSearchTab* tab = doc.FindSearchTabByTitle(from, kStorageTab)) {
       // The tab renames the folder on the server and keeps its title when that fails.
       if (!tab->SetTitle(to)) return false;
@@ -93,6 +113,7 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
     if (zui::messageBox(parent, zui::FormatText(zui::loadString(kStringDelete), name), {}, MB_OKCANCEL | MB_ICONQUESTION) !=
         IDOK)
       return false;
+    const ManagerBusy busy;
     if (CSearchTab* open = doc.FindSearchTabByTitle(name, kStorageTab))
       if (CDlgHeader* header = CDlgHeader::GetInstance()) header->RemoveTab(kStorageTab, open->GetNumber());
     AppServices().DeleteAblage(name);
@@ -101,6 +122,7 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
   s.messageCount = [](const QString& name) {
     CZavApp* app = theAppPtr();
     if (!app || !app->Connection()) return 0;
+    const ManagerBusy busy;
     return StorageMessageCount(app->Connection(), name, QString::fromStdU16String(app->GetKostenstelle().str()));
   };
   s.runWorker = [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"AblageCount"); };
@@ -109,6 +131,7 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
     CSendData& record = AppSendData();
     CDlgAblageSend dialog(&record, 0, nullptr, true, kFolderCaller);
     if (!dialog.Loaded() || dialog.exec() != QDialog::Accepted) return;
+    const ManagerBusy busy;
     try {
       SendAblageToRecipients(theApp().Connection(), name, record);
     } catch (const _com_error& error) {

@@ -126,6 +126,14 @@ class ISearchSettingsPane {
 };
 
 // The PDF viewer (CDlgPdfViewer, frame 927).
+// A pane that brings itself up to date when its tab shows again (the main
+// view asks it after swapping the tab's layout in).
+class ITabSwitchPane {
+ public:
+  virtual ~ITabSwitchPane() = default;
+  virtual void RefreshAfterTabSwitch() = 0;
+};
+
 class IPdfViewerPane {
  public:
   virtual ~IPdfViewerPane() = default;
@@ -383,6 +391,9 @@ class ISearchCenterTabPane {
   // The similar-documents search for the hit with a template the caller
   // filled (IZavSuchvorlage), asking nothing (counted), null when none ran.
   virtual SearchRef RunSimilarSearchWith(IUnknown* vorlage, IUnknown* hit) { (void)vorlage, (void)hit; return {}; }
+  // The similar-documents search for a monitoring station's hit, with the
+  // station's sources and period and no question (counted), null when none ran.
+  virtual SearchRef RunStationSimilarSearch(IUnknown* hit) { (void)hit; return {}; }
   // The search of a quoted term in one source (an external provider) within
   // the list's search (counted), null when none ran.
   virtual SearchRef RunSourceSearch(IUnknown* listSearch, IUnknown* source, const QString& term) {

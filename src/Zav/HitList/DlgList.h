@@ -231,4 +231,5 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   bool m_firstHitsLogged = false;
   CFMFrameInfo* m_layoutRoot = nullptr;
   bool m_saveOneFile = true;
+  int m_findOrigin = -1; // the row the find's first load began at: its progress runs from there to the end
 };

@@ -50,6 +50,11 @@ int CDlgList::FindInList(const QString& text, int flags, bool fromEdge, int star
   for (int row = stopAt, n = 0; row >= 0 && row < list->GetTrefferCount() && n < kFindLoadRows;
        row += forward ? 1 : -1, ++n)
     indexes.push_back(m_dialog->TrefferFromRow(row));
+  // One progress over the whole way, from the first stretch to the list's end.
+  if (startAt < 0 || m_findOrigin < 0) m_findOrigin = stopAt;
+  const int count = list->GetTrefferCount();
+  m_dialog->SetNextLoadSpan({forward ? stopAt - m_findOrigin : m_findOrigin - stopAt, static_cast<int>(indexes.size()),
+                             forward ? count - m_findOrigin : m_findOrigin + 1});
   const bool started =
       m_dialog->LoadTrefferThen(std::move(indexes), CZavTrefferListeDlg::LoadProgress::Finding,
                                 [this, text, flags, fromEdge, stopAt] { RunFind(text, flags, fromEdge, stopAt); });

@@ -1,8 +1,11 @@
 #include "HitList/HitBulkLoad.h"
 
 #include "HitList/SucheAccess.h"
-#include "app/procedures/ThreadItems.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "platform/WorkerThread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +17,9 @@ struct CHitBulkLoad::Job {
   std::condition_variable ended;
   std::atomic<bool> cancelled{false};
   bool running = false;
+  // The owner went while the worker ran: the worker hands the search to the
+  // user-interface thread for its release when it ends.
+  bool orphaned = false;
   // Held for the worker, which reads it by its raw pointer and never lets go
   // of it: the owner releases it once the worker has ended.
   CComPtr<IZavSuche> suche;
@@ -57,7 +63,10 @@ void Load(Job& job) {
       } catch (...) {
         hr = E_FAIL;
       }
-      if (FAILED(hr) || !hit) {
+      // A hit the server refused comes as a stand-in without a message key
+      // (titled with the server's error): it is no hit to sort or search.
+      CComBSTR key;
+      if (FAILED(hr) || !hit || FAILED(hit->get_m_MeldungsKey(&key)) || key.Length() == 0) {
         complete = false; // a hit the server does not give: the work that needs them all cannot run
         break;
       }
@@ -85,16 +94,18 @@ void Load(Job& job) {
 
 void Run(const std::shared_ptr<Job>& job) {
   Load(*job);
-  std::lock_guard lock(job->mutex);
-  job->running = false;
-  job->ended.notify_all();
-}
-
-DWORD BulkLoadThread(void* block) {
-  CThreadItems items(block);
-  const std::unique_ptr<std::shared_ptr<Job>> handed(items.Next<std::shared_ptr<Job>*>());
-  if (handed) Run(*handed);
-  return 0;
+  CComPtr<IZavSuche> orphaned;
+  {
+    std::lock_guard lock(job->mutex);
+    job->running = false;
+    if (job->orphaned) orphaned = std::move(job->suche);
+    job->ended.notify_all();
+  }
+  if (!orphaned) return;
+  // No owner releases it: the application's thread does, as an owner would.
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    QMetaObject::invokeMethod(app, [suche = std::move(orphaned)]() mutable { suche.Release(); }, Qt::QueuedConnection);
+  }
 }
 
 bool Ended(Job& job) {
@@ -108,13 +119,22 @@ CHitBulkLoad::CHitBulkLoad(CAppThreadHandler* threads, HWND window, UINT message
     : m_threads(threads), m_window(window), m_message(message) {}
 
 CHitBulkLoad::~CHitBulkLoad() {
+  // Never waits for a hit under way (the server may take its time): a load
+  // still running is cancelled and left to end alone; its last message finds
+  // no window.
   for (const auto& job : m_jobs) {
     job->cancelled.store(true, std::memory_order_release);
-    std::unique_lock lock(job->mutex);
-    job->ended.wait(lock, [&] { return !job->running; });
-  }
-  for (const auto& job : m_jobs) {
-    if (job->ownThread) job->ownThread->Wait(INFINITE);
+    bool running = false;
+    {
+      std::lock_guard lock(job->mutex);
+      running = job->running;
+      job->orphaned = running;
+    }
+    if (running) {
+      if (job->ownThread) job->ownThread->Release(); // it frees itself when it ends
+      continue;
+    }
+    if (job->ownThread) job->ownThread->Wait(INFINITE); // ended: the join is at once
     job->suche.Release(); // here, on the owner's thread: the worker may still hold the job a moment
   }
   m_jobs.clear();
@@ -142,11 +162,7 @@ bool CHitBulkLoad::Start(IZavSuche* suche, std::vector<int> indexes, AfterLoadWo
   job->running = true;
   bool started = false;
   if (m_threads) {
-    auto handed = std::make_unique<std::shared_ptr<Job>>(job);
-    if (m_threads->AddReleasedThread(&BulkLoadThread, false, kThreadHitBulkLoad, handed.get()) != 0) {
-      static_cast<void>(handed.release());
-      started = true;
-    }
+    started = m_threads->AddReleasedThread([job] { Run(job); }, false, kThreadHitBulkLoad) != 0;
   } else if ((job->ownThread = zav::WorkerThread::Start([job] { Run(job); }))) {
     started = true;
   }

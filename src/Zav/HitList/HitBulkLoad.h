@@ -6,7 +6,8 @@
 // block costs nothing); its progress and its end are posted to a window with
 // the load's generation. Cancel lets the worker stop after its current hit;
 // the window never waits for it. The worker never releases the search: that
-// is done on the owner's thread once the worker has ended.
+// is done on the owner's thread once the worker has ended, or, when the
+// owner went first, on the application's thread.
 #include "app/procedures/AppThreads.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "platform/com/Com.h"
@@ -35,8 +36,8 @@ class CHitBulkLoad {
   // which it waits for at logout and exit); without a table, on a thread of
   // the load's own.
   CHitBulkLoad(CAppThreadHandler* threads, HWND window, UINT message);
-  // Cancels a load under way; waits for its current hit (as the block
-  // loader does) so that the search is released here.
+  // Cancels a load under way without waiting for its current hit: the
+  // worker ends alone and its search is released on the application's thread.
   ~CHitBulkLoad();
   CHitBulkLoad(const CHitBulkLoad&) = delete;
   CHitBulkLoad& operator=(const CHitBulkLoad&) = delete;

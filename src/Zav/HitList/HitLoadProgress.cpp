@@ -26,6 +26,12 @@ QString SortedText(int percent) {
 
 } // namespace
 
+int LoadProgressPercent(int rowsBefore, int stretchRows, int done, int total, int rangeRows) {
+  if (rangeRows <= 0) return 0;
+  const double stretch = total > 0 ? static_cast<double>(stretchRows) * std::clamp(done, 0, total) / total : 0.0;
+  return std::clamp(static_cast<int>(100.0 * (std::max(rowsBefore, 0) + stretch) / rangeRows), 0, 100);
+}
+
 CHitLoadProgress::CHitLoadProgress(QWidget* parent, bool sorting, std::function<void()> cancelled)
     : QDialog(parent), m_sorting(sorting), m_cancelled(std::move(cancelled)) {
   setObjectName(QStringLiteral("HitLoadProgress"));

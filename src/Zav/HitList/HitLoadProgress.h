@@ -9,6 +9,13 @@
 
 #include <functional>
 
+// The share of a load through the list in percent, over the whole way: a
+// find loads its rows a stretch at a time, and its progress runs once from
+// the first stretch to the list's end. rowsBefore: rows of the way before
+// the stretch loading now; stretchRows: the stretch's rows; done of total:
+// the stretch's hits loaded of those it loads; rangeRows: the whole way.
+int LoadProgressPercent(int rowsBefore, int stretchRows, int done, int total, int rangeRows);
+
 class QLabel;
 class QProgressBar;
 class QPushButton;

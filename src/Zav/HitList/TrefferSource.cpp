@@ -1,6 +1,5 @@
 #include "HitList/TrefferSource.h"
 
-#include "app/procedures/ThreadItems.h"
 #include "app/startup/ZavApp.h"
 #include "platform/WorkerThread.h"
 
@@ -99,14 +98,6 @@ void LoadBlocks(const std::shared_ptr<CTrefferSource::State>& state) {
   state->ended.notify_all();
 }
 
-DWORD LoaderThread(void* block) {
-  CThreadItems items(block);
-  const std::unique_ptr<std::shared_ptr<CTrefferSource::State>> handed(
-      items.Next<std::shared_ptr<CTrefferSource::State>*>());
-  if (handed) LoadBlocks(*handed);
-  return 0;
-}
-
 } // namespace
 
 CAppThreadHandler* HitListThreads() { return theAppPtr() ? &theApp().SearchThreads() : nullptr; }
@@ -189,11 +180,7 @@ CComPtr<IZavTreffer> CTrefferSource::LoadedHit(int index) const {
 void CTrefferSource::StartLoader() {
   m_state->started = m_state->running = true;
   if (m_threads) {
-    auto handed = std::make_unique<std::shared_ptr<State>>(m_state);
-    if (m_threads->AddReleasedThread(&LoaderThread, false, kThreadHitBlocks, handed.get()) != 0) {
-      static_cast<void>(handed.release());
-      return;
-    }
+    if (m_threads->AddReleasedThread([state = m_state] { LoadBlocks(state); }, false, kThreadHitBlocks) != 0) return;
   } else if ((m_ownThread = zav::WorkerThread::Start([state = m_state] { LoadBlocks(state); }))) {
     return;
   }

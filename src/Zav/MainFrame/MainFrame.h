@@ -256,6 +256,9 @@ class CMainFrame : public QMainWindow,
   void OnNevoStations(zui::AppMessage& message);
   void OnNevoSignedIn(zui::AppMessage& message);
   void OnNevoFrameClosed();
+  // The similar documents of a monitoring station's hit, in a search tab of
+  // the all-sources kind the user picks; a result without hits is said.
+  void RunStationSimilar(IUnknown* hit, QWidget* owner);
   void EndNevoStart();
 
   std::unique_ptr<CNevoSession> m_nevoSession;

@@ -6,9 +6,16 @@
 
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
+#include "FrameManager/ProgramPanes.h"
+#include "FrameManager/StationSimilarSearch.h"
+#include "FrameManager/ZavFrameSetInfo.h"
 #include "MonitoringStation/Dialogs/DlgNevoStations.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "MonitoringStation/NevoSession.h"
+#include "Document/SearchTab.h"
+#include "Document/ZavDoc.h"
+#include "View/ZavView.h"
+#include "middleware/interfaces/IZavSuche.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/MessageBox.h"
 
@@ -16,6 +23,10 @@ namespace {
 constexpr int kOptAlwaysAskStation = 98, kOptFrameState = 94;
 constexpr int kStrLastStation = 30;
 constexpr int kNevoOptLoadTasks = 38;
+// The similar documents of a station's hit run in a search tab of the all-sources kind.
+constexpr int kAllSourcesTab = 1;
+constexpr int kAskWhenFull = 1;
+constexpr UINT kStringNoFurtherInformation = 613;
 
 QString ToQ(const CString& text) { return QString::fromStdU16String(std::u16string(text.str())); }
 CString ToC(const QString& text) { return CString(text.toStdU16String()); }
@@ -134,6 +145,7 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   };
   auto* frame = new CFrameWndNevo(*m_nevoSession, host, result->value);
   m_nevoFrame = frame;
+  SetStationSimilarSearch([this](IUnknown* hit, QWidget* owner) { RunStationSimilar(hit, owner); });
   frame->CreateBars();
   frame->setGeometry(CFrameWndNevo::UsableRect(host.storedRect()));
   if (store.Get_DWORD(kOptFrameState)) frame->showMaximized();
@@ -150,6 +162,7 @@ void CMainFrame::OnNevoFrameClosed() {
     m_nevoFrame = nullptr;
     frame->deleteLater();
   }
+  SetStationSimilarSearch({});
   if (CZavApp* app = theAppPtr()) app->SetNevoConnection(nullptr, nullptr);
   if (m_nevoSession) m_nevoSession->SignOut();
   ++m_nevoGeneration;
@@ -160,6 +173,7 @@ void CMainFrame::OnNevoFrameClosed() {
 bool CMainFrame::FinishNevo() {
   // At exit the event loop has ended: the window goes now, not later.
   if (CFrameWndNevo* frame = NevoFrame()) {
+    SetStationSimilarSearch({});
     frame->PrepareClose();
     m_nevoFrame = nullptr;
     delete frame;
@@ -170,4 +184,27 @@ bool CMainFrame::FinishNevo() {
   const bool finished = m_nevoSession->Finish(std::chrono::milliseconds(10000));
   m_nevoSession.reset();
   return finished;
+}
+
+// The station's window has no search center: a search tab of the all-sources
+// kind (the one the user picks when several are open) runs the similar
+// documents of the station's hit and shows them as a step of its own.
+void CMainFrame::RunStationSimilar(IUnknown* given, QWidget* owner) {
+  const CComPtr<IUnknown> hit(given);
+  if (!hit || !m_view || !m_doc) return;
+  const int number = ChooseSearchTab(kAllSourcesTab, kAskWhenFull);
+  if (number < 0) return;
+  if (!m_view->ActivateSearchTab(kAllSourcesTab, number, true)) return;
+  if (!m_doc->FindSearchTab(kAllSourcesTab, number)) return;
+  auto* center = PaneAs<ISearchCenterTabPane>(m_view->GetFrameSetInfo().GetDlgSearchCenter<CFMDialogBase>());
+  if (!center) return;
+  const SearchRef found = center->RunStationSimilarSearch(hit);
+  if (!found) return;
+  CComQIPtr<IZavSuche> search(found.get());
+  LONG count = 0;
+  if (!search || FAILED(search->get_m_NrOfTreffer(&count)) || count < 1) {
+    zui::messageBox(owner ? owner : this, kStringNoFurtherInformation, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  m_doc->ShowRelatedSearch(found.get(), hit);
 }

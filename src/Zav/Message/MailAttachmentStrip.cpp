@@ -14,7 +14,7 @@ namespace {
 
 // An attachment file written on the worker; wParam is the mail's generation.
 constexpr UINT WM_MAILATTACHMENT_SAVED = 0xA2E2;
-constexpr UINT kStringNeverRun = 26141;
+constexpr UINT kStringNeverRun = 22181;
 
 } // namespace
 

@@ -14,6 +14,11 @@ class IOutputProgress {
   // Handles waiting messages first, so a Cancel pressed meanwhile counts.
   virtual bool IsCancelled() = 0;
   virtual void SetTextAndPosition(const QString& text, int position) = 0;
+  // The window shows the done state of a written file (its file-copy
+  // display): a step's text goes to its file line then, and the lines that
+  // name the file stay.
+  virtual bool ShowsFile() const { return false; }
+  virtual void SetFileTextAndPosition(const QString& text, int position) { SetTextAndPosition(text, position); }
 };
 
 class IOutputServices {

@@ -64,3 +64,9 @@ void CDlgPdfViewer::keyPressEvent(QKeyEvent* event) {
   }
   CZavDialogBase::keyPressEvent(event);
 }
+
+void CDlgPdfViewer::RefreshAfterTabSwitch() {
+  if (!m_control || !isVisible()) return;
+  m_control->update();
+  for (QWidget* child : m_control->findChildren<QWidget*>()) child->update();
+}

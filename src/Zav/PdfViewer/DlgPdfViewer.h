@@ -7,7 +7,7 @@
 #include "FrameManager/ProgramPanes.h"
 #include "PdfViewer/DlgPdfViewerControl.h"
 
-class CDlgPdfViewer : public CZavDialogBase, public IPdfViewerPane {
+class CDlgPdfViewer : public CZavDialogBase, public IPdfViewerPane, public ITabSwitchPane {
   Q_OBJECT
  public:
   static constexpr int kFrameId = 927;
@@ -21,6 +21,8 @@ class CDlgPdfViewer : public CZavDialogBase, public IPdfViewerPane {
   bool OpenPdf(const QByteArray& document, int attachmentIndex, int page, bool render, bool pdfChain,
                const QString& name) override;
   bool ClosePdf() override { return !m_control || m_control->ClosePdf(); }
+  // Its tab shows again: an open pane draws its page anew.
+  void RefreshAfterTabSwitch() override;
   void RefreshNavigation() override;
 
   bool SetDisplayMode(unsigned mode) override;

@@ -218,6 +218,10 @@ void CDlgSourceSelection::MarkOtherTabsStale() {
 
 void CDlgSourceSelection::showEvent(QShowEvent* event) {
   CZavDialogBase::showEvent(event);
+  RefreshAfterTabSwitch();
+}
+
+void CDlgSourceSelection::RefreshAfterTabSwitch() {
   // Favourites changed in another tab while this one was in the background.
   if (!m_favouritesStale) return;
   try {

@@ -6,6 +6,7 @@
 // choice into each new template, shows a loaded template's sources in it and
 // hears of every change.
 #include "Panes/ZavDialogBase.h"
+#include "FrameManager/ProgramPanes.h"
 #include "SearchControls/SourceArea.h"
 
 #include <functional>
@@ -22,7 +23,7 @@ SourceAreaColours ReadSourceAreaColours();
 // Whether unchecked sources leave the list of chosen ones at once.
 bool PurgesUncheckedSources();
 
-class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner {
+class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner, public ITabSwitchPane {
   Q_OBJECT
  public:
   static constexpr int kFrameId = 141;
@@ -48,6 +49,8 @@ class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner {
   bool RefreshFavoriten(bool propagate);
   // Another tab changed the favourites: refresh when next shown.
   void MarkFavouritesStale() { m_favouritesStale = true; }
+  // Its tab shows again: favourites another tab changed meanwhile are read anew.
+  void RefreshAfterTabSwitch() override;
   bool FavouritesStale() const { return m_favouritesStale; }
   void PurgeUnselectedQuellen();
   // The search center's hook: called after every change of the choice.

@@ -2,7 +2,6 @@
 
 #include "SearchCenter/SearchBoxMessages.h"
 #include "app/procedures/SearchProcedures.h"
-#include "app/procedures/ThreadItems.h"
 #include "app/startup/ZavApp.h"
 #include "app/trace/TraceLog.h"
 #include "middleware/interfaces/IZavQueryExpanded.h"
@@ -21,18 +20,16 @@ struct ExpansionRequest {
 
 QString ToQString(const CComBSTR& text) { return QString::fromStdU16String(text.ToString().str()); }
 
-DWORD QueryExpandProcedure(void* block) {
-  CThreadItems items(block);
-  std::unique_ptr<ExpansionRequest> request(items.Next<ExpansionRequest*>());
-  PassStartBarrier(items.Barrier(), u"GetQueryExpand");
+DWORD QueryExpandProcedure(const ExpansionRequest& request, CSemaphore* barrier) {
+  PassStartBarrier(barrier, u"GetQueryExpand");
   QueryExpansionResult result;
   try {
-    if (request->connection) result = ExpandQueryText(*request->connection, request->text);
+    if (request.connection) result = ExpandQueryText(*request.connection, request.text);
   } catch (const std::exception&) {
     result = {};
   }
   WriteTraceLog(CString(u"RACE_DEBUG: PAR_FUNC(GetQueryExpand) PostMessage"), kTraceLock);
-  PostQueryExpansionResult(request->box, request->generation, std::move(result));
+  PostQueryExpansionResult(request.box, request.generation, std::move(result));
   return 0;
 }
 
@@ -47,14 +44,12 @@ class CAppQueryExpansion : public IQueryExpansion {
   bool Start(const QString& text, HWND box, LPARAM generation) override {
     CZavApp* app = theAppPtr();
     if (!app || !app->Connection()) return false;
-    auto request = std::make_unique<ExpansionRequest>();
-    request->connection = app->Connection();
-    request->text = text;
-    request->box = box;
-    request->generation = generation;
-    if (!app->SearchThreads().AddThread(&QueryExpandProcedure, true, kThreadQueryExpand, request.get())) return false;
-    (void)request.release(); // the thread's now
-    return true;
+    ExpansionRequest request;
+    request.connection = app->Connection();
+    request.text = text;
+    request.box = box;
+    request.generation = generation;
+    return app->SearchThreads().AddThread(&QueryExpandProcedure, true, kThreadQueryExpand, std::move(request)) != 0;
   }
   void Reap() override {
     if (CZavApp* app = theAppPtr()) app->SearchThreads().RemoveFinished(kThreadQueryExpand);

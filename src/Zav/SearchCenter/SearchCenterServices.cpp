@@ -1,7 +1,6 @@
 #include "SearchCenter/SearchCenterServices.h"
 
 #include "app/procedures/SearchProcedures.h"
-#include "app/procedures/ThreadItems.h"
 #include "app/startup/SearchThreadWork.h"
 #include "app/startup/ZavApp.h"
 
@@ -29,13 +28,13 @@ class CAppSearchCenterServices : public ISearchCenterServices {
     CZavApp* app = theAppPtr();
     if (!app || !request) return false;
     const int kind = ProcedureThreadKind(request->Procedure());
-    auto held = std::make_unique<std::shared_ptr<CSearchRequest>>(std::move(request));
-    if (!app->SearchThreads().AddReleasedThread(&SearchRequestProcedure, true, kind, held.get())) return false;
-    (void)held.release(); // the thread's now
-    return true;
+    return app->SearchThreads().AddReleasedThread(&SearchRequestProcedure, true, kind, std::move(request)) != 0;
   }
   bool AbbreviationWins() override { return theAppPtr() && theAppPtr()->Edition().zorbLink; }
   void CancelOperation() override {
+    // The wait dialog's Cancel is the application's: the view stops its own
+    // operation as well, as the progress window's Cancel makes it do.
+    if (CZavApp* app = theAppPtr()) app->CancelViewOperation();
     CComPtr<IZavConnection> connection = Connection();
     if (!connection) return;
     // Past the barrier at once: the wait dialog gave it back before it offers Cancel.

@@ -3,25 +3,12 @@
 #include "Dialogs/YieldDlg.h"
 #include "app/procedures/AppThreads.h"
 #include "app/procedures/SearchProcedures.h"
-#include "app/procedures/ThreadItems.h"
 #include "app/trace/TraceLog.h"
 #include "platform/Semaphore.h"
-#include "platform/ThreadArguments.h"
 
 #include <memory>
 
 namespace {
-
-// Runs a procedure on a block of the given items, with the barrier in the
-// block's header where the procedure looks for it.
-template <class... Items>
-void RunProcedure(DWORD (*procedure)(void*), CSemaphore* barrier, const Items&... items) {
-  const ThreadArgument arguments[] = {ArgumentOf(items)...};
-  ThreadBlock block =
-      PackThreadArguments(reinterpret_cast<std::uintptr_t>(barrier), 0, std::span(arguments, sizeof...(Items)));
-  if (!block) return; // nothing could run: the record gets nothing
-  procedure(block.get());
-}
 
 template <class Interface>
 Interface* As(IUnknown* object, CComPtr<Interface>& holder) {
@@ -120,7 +107,7 @@ void RunSearchRequest(CSemaphore* barrier, const std::shared_ptr<CSearchRequest>
   CComPtr<IZavDisplay> display;
   CComPtr<IZavSuchvorlageCross> topTemplate;
   CSearchRequest& r = *request;
-  const LONG newest = r.newest ? 1 : 0;
+  const bool newest = r.newest;
   IZavConnection* connection = r.connection.get();
   CComPtr<IZavRechercheAgentur> agentur;
   CComPtr<IZavRechercheCross> cross;
@@ -134,51 +121,51 @@ void RunSearchRequest(CSemaphore* barrier, const std::shared_ptr<CSearchRequest>
     CComPtr<IZavDisplay>* displaySlot = std::addressof(display);
     switch (r.Procedure()) {
       case SearchProcedure::Agentur:
-        RunProcedure(&DoSucheAgentur, barrier, connection, As(r.session.get(), agentur),
-                     As(r.vorlage.get(), vorlageAgentur), r.preview, r.sort, newest, resultSlot);
+        DoSucheAgentur({connection, As(r.session.get(), agentur), As(r.vorlage.get(), vorlageAgentur), r.preview,
+                        r.sort, newest, resultSlot},
+                       barrier);
         break;
       case SearchProcedure::Cross:
-        RunProcedure(&DoSucheCross, barrier, As(r.session.get(), cross), As(r.vorlage.get(), vorlageCross), r.preview,
-                     r.sort, newest, resultSlot);
+        DoSucheCross({As(r.session.get(), cross), As(r.vorlage.get(), vorlageCross), r.preview, r.sort, newest,
+                      resultSlot},
+                     barrier);
         break;
       case SearchProcedure::Termin:
-        RunProcedure(&DoSucheTermin, barrier, As(r.session.get(), termin), As(r.vorlage.get(), vorlageTermin),
-                     VorschauType::Vorschau, r.sort, newest, resultSlot);
+        DoSucheTermin({As(r.session.get(), termin), As(r.vorlage.get(), vorlageTermin), VorschauType::Vorschau,
+                       r.sort, newest, resultSlot},
+                      barrier);
         break;
       case SearchProcedure::Similar: {
-        const BSTR text = CComBSTR(r.text).Detach(); // the procedure's to free
-        const LONG parallel = 0;
-        const HWND window = 0;
-        const UINT command = 0;
-        RunProcedure(&DoSucheSimilar, barrier, As(r.session.get(), cross), As(r.vorlage.get(), vorlageCross),
-                     r.preview, r.hit.get(), text, newest, parallel, window, command, resultSlot);
+        SimilarSearchArgs args;
+        args.recherche = As(r.session.get(), cross);
+        args.vorlage = As(r.vorlage.get(), vorlageCross);
+        args.preview = r.preview;
+        args.source = r.hit.get();
+        args.sourceText = CComBSTR(r.text);
+        args.preloadLast = newest;
+        args.slot = resultSlot; // not in parallel: nobody is told
+        DoSucheSimilar(args, barrier);
         break;
       }
       case SearchProcedure::Semantic:
-        RunProcedure(&DoSucheSemantic, barrier, As(r.session.get(), cross), r.preview, r.sort, newest,
-                     r.text.c_str(), resultSlot);
+        DoSucheSemantic({As(r.session.get(), cross), r.preview, r.sort, newest, r.text, resultSlot}, barrier);
         break;
-      case SearchProcedure::TopBegriffe: {
-        CComPtr<IZavSuchvorlageCross>* templateSlot = std::addressof(topTemplate);
-        RunProcedure(&DoSucheTopBegriffe, barrier, As(r.session.get(), cross), r.preview, r.sort, newest,
-                     r.text.c_str(), templateSlot, resultSlot);
+      case SearchProcedure::TopBegriffe:
+        DoSucheTopBegriffe(
+            {As(r.session.get(), cross), r.preview, r.sort, newest, r.text, std::addressof(topTemplate), resultSlot},
+            barrier);
         break;
-      }
       case SearchProcedure::ExtSV:
-        RunProcedure(&DoSucheExtSV, barrier, connection, r.session.get(), r.preview, r.sort, r.text.c_str(), newest,
-                     resultSlot);
+        DoSucheExtSV({connection, r.session.get(), r.preview, r.sort, r.text, newest, resultSlot}, barrier);
         break;
       case SearchProcedure::DisplayAgentur:
-        RunProcedure(&DoDisplayAgentur, barrier, As(r.session.get(), agentur), As(r.vorlage.get(), vorlageAgentur),
-                     displaySlot);
+        DoDisplayAgentur({As(r.session.get(), agentur), As(r.vorlage.get(), vorlageAgentur), displaySlot}, barrier);
         break;
       case SearchProcedure::DisplayCross:
-        RunProcedure(&DoDisplayCross, barrier, As(r.session.get(), cross), As(r.vorlage.get(), vorlageCross),
-                     displaySlot);
+        DoDisplayCross({As(r.session.get(), cross), As(r.vorlage.get(), vorlageCross), displaySlot}, barrier);
         break;
       case SearchProcedure::DisplayTermin:
-        RunProcedure(&DoDisplayTermin, barrier, As(r.session.get(), termin), As(r.vorlage.get(), vorlageTermin),
-                     displaySlot);
+        DoDisplayTermin({As(r.session.get(), termin), As(r.vorlage.get(), vorlageTermin), displaySlot}, barrier);
         break;
     }
   } catch (...) {
@@ -187,9 +174,7 @@ void RunSearchRequest(CSemaphore* barrier, const std::shared_ptr<CSearchRequest>
   r.Deliver(std::move(result), std::move(display), std::move(topTemplate));
 }
 
-DWORD SearchRequestProcedure(void* block) {
-  CThreadItems items(block);
-  std::unique_ptr<std::shared_ptr<CSearchRequest>> request(items.Next<std::shared_ptr<CSearchRequest>*>());
-  if (request && *request) RunSearchRequest(items.Barrier(), *request);
+DWORD SearchRequestProcedure(const std::shared_ptr<CSearchRequest>& request, CSemaphore* barrier) {
+  if (request) RunSearchRequest(barrier, request);
   return 0;
 }

@@ -87,6 +87,6 @@ class CSearchRequest {
 // its own slots, which are then delivered to the record. Never throws.
 void RunSearchRequest(CSemaphore* barrier, const std::shared_ptr<CSearchRequest>& request);
 
-// The thread procedure for the application's table: its one item is a heap
-// std::shared_ptr<CSearchRequest>*, which the procedure takes over.
-DWORD SearchRequestProcedure(void* block);
+// The thread procedure for the application's table: the thread's share of
+// the record is its argument.
+DWORD SearchRequestProcedure(const std::shared_ptr<CSearchRequest>& request, CSemaphore* barrier);

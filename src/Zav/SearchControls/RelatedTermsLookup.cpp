@@ -2,7 +2,6 @@
 
 #include "SearchControls/SearchControlMessages.h"
 #include "SearchControls/SuchzeitValues.h"
-#include "app/procedures/ThreadItems.h"
 #include "uikit/MessageBox.h"
 
 #include <QCollator>
@@ -18,17 +17,14 @@ struct LookupJob {
   WPARAM generation = 0;
 };
 
-DWORD RelatedTermsProcedure(void* block) {
-  CThreadItems items(block);
-  std::unique_ptr<LookupJob> job(items.Next<LookupJob*>());
-  if (!job) return 0;
+DWORD RelatedTermsProcedure(const LookupJob& job, CSemaphore*) {
   RelatedTermsResult result;
   try {
-    result = LookUpRelatedTerms(job->request);
+    result = LookUpRelatedTerms(job.request);
   } catch (...) {
     result.fetchError = E_UNEXPECTED; // the window still hears of the end
   }
-  zui::postAppMessage(job->window, WM_RELATED_TERMS_READY, job->generation, 0,
+  zui::postAppMessage(job.window, WM_RELATED_TERMS_READY, job.generation, 0,
                       std::make_unique<zui::PayloadOf<RelatedTermsResult>>(std::move(result)));
   return 0;
 }
@@ -92,9 +88,8 @@ WPARAM CRelatedTermsLookup::Request(RelatedTermsRequest request) {
 }
 
 void CRelatedTermsLookup::Start(RelatedTermsRequest request, WPARAM generation) {
-  auto job = std::make_unique<LookupJob>(LookupJob{std::move(request), m_replyTo, generation});
-  LookupJob* handed = job.get();
-  if (m_threads.AddThread(&RelatedTermsProcedure, false, kThreadKey, handed) == 0) {
+  if (m_threads.AddThread(&RelatedTermsProcedure, false, kThreadKey,
+                         LookupJob{std::move(request), m_replyTo, generation}) == 0) {
     // No thread: the answer comes at once, as the worker would give it.
     RelatedTermsResult none;
     none.countFailed = true;
@@ -103,7 +98,6 @@ void CRelatedTermsLookup::Start(RelatedTermsRequest request, WPARAM generation) 
     m_running = true;
     return;
   }
-  job.release(); // the worker owns it now
   m_running = true;
 }
 

@@ -59,6 +59,10 @@ CDlgExtraFeatures::~CDlgExtraFeatures() = default;
 
 bool CDlgExtraFeatures::OnInitDialog() {
   m_dlgControl = std::make_unique<CZavExtraFeaturesControlDlg>(this);
+  // A picture filter's result is the tab's next step (kind 6, on the unfiltered search).
+  m_dlgControl->SetImageFilterShow([this](IZavSuche* result) {
+    if (CZavDoc* document = GetDocument()) document->ShowImageFilterSearch(result);
+  });
   m_dlgControl->setGeometry(rect());
   if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
     m_dlgControl->SetRechercheKostenstelle(center->GetKostenstelle());

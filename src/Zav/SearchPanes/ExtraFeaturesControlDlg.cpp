@@ -2,6 +2,7 @@
 
 #include "Controls/dialogs/EFXTPTabControl.h"
 #include "FrameManager/AppServices.h"
+#include "SearchPanes/DlgSimilarImageParameter.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -152,6 +154,24 @@ CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane) : QWidge
         m_statistics->CreateDlg(nullptr);
         page = m_statistics.get();
         break;
+      case ef::kPicture: {
+        // The bar keeps its width and scrolls in a narrower pane.
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        m_picture = new CDlgSimilarImageParameter(scroll);
+        m_picture->SetEmbedded(true);
+        m_picture->onResult = [this](IZavSuche* result) {
+          if (m_showImageFilterResult) m_showImageFilterResult(result);
+        };
+        // Nothing restricted: the list goes back to the unfiltered search, after the click.
+        m_picture->onBack = [this] {
+          if (m_pane) zui::postAppMessage(zui::windowId(m_pane), WM_VIS_BACK, 0, 0);
+        };
+        scroll->setWidget(m_picture);
+        page = scroll;
+        break;
+      }
       default: page = MakePlaceholderTab(m_placeholders[tab]); break;
     }
     m_tabs->addTab(page, zui::loadString(kEfTabCaptions[tab]));
@@ -275,6 +295,7 @@ void CZavExtraFeaturesControlDlg::RefreshStatistics() {
 void CZavExtraFeaturesControlDlg::SetPictureSuche(IZavSuche* search, IZavSuche* second) {
   m_pictureSuche = CComPtr<IZavSuche>(search);
   m_pictureSecond = CComPtr<IZavSuche>(second);
+  if (m_picture) m_picture->SetSuche(search, second);
   UpdatePlaceholders();
 }
 

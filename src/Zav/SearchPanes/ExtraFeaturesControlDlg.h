@@ -4,9 +4,10 @@
 // distribution, persons, locations, hits per source, similar documents,
 // picture properties), a collapse button and a title. The clusters and the
 // entities are lists to choose from; what the user chooses goes to the pane
-// as a message with a record. The time distribution, the similar documents
-// and the picture properties belong to the visualisation views and show a
-// placeholder that names the search they would show.
+// as a message with a record. The picture properties filter the list's
+// search by its pictures. The time distribution and the similar documents
+// belong to the visualisation views and show a placeholder that names the
+// search they would show.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QWidget>
 
@@ -15,8 +16,10 @@
 #include "uikit/AppMessage.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
+class CDlgSimilarImageParameter;
 class CDlgStatistics;
 class CEfBusyAnimation;
 class CEFXTPTabControl;
@@ -115,6 +118,9 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   CEFXTPTabControl* Tabs() const { return m_tabs; }
   QToolButton* CollapseButton() const { return m_collapse; }
   CDlgStatistics* Statistics() const { return m_statistics.get(); }
+  // The picture-properties tab's bar, and where its filtered results go (the tab's next step).
+  CDlgSimilarImageParameter* PictureParameters() const { return m_picture; }
+  void SetImageFilterShow(std::function<void(IZavSuche*)> show) { m_showImageFilterResult = std::move(show); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -145,6 +151,8 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   std::array<QLabel*, extrafeatures::kTabCount> m_placeholders{};
   std::array<QString, extrafeatures::kTabCount> m_hints;
   std::unique_ptr<CDlgStatistics> m_statistics;
+  CDlgSimilarImageParameter* m_picture = nullptr; // a child of its tab page
+  std::function<void(IZavSuche*)> m_showImageFilterResult;
 
   CComPtr<IZavSuche> m_baseSuche;
   CComPtr<IZavSuche> m_timeSuche;

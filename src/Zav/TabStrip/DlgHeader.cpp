@@ -216,8 +216,13 @@ void CDlgHeader::SelectTabByKey(int key) { m_strip->SetSel(key); }
 
 void CDlgHeader::SetTabText(int type, int number, const QString& text, const QString& tooltip) {
   if (!HasWindow()) return;
+  const QString before = GetTabText(type, number);
   m_strip->SetTabText(MakeKey(type, number), text, tooltip);
   m_strip->Recalc();
+  // The caption as the strip now holds it, read back from the strip: the log
+  // follows what the tab shows (an alarm tab's count), not what it was asked.
+  if (const QString shown = GetTabText(type, number); shown != before)
+    AppServices().TimestampLog(QStringLiteral("Tab %1 reads %2").arg(type * 10 + number).arg(shown));
   if (m_view && m_view->HasDocument()) UpdateViewTitle();
 }
 

@@ -19,7 +19,8 @@ bool DeleteListedSuchvorlage(IZavRecherche* recherche, IZavSuchvorlage* stored) 
   if (index < 0) return false;
   ErrorLevel level = StopOp;
   Check(recherche->DeleteSuchvorlage(index, &level));
-  return level < StopOp;
+  // Deleted exactly when the server let it go: the session's list then no longer holds it.
+  return level == None;
 }
 
 TemplateReplace ReplaceStoredTemplate(IZavRecherche* recherche, IZavSuchvorlage* stored, IZavSuchvorlage* working,

@@ -187,6 +187,9 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   void GoBack();
   void HistoryNavigate(int id);
   void GoHome();
+  // Whether the tab's list is an alarm list, whose tab administers the
+  // templates itself (its search center is closed and has no session).
+  bool CanAdministerTemplatesHere();
   void ToggleStartPage();
   void OpenTabOfType(int type);
   void CloseActiveTab();

@@ -8,6 +8,7 @@
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/TemplateDialogs.h"
 #include "FrameSupport/ZavPropertySheet.h"
 #include "HitList/DlgInboxComplete.h"
 #include "Panes/ZavDialogBase.h"
@@ -227,7 +228,17 @@ void CZavView::OnDoCmd(UINT id) {
       return;
     }
     case cmd::DeleteTemplate:
-    case cmd::EditTemplates:
+    case cmd::EditTemplates: {
+      // The alarm tab, whose search center is closed and has no session of
+      // its own, administers the templates itself.
+      if (CanAdministerTemplatesHere()) {
+        if (ITemplateDialogs* dialogs = TemplateDialogs(); dialogs && dialogs->AdministerTemplates(window()))
+          m_doc.UpdateSearchCenters();
+        return;
+      }
+      Forward(frameSet.GetDlgSearchCenter<CFMDialogBase>(), id);
+      return;
+    }
     case cmd::FocusSearchTerm:
     case cmd::FocusStemSearch:
     case cmd::FocusToTime:
@@ -304,8 +315,11 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
     case cmd::FocusFromTime:
     case cmd::FocusTimeSlider:
     case cmd::FocusTemplates: UpdateFrom(frameSet.GetDlgSearchCenter<CFMDialogBase>(), ui); return true;
-    // Without a search center the administration has no owner here yet: the entry stays off.
-    case cmd::EditTemplates: UpdateFrom(frameSet.GetDlgSearchCenter<CFMDialogBase>(), ui); return true;
+    // The alarm tab's list offers the administration; elsewhere the search center decides.
+    case cmd::EditTemplates:
+      if (CanAdministerTemplatesHere()) ui.Enable(TemplateDialogs() != nullptr);
+      else UpdateFrom(frameSet.GetDlgSearchCenter<CFMDialogBase>(), ui);
+      return true;
     case cmd::SourceShortcut: {
       CFMDialogBase* sources = frameSet.GetDlgSourceSelection<CFMDialogBase>();
       if (sources && sources->isVisible()) UpdateFrom(sources, ui);
@@ -510,6 +524,11 @@ void CZavView::OnFrameResized() {
   auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
   if (!list || list->GetRechercheType() != 3) return;
   if (auto* fields = PaneAs<IFieldGroupsPane>(frameSet.GetDlgFieldGroups<CFMDialogBase>())) fields->RequestHeights();
+}
+
+bool CZavView::CanAdministerTemplatesHere() {
+  auto* list = PaneAs<IListPane>(GetFrameSetInfo().GetDlgList<CFMDialogBase>());
+  return list && list->GetRechercheType() == 4;
 }
 
 void CZavView::GoHome() {

@@ -32,6 +32,7 @@
 namespace {
 
 constexpr int kOptionLastRechercheType = 6;
+constexpr int kPdfViewerFrame = 927;
 
 // Application messages that survive the purge of a tab switch, in the order
 // they were posted.
@@ -82,9 +83,14 @@ bool CZavView::ActivateSearchTab(int type, int number, bool create) {
     if (target != active) target->RestoreSnapshot();
     header->SelectTab(type, number);
     CZavFrameSetInfo& frameSet = GetFrameSetInfo();
+    // What changed while the tab was in the background: the favourites the
+    // sources offer, the entities, the extra features, the PDF's page.
+    if (auto* sources = PaneAs<ITabSwitchPane>(frameSet.GetDlgSourceSelection<CFMDialogBase>()))
+      sources->RefreshAfterTabSwitch();
     if (auto* entity = PaneAs<IEntityPane>(frameSet.GetDlgEntity<CFMDialogBase>())) entity->RefreshPresentation();
     if (auto* extra = PaneAs<IExtraFeaturesPane>(frameSet.GetDlgExtraFeatures<CFMDialogBase>()))
       extra->RefreshPresentation();
+    if (auto* pdf = PaneAs<ITabSwitchPane>(frameSet.GetDialog(kPdfViewerFrame))) pdf->RefreshAfterTabSwitch();
     auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
     if (list && !list->GetSearch()) LayoutProfile().ApplyLayoutProfile(kProfileScreenSearch, frameSet, type);
     else if (list) list->RetellSearchCenter();

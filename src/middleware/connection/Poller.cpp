@@ -177,28 +177,12 @@ void RunOnce(PollContext& context) {
 
 } // namespace
 
-DWORD PollerLoop(void* block) {
-  // The block may be freed while this thread still runs: copy everything now.
-  std::size_t at = kThreadHeaderSize;
-  auto next = [&]<class T>(T*) {
-    T* value = ReadThreadArgument<T*>(block, at);
-    at += sizeof(T*);
-    return value;
-  };
-  PollContext context;
-  context.connection = next(static_cast<CConnection*>(nullptr));
-  context.root = next(static_cast<CConnection*>(nullptr));
-  context.events = next(static_cast<IConnectionEventRaiser*>(nullptr));
-  context.client = next(static_cast<IRecheProcedures*>(nullptr));
-  context.eventList = next(static_cast<CPollEventList*>(nullptr));
-  context.run = next(static_cast<CPollerRun*>(nullptr));
+DWORD PollerLoop(PollContext context) {
   RunOnce(context);
   return 0;
 }
 
-DWORD PollerHostLoop(void* block) {
-  CConnection* const connection = ReadThreadArgument<CConnection*>(block, kThreadHeaderSize);
-  CPollerHost* const host = ReadThreadArgument<CPollerHost*>(block, kThreadHeaderSize + sizeof(CConnection*));
+DWORD PollerHostLoop(CConnection* connection, CPollerHost* host) {
   if (!host) {
     ReportPollerError(connection, 359);
     return 0;

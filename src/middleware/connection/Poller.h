@@ -17,14 +17,12 @@ struct PollContext {
   bool handshake = false;                   // set by a handler that delivered to the user interface
 };
 
-// One run on the calling thread; its block holds, after the two header
-// words, the polled connection, the root connection, the root's event
-// raiser, the poller client, the poll event list and the run.
-DWORD PollerLoop(void* block);
-// The poller thread's procedure: the runs its host hands it, one after the
-// other, until the host retires it; its block holds, after the two header
-// words, the polled connection and the host.
-DWORD PollerHostLoop(void* block);
+// One run on the calling thread; a context that lacks one of its parts is
+// reported and runs nothing.
+DWORD PollerLoop(PollContext context);
+// The poller thread's work: the runs its host hands it, one after the other,
+// until the host retires it.
+DWORD PollerHostLoop(CConnection* connection, CPollerHost* host);
 void ReportPollerError(CConnection* connection, UINT stringId);
 
 bool PollCheck(PollContext& context);

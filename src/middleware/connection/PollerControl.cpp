@@ -234,7 +234,8 @@ void CConnection::StartPoller(LONG pollingInterval, CConnection* root, IConnecti
   host->Hand(std::move(parts));
   CConnection* self = this;
   CPollerHost* handedTo = host.get();
-  m_PollerThreadId = m_ThreadHandler.AddThread(PollerHostLoop, false, m_PollerThreadKey, self, handedTo);
+  m_PollerThreadId =
+      m_ThreadHandler.AddThread([self, handedTo] { PollerHostLoop(self, handedTo); }, false, m_PollerThreadKey);
   if (m_PollerThreadId == 0) {
     // No thread: nothing to stop.
     m_PollerRun.reset();

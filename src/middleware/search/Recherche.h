@@ -143,6 +143,9 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   // Fills an empty slot with the external template of that id, loaded from the server.
   HRESULT MakeExtSuchvorlage(CComPtr<IZavSuchvorlage>& slot, const CString& extId);
   HRESULT DeleteSuchvorlageAt(LONG index, ErrorLevel* retVal);
+  // Whether the server still lists the template of the name and owner (asked
+  // after a delete it refused); true when it cannot say.
+  bool ServerStillLists(const CString& name, const CString& owner);
   HRESULT GetExtSuchvorlageOf(BSTR extSvId, IZavSuchvorlage** extSuchvorlage);
 
   // --- topics and favourites (RechercheTopics.cpp) ---------------------------------

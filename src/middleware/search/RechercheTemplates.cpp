@@ -141,16 +141,47 @@ HRESULT CRechercheCore::DeleteSuchvorlageAt(LONG index, ErrorLevel* retVal) {
     if (FAILED(hr)) return hr;
   }
   if (index < 0) return E_FAIL;
-  // The entry leaves the list whatever the server answered; a caller that
-  // holds it keeps a working object. It is held through the server call and
-  // taken out by itself, not by its index, which another thread's change of
-  // the list may have moved meanwhile.
+  // The entry leaves the list only when the server deleted it: one the
+  // server kept (a refused or failed delete) is still listed, as a fresh
+  // load would list it. It is held through the server call and taken out by
+  // itself, not by its index, which another thread's change of the list may
+  // have moved meanwhile.
   const CComPtr<IZavSuchvorlage> entry = list.At(static_cast<std::size_t>(index));
   if (!entry) return E_FAIL;
   CSuchvorlageCore* core = CoreOf(entry);
   const HRESULT hr = core ? core->DeleteSuchvorlage(retVal) : E_FAIL;
-  list.Remove(entry);
+  // A delete the server refused leaves the entry when the server still lists
+  // it; one it answered "not stored" for goes, as the server holds none.
+  bool gone = SUCCEEDED(hr) && *retVal == None;
+  if (!gone && SUCCEEDED(hr) && core && core->m_Info)
+    gone = !ServerStillLists(core->m_Info->m_Name, core->m_Info->m_User);
+  if (gone) list.Remove(entry);
   return hr;
+}
+
+bool CRechercheCore::ServerStillLists(const CString& name, const CString& owner) {
+  bool listed = true;
+  auto ask = [&](ITemplateHost& templates, const TemplateSession& session) {
+    bool found = false;
+    RpcCallOutcome outcome;
+    std::tie(outcome.rc, outcome.status) =
+        HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
+          zav::wire::_CSuchvorlageNameListe* names = nullptr;
+          const int rc =
+              zav::trace::Traced_r_GetSuchvorlageNamen(target, client, session.sessionId, m_RechercheId, 0, &names, error);
+          if (rc == 0)
+            for (const auto* node = names; node; node = node->pNext)
+              if (CString(node->TemplateName.Name) == name) {
+                // A record without an owner is the signed-in user's, as the list's load takes it.
+                const CString listedOwner(node->TemplateName.Text2);
+                if (listedOwner.IsEmpty() || listedOwner == owner) found = true;
+              }
+          return rc;
+        });
+    if (templates.CheckError(outcome.rc, outcome.status, 340, None)) listed = found;
+  };
+  InOperation(ask, [&] { m_pHost->Connection().m_Log.Log(u"ServerStillLists rpc_exception\n"); });
+  return listed;
 }
 
 HRESULT CRechercheCore::GetExtSuchvorlageOf(BSTR extSvId, IZavSuchvorlage** extSuchvorlage) {

@@ -256,9 +256,13 @@ HRESULT CSuchvorlageCore::DeleteSuchvorlage(ErrorLevel* level) {
     if (host.CheckError(rc, status, 353, None)) {
       host.SetAlarmPolling(interval);
       if (!m_ThemaFlag) SetDefault(false);
+    } else {
+      // Refused (the error was reported): the server still holds the template,
+      // and the caller hears so, however light the error's level.
+      *level = std::max(ShowUser, host.CurrentErrorLevel());
     }
   } catch (const rpc_exception&) {
-    *level = host.CurrentErrorLevel();
+    *level = std::max(ShowUser, host.CurrentErrorLevel());
   }
   return S_OK;
 }

@@ -401,7 +401,7 @@ TEST_F(AttachmentPaneTest, AFullFormatTheSourceWarnsOfIsFetchedOnlyOnceTheUserAg
   pane->ShowAttachment(0, 0);
   pump(30);
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], zui::loadString(26143).arg(u"Kostet 2,50 EUR."_qs));
+  EXPECT_EQ(asked[0], zui::loadString(22183).arg(u"Kostet 2,50 EUR."_qs));
   EXPECT_TRUE(fake->saved.empty()) << "declined: nothing fetched";
   EXPECT_EQ(fake->warnen, 1);
 

@@ -63,6 +63,7 @@ TEST(ProgressWindowTest, CancelWhileRunningMarksAndStopsTheOperationClosingDoesN
 
   window.Start(QStringLiteral("Speichern"), true, false);
   EXPECT_FALSE(window.IsCancelled(false)) << "a new start clears the mark";
+  EXPECT_FALSE(window.ShowsFile());
   window.show();
   // The file-copy display the application hands over for a written file.
   ProgressFileTexts display;
@@ -81,6 +82,12 @@ TEST(ProgressWindowTest, CancelWhileRunningMarksAndStopsTheOperationClosingDoesN
   EXPECT_TRUE(window.OpenFolderButton()->isEnabled());
   EXPECT_EQ(window.m_strFilePath, QStringLiteral("/tmp/x.rtf"));
   EXPECT_EQ(window.m_strFolderPath, QStringLiteral("/tmp"));
+  // A step told meanwhile goes to the file line; the file's own lines stay.
+  ASSERT_TRUE(window.ShowsFile());
+  window.SetFileTextAndPosition(QStringLiteral("Kopie läuft"), 40);
+  EXPECT_EQ(window.SubText()->text(), QStringLiteral("Kopie läuft"));
+  EXPECT_EQ(window.SubBar()->value(), 40);
+  EXPECT_EQ(window.Text2()->text(), QStringLiteral("/tmp/x.rtf"));
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_FALSE(window.IsCancelled(false)) << "Close in the done state only hides";
   EXPECT_EQ(operationsCancelled, 1);

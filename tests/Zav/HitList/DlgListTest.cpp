@@ -8,7 +8,9 @@
 #include "Controls/buttons/Buttons.h"
 #include "Controls/common/ControlServices.h"
 #include "HitList/DlgAlarmOptions.h"
+#include "FrameManager/StationSimilarSearch.h"
 #include "HitList/DlgList.h"
+#include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "Output/TavexCaller.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
@@ -476,6 +478,38 @@ TEST_F(DlgListTest, TheSimilarSearchIsOfferedOnlyWhereItRunsOrIsExplained) {
     pane->ListDialog().onUpdateCommand(similar);
     EXPECT_EQ(similar.enabled(), offered) << "display mode " << type;
   }
+}
+
+// The station's list has no search center: it offers the similar documents
+// while the main window runs them, and hands it the selected hit.
+TEST_F(DlgListTest, TheStationsListHandsItsHitToTheMainWindowsSimilarSearch) {
+  auto pane = std::make_unique<CDlgNevoListMain>();
+  pane->CreateDlg(nullptr);
+  pane->resize(600, 400);
+  pane->show();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  pane->ListDialog().SelectTreffer(3, false);
+  zui::CmdUI offered(33122);
+  pane->ListDialog().onUpdateCommand(offered);
+  EXPECT_FALSE(offered.enabled()) << "no main window runs it: the button would do nothing";
+  QStringList handed;
+  QWidget* owner = nullptr;
+  SetStationSimilarSearch([&](IUnknown* hit, QWidget* from) {
+    CComQIPtr<IZavTreffer> treffer(hit);
+    CComBSTR title;
+    if (treffer) treffer->get_m_Titel(&title);
+    handed << QString::fromStdU16String(std::u16string(title.view()));
+    owner = from;
+  });
+  zui::CmdUI again(33122);
+  pane->ListDialog().onUpdateCommand(again);
+  EXPECT_TRUE(again.enabled());
+  pane->ListDialog().onCommand(33122);
+  // A row not loaded yet loads its hit first.
+  EXPECT_TRUE(pumpUntil([&] { return !handed.isEmpty(); }));
+  SetStationSimilarSearch({});
+  EXPECT_EQ(handed, QStringList{Title(3)});
+  EXPECT_EQ(owner, pane.get());
 }
 
 // The services of the areas beside the list are the program's: each test puts back what it set.

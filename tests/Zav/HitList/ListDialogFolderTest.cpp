@@ -384,4 +384,104 @@ TEST_F(ListDialogFolderTest, ALongLoadedListSortsOnTheWorkerAndTheRowsFollowTheO
   }
 }
 
+// A list closed while its sort loads hits waits for none of them: the close
+// cancels the load and returns while the server still holds the hit under
+// way; the worker's late end finds no window.
+TEST_F(ListDialogFolderTest, ClosingTheListWhileItsSortLoadsWaitsForNoHit) {
+  auto pane = Pane(6, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.InstallSortMap(std::make_unique<CTrefferSortMap>());
+  dialog.pollerLock = [](bool) {};
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_NE(list, nullptr);
+  // The rows in view have their hits first: only the sort's load fetches afterwards.
+  ASSERT_TRUE(pumpUntil([&] {
+    list->viewport()->repaint();
+    for (int row = 0; row <= list->LastVisibleIndex(); ++row)
+      if (!list->Rows().Has(row, kRowLoaded)) return false;
+    return true;
+  }));
+  zuitest::pump(50);
+  int first = -1;
+  for (LONG index = 0; index < Count(suche) && first < 0; ++index)
+    if (sucheaccess::IsTrefferLoaded(suche, index) != 1) first = static_cast<int>(index);
+  ASSERT_GE(first, 0);
+  const std::int64_t before = server->ServerCalls("r_GetTreffer");
+  server->SetFault("slow:3000:r_GetTreffer");
+  ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
+  ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetTreffer") > before; }, 20000)) << "the load's fetch is at the server";
+  pane.reset();
+  EXPECT_NE(sucheaccess::IsTrefferLoaded(suche, first), 1) << "the list went without waiting for the hit under way";
+  server->ClearFaults();
+  ASSERT_TRUE(pumpUntil([&] { return sucheaccess::IsTrefferLoaded(suche, first) == 1; }, 20000));
+  zuitest::pump(50); // its end and the search's release on this thread
+}
+
+// A sort and a find whose hits the server refuses tell the user that they
+// did not run; the order stays, the poller's messages are released, and
+// the list goes on.
+TEST_F(ListDialogFolderTest, ASortOrFindWhoseHitsTheServerRefusesSaysSoAndTheListGoesOn) {
+  auto pane = Pane(6, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.InstallSortMap(std::make_unique<CTrefferSortMap>());
+  std::vector<bool> locks;
+  dialog.pollerLock = [&](bool lock) { locks.push_back(lock); };
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(pumpUntil([&] {
+    list->viewport()->repaint();
+    for (int row = 0; row <= list->LastVisibleIndex(); ++row)
+      if (!list->Rows().Has(row, kRowLoaded)) return false;
+    return true;
+  }));
+  zuitest::pump(50);
+  const LONG hits = Count(suche);
+  std::vector<int> before;
+  for (int row = 0; row < hits; ++row) before.push_back(dialog.TrefferFromRow(row));
+  server->SetFault("status:r_GetTreffer:1:Datenbank nicht erreichbar");
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  boxes.answer(IDOK);
+
+  ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 30000));
+  ASSERT_EQ(boxes.shown().size(), 1u) << "the user hears that the sort did not run";
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(26196));
+  EXPECT_EQ(locks, (std::vector<bool>{true, false}));
+  EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);
+  for (int row = 0; row < hits; ++row) ASSERT_EQ(dialog.TrefferFromRow(row), before[static_cast<std::size_t>(row)]) << row;
+  EXPECT_TRUE(dialog.ActiveList()->GetHeader()->SortKey().isEmpty());
+
+  // A find that must load the rows on its way: told the same, no "nothing found".
+  pane->FindText(u"Ein Text, den keine Meldung hat"_qs, 1);
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 30000));
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].text, zui::loadString(26197));
+
+  // The list goes on: a sort by the rows it has runs as ever.
+  server->ClearFaults();
+  EXPECT_TRUE(dialog.ActiveList()->isEnabled());
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 0), 1);
+}
+
+// A find loads its rows a stretch of 1,000 at a time: its progress runs once
+// over the whole way and never starts again at a new stretch.
+TEST(LoadProgressPercent, RunsOnceOverTheWholeWay) {
+  struct Case {
+    int before, stretch, done, total, range, percent;
+  };
+  const Case cases[] = {
+      {0, 1000, 0, 800, 2500, 0},      {0, 1000, 400, 800, 2500, 20},   {0, 1000, 800, 800, 2500, 40},
+      {1000, 1000, 0, 900, 2500, 40},  // the second stretch goes on where the first ended
+      {1000, 1000, 450, 900, 2500, 60}, {2000, 500, 250, 500, 2500, 90}, {2000, 500, 500, 500, 2500, 100},
+      {0, 20, 10, 10, 20, 100},          // one stretch: the load's own share
+      {600, 400, 0, 0, 1000, 60},        // nothing to load in the stretch
+      {0, 1000, 900, 800, 2500, 40},     // more done than asked: at most the stretch
+      {0, 10, 5, 10, 0, 0},              // no way at all
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LoadProgressPercent(c.before, c.stretch, c.done, c.total, c.range), c.percent)
+        << c.before << " " << c.stretch << " " << c.done << "/" << c.total << " of " << c.range;
+}
+
 } // namespace

@@ -2,13 +2,17 @@
 // attachment changes, ignored calls, the text of a missing picture, turning,
 // the player for a video, Escape, saving, stepping through the attachments,
 // the drag's offer, mailing and the FTP upload against a loopback server;
-// saving while the server is slow, its Cancel, and a view closed meanwhile.
+// saving while the server is slow, its Cancel, and a view closed meanwhile;
+// mailing and uploading a picture of zavserver while it holds the download.
 #include "DragDrop/DDRender.h"
 #include "FrameManager/AppServices.h"
 #include "HitList/PictureList/VollbildView.h"
 #include "HitList/TLPaintManager.h"
 #include "Output/OutputServices.h"
 #include "PictureListFixture.h"
+#include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavRecherche.h"
 #include "support/UiTest.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
@@ -454,6 +458,7 @@ TEST_F(VollbildViewTest, SendMailsTheFullPictureAsAPrivateFileWithTitleAndText) 
   };
   ASSERT_TRUE(Enabled(view, CVollbildView::kCmdSendPicture));
   ASSERT_TRUE(view.SendPicture());
+  ASSERT_TRUE(pumpUntil([&] { return !arguments.isEmpty(); })) << "the composer opens once the picture is here";
   const qsizetype subject = arguments.indexOf(u"--subject"_qs), body = arguments.indexOf(u"--body"_qs),
                   attach = arguments.indexOf(u"--attach"_qs);
   ASSERT_GE(subject, 0);
@@ -550,6 +555,113 @@ TEST_F(VollbildFtpTest, WithoutMetaInformationOnlyThePictureGoesAndAFailureSaysS
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], zui::loadString(205));
   EXPECT_EQ(server.Uploads().size(), 1u);
+}
+
+// A picture of zavserver, mailed and uploaded from the full view: each
+// command returns at once, the window's events go on while the server holds
+// the download, and the mail opens and the upload ends once it is here.
+class VollbildServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    ASSERT_TRUE(server->SignedIn());
+    server->AddPictureStories();
+    ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+    USHORT errorPos = 0;
+    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Gletscherbahn"), TitleOnly, Time, RTNormal, 0,
+                               &errorPos, &suche),
+              S_OK);
+    LONG count = 0;
+    ASSERT_EQ(suche->get_m_NrOfTreffer(&count), S_OK);
+    for (LONG index = 0; index < count && !hit; ++index) {
+      CComPtr<IZavTreffer> candidate;
+      LONG attachments = 0;
+      if (SUCCEEDED(suche->get_m_Treffer(index, 0, &candidate)) && candidate &&
+          SUCCEEDED(candidate->get_m_NrOfAttachments(&attachments)) && attachments > 0)
+        hit = candidate;
+    }
+    ASSERT_TRUE(hit);
+    view.SetOwner(&owner);
+    view.resize(400, 400);
+    view.SetShownAttachment(hit, 0, 0);
+    SetAppServices(&progress);
+    previous = zui::setMessageBoxHandler([this](const zui::MessageBoxRequest& request) {
+      boxes.push_back(request.text);
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    server->ClearFaults();
+    zui::setMessageBoxHandler(previous);
+    QThreadPool::globalInstance()->waitForDone();
+    SetAppServices(nullptr);
+  }
+  // Runs the command while the server holds the picture; the window's timer
+  // ticks counted until done() holds.
+  int TicksUntil(UINT command, const std::function<bool()>& done) {
+    server->SetFault("slow:400:r_GetImage");
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticks += done() ? 0 : 1; });
+    timer.start(5);
+    EXPECT_TRUE(view.onCommand(command));
+    EXPECT_FALSE(done()) << "the command did not wait for the download";
+    EXPECT_TRUE(pumpUntil(done, 20000));
+    server->ClearFaults();
+    return ticks;
+  }
+
+  std::unique_ptr<CServerSession> server = CServerSession::Start();
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche;
+  CComPtr<IZavTreffer> hit;
+  CFakeVollbildOwner owner;
+  CVollbildView view;
+  CProgressRecorder progress;
+  zui::MessageBoxHandler previous;
+  std::vector<QString> boxes;
+};
+
+TEST_F(VollbildServerTest, MailAndUploadDownloadOffTheWindowsThread) {
+  ASSERT_TRUE(Enabled(view, CVollbildView::kCmdSendPicture)) << "the hit's picture is there in full";
+  QStringList arguments;
+  view.mailComposer = [&](const QStringList& a) {
+    arguments = a;
+    return true;
+  };
+  EXPECT_GT(TicksUntil(CVollbildView::kCmdSendPicture, [&] { return !arguments.isEmpty(); }), 0)
+      << "the window answered while the server held the picture";
+  EXPECT_EQ(progress.shown.size(), 1u);
+  EXPECT_EQ(progress.hidden, 1) << "the progress window goes when the picture is here";
+  const qsizetype attach = arguments.indexOf(u"--attach"_qs);
+  ASSERT_GE(attach, 0);
+  QFile picture(arguments[attach + 1]);
+  ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+  const QByteArray bytes = picture.readAll();
+  EXPECT_TRUE(bytes.startsWith("\x89PNG") || bytes.startsWith("GIF8")) << bytes.left(8).toHex().toStdString();
+  picture.remove();
+  const qsizetype subject = arguments.indexOf(u"--subject"_qs);
+  ASSERT_GE(subject, 0);
+  EXPECT_TRUE(arguments[subject + 1].startsWith(u"Gletscherbahn"_qs));
+
+  LoopbackFtpServer ftp{{{"/bilder/.keep", ""}}};
+  owner.ftp.server = u"127.0.0.1:"_qs + QString::number(ftp.Port());
+  owner.ftp.user = u"fotograf"_qs;
+  owner.ftp.password = u"geheim"_qs;
+  owner.ftp.directory = u"bilder"_qs;
+  owner.ftp.withMetaInfo = true;
+  EXPECT_GT(TicksUntil(CVollbildView::kCmdFtpUpload, [&] { return !boxes.empty(); }), 0)
+      << "the window answered while the server held the picture";
+  EXPECT_EQ(boxes, (std::vector<QString>{zui::loadString(206)}));
+  const auto uploads = ftp.Uploads();
+  ASSERT_EQ(uploads.size(), 2u) << "the picture and its meta information";
+  for (const auto& [path, content] : uploads) {
+    if (path.ends_with(".jpg")) {
+      EXPECT_EQ(QByteArray::fromStdString(content), bytes);
+    }
+  }
+  EXPECT_FALSE(view.IsUploading());
+  EXPECT_TRUE(Enabled(view, CVollbildView::kCmdFtpUpload));
 }
 
 } // namespace

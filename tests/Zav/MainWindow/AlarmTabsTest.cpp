@@ -5,7 +5,9 @@
 #include "Alarms/AlarmRules.h"
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
+#include "FrameManager/TemplateDialogs.h"
 #include "TabStrip/DlgHeader.h"
+#include "View/CommandIds.h"
 #include "View/ZavView.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,42 @@ TEST(AlarmTabs, ShowingAHitTakesTheTabBackToItsFirstEntryAndKeepsThatOne) {
   s.frame->ShowAlarmTreffer(alarms::kAlarm, 0, true);
   EXPECT_EQ(alarm->GetEntryCount(), first);
   EXPECT_TRUE(s.Doc().GetActiveSearchTab() == alarm);
+}
+
+struct CountingTemplateDialogs : ITemplateDialogs {
+  CountingTemplateDialogs() { SetTemplateDialogs(this); }
+  ~CountingTemplateDialogs() override { SetTemplateDialogs(nullptr); }
+  bool SaveSearchAsTemplate(QWidget*, IUnknown*, int, IUnknown*, const QString&, const QString&, UINT,
+                            QString&) override {
+    return false;
+  }
+  bool AdministerTemplates(QWidget*) override {
+    ++administered;
+    return true;
+  }
+  bool DeleteTemplate(QWidget*, IUnknown*, const QString&, const QString&) override { return false; }
+  int administered = 0;
+};
+
+// The alarm tab's search center is closed and has no session: Extras'
+// template administration is offered there all the same, and opens it.
+TEST(AlarmTabs, TheAlarmTabOffersAndOpensTheTemplateAdministration) {
+  SignedIn s;
+  ASSERT_TRUE(s.frame->View()->ActivateSearchTab(4, -1, true));
+  CSearchTab* alarm = s.Doc().GetActiveSearchTab();
+  ASSERT_TRUE(alarm && alarm->IsType(4) && alarm->GetLayout());
+  auto* list = PaneAs<IListPane>(s.frame->View()->GetFrameSetInfo().GetDlgList<CFMDialogBase>());
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->GetRechercheType(), 4);
+  QAction* edit = s.frame->Router().action(cmd::EditTemplates);
+  ASSERT_TRUE(edit);
+  s.frame->Router().updateActions();
+  EXPECT_FALSE(edit->isEnabled()) << "without the dialogs installed the entry would do nothing";
+  CountingTemplateDialogs dialogs;
+  s.frame->Router().updateActions();
+  EXPECT_TRUE(edit->isEnabled());
+  s.frame->Router().execute(cmd::EditTemplates);
+  EXPECT_EQ(dialogs.administered, 1);
 }
 
 } // namespace

@@ -182,6 +182,53 @@ TEST_F(SimilarSearchTest, AFilledTemplateIsSearchedWithoutAQuestion) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// A monitoring station's hit: the station's options give sources and period,
+// the pane shows that template in its inputs and searches it for the hit
+// without a question; without the similar session nothing runs.
+TEST_F(SimilarSearchTest, AStationsHitIsSearchedWithTheStationsSourcesWithoutAQuestion) {
+  CComPtr<IZavTreffer> hit = FirstHit();
+  ASSERT_TRUE(hit);
+  const QString source = HitSource(hit);
+  settings.PutString(40, source); // "Save\NevoSimilarSearchQuellen"
+  std::shared_ptr<CSearchRequest> started;
+  CComBSTR term(u"not read");
+  services.StartSearchHook = [&](const std::shared_ptr<CSearchRequest>& r) {
+    started = r;
+    term.Empty();
+    if (r->vorlage) r->vorlage->get_m_Suchbegriff(&term); // as the worker gets it
+  };
+  bool asked = false;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<CSimilarSearchMessageBox*>(QApplication::activeModalWidget())) {
+      asked = true;
+      box->NoButton()->click();
+    }
+  });
+  watch.start();
+  const SearchRef found = tab.center->RunStationSimilarSearch(hit);
+  EXPECT_FALSE(asked);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->Procedure(), SearchProcedure::Similar);
+  EXPECT_EQ(Sources(started->vorlage), QStringList{source}) << "the station's sources, not the pane's";
+  EXPECT_TRUE(term.ToString().IsEmpty()) << term.ToString().ToUtf8();
+  CComPtr<IZavSuchzeit> from;
+  started->vorlage->get_m_SuchzeitVon(&from);
+  EXPECT_TRUE(searchtimes::IsKeyword(from, u"LE7TA")) << "the station's default start";
+  EXPECT_EQ(tab.center->GetSuchbegriff(), QString()) << "the pane shows the template it searched";
+  CComQIPtr<IZavSuche> result(found.get());
+  ASSERT_TRUE(result) << "the worker hands the similar search back";
+  LONG hits = 0;
+  ASSERT_EQ(result->get_m_NrOfTreffer(&hits), S_OK);
+  EXPECT_GT(hits, 0) << "zavserver finds the hit's likes in its source";
+  EXPECT_TRUE(boxes.empty());
+  const int searches = services.searches;
+  tab.center->SetSimilarSession(nullptr);
+  EXPECT_FALSE(tab.center->RunStationSimilarSearch(hit)) << "without the session (and a document to make one)";
+  EXPECT_EQ(services.searches, searches);
+}
+
 // The tab taken down (the program ending) while a modal window of its search
 // center is open: the window goes with the pane and the call returns without
 // touching either.

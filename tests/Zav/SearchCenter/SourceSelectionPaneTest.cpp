@@ -187,6 +187,12 @@ TEST_F(SourceSelectionPaneTest, AStalePaneReadsTheFavouritesWhenShownAndKeepsIts
   EXPECT_EQ(other.sources->TopicDialog()->GetSelectedSource(0), own[0]);
   // Neither flag set: nothing is read again.
   EXPECT_FALSE(other.sources->RefreshFavoriten(false));
+  // A tab shown again whose pane never left the screen reads them as well.
+  ASSERT_TRUE(tab.sources->SaveAsFavorit(QStringLiteral("Auch DPA"), true));
+  other.sources->MarkFavouritesStale();
+  other.sources->RefreshAfterTabSwitch();
+  EXPECT_FALSE(other.sources->FavouritesStale());
+  EXPECT_TRUE(other.sources->TopicDialog()->Model().FavouriteNames().contains(QStringLiteral("Auch DPA")));
 
   CBuendelItemData* favourites = tab.sources->TopicDialog()->Model().Favourites();
   for (const auto& b : favourites->m_aBundles)

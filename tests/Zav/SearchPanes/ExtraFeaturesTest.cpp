@@ -4,7 +4,10 @@
 // against zavserver, the clusters and persons of a search offered to choose
 // from and a choice of clusters narrowing the search.
 #include "Controls/dialogs/EFXTPTabControl.h"
+#include "Controls/edits/ColorPickerCB.h"
 #include "SearchPanes/DlgExtraFeatures.h"
+#include "SearchPanes/DlgSimilarImageParameter.h"
+#include "SearchPanes/ImageParameterRules.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
 #include "SearchPanes/SearchPaneSettings.h"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -112,6 +116,33 @@ TEST(ExtraFeaturesRules, TabsOfATypeAutomaticClusteringAndHeights) {
   ef::UnpackTab(ef::PackTab(4, 2), tab, sub);
   EXPECT_EQ(ef::PackTab(4, 2), 4 + 256 * 2);
   EXPECT_EQ(std::make_pair(tab, sub), std::make_pair(4, 2));
+}
+
+// The picture-properties bar's choices as the image filter's values, and back.
+TEST(ImageParameterRules, TheChoicesGiveTheFilterValuesAndTheValuesShowTheChoices) {
+  const struct {
+    ImageFilterChoice choice;
+    ImageFilterValues values;
+  } cases[] = {
+      {{0, 0, 1, -1}, {-1, -1, -1, -1, 1}}, // landscape alone
+      {{0, 0, 2, -1}, {-1, -1, -1, -1, 2}}, // portrait
+      {{0, 3, 0, -1}, {-1, -1, -1, 2, -1}}, // feature: face type 2
+      {{0, 1, 0, -1}, {-1, -1, -1, 0, -1}}, // groups: 0
+      {{0, 2, 0, -1}, {-1, -1, -1, 1, -1}}, // portraits: 1
+      {{2, 0, 0, 6}, {6, -1, 1, -1, -1}},   // complex and pink
+      {{0, 0, 3, -1}, {-1, -1, -1, -1, 0}}, // a square orientation
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ImageFilterValuesOf(c.choice), c.values);
+    EXPECT_EQ(ImageFilterChoiceOf(c.values), c.choice) << "the groups show the filter again";
+    EXPECT_FALSE(c.values.AllOff());
+  }
+  EXPECT_TRUE(ImageFilterValuesOf({}).AllOff()) << "no restriction anywhere";
+  EXPECT_EQ(ImageFilterColourOf(0xCBC0FF), 6) << "pink, found by its colour";
+  EXPECT_EQ(ImageFilterColourOf(0x0FFFFFF1), -1) << "no colour";
+  EXPECT_EQ(ImageFilterColourOf(0x123456), -1);
+  ASSERT_EQ(ImageFilterColours().size(), 12u);
+  EXPECT_EQ(ImageFilterColours()[0].index, -1) << "the first row restricts nothing";
 }
 
 class ExtraFeaturesTest : public ::testing::Test {
@@ -243,6 +274,52 @@ TEST_F(ExtraFeaturesTest, TheClustersAndPersonsOfTheSearchAreOfferedAndAClusterC
     EXPECT_TRUE(QString::fromStdU16String(std::u16string(title.view())).startsWith(QStringLiteral("Gletscherbahn")));
   }
   EXPECT_EQ(control.GetClusterSuche(), pane->GetSuche()) << "the cluster tab shows the narrowed search";
+}
+
+// The picture-properties tab filters the list's search on the server and
+// hands the result on as the tab's next step; the bar shows the filter when
+// the list shows its result, and no restriction anywhere steps back.
+TEST_F(ExtraFeaturesTest, ThePicturePropertiesFilterTheListsSearchAndShowTheFilterOnItsResult) {
+  CDlgSimilarImageParameter::ForgetLastFilter();
+  auto pane = MakePane();
+  CZavExtraFeaturesControlDlg& control = *pane->Control();
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  CDlgSimilarImageParameter* bar = control.PictureParameters();
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(control.PlaceholderText(ef::kPicture).isEmpty()) << "a bar, not a placeholder";
+  std::vector<CComPtr<IZavSuche>> shown;
+  control.SetImageFilterShow([&](IZavSuche* result) { shown.emplace_back(result); });
+  int backs = 0;
+  bar->onBack = [&] { ++backs; };
+  control.SelectTab(ef::kPicture, 0);
+  const auto filters = server->ServerCalls("r_CreateRechercheImageFilter");
+  bar->Button(CDlgSimilarImageParameter::IDC_LANDSCAPE)->click();
+  EXPECT_EQ(server->ServerCalls("r_CreateRechercheImageFilter"), filters + 1);
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_TRUE(shown[0]);
+  EXPECT_EQ(CDlgSimilarImageParameter::LastFilter(), (ImageFilterValues{-1, -1, -1, -1, 1}));
+  EXPECT_EQ(bar->ShownChoice().orientation, 0) << "the choice shows once its result does";
+  pane->SetSuche(shown[0], suche, 6, nullptr); // the tab's step of kind 6
+  EXPECT_TRUE(bar->IsSynced());
+  EXPECT_EQ(bar->ShownChoice().orientation, 1);
+  EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("extrafeatures_picture_properties")).isEmpty());
+  // A colour narrows it further, on the unfiltered search.
+  bar->ColourList()->setCurrentIndex(7); // pink
+  EXPECT_EQ(server->ServerCalls("r_CreateRechercheImageFilter"), filters + 2);
+  EXPECT_EQ(CDlgSimilarImageParameter::LastFilter().colour, 6);
+  // Another search keeps the user's choice: it is not that filter's result.
+  pane->SetSuche(Search(u"Gletscherbahn"), nullptr, 0, nullptr);
+  EXPECT_FALSE(bar->IsSynced());
+  // No restriction anywhere: back to the unfiltered search, nothing asked of the server.
+  pane->SetSuche(shown.back(), suche, 6, nullptr);
+  bar->ColourList()->setCurrentIndex(0);
+  EXPECT_EQ(server->ServerCalls("r_CreateRechercheImageFilter"), filters + 3) << "landscape stays chosen";
+  pane->SetSuche(shown.back(), suche, 6, nullptr);
+  EXPECT_EQ(bar->ShownChoice(), (ImageFilterChoice{0, 0, 1, -1}));
+  bar->Button(CDlgSimilarImageParameter::IDC_ORIENTATION_NONE)->click();
+  EXPECT_EQ(server->ServerCalls("r_CreateRechercheImageFilter"), filters + 3);
+  EXPECT_EQ(backs, 1);
+  CDlgSimilarImageParameter::ForgetLastFilter();
 }
 
 TEST_F(ExtraFeaturesTest, ChoicesOutsideTheSearchAreRefusedAndEmptyOnesStepBack) {

@@ -362,11 +362,14 @@ TEST_F(AdminDlgTest, ARenameWhoseOldTemplateStaysIsToldToTheUser) {
   EXPECT_EQ(boxes.shown()[0].text,
             QStringLiteral("Umbenannte Suchvorlagen wurden unter dem neuen Namen gespeichert, konnten aber unter dem "
                            "alten Namen nicht gelöscht werden. Weiterhin vorhanden:\nSport\nWahl"));
-  // The client's list lets the old entries go whatever the server answered;
-  // the new forms are saved.
-  const QStringList names = SortedOnServer();
-  EXPECT_TRUE(names.contains(QStringLiteral("Fussball")) && names.contains(QStringLiteral("Wahlen")))
-      << names.join(u',').toStdString();
+  // The new forms are saved, and the session's list still names the old
+  // ones the server kept, as the server lists them to a new session.
+  const QStringList both{QStringLiteral("Fussball"), QStringLiteral("Sport"), QStringLiteral("Wahl"),
+                         QStringLiteral("Wahlen")};
+  EXPECT_EQ(SortedOnServer(), both);
+  QStringList listed = Names(agentur);
+  listed.sort();
+  EXPECT_EQ(listed, both) << "the dialog's own session lists what the server holds";
 }
 
 TEST_F(AdminDlgTest, UntickingTheDigestAndSavingRemovesIt) {

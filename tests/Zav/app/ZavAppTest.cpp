@@ -1,11 +1,11 @@
 #include "AppTestSupport.h"
 #include "app/events/ConnectionEventHandler.h"
 #include "app/procedures/SearchProcedures.h"
-#include "app/procedures/ThreadItems.h"
 #include "app/startup/ZavApp.h"
 #include "Controls/dialogs/ServiceDialogs.h"
 #include "MonitoringStation/RecordingStation.h"
 #include "Output/OutputServices.h"
+#include "SearchCenter/SearchCenterServices.h"
 #include "platform/Sync.h"
 #include "support/PrivateKeyring.h"
 #include "support/ThreadCount.h"
@@ -129,8 +129,9 @@ TEST_F(ZavAppTest, EventsFromMiddlewareThreadsReachWindowsOnTheUserInterfaceThre
     ++seen[r.message];
     order.push_back(r.message);
   }
+  // The information text also has the frame read its other status panes anew (command 33134).
   EXPECT_EQ(seen, (std::map<UINT, int>{{WM_ZAV_ERRORCALLBACK, 1}, {WM_ZAV_POPUPTEXT, 1}, {WM_ZAV_CONNECTIONERROR, 2},
-                                       {WM_ZAV_REPAIR, 1}, {WM_ZAV_ABLAGERECEIVED, 1}}));
+                                       {WM_ZAV_REPAIR, 1}, {WM_ZAV_ABLAGERECEIVED, 1}, {WM_ZAV_COMMAND, 1}}));
   // The poller list keeps its order: the repair was queued first.
   EXPECT_LT(std::find(order.begin(), order.end(), WM_ZAV_REPAIR) - order.begin(),
             std::find(order.begin(), order.end(), WM_ZAV_ABLAGERECEIVED) - order.begin());
@@ -285,7 +286,64 @@ TEST_F(ZavAppTest, AnErrorBoxClosesTheWaitDialogFirstAndPopupTextsShowInTheInfor
   FromMiddlewareThread([](IZavConnectionEvents& s) { s.Information(60, CComBSTR(u"Treffer werden geladen")); });
   ASSERT_TRUE(PumpUntil([&] { return !progress.steps.empty(); }));
   EXPECT_EQ(progress.steps[0], std::make_pair(QStringLiteral("Treffer werden geladen"), 60));
-  EXPECT_TRUE(frame.calls.empty()) << "the status goes to the progress window";
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"Status Treffer werden geladen"}) << "and to the main window's status";
+}
+
+// A progress window in its file-copy display (a written file on view).
+class FileProgressStandIn : public ProgressStandIn {
+ public:
+  bool ShowsFile() const override { return showsFile; }
+  void SetFileTextAndPosition(const QString& text, int position) override { fileSteps.emplace_back(text, position); }
+  bool showsFile = false;
+  std::vector<std::pair<QString, int>> fileSteps;
+};
+
+// The storage manager's work keeps its texts out of the main window's
+// status (they are still kept, and the progress window still shows them);
+// a progress window showing a written file takes a step on its file line,
+// leaving the lines that name the file; without a progress window the
+// frame reads its other status panes anew.
+TEST_F(ZavAppTest, TheStorageManagersTextsLeaveTheStatusAloneAndAFileDisplayTakesThemOnItsFileLine) {
+  WaitDialogsStandIn dialogs;
+  app.SetDialogs(&dialogs);
+  const auto unset = qScopeGuard([&] { app.SetDialogs(nullptr); });
+  auto commands = [&] {
+    int count = 0;
+    for (const auto& r : frame.records) count += r.message == WM_ZAV_COMMAND && r.wParam == 33134 ? 1 : 0;
+    return count;
+  };
+
+  app.SetAblageManagerBusy(true);
+  app.SetAblageManagerBusy(true); // the folder count on its worker beside a rename
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.Information(30, CComBSTR(u"Ablage wird umbenannt")); });
+  ASSERT_TRUE(PumpUntil([&] { return commands() == 1; }));
+  EXPECT_TRUE(frame.calls.empty()) << "the manager's text stays out of the status";
+  EXPECT_EQ(app.StatusText(), u"Ablage wird umbenannt");
+  app.SetAblageManagerBusy(false);
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.Information(0, CComBSTR(u"")); });
+  ASSERT_TRUE(PumpUntil([&] { return commands() == 2; }));
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"Status Bereit"}) << "the standing text comes back all the same";
+  app.SetAblageManagerBusy(false);
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.Information(40, CComBSTR(u"Suche läuft")); });
+  ASSERT_TRUE(PumpUntil([&] { return commands() == 3; }));
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"Status Bereit", "Status Suche läuft"})) << "the manager is done";
+
+  FileProgressStandIn progress;
+  progress.show();
+  dialogs.progress = &progress;
+  app.SetAblageManagerBusy(true);
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.Information(50, CComBSTR(u"Ablage wird kopiert")); });
+  ASSERT_TRUE(PumpUntil([&] { return !progress.steps.empty(); }));
+  EXPECT_EQ(progress.steps[0], std::make_pair(QStringLiteral("Ablage wird kopiert"), 50));
+  app.SetAblageManagerBusy(false);
+  progress.showsFile = true;
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.Information(70, CComBSTR(u"Datei wird kopiert")); });
+  ASSERT_TRUE(PumpUntil([&] { return !progress.fileSteps.empty(); }));
+  EXPECT_EQ(progress.fileSteps[0], std::make_pair(QStringLiteral("Datei wird kopiert"), 70));
+  EXPECT_EQ(progress.steps.size(), 1u) << "the lines naming the file stay";
+  zuitest::pump(20);
+  EXPECT_EQ(commands(), 3) << "the progress window shows the step: no command";
+  EXPECT_EQ(frame.calls.back(), "Status Datei wird kopiert");
 }
 
 TEST_F(ZavAppTest, InboxAndAlarmNotices) {
@@ -311,6 +369,10 @@ TEST_F(ZavAppTest, ALogoutTheMonitoringStationRefusesDoesNothingElse) {
 TEST_F(ZavAppTest, CancellingStopsTheMainViewsOwnOperation) {
   app.CancelOperation();
   EXPECT_EQ(frame.calls, std::vector<std::string>{"CancelView"});
+  // The search center's wait dialog cancels through the application too.
+  SetSearchCenterServices(nullptr);
+  SearchCenterServices().CancelOperation();
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"CancelView", "CancelView"}));
 }
 
 TEST_F(ZavAppTest, ASuspendWhileSignedOutAsksForNoRepair) {
@@ -328,9 +390,9 @@ TEST_F(ZavAppTest, NoRechercheTypeIsAllowedWithoutAConnection) {
 // go, then passes the start barrier the application handed it.
 CEvent g_workerGo(true, false);
 std::atomic<int> g_workersDone{0};
-DWORD WorkUntilGo(void* block) {
+DWORD WorkUntilGo(CSemaphore* barrier) {
   g_workerGo.Wait();
-  PassStartBarrier(CThreadItems(block).Barrier(), u"WorkUntilGo");
+  PassStartBarrier(barrier, u"WorkUntilGo");
   ++g_workersDone;
   return 0;
 }

@@ -335,6 +335,8 @@ class AlarmRoadDesktopTest : public AlarmDesktopTest {
   }
 
   std::unique_ptr<zavtest::CTestServer> server;
+  // The alarm tab's caption as its tab strip holds it (tab 40: the first alarm tab).
+  static constexpr const char* kAlarmTabCaption = "Tab 40 reads Alarme \\[([0-9]+)\\]";
 };
 
 TEST_F(AlarmRoadDesktopTest, ASearchSavedWithAnAlarmAnnouncesTheFedMessagesUntilItIsDeactivated) {
@@ -365,7 +367,7 @@ TEST_F(AlarmRoadDesktopTest, ASearchSavedWithAnAlarmAnnouncesTheFedMessagesUntil
   // bare Xvfb) names the alarm over their rows, and the alarm tab counts them.
   ASSERT_EQ(server->Server().Feed().AddNow(3), 3);
   ASSERT_TRUE(WaitLogged("Alarm window shows 3 rows, caption Alarm-Treffer zu: Vulkan-Alarm")) << anna.Log();
-  ASSERT_TRUE(zav->WaitFor([&] { return LastLogged("Alarm tab counts ([0-9]+)") == 3; })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return LastLogged(kAlarmTabCaption) == 3; })) << anna.Log();
   ASSERT_TRUE(Shot("road-2-alarm-window.png"));
 
   // A double click on the first row shows its hit on the alarm tab.
@@ -396,7 +398,7 @@ TEST_F(AlarmRoadDesktopTest, ASearchSavedWithAnAlarmAnnouncesTheFedMessagesUntil
   ASSERT_TRUE(WaitLogged("Alarm window shows 1 rows, caption Alarm-Treffer zu: Orkan-Alarm")) << anna.Log();
   const long polls = Count("stop r_PollingAlarm");
   ASSERT_TRUE(zav->WaitFor([&] { return Count("stop r_PollingAlarm") >= polls + 2; })) << anna.Log();
-  EXPECT_EQ(LastLogged("Alarm tab counts ([0-9]+)"), 4) << anna.Log();
+  EXPECT_EQ(LastLogged(kAlarmTabCaption), 4) << anna.Log();
   EXPECT_EQ(Count("Alarm window shows"), windows + 1) << anna.Log();
   ASSERT_TRUE(Shot("road-6-after.png"));
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-zavtest::CTestServer& Server() {
+zavtest::CTestServer& NevoServer() {
   static zavtest::CTestServer server(false, [](zav::server::ServerOptions& options) {
     options.protocol.pollingIntervalSeconds = 1;
     options.limits.idleTimeoutSeconds = 60;
@@ -38,10 +38,10 @@ class NevoDesktopTest : public programtest::CDesktopFixture {
  protected:
   void SetUp() override {
     CDesktopFixture::SetUp();
-    if (!HasFatalFailure()) WriteServerIni(Server().Server().MainPort());
+    if (!HasFatalFailure()) WriteServerIni(NevoServer().Server().MainPort());
   }
   bool StationSignedIn() {
-    return Server().Core().Sessions().FindByUser("nevo1", Server().Core().Now()) != nullptr;
+    return NevoServer().Core().Sessions().FindByUser("nevo1", NevoServer().Core().Now()) != nullptr;
   }
   void StartWithStation(const std::string& station) {
     zav = std::make_unique<programtest::ZavProcess>(
@@ -70,7 +70,7 @@ TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOu
   batch[0].section = "pol";
   batch[0].language = "de";
   batch[0].timestamp = std::time(nullptr);
-  Server().Server().Store().Insert(batch);
+  NevoServer().Server().Store().Insert(batch);
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring folder ") != std::string::npos; }))
       << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Hit list got 1 new hits") != std::string::npos; }))
@@ -122,7 +122,7 @@ TEST_F(NevoDesktopTest, TheNightStationAsksAboutDayModeAtTheStart) {
   display.Xdotool("key Return");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; }))
       << anna.Log();
-  EXPECT_TRUE(zav->WaitFor([&] { return Server().Core().Monitoring()->Mode("NEVO3") == 'D'; }))
+  EXPECT_TRUE(zav->WaitFor([&] { return NevoServer().Core().Monitoring()->Mode("NEVO3") == 'D'; }))
       << "the answer switched the station to day mode";
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-night-day.png")));

@@ -392,17 +392,10 @@ TEST_F(PollerTest, ExceptionsEndThePollNotThePoller) {
   }
 }
 
-TEST_F(PollerTest, MissingPartsOfTheBlockAreReported) {
-  CConnection* polled = connection.get();
-  CConnection* root = nullptr;
-  IConnectionEventRaiser* events = nullptr;
-  IRecheProcedures* client = nullptr;
-  CPollEventList* list = nullptr;
-  CPollerRun* run = nullptr;
-  const ThreadArgument none[] = {ArgumentOf(polled), ArgumentOf(root), ArgumentOf(events), ArgumentOf(client),
-                                 ArgumentOf(list), ArgumentOf(run)};
-  ThreadBlock block = PackThreadArguments(0, 0, none);
-  EXPECT_EQ(PollerLoop(block.get()), 0u);
+TEST_F(PollerTest, MissingPartsOfARunAreReported) {
+  PollContext none;
+  none.connection = connection.get();
+  EXPECT_EQ(PollerLoop(none), 0u);
   ASSERT_EQ(connection->errors.size(), 1u);
   EXPECT_EQ(connection->errors[0].text, u"Unable to create communication within poller.");
   EXPECT_EQ(connection->errors[0].level, ShowUser);

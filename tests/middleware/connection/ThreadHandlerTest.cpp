@@ -7,45 +7,22 @@
 
 namespace {
 
-TEST(PackThreadArguments, HeaderWordsThenTheArgumentsUnpadded) {
-  const std::uint32_t a = 0x11223344;
-  const std::uint16_t b = 0xBEEF;
-  const std::uint64_t c = 0x0102030405060708;
-  const ThreadArgument arguments[] = {ArgumentOf(a), ArgumentOf(b), ArgumentOf(c)};
-  ThreadBlock block = PackThreadArguments(0xA1, 0xB2, arguments);
-  ASSERT_TRUE(block);
-  const std::vector<unsigned char> expected = {
-      0xA1, 0, 0, 0, 0, 0, 0, 0,              // first header word
-      0xB2, 0, 0, 0, 0, 0, 0, 0,              // second header word
-      0x44, 0x33, 0x22, 0x11,                 // a at 16
-      0xEF, 0xBE,                             // b at 20
-      0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, // c at 22, unaligned
-  };
-  EXPECT_EQ(std::vector<unsigned char>(block.get(), block.get() + expected.size()), expected);
-  EXPECT_EQ(ReadThreadArgument<std::uint64_t>(block.get(), 22), c);
-  EXPECT_EQ(ReadThreadArgument<std::uint16_t>(block.get(), 20), b);
-
-  // No arguments: exactly the two header words (an overrun would show under the sanitizer).
-  ThreadBlock empty = PackThreadArguments(1, 2, {});
-  ASSERT_TRUE(empty);
-  EXPECT_EQ(ReadThreadArgument<std::uintptr_t>(empty.get(), 8), 2u);
-}
-
-// What a started thread saw in its block.
-struct Seen {
-  std::uintptr_t mutex = 1, log = 1;
+// What a started thread saw: the barrier it was handed and its record.
+struct Values {
   LONG value = 0;
   USHORT id = 0;
+};
+struct Seen {
+  CSerialMutex* barrier = reinterpret_cast<CSerialMutex*>(1);
+  Values values;
 };
 Seen g_seen;
 CEvent g_hold(true, false);
 std::atomic<int> g_ended{0};
 
-DWORD Record(void* block) {
-  g_seen.mutex = ReadThreadArgument<std::uintptr_t>(block, 0);
-  g_seen.log = ReadThreadArgument<std::uintptr_t>(block, 8);
-  g_seen.value = ReadThreadArgument<LONG>(block, kThreadHeaderSize);
-  g_seen.id = ReadThreadArgument<USHORT>(block, kThreadHeaderSize + sizeof(LONG));
+DWORD Record(const Values& values, CSerialMutex* barrier) {
+  g_seen.barrier = barrier;
+  g_seen.values = values;
   return 0;
 }
 
@@ -82,19 +59,17 @@ class ThreadHandlerTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(ThreadHandlerTest, TheBlockCarriesMutexLogAndValues) {
-  const LONG value = -42;
-  const USHORT id = 7;
-  EXPECT_NE(handler->AddThread(Record, true, 1u, value, id), 0u);
+TEST_F(ThreadHandlerTest, TheThreadGetsItsRecordAndTheMutexWhenHandedIt) {
+  const Values values{-42, 7};
+  EXPECT_NE(handler->AddThread(Record, true, 1u, values), 0u);
   EXPECT_TRUE(handler->WaitForOne(1u));
-  EXPECT_EQ(g_seen.mutex, reinterpret_cast<std::uintptr_t>(&mutex));
-  EXPECT_EQ(g_seen.log, reinterpret_cast<std::uintptr_t>(log.get()));
-  EXPECT_EQ(g_seen.value, value);
-  EXPECT_EQ(g_seen.id, id);
+  EXPECT_EQ(g_seen.barrier, &mutex);
+  EXPECT_EQ(g_seen.values.value, values.value);
+  EXPECT_EQ(g_seen.values.id, values.id);
 
-  EXPECT_NE(handler->AddThread(Record, false, 1u, value, id), 0u);
+  EXPECT_NE(handler->AddThread(Record, false, 1u, values), 0u);
   EXPECT_TRUE(handler->WaitForOne(1u));
-  EXPECT_EQ(g_seen.mutex, 0u); // not handed over
+  EXPECT_EQ(g_seen.barrier, nullptr); // not handed over
 }
 
 TEST_F(ThreadHandlerTest, WaitingRemovesTheEntryAndUnknownKeysAreDoneAtOnce) {

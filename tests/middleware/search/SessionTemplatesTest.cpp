@@ -211,7 +211,9 @@ TEST_F(SessionTemplatesTest, DefaultRuleKeepsAPrivateDefault) {
   }
 }
 
-TEST_F(SessionTemplatesTest, DeletionLeavesTheListAlsoWhenTheServerRefuses) {
+// A template the server refused to delete stays listed: the list says what
+// the server holds, as the next login lists it.
+TEST_F(SessionTemplatesTest, DeletionLeavesTheListOnlyWhenTheServerDeleted) {
   CComPtr<IZavRechercheAgentur> session = Create();
   for (const char16_t* name : {u"Eins", u"Zwei", u"Drei"}) EXPECT_EQ(SaveNamed(session, name, 0), None);
   LONG n = 0;
@@ -226,8 +228,8 @@ TEST_F(SessionTemplatesTest, DeletionLeavesTheListAlsoWhenTheServerRefuses) {
   EXPECT_EQ(session->DeleteSuchvorlage(0, &level), S_OK);
   core().Faults().Clear();
   EXPECT_TRUE(signIn.Saw(u"Nicht jetzt"));
-  EXPECT_EQ(Names(session), std::vector<std::u16string>{u"Zwei"});
-  // The server kept the refused one: the next login lists it again.
+  EXPECT_EQ(Names(session), (std::vector<std::u16string>{u"Eins", u"Zwei"}));
+  // The server kept the refused one: the next login lists it as well.
   SignInAgain();
   EXPECT_EQ(Names(Create()), (std::vector<std::u16string>{u"Eins", u"Zwei"}));
 }

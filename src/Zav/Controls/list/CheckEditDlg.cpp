@@ -34,11 +34,13 @@ constexpr zui::DialogItem kItems[] = {
     {zui::ControlKind::Custom, CCheckEditDlg::IDC_CHECK, 0, 0, 1, 10, 10, WS_VISIBLE | WS_TABSTOP, "ZavCheckbox"},
     {zui::ControlKind::Edit, CCheckEditDlg::IDC_EDIT, 0, 12, 0, 200, 12, WS_VISIBLE | WS_TABSTOP},
     {zui::ControlKind::Custom, CCheckEditDlg::IDC_RIGHT_CHECK, 0, 214, 1, 10, 10, WS_TABSTOP, "ZavCheckbox"},
-    {zui::ControlKind::Custom, CCheckEditDlg::IDC_EMPTY_MAIL, IDS_EMPTY_MAIL, 12, 15, 112, 10, WS_TABSTOP, "ZavCheckbox"},
-    {zui::ControlKind::Static, CCheckEditDlg::IDC_FORMAT_LABEL, IDS_FORMAT, 126, 16, 27, 8, 0},
-    {zui::ControlKind::ComboBox, CCheckEditDlg::IDC_FORMAT, 0, 154, 14, 58, 12, WS_TABSTOP},
+    // The e-mail part on two lines of its own below the text: both its
+    // check box and its list reach the right edge, so neither covers the other.
+    {zui::ControlKind::Custom, CCheckEditDlg::IDC_EMPTY_MAIL, IDS_EMPTY_MAIL, 12, 15, 200, 10, WS_TABSTOP, "ZavCheckbox"},
+    {zui::ControlKind::Static, CCheckEditDlg::IDC_FORMAT_LABEL, IDS_FORMAT, 12, 29, 27, 8, 0},
+    {zui::ControlKind::ComboBox, CCheckEditDlg::IDC_FORMAT, 0, 40, 27, 58, 12, WS_TABSTOP},
 };
-constexpr zui::DialogTemplate kTemplate{CCheckEditDlg::IDD, 0, "MS Sans Serif", 8, 226, 27, kItems};
+constexpr zui::DialogTemplate kTemplate{CCheckEditDlg::IDD, 0, "MS Sans Serif", 8, 226, 40, kItems};
 
 void SetBase(QWidget* w, COLORREF colour, QPalette::ColorRole role) {
   QPalette p = w->palette();
@@ -59,6 +61,8 @@ CCheckEditDlg::CCheckEditDlg(QWidget* parent, DWORD options, CZavListEntryItem* 
   m_emptyMail = static_cast<CCheckbox*>(controls.at(IDC_EMPTY_MAIL));
   m_formatLabel = static_cast<QLabel*>(controls.at(IDC_FORMAT_LABEL));
   m_format = static_cast<QComboBox*>(controls.at(IDC_FORMAT));
+  m_placed = {m_check->geometry(),     m_edit->geometry(),        m_rightCheck->geometry(),
+              m_emptyMail->geometry(), m_formatLabel->geometry(), m_format->geometry()};
   m_edit->setMaxLength(32767);
   m_format->addItems({QStringLiteral("HTML"), QStringLiteral("Nur Text")});
   m_format->setCurrentIndex(0);
@@ -94,30 +98,25 @@ void CCheckEditDlg::Layout() {
   m_format->setVisible(mail);
   m_edit->setReadOnly(m_options & kReadOnly);
   m_rightCheck->setVisible(m_options & kRightCheck);
-  const QWidget* lowest = mail ? static_cast<QWidget*>(m_format) : m_edit;
-  const QWidget* rightmost = (m_options & kRightCheck) ? static_cast<QWidget*>(m_rightCheck) : m_edit;
-  resize(rightmost->geometry().right() + 1 + 1, lowest->geometry().bottom() + 1 + 1);
+  const QSize natural = CheckEditNaturalSize(m_placed, m_options);
+  if (size() == natural) Place(); // a resize would not come
+  else resize(natural);
   RefreshColours();
+}
+
+void CCheckEditDlg::Place() {
+  const CheckEditRects fitted = CheckEditFit(m_placed, m_options, width());
+  m_check->setGeometry(fitted.check);
+  m_edit->setGeometry(fitted.edit);
+  m_rightCheck->setGeometry(fitted.rightCheck);
+  m_emptyMail->setGeometry(fitted.emptyMail);
+  m_formatLabel->setGeometry(fitted.label);
+  m_format->setGeometry(fitted.format);
 }
 
 void CCheckEditDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int right = width() - 1; // one pixel left of the client's right edge
-  QRect edit = m_edit->geometry();
-  if (m_options & kRightCheck) {
-    QRect box = m_rightCheck->geometry();
-    box.moveRight(right - 1);
-    m_rightCheck->setGeometry(box);
-    edit.setRight(box.left() - 2 - 1);
-  } else {
-    edit.setRight(right - 1);
-  }
-  m_edit->setGeometry(edit);
-  for (QWidget* w : {static_cast<QWidget*>(m_format), static_cast<QWidget*>(m_emptyMail)}) {
-    QRect r = w->geometry();
-    r.setRight(std::max(r.left(), right - 1));
-    w->setGeometry(r);
-  }
+  Place();
 }
 
 void CCheckEditDlg::RefreshColours() {

@@ -5,6 +5,7 @@
 // the visible parts, the highlighted ones and a read-only text. Every change
 // is reported to the notification window as WM_LISTCELL_CHANGED with the
 // owning cell.
+#include "Controls/list/CheckEditLayout.h"
 #include "Controls/pictures/ImageList.h"
 #include "uikit/WinDefs.h"
 
@@ -69,10 +70,13 @@ class CCheckEditDlg : public QWidget {
 
  private:
   void Layout();
+  // The controls fitted to the dialog's width.
+  void Place();
   void RefreshColours();
   void NotifyChanged();
 
   DWORD m_options;
+  CheckEditRects m_placed; // the controls as the template places them
   CZavListEntryItem* m_owningCell;
   QPointer<QWidget> m_notifyWindow;
   CCheckbox* m_check = nullptr;      // children of this dialog

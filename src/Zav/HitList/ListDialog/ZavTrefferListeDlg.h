@@ -165,6 +165,14 @@ class CZavTrefferListeDlg : public QWidget,
   bool LoadTrefferThen(std::vector<int> searchIndexes, LoadProgress progress, std::function<void()> then,
                        CHitBulkLoad::AfterLoadWork work = {});
   const std::vector<int>* LoadedOrder() const { return m_loadedOrder.get(); }
+  // The next load is one stretch of a longer way (a find's rows): its
+  // progress window shows the share of the whole way.
+  struct LoadSpan {
+    int rowsBefore = 0;
+    int stretchRows = 0;
+    int rangeRows = 0;
+  };
+  void SetNextLoadSpan(const LoadSpan& span) { m_nextLoadSpan = span; }
   void CancelTrefferLoad();
   bool TrefferLoadPending() const { return static_cast<bool>(m_afterLoad); }
   // The progress window of the load under way; null while none shows.
@@ -540,6 +548,9 @@ class CZavTrefferListeDlg : public QWidget,
   // after it, the search it is for and its progress window.
   std::unique_ptr<CHitBulkLoad> m_bulkLoad;
   std::function<void()> m_afterLoad;
+  LoadProgress m_loadKind = LoadProgress::None; // what the load under way is for: its failure says so
+  std::optional<LoadSpan> m_nextLoadSpan, m_loadSpan;
+  int LoadPercent(int done, int total) const;
   CComPtr<IZavSuche> m_loadSuche;
   std::unique_ptr<CHitLoadProgress> m_loadProgress;
   std::shared_ptr<const std::vector<int>> m_loadedOrder; // the worker's order while then() runs

@@ -9,10 +9,18 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TrefferSource.h"
 #include "middleware/interfaces/IZavSuche.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 
 #include <QScopeGuard>
 
 #include <exception>
+#include <utility>
+
+namespace {
+constexpr UINT kStringSortFailed = 26196; // "Die Liste konnte nicht sortiert werden: ..."
+constexpr UINT kStringLoadFailed = 26197; // "Nicht alle benötigten Treffer kamen vom Server. ..."
+} // namespace
 
 bool CZavTrefferListeDlg::LoadTrefferThen(std::vector<int> searchIndexes, LoadProgress progress,
                                           std::function<void()> then, CHitBulkLoad::AfterLoadWork work) {
@@ -21,6 +29,7 @@ bool CZavTrefferListeDlg::LoadTrefferThen(std::vector<int> searchIndexes, LoadPr
   if (m_bulkLoad) m_bulkLoad->Cancel();
   m_afterLoad = nullptr;
   m_loadSuche.Release();
+  m_loadSpan = std::exchange(m_nextLoadSpan, std::nullopt);
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (!suche) {
     m_loadProgress.reset();
@@ -38,18 +47,25 @@ bool CZavTrefferListeDlg::LoadTrefferThen(std::vector<int> searchIndexes, LoadPr
     return false;
   }
   m_afterLoad = std::move(then);
+  m_loadKind = progress;
   m_loadSuche = suche;
   if (m_loadProgress) {
-    m_loadProgress->SetPercent(0);
+    m_loadProgress->SetPercent(LoadPercent(0, count));
   } else if (progress != LoadProgress::None && count > kLoadProgressAbove) {
     m_loadProgress = std::make_unique<CHitLoadProgress>(this, progress == LoadProgress::Sorting, [this] {
       // Deleting the window from its own Cancel: later, from the event loop.
       if (CHitLoadProgress* window = m_loadProgress.release()) window->deleteLater();
       CancelTrefferLoad();
     });
+    m_loadProgress->SetPercent(LoadPercent(0, count));
     m_loadProgress->show();
   }
   return true;
+}
+
+int CZavTrefferListeDlg::LoadPercent(int done, int total) const {
+  if (m_loadSpan) return LoadProgressPercent(m_loadSpan->rowsBefore, m_loadSpan->stretchRows, done, total, m_loadSpan->rangeRows);
+  return total > 0 ? static_cast<int>(100.0 * done / total) : 0;
 }
 
 void CZavTrefferListeDlg::CancelTrefferLoad() {
@@ -64,7 +80,7 @@ void CZavTrefferListeDlg::OnTrefferLoaded(zui::AppMessage& message) {
   if (!progress || !m_bulkLoad) return;
   if (!progress->finished) {
     if (message.wParam == m_bulkLoad->Generation() && m_loadProgress && progress->total > 0)
-      m_loadProgress->SetPercent(static_cast<int>(100.0 * progress->done / progress->total));
+      m_loadProgress->SetPercent(LoadPercent(progress->done, progress->total));
     return;
   }
   m_bulkLoad->Reap(); // the ended load's search goes here, on this thread
@@ -76,6 +92,13 @@ void CZavTrefferListeDlg::OnTrefferLoaded(zui::AppMessage& message) {
   // A hit that could not be had, or another search shown meanwhile: the work does not run.
   if (!progress->complete || !sameSearch) {
     m_loadProgress.reset();
+    then = nullptr; // and what it held goes before the box (a sort's hold of the poller's messages)
+    // The server did not give every hit: the user hears that the command
+    // did not run, and the list goes on as it was. (Another search shown
+    // meanwhile needs no word.)
+    if (sameSearch)
+      zui::messageBox(this, zui::loadString(m_loadKind == LoadProgress::Sorting ? kStringSortFailed : kStringLoadFailed),
+                      {}, MB_OK | MB_ICONWARNING);
     return;
   }
   // The progress window goes unless the work goes on with another load.

@@ -61,10 +61,7 @@ constexpr int kMetaInfoFormat = 7; // the hit's text as its meta information
 constexpr UINT kMsgDownloaded = 0xA2F2; // wParam: the download's generation
 constexpr int kCancelPollMs = 100;      // how often the progress window's Cancel is looked at
 
-struct DownloadResult {
-  bool saved = false;
-  bool cancelled = false;
-};
+constexpr qint64 kMaxUploadBytes = 512LL * 1024 * 1024; // a picture read back for the upload
 
 bool WriteBlock(int fd, const void* data, std::size_t size) {
   const char* at = static_cast<const char*>(data);
@@ -128,6 +125,17 @@ void RemoveFile(const QString& path) {
 }
 
 } // namespace
+
+// What the worker hands back: the file written, and what the use read from
+// the hit beside it (the mail's texts, the upload's bytes).
+struct CVollbildView::DownloadResult {
+  bool saved = false;
+  bool cancelled = false;
+  QString subject;
+  QString text;
+  QByteArray picture;
+  QByteArray metaInfo;
+};
 
 CVollbildView::CVollbildView(QWidget* parent)
     : QWidget(parent), m_render(std::make_unique<CDDRender>()), m_ftpWorker(std::make_unique<QThreadPool>()) {
@@ -338,7 +346,7 @@ bool CVollbildView::SavePictureTo(const QString& path) {
   }
   IOutputProgress* progress =
       AppServices().ShowProgress(zui::loadString(kStringSaveTitle), TextWith(kStringSaving, path), QString());
-  StartDownload(attachment, FullFormat(attachment), fd, path, false, progress);
+  StartDownload(attachment, FullFormat(attachment), fd, path, DownloadUse::Save, progress);
   return true;
 }
 
@@ -365,31 +373,54 @@ void CVollbildView::OpenInViewer() {
   const QString label = zui::loadString(format == u"VOLLB"_qs ? kStringFullLabel : kStringSnapshotLabel);
   IOutputProgress* progress = AppServices().ShowProgress(zui::loadString(kStringProgress), TextWith(kStringOpening, label),
                                                          zui::loadString(kStringDownloading));
-  StartDownload(attachment, format, file.fd, file.path, true, progress);
+  StartDownload(attachment, format, file.fd, file.path, DownloadUse::Viewer, progress);
 }
 
 void CVollbildView::StartDownload(IZavAnhang* attachment, const QString& format, int fd, const QString& path,
-                                  bool forViewer, IOutputProgress* progress) {
+                                  DownloadUse use, IOutputProgress* progress) {
   Download download;
   download.generation = ++m_downloadGeneration;
   download.path = path;
-  download.forViewer = forViewer;
+  download.use = use;
   download.cancel = std::make_shared<std::atomic_bool>(false);
   download.progress = progress;
   const HWND self = zui::windowId(this);
-  QThreadPool::globalInstance()->start([self, generation = download.generation, attachment = CComPtr<IZavAnhang>(attachment), format,
-                           fd, path, forViewer, cancel = download.cancel] {
-    DownloadResult result;
+  // The hit's texts may come from the server as well: read on the worker.
+  const bool withMetaInfo = use == DownloadUse::Ftp && m_owner && m_owner->GetFtpSettings().withMetaInfo;
+  QThreadPool::globalInstance()->start([self, generation = download.generation, attachment = CComPtr<IZavAnhang>(attachment),
+                                        hit = m_hit, format, fd, path, use, withMetaInfo, cancel = download.cancel] {
+    DownloadResult done;
     const bool written = DownloadInto(attachment, format, fd, *cancel);
-    result.cancelled = cancel->load(); // read once: a cancel after the last block still counts
-    result.saved = written && !result.cancelled;
-    // A packed picture is unpacked in place, here too: it may be large.
-    if (result.saved && !forViewer) GzipDecompressFile(CString(path.toStdU16String()));
+    done.cancelled = cancel->load(); // read once: a cancel after the last block still counts
+    done.saved = written && !done.cancelled;
+    if (done.saved) {
+      switch (use) {
+        case DownloadUse::Save:
+          // A packed picture is unpacked in place, here too: it may be large.
+          GzipDecompressFile(CString(path.toStdU16String()));
+          break;
+        case DownloadUse::Viewer: break;
+        case DownloadUse::Mail:
+          done.subject = FieldText(hit, &IZavTreffer::get_m_Titel);
+          done.text = FieldText(hit, &IZavTreffer::get_m_Text);
+          break;
+        case DownloadUse::Ftp: {
+          QFile picture(path);
+          if (picture.open(QIODevice::ReadOnly) && picture.size() <= kMaxUploadBytes) done.picture = picture.readAll();
+          done.saved = !done.picture.isEmpty();
+          if (done.saved && withMetaInfo) done.metaInfo = MetaInfoBytes(TextInFormat(hit, kMetaInfoFormat));
+          break;
+        }
+      }
+    }
+    // The upload has its bytes: its file goes at once.
+    if (use == DownloadUse::Ftp) RemoveFile(path);
+    const bool cancelled = done.cancelled;
     const bool posted = zui::postAppMessage(self, kMsgDownloaded, generation, 0,
-                                            std::make_unique<zui::PayloadOf<DownloadResult>>(result));
-    // Without a window no one opens the private file, and a save cut short
-    // when the window went leaves no half picture.
-    if (!posted && (forViewer || result.cancelled)) RemoveFile(path);
+                                            std::make_unique<zui::PayloadOf<DownloadResult>>(std::move(done)));
+    // Without a window no one opens or mails the private file, and a save
+    // cut short when the window went leaves no half picture.
+    if (!posted && (use != DownloadUse::Save || cancelled)) RemoveFile(path);
   });
   m_download = std::move(download);
   if (progress) m_cancelTimer.start(kCancelPollMs, this);
@@ -397,35 +428,41 @@ void CVollbildView::StartDownload(IZavAnhang* attachment, const QString& format,
 
 LRESULT CVollbildView::onAppMessage(zui::AppMessage& message) {
   if (message.message != kMsgDownloaded) return 0;
-  if (const DownloadResult* result = message.payloadAs<DownloadResult>())
-    OnDownloaded(static_cast<unsigned>(message.wParam), result->saved, result->cancelled);
+  if (DownloadResult* result = message.payloadAs<DownloadResult>()) OnDownloaded(static_cast<unsigned>(message.wParam), *result);
   return 1;
 }
 
-void CVollbildView::OnDownloaded(unsigned generation, bool saved, bool cancelled) {
+void CVollbildView::OnDownloaded(unsigned generation, DownloadResult& result) {
   if (!m_download || m_download->generation != generation) return;
   const Download download = std::move(*m_download);
   m_download.reset();
   m_cancelTimer.stop();
-  if (download.forViewer) {
-    AppServices().HideProgress();
-    if (!saved) {
+  const bool saved = result.saved, cancelled = result.cancelled;
+  if (download.use == DownloadUse::Save) {
+    if (cancelled) {
+      // A picture cut short is no picture: the part written goes.
       RemoveFile(download.path);
-      if (!cancelled) zui::messageBox(this, kStringSaveFailed, MB_OK | MB_ICONWARNING);
+      AppServices().HideProgress();
       return;
     }
-    OpenWithShell(this, CString(download.path.toStdU16String())); // the file stays for the viewer
+    if (!saved) zui::messageBox(this, kStringSaveFailed, MB_OK | MB_ICONWARNING);
+    // The progress window ends on the file either way: what was written, and its folder.
+    AppServices().ShowProgressFile(download.path);
     return;
   }
-  if (cancelled) {
-    // A picture cut short is no picture: the part written goes.
+  AppServices().HideProgress();
+  if (!saved) {
+    if (download.use == DownloadUse::Ftp) m_uploading = false;
     RemoveFile(download.path);
-    AppServices().HideProgress();
+    if (!cancelled) zui::messageBox(this, kStringSaveFailed, MB_OK | MB_ICONWARNING);
     return;
   }
-  if (!saved) zui::messageBox(this, kStringSaveFailed, MB_OK | MB_ICONWARNING);
-  // The progress window ends on the file either way: what was written, and its folder.
-  AppServices().ShowProgressFile(download.path);
+  switch (download.use) {
+    case DownloadUse::Viewer: OpenWithShell(this, CString(download.path.toStdU16String())); break; // the file stays for the viewer
+    case DownloadUse::Mail: ComposeMail(download.path, result.subject, result.text); break;
+    case DownloadUse::Ftp: UploadPicture(std::move(result.picture), std::move(result.metaInfo)); break;
+    case DownloadUse::Save: break;
+  }
 }
 
 bool CVollbildView::onCommand(UINT id) {
@@ -463,8 +500,8 @@ void CVollbildView::OnUpdateCmdUI(zui::CmdUI& ui) {
       ui.Enable(VollbildStepTarget(m_attachment, static_cast<int>(count), ui.m_nID == kCmdNextPicture) >= 0);
       break;
     }
-    case kCmdSendPicture: ui.Enable(HasFullPicture()); break;
-    case kCmdFtpUpload: ui.Enable(HasFullPicture() && !m_uploading); break;
+    case kCmdSendPicture: ui.Enable(HasFullPicture() && !m_download); break;
+    case kCmdFtpUpload: ui.Enable(HasFullPicture() && !m_uploading && !m_download); break;
     default: ui.Enable(false); break;
   }
 }
@@ -549,71 +586,68 @@ bool CVollbildView::HasFullPicture() const {
          SUCCEEDED(attachment->get_m_Vollberechtigung(&full)) && full;
 }
 
-QString CVollbildView::WriteFullPicture() {
-  if (!HasFullPicture()) return {};
+bool CVollbildView::StartFullPictureDownload(DownloadUse use) {
+  if (m_download || !HasFullPicture()) return false;
   CComPtr<IZavAnhang> attachment = picturelist::AttachmentOf(m_hit, m_attachment);
   const PrivateTempFile file =
       CreatePrivateTempFile(SafeFileName(FieldText(m_hit, &IZavTreffer::get_m_MeldungsKey)), u"jpg"_qs, false);
-  if (file.fd < 0) return {};
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool saved = SaveAttachmentInto(attachment, u"VOLLB"_qs, file.fd);
-  QApplication::restoreOverrideCursor();
-  if (!saved) {
-    RemoveFile(file.path);
-    return {};
+  if (file.fd < 0) {
+    zui::messageBox(this, TextWith(kStringCannotWrite, file.path), {}, MB_OK | MB_ICONERROR);
+    return false;
   }
-  return file.path;
+  IOutputProgress* progress =
+      AppServices().ShowProgress(zui::loadString(kStringProgress), zui::loadString(kStringDownloading), QString());
+  StartDownload(attachment, u"VOLLB"_qs, file.fd, file.path, use, progress);
+  return true;
 }
 
 bool CVollbildView::SendPicture() {
   // Without a composer nothing is written: there would be no one to read the file.
-  const bool viaDesktop = !mailComposer;
-  if (viaDesktop && QStandardPaths::findExecutable(u"xdg-email"_qs).isEmpty()) {
+  if (!mailComposer && QStandardPaths::findExecutable(u"xdg-email"_qs).isEmpty()) {
     zui::messageBox(this, zui::loadString(kStringMailFailed), {}, MB_OK | MB_ICONERROR);
     return false;
   }
-  const QString file = WriteFullPicture();
-  if (file.isEmpty()) return false; // nothing written: nothing to send
+  return StartFullPictureDownload(DownloadUse::Mail);
+}
+
+void CVollbildView::ComposeMail(const QString& file, const QString& subject, const QString& text) {
   SelectionMail mail;
-  mail.subject = FieldText(m_hit, &IZavTreffer::get_m_Titel);
-  CTripString text;
-  text.Parse(CString(FieldText(m_hit, &IZavTreffer::get_m_Text).toStdU16String()), nullptr);
-  mail.body = QString::fromStdU16String(text.ToPlainText(TRIP_PLAIN_ALL_BREAKS).str());
+  mail.subject = subject;
+  CTripString trip;
+  trip.Parse(CString(text.toStdU16String()), nullptr);
+  mail.body = QString::fromStdU16String(trip.ToPlainText(TRIP_PLAIN_ALL_BREAKS).str());
   if (mail.body.size() > kMaxMailBodyArgument) mail.body = mail.body.left(kMaxMailBodyArgument);
   // The picture stays in the private temporary folder: the mail program
   // reads it after the composer has returned.
   mail.attachments << file;
   const QStringList arguments = SelectionMailArguments(mail);
-  const bool started = viaDesktop ? QProcess::startDetached(u"xdg-email"_qs, arguments) : mailComposer(arguments);
+  const bool started = mailComposer ? mailComposer(arguments) : QProcess::startDetached(u"xdg-email"_qs, arguments);
   if (!started) {
     RemoveFile(file);
     zui::messageBox(this, zui::loadString(kStringMailFailed), {}, MB_OK | MB_ICONERROR);
   }
-  return started;
 }
 
 bool CVollbildView::StartFtpUpload() {
   if (m_uploading || !m_owner || !m_hit) return false;
-  const QString file = WriteFullPicture();
-  if (file.isEmpty()) return false;
+  if (!StartFullPictureDownload(DownloadUse::Ftp)) return false;
+  m_uploading = true; // from the download on: one upload at a time
+  return true;
+}
+
+void CVollbildView::UploadPicture(QByteArray picture, QByteArray metaInfo) {
   VollbildFtpJob job;
-  job.settings = m_owner->GetFtpSettings();
-  {
-    QFile picture(file);
-    if (picture.open(QIODevice::ReadOnly)) job.picture = picture.readAll();
-  }
-  RemoveFile(file);
+  job.settings = m_owner ? m_owner->GetFtpSettings() : VollbildFtpSettings{};
+  job.picture = std::move(picture);
+  job.metaInfo = std::move(metaInfo);
   job.baseName = SafeFileName(FieldText(m_hit, &IZavTreffer::get_m_MeldungsKey));
   job.settings.metaExtension = SafeFileName(job.settings.metaExtension, u"xml"_qs);
-  if (job.settings.withMetaInfo) job.metaInfo = MetaInfoBytes(TextInFormat(m_hit, kMetaInfoFormat));
-  m_uploading = true;
   QPointer<CVollbildView> self(this);
   m_ftpWorker->start([self, job = std::move(job)] {
     const VollbildFtpResult result = RunVollbildFtpUpload(job);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [self, result] { if (self) self->OnFtpFinished(result); }, Qt::QueuedConnection);
   });
-  return true;
 }
 
 void CVollbildView::OnFtpFinished(const VollbildFtpResult& result) {

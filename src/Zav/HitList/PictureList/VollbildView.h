@@ -108,9 +108,12 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   bool SavePictureTo(const QString& path);
   // A picture is being saved or fetched for the viewer; the progress window is up.
   bool IsDownloading() const { return m_download.has_value(); }
-  // Mails the full picture with the hit's title and text; false after a message.
+  // Starts mailing the full picture with the hit's title and text: the
+  // picture and the texts come on the view's worker, and the composer opens
+  // when they are here; false after a message or while another download runs.
   bool SendPicture();
-  // Starts the FTP upload of the full picture; its end is told in a message box.
+  // Starts the FTP upload of the full picture (downloaded on the worker
+  // first); its end is told in a message box.
   bool StartFtpUpload();
   bool IsUploading() const { return m_uploading; }
   // Shows the previous (next false) or next attachment of the hit.
@@ -151,21 +154,33 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   void SavePicture();
   void PrepareDrag();
   void DisarmDrag();
+  // What a download of the attachment is for.
+  enum class DownloadUse {
+    Save,   // into the file the user chose
+    Viewer, // a private file opened in the desktop's viewer
+    Mail,   // a private file attached to a mail with the hit's title and text
+    Ftp,    // the bytes uploaded with the hit's meta information
+  };
+  struct DownloadResult;
   // The shown attachment offers the full picture that mail and upload send.
   bool HasFullPicture() const;
-  // The full picture as a new private file named after the hit; empty when none was written.
-  QString WriteFullPicture();
+  // Starts the download of the full picture into a new private file named
+  // after the hit, behind the progress window; false after a message.
+  bool StartFullPictureDownload(DownloadUse use);
   void OnFtpFinished(const VollbildFtpResult& result);
-  // Writes the attachment into fd on the worker; the result comes back as a
-  // message to this window with the download's generation.
-  void StartDownload(IZavAnhang* attachment, const QString& format, int fd, const QString& path, bool forViewer,
+  // Writes the attachment into fd on the worker, and reads there what the
+  // use needs beside it from the hit; the result comes back as a message to
+  // this window with the download's generation.
+  void StartDownload(IZavAnhang* attachment, const QString& format, int fd, const QString& path, DownloadUse use,
                      IOutputProgress* progress);
-  void OnDownloaded(unsigned generation, bool saved, bool cancelled);
+  void OnDownloaded(unsigned generation, DownloadResult& result);
+  void ComposeMail(const QString& file, const QString& subject, const QString& text);
+  void UploadPicture(QByteArray picture, QByteArray metaInfo);
 
   struct Download {
     unsigned generation = 0;
     QString path;
-    bool forViewer = false; // opened in the desktop's viewer, else saved where the user chose
+    DownloadUse use = DownloadUse::Save;
     std::shared_ptr<std::atomic_bool> cancel;
     IOutputProgress* progress = nullptr; // the window's Cancel, polled by timer
   };

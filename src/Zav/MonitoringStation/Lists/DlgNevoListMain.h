@@ -12,4 +12,7 @@ class CDlgNevoListMain : public CDlgList {
   static constexpr int kListKind = 6;
   explicit CDlgNevoListMain(QWidget* parent = nullptr);
   void OnNewTreffer(USHORT rechercheId, ULONG count) override;
+  // The similar documents of a hit: the station has no search center, the
+  // main window runs them in a search tab (offered only while it does).
+  LRESULT onAppMessage(zui::AppMessage& message) override;
 };

@@ -1,7 +1,6 @@
 #include "app/procedures/AttachmentFetch.h"
 
 #include "app/settings/ParameterStore.h"
-#include "app/procedures/ThreadItems.h"
 #include "app/startup/ZavApp.h"
 #include "app/trace/TraceLog.h"
 #include "platform/WorkerThread.h"
@@ -185,13 +184,9 @@ void FetchLoop(AnimationThreadRequest& request, const CFetchTrace& trace) {
 
 } // namespace
 
-DWORD ThreadExtAttachments(void* block) {
-  CThreadItems items(block);
-  CSemaphore* barrier = items.Barrier();
-  auto* mutSync = items.Next<CMutex*>();
-  const std::unique_ptr<std::shared_ptr<AnimationThreadRequest>> handed(
-      items.Next<std::shared_ptr<AnimationThreadRequest>*>());
-  const std::shared_ptr<AnimationThreadRequest> request = handed ? *handed : nullptr;
+DWORD ThreadExtAttachments(const ExtAttachmentsArgs& args, CSemaphore* barrier) {
+  CMutex* const mutSync = args.mutSync;
+  const std::shared_ptr<AnimationThreadRequest>& request = args.request;
   const CFetchTrace trace;
   trace.Race(u"lock");
   const bool passed = barrier && barrier->Lock();
@@ -228,13 +223,11 @@ bool CAttachmentFetch::Start() {
   if (m_Request) return true;
   if (!m_ThreadExtAtt || m_Closed) return false;
   auto request = std::make_shared<AnimationThreadRequest>();
-  auto handed = std::make_unique<std::shared_ptr<AnimationThreadRequest>>(request);
-  // The thread id is set before the thread can read the record: it waits for the table's lock.
+  // The thread id is set before the thread can read the record: it waits for the record's lock, held here.
   std::unique_lock lock(request->m_Lock);
-  const DWORD id =
-      m_Threads.AddReleasedThread(&ThreadExtAttachments, true, kThreadExtAttachments, m_MutSync, handed.get());
-  if (id == 0) return false; // the block was never handed over: ours to free
-  static_cast<void>(handed.release());
+  const DWORD id = m_Threads.AddReleasedThread(&ThreadExtAttachments, true, kThreadExtAttachments,
+                                               ExtAttachmentsArgs{m_MutSync, request});
+  if (id == 0) return false; // the thread's share went with the failed start
   request->m_ThreadId = id;
   m_Request = std::move(request);
   return true;

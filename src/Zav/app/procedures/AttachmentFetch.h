@@ -39,11 +39,14 @@ struct AnimationThreadRequest {
   bool m_AutoImageChain = true;
 };
 
-// Items after the header: CMutex* the application's sync mutex (held for the
-// thread's life, after a wait of 2 s at most; the loop runs either way),
-// std::shared_ptr<AnimationThreadRequest>* (made for the thread, which takes
-// it over at once; null: no loop).
-DWORD ThreadExtAttachments(void* block);
+// What the loop is started with: the application's sync mutex (held for the
+// thread's life, after a wait of 2 s at most; the loop runs either way) and
+// its share of the request record (null: no loop).
+struct ExtAttachmentsArgs {
+  CMutex* mutSync = nullptr;
+  std::shared_ptr<AnimationThreadRequest> request;
+};
+DWORD ThreadExtAttachments(const ExtAttachmentsArgs& args, CSemaphore* barrier);
 
 // The pane's side: starts the loop on the first hit it shows, changes the
 // request from then on and stops the loop when it goes.

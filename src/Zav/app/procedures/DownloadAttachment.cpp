@@ -1,6 +1,5 @@
 #include "app/procedures/DownloadAttachment.h"
 
-#include "app/procedures/ThreadItems.h"
 #include "app/trace/TraceLog.h"
 #include "platform/WinError.h"
 
@@ -47,28 +46,22 @@ CString FreeAttachmentFileName(CString path, const DeleteFileFn& deleteFile) {
   return path;
 }
 
-DWORD ThreadDownloadAttachment(void* block) {
-  CThreadItems items(block);
-  auto* attachment = items.Next<IAttachmentSave*>();
-  const auto* pathText = items.Next<const char16_t*>();
-  const CString requested(pathText ? pathText : u"");
-  auto* stream = items.Next<IZavStream*>();
-  auto* errorResult = items.Next<DWORD*>();
-  auto* written = items.Next<LONG*>();
-  auto* received = items.Next<LONG*>();
-  const auto* format = items.Next<const char16_t*>();
+DWORD ThreadDownloadAttachment(const DownloadAttachmentArgs& args, CSemaphore*) {
+  IAttachmentSave* const attachment = args.attachment;
+  IZavStream* const stream = args.stream;
+  DWORD* const errorResult = args.errorResult;
   auto setResult = [&](DWORD code) {
     if (errorResult) *errorResult = code;
   };
   setResult(0);
   try {
     if (!attachment || !stream) zav::com::Check(E_POINTER);
-    const CString path = FreeAttachmentFileName(requested);
+    const CString path = FreeAttachmentFileName(args.path);
     DebugLine(CString(u"pstrStream->Open (") + path + u")");
     zav::com::Check(stream->Open(CComBSTR(path), kStreamModeCreate | kStreamModeWrite));
-    DebugLine(CString(u"ptrAttachment->Save(") + (format ? format : u"") + u")");
+    DebugLine(CString(u"ptrAttachment->Save(") + args.format + u")");
     LONG success = 0;
-    zav::com::Check(attachment->Save(CComBSTR(format ? format : u""), stream, written, received, &success));
+    zav::com::Check(attachment->Save(CComBSTR(args.format), stream, args.written, args.received, &success));
     if (!success) {
       // A save that failed without a reason is taken for a full disk.
       const DWORD code = GetLastError();

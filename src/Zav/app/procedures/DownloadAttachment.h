@@ -30,7 +30,18 @@ bool DeleteDownloadTarget(const CString& path, DWORD& error);
 // (or at its end), n = 2 … 11, the numbers adding up as they did.
 CString FreeAttachmentFileName(CString path, const DeleteFileFn& deleteFile = DeleteDownloadTarget);
 
-// Items after the header: IAttachmentSave*, const char16_t* path (copied at
-// once), IZavStream*, DWORD* error result, LONG* written, LONG* received,
-// const char16_t* format (the caller keeps it until the thread has ended).
-DWORD ThreadDownloadAttachment(void* block);
+// What the download works with: the attachment and the stream are borrowed,
+// like the result and the two counters the caller reads (all kept until the
+// thread has ended).
+struct DownloadAttachmentArgs {
+  IAttachmentSave* attachment = nullptr;
+  CString path;
+  IZavStream* stream = nullptr;
+  DWORD* errorResult = nullptr;
+  LONG* written = nullptr;
+  LONG* received = nullptr;
+  CString format;
+};
+class CSemaphore;
+// Started without a barrier.
+DWORD ThreadDownloadAttachment(const DownloadAttachmentArgs& args, CSemaphore* barrier);

@@ -2,8 +2,8 @@
 // searches of the cross session and the display requests of every kind.
 #include "app/procedures/ProcedureFrame.h"
 #include "app/procedures/SearchProcedures.h"
-#include "app/procedures/ThreadItems.h"
 #include "platform/Mutex.h"
+#include "platform/Semaphore.h"
 
 namespace {
 
@@ -11,160 +11,106 @@ using zav::com::Check;
 using procframe::RunGuarded;
 using procframe::StoreAndPreload;
 
-// The owned BSTR item, freed on every way out.
-CComBSTR TakeBstr(CThreadItems& items) {
-  CComBSTR owned;
-  owned.Attach(items.Next<BSTR>());
-  return owned;
-}
-
-// The caller's text, copied while the caller still keeps it.
-CString CopyText(CThreadItems& items) {
-  const auto* text = items.Next<const char16_t*>();
-  return text ? CString(text) : CString();
-}
-
 template <class Recherche, class Vorlage>
-DWORD DoTemplateSearch(void* block, const char16_t* procedure) {
-  CThreadItems items(block);
-  auto* recherche = items.Next<Recherche*>();
-  auto* vorlage = items.Next<Vorlage*>();
-  const auto preview = items.Next<VorschauType>();
-  const auto sort = items.Next<SortCriteria>();
-  const bool preloadLast = items.Next<LONG>() != 0;
-  auto* slot = items.Next<CComPtr<IZavSuche>*>();
-  PassStartBarrier(items.Barrier(), procedure);
-  RunGuarded(procedure, slot, [&] {
-    if (!recherche || !slot) Check(E_POINTER);
+DWORD DoTemplateSearch(const KindSearchArgs<Recherche, Vorlage>& args, CSemaphore* barrier,
+                       const char16_t* procedure) {
+  PassStartBarrier(barrier, procedure);
+  RunGuarded(procedure, args.slot, [&] {
+    if (!args.recherche || !args.slot) Check(E_POINTER);
     CComPtr<IZavSuche> found;
     USHORT errorPos = 0;
-    Check(recherche->DoSuche(vorlage, preview, sort, RTNormal, 0, &errorPos, &found));
-    StoreAndPreload(slot, found, preloadLast, false);
+    Check(args.recherche->DoSuche(args.vorlage, args.preview, args.sort, RTNormal, 0, &errorPos, &found));
+    StoreAndPreload(args.slot, found, args.preloadLast, false);
   });
   return 0;
 }
 
 template <class Recherche, class Vorlage>
-DWORD DoTemplateDisplay(void* block, const char16_t* procedure) {
-  CThreadItems items(block);
-  auto* recherche = items.Next<Recherche*>();
-  auto* vorlage = items.Next<Vorlage*>();
-  auto* slot = items.Next<CComPtr<IZavDisplay>*>();
-  PassStartBarrier(items.Barrier(), procedure);
-  RunGuarded(procedure, slot, [&] {
-    if (!recherche || !slot) Check(E_POINTER);
+DWORD DoTemplateDisplay(const DisplayArgs<Recherche, Vorlage>& args, CSemaphore* barrier,
+                        const char16_t* procedure) {
+  PassStartBarrier(barrier, procedure);
+  RunGuarded(procedure, args.slot, [&] {
+    if (!args.recherche || !args.slot) Check(E_POINTER);
     CComPtr<IZavDisplay> display;
     USHORT errorPos = 0;
-    Check(recherche->DoDisplay(vorlage, &errorPos, &display));
-    *slot = display;
+    Check(args.recherche->DoDisplay(args.vorlage, &errorPos, &display));
+    *args.slot = display;
   });
   return 0;
 }
 
 } // namespace
 
-DWORD DoSucheCross(void* block) {
-  return DoTemplateSearch<IZavRechercheCross, IZavSuchvorlageCross>(block, u"DoSucheCross");
+DWORD DoSucheCross(const CrossSearchArgs& args, CSemaphore* barrier) {
+  return DoTemplateSearch(args, barrier, u"DoSucheCross");
 }
 
-DWORD DoSucheTermin(void* block) {
-  return DoTemplateSearch<IZavRechercheTermin, IZavSuchvorlageTermin>(block, u"DoSucheTermin");
+DWORD DoSucheTermin(const TerminSearchArgs& args, CSemaphore* barrier) {
+  return DoTemplateSearch(args, barrier, u"DoSucheTermin");
 }
 
-DWORD DoDisplayAgentur(void* block) {
-  return DoTemplateDisplay<IZavRechercheAgentur, IZavSuchvorlageAgentur>(block, u"DoDisplayAgentur");
+DWORD DoDisplayAgentur(const AgenturDisplayArgs& args, CSemaphore* barrier) {
+  return DoTemplateDisplay(args, barrier, u"DoDisplayAgentur");
 }
 
-DWORD DoDisplayCross(void* block) {
-  return DoTemplateDisplay<IZavRechercheCross, IZavSuchvorlageCross>(block, u"DoDisplayCross");
+DWORD DoDisplayCross(const CrossDisplayArgs& args, CSemaphore* barrier) {
+  return DoTemplateDisplay(args, barrier, u"DoDisplayCross");
 }
 
-DWORD DoDisplayTermin(void* block) {
-  return DoTemplateDisplay<IZavRechercheTermin, IZavSuchvorlageTermin>(block, u"DoDisplayTermin");
+DWORD DoDisplayTermin(const TerminDisplayArgs& args, CSemaphore* barrier) {
+  return DoTemplateDisplay(args, barrier, u"DoDisplayTermin");
 }
 
-DWORD DoSucheSimilar(void* block) {
-  CThreadItems items(block);
-  auto* recherche = items.Next<IZavRechercheCross*>();
-  auto* vorlage = items.Next<IZavSuchvorlageCross*>();
-  const auto preview = items.Next<VorschauType>();
-  auto* source = items.Next<IZavTreffer*>();
-  const CComBSTR sourceText = TakeBstr(items);
-  const bool preloadLast = items.Next<LONG>() != 0;
-  const bool parallel = items.Next<LONG>() != 0;
-  const auto window = items.Next<HWND>();
-  const auto command = items.Next<UINT>();
-  auto* slot = items.Next<CComPtr<IZavSuche>*>();
-  PassStartBarrier(items.Barrier(), u"DoSucheSimilar");
-  RunGuarded(u"DoSucheSimilar", slot, [&] {
-    if (!recherche || !slot) Check(E_POINTER);
+DWORD DoSucheSimilar(const SimilarSearchArgs& args, CSemaphore* barrier) {
+  PassStartBarrier(barrier, u"DoSucheSimilar");
+  RunGuarded(u"DoSucheSimilar", args.slot, [&] {
+    if (!args.recherche || !args.slot) Check(E_POINTER);
     CComPtr<IZavSuche> found;
-    Check(recherche->DoSucheSimilar(source, sourceText, vorlage, preview, parallel ? 1 : 0, &found));
-    StoreAndPreload(slot, found, preloadLast, parallel);
+    Check(args.recherche->DoSucheSimilar(args.source, args.sourceText, args.vorlage, args.preview,
+                                         args.parallel ? 1 : 0, &found));
+    StoreAndPreload(args.slot, found, args.preloadLast, args.parallel);
   });
-  if (parallel) procframe::PostCompletion(window, command);
+  if (args.parallel) procframe::PostCompletion(args.window, args.command);
   return 0;
 }
 
-DWORD DoSucheSemantic(void* block) {
-  CThreadItems items(block);
-  auto* recherche = items.Next<IZavRechercheCross*>();
-  const auto preview = items.Next<VorschauType>();
-  const auto sort = items.Next<SortCriteria>();
-  const bool preloadLast = items.Next<LONG>() != 0;
-  const CString sourceText = CopyText(items);
-  auto* slot = items.Next<CComPtr<IZavSuche>*>();
-  PassStartBarrier(items.Barrier(), u"DoSucheSemantic");
-  RunGuarded(u"DoSucheSemantic", slot, [&] {
-    if (!recherche || !slot) Check(E_POINTER);
+DWORD DoSucheSemantic(const SemanticSearchArgs& args, CSemaphore* barrier) {
+  PassStartBarrier(barrier, u"DoSucheSemantic");
+  RunGuarded(u"DoSucheSemantic", args.slot, [&] {
+    if (!args.recherche || !args.slot) Check(E_POINTER);
     CComPtr<IZavSuche> found;
-    Check(recherche->DoSucheSemantic(CComBSTR(sourceText), preview, sort, 0, &found));
-    StoreAndPreload(slot, found, preloadLast, false);
+    Check(args.recherche->DoSucheSemantic(CComBSTR(args.text), args.preview, args.sort, 0, &found));
+    StoreAndPreload(args.slot, found, args.preloadLast, false);
   });
   return 0;
 }
 
-DWORD DoSucheTopBegriffe(void* block) {
-  CThreadItems items(block);
-  auto* recherche = items.Next<IZavRechercheCross*>();
-  const auto preview = items.Next<VorschauType>();
-  const auto sort = items.Next<SortCriteria>();
-  const bool preloadLast = items.Next<LONG>() != 0;
-  const CString name = CopyText(items);
-  auto* templateSlot = items.Next<CComPtr<IZavSuchvorlageCross>*>();
-  auto* slot = items.Next<CComPtr<IZavSuche>*>();
-  PassStartBarrier(items.Barrier(), u"DoSucheTopBegriffe");
-  RunGuarded(u"DoSucheTopBegriffe", slot, [&] {
-    if (!recherche || !slot || !templateSlot) Check(E_POINTER);
+DWORD DoSucheTopBegriffe(const TopBegriffeSearchArgs& args, CSemaphore* barrier) {
+  PassStartBarrier(barrier, u"DoSucheTopBegriffe");
+  RunGuarded(u"DoSucheTopBegriffe", args.slot, [&] {
+    if (!args.recherche || !args.slot || !args.templateSlot) Check(E_POINTER);
     CComPtr<IZavSuchvorlageCross> vorlage;
     CComPtr<IZavSuche> found;
-    Check(recherche->DoSucheTopBegriffe(CComBSTR(name), preview, sort, 0, &vorlage, &found));
-    *templateSlot = vorlage;
-    StoreAndPreload(slot, found, preloadLast, false);
+    Check(args.recherche->DoSucheTopBegriffe(CComBSTR(args.name), args.preview, args.sort, 0, &vorlage, &found));
+    *args.templateSlot = vorlage;
+    StoreAndPreload(args.slot, found, args.preloadLast, false);
   });
   return 0;
 }
 
-DWORD DoSucheKette(void* block) {
-  CThreadItems items(block);
-  auto* mutSync = items.Next<CMutex*>();
-  auto* hit = items.Next<IZavTreffer*>();
-  const CComBSTR term = TakeBstr(items);
-  const auto kettenTyp = items.Next<KettenTyp>();
-  const auto window = items.Next<HWND>();
-  const auto message = items.Next<UINT>();
+DWORD DoSucheKette(const ChainSearchArgs& args, CSemaphore*) {
   LONG count = 0;
-  if (hit) {
+  if (args.hit) {
     WriteTraceLog(procframe::Trace(u"DoSucheKette", u"mutSync lock(2000)ms"), kTraceLock);
-    const bool obtained = mutSync && mutSync->Lock(2000); // the chain runs either way
+    const bool obtained = args.mutSync && args.mutSync->Lock(2000); // the chain runs either way
     RunGuarded(u"DoSucheKette", static_cast<CComPtr<IUnknown>*>(nullptr), [&] {
       LONG found = 0;
-      Check(hit->DoSucheKette(term, kettenTyp, 0, &found));
+      Check(args.hit->DoSucheKette(args.term, args.kettenTyp, 0, &found));
       count = found; // a failed probe counts 0
     });
     WriteTraceLog(procframe::Trace(u"DoSucheKette", u"mutSync unlock"), kTraceLock);
-    if (obtained) mutSync->Unlock();
+    if (obtained) args.mutSync->Unlock();
   }
-  if (window) zui::postAppMessage(window, message, static_cast<WPARAM>(count < 0 ? 0 : count), 0);
+  if (args.window) zui::postAppMessage(args.window, args.message, static_cast<WPARAM>(count < 0 ? 0 : count), 0);
   return 0;
 }

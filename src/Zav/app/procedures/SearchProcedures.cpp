@@ -1,7 +1,7 @@
 #include "app/procedures/SearchProcedures.h"
 
 #include "app/procedures/ProcedureFrame.h"
-#include "app/procedures/ThreadItems.h"
+#include "platform/Semaphore.h"
 
 namespace {
 
@@ -20,63 +20,40 @@ void PassStartBarrier(CSemaphore* barrier, const char16_t* procedure) {
   barrier->Unlock();
 }
 
-DWORD DoSucheAgentur(void* block) {
-  CThreadItems items(block);
-  auto* connection = items.Next<IZavConnection*>();
-  auto* recherche = items.Next<IZavRechercheAgentur*>();
-  auto* vorlage = items.Next<IZavSuchvorlageAgentur*>();
-  const auto preview = items.Next<VorschauType>();
-  const auto sort = items.Next<SortCriteria>();
-  const bool preloadLast = items.Next<LONG>() != 0;
-  auto* slot = items.Next<CComPtr<IZavSuche>*>();
-  PassStartBarrier(items.Barrier(), u"DoSucheAgentur");
-  RunGuarded(u"DoSucheAgentur", slot, [&] {
-    if (!connection || !recherche || !slot) Check(E_POINTER);
+DWORD DoSucheAgentur(const AgenturSearchArgs& args, CSemaphore* barrier) {
+  PassStartBarrier(barrier, u"DoSucheAgentur");
+  RunGuarded(u"DoSucheAgentur", args.slot, [&] {
+    if (!args.connection || !args.recherche || !args.slot) Check(E_POINTER);
     CComPtr<IZavSuche> found;
     USHORT errorPos = 0;
-    Check(recherche->DoSuche(vorlage, preview, sort, RTNormal, 0, &errorPos, &found));
-    StoreAndPreload(slot, found, preloadLast, false, connection);
+    Check(args.recherche->DoSuche(args.vorlage, args.preview, args.sort, RTNormal, 0, &errorPos, &found));
+    StoreAndPreload(args.slot, found, args.preloadLast, false, args.connection);
   });
   return 0;
 }
 
-DWORD DoSucheExtSV(void* block) {
-  CThreadItems items(block);
-  auto* connection = items.Next<IZavConnection*>();
-  auto* recherche = items.Next<IZavRecherche*>();
-  const auto preview = items.Next<VorschauType>();
-  const auto sort = items.Next<SortCriteria>();
-  const auto* idText = items.Next<const char16_t*>();
-  const CString templateId(idText ? idText : u""); // the caller's text lives only until here
-  const bool preloadLast = items.Next<LONG>() != 0;
-  auto* slot = items.Next<CComPtr<IZavSuche>*>();
-  PassStartBarrier(items.Barrier(), u"DoSucheExtSV");
-  RunGuarded(u"DoSucheExtSV", slot, [&] {
-    if (!connection || !recherche || !slot) Check(E_POINTER);
+DWORD DoSucheExtSV(const ExtSVSearchArgs& args, CSemaphore* barrier) {
+  PassStartBarrier(barrier, u"DoSucheExtSV");
+  RunGuarded(u"DoSucheExtSV", args.slot, [&] {
+    if (!args.connection || !args.recherche || !args.slot) Check(E_POINTER);
     CComPtr<IZavSuche> found;
     USHORT errorPos = 0;
-    Check(recherche->DoSucheExtSV(CComBSTR(templateId), preview, sort, RTNormal, 0, &errorPos, &found));
-    StoreAndPreload(slot, found, preloadLast, false, connection);
+    Check(args.recherche->DoSucheExtSV(CComBSTR(args.templateId), args.preview, args.sort, RTNormal, 0, &errorPos,
+                                       &found));
+    StoreAndPreload(args.slot, found, args.preloadLast, false, args.connection);
   });
   return 0;
 }
 
-DWORD GetQueryExpand(void* block) {
-  CThreadItems items(block);
-  auto* connection = items.Next<IZavConnection*>();
-  const auto* queryText = items.Next<const char16_t*>();
-  const CString query(queryText ? queryText : u"");
-  const auto window = items.Next<HWND>();
-  const auto command = items.Next<UINT>();
-  auto* slot = items.Next<CComPtr<IZavQueryExpanded>*>();
-  PassStartBarrier(items.Barrier(), u"GetQueryExpand");
-  RunGuarded(u"GetQueryExpand", slot, [&] {
-    if (!connection || !slot) Check(E_POINTER);
+DWORD GetQueryExpand(const QueryExpandArgs& args, CSemaphore* barrier) {
+  PassStartBarrier(barrier, u"GetQueryExpand");
+  RunGuarded(u"GetQueryExpand", args.slot, [&] {
+    if (!args.connection || !args.slot) Check(E_POINTER);
     CComPtr<IZavQueryExpanded> expanded;
-    Check(connection->get_m_QueryExpand(CComBSTR(query), &expanded));
-    *slot = expanded;
+    Check(args.connection->get_m_QueryExpand(CComBSTR(args.query), &expanded));
+    *args.slot = expanded;
   });
   WriteTraceLog(Trace(u"GetQueryExpand", u"PostMessage"), kTraceLock);
-  procframe::PostCompletion(window, command);
+  procframe::PostCompletion(args.window, args.command);
   return 0;
 }

@@ -200,6 +200,10 @@ class CZavApp : public QObject {
   void AddTempFiles(const CString& first, const CString& second, const CString& third);
   // The user cancelled (in the progress window): the running server operation stops.
   void CancelOperation();
+  // The main view stops the operation it runs itself (the part of the cancel
+  // that needs no connection, for callers that interrupt the middleware off
+  // the user-interface thread).
+  void CancelViewOperation();
   void SetQuiet(LONG quiet) { m_quiet = quiet; }
   CString GetEmailAddress();
   // The e-mail address dialog; forced: asked after a sign-in without an address.
@@ -319,6 +323,12 @@ class CZavApp : public QObject {
   // While set, the connection's information texts do not reach the main
   // window; the folder manager sets it around creating a folder.
   void SetSuppressInfoText(bool suppress) { m_bSuppressInfoText = suppress; }
+  // The storage folder manager's work on the server runs: its information
+  // texts are kept and shown in the progress window, but leave the main
+  // window's status alone. Counted, as the manager's folder count runs on a
+  // worker beside the dialog's own calls.
+  void SetAblageManagerBusy(bool busy) { m_ablageManagerBusy.fetch_add(busy ? 1 : -1); }
+  bool AblageManagerBusy() const { return m_ablageManagerBusy.load() > 0; }
   LONG LastErrorLevel() const { return m_errorLevel; }
   const CString& LastErrorText() const { return m_errorText; }
   bool StateLockHeld() const { return m_stateLockHeld; }
@@ -443,6 +453,7 @@ class CZavApp : public QObject {
   CString m_statusText;
   LONG m_statusValue = 0;
   std::atomic<bool> m_bSuppressInfoText{false}; // read on the middleware's threads
+  std::atomic<int> m_ablageManagerBusy{0};      // likewise
   CString m_popupText;
   // The information window that shows the popup texts, made once (it deletes itself when closed).
   QPointer<QWidget> m_informationWnd;

@@ -23,6 +23,7 @@ std::unique_ptr<zui::Payload> PayloadFor(T value) {
 
 namespace {
 constexpr UINT kStringStatusIdle = 57345; // "Bereit"
+constexpr UINT kCmdUpdateStatusTexts = 33134;  // the frame's status panes read their texts anew
 } // namespace
 
 void CZavApp::OnConnectionError(const CString&, ErrorLevel) {
@@ -168,17 +169,25 @@ void CZavApp::OnYielding(bool start) {
 void CZavApp::OnInformation(LONG value, const CString& text) {
   // Checked as the text arrives: it is the call that runs meanwhile whose texts are held back.
   if (m_bSuppressInfoText) return;
-  RunOnUiThread([this, value, text] {
+  // Likewise as it arrives: the storage manager's call is over by the time the queued part runs.
+  const bool storageBusy = AblageManagerBusy();
+  RunOnUiThread([this, value, text, storageBusy] {
     // No text: the status pane's standing text comes back.
     m_statusText = text.IsEmpty() ? CString(zui::loadString(kStringStatusIdle).toStdU16String()) : text;
     m_statusValue = value;
-    // A progress window that is up shows the step and its value; else the main window's status.
+    if (m_mainFrame && (text.IsEmpty() || !storageBusy)) m_mainFrame->SetStatusText(m_statusText);
+    // A progress window that is up shows the step and its value as well: on
+    // its file line when it shows a written file. Without one the frame's
+    // other status panes follow.
     if (ActiveProgressWindow(m_dialogs)) {
-      if (!text.IsEmpty())
-        m_dialogs->Progress()->SetTextAndPosition(QString::fromStdU16String(text.str()), static_cast<int>(value));
+      IOutputProgress* progress = m_dialogs->Progress();
+      const QString step = QString::fromStdU16String(m_statusText.str());
+      if (progress->ShowsFile()) progress->SetFileTextAndPosition(step, static_cast<int>(value));
+      else progress->SetTextAndPosition(step, static_cast<int>(value));
+      if (auto* window = dynamic_cast<QWidget*>(progress)) window->update();
       return;
     }
-    if (m_mainFrame) m_mainFrame->SetStatusText(m_statusText);
+    zui::postAppMessage(FrameId(), WM_ZAV_COMMAND, kCmdUpdateStatusTexts, 0);
   });
 }
 

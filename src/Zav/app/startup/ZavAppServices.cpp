@@ -146,8 +146,12 @@ void CZavApp::AddTempFiles(const CString& first, const CString& second, const CS
 
 void CZavApp::CancelOperation() {
   // The view stops what it runs itself; the middleware interrupts the call under way.
-  if (m_mainFrame) m_mainFrame->CancelViewOperation();
+  CancelViewOperation();
   if (m_connection) m_connection->put_m_Canceled(1);
+}
+
+void CZavApp::CancelViewOperation() {
+  if (m_mainFrame) m_mainFrame->CancelViewOperation();
 }
 
 CString CZavApp::GetEmailAddress() {

@@ -55,8 +55,9 @@ struct DownloadFixture : ::testing::Test {
     LONG* writtenCount = &written;
     LONG* receivedCount = &received;
     const char16_t* format = u"BILD";
-    ASSERT_NE(threads.AddThread(ThreadDownloadAttachment, false, kThreadDownloadAttachment, source, pathText, target,
-                                errorResult, writtenCount, receivedCount, format),
+    ASSERT_NE(threads.AddThread(ThreadDownloadAttachment, false, kThreadDownloadAttachment,
+                                DownloadAttachmentArgs{source, pathText, target, errorResult, writtenCount,
+                                                       receivedCount, format}),
               0u);
     ASSERT_TRUE(threads.WaitForAll());
   }

@@ -92,15 +92,16 @@ TEST_F(SearchProcedureTest, ASearchWaitsAtTheBarrierThenFillsTheSlotAndLeavesThe
   IZavConnection* connection = server->Connection();
   const VorschauType preview = TitleOnly;
   const SortCriteria sort = Time;
-  const LONG preloadLast = 0;
+  const bool preloadLast = false;
   CComPtr<IZavSuche> slot;
   CComPtr<IZavSuche>* slotAddress = std::addressof(slot);
   IZavRechercheAgentur* recherche = session;
   IZavSuchvorlageAgentur* vorlagePtr = vorlage;
 
   ASSERT_TRUE(yieldMutex.Lock()); // the caller takes the barrier before the start
-  ASSERT_NE(searches.AddThread(DoSucheAgentur, true, kThreadSearch, connection, recherche, vorlagePtr, preview, sort,
-                               preloadLast, slotAddress),
+  ASSERT_NE(searches.AddThread(DoSucheAgentur, true, kThreadSearch,
+                               AgenturSearchArgs{connection, recherche, vorlagePtr, preview, sort, preloadLast,
+                                                 slotAddress}),
             0u);
   // Held at the barrier: no second start can take it meanwhile.
   EXPECT_FALSE(yieldMutex.Lock(50));
@@ -129,10 +130,10 @@ TEST_F(SearchProcedureTest, AFailureLeavesTheSlotEmptyAndStillPostsTheCompletion
   IZavSuchvorlageAgentur* noTemplate = nullptr;
   const VorschauType preview = TitleOnly;
   const SortCriteria sort = Time;
-  const LONG preloadLast = 0;
+  const bool preloadLast = false;
   CComPtr<IZavSuche>* slotAddress = std::addressof(slot);
-  ASSERT_NE(searches.AddThread(DoSucheAgentur, true, kThreadSearch, connection, none, noTemplate, preview, sort,
-                               preloadLast, slotAddress),
+  ASSERT_NE(searches.AddThread(DoSucheAgentur, true, kThreadSearch,
+                               AgenturSearchArgs{connection, none, noTemplate, preview, sort, preloadLast, slotAddress}),
             0u);
   ASSERT_TRUE(searches.WaitForAll());
   EXPECT_FALSE(slot);
@@ -145,8 +146,8 @@ TEST_F(SearchProcedureTest, AFailureLeavesTheSlotEmptyAndStillPostsTheCompletion
   IZavConnection* noConnection = nullptr;
   CComPtr<IZavQueryExpanded> expanded;
   CComPtr<IZavQueryExpanded>* expandedAddress = std::addressof(expanded);
-  ASSERT_NE(searches.AddThread(GetQueryExpand, true, kThreadQueryExpand, noConnection, query, id, command,
-                               expandedAddress),
+  ASSERT_NE(searches.AddThread(GetQueryExpand, true, kThreadQueryExpand,
+                               QueryExpandArgs{noConnection, query, id, command, expandedAddress}),
             0u);
   ASSERT_TRUE(searches.WaitForAll());
   WaitForCompletion(window);
@@ -166,8 +167,8 @@ TEST_F(SearchProcedureTest, AQueryExpansionComesBackInTheSlotWithItsCompletion) 
   IZavConnection* connection = server->Connection();
   CComPtr<IZavQueryExpanded> expanded;
   CComPtr<IZavQueryExpanded>* expandedAddress = std::addressof(expanded);
-  ASSERT_NE(searches.AddThread(GetQueryExpand, true, kThreadQueryExpand, connection, query, id, command,
-                               expandedAddress),
+  ASSERT_NE(searches.AddThread(GetQueryExpand, true, kThreadQueryExpand,
+                               QueryExpandArgs{connection, query, id, command, expandedAddress}),
             0u);
   ASSERT_TRUE(searches.WaitForAll());
   EXPECT_TRUE(expanded);
@@ -195,7 +196,7 @@ TEST_F(SearchProcedureTest, KindSearchesAndDisplaysFillTheirSlotsWithTheFirstHit
   IZavSuchvorlageTermin* terminTemplatePtr = terminTemplate;
   const VorschauType preview = TitleOnly;
   const SortCriteria sort = Time;
-  const LONG first = 0, last = 1;
+  const bool first = false, last = true;
   CComPtr<IZavSuche> crossSlot, terminSlot;
   CComPtr<IZavSuche>* crossAddress = std::addressof(crossSlot);
   CComPtr<IZavSuche>* terminAddress = std::addressof(terminSlot);
@@ -204,19 +205,22 @@ TEST_F(SearchProcedureTest, KindSearchesAndDisplaysFillTheirSlotsWithTheFirstHit
                                              std::addressof(displays[2])};
   const std::int64_t loads = server->ServerCalls("r_GetTreffer");
 
-  ASSERT_NE(searches.AddThread(DoSucheCross, true, kThreadSearch, crossPtr, crossTemplatePtr, preview, sort, first,
-                               crossAddress),
+  ASSERT_NE(searches.AddThread(DoSucheCross, true, kThreadSearch,
+                               CrossSearchArgs{crossPtr, crossTemplatePtr, preview, sort, first, crossAddress}),
             0u);
-  ASSERT_NE(searches.AddThread(DoSucheTermin, true, kThreadSearch, terminPtr, terminTemplatePtr, preview, sort, last,
-                               terminAddress),
+  ASSERT_NE(searches.AddThread(DoSucheTermin, true, kThreadSearch,
+                               TerminSearchArgs{terminPtr, terminTemplatePtr, preview, sort, last, terminAddress}),
             0u);
   ASSERT_TRUE(searches.WaitForAll());
   // One operation at a time per session: the display requests follow.
-  ASSERT_NE(searches.AddThread(DoDisplayAgentur, true, kThreadSearch, agencyPtr, agencyTemplatePtr, displayAddress[0]),
+  ASSERT_NE(searches.AddThread(DoDisplayAgentur, true, kThreadSearch,
+                               AgenturDisplayArgs{agencyPtr, agencyTemplatePtr, displayAddress[0]}),
             0u);
-  ASSERT_NE(searches.AddThread(DoDisplayCross, true, kThreadSearch, crossPtr, crossTemplatePtr, displayAddress[1]),
+  ASSERT_NE(searches.AddThread(DoDisplayCross, true, kThreadSearch,
+                               CrossDisplayArgs{crossPtr, crossTemplatePtr, displayAddress[1]}),
             0u);
-  ASSERT_NE(searches.AddThread(DoDisplayTermin, true, kThreadSearch, terminPtr, terminTemplatePtr, displayAddress[2]),
+  ASSERT_NE(searches.AddThread(DoDisplayTermin, true, kThreadSearch,
+                               TerminDisplayArgs{terminPtr, terminTemplatePtr, displayAddress[2]}),
             0u);
   ASSERT_TRUE(searches.WaitForAll());
 
@@ -240,7 +244,7 @@ TEST_F(SearchProcedureTest, KindSearchesAndDisplaysFillTheirSlotsWithTheFirstHit
 }
 
 // The similar-documents search tells its dialog when it ran in parallel and
-// the dialog has a window, a failed one too; it frees the text it was handed.
+// the dialog has a window, a failed one too.
 TEST_F(SearchProcedureTest, ASimilarSearchPostsItsCompletionOnlyInParallelToAWindow) {
   ASSERT_TRUE(server->SignedIn());
   CComPtr<IZavRechercheCross> cross = CrossSession();
@@ -266,15 +270,16 @@ TEST_F(SearchProcedureTest, ASimilarSearchPostsItsCompletionOnlyInParallelToAWin
     IZavSuchvorlageCross* vorlagePtr = vorlage;
     const VorschauType preview = TitleOnly;
     IZavTreffer* sourceHit = hit;
-    BSTR text = zav::com::AllocBstr(u"Die Bahn erhöht die Preise für Fahrkarten."); // owned by the procedure
-    const LONG preloadLast = 0;
-    const LONG parallel = c.parallel ? 1 : 0;
+    CComBSTR text(u"Die Bahn erhöht die Preise für Fahrkarten.");
+    const bool preloadLast = false;
+    const bool parallel = c.parallel;
     const HWND id = c.window ? zui::windowId(&window) : HWND{};
     const UINT command = 41461;
     CComPtr<IZavSuche> slot = source; // a result from before goes when the new one comes
     CComPtr<IZavSuche>* slotAddress = std::addressof(slot);
-    ASSERT_NE(searches.AddThread(DoSucheSimilar, true, kThreadSimilarSearch, recherche, vorlagePtr, preview,
-                                 sourceHit, text, preloadLast, parallel, id, command, slotAddress),
+    ASSERT_NE(searches.AddThread(DoSucheSimilar, true, kThreadSimilarSearch,
+                                 SimilarSearchArgs{recherche, vorlagePtr, preview, sourceHit, std::move(text),
+                                                   preloadLast, parallel, id, command, slotAddress}),
               0u);
     ASSERT_TRUE(searches.WaitForAll());
     EXPECT_EQ(bool(slot), c.found);
@@ -315,14 +320,15 @@ TEST_F(SearchProcedureTest, AnImageSearchFillsTheSlotAndPostsItsCompletionInPara
     IZavSuchvorlageCross* vorlagePtr = vorlage;
     IZavTreffer* sourceHit = hit;
     const LONG anhangIndex = c.anhangIndex;
-    const LONG preloadLast = 0;
-    const LONG parallel = c.parallel ? 1 : 0;
+    const bool preloadLast = false;
+    const bool parallel = c.parallel;
     const HWND id = zui::windowId(&window);
     const UINT command = 41461;
     CComPtr<IZavSuche> slot = list; // what the slot held before goes
     CComPtr<IZavSuche>* slotAddress = std::addressof(slot);
-    ASSERT_NE(searches.AddThread(DoSucheImage, true, kThreadSimilarSearch, suche, vorlagePtr, sourceHit, anhangIndex,
-                                 preloadLast, parallel, id, command, slotAddress),
+    ASSERT_NE(searches.AddThread(DoSucheImage, true, kThreadSimilarSearch,
+                                 ImageSearchArgs{suche, vorlagePtr, sourceHit, anhangIndex, preloadLast, parallel, id,
+                                                 command, slotAddress}),
               0u);
     ASSERT_TRUE(searches.WaitForAll());
     EXPECT_EQ(bool(slot), c.found);
@@ -343,7 +349,7 @@ TEST_F(SearchProcedureTest, SemanticAndTopTermSearchesCopyTheirTextsAndFillBothS
   IZavRechercheCross* recherche = cross;
   const VorschauType preview = TitleOnly;
   const SortCriteria sort = Time;
-  const LONG preloadLast = 0;
+  const bool preloadLast = false;
   const char16_t* semanticPtr = u"Klimawandel"; // a stored semantic template
   const char16_t* topPtr = u"Bahn";
   CComPtr<IZavSuche> semantic, top;
@@ -352,12 +358,13 @@ TEST_F(SearchProcedureTest, SemanticAndTopTermSearchesCopyTheirTextsAndFillBothS
   CComPtr<IZavSuche>* topAddress = std::addressof(top);
   CComPtr<IZavSuchvorlageCross>* topTemplateAddress = std::addressof(topTemplate);
 
-  ASSERT_NE(searches.AddThread(DoSucheSemantic, true, kThreadSemanticSearch, recherche, preview, sort, preloadLast,
-                               semanticPtr, semanticAddress),
+  ASSERT_NE(searches.AddThread(DoSucheSemantic, true, kThreadSemanticSearch,
+                               SemanticSearchArgs{recherche, preview, sort, preloadLast, semanticPtr, semanticAddress}),
             0u);
   ASSERT_TRUE(searches.WaitForAll());
-  ASSERT_NE(searches.AddThread(DoSucheTopBegriffe, true, kThreadSearch, recherche, preview, sort, preloadLast, topPtr,
-                               topTemplateAddress, topAddress),
+  ASSERT_NE(searches.AddThread(DoSucheTopBegriffe, true, kThreadSearch,
+                               TopBegriffeSearchArgs{recherche, preview, sort, preloadLast, topPtr, topTemplateAddress,
+                                                     topAddress}),
             0u);
   ASSERT_TRUE(searches.WaitForAll());
   ASSERT_TRUE(semantic);
@@ -382,9 +389,9 @@ TEST_F(SearchProcedureTest, AChainCheckPostsItsCountAndReleasesOnlyWhatItTook) {
   const KettenTyp kettenTyp = KTMeldungTermin;
   auto run = [&](IZavTreffer* source, HWND window) {
     CMutex* mutex = &mutSync;
-    BSTR term = nullptr; // no term: the hit's own chain
-    ASSERT_NE(searches.AddThread(DoSucheKette, false, kThreadChainSearch, mutex, source, term, kettenTyp, window,
-                                 message),
+    CComBSTR term; // no term: the hit's own chain
+    ASSERT_NE(searches.AddThread(DoSucheKette, false, kThreadChainSearch,
+                                 ChainSearchArgs{mutex, source, std::move(term), kettenTyp, window, message}),
               0u);
     ASSERT_TRUE(searches.WaitForAll());
   };

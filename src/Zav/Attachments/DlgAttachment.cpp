@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
@@ -51,6 +52,11 @@ constexpr UINT kStringOrderSent = 656;
 constexpr int kOptionShowLayoutInAttachment = 14;
 // A list asks for an attachment to be shown: lParam {hit index, 0, attachment, 0, open-externally flag}.
 constexpr UINT WM_SHOW_ATTACHMENT = 0xA006;
+// A list asks for the layout page of the hit (a key in the single view).
+constexpr UINT WM_SHOW_LAYOUT_PAGE = 0xA00D;
+constexpr UINT kStringPreviousPicture = 32841;
+constexpr UINT kStringNextPicture = 32842;
+constexpr UINT kStringResetView = 32843;
 constexpr int kOptionLayoutViewInAttachment = 13;
 constexpr int kPdfFrame = 927;
 constexpr int kSimilarHitsFrame = 923;
@@ -83,6 +89,7 @@ QString TypeAsGiven(IZavAnhang* attachment) {
 
 struct CDlgAttachment::Fetched {
   unsigned generation = 0;
+  unsigned viewGeneration = 0; // the single view's ask it answers
   int kind = kThumbnails;
   AttachmentView view = AttachmentView::Picture;
   int index = -1;
@@ -127,6 +134,8 @@ bool CDlgAttachment::OnInitDialog() {
     ShowAttachment(item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
   });
   m_stack = new QStackedWidget(this);
+  m_stack->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_stack, &QWidget::customContextMenuRequested, this, &CDlgAttachment::ShowSingleViewMenu);
   auto* empty = new QWidget(m_stack);
   m_picture = new QLabel(m_stack);
   m_picture->setAlignment(Qt::AlignCenter);
@@ -173,6 +182,8 @@ bool CDlgAttachment::SetTreffer(IUnknown* object) {
   m_shownPicture = {};
   m_playedFile.clear();
   m_autoPresented = false;
+  m_shownIndex = -1;
+  m_canPrevious = m_canNext = false;
   HideDownloadProgress();
   if (m_video) m_video->Stop();
   // The page and the video of the hit before are shown no more.
@@ -244,11 +255,18 @@ void CDlgAttachment::UpdateDisplay() {
       attachments.front()->get_m_Typ(&kind);
       return kind.m_str ? QString::fromUtf16(reinterpret_cast<const char16_t*>(kind.m_str)) : QString();
     }();
+    // Opened by the pane itself, the single view's choice is forgotten when
+    // the user goes back to the layout page; opened by the user, it is kept.
+    m_resetLayout = false;
     if (automaticPresentation ? automaticPresentation()
-                              : FrameServices().GetIniString(u"ZAV"_qs, u"AUTOMATICPRESENTATION"_qs, u"0"_qs).toInt() != 0)
+                              : FrameServices().GetIniString(u"ZAV"_qs, u"AUTOMATICPRESENTATION"_qs, u"0"_qs).toInt() != 0) {
+      m_resetLayout = true;
       PresentAutomatically(attachments);
-    else if ((raw == u"BILD" && AttachmentFormats(attachments.front()).contains(u"SNAPS")) || raw == u"GRAFIK")
+    } else if (((raw == u"BILD" && AttachmentFormats(attachments.front()).contains(u"SNAPS")) || raw == u"GRAFIK") &&
+               IsOptionOn(kOptionLayoutViewInAttachment, true) && IsOptionOn(kOptionShowLayoutInAttachment, true)) {
+      m_resetLayout = true;
       ShowAttachment(0, 0);
+    }
   }
 }
 
@@ -287,6 +305,71 @@ void CDlgAttachment::ShowStripMenu(const QPoint& at) {
   connect(properties, &QAction::triggered, this,
           [self, index] { zui::postAppMessage(self, WM_ATTACHMENT_PROPERTIES, 0, static_cast<LPARAM>(index)); });
   menu.exec(m_strip->viewport()->mapToGlobal(at));
+}
+
+void CDlgAttachment::ShowSingleViewMenu(const QPoint& at) {
+  if (m_nDisplayMode != 2) return;
+  QMenu menu(this);
+  QAction* previous = menu.addAction(zui::loadString(kStringPreviousPicture));
+  QAction* next = menu.addAction(zui::loadString(kStringNextPicture));
+  previous->setEnabled(CanShowPrevious());
+  next->setEnabled(CanShowNext());
+  connect(previous, &QAction::triggered, this, &CDlgAttachment::ShowPreviousAttachment);
+  connect(next, &QAction::triggered, this, &CDlgAttachment::ShowNextAttachment);
+  menu.addSeparator();
+  QAction* reset = menu.addAction(zui::loadString(kStringResetView));
+  const HWND self = zui::windowId(this);
+  connect(reset, &QAction::triggered, this, [self] { zui::postAppMessage(self, WM_SHOW_LAYOUT_PAGE, 0, 0); });
+  menu.exec(m_stack->mapToGlobal(at));
+}
+
+void CDlgAttachment::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && m_nDisplayMode == 2) {
+    zui::postAppMessage(zui::windowId(this), WM_SHOW_LAYOUT_PAGE, 0, 0);
+    return event->accept();
+  }
+  CZavDialogBase::keyPressEvent(event);
+}
+
+void CDlgAttachment::ShowPreviousAttachment() {
+  if (!CanShowPrevious()) return;
+  ShowAttachment(0, m_shownIndex - 1);
+}
+
+void CDlgAttachment::ShowNextAttachment() {
+  if (!CanShowNext()) return;
+  const int count = static_cast<int>(AttachmentsOf(m_hit).size());
+  // After the hit's last attachment comes the first hit of its picture chain.
+  if (m_shownIndex < count - 1) ShowAttachment(0, m_shownIndex + 1);
+  else ShowAttachment(1, 0);
+}
+
+void CDlgAttachment::ShowLayoutPage() {
+  // A picture or video still on its way is not shown any more.
+  ++m_viewGeneration;
+  m_shownIndex = -1;
+  m_canPrevious = m_canNext = false;
+  m_shownPicture = {};
+  m_playedFile.clear();
+  if (m_video) m_video->Stop();
+  if (m_stack) m_stack->setCurrentIndex(0);
+  if (m_strip) m_strip->clearSelection();
+  ArrangePane(m_hit && (!AttachmentsOf(m_hit).empty() || m_chain) ? 1 : 0);
+  Layout();
+  // The message text pane shows this hit's text: it gets the hit when it shows another one.
+  auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144));
+  if (!text || !m_hit) return;
+  CComPtr<IUnknown> mine, shown;
+  m_hit->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&mine));
+  if (HitRef other = text->GetTreffer(); other.get())
+    other.get()->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&shown));
+  if (mine != shown) text->SetTreffer(m_hit, true, 0, true, false);
+  else text->ShowAttachment(-2);
+}
+
+void CDlgAttachment::PutOption(int id, DWORD value) {
+  if (putOption) return putOption(id, value);
+  if (CZavApp* app = theAppPtr()) app->Parameters().Put_DWORD(id, value);
 }
 
 void CDlgAttachment::ShowAttachmentProperties(int index) {
@@ -396,9 +479,10 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
     return;
   }
   const auto attachments = AttachmentsOf(m_hit);
-  if (attachments.empty()) return;
-  if (index == -1) index = static_cast<int>(attachments.size()) - 1;
-  if (index < 0 || index >= static_cast<int>(attachments.size())) return;
+  const int count = static_cast<int>(attachments.size());
+  if (index == -1) index = count - 1; // -2 for a hit without attachments: its layout page
+  if (index == -2) return ShowLayoutPage();
+  if (index < 0 || index >= count) return;
   CComPtr<IZavAnhang> attachment = attachments[static_cast<std::size_t>(index)];
   AttachmentViewInput in;
   CComBSTR kind;
@@ -422,6 +506,15 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
   // Without the layout view here, pictures show across the message text pane.
   if (view == AttachmentView::Picture && !IsOptionOn(kOptionLayoutViewInAttachment, true))
     if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144))) return text->ShowAttachment(index);
+  if (view == AttachmentView::Picture || view == AttachmentView::Video) {
+    // The single view's place, and what the previous and next picture reach from it.
+    LONG chainCount = 0;
+    if (m_chain) m_chain->get_m_NrOfTreffer(&chainCount);
+    m_shownIndex = index;
+    m_canPrevious = index > 0;
+    m_canNext = index < count - 1 || chainCount > 0;
+    ++m_viewGeneration;
+  }
   if (view == AttachmentView::Picture) return FetchPicture(attachment, index, fullFormat);
   const AttachmentDownload download = DownloadFormatOf(in.type, in.formats);
   if (download.format.isEmpty() && view == AttachmentView::Video && in.formats.split(u'|').contains(u"VIDEOURL"_qs)) {
@@ -480,10 +573,12 @@ void CDlgAttachment::FetchPicture(const CComPtr<IZavAnhang>& attachment, int ind
 
 void CDlgAttachment::Fetch(std::function<void(Fetched&)> work) {
   const unsigned generation = m_generation;
+  const unsigned viewGeneration = m_viewGeneration;
   const HWND self = zui::windowId(this);
-  m_pool->start([work = std::move(work), generation, self] {
+  m_pool->start([work = std::move(work), generation, viewGeneration, self] {
     Fetched fetched;
     fetched.generation = generation;
+    fetched.viewGeneration = viewGeneration;
     try {
       work(fetched);
     } catch (...) {
@@ -500,7 +595,16 @@ LRESULT CDlgAttachment::onAppMessage(zui::AppMessage& message) {
     return 0;
   }
   if (message.message == WM_SHOW_ATTACHMENT) {
-    if (const auto* values = reinterpret_cast<const int*>(message.lParam)) ShowAttachment(0, values[2], values[4] != 0);
+    if (const auto* values = reinterpret_cast<const int*>(message.lParam)) {
+      // The user's choice between the single view and the layout page is remembered.
+      PutOption(kOptionShowLayoutInAttachment, values[2] != -2 ? 1 : 0);
+      ShowAttachment(0, values[2], values[4] != 0);
+    }
+    return 0;
+  }
+  if (message.message == WM_SHOW_LAYOUT_PAGE) {
+    if (m_resetLayout) PutOption(kOptionShowLayoutInAttachment, 0);
+    ShowAttachment(0, -2);
     return 0;
   }
   if (message.message != WM_ATTACHMENT_FETCHED) return CZavDialogBase::onAppMessage(message);
@@ -522,6 +626,12 @@ void CDlgAttachment::Done(Fetched& f) {
   if (f.kind == kOrder) {
     // The server's own error reaches the user through the connection's error box.
     if (!f.failed) Tell(zui::loadString(kStringOrderSent));
+    return;
+  }
+  // The user moved on (another picture, the layout page): this one is shown no more.
+  if ((f.kind == kPicture || (f.kind == kFile && f.view == AttachmentView::Video)) &&
+      f.viewGeneration != m_viewGeneration) {
+    if (f.kind == kFile) HideDownloadProgress();
     return;
   }
   if (f.kind == kPicture && f.attachment) {

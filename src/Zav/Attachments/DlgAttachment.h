@@ -56,8 +56,18 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   bool LoadAllPdfAttachments(std::vector<std::pair<int, QByteArray>>& documents, int skipIndex) override;
 
   // Shows attachment index of a row's hit (row 0 the current hit, r the
-  // chain's hit r - 1); index -1 the last one.
+  // chain's hit r - 1); index -1 the last one (the layout page of a hit
+  // without any), -2 the hit's layout page: the strip again, the single view
+  // closed and the message text pane showing this hit's text.
   void ShowAttachment(int row, int index, bool openExternally = false);
+  // Whether the single view may step to the attachment (or chain hit) before
+  // or after the one it shows; both false outside the single view.
+  bool CanShowPrevious() const { return m_nDisplayMode == 2 && m_canPrevious; }
+  bool CanShowNext() const { return m_nDisplayMode == 2 && m_canNext; }
+  // The single view's "Vorheriges Bild" and "Nächstes Bild": the attachment
+  // before or after the shown one, across into the picture chain at the ends.
+  void ShowPreviousAttachment();
+  void ShowNextAttachment();
   // 0 nothing to show (collapsed), 1 the strip, 2 the strip with a single view.
   int GetAttachmentDisplayMode() const { return m_nDisplayMode; }
   // The size the pane asks for in its display mode: the kept one, else the strip's.
@@ -78,6 +88,8 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   std::function<IOutputProgress*(const QString&, const QString&, const QString&)> showProgress;
   // Reads an option (tests give their own; the program's settings otherwise).
   std::function<DWORD(int id)> option;
+  // Writes an option (tests record it; the program's settings otherwise).
+  std::function<void(int id, DWORD value)> putOption;
   // Whether the pane shows a picture or plays a video by itself ([ZAV]
   // AUTOMATICPRESENTATION; tests give their own).
   std::function<bool()> automaticPresentation;
@@ -104,6 +116,8 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   bool OnInitDialog() override;
   void resizeEvent(QResizeEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  // Escape in the single view goes back to the layout page; elsewhere the pane's own.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   struct Fetched;
@@ -123,6 +137,10 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   // Shows a picture or plays a video by itself, once per hit, when the INI says so.
   void PresentAutomatically(const std::vector<CComPtr<IZavAnhang>>& attachments);
   void ShowStripMenu(const QPoint& at);
+  // The single view's menu: the previous and the next picture.
+  void ShowSingleViewMenu(const QPoint& at);
+  void ShowLayoutPage();
+  void PutOption(int id, DWORD value);
   bool IsOptionOn(int id, bool fallback) const;
   // The hit's first HTML attachment, shown in the message text pane.
   void OpenHtmlAttachment();
@@ -150,6 +168,16 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   bool m_progressShown = false;
   bool m_pdfDownloading = false; // DownloadPdfs waits for its worker
   bool m_autoPresented = false;   // the hit's picture or video was shown by itself
+  // The single view's place: the attachment it was asked to show, and whether
+  // something comes before and after it; a newer ask (or the layout page)
+  // drops a picture or video still on its way.
+  int m_shownIndex = -1;
+  bool m_canPrevious = false;
+  bool m_canNext = false;
+  unsigned m_viewGeneration = 0;
+  // Set while the single view was opened by the pane itself: going back to the
+  // layout page then also forgets the remembered choice of the single view.
+  bool m_resetLayout = true;
   unsigned m_generation = 0;
   std::unique_ptr<CAttachmentFetch> m_fetch;
   bool m_fetchMade = false;

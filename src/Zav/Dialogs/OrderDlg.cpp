@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 // Named: the dialogs are compiled together, and their ids share names.
@@ -164,6 +165,11 @@ COrderDlg::COrderDlg(OrderMessage message, QWidget* parent) : QDialog(parent), m
   auto* description = new QPlainTextEdit(m_message.description, this);
   description->setProperty("controlId", IDC_DESCRIPTION);
   description->setReadOnly(true);
+  // The description is read in the box's width: its lines, and a word too
+  // long for a line, wrap there, so it never scrolls sideways.
+  description->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  description->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_fields[IDC_DESCRIPTION] = description;
   form->addRow(zui::loadString(IDS_ORDER_DESCRIPTION), description);
   auto* buttons = new QDialogButtonBox(this);

@@ -18,11 +18,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 
@@ -289,6 +291,75 @@ TEST_F(AttachmentPaneTest, AutomaticPresentationPlaysTheVideoOrShowsThePictureBy
       }
     }
   }
+}
+
+// The single view steps through the hit's attachments: nothing before the
+// first, nothing after the last of a hit without a picture chain. The layout
+// page closes the single view (a video still on its way stays unshown), and
+// the user's choice between the two is remembered in option 14.
+TEST_F(AttachmentPaneTest, TheSingleViewStepsThroughTheAttachmentsAndTheLayoutPageClosesIt) {
+  std::vector<CComPtr<IZavAnhang>> videos;
+  for (int i = 0; i < 3; ++i)
+    videos.push_back(CFakeAnhang::Make(u"VIDEO"_qs, u"MP4"_qs, QByteArray("video ") + QByteArray::number(i)));
+  pane->automaticPresentation = [] { return false; };
+  std::vector<std::pair<int, DWORD>> written;
+  pane->putOption = [&](int id, DWORD value) { written.emplace_back(id, value); };
+  pane->SetTreffer(CFakeHit::Make(u"Drei Videos"_qs, videos));
+  EXPECT_FALSE(pane->CanShowPrevious());
+  EXPECT_FALSE(pane->CanShowNext()) << "no single view yet";
+  auto plays = [&](int i) {
+    return pumpUntil([&] { return Read(pane->PlayedFile()) == QByteArray("video ") + QByteArray::number(i); });
+  };
+  struct Step {
+    std::function<void()> action;
+    int played;
+    bool previous, next;
+  } steps[] = {
+      {[&] { pane->ShowAttachment(0, 0); }, 0, false, true},
+      {[&] { pane->ShowNextAttachment(); }, 1, true, true},
+      {[&] { pane->ShowNextAttachment(); }, 2, true, false},
+      {[&] { pane->ShowNextAttachment(); }, 2, true, false}, // nothing after the last
+      {[&] { pane->ShowPreviousAttachment(); }, 1, true, true},
+      {[&] { pane->ShowAttachment(0, -1); }, 2, true, false}, // -1 is the last one
+  };
+  for (const Step& step : steps) {
+    step.action();
+    ASSERT_TRUE(plays(step.played)) << step.played;
+    EXPECT_EQ(pane->GetAttachmentDisplayMode(), 2);
+    EXPECT_EQ(pane->CanShowPrevious(), step.previous) << step.played;
+    EXPECT_EQ(pane->CanShowNext(), step.next) << step.played;
+  }
+
+  // Escape in the single view: the layout page. The user opened the single
+  // view, so the remembered choice stays as it is.
+  const HWND self = zui::windowId(pane.get());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(pane.get(), &escape);
+  ASSERT_TRUE(pumpUntil([&] { return pane->GetAttachmentDisplayMode() == 1; }));
+  EXPECT_TRUE(pane->PlayedFile().isEmpty());
+  EXPECT_FALSE(pane->CanShowPrevious());
+  EXPECT_FALSE(pane->CanShowNext());
+  EXPECT_TRUE(written.empty());
+  EXPECT_EQ(pane->StripCount(), 3) << "the strip stays";
+
+  // A video asked for and then left for the layout page is not shown when it arrives.
+  auto* second = static_cast<CFakeAnhang*>(videos[1].get());
+  const std::size_t before = second->saved.size();
+  pane->ShowAttachment(0, 1);
+  pane->ShowAttachment(0, -2);
+  ASSERT_TRUE(pumpUntil([&] { return second->saved.size() > before; }));
+  pump(50);
+  EXPECT_TRUE(pane->PlayedFile().isEmpty());
+  EXPECT_EQ(pane->GetAttachmentDisplayMode(), 1);
+
+  // Shown from the list, the attachment or the layout page is the choice remembered.
+  int record[5] = {0, 0, 1, 0, 0};
+  zui::postAppMessage(self, 0xA006, 0, reinterpret_cast<LPARAM>(record));
+  ASSERT_TRUE(plays(1));
+  int layout[5] = {0, 0, -2, 0, 0};
+  zui::postAppMessage(self, 0xA006, 0, reinterpret_cast<LPARAM>(layout));
+  ASSERT_TRUE(pumpUntil([&] { return pane->GetAttachmentDisplayMode() == 1; }));
+  EXPECT_EQ(written, (std::vector<std::pair<int, DWORD>>{{14, 1}, {14, 0}}));
 }
 
 // Option 129 opens a hit's first HTML page by itself, at once when no picture

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 
 namespace {
 
@@ -167,6 +169,25 @@ TEST(OrderForm, SendWithAGapWarnsAndPutsTheFocusIntoTheField) {
   EXPECT_EQ(dialog.Contact().town, QStringLiteral("Köln"));
   zui::setMessageBoxHandler(previous);
   zui::setLanguage(zui::Language::German);
+}
+
+// The description is read, not scrolled sideways: long lines and a long
+// word wrap at the box's width, so no horizontal scroll bar is shown.
+TEST(OrderForm, TheDescriptionWrapsWithoutASidewaysScrollBar) {
+  const QString text = QStringLiteral("Mitschnitt des Neujahrskonzerts der Kölner Philharmonie mit allen Zugaben und "
+                                      "dem Interview des Dirigenten. ") +
+                       QString(120, u'x');
+  COrderDlg dialog(OrderMessage{QStringLiteral("Titel"), text, {}, {}, {}, 0, true});
+  dialog.show();
+  auto* description = qobject_cast<QPlainTextEdit*>(dialog.Field(COrderDlg::IDC_DESCRIPTION));
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(description->toPlainText(), text);
+  // Neither at its first showing nor once the dialog has its size.
+  EXPECT_FALSE(description->horizontalScrollBar()->isVisible());
+  QApplication::processEvents();
+  EXPECT_FALSE(description->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(description->horizontalScrollBar()->maximum(), 0) << "the text is no wider than the box";
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&dialog), u"OrderForm-description"_qs).isEmpty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // drop-file name dialog beside them.
 #include "DragDrop/DlgDDUserOptions.h"
 #include "DragDropFakes.h"
+#include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,28 @@ TEST(DlgDDUserOptions, PopupShowsTheGroupsOfItsModeAndKeepsAnUnchangedChoice) {
   EXPECT_TRUE(list.PictureGroup()->isHidden());
   list.Radios(0)->button(1)->click();
   EXPECT_EQ(list.GetChoice(), 0x11100000u);
+}
+
+// The text group asks "Treffer" with "Volltext" or the title list, in the
+// user's language; the English words stay those of the panes' titles.
+TEST(DlgDDUserOptions, TheTextGroupOffersTheHitsAsFullTextOrTitleList) {
+  struct Case {
+    zui::Language language;
+    const char16_t *group, *fullText, *titleList;
+  } cases[] = {
+      {zui::Language::German, u"Treffer", u"Volltext", u"&Titelliste"},
+      {zui::Language::English, u"Articles", u"Article view", u"&List of titles"},
+  };
+  for (const Case& c : cases) {
+    zui::setLanguage(c.language);
+    CDlgDDUserOptions dialog;
+    dialog.SetMode(dd::kModeHitList);
+    dialog.Prepare();
+    EXPECT_EQ(dialog.TextGroup()->title().toStdU16String(), c.group);
+    EXPECT_EQ(dialog.Radios(0)->button(0)->text().toStdU16String(), c.fullText);
+    EXPECT_EQ(dialog.Radios(0)->button(1)->text().toStdU16String(), c.titleList);
+  }
+  zui::setLanguage(zui::Language::German);
 }
 
 // A stand-in for the dragging window's variant table: every entry takes "V"

@@ -126,11 +126,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bytes += "POST /end HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
   const int before = front.handled;
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Each input comes from a loopback address of its own: tens of thousands
+  // of inputs a minute would otherwise use up one address's ports while their
+  // closed connections wait out their time.
+  static std::uint32_t source = 0;
+  source = source % 60000 + 1;
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_addr.s_addr = htonl(0x7F010000u + source); // 127.1.x.y
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(front.listener->Port());
   ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) __builtin_trap();
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    __builtin_trap();
   for (std::size_t at = 0; at < bytes.size();) {
     const ssize_t sent = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
     if (sent <= 0) break; // the server has closed: it refused what it read

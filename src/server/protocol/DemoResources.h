@@ -1,6 +1,7 @@
 #pragma once
 // The resources the demonstration server hands out by kind and name: print
-// and display templates, the banner with its text and link, toolbar icons.
+// and display templates, the banner with its text and link, toolbar icons,
+// the client settings.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -90,6 +90,11 @@ std::string DemoTextResource(const std::string& kind, const std::string& name) {
     return "<html><head><meta charset=\"utf-8\"></head><body>%%INHALT%%</body></html>";
   if (kind == "HTML_TEMPLATE" && name == "saveTemplate")
     return "<html><head><meta charset=\"utf-8\"><title>Meldung</title></head><body>%%INHALT%%</body></html>";
+  // The client settings the sign-in fetches: the standard notes the
+  // monitoring station offers when it sends a message on.
+  if (kind == "CLIENT_SETTINGS" && name == "zav_client")
+    return "[NEVO_NOTES]\r\nNOTE0=Bitte übernehmen\r\nNOTETEXT0=Bitte übernehmen und bearbeiten.\r\n"
+           "NOTE1=Eilt\r\nNOTETEXT1=Eilt – bitte sofort bearbeiten.\r\nNOTE2=Zur Kenntnis\r\n";
   if (kind == "BANNER" && name == "banner") return "Nachrichten rund um die Uhr – Ihr lokales Archiv";
   if (kind == "BANNER" && name == "banner_url") return "https://www.example.org/zavserver";
   return {};

@@ -453,6 +453,10 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
       if (isMinimized()) showNormal();
       if (zavApp) zavApp->ShowPopupText();
       return 1;
+    case WM_ZAV_RESOURCEREAD:
+      if (zavApp)
+        if (const CString* path = message.payloadAs<CString>()) zavApp->OnResourceRead(message.wParam, message.lParam, *path);
+      return 1;
     case WM_ZAV_ABLAGERECEIVED:
       if (zavApp)
         if (const CString* text = message.payloadAs<CString>()) zavApp->ProcessAblageReceived(*text);
@@ -564,11 +568,16 @@ bool CMainFrame::onUpdateCommand(zui::CmdUI& ui) {
   const bool in = AppServices().IsLoggedIn();
   switch (id) {
     case cmd::FullScreen: ui.Enable(in); ui.SetCheck(m_fullScreen ? 1 : 0); return true;
-    case cmd::AppExit:
-    case cmd::AppAbout:
     case cmd::QuickGuide:
     case cmd::KestoPrices:
-    case cmd::KeywordList:
+    case cmd::KeywordList: {
+      // One document at a time: the next waits until the one asked for is there.
+      const CZavApp* zavApp = theAppPtr();
+      ui.Enable(!(zavApp && zavApp->ResourceDocumentPending()));
+      return true;
+    }
+    case cmd::AppExit:
+    case cmd::AppAbout:
     case cmd::CustomerCare:
     case cmd::PexLink:
     case cmd::ZavwebLink:

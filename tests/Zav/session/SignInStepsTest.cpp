@@ -510,8 +510,8 @@ TEST_F(SignInStepsTest, TheProgressWindowShowsAFinishedCopyWithItsFolder) {
 }
 
 // The price list and the keyword list are documents of the server, fetched
-// and opened for the user; a name the server lacks says so, and without a
-// connection nothing is asked for.
+// by a worker and opened when the frame hands the answer back; a name the
+// server lacks says so, and without a connection nothing is asked for.
 TEST_F(SignInStepsTest, TheHelpMenusDocumentsComeFromTheServerAndNothingWithoutAConnection) {
   std::vector<std::string> opened;
   app.SetDocumentOpener([&](const CString& path) {
@@ -519,25 +519,69 @@ TEST_F(SignInStepsTest, TheHelpMenusDocumentsComeFromTheServerAndNothingWithoutA
     opened.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return true;
   });
+  frame.reply = [&](zui::AppMessage& message) -> LRESULT {
+    if (message.message != WM_ZAV_RESOURCEREAD) return 0;
+    if (const CString* path = message.payloadAs<CString>()) app.OnResourceRead(message.wParam, message.lParam, *path);
+    return 1;
+  };
   SignIn();
   zuitest::ScriptedMessageBoxes boxes;
   app.OnPriceList();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return opened.size() == 1; }));
   app.OnKeywordList();
-  ASSERT_EQ(opened.size(), 2u);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return opened.size() == 2; }));
   EXPECT_TRUE(opened[0].starts_with("%PDF-"));
   EXPECT_NE(opened[0].find("(Kesto-Host-Preisliste)"), std::string::npos);
   EXPECT_NE(opened[1].find("(Stichwortliste)"), std::string::npos);
   EXPECT_TRUE(boxes.shown().empty());
   boxes.answer(IDOK);
   app.OpenResourceDocument(u"gibtesnicht");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !boxes.shown().empty(); }));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, zui::loadString(269));
   EXPECT_EQ(opened.size(), 2u);
+  EXPECT_FALSE(app.ResourceDocumentPending());
   app.Logout(TRUE); // no connection from here on
   app.OnPriceList();
   app.OnKeywordList();
+  zuitest::pump(20);
   EXPECT_EQ(opened.size(), 2u);
   EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+// A server slow to hand out the document holds up neither the command nor the
+// window: the frame answers meanwhile, a second ask starts no second fetch,
+// and the document opens when it is there.
+TEST_F(SignInStepsTest, ASlowDocumentLeavesTheWindowAnsweringAndOpensWhenItIsThere) {
+  std::vector<CString> opened;
+  app.SetDocumentOpener([&](const CString& path) { return opened.push_back(path), true; });
+  std::vector<UINT> order;
+  constexpr UINT kPing = 0xB0F7; // a message of this test only
+  frame.reply = [&](zui::AppMessage& message) -> LRESULT {
+    if (message.message == kPing) order.push_back(kPing);
+    if (message.message != WM_ZAV_RESOURCEREAD) return 0;
+    order.push_back(WM_ZAV_RESOURCEREAD);
+    if (const CString* path = message.payloadAs<CString>()) app.OnResourceRead(message.wParam, message.lParam, *path);
+    return 1;
+  };
+  SignIn();
+  server.Core().Counters().Clear();
+  server.Core().Faults().Set({zav::server::FaultKind::Slow, "r_GetBinaryResource", 0, "", 500});
+  app.OnPriceList();
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(app.ResourceDocumentPending());
+  app.OnKeywordList(); // the menu's other document waits for this one
+  ASSERT_TRUE(zui::postAppMessage(&frame, kPing));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return std::ranges::find(order, kPing) != order.end(); }));
+  EXPECT_TRUE(opened.empty()) << "the window answered only after the document came";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return opened.size() == 1; }));
+  server.Core().Faults().Clear();
+  EXPECT_EQ(order, (std::vector<UINT>{kPing, WM_ZAV_RESOURCEREAD}));
+  EXPECT_FALSE(app.ResourceDocumentPending());
+  EXPECT_EQ(server.Core().Counters().Calls("r_GetBinaryResource"), 1);
+  std::ifstream file(opened[0].ToUtf8(), std::ios::binary);
+  const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_NE(content.find("(Kesto-Host-Preisliste)"), std::string::npos);
 }
 
 } // namespace

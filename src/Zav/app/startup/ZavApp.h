@@ -67,6 +67,10 @@ constexpr UINT WM_ZAV_NEWINBOXTREFFER = 0xA453;
 constexpr UINT WM_ZAV_ABLAGERECEIVED = 0xA264;
 constexpr UINT WM_ZAV_POSTEDMESSAGEBOX = 0xA29D;
 constexpr UINT WM_ZAV_SHOWDISPLAYREQUEST = 0xA1D2;
+// A document of the resource pool came back: wParam the session generation it
+// was asked in, lParam 0 when the pool could not be opened, the payload the
+// local file (a CString, empty when the server lacks the document).
+constexpr UINT WM_ZAV_RESOURCEREAD = 0xA454;
 // A command posted as a message (the Windows WM_COMMAND number), wParam the id.
 constexpr UINT WM_ZAV_COMMAND = 0x0111;
 constexpr UINT ID_ZAV_LOGGEDIN = 33114;
@@ -237,8 +241,12 @@ class CZavApp : public QObject {
   int QuestionBoxCheck(const CString& text, bool& checked, UINT type);
   // Opens the storage tab of a storage the server has under exactly this name.
   void OpenAblageTab(const CString& name);
-  // Opens a document of the middleware's resource pool by its checked type.
+  // Opens a document of the middleware's resource pool by its checked type:
+  // fetched by a worker, opened when the frame hands back its
+  // WM_ZAV_RESOURCEREAD; nothing while another fetch of this session runs.
   void OpenResourceDocument(const CString& name);
+  void OnResourceRead(WPARAM generation, LPARAM opened, const CString& path);
+  bool ResourceDocumentPending() const { return m_resourceFetch != 0 && m_resourceFetch == SessionGeneration(); }
   // Opens a local PDF file in the desktop's viewer; false when it is none.
   bool OpenPdfDocument(const CString& file);
   void FreeDisplaySearchRequest() { m_pendingRequest.reset(); }
@@ -442,6 +450,7 @@ class CZavApp : public QObject {
   // do not reach the user one by one (a failed repair says why in its box).
   bool m_suppressStateEvents = false;
   std::atomic<WPARAM> m_sessionGeneration{1}; // read on the middleware's threads
+  WPARAM m_resourceFetch = 0; // the session a resource document is being fetched for, 0 for none
   bool m_repairRunning = false;
   WPARAM m_repairGeneration = 0; // the session the running repair restores
   CString m_repairFailure;

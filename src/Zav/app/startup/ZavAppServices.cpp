@@ -1,5 +1,6 @@
 // Services the windows call and the application's own commands.
 #include "app/startup/ZavApp.h"
+#include "app/startup/SearchThreadWork.h"
 
 #include "Controls/common/Branding.h"
 #include "FrameLayouts/LayoutProfile.h"
@@ -187,17 +188,37 @@ void CZavApp::OpenAblageTab(const CString& name) {
 }
 
 void CZavApp::OpenResourceDocument(const CString& name) {
-  if (!m_connection) return;
-  CComPtr<IZavResources> pool;
-  if (FAILED(m_connection->GetResources(&pool)) || !pool) {
-    zui::messageBox(nullptr, IDS_RESOURCE_NOT_OPENED, MB_ICONWARNING);
-    return;
-  }
-  CComBSTR path;
-  if (FAILED(pool->put_m_NrOfResources(1)) || FAILED(pool->put_m_ResourceType(CComBSTR(u"PDF"))) ||
-      FAILED(pool->put_m_ResourceName(0, CComBSTR(name))) || FAILED(pool->get_m_BinaryResource(0, &path)))
-    path.Empty();
-  if (!OpenPdfDocument(BstrText(path))) zui::messageBox(nullptr, IDS_RESOURCE_NOT_FOUND, MB_ICONWARNING);
+  if (!m_connection || ResourceDocumentPending()) return;
+  // The server may take its time over the file: a worker fetches it, the
+  // frame hands the answer back here, for the session it was asked in.
+  const WPARAM generation = SessionGeneration();
+  CComPtr<IZavConnection> connection(m_connection);
+  const HWND frame = FrameId();
+  m_resourceFetch = generation;
+  const bool started = RunOnSearchThread(
+      [connection, name, frame, generation] {
+        CComPtr<IZavResources> pool;
+        LPARAM opened = 0;
+        CComBSTR path;
+        if (SUCCEEDED(connection->GetResources(&pool)) && pool) {
+          opened = 1;
+          if (FAILED(pool->put_m_NrOfResources(1)) || FAILED(pool->put_m_ResourceType(CComBSTR(u"PDF"))) ||
+              FAILED(pool->put_m_ResourceName(0, CComBSTR(name))) || FAILED(pool->get_m_BinaryResource(0, &path)))
+            path.Empty();
+        }
+        zui::postAppMessage(frame, WM_ZAV_RESOURCEREAD, generation, opened,
+                            std::make_unique<zui::PayloadOf<CString>>(BstrText(path)));
+      },
+      u"ResourceWork");
+  if (!started) m_resourceFetch = 0;
+}
+
+void CZavApp::OnResourceRead(WPARAM generation, LPARAM opened, const CString& path) {
+  // The answer of an ended session is not shown in the next one.
+  if (!IsCurrentSession(generation) || m_resourceFetch != generation) return;
+  m_resourceFetch = 0;
+  if (!opened) zui::messageBox(nullptr, IDS_RESOURCE_NOT_OPENED, MB_ICONWARNING);
+  else if (!OpenPdfDocument(path)) zui::messageBox(nullptr, IDS_RESOURCE_NOT_FOUND, MB_ICONWARNING);
 }
 
 bool CZavApp::OpenPdfDocument(const CString& file) {

@@ -148,9 +148,13 @@ TEST(AlarmSetCell, HandsItsValuesThroughAndEnablesByRights) {
   cell->EnableByRights(true);
   EXPECT_TRUE(box(1095)->isEnabled() && edit(1097)->isEnabled());
   EXPECT_FALSE(box(1096)->isEnabled() || edit(1098)->isEnabled());
+  // The list's keyboard moves the focus into the part asked for by its id.
+  cell->FocusControl(1097);
+  EXPECT_EQ(panel->window()->focusWidget(), edit(1097));
+  cell->FocusControl(4711); // no such control: the focus stays
+  EXPECT_EQ(panel->window()->focusWidget(), edit(1097));
   cell->EnableByRights(false);
   EXPECT_FALSE(box(1095)->isEnabled() || edit(1097)->isEnabled());
-  cell->FocusControl(4711); // no such control: nothing happens
 }
 
 TEST(CheckEditDlg, ChangesReachTheListOwnerWithTheCell) {

@@ -80,6 +80,9 @@ TEST(DlgAlarmOptions, TheStripOffersOnlyTheCommandsGivenItInTheUsersTextColourAn
   }
   EXPECT_EQ(strip->Button(CDlgAlarmOptions::kDeactivate)->text(), QStringLiteral("Alarme deaktivieren"));
   EXPECT_EQ(strip->Button(CDlgAlarmOptions::kManageTemplates)->text(), QStringLiteral("Suchvorlage verwalten"));
+  // The first command leads with its picture; the second has none.
+  EXPECT_EQ(strip->Button(CDlgAlarmOptions::kDeactivate)->LeadBitmap(), 709u);
+  EXPECT_EQ(strip->Button(CDlgAlarmOptions::kManageTemplates)->LeadBitmap(), 0u);
   strip->SetAction(CDlgAlarmOptions::kDeactivate, [&] { ++deactivated; });
   strip->SetAction(CDlgAlarmOptions::kManageTemplates, [&] { ++managed; });
   strip->Button(CDlgAlarmOptions::kDeactivate)->click();

@@ -138,6 +138,7 @@ class CZavButtonHighlighted : public CZavButton {
   explicit CZavButtonHighlighted(QWidget* parent = nullptr);
   void SetHighlightColor(COLORREF colour) { m_highlightColor = colour; }
   void SetLeadBitmap(UINT bitmapId) { m_leadBitmap = bitmapId, update(); }
+  UINT LeadBitmap() const { return m_leadBitmap; } // 0 without one
 
  protected:
   void DrawItem(zui::Dc& dc, const zui::Rect& rect) override;

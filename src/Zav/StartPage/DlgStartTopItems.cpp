@@ -1,6 +1,7 @@
 #include "StartPage/DlgStartTopItems.h"
 
 #include "FrameManager/AppServices.h"
+#include "SearchControls/TagCloudRichEdit.h"
 #include "StartPage/StartPageLook.h"
 #include "View/ZavView.h"
 #include "uikit/AppMessage.h"
@@ -131,6 +132,11 @@ void CDlgStartTopItemsContainer::FillTopItems(const std::vector<std::pair<int, C
   };
   fill(m_left.get(), lists.topics);
   fill(m_right.get(), lists.persons);
+  // What the clouds show, for the log of a start page that looks empty.
+  QString shown = m_left->Cloud() ? m_left->Cloud()->toPlainText() : QString();
+  if (m_right->Cloud() && !m_right->Cloud()->toPlainText().isEmpty())
+    shown += QStringLiteral(" || ") + m_right->Cloud()->toPlainText();
+  AppServices().TimestampLog(QStringLiteral("Top terms shown: ") + shown.simplified());
 }
 
 void CDlgStartTopItemsContainer::OnTermClicked(CDlgTopBegriffe* pane, int index) {

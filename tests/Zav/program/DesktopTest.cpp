@@ -17,6 +17,7 @@
 #include "server/store/TemplateStore.h"
 
 #include <filesystem>
+#include <set>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -458,9 +459,23 @@ TEST_F(DesktopTest, TheHomeCommandShowsTheServersTopTermsOnTheStartPage) {
   zav::server::StoreEmail(server.Core(), "demo", "demo@example.org"); // no question at the sign-in
   ASSERT_NO_FATAL_FAILURE(StartSignedIn());
   ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Search tab 0 shown"); })) << anna.Log();
-  const std::size_t before = Occurrences("stop r_GetTopBegriffe");
+  const std::size_t before = Occurrences("Top terms shown: ");
   display.Xdotool("key F12"); // home
-  ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("stop r_GetTopBegriffe") > before; })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("Top terms shown: ") > before; })) << anna.Log();
+  // The topics' cloud holds the server's most frequent words, and only those.
+  const std::string log = anna.Log();
+  const std::size_t at = log.rfind("Top terms shown: ") + std::string("Top terms shown: ").size();
+  const std::string line = log.substr(at, log.find('\n', at) - at);
+  std::set<std::string> frequent;
+  for (const auto& [term, docs] : server.Core().Store().FrequentTerms(200, 4)) frequent.insert(term);
+  std::vector<std::string> shown;
+  for (std::size_t from = 0; from < line.size();) {
+    const std::size_t bar = std::min(line.find(" | ", from), line.size());
+    shown.push_back(line.substr(from, bar - from));
+    from = bar + 3;
+  }
+  ASSERT_FALSE(line.empty()) << "no terms in the cloud";
+  for (const std::string& term : shown) EXPECT_TRUE(frequent.contains(term)) << term << " in: " << line;
   ASSERT_TRUE(Settled("desktop-home-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-home-top-terms.png")));
 }

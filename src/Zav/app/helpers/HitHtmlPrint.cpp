@@ -36,11 +36,14 @@ QString HitTitle(IZavTreffer* hit) { return Text(hit, &IZavTreffer::get_m_Titel)
 
 QString HitHtmlRendering(IZavTreffer* hit, bool searchSpans, bool highlightBold) {
   if (!hit) return {};
-  MeldungsFormat before{};
-  const bool hadFormat = SUCCEEDED(hit->get_m_MeldungsFormat(&before));
-  hit->put_m_MeldungsFormat(VollFormatHTML);
-  const QString text = Text(hit, &IZavTreffer::get_m_Text);
-  if (hadFormat) hit->put_m_MeldungsFormat(before);
+  // Asked in the HTML format for this read only: the hit is shared with the
+  // list, the text pane and their workers, which keep reading their format.
+  LONG meta = 1;
+  if (FAILED(hit->get_m_MetaText(&meta))) meta = 1;
+  CComBSTR value;
+  const QString text = SUCCEEDED(hit->GetTextInFormat(VollFormatHTML, meta, &value))
+                           ? QString::fromStdU16String(std::u16string(value.view()))
+                           : QString();
   // The service answers the HTML form with a page of markup: its body joins
   // the printed page as it stands (the text formatter would print its tags).
   if (IsHtmlPage(text)) return HtmlBodyContent(text);

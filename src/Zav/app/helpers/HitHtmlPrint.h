@@ -12,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-// The hit's HTML rendering; its message format is set back afterwards.
+// The hit's HTML rendering. The hit's own format and kept text are not
+// touched, so it may run on a worker while panes read the hit.
 QString HitHtmlRendering(IZavTreffer* hit, bool searchSpans, bool highlightBold);
 QString HitTitle(IZavTreffer* hit);
 

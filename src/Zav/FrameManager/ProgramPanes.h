@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -324,11 +325,16 @@ class IOutputPane {
     return nullptr;
   }
   // The edition's direct print of the pane (the Kiv edition prints messages
-  // as the service's HTML pages): what it prints with the run's options and
-  // copies; null when it prints nothing that way.
-  virtual std::shared_ptr<IPrintable> GetDirectPrintJob(const COutputOptions& options, int copies) {
+  // as the service's HTML pages), in two steps. The gathering runs on a
+  // worker, since it reads the hits' texts, which may wait on the server; it
+  // should end soon once stop is set. It gives the step that makes the
+  // printout on the user-interface thread (null: nothing to print). An
+  // empty gathering: the pane prints nothing that way.
+  using DirectPrintMaker = std::function<std::shared_ptr<IPrintable>()>;
+  using DirectPrintGather = std::function<DirectPrintMaker(const std::atomic<bool>& stop)>;
+  virtual DirectPrintGather GetDirectPrintGather(const COutputOptions& options, int copies) {
     (void)options, (void)copies;
-    return nullptr;
+    return {};
   }
   // The file name a save of the part proposes; empty when the pane proposes none.
   virtual QString ProposedFileName(DWORD part) { (void)part; return {}; }

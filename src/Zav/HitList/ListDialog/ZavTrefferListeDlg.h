@@ -311,6 +311,13 @@ class CZavTrefferListeDlg : public QWidget,
   // pages: consecutive hits share the service's page, a fetched mail is a
   // page of its own. Null when there is nothing to print.
   std::shared_ptr<CHtmlPagesPrintJob> MakeHtmlPrintJob(const TLHtmlPrintOptions* options);
+  // The same in the two steps of a direct print: the hits of the scope are
+  // gathered here (their rows loaded behind the progress window), their
+  // texts read and rendered by the returned gathering on a worker, and the
+  // pages made from them on this thread. Empty when there is nothing to print.
+  // (IOutputPane::DirectPrintGather)
+  std::function<std::function<std::shared_ptr<IPrintable>()>(const std::atomic<bool>&)> HtmlPrintGather(
+      const TLHtmlPrintOptions* options);
   // Prints those pages on the printer (the caller has shown the print
   // dialog when the options ask for it); Nothing without a page.
   PrintResult PrintTrefferHtml(const TLHtmlPrintOptions* options, QPrinter& printer);

@@ -7,6 +7,7 @@
 #include "middleware/interfaces/IZavTreffer.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -26,7 +27,7 @@ QString ConnectionText(IZavConnection* connection, HRESULT (IZavConnection::*get
 // The service's style sheet of the pages, a file of the program's resources.
 QString StyleSheet(const QString& path) {
   QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+  if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.read(kMaxStyleSheetBytes));
 }
 
@@ -55,13 +56,21 @@ QString HitHtmlRendering(IZavTreffer* hit, bool searchSpans, bool highlightBold)
   return QString::fromStdU16String(body);
 }
 
-std::shared_ptr<CHtmlPagesPrintJob> HitHtmlPages(const std::vector<HtmlPrintItem>& items, IZavConnection* connection,
-                                                 int copies, const QString& header) {
-  const std::vector<HtmlPrintJob> jobs =
-      BuildHtmlPrintJobs(items, ConnectionText(connection, &IZavConnection::get_m_HTMLTemplateMeldungsHTML), copies);
+HitHtmlPagesFrame ReadHitHtmlPagesFrame(IZavConnection* connection) {
+  return {ConnectionText(connection, &IZavConnection::get_m_HTMLTemplateMeldungsHTML),
+          StyleSheet(ConnectionText(connection, &IZavConnection::get_m_FilenameCSSMeldungsHTML))};
+}
+
+std::shared_ptr<CHtmlPagesPrintJob> MakeHitHtmlPages(const std::vector<HtmlPrintItem>& items,
+                                                     const HitHtmlPagesFrame& frame, int copies, const QString& header) {
+  const std::vector<HtmlPrintJob> jobs = BuildHtmlPrintJobs(items, frame.htmlTemplate, copies);
   if (jobs.empty()) return nullptr;
-  auto pages = std::make_shared<CHtmlPagesPrintJob>(
-      jobs, StyleSheet(ConnectionText(connection, &IZavConnection::get_m_FilenameCSSMeldungsHTML)));
+  auto pages = std::make_shared<CHtmlPagesPrintJob>(jobs, frame.styleSheet);
   pages->SetHeaderText(header);
   return pages;
+}
+
+std::shared_ptr<CHtmlPagesPrintJob> HitHtmlPages(const std::vector<HtmlPrintItem>& items, IZavConnection* connection,
+                                                 int copies, const QString& header) {
+  return MakeHitHtmlPages(items, ReadHitHtmlPagesFrame(connection), copies, header);
 }

@@ -194,7 +194,8 @@ class IAttachmentPane {
   // Every PDF attachment of the hit the user may read in full, in attachment
   // order with their indexes, but the one at skipIndex (the viewer has it).
   // They download off the user-interface thread behind a progress window
-  // with Cancel; false when the user cancelled (documents then stays empty).
+  // with Cancel; false when the user cancelled: documents then holds those
+  // that had loaded by then.
   virtual bool LoadAllPdfAttachments(std::vector<std::pair<int, QByteArray>>& documents, int skipIndex) {
     (void)skipIndex;
     documents.clear();

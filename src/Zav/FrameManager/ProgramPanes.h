@@ -178,6 +178,9 @@ class IAttachmentPane {
   }
   // The hit whose attachments the pane shows (counted), null when none.
   virtual HitRef GetAttachmentHit() { return {}; }
+  // Shows attachment index of the pane's hit (-1 the last, -2 its layout
+  // page), as the pane's own list of attachments would.
+  virtual void ShowAttachmentOfHit(int index) { (void)index; }
   // Whether that hit's attachments are priced one by one (then the PDF
   // viewer walks neither its attachments nor the list).
   virtual bool AttachmentsPricedSeparately() { return false; }

@@ -112,8 +112,9 @@ QString FieldText(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
 
 // The text in the format, read for this call only: the hit's own format stays.
 QString TextInFormat(IZavTreffer* hit, int format) {
+  if (!hit) return {};
   LONG meta = 1;
-  if (!hit || FAILED(hit->get_m_MetaText(&meta))) return {};
+  if (FAILED(hit->get_m_MetaText(&meta))) meta = 1;
   CComBSTR text;
   return SUCCEEDED(hit->GetTextInFormat(static_cast<MeldungsFormat>(format), meta, &text)) ? picturelist::Qt16(text)
                                                                                             : QString();

@@ -72,6 +72,7 @@ class CFakeGalleryHit : public CComObjectRootEx<CComMultiThreadModel>, public CT
   HRESULT get_m_MeldungsKey(BSTR* out) override { return Text(key, out); }
   // Format 7 gives the meta information, any other the article.
   HRESULT get_m_Text(BSTR* out) override { return Text(format == 7 ? metaText : text, out); }
+  HRESULT GetTextInFormat(MeldungsFormat asked, LONG, BSTR* out) override { return Text(asked == 7 ? metaText : text, out); }
   HRESULT get_m_MeldungsFormat(MeldungsFormat* out) override { *out = format; return S_OK; }
   HRESULT put_m_MeldungsFormat(MeldungsFormat v) override { format = v; return S_OK; }
 

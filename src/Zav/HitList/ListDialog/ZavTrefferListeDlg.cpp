@@ -49,6 +49,7 @@ CZavTrefferListeDlg::CZavTrefferListeDlg(QWidget* parent)
 }
 
 CZavTrefferListeDlg::~CZavTrefferListeDlg() {
+  // A mail still on its way goes on alone; its end finds no list.
   m_loadProgress.reset();
   m_afterLoad = nullptr;
   m_bulkLoad.reset(); // a load under way ends after its current hit

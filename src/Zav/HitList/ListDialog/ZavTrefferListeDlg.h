@@ -311,6 +311,13 @@ class CZavTrefferListeDlg : public QWidget,
   // pages: consecutive hits share the service's page, a fetched mail is a
   // page of its own. Null when there is nothing to print.
   std::shared_ptr<CHtmlPagesPrintJob> MakeHtmlPrintJob(const TLHtmlPrintOptions* options);
+  // The same in the two steps of a direct print: the hits of the scope are
+  // gathered here (their rows loaded behind the progress window), their
+  // texts read and rendered by the returned gathering on a worker, and the
+  // pages made from them on this thread. Empty when there is nothing to print.
+  // (IOutputPane::DirectPrintGather)
+  std::function<std::function<std::shared_ptr<IPrintable>()>(const std::atomic<bool>&)> HtmlPrintGather(
+      const TLHtmlPrintOptions* options);
   // Prints those pages on the printer (the caller has shown the print
   // dialog when the options ask for it); Nothing without a page.
   PrintResult PrintTrefferHtml(const TLHtmlPrintOptions* options, QPrinter& printer);
@@ -331,7 +338,12 @@ class CZavTrefferListeDlg : public QWidget,
   // their own mails), then the search marks them sent by e-mail. False, with
   // 901 shown, when the mail could not go.
   // solveTaskOnDel: the station's NEVO_SOLVE_TASK_ON_DEL for a move after it.
+  // The hits' texts are read and the mail goes out on a worker (a mail
+  // server may take its time); the list goes on answering, and the result
+  // comes as WM_TL_MAILSENT. True when the send has started.
   bool SendToEmailRecipients(IZavSuche* suche, CSendData& record, LONG solveTaskOnDel);
+  // Sends to e-mail recipients still under way.
+  bool MailSendsPending() const { return !m_mailSends.empty(); }
   // Where copies go (tests replace it); by default the system clipboard.
   std::function<void(std::unique_ptr<QMimeData>)> clipboardSink;
   // The hand-over of the collected hits to the editorial program (taskList:
@@ -555,6 +567,19 @@ class CZavTrefferListeDlg : public QWidget,
   std::unique_ptr<CHitLoadProgress> m_loadProgress;
   std::shared_ptr<const std::vector<int>> m_loadedOrder; // the worker's order while then() runs
   void OnTrefferLoaded(zui::AppMessage& message);
+  // The end of a send to e-mail recipients: 901 when it failed, the hits
+  // marked sent by e-mail (and moved on) when the program itself sent it.
+  void OnMailSent(zui::AppMessage& message);
+  struct PendingMailSend {
+    CComPtr<IZavSuche> suche;
+    std::vector<CComPtr<IZavTreffer>> hits;
+    QStringList recipients;
+    QString note;
+    bool move = false;
+    LONG solveTaskOnDel = 0;
+  };
+  std::unordered_map<WPARAM, PendingMailSend> m_mailSends;
+  WPARAM m_mailGeneration = 0;
   // The column sort once its hits are loaded.
   int SortLoaded(const QString& column, int mode);
   // The sort with the order the worker made for it; 0 when it no longer fits.

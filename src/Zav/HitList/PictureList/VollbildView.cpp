@@ -110,14 +110,14 @@ QString FieldText(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
   return hit && SUCCEEDED((hit->*get)(&text)) ? picturelist::Qt16(text) : QString();
 }
 
-// The text in the format, the hit's own format set back afterwards.
+// The text in the format, read for this call only: the hit's own format stays.
 QString TextInFormat(IZavTreffer* hit, int format) {
-  MeldungsFormat previous{};
-  if (!hit || FAILED(hit->get_m_MeldungsFormat(&previous))) return {};
-  hit->put_m_MeldungsFormat(static_cast<MeldungsFormat>(format));
-  const QString text = FieldText(hit, &IZavTreffer::get_m_Text);
-  hit->put_m_MeldungsFormat(previous);
-  return text;
+  if (!hit) return {};
+  LONG meta = 1;
+  if (FAILED(hit->get_m_MetaText(&meta))) meta = 1;
+  CComBSTR text;
+  return SUCCEEDED(hit->GetTextInFormat(static_cast<MeldungsFormat>(format), meta, &text)) ? picturelist::Qt16(text)
+                                                                                            : QString();
 }
 
 void RemoveFile(const QString& path) {

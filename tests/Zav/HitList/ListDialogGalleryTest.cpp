@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThreadPool>
+
 namespace {
 
 using namespace zuitest;
@@ -159,6 +162,38 @@ TEST(ListDialogViewButtons, WithoutAPaneOfViewsTheButtonsStayOff) {
   ASSERT_TRUE(dialog.onUpdateCommand(ui));
   EXPECT_FALSE(ui.enabled());
   EXPECT_FALSE(dialog.onCommand(kGalleryView));
+}
+
+// The list closed while the gallery's pictures are at the server: it goes at
+// once, and the fetch ends alone afterwards.
+TEST_F(ListDialogGalleryTest, ClosingTheListWaitsForNoPictureAtTheServer) {
+  auto pane = std::make_unique<CDlgList>();
+  pane->SetDisplayMode(1);
+  pane->CreateDlg(nullptr);
+  pane->resize(600, 400);
+  pane->show();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.SetConnection(server->Connection());
+  ASSERT_TRUE(pane->OnCommandEx(kGalleryView));
+  CPictureListbox* shown = ShownGallery(dialog);
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(pumpUntil([&] {
+    const auto cells = Cells(*shown);
+    return cells.size() == 2 && cells[0].second && cells[1].second;
+  }));
+  ASSERT_TRUE(pumpUntil([&] { return !shown->IsAnimationActive(); }));
+  const std::int64_t before = server->ServerCalls("r_GetImage");
+  server->SetFault("slow:1000:r_GetImage");
+  dialog.RequestPictures(0, 6, u"SNAPS"_qs);
+  ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetImage") > before; })) << "the fetch is at the server";
+  QElapsedTimer closing;
+  closing.start();
+  pane.reset();
+  EXPECT_LT(closing.elapsed(), 500) << "closing the list waited for the pictures";
+  server->ClearFaults();
+  EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000)) << "the fetch ended alone";
+  pump();
 }
 
 TEST_F(ListDialogGalleryTest, TheAttachmentsOfARangeComeInOneRequestAndAreThenAtHand) {

@@ -42,8 +42,6 @@ CZavTrefferListeDlg::CZavTrefferListeDlg(QWidget* parent)
   m_router->setChain([this] { return std::vector<zui::CommandTarget*>{this}; });
   m_Toolbar2 = new CRightToolBar(this);
   m_Toolbar2->hide();
-  m_PictureThreads = std::make_unique<QThreadPool>();
-  m_PictureThreads->setMaxThreadCount(1);
   InstallPictureList(std::make_unique<CPictureListPresentation>(this));
   InstallFullView(std::make_unique<CVollbildPresentation>(this));
 }
@@ -53,9 +51,10 @@ CZavTrefferListeDlg::~CZavTrefferListeDlg() {
   m_afterLoad = nullptr;
   m_bulkLoad.reset(); // a load under way ends after its current hit
   m_loadSuche.Release();
+  // A picture fetch under way is not waited for (it may be long at the
+  // server): it holds copies only, stops at its flag and tells no one.
   *m_PicturesCancelled = true;
-  m_PictureThreads->clear();
-  m_PictureThreads->waitForDone();
+  m_PictureThreads.Clear();
   m_PictureList.reset(); // before the dialog's owner parts go
   m_FullView.reset();
   for (CTLControl* list : {m_List.get(), m_List2.get()}) list->SetOwner(nullptr);

@@ -309,8 +309,12 @@ class CThreadHandler {
         [held = std::move(held), registered, barrier]() mutable {
           registered->wait();
           try {
-            if constexpr (std::is_invocable_v<std::decay_t<Body>&, Mutex*>) (*held)(barrier);
-            else (*held)();
+            if constexpr (std::is_invocable_v<std::decay_t<Body>&, Mutex*>) {
+              (*held)(barrier);
+            } else {
+              (void)barrier; // a body that takes no barrier
+              (*held)();
+            }
           } catch (...) {
             // The procedure's own handlers report its failures; nothing may end the process here.
           }

@@ -23,7 +23,7 @@ namespace {
 // once are the caller's to order.
 bool CallOnce(CZavConnection& connection, int thread) {
   switch (thread % 4) {
-    case 0: { // research client 0, bracket and check; the server refuses orders
+    case 0: { // research client 0, bracket and check; the server refuses orders (the fixture's fault)
       LONG success = 7;
       return connection.SendBestellung(CComBSTR(u"Bestellung\r\nzweite Zeile"), &success) == S_OK && success == 0;
     }
@@ -73,6 +73,10 @@ class ConcurrentCallsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
     s.sink->onEvent = nullptr;
+    // Every order is refused with a message for the user: each refusal's
+    // error event runs the sink, which calls back into the connection.
+    server.Core().Faults().Set(
+        {zav::server::FaultKind::Status, "r_SendBestellung", std::uint16_t{ShowUser}, "Bestellungen sind gesperrt", 0});
   }
   void TearDown() override { s.sink->onLine = nullptr; }
 

@@ -17,6 +17,7 @@ constexpr std::size_t kMaxQueued = 64; // older requests go; their rows ask agai
 struct CTrefferSource::State {
   mutable std::mutex mutex;
   std::condition_variable wake;
+  std::condition_variable ended;
   CComPtr<IZavSuche> suche;
   // The loader never releases a search: what it loaded from comes back here
   // for the owner to release on its own thread.
@@ -28,7 +29,7 @@ struct CTrefferSource::State {
   std::vector<int> queue;         // block starts, the newest last
   bool started = false;
   bool running = false;
-  bool loading = false; // the loader is in a block
+  bool loading = false; // the loader holds a reference to a search
   bool cancelled = false;
   int requests = 0;
 
@@ -63,10 +64,6 @@ void LoadBlock(CTrefferSource::State& state, IZavSuche* suche, int first, WPARAM
     // empty: it is not asked for again with every drawing.
     state.hits[static_cast<std::size_t>(index)] = SUCCEEDED(hr) && hit ? kLoaded : kEmpty;
   }
-  {
-    std::lock_guard lock(state.mutex);
-    if (state.cancelled) return; // its list has gone: the block has no owner
-  }
   zui::postAppMessage(state.window, state.message, generation, 0,
                       std::make_unique<zui::PayloadOf<TLBlockLoaded>>(TLBlockLoaded{first, last}));
 }
@@ -91,19 +88,14 @@ void LoadBlocks(const std::shared_ptr<CTrefferSource::State>& state) {
       state->loading = true;
     }
     LoadBlock(*state, suche, first, generation);
-    std::unique_lock lock(state->mutex);
-    state->loading = false;
-    if (state->cancelled) {
-      // No owner is left to release the search: its reference goes here,
-      // the search keeping what it needs of its session alive itself.
-      lock.unlock();
-      suche.Release();
-      break;
-    }
+    std::lock_guard lock(state->mutex);
     state->retired.push_back(std::move(suche));
+    state->loading = false;
+    state->ended.notify_all();
   }
   std::lock_guard lock(state->mutex);
   state->running = false;
+  state->ended.notify_all();
 }
 
 } // namespace
@@ -119,18 +111,18 @@ CTrefferSource::CTrefferSource(CAppThreadHandler* threads, HWND window, UINT mes
 CTrefferSource::~CTrefferSource() {
   std::vector<CComPtr<IZavSuche>> released; // after the lock, on the owner's thread
   {
-    std::lock_guard lock(m_state->mutex);
+    std::unique_lock lock(m_state->mutex);
     m_state->cancelled = true;
     m_state->queue.clear();
     m_state->wake.notify_all();
-    // A load under way is not waited for (its hit may be minutes at the
-    // server): it shares the state and its own reference to the search,
-    // ends after its current hit and announces nothing.
+    // A load under way ends after its current hit and hands its search back.
+    // The application's table waits for the rest of its thread at logout and exit.
+    m_state->ended.wait(lock, [&] { return !m_state->loading && (!m_ownThread || !m_state->running); });
     released.swap(m_state->retired);
     released.push_back(std::move(m_state->suche));
   }
-  // A thread of our own goes on alone when its handle goes; the
-  // application's table waits for the rest of its thread at logout and exit.
+  // A thread of our own is joined, so none is left holding the state.
+  if (m_ownThread) m_ownThread->Wait(INFINITE);
 }
 
 std::vector<CComPtr<IZavSuche>> CTrefferSource::TakeRetired() {

@@ -31,9 +31,9 @@ class CTrefferSource {
 
   // Loads run on one thread of the table (the application's search
   // threads), which the table waits for at logout and exit; without a table,
-  // on a thread of the source's own. The source releases its searches on its
-  // owner's thread; going, it waits for no load: one under way ends after its
-  // current hit, announces nothing and lets its own reference go.
+  // on a thread of the source's own that it joins when it goes. The source
+  // makes every release of a search on its owner's thread: going, it waits
+  // for a load under way to end after its current hit.
   CTrefferSource(CAppThreadHandler* threads, HWND window, UINT message);
   ~CTrefferSource();
   CTrefferSource(const CTrefferSource&) = delete;

@@ -32,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <chrono>
@@ -627,24 +626,15 @@ TEST_F(DlgListTest, RemovalsFromTheInboxTellTheMainWindowTheRowsLeftAndStopOutpu
   }
 }
 
-// Keeps the messages it is sent.
-class CMessageRecorder : public QWidget, public zui::AppMessageHandler {
- public:
-  LRESULT onAppMessage(zui::AppMessage& message) override {
-    messages.push_back(message.message);
-    return 1;
-  }
-  std::vector<UINT> messages;
-};
-
 // The loader is in the middle of a slow block when its list turns to another
-// search or goes: the source goes at once, without waiting for the hit at the
-// server; the loader ends alone, announces no block, and by its end every
-// search the source held is released.
-TEST_F(DlgListTest, ASourceGoneMidLoadWaitsForNoHitAndItsSearchesGoAfter) {
+// search or goes: by the time the source is gone every search it held is
+// released, on the list's thread, so the connection may end right after (the
+// fixture ends it at once, where a late release from the loader was a
+// use-after-free).
+TEST_F(DlgListTest, ASourceGoneMidLoadHoldsNoSearchAnyMore) {
   CSemaphore barrier{1, 1};
   CAppThreadHandler table{&barrier, nullptr};
-  server->SetFault("slow:800:r_GetTreffer");
+  server->SetFault("slow:150:r_GetTreffer");
   const long live = CSucheCore::Live();
   for (const bool onTable : {true, false}) {
     for (const bool rebound : {false, true}) {
@@ -655,20 +645,14 @@ TEST_F(DlgListTest, ASourceGoneMidLoadWaitsForNoHitAndItsSearchesGoAfter) {
                                  &loading),
                 S_OK);
       const std::int64_t before = server->ServerCalls("r_GetTreffer");
-      CMessageRecorder window;
-      auto source = std::make_unique<CTrefferSource>(onTable ? &table : nullptr, zui::windowId(&window), WM_TL_BLOCKLOADED);
+      auto source = std::make_unique<CTrefferSource>(onTable ? &table : nullptr, 0, WM_TL_BLOCKLOADED);
       source->Bind(loading, 1);
       source->RequestBlock(hits - 1);
       ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetTreffer") > before; }));
       if (rebound) source->Bind(suche, 2);
       loading.Release();
-      QElapsedTimer going;
-      going.start();
       source.reset();
-      EXPECT_LT(going.elapsed(), 400) << "the source waited for the hit at the server";
-      EXPECT_TRUE(pumpUntil([&] { return CSucheCore::Live() == live; }, 20000)) << "the loader let its search go";
-      pump(20);
-      EXPECT_TRUE(window.messages.empty()) << "the late block found no owner";
+      EXPECT_EQ(CSucheCore::Live(), live);
     }
   }
   EXPECT_TRUE(table.WaitForAll());

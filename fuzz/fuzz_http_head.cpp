@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -70,6 +72,10 @@ int SoundRequests(std::string_view bytes) {
       return std::numeric_limits<int>::max();
   }
   if (bytes.find("\n:\n") != std::string_view::npos) return std::numeric_limits<int>::max();
+  // Nor a colon alone after a line ending in LF from the blank line: the
+  // library ends the head there, and "LF : CR LF" is left as the four NULs
+  // of "CR LF CR LF".
+  if (bytes.find("\n:\r\n") != std::string_view::npos) return std::numeric_limits<int>::max();
   int sound = 0;
   for (;;) {
     // Before a request line the library passes over lines that read as empty
@@ -116,6 +122,37 @@ int SoundRequests(std::string_view bytes) {
   }
 }
 
+
+// A connection to the listener from a loopback address of its own: tens of
+// thousands of inputs a minute would otherwise use up one address's ports
+// while their closed connections wait out their time. A machine under load
+// can still refuse one now and then (a full accept queue, a port in use), so
+// a few other addresses are tried before the listener counts as gone.
+int Connect(std::uint16_t port) {
+  static std::uint32_t source = 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+  int error = 0;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    source = source % 60000 + 1;
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(0x7F010000u + source); // 127.1.x.y
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) __builtin_trap(); // out of descriptors: the listener keeps connections open
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+      return fd;
+    error = errno;
+    ::close(fd);
+    ::poll(nullptr, 0, 20);
+  }
+  std::fprintf(stderr, "no connection to the listener: %s\n", std::strerror(error));
+  __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -125,12 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes(reinterpret_cast<const char*>(data), size);
   bytes += "POST /end HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
   const int before = front.handled;
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(front.listener->Port());
-  ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) __builtin_trap();
+  const int fd = Connect(front.listener->Port());
   for (std::size_t at = 0; at < bytes.size();) {
     const ssize_t sent = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
     if (sent <= 0) break; // the server has closed: it refused what it read

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // The result of a load that could not get the poll-event list lock in time:
@@ -107,6 +108,7 @@ class CTreffer : public IZavTreffer,
   HRESULT put_m_MeldungsFormat(MeldungsFormat val) override;
   HRESULT get_m_Text(BSTR* val) override;
   HRESULT GetText(LONG bMetaText, BSTR* val) override;
+  HRESULT GetTextInFormat(MeldungsFormat format, BSTR* val) override;
   HRESULT GetAbstract(USHORT lineCount, BSTR* val) override;
   HRESULT get_m_Gelesen(LONG* val) override;
   HRESULT get_m_Kette(BSTR* val) override;
@@ -265,7 +267,8 @@ class CTreffer : public IZavTreffer,
   // search term, "Alarmmessage<index>" without a template.
   CString TextCacheContext() const;
   // m_Text in the given meta mode.
-  HRESULT FetchText(bool meta, BSTR* val);
+  // The text with or without the meta text, in the hit's own format or the one given.
+  HRESULT FetchText(bool meta, BSTR* val, std::optional<MeldungsFormat> asked = std::nullopt);
   // Under m_Lock: whether the kept text carries the highlighting mark.
   void UpdateTripHighlighting();
 

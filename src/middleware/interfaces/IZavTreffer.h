@@ -35,6 +35,9 @@ struct IZavTreffer : IUnknown {
   virtual HRESULT get_m_Text(BSTR* val) = 0;
   // m_Text with (non-zero) or without the meta text, for this call only.
   virtual HRESULT GetText(LONG bMetaText, BSTR* val) = 0;
+  // m_Text in another format, for this call only: the hit's own format and
+  // kept text stay, so other threads' reads keep theirs.
+  virtual HRESULT GetTextInFormat(MeldungsFormat format, BSTR* val) = 0;
   // Always an empty text: the system defines no abstract.
   virtual HRESULT GetAbstract(USHORT lineCount, BSTR* val) = 0;
   // 1 when the message is read (here or in any list of the sign-in).

@@ -533,7 +533,7 @@ TEST_F(VollbildFtpTest, ThePictureAndItsMetaInformationGoUpUnderTheSafeMessageKe
   ASSERT_NE(meta, uploads.end());
   EXPECT_EQ(picture->second, "picture bytes");
   EXPECT_EQ(meta->second, std::string("<\0m\0>\0\xC4\0", 8)) << "UTF-16, low byte first, no mark";
-  EXPECT_EQ(fake->format, MeldungsFormat{}) << "the hit's format set back";
+  EXPECT_EQ(fake->formatChanges, 0) << "the worker changed the shared hit's format";
   for (const std::string& line : server.Commands()) {
     if (line.find("geheim") != std::string::npos) {
       EXPECT_EQ(line, "PASS geheim");

@@ -111,14 +111,12 @@ QString FieldText(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
   return hit && SUCCEEDED((hit->*get)(&text)) ? picturelist::Qt16(text) : QString();
 }
 
-// The text in the format, the hit's own format set back afterwards.
+// The text in the format. Read on the worker while the hit may be shown
+// elsewhere: the hit's own format is not touched.
 QString TextInFormat(IZavTreffer* hit, int format) {
-  MeldungsFormat previous{};
-  if (!hit || FAILED(hit->get_m_MeldungsFormat(&previous))) return {};
-  hit->put_m_MeldungsFormat(static_cast<MeldungsFormat>(format));
-  const QString text = FieldText(hit, &IZavTreffer::get_m_Text);
-  hit->put_m_MeldungsFormat(previous);
-  return text;
+  CComBSTR text;
+  return hit && SUCCEEDED(hit->GetTextInFormat(static_cast<MeldungsFormat>(format), &text)) ? picturelist::Qt16(text)
+                                                                                                : QString();
 }
 
 void RemoveFile(const QString& path) {

@@ -5,6 +5,7 @@
 
 #include "CommandBars/RightToolBar.h"
 #include "Dialogs/PropertiesDlg.h"
+#include "FrameManager/AppServices.h"
 #include "HitList/HitBulkLoad.h"
 #include "HitList/HitLoadProgress.h"
 #include "HitList/ListDialog/ClientSortMap.h"
@@ -153,7 +154,13 @@ void CZavTrefferListeDlg::SwitchTrefferListenView(int messageListType, int displ
     widget->setVisible(presentation == m_pActive);
     widget->setEnabled(presentation == m_pActive);
   }
+  const int topBefore = RowFromTreffer(m_nSavedTop);
   RefillView();
+  AppServices().TimestampLog(QStringLiteral("Hit list view %1 from row %2 of %3, from row %4 before")
+                                 .arg(displayMode)
+                                 .arg(m_pActive->GetTopIndex())
+                                 .arg(ActiveCount())
+                                 .arg(topBefore));
   // The full view shows the hit that had the focus: its pane hands it over.
   if (FullViewShown() && m_nSavedFocus >= 0 && m_nSavedFocus < m_nTrefferCount) SendToParent(WM_TL_NEEDDATA, m_nSavedFocus);
 }

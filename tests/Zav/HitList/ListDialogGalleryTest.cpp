@@ -9,6 +9,7 @@
 #include "HitList/PictureList/PictureListbox.h"
 #include "HitList/TLTreffer.h"
 #include "HitList/TLTrefferItemPicture.h"
+#include "HitList/TrefferSource.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
@@ -165,8 +166,15 @@ TEST(ListDialogViewButtons, WithoutAPaneOfViewsTheButtonsStayOff) {
 }
 
 // The list closed while the gallery's pictures are at the server: it goes at
-// once, and the fetch ends alone afterwards.
+// once, and the fetch ends alone afterwards, on the table of the lists'
+// threads that logout waits for before the connection ends.
 TEST_F(ListDialogGalleryTest, ClosingTheListWaitsForNoPictureAtTheServer) {
+  CSemaphore barrier{1, 1};
+  CAppThreadHandler table{&barrier, nullptr};
+  struct Loaders { // the lists' threads on the test's table, as on the application's
+    explicit Loaders(CAppThreadHandler* t) { SetHitListThreads(t); }
+    ~Loaders() { SetHitListThreads(nullptr); }
+  } loaders{&table};
   auto pane = std::make_unique<CDlgList>();
   pane->SetDisplayMode(1);
   pane->CreateDlg(nullptr);
@@ -187,12 +195,13 @@ TEST_F(ListDialogGalleryTest, ClosingTheListWaitsForNoPictureAtTheServer) {
   server->SetFault("slow:1000:r_GetImage");
   dialog.RequestPictures(0, 6, u"SNAPS"_qs);
   ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetImage") > before; })) << "the fetch is at the server";
+  EXPECT_TRUE(table.IsKeyRunning(kThreadHitPictures)) << "the fetch runs on the table";
   QElapsedTimer closing;
   closing.start();
   pane.reset();
   EXPECT_LT(closing.elapsed(), 500) << "closing the list waited for the pictures";
   server->ClearFaults();
-  EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000)) << "the fetch ended alone";
+  EXPECT_TRUE(table.WaitForAll()) << "the fetch ended alone";
   pump();
 }
 

@@ -13,6 +13,7 @@
 #include "HitList/ListDialog/ListToolbar.h"
 #include "HitList/ListDialog/SelectedTreffer.h"
 #include "HitList/ListDialog/SerialJobs.h"
+#include "HitList/TrefferSource.h"
 #include "Output/TripString.h"
 #include "HitList/ListDialog/TLHostedPresentation.h"
 #include "HitList/PictureList/PictureListOwner.h"
@@ -565,7 +566,7 @@ class CZavTrefferListeDlg : public QWidget,
   std::unique_ptr<ITLHostedPresentation> m_FullView;
   // The gallery's thumbnail fetches ahead of the view: one at a time,
   // stopped with the dialog, which waits for none of them.
-  CSerialJobs m_PictureThreads;
+  CSerialJobs m_PictureThreads{HitListThreads(), kThreadHitPictures};
   std::shared_ptr<std::atomic_bool> m_PicturesCancelled = std::make_shared<std::atomic_bool>(false);
   CTLControlBase* m_pActive = nullptr;
   // The drag of the lists, made with the first drag (shared: its type stays out of this header).

@@ -12,6 +12,8 @@
 #include "HitList/ListDialog/HitIndexRules.h"
 #include "HitList/ListDialog/ListToolbar.h"
 #include "HitList/ListDialog/SelectedTreffer.h"
+#include "HitList/ListDialog/SerialJobs.h"
+#include "HitList/TrefferSource.h"
 #include "Output/TripString.h"
 #include "HitList/ListDialog/TLHostedPresentation.h"
 #include "HitList/PictureList/PictureListOwner.h"
@@ -587,8 +589,9 @@ class CZavTrefferListeDlg : public QWidget,
   void TraceColumnSort(IZavSuche* suche, const QString& column, int mode);
   std::unique_ptr<ITLHostedPresentation> m_PictureList;
   std::unique_ptr<ITLHostedPresentation> m_FullView;
-  // The gallery's thumbnail fetches ahead of the view: one at a time, stopped with the dialog.
-  std::unique_ptr<QThreadPool> m_PictureThreads;
+  // The gallery's thumbnail fetches ahead of the view: one at a time,
+  // stopped with the dialog, which waits for none of them.
+  CSerialJobs m_PictureThreads{HitListThreads(), kThreadHitPictures};
   std::shared_ptr<std::atomic_bool> m_PicturesCancelled = std::make_shared<std::atomic_bool>(false);
   CTLControlBase* m_pActive = nullptr;
   // The drag of the lists, made with the first drag (shared: its type stays out of this header).

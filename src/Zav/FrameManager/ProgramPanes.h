@@ -391,6 +391,11 @@ class ISearchCenterTabPane {
   // The similar-documents search for the hit with a template the caller
   // filled (IZavSuchvorlage), asking nothing (counted), null when none ran.
   virtual SearchRef RunSimilarSearchWith(IUnknown* vorlage, IUnknown* hit) { (void)vorlage, (void)hit; return {}; }
+  // Lets the user change a similar-documents template (IZavSuchvorlage) of a
+  // session (IZavRecherche) in the similar-search settings dialog.
+  virtual void EditSimilarTemplate(IUnknown* recherche, IUnknown* vorlage, QWidget* parent) {
+    (void)recherche, (void)vorlage, (void)parent;
+  }
   // The similar-documents search for a monitoring station's hit, with the
   // station's sources and period and no question (counted), null when none ran.
   virtual SearchRef RunStationSimilarSearch(IUnknown* hit) { (void)hit; return {}; }

@@ -1,5 +1,6 @@
 #include "SearchPanes/SimilarDocumentsDlg.h"
 
+#include "FrameManager/AppServices.h"
 #include "Output/TripString.h"
 #include "app/helpers/HitHelpers.h"
 #include "middleware/interfaces/IZavAnhang.h"
@@ -490,6 +491,7 @@ LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
     }
     m_watched = answer->watched;
     if (m_shown) m_ready = true;
+    AppServices().TimestampLog(QStringLiteral("Similar documents list %1 titles").arg(m_titles.size()));
     // A failure the server gave reaches the user through the connection's event; the area says nothing was found.
     Refresh(false, true);
     return 1;

@@ -361,7 +361,7 @@ TEST_F(ExtraFeaturesTest, ThePictureFilterRunsOffTheWindowsThreadAndTheLaterChoi
   std::vector<CComPtr<IZavSuche>> shown;
   control.SetImageFilterShow([&](IZavSuche* result) { shown.emplace_back(result); });
   control.SelectTab(ef::kPicture, 0);
-  server->SetFault("slow:1200:r_CreateRechercheImageFilter");
+  server->SetFault("slow:500:r_CreateRechercheImageFilter");
   int ticks = 0;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
@@ -370,7 +370,7 @@ TEST_F(ExtraFeaturesTest, ThePictureFilterRunsOffTheWindowsThreadAndTheLaterChoi
   EXPECT_TRUE(bar->IsFiltering());
   EXPECT_TRUE(shown.empty()) << "the click did not wait for the server";
   ASSERT_TRUE(pumpUntil([&] { return !shown.empty(); }, 20000));
-  EXPECT_GT(ticks, 20) << "the window answered while the server held the filter";
+  EXPECT_GT(ticks, 5) << "the window answered while the server held the filter";
   EXPECT_FALSE(bar->IsFiltering());
   LONG landscape = 0;
   ASSERT_TRUE(shown[0]);

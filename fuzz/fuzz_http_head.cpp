@@ -107,7 +107,9 @@ int SoundRequests(std::string_view bytes) {
       if (is("transfer-encoding")) return sound;
       if (is("content-length")) {
         std::string_view value = text.substr(colon + 1);
+        // Blanks and tabs around a value are no part of it.
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
         length = 0;
         for (const char c : value) {
           if (c < '0' || c > '9' || length > 65536) return sound; // refused, or more than the server takes

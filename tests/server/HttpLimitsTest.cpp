@@ -125,6 +125,9 @@ TEST(HttpLimitsTest, HeadLinesOfDoubtfulFormAreRefused) {
       // A NUL in the target would cut the path the handler sees (found by fuzz_http_head).
       {"POST /x\0/y HTTP/1.1\r\nHost: a\r\n"s, "HTTP/1.1 400|a NUL or stray blanks in the request line"},
       {"POST  /x HTTP/1.1\r\nHost: a\r\n", "HTTP/1.1 400|a NUL or stray blanks in the request line"},
+      // The library takes the last blank for the one before the version (found by fuzz_http_head).
+      {"POST /x ?y=1 HTTP/1.1\r\nHost: a\r\n", "HTTP/1.1 400|a NUL or stray blanks in the request line"},
+      {"POST /x\t/y HTTP/1.1\r\nHost: a\r\n", "HTTP/1.1 400|a NUL or stray blanks in the request line"},
       // CR NUL LF reads as a line end to the library, a CR alone as part of the value.
       {"POST /x HTTP/1.1\r\nHost: a\r\nX-Note: b\r\0\n"s, "HTTP/1.1 400|a CR without LF in the request head"},
       {"POST /x HTTP/1.1\r\nHost: a\rX-Note: b\r\n", "HTTP/1.1 400|a CR without LF in the request head"},

@@ -31,6 +31,7 @@ struct RequestState {
   const char* target = nullptr;
   std::size_t targetSize = 0;
   bool targetHasCr = false;
+  bool targetHasBlank = false; // the request line held more than three parts
   bool headChecked = false;
   std::string body;
   bool answered = false;
@@ -103,6 +104,7 @@ FramingRefusal CheckLinesOfHead(MHD_Connection* connection, const RequestState& 
   line.targetInHead = PlaceInHead(walk.head, request.target, line.target);
   line.targetSize = request.targetSize;
   line.targetHasCr = request.targetHasCr;
+  line.targetHasBlank = request.targetHasBlank;
   MHD_get_connection_values_n(
       connection, MHD_HEADER_KIND,
       [](void* list, MHD_ValueKind, const char* name, size_t nameSize, const char* value, size_t valueSize) {
@@ -279,6 +281,7 @@ struct CHttpListener::State {
     request->target = uri;
     request->targetSize = uri ? std::strlen(uri) : 0;
     request->targetHasCr = uri && std::memchr(uri, '\r', request->targetSize);
+    request->targetHasBlank = uri && (std::memchr(uri, ' ', request->targetSize) || std::memchr(uri, '\t', request->targetSize));
     return request;
   }
 };

@@ -70,7 +70,7 @@ FramingRefusal CheckHeadLines(std::string_view head, const HeadRequestLine& line
   // Method, blank, target, blank, version: each blank a NUL now, and a NUL the
   // target held would have ended it early.
   const std::size_t versionEnd = line.version + line.versionSize;
-  if (versionEnd > head.size() || !nul(line.methodSize) ||
+  if (versionEnd > head.size() || !nul(line.methodSize) || line.targetHasBlank ||
       (line.targetInHead && (line.target != line.methodSize + 1 || line.version != line.target + line.targetSize + 1 ||
                              !nul(line.target + line.targetSize))))
     return {400, "a NUL or stray blanks in the request line\n"};

@@ -40,6 +40,7 @@ struct HeadRequestLine {
   bool targetInHead = false;
   std::size_t target = 0, targetSize = 0;
   bool targetHasCr = false;
+  bool targetHasBlank = false;
   std::size_t version = 0, versionSize = 0;
 };
 

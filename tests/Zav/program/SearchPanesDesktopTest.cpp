@@ -51,8 +51,8 @@ struct ScreenPoint {
   int x, y;
 };
 // Where the editorial profile puts them once the extra features are dragged up.
-constexpr ScreenPoint kSimilarTab{560, 412};
-constexpr ScreenPoint kFirstHit{300, 150};
+constexpr ScreenPoint kSimilarTab{539, 456};
+constexpr ScreenPoint kFirstHit{300, 162};
 
 class SearchPanesDesktopTest : public programtest::CDesktopFixture {
  protected:
@@ -156,8 +156,9 @@ TEST_F(SearchPanesDesktopTest, TheSimilarDocumentsTabListsTheDocumentsLikeTheOpe
   display.Xdotool("mousemove --window " + window + " 600 701 mousedown 1 mousemove --window " + window +
                   " 600 600 mousemove --window " + window + " 600 400 mouseup 1");
   ASSERT_TRUE(Shot("similar-dragged.png"));
-  Click(kSimilarTab.x, kSimilarTab.y);
   Click(kFirstHit.x, kFirstHit.y); // the list's first hit opens in the text pane
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Message pane shows") != std::string::npos; })) << anna.Log();
+  Click(kSimilarTab.x, kSimilarTab.y);
   const bool listed = zav->WaitFor([&] {
     const std::regex kLine("Similar documents list ([1-9][0-9]*) titles");
     const std::string log = anna.Log();

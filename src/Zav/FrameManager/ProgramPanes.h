@@ -277,6 +277,15 @@ class IAvailabilityPane {
   virtual bool IsAvailable() = 0;
 };
 
+// The picture-properties pane (frame 921) as the hit list tells it of every
+// search it gets (IZavSuche) and, for a filter's result, the unfiltered
+// search the filter ran on (null otherwise).
+class IImageParameterPane {
+ public:
+  virtual ~IImageParameterPane() = default;
+  virtual void SetSuche(IUnknown* search, IUnknown* sourceSearch) = 0;
+};
+
 // The external search (CDlgExternSearch, frame 1022) as the hit list tells
 // it of every search it gets (IZavSuche; null: none).
 class IExternSearchPane {

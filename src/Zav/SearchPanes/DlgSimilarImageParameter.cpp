@@ -67,6 +67,9 @@ CDlgSimilarImageParameter::CDlgSimilarImageParameter(QWidget* parent)
   auto group = [&](UINT title, std::initializer_list<Radio> radios) {
     auto* box = new QGroupBox(zui::loadString(title), this);
     auto* layout = new QVBoxLayout(box);
+    // Four radios and the title fit the stand-alone pane's fixed height.
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setSpacing(0);
     auto* buttons = new QButtonGroup(this);
     int index = 0;
     for (const Radio& radio : radios) {
@@ -92,8 +95,9 @@ CDlgSimilarImageParameter::CDlgSimilarImageParameter(QWidget* parent)
   connect(m_colourList, &QComboBox::currentIndexChanged, this, [this](int) {
     if (!m_showing) ApplyReported();
   });
-  // A bar narrower than its groups scrolls in its host; it keeps this width.
-  setMinimumWidth(585);
+  row->setContentsMargins(4, 2, 4, 2);
+  // A bar narrower than its groups scrolls in its host; it keeps the width its texts need.
+  setMinimumWidth(std::max(585, row->sizeHint().width()));
 }
 
 CDlgSimilarImageParameter::~CDlgSimilarImageParameter() = default;

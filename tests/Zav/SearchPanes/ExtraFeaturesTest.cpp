@@ -7,6 +7,7 @@
 #include "Controls/edits/ColorPickerCB.h"
 #include "SearchPanes/DlgExtraFeatures.h"
 #include "SearchPanes/DlgSimilarImageParameter.h"
+#include "SearchPanes/DlgSimilarImageParameterPane.h"
 #include "SearchPanes/ImageParameterRules.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
@@ -395,6 +396,38 @@ TEST_F(ExtraFeaturesTest, ThePictureFilterRunsOffTheWindowsThreadAndTheLaterChoi
   workers.JoinAll();
   ASSERT_TRUE(pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(bar)) == 0; }));
   EXPECT_EQ(shown.size(), 2u);
+  CDlgSimilarImageParameter::ForgetLastFilter();
+}
+
+// The stand-alone picture-properties pane filters the list's search as the
+// extra features' bar does, and a filter chosen in either shows as chosen in
+// both when they show its result.
+TEST_F(ExtraFeaturesTest, TheStandAlonePicturePaneFiltersAndSharesTheFilterWithTheExtraFeatures) {
+  CDlgSimilarImageParameter::ForgetLastFilter();
+  CDlgSimilarImageParameterPane stand;
+  stand.resize(700, CDlgSimilarImageParameterPane::kHeight);
+  stand.CreateDlg(nullptr);
+  stand.show();
+  std::vector<CComPtr<IZavSuche>> shown;
+  stand.SetResultShow([&](IZavSuche* result) { shown.emplace_back(result); });
+  stand.SetSuche(suche, nullptr);
+  ASSERT_TRUE(stand.Bar());
+  zui::Size smallest, largest;
+  stand.GetMinMaxSize(smallest, largest);
+  EXPECT_EQ(smallest.cy, CDlgSimilarImageParameterPane::kHeight) << "a bar of fixed height";
+  EXPECT_EQ(largest.cy, CDlgSimilarImageParameterPane::kHeight);
+  const auto filters = server->ServerCalls("r_CreateRechercheImageFilter");
+  stand.Bar()->Button(CDlgSimilarImageParameter::IDC_FEATURE)->click();
+  ASSERT_TRUE(pumpUntil([&] { return shown.size() == 1 && !stand.Bar()->IsFiltering(); }));
+  EXPECT_EQ(server->ServerCalls("r_CreateRechercheImageFilter"), filters + 1);
+  EXPECT_EQ(CDlgSimilarImageParameter::LastFilter(), (ImageFilterValues{-1, -1, -1, 2, -1}));
+  auto pane = MakePane();
+  pane->SetSuche(shown[0], suche, 6, nullptr);
+  stand.SetSuche(shown[0], suche);
+  EXPECT_TRUE(stand.Bar()->IsSynced());
+  EXPECT_TRUE(pane->Control()->PictureParameters()->IsSynced());
+  EXPECT_EQ(pane->Control()->PictureParameters()->ShownChoice(), (ImageFilterChoice{0, 3, 0, -1}));
+  EXPECT_FALSE(saveArtefact(grabWidget(&stand), QStringLiteral("picture_properties_pane")).isEmpty());
   CDlgSimilarImageParameter::ForgetLastFilter();
 }
 

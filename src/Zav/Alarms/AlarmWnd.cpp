@@ -190,6 +190,9 @@ LRESULT CAlarmWnd::onAppMessage(zui::AppMessage& message) {
       ShowSelected();
       return 1;
     }
+    // The list reports its activation (its shown row went away): the
+    // program goes to the hit that is current now, as "Anzeigen" does.
+    case WM_TL_ACTIVATED: ShowSelected(); return 1;
     case WM_TL_LISTSTATE:
       if (message.lParam == 0) UpdateCaption();
       return 1;

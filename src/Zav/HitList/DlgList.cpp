@@ -324,6 +324,19 @@ void CDlgList::StoreColumnLayout() {
   HitListSettings().PutListLayout(RechercheTyp(), static_cast<DWORD>(m_TrefferListenView), m_dialog->GetColumnLayout());
 }
 
+// The list's layout is on view again: its title and the status line speak
+// for its own search (or for none), not for the tab shown before.
+void CDlgList::ResetPresentation() { UpdateListTitle(-1); }
+
+// The tab shows again: the list holds every hit its search counts, and the log says so.
+void CDlgList::TakeUpArrivedHits() {
+  SyncTrefferCount();
+  AppServices().TimestampLog(QStringLiteral("Hit list of type %1 holds %2 of %3 hits")
+                                 .arg(RechercheTyp())
+                                 .arg(m_dialog->GetTrefferCount())
+                                 .arg(HostTrefferCount()));
+}
+
 void CDlgList::SyncTrefferCount() {
   const int count = HostTrefferCount();
   const int rows = m_dialog->GetTrefferCount();

@@ -71,9 +71,9 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
 
   // ----- IListViewPane -----
   bool IsListReady() override { return m_HasSuche; }
-  void ResetPresentation() override {}
+  void ResetPresentation() override;
   void MarkCancelled() override { StopOutput(); }
-  void TakeUpArrivedHits() override { SyncTrefferCount(); }
+  void TakeUpArrivedHits() override;
 
   // ----- IOutputPane (DlgListOutput.cpp): the title list and the messages in full -----
   std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;

@@ -322,7 +322,10 @@ void CMainFrame::SetStatusText(const CString& text) {
 void CMainFrame::OnUpdateStatusBar() {
   if (m_statusPanes.size() < 4) return;
   m_statusPanes[1]->setText(AppServices().GetUserName());
-  m_statusPanes[2]->setText(m_doc->GetStatusInfo());
+  if (const QString status = m_doc->GetStatusInfo(); m_statusPanes[2]->text() != status) {
+    m_statusPanes[2]->setText(status);
+    AppServices().TimestampLog(QStringLiteral("Status line reads %1").arg(m_statusPanes[2]->text()));
+  }
   m_statusPanes[3]->setText(m_doc->GetCostCentreText());
   for (QLabel* pane : {m_statusPanes[1].data(), m_statusPanes[2].data(), m_statusPanes[3].data()}) pane->repaint();
 }

@@ -168,6 +168,8 @@ class CMainFrame : public QMainWindow,
   void ResetInactivityTimer() override;
   void StartNevo(const QString& station) override;
   bool IsNevoStarting() override { return m_nevoStarting; }
+  CFrameWndNevo* MonitoringWindow() override { return NevoFrame(); }
+  void SetCloseAfterNevo(bool on) override { m_closeAfterNevo = on; }
   // The monitoring frame while it is open, else null.
   CFrameWndNevo* NevoFrame() const;
   CNevoSession* NevoSession() const { return m_nevoSession.get(); }
@@ -262,6 +264,8 @@ class CMainFrame : public QMainWindow,
   void EndNevoStart();
 
   std::unique_ptr<CNevoSession> m_nevoSession;
+  // The main frame's close waits for the station's window, then follows it.
+  bool m_closeAfterNevo = false;
   QPointer<QWidget> m_nevoFrame;
   bool m_nevoStarting = false;
   unsigned m_nevoGeneration = 0;

@@ -128,6 +128,7 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   };
   host.kiv = [] { return FrameServices().GetEdition().compare(QLatin1String("Kiv"), Qt::CaseInsensitive) == 0; };
   host.closed = [this] { QMetaObject::invokeMethod(this, [this] { OnNevoFrameClosed(); }, Qt::QueuedConnection); };
+  host.canClose = [this](QWidget* frame) { return !m_doc || m_doc->CanCloseFrame(frame); };
   // The station's monitoring options (alarm signals, sound, flashing); a store
   // that cannot answer gives its defaults, and nothing leaves the frame's handlers.
   host.nevoOption = [](int id) -> LONG {
@@ -172,6 +173,11 @@ void CMainFrame::OnNevoFrameClosed() {
   ++m_nevoGeneration;
   AppServices().TimestampLog(QStringLiteral("Monitoring station closed"));
   m_router->updateActions();
+  if (m_closeAfterNevo) {
+    // The main frame's close waited for the station's window.
+    m_closeAfterNevo = false;
+    close();
+  }
 }
 
 bool CMainFrame::FinishNevo() {

@@ -296,26 +296,38 @@ void CFrameWndNevo::PrepareClose() {
   qApp->removeEventFilter(this);
 }
 
+void CFrameWndNevo::ShutDown() {
+  m_closing = 1;
+  PrepareClose();
+}
+
 void CFrameWndNevo::closeEvent(QCloseEvent* event) {
-  if (m_closeInProgress) {
+  // One close at a time: a second one while the check asks runs nothing.
+  if (m_closeInProgress || m_closed) {
     event->ignore();
     return;
   }
-  if (!m_closing) {
-    bool asked = false;
-    const bool night = AskNightModeOnClose(asked);
-    if (!asked && !m_host.getOption(kOptAutoClose) &&
-        zui::messageBox(this, zui::loadString(IDS_CLOSING), {}, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
-      event->ignore();
-      return;
-    }
-    if (night) SetMode(EMNight);
-    m_closing = 1;
-  }
   m_closeInProgress = true;
+  bool mayClose = true;
+  if (m_host.canClose) {
+    try {
+      mayClose = m_host.canClose(this);
+    } catch (...) {
+      // A check that cannot ask does not keep the user in the window.
+      AppServices().TimestampLog(QStringLiteral("Monitoring close check failed"));
+      mayClose = true;
+    }
+  }
+  if (!mayClose) {
+    m_closeInProgress = false;
+    event->ignore();
+    return;
+  }
   m_host.putOption(kOptFrameState, isMaximized() ? 1 : 0);
   if (m_host.storeRect) m_host.storeRect(normalGeometry());
-  PrepareClose();
+  ShutDown();
+  m_closed = true;
+  m_closeInProgress = false;
   event->accept();
   if (m_host.closed) m_host.closed();
 }

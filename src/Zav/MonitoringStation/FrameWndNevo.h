@@ -9,6 +9,7 @@
 #include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
 
+#include "Dialogs/FindDialog.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Commands.h"
 
@@ -28,7 +29,6 @@
 
 class CAlarmSound;
 class CZavTaskbarOverlay;
-class CFindDialog;
 class CZavDialogBase;
 class QLineEdit;
 class QStackedWidget;
@@ -56,6 +56,10 @@ struct NevoFrameHost {
   std::function<QStringList()> oldUpdateSources;
   // The count on the program's icon. Unset: none.
   std::function<CZavTaskbarOverlay*()> overlay;
+  // The document's close check of the window: it asks about night mode and
+  // the close, and shuts the station down when the window may go. Unset:
+  // the window closes without asking.
+  std::function<bool(QWidget* frame)> canClose;
 };
 
 constexpr UINT WM_NEVO_ALARM = 0xA628; // payload StationResult<NevoAlarmResult>
@@ -105,6 +109,20 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void UpdateStatusPanes();
   void ShowStatusMessage(const QString& text);
   void PrepareClose();
+  // What the document's close check asks of the window (Document/DocumentHost.h).
+  bool HasConnection() const { return m_session.Connection() != nullptr; }
+  // The folders' names as the middleware holds them.
+  std::vector<QString> FolderNames() const;
+  // Creates a folder of that name on the runner; its tab shows when it is made.
+  void CreateFolderNamed(const QString& name);
+  // The window's close is under way (its close check may be asking).
+  bool IsCloseRequested() const { return m_closeInProgress; }
+  void ClearCloseRequested() { m_closeInProgress = false; }
+  void EnterNightMode() { SetMode(EMNight); }
+  // The close check let the window go: the station's lists let go of their searches.
+  void ShutDown();
+  // The window has closed; only its deletion is still to come.
+  bool HasClosed() const { return m_closed; }
 
   // A rectangle that is empty or lies on no screen becomes (0, 0, 800, 600).
   static QRect UsableRect(const QRect& stored);
@@ -222,6 +240,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   int m_statusMessageTimer = 0;
   int m_closing = 0;
   bool m_closeInProgress = false;
+  bool m_closed = false;
   bool m_prepared = false;
   bool m_ctrlDigits = false;
   bool m_ctrlAloneArmed = false;

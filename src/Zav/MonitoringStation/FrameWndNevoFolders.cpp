@@ -296,8 +296,20 @@ void CFrameWndNevo::CreateFolder() {
       zui::messageBox(this, zui::FormatText(zui::loadString(IDS_FOLDER_EXISTS), name), {}, MB_OK);
       return;
     }
+  CreateFolderNamed(name);
+}
+
+std::vector<QString> CFrameWndNevo::FolderNames() const {
+  std::vector<QString> names;
+  for (const Folder& folder : ReadFolders()) names.push_back(folder.name);
+  return names;
+}
+
+void CFrameWndNevo::CreateFolderNamed(const QString& name) {
+  CComPtr<IZavNevoConnection> connection = m_session.Connection();
+  if (!connection || m_prepared || name.trimmed().isEmpty()) return;
   AskStation<NevoFolderChange>(m_session.Jobs(), zui::windowId(this), WM_NEVO_FOLDERS_CHANGED, m_generation,
-                               [connection, name] {
+                               [connection, name = name.trimmed()] {
                                  NevoFolderChange change;
                                  change.name = name;
                                  CComPtr<IZavRechercheNevo> folder;

@@ -10,7 +10,7 @@
 namespace nevo_frame {
 
 constexpr UINT WM_NEVO_MODE_SET = 0xA620; // payload StationResult<int>: the mode now set
-constexpr UINT IDS_TITLE = 840, IDS_TITLE_KIV = 971, IDS_CLOSING = 860, IDS_DAY = 866, IDS_NIGHT = 867;
+constexpr UINT IDS_TITLE = 840, IDS_TITLE_KIV = 971, IDS_DAY = 866, IDS_NIGHT = 867;
 constexpr UINT IDS_MONITORED = 63, IDS_START_QUESTION = 869, IDS_CLOSE_QUESTION = 870, IDS_SWITCH = 871;
 constexpr UINT IDS_RENAME = 51, IDS_NEW_FOLDER = 285, IDS_REPLACE_FOLDER = 582, IDS_INVALID_FOLDER_NAME = 583,
              IDS_NOT_EMPTY = 845, IDS_FOLDER_EXISTS = 872;
@@ -23,7 +23,7 @@ constexpr int kOptOverlayMode = 140;
 constexpr int kListMinHeight = 100;
 constexpr int kOptAlarmSound = 6, kOptAlarmVisual = 7, kOptAlarmDuration = 8, kOptKeepVisual = 41;
 constexpr int kBeepTone = 0x10; // 440 Hz
-constexpr int kOptFrameState = 94, kOptAutoClose = 102, kOptStartCheck = 103, kOptCloseCheck = 104,
+constexpr int kOptFrameState = 94, kOptStartCheck = 103, kOptCloseCheck = 104,
               kOptStartSwitch = 105, kOptCloseSwitch = 106, kOptForceCheck = 111;
 
 inline QString FolderText(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }

@@ -8,6 +8,7 @@
 #include "Document/DocumentHost.h"
 #include "Document/ZavDoc.h"
 #include "FrameLayouts/LayoutProfile.h"
+#include "MonitoringStation/NevoDocumentHost.h"
 #include "TabStrip/DlgHeader.h"
 #include "View/FMViewBase.h"
 #include "View/ZavDialogFactory.h"
@@ -20,6 +21,7 @@
 #include <optional>
 
 class CDlgStart;
+class CFrameWndNevo;
 class CDlgAlarmOptions;
 
 // What the view needs of the main frame around it.
@@ -36,6 +38,10 @@ class IViewFrame {
   virtual void SetInactivityTimeout(quint64 seconds) = 0;
   virtual void ResetInactivityTimer() = 0;
   virtual void StartNevo(const QString& station) = 0;
+  // The monitoring station's window while it is open, else null.
+  virtual CFrameWndNevo* MonitoringWindow() { return nullptr; }
+  // The main frame closes once the station's window has closed.
+  virtual void SetCloseAfterNevo(bool) {}
   // A monitoring start is under way: its command waits for it.
   virtual bool IsNevoStarting() { return false; }
   virtual QString GetSignOnText() = 0;
@@ -51,7 +57,7 @@ class IViewFrame {
   virtual void FindNext() {}
 };
 
-class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, public zui::CommandTarget {
+class CZavView : public CFMViewBase, public CNevoDocumentHost, public IHeaderView, public zui::CommandTarget {
   Q_OBJECT
  public:
   explicit CZavView(CZavDoc& document, QWidget* parent = nullptr);
@@ -138,6 +144,14 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   QWidget* GetMainWindow() override;
   void OnStatusTextsChanged() override;
   void RestoreLayoutAfterAttachmentView(CSearchTab& tab, const std::array<int, 4>& before) override;
+  void SetCloseAfterNevo(bool on) override {
+    if (m_frame) m_frame->SetCloseAfterNevo(on);
+  }
+
+ protected:
+  CFrameWndNevo* NevoWindow() override { return m_frame ? m_frame->MonitoringWindow() : nullptr; }
+
+ public:
 
   // ----- IHeaderView -----
   bool HasDocument() override { return true; }

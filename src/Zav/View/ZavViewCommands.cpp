@@ -227,7 +227,17 @@ void CZavView::OnDoCmd(UINT id) {
               id);
       return;
     }
-    case cmd::DeleteTemplate:
+    case cmd::DeleteTemplate: {
+      // Deleting deletes the search center's chosen template; a layout
+      // without a search center offers the administration instead.
+      if (CFMDialogBase* center = frameSet.GetDlgSearchCenter<CFMDialogBase>()) {
+        Forward(center, id);
+        return;
+      }
+      if (ITemplateDialogs* dialogs = TemplateDialogs(); dialogs && dialogs->AdministerTemplates(window()))
+        m_doc.UpdateSearchCenters();
+      return;
+    }
     case cmd::EditTemplates: {
       // The alarm tab, whose search center is closed and has no session of
       // its own, administers the templates itself.
@@ -315,6 +325,17 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
     case cmd::FocusFromTime:
     case cmd::FocusTimeSlider:
     case cmd::FocusTemplates: UpdateFrom(frameSet.GetDlgSearchCenter<CFMDialogBase>(), ui); return true;
+    // Deleting a template is offered only from the search inputs, where the
+    // template chosen to delete shows; the search center decides there.
+    case cmd::DeleteTemplate: {
+      CFMDialogBase* focus = GetFocusPane();
+      CFMDialogBase* center = frameSet.GetDlgSearchCenter<CFMDialogBase>();
+      if (center && focus && (focus == center || focus == frameSet.GetDlgSourceSelection<CFMDialogBase>() ||
+                              focus == frameSet.GetDlgExpertSearch<CFMDialogBase>()))
+        UpdateFrom(center, ui);
+      else ui.Enable(false);
+      return true;
+    }
     // The alarm tab's list offers the administration; elsewhere the search center decides.
     case cmd::EditTemplates:
       if (CanAdministerTemplatesHere()) ui.Enable(TemplateDialogs() != nullptr);

@@ -106,7 +106,13 @@ bool CZavView::ActivateSearchTab(int type, int number, bool create) {
       CSearchTab* tab = m_doc.FindSearchTab(type, number);
       CZavFrameSetInfo& frameSet = GetFrameSetInfo();
       result = tab && PrepareTab(*tab, frameSet);
-      if (result) header->SelectTab(type, number);
+      if (result) {
+        header->SelectTab(type, number);
+        // A new tab's visualisation starts without a search, whatever its
+        // hit list was handed while the tab was prepared.
+        if (auto* visualisation = PaneAs<IVisualisationPane>(frameSet.GetDlgVisualisation<CFMDialogBase>()))
+          visualisation->SetSuche(nullptr, nullptr, 0, {-1, -1, -1, -1});
+      }
     } else if (layout) {
       // A layout that cannot show is not bound; its panes go back to the factory.
       layout->Attach(nullptr, nullptr, nullptr);

@@ -314,7 +314,14 @@ bool CResourceStore::GetTextResources(const CString& type, const std::vector<CSt
     if (m_folder.IsEmpty() || !CResourceEntry::IsCacheable(type, names[i])) continue;
     paths[i] = Remember(CResourceEntry(type, names[i], static_cast<DWORD>(element->Number)));
     const std::string bytes = utf16 ? Utf16Bytes(element->Text.str()) : zav::Utf16ToCp1252(element->Text.str());
-    if (zav::WriteFileAtomically(Path8(paths[i]), bytes, 0600) != 0) result = false;
+    if (zav::WriteFileAtomically(Path8(paths[i]), bytes, 0600) != 0) {
+      result = false;
+      continue;
+    }
+    // Client settings fetched at the sign-in are in force for the rest of
+    // the session, not only from the next start: the monitoring station
+    // started after the sign-in reads its standard notes from them.
+    if (names[i] == u"zav_client") CRegistry::SetExtIniFile(paths[i]);
   }
   return result;
 }

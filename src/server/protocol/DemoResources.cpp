@@ -3,6 +3,7 @@
 #include "server/store/CorpusGenerator.h"
 
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace zav::server {
@@ -16,6 +17,33 @@ void PutLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 // Toolbar icons: 16 x 16, one colour each (0xRRGGBB).
 constexpr std::array<std::pair<const char*, std::uint32_t>, 5> kToolbarIcons{{
     {"home", 0x2060C0}, {"print", 0x404040}, {"mail", 0xC08020}, {"help", 0x20A040}, {"search", 0xA02020}}};
+
+// A one-page PDF that shows its title: the documents of the Help menu
+// (price list, keyword list, quick guide) that a viewer opens.
+std::vector<std::uint8_t> DemoPdf(std::string_view title) {
+  const std::string content = "BT /F1 18 Tf 72 720 Td (" + std::string(title) + ") Tj ET";
+  const std::string objects[] = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < std::size(objects); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  for (std::size_t offset : offsets) {
+    std::string number = std::to_string(offset);
+    pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return {pdf.begin(), pdf.end()};
+}
 
 } // namespace
 
@@ -62,6 +90,11 @@ std::string DemoTextResource(const std::string& kind, const std::string& name) {
     return "<html><head><meta charset=\"utf-8\"></head><body>%%INHALT%%</body></html>";
   if (kind == "HTML_TEMPLATE" && name == "saveTemplate")
     return "<html><head><meta charset=\"utf-8\"><title>Meldung</title></head><body>%%INHALT%%</body></html>";
+  // The client settings the sign-in fetches: the standard notes the
+  // monitoring station offers when it sends a message on.
+  if (kind == "CLIENT_SETTINGS" && name == "zav_client")
+    return "[NEVO_NOTES]\r\nNOTE0=Bitte übernehmen\r\nNOTETEXT0=Bitte übernehmen und bearbeiten.\r\n"
+           "NOTE1=Eilt\r\nNOTETEXT1=Eilt – bitte sofort bearbeiten.\r\nNOTE2=Zur Kenntnis\r\n";
   if (kind == "BANNER" && name == "banner") return "Nachrichten rund um die Uhr – Ihr lokales Archiv";
   if (kind == "BANNER" && name == "banner_url") return "https://www.example.org/zavserver";
   return {};
@@ -71,6 +104,11 @@ std::vector<std::uint8_t> DemoBinaryResource(const std::string& kind, const std:
   if (name == "logo.png") return SamplePicturePng();
   if (kind == "PRINT_TEMPLATE" && name == "zav_html_banner") return DemoBitmap(120, 20, 0xE8EEF8, 0x2060C0);
   if (kind == "BANNER" && name == "banner") return DemoBitmap(234, 60, 0xF0F0F0, 0xA02020);
+  if (kind == "PDF") {
+    if (name == "preisliste") return DemoPdf("Kesto-Host-Preisliste");
+    if (name == "stichwortliste") return DemoPdf("Stichwortliste");
+    if (name == "ZAV_quickguide") return DemoPdf("Zav-Kurzanleitung");
+  }
   if (kind == "TOOLBARICONS")
     for (const auto& [icon, colour] : kToolbarIcons)
       if (name == icon) return DemoBitmap(16, 16, colour, 0x000000);

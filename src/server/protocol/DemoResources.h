@@ -1,6 +1,7 @@
 #pragma once
 // The resources the demonstration server hands out by kind and name: print
-// and display templates, the banner with its text and link, toolbar icons.
+// and display templates, the banner with its text and link, toolbar icons,
+// the documents of the Help menu, the client settings.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -219,6 +219,29 @@ TEST(AlarmWnd, ARowFilledWithItsHitBecomesTheSelectedAndCurrentRow) {
   EXPECT_EQ(shown, std::vector<int>{0});
 }
 
+// The list's activation goes to the current hit as "Anzeigen" does; the
+// same message of another window changes nothing.
+TEST(AlarmWnd, TheListsActivationShowsTheCurrentHit) {
+  std::vector<int> shown;
+  CAlarmWnd window;
+  window.trefferCount = [] { return 10; };
+  window.treffer = [](int) { return CComPtr<IZavTreffer>(); };
+  window.showTreffer = [&](int index) { shown.push_back(index); };
+  window.SetFirstTrefferIndex(4);
+  window.AddAlarm(u"Wetter"_qs);
+  window.AddAlarm(u"Sport"_qs);
+  zuitest::pump();
+  EXPECT_EQ(zui::sendAppMessage(&window, WM_TL_ACTIVATED, 0, 1), 0);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(window.isVisible());
+  const auto listId = static_cast<WPARAM>(zui::windowId(&window.List()));
+  EXPECT_EQ(zui::sendAppMessage(&window, WM_TL_ACTIVATED, listId, 1), 1);
+  EXPECT_EQ(shown, std::vector<int>{5}) << "the newest row, the one selected";
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.RowCount(), 0);
+  EXPECT_EQ(window.FirstTrefferIndex(), 6);
+}
+
 TEST(AlarmWnd, ShowsNothingUnderAServerCallsWaitDialogAndF1InTheListOpensItsHelp) {
   struct HelpApp : CDefaultAppServices {
     std::vector<int> contexts;

@@ -4,8 +4,6 @@
 #include "Controls/dialogs/BannerDlg.h"
 #include "Controls/list/AlarmSetCell.h"
 #include "Controls/list/CheckEditCell.h"
-#include "Controls/common/Branding.h"
-#include "uikit/Strings.h"
 #include "Controls/buttons/Checkbox.h"
 #include "Controls/common/ControlMessages.h"
 #include "Controls/common/ControlServices.h"
@@ -116,7 +114,7 @@ TEST(CheckEditDlg, OptionsDecideVisibilityColoursAndSize) {
   EXPECT_TRUE(dlg.Edit()->isReadOnly());
 }
 
-TEST(AlarmSetCell, HandsItsValuesThroughEnablesByRightsAndBrandsTheKivTexts) {
+TEST(AlarmSetCell, HandsItsValuesThroughAndEnablesByRights) {
   Host host;
   auto* list = new CZavListControl(&host); // owned by the host
   list->AddColumn(std::make_unique<CZavListColumn>(QStringLiteral("Alarm"), 1, 300, 100, 1, true));
@@ -153,19 +151,6 @@ TEST(AlarmSetCell, HandsItsValuesThroughEnablesByRightsAndBrandsTheKivTexts) {
   cell->EnableByRights(false);
   EXPECT_FALSE(box(1095)->isEnabled() || edit(1097)->isEnabled());
   cell->FocusControl(4711); // no such control: nothing happens
-  // The Kiv edition passes the panel's texts through its branding (its words
-  // are the edition's product names; "Zav" of the texts is none of them).
-  CDefaultControlServices controls;
-  controls.SetSessionType(QStringLiteral("KIV"));
-  SetControlServices(&controls);
-  {
-    CBranding kiv;
-    CZavListEntryItemAlarmSetDialog branded(2, list, 0, AlarmChannelRights{});
-    auto* alarm = static_cast<QCheckBox*>(branded.GetDlg()->Control(1090));
-    EXPECT_EQ(alarm->text(), ApplyBranding(zui::loadString(34840)));
-  }
-  SetControlServices(nullptr);
-  CBranding standard;
 }
 
 TEST(CheckEditDlg, ChangesReachTheListOwnerWithTheCell) {

@@ -95,7 +95,9 @@ struct CountingTemplateDialogs : ITemplateDialogs {
 
 // The alarm tab's search center is closed and has no session: Extras'
 // template administration is offered there all the same, and opens it.
-TEST(AlarmTabs, TheAlarmTabOffersAndOpensTheTemplateAdministration) {
+// Deleting one template, a command of the search inputs, is not offered
+// there and never opens the administration.
+TEST(AlarmTabs, TheAlarmTabOffersAndOpensTheTemplateAdministrationButNoDeletion) {
   SignedIn s;
   ASSERT_TRUE(s.frame->View()->ActivateSearchTab(4, -1, true));
   CSearchTab* alarm = s.Doc().GetActiveSearchTab();
@@ -112,6 +114,17 @@ TEST(AlarmTabs, TheAlarmTabOffersAndOpensTheTemplateAdministration) {
   EXPECT_TRUE(edit->isEnabled());
   s.frame->Router().execute(cmd::EditTemplates);
   EXPECT_EQ(dialogs.administered, 1);
+  QAction* remove = s.frame->Router().action(cmd::DeleteTemplate);
+  ASSERT_TRUE(remove);
+  s.frame->Router().updateActions();
+  EXPECT_FALSE(remove->isEnabled());
+  // Sent all the same, it reaches the search center, which has no session
+  // here and says the command is not available.
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  s.frame->View()->onCommand(cmd::DeleteTemplate);
+  EXPECT_EQ(dialogs.administered, 1);
+  EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
 #include "Dialogs/MessageCheckWnd.h"
+#include "Document/ZavDoc.h"
+#include "FrameManager/AppServices.h"
+#include "MonitoringStation/NevoDocumentHost.h"
 #include "RecordingStation.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -168,24 +171,92 @@ TEST_F(FrameFixture, OnlyCommandsThatActAreEnabled) {
   EXPECT_EQ(frame->StatusPane(1)->text(), zui::loadString(867));
 }
 
-TEST_F(FrameFixture, ClosingAsksOnceStoresThePlacementAndTellsTheProgram) {
-  options = {{102, 0}};
-  auto frame = MakeFrame(EMNight);
-  frame->setGeometry(40, 50, 640, 480);
-  frame->show();
+// The document's host of a test: the fixture's window is the station's window.
+class StationDocumentHost : public CNevoDocumentHost {
+ public:
+  CFMFrameInfo* GetShownLayout() override { return nullptr; }
+  QWidget* GetFocusWindow() override { return nullptr; }
+  QWidget* GetMainWindow() override { return &main; }
+  void OnStatusTextsChanged() override {}
+  void RestoreLayoutAfterAttachmentView(CSearchTab&, const std::array<int, 4>&) override {}
+  void SetCloseAfterNevo(bool on) override { closeAfter = on; }
+  CFrameWndNevo* window = nullptr;
+  QWidget main;
+  bool closeAfter = false;
+
+ protected:
+  CFrameWndNevo* NevoWindow() override { return window; }
+};
+
+// The window's close goes through the document's close check, as the program wires it.
+class FrameCloseFixture : public FrameFixture {
+ protected:
+  FrameCloseFixture() {
+    doc.SetHost(&documentHost);
+    host.canClose = [this](QWidget* frame) { return doc.CanCloseFrame(frame); };
+  }
+  ~FrameCloseFixture() override { doc.SetHost(nullptr); }
+  std::unique_ptr<CFrameWndNevo> OpenFrame(NevoModus mode) {
+    auto frame = MakeFrame(mode);
+    documentHost.window = frame.get();
+    frame->setGeometry(40, 50, 640, 480);
+    frame->show();
+    return frame;
+  }
+  StationDocumentHost documentHost;
+  CZavDoc doc;
+};
+
+TEST_F(FrameCloseFixture, ClosingAsksOnceStoresThePlacementAndTellsTheProgram) {
+  auto frame = OpenFrame(EMNight);
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDCANCEL);
   EXPECT_FALSE(frame->close()) << "Cancel keeps the station open";
   EXPECT_EQ(closed, 0);
-  boxes.answer(IDOK);
+  EXPECT_FALSE(frame->IsCloseRequested()) << "a later close asks again";
+  EXPECT_EQ(documentHost.GetNevoFrame(), frame.get());
+  boxes.answer(IDYES);
   EXPECT_TRUE(frame->close());
   EXPECT_EQ(closed, 1);
-  EXPECT_EQ(boxes.shown().size(), 2u);
-  EXPECT_EQ(boxes.shown()[1].text, zui::loadString(860));
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].text, AppServices().LoadBrandedString(860));
   EXPECT_EQ(rect.size(), QSize(640, 480));
+  EXPECT_EQ(documentHost.GetNevoFrame(), nullptr) << "a closed window is gone for the document";
+  EXPECT_FALSE(documentHost.HasNevoConnection());
   frame->show();
   frame->close(); // a second close runs nothing again
   EXPECT_EQ(closed, 1);
+  EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+TEST_F(FrameCloseFixture, TheMainFramesCloseClosesTheStationFirst) {
+  struct Case {
+    const char* what;
+    int answer;
+    bool mainMayClose;
+    int switchesToNight; // option 106: the station goes into night mode without a question
+  };
+  const std::vector<Case> cases = {
+      {"the station closes, into night mode", IDYES, true, 1},
+      {"the station refuses: the main frame stays", IDCANCEL, false, 0},
+  };
+  for (const Case& c : cases) {
+    closed = 0;
+    options = {{106, 1}};
+    station->modeSwitches = 0;
+    auto frame = OpenFrame(EMDay);
+    zuitest::ScriptedMessageBoxes boxes;
+    boxes.answer(c.answer);
+    EXPECT_EQ(doc.CanCloseFrame(&documentHost.main), c.mainMayClose) << c.what;
+    EXPECT_EQ(closed, c.mainMayClose ? 1 : 0) << c.what;
+    EXPECT_EQ(frame->HasClosed(), c.mainMayClose) << c.what;
+    EXPECT_TRUE(documentHost.main.isEnabled()) << c.what;
+    EXPECT_FALSE(documentHost.closeAfter) << c.what;
+    ASSERT_EQ(boxes.shown().size(), 1u) << c.what << ": the station's question, the user not signed in";
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return station->modeSwitches == c.switchesToNight; })) << c.what;
+    EXPECT_EQ(frame->Mode(), c.switchesToNight ? EMNight : EMDay) << c.what;
+    documentHost.window = nullptr;
+  }
 }
 
 TEST_F(FrameFixture, TheLoneCtrlKeyShowsTheShortcutDigits) {

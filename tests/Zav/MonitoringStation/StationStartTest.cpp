@@ -124,6 +124,31 @@ TEST_F(StationSessionTest, TheDemoUserStartsItsStationAndClosingSignsItOut) {
   EXPECT_FALSE(server->HasSessionOf("nevo1")) << "no session of the station is left";
 }
 
+TEST_F(StationSessionTest, TheStationOffersTheStandardNotesOfTheServersClientSettings) {
+  CNevoSession session(server->Main());
+  session.SignIn(zui::windowId(&window), WM_SIGNED_IN, 1, u"nevo1"_qs, u"6.8.2.0"_qs, 0);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return window.signIn.has_value(); }, 30000));
+  ASSERT_FALSE(window.signIn->Failed()) << window.signIn->error.toStdString();
+  session.SetConnection(window.signIn->value.connection);
+  IZavNevoConnection* station = session.Connection();
+  LONG count = 0;
+  ASSERT_EQ(station->get_m_NrOfNoteChecks(&count), S_OK);
+  ASSERT_EQ(count, 3) << "the notes came with the sign-in of the main connection";
+  const auto text = [](CComBSTR value) { return QString::fromStdU16String(std::u16string(value.view())); };
+  CComBSTR box, note;
+  ASSERT_EQ(station->get_m_NoteCheckBoxText(1, &box), S_OK);
+  ASSERT_EQ(station->get_m_NoteCheckNoteText(1, &note), S_OK);
+  EXPECT_EQ(text(box), u"Eilt"_qs);
+  EXPECT_EQ(text(note), u"Eilt – bitte sofort bearbeiten."_qs);
+  box.Empty();
+  note.Empty();
+  ASSERT_EQ(station->get_m_NoteCheckBoxText(2, &box), S_OK);
+  ASSERT_EQ(station->get_m_NoteCheckNoteText(2, &note), S_OK);
+  EXPECT_EQ(text(note), text(box)) << "a note without its own text sends the box's";
+  session.SignOut();
+  ASSERT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
+}
+
 TEST_F(StationSessionTest, AFailedSignInIsShownWithItsText) {
   CNevoSession session(server->Main());
   session.SignIn(zui::windowId(&window), WM_SIGNED_IN, 1, u"niemand"_qs, u"6.8.2.0"_qs, 0);

@@ -166,6 +166,12 @@ class AlarmDesktopTest : public programtest::CDesktopFixture {
     return zav->WaitFor([&] { return Logged(text); }, limit);
   }
   bool Settled() { return CDesktopFixture::Settled("alarm-probe.png"); }
+  long Count(const std::string& text) {
+    const std::string log = anna.Log();
+    long count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+  }
 
   pid_t tray = -1;
   int inboxTabX = 998; // the inbox tab, added before the last tab of the start
@@ -243,20 +249,25 @@ TEST_F(AlarmDesktopTest, TheAlarmTabOpensOnTheAlarmSearch) {
   ASSERT_TRUE(display.Screenshot(Artefact("alarm-tab.png")));
 }
 
-TEST_F(AlarmDesktopTest, TheInboxTabListsTheHitsOfTheInboxStorage) {
+// The inbox tab lists its storage's hits, and those that reach the storage
+// while the user works on another tab are there when he comes back.
+TEST_F(AlarmDesktopTest, TheInboxTabListsTheHitsOfTheInboxStorageAlsoThoseArrivedWhileAway) {
   WriteServerIni(InboxServer().Server().MainPort());
   ASSERT_NO_FATAL_FAILURE(StartSignedIn());
   ASSERT_TRUE(WaitLogged("Start tabs open")) << anna.Log();
-  std::vector<zav::server::NewsDocument> documents(2);
-  for (std::size_t i = 0; i < documents.size(); ++i) {
-    documents[i].timestamp = InboxServer().Core().Now();
-    documents[i].source = "dpa";
-    documents[i].section = "pol";
-    documents[i].language = "de";
-    documents[i].title = i == 0 ? "Bahn erhöht die Preise" : "Bahn baut neue Strecke";
-    documents[i].text = documents[i].title + " – mehr dazu.";
-  }
-  InboxServer().Server().Store().Insert(documents);
+  const auto arrive = [](std::vector<std::string> titles) {
+    std::vector<zav::server::NewsDocument> documents(titles.size());
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+      documents[i].timestamp = InboxServer().Core().Now();
+      documents[i].source = "dpa";
+      documents[i].section = "pol";
+      documents[i].language = "de";
+      documents[i].title = titles[i];
+      documents[i].text = documents[i].title + " – mehr dazu.";
+    }
+    InboxServer().Server().Store().Insert(documents);
+  };
+  arrive({"Bahn erhöht die Preise", "Bahn baut neue Strecke"});
   // The inbox's count brings its tab; the tab shows the storage's hits under it
   // (the server's inbox keeps those of earlier runs of the test as well).
   const auto logged = [&](const std::string& pattern) {
@@ -276,8 +287,39 @@ TEST_F(AlarmDesktopTest, TheInboxTabListsTheHitsOfTheInboxStorage) {
   EXPECT_TRUE(zav->WaitFor([&] { return logged("Hit list of type 6 shows ([0-9]+) hits") >= 2; })) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("inbox-tab.png")));
-}
 
+  // Away on the agency tab, two more arrive and are counted on the inbox's tab.
+  const int before = logged("Inbox tab counts ([0-9]+)");
+  const long agencies = Count("Search tab 0 shown");
+  display.Xdotool("mousemove 130 106 click 1"); // "Agenturen"
+  ASSERT_TRUE(zav->WaitFor([&] { return Count("Search tab 0 shown") > agencies; })) << anna.Log();
+  arrive({"Bahn streicht Nachtzüge", "Bahn testet neue Züge"});
+  ASSERT_TRUE(zav->WaitFor([&] { return logged("Inbox tab counts ([0-9]+)") >= before + 2; })) << anna.Log();
+  const int counted = logged("Inbox tab counts ([0-9]+)");
+  const std::string holds = "Hit list of type 6 holds " + std::to_string(counted) + " of " + std::to_string(counted);
+  EXPECT_FALSE(Logged(holds)) << "the list was not shown again yet";
+  // The status line speaks for the agency tab, which has no search: not the inbox's count.
+  const auto status = [&] {
+    const std::string log = anna.Log();
+    std::smatch match;
+    std::string last = "(never)";
+    for (auto it = log.cbegin(); std::regex_search(it, log.cend(), match, std::regex("Status line reads ([^\\r\\n]*)"));
+         it = match[0].second)
+      last = match[1].str();
+    return last;
+  };
+  EXPECT_EQ(status(), "") << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("inbox-tab-away.png")));
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("mousemove " + std::to_string(inboxTabX) + " 106 click 1");
+  ASSERT_TRUE(WaitLogged(holds)) << anna.Log();
+  // Back on the inbox, its tab and status line count every hit, not those it had when first shown.
+  EXPECT_EQ(logged("Tab 60 reads Eingang \\[([0-9]+)\\]"), counted) << anna.Log();
+  EXPECT_EQ(status(), std::to_string(counted) + " Treffer") << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("inbox-tab-again.png")));
+}
 
 // A server of its own whose feed adds, when the test says, the messages of a
 // file: an early one the search finds, three for the alarm, then one more for
@@ -317,12 +359,6 @@ class AlarmRoadDesktopTest : public AlarmDesktopTest {
     for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
       last = std::stoi((*it)[1].str());
     return last;
-  }
-  long Count(const std::string& text) {
-    const std::string log = anna.Log();
-    long count = 0;
-    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
-    return count;
   }
   std::optional<zav::server::StoredTemplate> Template(const std::string& name) {
     for (const auto& stored : server->Core().Templates()->List("demo", 0, false))

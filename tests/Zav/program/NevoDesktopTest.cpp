@@ -138,4 +138,37 @@ TEST_F(NevoDesktopTest, TheNightStationAsksAboutDayModeAtTheStart) {
       << anna.Log();
 }
 
+TEST_F(NevoDesktopTest, ClosingTheMainWindowClosesTheStationFirst) {
+  // An earlier close may have left the station in night mode: it starts in day mode, no question.
+  NevoServer().Core().Monitoring()->SetMode("NEVO1", 'D');
+  StartWithStation("nevo1");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
+                           std::chrono::seconds(60)))
+      << anna.Log();
+  ASSERT_FALSE(Dialog("nEvo - ").empty()) << display.State();
+  const std::string main = Dialog("Agenturen");
+  ASSERT_FALSE(main.empty()) << display.State();
+  window = main;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  // Datei, Beenden in the main window: the station asks about night mode first.
+  KeyTo(main, "alt");
+  Key("d");
+  Key("b");
+  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-main-close-station-question.png")));
+  // Escape leaves the mode as it is; the station's window still goes and signs out.
+  Key("Escape");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return !StationSignedIn(); })) << "no session of the station is left";
+  EXPECT_EQ(NevoServer().Core().Monitoring()->Mode("NEVO1"), 'D');
+  // Then the main window's own question, and the program ends.
+  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-main-close-question.png")));
+  Key("Return");
+  EXPECT_EQ(zav->WaitForExit(), 0) << anna.Log();
+}
+
 } // namespace

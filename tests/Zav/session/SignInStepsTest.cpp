@@ -5,7 +5,8 @@
 // printer and the page margins; the open storage tabs kept at sign-out; the
 // repair of a lost session in place, and boxes of a lost session that never
 // act on the session after it; the demo user a new server makes, whose
-// address the server has.
+// address the server has; the Help menu's documents that the server hands
+// out.
 #include "../../server/ServerTestSupport.h"
 #include "Controls/common/EnumPrinters.h"
 #include "FrameLayouts/LayoutProfile.h"
@@ -22,7 +23,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -504,6 +507,37 @@ TEST_F(SignInStepsTest, TheProgressWindowShowsAFinishedCopyWithItsFolder) {
   EXPECT_EQ(dialogs.progress.lines[3], u"/home/demo/Export");
   EXPECT_EQ(dialogs.progress.firstPosition, 100);
   EXPECT_EQ(dialogs.progress.button, CString(zui::loadString(157).toStdU16String()));
+}
+
+// The price list and the keyword list are documents of the server, fetched
+// and opened for the user; a name the server lacks says so, and without a
+// connection nothing is asked for.
+TEST_F(SignInStepsTest, TheHelpMenusDocumentsComeFromTheServerAndNothingWithoutAConnection) {
+  std::vector<std::string> opened;
+  app.SetDocumentOpener([&](const CString& path) {
+    std::ifstream file(path.ToUtf8(), std::ios::binary);
+    opened.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+  });
+  SignIn();
+  zuitest::ScriptedMessageBoxes boxes;
+  app.OnPriceList();
+  app.OnKeywordList();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_TRUE(opened[0].starts_with("%PDF-"));
+  EXPECT_NE(opened[0].find("(Kesto-Host-Preisliste)"), std::string::npos);
+  EXPECT_NE(opened[1].find("(Stichwortliste)"), std::string::npos);
+  EXPECT_TRUE(boxes.shown().empty());
+  boxes.answer(IDOK);
+  app.OpenResourceDocument(u"gibtesnicht");
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(269));
+  EXPECT_EQ(opened.size(), 2u);
+  app.Logout(TRUE); // no connection from here on
+  app.OnPriceList();
+  app.OnKeywordList();
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 } // namespace

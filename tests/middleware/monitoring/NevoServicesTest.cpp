@@ -216,7 +216,11 @@ TEST_F(NevoServicesTest, TheEditorialTreeIsFetchedOnceUntilRefreshedAndFoundById
 class NevoNoteChecksTest : public NevoServicesTest {
  protected:
   NevoNoteChecksTest()
-      : NevoServicesTest("[NEVO_NOTES]\nNOTE0=Rückruf\nNOTETEXT0=\nNOTE1=Eilt\nNOTETEXT1=Bitte sofort\nNOTE3=Nie gelesen\n") {}
+      : NevoServicesTest("[NEVO_NOTES]\nNOTE0=Rückruf\nNOTETEXT0=\nNOTE1=Eilt\nNOTETEXT1=Bitte sofort\nNOTE3=Nie gelesen\n") {
+    // The server's client settings, fetched at the sign-in, bring notes of
+    // their own and are read first: these come from the installation's INI alone.
+    CRegistry::SetExtIniFile(u"");
+  }
 };
 
 TEST_F(NevoNoteChecksTest, ChecksEndAtTheFirstMissingBoxAndTakeTheBoxTextForAnEmptyNote) {

@@ -316,6 +316,20 @@ TEST_F(ResourceStoreTest, CachedClientSettingsBecomeTheOverrideIni) {
   EXPECT_EQ(CRegistry::GetPrivateProfileLong(u"ZAV", u"WANTALARM", 1), 1);
 }
 
+TEST_F(ResourceStoreTest, ClientSettingsFetchedAtTheSignInAreInForceAtOnce) {
+  // No cached copy yet: the first fetch writes the file and it counts from then on.
+  texts[u"zav_client"] = u"[NEVO_NOTES]\nNOTE0=Eilt\n";
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NEVO_NOTES", u"NOTE0", u""), u"");
+  EXPECT_FALSE(connection->LoadClientSettings());
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NEVO_NOTES", u"NOTE0", u""), u"Eilt");
+  // Another resource of that kind is no client settings file.
+  CRegistry::SetExtIniFile(u"");
+  texts[u"andere"] = u"[NEVO_NOTES]\nNOTE0=Falsch\n";
+  CString text, path;
+  ASSERT_TRUE(Store().GetTextResource(u"CLIENT_SETTINGS", u"andere", text, path, false, false));
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NEVO_NOTES", u"NOTE0", u""), u"");
+}
+
 TEST_F(ResourceStoreTest, ResourcesObject) {
   texts[u"eins"] = u"Text 1";
   texts[u"zwei"] = u"Text 2";

@@ -282,6 +282,15 @@ class IAvailabilityPane {
   virtual bool IsAvailable() = 0;
 };
 
+// The picture-properties pane (frame 921) as the hit list tells it of every
+// search it gets (IZavSuche) and, for a filter's result, the unfiltered
+// search the filter ran on (null otherwise).
+class IImageParameterPane {
+ public:
+  virtual ~IImageParameterPane() = default;
+  virtual void SetSuche(IUnknown* search, IUnknown* sourceSearch) = 0;
+};
+
 // The external search (CDlgExternSearch, frame 1022) as the hit list tells
 // it of every search it gets (IZavSuche; null: none).
 class IExternSearchPane {
@@ -401,6 +410,11 @@ class ISearchCenterTabPane {
   // The similar-documents search for the hit with a template the caller
   // filled (IZavSuchvorlage), asking nothing (counted), null when none ran.
   virtual SearchRef RunSimilarSearchWith(IUnknown* vorlage, IUnknown* hit) { (void)vorlage, (void)hit; return {}; }
+  // Lets the user change a similar-documents template (IZavSuchvorlage) of a
+  // session (IZavRecherche) in the similar-search settings dialog.
+  virtual void EditSimilarTemplate(IUnknown* recherche, IUnknown* vorlage, QWidget* parent) {
+    (void)recherche, (void)vorlage, (void)parent;
+  }
   // The similar-documents search for a monitoring station's hit, with the
   // station's sources and period and no question (counted), null when none ran.
   virtual SearchRef RunStationSimilarSearch(IUnknown* hit) { (void)hit; return {}; }

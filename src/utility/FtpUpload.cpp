@@ -27,6 +27,12 @@ size_t OnUploadRead(char* buffer, size_t size, size_t count, void* context) {
   return n;
 }
 
+// Called by the transfer library about once a second, also while it waits:
+// a non-zero answer ends the transfer.
+int OnUploadProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic_bool*>(context)->load() ? 1 : 0;
+}
+
 bool HasUploadControlCharacters(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
 }
@@ -127,6 +133,10 @@ bool CFtpUploader::Upload(const std::string& remoteName, const void* data, std::
   if (m_address.port != 0) url += ":" + std::to_string(m_address.port);
   url += UploadDirectoryPath(m_directory) + UrlSegment(remoteName);
 
+  if (m_cancel && m_cancel->load()) {
+    error = u"The upload was cancelled.";
+    return false;
+  }
   std::unique_ptr<CURL, UploadEasyDeleter> easy(curl->easy_init());
   if (!easy) throw std::bad_alloc();
   CURL* handle = easy.get();
@@ -150,6 +160,11 @@ bool CFtpUploader::Upload(const std::string& remoteName, const void* data, std::
   curl->easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, UploadSeconds(m_timeoutMs));
   curl->easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl->easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, UploadSeconds(m_timeoutMs));
+  if (m_cancel) {
+    curl->easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl->easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnUploadProgress);
+    curl->easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool*>(m_cancel.get()));
+  }
   const CURLcode code = curl->easy_perform(handle);
   if (code == CURLE_OK) return true;
   error = CString::FromUtf8(curlError[0] ? curlError : curl->easy_strerror(code));

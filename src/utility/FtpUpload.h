@@ -5,7 +5,9 @@
 // target directory; user and password. Passive mode, one transfer per file.
 // The password goes to the server only: it is neither put into a URL nor
 // into any error text.
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/CString.h"
@@ -30,6 +32,9 @@ class ZAV_EXPORT CFtpUploader {
 
   // Connect and response time-out in milliseconds (two minutes unless set).
   void SetTimeout(DWORD milliseconds) { m_timeoutMs = milliseconds; }
+  // Once the flag is set, an upload under way ends within about a second
+  // (also while it waits for the server) and fails; a later one does not start.
+  void SetCancel(std::shared_ptr<const std::atomic_bool> cancel) { m_cancel = std::move(cancel); }
 
   // Stores the bytes under the name in the directory; text: the ASCII
   // transfer mode, else binary. false with the reason in error.
@@ -41,4 +46,5 @@ class ZAV_EXPORT CFtpUploader {
   std::string m_password;
   std::string m_directory;
   DWORD m_timeoutMs = 120000;
+  std::shared_ptr<const std::atomic_bool> m_cancel;
 };

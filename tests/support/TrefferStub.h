@@ -14,6 +14,7 @@ class CTrefferStub : public IZavTreffer {
   HRESULT put_m_MeldungsFormat(MeldungsFormat) override { return E_NOTIMPL; }
   HRESULT get_m_Text(BSTR*) override { return E_NOTIMPL; }
   HRESULT GetText(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetTextInFormat(MeldungsFormat, LONG, BSTR*) override { return E_NOTIMPL; }
   HRESULT GetAbstract(USHORT, BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_Gelesen(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_Kette(BSTR*) override { return E_NOTIMPL; }

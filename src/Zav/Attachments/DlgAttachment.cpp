@@ -843,9 +843,16 @@ bool CDlgAttachment::DownloadPdfs(const std::vector<std::pair<int, CComPtr<IZavA
   }
   m_pdfDownloading = false;
   if (ownProgress) AppServices().HideProgress();
-  // Cancelled, or the pane shows another hit by now: the worker stops, what it loads is dropped.
-  if (cancelled || generation != m_generation) {
+  // The pane shows another hit by now: its PDFs are not these, all are dropped.
+  if (generation != m_generation) {
     load->cancelled = true;
+    return false;
+  }
+  // Cancelled: the worker stops, and what has loaded so far is handed out.
+  if (cancelled) {
+    load->cancelled = true;
+    std::lock_guard guard(load->lock);
+    documents = std::move(load->documents);
     return false;
   }
   std::lock_guard guard(load->lock);

@@ -43,6 +43,7 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   // ----- IAttachmentPane -----
   bool SetTreffer(IUnknown* hit) override;
   HitRef GetAttachmentHit() override;
+  void ShowAttachmentOfHit(int index) override { ShowAttachment(0, index); }
   // The user dragged the message splitter: the pane's height (orientation 1)
   // or width (0) is kept for the display mode it shows.
   void StoreSplitSize(int orientation) override;

@@ -2,12 +2,17 @@
 
 #include "utility/Paths.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,8 +34,77 @@ QString DropFolderRoot() {
   return IsOwnDirectory(bytes) ? root : QString();
 }
 
+namespace {
+
+// Empties the directory open at fd (which it closes): files and links are
+// unlinked, never followed; sub-folders are emptied and removed in turn.
+bool EmptyDirectory(int fd, int depth) {
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return false;
+  }
+  bool emptied = true;
+  while (dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      emptied = false;
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      const int child = depth < 8 ? ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+      if (child < 0 || !EmptyDirectory(child, depth + 1) || ::unlinkat(::dirfd(dir), name, AT_REMOVEDIR) != 0)
+        emptied = false;
+    } else if (::unlinkat(::dirfd(dir), name, 0) != 0) {
+      emptied = false;
+    }
+  }
+  ::closedir(dir);
+  return emptied;
+}
+
+bool IsDragFolderName(const QString& name) {
+  if (name.size() != 7 || name.front() != u'd') return false;
+  for (qsizetype i = 1; i < name.size(); ++i)
+    if (name[i].unicode() >= 0x80 || !name[i].isLetterOrNumber()) return false;
+  return true;
+}
+
+} // namespace
+
+int RemoveStaleDragFolders(const QString& root, long maxAgeSeconds) {
+  if (root.isEmpty() || !IsOwnDirectory(root.toUtf8())) return 0;
+  const int rootFd = ::open(root.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (rootFd < 0) return 0;
+  DIR* dir = ::fdopendir(rootFd);
+  if (!dir) {
+    ::close(rootFd);
+    return 0;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::vector<std::string> stale;
+  while (dirent* entry = ::readdir(dir)) {
+    if (!IsDragFolderName(QString::fromUtf8(entry->d_name))) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::getuid() || now - st.st_mtime < maxAgeSeconds)
+      continue;
+    stale.emplace_back(entry->d_name);
+  }
+  int removed = 0;
+  for (const std::string& name : stale) {
+    const int fd = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && EmptyDirectory(fd, 0) && ::unlinkat(::dirfd(dir), name.c_str(), AT_REMOVEDIR) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
 QString NewDragFolder(const QString& root) {
   if (root.isEmpty()) return {};
+  RemoveStaleDragFolders(root, kDragFolderMaxAgeSeconds);
   QByteArray pattern = (root + u"dXXXXXX"_qs).toUtf8();
   if (!::mkdtemp(pattern.data())) return {};
   return QString::fromUtf8(pattern) + u'/';

@@ -11,8 +11,15 @@
 
 // The drop folder ending in "/"; empty when it cannot be made.
 QString DropFolderRoot();
-// A new, empty folder for one drag below root, ending in "/"; empty on failure.
+// A new, empty folder for one drag below root, ending in "/"; empty on
+// failure. The folders of earlier drags older than kDragFolderMaxAgeSeconds
+// are removed first: their targets have long taken (or opened) the files.
 QString NewDragFolder(const QString& root);
+constexpr long kDragFolderMaxAgeSeconds = 6 * 3600;
+// Removes the drag folders below root ("d" and six letters or digits, our
+// own directories, never through a link) not changed for maxAgeSeconds,
+// with what they hold; the number removed.
+int RemoveStaleDragFolders(const QString& root, long maxAgeSeconds);
 // Opens a drop file for writing (created or truncated, mode 0600, never
 // through a link); -1 when the path is not inside a drop folder or cannot be opened.
 int OpenDropFile(const QString& path);

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -177,6 +178,9 @@ class IAttachmentPane {
   }
   // The hit whose attachments the pane shows (counted), null when none.
   virtual HitRef GetAttachmentHit() { return {}; }
+  // Shows attachment index of the pane's hit (-1 the last, -2 its layout
+  // page), as the pane's own list of attachments would.
+  virtual void ShowAttachmentOfHit(int index) { (void)index; }
   // Whether that hit's attachments are priced one by one (then the PDF
   // viewer walks neither its attachments nor the list).
   virtual bool AttachmentsPricedSeparately() { return false; }
@@ -193,7 +197,8 @@ class IAttachmentPane {
   // Every PDF attachment of the hit the user may read in full, in attachment
   // order with their indexes, but the one at skipIndex (the viewer has it).
   // They download off the user-interface thread behind a progress window
-  // with Cancel; false when the user cancelled (documents then stays empty).
+  // with Cancel; false when the user cancelled: documents then holds those
+  // that had loaded by then.
   virtual bool LoadAllPdfAttachments(std::vector<std::pair<int, QByteArray>>& documents, int skipIndex) {
     (void)skipIndex;
     documents.clear();
@@ -277,6 +282,15 @@ class IAvailabilityPane {
   virtual bool IsAvailable() = 0;
 };
 
+// The picture-properties pane (frame 921) as the hit list tells it of every
+// search it gets (IZavSuche) and, for a filter's result, the unfiltered
+// search the filter ran on (null otherwise).
+class IImageParameterPane {
+ public:
+  virtual ~IImageParameterPane() = default;
+  virtual void SetSuche(IUnknown* search, IUnknown* sourceSearch) = 0;
+};
+
 // The external search (CDlgExternSearch, frame 1022) as the hit list tells
 // it of every search it gets (IZavSuche; null: none).
 class IExternSearchPane {
@@ -324,11 +338,16 @@ class IOutputPane {
     return nullptr;
   }
   // The edition's direct print of the pane (the Kiv edition prints messages
-  // as the service's HTML pages): what it prints with the run's options and
-  // copies; null when it prints nothing that way.
-  virtual std::shared_ptr<IPrintable> GetDirectPrintJob(const COutputOptions& options, int copies) {
+  // as the service's HTML pages), in two steps. The gathering runs on a
+  // worker, since it reads the hits' texts, which may wait on the server; it
+  // should end soon once stop is set. It gives the step that makes the
+  // printout on the user-interface thread (null: nothing to print). An
+  // empty gathering: the pane prints nothing that way.
+  using DirectPrintMaker = std::function<std::shared_ptr<IPrintable>()>;
+  using DirectPrintGather = std::function<DirectPrintMaker(const std::atomic<bool>& stop)>;
+  virtual DirectPrintGather GetDirectPrintGather(const COutputOptions& options, int copies) {
     (void)options, (void)copies;
-    return nullptr;
+    return {};
   }
   // The file name a save of the part proposes; empty when the pane proposes none.
   virtual QString ProposedFileName(DWORD part) { (void)part; return {}; }
@@ -391,6 +410,11 @@ class ISearchCenterTabPane {
   // The similar-documents search for the hit with a template the caller
   // filled (IZavSuchvorlage), asking nothing (counted), null when none ran.
   virtual SearchRef RunSimilarSearchWith(IUnknown* vorlage, IUnknown* hit) { (void)vorlage, (void)hit; return {}; }
+  // Lets the user change a similar-documents template (IZavSuchvorlage) of a
+  // session (IZavRecherche) in the similar-search settings dialog.
+  virtual void EditSimilarTemplate(IUnknown* recherche, IUnknown* vorlage, QWidget* parent) {
+    (void)recherche, (void)vorlage, (void)parent;
+  }
   // The similar-documents search for a monitoring station's hit, with the
   // station's sources and period and no question (counted), null when none ran.
   virtual SearchRef RunStationSimilarSearch(IUnknown* hit) { (void)hit; return {}; }

@@ -33,6 +33,8 @@ namespace {
 
 constexpr int kHelpBase = 2304;
 constexpr int kStatisticsFrame = 145;
+constexpr int kImageParameterFrame = 921; // the stand-alone picture properties
+constexpr int kOriginImageFilter = 6;     // a picture filter's result, a step of the tab
 
 } // namespace
 
@@ -166,6 +168,9 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     extra->SetSuche(suche, parent, origin, {rangeFirst, rangeLast, -1, -1});
   if (auto* externSearch = PaneAs<IExternSearchPane>(FrameSet().GetDlgExternSearch<CFMDialogBase>()))
     externSearch->UpdateLabel(suche);
+  // The picture properties filter the unfiltered search; a filter's result (kind 6) came from the parent.
+  if (auto* pictures = PaneAs<IImageParameterPane>(FrameSet().GetDialog(kImageParameterFrame)))
+    pictures->SetSuche(suche, origin == kOriginImageFilter ? parent : nullptr);
   m_source->Bind(suche, ++m_generation);
   CFMSplitterBase* listText = FrameSet().ListTextSplitter();
   if (suche) {

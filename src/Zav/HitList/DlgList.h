@@ -78,7 +78,7 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   // ----- IOutputPane (DlgListOutput.cpp): the title list and the messages in full -----
   std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
   // The selected (or all) hits as the service's HTML pages.
-  std::shared_ptr<IPrintable> GetDirectPrintJob(const COutputOptions& options, int copies) override;
+  DirectPrintGather GetDirectPrintGather(const COutputOptions& options, int copies) override;
   bool AddOutputParts(DWORD& parts) override;
   QString ProposedFileName(DWORD part) override;
   int WriteOutput(DWORD part, const QString& path) override;

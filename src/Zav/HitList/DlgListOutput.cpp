@@ -48,14 +48,14 @@ std::shared_ptr<IPrintable> CDlgList::GetPrintJob(DWORD part, const COutputOptio
   return m_dialog->MakePrintJob(part, ScopeOf(options));
 }
 
-std::shared_ptr<IPrintable> CDlgList::GetDirectPrintJob(const COutputOptions& options, int copies) {
+IOutputPane::DirectPrintGather CDlgList::GetDirectPrintGather(const COutputOptions& options, int copies) {
   TLHtmlPrintOptions html;
   html.showDialog = false; // the print dialog has been answered
   html.scope = ScopeOf(options);
   html.searchSpans = options.Hilight != 0;
   html.highlightBold = options.Bold != 0;
   html.copies = std::max(1, copies);
-  return m_dialog->MakeHtmlPrintJob(&html);
+  return m_dialog->HtmlPrintGather(&html);
 }
 
 int CDlgList::WriteOutput(DWORD part, const QString& path) {

@@ -39,6 +39,22 @@ using Job = CHitBulkLoad::Job;
 // loaded blocks does not fill its queue.
 constexpr auto kProgressEvery = std::chrono::milliseconds(50);
 
+// The hit at the index, loaded (fetched when load is set) and a real hit: a
+// hit the server refused comes as a stand-in without a message key (titled
+// with the server's error), which is no hit to sort or search.
+bool IsSortableHit(IZavSuche* suche, int index, bool load) {
+  if (!load && sucheaccess::IsTrefferLoaded(suche, index) != 1) return false;
+  CComPtr<IZavTreffer> hit;
+  HRESULT hr = E_FAIL;
+  try {
+    hr = suche->get_m_Treffer(index, 0, &hit);
+  } catch (...) {
+    hr = E_FAIL;
+  }
+  CComBSTR key;
+  return SUCCEEDED(hr) && hit && SUCCEEDED(hit->get_m_MeldungsKey(&key)) && key.Length() > 0;
+}
+
 void Post(Job& job, const TLBulkProgress& progress) {
   zui::postAppMessage(job.window, job.message, job.generation, 0,
                       std::make_unique<zui::PayloadOf<TLBulkProgress>>(progress));
@@ -55,21 +71,11 @@ void Load(Job& job) {
       complete = false;
       break;
     }
-    if (sucheaccess::IsTrefferLoaded(suche, index) != 1) {
-      CComPtr<IZavTreffer> hit;
-      HRESULT hr = E_FAIL;
-      try {
-        hr = suche->get_m_Treffer(index, 0, &hit);
-      } catch (...) {
-        hr = E_FAIL;
-      }
-      // A hit the server refused comes as a stand-in without a message key
-      // (titled with the server's error): it is no hit to sort or search.
-      CComBSTR key;
-      if (FAILED(hr) || !hit || FAILED(hit->get_m_MeldungsKey(&key)) || key.Length() == 0) {
-        complete = false; // a hit the server does not give: the work that needs them all cannot run
-        break;
-      }
+    // Every hit is looked at, the loaded ones too: a hit the server refused
+    // is kept loaded, as a stand-in that is not asked for again.
+    if (!IsSortableHit(suche, index, true)) {
+      complete = false; // a hit the server does not give: the work that needs them all cannot run
+      break;
     }
     ++done;
     const auto now = std::chrono::steady_clock::now();
@@ -143,8 +149,9 @@ CHitBulkLoad::~CHitBulkLoad() {
 std::vector<int> CHitBulkLoad::NotLoaded(IZavSuche* suche, const std::vector<int>& indexes) {
   std::vector<int> missing;
   if (!suche) return missing;
+  // A loaded hit comes from the search's own table: no server call here.
   for (const int index : indexes)
-    if (sucheaccess::IsTrefferLoaded(suche, index) != 1) missing.push_back(index);
+    if (!IsSortableHit(suche, index, false)) missing.push_back(index);
   return missing;
 }
 

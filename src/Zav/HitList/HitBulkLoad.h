@@ -43,7 +43,8 @@ class CHitBulkLoad {
   CHitBulkLoad& operator=(const CHitBulkLoad&) = delete;
 
   // The indexes of `indexes` (search indexes, loaded in the order given)
-  // that the search does not hold loaded. Asks the search only, no server.
+  // that the search does not hold loaded, or holds as the stand-in of a hit
+  // the server refused (no message key). Asks the search only, no server.
   static std::vector<int> NotLoaded(IZavSuche* suche, const std::vector<int>& indexes);
   // Work run on the worker once every hit has loaded, so that what reads all
   // of them (a sort's keys and order) keeps off the window's thread too. It

@@ -3,6 +3,8 @@
 // sink (wParam the dialog's window unless said).
 #include "uikit/WinDefs.h"
 
+#include <QString>
+
 constexpr UINT WM_TL_NEEDDATA = 0xA001;            // lParam: the search index of a hit a row needs
 constexpr UINT WM_TL_PROPERTIES = 0xA002;          // lParam: the search index
 constexpr UINT WM_TL_CHAINSEARCH = 0xA003;         // lParam: the search index of the hit whose chain is searched
@@ -38,6 +40,14 @@ constexpr UINT WM_INBOX_ROWCOUNT = 0xA2F8;
 constexpr UINT WM_TL_BLOCKLOADED = 0xA2F0;
 // Progress and end of a load of many hits (wParam: the load's generation; payload: TLBulkProgress).
 constexpr UINT WM_TL_BULKLOADED = 0xA2FA;
+// A mail to e-mail recipients has gone or failed (wParam: the send's generation; payload: TLMailSent).
+constexpr UINT WM_TL_MAILSENT = 0xA2FB;
+struct TLMailSent {
+  bool sent = false;
+  // Sent by the program itself (SMTP), not only opened in the desktop's mail program.
+  bool delivered = false;
+  QString error;
+};
 
 // The record of 0xA005 and 0xA006: {hit index, value, 0, value2, 0}. In
 // 0xA005 the last value says where the action came from: 0 the user chose

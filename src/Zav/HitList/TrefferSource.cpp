@@ -4,6 +4,7 @@
 #include "platform/WorkerThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -31,6 +32,9 @@ struct CTrefferSource::State {
   bool running = false;
   bool loading = false; // the loader holds a reference to a search
   bool cancelled = false;
+  // The owner went without waiting (the loader is on a table): the loader
+  // lets its own reference go when its block ends.
+  bool orphaned = false;
   int requests = 0;
 
   void Grow(int count) {
@@ -64,6 +68,10 @@ void LoadBlock(CTrefferSource::State& state, IZavSuche* suche, int first, WPARAM
     // empty: it is not asked for again with every drawing.
     state.hits[static_cast<std::size_t>(index)] = SUCCEEDED(hr) && hit ? kLoaded : kEmpty;
   }
+  {
+    std::lock_guard lock(state.mutex);
+    if (state.cancelled) return; // its list has gone: the block has no owner
+  }
   zui::postAppMessage(state.window, state.message, generation, 0,
                       std::make_unique<zui::PayloadOf<TLBlockLoaded>>(TLBlockLoaded{first, last}));
 }
@@ -88,10 +96,18 @@ void LoadBlocks(const std::shared_ptr<CTrefferSource::State>& state) {
       state->loading = true;
     }
     LoadBlock(*state, suche, first, generation);
-    std::lock_guard lock(state->mutex);
-    state->retired.push_back(std::move(suche));
+    std::unique_lock lock(state->mutex);
     state->loading = false;
     state->ended.notify_all();
+    if (state->orphaned) {
+      // Nobody is left to take the search back. The table the loader runs
+      // on is waited for before the connection ends, so the connection
+      // still stands for this release.
+      lock.unlock();
+      suche.Release();
+      break;
+    }
+    state->retired.push_back(std::move(suche));
   }
   std::lock_guard lock(state->mutex);
   state->running = false;
@@ -100,7 +116,16 @@ void LoadBlocks(const std::shared_ptr<CTrefferSource::State>& state) {
 
 } // namespace
 
-CAppThreadHandler* HitListThreads() { return theAppPtr() ? &theApp().SearchThreads() : nullptr; }
+namespace {
+std::atomic<CAppThreadHandler*> g_hitListThreads{nullptr};
+}
+
+CAppThreadHandler* HitListThreads() {
+  if (CAppThreadHandler* threads = g_hitListThreads.load()) return threads;
+  return theAppPtr() ? &theApp().SearchThreads() : nullptr;
+}
+
+void SetHitListThreads(CAppThreadHandler* threads) { g_hitListThreads.store(threads); }
 
 CTrefferSource::CTrefferSource(CAppThreadHandler* threads, HWND window, UINT message)
     : m_state(std::make_shared<State>()), m_threads(threads) {
@@ -115,9 +140,17 @@ CTrefferSource::~CTrefferSource() {
     m_state->cancelled = true;
     m_state->queue.clear();
     m_state->wake.notify_all();
-    // A load under way ends after its current hit and hands its search back.
-    // The application's table waits for the rest of its thread at logout and exit.
-    m_state->ended.wait(lock, [&] { return !m_state->loading && (!m_ownThread || !m_state->running); });
+    if (m_ownThread) {
+      // A thread of our own has nobody else to wait for it before the
+      // connection ends: its load under way ends after its current hit.
+      m_state->ended.wait(lock, [&] { return !m_state->running; });
+    } else {
+      // On a table a load under way is not waited for (its hit may be
+      // minutes at the server): it ends alone, announces nothing and lets
+      // its search go itself; the table is waited for before the
+      // connection ends.
+      m_state->orphaned = true;
+    }
     released.swap(m_state->retired);
     released.push_back(std::move(m_state->suche));
   }

@@ -30,10 +30,13 @@ class CTrefferSource {
   static constexpr int kBlock = 35;
 
   // Loads run on one thread of the table (the application's search
-  // threads), which the table waits for at logout and exit; without a table,
-  // on a thread of the source's own that it joins when it goes. The source
-  // makes every release of a search on its owner's thread: going, it waits
-  // for a load under way to end after its current hit.
+  // threads), which is waited for at logout and exit before the connection
+  // ends; going, the source waits for no load of the table: one under way
+  // ends after its current hit, announces nothing and lets its search go.
+  // Without a table they run on a thread of the source's own, which nobody
+  // else waits for: going, the source waits for a load under way to end
+  // after its current hit and joins the thread. Every other release of a
+  // search is made on the owner's thread.
   CTrefferSource(CAppThreadHandler* threads, HWND window, UINT message);
   ~CTrefferSource();
   CTrefferSource(const CTrefferSource&) = delete;
@@ -69,5 +72,10 @@ class CTrefferSource {
   std::unique_ptr<class zav::WorkerThread> m_ownThread;
 };
 
-// The application's search threads, null without the application.
+// The table the hit lists load on: the one set below, else the
+// application's search threads, null without the application.
 CAppThreadHandler* HitListThreads();
+// A table for the hit lists to load on in place of the application's (null:
+// the application's again); whoever sets it waits for it before the
+// connection behind the lists ends.
+void SetHitListThreads(CAppThreadHandler* threads);

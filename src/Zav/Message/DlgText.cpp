@@ -461,14 +461,20 @@ std::shared_ptr<IPrintable> CDlgText::GetPrintJob(DWORD part, const COutputOptio
   return std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_display->Item()}, kPartMessage);
 }
 
-std::shared_ptr<IPrintable> CDlgText::GetDirectPrintJob(const COutputOptions& options, int copies) {
+IOutputPane::DirectPrintGather CDlgText::GetDirectPrintGather(const COutputOptions& options, int copies) {
   CComPtr<IZavTreffer> hit;
-  if (!m_hit || !m_display->Item() || FAILED(m_hit.QueryInterface(&hit)) || !hit) return nullptr;
-  HtmlPrintItem item;
-  item.title = HitTitle(hit);
-  item.rendering = HitHtmlRendering(hit, options.Hilight != 0, options.Bold != 0);
+  if (!m_hit || !m_display->Item() || FAILED(m_hit.QueryInterface(&hit)) || !hit) return {};
   CComPtr<IZavConnection> connection(MessageServices().Connection());
-  return HitHtmlPages({item}, connection.p, copies, {});
+  // The text is read on the worker: it may have to come from the server.
+  return [hit, connection, copies, spans = options.Hilight != 0,
+          bold = options.Bold != 0](const std::atomic<bool>&) -> DirectPrintMaker {
+    HtmlPrintItem item;
+    item.title = HitTitle(hit);
+    item.rendering = HitHtmlRendering(hit, spans, bold);
+    return [items = std::vector<HtmlPrintItem>{std::move(item)}, frame = ReadHitHtmlPagesFrame(connection), copies] {
+      return std::shared_ptr<IPrintable>(MakeHitHtmlPages(items, frame, copies, {}));
+    };
+  };
 }
 
 bool CDlgText::AddOutputParts(DWORD& parts) {

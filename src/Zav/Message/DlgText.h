@@ -60,7 +60,7 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // ----- IOutputPane -----
   std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
   // The shown hit as the service's HTML page.
-  std::shared_ptr<IPrintable> GetDirectPrintJob(const COutputOptions& options, int copies) override;
+  DirectPrintGather GetDirectPrintGather(const COutputOptions& options, int copies) override;
   bool AddOutputParts(DWORD& parts) override;
   int WriteOutput(DWORD part, const QString& path) override;
   int WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) override;

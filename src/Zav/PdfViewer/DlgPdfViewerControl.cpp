@@ -312,8 +312,9 @@ bool CDlgPdfViewerControl::Print(QPrinter& printer, bool onlyCurrent, QString* e
     std::vector<std::pair<int, QByteArray>> collected;
     auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(146)) : nullptr;
     const QPointer<CDlgPdfViewerControl> alive(this);
-    // The shown document is not fetched again; the others download behind a progress window.
-    if (attachments && !attachments->LoadAllPdfAttachments(collected, m_attachment)) return false; // cancelled
+    // The shown document is not fetched again; the others download behind a
+    // progress window. Its Cancel stops the downloads: what had loaded prints.
+    if (attachments) attachments->LoadAllPdfAttachments(collected, m_attachment);
     if (!alive) return false;
     if (attachments) {
       bool shownPlaced = false;

@@ -138,6 +138,7 @@ class CDlgSearchCenter : public CZavDialogBase,
   CComPtr<IZavSuche> DoSucheAehnliche(IZavTreffer* hit);
   SearchRef RunSimilarSearch(IUnknown* hit) override;
   SearchRef RunSimilarSearchWith(IUnknown* vorlage, IUnknown* hit) override;
+  void EditSimilarTemplate(IUnknown* recherche, IUnknown* vorlage, QWidget* parent) override;
   // Documents similar to a monitoring station's hit: sources and period come
   // from the station's options, the pane shows the template and searches it
   // without a question; null when no search ran. extra only goes on to the

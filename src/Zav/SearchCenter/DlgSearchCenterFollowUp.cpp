@@ -31,6 +31,7 @@ constexpr UINT IDS_LINK_WITHOUT_HIT = 4;
 constexpr UINT IDS_NO_SIMILAR_HIT = 606;
 constexpr UINT IDS_SIMILAR_QUESTION = 602;
 constexpr UINT IDS_NO_SIMILAR_PERIOD = 605;
+constexpr UINT IDS_SIMILAR_DOCUMENTS = 234;
 // Text options of the monitoring station's similar search.
 constexpr int kStringNevoSimilarQuellen = 40; // "Save\NevoSimilarSearchQuellen": short names joined by "#"
 constexpr int kStringNevoSimilarTo = 41;      // "Save\NevoSimilarSearchTo"
@@ -425,6 +426,18 @@ SearchRef CDlgSearchCenter::RunSimilarSearchWith(IUnknown* vorlage, IUnknown* hi
     ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
     return {};
   }
+}
+
+void CDlgSearchCenter::EditSimilarTemplate(IUnknown* recherche, IUnknown* vorlage, QWidget* parent) {
+  const CComQIPtr<IZavRecherche> session(recherche);
+  const CComQIPtr<IZavSuchvorlage> made(vorlage);
+  if (!session || !made) return;
+  const std::shared_ptr<const bool> alive = m_alive;
+  // On the heap, a child of the opener: the opener going away while it is open deletes it.
+  QPointer<CSimilarSearchDlg> settings = new CSimilarSearchDlg(zui::loadString(IDS_SIMILAR_DOCUMENTS), session, made, false,
+                                                               parent ? parent : this, false, SearchCenterServices().SourceTrees());
+  settings->exec();
+  if (*alive && settings) delete settings.data();
 }
 
 SearchRef CDlgSearchCenter::RunSimilarSearch(IUnknown* hit) {

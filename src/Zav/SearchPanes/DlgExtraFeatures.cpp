@@ -5,6 +5,8 @@
 #include "FrameManager/FrameServices.h"
 #include "SearchPanes/ChartPaneSupport.h"
 #include "SearchPanes/SearchPaneSettings.h"
+#include "SearchPanes/SimilarDocumentsDlg.h"
+#include "app/startup/SearchThreadWork.h"
 #include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/VisualisationRules.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -31,6 +33,8 @@ constexpr int kEfColourSelText = 2;   // "ColorSelText"
 constexpr int kEfColourVisBack = 3;   // "ColorVisBack"
 constexpr int kEfColourVisSelBack = 6; // "ColorVisSelBack"
 constexpr int kEfFont = 8;
+constexpr int kEfColourSimilarFirst = 58; // "ColorSSEvenLine" … "ColorSSPicBorder", six in a row
+constexpr int kEfOptionPreview = 5;       // "ZavList\TrefferVorschau"
 const QString kEfPaneName = QStringLiteral("DlgExtraFeatures");
 
 std::vector<long> EfLongs(const std::vector<int32_t>& indices) { return {indices.begin(), indices.end()}; }
@@ -63,6 +67,7 @@ bool CDlgExtraFeatures::OnInitDialog() {
   m_dlgControl->SetImageFilterShow([this](IZavSuche* result) {
     if (CZavDoc* document = GetDocument()) document->ShowImageFilterSearch(result);
   });
+  if (CSimilarDocumentsDlg* similar = m_dlgControl->SimilarDocuments()) similar->SetServices(SimilarServices());
   m_dlgControl->setGeometry(rect());
   if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
     m_dlgControl->SetRechercheKostenstelle(center->GetKostenstelle());
@@ -97,6 +102,13 @@ bool CDlgExtraFeatures::UpdateAppearance() {
     colours.selectionBack = orSystem(kEfColourVisSelBack, zui::COLOR_HIGHLIGHT);
     colours.selectionText = orSystem(kEfColourSelText, zui::COLOR_HIGHLIGHTTEXT);
     m_dlgControl->SetColors(colours, zui::toQFont(services.GetFont(kEfFont)));
+    if (CSimilarDocumentsDlg* similar = m_dlgControl->SimilarDocuments()) {
+      std::array<COLORREF, 6> similarColours{};
+      for (std::size_t i = 0; i < similarColours.size(); ++i)
+        similarColours[i] = services.GetColor(kEfColourSimilarFirst + static_cast<int>(i));
+      similar->SetColors(similarColours);
+      similar->SetWindowFont(zui::toQFont(services.GetFont(kEfFont)));
+    }
   }
   update();
   return true;
@@ -119,6 +131,27 @@ void CDlgExtraFeatures::closeEvent(QCloseEvent* event) {
 
 void CDlgExtraFeatures::StorePaneState(DWORD state) {
   if (GetDisplayMode() != ef::kNoDisplayMode) FrameServices().PutDlgPlacement(GetDisplayMode(), kEfPaneName, state);
+}
+
+CSimilarDocumentsDlg::Services CDlgExtraFeatures::SimilarServices() {
+  CSimilarDocumentsDlg::Services services;
+  services.recherche = [this](const QString&) -> CComPtr<IZavRechercheCross> {
+    CZavDoc* document = GetDocument();
+    if (!document) return {};
+    auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
+    const SearchRef made = document->GetRechercheCross(center ? center->GetKostenstelle() : QString());
+    return CComPtr<IZavRechercheCross>(CComQIPtr<IZavRechercheCross>(made.get()).get());
+  };
+  services.runWorker = [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"SimilarDocuments"); };
+  services.showList = [this](IZavSuche* result, IZavTreffer* hit) {
+    if (CZavDoc* document = GetDocument()) document->ShowRelatedSearch(result, hit);
+  };
+  services.editTemplate = [this](IZavRechercheCross* recherche, IZavSuchvorlageCross* vorlage, QWidget* parent) {
+    if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
+      center->EditSimilarTemplate(recherche, vorlage, parent);
+  };
+  services.previewType = [] { return static_cast<VorschauType>(FrameServices().GetDWORD(kEfOptionPreview)); };
+  return services;
 }
 
 TimeInterval CDlgExtraFeatures::GetFinestTimeUnit() {

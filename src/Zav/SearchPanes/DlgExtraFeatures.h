@@ -10,6 +10,7 @@
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
 #include "SearchPanes/ExtraFeaturesControlDlg.h"
+#include "SearchPanes/SimilarDocumentsDlg.h"
 
 #include <memory>
 
@@ -92,6 +93,8 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, publ
   CComPtr<IZavSuche> GetListSuche(IZavSuche* given);
   CComPtr<IZavSuche> ChosenClusters(IZavSuche* search, const std::vector<int32_t>& indices);
   void StorePaneState(DWORD state);
+  // What the similar-documents tab needs of the running program.
+  CSimilarDocumentsDlg::Services SimilarServices();
 
   std::unique_ptr<CZavExtraFeaturesControlDlg> m_dlgControl;
   CComPtr<IZavSuche> m_pSuche;

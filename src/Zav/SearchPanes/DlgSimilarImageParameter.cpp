@@ -1,12 +1,12 @@
 #include "SearchPanes/DlgSimilarImageParameter.h"
 
 #include "Controls/edits/ColorPickerCB.h"
+#include "app/startup/SearchThreadWork.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "platform/com/ComError.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,14 +39,17 @@ IUnknown* IdentityOf(IZavSuche* search) {
   return identity.p; // compared, never used
 }
 
-struct OverrideCursor {
-  OverrideCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
+// What the filter's worker hands back: the filtered search, or the failure of the call.
+struct ImageFilterAnswer {
+  CComPtr<IZavSuche> result;
+  HRESULT hr = S_OK;
 };
 
 } // namespace
 
-CDlgSimilarImageParameter::CDlgSimilarImageParameter(QWidget* parent) : QWidget(parent) {
+CDlgSimilarImageParameter::CDlgSimilarImageParameter(QWidget* parent)
+    : QWidget(parent),
+      m_runWorker([](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"ImageFilter"); }) {
   setObjectName(QStringLiteral("DlgSimilarImageParameter"));
   auto* row = new QHBoxLayout(this); // owned by this bar
   auto* colourBox = new QGroupBox(zui::loadString(IDS_COLOUR), this);
@@ -64,6 +67,9 @@ CDlgSimilarImageParameter::CDlgSimilarImageParameter(QWidget* parent) : QWidget(
   auto group = [&](UINT title, std::initializer_list<Radio> radios) {
     auto* box = new QGroupBox(zui::loadString(title), this);
     auto* layout = new QVBoxLayout(box);
+    // Four radios and the title fit the stand-alone pane's fixed height.
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setSpacing(0);
     auto* buttons = new QButtonGroup(this);
     int index = 0;
     for (const Radio& radio : radios) {
@@ -89,11 +95,19 @@ CDlgSimilarImageParameter::CDlgSimilarImageParameter(QWidget* parent) : QWidget(
   connect(m_colourList, &QComboBox::currentIndexChanged, this, [this](int) {
     if (!m_showing) ApplyReported();
   });
-  // A bar narrower than its groups scrolls in its host; it keeps this width.
-  setMinimumWidth(585);
+  row->setContentsMargins(4, 2, 4, 2);
+  // A bar narrower than its groups scrolls in its host; it keeps the width its texts need.
+  setMinimumWidth(std::max(585, row->sizeHint().width()));
 }
 
 CDlgSimilarImageParameter::~CDlgSimilarImageParameter() = default;
+
+void CDlgSimilarImageParameter::SetFiltering(bool filtering) {
+  m_filtering = filtering;
+  // The bar shows that it works; the program goes on answering meanwhile.
+  if (filtering) setCursor(Qt::BusyCursor);
+  else unsetCursor();
+}
 
 ImageFilterValues CDlgSimilarImageParameter::LastFilter() { return Shared().values; }
 
@@ -133,8 +147,15 @@ void CDlgSimilarImageParameter::ShowChoice(const ImageFilterChoice& choice) {
 void CDlgSimilarImageParameter::SetSuche(IZavSuche* search, IZavSuche* sourceSearch) {
   const SharedFilter& shared = Shared();
   m_synced = search && sourceSearch && IdentityOf(sourceSearch) == shared.source && IdentityOf(search) == shared.result;
+  IZavSuche* source = sourceSearch ? sourceSearch : search;
+  if (m_filtering && IdentityOf(source) != IdentityOf(m_sourceSearch)) {
+    // The list went on to another search: the pending filter's list would replace it.
+    ++m_generation;
+    SetFiltering(false);
+    m_choice = m_listChoice;
+  }
   m_search = CComPtr<IZavSuche>(search);
-  m_sourceSearch = CComPtr<IZavSuche>(sourceSearch ? sourceSearch : search);
+  m_sourceSearch = CComPtr<IZavSuche>(source);
   if (m_synced) m_choice = ImageFilterChoiceOf(shared.values);
   ShowChoice(m_choice);
 }
@@ -150,28 +171,68 @@ void CDlgSimilarImageParameter::ApplyReported() {
 
 void CDlgSimilarImageParameter::Apply() {
   if (m_showing) return;
-  const ImageFilterChoice kept = m_choice;
+  // What the list shows: a filter that fails goes back to it.
+  if (!m_filtering) m_listChoice = m_choice;
   m_choice = ShownChoice();
-  OverrideCursor wait;
   SharedFilter& shared = Shared();
   ImageFilterChoice withoutColour = m_choice;
   withoutColour.colour = -1;
   shared.values = ImageFilterValuesOf(withoutColour);
   if (!m_sourceSearch) return; // the controls keep the user's choice
   shared.values.colour = m_choice.colour;
-  // The controls show the filter again when its result arrives.
-  m_choice = kept;
-  ShowChoice(m_choice);
   shared.source = IdentityOf(m_sourceSearch);
+  // A result still on its way belongs to a choice the user has changed since.
+  const WPARAM generation = ++m_generation;
   if (shared.values.AllOff()) {
+    SetFiltering(false);
     if (onBack) onBack();
     return;
   }
-  CComPtr<IZavSuche> result;
-  zav::com::Check(m_sourceSearch->DoSucheImageFilter(
-      static_cast<ImageFilterColor>(shared.values.colour), static_cast<ImageFilterColorSpace>(shared.values.colourSpace),
-      static_cast<ImageFilterSegments>(shared.values.segments), static_cast<ImageFilterFaceTyp>(shared.values.faceType),
-      static_cast<ImageFilterOrientation>(shared.values.orientation), 1, &result));
-  shared.result = IdentityOf(result);
-  if (result && onResult) onResult(result);
+  // The controls keep the new choice while its list is on its way, so a
+  // second change adds to it; the list's arrival shows its filter.
+  const ImageFilterValues values = shared.values;
+  const HWND self = zui::windowId(this);
+  auto work = [source = m_sourceSearch, values, self, generation] {
+    ImageFilterAnswer answer;
+    CComPtr<IZavSuche> result;
+    // Not the main thread: a failure the server reports reaches the user through the connection's event.
+    answer.hr = source->DoSucheImageFilter(
+        static_cast<ImageFilterColor>(values.colour), static_cast<ImageFilterColorSpace>(values.colourSpace),
+        static_cast<ImageFilterSegments>(values.segments), static_cast<ImageFilterFaceTyp>(values.faceType),
+        static_cast<ImageFilterOrientation>(values.orientation), 0, &result);
+    answer.result = result;
+    zui::postAppMessage(self, WM_IMAGEFILTER_DONE, generation, 0,
+                        std::make_unique<zui::PayloadOf<ImageFilterAnswer>>(std::move(answer)));
+  };
+  SetFiltering(true);
+  if (!m_runWorker || !m_runWorker(work)) work(); // the result is still posted
+}
+
+void CDlgSimilarImageParameter::RestoreListChoice() {
+  m_choice = m_listChoice;
+  ShowChoice(m_choice);
+}
+
+LRESULT CDlgSimilarImageParameter::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_IMAGEFILTER_DONE) return 0;
+  ImageFilterAnswer* answer = message.payloadAs<ImageFilterAnswer>();
+  if (!answer || message.wParam != m_generation) return 1; // a filter the user has changed since
+  SetFiltering(false);
+  try {
+    zav::com::Check(answer->hr);
+  } catch (const _com_error& error) {
+    // The filter state keeps the attempt; the user hears why nothing changed.
+    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
+    RestoreListChoice();
+    return 1;
+  }
+  if (!answer->result) {
+    // The server refused (its reason reached the user through the connection): the list is unchanged.
+    RestoreListChoice();
+    return 1;
+  }
+  const CComPtr<IZavSuche> result = std::move(answer->result);
+  Shared().result = IdentityOf(result);
+  if (onResult) onResult(result);
+  return 1;
 }

@@ -5,11 +5,14 @@
 // choosing no restriction anywhere goes back to the unfiltered search. The
 // last filter is shared by every bar of the program run, so a bar shows a
 // filter as chosen when it shows that filter's result on its source search.
+// The filter is a server call: it runs on a worker, the bar keeps answering
+// and the result arrives as a posted message; a later change wins.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QWidget>
 
 #include "SearchPanes/ImageParameterRules.h"
 #include "platform/com/Com.h"
+#include "uikit/AppMessage.h"
 
 #include <functional>
 #include <map>
@@ -19,7 +22,10 @@ class CColorPickerCB;
 class QAbstractButton;
 class QButtonGroup;
 
-class CDlgSimilarImageParameter : public QWidget {
+// Posted by the filter's worker to the bar (wParam: the filter's generation).
+constexpr UINT WM_IMAGEFILTER_DONE = 0xA5F4;
+
+class CDlgSimilarImageParameter : public QWidget, public zui::AppMessageHandler {
   Q_OBJECT
  public:
   static constexpr int IDC_COLOUR = 1354;
@@ -29,6 +35,14 @@ class CDlgSimilarImageParameter : public QWidget {
 
   explicit CDlgSimilarImageParameter(QWidget* parent = nullptr);
   ~CDlgSimilarImageParameter() override;
+
+  // Runs a piece of work off the user-interface thread; false when it could
+  // not (the work then runs at once). The application's search threads by default.
+  using WorkerRunner = std::function<bool(std::function<void()>)>;
+  void SetWorkerRunner(WorkerRunner runner) { m_runWorker = std::move(runner); }
+  // A filter runs on the server; its result has not arrived yet.
+  bool IsFiltering() const { return m_filtering; }
+  LRESULT onAppMessage(zui::AppMessage& message) override;
 
   // The search the hit list shows and the unfiltered one it came from (null:
   // the search itself); the bar shows the last filter when it made the search.
@@ -53,6 +67,8 @@ class CDlgSimilarImageParameter : public QWidget {
  private:
   void Apply();
   void ApplyReported(); // Apply, a middleware failure told to the user
+  void SetFiltering(bool filtering);
+  void RestoreListChoice();
   void ShowChoice(const ImageFilterChoice& choice);
 
   CComPtr<IZavSuche> m_search;
@@ -61,6 +77,10 @@ class CDlgSimilarImageParameter : public QWidget {
   bool m_embedded = false;
   bool m_showing = false; // the controls are being set: their signals are not the user's
   ImageFilterChoice m_choice;
+  ImageFilterChoice m_listChoice; // the choice of the list shown when the pending filter started
+  WorkerRunner m_runWorker;
+  WPARAM m_generation = 0; // of the filter whose result the bar waits for
+  bool m_filtering = false;
   CColorPickerCB* m_colourList = nullptr;
   QButtonGroup* m_motive = nullptr;
   QButtonGroup* m_persons = nullptr;

@@ -4,6 +4,7 @@
 #include "FrameManager/AppServices.h"
 #include "SearchPanes/DlgSimilarImageParameter.h"
 #include "SearchPanes/DlgStatistics.h"
+#include "SearchPanes/SimilarDocumentsDlg.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/Strings.h"
@@ -37,7 +38,6 @@ constexpr UINT IDS_EF_SHOW_CHOSEN = 24705;
 constexpr UINT IDS_EF_VIEW_LATER = 24706;
 constexpr UINT kEfNoSearch = 24661;
 constexpr UINT IDS_EF_NO_ENTITIES = 24707;
-constexpr UINT IDS_EF_SIMILAR_RESULT = 24708;
 constexpr int kEfTitleHeight = 20;
 // The entity types of the two entity tabs, as the server names them.
 constexpr const char16_t* kEfEntityTypes[2] = {u"Person", u"Ort"};
@@ -172,6 +172,11 @@ CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane) : QWidge
         page = scroll;
         break;
       }
+      case ef::kSimilar:
+        // The host that knows the program fills in its services.
+        m_similar = new CSimilarDocumentsDlg(nullptr, {});
+        page = m_similar;
+        break;
       default: page = MakePlaceholderTab(m_placeholders[tab]); break;
     }
     m_tabs->addTab(page, zui::loadString(kEfTabCaptions[tab]));
@@ -301,7 +306,7 @@ void CZavExtraFeaturesControlDlg::SetPictureSuche(IZavSuche* search, IZavSuche* 
 
 void CZavExtraFeaturesControlDlg::SetSimilarSuche(IZavSuche* search) {
   m_similarSuche = CComPtr<IZavSuche>(search);
-  UpdatePlaceholders();
+  if (m_similar) m_similar->SetSuche(search);
 }
 
 void CZavExtraFeaturesControlDlg::OnSucheChanged(IZavSuche* search) {
@@ -364,14 +369,15 @@ void CZavExtraFeaturesControlDlg::ApplySelection() {
   Send(WM_VIS_CLUSTERSELECTION, 0, &choice);
 }
 
-void CZavExtraFeaturesControlDlg::ShowHit(IZavTreffer* hit, const QString&) {
+void CZavExtraFeaturesControlDlg::ShowHit(IZavTreffer* hit, const QString& text) {
   m_similarHit = CComPtr<IZavTreffer>(hit);
-  UpdatePlaceholders();
+  if (m_similar) m_similar->SetTreffer(hit, text, 1);
 }
 
-void CZavExtraFeaturesControlDlg::ShowSimilarResult(IZavSuche* search) {
-  m_similarResult = CComPtr<IZavSuche>(search);
-  UpdatePlaceholders();
+void CZavExtraFeaturesControlDlg::ShowSimilarResult(IZavSuche* search) { m_similarResult = CComPtr<IZavSuche>(search); }
+
+void CZavExtraFeaturesControlDlg::ActivateSimilar() {
+  if (m_similar) m_similar->Activate(!m_collapsed && GetActiveTab() == ef::kSimilar && m_tabs->isTabEnabled(ef::kSimilar));
 }
 
 // ----- what the tabs show -----
@@ -456,10 +462,6 @@ void CZavExtraFeaturesControlDlg::UpdatePlaceholders() {
   };
   later(ef::kTimeDistribution, named(m_timeSuche.get()));
   later(ef::kPicture, named(m_pictureSuche.get()));
-  QString similar = named(m_similarSuche.get());
-  if (m_similarResult)
-    similar += QStringLiteral("\n") + zui::loadString(IDS_EF_SIMILAR_RESULT).replace(QStringLiteral("%d"), QString::number(EfHitsOf(m_similarResult.get())));
-  later(ef::kSimilar, similar);
 }
 
 QString CZavExtraFeaturesControlDlg::PlaceholderText(int tab) const {
@@ -479,6 +481,7 @@ void CZavExtraFeaturesControlDlg::SetTabState(int tab, bool enabled, const QStri
   m_hints[tab] = enabled ? QString() : hint;
   if (QWidget* page = m_tabs->widget(tab)) page->setEnabled(enabled);
   UpdatePlaceholders();
+  ActivateSimilar();
 }
 
 bool CZavExtraFeaturesControlDlg::IsTabEnabled(int tab) const { return m_tabs->isTabEnabled(tab); }
@@ -496,6 +499,8 @@ void CZavExtraFeaturesControlDlg::SelectTab(int tab, int) {
 int CZavExtraFeaturesControlDlg::GetActiveTab() const { return m_tabs->currentIndex(); }
 
 void CZavExtraFeaturesControlDlg::OnCurrentTabChanged(int tab) {
+  // The similar documents search while their tab shows, and stop when it goes.
+  ActivateSimilar();
   Send(WM_VIS_TABCHANGED, 0, reinterpret_cast<const void*>(static_cast<intptr_t>(tab)));
 }
 
@@ -505,6 +510,7 @@ bool CZavExtraFeaturesControlDlg::SetCollapsed(bool collapsed) {
   m_tabs->setEnabled(!collapsed);
   m_collapse->setChecked(collapsed);
   m_collapse->setArrowType(collapsed ? Qt::UpArrow : Qt::DownArrow);
+  ActivateSimilar();
   return previous;
 }
 

@@ -5,9 +5,9 @@
 // picture properties), a collapse button and a title. The clusters and the
 // entities are lists to choose from; what the user chooses goes to the pane
 // as a message with a record. The picture properties filter the list's
-// search by its pictures. The time distribution and the similar documents
-// belong to the visualisation views and show a placeholder that names the
-// search they would show.
+// search by its pictures. The similar documents of the open hit are searched
+// while their tab shows. The time distribution belongs to the visualisation
+// views and shows a placeholder that names the search it would show.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QWidget>
 
@@ -21,6 +21,7 @@
 
 class CDlgSimilarImageParameter;
 class CDlgStatistics;
+class CSimilarDocumentsDlg;
 class CEfBusyAnimation;
 class CEFXTPTabControl;
 class QLabel;
@@ -121,6 +122,7 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   // The picture-properties tab's bar, and where its filtered results go (the tab's next step).
   CDlgSimilarImageParameter* PictureParameters() const { return m_picture; }
   void SetImageFilterShow(std::function<void(IZavSuche*)> show) { m_showImageFilterResult = std::move(show); }
+  CSimilarDocumentsDlg* SimilarDocuments() const { return m_similar; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -135,6 +137,7 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   std::vector<int32_t> CheckedRows(QTreeWidget* list) const;
   LRESULT Send(UINT message, WPARAM wParam, const void* record);
   void OnCurrentTabChanged(int tab);
+  void ActivateSimilar();
 
   QWidget* m_pane;
   CEFXTPTabControl* m_tabs = nullptr;
@@ -152,6 +155,7 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   std::array<QString, extrafeatures::kTabCount> m_hints;
   std::unique_ptr<CDlgStatistics> m_statistics;
   CDlgSimilarImageParameter* m_picture = nullptr; // a child of its tab page
+  CSimilarDocumentsDlg* m_similar = nullptr;       // its tab page
   std::function<void(IZavSuche*)> m_showImageFilterResult;
 
   CComPtr<IZavSuche> m_baseSuche;

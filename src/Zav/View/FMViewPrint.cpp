@@ -8,6 +8,7 @@
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
+#include "Output/BackgroundWork.h"
 #include "Output/OutputServices.h"
 #include "Output/PrintJob.h"
 #include "uikit/MessageBox.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -66,7 +68,20 @@ bool CFMViewBase::PrintDirectFromPanes(const CPrintDirectRequest& request) {
     if (pane != panes.list && pane != panes.text) pane = nullptr;
   }
   IOutputPane* output = OutputPaneOf(pane);
-  std::shared_ptr<IPrintable> pages = output ? output->GetDirectPrintJob(request.options, request.copies) : nullptr;
+  IOutputPane::DirectPrintGather gather = output ? output->GetDirectPrintGather(request.options, request.copies) : nullptr;
+  if (!gather) return false;
+  // The hits' texts are read on a worker (they may have to come from the
+  // server) while this thread answers the progress window, whose Cancel
+  // drops the gathering.
+  const QPointer<CFMViewBase> self(this);
+  IAppServices& services = AppServices();
+  IOutputProgress* gathering = services.ShowProgress(zui::loadString(IDS_PRINTING_ARTICLES), zui::loadString(IDS_PRINTING),
+                                                     zui::loadString(IDS_INITIALISING));
+  std::optional<IOutputPane::DirectPrintMaker> make = RunAnswering<IOutputPane::DirectPrintMaker>(
+      std::move(gather), [&] { return !self || (gathering && gathering->IsCancelled()); });
+  services.HideProgress();
+  if (!self || !make || !*make) return false;
+  std::shared_ptr<IPrintable> pages = (*make)();
   if (!pages) return false;
   COutputOptions run;
   run.printRun = 1;

@@ -17,6 +17,7 @@
 #include "SearchPanes/DlgFieldGroupsArt.h"
 #include "SearchPanes/DlgFieldGroupsSearchCenter.h"
 #include "SearchPanes/DlgExtraFeatures.h"
+#include "SearchPanes/DlgSimilarImageParameterPane.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/DlgVisualisation.h"
 #include "StartPage/DlgStart.h"
@@ -68,6 +69,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case CDlgStatistics::kFrameId: return std::make_unique<CDlgStatistics>();
     case CDlgVisualisation::kFrameId: return std::make_unique<CDlgVisualisation>();
     case CDlgExtraFeatures::kFrameId: return std::make_unique<CDlgExtraFeatures>();
+    case CDlgSimilarImageParameterPane::kFrameId: return std::make_unique<CDlgSimilarImageParameterPane>();
     case CDlgExternSearch::kFrameId: return std::make_unique<CDlgExternSearch>();
     case CDlgFieldGroups::kFrameId: return std::make_unique<CDlgFieldGroups>(&CExpertFormRow::Make);
     case CDlgFieldGroupsArt::kFrameId: return std::make_unique<CDlgFieldGroupsArt>();

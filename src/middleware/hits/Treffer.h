@@ -21,10 +21,12 @@
 #include "middleware/search/RechercheCross.h"
 
 #include <array>
+#include <optional>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // The result of a load that could not get the poll-event list lock in time:
@@ -107,6 +109,7 @@ class CTreffer : public IZavTreffer,
   HRESULT put_m_MeldungsFormat(MeldungsFormat val) override;
   HRESULT get_m_Text(BSTR* val) override;
   HRESULT GetText(LONG bMetaText, BSTR* val) override;
+  HRESULT GetTextInFormat(MeldungsFormat format, LONG bMetaText, BSTR* val) override;
   HRESULT GetAbstract(USHORT lineCount, BSTR* val) override;
   HRESULT get_m_Gelesen(LONG* val) override;
   HRESULT get_m_Kette(BSTR* val) override;
@@ -265,7 +268,8 @@ class CTreffer : public IZavTreffer,
   // search term, "Alarmmessage<index>" without a template.
   CString TextCacheContext() const;
   // m_Text in the given meta mode.
-  HRESULT FetchText(bool meta, BSTR* val);
+  // format: the one asked for this call; none, the hit's own.
+  HRESULT FetchText(bool meta, BSTR* val, std::optional<MeldungsFormat> format = std::nullopt);
   // Under m_Lock: whether the kept text carries the highlighting mark.
   void UpdateTripHighlighting();
 

@@ -54,7 +54,11 @@ HRESULT CTreffer::GetText(LONG bMetaText, BSTR* val) {
   return FetchText(bMetaText != 0, val);
 }
 
-HRESULT CTreffer::FetchText(bool meta, BSTR* val) {
+HRESULT CTreffer::GetTextInFormat(MeldungsFormat format, LONG bMetaText, BSTR* val) {
+  return FetchText(bMetaText != 0, val, format);
+}
+
+HRESULT CTreffer::FetchText(bool meta, BSTR* val, std::optional<MeldungsFormat> asked) {
   if (!val) return E_POINTER;
   return zav::com::Guard([&] {
     auto hand = [&](const CString& text) {
@@ -68,7 +72,7 @@ HRESULT CTreffer::FetchText(bool meta, BSTR* val) {
     LONG index = 0;
     {
       std::lock_guard lock(m_Lock);
-      format = m_MeldungsFormat;
+      format = asked.value_or(m_MeldungsFormat);
       kind = m_TrefferArt;
       key = m_MeldungsKey;
       stamp = m_FieldMap.Get(u"TSTAMP");
@@ -82,7 +86,8 @@ HRESULT CTreffer::FetchText(bool meta, BSTR* val) {
     {
       std::lock_guard lock(m_Lock);
       // An empty text is never served from the hit: the next read asks again.
-      if (!m_Text.IsEmpty() && m_TextMetaText == meta) return hand(CString(m_Text));
+      // The kept text is in the hit's own format; another one is asked for.
+      if (!m_Text.IsEmpty() && m_TextMetaText == meta && m_MeldungsFormat == format) return hand(CString(m_Text));
     }
     CString fetched;
     HRESULT hr = E_FAIL;

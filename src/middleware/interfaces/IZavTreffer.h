@@ -35,6 +35,10 @@ struct IZavTreffer : IUnknown {
   virtual HRESULT get_m_Text(BSTR* val) = 0;
   // m_Text with (non-zero) or without the meta text, for this call only.
   virtual HRESULT GetText(LONG bMetaText, BSTR* val) = 0;
+  // The text in that format and meta mode, for this call only: the hit's own
+  // format and the text it keeps stay as they are, so panes and threads that
+  // read the hit meanwhile get their own format.
+  virtual HRESULT GetTextInFormat(MeldungsFormat format, LONG bMetaText, BSTR* val) = 0;
   // Always an empty text: the system defines no abstract.
   virtual HRESULT GetAbstract(USHORT lineCount, BSTR* val) = 0;
   // 1 when the message is read (here or in any list of the sign-in).

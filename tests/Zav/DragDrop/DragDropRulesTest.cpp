@@ -5,14 +5,28 @@
 #include "DragDrop/DDFormats.h"
 #include "DragDrop/DDXmlText.h"
 #include "DragDrop/DropFileNames.h"
+#include "DragDrop/DropFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <sys/time.h>
+
+#include <ctime>
 
 #include <set>
 
 namespace {
+
+bool WriteFileOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+}
 
 using F = DDFormat;
 
@@ -169,3 +183,44 @@ TEST(DropMenu, ItemsFollowTheAvailableFormatsAndChoicesSetTheOptions) {
 }
 
 } // namespace
+
+// The folders of earlier drags go once they are old: a new drag's folder
+// sweeps those not changed for the bounded age, with their files and
+// sub-folders. A fresh folder, a name that is no drag folder's, and a link
+// named like one (with what it points to) stay.
+TEST(DropFiles, OldDragFoldersAreRemovedWhenANewDragStarts) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString root = temp.path() + u"/ZAV/"_qs;
+  ASSERT_TRUE(QDir().mkpath(root));
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  ASSERT_TRUE(WriteFileOf(outside.path() + u"/kept.txt"_qs));
+  auto age = [](const QString& path) {
+    const struct timeval old[2] = {{std::time(nullptr) - kDragFolderMaxAgeSeconds - 60, 0},
+                                   {std::time(nullptr) - kDragFolderMaxAgeSeconds - 60, 0}};
+    return ::lutimes(path.toUtf8().constData(), old) == 0;
+  };
+  const QString stale = root + u"dAb12Cd"_qs;
+  ASSERT_TRUE(QDir().mkpath(stale + u"/Anhang"_qs));
+  ASSERT_TRUE(WriteFileOf(stale + u"/Meldung.rtf"_qs) && WriteFileOf(stale + u"/Anhang/Bild.jpg"_qs));
+  ASSERT_TRUE(QFile::link(outside.path(), stale + u"/weg"_qs));
+  const QString fresh = root + u"dFresh1"_qs;
+  ASSERT_TRUE(QDir().mkpath(fresh));
+  const QString other = root + u"Notizen"_qs;
+  ASSERT_TRUE(QDir().mkpath(other));
+  const QString link = root + u"dLink00"_qs;
+  ASSERT_TRUE(QFile::link(outside.path(), link));
+  ASSERT_TRUE(age(stale) && age(other) && age(link));
+
+  const QString made = NewDragFolder(root);
+  ASSERT_FALSE(made.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(made));
+  EXPECT_FALSE(QFileInfo::exists(stale));
+  EXPECT_TRUE(QFileInfo::exists(fresh));
+  EXPECT_TRUE(QFileInfo::exists(other));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(outside.path() + u"/kept.txt"_qs)) << "nothing is followed through a link";
+  EXPECT_EQ(RemoveStaleDragFolders(root, kDragFolderMaxAgeSeconds), 0);
+  EXPECT_EQ(RemoveStaleDragFolders(root + u"fehlt/"_qs, 0), 0);
+}

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <chrono>
@@ -416,7 +417,7 @@ TEST_F(DlgListTest, FindReachesAHitFarDownWhoseRowHasNotLoaded) {
   list->viewport()->repaint();
   EXPECT_LE(list->GetTopIndex(), expected);
   EXPECT_GE(list->LastVisibleIndex(), expected) << "the row found is in view";
-  EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("hitlist-find-far-down")).isEmpty());
+  EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("hitlist-find-far-down-pane")).isEmpty());
 }
 
 TEST_F(DlgListTest, TheViewCommandsShowTheirStateAndTheGalleryStaysOffForTextSources) {
@@ -629,15 +630,27 @@ TEST_F(DlgListTest, RemovalsFromTheInboxTellTheMainWindowTheRowsLeftAndStopOutpu
   }
 }
 
+// Keeps the messages it is sent.
+class CMessageRecorder : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    messages.push_back(message.message);
+    return 1;
+  }
+  std::vector<UINT> messages;
+};
+
 // The loader is in the middle of a slow block when its list turns to another
-// search or goes: by the time the source is gone every search it held is
-// released, on the list's thread, so the connection may end right after (the
-// fixture ends it at once, where a late release from the loader was a
-// use-after-free).
-TEST_F(DlgListTest, ASourceGoneMidLoadHoldsNoSearchAnyMore) {
+// search or goes. On the application's table the source goes at once: the
+// loader ends alone, announces no block and lets its search go before the
+// table is done. On a thread of its own, which nobody else waits for, the
+// source waits for the hit and holds no search any more once gone (the
+// fixture ends the connection right after, where a late release from the
+// loader was a use-after-free).
+TEST_F(DlgListTest, ASourceGoneMidLoadAnnouncesNothingAndLetsItsSearchesGo) {
   CSemaphore barrier{1, 1};
   CAppThreadHandler table{&barrier, nullptr};
-  server->SetFault("slow:150:r_GetTreffer");
+  server->SetFault("slow:600:r_GetTreffer");
   const long live = CSucheCore::Live();
   for (const bool onTable : {true, false}) {
     for (const bool rebound : {false, true}) {
@@ -648,17 +661,62 @@ TEST_F(DlgListTest, ASourceGoneMidLoadHoldsNoSearchAnyMore) {
                                  &loading),
                 S_OK);
       const std::int64_t before = server->ServerCalls("r_GetTreffer");
-      auto source = std::make_unique<CTrefferSource>(onTable ? &table : nullptr, 0, WM_TL_BLOCKLOADED);
+      CMessageRecorder window;
+      auto source =
+          std::make_unique<CTrefferSource>(onTable ? &table : nullptr, zui::windowId(&window), WM_TL_BLOCKLOADED);
       source->Bind(loading, 1);
       source->RequestBlock(hits - 1);
       ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetTreffer") > before; }));
       if (rebound) source->Bind(suche, 2);
       loading.Release();
+      QElapsedTimer going;
+      going.start();
       source.reset();
-      EXPECT_EQ(CSucheCore::Live(), live);
+      if (onTable) {
+        EXPECT_LT(going.elapsed(), 400) << "the source waited for the hit at the server";
+        EXPECT_TRUE(table.WaitForAll());
+      }
+      EXPECT_EQ(CSucheCore::Live(), live) << "every search of the source is let go";
+      pump(20);
+      EXPECT_TRUE(window.messages.empty()) << "the late block found no owner";
     }
   }
+}
+
+// A search tab closed while a block of its rows is at the server: the pane
+// goes at once, and the block, when it comes, finds no list.
+TEST_F(DlgListTest, ClosingAListWhileABlockIsAtTheServerReturnsAtOnce) {
+  CSemaphore barrier{1, 1};
+  CAppThreadHandler table{&barrier, nullptr};
+  struct Loaders { // the lists load on the test's table, as on the application's
+    explicit Loaders(CAppThreadHandler* t) { SetHitListThreads(t); }
+    ~Loaders() { SetHitListThreads(nullptr); }
+  } loaders{&table};
+  const long live = CSucheCore::Live();
+  auto pane = BoundPane(0);
+  CTLControl* list = pane->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(pumpUntil([&] {
+    list->viewport()->repaint();
+    return RowLoaded(*pane, 0);
+  }));
+  const std::int64_t before = server->ServerCalls("r_GetTreffer");
+  server->SetFault("slow:2000:r_GetTreffer");
+  const int lastRow = static_cast<int>(hits) - 1;
+  list->EnsureVisible(lastRow);
+  ASSERT_TRUE(pumpUntil([&] {
+    list->viewport()->repaint();
+    return server->ServerCalls("r_GetTreffer") > before;
+  })) << "a block of the list's end is at the server";
+  ASSERT_FALSE(RowLoaded(*pane, lastRow));
+  QElapsedTimer closing;
+  closing.start();
+  pane.reset();
+  EXPECT_LT(closing.elapsed(), 1000) << "closing the list waited for the block at the server";
   EXPECT_TRUE(table.WaitForAll());
+  pump(20);
+  EXPECT_EQ(CSucheCore::Live(), live) << "the loader let the list's search go";
+  server->ClearFaults();
 }
 
 TEST_F(DlgListTest, TheSelectedHitsComeWithTheirScope) {

@@ -458,8 +458,18 @@ TEST_F(ListDialogFolderTest, ASortOrFindWhoseHitsTheServerRefusesSaysSoAndTheLis
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[1].text, zui::loadString(26197));
 
-  // The list goes on: a sort by the rows it has runs as ever.
+  // Sorted again once the server answers: the stand-ins the refusals left
+  // are loaded, but no hits to sort either.
   server->ClearFaults();
+  boxes.answer(IDOK);
+  ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 30000));
+  ASSERT_EQ(boxes.shown().size(), 3u) << "the second sort did not run either, and says so";
+  EXPECT_EQ(boxes.shown()[2].text, zui::loadString(26196));
+  for (int row = 0; row < hits; ++row) ASSERT_EQ(dialog.TrefferFromRow(row), before[static_cast<std::size_t>(row)]) << row;
+  EXPECT_TRUE(dialog.ActiveList()->GetHeader()->SortKey().isEmpty());
+
+  // The list goes on: a sort by the rows it has runs as ever.
   EXPECT_TRUE(dialog.ActiveList()->isEnabled());
   EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 0), 1);
 }

@@ -9,12 +9,16 @@
 #include "HitList/PictureList/PictureListbox.h"
 #include "HitList/TLTreffer.h"
 #include "HitList/TLTrefferItemPicture.h"
+#include "HitList/TrefferSource.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThreadPool>
 
 namespace {
 
@@ -159,6 +163,46 @@ TEST(ListDialogViewButtons, WithoutAPaneOfViewsTheButtonsStayOff) {
   ASSERT_TRUE(dialog.onUpdateCommand(ui));
   EXPECT_FALSE(ui.enabled());
   EXPECT_FALSE(dialog.onCommand(kGalleryView));
+}
+
+// The list closed while the gallery's pictures are at the server: it goes at
+// once, and the fetch ends alone afterwards, on the table of the lists'
+// threads that logout waits for before the connection ends.
+TEST_F(ListDialogGalleryTest, ClosingTheListWaitsForNoPictureAtTheServer) {
+  CSemaphore barrier{1, 1};
+  CAppThreadHandler table{&barrier, nullptr};
+  struct Loaders { // the lists' threads on the test's table, as on the application's
+    explicit Loaders(CAppThreadHandler* t) { SetHitListThreads(t); }
+    ~Loaders() { SetHitListThreads(nullptr); }
+  } loaders{&table};
+  auto pane = std::make_unique<CDlgList>();
+  pane->SetDisplayMode(1);
+  pane->CreateDlg(nullptr);
+  pane->resize(600, 400);
+  pane->show();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.SetConnection(server->Connection());
+  ASSERT_TRUE(pane->OnCommandEx(kGalleryView));
+  CPictureListbox* shown = ShownGallery(dialog);
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(pumpUntil([&] {
+    const auto cells = Cells(*shown);
+    return cells.size() == 2 && cells[0].second && cells[1].second;
+  }));
+  ASSERT_TRUE(pumpUntil([&] { return !shown->IsAnimationActive(); }));
+  const std::int64_t before = server->ServerCalls("r_GetImage");
+  server->SetFault("slow:1000:r_GetImage");
+  dialog.RequestPictures(0, 6, u"SNAPS"_qs);
+  ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetImage") > before; })) << "the fetch is at the server";
+  EXPECT_TRUE(table.IsKeyRunning(kThreadHitPictures)) << "the fetch runs on the table";
+  QElapsedTimer closing;
+  closing.start();
+  pane.reset();
+  EXPECT_LT(closing.elapsed(), 500) << "closing the list waited for the pictures";
+  server->ClearFaults();
+  EXPECT_TRUE(table.WaitForAll()) << "the fetch ended alone";
+  pump();
 }
 
 TEST_F(ListDialogGalleryTest, TheAttachmentsOfARangeComeInOneRequestAndAreThenAtHand) {

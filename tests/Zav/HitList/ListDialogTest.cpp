@@ -2,6 +2,7 @@
 // itself offscreen: removals through the old-to-new map, the full view
 // keeping the list's positions, and a mode whose presentation is missing.
 #include "CommandBars/RightToolBar.h"
+#include "FrameManager/ProgramPanes.h"
 #include "HitList/ListDialog/HitIndexRules.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ListToolbar.h"
@@ -330,6 +331,40 @@ TEST_F(ListDialogTest, AModeWithoutItsPresentationKeepsTheListShown) {
   ASSERT_EQ(dialog->ActiveList(), &dialog->List2());
   EXPECT_EQ(dialog->GetTrefferCount(), 20);
   EXPECT_EQ(dialog->GetCurTrefferIndex(), 7);
+}
+
+// In the attachment pane's video view the command back to the pictures
+// switches to the gallery and has the pane show its attachment (-1, the
+// last); in any other view it is off and does nothing.
+TEST_F(ListDialogTest, BackToThePicturesLeavesTheVideoViewForTheGalleryAndThePanesAttachment) {
+  struct AttachmentPane : QWidget, IAttachmentPane {
+    void StoreSplitSize(int) override {}
+    void CloseAnimationThread() override {}
+    void ShowAttachmentOfHit(int index) override { shown.push_back(index); }
+    std::vector<int> shown;
+  } pane;
+  dialog = std::make_unique<CZavTrefferListeDlg>(&pane);
+  dialog->resize(500, 400);
+  ShowHits(2, 3, false);
+  auto enabled = [&] {
+    zui::CmdUI ui(tlcmd::AttachmentPictures);
+    dialog->onUpdateCommand(ui);
+    return ui.enabled();
+  };
+  EXPECT_FALSE(enabled());
+  EXPECT_TRUE(dialog->onCommand(tlcmd::AttachmentPictures));
+  EXPECT_EQ(dialog->GetDisplayMode(), 1) << "nothing happens outside the video view";
+  EXPECT_TRUE(pane.shown.empty());
+
+  dialog->SwitchTrefferListenView(2, 8);
+  ASSERT_EQ(dialog->GetDisplayMode(), 8);
+  EXPECT_TRUE(enabled());
+  EXPECT_TRUE(dialog->onCommand(tlcmd::AttachmentPictures));
+  EXPECT_EQ(dialog->GetDisplayMode(), 3);
+  EXPECT_EQ(dialog->GetMessageListType(), 2);
+  EXPECT_EQ(pane.shown, std::vector<int>{-1});
+  EXPECT_FALSE(enabled());
+  dialog.reset(); // before its parent, the pane of this test, goes
 }
 
 TEST_F(ListDialogTest, EscapeInItsOwnFullViewGoesBackToTheViewShownBefore) {

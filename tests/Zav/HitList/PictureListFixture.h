@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <set>
 #include <utility>
@@ -72,11 +73,17 @@ class CFakeGalleryHit : public CComObjectRootEx<CComMultiThreadModel>, public CT
   HRESULT get_m_MeldungsKey(BSTR* out) override { return Text(key, out); }
   // Format 7 gives the meta information, any other the article.
   HRESULT get_m_Text(BSTR* out) override { return Text(format == 7 ? metaText : text, out); }
+  HRESULT GetTextInFormat(MeldungsFormat asked, LONG, BSTR* out) override { return Text(asked == 7 ? metaText : text, out); }
   HRESULT get_m_MeldungsFormat(MeldungsFormat* out) override { *out = format; return S_OK; }
-  HRESULT put_m_MeldungsFormat(MeldungsFormat v) override { format = v; return S_OK; }
+  HRESULT put_m_MeldungsFormat(MeldungsFormat v) override {
+    ++formatChanges;
+    format = v;
+    return S_OK;
+  }
 
   QString title, key = u"A1"_qs, text, metaText;
   MeldungsFormat format{};
+  std::atomic_int formatChanges{0}; // the hit is shared: a worker must not change its format
   char chain = 0;
   std::vector<CComPtr<IZavAnhang>> attachments;
   LONG selectedAttachment = -1;

@@ -80,8 +80,9 @@ TEST_F(PricedAttachmentsTest, APdfPricedApartIsNeverPagedIntoWhileAnOrdinaryOneI
 struct ScriptedProgress : IOutputProgress {
   bool IsCancelled() override {
     ++asked;
-    return cancel;
+    return cancel || (cancelWhen && cancelWhen());
   }
+  std::function<bool()> cancelWhen;
   void SetTextAndPosition(const QString& text, int position) override {
     lines << text;
     positions.push_back(position);
@@ -92,7 +93,7 @@ struct ScriptedProgress : IOutputProgress {
   std::vector<int> positions;
 };
 
-TEST_F(PricedAttachmentsTest, AllPdfsOfAHitLoadBehindTheProgressWindowAndCancelStopsThem) {
+TEST_F(PricedAttachmentsTest, AllPdfsOfAHitLoadBehindTheProgressWindowAndCancelKeepsThoseLoaded) {
   ScriptedProgress progress;
   QStringList captions;
   pane.showProgress = [&](const QString& caption, const QString&, const QString& line) -> IOutputProgress* {
@@ -115,10 +116,17 @@ TEST_F(PricedAttachmentsTest, AllPdfsOfAHitLoadBehindTheProgressWindowAndCancelS
   ASSERT_TRUE(pane.LoadAllPdfAttachments(documents, 0));
   ASSERT_EQ(documents.size(), 1u);
   EXPECT_EQ(documents[0].first, 1);
-  // Cancel: nothing is handed out, and the answer says so.
-  progress.cancel = true;
+  // Cancel once the first PDF is in (the second is slow): the answer says
+  // so, and the first is handed out all the same.
+  server->SetFault("slow:600:r_GetImage");
+  progress.positions.clear();
+  progress.cancelWhen = [&] { return !progress.positions.empty() && progress.positions.back() >= 50; };
   EXPECT_FALSE(pane.LoadAllPdfAttachments(documents, -1));
-  EXPECT_TRUE(documents.empty());
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents[0].first, 0);
+  EXPECT_TRUE(documents[0].second.startsWith("%PDF"));
+  progress.cancelWhen = {};
+  server->ClearFaults();
 
   // One attachment: no window; attachments priced one by one: none is fetched.
   captions.clear();

@@ -21,6 +21,7 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -532,7 +533,7 @@ TEST_F(VollbildFtpTest, ThePictureAndItsMetaInformationGoUpUnderTheSafeMessageKe
   ASSERT_NE(meta, uploads.end());
   EXPECT_EQ(picture->second, "picture bytes");
   EXPECT_EQ(meta->second, std::string("<\0m\0>\0\xC4\0", 8)) << "UTF-16, low byte first, no mark";
-  EXPECT_EQ(fake->format, MeldungsFormat{}) << "the hit's format set back";
+  EXPECT_EQ(fake->formatChanges, 0) << "the worker changed the shared hit's format";
   for (const std::string& line : server.Commands()) {
     if (line.find("geheim") != std::string::npos) {
       EXPECT_EQ(line, "PASS geheim");
@@ -555,6 +556,32 @@ TEST_F(VollbildFtpTest, WithoutMetaInformationOnlyThePictureGoesAndAFailureSaysS
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], zui::loadString(205));
   EXPECT_EQ(server.Uploads().size(), 1u);
+}
+
+// The view closed while its upload waits for a server that never answers
+// (the uploader gives it two minutes): the window goes at once, the upload
+// ends alone at its flag, and its late result finds no window.
+TEST(VollbildFtpGone, ClosingTheViewDuringAnUploadWaitsForNoServer) {
+  zui::setLanguage(zui::Language::German);
+  LoopbackFtpServer silent{{}, true};
+  CFakeVollbildOwner owner;
+  owner.ftp.server = u"127.0.0.1:"_qs + QString::number(silent.Port());
+  owner.ftp.directory = u"bilder"_qs;
+  zuitest::ScriptedMessageBoxes boxes;
+  CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs});
+  auto view = std::make_unique<CVollbildView>();
+  view->SetOwner(&owner);
+  view->SetShownAttachment(hit, 0, 0);
+  ASSERT_TRUE(view->StartFtpUpload());
+  ASSERT_TRUE(pumpUntil([&] { return !view->IsDownloading(); })) << "the picture is here, the upload under way";
+  ASSERT_TRUE(view->IsUploading());
+  QElapsedTimer closing;
+  closing.start();
+  view.reset();
+  EXPECT_LT(closing.elapsed(), 2000) << "closing the view waited for the server";
+  EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000)) << "the upload ended at its flag";
+  pump();
+  EXPECT_TRUE(boxes.shown().empty()) << "the late result found no window";
 }
 
 // A picture of zavserver, mailed and uploaded from the full view: each

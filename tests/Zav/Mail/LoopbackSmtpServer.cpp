@@ -33,6 +33,8 @@ struct LoopbackSmtpServer::Impl {
   std::mutex mutex;
   std::vector<ReceivedMail> mails;
   std::vector<std::string> commands;
+  std::condition_variable released;
+  bool hold = false, holding = false;
 
   // One client: plain until STARTTLS, then over TLS.
   struct Session {
@@ -132,6 +134,12 @@ struct LoopbackSmtpServer::Impl {
           std::lock_guard lock(mutex);
           mails.push_back(mail);
         }
+        {
+          std::unique_lock lock(mutex);
+          holding = hold;
+          released.wait(lock, [&] { return !hold || stopping; });
+          holding = false;
+        }
         s.Send("250 OK queued\r\n");
       } else if (verb == "QUIT") {
         s.Send("221 Bye\r\n");
@@ -183,7 +191,11 @@ LoopbackSmtpServer::LoopbackSmtpServer(std::string user, std::string password, b
 }
 
 LoopbackSmtpServer::~LoopbackSmtpServer() {
-  m->stopping = true;
+  {
+    std::lock_guard lock(m->mutex);
+    m->stopping = true;
+  }
+  m->released.notify_all();
   ::shutdown(m->listenFd, SHUT_RDWR);
   if (m->thread.joinable()) m->thread.join();
   ::close(m->listenFd);
@@ -191,6 +203,24 @@ LoopbackSmtpServer::~LoopbackSmtpServer() {
 }
 
 void LoopbackSmtpServer::HangUpDuringData(std::size_t bytes) { m->hangUpAfter = bytes; }
+
+void LoopbackSmtpServer::HoldAnswers() {
+  std::lock_guard lock(m->mutex);
+  m->hold = true;
+}
+
+bool LoopbackSmtpServer::HoldsMail() {
+  std::lock_guard lock(m->mutex);
+  return m->holding;
+}
+
+void LoopbackSmtpServer::Release() {
+  {
+    std::lock_guard lock(m->mutex);
+    m->hold = false;
+  }
+  m->released.notify_all();
+}
 
 std::string LoopbackSmtpServer::WriteCaFile(const std::string& folder) const { return m->identity.WriteCertificateFile(folder); }
 

@@ -31,6 +31,11 @@ class LoopbackSmtpServer {
   // From now on the server takes only that many bytes of a mail's data and
   // then hangs up, while the client is still writing.
   void HangUpDuringData(std::size_t bytes);
+  // From now on the server keeps a received mail's answer back until
+  // Release: a slow server the client waits on. HoldsMail: one is held.
+  void HoldAnswers();
+  bool HoldsMail();
+  void Release();
   // The certificate as a CA file for the client, written into the folder.
   std::string WriteCaFile(const std::string& folder) const;
   std::vector<ReceivedMail> Mails();

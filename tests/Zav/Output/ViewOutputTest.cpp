@@ -7,6 +7,7 @@
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Output/HtmlPrintJobs.h"
+#include "Output/OutputServices.h"
 #include "Output/PrintJob.h"
 #include "OutputTestSupport.h"
 #include "Dialogs/PrintDialogs.h"
@@ -20,7 +21,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <QTimer>
+
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -42,13 +47,52 @@ class MessagePane : public CFMDialogBase, public IOutputPane {
     written.push_back({part, path});
     return 0;
   }
-  std::shared_ptr<IPrintable> GetDirectPrintJob(const COutputOptions&, int copies) override {
+  DirectPrintGather GetDirectPrintGather(const COutputOptions&, int copies) override {
     directCopies = copies;
-    return std::make_shared<CHtmlPagesPrintJob>(
-        std::vector<HtmlPrintJob>{{u"<html><body><p>Seite der Meldung</p></body></html>"_qs, u"Meldung"_qs}});
+    return [this](const std::atomic<bool>& stop) -> DirectPrintMaker {
+      if (gate) gate->Hold(stop);
+      return [] {
+        return std::make_shared<CHtmlPagesPrintJob>(
+            std::vector<HtmlPrintJob>{{u"<html><body><p>Seite der Meldung</p></body></html>"_qs, u"Meldung"_qs}});
+      };
+    };
   }
   std::vector<std::pair<DWORD, QString>> written;
   int directCopies = 0;
+  // A slow text fetch: the gathering waits here until the test opens the gate.
+  struct Gate {
+    void Hold(const std::atomic<bool>& stop) {
+      std::unique_lock lock(mutex);
+      entered = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return open || stop.load(); });
+      stopSeen = stop.load();
+      left = true;
+      changed.notify_all();
+    }
+    void Open() {
+      std::lock_guard lock(mutex);
+      open = true;
+      changed.notify_all();
+    }
+    bool Entered() {
+      std::lock_guard lock(mutex);
+      return entered;
+    }
+    // Wakes the gathering to look at its stop flag again.
+    void Poke() {
+      std::lock_guard lock(mutex);
+      changed.notify_all();
+    }
+    void WaitLeft() {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return left; });
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false, open = false, left = false, stopSeen = false;
+  };
+  std::shared_ptr<Gate> gate;
 };
 
 class ListPane : public CFMDialogBase, public IOutputPane {
@@ -68,10 +112,14 @@ class ListPane : public CFMDialogBase, public IOutputPane {
     return std::make_shared<CTitleListPrintJob>(hits);
   }
   QString ProposedFileName(DWORD part) override { return part == kPartTitleList ? titleListName : QString(); }
-  std::shared_ptr<IPrintable> GetDirectPrintJob(const COutputOptions&, int copies) override {
+  DirectPrintGather GetDirectPrintGather(const COutputOptions&, int copies) override {
     directCopies = copies;
-    return std::make_shared<CHtmlPagesPrintJob>(
-        std::vector<HtmlPrintJob>{{u"<html><body><p>Seiten der Liste</p></body></html>"_qs, u"Liste"_qs}});
+    return [](const std::atomic<bool>&) -> DirectPrintMaker {
+      return [] {
+        return std::make_shared<CHtmlPagesPrintJob>(
+            std::vector<HtmlPrintJob>{{u"<html><body><p>Seiten der Liste</p></body></html>"_qs, u"Liste"_qs}});
+      };
+    };
   }
   QString titleListName;
   int directCopies = 0;
@@ -102,8 +150,9 @@ class RecordingApp : public CDefaultAppServices {
   QString GetUserName() override { return QStringLiteral("anna"); }
   IOutputProgress* ShowProgress(const QString& caption, const QString&, const QString&, int) override {
     progressCaptions << caption;
-    return nullptr;
+    return progress;
   }
+  IOutputProgress* progress = nullptr;
   void ShowProgressFile(const QString& file) override { shownFile = file; }
   QStringList progressCaptions;
   QString shownFile;
@@ -349,6 +398,69 @@ TEST(ViewOutputTest, TheKivEditionPrintsTheMessagesAsThePanesPages) {
   EXPECT_EQ(pages, 1);
   EXPECT_EQ(f.view.text.directCopies, 1);
   EXPECT_TRUE(f.view.IsDirectPrint());
+}
+
+// The Kiv edition's pages are gathered on a worker: while a slow text fetch
+// holds the print, the user-interface thread goes on answering (a timer of
+// its own keeps firing, the progress window is asked for Cancel), and the
+// pages print once the texts have come. Cancel in the progress window drops
+// the gathering, prints nothing, and tells the worker to stop.
+TEST(ViewOutputTest, TheKivPrintGathersItsTextsWhileTheWindowGoesOnAnswering) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  struct KivScope {
+    KivScope() {
+      services.SetEdition(u"Kiv"_qs);
+      SetFrameServices(&services);
+    }
+    ~KivScope() { SetFrameServices(nullptr); }
+    CDefaultFrameServices services;
+  } kiv;
+  struct Progress : IOutputProgress {
+    bool IsCancelled() override {
+      ++asked;
+      return cancel && cancel();
+    }
+    void SetTextAndPosition(const QString&, int) override {}
+    int asked = 0;
+    std::function<bool()> cancel;
+  };
+  for (const bool cancelled : {false, true}) {
+    SCOPED_TRACE(cancelled ? "cancelled" : "printed");
+    Fixture f;
+    Progress progress;
+    f.app.progress = &progress;
+    QFile::remove(f.pdf);
+    auto gate = std::make_shared<MessagePane::Gate>();
+    f.view.text.gate = gate;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      // The fetch is held until the window has answered a few ticks.
+      if (gate->Entered() && ++ticks == 3 && !cancelled) gate->Open();
+    });
+    timer.start(5);
+    progress.cancel = [&] { return cancelled && ticks >= 3; };
+    CFMViewBase::SetPrintDialogRunner([](QPrinter&, DWORD, COutputOptions& chosen, bool&) {
+      chosen.parts = kPartMessage;
+      return true;
+    });
+    f.view.SetDirectPrint(false);
+    const PrintResult result = f.view.Print(CFMViewBase::PrintCommand::Print);
+    EXPECT_GE(ticks, 3) << "the timer fired while the text was on its way";
+    EXPECT_GT(progress.asked, 0) << "the progress window was asked for Cancel meanwhile";
+    if (cancelled) {
+      EXPECT_EQ(result, PrintResult::Nothing);
+      EXPECT_FALSE(QFile::exists(f.pdf));
+      gate->Poke();
+      gate->WaitLeft();
+      EXPECT_TRUE(gate->stopSeen) << "the gathering was told to stop";
+      continue;
+    }
+    ASSERT_EQ(result, PrintResult::Printed);
+    QString text;
+    ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {f.pdf, QStringLiteral("-")}, text));
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite der Meldung"))) << text.toStdString();
+  }
 }
 
 // The preview's print button on the PDF entry asks for the file, as the

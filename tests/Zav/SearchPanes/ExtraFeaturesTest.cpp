@@ -7,10 +7,12 @@
 #include "Controls/edits/ColorPickerCB.h"
 #include "SearchPanes/DlgExtraFeatures.h"
 #include "SearchPanes/DlgSimilarImageParameter.h"
+#include "SearchPanes/DlgSimilarImageParameterPane.h"
 #include "SearchPanes/ImageParameterRules.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
 #include "SearchPanes/SearchPaneSettings.h"
+#include "SearchPanes/SimilarDocumentsDlg.h"
 #include "PaneSearches.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
@@ -23,7 +25,10 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <thread>
 
 namespace {
 
@@ -293,18 +298,21 @@ TEST_F(ExtraFeaturesTest, ThePicturePropertiesFilterTheListsSearchAndShowTheFilt
   bar->onBack = [&] { ++backs; };
   control.SelectTab(ef::kPicture, 0);
   const auto filters = server->ServerCalls("r_CreateRechercheImageFilter");
+  // The filter's answer is posted (here without a worker thread: at once).
+  auto answered = [&](std::size_t results) { return pumpUntil([&] { return !bar->IsFiltering() && shown.size() == results; }); };
   bar->Button(CDlgSimilarImageParameter::IDC_LANDSCAPE)->click();
+  ASSERT_TRUE(answered(1));
   EXPECT_EQ(server->ServerCalls("r_CreateRechercheImageFilter"), filters + 1);
-  ASSERT_EQ(shown.size(), 1u);
   ASSERT_TRUE(shown[0]);
   EXPECT_EQ(CDlgSimilarImageParameter::LastFilter(), (ImageFilterValues{-1, -1, -1, -1, 1}));
-  EXPECT_EQ(bar->ShownChoice().orientation, 0) << "the choice shows once its result does";
+  EXPECT_EQ(bar->ShownChoice().orientation, 1) << "the choice made stays shown";
   pane->SetSuche(shown[0], suche, 6, nullptr); // the tab's step of kind 6
   EXPECT_TRUE(bar->IsSynced());
   EXPECT_EQ(bar->ShownChoice().orientation, 1);
   EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("extrafeatures_picture_properties")).isEmpty());
   // A colour narrows it further, on the unfiltered search.
   bar->ColourList()->setCurrentIndex(7); // pink
+  ASSERT_TRUE(answered(2));
   EXPECT_EQ(server->ServerCalls("r_CreateRechercheImageFilter"), filters + 2);
   EXPECT_EQ(CDlgSimilarImageParameter::LastFilter().colour, 6);
   // Another search keeps the user's choice: it is not that filter's result.
@@ -313,13 +321,269 @@ TEST_F(ExtraFeaturesTest, ThePicturePropertiesFilterTheListsSearchAndShowTheFilt
   // No restriction anywhere: back to the unfiltered search, nothing asked of the server.
   pane->SetSuche(shown.back(), suche, 6, nullptr);
   bar->ColourList()->setCurrentIndex(0);
+  ASSERT_TRUE(answered(3));
   EXPECT_EQ(server->ServerCalls("r_CreateRechercheImageFilter"), filters + 3) << "landscape stays chosen";
   pane->SetSuche(shown.back(), suche, 6, nullptr);
   EXPECT_EQ(bar->ShownChoice(), (ImageFilterChoice{0, 0, 1, -1}));
   bar->Button(CDlgSimilarImageParameter::IDC_ORIENTATION_NONE)->click();
   EXPECT_EQ(server->ServerCalls("r_CreateRechercheImageFilter"), filters + 3);
   EXPECT_EQ(backs, 1);
+  EXPECT_FALSE(bar->IsFiltering());
   CDlgSimilarImageParameter::ForgetLastFilter();
+}
+
+// Threads that run the panes' work in a test, joined however the test ends.
+struct TestWorkers {
+  std::vector<std::thread> threads;
+  std::function<bool(std::function<void()>)> Runner() {
+    return [this](std::function<void()> work) {
+      threads.emplace_back(std::move(work));
+      return true;
+    };
+  }
+  void JoinAll() {
+    for (std::thread& thread : threads)
+      if (thread.joinable()) thread.join();
+  }
+  ~TestWorkers() { JoinAll(); }
+};
+
+// The filter is a server call on a worker: the window goes on answering while
+// the server holds it, the filtered list arrives, and of two choices made
+// while the first was still on its way only the later one's list is shown.
+TEST_F(ExtraFeaturesTest, ThePictureFilterRunsOffTheWindowsThreadAndTheLaterChoiceWins) {
+  CDlgSimilarImageParameter::ForgetLastFilter();
+  TestWorkers workers;
+  auto pane = MakePane();
+  CZavExtraFeaturesControlDlg& control = *pane->Control();
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  CDlgSimilarImageParameter* bar = control.PictureParameters();
+  bar->SetWorkerRunner(workers.Runner());
+  std::vector<CComPtr<IZavSuche>> shown;
+  control.SetImageFilterShow([&](IZavSuche* result) { shown.emplace_back(result); });
+  control.SelectTab(ef::kPicture, 0);
+  server->SetFault("slow:500:r_CreateRechercheImageFilter");
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+  bar->Button(CDlgSimilarImageParameter::IDC_LANDSCAPE)->click();
+  EXPECT_TRUE(bar->IsFiltering());
+  EXPECT_TRUE(shown.empty()) << "the click did not wait for the server";
+  ASSERT_TRUE(pumpUntil([&] { return !shown.empty(); }, 20000));
+  EXPECT_GT(ticks, 5) << "the window answered while the server held the filter";
+  EXPECT_FALSE(bar->IsFiltering());
+  LONG landscape = 0;
+  ASSERT_TRUE(shown[0]);
+  shown[0]->get_m_NrOfTreffer(&landscape);
+
+  bar->Button(CDlgSimilarImageParameter::IDC_PORTRAIT)->click();
+  bar->Button(CDlgSimilarImageParameter::IDC_GROUPS)->click();
+  ASSERT_EQ(workers.threads.size(), 3u);
+  workers.JoinAll();
+  server->ClearFaults();
+  ASSERT_TRUE(pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(bar)) == 0 && !bar->IsFiltering(); }));
+  EXPECT_EQ(shown.size(), 2u) << "the earlier choice's late answer is dropped";
+  EXPECT_EQ(CDlgSimilarImageParameter::LastFilter(), (ImageFilterValues{-1, -1, -1, 0, 2}));
+  pane->SetSuche(shown.back(), suche, 6, nullptr);
+  EXPECT_EQ(bar->ShownChoice(), (ImageFilterChoice{0, 1, 2, -1})) << "the bar shows the filter whose list is shown";
+
+  // The list goes on to another search while a filter is on its way: that filter's list never replaces it.
+  bar->Button(CDlgSimilarImageParameter::IDC_COMPLEX)->click();
+  ASSERT_EQ(workers.threads.size(), 4u);
+  pane->SetSuche(Search(u"Lawinengefahr"), nullptr, 0, nullptr);
+  EXPECT_FALSE(bar->IsFiltering());
+  workers.JoinAll();
+  ASSERT_TRUE(pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(bar)) == 0; }));
+  EXPECT_EQ(shown.size(), 2u);
+  CDlgSimilarImageParameter::ForgetLastFilter();
+}
+
+// The stand-alone picture-properties pane filters the list's search as the
+// extra features' bar does, and a filter chosen in either shows as chosen in
+// both when they show its result.
+TEST_F(ExtraFeaturesTest, TheStandAlonePicturePaneFiltersAndSharesTheFilterWithTheExtraFeatures) {
+  CDlgSimilarImageParameter::ForgetLastFilter();
+  CDlgSimilarImageParameterPane stand;
+  stand.resize(700, CDlgSimilarImageParameterPane::kHeight);
+  stand.CreateDlg(nullptr);
+  stand.show();
+  std::vector<CComPtr<IZavSuche>> shown;
+  stand.SetResultShow([&](IZavSuche* result) { shown.emplace_back(result); });
+  stand.SetSuche(suche, nullptr);
+  ASSERT_TRUE(stand.Bar());
+  zui::Size smallest, largest;
+  stand.GetMinMaxSize(smallest, largest);
+  EXPECT_EQ(smallest.cy, CDlgSimilarImageParameterPane::kHeight) << "a bar of fixed height";
+  EXPECT_EQ(largest.cy, CDlgSimilarImageParameterPane::kHeight);
+  const auto filters = server->ServerCalls("r_CreateRechercheImageFilter");
+  stand.Bar()->Button(CDlgSimilarImageParameter::IDC_FEATURE)->click();
+  ASSERT_TRUE(pumpUntil([&] { return shown.size() == 1 && !stand.Bar()->IsFiltering(); }));
+  EXPECT_EQ(server->ServerCalls("r_CreateRechercheImageFilter"), filters + 1);
+  EXPECT_EQ(CDlgSimilarImageParameter::LastFilter(), (ImageFilterValues{-1, -1, -1, 2, -1}));
+  auto pane = MakePane();
+  pane->SetSuche(shown[0], suche, 6, nullptr);
+  stand.SetSuche(shown[0], suche);
+  EXPECT_TRUE(stand.Bar()->IsSynced());
+  EXPECT_TRUE(pane->Control()->PictureParameters()->IsSynced());
+  EXPECT_EQ(pane->Control()->PictureParameters()->ShownChoice(), (ImageFilterChoice{0, 3, 0, -1}));
+  EXPECT_FALSE(saveArtefact(grabWidget(&stand), QStringLiteral("picture_properties_pane")).isEmpty());
+  CDlgSimilarImageParameter::ForgetLastFilter();
+}
+
+// The similar documents of the open hit: searched on a worker when their tab
+// shows, once per hit, the closest on top; a late answer for an earlier hit
+// is dropped; the list area opens them as the tab's next step; WatchThis is
+// kept and ended on the server; a changed template is searched at once.
+TEST_F(ExtraFeaturesTest, TheSimilarDocumentsOfTheOpenHitAreSearchedOnAWorkerWhileTheirTabShows) {
+  TestWorkers workers;
+  std::vector<std::function<void()>> held;
+  auto pane = MakePane();
+  CZavExtraFeaturesControlDlg& control = *pane->Control();
+  CSimilarDocumentsDlg* similar = control.SimilarDocuments();
+  ASSERT_TRUE(similar);
+  CComPtr<IZavRechercheCross> cross;
+  ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
+  std::vector<std::pair<CComPtr<IZavSuche>, CComPtr<IZavTreffer>>> opened;
+  std::vector<CComPtr<IZavSuchvorlageCross>> edited;
+  CSimilarDocumentsDlg::Services services;
+  services.recherche = [&](const QString&) { return cross; };
+  services.runWorker = [&](std::function<void()> work) {
+    held.push_back(std::move(work));
+    return true;
+  };
+  services.showList = [&](IZavSuche* result, IZavTreffer* hit) { opened.emplace_back(result, hit); };
+  services.editTemplate = [&](IZavRechercheCross*, IZavSuchvorlageCross* vorlage, QWidget*) { edited.emplace_back(vorlage); };
+  similar->SetServices(services);
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  EXPECT_EQ(similar->StatusText(), QStringLiteral("Öffnen Sie einen Treffer."));
+  auto hitTitled = [&](const QString& start) {
+    LONG count = 0;
+    suche->get_m_NrOfTreffer(&count);
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<IZavTreffer> hit;
+      suche->get_m_Treffer(i, 0, &hit);
+      CComBSTR title;
+      if (hit) hit->get_m_Titel(&title);
+      const QString text = QString::fromStdU16String(std::u16string(title.view()));
+      if (text.startsWith(start)) return std::make_pair(hit, text);
+    }
+    return std::make_pair(CComPtr<IZavTreffer>(), QString());
+  };
+  const auto [railway, railwayTitle] = hitTitled(QStringLiteral("Gletscherbahn in Zermatt"));
+  const auto [avalanche, avalancheTitle] = hitTitled(QStringLiteral("Lawinengefahr bei Arosa"));
+  ASSERT_TRUE(railway && avalanche);
+  auto runHeld = [&](std::size_t i) {
+    workers.threads.emplace_back(std::move(held.at(i)));
+    workers.JoinAll();
+  };
+  auto answered = [&] { return pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(similar)) == 0 && !similar->IsSearching(); }); };
+
+  const auto searches = server->ServerCalls("r_DoRechercheCrossRe");
+  pane->ShowSimilarToHit(railway, railwayTitle);
+  EXPECT_TRUE(held.empty()) << "nothing is searched while the tab is not shown";
+  control.SelectTab(ef::kSimilar, 0);
+  ASSERT_EQ(held.size(), 1u);
+  pane->ShowSimilarToHit(railway, railwayTitle);
+  EXPECT_EQ(held.size(), 1u) << "the same hit is searched once";
+  EXPECT_EQ(similar->StatusText(), QStringLiteral("Ähnliche Dokumente werden gesucht"));
+  EXPECT_FALSE(similar->WatchThisButton()->isEnabled());
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheCrossRe"), searches) << "no server call on the window's thread";
+  runHeld(0);
+  ASSERT_TRUE(answered());
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheCrossRe"), searches + 1);
+  ASSERT_TRUE(similar->IsReady());
+  EXPECT_EQ(similar->SimilarityKind(), 0) << "a hit without pictures is compared by its text";
+  const std::vector<QString> titles = similar->ShownTitles();
+  ASSERT_FALSE(titles.empty());
+  for (const QString& title : titles) EXPECT_TRUE(title.startsWith(QStringLiteral("Gletscherbahn"))) << title.toStdString();
+  {
+    LONG count = 0;
+    similar->ShownResult()->get_m_NrOfTreffer(&count);
+    CComPtr<IZavTreffer> last;
+    similar->ShownResult()->get_m_Treffer(count - 1, 0, &last);
+    CComBSTR title;
+    last->get_m_Titel(&title);
+    EXPECT_EQ(titles.front(), QString::fromStdU16String(std::u16string(title.view()))) << "the closest, the last hit, on top";
+  }
+  EXPECT_EQ(similar->WatchThisText(), QStringLiteral("WatchThis-Alarm"));
+  EXPECT_TRUE(similar->WatchThisButton()->isEnabled());
+  EXPECT_EQ(similar->ListArea()->width(), similar->width() - CSimilarDocumentsDlg::kSideWidth - 1);
+  EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("extrafeatures_similar_documents")).isEmpty());
+  click(similar->ListArea(), similar->ListArea()->rect().center());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first.get(), similar->ShownResult());
+  EXPECT_EQ(opened[0].second.get(), railway.get());
+
+  // WatchThis kept for the hit and ended again, each on the server.
+  const auto saves = server->ServerCalls("r_SaveWatchThis"), deletes = server->ServerCalls("r_DeleteWatchThis");
+  similar->WatchThisButton()->click();
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_FALSE(similar->WatchThisButton()->isEnabled()) << "one call at a time";
+  runHeld(1);
+  ASSERT_TRUE(pumpUntil([&] { return similar->HitIsWatched(); }));
+  EXPECT_EQ(server->ServerCalls("r_SaveWatchThis"), saves + 1);
+  similar->WatchThisButton()->click();
+  ASSERT_EQ(held.size(), 3u);
+  runHeld(2);
+  ASSERT_TRUE(pumpUntil([&] { return !similar->HitIsWatched() && similar->WatchThisButton()->isEnabled(); }));
+  EXPECT_EQ(server->ServerCalls("r_DeleteWatchThis"), deletes + 1);
+
+  // Two hits in a row: the answer for the first comes last and is dropped.
+  CComPtr<IZavTreffer> other = hitTitled(QStringLiteral("Gletscherbahn in Davos")).first;
+  ASSERT_TRUE(other);
+  pane->ShowSimilarToHit(other, QStringLiteral("Gletscherbahn in Davos eröffnet"));
+  pane->ShowSimilarToHit(avalanche, avalancheTitle);
+  ASSERT_EQ(held.size(), 5u);
+  runHeld(4);
+  runHeld(3);
+  ASSERT_TRUE(answered());
+  ASSERT_FALSE(similar->ShownTitles().empty());
+  for (const QString& title : similar->ShownTitles())
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Lawinengefahr"))) << title.toStdString();
+
+  // The settings change: whatever the dialog answers, its template is searched at once.
+  ASSERT_TRUE(similar->ChangeButton()->isEnabled());
+  similar->ChangeButton()->click();
+  ASSERT_EQ(edited.size(), 1u);
+  EXPECT_EQ(similar->StoredTemplate(0), edited[0].get());
+  ASSERT_EQ(held.size(), 6u) << "searched again with the changed template";
+  runHeld(5);
+  ASSERT_TRUE(answered());
+  EXPECT_TRUE(similar->IsReady());
+
+  // Another tab stops the window; a new search of the list drops the hit.
+  control.SelectTab(ef::kCluster, 0);
+  EXPECT_FALSE(similar->IsActive());
+  pane->SetSuche(Search(u"Gletscherbahn"), nullptr, 0, nullptr);
+  EXPECT_EQ(similar->StatusText(), QStringLiteral("Öffnen Sie einen Treffer."));
+  EXPECT_EQ(similar->WatchThisText(), QStringLiteral("Öffnen Sie einen Treffer, um WatchThis-Alarme zu nutzen."));
+  EXPECT_FALSE(similar->WatchThisButton()->isEnabled());
+}
+
+// A similarity search the server refuses leaves the list area saying that
+// nothing was found, not that it is still searching.
+TEST_F(ExtraFeaturesTest, ARefusedSimilaritySearchSaysNothingWasFound) {
+  auto pane = MakePane();
+  CZavExtraFeaturesControlDlg& control = *pane->Control();
+  CSimilarDocumentsDlg* similar = control.SimilarDocuments();
+  CComPtr<IZavRechercheCross> cross;
+  ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
+  CSimilarDocumentsDlg::Services services;
+  services.recherche = [&](const QString&) { return cross; };
+  services.runWorker = [](std::function<void()>) { return false; }; // the work runs at once, its answer still posted
+  similar->SetServices(services);
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  control.SelectTab(ef::kSimilar, 0);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(suche->get_m_Treffer(0, 0, &hit), S_OK);
+  server->SetFault("status:r_DoRechercheCrossRe:2:Die Suche ist gerade nicht möglich.");
+  pane->ShowSimilarToHit(hit, QStringLiteral("Gletscherbahn"));
+  ASSERT_TRUE(pumpUntil([&] { return !similar->IsSearching(); }));
+  server->ClearFaults();
+  EXPECT_FALSE(similar->IsReady());
+  EXPECT_EQ(similar->StatusText(), QStringLiteral("Keine ähnlichen Dokumente gefunden."));
+  EXPECT_FALSE(similar->WatchThisButton()->isEnabled());
 }
 
 TEST_F(ExtraFeaturesTest, ChoicesOutsideTheSearchAreRefusedAndEmptyOnesStepBack) {

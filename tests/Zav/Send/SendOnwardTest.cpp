@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -140,9 +141,26 @@ TEST_F(SendOnwardTest, TheEmailRecipientsGetTheMessagesByMailAndTheHitsAreMarked
   dialog.runSendDialog = [](CSendData& record, bool, int) {
     record.SetEntries({u"kollege@example.org"_qs}, kTargetEmail, 0);
     record.SetText(u"Zur Kenntnis"_qs);
+    record.SetNoShift(true); // the hit stays in the inbox for the sends below
     return true;
   };
+  // A slow mail server: the list goes on answering (its timer keeps firing)
+  // while the mail waits for the server's answer, and the hits are marked
+  // only once it has come.
+  smtp.HoldAnswers();
+  const std::int64_t before = station->Calls("r_NevoSetStatus");
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
   ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return smtp.HoldsMail() && ticks >= 3; }));
+  EXPECT_TRUE(dialog.MailSendsPending());
+  EXPECT_EQ(dialog.cursor().shape(), Qt::BusyCursor);
+  EXPECT_EQ(station->Calls("r_NevoSetStatus"), before) << "nothing is marked before the server has answered";
+  smtp.Release();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
+  EXPECT_EQ(dialog.cursor().shape(), Qt::ArrowCursor);
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
   const std::vector<mailtest::ReceivedMail> mails = smtp.Mails();
   ASSERT_EQ(mails.size(), 1u);
@@ -154,11 +172,27 @@ TEST_F(SendOnwardTest, TheEmailRecipientsGetTheMessagesByMailAndTheHitsAreMarked
   EXPECT_TRUE(sent.data.body.startsWith(u"Zur Kenntnis"_qs)) << sent.data.body.toStdString();
   EXPECT_NE(station->StatusOf(message).find("kollege@example.org"), std::string::npos) << station->StatusOf(message);
 
+  // A mail server that is gone: the failure comes from the worker as 901,
+  // and nothing is marked.
+  int gonePort = 0;
+  {
+    mailtest::LoopbackSmtpServer gone("station@example.org", "geheim");
+    gonePort = gone.Port();
+  }
+  mail.Imap()->SetSmtpPort(gonePort);
+  const std::int64_t marked = station->Calls("r_NevoSetStatus");
+  ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
+  EXPECT_EQ(boxes, QStringList{zui::loadString(901)});
+  EXPECT_EQ(station->Calls("r_NevoSetStatus"), marked);
+  boxes.clear();
+
   // Without a usable mail connection nothing is marked and 901 is shown.
   CZavEmailConnection none(u"IMAP"_qs);
   SetAppEmailConnection(&none);
   const std::int64_t statuses = station->Calls("r_NevoSetStatus");
   ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
   EXPECT_EQ(boxes, QStringList{zui::loadString(901)});
   EXPECT_EQ(station->Calls("r_NevoSetStatus"), statuses);
 }
@@ -185,6 +219,7 @@ TEST_F(SendOnwardTest, AMailOnlyOpenedInTheDesktopMailProgramLeavesTheHitsUnmark
   const std::int64_t statuses = station->Calls("r_NevoSetStatus");
   const std::int64_t moves = station->Calls("r_NevoMoveTreffer");
   ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
   EXPECT_TRUE(started.contains(u"mailto:kollege@example.org"_qs)) << started.join(u' ').toStdString();
   // The user may still discard the mail there: no "sent by e-mail", no move.

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <regex>
 
 namespace {
@@ -91,6 +93,20 @@ class CHitListDesktop : public programtest::CDesktopFixture {
   }
   // Drawing follows the block's message: the screens agree once it is done.
   bool Settled() { return CDesktopFixture::Settled("hitlist-probe.png"); }
+  // The last switch of the list's view after the log's first `from` characters.
+  struct ViewSwitch {
+    long top = 0, count = 0, topBefore = 0;
+  };
+  std::optional<ViewSwitch> LastViewSwitch(std::size_t from) {
+    static const std::regex kLine("Hit list view -?[0-9]+ from row (-?[0-9]+) of ([0-9]+), from row (-?[0-9]+) before");
+    const std::string log = anna.Log();
+    std::smatch match;
+    std::optional<ViewSwitch> last;
+    for (auto it = log.cbegin() + static_cast<std::ptrdiff_t>(std::min(from, log.size()));
+         std::regex_search(it, log.cend(), match, kLine); it = match[0].second)
+      last = ViewSwitch{std::stol(match[1]), std::stol(match[2]), std::stol(match[3])};
+    return last;
+  }
   // A click on a row in the middle of the list: it takes the focus and the row is selected.
   void ClickRow() { display.Xdotool("mousemove --window " + window + " 300 380 click 1"); }
 };
@@ -161,6 +177,15 @@ TEST_F(HitListDesktopTest, TheBlockListShowsTitlesHeaderFieldsAndPinnedRows) {
   Key("space Up Up space Up");
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-blocks-pinned.png")));
+  // The "i" at the right of a row (the fifth from the top) opens its hit's properties.
+  display.Xdotool("mousemove --window " + window + " 516 343 click 1");
+  const std::string properties = Dialog("^(Eigenschaften|Properties)$");
+  ASSERT_FALSE(properties.empty()) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-blocks-properties.png")));
+  KeyTo(properties, "Escape");
+  EXPECT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name '^(Eigenschaften|Properties)$'").empty(); }))
+      << "the properties went with Escape";
 }
 
 TEST_F(HitListDesktopTest, TheRowMenuPutsAHitIntoAFolderWhoseTabThenShowsIt) {
@@ -311,15 +336,22 @@ TEST_F(HitListDesktopTest, TheFilmViewAtTheEndOfALongListShowsItsLastRowsDownToT
   Key("End");
   ASSERT_TRUE(BlocksArrived(top));
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-end-titles.png")));
-  // The film button of the list's tool bar; film rows are shorter than title rows.
+  // The film button of the list's tool bar; film rows are shorter than title
+  // rows, so the film view's page of the list's last rows starts higher up
+  // than the title view's did, and no row below the last is left blank.
+  const std::size_t mark = anna.Log().size();
   display.Xdotool("mousemove --window " + window + " 600 418 click 1");
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-end-film.png")));
-  EXPECT_NE(zavtest::ReadFile(Artefact("hitlist-end-film.png")), zavtest::ReadFile(Artefact("hitlist-end-titles.png")));
+  const std::optional<ViewSwitch> film = LastViewSwitch(mark);
+  ASSERT_TRUE(film) << anna.Log().substr(mark);
+  EXPECT_EQ(film->count, HitCount());
+  EXPECT_GT(film->topBefore, HitCount() - 30) << "the title view showed the list's last page";
+  EXPECT_LT(film->top, film->topBefore) << "the film view's page starts above the title view's";
 }
 
 TEST_F(LongHitListDesktopTest, FindReachesAHitFarDownTheListWhoseRowsHaveNotLoaded) {
-  // A title whose first row, counted from the newest on top, lies far down the list.
+  // A title first held by a row, counted from the newest on top, far down the list.
   zavtest::CTestClient client(Server());
   ASSERT_EQ(client.Login("demo", "geheim").code, 0);
   const zavtest::SearchResult found = zavtest::Search(client, "Rekordbilanz");
@@ -338,8 +370,12 @@ TEST_F(LongHitListDesktopTest, FindReachesAHitFarDownTheListWhoseRowsHaveNotLoad
   for (std::size_t row = 0; row < titles.size() && wanted.empty(); ++row) {
     const std::string& title = titles[titles.size() - 1 - row];
     bool earlier = false;
-    for (std::size_t above = 0; above < row && !earlier; ++above) earlier = titles[titles.size() - 1 - above] == title;
-    if (!earlier && row > 1500 && title.find('\'') == std::string::npos) {
+    // The find stops at the first row whose title holds the text.
+    for (std::size_t above = 0; above < row && !earlier; ++above)
+      earlier = titles[titles.size() - 1 - above].find(title) != std::string::npos;
+    // Typed by xdotool: no quote, nothing beyond ASCII (a keymap without umlauts types them wrongly).
+    const bool typable = std::all_of(title.begin(), title.end(), [](char c) { return c != '\'' && c > 0; });
+    if (!earlier && row > 1500 && typable) {
       wanted = title;
       wantedRow = row;
     }
@@ -362,15 +398,22 @@ TEST_F(LongHitListDesktopTest, FindReachesAHitFarDownTheListWhoseRowsHaveNotLoad
   const std::string dialog = Dialog("^(Suchen|Find)$");
   ASSERT_FALSE(dialog.empty()) << anna.Log();
   display.Xdotool("windowfocus --sync " + dialog);
+  const std::size_t mark = anna.Log().size();
   Type(wanted);
   KeyTo(dialog, "Return");
-  // The rows on the way load as blocks; the row found is selected and in view.
-  ASSERT_TRUE(zav->WaitFor([&] { return Blocks() > before + 10; }, std::chrono::seconds(120))) << anna.Log();
+  // The rows on the way load as blocks; the row found is selected, so the
+  // message pane shows its hit.
+  const std::string shown = "Message pane shows \"" + wanted + "\"";
+  const bool reached = zav->WaitFor([&] { return anna.Log().find(shown, mark) != std::string::npos; }, std::chrono::seconds(120));
+  if (!reached) display.Screenshot(Artefact("hitlist-find-far-down-failed.png"));
+  ASSERT_TRUE(reached) << anna.Log().substr(mark);
+  EXPECT_GT(Blocks(), before + 10) << "the rows on the way loaded as blocks";
+  EXPECT_EQ(anna.Log().find("Es wurde keine entsprechende Meldung gefunden"), std::string::npos);
+  // The find has settled (its progress window gone): the row found is in view.
   ASSERT_TRUE(Settled());
   KeyTo(dialog, "Escape");
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-find-far-down.png")));
-  EXPECT_EQ(anna.Log().find("Es wurde keine entsprechende Meldung gefunden"), std::string::npos);
 }
 
 TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {

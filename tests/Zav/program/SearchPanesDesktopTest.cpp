@@ -47,6 +47,13 @@ zavtest::CTestServer& PanesServer() {
   return server;
 }
 
+struct ScreenPoint {
+  int x, y;
+};
+// Where the editorial profile puts them once the extra features are dragged up.
+constexpr ScreenPoint kSimilarTab{539, 456};
+constexpr ScreenPoint kFirstHit{300, 162};
+
 class SearchPanesDesktopTest : public programtest::CDesktopFixture {
  protected:
   void SetUp() override {
@@ -137,6 +144,28 @@ TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
   ASSERT_TRUE(zav->WaitFor([&] { return HitLists() >= 2; })) << anna.Log();
   EXPECT_EQ(LastHitCount(), 5) << anna.Log();
   ASSERT_TRUE(Shot("extrafeatures-cluster-chosen.png"));
+}
+
+// The extra features' "Ähnliche Dokumente" tab lists the documents like the
+// hit the user opens, the closest on top, without the list waiting for them.
+TEST_F(SearchPanesDesktopTest, TheSimilarDocumentsTabListsTheDocumentsLikeTheOpenHit) {
+  Start("Steuerreform ODER Tempolimit");
+  ASSERT_EQ(LastHitCount(), 23);
+  Key("alt+p");
+  Key("r");
+  display.Xdotool("mousemove --window " + window + " 600 701 mousedown 1 mousemove --window " + window +
+                  " 600 600 mousemove --window " + window + " 600 400 mouseup 1");
+  ASSERT_TRUE(Shot("similar-dragged.png"));
+  Click(kFirstHit.x, kFirstHit.y); // the list's first hit opens in the text pane
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Message pane shows") != std::string::npos; })) << anna.Log();
+  Click(kSimilarTab.x, kSimilarTab.y);
+  const bool listed = zav->WaitFor([&] {
+    const std::regex kLine("Similar documents list ([1-9][0-9]*) titles");
+    const std::string log = anna.Log();
+    return std::regex_search(log, kLine);
+  });
+  ASSERT_TRUE(Shot("similar-documents.png"));
+  ASSERT_TRUE(listed) << anna.Log();
 }
 
 // The field-group tab searches its group: the term typed, then a value

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -60,6 +62,17 @@ class SortProgressDesktopTest : public programtest::CDesktopFixture {
     return last;
   }
   bool Settled() { return CDesktopFixture::Settled("sort-progress-probe.png"); }
+  // The titles the message pane showed after the log's first `from` characters, in their order.
+  std::vector<std::string> ShownTitles(std::size_t from) {
+    static const std::regex kShown("Message pane shows \"([^\"]*)\"");
+    const std::string log = anna.Log();
+    std::vector<std::string> titles;
+    std::smatch match;
+    for (auto it = log.cbegin() + static_cast<std::ptrdiff_t>(std::min(from, log.size()));
+         std::regex_search(it, log.cend(), match, kShown); it = match[0].second)
+      titles.push_back(match[1].str());
+    return titles;
+  }
 };
 
 TEST_F(SortProgressDesktopTest, AHeaderClickOnAnInboxOfHitsNotLoadedShowsTheSortsProgressWindow) {
@@ -124,6 +137,27 @@ TEST_F(SortProgressDesktopTest, AHeaderClickOnAnInboxOfHitsNotLoadedShowsTheSort
       << "the progress window went";
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("sort-progress-sorted.png")));
+  // From the top row down, the message pane shows the hits in the order of
+  // their titles: the newest hits' titles are not in that order (37, 74, 111 …).
+  display.Xdotool("windowfocus --sync " + window);
+  Key("Home");
+  ASSERT_TRUE(Settled());
+  const std::size_t mark = anna.Log().size();
+  for (std::size_t row = 1; row <= 3; ++row) {
+    Key("Down");
+    ASSERT_TRUE(zav->WaitFor([&] { return ShownTitles(mark).size() >= row; })) << "row " << row << " shown\n"
+                                                                               << anna.Log().substr(mark);
+  }
+  const std::vector<std::string> titles = ShownTitles(mark);
+  auto folded = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+  };
+  std::string shown;
+  for (const std::string& title : titles) shown += "\n  " + title;
+  ASSERT_EQ(titles.size(), 3u) << shown;
+  EXPECT_TRUE(folded(titles[0]) < folded(titles[1]) && folded(titles[1]) < folded(titles[2]))
+      << "the rows stand sorted by title:" << shown;
 }
 
 } // namespace

@@ -62,9 +62,52 @@ TEST_F(TrefferTextTest, TheTextIsFetchedOncePerFormatAndMetaModeAndKept) {
   EXPECT_EQ(MessageText(hit), u"<p>html</p>");
   EXPECT_EQ(list.lastFormat, VollFormatHTML);
   EXPECT_EQ(list.texts, 3);
+
+  // Another format for one read: asked in that format, while the hit's own
+  // format and its kept text stay (another thread may be showing them).
+  list.meldung = u"<meta/>";
+  CComBSTR other;
+  EXPECT_EQ(hit->get_m_MetaText(&meta), S_OK);
+  EXPECT_EQ(hit->GetTextInFormat(static_cast<MeldungsFormat>(7), meta, &other), S_OK);
+  EXPECT_EQ(CString(zav::com::BstrView(other)), u"<meta/>");
+  EXPECT_EQ(list.lastFormat, static_cast<MeldungsFormat>(7));
+  MeldungsFormat own{};
+  EXPECT_EQ(hit->get_m_MeldungsFormat(&own), S_OK);
+  EXPECT_EQ(own, VollFormatHTML);
+  EXPECT_EQ(MessageText(hit), u"<p>html</p>") << "the kept text of the hit's own format";
+  EXPECT_EQ(list.texts, 4);
+  EXPECT_EQ(hit->GetTextInFormat(VollFormatHTML, meta, &other), S_OK);
+  EXPECT_EQ(CString(zav::com::BstrView(other)), u"<p>html</p>") << "its own format is served from what it keeps";
+  EXPECT_EQ(list.texts, 4);
   CComBSTR abstract = u"x";
   EXPECT_EQ(hit->GetAbstract(5, &abstract), S_OK);
   EXPECT_FALSE(abstract);
+}
+
+// A read in another format for one call (the HTML printing's) asks the list
+// in that format and leaves the hit's own format and its kept text alone.
+TEST_F(TrefferTextTest, AReadInAnotherFormatLeavesTheHitsFormatAndKeptText) {
+  auto hit = list.MakeTreffer({u"MELDUNGSKEY=11"});
+  hit->put_m_MetaText(0);
+  list.meldung = u"Klartext";
+  EXPECT_EQ(MessageText(hit), u"Klartext");
+  list.meldung = u"<p>Seite</p>";
+  CComBSTR html;
+  EXPECT_EQ(hit->GetTextInFormat(VollFormatHTML, 0, &html), S_OK);
+  EXPECT_EQ(CString(zav::com::BstrView(html)), u"<p>Seite</p>");
+  EXPECT_EQ(list.lastFormat, VollFormatHTML);
+  EXPECT_EQ(list.texts, 2);
+  MeldungsFormat format{};
+  EXPECT_EQ(hit->get_m_MeldungsFormat(&format), S_OK);
+  EXPECT_EQ(format, VollFormat);
+  EXPECT_EQ(MessageText(hit), u"Klartext") << "the kept text of the hit's own format";
+  EXPECT_EQ(list.texts, 2);
+  // The hit's own format asked by name is served from what it keeps.
+  CComBSTR own;
+  EXPECT_EQ(hit->GetTextInFormat(VollFormat, 0, &own), S_OK);
+  EXPECT_EQ(CString(zav::com::BstrView(own)), u"Klartext");
+  EXPECT_EQ(list.texts, 2);
+  EXPECT_EQ(hit->GetTextInFormat(VollFormat, 0, nullptr), E_POINTER);
 }
 
 TEST_F(TrefferTextTest, AnEmptyOrFailedFetchIsAskedAgainAndKeepsWhatWasThere) {

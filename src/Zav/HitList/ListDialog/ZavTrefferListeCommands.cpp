@@ -4,6 +4,7 @@
 // anything else goes to the shown presentation.
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
+#include "FrameManager/ProgramPanes.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListStrings.h"
 #include "HitList/TrefferListeHost.h"
@@ -173,6 +174,7 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
   case Print: ui.Enable(HasContent() && m_pActive->GetTrefferCount() > 0); return true;
   case SendByMail: ui.Enable(GetSelectedCount() > 0); return true;
   case SendFolder: ui.Enable(pane == 5); return true;
+  case AttachmentPictures: ui.Enable(m_nDisplayMode == 8); return true;
   case SimilarDocuments:
     ui.Enable(ActiveList() && GetSelectedCount() == 1 && AskParent(WM_TL_CANSHOWSIMILAR, 1) != 0);
     return true;
@@ -251,6 +253,14 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   case Print: SendToParent(WM_TL_PRINT, 0); return true;
   case SendByMail: SendSelectionByMail(); return true;
   case SendFolder: SendTabFolder(); return true;
+  case AttachmentPictures: {
+    // From the played video back to the pictures: the gallery, and in the
+    // attachment pane its attachment shown as the pane's list would.
+    if (m_nDisplayMode != 8) return true;
+    SwitchTrefferListenView(2, 3, true);
+    if (auto* attachments = dynamic_cast<IAttachmentPane*>(parentWidget())) attachments->ShowAttachmentOfHit(-1);
+    return true;
+  }
   case Properties: ShowPropertiesOf(GetCurTrefferIndex()); return true;
   case LinkedOfSelected:
     // Fired by its shortcut it is not checked by its state: only the one chained hit selected.

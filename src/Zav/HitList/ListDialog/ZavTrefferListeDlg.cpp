@@ -5,6 +5,7 @@
 
 #include "CommandBars/RightToolBar.h"
 #include "Dialogs/PropertiesDlg.h"
+#include "FrameManager/AppServices.h"
 #include "HitList/HitBulkLoad.h"
 #include "HitList/HitLoadProgress.h"
 #include "HitList/ListDialog/ClientSortMap.h"
@@ -42,20 +43,20 @@ CZavTrefferListeDlg::CZavTrefferListeDlg(QWidget* parent)
   m_router->setChain([this] { return std::vector<zui::CommandTarget*>{this}; });
   m_Toolbar2 = new CRightToolBar(this);
   m_Toolbar2->hide();
-  m_PictureThreads = std::make_unique<QThreadPool>();
-  m_PictureThreads->setMaxThreadCount(1);
   InstallPictureList(std::make_unique<CPictureListPresentation>(this));
   InstallFullView(std::make_unique<CVollbildPresentation>(this));
 }
 
 CZavTrefferListeDlg::~CZavTrefferListeDlg() {
+  // A mail still on its way goes on alone; its end finds no list.
   m_loadProgress.reset();
   m_afterLoad = nullptr;
   m_bulkLoad.reset(); // a load under way ends after its current hit
   m_loadSuche.Release();
+  // A picture fetch under way is not waited for (it may be long at the
+  // server): it holds copies only, stops at its flag and tells no one.
   *m_PicturesCancelled = true;
-  m_PictureThreads->clear();
-  m_PictureThreads->waitForDone();
+  m_PictureThreads.Clear();
   m_PictureList.reset(); // before the dialog's owner parts go
   m_FullView.reset();
   for (CTLControl* list : {m_List.get(), m_List2.get()}) list->SetOwner(nullptr);
@@ -154,7 +155,13 @@ void CZavTrefferListeDlg::SwitchTrefferListenView(int messageListType, int displ
     widget->setVisible(presentation == m_pActive);
     widget->setEnabled(presentation == m_pActive);
   }
+  const int topBefore = RowFromTreffer(m_nSavedTop);
   RefillView();
+  AppServices().TimestampLog(QStringLiteral("Hit list view %1 from row %2 of %3, from row %4 before")
+                                 .arg(displayMode)
+                                 .arg(m_pActive->GetTopIndex())
+                                 .arg(ActiveCount())
+                                 .arg(topBefore));
   // The full view shows the hit that had the focus: its pane hands it over.
   if (FullViewShown() && m_nSavedFocus >= 0 && m_nSavedFocus < m_nTrefferCount) SendToParent(WM_TL_NEEDDATA, m_nSavedFocus);
 }

@@ -12,6 +12,8 @@
 #include "HitList/ListDialog/HitIndexRules.h"
 #include "HitList/ListDialog/ListToolbar.h"
 #include "HitList/ListDialog/SelectedTreffer.h"
+#include "HitList/ListDialog/SerialJobs.h"
+#include "HitList/TrefferSource.h"
 #include "Output/TripString.h"
 #include "HitList/ListDialog/TLHostedPresentation.h"
 #include "HitList/PictureList/PictureListOwner.h"
@@ -311,6 +313,13 @@ class CZavTrefferListeDlg : public QWidget,
   // pages: consecutive hits share the service's page, a fetched mail is a
   // page of its own. Null when there is nothing to print.
   std::shared_ptr<CHtmlPagesPrintJob> MakeHtmlPrintJob(const TLHtmlPrintOptions* options);
+  // The same in the two steps of a direct print: the hits of the scope are
+  // gathered here (their rows loaded behind the progress window), their
+  // texts read and rendered by the returned gathering on a worker, and the
+  // pages made from them on this thread. Empty when there is nothing to print.
+  // (IOutputPane::DirectPrintGather)
+  std::function<std::function<std::shared_ptr<IPrintable>()>(const std::atomic<bool>&)> HtmlPrintGather(
+      const TLHtmlPrintOptions* options);
   // Prints those pages on the printer (the caller has shown the print
   // dialog when the options ask for it); Nothing without a page.
   PrintResult PrintTrefferHtml(const TLHtmlPrintOptions* options, QPrinter& printer);
@@ -331,7 +340,12 @@ class CZavTrefferListeDlg : public QWidget,
   // their own mails), then the search marks them sent by e-mail. False, with
   // 901 shown, when the mail could not go.
   // solveTaskOnDel: the station's NEVO_SOLVE_TASK_ON_DEL for a move after it.
+  // The hits' texts are read and the mail goes out on a worker (a mail
+  // server may take its time); the list goes on answering, and the result
+  // comes as WM_TL_MAILSENT. True when the send has started.
   bool SendToEmailRecipients(IZavSuche* suche, CSendData& record, LONG solveTaskOnDel);
+  // Sends to e-mail recipients still under way.
+  bool MailSendsPending() const { return !m_mailSends.empty(); }
   // Where copies go (tests replace it); by default the system clipboard.
   std::function<void(std::unique_ptr<QMimeData>)> clipboardSink;
   // The hand-over of the collected hits to the editorial program (taskList:
@@ -555,6 +569,19 @@ class CZavTrefferListeDlg : public QWidget,
   std::unique_ptr<CHitLoadProgress> m_loadProgress;
   std::shared_ptr<const std::vector<int>> m_loadedOrder; // the worker's order while then() runs
   void OnTrefferLoaded(zui::AppMessage& message);
+  // The end of a send to e-mail recipients: 901 when it failed, the hits
+  // marked sent by e-mail (and moved on) when the program itself sent it.
+  void OnMailSent(zui::AppMessage& message);
+  struct PendingMailSend {
+    CComPtr<IZavSuche> suche;
+    std::vector<CComPtr<IZavTreffer>> hits;
+    QStringList recipients;
+    QString note;
+    bool move = false;
+    LONG solveTaskOnDel = 0;
+  };
+  std::unordered_map<WPARAM, PendingMailSend> m_mailSends;
+  WPARAM m_mailGeneration = 0;
   // The column sort once its hits are loaded.
   int SortLoaded(const QString& column, int mode);
   // The sort with the order the worker made for it; 0 when it no longer fits.
@@ -562,8 +589,9 @@ class CZavTrefferListeDlg : public QWidget,
   void TraceColumnSort(IZavSuche* suche, const QString& column, int mode);
   std::unique_ptr<ITLHostedPresentation> m_PictureList;
   std::unique_ptr<ITLHostedPresentation> m_FullView;
-  // The gallery's thumbnail fetches ahead of the view: one at a time, stopped with the dialog.
-  std::unique_ptr<QThreadPool> m_PictureThreads;
+  // The gallery's thumbnail fetches ahead of the view: one at a time,
+  // stopped with the dialog, which waits for none of them.
+  CSerialJobs m_PictureThreads{HitListThreads(), kThreadHitPictures};
   std::shared_ptr<std::atomic_bool> m_PicturesCancelled = std::make_shared<std::atomic_bool>(false);
   CTLControlBase* m_pActive = nullptr;
   // The drag of the lists, made with the first drag (shared: its type stays out of this header).

@@ -7,6 +7,8 @@
 #include "Mail/AppEmailConnection.h"
 #include "Mail/HitMailText.h"
 #include "Mail/PrivateFile.h"
+#include "HitList/HitListMessages.h"
+#include "Output/BackgroundWork.h"
 #include "Send/SendData.h"
 #include "Send/SendText.h"
 #include "app/startup/ZavApp.h"
@@ -14,7 +16,7 @@
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
-#include "uikit/WaitCursor.h"
+
 
 #include <QFile>
 
@@ -58,9 +60,8 @@ QString SafeFileStem(const QString& text) {
 // Forwards every e-mail hit's own mail; false as soon as one does not go.
 // delivered: every mail went out through the program's own SMTP.
 bool ForwardEmailHits(CZavEmailConnection& connection, const std::vector<CComPtr<IZavTreffer>>& hits,
-                      const MailForward& forward, QString* error, bool& delivered) {
+                      const MailForward& forward, QString* error, bool& delivered, bool setRead) {
   delivered = true;
-  const bool setRead = SetReadOption();
   for (IZavTreffer* hit : hits) {
     const EMailData mail =
         connection.GetMessageData(HitText(hit, &IZavTreffer::get_m_EMailMessageId), HitText(hit, &IZavTreffer::get_m_EMailMailBox),
@@ -74,75 +75,140 @@ bool ForwardEmailHits(CZavEmailConnection& connection, const std::vector<CComPtr
 
 } // namespace emailsend
 
+namespace emailsend {
+
+// What a send worker needs, copied off the list and the send record: the
+// list may change, or go, while the mail is on its way.
+struct MailJob {
+  std::vector<CComPtr<IZavTreffer>> hits;
+  OutgoingMail mail;
+  QString prefix;
+  QString rtfPrefix;
+  QString message;
+  bool rtfWanted = false;
+  bool setRead = false;
+  int messageFormat = 5;
+  CZavEmailConnection* connection = nullptr; // lives as long as the program
+};
+
+// Reads the hits' texts (or fetches the e-mail hits' own mails) and sends:
+// the worker's part, which may wait on the server and the mail servers.
+TLMailSent SendMailJob(MailJob& job) {
+  TLMailSent result;
+  CZavEmailConnection* connection = job.connection;
+  OutgoingMail& mail = job.mail;
+  bool allMails = true;
+  for (IZavTreffer* hit : job.hits) allMails = allMails && IsEmailHit(hit);
+  if (allMails) {
+    MailForward forward;
+    forward.to = mail.to;
+    forward.cc = mail.cc;
+    forward.bcc = mail.bcc;
+    forward.subjectPrefix = job.prefix;
+    forward.messagePlain = job.message;
+    forward.messageHtml = PlainMessageAsHtml(job.message);
+    forward.withAttachments = true;
+    result.sent = ForwardEmailHits(*connection, job.hits, forward, &result.error, result.delivered, job.setRead);
+  }
+  if (result.sent) return result;
+  const HitMailText text = ComposeHitsMailText(OutputHitsOf(job.hits), job.messageFormat);
+  mail.subject = job.prefix + text.subject;
+  mail.body = job.message.isEmpty() ? text.plain : job.message + QStringLiteral("\r\n") + text.plain;
+  QString rtfFile;
+  if (!text.rtf.empty() && job.rtfWanted) {
+    QStringList numbers;
+    for (IZavTreffer* hit : job.hits) numbers << HitText(hit, &IZavTreffer::get_m_Meldungsnummer);
+    const QString name = SafeFileStem(job.rtfPrefix + numbers.join(u'-')) + QStringLiteral(".rtf");
+    // RTF is 7-bit text: what is beyond ASCII it writes as escapes.
+    rtfFile = WritePrivateFile(name, QString::fromStdU16String(text.rtf).toLatin1());
+    if (!rtfFile.isEmpty()) mail.attachmentPaths << rtfFile;
+  }
+  const bool smtp = ChooseMailSendRoute(connection->ConnectionType(),
+                                        connection->Imap() && connection->Imap()->IsConfigured()) == MailSendRoute::Smtp;
+  result.error.clear();
+  result.sent = connection->SendMail(mail, &result.error);
+  result.delivered = smtp;
+  // The desktop's mail program reads its attachments after this returns.
+  if (smtp && !rtfFile.isEmpty()) QFile::remove(rtfFile);
+  return result;
+}
+
+} // namespace emailsend
+
 bool CZavTrefferListeDlg::SendToEmailRecipients(IZavSuche* suche, CSendData& record, LONG solveTaskOnDel) {
   using namespace emailsend;
   if (m_aTreffers.empty()) return false;
-  zui::WaitCursor wait;
-  const QString prefix = zui::loadString(kEmailSubjectPrefix);
-  const QString message = record.GetMessageText(false, false).trimmed();
-  OutgoingMail mail;
-  mail.to = record.GetEntries(kTargetEmail, 0);
-  mail.cc = record.GetEntries(kTargetEmail, 1);
-  mail.bcc = record.GetEntries(kTargetEmail, 2);
-  if (mail.Recipients().isEmpty()) return false;
-
-  CZavEmailConnection* connection = AppEmailConnection(true);
-  bool sent = false;
-  // Whether the program itself sent the mail; the desktop's mail program
-  // only opens it, and the user may still discard it there.
-  bool delivered = false;
-  QString error;
-  QString rtfFile;
-  if (connection) {
-    bool allMails = true;
-    for (IZavTreffer* hit : m_aTreffers) allMails = allMails && IsEmailHit(hit);
-    if (allMails) {
-      MailForward forward;
-      forward.to = mail.to;
-      forward.cc = mail.cc;
-      forward.bcc = mail.bcc;
-      forward.subjectPrefix = prefix;
-      forward.messagePlain = message;
-      forward.messageHtml = PlainMessageAsHtml(message);
-      forward.withAttachments = true;
-      sent = ForwardEmailHits(*connection, m_aTreffers, forward, &error, delivered);
-    }
-    if (!sent) {
-      MeldungsFormat format{};
-      const int messageFormat =
-          SUCCEEDED(m_aTreffers.front()->get_m_MeldungsFormat(&format)) ? static_cast<int>(format) : 5;
-      const HitMailText text = ComposeHitsMailText(OutputHitsOf(m_aTreffers), messageFormat);
-      mail.subject = prefix + text.subject;
-      mail.body = message.isEmpty() ? text.plain : message + QStringLiteral("\r\n") + text.plain;
-      if (!text.rtf.empty() && RtfAttachmentWanted()) {
-        QStringList numbers;
-        for (IZavTreffer* hit : m_aTreffers) numbers << HitText(hit, &IZavTreffer::get_m_Meldungsnummer);
-        const QString name = SafeFileStem(zui::loadString(kEmailRtfPrefix) + numbers.join(u'-')) + QStringLiteral(".rtf");
-        // RTF is 7-bit text: what is beyond ASCII it writes as escapes.
-        rtfFile = WritePrivateFile(name, QString::fromStdU16String(text.rtf).toLatin1());
-        if (!rtfFile.isEmpty()) mail.attachmentPaths << rtfFile;
-      }
-      const bool smtp = ChooseMailSendRoute(connection->ConnectionType(), connection->Imap() &&
-                                                                               connection->Imap()->IsConfigured()) ==
-                        MailSendRoute::Smtp;
-      sent = connection->SendMail(mail, &error);
-      delivered = smtp;
-      // The desktop's mail program reads its attachments after this returns.
-      if (smtp && !rtfFile.isEmpty()) QFile::remove(rtfFile);
-    }
-  }
-  if (!sent) {
+  auto job = std::make_shared<MailJob>();
+  job->prefix = zui::loadString(kEmailSubjectPrefix);
+  job->message = record.GetMessageText(false, false).trimmed();
+  job->mail.to = record.GetEntries(kTargetEmail, 0);
+  job->mail.cc = record.GetEntries(kTargetEmail, 1);
+  job->mail.bcc = record.GetEntries(kTargetEmail, 2);
+  if (job->mail.Recipients().isEmpty()) return false;
+  job->connection = AppEmailConnection(true);
+  if (!job->connection) {
     zui::messageBox(this, zui::loadString(kEmailSendFailed), QString(), MB_OK | MB_ICONERROR);
     return false;
   }
-  // Only a mail known to have gone marks the hits "sent by e-mail" and moves them on.
-  if (suche && delivered) {
-    Check(suche->ClearNevoRecipientList());
-    for (const QString& recipient : mail.Recipients())
-      Check(suche->AddNevoRecipientList(sendtext::ToBstr(recipient)));
-    Check(suche->SetNevoStatusSelectedTL(ESVersendetEMail, sendtext::ToBstr(record.GetMessageText(false, false))));
-    if (!record.GetNoShift() && record.m_nTarget == kTargetEmail)
-      Check(suche->DoMoveNevoSelectedTLERI(kCompletedList, solveTaskOnDel));
+  job->hits = m_aTreffers;
+  job->rtfWanted = RtfAttachmentWanted();
+  job->rtfPrefix = zui::loadString(kEmailRtfPrefix);
+  job->setRead = SetReadOption();
+  MeldungsFormat format{};
+  if (SUCCEEDED(m_aTreffers.front()->get_m_MeldungsFormat(&format))) job->messageFormat = static_cast<int>(format);
+
+  PendingMailSend pending;
+  pending.suche = suche;
+  pending.hits = m_aTreffers;
+  pending.recipients = job->mail.Recipients();
+  pending.note = record.GetMessageText(false, false);
+  pending.move = !record.GetNoShift() && record.m_nTarget == kTargetEmail;
+  pending.solveTaskOnDel = solveTaskOnDel;
+  const WPARAM generation = ++m_mailGeneration;
+  const HWND self = zui::windowId(this);
+  const bool started = StartBackgroundWork([job, self, generation] {
+    TLMailSent result;
+    try {
+      result = SendMailJob(*job);
+    } catch (...) {
+      result = TLMailSent{}; // a send that threw has not gone
+    }
+    zui::postAppMessage(self, WM_TL_MAILSENT, generation, 0, std::make_unique<zui::PayloadOf<TLMailSent>>(result));
+  });
+  if (!started) {
+    zui::messageBox(this, zui::loadString(kEmailSendFailed), QString(), MB_OK | MB_ICONERROR);
+    return false;
   }
+  // The pointer's busy shape over the list says a mail is on its way; the list still answers.
+  if (m_mailSends.empty()) setCursor(Qt::BusyCursor);
+  m_mailSends.emplace(generation, std::move(pending));
   return true;
+}
+
+void CZavTrefferListeDlg::OnMailSent(zui::AppMessage& message) {
+  using namespace emailsend;
+  const auto found = m_mailSends.find(message.wParam);
+  const TLMailSent* result = message.payloadAs<TLMailSent>();
+  if (found == m_mailSends.end() || !result) return;
+  PendingMailSend pending = std::move(found->second);
+  m_mailSends.erase(found);
+  if (m_mailSends.empty()) unsetCursor();
+  if (!result->sent) {
+    zui::messageBox(this, zui::loadString(kEmailSendFailed), QString(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  // Only a mail known to have gone marks the hits "sent by e-mail" and moves
+  // them on: the hits of that mail, whatever is selected in the list now.
+  IZavSuche* suche = pending.suche;
+  if (!suche || !result->delivered) return;
+  try {
+    Check(suche->ClearSelectedTL());
+    for (IZavTreffer* hit : pending.hits) Check(suche->AddTrefferSelectedTL(hit));
+    Check(suche->ClearNevoRecipientList());
+    for (const QString& recipient : pending.recipients) Check(suche->AddNevoRecipientList(sendtext::ToBstr(recipient)));
+    Check(suche->SetNevoStatusSelectedTL(ESVersendetEMail, sendtext::ToBstr(pending.note)));
+    if (pending.move) Check(suche->DoMoveNevoSelectedTLERI(kCompletedList, pending.solveTaskOnDel));
+  } catch (const _com_error& error) {
+    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
+  }
 }

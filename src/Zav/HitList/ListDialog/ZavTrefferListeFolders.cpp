@@ -248,6 +248,7 @@ LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
     return 1;
   }
   case WM_TL_BULKLOADED: OnTrefferLoaded(message); return 1;
+  case WM_TL_MAILSENT: OnMailSent(message); return 1;
   default: return OnPictureMessage(message);
   }
 }

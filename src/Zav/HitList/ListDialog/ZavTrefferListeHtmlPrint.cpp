@@ -4,6 +4,7 @@
 // own. The pages are laid out by documents that load and run nothing.
 #include "HitList/ListDialog/ListOutputRules.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "FrameManager/ProgramPanes.h"
 #include "app/helpers/HitHtmlPrint.h"
 #include "Output/HtmlPrintJobs.h"
 #include "Output/OutputOptions.h"
@@ -27,20 +28,37 @@ bool IsMailHit(IZavTreffer* hit) {
 
 } // namespace
 
-std::shared_ptr<CHtmlPagesPrintJob> CZavTrefferListeDlg::MakeHtmlPrintJob(const TLHtmlPrintOptions* given) {
+std::function<std::function<std::shared_ptr<IPrintable>()>(const std::atomic<bool>&)> CZavTrefferListeDlg::HtmlPrintGather(const TLHtmlPrintOptions* given) {
   const TLHtmlPrintOptions options = given ? *given : TLHtmlPrintOptions{};
   m_bCancelExport = false;
-  if (!m_pActive || !LoadScopeTreffer(options.scope)) return nullptr;
-  if (CollectSelectedList(options.scope, true, true, false, nullptr) <= 0 || m_bCancelExport) return nullptr;
-  std::vector<HtmlPrintItem> items;
-  for (const CComPtr<IZavTreffer>& hit : m_aTreffers) {
-    HtmlPrintItem item;
-    item.title = HitTitle(hit);
-    if (mailPrintPage && IsMailHit(hit)) item.mailPage = mailPrintPage(hit);
-    if (item.mailPage.isEmpty()) item.rendering = HitHtmlRendering(hit, options.searchSpans, options.highlightBold);
-    items.push_back(std::move(item));
-  }
-  return HitHtmlPages(items, Connection(), options.copies, options.header);
+  if (!m_pActive || !LoadScopeTreffer(options.scope)) return {};
+  if (CollectSelectedList(options.scope, true, true, false, nullptr) <= 0 || m_bCancelExport) return {};
+  // The gathering holds its own references and copies: the list may change,
+  // or go, while it runs.
+  return [hits = m_aTreffers, mailPage = mailPrintPage, options,
+          connection = CComPtr<IZavConnection>(Connection())](const std::atomic<bool>& stop) -> IOutputPane::DirectPrintMaker {
+    std::vector<HtmlPrintItem> items;
+    for (const CComPtr<IZavTreffer>& hit : hits) {
+      if (stop.load()) return {};
+      HtmlPrintItem item;
+      item.title = HitTitle(hit);
+      if (mailPage && IsMailHit(hit)) item.mailPage = mailPage(hit);
+      if (item.mailPage.isEmpty()) item.rendering = HitHtmlRendering(hit, options.searchSpans, options.highlightBold);
+      items.push_back(std::move(item));
+    }
+    return [items = std::move(items), frame = ReadHitHtmlPagesFrame(connection), options] {
+      return std::shared_ptr<IPrintable>(MakeHitHtmlPages(items, frame, options.copies, options.header));
+    };
+  };
+}
+
+std::shared_ptr<CHtmlPagesPrintJob> CZavTrefferListeDlg::MakeHtmlPrintJob(const TLHtmlPrintOptions* given) {
+  // Here, unlike the view's direct print, the caller waits for the pages.
+  const IOutputPane::DirectPrintGather gather = HtmlPrintGather(given);
+  if (!gather) return nullptr;
+  const std::atomic<bool> stop{false};
+  const IOutputPane::DirectPrintMaker make = gather(stop);
+  return make ? std::static_pointer_cast<CHtmlPagesPrintJob>(make()) : nullptr;
 }
 
 PrintResult CZavTrefferListeDlg::PrintTrefferHtml(const TLHtmlPrintOptions* options, QPrinter& printer) {

@@ -122,12 +122,8 @@ int MessageFormatOf(IZavTreffer* hit) {
 // The hit's text read in its HTML form, with or without its meta text, as a
 // safe fragment; the hit keeps its own format.
 QString HtmlFragmentOf(IZavTreffer* hit, bool meta) {
-  MeldungsFormat before{};
-  const bool hadFormat = SUCCEEDED(hit->get_m_MeldungsFormat(&before));
-  hit->put_m_MeldungsFormat(VollFormatHTML);
   CComBSTR text;
-  const bool read = SUCCEEDED(hit->GetText(meta ? 1 : 0, &text));
-  if (hadFormat) hit->put_m_MeldungsFormat(before);
+  const bool read = SUCCEEDED(hit->GetTextInFormat(VollFormatHTML, meta ? 1 : 0, &text));
   return read ? SafeHitHtmlFragment(QString::fromStdU16String(std::u16string(text.view()))) : QString();
 }
 

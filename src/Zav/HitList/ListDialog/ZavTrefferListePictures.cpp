@@ -76,7 +76,7 @@ void CZavTrefferListeDlg::RequestPictures(int hitIndex, int count, const QString
   auto done = std::make_shared<std::atomic_bool>(false);
   if (auto* gallery = dynamic_cast<CPictureListPresentation*>(m_PictureList.get()))
     gallery->Gallery().StartAnimation(done, nullptr);
-  m_PictureThreads->start([hits = std::move(hits), suche = GetHostSuche(), format, cancelled = m_PicturesCancelled, done] {
+  m_PictureThreads.Start([hits = std::move(hits), suche = GetHostSuche(), format, cancelled = m_PicturesCancelled, done] {
     if (!*cancelled) FetchTrefferAttachments(suche, hits, format);
     for (const auto& [index, hit] : hits) {
       LONG attachments = 0;
@@ -92,7 +92,7 @@ bool CZavTrefferListeDlg::LoadPictureInBackground(CTLControlBase& view, IZavTref
   if (!hit || attachment < 0) return false;
   // The worker fills the picture cache; the view reads it once the event is set.
   auto done = std::make_shared<std::atomic_bool>(false);
-  m_PictureThreads->start([hit = CComPtr<IZavTreffer>(hit), attachment, cancelled = m_PicturesCancelled, done] {
+  m_PictureThreads.Start([hit = CComPtr<IZavTreffer>(hit), attachment, cancelled = m_PicturesCancelled, done] {
     try {
       if (!*cancelled) ::GetAttachmentPicture(hit, attachment, u"SNAPS"_qs);
     } catch (...) {
@@ -123,12 +123,12 @@ void CZavTrefferListeDlg::ForgetFilmPictures() {
 void CZavTrefferListeDlg::RequestFilmPicture(int searchIndex, IZavTreffer* hit) {
   // The picture may have to come from the server: a worker fetches it, the row shows it when it comes.
   const HWND self = zui::windowId(this);
-  m_PictureThreads->start([self, generation = m_filmGeneration, searchIndex, hit = CComPtr<IZavTreffer>(hit),
+  m_PictureThreads.Start([self, generation = m_filmGeneration, searchIndex, hit = CComPtr<IZavTreffer>(hit),
                            cancelled = m_PicturesCancelled] {
     if (*cancelled) return;
     const int k = FilmAttachment(hit);
     QImage picture = k < 0 ? QImage() : ::GetAttachmentPicture(hit, k, QStringLiteral("RMINP"));
-      if (*cancelled) return;
+    if (*cancelled) return;
     zui::postAppMessage(self, WM_TL_FILMPICTURE, generation, 0,
                         std::make_unique<zui::PayloadOf<TLFilmPicture>>(TLFilmPicture{searchIndex, std::move(picture)}));
   });

@@ -49,8 +49,9 @@ VollbildFtpResult RunVollbildFtpUpload(const VollbildFtpJob& job) {
     result.error = u"The FTP server option names no server."_qs;
     return result;
   }
-  const CFtpUploader uploader(address, job.settings.user.toStdString(), job.settings.password.toStdString(),
-                              job.settings.directory.toStdString());
+  CFtpUploader uploader(address, job.settings.user.toStdString(), job.settings.password.toStdString(),
+                        job.settings.directory.toStdString());
+  if (job.cancel) uploader.SetCancel(job.cancel);
   const std::string base = job.baseName.toStdString();
   CString error;
   if (!job.metaInfo.isEmpty()) {

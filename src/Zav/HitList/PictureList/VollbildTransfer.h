@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
 // How a drag of the attachment with these formats is offered: with the
 // attachment as its item, or none (and then no picture to give).
 struct VollbildDrag {
@@ -38,6 +41,8 @@ struct VollbildFtpJob {
   QString baseName; // already safe as a file name
   QByteArray picture;
   QByteArray metaInfo;
+  // Set when the view goes: the upload ends soon after, its result unread.
+  std::shared_ptr<const std::atomic_bool> cancel;
 };
 struct VollbildFtpResult {
   bool uploaded = false;

@@ -59,6 +59,7 @@ constexpr UINT kStringFtpDone = 206;
 constexpr int kDragBox = 5; // half of the 10 x 10 box around the press point
 constexpr int kMetaInfoFormat = 7; // the hit's text as its meta information
 constexpr UINT kMsgDownloaded = 0xA2F2; // wParam: the download's generation
+constexpr UINT kMsgFtpFinished = 0xA2F3; // wParam: the upload's generation
 constexpr int kCancelPollMs = 100;      // how often the progress window's Cancel is looked at
 
 constexpr qint64 kMaxUploadBytes = 512LL * 1024 * 1024; // a picture read back for the upload
@@ -110,14 +111,14 @@ QString FieldText(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
   return hit && SUCCEEDED((hit->*get)(&text)) ? picturelist::Qt16(text) : QString();
 }
 
-// The text in the format, the hit's own format set back afterwards.
+// The text in the format, read for this call only: the hit's own format stays.
 QString TextInFormat(IZavTreffer* hit, int format) {
-  MeldungsFormat previous{};
-  if (!hit || FAILED(hit->get_m_MeldungsFormat(&previous))) return {};
-  hit->put_m_MeldungsFormat(static_cast<MeldungsFormat>(format));
-  const QString text = FieldText(hit, &IZavTreffer::get_m_Text);
-  hit->put_m_MeldungsFormat(previous);
-  return text;
+  if (!hit) return {};
+  LONG meta = 1;
+  if (FAILED(hit->get_m_MetaText(&meta))) meta = 1;
+  CComBSTR text;
+  return SUCCEEDED(hit->GetTextInFormat(static_cast<MeldungsFormat>(format), meta, &text)) ? picturelist::Qt16(text)
+                                                                                            : QString();
 }
 
 void RemoveFile(const QString& path) {
@@ -138,8 +139,7 @@ struct CVollbildView::DownloadResult {
 };
 
 CVollbildView::CVollbildView(QWidget* parent)
-    : QWidget(parent), m_render(std::make_unique<CDDRender>()), m_ftpWorker(std::make_unique<QThreadPool>()) {
-  m_ftpWorker->setMaxThreadCount(1);
+    : QWidget(parent), m_render(std::make_unique<CDDRender>()) {
   setObjectName(u"VollbildView"_qs);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -149,7 +149,9 @@ CVollbildView::~CVollbildView() {
   // A download still running is not waited for (it may wait on the server):
   // it holds copies only, stops at its next block and its message finds no window.
   if (m_download) m_download->cancel->store(true);
-  m_ftpWorker->waitForDone(); // the job holds copies only; its result finds no view and is dropped
+  // Nor is an upload (its server may take minutes to answer): it holds
+  // copies only, ends at its flag, and its message finds no window.
+  if (m_ftpCancel) m_ftpCancel->store(true);
 }
 
 void CVollbildView::SetShownAttachment(IZavTreffer* hit, int row, int attachment) {
@@ -427,6 +429,14 @@ void CVollbildView::StartDownload(IZavAnhang* attachment, const QString& format,
 }
 
 LRESULT CVollbildView::onAppMessage(zui::AppMessage& message) {
+  if (message.message == kMsgFtpFinished) {
+    if (static_cast<unsigned>(message.wParam) != m_ftpGeneration || !m_ftpCancel) return 1;
+    if (VollbildFtpResult* result = message.payloadAs<VollbildFtpResult>()) {
+      m_ftpCancel.reset();
+      OnFtpFinished(*result);
+    }
+    return 1;
+  }
   if (message.message != kMsgDownloaded) return 0;
   if (DownloadResult* result = message.payloadAs<DownloadResult>()) OnDownloaded(static_cast<unsigned>(message.wParam), *result);
   return 1;
@@ -642,11 +652,17 @@ void CVollbildView::UploadPicture(QByteArray picture, QByteArray metaInfo) {
   job.metaInfo = std::move(metaInfo);
   job.baseName = SafeFileName(FieldText(m_hit, &IZavTreffer::get_m_MeldungsKey));
   job.settings.metaExtension = SafeFileName(job.settings.metaExtension, u"xml"_qs);
-  QPointer<CVollbildView> self(this);
-  m_ftpWorker->start([self, job = std::move(job)] {
-    const VollbildFtpResult result = RunVollbildFtpUpload(job);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [self, result] { if (self) self->OnFtpFinished(result); }, Qt::QueuedConnection);
+  m_ftpCancel = std::make_shared<std::atomic_bool>(false);
+  job.cancel = m_ftpCancel;
+  QThreadPool::globalInstance()->start([self = zui::windowId(this), generation = ++m_ftpGeneration, job = std::move(job)] {
+    VollbildFtpResult result;
+    try {
+      result = RunVollbildFtpUpload(job);
+    } catch (...) {
+      result = VollbildFtpResult{}; // told as a failed upload
+    }
+    zui::postAppMessage(self, kMsgFtpFinished, generation, 0,
+                        std::make_unique<zui::PayloadOf<VollbildFtpResult>>(std::move(result)));
   });
 }
 

@@ -28,7 +28,6 @@ class CDDRender;
 class CMediaplayer;
 class IOutputProgress;
 struct IZavAnhang;
-class QThreadPool;
 class CTLPaintManager;
 
 // What the full-screen view asks of the dialog that hosts it.
@@ -203,7 +202,10 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   std::unique_ptr<CDDRender> m_render;
   QPoint m_mouseDown{-1, -1};
   bool m_uploading = false;
-  std::unique_ptr<QThreadPool> m_ftpWorker; // one thread, waited for when the view goes
+  // The upload under way: its flag ends it when the view goes, and its
+  // result comes back as a message to this window with its generation.
+  std::shared_ptr<std::atomic_bool> m_ftpCancel;
+  unsigned m_ftpGeneration = 0;
   std::optional<Download> m_download;
   unsigned m_downloadGeneration = 0;
   QBasicTimer m_cancelTimer;

@@ -7,6 +7,7 @@
 #include "middleware/interfaces/IZavTreffer.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -26,7 +27,7 @@ QString ConnectionText(IZavConnection* connection, HRESULT (IZavConnection::*get
 // The service's style sheet of the pages, a file of the program's resources.
 QString StyleSheet(const QString& path) {
   QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+  if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.read(kMaxStyleSheetBytes));
 }
 
@@ -36,11 +37,14 @@ QString HitTitle(IZavTreffer* hit) { return Text(hit, &IZavTreffer::get_m_Titel)
 
 QString HitHtmlRendering(IZavTreffer* hit, bool searchSpans, bool highlightBold) {
   if (!hit) return {};
-  MeldungsFormat before{};
-  const bool hadFormat = SUCCEEDED(hit->get_m_MeldungsFormat(&before));
-  hit->put_m_MeldungsFormat(VollFormatHTML);
-  const QString text = Text(hit, &IZavTreffer::get_m_Text);
-  if (hadFormat) hit->put_m_MeldungsFormat(before);
+  // Asked in the HTML format for this read only: the hit is shared with the
+  // list, the text pane and their workers, which keep reading their format.
+  LONG meta = 1;
+  if (FAILED(hit->get_m_MetaText(&meta))) meta = 1;
+  CComBSTR value;
+  const QString text = SUCCEEDED(hit->GetTextInFormat(VollFormatHTML, meta, &value))
+                           ? QString::fromStdU16String(std::u16string(value.view()))
+                           : QString();
   // The service answers the HTML form with a page of markup: its body joins
   // the printed page as it stands (the text formatter would print its tags).
   if (IsHtmlPage(text)) return HtmlBodyContent(text);
@@ -52,13 +56,21 @@ QString HitHtmlRendering(IZavTreffer* hit, bool searchSpans, bool highlightBold)
   return QString::fromStdU16String(body);
 }
 
-std::shared_ptr<CHtmlPagesPrintJob> HitHtmlPages(const std::vector<HtmlPrintItem>& items, IZavConnection* connection,
-                                                 int copies, const QString& header) {
-  const std::vector<HtmlPrintJob> jobs =
-      BuildHtmlPrintJobs(items, ConnectionText(connection, &IZavConnection::get_m_HTMLTemplateMeldungsHTML), copies);
+HitHtmlPagesFrame ReadHitHtmlPagesFrame(IZavConnection* connection) {
+  return {ConnectionText(connection, &IZavConnection::get_m_HTMLTemplateMeldungsHTML),
+          StyleSheet(ConnectionText(connection, &IZavConnection::get_m_FilenameCSSMeldungsHTML))};
+}
+
+std::shared_ptr<CHtmlPagesPrintJob> MakeHitHtmlPages(const std::vector<HtmlPrintItem>& items,
+                                                     const HitHtmlPagesFrame& frame, int copies, const QString& header) {
+  const std::vector<HtmlPrintJob> jobs = BuildHtmlPrintJobs(items, frame.htmlTemplate, copies);
   if (jobs.empty()) return nullptr;
-  auto pages = std::make_shared<CHtmlPagesPrintJob>(
-      jobs, StyleSheet(ConnectionText(connection, &IZavConnection::get_m_FilenameCSSMeldungsHTML)));
+  auto pages = std::make_shared<CHtmlPagesPrintJob>(jobs, frame.styleSheet);
   pages->SetHeaderText(header);
   return pages;
+}
+
+std::shared_ptr<CHtmlPagesPrintJob> HitHtmlPages(const std::vector<HtmlPrintItem>& items, IZavConnection* connection,
+                                                 int copies, const QString& header) {
+  return MakeHitHtmlPages(items, ReadHitHtmlPagesFrame(connection), copies, header);
 }

@@ -12,11 +12,24 @@
 #include <memory>
 #include <vector>
 
-// The hit's HTML rendering; its message format is set back afterwards.
+// The hit's HTML rendering. The hit's own format and kept text are not
+// touched, so it may run on a worker while panes read the hit.
 QString HitHtmlRendering(IZavTreffer* hit, bool searchSpans, bool highlightBold);
 QString HitTitle(IZavTreffer* hit);
 
-// The items as pages of the connection's print template (copies: how often
-// each rendering is repeated); null when nothing is left to print.
+// What the pages are laid into: the connection's print template and the
+// style sheet its file names (read here, so off the user-interface thread
+// when the gathering runs there).
+struct HitHtmlPagesFrame {
+  QString htmlTemplate;
+  QString styleSheet;
+};
+HitHtmlPagesFrame ReadHitHtmlPagesFrame(IZavConnection* connection);
+
+// The items as pages of the frame (copies: how often each rendering is
+// repeated); null when nothing is left to print. User-interface thread.
+std::shared_ptr<CHtmlPagesPrintJob> MakeHitHtmlPages(const std::vector<HtmlPrintItem>& items,
+                                                     const HitHtmlPagesFrame& frame, int copies, const QString& header);
+// The same with the connection's frame, read now.
 std::shared_ptr<CHtmlPagesPrintJob> HitHtmlPages(const std::vector<HtmlPrintItem>& items, IZavConnection* connection,
                                                  int copies, const QString& header);

@@ -19,4 +19,5 @@ enum AppThreadKey : int {
   kThreadDownloadAttachment = 13,
   kThreadHitBlocks = 14,      // the blocks of hits a hit list asks for
   kThreadHitBulkLoad = 15,    // every hit a sort, a find or a follow-up of a hit list needs
+  kThreadHitPictures = 16,    // the pictures a hit list's gallery and film rows fetch
 };

@@ -1,0 +1,45 @@
+#pragma once
+// The stand-alone picture-properties pane (frame 921, beside the hits per
+// source in the statistics-and-list splitter): the picture-properties bar
+// over the search the hit list shows. A filter's result becomes the tab's
+// next step; no restriction anywhere steps back to the unfiltered search.
+// It shares the last filter with the bar of the extra features, so either
+// shows a filter as chosen when the list shows that filter's result.
+// The pane base first: the meta-object compiler reads the Qt headers before the platform's.
+#include "Panes/ZavDialogBase.h"
+#include "FrameManager/ProgramPanes.h"
+
+#include <functional>
+
+class CDlgSimilarImageParameter;
+struct IZavSuche;
+
+class CDlgSimilarImageParameterPane : public CZavDialogBase, public IImageParameterPane, public IAvailabilityPane {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameId = 921;
+  static constexpr int kHelpBase = 8192;
+  static constexpr int kHeight = 120;
+
+  CDlgSimilarImageParameterPane();
+  ~CDlgSimilarImageParameterPane() override;
+
+  // ----- IImageParameterPane -----
+  void SetSuche(IUnknown* search, IUnknown* sourceSearch) override;
+  // ----- IAvailabilityPane -----
+  bool IsAvailable() override { return true; }
+
+  bool UpdateAppearance() override;
+  CDlgSimilarImageParameter* Bar() const { return m_bar; }
+  // Where a filter's result goes; the document's next step of the tab by default.
+  void SetResultShow(std::function<void(IZavSuche*)> show) { m_showResult = std::move(show); }
+
+ protected:
+  bool OnInitDialog() override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QWidget* m_scroll = nullptr;
+  CDlgSimilarImageParameter* m_bar = nullptr;
+  std::function<void(IZavSuche*)> m_showResult;
+};

@@ -22,7 +22,9 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -492,6 +494,101 @@ TEST(LoadProgressPercent, RunsOnceOverTheWholeWay) {
   for (const Case& c : cases)
     EXPECT_EQ(LoadProgressPercent(c.before, c.stretch, c.done, c.total, c.range), c.percent)
         << c.before << " " << c.stretch << " " << c.done << "/" << c.total << " of " << c.range;
+}
+
+// Copying a selection whose hits have not loaded returns at once: the hits
+// load on a worker, the window answering all the while, and the clipboard
+// then holds every selected hit. Cancel in the progress window copies
+// nothing; a hit the server refuses is said as for a find.
+class ListDialogOutputLoadTest : public ListDialogFolderTest {
+ protected:
+  // A pane of every row selected, the rows in view loaded and most others not.
+  std::unique_ptr<CDlgList> SelectedPane() {
+    auto pane = Pane(6, suche);
+    CTLControl* list = pane->ListDialog().ActiveList();
+    EXPECT_TRUE(pumpUntil([&] {
+      list->viewport()->repaint();
+      for (int row = 0; row <= list->LastVisibleIndex(); ++row)
+        if (!list->Rows().Has(row, kRowLoaded)) return false;
+      return true;
+    }));
+    zuitest::pump(50);
+    for (int row = 0; row < list->GetTrefferCount(); ++row) list->SetSelected(row, true);
+    return pane;
+  }
+  int NotLoaded() {
+    int missing = 0;
+    for (LONG index = 0; index < Count(suche); ++index) missing += sucheaccess::IsTrefferLoaded(suche, index) != 1;
+    return missing;
+  }
+};
+
+TEST_F(ListDialogOutputLoadTest, CopyReturnsAtOnceAndTheClipboardGetsEveryHitOnceLoaded) {
+  auto pane = SelectedPane();
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  std::unique_ptr<QMimeData> copied;
+  int copies = 0;
+  dialog.clipboardSink = [&](std::unique_ptr<QMimeData> data) {
+    copied = std::move(data);
+    ++copies;
+  };
+  ASSERT_GT(NotLoaded(), CZavTrefferListeDlg::kLoadProgressAbove);
+
+  // Cancelled: nothing goes to the clipboard, not even when the load's last hit comes.
+  server->SetFault("slow:400:r_GetTreffer");
+  dialog.CopySelection();
+  EXPECT_EQ(copies, 0);
+  ASSERT_TRUE(dialog.TrefferLoadPending());
+  CHitLoadProgress* progress = dialog.LoadProgressWindow();
+  ASSERT_NE(progress, nullptr);
+  progress->CancelButton()->click();
+  EXPECT_FALSE(dialog.TrefferLoadPending());
+  ASSERT_GT(NotLoaded(), 0);
+
+  // Copied again: the call returns with the hits still on their way, the
+  // window's timer fires while they load, and the copy follows them.
+  const std::int64_t calls = server->ServerCalls("r_GetTreffer");
+  int ticks = 0, ticksWhileLoading = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    if (dialog.TrefferLoadPending()) ++ticksWhileLoading;
+  });
+  timer.start(5);
+  dialog.CopySelection();
+  EXPECT_EQ(copies, 0) << "the copy waits for its hits, not the window";
+  ASSERT_TRUE(dialog.TrefferLoadPending());
+  ASSERT_TRUE(pumpUntil([&] { return ticksWhileLoading >= 3; }, 20000)) << "the window answers while the hits load";
+  ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetTreffer") > calls; }, 20000));
+  server->ClearFaults();
+  ASSERT_TRUE(pumpUntil([&] { return copies == 1; }, 60000));
+  timer.stop();
+  EXPECT_EQ(NotLoaded(), 0);
+  EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);
+  ASSERT_TRUE(copied);
+  EXPECT_TRUE(copied->hasFormat(u"text/rtf"_qs));
+  const QString text = copied->text();
+  EXPECT_GE(text.split(u"\r\n"_qs, Qt::SkipEmptyParts).size(), Count(suche)) << "a line at least per selected hit";
+  // The same as a copy of the list with every hit at hand, which runs at once.
+  dialog.CopySelection();
+  ASSERT_EQ(copies, 2);
+  EXPECT_EQ(copied->text(), text);
+}
+
+TEST_F(ListDialogOutputLoadTest, ACopyWhoseHitsTheServerRefusesSaysSoAndCopiesNothing) {
+  auto pane = SelectedPane();
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  int copies = 0;
+  dialog.clipboardSink = [&](std::unique_ptr<QMimeData>) { ++copies; };
+  ASSERT_GT(NotLoaded(), 0);
+  server->SetFault("status:r_GetTreffer:1:Datenbank nicht erreichbar");
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  dialog.CopySelection();
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 30000));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(26197));
+  EXPECT_EQ(copies, 0);
 }
 
 } // namespace

@@ -330,8 +330,10 @@ bool CZavTrefferListeDlg::SelectionIsAllZorbTasks() {
 
 void CZavTrefferListeDlg::ExportToZorb(int mode) {
   if (!zorbExport || GetRechercheType() == 8) return;
-  if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport) return;
-  zorbExport(m_aTreffers, false, mode);
+  WithScopeTreffer(1, [this, mode] {
+    if (CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport) return;
+    zorbExport(m_aTreffers, false, mode);
+  });
 }
 
 bool CZavTrefferListeDlg::FillEditionMenu(QMenu& menu, IZavTreffer* hit) {

@@ -155,7 +155,7 @@ class CZavTrefferListeDlg : public QWidget,
   // A sort, a find through the list and the follow-ups of a hit need hits
   // whose rows have not loaded yet: they load on a worker first, the window
   // answering meanwhile, and the work goes on when they are here.
-  enum class LoadProgress { None, Sorting, Finding };
+  enum class LoadProgress { None, Sorting, Finding, Output };
   // Loads those of the host search's indexes that are not loaded, then calls
   // then() on this thread (at once when none is missing). With a progress
   // kind and more than 20 to load the progress window shows; its Cancel ends
@@ -329,6 +329,12 @@ class CZavTrefferListeDlg : public QWidget,
   // Loads the hits of a scope (0 all, 1 the selected) that no row holds yet
   // from the search, behind the progress window; false when cancelled.
   bool LoadScopeTreffer(int scope);
+  // An output of a scope (0 all, 1 the selected): the hits no row holds yet
+  // load on a worker first, the window answering meanwhile, then output()
+  // runs on this thread (at once when none is missing). Cancel in the
+  // progress window, a hit the server refused or no worker to be had: the
+  // output does not run. False when it neither ran nor waits for its hits.
+  bool WithScopeTreffer(int scope, std::function<void()> output);
   // Command 33318: the selected hits' texts and a subject for a mail.
   bool BuildSelectionMail(QString& body, QString& subject);
   // Hands that mail to the desktop's mail program.
@@ -510,6 +516,8 @@ class CZavTrefferListeDlg : public QWidget,
   int ActiveCount() const;
   CTLControlBase* PresentationOf(TLPresentation which) const;
   QWidget* WidgetOf(CTLControlBase* presentation) const;
+  // The rows of a scope (0 all, 1 the selected) an output takes from the list.
+  std::vector<int> ScopeRows(int scope);
   bool FullViewShown() const { return m_pActive && m_pActive == m_FullView.get(); }
   bool PictureListShown() const { return m_pActive && m_pActive == m_PictureList.get(); }
   // Brings a row into view in a list (the other presentations scroll themselves).

@@ -75,9 +75,11 @@ int CZavTrefferListeDlg::GetTavexCommandState(UINT id) {
 
 void CZavTrefferListeDlg::ExportToLyrPlan() {
   // The right is checked here too: a shortcut can fire the command while the list disables it.
-  if (!lyrPlanExport || !ConnectionFlag(&IZavConnection::get_m_LyrPlanErlaubt) || !LoadScopeTreffer(1) || CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport)
-    return;
-  lyrPlanExport(m_aTreffers);
+  if (!lyrPlanExport || !ConnectionFlag(&IZavConnection::get_m_LyrPlanErlaubt)) return;
+  WithScopeTreffer(1, [this] {
+    if (CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport) return;
+    lyrPlanExport(m_aTreffers);
+  });
 }
 
 bool CZavTrefferListeDlg::OnUpdateExportCommand(zui::CmdUI& ui) {
@@ -180,26 +182,28 @@ bool CZavTrefferListeDlg::SelectionHasEvent() {
 }
 
 void CZavTrefferListeDlg::AddEventsToCalendar() {
-  if (!m_pActive || !LoadScopeTreffer(1) || CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport)
-    return;
-  std::vector<CalendarEvent> events;
-  for (const CComPtr<IZavTreffer>& hit : m_aTreffers)
-    if (IsEventHit(hit))
-      if (CalendarEvent event = EventOf(hit); event.date.isValid()) events.push_back(std::move(event));
-  if (events.empty()) return;
-  IHitListSettings& settings = HitListSettings();
-  const QByteArray file = BuildCalendarFile(events, static_cast<int>(settings.GetOption(kOptionCalendarDuration)),
-                                            static_cast<int>(settings.GetOption(kOptionCalendarBusyStatus)),
-                                            QDateTime::currentDateTimeUtc());
-  const QString path = QString::fromStdU16String(MakeTempFileName(CString(u"ics"), CString(u"ZavTermine")).str());
-  QSaveFile out(path);
-  if (path.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit()) {
-    zui::messageBox(this, zui::loadString(kStringCalendarNotWritten).arg(QDir::toNativeSeparators(path)), {},
-                    MB_OK | MB_ICONERROR);
-    return;
-  }
-  if (openCalendarFile) openCalendarFile(path);
-  else OpenWithShell(this, CString(path.toStdU16String()));
+  if (!m_pActive) return;
+  WithScopeTreffer(1, [this] {
+    if (CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport) return;
+    std::vector<CalendarEvent> events;
+    for (const CComPtr<IZavTreffer>& hit : m_aTreffers)
+      if (IsEventHit(hit))
+        if (CalendarEvent event = EventOf(hit); event.date.isValid()) events.push_back(std::move(event));
+    if (events.empty()) return;
+    IHitListSettings& settings = HitListSettings();
+    const QByteArray file = BuildCalendarFile(events, static_cast<int>(settings.GetOption(kOptionCalendarDuration)),
+                                              static_cast<int>(settings.GetOption(kOptionCalendarBusyStatus)),
+                                              QDateTime::currentDateTimeUtc());
+    const QString path = QString::fromStdU16String(MakeTempFileName(CString(u"ics"), CString(u"ZavTermine")).str());
+    QSaveFile out(path);
+    if (path.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit()) {
+      zui::messageBox(this, zui::loadString(kStringCalendarNotWritten).arg(QDir::toNativeSeparators(path)), {},
+                      MB_OK | MB_ICONERROR);
+      return;
+    }
+    if (openCalendarFile) openCalendarFile(path);
+    else OpenWithShell(this, CString(path.toStdU16String()));
+  });
 }
 
 void CZavTrefferListeDlg::AppendTavexCommands(QMenu& menu) {

@@ -141,11 +141,9 @@ void ToClipboard(const std::function<void(std::unique_ptr<QMimeData>)>& sink, st
 
 } // namespace
 
-bool CZavTrefferListeDlg::LoadScopeTreffer(int scope) {
-  ITrefferListeHost* host = Host();
-  CComPtr<IZavSuche> suche = GetHostSuche();
-  if (!m_pActive || !host || !suche || FullViewShown() || (scope != 0 && scope != 1)) return true;
+std::vector<int> CZavTrefferListeDlg::ScopeRows(int scope) {
   std::vector<int> rows;
+  if (!m_pActive || FullViewShown() || (scope != 0 && scope != 1)) return rows;
   if (scope == 0) {
     for (int row = 0; row < m_pActive->GetTrefferCount(); ++row) rows.push_back(row);
   } else {
@@ -155,6 +153,42 @@ bool CZavTrefferListeDlg::LoadScopeTreffer(int scope) {
       if (row >= 0) rows.push_back(row);
     }
   }
+  return rows;
+}
+
+bool CZavTrefferListeDlg::WithScopeTreffer(int scope, std::function<void()> output) {
+  ITrefferListeHost* host = Host();
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  std::vector<int> missing;
+  if (host && suche)
+    for (int row : ScopeRows(scope)) {
+      const int index = TrefferFromRow(row);
+      if (index >= 0 && !host->HostLoadedTreffer(index)) missing.push_back(index);
+    }
+  if (missing.empty()) {
+    output();
+    return true;
+  }
+  std::vector<int> indexes = missing;
+  return LoadTrefferThen(std::move(indexes), LoadProgress::Output, [this, missing, output = std::move(output)] {
+    // The rows take the hits that came, here with the search's own copies.
+    CComPtr<IZavSuche> loaded = GetHostSuche();
+    ITrefferListeHost* shown = Host();
+    if (!loaded || !shown) return;
+    for (int index : missing) {
+      if (shown->HostLoadedTreffer(index)) continue;
+      CComPtr<IZavTreffer> hit;
+      if (SUCCEEDED(loaded->get_m_Treffer(index, 0, &hit)) && hit) SetItem(index, hit);
+    }
+    output();
+  });
+}
+
+bool CZavTrefferListeDlg::LoadScopeTreffer(int scope) {
+  ITrefferListeHost* host = Host();
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (!m_pActive || !host || !suche) return true;
+  const std::vector<int> rows = ScopeRows(scope);
   std::unique_ptr<CRunProgress> progress;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int index = TrefferFromRow(rows[i]);
@@ -176,80 +210,86 @@ void CZavTrefferListeDlg::CopySelection() {
     if (m_pActive) m_pActive->CopyPictureToClipboard();
     return;
   }
-  if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, false, false, nullptr) <= 0) return;
-  CTripStringFormatterRTF formatter;
-  CTableTexts table;
-  if (!BuildTable(*this, formatter, table)) return;
-  std::u16string rtf;
-  formatter.GetRtfHeader(rtf);
-  QString plain;
-  for (std::size_t i = 0; i < table.rows.size(); ++i) {
-    rtf += table.RtfOf(formatter, i);
-    plain += table.PlainOf(i) + QStringLiteral("\r\n");
-  }
-  rtf += u"}";
-  ToClipboard(clipboardSink, ClipboardData(rtf, plain));
+  WithScopeTreffer(1, [this] {
+    if (CollectSelectedList(1, true, false, false, nullptr) <= 0) return;
+    CTripStringFormatterRTF formatter;
+    CTableTexts table;
+    if (!BuildTable(*this, formatter, table)) return;
+    std::u16string rtf;
+    formatter.GetRtfHeader(rtf);
+    QString plain;
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+      rtf += table.RtfOf(formatter, i);
+      plain += table.PlainOf(i) + QStringLiteral("\r\n");
+    }
+    rtf += u"}";
+    ToClipboard(clipboardSink, ClipboardData(rtf, plain));
+  });
 }
 
 void CZavTrefferListeDlg::CopyFullTextToClipboard() {
-  if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, true, false, nullptr) <= 0) return;
-  if (CopiesFullTextsAsHtml(HitListSettings().IsKiv(), HitListSettings().GetOption(kOptionHitMessageFormat))) {
-    COutputOptions saveOptions;
-    AppServices().GetSaveOptions(0, saveOptions);
-    QString content;
-    for (const CComPtr<IZavTreffer>& hit : m_aTreffers) content += HtmlFragmentOf(hit, saveOptions.MetaSection != 0);
-    if (!content.isEmpty()) {
-      const QString page = HitsHtmlPage(SaveTemplateOf(Connection()), content);
-      auto data = std::make_unique<QMimeData>();
-      QTextDocument plain;
-      plain.setHtml(page);
-      data->setText(plain.toPlainText());
-      data->setHtml(page);
-      ToClipboard(clipboardSink, std::move(data));
+  WithScopeTreffer(1, [this] {
+    if (CollectSelectedList(1, true, true, false, nullptr) <= 0) return;
+    if (CopiesFullTextsAsHtml(HitListSettings().IsKiv(), HitListSettings().GetOption(kOptionHitMessageFormat))) {
+      COutputOptions saveOptions;
+      AppServices().GetSaveOptions(0, saveOptions);
+      QString content;
+      for (const CComPtr<IZavTreffer>& hit : m_aTreffers) content += HtmlFragmentOf(hit, saveOptions.MetaSection != 0);
+      if (!content.isEmpty()) {
+        const QString page = HitsHtmlPage(SaveTemplateOf(Connection()), content);
+        auto data = std::make_unique<QMimeData>();
+        QTextDocument plain;
+        plain.setHtml(page);
+        data->setText(plain.toPlainText());
+        data->setHtml(page);
+        ToClipboard(clipboardSink, std::move(data));
+      }
+      if (m_pActive) m_pActive->Redraw();
+      return;
     }
+    CTripStringFormatterRTF formatter;
+    formatter.m_nMessageFormat = MessageFormatOf(m_aTreffers.front());
+    std::u16string rtf;
+    formatter.GetRtfHeader(rtf);
+    QString plain;
+    const std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+      const bool last = i + 1 == hits.size();
+      CTripString text;
+      text.Parse(hits[i]->Text(false), &formatter);
+      plain += QString::fromStdU16String(text.ToPlainText(last ? TRIP_PLAIN_ALL_BREAKS : TRIP_PLAIN_ALL_BREAKS | TRIP_PLAIN_SEPARATOR).str());
+      std::u16string body;
+      formatter.GetRtfBody(body, text, nullptr, RTF_PARAGRAPHS | RTF_NO_HIGHLIGHT | (last ? 0 : RTF_SEPARATOR),
+                           kTripFontProportional, CString());
+      rtf += body;
+    }
+    rtf += u"}";
+    ToClipboard(clipboardSink, ClipboardData(rtf, plain));
     if (m_pActive) m_pActive->Redraw();
-    return;
-  }
-  CTripStringFormatterRTF formatter;
-  formatter.m_nMessageFormat = MessageFormatOf(m_aTreffers.front());
-  std::u16string rtf;
-  formatter.GetRtfHeader(rtf);
-  QString plain;
-  const std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
-  for (std::size_t i = 0; i < hits.size(); ++i) {
-    const bool last = i + 1 == hits.size();
-    CTripString text;
-    text.Parse(hits[i]->Text(false), &formatter);
-    plain += QString::fromStdU16String(text.ToPlainText(last ? TRIP_PLAIN_ALL_BREAKS : TRIP_PLAIN_ALL_BREAKS | TRIP_PLAIN_SEPARATOR).str());
-    std::u16string body;
-    formatter.GetRtfBody(body, text, nullptr, RTF_PARAGRAPHS | RTF_NO_HIGHLIGHT | (last ? 0 : RTF_SEPARATOR),
-                         kTripFontProportional, CString());
-    rtf += body;
-  }
-  rtf += u"}";
-  ToClipboard(clipboardSink, ClipboardData(rtf, plain));
-  if (m_pActive) m_pActive->Redraw();
+  });
 }
 
 void CZavTrefferListeDlg::CopyEditorialKeys(bool withSource) {
-  if (!m_pActive || !LoadScopeTreffer(1) || CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport)
-    return;
-  const auto text = [](const CComBSTR& value) { return QString::fromStdU16String(std::u16string(value.view())); };
-  QStringList lines;
-  for (const CComPtr<IZavTreffer>& hit : m_aTreffers) {
-    CComBSTR key;
-    if (!withSource) {
-      if (SUCCEEDED(hit->get_m_UniKey(&key))) lines << text(key);
-      continue;
+  if (!m_pActive) return;
+  WithScopeTreffer(1, [this, withSource] {
+    if (CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport) return;
+    const auto text = [](const CComBSTR& value) { return QString::fromStdU16String(std::u16string(value.view())); };
+    QStringList lines;
+    for (const CComPtr<IZavTreffer>& hit : m_aTreffers) {
+      CComBSTR key;
+      if (!withSource) {
+        if (SUCCEEDED(hit->get_m_UniKey(&key))) lines << text(key);
+        continue;
+      }
+      CComPtr<IZavQuelle> source;
+      char type = 0;
+      if (SUCCEEDED(hit->get_m_Quelle(&source)) && source) source->get_m_Typ(&type);
+      if (SUCCEEDED(hit->get_m_MeldungsKey(&key))) lines << EditorialExportLine(type, text(key));
     }
-    CComPtr<IZavQuelle> source;
-    char type = 0;
-    if (SUCCEEDED(hit->get_m_Quelle(&source)) && source) source->get_m_Typ(&type);
-    if (SUCCEEDED(hit->get_m_MeldungsKey(&key))) lines << EditorialExportLine(type, text(key));
-  }
-  auto data = std::make_unique<QMimeData>();
-  data->setText(lines.join(u"\r\n"_qs));
-  ToClipboard(clipboardSink, std::move(data));
+    auto data = std::make_unique<QMimeData>();
+    data->setText(lines.join(u"\r\n"_qs));
+    ToClipboard(clipboardSink, std::move(data));
+  });
 }
 
 int CZavTrefferListeDlg::CollectOutputTreffer(int scope, bool hideProgress, bool considerEditions) {

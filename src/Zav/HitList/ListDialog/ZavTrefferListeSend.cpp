@@ -71,15 +71,18 @@ void CZavTrefferListeDlg::SendToStation(UINT id) {
   zui::WaitCursor wait;
   // Rows whose block has not come yet are loaded first, as for every output:
   // left out, the send would go with nothing.
-  if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
-  CSendData& record = AppSendData();
-  record.Clear();
-  record.SetSendDialog(false);
-  record.m_nTarget = kTargetNevo;
-  CSendFlow flow(suche, m_aTreffers, record, UserSendFlowOptions(GetRechercheType(), this));
-  flow.Prepare();
-  record.SetEntry(m_aRecipientNames[index], kTargetNevo, 0);
-  flow.Send();
+  WithScopeTreffer(1, [this, index, suche] {
+    // The station list may have been built anew while the hits loaded.
+    if (index >= m_aRecipientNames.size() || CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
+    CSendData& record = AppSendData();
+    record.Clear();
+    record.SetSendDialog(false);
+    record.m_nTarget = kTargetNevo;
+    CSendFlow flow(suche, m_aTreffers, record, UserSendFlowOptions(GetRechercheType(), this));
+    flow.Prepare();
+    record.SetEntry(m_aRecipientNames[index], kTargetNevo, 0);
+    flow.Send();
+  });
 }
 
 void CZavTrefferListeDlg::SendSelection() {
@@ -87,31 +90,33 @@ void CZavTrefferListeDlg::SendSelection() {
   // Both commands that reach this send need the right to send hits on: a
   // shortcut or a menu of another pane can fire one that this list disables.
   if (!suche || !HasSelection() || !ConnectionFlag(&IZavConnection::get_m_SendNevoAblagenErlaubt)) return;
-  if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
-  CSendData& record = AppSendData();
-  const int paneType = GetRechercheType();
-  // The same options as the text pane's send, so both sends follow one set of settings.
-  SendFlowOptions options = UserSendFlowOptions(paneType, this);
-  AddEditorialHandOver(options, record);
-  options.sendEmail = [this, suche, solve = options.solveTaskOnDel](CSendData& mailRecord) {
-    SendToEmailRecipients(suche, mailRecord, solve);
-  };
-  CSendFlow flow(suche, m_aTreffers, record, std::move(options));
-  flow.Prepare();
-  const bool extended = paneType == 0 || paneType == 6 || paneType == 8;
-  bool confirmed = false;
-  if (runSendDialog) {
-    confirmed = runSendDialog(record, extended, m_nDisplayMode);
-  } else {
-    // On the heap: the pane taken down while it is open deletes it.
-    QPointer<CDlgAblageSend> dialog = new CDlgAblageSend(&record, 1, this, extended, m_nDisplayMode);
-    confirmed = dialog->Loaded() && dialog->exec() == QDialog::Accepted;
-    if (!dialog) return;
-    delete dialog.data();
-  }
-  if (!confirmed) return;
-  zui::WaitCursor wait;
-  flow.Send();
+  WithScopeTreffer(1, [this, suche] {
+    if (CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
+    CSendData& record = AppSendData();
+    const int paneType = GetRechercheType();
+    // The same options as the text pane's send, so both sends follow one set of settings.
+    SendFlowOptions options = UserSendFlowOptions(paneType, this);
+    AddEditorialHandOver(options, record);
+    options.sendEmail = [this, suche, solve = options.solveTaskOnDel](CSendData& mailRecord) {
+      SendToEmailRecipients(suche, mailRecord, solve);
+    };
+    CSendFlow flow(suche, m_aTreffers, record, std::move(options));
+    flow.Prepare();
+    const bool extended = paneType == 0 || paneType == 6 || paneType == 8;
+    bool confirmed = false;
+    if (runSendDialog) {
+      confirmed = runSendDialog(record, extended, m_nDisplayMode);
+    } else {
+      // On the heap: the pane taken down while it is open deletes it.
+      QPointer<CDlgAblageSend> dialog = new CDlgAblageSend(&record, 1, this, extended, m_nDisplayMode);
+      confirmed = dialog->Loaded() && dialog->exec() == QDialog::Accepted;
+      if (!dialog) return;
+      delete dialog.data();
+    }
+    if (!confirmed) return;
+    zui::WaitCursor wait;
+    flow.Send();
+  });
 }
 
 void CZavTrefferListeDlg::SendTabFolder() {

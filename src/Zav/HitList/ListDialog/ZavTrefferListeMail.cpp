@@ -94,19 +94,22 @@ bool CZavTrefferListeDlg::BuildSelectionMail(QString& body, QString& subject) {
 }
 
 void CZavTrefferListeDlg::SendSelectionByMail() {
-  SelectionMail mail;
-  if (!BuildSelectionMail(mail.body, mail.subject)) return;
-  if (mail.body.size() > kMaxMailBodyArgument) {
-    const QString file = WriteBodyFile(mail.body);
-    if (file.isEmpty()) {
-      zui::messageBox(this, zui::loadString(kStringMailFailed), QString(), MB_OK | MB_ICONERROR);
-      return;
+  // The hits not loaded yet come on a worker first; the mail is built when they are here.
+  WithScopeTreffer(1, [this] {
+    SelectionMail mail;
+    if (!BuildSelectionMail(mail.body, mail.subject)) return;
+    if (mail.body.size() > kMaxMailBodyArgument) {
+      const QString file = WriteBodyFile(mail.body);
+      if (file.isEmpty()) {
+        zui::messageBox(this, zui::loadString(kStringMailFailed), QString(), MB_OK | MB_ICONERROR);
+        return;
+      }
+      mail.attachments << file;
+      mail.body.clear();
     }
-    mail.attachments << file;
-    mail.body.clear();
-  }
-  const QStringList arguments = SelectionMailArguments(mail);
-  const bool started = mailComposer ? mailComposer(arguments)
-                                    : QProcess::startDetached(QStringLiteral("xdg-email"), arguments);
-  if (!started) zui::messageBox(this, zui::loadString(kStringMailFailed), QString(), MB_OK | MB_ICONERROR);
+    const QStringList arguments = SelectionMailArguments(mail);
+    const bool started = mailComposer ? mailComposer(arguments)
+                                      : QProcess::startDetached(QStringLiteral("xdg-email"), arguments);
+    if (!started) zui::messageBox(this, zui::loadString(kStringMailFailed), QString(), MB_OK | MB_ICONERROR);
+  });
 }

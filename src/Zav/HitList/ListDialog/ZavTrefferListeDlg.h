@@ -37,6 +37,7 @@
 class CHitLoadProgress;
 class CHtmlPagesPrintJob;
 class COutputTarget;
+class CTavexCaller;
 class CRightToolBar;
 class QPrinter;
 enum class PrintResult;
@@ -373,8 +374,9 @@ class CZavTrefferListeDlg : public QWidget,
   std::function<bool(const QString& path)> openCalendarFile;
   // Before an export through the plug-in (a command id with mode 0, or the
   // export mode 1 or 2): refuses more hits than [TAVEX] MAX_SEL with a
-  // warning, collects the selection, and says whether the export may run.
-  bool CheckExportLimit(UINT id, int mode);
+  // warning, collects the selection (its hits not loaded yet come on a
+  // worker first) and then runs the export when it may.
+  void CheckExportLimit(UINT id, int mode, std::function<void(CTavexCaller&)> run);
   // The plug-in's state of one of its commands: 1 enable, 2 disable, else no decision.
   int GetTavexCommandState(UINT id);
   // No row selected, or all of 1 to 199 selected rows are editorial tasks.

@@ -33,25 +33,29 @@ constexpr int kTavexAskLimit = 29;
 bool IsTavexCommand(UINT id) { return id >= FirstPluginCommand && id <= LastPluginCommand; }
 } // namespace
 
-bool CZavTrefferListeDlg::CheckExportLimit(UINT id, int mode) {
-  CTavexCaller* bridge = CTavexCaller::GetInstance();
-  if (!bridge) return false;
+void CZavTrefferListeDlg::CheckExportLimit(UINT id, int mode, std::function<void(CTavexCaller&)> run) {
+  if (!CTavexCaller::GetInstance()) return;
   const int limit = TavexSelectionLimit(static_cast<int>(HitListSettings().GetIniLong(u"TAVEX"_qs, u"MAX_SEL"_qs, 1000)));
   if (GetSelectedCount() > limit) {
     zui::messageBox(this, zui::loadString(kStringTavexLimit).replace(u"%d"_qs, QString::number(limit)), {},
                     MB_OK | MB_ICONWARNING);
-    return false;
+    return;
   }
-  int collected = 0;
-  if (m_pActive) {
-    if (!LoadScopeTreffer(1)) return false;
-    collected = CollectSelectedList(1, true, true, false, nullptr);
-    if (m_bCancelExport) return false;
-  } else {
-    m_aTreffers.clear();
-  }
-  if (!bridge->NeedsSelection(mode == 0 ? id : 0, mode)) return true;
-  return m_pActive && collected > 0;
+  const auto collectAndRun = [this, id, mode, run] {
+    // The bridge asked again: it may have gone while the hits loaded.
+    CTavexCaller* bridge = CTavexCaller::GetInstance();
+    if (!bridge) return;
+    int collected = 0;
+    if (m_pActive) {
+      collected = CollectSelectedList(1, true, true, false, nullptr);
+      if (m_bCancelExport) return;
+    } else {
+      m_aTreffers.clear();
+    }
+    if (!bridge->NeedsSelection(mode == 0 ? id : 0, mode) || (m_pActive && collected > 0)) run(*bridge);
+  };
+  if (m_pActive) WithScopeTreffer(1, collectAndRun);
+  else collectAndRun();
 }
 
 int CZavTrefferListeDlg::GetTavexCommandState(UINT id) {
@@ -108,14 +112,12 @@ bool CZavTrefferListeDlg::OnUpdateExportCommand(zui::CmdUI& ui) {
 
 bool CZavTrefferListeDlg::OnExportCommand(UINT id) {
   if (IsTavexCommand(id)) {
-    if (CheckExportLimit(id, 0))
-      if (CTavexCaller* bridge = CTavexCaller::GetInstance()) bridge->Execute(id, m_aTreffers);
+    CheckExportLimit(id, 0, [this, id](CTavexCaller& bridge) { bridge.Execute(id, m_aTreffers); });
     return true;
   }
   if (id == TavexExport1 || id == TavexExport2) {
     const int mode = id == TavexExport1 ? 1 : 2;
-    if (CheckExportLimit(0, mode))
-      if (CTavexCaller* bridge = CTavexCaller::GetInstance()) bridge->Export(mode, m_aTreffers);
+    CheckExportLimit(0, mode, [this, mode](CTavexCaller& bridge) { bridge.Export(mode, m_aTreffers); });
     return true;
   }
   if (id == LyrPlanExport) {

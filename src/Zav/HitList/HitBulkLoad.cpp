@@ -45,12 +45,7 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(50);
 bool IsSortableHit(IZavSuche* suche, int index, bool load) {
   if (!load && sucheaccess::IsTrefferLoaded(suche, index) != 1) return false;
   CComPtr<IZavTreffer> hit;
-  HRESULT hr = E_FAIL;
-  try {
-    hr = suche->get_m_Treffer(index, 0, &hit);
-  } catch (...) {
-    hr = E_FAIL;
-  }
+  const HRESULT hr = sucheaccess::Treffer(suche, index, hit);
   CComBSTR key;
   return SUCCEEDED(hr) && hit && SUCCEEDED(hit->get_m_MeldungsKey(&key)) && key.Length() > 0;
 }

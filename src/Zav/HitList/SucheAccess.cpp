@@ -104,4 +104,14 @@ bool IsTextOnly(IZavSuche* suche) {
 
 #undef SUCHE_NUMBER
 
+HRESULT Treffer(IZavSuche* suche, int index, CComPtr<IZavTreffer>& hit) {
+  if (!suche) return E_POINTER;
+  try {
+    return suche->get_m_Treffer(index, 0, &hit);
+  } catch (...) {
+    hit.Release();
+    return E_FAIL;
+  }
+}
+
 } // namespace sucheaccess

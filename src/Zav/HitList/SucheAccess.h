@@ -3,6 +3,8 @@
 // the member when the search interface has it; a member the interface or the
 // search object does not offer answers the stated default.
 #include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/interfaces/IZavTreffer.h"
+#include "platform/com/ComPtr.h"
 
 #include <QString>
 
@@ -16,6 +18,9 @@ void SetWantVorschau(IZavSuche* suche, int kind);
 void ClearSelectedTL(IZavSuche* suche);
 // 1 or 0, never loading; -1 when the search does not tell.
 int IsTrefferLoaded(IZavSuche* suche, int index);
+// The hit at the index (a stand-in when the server refused it); a search
+// that throws answers E_FAIL, so a worker's loop never ends by an exception.
+HRESULT Treffer(IZavSuche* suche, int index, CComPtr<IZavTreffer>& hit);
 // True when the search's template names no source of pictures, graphics or
 // multimedia (a template without sources counts as text only); false without a template.
 bool IsTextOnly(IZavSuche* suche);

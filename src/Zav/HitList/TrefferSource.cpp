@@ -1,5 +1,7 @@
 #include "HitList/TrefferSource.h"
 
+#include "HitList/SucheAccess.h"
+
 #include "app/startup/ZavApp.h"
 #include "platform/WorkerThread.h"
 
@@ -55,12 +57,7 @@ void LoadBlock(CTrefferSource::State& state, IZavSuche* suche, int first, WPARAM
   const int last = std::min(first + CTrefferSource::kBlock, HitCount(suche)) - 1;
   for (int index = first; index <= last; ++index) {
     CComPtr<IZavTreffer> hit;
-    HRESULT hr = E_FAIL;
-    try {
-      hr = suche->get_m_Treffer(index, 0, &hit);
-    } catch (...) {
-      hr = E_FAIL;
-    }
+    const HRESULT hr = sucheaccess::Treffer(suche, index, hit);
     std::lock_guard lock(state.mutex);
     if (state.cancelled || state.generation != generation) break;
     state.Grow(index + 1);

@@ -2,11 +2,13 @@
 
 #include "platform/CString.h"
 #include "utility/MagickCodec.h"
+#include "utility/RasterPrecheck.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -329,6 +331,77 @@ TEST(MagickCodec, ABmpWhoseHeaderMisstatesItsFileSizeDecodesWithinItsBytes) {
       EXPECT_EQ(Read(bitmap), picture) << c.fileSize;
     }
   }
+}
+
+// An 8-bit BMP of 2 x 2 (indices given top row first) with a colour table of
+// `colours` grey entries, 0x30 apart.
+std::string PaletteBmp(std::uint32_t colours, const std::array<BYTE, 4>& indices, std::uint32_t pixelOffset = 0) {
+  const std::uint32_t offset = pixelOffset ? pixelOffset : 54 + 4 * colours;
+  std::string bmp(54 + 4 * colours + 8, '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t value) { std::memcpy(bmp.data() + at, &value, 4); };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(bmp.size()));
+  put32(10, offset);
+  put32(14, 40);
+  put32(18, 2);
+  put32(22, 2);
+  bmp[26] = 1;
+  bmp[28] = 8;
+  put32(46, colours);
+  for (std::uint32_t i = 0; i < colours; ++i) std::memset(bmp.data() + 54 + 4 * i, static_cast<int>((0x30 * (i + 1)) & 0xff), 3);
+  const std::size_t rows = 54 + 4 * colours; // bottom row first, each padded to 4 bytes
+  bmp[rows] = static_cast<char>(indices[2]);
+  bmp[rows + 1] = static_cast<char>(indices[3]);
+  bmp[rows + 4] = static_cast<char>(indices[0]);
+  bmp[rows + 5] = static_cast<char>(indices[1]);
+  return bmp;
+}
+
+// Such a pixel once made the library refuse the whole picture and lose a copy
+// of its image info each time (LeakSanitizer reports it at the end of the
+// test); pixels that would start inside the headers are refused.
+TEST(MagickCodec, ABmpPixelPastItsShortColourTableIsBlackAndThePictureShown) {
+  auto grey = [](int level) { return RGB(level, level, level); };
+  const COLORREF black = RGB(0, 0, 0);
+  const struct {
+    std::string bmp;
+    bool decodes;
+    Pixels picture;
+  } cases[] = {
+      {PaletteBmp(2, {0, 1, 5, 200}), true, {{grey(0x30), grey(0x60)}, {black, black}}},
+      {PaletteBmp(4, {3, 2, 1, 0}), true, {{grey(0xc0), grey(0x90)}, {grey(0x60), grey(0x30)}}},
+      {PaletteBmp(256, {0, 1, 2, 3}), true, {}},
+      {PaletteBmp(2, {0, 1, 1, 0}, 30), false, {}},
+  };
+  for (const auto& c : cases) {
+    CDIBitmap bitmap;
+    for (int again = 0; again < 3; ++again)
+      EXPECT_EQ(bitmap.LoadFromMem(c.bmp.data(), static_cast<UINT>(c.bmp.size())) != FALSE, c.decodes) << c.bmp.size();
+    if (!c.picture.empty()) {
+      EXPECT_EQ(Read(bitmap), c.picture) << c.bmp.size();
+    }
+  }
+}
+
+TEST(MagickCodec, PngChunksClaimingMoreThanThePictureHasAreRefusedBeforeDecoding) {
+  const std::string png = MakePng({{A, B}, {C, D}});
+  const std::string signature = png.substr(0, 8);
+  const std::string hugeChunk = signature + std::string("\x73\x73\x73\x73ssss", 8) + std::string(100, 's');
+  const std::pair<std::string, bool> cases[] = {
+      {png, true},
+      {png + "trailing bytes after the end chunk", true},
+      {signature, true},
+      {hugeChunk, false},
+      {signature + std::string("\0\0\0\4IHDR", 8), false}, // a chunk without its data and check sum
+      {png.substr(0, 45), false},                           // the first data chunk cut short
+  };
+  for (const auto& [bytes, within] : cases)
+    EXPECT_EQ(zav::magick::PngChunksWithinBytes(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()), within)
+        << bytes.size();
+  CDIBitmap bitmap;
+  EXPECT_FALSE(bitmap.LoadFromMem(hugeChunk.data(), static_cast<UINT>(hugeChunk.size())));
+  EXPECT_TRUE(bitmap.LoadFromMem(png.data(), static_cast<UINT>(png.size())));
 }
 
 TEST_F(DIBitmapTest, ResourcesComeFromTheDesktopAndAreBoundsChecked) {

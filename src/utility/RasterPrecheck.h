@@ -2,11 +2,11 @@
 // Picture bytes looked at before the image library decodes them, where its
 // decoders misbehave on hostile input: a PNG chunk that claims far more bytes
 // than the picture has makes the PNG decoder allocate what it claims (up to
-// 2 GB) first, and a BMP pixel that points past a short colour table makes
-// the BMP decoder refuse the picture and lose a copy of its image info each
-// time.
+// 2 GB) first, and the BMP decoder loses a copy of its image info on each
+// palette picture with a pixel past its colour table or a broken run.
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -20,7 +20,6 @@ public:
   explicit CPreparedRaster(std::vector<BYTE> copy) : m_copy(std::move(copy)) {}
   const BYTE* Data() const { return m_copy.empty() ? m_data : m_copy.data(); }
   std::size_t Size() const { return m_copy.empty() ? m_size : m_copy.size(); }
-  bool Repaired() const { return !m_copy.empty(); }
 
 private:
   const BYTE* m_data = nullptr;
@@ -31,14 +30,12 @@ private:
 // True when every PNG chunk up to the end chunk lies within the bytes.
 ZAV_EXPORT bool PngChunksWithinBytes(const BYTE* data, std::size_t size);
 
-// False when a BMP's pixels would start inside its own headers (which the
-// decoder mostly refuses, and otherwise reads as pixels).
-ZAV_EXPORT bool BmpPixelsFollowHeaders(const BYTE* data, std::size_t size);
-
-// A palette BMP whose colour table is shorter than its pixel depth allows,
-// with the table filled up to the full size (the colours it lacks black), so
-// that every index has a colour; nullopt when the BMP needs no repair.
-ZAV_EXPORT std::optional<std::vector<BYTE>> BmpWithFullColourTable(const BYTE* data, std::size_t size);
+// A BMP as the BMP decoder is to read it: a palette picture (plain or run
+// length coded) turned into a 24-bit one, each pixel whose index lies past
+// the colour table black; nullopt for a header of an odd size, pixels that
+// would start inside the headers or outside the bytes, pixels cut short, or
+// a JPEG or PNG inside.
+ZAV_EXPORT std::optional<CPreparedRaster> PrepareBmp(const BYTE* data, std::size_t size);
 
 // What the named decoder ("PNG", "BMP", ...) is to read; nullopt when the
 // bytes are refused before decoding.

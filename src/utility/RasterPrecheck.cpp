@@ -109,7 +109,7 @@ struct CPaletteImage {
           const BYTE source = p[pos + (four ? i / 2 : i)];
           put(y, x++, four ? (i % 2 == 0 ? source >> 4 : source & 0x0f) : source);
         }
-        pos += bytes + (bytes % 2); // stretches are padded to whole words
+        pos = std::min(size, pos + bytes + bytes % 2); // stretches are padded to whole words
       }
     }
   }

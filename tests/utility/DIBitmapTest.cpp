@@ -384,15 +384,18 @@ TEST(MagickCodec, PalettePicturesShowEveryPixelAndTheirOddFormsAreRefused) {
       {PaletteBmp(4, Rows(3, 2, 1, 0)), true, {{grey(0xc0), grey(0x90)}, {grey(0x60), grey(0x30)}}},
       {PaletteBmp(256, Rows(0, 1, 2, 3)), true, {{grey(0x30), grey(0x60)}, {grey(0x90), grey(0xc0)}}},
       {PaletteBmp(2, runLength, 1), true, {{grey(0x30), grey(0x60)}, {black, black}}},
+      // A literal stretch of odd length at the very end: its padding lies past the bytes.
+      {PaletteBmp(2, std::string("\0\0\0\x03\x01\x00\x01", 7), 1), true, {{grey(0x60), grey(0x30)}, {black, black}}},
       {PaletteBmp(2, Rows(0, 1, 5, 200).substr(0, 6)), false, {}},
       {PaletteBmp(2, Rows(0, 1, 1, 0), 0, 30), false, {}},
       {WithHeaderSize(PaletteBmp(2, Rows(0, 1, 1, 0)), 32), false, {}},
       {PaletteBmp(2, std::string("\x89PNG\r\n\x1A\n", 8), 5), false, {}},
   };
   for (const auto& c : cases) {
+    const std::vector<char> exact(c.bmp.begin(), c.bmp.end()); // nothing readable past the bytes
     CDIBitmap bitmap;
     for (int again = 0; again < 3; ++again)
-      EXPECT_EQ(bitmap.LoadFromMem(c.bmp.data(), static_cast<UINT>(c.bmp.size())) != FALSE, c.decodes)
+      EXPECT_EQ(bitmap.LoadFromMem(exact.data(), static_cast<UINT>(exact.size())) != FALSE, c.decodes)
           << c.bmp.size();
     if (c.decodes) {
       EXPECT_EQ(Read(bitmap), c.picture) << c.bmp.size();

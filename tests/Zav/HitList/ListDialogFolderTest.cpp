@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <numeric>
+
 namespace {
 
 using namespace zuitest;
@@ -384,6 +386,41 @@ TEST_F(ListDialogFolderTest, ALongLoadedListSortsOnTheWorkerAndTheRowsFollowTheO
     for (int row = 0; row < hits; ++row) ASSERT_EQ(dialog.TrefferFromRow(row), expected.GetSearchIndex(row)) << row;
     EXPECT_EQ(dialog.ActiveList()->GetHeader()->SortKey(), u"Titel"_qs);
   }
+}
+
+// A sorted list given another search (the station's inbox after its session
+// changed) shows it in its own order: the map does not sort it, which would
+// fetch every hit not loaded from the server on the window's thread, and the
+// old column's mark goes.
+TEST_F(ListDialogFolderTest, ASortedListGivenAnotherSearchShowsItInItsOwnOrderWithoutFetchingItsHits) {
+  auto pane = Pane(6, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.InstallSortMap(std::make_unique<CTrefferSortMap>());
+  dialog.pollerLock = [](bool) {};
+  if (dialog.TL_ColumnSort(u"Titel"_qs, 1) == 0) {
+    ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 60000));
+  }
+  ASSERT_EQ(dialog.ActiveList()->GetHeader()->SortKey(), u"Titel"_qs);
+
+  CComPtr<IZavSuche> other;
+  USHORT errorPos = 0;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &other), S_OK);
+  const LONG hits = Count(other);
+  LONG missingBefore = 0;
+  ASSERT_EQ(other->get_m_NrOfTrefferNotInitialised(&missingBefore), S_OK);
+  ASSERT_GT(missingBefore, CZavTrefferListeDlg::kLoadProgressAbove);
+  pane->SetSuche(other, nullptr, 0, nullptr, QString());
+  std::vector<int> rows;
+  for (int row = 0; row < hits; ++row) rows.push_back(dialog.TrefferFromRow(row));
+  LONG missingAfter = 0;
+  ASSERT_EQ(other->get_m_NrOfTrefferNotInitialised(&missingAfter), S_OK);
+  // Only the rows in view may have been fetched meanwhile, on the list's worker.
+  EXPECT_GT(missingAfter, CZavTrefferListeDlg::kLoadProgressAbove) << "the map fetched the new search's hits";
+  std::vector<int> own(static_cast<std::size_t>(hits));
+  std::iota(own.begin(), own.end(), 0);
+  const std::vector<int> reverse(own.rbegin(), own.rend()); // newest first
+  EXPECT_TRUE(rows == own || rows == reverse) << "the search's own order";
+  EXPECT_TRUE(dialog.ActiveList()->GetHeader()->SortKey().isEmpty()) << "no column is marked sorted";
 }
 
 // A list closed while its sort loads hits waits for none of them: the close

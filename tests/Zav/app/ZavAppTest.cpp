@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -198,6 +199,7 @@ TEST_F(ZavAppTest, NoToAQuestionOverTheStationWindowCancelsTheMonitoringConnecti
   app.ShowErrorCallback(CString(u"Weitersuchen?"), Ask, 0, app.SessionGeneration());
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(station->canceled.load(), 0) << "asked over the main window: not the station's call";
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "Focus"), 1) << "the main window gets its focus back";
 
   stationWindow.activateWindow();
   field->setFocus();
@@ -209,6 +211,9 @@ TEST_F(ZavAppTest, NoToAQuestionOverTheStationWindowCancelsTheMonitoringConnecti
   app.ShowErrorCallback(CString(u"Weitersuchen?"), Ask, 0, app.SessionGeneration());
   ASSERT_EQ(boxes.shown().size(), 3u);
   EXPECT_EQ(station->canceled.load(), 1);
+  // The boxes over the station gave it back its place in front, not the main window behind it.
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "Focus"), 1);
+  EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &stationWindow; }));
   frame.station = nullptr;
 }
 

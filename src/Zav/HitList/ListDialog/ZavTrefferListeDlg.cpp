@@ -179,7 +179,7 @@ int CZavTrefferListeDlg::RowFromTreffer(int searchIndex) const {
   // The gallery orders its pictures by search index; the full view has the one hit it shows.
   if (PictureListShown() || FullViewShown()) return searchIndex;
   if (UsesClientSort()) {
-    m_SortMap->SetSearchAndOrder(GetHostSuche(), m_bNewestFirst);
+    FollowSearchInSortMap();
     return m_SortMap->GetRowIndex(searchIndex);
   }
   if (!m_bNewestFirst || searchIndex < 0) return searchIndex;
@@ -188,7 +188,7 @@ int CZavTrefferListeDlg::RowFromTreffer(int searchIndex) const {
 
 int CZavTrefferListeDlg::TrefferFromRow(int row) const {
   if (UsesClientSort() && !PictureListShown() && !FullViewShown()) {
-    m_SortMap->SetSearchAndOrder(GetHostSuche(), m_bNewestFirst);
+    FollowSearchInSortMap();
     return m_SortMap->GetSearchIndex(row);
   }
   return RowFromTreffer(row); // the other rules are their own inverse

@@ -594,6 +594,10 @@ class CZavTrefferListeDlg : public QWidget,
   WPARAM m_mailGeneration = 0;
   // The column sort once its hits are loaded.
   int SortLoaded(const QString& column, int mode);
+  // The sort map follows the list's search and order; a column's mark goes
+  // when another search leaves the map in the search's own order.
+  void FollowSearchInSortMap() const;
+  int m_sortRetries = 0; // sorts run again because hits arrived during their load
   // The sort with the order the worker made for it; 0 when it no longer fits.
   int SortFromOrder(const QString& column, int mode, const std::vector<int>& order);
   void TraceColumnSort(IZavSuche* suche, const QString& column, int mode);

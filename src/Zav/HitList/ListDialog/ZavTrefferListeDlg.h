@@ -180,6 +180,9 @@ class CZavTrefferListeDlg : public QWidget,
   bool TrefferLoadPending() const { return static_cast<bool>(m_afterLoad); }
   // The progress window of the load under way; null while none shows.
   CHitLoadProgress* LoadProgressWindow() const { return m_loadProgress.get(); }
+  // Closes the progress window of a load that has ended (one whose work
+  // goes on with another load keeps it), before a box speaks for the work.
+  void CloseLoadProgress();
   // More missing hits than this show the progress window.
   static constexpr int kLoadProgressAbove = 20;
   // From this many rows the monitoring list's sort reads its keys and sorts

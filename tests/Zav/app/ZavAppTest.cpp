@@ -292,6 +292,15 @@ TEST_F(ZavAppTest, AnErrorBoxClosesTheWaitDialogFirstAndPopupTextsShowInTheInfor
   ASSERT_TRUE(PumpUntil([&] { return !progress.steps.empty(); }));
   EXPECT_EQ(progress.steps[0], std::make_pair(QStringLiteral("Treffer werden geladen"), 60));
   EXPECT_EQ(frame.calls, std::vector<std::string>{"Status Treffer werden geladen"}) << "and to the main window's status";
+  // The connection at work while that window is the active one: no wait cursor over it, the lock still taken.
+  progress.activateWindow();
+  ASSERT_TRUE(PumpUntil([&] { return progress.isActiveWindow(); }));
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.StateChanged(Working); });
+  ASSERT_TRUE(PumpUntil([&] { return app.StateLockHeld(); }));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.StateChanged(Connected); });
+  ASSERT_TRUE(PumpUntil([&] { return !app.StateLockHeld(); }));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // A progress window in its file-copy display (a written file on view).

@@ -66,7 +66,12 @@ CZavApp::~CZavApp() {
   }
   // Workers hold the start barriers and the sync mutex, which go with this
   // object; an exit that skipped ExitInstance must not leave them running.
-  // They may still use the connection: it goes after them.
+  // They may still use the connection: as at logout, it ends first, they
+  // end with it, and it goes after them.
+  if (m_connection) {
+    ErrorLevel level = None;
+    m_connection->DisConnect(&level);
+  }
   WaitForWorkerThreads();
   ReleaseConnection();
   SetTraceLogCache(nullptr);

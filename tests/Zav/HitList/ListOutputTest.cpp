@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
+#include <QTimer>
 #include <fstream>
 #include <QMenu>
 #include <QFile>
@@ -44,6 +45,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextDocument>
 
 namespace {
 
@@ -564,6 +566,63 @@ TEST_F(ListOutputTest, TheKivEditionReadingHtmlSavesAndCopiesTheHitsAsOnePageOfT
   EXPECT_FALSE(copied->hasFormat(u"text/rtf"_qs));
   EXPECT_TRUE(copied->html().contains(u"<title>Meldung</title>"_qs));
   for (const QString& title : titles) EXPECT_TRUE(copied->text().contains(title)) << title.toStdString();
+}
+
+// The HTML texts of the copy and of the saved page may have to come from the
+// server: they are read on a worker, the window's timer firing meanwhile.
+TEST_F(ListOutputTest, TheKivEditionsHtmlTextsAreReadWithTheWindowAnswering) {
+  struct KivSettings : CDefaultHitListSettings {
+    bool IsKiv() override { return true; }
+  } kiv;
+  kiv.SetOption(kOptionEditionChoice, 0);
+  kiv.SetOption(kOptionEditions, 0);
+  kiv.SetOption(kOptionHitMessageFormat, 9);
+  SetHitListSettings(&kiv);
+  // Each output its own rows: a text read once may be kept.
+  auto pane = ShowPane(0, {0, 1, 2, 3, 4, 5});
+  pane->ListDialog().SetConnection(server->Connection());
+  CTLControl& list = *pane->ListDialog().ActiveList();
+  const auto select = [&](int first) {
+    for (int row = 0; row < 6; ++row) list.SetSelected(row, row >= first && row < first + 3);
+  };
+  const QStringList copiedTitles{Title(0, *pane), Title(1, *pane), Title(2, *pane)};
+  const QStringList savedTitles{Title(3, *pane), Title(4, *pane), Title(5, *pane)};
+  std::unique_ptr<QMimeData> copied;
+  pane->ListDialog().clipboardSink = [&](std::unique_ptr<QMimeData> data) { copied = std::move(data); };
+  const QString path = folder + u"/Meldungen.html"_qs;
+  const std::pair<const char*, std::function<void()>> outputs[] = {
+      {"copy", [&] {
+         select(0);
+         ASSERT_TRUE(pane->ListDialog().onCommand(CopyArticle));
+       }},
+      {"save", [&] {
+         select(3);
+         ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, path, SelectedRun()), 0);
+       }},
+  };
+  for (const auto& [name, output] : outputs) {
+    SCOPED_TRACE(name);
+    const std::int64_t calls = server->ServerCalls("r_GetMeldung");
+    server->SetFault("slow:200:r_GetMeldung");
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    output();
+    timer.stop();
+    server->ClearFaults();
+    EXPECT_GT(server->ServerCalls("r_GetMeldung"), calls) << "the texts came from the server";
+    EXPECT_GE(ticks, 3) << "the window answered while they came";
+  }
+  ASSERT_TRUE(copied);
+  for (const QString& title : copiedTitles) EXPECT_TRUE(copied->text().contains(title)) << title.toStdString();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  ASSERT_GT(bytes.size(), 2);
+  QTextDocument page;
+  page.setHtml(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2));
+  for (const QString& title : savedTitles) EXPECT_TRUE(page.toPlainText().contains(title)) << title.toStdString();
 }
 
 TEST_F(ListOutputTest, TheExportsRunThroughThePluginWithinItsLimitAndThePlanningExportNeedsItsRight) {

@@ -162,6 +162,17 @@ void CZavTrefferListeDlg::SwitchTrefferListenView(int messageListType, int displ
                                  .arg(m_pActive->GetTopIndex())
                                  .arg(ActiveCount())
                                  .arg(topBefore));
+  // And what its first settled page shows, as the user sees it.
+  if (CTLControl* list = ActiveList())
+    list->TellNextPage([displayMode](const CTLControl::PageDrawn& page) {
+      AppServices().TimestampLog(QStringLiteral("Hit list view %1 drawn from row %2 down to row %3 of %4, %5 of %6 pixels blank below")
+                                     .arg(displayMode)
+                                     .arg(page.top)
+                                     .arg(page.last)
+                                     .arg(page.count)
+                                     .arg(page.blankBelow)
+                                     .arg(page.area));
+    });
   // The full view shows the hit that had the focus: its pane hands it over.
   if (FullViewShown() && m_nSavedFocus >= 0 && m_nSavedFocus < m_nTrefferCount) SendToParent(WM_TL_NEEDDATA, m_nSavedFocus);
 }

@@ -330,8 +330,11 @@ class CZavTrefferListeDlg : public QWidget,
   // The printed page of an e-mail hit's mail, empty when it was not fetched
   // (the hit then prints as any other). Unset: mails are not fetched.
   std::function<QString(IZavTreffer*)> mailPrintPage;
-  // Loads the hits of a scope (0 all, 1 the selected) that no row holds yet
-  // from the search, behind the progress window; false when cancelled.
+  // Loads the hits of a scope (0 all, 1 the selected) that no row holds yet,
+  // for a run that needs them before it goes on (a save, a print): the same
+  // load on a worker as WithScopeTreffer's, waited for with this thread's
+  // events running. False when cancelled, refused or the list went meanwhile
+  // (the caller then must not use the list any more).
   bool LoadScopeTreffer(int scope);
   // An output of a scope (0 all, 1 the selected): the hits no row holds yet
   // load on a worker first, the window answering meanwhile, then output()

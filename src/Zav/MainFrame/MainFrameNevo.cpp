@@ -11,6 +11,7 @@
 #include "FrameManager/ZavFrameSetInfo.h"
 #include "MonitoringStation/Dialogs/DlgNevoStations.h"
 #include "MonitoringStation/FrameWndNevo.h"
+#include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/NevoSession.h"
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"

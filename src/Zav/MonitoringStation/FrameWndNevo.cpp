@@ -2,6 +2,7 @@
 
 #include "MonitoringStation/MonitoringResources.h"
 #include "MonitoringStation/NevoFrameCommon.h"
+#include "MonitoringStation/NevoTabGroup.h"
 
 #include "Alarms/AlarmSound.h"
 #include "Dialogs/MessageCheckWnd.h"
@@ -121,11 +122,8 @@ void CFrameWndNevo::CreateBars() {
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
-  m_tabs = new QTabBar(central);
-  m_tabs->setObjectName(QStringLiteral("nevoTabs"));
-  m_tabs->setMovable(false); // the tabs keep the folders' order
-  m_tabs->setExpanding(false);
-  m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
+  m_tabs = new CNevoTabGroupDlg(central);
+  m_tabs->SetOptionReader([this](int id) { return NevoOption(id); });
   layout->addWidget(m_tabs);
   m_pages = new QStackedWidget(central);
   m_pages->setObjectName(QStringLiteral("nevoPages"));
@@ -137,18 +135,13 @@ void CFrameWndNevo::CreateBars() {
   setWindowTitle(title);
   UpdateStatusPanes();
   ReloadFolders();
-  connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
+  connect(m_tabs, &CNevoTabGroupDlg::currentChanged, this, [this](int tab) {
     if (m_rebuildingTabs) return;
-    for (LONG folder : FoldersOfTab(tab)) { // looked at
-      m_flagged.erase(folder);
-      StopFlash(folder);
-    }
-    UpdateTabColors();
     ShowTabPage(tab);
     AppServices().TimestampLog(QStringLiteral("Monitoring tab shown: %1").arg(m_tabs->tabText(tab)));
   });
-  connect(m_tabs, &QTabBar::tabBarDoubleClicked, this, [this](int tab) { BeginRename(tab); });
-  connect(m_tabs, &QWidget::customContextMenuRequested, this, &CFrameWndNevo::ShowTabMenu);
+  connect(m_tabs, &CNevoTabGroupDlg::newFolderRequested, this, [this] { CreateFolder(); });
+  connect(m_tabs, &CNevoTabGroupDlg::renameRequested, this, [this](int tab, const QString& name) { RenameTab(tab, name); });
   ShowTabPage(m_tabs->currentIndex());
   if (IZavNevoConnection* connection = m_session.Connection()) {
     m_watch = std::make_unique<CFolderWatch>(zui::windowId(this), m_generation);
@@ -195,20 +188,6 @@ void CFrameWndNevo::timerEvent(QTimerEvent* event) {
       }
       m_beepTimer = startTimer(kBeepGapMs);
     }
-    return;
-  }
-  for (auto flash = m_flashes.begin(); flash != m_flashes.end(); ++flash) {
-    if (flash->second.timer != event->timerId()) continue;
-    flash->second.red = !flash->second.red;
-    if (--flash->second.remaining <= 0) {
-      killTimer(flash->second.timer);
-      flash->second.timer = 0;
-      // With the option the tab stays red until it is looked at.
-      const int tab = TabOfFolder(flash->first);
-      if (NevoOption(kOptKeepVisual) && (tab < 0 || tab != m_tabs->currentIndex())) flash->second.red = true;
-      else m_flashes.erase(flash);
-    }
-    UpdateTabColors();
     return;
   }
   if (event->timerId() == m_statusMessageTimer) {
@@ -341,15 +320,6 @@ bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
         const int third = splitter->height() / 3;
         splitter->setSizes({third, splitter->height() - third});
       }
-  if (m_renameEdit && watched == m_renameEdit && m_renameTab >= 0) {
-    // Escape or leaving the edit keeps the old name.
-    const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
-    if (escape || event->type() == QEvent::FocusOut) {
-      m_renameTab = -1;
-      m_renameEdit->hide();
-      if (escape) return true;
-    }
-  }
   // Ctrl+Tab and Ctrl+Shift+Tab step through the folder tabs from anywhere in the window.
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -397,10 +367,7 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
     if (arrived > 0 && folder == kNewMessagesFolder) QueueRemoveOldUpdates();
     if (folder == kNewMessagesFolder) CountOnOverlay(arrived);
     // Without the visual alarm a tab not on view shows its arrivals in red; the completed folder never.
-    if (!NevoOption(kOptAlarmVisual) && folder != kCompletedFolder && tab >= 0 && tab != m_tabs->currentIndex()) {
-      m_flagged.insert(folder);
-      UpdateTabColors();
-    }
+    if (!NevoOption(kOptAlarmVisual) && folder != kCompletedFolder) m_tabs->Flag(folder);
     return 1;
   }
   if (message.message == WM_NEVO_ALARM) {

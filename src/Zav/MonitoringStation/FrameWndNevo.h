@@ -18,7 +18,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
-#include <QTabBar>
 #include <QTimer>
 
 #include <array>
@@ -32,6 +31,7 @@ class CZavTaskbarOverlay;
 class CZavDialogBase;
 class QLineEdit;
 class QStackedWidget;
+class CNevoTabGroupDlg;
 
 // What the frame needs of the program: the settings store's options and its
 // rectangle, the edition, and word that the frame has gone.
@@ -129,7 +129,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
 
   QLabel* StatusPane(int index) const { return m_panes[static_cast<std::size_t>(index)]; }
   QDockWidget* ButtonDock() const { return m_dock; }
-  QTabBar* Tabs() const { return m_tabs; }
+  CNevoTabGroupDlg* Tabs() const { return m_tabs; }
   NevoModus Mode() const { return m_mode; }
   zui::CommandRouter& Router() { return *m_router; }
   bool CtrlDigitsShown() const { return m_ctrlDigits; }
@@ -152,7 +152,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool CanRenameTab(int tab) const;
   // The edit over the tab; Enter renames, Escape leaves it.
   void BeginRename(int tab);
-  QLineEdit* RenameEdit() const { return m_renameEdit; }
+  QLineEdit* RenameEdit() const;
   // Renames the tab's folder; a name of another folder replaces it when
   // the user agrees and it is empty. False when nothing was asked of the station.
   bool RenameTab(int tab, const QString& text);
@@ -199,12 +199,9 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void DropPagesOf(const std::vector<Folder>& folders);
   void Rewatch();
   void OnFolderChange(zui::AppMessage& message);
-  void ShowTabMenu(const QPoint& at);
-  void UpdateTabColors();
   zui::CommandTarget* ShownListCommands() const;
   LONG NevoOption(int id) const;
   void QueueAlarm(LONG folder, ULONG count);
-  void StopFlash(LONG folder);
   // The walk over the new messages that moves out earlier updates: one job
   // on the worker, at most one waiting.
   void QueueRemoveOldUpdates();
@@ -221,12 +218,9 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   std::unique_ptr<zui::CommandRouter> m_router;
   std::array<QLabel*, 5> m_panes{};
   QDockWidget* m_dock = nullptr;
-  QTabBar* m_tabs = nullptr;
+  CNevoTabGroupDlg* m_tabs = nullptr;
   QStackedWidget* m_pages = nullptr;
-  QLineEdit* m_renameEdit = nullptr;
-  int m_renameTab = -1;
   std::vector<Folder> m_folders;              // as the last reload read them
-  std::vector<std::vector<LONG>> m_tabFolders; // by tab
   // A tab's page: the lists it shows and their panes, kept while the folders are there.
   struct Page {
     std::vector<IZavSuche*> lists;
@@ -246,14 +240,6 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool m_ctrlAloneArmed = false;
   unsigned m_generation = 1;
   std::unique_ptr<CFolderWatch> m_watch;
-  std::set<LONG> m_flagged; // folders with arrivals not looked at (the visual alarm off)
-  struct Flash {
-    int timer = 0;
-    int interval = 0;
-    LONG remaining = 0;
-    bool red = true;
-  };
-  std::map<LONG, Flash> m_flashes; // by folder
   int m_pendingBeeps = 0;
   int m_beepTimer = 0;
   std::unique_ptr<CAlarmSound> m_sound;

@@ -1,6 +1,8 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
 #include "MonitoringStation/NevoFrameCommon.h"
+#include "TabStrip/TabStripTypes.h"
+#include "MonitoringStation/NevoTabGroup.h"
 
 #include "Dialogs/AblageDialogs.h"
 #include "FrameManager/AppServices.h"
@@ -22,17 +24,9 @@ using namespace nevo_frame;
 
 // The folder tabs, their pages of lists, and the folder's creation and renaming.
 
-std::vector<LONG> CFrameWndNevo::FoldersOfTab(int tab) const {
-  if (tab < 0 || static_cast<std::size_t>(tab) >= m_tabFolders.size()) return {};
-  return m_tabFolders[static_cast<std::size_t>(tab)];
-}
+std::vector<LONG> CFrameWndNevo::FoldersOfTab(int tab) const { return m_tabs ? m_tabs->FoldersOf(tab) : std::vector<LONG>{}; }
 
-int CFrameWndNevo::TabOfFolder(LONG folder) const {
-  for (std::size_t tab = 0; tab < m_tabFolders.size(); ++tab)
-    if (std::find(m_tabFolders[tab].begin(), m_tabFolders[tab].end(), folder) != m_tabFolders[tab].end())
-      return static_cast<int>(tab);
-  return -1;
-}
+int CFrameWndNevo::TabOfFolder(LONG folder) const { return m_tabs ? m_tabs->TabOfFolder(folder) : -1; }
 
 std::vector<CFrameWndNevo::Folder> CFrameWndNevo::ReadFolders() const {
   std::vector<Folder> folders;
@@ -57,64 +51,45 @@ void CFrameWndNevo::ReloadFolders() {
   // Names and counts are the middleware's cached values: no poller lock, no server call.
   if (!m_tabs || !m_session.Connection()) return;
   std::vector<Folder> folders = ReadFolders();
-  // The list the tab on view shows stays on view, wherever its tab goes.
-  IZavSuche* shown = nullptr;
-  if (const std::vector<LONG> old = FoldersOfTab(m_tabs->currentIndex()); !old.empty())
-    for (const Folder& folder : m_folders)
-      if (folder.index == old.back()) shown = folder.list;
-
-  // The inbox (the new messages and the inbox share it), the named folders by name, the completed folder.
-  std::vector<std::vector<LONG>> tabs;
-  std::vector<QString> labels;
-  std::vector<LONG> inbox;
+  // The inbox (the new messages and the inbox share it), the named folders
+  // (the tab group sorts them by name), the completed folder. The folder on
+  // view stays on view, wherever its tab goes.
+  std::vector<CNevoTabGroupDlg::Tab> inbox, named, completed;
+  CNevoTabGroupDlg::Tab inboxTab;
   LONG inboxHits = 0;
   QString inboxName;
-  std::vector<const Folder*> named;
-  const Folder* completed = nullptr;
+  const auto label = [](const QString& name, LONG hits) { return QStringLiteral("%1 (%2)").arg(name).arg(hits); };
   for (const Folder& folder : folders) {
     if (folder.index <= 1) {
-      inbox.push_back(folder.index);
+      inboxTab.folders.push_back(folder.index);
       inboxHits += folder.hits;
       if (folder.index == 1 || inboxName.isEmpty()) inboxName = folder.name;
     } else if (folder.index == kCompletedFolder) {
-      completed = &folder;
+      completed.push_back({{folder.index}, label(folder.name, folder.hits), folder.name});
     } else {
-      named.push_back(&folder);
+      named.push_back({{folder.index}, label(folder.name, folder.hits), folder.name});
     }
   }
-  std::stable_sort(named.begin(), named.end(), [](const Folder* a, const Folder* b) { return a->name < b->name; });
-  const auto label = [](const QString& name, LONG hits) { return QStringLiteral("%1 (%2)").arg(name).arg(hits); };
-  if (!inbox.empty()) {
-    tabs.push_back(inbox);
-    labels.push_back(label(inboxName, inboxHits));
-  }
-  for (const Folder* folder : named) {
-    tabs.push_back({folder->index});
-    labels.push_back(label(folder->name, folder->hits));
-  }
-  if (completed) {
-    tabs.push_back({completed->index});
-    labels.push_back(label(completed->name, completed->hits));
+  if (!inboxTab.folders.empty()) {
+    inboxTab.caption = label(inboxName, inboxHits);
+    inboxTab.name = inboxName;
+    inbox.push_back(std::move(inboxTab));
   }
 
+  std::vector<std::vector<LONG>> before;
+  for (int tab = 0; tab < m_tabs->count(); ++tab) before.push_back(m_tabs->FoldersOf(tab));
+  const int shownBefore = m_tabs->currentIndex();
   m_rebuildingTabs = true;
-  const bool sameTabs = tabs == m_tabFolders;
   m_folders = std::move(folders);
-  m_tabFolders = std::move(tabs);
-  while (m_tabs->count() > static_cast<int>(labels.size())) m_tabs->removeTab(m_tabs->count() - 1);
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    if (static_cast<int>(i) < m_tabs->count()) m_tabs->setTabText(static_cast<int>(i), labels[i]);
-    else m_tabs->addTab(labels[i]);
-  }
-  if (!sameTabs && shown)
-    for (const Folder& folder : m_folders)
-      if (folder.list == shown && TabOfFolder(folder.index) >= 0) m_tabs->setCurrentIndex(TabOfFolder(folder.index));
+  m_tabs->SetCanChange(m_session.Connection() != nullptr && !m_prepared);
+  m_tabs->SetTabs(std::move(inbox), std::move(named), std::move(completed));
   m_rebuildingTabs = false;
-  if (!sameTabs) {
+  std::vector<std::vector<LONG>> after;
+  for (int tab = 0; tab < m_tabs->count(); ++tab) after.push_back(m_tabs->FoldersOf(tab));
+  if (after != before || m_tabs->currentIndex() != shownBefore) {
     DropPagesOf(m_folders);
     ShowTabPage(m_tabs->currentIndex());
   }
-  UpdateTabColors();
 }
 
 
@@ -213,27 +188,10 @@ bool CFrameWndNevo::CanRenameTab(int tab) const {
 }
 
 void CFrameWndNevo::BeginRename(int tab) {
-  if (!CanRenameTab(tab)) return;
-  if (!m_renameEdit) {
-    m_renameEdit = new QLineEdit(m_tabs);
-    m_renameEdit->setObjectName(QStringLiteral("nevoRenameEdit"));
-    m_renameEdit->setMaxLength(200);
-    connect(m_renameEdit, &QLineEdit::returnPressed, this, [this] {
-      const int renamed = m_renameTab;
-      const QString text = m_renameEdit->text();
-      m_renameTab = -1;
-      m_renameEdit->hide();
-      RenameTab(renamed, text);
-    });
-  }
-  m_renameTab = tab;
-  for (const Folder& folder : m_folders)
-    if (folder.index == FoldersOfTab(tab)[0]) m_renameEdit->setText(folder.name);
-  m_renameEdit->setGeometry(m_tabs->tabRect(tab));
-  m_renameEdit->selectAll();
-  m_renameEdit->show();
-  m_renameEdit->setFocus();
+  if (CanRenameTab(tab)) m_tabs->Control()->StartRename(tab);
 }
+
+QLineEdit* CFrameWndNevo::RenameEdit() const { return m_tabs ? m_tabs->Control()->RenameEdit() : nullptr; }
 
 bool CFrameWndNevo::RenameTab(int tab, const QString& text) {
   if (!CanRenameTab(tab)) return false;
@@ -324,7 +282,6 @@ void CFrameWndNevo::Rewatch() {
   IZavNevoConnection* connection = m_session.Connection();
   if (!connection || m_prepared) return;
   if (m_watch) m_watch->Unbind(m_session.Jobs());
-  m_flagged.clear();
   m_watch = std::make_unique<CFolderWatch>(zui::windowId(this), m_generation);
   m_watch->Bind(m_session.Jobs(), connection);
 }
@@ -344,16 +301,3 @@ void CFrameWndNevo::OnFolderChange(zui::AppMessage& message) {
     if (tab >= 0) m_tabs->setCurrentIndex(tab);
   }
 }
-
-void CFrameWndNevo::ShowTabMenu(const QPoint& at) {
-  const int tab = m_tabs->tabAt(at);
-  QMenu menu(this);
-  QAction* create = menu.addAction(zui::loadString(IDS_NEW_FOLDER));
-  create->setEnabled(m_session.Connection() != nullptr);
-  QAction* rename = menu.addAction(zui::loadString(IDS_RENAME));
-  rename->setEnabled(CanRenameTab(tab));
-  QAction* chosen = menu.exec(m_tabs->mapToGlobal(at));
-  if (chosen == create) CreateFolder();
-  else if (chosen == rename) BeginRename(tab);
-}
-

@@ -11,6 +11,7 @@
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
+#include "MonitoringStation/NevoTabGroup.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
@@ -115,7 +116,7 @@ TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
   Create(u"Politik"_qs);
   server->Arrive("Bahn streikt");
   CFrameWndNevo& nevo = Open();
-  QTabBar* tabs = nevo.Tabs();
+  CNevoTabGroupDlg* tabs = nevo.Tabs();
   ASSERT_EQ(tabs->count(), 4);
   EXPECT_TRUE(tabs->tabText(1).startsWith(u"Politik"_qs)) << tabs->tabText(1).toStdString();
   EXPECT_TRUE(tabs->tabText(2).startsWith(u"Sport"_qs)) << tabs->tabText(2).toStdString();
@@ -246,10 +247,12 @@ TEST_F(FolderTabsTest, ANewFolderFromTheTabStripGetsItsTabAndAnExistingNameIsRef
   nevo.RenameEdit()->setText(u"Kunst"_qs);
   zuitest::pressKey(nevo.RenameEdit(), Qt::Key_Return);
   Settle();
-  EXPECT_FALSE(nevo.RenameEdit()->isVisible());
+  EXPECT_TRUE(!nevo.RenameEdit() || !nevo.RenameEdit()->isVisible()) << "the edit goes";
   EXPECT_EQ(FolderNames(), std::vector<QString>{u"Kunst"_qs});
   // Escape leaves the name.
   nevo.BeginRename(nevo.TabOfFolder(3));
+  ASSERT_TRUE(nevo.RenameEdit());
+  EXPECT_EQ(nevo.RenameEdit()->text(), u"Kunst"_qs) << "the edit starts with the name, not the count";
   nevo.RenameEdit()->setText(u"Anders"_qs);
   zuitest::pressKey(nevo.RenameEdit(), Qt::Key_Escape);
   Settle();

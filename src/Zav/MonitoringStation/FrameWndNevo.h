@@ -42,9 +42,10 @@ struct NevoFrameHost {
   std::function<void(const QRect&)> storeRect;
   std::function<bool()> kiv;
   std::function<void()> closed;
-  // Asks the name of a new folder, avoiding the existing ones (false:
-  // cancelled). Unset: the folder dialog of a monitoring folder.
-  std::function<bool(QWidget* parent, const QStringList& existing, QString& name)> askFolderName;
+  // The document's new station folder: it asks the name over the parent,
+  // avoiding the station's folders, and creates it through the window.
+  // Unset: the window asks with the folder dialog itself.
+  std::function<void(QWidget* parent)> createFolder;
   // Makes a folder's hit list. Unset: the program's hit-list pane.
   NevoListFactory makeList;
   // The station's monitoring options (the alarm's signals, sound and flashing). Unset: their defaults.

@@ -234,20 +234,19 @@ bool CFrameWndNevo::RenameTab(int tab, const QString& text) {
 
 void CFrameWndNevo::CreateFolder() {
   CComPtr<IZavNevoConnection> connection = m_session.Connection();
-  if (!connection) return;
+  if (!connection || m_prepared) return;
+  if (m_host.createFolder) {
+    // The document asks over the tab strip and comes back through CreateFolderNamed.
+    m_host.createFolder(m_tabs);
+    return;
+  }
   const std::vector<Folder> folders = ReadFolders();
   QStringList existing;
   for (const Folder& folder : folders) existing.append(folder.name);
-  QString name;
-  if (m_host.askFolderName) {
-    if (!m_host.askFolderName(this, existing, name)) return;
-  } else {
-    CDlgAblageProperties dialog(QString(), existing, true, this);
-    dialog.SetCaption(zui::loadString(IDS_NEW_FOLDER));
-    if (dialog.exec() != QDialog::Accepted) return;
-    name = dialog.Name();
-  }
-  name = name.trimmed();
+  CDlgAblageProperties dialog(QString(), existing, true, this);
+  dialog.SetCaption(zui::loadString(IDS_NEW_FOLDER));
+  if (dialog.exec() != QDialog::Accepted) return;
+  QString name = dialog.Name().trimmed();
   if (name.isEmpty()) return;
   for (const Folder& folder : folders)
     if (folder.name == name) {

@@ -11,6 +11,9 @@
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
+#include "MonitoringStation/NevoDocumentHost.h"
+#include "Document/ZavDoc.h"
+#include "FrameManager/AppServices.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -215,15 +218,46 @@ TEST_F(FolderTabsTest, RenamingATabRenamesItsFolderOrRefusesWithTheReason) {
   EXPECT_FALSE(nevo.CanRenameTab(nevo.Tabs()->count() - 1)) << "the completed folder keeps its name";
 }
 
-TEST_F(FolderTabsTest, ANewFolderFromTheTabStripGetsItsTabAndAnExistingNameIsRefused) {
-  QString answer = u"Kultur"_qs;
-  QStringList offered;
-  host.askFolderName = [&](QWidget*, const QStringList& existing, QString& name) {
-    offered = existing;
+// The document's half of a new station folder: it asks the name over the tab
+// strip, avoiding the station's folders, and reaches the window through its host.
+class NewFolderServices : public CDefaultAppServices {
+ public:
+  bool AskAblageName(QWidget* parent, QString& name, const QString&, const std::vector<QString>* folders) override {
+    askedOver = parent;
+    offered = folders ? *folders : std::vector<QString>{};
     name = answer;
     return true;
-  };
+  }
+  QString answer;
+  QWidget* askedOver = nullptr;
+  std::vector<QString> offered;
+};
+
+class StationDocHost : public CNevoDocumentHost {
+ public:
+  CFMFrameInfo* GetShownLayout() override { return nullptr; }
+  QWidget* GetFocusWindow() override { return nullptr; }
+  QWidget* GetMainWindow() override { return nullptr; }
+  void OnStatusTextsChanged() override {}
+  void RestoreLayoutAfterAttachmentView(CSearchTab&, const std::array<int, 4>&) override {}
+  CFrameWndNevo* NevoWindow() override { return window; }
+  CFrameWndNevo* window = nullptr;
+};
+
+TEST_F(FolderTabsTest, ANewFolderFromTheTabStripGetsItsTabAndAnExistingNameIsRefused) {
+  NewFolderServices services;
+  services.answer = u" Kultur "_qs;
+  SetAppServices(&services);
+  struct Restore {
+    ~Restore() { SetAppServices(nullptr); }
+  } restore;
+  StationDocHost docHost;
+  CZavDoc doc;
+  doc.SetHost(&docHost);
+  host.createFolder = [&](QWidget* parent) { doc.CreateNevoAblage(parent); };
+  Create(u"Politik"_qs);
   CFrameWndNevo& nevo = Open();
+  docHost.window = &nevo;
   const int tabs = nevo.Tabs()->count();
   nevo.CreateFolder();
   Settle();
@@ -231,8 +265,13 @@ TEST_F(FolderTabsTest, ANewFolderFromTheTabStripGetsItsTabAndAnExistingNameIsRef
   EXPECT_TRUE(nevo.Tabs()->tabText(nevo.Tabs()->currentIndex()).startsWith(u"Kultur (0)"_qs))
       << "the new folder's tab shows";
   EXPECT_EQ(nevo.ShownLists().size(), 1u);
-  EXPECT_FALSE(offered.isEmpty()) << "the dialog avoids the station's names";
+  EXPECT_EQ(services.askedOver, static_cast<QWidget*>(nevo.Tabs())) << "asked over the tab strip";
+  const std::vector<QString> names = nevo.FolderNames();
+  EXPECT_NE(std::find(services.offered.begin(), services.offered.end(), u"Politik"_qs), services.offered.end())
+      << "the dialog avoids the station's folders";
+  EXPECT_EQ(services.offered.size() + 1, names.size()) << "the station's, not the user's storages";
   // The same name again: refused before the station is asked.
+  services.answer = u"Kultur"_qs;
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
   nevo.CreateFolder();
@@ -248,15 +287,15 @@ TEST_F(FolderTabsTest, ANewFolderFromTheTabStripGetsItsTabAndAnExistingNameIsRef
   zuitest::pressKey(nevo.RenameEdit(), Qt::Key_Return);
   Settle();
   EXPECT_TRUE(!nevo.RenameEdit() || !nevo.RenameEdit()->isVisible()) << "the edit goes";
-  EXPECT_EQ(FolderNames(), std::vector<QString>{u"Kunst"_qs});
+  EXPECT_EQ(FolderNames(), (std::vector<QString>{u"Kunst"_qs, u"Politik"_qs}));
   // Escape leaves the name.
-  nevo.BeginRename(nevo.TabOfFolder(3));
+  nevo.BeginRename(nevo.TabOfFolder(4));
   ASSERT_TRUE(nevo.RenameEdit());
   EXPECT_EQ(nevo.RenameEdit()->text(), u"Kunst"_qs) << "the edit starts with the name, not the count";
   nevo.RenameEdit()->setText(u"Anders"_qs);
   zuitest::pressKey(nevo.RenameEdit(), Qt::Key_Escape);
   Settle();
-  EXPECT_EQ(FolderNames(), std::vector<QString>{u"Kunst"_qs});
+  EXPECT_EQ(FolderNames(), (std::vector<QString>{u"Kunst"_qs, u"Politik"_qs}));
 }
 
 } // namespace

@@ -118,17 +118,14 @@ void CFrameWndNevo::CreateBars() {
   // height would stand between the menu and the folder tabs.
   m_dock->hide();
 
-  // The folder tabs over the station's lists.
-  auto* central = new QWidget(this);
-  auto* layout = new QVBoxLayout(central);
-  layout->setContentsMargins(0, 0, 0, 0);
-  m_tabs = new CNevoTabGroupDlg(central);
-  m_tabs->SetOptionReader([this](int id) { return NevoOption(id); });
-  layout->addWidget(m_tabs);
-  m_pages = new QStackedWidget(central);
+  // The folder pages; the header with the folder tabs moves into the page on view.
+  m_layoutMode = m_host.getOption && m_host.getOption(kOptLayoutMode) == 1 ? 1 : 0;
+  m_pages = new QStackedWidget(this);
   m_pages->setObjectName(QStringLiteral("nevoPages"));
-  layout->addWidget(m_pages, 1);
-  setCentralWidget(central);
+  m_tabs = new CNevoTabGroupDlg(m_pages);
+  m_tabs->SetOptionReader([this](int id) { return NevoOption(id); });
+  m_tabs->hide();
+  setCentralWidget(m_pages);
 
   QString title = Branded(kiv ? IDS_TITLE_KIV : IDS_TITLE);
   if (!m_description.isEmpty()) title += QStringLiteral(" - ") + m_description;
@@ -143,6 +140,8 @@ void CFrameWndNevo::CreateBars() {
   connect(m_tabs, &CNevoTabGroupDlg::newFolderRequested, this, [this] { CreateFolder(); });
   connect(m_tabs, &CNevoTabGroupDlg::renameRequested, this, [this](int tab, const QString& name) { RenameTab(tab, name); });
   ShowTabPage(m_tabs->currentIndex());
+  // With the visual alarm every named folder's list is there from the start.
+  if (NevoOption(kOptAlarmVisual)) OpenAllFolders(kNewMessagesFolder);
   if (IZavNevoConnection* connection = m_session.Connection()) {
     m_watch = std::make_unique<CFolderWatch>(zui::windowId(this), m_generation);
     m_watch->Bind(m_session.Jobs(), connection);
@@ -314,11 +313,12 @@ void CFrameWndNevo::closeEvent(QCloseEvent* event) {
 bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize)
     for (Page& page : m_pageList)
-      if (!page.split && watched == page.widget && page.widget->height() > 0) {
-        page.split = true;
-        auto* splitter = static_cast<QSplitter*>(page.widget);
-        const int third = splitter->height() / 3;
-        splitter->setSizes({third, splitter->height() - third});
+      if (!page.sized && watched == page.widget && page.widget->height() > 0) {
+        // The new messages take a third beside their inbox, once the page has its height.
+        page.sized = true;
+        QSplitter* holder = page.mode == 1 ? page.listSplit : page.recherche;
+        const int third = page.widget->height() / 3;
+        if (holder->count() == 2) holder->setSizes({page.widget->height() - third, third});
       }
   // Ctrl+Tab and Ctrl+Shift+Tab step through the folder tabs from anywhere in the window.
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
@@ -403,6 +403,8 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_CTRL_ALONE: m_ctrlDigits = !m_ctrlDigits; return true;
     case ID_FIND: OpenFindDialog(); return true;
     case ID_FIND_NEXT: FindNext(); return true;
+    case ID_LAYOUT_STANDARD: SwitchLayout(1); return true;
+    case ID_LAYOUT_REDAKTION: SwitchLayout(0); return true;
     case ID_COPY:
     case ID_SELECT_ALL:
       if (zui::CommandTarget* list = ShownListCommands()) return list->onCommand(id);
@@ -421,6 +423,11 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
       ui.SetCheck(statusBar()->isVisible() ? 1 : 0);
       return true;
     case ID_CTRL_ALONE: ui.Enable(true); return true;
+    case ID_LAYOUT_STANDARD:
+    case ID_LAYOUT_REDAKTION:
+      ui.Enable(m_pages != nullptr);
+      ui.SetRadio(m_layoutMode == (ui.m_nID == ID_LAYOUT_STANDARD ? 1 : 0));
+      return true;
     case ID_FIND:
     case ID_FIND_NEXT: ui.Enable(ActiveListPane() != nullptr && (ui.m_nID == ID_FIND_NEXT || !m_findDialog)); return true;
     case ID_COPY:

@@ -31,6 +31,7 @@ class CZavTaskbarOverlay;
 class CZavDialogBase;
 class QLineEdit;
 class QStackedWidget;
+class QSplitter;
 class CNevoTabGroupDlg;
 
 // What the frame needs of the program: the settings store's options and its
@@ -93,6 +94,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_STATUS_BAR = 33160,
     ID_FIND = 57636,
     ID_FIND_NEXT = 57640,
+    ID_LAYOUT_STANDARD = 33198,
+    ID_LAYOUT_REDAKTION = 33199,
   };
   static constexpr int kStatusMessageMs = 20000;
 
@@ -147,6 +150,19 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // tab: the new messages above the inbox).
   std::vector<IListPane*> ShownLists() const;
   QStackedWidget* Pages() const { return m_pages; }
+  // The pane layout: 1 "Standard" (the lists beside the message text), 0
+  // "Redaktion" (everything stacked). The lists stay the same panes with
+  // their searches and selections; each kind of folder page (1 the inbox,
+  // 2 a named folder, 3 the completed list) keeps its splitters per layout.
+  int LayoutMode() const { return m_layoutMode; }
+  void SwitchLayout(int mode);
+  // The page's splitters of the tab on view: the lists (771) and the
+  // lists beside or above the rest (772); null when no page shows.
+  QSplitter* ListsSplitter() const;
+  QSplitter* RechercheSplitter() const;
+  // Shows every named folder's page once, then the tab of the folder (its
+  // lists are bound from the start, for the visual alarm).
+  void OpenAllFolders(LONG folder);
   // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous tab, round the end.
   void StepTab(bool forward);
   // Only a named folder's tab is renamed; the fixed lists keep their names.
@@ -225,10 +241,19 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // A tab's page: the lists it shows and their panes, kept while the folders are there.
   struct Page {
     std::vector<IZavSuche*> lists;
-    QWidget* widget = nullptr;
-    std::vector<NevoListPane> panes;
-    bool split = true; // the lists' heights are set
+    QWidget* widget = nullptr;        // the root: the header above the rest
+    QSplitter* recherche = nullptr;   // 772
+    QSplitter* listSplit = nullptr;   // 771
+    std::vector<NevoListPane> panes;  // in folder order (the inbox: new messages, inbox)
+    int kind = 1;                     // 1 the inbox, 2 a named folder, 3 the completed list
+    int mode = -1;                    // the layout it is arranged in
+    bool sized = true;                // the new messages' share is set
   };
+  void ArrangePage(Page& page, int mode);
+  void KeepSplitterStates(const Page& page);
+  Page* ShownPage();
+  const Page* ShownPage() const;
+  void PlaceHeader(Page& page);
   std::vector<Page> m_pageList;
   bool m_rebuildingTabs = false;
   QString m_ownedStationsText;
@@ -241,6 +266,9 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool m_ctrlAloneArmed = false;
   unsigned m_generation = 1;
   std::unique_ptr<CFolderWatch> m_watch;
+  int m_layoutMode = 0;
+  // The splitter states (771, 772) by page kind and layout.
+  std::map<std::pair<int, int>, std::pair<QByteArray, QByteArray>> m_splitterStates;
   int m_pendingBeeps = 0;
   int m_beepTimer = 0;
   std::unique_ptr<CAlarmSound> m_sound;

@@ -10,6 +10,7 @@
 #include "app/helpers/SearchHelpers.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "uikit/WaitCursor.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -104,6 +105,11 @@ void CFrameWndNevo::DropPagesOf(const std::vector<Folder>& folders) {
       continue;
     }
     for (NevoListPane& pane : page->panes) pane.pane->SetSuche(nullptr, nullptr, 0, nullptr, QString());
+    // The header is shared by every page: it leaves the page before the page goes.
+    if (m_tabs && page->widget->isAncestorOf(m_tabs)) {
+      m_tabs->hide();
+      m_tabs->setParent(m_pages);
+    }
     delete page->widget;
     page = m_pageList.erase(page);
   }
@@ -120,36 +126,141 @@ void CFrameWndNevo::ShowTabPage(int tab) {
         shown.push_back(&folder);
       }
   if (lists.empty()) return;
-  for (const Page& page : m_pageList)
+  for (Page& page : m_pageList)
     if (page.lists == lists) {
+      if (page.mode != m_layoutMode) ArrangePage(page, m_layoutMode);
+      PlaceHeader(page);
       m_pages->setCurrentWidget(page.widget);
       return;
     }
   // The tab shows for the first time: its lists are made and given their folders.
   Page page;
   page.lists = lists;
-  auto* splitter = new QSplitter(Qt::Vertical, m_pages);
-  splitter->setObjectName(QStringLiteral("nevoPage"));
-  splitter->setChildrenCollapsible(false);
+  page.kind = shown.size() > 1 ? 1 : shown.front()->index == kCompletedFolder ? 3 : 2;
+  auto* root = new QSplitter(Qt::Vertical, m_pages);
+  root->setObjectName(QStringLiteral("nevoPage"));
+  root->setChildrenCollapsible(false);
+  root->setHandleWidth(0); // the header's height is fixed
+  page.recherche = new QSplitter(root);
+  page.recherche->setObjectName(QStringLiteral("DlgIdNevoSplRecherche"));
+  page.recherche->setChildrenCollapsible(false);
+  page.listSplit = new QSplitter(Qt::Vertical, page.recherche);
+  page.listSplit->setObjectName(QStringLiteral("DlgIdNevoSplLists"));
+  page.listSplit->setChildrenCollapsible(false);
+  root->addWidget(page.recherche);
   const NevoListFactory& make = m_host.makeList ? m_host.makeList : NevoListFactory(MakeNevoHitList);
   for (const Folder* folder : shown) {
-    NevoListPane pane = make(splitter, m_session.Connection(), &m_session.Jobs());
+    NevoListPane pane = make(page.listSplit, m_session.Connection(), &m_session.Jobs());
     if (!pane.widget || !pane.pane) continue;
     pane.widget->setObjectName(QStringLiteral("nevoList%1").arg(folder->index));
     // Its tool bar folds what does not fit: two lists share a page of the default window.
     pane.widget->setMinimumHeight(kListMinHeight);
-    splitter->addWidget(pane.widget);
+    page.listSplit->addWidget(pane.widget);
     pane.widget->show();
     pane.pane->SetSuche(folder->list, nullptr, 0, nullptr, folder->name);
     page.panes.push_back(pane);
   }
-  // The new messages take a third above the inbox, once the page has its height.
-  page.split = page.panes.size() < 2;
-  if (!page.split) splitter->setStretchFactor(static_cast<int>(page.panes.size()) - 1, 2);
-  page.widget = splitter;
-  m_pages->addWidget(splitter);
-  m_pages->setCurrentWidget(splitter);
+  page.widget = root;
+  ArrangePage(page, m_layoutMode);
+  m_pages->addWidget(root);
   m_pageList.push_back(std::move(page));
+  PlaceHeader(m_pageList.back());
+  m_pages->setCurrentWidget(root);
+}
+
+void CFrameWndNevo::PlaceHeader(Page& page) {
+  // One header for every page: it moves into the page on view.
+  auto* root = static_cast<QSplitter*>(page.widget);
+  if (!m_tabs || root->indexOf(m_tabs) == 0) return;
+  root->insertWidget(0, m_tabs);
+  root->setStretchFactor(0, 0);
+  root->setStretchFactor(1, 1);
+  m_tabs->show();
+}
+
+void CFrameWndNevo::ArrangePage(Page& page, int mode) {
+  if (page.mode >= 0) KeepSplitterStates(page);
+  // The inbox page: its own list (folder 1) first, the new messages (folder 0) after it.
+  QWidget* own = page.panes.empty() ? nullptr : page.panes.back().widget;
+  QWidget* incoming = page.panes.size() > 1 ? page.panes.front().widget : nullptr;
+  if (mode == 1) {
+    // "Standard": the lists, one above the other, beside the message text.
+    page.recherche->setOrientation(Qt::Horizontal);
+    if (own) page.listSplit->insertWidget(0, own);
+    if (incoming) page.listSplit->insertWidget(1, incoming);
+    page.recherche->insertWidget(0, page.listSplit);
+  } else {
+    // "Redaktion": all stacked; the new messages at the bottom, below the text.
+    page.recherche->setOrientation(Qt::Vertical);
+    if (own) page.listSplit->insertWidget(0, own);
+    page.recherche->insertWidget(0, page.listSplit);
+    if (incoming) page.recherche->insertWidget(1, incoming);
+  }
+  page.mode = mode;
+  // The new messages take a third beside their inbox, as the page grows.
+  QSplitter* holder = mode == 1 ? page.listSplit : page.recherche;
+  if (incoming) {
+    holder->setStretchFactor(0, 2);
+    holder->setStretchFactor(1, 1);
+  }
+  const auto stored = m_splitterStates.find({page.kind, mode});
+  if (stored != m_splitterStates.end()) {
+    page.listSplit->restoreState(stored->second.first);
+    page.recherche->restoreState(stored->second.second);
+  } else if (incoming && page.widget && page.widget->isVisible() && holder->count() == 2) {
+    const int length = page.widget->height();
+    const int third = length / 3;
+    holder->setSizes({length - third, third});
+  } else if (incoming) {
+    page.sized = false; // when the page first has its height
+  }
+}
+
+void CFrameWndNevo::KeepSplitterStates(const Page& page) {
+  if (page.mode < 0 || !page.widget->isVisible()) return;
+  m_splitterStates[{page.kind, page.mode}] = {page.listSplit->saveState(), page.recherche->saveState()};
+}
+
+CFrameWndNevo::Page* CFrameWndNevo::ShownPage() {
+  if (!m_pages) return nullptr;
+  for (Page& page : m_pageList)
+    if (page.widget == m_pages->currentWidget()) return &page;
+  return nullptr;
+}
+
+const CFrameWndNevo::Page* CFrameWndNevo::ShownPage() const { return const_cast<CFrameWndNevo*>(this)->ShownPage(); }
+
+QSplitter* CFrameWndNevo::ListsSplitter() const {
+  const Page* page = ShownPage();
+  return page ? page->listSplit : nullptr;
+}
+
+QSplitter* CFrameWndNevo::RechercheSplitter() const {
+  const Page* page = ShownPage();
+  return page ? page->recherche : nullptr;
+}
+
+void CFrameWndNevo::SwitchLayout(int mode) {
+  if ((mode != 0 && mode != 1) || mode == m_layoutMode) return;
+  // Every page keeps its splitters under its kind and the layout it leaves.
+  for (const Page& page : m_pageList) KeepSplitterStates(page);
+  m_layoutMode = mode;
+  if (m_host.putOption) m_host.putOption(kOptLayoutMode, static_cast<DWORD>(mode));
+  // The page on view changes now, the others when they show again.
+  if (Page* page = ShownPage()) ArrangePage(*page, mode);
+  AppServices().TimestampLog(QStringLiteral("Monitoring layout: %1").arg(mode == 1 ? u"Standard"_qs : u"Redaktion"_qs));
+}
+
+void CFrameWndNevo::OpenAllFolders(LONG folder) {
+  if (!m_tabs) return;
+  for (int tab = 0; tab < m_tabs->count(); ++tab) {
+    if (m_tabs->GroupOf(tab) != CNevoTabGroupDlg::kNamedGroup) continue;
+    zui::WaitCursor wait;
+    ShowTabPage(tab);
+  }
+  const int shown = TabOfFolder(folder);
+  if (shown >= 0 && shown != m_tabs->currentIndex()) m_tabs->setCurrentIndex(shown);
+  else ShowTabPage(m_tabs->currentIndex());
 }
 
 std::vector<IListPane*> CFrameWndNevo::ShownLists() const {

@@ -20,6 +20,7 @@ constexpr LONG kNewMessagesFolder = 0, kCompletedFolder = 2, kFirstNamedFolder =
 constexpr UINT WM_NEVO_OLD_UPDATES = 0xA62A; // payload StationResult<int>: a walk that failed
 constexpr int kRemoveOldUpdatesJob = 1;
 constexpr int kOptOverlayMode = 140;
+constexpr int kOptLayoutMode = 92; // 0 "Redaktion", 1 "Standard"
 constexpr int kListMinHeight = 100;
 constexpr int kOptAlarmSound = 6, kOptAlarmVisual = 7, kOptAlarmDuration = 8, kOptKeepVisual = 41;
 constexpr int kBeepTone = 0x10; // 440 Hz

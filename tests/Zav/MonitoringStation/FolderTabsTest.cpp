@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,82 @@ TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
   EXPECT_EQ(tabs->currentIndex(), 0) << "after the completed folder: the inbox";
   EXPECT_EQ(nevo.ShownLists().size(), 2u) << "the inbox's page again, not a new one";
   EXPECT_EQ(nevo.ShownLists()[1], lists[1]);
+}
+
+TEST_F(FolderTabsTest, TheLayoutsShareTheListsAndTheHeaderAndKeepTheirSplittersPerKindOfPage) {
+  std::map<int, DWORD> stored;
+  host.getOption = [&](int id) -> DWORD { return stored.count(id) ? stored[id] : 0; };
+  host.putOption = [&](int id, DWORD value) { stored[id] = value; };
+  Create(u"Politik"_qs);
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  ASSERT_EQ(nevo.LayoutMode(), 0) << "\"Redaktion\" unless the option says otherwise";
+  const std::vector<IListPane*> lists = nevo.ShownLists();
+  ASSERT_EQ(lists.size(), 2u);
+  auto* incoming = static_cast<CDlgList*>(lists[0]);
+  auto* inbox = static_cast<CDlgList*>(lists[1]);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) >= 1; }, 30000));
+  CDlgList* filled = Rows(lists[0]) > 0 ? incoming : inbox;
+  ASSERT_TRUE(filled->ListDialog().onCommand(57642)); // select all
+  ASSERT_EQ(filled->ListDialog().GetSelectedCount(), 1);
+  const SearchRef search = filled->GetSearch();
+  // "Redaktion": everything stacked, the new messages at the bottom; the header heads the page.
+  QSplitter* recherche = nevo.RechercheSplitter();
+  ASSERT_TRUE(recherche);
+  EXPECT_EQ(recherche->orientation(), Qt::Vertical);
+  EXPECT_EQ(recherche->indexOf(incoming), 1);
+  EXPECT_EQ(nevo.ListsSplitter()->indexOf(inbox), 0);
+  EXPECT_TRUE(nevo.Pages()->currentWidget()->isAncestorOf(nevo.Tabs()));
+  zuitest::pump(50);
+  recherche->setSizes({400, 150});
+  zuitest::pump(20);
+  const QList<int> redaktion = recherche->sizes();
+
+  struct Case {
+    UINT command;
+    int mode;
+    Qt::Orientation orientation;
+    bool incomingBesideText; // the new messages below the inbox in the lists' splitter
+  };
+  for (const Case& c : std::vector<Case>{{CFrameWndNevo::ID_LAYOUT_STANDARD, 1, Qt::Horizontal, true},
+                                         {CFrameWndNevo::ID_LAYOUT_REDAKTION, 0, Qt::Vertical, false}}) {
+    ASSERT_TRUE(nevo.Router().execute(c.command));
+    zuitest::pump(20);
+    EXPECT_EQ(nevo.LayoutMode(), c.mode);
+    EXPECT_EQ(stored[92], static_cast<DWORD>(c.mode)) << "kept for the next start";
+    EXPECT_EQ(nevo.RechercheSplitter()->orientation(), c.orientation);
+    EXPECT_EQ(nevo.ListsSplitter()->indexOf(incoming), c.incomingBesideText ? 1 : -1);
+    EXPECT_EQ(nevo.ShownLists(), lists) << "the same panes";
+    EXPECT_EQ(filled->ListDialog().GetSelectedCount(), 1) << "the selection stays";
+    EXPECT_EQ(filled->GetSearch(), search) << "the search stays";
+  }
+  EXPECT_EQ(nevo.RechercheSplitter()->sizes(), redaktion) << "back in \"Redaktion\": its splitter as it was left";
+
+  // A named folder's page is another kind: the header follows it there, and
+  // its splitters are its own; the inbox page keeps the new messages.
+  nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(3));
+  EXPECT_TRUE(nevo.Pages()->currentWidget()->isAncestorOf(nevo.Tabs())) << "one header, moved";
+  EXPECT_EQ(nevo.ShownLists().size(), 1u);
+  nevo.Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(nevo.RechercheSplitter()->sizes(), redaktion);
+}
+
+TEST_F(FolderTabsTest, WithTheVisualAlarmEveryFoldersListIsThereFromTheStart) {
+  host.nevoOption = [](int id) -> LONG { return id == 7 ? 1 : 0; };
+  int made = 0;
+  host.makeList = [&](QWidget* parent, IZavNevoConnection* station, CStationJobs* jobs) {
+    ++made;
+    return MakeNevoHitList(parent, station, jobs);
+  };
+  Create(u"Sport"_qs);
+  Create(u"Politik"_qs);
+  CFrameWndNevo& nevo = Open();
+  EXPECT_EQ(made, 4) << "the inbox's two lists and one each of the named folders";
+  EXPECT_EQ(nevo.Tabs()->currentIndex(), 0) << "it ends on the inbox";
+  EXPECT_EQ(nevo.ShownLists().size(), 2u);
+  // Looking at a folder again makes no list.
+  nevo.Tabs()->setCurrentIndex(1);
+  EXPECT_EQ(made, 4);
 }
 
 TEST_F(FolderTabsTest, RenamingATabRenamesItsFolderOrRefusesWithTheReason) {

@@ -1,11 +1,13 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
+#include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/MonitoringResources.h"
 #include "MonitoringStation/NevoFrameCommon.h"
 #include "MonitoringStation/NevoTabGroup.h"
 
 #include "Alarms/AlarmSound.h"
 #include "Dialogs/MessageCheckWnd.h"
+#include "HitList/DlgList.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "uikit/MessageBox.h"
@@ -110,9 +112,16 @@ void CFrameWndNevo::CreateBars() {
   m_dock->setObjectName(QStringLiteral("nevoButtonDock"));
   m_dock->setTitleBarWidget(new QWidget(m_dock));
   m_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  auto* bar = new QWidget(m_dock);
-  bar->setFixedHeight(150);
-  m_dock->setWidget(bar);
+  m_bar = new CNevoDlgBar(
+      m_dock,
+      [this] {
+        auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+        return list ? list->ListDialog().GetSelectedCount() : -1;
+      },
+      [this](const QString& text) {
+        if (m_panes[0]) m_panes[0]->setText(text);
+      });
+  m_dock->setWidget(m_bar);
   addDockWidget(Qt::TopDockWidgetArea, m_dock);
   // Until the bar has buttons the dock stays hidden: an empty band of its
   // height would stand between the menu and the folder tabs.
@@ -271,6 +280,8 @@ void CFrameWndNevo::PrepareClose() {
   m_prepared = true;
   ++m_generation; // answers still on their way are for a frame that is closing
   if (m_watch) m_watch->Unbind(m_session.Jobs());
+  // The lists and the message display no longer reach a closing station's bar.
+  if (m_bar && NevoBar() == m_bar) SetNevoBar(nullptr);
   qApp->removeEventFilter(this);
 }
 
@@ -425,7 +436,7 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
     case ID_CTRL_ALONE: ui.Enable(true); return true;
     case ID_LAYOUT_STANDARD:
     case ID_LAYOUT_REDAKTION:
-      ui.Enable(m_pages != nullptr);
+      ui.Enable(m_session.Connection() != nullptr);
       ui.SetRadio(m_layoutMode == (ui.m_nID == ID_LAYOUT_STANDARD ? 1 : 0));
       return true;
     case ID_FIND:

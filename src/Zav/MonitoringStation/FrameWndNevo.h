@@ -33,6 +33,7 @@ class QLineEdit;
 class QStackedWidget;
 class QSplitter;
 class CNevoTabGroupDlg;
+class CNevoDlgBar;
 
 // What the frame needs of the program: the settings store's options and its
 // rectangle, the edition, and word that the frame has gone.
@@ -133,6 +134,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
 
   QLabel* StatusPane(int index) const { return m_panes[static_cast<std::size_t>(index)]; }
   QDockWidget* ButtonDock() const { return m_dock; }
+  CNevoDlgBar* ButtonBar() const { return m_bar; }
   CNevoTabGroupDlg* Tabs() const { return m_tabs; }
   NevoModus Mode() const { return m_mode; }
   zui::CommandRouter& Router() { return *m_router; }
@@ -235,6 +237,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   std::unique_ptr<zui::CommandRouter> m_router;
   std::array<QLabel*, 5> m_panes{};
   QDockWidget* m_dock = nullptr;
+  CNevoDlgBar* m_bar = nullptr;
   CNevoTabGroupDlg* m_tabs = nullptr;
   QStackedWidget* m_pages = nullptr;
   std::vector<Folder> m_folders;              // as the last reload read them

@@ -11,6 +11,7 @@
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
+#include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/NevoDocumentHost.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/AppServices.h"
@@ -28,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenu>
 #include <QSplitter>
 #include <QStackedWidget>
 
@@ -231,6 +233,33 @@ TEST_F(FolderTabsTest, WithTheVisualAlarmEveryFoldersListIsThereFromTheStart) {
   // Looking at a folder again makes no list.
   nevo.Tabs()->setCurrentIndex(1);
   EXPECT_EQ(made, 4);
+}
+
+TEST_F(FolderTabsTest, TheListsReachTheButtonBarWhileTheWindowIsOpen) {
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  ASSERT_EQ(NevoBar(), static_cast<INevoBar*>(nevo.ButtonBar()));
+  const std::vector<IListPane*> lists = nevo.ShownLists();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) >= 1; }, 30000));
+  CDlgList* filled = static_cast<CDlgList*>(Rows(lists[0]) > 0 ? lists[0] : lists[1]);
+  filled->ListDialog().setFocus();
+  ASSERT_TRUE(filled->ListDialog().onCommand(57642)); // select all
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return nevo.StatusPane(0)->text() == zui::FormatText(zui::loadString(6), 1); }))
+      << "the selection on the status bar: " << nevo.StatusPane(0)->text().toStdString();
+  const auto sendEntry = [&]() -> QAction* {
+    std::unique_ptr<QMenu> menu = filled->ListDialog().BuildContextMenu();
+    for (QAction* action : menu->actions())
+      if (action->data().toUInt() == CNevoDlgBar::ID_SEND_TO) {
+        EXPECT_TRUE(action->text().startsWith(zui::loadString(34257)));
+        EXPECT_FALSE(action->isEnabled()) << "the send dialog is not there yet";
+        return action;
+      }
+    return nullptr;
+  };
+  EXPECT_TRUE(sendEntry()) << "the station's send entry";
+  nevo.PrepareClose();
+  EXPECT_EQ(NevoBar(), nullptr);
+  EXPECT_FALSE(sendEntry()) << "a closing station offers no sending";
 }
 
 TEST_F(FolderTabsTest, RenamingATabRenamesItsFolderOrRefusesWithTheReason) {

@@ -7,7 +7,7 @@
 // same polls.
 // Measured: the thread's processor time in the window's and its lists'
 // message handling (folder counts, tab labels, the alarm's job, the rows)
-// against the peer pane's own, per message (aim: the station at most 1.3×
+// against the peer pane's own, per message (and the window's own part of it) (aim: the station at most 1.3×
 // the peer). Argument 1: with [NEVO] REMOVE_OLD_UPDATES_SOURCES set (aim:
 // at most 1.1× the run without it; the walk itself runs on the station's
 // worker, only its queueing on this thread).
@@ -55,8 +55,9 @@ long EnvNumber(const char* name, long fallback) {
 
 // Where each side's handling time goes (user-interface thread only).
 struct Spent {
-  double station = 0;
+  double station = 0; // the window and its lists
   double peer = 0;
+  double window = 0;  // of the station's: the window's own part
 };
 Spent* g_spent = nullptr;
 
@@ -105,7 +106,10 @@ class CTimedFrame : public CFrameWndNevo {
   using CFrameWndNevo::CFrameWndNevo;
   LRESULT onAppMessage(zui::AppMessage& message) override {
     CTimed timed(&Spent::station);
-    return CFrameWndNevo::onAppMessage(message);
+    const double start = ThreadCpuMs();
+    const LRESULT result = CFrameWndNevo::onAppMessage(message);
+    if (g_spent) g_spent->window += ThreadCpuMs() - start;
+    return result;
   }
 };
 
@@ -220,6 +224,7 @@ void BM_StationArrivalsAgainstASearchTab(benchmark::State& state) {
     state.counters["peer_arrival_messages"] = peer->arrivals;
     state.counters["station_ui_us_per_msg"] = 1000.0 * spent.station / messages;
     state.counters["peer_ui_us_per_msg"] = 1000.0 * spent.peer / messages;
+    state.counters["station_window_us_per_msg"] = 1000.0 * spent.window / messages;
     state.counters["station_to_peer"] = spent.peer > 0 ? spent.station / spent.peer : 0;
 
     peer->SetSuche(nullptr, nullptr, 0, nullptr, QString());

@@ -227,7 +227,9 @@ class WaitDialogsStandIn : public IAppDialogs {
   IOutputProgress* Progress() override { return progress; }
   void ShowAbout(int) override {}
   int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
-  std::optional<CString> AskAblageName(const CString&, const QString&) override { return std::nullopt; }
+  std::optional<CString> AskAblageName(const CString&, const QString&, const std::vector<QString>*, QWidget*) override {
+    return std::nullopt;
+  }
   bool PageSetup(LONG (&)[4], CString&, CString&) override { return false; }
   std::optional<CString> AskEmailAddress(const CString&, bool, bool) override { return std::nullopt; }
   void ShowProgressFile(const ProgressFileTexts&) override {}

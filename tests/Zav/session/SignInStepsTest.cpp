@@ -86,7 +86,10 @@ class DialogsStandIn : public IAppDialogs {
   IOutputProgress* Progress() override { return nullptr; }
   void ShowAbout(int) override {}
   int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
-  std::optional<CString> AskAblageName(const CString&, const QString& = {}) override { return std::nullopt; }
+  std::optional<CString> AskAblageName(const CString&, const QString& = {}, const std::vector<QString>* = nullptr,
+                                       QWidget* = nullptr) override {
+    return std::nullopt;
+  }
   bool PageSetup(LONG (&)[4], CString&, CString&) override { return false; }
   std::optional<CString> AskEmailAddress(const CString& current, bool forced, bool) override {
     asked.push_back({current.ToUtf8(), forced});

@@ -38,9 +38,16 @@ bool IsMailHit(IZavTreffer* hit) {
 // hit is a mail. Asked on the gathering's worker: the mail server may take
 // its time. A mail not found, or without a sender, gives no page.
 std::function<QString(IZavTreffer*)> ProgramMailPrintPage(const std::vector<CComPtr<IZavTreffer>>& hits) {
-  CZavApp* app = theAppPtr();
-  if (app && app->UserSettings(1).Get_NevoOptionFor(kNevoOptionZavPrinting, app->LoggedInUserName()) != 0) return {};
   if (std::none_of(hits.begin(), hits.end(), [](IZavTreffer* hit) { return IsMailHit(hit); })) return {};
+  CZavApp* app = theAppPtr();
+  LONG zavPrinting = 0;
+  try {
+    // The monitoring station's settings; without a station they keep their default.
+    if (app) zavPrinting = app->UserSettings(1).Get_NevoOptionFor(kNevoOptionZavPrinting, app->LoggedInUserName());
+  } catch (const _com_error&) {
+    zavPrinting = 0;
+  }
+  if (zavPrinting > 0) return {};
   CZavEmailConnection* connection = AppEmailConnection(true);
   if (!connection) return {};
   const bool setRead = app && app->Parameters().Get_DWORD(kOptionSetRead) != 0;

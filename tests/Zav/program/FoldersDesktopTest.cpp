@@ -114,6 +114,18 @@ class FoldersDesktopTest : public programtest::CDesktopFixture {
     WriteServerIni(server.Server().MainPort(), moreIni);
     StartSignedIn();
   }
+  // Zav of the Kiv edition signed in: its first tab searches all sources.
+  void StartKiv(const std::string& ini) {
+    moreIni = "[USERTYPE]\nSESSIONTYPE=KIV\nSESSIONPREFIX=ZAV\n" + ini; // the demo templates are the ZAV edition's
+    WriteServerIni(server.Server().MainPort(), moreIni);
+    zav = std::make_unique<ZavProcess>(
+        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
+        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+    ASSERT_TRUE(zav->WaitFor([&] { return Logged(" bound: "); }, std::chrono::seconds(120))) << anna.Log();
+    window = display.Xdotool("search --onlyvisible --name Zavdesk");
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << display.State();
+  }
   void Search(const std::string& term) {
     display.Xdotool("windowfocus --sync " + window);
     SearchFromCenter(term);
@@ -537,17 +549,17 @@ std::string CommandOutput(const std::string& command) {
   return out;
 }
 
-// A picture dragged out of the list's gallery view into another program's
-// folder: the folder gets the picture as a file named after the hit with
-// the extension of its format, which an outside reader opens as the
-// picture it is.
+// A picture dragged out of the list's gallery view (of the Kiv edition's
+// search of all sources, whose gallery is there whatever its sources) into
+// another program's folder: the folder gets the picture as a file with the
+// extension of its format, which an outside reader opens as the picture it is.
 TEST_F(FoldersDesktopTest, APictureDraggedFromTheGalleryReachesAnotherProgramAsAPictureFile) {
   ASSERT_TRUE(zavtest::ToolsInstalled({"identify"}));
   AddMediaStory();
-  moreIni = "[ZAV]\nDDOPTIONS=5000F\nDDSHOWDIALOG=0\n";
-  Start();
+  // The search of all sources keeps its gallery whatever its sources are.
+  ASSERT_NO_FATAL_FAILURE(StartKiv("[ZAV]\nDDOPTIONS=5000F\nDDSHOWDIALOG=0\n"));
   Search("Forschungsschiff");
-  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 0 shows"); })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 1 shows"); })) << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return Logged(ShownLine(kWithMedia)); })) << anna.Log();
   ASSERT_TRUE(Settled("picture-drag-probe.png"));
   // The row takes the focus, then the gallery button of the list's tool bar.
@@ -557,10 +569,10 @@ TEST_F(FoldersDesktopTest, APictureDraggedFromTheGalleryReachesAnotherProgramAsA
     for (std::size_t at = log.find("Hit list view "); at != std::string::npos; at = log.find("Hit list view ", at + 1)) ++n;
     return n;
   };
-  display.Xdotool("mousemove --window " + window + " 300 193 click 1");
+  display.Xdotool("mousemove --window " + window + " 300 320 click 1");
   ASSERT_TRUE(Settled("picture-drag-probe.png"));
   const int before = views();
-  display.Xdotool("mousemove --window " + window + " 600 450");
+  display.Xdotool("mousemove --window " + window + " 600 584");
   ASSERT_TRUE(Settled("picture-drag-probe.png"));
   display.Xdotool("click 1");
   ASSERT_TRUE(Settled("picture-drag-probe.png"));
@@ -574,8 +586,10 @@ TEST_F(FoldersDesktopTest, APictureDraggedFromTheGalleryReachesAnotherProgramAsA
   ASSERT_TRUE(Settled("picture-drag-probe.png"));
   // Pressed on the picture, moved past the drag distance, carried over the
   // target until it has answered, and let go there.
-  display.Xdotool("mousemove --window " + window + " 120 300 mousedown 1");
-  display.Xdotool("mousemove --window " + window + " 135 305 mousemove --window " + window + " 155 310");
+  display.Xdotool("mousemove --window " + window + " 70 350 click 1");
+  ASSERT_TRUE(Settled("picture-drag-probe.png"));
+  display.Xdotool("mousedown 1");
+  for (const char* at : {" 76 352", " 84 355", " 96 360", " 110 364"}) display.Xdotool("mousemove --window " + window + at);
   int nudge = 0;
   ASSERT_TRUE(zav->WaitFor([&] {
     display.Xdotool("mousemove " + std::to_string(1050 + (nudge ^= 1)) + " 540");
@@ -603,7 +617,7 @@ TEST_F(FoldersDesktopTest, APictureDraggedFromTheGalleryReachesAnotherProgramAsA
   std::string expected = extension.substr(1);
   std::transform(expected.begin(), expected.end(), expected.begin(), ::toupper);
   if (expected == "JPG") expected = "JPEG";
-  EXPECT_EQ(format, expected) << identified;
+  EXPECT_EQ(format.rfind(expected, 0), 0u) << identified; // BMP3 is ImageMagick's name of a Windows bitmap
   EXPECT_GT(width, 16) << identified;
   EXPECT_GT(height, 16) << identified;
 }
@@ -613,15 +627,7 @@ TEST_F(FoldersDesktopTest, APictureDraggedFromTheGalleryReachesAnotherProgramAsA
 // them onto the PDF entry, and the pages carry the hits' texts.
 TEST_F(FoldersDesktopTest, TheKivEditionPrintsTheSelectedHitsAsTheServicesPages) {
   ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdftoppm"}));
-  moreIni = "[USERTYPE]\nSESSIONTYPE=KIV\nSESSIONPREFIX=ZAV\n"; // the demo templates are the ZAV edition's
-  WriteServerIni(server.Server().MainPort(), moreIni);
-  zav = std::make_unique<ZavProcess>(
-      anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
-      std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
-  ASSERT_TRUE(zav->WaitFor([&] { return Logged(" bound: "); }, std::chrono::seconds(120))) << anna.Log();
-  window = display.Xdotool("search --onlyvisible --name Zavdesk");
-  window = window.substr(0, window.find('\n'));
-  ASSERT_FALSE(window.empty()) << display.State();
+  ASSERT_NO_FATAL_FAILURE(StartKiv(""));
   ASSERT_TRUE(Settled("kiv-print-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("kiv-print-start.png")));
   Search(kTerm);

@@ -10,6 +10,8 @@
 #include "HitList/ListDialog/ListMailRules.h"
 #include "HitList/ListDialog/ListMenuRules.h"
 #include "HitList/ListDialog/ListOutputRules.h"
+#include "LoopbackImapServer.h"
+#include "Mail/AppEmailConnection.h"
 #include "Output/CalendarFile.h"
 #include "Output/HtmlPrintJobs.h"
 #include "Output/TavexCaller.h"
@@ -45,6 +47,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 namespace {
@@ -1004,6 +1007,66 @@ TEST(ListOutputRules, AFetchedMailPrintsAsItsHtmlOrItsFramedText) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(MailPrintPage(QString::fromUtf8(c.html), QString::fromUtf8(c.text)), QString::fromUtf8(c.page)) << c.text;
+}
+
+// E-mail hits of the server print as their mails, fetched from the mail
+// store the program's mail connection reads (an IMAP server on loopback),
+// each on a page of its own between the other hits' pages; a hit whose mail
+// the store lacks prints as its text.
+TEST_F(ListOutputTest, AnEmailHitPrintsAsItsMailFetchedFromTheMailStore) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  outtest::FixedFontScope fonts;
+  server->AddMessage("DPA", "Postprobe Einladung", {"EMAILID=<p1@example.org>", "MAILBOXNAME=INBOX"});
+  server->AddMessage("DPA", "Postprobe Verschollen", {"EMAILID=<weg@example.org>", "MAILBOXNAME=INBOX"});
+  server->AddMessage("DPA", "Postprobe Meldung");
+  QTemporaryDir dir;
+  mailtest::LoopbackImapServer imap("station@example.org", "geheim");
+  imap.Store("INBOX", {7, "<p1@example.org>",
+                       "From: Pressestelle <presse@example.org>\r\nTo: station@example.org\r\n"
+                       "Subject: Einladung\r\nMessage-ID: <p1@example.org>\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: text/plain; charset=UTF-8\r\n\r\nWir laden zum Sommerfest <ein>.\r\n",
+                       false});
+  CZavEmailConnection mail(u"IMAP"_qs);
+  const MailAccount account{u"localhost"_qs, u"station@example.org"_qs, u"geheim"_qs, u"station@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(mail.Initialize(&account));
+  mail.Imap()->SetImapPort(imap.Port(), true);
+  mail.Imap()->SetCaFile(QString::fromStdString(imap.WriteCaFile(dir.path().toStdString())));
+  SetAppEmailConnection(&mail);
+  struct Reset {
+    ~Reset() { SetAppEmailConnection(nullptr); }
+  } reset;
+
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> found;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Postprobe"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                             &found),
+            S_OK);
+  suche = found;
+  auto pane = ShowPane(0, {0, 1, 2});
+  int mailHits = 0;
+  for (LONG i = 0; i < 3; ++i) {
+    CComPtr<IZavTreffer> hit;
+    ASSERT_EQ(found->get_m_Treffer(i, 0, &hit), S_OK);
+    trefferTyp type = text;
+    hit->get_m_Typ(&type);
+    mailHits += type == EMail;
+  }
+  EXPECT_EQ(mailHits, 2) << "the server's e-mail hits";
+  const QString path = outtest::ArtefactPath(u"hitlist-html-mail.pdf"_qs);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  ASSERT_EQ(pane->PrintHtml(nullptr, printer), PrintResult::Printed);
+  const QString printed = PdfText(path);
+  EXPECT_TRUE(printed.contains(u"Wir laden zum Sommerfest <ein>."_qs)) << "the mail, as text" << printed.toStdString();
+  EXPECT_TRUE(printed.contains(u"Postprobe Verschollen"_qs)) << "a mail not found prints as its hit";
+  EXPECT_TRUE(printed.contains(u"Postprobe Meldung"_qs));
+  EXPECT_GE(PdfPages(path), 2) << "the mail on a page of its own";
+  int fetched = 0;
+  for (const std::string& command : imap.Commands()) fetched += command.find("FETCH") != std::string::npos;
+  EXPECT_GE(fetched, 1) << "the mail came from the store";
 }
 
 // The selected hits print as the service's HTML page, one after the other on

@@ -328,7 +328,9 @@ class CZavTrefferListeDlg : public QWidget,
   // dialog when the options ask for it); Nothing without a page.
   PrintResult PrintTrefferHtml(const TLHtmlPrintOptions* options, QPrinter& printer);
   // The printed page of an e-mail hit's mail, empty when it was not fetched
-  // (the hit then prints as any other). Unset: mails are not fetched.
+  // (the hit then prints as any other). Unset: the mail is fetched through
+  // the program's mail connection unless the monitoring options print
+  // e-mail hits as texts.
   std::function<QString(IZavTreffer*)> mailPrintPage;
   // Loads the hits of a scope (0 all, 1 the selected) that no row holds yet,
   // for a run that needs them before it goes on (a save, a print): the same

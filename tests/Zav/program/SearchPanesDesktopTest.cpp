@@ -51,9 +51,14 @@ zavtest::CTestServer& PanesServer() {
 struct ScreenPoint {
   int x, y;
 };
-// Where the editorial profile puts them once the extra features are dragged up.
-constexpr ScreenPoint kSimilarTab{539, 456};
+// Where the editorial profile puts the list's first hit once the extra features are dragged up.
 constexpr ScreenPoint kFirstHit{300, 162};
+// The main view's top in the window, below the menu and the tool bar.
+constexpr int kViewTop = 58;
+// Below the top of the extra features: the middle of their tab row, and the
+// box of the third group in the list of groups.
+constexpr int kTabRow = 32, kThirdGroup = 99;
+constexpr int kSimilarTabX = 539;
 
 // How long one step may take to show: a machine loaded by builds beside the
 // tests takes many times as long as an idle one for a search or a redraw.
@@ -83,6 +88,17 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
   // The editorial profile, which shows the extra features under the text,
   // and the bar above them dragged up: the drag is sent again while the pane
   // has not moved, as a drag that came before the panes were placed missed the bar.
+  // The top of the extra features in the window; -1 while they do not show.
+  int ExtraFeaturesTop() {
+    const auto pane = PaneShown("CDlgExtraFeatures");
+    return pane ? pane->y + kViewTop : -1;
+  }
+  long MessagesShown() {
+    const std::string log = anna.Log(), line = "Message pane shows";
+    long count = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+  }
   void ExtraFeaturesDraggedUp() {
     Key("alt+p");
     Key("r");
@@ -103,16 +119,29 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
     }
     ASSERT_TRUE(moved) << programtest::AskPaneLayout(anna).value_or("no layout");
   }
-  // Keys for a popup (menu or drop-down list) once it is shown.
   // The tab "Fachdatenbanken" with its first list and its search line shown.
   void OpenFieldGroups() {
     Click(709, 86);
     ASSERT_TRUE(Until([&] { return ListsOfType(3) >= 1 && PaneShown("CDlgFieldGroupsSearchCenter"); })) << anna.Log();
   }
-  void OpenPopup(const std::string& keys) {
-    const long windows = programtest::ZavWindows(display);
-    Key(keys);
-    ASSERT_TRUE(Until([&] { return programtest::ZavWindows(display) > windows; })) << display.State();
+  // A menu entry chosen by its keys until the window it opens shows: keys
+  // sent while a window that just closed still held the focus reach no menu,
+  // so the menu is closed and chosen again while nothing came.
+  std::string MenuCommand(const std::string& menu, const std::vector<std::string>& keys, const std::string& names) {
+    std::string shown;
+    const auto opened = [&] {
+      shown = display.Xdotool("search --onlyvisible --name '" + names + "'");
+      shown = shown.substr(0, shown.find('\n'));
+      return !shown.empty();
+    };
+    for (int attempt = 0; attempt < 4 && !opened(); ++attempt) {
+      if (attempt > 0) Key("Escape Escape");
+      display.Xdotool("windowfocus --sync " + window);
+      Key(menu);
+      for (const std::string& key : keys) Key(key);
+      zav->WaitFor(opened, std::chrono::seconds(45));
+    }
+    return shown;
   }
   void SetUp() override {
     CDesktopFixture::SetUp();
@@ -147,9 +176,7 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
   // all-sources section's first row.
   void OpenAdministration() {
     display.Xdotool("windowfocus --sync " + window);
-    ASSERT_NO_FATAL_FAILURE(OpenPopup("alt+x"));
-    Key("v"); // "Suchvorlagen bearbeiten..."
-    ASSERT_TRUE(Until([&] { return !display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); }))
+    ASSERT_FALSE(MenuCommand("alt+x", {"v"}, "Suchvorlagen").empty()) // "Suchvorlagen bearbeiten..."
         << display.State();
     ASSERT_TRUE(Shot("template-admin-top.png"));
     display.Xdotool("mousemove 600 400 click --repeat 8 5");
@@ -192,7 +219,9 @@ TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
   ASSERT_TRUE(Until([&] { return anna.Log().find("Extra features list 9 clusters") != std::string::npos; }))
       << anna.Log();
   ASSERT_TRUE(Shot("extrafeatures-grouped.png"));
-  Click(17, 501); // the third group's box: Leipzig, 5 hits
+  const int top = ExtraFeaturesTop();
+  ASSERT_GT(top, 0);
+  Click(17, top + kThirdGroup); // the third group's box: Leipzig, 5 hits
   Click(1193, 744); // "Anzeigen"
   ASSERT_TRUE(Until([&] { return HitLists() >= 2 && LastHitCount() == 5; })) << LastHitCount() << anna.Log();
   ASSERT_TRUE(Shot("extrafeatures-cluster-chosen.png"));
@@ -205,9 +234,14 @@ TEST_F(SearchPanesDesktopTest, TheSimilarDocumentsTabListsTheDocumentsLikeTheOpe
   ASSERT_EQ(LastHitCount(), 23);
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
   ASSERT_TRUE(Shot("similar-dragged.png"));
-  Click(kFirstHit.x, kFirstHit.y); // the list's first hit opens in the text pane
-  ASSERT_TRUE(Until([&] { return anna.Log().find("Message pane shows") != std::string::npos; })) << anna.Log();
-  Click(kSimilarTab.x, kSimilarTab.y);
+  // The list opened its first hit in the text pane on its own; the click opens it again.
+  const long shown = MessagesShown();
+  Click(kFirstHit.x, kFirstHit.y);
+  ASSERT_TRUE(Until([&] { return MessagesShown() > shown; })) << anna.Log();
+  ASSERT_TRUE(Shot("similar-hit-opened.png"));
+  const int top = ExtraFeaturesTop();
+  ASSERT_GT(top, 0);
+  Click(kSimilarTabX, top + kTabRow);
   const bool listed = Until([&] {
     const std::regex kLine("Similar documents list ([1-9][0-9]*) titles");
     const std::string log = anna.Log();
@@ -298,17 +332,10 @@ TEST_F(SearchPanesDesktopTest, ABatchOfFiveSearchesRunsFromTheFileMenu) {
       file << term << "\tA\t" << term << "\tN\tBEGIN\tJETZT\tDPA\n";
   }
   Start("Steuerreform ODER Tempolimit");
-  ASSERT_NO_FATAL_FAILURE(OpenPopup("alt+d"));
-  Key("Up");
-  Key("Up"); // "Stapelmodus starten..." above the two saving entries
-  Key("Return");
-  std::string batch;
-  ASSERT_TRUE(Until([&] {
-    batch = display.Xdotool("search --onlyvisible --name Batchmodus");
-    return !batch.empty();
-  })) << display.State();
+  // "Stapelmodus starten..." above the two saving entries
+  std::string batch = MenuCommand("alt+d", {"Up", "Up", "Return"}, "Batchmodus");
+  ASSERT_FALSE(batch.empty()) << display.State();
   // The keys go to the run window, whose first field is the job file.
-  batch = batch.substr(0, batch.find('\n'));
   display.Xdotool("mousemove --window " + batch + " 5 5");
   display.Xdotool("windowfocus --sync " + batch);
   // A job file that is not there is refused with its reason, and cannot start.
@@ -372,9 +399,7 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
   Key("Return");
   ASSERT_TRUE(Until([&] { return LastHitCount(1) > 0; })) << anna.Log();
   display.Xdotool("windowfocus --sync " + window);
-  ASSERT_NO_FATAL_FAILURE(OpenPopup("alt+d"));
-  Key("v"); // "Suchvorlage speichern..."
-  ASSERT_TRUE(Until([&] { return !display.Xdotool("search --onlyvisible --name 'Suchvorlage speichern'").empty(); }))
+  ASSERT_FALSE(MenuCommand("alt+d", {"v"}, "Suchvorlage speichern").empty()) // "Suchvorlage speichern..."
       << display.State() << anna.Log().substr(anna.Log().size() > 4000 ? anna.Log().size() - 4000 : 0);
   Key("ctrl+a");
   Type("Abgaben gesammelt");
@@ -422,8 +447,9 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
   ASSERT_TRUE(Shot("template-admin-deleted.png"));
   const long beforeQuestion = programtest::ZavWindows(display);
   display.Xdotool("mousemove 1036 616 click 1"); // "Abbrechen"
+  // It asks whether to save the changes.
   ASSERT_TRUE(Until([&] { return programtest::ZavWindows(display) > beforeQuestion; })) << display.State();
-  ASSERT_TRUE(Shot("template-admin-cancel.png")); // it asks whether to save the changes
+  ASSERT_TRUE(Shot("template-admin-cancel.png"));
   Key("alt+n"); // "Nein"
   ASSERT_TRUE(Until([&] { return display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); }));
   EXPECT_EQ(Templates().count("Abgaben umbenannt"), 1u);

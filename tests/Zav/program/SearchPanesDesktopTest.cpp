@@ -179,7 +179,14 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
     ASSERT_FALSE(MenuCommand("alt+x", {"v"}, "Suchvorlagen").empty()) // "Suchvorlagen bearbeiten..."
         << display.State();
     ASSERT_TRUE(Shot("template-admin-top.png"));
+    // Scrolled once the screen shows something else than the top, and the rows have stopped moving.
+    const std::string top = zavtest::ReadFile(Artefact("template-admin-top.png"));
     display.Xdotool("mousemove 600 400 click --repeat 8 5");
+    ASSERT_TRUE(Until([&] {
+      display.Screenshot(Artefact("template-admin-scrolling.png"));
+      return zavtest::ReadFile(Artefact("template-admin-scrolling.png")) != top;
+    }));
+    ASSERT_TRUE(Shot("template-admin-scrolled.png"));
   }
   // Answers the program's message box (not the one answered before) with the
   // key; its window id, empty when none came.
@@ -488,7 +495,9 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
       *zav::server::CFaultSwitches::Parse("after:1:status:r_SaveSuchvorlageCrossRe:3:Speicher voll"));
   display.Xdotool("mousemove 901 616 click 1");
   auto newNames = [&] { return allSources().count("Berlin neu") + allSources().count("Bundesregierung neu"); };
-  ASSERT_TRUE(Until([&] { return newNames() > 0; })) << display.State();
+  const bool savedOne = Until([&] { return newNames() > 0; });
+  if (!savedOne) display.Screenshot(Artefact("template-admin-not-renamed.png"));
+  ASSERT_TRUE(savedOne) << display.State() << anna.Log().substr(anna.Log().size() > 6000 ? anna.Log().size() - 6000 : 0);
   // The server's error for the save and for its one retry, then the box
   // naming the template whose changes were not taken over.
   auto administrationOpen = [&] { return !display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); };

@@ -1,6 +1,7 @@
 #include "utility/MagickCodec.h"
 
 #include "utility/MagickApi.h"
+#include "utility/RasterPrecheck.h"
 
 #include <chrono>
 #include <cstring>
@@ -79,7 +80,9 @@ ImagePtr Decode(const BYTE* data, std::size_t size, const char* magick, Clock::t
   ImageInfoPtr info = ForcedDecoder(magick, deadline);
   ExceptionPtr exception(Library()->AcquireExceptionInfo());
   if (!info || !exception) return nullptr;
-  ImagePtr image(Library()->BlobToImage(info.get(), data, size, exception.get()));
+  const std::optional<CPreparedRaster> bytes = PrepareForDecoder(magick, data, size);
+  if (!bytes) return nullptr;
+  ImagePtr image(Library()->BlobToImage(info.get(), bytes->Data(), bytes->Size(), exception.get()));
   if (image && exception->severity >= ErrorException) image.reset();
   return image;
 }

@@ -2,11 +2,13 @@
 
 #include "platform/CString.h"
 #include "utility/MagickCodec.h"
+#include "utility/RasterPrecheck.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -329,6 +331,96 @@ TEST(MagickCodec, ABmpWhoseHeaderMisstatesItsFileSizeDecodesWithinItsBytes) {
       EXPECT_EQ(Read(bitmap), picture) << c.fileSize;
     }
   }
+}
+
+// An 8-bit BMP of 2 x 2 with a colour table of `colours` grey entries, 0x30
+// apart, and the pixel bytes as they are stored (rows bottom up).
+std::string PaletteBmp(std::uint32_t colours, const std::string& pixels, std::uint32_t compression = 0,
+                       std::uint32_t pixelOffset = 0) {
+  const std::uint32_t offset = pixelOffset ? pixelOffset : 54 + 4 * colours;
+  std::string bmp(54 + 4 * colours, '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t value) { std::memcpy(bmp.data() + at, &value, 4); };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(bmp.size() + pixels.size()));
+  put32(10, offset);
+  put32(14, 40);
+  put32(18, 2);
+  put32(22, 2);
+  bmp[26] = 1;
+  bmp[28] = 8;
+  put32(30, compression);
+  put32(46, colours);
+  for (std::uint32_t i = 0; i < colours; ++i)
+    std::memset(bmp.data() + 54 + 4 * i, static_cast<int>((0x30 * (i + 1)) & 0xff), 3);
+  return bmp + pixels;
+}
+
+std::string Rows(BYTE topLeft, BYTE topRight, BYTE bottomLeft, BYTE bottomRight) {
+  return std::string{static_cast<char>(bottomLeft), static_cast<char>(bottomRight), 0, 0,
+                     static_cast<char>(topLeft), static_cast<char>(topRight), 0, 0};
+}
+
+std::string WithHeaderSize(std::string bmp, std::uint32_t size) {
+  std::memcpy(bmp.data() + 14, &size, 4);
+  return bmp;
+}
+
+// A pixel past a short colour table once made the library refuse the whole
+// picture and lose a copy of its image info each time (LeakSanitizer reports
+// it at the end of the test), its run-length reader the same; headers of odd
+// sizes, pixels that would start inside the headers and a PNG inside are
+// refused.
+TEST(MagickCodec, PalettePicturesShowEveryPixelAndTheirOddFormsAreRefused) {
+  auto grey = [](int level) { return RGB(level, level, level); };
+  const COLORREF black = RGB(0, 0, 0);
+  const std::string runLength = std::string("\x02\x05\0\0\x01\0\x01\x01\0\x01", 10);
+  const struct {
+    std::string bmp;
+    bool decodes;
+    Pixels picture;
+  } cases[] = {
+      {PaletteBmp(2, Rows(0, 1, 5, 200)), true, {{grey(0x30), grey(0x60)}, {black, black}}},
+      {PaletteBmp(4, Rows(3, 2, 1, 0)), true, {{grey(0xc0), grey(0x90)}, {grey(0x60), grey(0x30)}}},
+      {PaletteBmp(256, Rows(0, 1, 2, 3)), true, {{grey(0x30), grey(0x60)}, {grey(0x90), grey(0xc0)}}},
+      {PaletteBmp(2, runLength, 1), true, {{grey(0x30), grey(0x60)}, {black, black}}},
+      // A literal stretch of odd length at the very end: its padding lies past the bytes.
+      {PaletteBmp(2, std::string("\0\0\0\x03\x01\x00\x01", 7), 1), true, {{grey(0x60), grey(0x30)}, {black, black}}},
+      {PaletteBmp(2, Rows(0, 1, 5, 200).substr(0, 6)), false, {}},
+      {PaletteBmp(2, Rows(0, 1, 1, 0), 0, 30), false, {}},
+      {WithHeaderSize(PaletteBmp(2, Rows(0, 1, 1, 0)), 32), false, {}},
+      {PaletteBmp(2, std::string("\x89PNG\r\n\x1A\n", 8), 5), false, {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<char> exact(c.bmp.begin(), c.bmp.end()); // nothing readable past the bytes
+    CDIBitmap bitmap;
+    for (int again = 0; again < 3; ++again)
+      EXPECT_EQ(bitmap.LoadFromMem(exact.data(), static_cast<UINT>(exact.size())) != FALSE, c.decodes)
+          << c.bmp.size();
+    if (c.decodes) {
+      EXPECT_EQ(Read(bitmap), c.picture) << c.bmp.size();
+    }
+  }
+}
+
+TEST(MagickCodec, PngChunksClaimingMoreThanThePictureHasAreRefusedBeforeDecoding) {
+  const std::string png = MakePng({{A, B}, {C, D}});
+  const std::string signature = png.substr(0, 8);
+  const std::string hugeChunk = signature + std::string("\x73\x73\x73\x73ssss", 8) + std::string(100, 's');
+  const std::pair<std::string, bool> cases[] = {
+      {png, true},
+      {png + "trailing bytes after the end chunk", true},
+      {signature, true},
+      {hugeChunk, false},
+      {signature + std::string("\0\0\0\4IHDR", 8), false}, // a chunk without its data and check sum
+      {png.substr(0, 45), false},                           // the first data chunk cut short
+  };
+  for (const auto& [bytes, within] : cases)
+    EXPECT_EQ(zav::magick::PngChunksWithinBytes(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()), within)
+        << bytes.size();
+  CDIBitmap bitmap;
+  EXPECT_FALSE(bitmap.LoadFromMem(hugeChunk.data(), static_cast<UINT>(hugeChunk.size())));
+  EXPECT_TRUE(bitmap.LoadFromMem(png.data(), static_cast<UINT>(png.size())));
 }
 
 TEST_F(DIBitmapTest, ResourcesComeFromTheDesktopAndAreBoundsChecked) {

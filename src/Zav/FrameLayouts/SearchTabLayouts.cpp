@@ -15,6 +15,7 @@ using NodePtr = std::unique_ptr<CFMFrameInfo>;
 
 // String ids of the titles and title buttons.
 constexpr UINT IDS_SIMILAR_DOCUMENTS = 347;
+constexpr UINT IDS_PICTURE_PROPERTIES = 278;
 constexpr UINT IDS_GEOCODING = 279;
 constexpr UINT IDS_HITS_PER_SOURCE = 545;
 constexpr UINT IDS_SEARCHCENTER_PREFIX = 546;
@@ -41,7 +42,14 @@ CZavTitleProperties* T1() { return Title(zui::loadString(IDS_TITLE_SOURCE_SELECT
 CZavTitleProperties* T2() { return Title(zui::loadString(IDS_TITLE_EXPERT_SEARCH), 2, kColorTitleDlgExpertSearch, kColorTitleTextDlgExpertSearch); }
 CZavTitleProperties* T3(bool withButton) {
   CZavTitleProperties* title = Title(zui::loadString(IDS_TITLE_ARTICLES), 2, kColorTitleDlgList, kColorTitleTextDlgList);
-  if (withButton) title->m_buttons.push_back(Button(IDS_HITS_PER_SOURCE, 145, {120}));
+  if (withButton) {
+    title->m_buttons.push_back(Button(IDS_HITS_PER_SOURCE, 145, {120}));
+    // The picture properties share the splitter with the hits per source. Off
+    // until the list shows a search whose sources deliver pictures.
+    CFMTitleButton pictures = Button(IDS_PICTURE_PROPERTIES, 921, {120});
+    pictures.enabled = false;
+    title->m_buttons.push_back(pictures);
+  }
   return title;
 }
 CZavTitleProperties* T4() { return Title(QString(), 2, kColorTitleDlgText, kColorTitleTextDlgText, false); }

@@ -241,6 +241,9 @@ class IExtraFeaturesPane : public virtual IChartPane {
   // ended: it stops a few seconds later (the pane's tabs fill meanwhile).
   virtual void StartAnimation() {}
   virtual void StopAnimationLater() {}
+  // Whether the list's search has sources that deliver pictures: the
+  // picture-properties tab is offered only then.
+  virtual void EnablePictureProperties(bool enabled) { (void)enabled; }
 };
 
 // The hit statistics (CDlgStatistics, frame 145).
@@ -289,6 +292,8 @@ class IImageParameterPane {
  public:
   virtual ~IImageParameterPane() = default;
   virtual void SetSuche(IUnknown* search, IUnknown* sourceSearch) = 0;
+  // Whether the list's search has sources that deliver pictures; without, the pane is not offered.
+  virtual void SetPicturesAvailable(bool available) { (void)available; }
 };
 
 // The external search (CDlgExternSearch, frame 1022) as the hit list tells

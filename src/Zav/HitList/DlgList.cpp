@@ -227,6 +227,12 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
   }
   StoreTabTitles();
   UpdateListTitle(-1);
+  // The picture properties are offered only for a search whose sources deliver pictures.
+  const bool pictures = suche && !m_TextOnly;
+  if (auto* parameters = PaneAs<IImageParameterPane>(FrameSet().GetDialog(kImageParameterFrame)))
+    parameters->SetPicturesAvailable(pictures);
+  if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>()))
+    extra->EnablePictureProperties(pictures);
   if (suche) FocusShownList();
   // The window's commands (copy, print) follow the new list at once, not at the next focus change.
   if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window())) router->updateActions();

@@ -63,6 +63,9 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, publ
   void StopAnimationLater() override {
     if (m_dlgControl) m_dlgControl->StopAnimationLater();
   }
+  void EnablePictureProperties(bool enabled) override {
+    if (m_dlgControl) m_dlgControl->EnablePictureTab(enabled);
+  }
 
   // ----- IRelatedTextPane: the hit the text pane shows -----
   void SetTreffer(IUnknown* hit, const QString& plainText) override;

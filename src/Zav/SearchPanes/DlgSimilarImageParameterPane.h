@@ -12,6 +12,8 @@
 #include <functional>
 
 class CDlgSimilarImageParameter;
+class CFMPaneTitleWnd;
+struct CFMTitleButton;
 struct IZavSuche;
 
 class CDlgSimilarImageParameterPane : public CZavDialogBase, public IImageParameterPane, public IAvailabilityPane {
@@ -26,8 +28,20 @@ class CDlgSimilarImageParameterPane : public CZavDialogBase, public IImageParame
 
   // ----- IImageParameterPane -----
   void SetSuche(IUnknown* search, IUnknown* sourceSearch) override;
+  // Pictures in the list's sources or not: the pane's entry in the list's
+  // title turns on or off, and the pane closes when there are none.
+  void SetPicturesAvailable(bool available) override { SetTitleEntryEnabled(available); }
   // ----- IAvailabilityPane -----
-  bool IsAvailable() override { return true; }
+  // Offered only while its title entry is on: a search without pictures has nothing to filter.
+  bool IsAvailable() override { return IsTitleEntryEnabled(); }
+
+  // The entry "Bild-Eigenschaften" in the title of the statistics-and-list
+  // splitter (189). Turning it off also takes its open mark and closes the pane.
+  void SetTitleEntryEnabled(bool enabled);
+  bool IsTitleEntryEnabled();
+  // The pane opened (1) or closed (0); persist: the state is the user's
+  // choice and is kept for the kind of search.
+  void OnSetEnabled(int state, int persist) override;
 
   bool UpdateAppearance() override;
   CDlgSimilarImageParameter* Bar() const { return m_bar; }
@@ -39,6 +53,10 @@ class CDlgSimilarImageParameterPane : public CZavDialogBase, public IImageParame
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The title entry of this pane and the title window showing it; null without either.
+  CFMTitleButton* TitleEntry(CFMPaneTitleWnd** shownIn = nullptr);
+  void StoreHeight();
+
   QWidget* m_scroll = nullptr;
   CDlgSimilarImageParameter* m_bar = nullptr;
   std::function<void(IZavSuche*)> m_showResult;

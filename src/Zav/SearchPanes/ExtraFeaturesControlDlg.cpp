@@ -476,12 +476,33 @@ QTreeWidget* CZavExtraFeaturesControlDlg::EntityList(int tab) const {
 
 void CZavExtraFeaturesControlDlg::SetTabState(int tab, bool enabled, const QString& hint) {
   if (tab < 0 || tab >= ef::kTabCount) return;
-  m_tabs->setTabEnabled(tab, enabled);
+  if (tab == ef::kPicture) {
+    m_pictureAllowed = enabled;
+    enabled = enabled && m_pictureWanted;
+  }
+  ApplyTabEnabled(tab, enabled);
   m_tabs->setTabToolTip(tab, hint);
   m_hints[tab] = enabled ? QString() : hint;
-  if (QWidget* page = m_tabs->widget(tab)) page->setEnabled(enabled);
   UpdatePlaceholders();
   ActivateSimilar();
+}
+
+void CZavExtraFeaturesControlDlg::EnablePictureTab(bool enabled) {
+  m_pictureWanted = enabled;
+  ApplyTabEnabled(ef::kPicture, enabled && m_pictureAllowed);
+  ActivateSimilar();
+}
+
+void CZavExtraFeaturesControlDlg::ApplyTabEnabled(int tab, bool enabled) {
+  // A tab that goes off while it shows gives way to the first one still on.
+  if (!enabled && m_tabs->currentIndex() == tab)
+    for (int other = 0; other < ef::kTabCount; ++other)
+      if (other != tab && m_tabs->isTabEnabled(other)) {
+        m_tabs->setCurrentIndex(other);
+        break;
+      }
+  m_tabs->setTabEnabled(tab, enabled);
+  if (QWidget* page = m_tabs->widget(tab)) page->setEnabled(enabled);
 }
 
 bool CZavExtraFeaturesControlDlg::IsTabEnabled(int tab) const { return m_tabs->isTabEnabled(tab); }

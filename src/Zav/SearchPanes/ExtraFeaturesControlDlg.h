@@ -79,6 +79,11 @@ class CZavExtraFeaturesControlDlg : public QWidget {
 
   // ----- tabs and look -----
   void SetTabState(int tab, bool enabled, const QString& hint);
+  // The picture properties on or off by the list's search (whether its
+  // sources deliver pictures); their tab is offered when this and the kind
+  // of search both allow it.
+  void EnablePictureTab(bool enabled);
+  bool IsPictureTabWanted() const { return m_pictureWanted; }
   bool IsTabEnabled(int tab) const;
   QString TabHint(int tab) const;
   void SelectTab(int tab, int subTab);
@@ -137,6 +142,7 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   std::vector<int32_t> CheckedRows(QTreeWidget* list) const;
   LRESULT Send(UINT message, WPARAM wParam, const void* record);
   void OnCurrentTabChanged(int tab);
+  void ApplyTabEnabled(int tab, bool enabled);
   void ActivateSimilar();
 
   QWidget* m_pane;
@@ -156,6 +162,8 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   std::unique_ptr<CDlgStatistics> m_statistics;
   CDlgSimilarImageParameter* m_picture = nullptr; // a child of its tab page
   CSimilarDocumentsDlg* m_similar = nullptr;       // its tab page
+  bool m_pictureWanted = true;  // the list's search has pictures
+  bool m_pictureAllowed = true; // the kind of search offers picture properties
   std::function<void(IZavSuche*)> m_showImageFilterResult;
 
   CComPtr<IZavSuche> m_baseSuche;

@@ -1,5 +1,6 @@
 #include "SearchPanes/SimilarDocumentsDlg.h"
 
+#include "Controls/pictures/DibPainter.h"
 #include "FrameManager/AppServices.h"
 #include "Output/TripString.h"
 #include "app/helpers/HitHelpers.h"
@@ -35,6 +36,7 @@ constexpr UINT IDS_NO_SIMILAR_PERIOD = 605;
 constexpr int kFrame = 5;       // the band around the list area
 constexpr int kIconSize = 12;
 constexpr int kPeriodDays = 30; // back from a hit without a search period of its own
+constexpr int kSmallestTile = 24;
 
 QString Text(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
 
@@ -42,6 +44,7 @@ QString Text(const CComBSTR& text) { return QString::fromStdU16String(std::u16st
 struct SimilarAnswer {
   CComPtr<IZavSuche> result;
   std::vector<CString> titles; // the raw titles, the last hit first
+  std::vector<QImage> pictures; // a picture comparison's thumbnails, likewise
   bool watched = false;
   HRESULT hr = S_OK;
 };
@@ -50,6 +53,20 @@ struct WatchThisAnswer {
   bool watched = false;
   HRESULT hr = S_OK;
 };
+
+// The thumbnail of the hit's first attachment, fetched as a technical fetch
+// (never charged); a null image when it has none.
+QImage Thumbnail(IZavTreffer* hit) {
+  LONG attachments = 0;
+  if (!hit || FAILED(hit->get_m_NrOfAttachments(&attachments)) || attachments < 1) return {};
+  CComPtr<IZavAnhang> first;
+  if (FAILED(hit->get_m_Attachment(0, &first)) || !first) return {};
+  CComPtr<IPicture> picture;
+  if (FAILED(first->get_m_ImageTechnicalFetch(CComBSTR(u"RMINP"), 0, RECT{}, 0, 1, &picture)) || !picture) return {};
+  OLE_HANDLE handle = 0;
+  if (FAILED(picture->get_Handle(&handle)) || !handle) return {};
+  return ImageOfBitmap(reinterpret_cast<HBITMAP__*>(handle));
+}
 
 bool IsWatched(IZavTreffer* hit) {
   LONG watched = 0;
@@ -109,6 +126,11 @@ class CSimilarListArea : public QWidget {
     // The system's text colour: the host's text colour may be meant for another background.
     painter.setPen(zui::toQColor(zui::GetSysColor(zui::COLOR_WINDOWTEXT)));
     const std::vector<QString>& titles = m_owner->ShownTitles();
+    const std::vector<QImage>& pictures = m_owner->ShownPictures();
+    if (m_owner->IsReady() && m_owner->SimilarityKind() == 1 && !pictures.empty()) {
+      DrawPictures(painter, inner, pictures);
+      return;
+    }
     if (!m_owner->IsReady() || titles.empty()) {
       painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, m_owner->StatusText());
       return;
@@ -127,6 +149,19 @@ class CSimilarListArea : public QWidget {
                        painter.fontMetrics().elidedText(titles[row], Qt::ElideRight, text.width()));
     }
     if (top <= inner.bottom()) painter.fillRect(QRect(inner.left(), top, inner.width(), inner.bottom() + 1 - top), row % 2 ? odd : even);
+  }
+  void DrawPictures(QPainter& painter, const QRect& inner, const std::vector<QImage>& pictures) {
+    const QColor thumbnailFrame = zui::toQColor(m_owner->Colour(5, RGB(0x80, 0x80, 0x80)));
+    const std::vector<QRect> tiles = CSimilarDocumentsDlg::PictureTiles(inner, pictures.size());
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+      const QRect room = tiles[i].adjusted(2, 2, -2, -2);
+      const QSize fitted = pictures[i].size().scaled(room.size(), Qt::KeepAspectRatio);
+      const QRect at(room.left() + (room.width() - fitted.width()) / 2, room.top() + (room.height() - fitted.height()) / 2,
+                     fitted.width(), fitted.height());
+      painter.drawImage(at, pictures[i]);
+      painter.setPen(thumbnailFrame);
+      painter.drawRect(at.adjusted(-1, -1, 0, 0));
+    }
   }
   void enterEvent(QEnterEvent*) override { update(); }
   void leaveEvent(QEvent*) override { update(); }
@@ -164,6 +199,19 @@ class CSimilarStateButton : public QPushButton {
     }
     painter.setPen(zui::toQColor(zui::GetSysColor(isEnabled() ? zui::COLOR_WINDOWTEXT : zui::COLOR_GRAYTEXT)));
     painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, text());
+  }
+  void DrawPictures(QPainter& painter, const QRect& inner, const std::vector<QImage>& pictures) {
+    const QColor thumbnailFrame = zui::toQColor(m_owner->Colour(5, RGB(0x80, 0x80, 0x80)));
+    const std::vector<QRect> tiles = CSimilarDocumentsDlg::PictureTiles(inner, pictures.size());
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+      const QRect room = tiles[i].adjusted(2, 2, -2, -2);
+      const QSize fitted = pictures[i].size().scaled(room.size(), Qt::KeepAspectRatio);
+      const QRect at(room.left() + (room.width() - fitted.width()) / 2, room.top() + (room.height() - fitted.height()) / 2,
+                     fitted.width(), fitted.height());
+      painter.drawImage(at, pictures[i]);
+      painter.setPen(thumbnailFrame);
+      painter.drawRect(at.adjusted(-1, -1, 0, 0));
+    }
   }
   void enterEvent(QEnterEvent*) override { update(); }
   void leaveEvent(QEvent*) override { update(); }
@@ -257,6 +305,7 @@ void CSimilarDocumentsDlg::SetTreffer(IZavTreffer* hit, const QString& text, LON
   m_done = false;
   m_watched = false;
   m_titles.clear();
+  m_pictures.clear();
   // An answer still on its way belongs to the earlier hit.
   ++m_generation;
   m_searching = false;
@@ -437,6 +486,7 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
   m_ready = false;
   m_done = false;
   m_titles.clear();
+  m_pictures.clear();
   m_searching = true;
   const WPARAM generation = ++m_generation;
   const HWND self = zui::windowId(this);
@@ -465,6 +515,14 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
         if (similar) Check(similar->get_m_Titel(&title));
         answer.titles.emplace_back(title.ToString());
       }
+      // A picture compared by its picture shows the thumbnails of the closest ones; the
+      // hits without a picture give way to the next ones.
+      for (LONG i = count - 1; kind == 1 && i >= 0 && answer.pictures.size() < static_cast<std::size_t>(kMaxTitles); --i) {
+        CComPtr<IZavTreffer> similar;
+        Check(found->get_m_Treffer(i, 0, &similar));
+        QImage thumbnail = Thumbnail(similar);
+        if (!thumbnail.isNull()) answer.pictures.push_back(std::move(thumbnail));
+      }
       answer.watched = IsWatched(hit);
     } catch (const _com_error& error) {
       answer.hr = error.Error();
@@ -489,9 +547,13 @@ LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
       title.Parse(raw, nullptr);
       m_titles.push_back(QString::fromStdU16String(title.ToPlainText(0).str()));
     }
+    m_pictures = std::move(answer->pictures);
     m_watched = answer->watched;
     if (m_shown) m_ready = true;
-    AppServices().TimestampLog(QStringLiteral("Similar documents list %1 titles").arg(m_titles.size()));
+    if (m_kind == 1 && !m_pictures.empty())
+      AppServices().TimestampLog(QStringLiteral("Similar documents grid %1 pictures").arg(m_pictures.size()));
+    else
+      AppServices().TimestampLog(QStringLiteral("Similar documents list %1 titles").arg(m_titles.size()));
     // A failure the server gave reaches the user through the connection's event; the area says nothing was found.
     Refresh(false, true);
     return 1;
@@ -593,4 +655,15 @@ void CSimilarDocumentsDlg::Refresh(bool force, bool done) {
   if (!isVisible() && !force) return;
   m_list->update();
   update();
+}
+
+std::vector<QRect> CSimilarDocumentsDlg::PictureTiles(const QRect& inner, std::size_t pictures) {
+  std::vector<QRect> tiles;
+  const int side = std::max(kSmallestTile, std::min(inner.width() / 6, inner.height() / 2));
+  const int columns = inner.width() / side;
+  if (columns < 1 || inner.height() < side) return tiles;
+  for (int top = inner.top(); top + side <= inner.top() + inner.height() && tiles.size() < pictures; top += side)
+    for (int column = 0; column < columns && tiles.size() < pictures; ++column)
+      tiles.emplace_back(inner.left() + column * side, top, side, side);
+  return tiles;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The similar documents of the hit the user has open: a list area with the
-// titles of the documents the server finds like it (the closest on top),
+// titles of the documents the server finds like it (the closest on top), or,
+// for a picture compared by its picture, a grid of their thumbnails,
 // a button that changes the settings of the similarity search and a button
 // that keeps or ends a WatchThis alert for the hit. The search and the
 // WatchThis calls are server calls: they run on a worker and their answers
@@ -9,6 +10,7 @@
 // waits on the connection. Clicking the list area opens the documents as
 // the tab's next step.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
+#include <QImage>
 #include <QWidget>
 
 #include "middleware/interfaces/IZavRechercheCross.h"
@@ -84,6 +86,11 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   // What the list area shows: its status text, or the titles (the closest first).
   QString StatusText() const;
   const std::vector<QString>& ShownTitles() const { return m_titles; }
+  // The thumbnails of a picture comparison's result, the closest first; hits without a picture left out.
+  const std::vector<QImage>& ShownPictures() const { return m_pictures; }
+  // Where the grid puts its tiles in an inner area of the size: tiles of the same
+  // square size, left to right and top to bottom, whole rows only.
+  static std::vector<QRect> PictureTiles(const QRect& inner, std::size_t pictures);
   QString WatchThisText() const;
   bool HitIsWatched() const { return m_watched; }
   QWidget* ListArea() const;
@@ -118,6 +125,7 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   LONG m_attachment = 1;
   CComPtr<IZavSuche> m_shown;
   std::vector<QString> m_titles; // of the shown result, the last hit first
+  std::vector<QImage> m_pictures; // of a picture comparison's result, likewise
   std::array<CComPtr<IZavSuchvorlageCross>, 2> m_templates;
   CComPtr<IZavRechercheCross> m_recherche;
   QString m_product;

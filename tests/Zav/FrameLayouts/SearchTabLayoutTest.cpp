@@ -110,6 +110,26 @@ TEST(SearchTabLayout, ArticleViewTitleHasTheGeocodingButtonOnlyWhenSwitchedOn) {
   }
 }
 
+// The list's title offers the hits per source and the picture properties,
+// which share a splitter; the pictures' entry is off until a search with
+// picture sources comes.
+TEST(SearchTabLayout, TheListTitleOffersTheHitsPerSourceAndThePicturePropertiesOff) {
+  stubs::ScopedServices services;
+  stubs::StubFactory factory;
+  for (ResultVariant variant : {ResultVariant::News, ResultVariant::Archiv, ResultVariant::Termin}) {
+    auto layout = BuildResultLayout(variant, &factory, 1000);
+    const CFMPaneTitleProperties* title = layout->FindByFrameId(189)->GetTitleProperties();
+    ASSERT_TRUE(title);
+    ASSERT_EQ(title->m_buttons.size(), 2u);
+    EXPECT_EQ(title->m_buttons[0].frameId, 145);
+    EXPECT_TRUE(title->m_buttons[0].enabled);
+    EXPECT_EQ(title->m_buttons[1].frameId, 921);
+    EXPECT_EQ(title->m_buttons[1].text, zui::loadString(278));
+    EXPECT_EQ(title->m_buttons[1].frameIds, (std::vector<int>{120}));
+    EXPECT_FALSE(title->m_buttons[1].enabled);
+  }
+}
+
 TEST(SearchTabLayout, EventsLayoutHasNoPdfViewerAndTitlesItsSearchCenter) {
   stubs::ScopedServices services;
   stubs::StubFactory factory;

@@ -561,6 +561,94 @@ TEST_F(ExtraFeaturesTest, TheSimilarDocumentsOfTheOpenHitAreSearchedOnAWorkerWhi
   EXPECT_FALSE(similar->WatchThisButton()->isEnabled());
 }
 
+// A hit with a picture is compared by its picture: the list area shows the
+// thumbnails of the documents found, fetched on the worker with the search,
+// in a grid of whole rows, the closest first; a hit without a picture leaves
+// no gap.
+TEST(SimilarDocumentsPictures, APictureComparedByItsPictureShowsTheThumbnailsInAGrid) {
+  zui::setLanguage(zui::Language::German);
+  auto server = CServerSession::Start();
+  ASSERT_TRUE(server->SignedIn());
+  server->AddPictureStories();
+  CComPtr<IZavRechercheCross> cross;
+  ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> list;
+  ASSERT_EQ(cross->DoSuche(server->CrossTemplate(cross, u"Gletscherbahn"), TitleOnly, Time, RTNormal, 0, &errorPos, &list),
+            S_OK);
+  ASSERT_TRUE(list);
+  // The photo of the picture agency, whose pictures are compared by picture.
+  CComPtr<IZavTreffer> photo;
+  for (LONG i = 0, count = HitsOf(list); i < count && !photo; ++i) {
+    CComPtr<IZavTreffer> hit;
+    list->get_m_Treffer(i, 0, &hit);
+    CComBSTR title;
+    LONG attachments = 0;
+    if (hit) hit->get_m_Titel(&title), hit->get_m_NrOfAttachments(&attachments);
+    if (std::u16string(title.view()) == u"Gletscherbahn eroeffnet" && attachments > 0) photo = hit;
+  }
+  ASSERT_TRUE(photo);
+
+  QWidget host;
+  host.resize(900, 200);
+  TestWorkers workers;
+  bool workedOnTheWindowsThread = false;
+  const std::thread::id windowThread = std::this_thread::get_id();
+  CSimilarDocumentsDlg::Services services;
+  services.recherche = [&](const QString&) { return cross; };
+  services.runWorker = [&](std::function<void()> work) {
+    return workers.Runner()([&, work = std::move(work)] {
+      workedOnTheWindowsThread = std::this_thread::get_id() == windowThread;
+      work();
+    });
+  };
+  auto* similar = new CSimilarDocumentsDlg(&host, services);
+  similar->setGeometry(host.rect());
+  host.show();
+  similar->show();
+  similar->SetSuche(list);
+  similar->Activate(true);
+  similar->SetTreffer(photo, QString(), 0);
+  ASSERT_TRUE(pumpUntil([&] { return similar->IsReady() && !similar->IsSearching(); }, 30000));
+  workers.JoinAll();
+  EXPECT_FALSE(workedOnTheWindowsThread);
+  EXPECT_EQ(similar->SimilarityKind(), 1);
+  // Of the stories, the photo and the graphic have pictures; the rest give way.
+  LONG found = 0;
+  similar->ShownResult()->get_m_NrOfTreffer(&found);
+  const std::vector<QImage>& pictures = similar->ShownPictures();
+  ASSERT_FALSE(pictures.empty());
+  EXPECT_LE(static_cast<LONG>(pictures.size()), found);
+  for (const QImage& picture : pictures) EXPECT_FALSE(picture.isNull());
+  EXPECT_FALSE(saveArtefact(grabWidget(similar), QStringLiteral("similar_documents_pictures")).isEmpty());
+
+  // The grid: square tiles of a sixth of the width or half the height, whole rows only.
+  struct Case {
+    QRect inner;
+    std::size_t pictures, tiles;
+    int side;
+  };
+  const Case cases[] = {
+      {QRect(5, 5, 600, 200), 20, 12, 100},  // 6 columns of 100, 2 rows
+      {QRect(5, 5, 600, 200), 3, 3, 100},    // fewer pictures than tiles
+      {QRect(5, 5, 600, 520), 40, 30, 100},  // 6 columns, 5 whole rows
+      {QRect(5, 5, 100, 30), 10, 4, 24},     // never below 24 pixels
+      {QRect(5, 5, 100, 20), 10, 0, 24},     // lower than a tile: nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.inner.width() << "x" << c.inner.height() << ", " << c.pictures);
+    const std::vector<QRect> tiles = CSimilarDocumentsDlg::PictureTiles(c.inner, c.pictures);
+    ASSERT_EQ(tiles.size(), c.tiles);
+    for (const QRect& tile : tiles) {
+      EXPECT_EQ(tile.width(), c.side);
+      EXPECT_TRUE(c.inner.contains(tile)) << "whole tiles only";
+    }
+    if (tiles.size() > 1) {
+      EXPECT_EQ(tiles[1].topLeft(), c.inner.topLeft() + QPoint(c.side, 0)) << "left to right";
+    }
+  }
+}
+
 // A similarity search the server refuses leaves the list area saying that
 // nothing was found, not that it is still searching.
 TEST_F(ExtraFeaturesTest, ARefusedSimilaritySearchSaysNothingWasFound) {

@@ -47,7 +47,8 @@ inline void KeyTo(const XDisplay& display, const std::string& window, const std:
 // The term typed into the focused search entry, then the suggestions its
 // typing pause brings awaited and closed: Escape sent before they came would
 // leave them open over the entry for the next key. False when no answer came.
-inline bool TypeSearchTerm(const XDisplay& display, ZavProcess& zav, UserFolders& user, const std::string& term) {
+inline bool TypeSearchTerm(const XDisplay& display, ZavProcess& zav, UserFolders& user, const std::string& term,
+                           std::chrono::seconds limit = std::chrono::seconds(30)) {
   const std::string line = "Search box suggestions for " + std::to_string(term.size()) + " characters:";
   const auto answers = [&] {
     const std::string log = user.Log();
@@ -57,7 +58,7 @@ inline bool TypeSearchTerm(const XDisplay& display, ZavProcess& zav, UserFolders
   };
   const long before = answers();
   display.Xdotool("type --delay 40 '" + term + "'");
-  const bool answered = zav.WaitFor([&] { return answers() > before; });
+  const bool answered = zav.WaitFor([&] { return answers() > before; }, limit);
   display.Xdotool("key Escape");
   return answered;
 }
@@ -118,10 +119,10 @@ class CDesktopFixture : public ::testing::Test {
   }
   // The term typed into the search center over the one its template loaded,
   // the suggestions a typing pause brings closed, and the search started.
-  void SearchFromCenter(const std::string& term) {
+  void SearchFromCenter(const std::string& term, std::chrono::seconds limit = std::chrono::seconds(30)) {
     display.Xdotool("key alt+s");
     display.Xdotool("key ctrl+a");
-    ASSERT_TRUE(TypeSearchTerm(display, *zav, anna, term)) << anna.Log();
+    ASSERT_TRUE(TypeSearchTerm(display, *zav, anna, term, limit)) << anna.Log();
     display.Xdotool("key Return");
   }
   std::string Dialog(const std::string& names) { return ShownWindow(display, *zav, names); }

@@ -152,8 +152,8 @@ inline std::optional<std::string> AskPaneLayout(const UserFolders& user) {
 }
 
 // Whether the visible panes of the active tab fill the main view. A layout
-// still settling gets a few seconds; one that stays wrong fails with its faults
-// and the report.
+// still settling gets its time (half a minute, for a machine loaded by builds
+// beside the tests); one that stays wrong fails with its faults and the report.
 inline ::testing::AssertionResult PanesFillTheView(const UserFolders& user, ZavProcess& zav) {
   std::string report;
   std::vector<std::string> faults;
@@ -165,7 +165,7 @@ inline ::testing::AssertionResult PanesFillTheView(const UserFolders& user, ZavP
         faults = layout ? PaneLayoutFaults(*layout) : std::vector<std::string>{"no pane layout reported"};
         return faults.empty();
       },
-      std::chrono::seconds(5));
+      std::chrono::seconds(30));
   if (filled) return ::testing::AssertionSuccess();
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
   for (const std::string& fault : faults) failure << fault << '\n';

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -50,12 +51,98 @@ zavtest::CTestServer& PanesServer() {
 struct ScreenPoint {
   int x, y;
 };
-// Where the editorial profile puts them once the extra features are dragged up.
-constexpr ScreenPoint kSimilarTab{539, 456};
+// Where the editorial profile puts the list's first hit once the extra features are dragged up.
 constexpr ScreenPoint kFirstHit{300, 162};
+// The main view's top in the window, below the menu and the tool bar.
+constexpr int kViewTop = 58;
+// Below the top of the extra features: the middle of their tab row, and the
+// box of the third group in the list of groups.
+constexpr int kTabRow = 32, kThirdGroup = 99;
+constexpr int kSimilarTabX = 539;
+
+// How long one step may take to show: a machine loaded by builds beside the
+// tests takes many times as long as an idle one for a search or a redraw.
+constexpr auto kPatience = std::chrono::seconds(180);
 
 class SearchPanesDesktopTest : public programtest::CDesktopFixture {
  protected:
+  // The server outlives the tests: made before the first test's temporary
+  // home, its store is not removed with that home. (A store removed under the
+  // running server refused the connections it opened later, and the box
+  // saying so covered the window for the next click.)
+  static void SetUpTestSuite() { PanesServer(); }
+  // Every wait of these tests is for something the user would see.
+  template <class Condition>
+  bool Until(Condition&& condition) {
+    return zav->WaitFor(std::forward<Condition>(condition), kPatience);
+  }
+  // Where the main view shows the pane of the class (in the view's own
+  // coordinates), nothing while it shows none.
+  std::optional<programtest::LayoutRect> PaneShown(const std::string& kind) {
+    const auto layout = programtest::ParsePaneLayout(programtest::AskPaneLayout(anna).value_or(""));
+    if (layout)
+      for (const auto& pane : layout->panes)
+        if (pane.kind == kind && pane.rect.width > 0 && pane.rect.height > 0) return pane.rect;
+    return std::nullopt;
+  }
+  // The editorial profile, which shows the extra features under the text,
+  // and the bar above them dragged up: the drag is sent again while the pane
+  // has not moved, as a drag that came before the panes were placed missed the bar.
+  // The top of the extra features in the window; -1 while they do not show.
+  int ExtraFeaturesTop() {
+    const auto pane = PaneShown("CDlgExtraFeatures");
+    return pane ? pane->y + kViewTop : -1;
+  }
+  long MessagesShown() {
+    const std::string log = anna.Log(), line = "Message pane shows";
+    long count = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+  }
+  void ExtraFeaturesDraggedUp() {
+    Key("alt+p");
+    Key("r");
+    ASSERT_TRUE(Until([&] {
+      const auto pane = PaneShown("CDlgExtraFeatures");
+      return pane && pane->y > 600;
+    })) << "the editorial profile shows the extra features at the bottom";
+    bool moved = false;
+    for (int attempt = 0; attempt < 5 && !moved; ++attempt) {
+      display.Xdotool("mousemove --window " + window + " 600 701 mousedown 1 mousemove --window " + window +
+                      " 600 600 mousemove --window " + window + " 600 400 mouseup 1");
+      moved = zav->WaitFor(
+          [&] {
+            const auto pane = PaneShown("CDlgExtraFeatures");
+            return pane && pane->y < 400;
+          },
+          std::chrono::seconds(30));
+    }
+    ASSERT_TRUE(moved) << programtest::AskPaneLayout(anna).value_or("no layout");
+  }
+  // The tab "Fachdatenbanken" with its first list and its search line shown.
+  void OpenFieldGroups() {
+    Click(709, 86);
+    ASSERT_TRUE(Until([&] { return ListsOfType(3) >= 1 && PaneShown("CDlgFieldGroupsSearchCenter"); })) << anna.Log();
+  }
+  // A menu entry chosen by its keys until the window it opens shows: keys
+  // sent while a window that just closed still held the focus reach no menu,
+  // so the menu is closed and chosen again while nothing came.
+  std::string MenuCommand(const std::string& menu, const std::vector<std::string>& keys, const std::string& names) {
+    std::string shown;
+    const auto opened = [&] {
+      shown = display.Xdotool("search --onlyvisible --name '" + names + "'");
+      shown = shown.substr(0, shown.find('\n'));
+      return !shown.empty();
+    };
+    for (int attempt = 0; attempt < 4 && !opened(); ++attempt) {
+      if (attempt > 0) Key("Escape Escape");
+      display.Xdotool("windowfocus --sync " + window);
+      Key(menu);
+      for (const std::string& key : keys) Key(key);
+      zav->WaitFor(opened, std::chrono::seconds(45));
+    }
+    return shown;
+  }
   void SetUp() override {
     CDesktopFixture::SetUp();
     if (!HasFatalFailure()) ini = WriteServerIni(PanesServer().Server().MainPort());
@@ -78,8 +165,8 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
   void Start(const std::string& term) {
     StartSignedIn();
     if (HasFatalFailure()) return;
-    SearchFromCenter(term);
-    const bool shown = zav->WaitFor([&] { return LastHitCount() > 0; }, std::chrono::seconds(60));
+    SearchFromCenter(term, kPatience);
+    const bool shown = Until([&] { return LastHitCount() > 0; });
     if (!shown) display.Screenshot(Artefact("searchpanes-nolist.png"));
     ASSERT_TRUE(shown);
     display.Xdotool("windowfocus --sync " + window);
@@ -89,18 +176,23 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
   // all-sources section's first row.
   void OpenAdministration() {
     display.Xdotool("windowfocus --sync " + window);
-    Key("alt+x");
-    Key("v"); // "Suchvorlagen bearbeiten..."
-    ASSERT_TRUE(zav->WaitFor([&] { return !display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); }))
+    ASSERT_FALSE(MenuCommand("alt+x", {"v"}, "Suchvorlagen").empty()) // "Suchvorlagen bearbeiten..."
         << display.State();
     ASSERT_TRUE(Shot("template-admin-top.png"));
+    // Scrolled once the screen shows something else than the top, and the rows have stopped moving.
+    const std::string top = zavtest::ReadFile(Artefact("template-admin-top.png"));
     display.Xdotool("mousemove 600 400 click --repeat 8 5");
+    ASSERT_TRUE(Until([&] {
+      display.Screenshot(Artefact("template-admin-scrolling.png"));
+      return zavtest::ReadFile(Artefact("template-admin-scrolling.png")) != top;
+    }));
+    ASSERT_TRUE(Shot("template-admin-scrolled.png"));
   }
   // Answers the program's message box (not the one answered before) with the
   // key; its window id, empty when none came.
   std::string AnswerBox(const std::string& key, const std::string& answeredBefore) {
     std::string box;
-    zav->WaitFor([&] {
+    Until([&] {
       box = display.Xdotool("search --onlyvisible --name '^Uvo-Zavdesk$'");
       box = box.substr(0, box.find('\n'));
       return !box.empty() && box != answeredBefore;
@@ -128,21 +220,17 @@ TEST_F(SearchPanesDesktopTest, ASearchReachesItsListPastThePanesThatFollowIt) {
 TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
   Start("Steuerreform ODER Tempolimit");
   ASSERT_EQ(LastHitCount(), 23);
-  Key("alt+p");
-  Key("r");
-  ASSERT_TRUE(Shot("extrafeatures-editorial.png"));
-  // The bar above the pane, dragged up.
-  display.Xdotool("mousemove --window " + window + " 600 701 mousedown 1 mousemove --window " + window +
-                  " 600 600 mousemove --window " + window + " 600 400 mouseup 1");
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
   ASSERT_TRUE(Shot("extrafeatures-dragged.png"));
   Click(1111, 744); // "Gruppieren"
-  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Extra features list 9 clusters") != std::string::npos; }))
+  ASSERT_TRUE(Until([&] { return anna.Log().find("Extra features list 9 clusters") != std::string::npos; }))
       << anna.Log();
   ASSERT_TRUE(Shot("extrafeatures-grouped.png"));
-  Click(17, 501); // the third group's box: Leipzig, 5 hits
+  const int top = ExtraFeaturesTop();
+  ASSERT_GT(top, 0);
+  Click(17, top + kThirdGroup); // the third group's box: Leipzig, 5 hits
   Click(1193, 744); // "Anzeigen"
-  ASSERT_TRUE(zav->WaitFor([&] { return HitLists() >= 2; })) << anna.Log();
-  EXPECT_EQ(LastHitCount(), 5) << anna.Log();
+  ASSERT_TRUE(Until([&] { return HitLists() >= 2 && LastHitCount() == 5; })) << LastHitCount() << anna.Log();
   ASSERT_TRUE(Shot("extrafeatures-cluster-chosen.png"));
 }
 
@@ -151,15 +239,16 @@ TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
 TEST_F(SearchPanesDesktopTest, TheSimilarDocumentsTabListsTheDocumentsLikeTheOpenHit) {
   Start("Steuerreform ODER Tempolimit");
   ASSERT_EQ(LastHitCount(), 23);
-  Key("alt+p");
-  Key("r");
-  display.Xdotool("mousemove --window " + window + " 600 701 mousedown 1 mousemove --window " + window +
-                  " 600 600 mousemove --window " + window + " 600 400 mouseup 1");
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
   ASSERT_TRUE(Shot("similar-dragged.png"));
-  Click(kFirstHit.x, kFirstHit.y); // the list's first hit opens in the text pane
-  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Message pane shows") != std::string::npos; })) << anna.Log();
-  Click(kSimilarTab.x, kSimilarTab.y);
-  const bool listed = zav->WaitFor([&] {
+  // The list's first hit in the text pane (the list may have opened it on its own before the click).
+  Click(kFirstHit.x, kFirstHit.y);
+  ASSERT_TRUE(Until([&] { return MessagesShown() > 0; })) << anna.Log();
+  ASSERT_TRUE(Shot("similar-hit-opened.png"));
+  const int top = ExtraFeaturesTop();
+  ASSERT_GT(top, 0);
+  Click(kSimilarTabX, top + kTabRow);
+  const bool listed = Until([&] {
     const std::regex kLine("Similar documents list ([1-9][0-9]*) titles");
     const std::string log = anna.Log();
     return std::regex_search(log, kLine);
@@ -172,24 +261,23 @@ TEST_F(SearchPanesDesktopTest, TheSimilarDocumentsTabListsTheDocumentsLikeTheOpe
 // ticked in a field's row narrows the list to that value's hits.
 TEST_F(SearchPanesDesktopTest, AFieldGroupSearchNarrowsByATickedValue) {
   Start("Steuerreform ODER Tempolimit");
-  Click(709, 86); // the tab "Fachdatenbanken"
-  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 1; })) << anna.Log();
+  ASSERT_NO_FATAL_FAILURE(OpenFieldGroups());
   const long all = LastHitCount(3);
   Click(674, 117);
   Type("Tempolimit");
   Key("Return");
-  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 2; })) << anna.Log();
-  const long found = LastHitCount(3);
-  EXPECT_EQ(found, 12) << "of " << all;
+  // The term's messages (a pause in the typing may search a part of it first).
+  EXPECT_TRUE(Until([&] { return ListsOfType(3) >= 2 && LastHitCount(3) == 12; }))
+      << LastHitCount(3) << " of " << all << anna.Log();
   ASSERT_TRUE(Shot("fieldgroups-term.png"));
   // Above the result each field is a drop-down list of its values.
   const long windows = programtest::ZavWindows(display);
   Click(920, 200); // the departments' drop-down
-  ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) > windows; })) << display.State();
+  ASSERT_TRUE(Until([&] { return programtest::ZavWindows(display) > windows; })) << display.State();
   ASSERT_TRUE(Shot("fieldgroups-dropdown.png"));
   Key("Down"); // the first department below "Bitte wählen": VM, one hit
   Key("Return");
-  EXPECT_TRUE(zav->WaitFor([&] { return LastHitCount(3) == 1; })) << anna.Log();
+  EXPECT_TRUE(Until([&] { return LastHitCount(3) == 1; })) << anna.Log();
   ASSERT_TRUE(Shot("fieldgroups-ticked.png"));
 }
 
@@ -197,13 +285,12 @@ TEST_F(SearchPanesDesktopTest, AFieldGroupSearchNarrowsByATickedValue) {
 // searches what they say.
 TEST_F(SearchPanesDesktopTest, TheMessageFormSearchesItsRowsOnGo) {
   Start("Steuerreform ODER Tempolimit");
-  Click(709, 86); // the tab "Fachdatenbanken"
-  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 1; })) << anna.Log();
+  ASSERT_NO_FATAL_FAILURE(OpenFieldGroups());
   const long windows = programtest::ZavWindows(display);
   Click(100, 136); // the area
-  ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) > windows; })) << display.State();
+  ASSERT_TRUE(Until([&] { return programtest::ZavWindows(display) > windows; })) << display.State();
   Click(100, 160); // "Meldungsformular", below the current entry
-  const bool form = zav->WaitFor([&] { return anna.Log().find("Field groups form of 7 rows") != std::string::npos; });
+  const bool form = Until([&] { return anna.Log().find("Field groups form of 7 rows") != std::string::npos; });
   if (!form) display.Screenshot(Artefact("fieldgroups-noform.png"));
   ASSERT_TRUE(form) << anna.Log();
   ASSERT_TRUE(Shot("fieldgroups-form.png"));
@@ -211,19 +298,21 @@ TEST_F(SearchPanesDesktopTest, TheMessageFormSearchesItsRowsOnGo) {
   Click(674, 117);
   Type("Tempolimit");
   Click(1213, 117); // Go, the magnifier
-  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) > lists; })) << anna.Log();
-  EXPECT_EQ(LastHitCount(3), 12);
+  ASSERT_TRUE(Until([&] { return ListsOfType(3) > lists && LastHitCount(3) == 12; })) << LastHitCount(3) << anna.Log();
   // Beside the result the form is one line: the date, the title and the agencies behind a button.
   ASSERT_TRUE(Shot("fieldgroups-form-compact.png"));
   Click(120, 209); // from
   Type("20260101");
+  const long beforeAgencies = programtest::ZavWindows(display);
   Click(1030, 208); // "Werte auswählen ..."
+  ASSERT_TRUE(Until([&] { return programtest::ZavWindows(display) > beforeAgencies; })) << display.State();
   ASSERT_TRUE(Shot("fieldgroups-form-agencies.png"));
   Click(915, 299); // "Deutsche Nachrichtenagentur"
   Click(1031, 509); // "OK"
+  ASSERT_TRUE(Until([&] { return programtest::ZavWindows(display) == beforeAgencies; })) << display.State();
   Click(1213, 117);
-  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) > lists + 1; })) << anna.Log();
-  EXPECT_EQ(LastHitCount(3), 4) << "the term's messages of the agency";
+  EXPECT_TRUE(Until([&] { return ListsOfType(3) > lists + 1 && LastHitCount(3) == 4; }))
+      << LastHitCount(3) << ": the term's messages of the agency" << anna.Log();
   ASSERT_TRUE(Shot("fieldgroups-form-searched.png"));
 }
 
@@ -233,9 +322,8 @@ TEST_F(SearchPanesDesktopTest, AProviderOfTheExternalSearchRepeatsTheSearchInIts
   Start("Steuerreform ODER Tempolimit");
   ASSERT_TRUE(Shot("externsearch-offered.png"));
   Click(83, 722); // "Archiv A"
-  ASSERT_TRUE(zav->WaitFor([&] { return HitLists() >= 2; })) << anna.Log();
-  const long found = LastHitCount();
-  EXPECT_EQ(found, 2) << "the stories of the search that the first archive holds";
+  EXPECT_TRUE(Until([&] { return HitLists() >= 2 && LastHitCount() == 2; }))
+      << LastHitCount() << ": the stories of the search that the first archive holds" << anna.Log();
   ASSERT_TRUE(Shot("externsearch-searched.png"));
 }
 
@@ -250,24 +338,17 @@ TEST_F(SearchPanesDesktopTest, ABatchOfFiveSearchesRunsFromTheFileMenu) {
       file << term << "\tA\t" << term << "\tN\tBEGIN\tJETZT\tDPA\n";
   }
   Start("Steuerreform ODER Tempolimit");
-  Key("alt+d");
-  Key("Up");
-  Key("Up"); // "Stapelmodus starten..." above the two saving entries
-  Key("Return");
-  std::string batch;
-  ASSERT_TRUE(zav->WaitFor([&] {
-    batch = display.Xdotool("search --onlyvisible --name Batchmodus");
-    return !batch.empty();
-  })) << display.State();
+  // "Stapelmodus starten..." above the two saving entries
+  std::string batch = MenuCommand("alt+d", {"Up", "Up", "Return"}, "Batchmodus");
+  ASSERT_FALSE(batch.empty()) << display.State();
   // The keys go to the run window, whose first field is the job file.
-  batch = batch.substr(0, batch.find('\n'));
   display.Xdotool("mousemove --window " + batch + " 5 5");
   display.Xdotool("windowfocus --sync " + batch);
   // A job file that is not there is refused with its reason, and cannot start.
   Type((root.Root() / "fehlt.txt").string());
   Key("Tab");
   Type(results);
-  ASSERT_TRUE(zav->WaitFor([&] {
+  ASSERT_TRUE(Until([&] {
     return anna.Log().find("Batch: job file refused: Die Suchvorlagendatei ist nicht vorhanden.") != std::string::npos;
   })) << anna.Log();
   ASSERT_TRUE(Shot("batch-missing-file.png"));
@@ -275,7 +356,7 @@ TEST_F(SearchPanesDesktopTest, ABatchOfFiveSearchesRunsFromTheFileMenu) {
   Key("shift+Tab");
   Key("ctrl+a");
   Type(jobs);
-  ASSERT_TRUE(zav->WaitFor([&] {
+  ASSERT_TRUE(Until([&] {
     return anna.Log().find("Batch: job file loaded, 5 jobs, 0 error lines") != std::string::npos;
   })) << anna.Log();
   EXPECT_FALSE(std::filesystem::exists(results)) << "the refused file started nothing";
@@ -283,7 +364,7 @@ TEST_F(SearchPanesDesktopTest, ABatchOfFiveSearchesRunsFromTheFileMenu) {
   Key("alt+s"); // "Starten"
   static const std::regex kCount("\t([0-9]+)\r?\n");
   std::vector<long> counts;
-  ASSERT_TRUE(zav->WaitFor([&] {
+  ASSERT_TRUE(Until([&] {
     const std::string written = zavtest::ReadFile(results);
     counts.clear();
     for (auto it = std::sregex_iterator(written.begin(), written.end(), kCount); it != std::sregex_iterator(); ++it)
@@ -316,17 +397,15 @@ std::map<std::string, zav::server::StoredTemplate> Templates() {
 TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDeletedThroughTheAdministration) {
   Start("Steuerreform ODER Tempolimit");
   Key("F6"); // "Alle Quellen"
-  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 1 bound:") != std::string::npos; }))
+  ASSERT_TRUE(Until([&] { return anna.Log().find("Search center 1 bound:") != std::string::npos; }))
       << anna.Log();
   Key("alt+s");
   Key("ctrl+a");
-  ASSERT_TRUE(programtest::TypeSearchTerm(display, *zav, anna, "Steuerreform")) << anna.Log();
+  ASSERT_TRUE(programtest::TypeSearchTerm(display, *zav, anna, "Steuerreform", kPatience)) << anna.Log();
   Key("Return");
-  ASSERT_TRUE(zav->WaitFor([&] { return LastHitCount(1) > 0; })) << anna.Log();
+  ASSERT_TRUE(Until([&] { return LastHitCount(1) > 0; })) << anna.Log();
   display.Xdotool("windowfocus --sync " + window);
-  Key("alt+d");
-  Key("v"); // "Suchvorlage speichern..."
-  ASSERT_TRUE(zav->WaitFor([&] { return !display.Xdotool("search --onlyvisible --name 'Suchvorlage speichern'").empty(); }))
+  ASSERT_FALSE(MenuCommand("alt+d", {"v"}, "Suchvorlage speichern").empty()) // "Suchvorlage speichern..."
       << display.State() << anna.Log().substr(anna.Log().size() > 4000 ? anna.Log().size() - 4000 : 0);
   Key("ctrl+a");
   Type("Abgaben gesammelt");
@@ -334,11 +413,14 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
   Key("alt+e"); // "E-Mail": the digest settings open
   ASSERT_TRUE(Shot("template-save-digest.png"));
   display.Xdotool("mousemove 686 415 click 1"); // "Wöchentlich": delivered from a day on
+  const long beforeCalendar = programtest::ZavWindows(display);
   display.Xdotool("mousemove 690 388 click 1"); // the calendar beside "Zustellung ab:"
+  ASSERT_TRUE(Until([&] { return programtest::ZavWindows(display) > beforeCalendar; })) << display.State();
   ASSERT_TRUE(Shot("template-digest-calendar.png"));
   Key("Return");
+  ASSERT_TRUE(Until([&] { return programtest::ZavWindows(display) == beforeCalendar; })) << display.State();
   Key("alt+s"); // "Speichern"
-  ASSERT_TRUE(zav->WaitFor([&] { return Templates().count("Abgaben gesammelt") > 0; })) << display.State();
+  ASSERT_TRUE(Until([&] { return Templates().count("Abgaben gesammelt") > 0; })) << display.State();
   const auto saved = Templates().at("Abgaben gesammelt");
   EXPECT_TRUE(saved.alarmActive);
   EXPECT_FALSE(saved.alarm.empty());
@@ -356,7 +438,7 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
   ASSERT_TRUE(Shot("template-admin-renamed.png"));
   display.Xdotool("mousemove 901 616 click 1"); // "Änderungen speichern"
   // Saved under the new name first, the old one deleted after: done once the administration closed.
-  ASSERT_TRUE(zav->WaitFor([&] {
+  ASSERT_TRUE(Until([&] {
     return Templates().count("Abgaben umbenannt") > 0 && display.Xdotool("search --onlyvisible --name Suchvorlagen").empty();
   })) << display.State();
   EXPECT_EQ(Templates().count("Abgaben gesammelt"), 0u);
@@ -369,10 +451,13 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
   display.Xdotool("mousemove 100 160 click 1");
   display.Xdotool("mousemove 205 616 click 1"); // "Selektierte Suchvorlagen löschen"
   ASSERT_TRUE(Shot("template-admin-deleted.png"));
+  const long beforeQuestion = programtest::ZavWindows(display);
   display.Xdotool("mousemove 1036 616 click 1"); // "Abbrechen"
-  ASSERT_TRUE(Shot("template-admin-cancel.png")); // it asks whether to save the changes
+  // It asks whether to save the changes.
+  ASSERT_TRUE(Until([&] { return programtest::ZavWindows(display) > beforeQuestion; })) << display.State();
+  ASSERT_TRUE(Shot("template-admin-cancel.png"));
   Key("alt+n"); // "Nein"
-  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); }));
+  ASSERT_TRUE(Until([&] { return display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); }));
   EXPECT_EQ(Templates().count("Abgaben umbenannt"), 1u);
 
   // Deleted and saved: gone.
@@ -380,7 +465,7 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
   display.Xdotool("mousemove 100 160 click 1");
   display.Xdotool("mousemove 205 616 click 1");
   display.Xdotool("mousemove 901 616 click 1");
-  ASSERT_TRUE(zav->WaitFor([&] { return Templates().count("Abgaben umbenannt") == 0; })) << display.State();
+  ASSERT_TRUE(Until([&] { return Templates().count("Abgaben umbenannt") == 0; })) << display.State();
   EXPECT_GT(Templates().size(), 0u) << "the other templates stay";
 
   // Two rows renamed while the server refuses the second save: the box names
@@ -409,7 +494,9 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
       *zav::server::CFaultSwitches::Parse("after:1:status:r_SaveSuchvorlageCrossRe:3:Speicher voll"));
   display.Xdotool("mousemove 901 616 click 1");
   auto newNames = [&] { return allSources().count("Berlin neu") + allSources().count("Bundesregierung neu"); };
-  ASSERT_TRUE(zav->WaitFor([&] { return newNames() > 0; })) << display.State();
+  const bool savedOne = Until([&] { return newNames() > 0; });
+  if (!savedOne) display.Screenshot(Artefact("template-admin-not-renamed.png"));
+  ASSERT_TRUE(savedOne) << display.State() << anna.Log().substr(anna.Log().size() > 6000 ? anna.Log().size() - 6000 : 0);
   // The server's error for the save and for its one retry, then the box
   // naming the template whose changes were not taken over.
   auto administrationOpen = [&] { return !display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); };
@@ -419,7 +506,7 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
     answered = AnswerBox("Return", answered);
     ASSERT_FALSE(answered.empty()) << display.State();
   }
-  ASSERT_TRUE(zav->WaitFor([&] { return !administrationOpen(); })) << display.State();
+  ASSERT_TRUE(Until([&] { return !administrationOpen(); })) << display.State();
   PanesServer().Core().Faults().Clear();
   const std::multiset<std::string> after = allSources();
   EXPECT_EQ(after.size(), before.size());

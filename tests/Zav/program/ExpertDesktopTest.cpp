@@ -31,6 +31,9 @@ zavtest::CTestServer& ExpertServer() {
 
 class ExpertDesktopTest : public programtest::CDesktopFixture {
  protected:
+  // The suite's server is made before the first test makes its home, so its
+  // store does not go with that home while the server still uses it.
+  static void SetUpTestSuite() { ExpertServer(); }
   void Start() {
     WriteServerIni(ExpertServer().Server().MainPort());
     StartSignedIn();

@@ -60,6 +60,9 @@ zavtest::CTestServer& ServerWithStore() {
 template <int kSize>
 class CHitListDesktop : public programtest::CDesktopFixture {
  protected:
+  // The suite's server is made before the first test makes its home, so its
+  // store does not go with that home while the server still uses it.
+  static void SetUpTestSuite() { Server(); }
   static zavtest::CTestServer& Server() { return ServerWithStore<kSize>(); }
   void SetUp() override {
     CDesktopFixture::SetUp();

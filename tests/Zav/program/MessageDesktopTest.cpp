@@ -41,6 +41,9 @@ zavtest::CTestServer& DemoStoryServer() {
 
 class MessageDesktopTest : public programtest::CDesktopFixture {
  protected:
+  // The suite's server is made before the first test makes its home, so its
+  // store does not go with that home while the server still uses it.
+  static void SetUpTestSuite() { DemoStoryServer(); }
   // Zav signed in from the command line, the term searched from the news tab's search center.
   void Start() {
     WriteServerIni(DemoStoryServer().Server().MainPort());

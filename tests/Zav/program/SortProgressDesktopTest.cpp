@@ -67,6 +67,9 @@ std::string AsLogged(const std::string& title) { return QString::fromStdString(t
 
 class SortProgressDesktopTest : public programtest::CDesktopFixture {
  protected:
+  // The suite's server is made before the first test makes its home, so its
+  // store does not go with that home while the server still uses it.
+  static void SetUpTestSuite() { InboxServer(); }
   void SetUp() override {
     CDesktopFixture::SetUp();
     if (!HasFatalFailure()) WriteServerIni(InboxServer().Server().MainPort());

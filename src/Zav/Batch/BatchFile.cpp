@@ -137,19 +137,18 @@ bool CBatchFile::ParseLine(int lineNumber, const QString& line, IBatchCatalog* c
 
 bool CBatchFile::AppendJob(const QString& path, const QString& name, const BatchTemplate& tmpl, QString* error) {
   if (name.isEmpty()) {
-    SetError(error, QStringLiteral("Bitte geben Sie einen Namen an."));
+    SetError(error, zui::loadString(21545));
     return false;
   }
   if (HoldsLineBreakOrTab(name)) {
-    SetError(error, QStringLiteral("Der Name darf keinen Tabulator und keinen Zeilenumbruch enthalten."));
+    SetError(error, zui::loadString(21546));
     return false;
   }
   const QStringList texts = QStringList{tmpl.term} + tmpl.sources + tmpl.ressorts + tmpl.metaRessorts +
                             tmpl.serviceRessorts + tmpl.mutations;
   for (const QString& text : texts)
     if (HoldsLineBreakOrTab(text)) {
-      SetError(error, QStringLiteral("Die Suchvorlage enthält einen Tabulator oder Zeilenumbruch und kann nicht "
-                                     "gespeichert werden."));
+      SetError(error, zui::loadString(21547));
       return false;
     }
 
@@ -172,7 +171,7 @@ bool CBatchFile::AppendJob(const QString& path, const QString& name, const Batch
   QString chosen = name;
   for (int counter = 1; taken.contains(chosen.toCaseFolded()); ++counter) {
     if (counter >= kMaxNameCounter) {
-      SetError(error, QStringLiteral("In der Datei ist kein freier Name für \"%1\" mehr.").arg(name));
+      SetError(error, zui::loadString(21548).arg(name));
       return false;
     }
     chosen = name + QString::number(counter);
@@ -194,12 +193,11 @@ bool CBatchFile::AppendJob(const QString& path, const QString& name, const Batch
   // A file with a byte-order mark is UTF-8 throughout; any other stays Latin-1.
   const std::optional<QByteArray> bytes = EncodeBatchText(text, exists && HasUtf8Bom(existing));
   if (!bytes) {
-    SetError(error, QStringLiteral("Die Suchvorlage enthält Zeichen, die in der Datei nicht geschrieben werden "
-                                   "können."));
+    SetError(error, zui::loadString(21549));
     return false;
   }
   if (!WriteRegular(path, *bytes, true)) {
-    SetError(error, QStringLiteral("Die Datei kann nicht geschrieben werden."));
+    SetError(error, zui::loadString(21550));
     return false;
   }
   return true;

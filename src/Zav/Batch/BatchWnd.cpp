@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
-#include <thread>
 
 using zav::batch::BatchJob;
 using zav::batch::BatchJobTexts;
@@ -68,8 +67,9 @@ QPushButton* Button(const QString& text, UINT id, QWidget* parent) {
 
 } // namespace
 
-CBatchWnd::CBatchWnd(std::shared_ptr<CBatchSessions> sessions, TakeOver takeOver, QWidget* parent)
-    : QDialog(parent), m_sessions(std::move(sessions)), m_takeOver(std::move(takeOver)) {
+CBatchWnd::CBatchWnd(std::shared_ptr<CBatchSessions> sessions, TakeOver takeOver, CAppThreadHandler* threads,
+                     QWidget* parent)
+    : QDialog(parent), m_sessions(std::move(sessions)), m_threads(threads), m_takeOver(std::move(takeOver)) {
   setObjectName(QStringLiteral("CBatchWnd"));
   setWindowTitle(zui::loadString(IDS_BATCH_TITLE));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -178,8 +178,9 @@ void CBatchWnd::StartLoad() {
   m_loadAgain = false;
   // Read and checked on a worker: the file may be slow to reach, and its
   // checks ask the server for the sessions' sources.
-  std::thread([sessions = m_sessions, jobs = m_jobPath->text(), results = m_resultPath->text(),
-               target = zui::windowId(this), generation = ++m_loadGeneration] {
+  const HWND target = zui::windowId(this);
+  const WPARAM generation = ++m_loadGeneration;
+  auto load = [sessions = m_sessions, jobs = m_jobPath->text(), results = m_resultPath->text(), target, generation] {
     auto result = std::make_unique<zui::PayloadOf<LoadResult>>(LoadResult{});
     try {
       if (SameFile(jobs, results))
@@ -190,7 +191,12 @@ void CBatchWnd::StartLoad() {
       result->value.refusal = zui::loadString(IDS_BATCH_UNREADABLE);
     }
     zui::postAppMessage(target, WM_BATCH_FILE_LOADED, generation, 0, std::move(result));
-  }).detach();
+  };
+  if (m_threads && m_threads->AddReleasedThread(std::move(load), false, kThreadSearch) != 0) return;
+  // No thread: the load ends at once, unread.
+  zui::postAppMessage(target, WM_BATCH_FILE_LOADED, generation, 0,
+                      std::make_unique<zui::PayloadOf<LoadResult>>(
+                          LoadResult{zav::batch::CBatchFile{}, zui::loadString(IDS_BATCH_UNREADABLE)}));
 }
 
 void CBatchWnd::LoadDone(zav::batch::CBatchFile file, const QString& refusal) {
@@ -241,9 +247,11 @@ void CBatchWnd::RunNextJob() {
   if (!Running()) return;
   const int index = m_nextJob;
   // The search runs on a worker; its count comes back as a message to this
-  // window, which may be gone by then. The sessions live as long as the worker.
-  std::thread([sessions = m_sessions, job = m_file.Jobs()[std::size_t(index)], target = zui::windowId(this),
-               generation = m_generation, index] {
+  // window, which may be gone by then. The sessions live as long as the
+  // worker, and logout waits for it before the connection goes.
+  const HWND target = zui::windowId(this);
+  const WPARAM generation = m_generation;
+  auto run = [sessions = m_sessions, job = m_file.Jobs()[std::size_t(index)], target, generation, index] {
     int hits = -1;
     LONG cancelled = 0;
     try {
@@ -255,7 +263,11 @@ void CBatchWnd::RunNextJob() {
     }
     zui::postAppMessage(target, WM_BATCH_JOB_DONE, generation, 0,
                         std::make_unique<zui::PayloadOf<JobResult>>(JobResult{index, hits, cancelled != 0}));
-  }).detach();
+  };
+  if (m_threads && m_threads->AddReleasedThread(std::move(run), false, kThreadSearch) != 0) return;
+  // No thread: the job counts as failed and the run goes on.
+  zui::postAppMessage(target, WM_BATCH_JOB_DONE, generation, 0,
+                      std::make_unique<zui::PayloadOf<JobResult>>(JobResult{index, -1, false}));
 }
 
 LRESULT CBatchWnd::onAppMessage(zui::AppMessage& message) {

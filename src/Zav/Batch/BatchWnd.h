@@ -4,6 +4,7 @@
 // file, copies the results and hands one job's template to a search tab.
 #include "Batch/BatchFile.h"
 #include "Batch/BatchSessions.h"
+#include "app/procedures/AppThreads.h"
 #include "uikit/AppMessage.h"
 
 #include <QDialog>
@@ -32,7 +33,11 @@ public:
   // keeps the last error; on for the run, off when it ends or is closed.
   using BatchMode = std::function<void(bool on)>;
 
-  CBatchWnd(std::shared_ptr<zav::batch::CBatchSessions> sessions, TakeOver takeOver, QWidget* parent = nullptr);
+  // The loads and the jobs run on threads of the table (the application's
+  // search threads, which logout and exit wait for before the connection
+  // ends); without a table they do not run and report a failure.
+  CBatchWnd(std::shared_ptr<zav::batch::CBatchSessions> sessions, TakeOver takeOver, CAppThreadHandler* threads,
+            QWidget* parent = nullptr);
   ~CBatchWnd() override;
 
   QLineEdit* JobPath() const { return m_jobPath; }
@@ -71,6 +76,7 @@ private:
   void SetRunning(bool running);
 
   std::shared_ptr<zav::batch::CBatchSessions> m_sessions;
+  CAppThreadHandler* m_threads = nullptr;
   TakeOver m_takeOver;
   BatchMode m_batchMode;
   std::function<void()> m_beep;

@@ -350,7 +350,7 @@ void CZavView::RunBatchWindow() {
         [](IZavSuchzeit** out) { return DefaultSuchzeitSource().create(out); });
     // The job's kind (0 agency, 1 all sources, 2 dates) is the search tab's type.
     CBatchWnd batch(sessions, [this](IZavSuchvorlage* vorlage, int kind) { OpenTemplateInTab(vorlage, kind); },
-                    window());
+                    &app->SearchThreads(), window());
     batch.SetBatchMode([app](bool on) { app->SetQuiet(on ? 1 : 0); });
     batch.exec();
   } catch (const _com_error& error) {

@@ -4,6 +4,7 @@
 #include "Batch/BatchFileText.h"
 #include "Batch/BatchHitCount.h"
 #include "Batch/BatchLineCheck.h"
+#include "uikit/Strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,8 +256,10 @@ TEST_F(BatchFileTest, AppendingGivesUpWhenNoNumberedNameIsFree) {
   WriteBytes(path, bytes);
   CBatchFile file;
   QString error;
+  zui::setLanguage(zui::Language::English);
   EXPECT_FALSE(file.AppendJob(path, Latin1("n"), SampleTemplate(), &error));
-  EXPECT_FALSE(error.isEmpty());
+  zui::setLanguage(zui::Language::German);
+  EXPECT_EQ(error, Latin1("The file has no free name left for \"n\"."));
   EXPECT_EQ(ReadBytes(path), bytes);
   EXPECT_TRUE(file.AppendJob(path, Latin1("N9999x"), SampleTemplate()));
 }
@@ -268,19 +271,31 @@ TEST_F(BatchFileTest, AppendingRefusesWhatTheFileCannotHold) {
   euro.term = Utf8("Preis in €");
   BatchTemplate tab = SampleTemplate();
   tab.term = Latin1("a\tb");
+  const QString badName = Latin1("The name must not contain a tab or a line break.");
+  const QString unwritable = Latin1("The search template contains characters that cannot be written to the file.");
   const struct {
     QString name;
     BatchTemplate tmpl;
-  } refused[] = {{Latin1("A\tB"), SampleTemplate()}, {Latin1("A\nB"), SampleTemplate()},
-                 {Latin1("A\rB"), SampleTemplate()}, {QString(), SampleTemplate()},
-                 {Utf8("Ω"), SampleTemplate()},     {Latin1("Euro"), euro},
-                 {Latin1("Tab"), tab}};
+    QString english; // the reason in the interface's language
+  } refused[] = {{Latin1("A\tB"), SampleTemplate(), badName},
+                 {Latin1("A\nB"), SampleTemplate(), badName},
+                 {Latin1("A\rB"), SampleTemplate(), badName},
+                 {QString(), SampleTemplate(), Latin1("Enter a name.")},
+                 {Utf8("Ω"), SampleTemplate(), unwritable},
+                 {Latin1("Euro"), euro, unwritable},
+                 {Latin1("Tab"), tab,
+                  Latin1("The search template contains a tab or a line break and cannot be saved.")}};
   CBatchFile file;
+  zui::setLanguage(zui::Language::English);
   for (const auto& c : refused) {
     QString error;
     EXPECT_FALSE(file.AppendJob(path, c.name, c.tmpl, &error)) << c.name.toStdString();
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, c.english) << c.name.toStdString();
   }
+  zui::setLanguage(zui::Language::German);
+  QString german;
+  EXPECT_FALSE(file.AppendJob(path, QString(), SampleTemplate(), &german));
+  EXPECT_EQ(german, Latin1("Bitte geben Sie einen Namen an."));
   EXPECT_EQ(ReadBytes(path), QByteArray("Alt\tA\r\n"));
 
   // A UTF-8 file takes the euro sign in its own form.

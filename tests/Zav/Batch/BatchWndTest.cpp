@@ -36,6 +36,8 @@ protected:
     ASSERT_TRUE(sources && !sources->empty());
     m_code = sources->front().kuerzel;
   }
+  // As logout does: the workers end before the connection.
+  void TearDown() override { EXPECT_TRUE(m_threads.WaitForAll()); }
   QString Write(const char* name, const QString& text) {
     const QString path = m_dir.filePath(QLatin1String(name));
     QFile f(path);
@@ -47,6 +49,9 @@ protected:
     return QStringLiteral("%1\tA\t%2\tN\tBEGIN\tJETZT\t%3\n").arg(QLatin1String(name), QLatin1String(term), m_code);
   }
   QTemporaryDir m_dir;
+  // The application's search threads, which logout waits for.
+  CSemaphore m_barrier{1, 1};
+  CAppThreadHandler m_threads{&m_barrier, nullptr};
   std::unique_ptr<CServerSession> m_server;
   std::shared_ptr<CBatchSessions> m_sessions;
   QString m_code;
@@ -69,7 +74,7 @@ TEST_F(BatchWndTest, FiveSearchesRunOneAfterAnotherWithProgressAndHitCounts) {
   std::vector<int> handedKinds;
   CBatchWnd wnd(m_sessions, [&](IZavSuchvorlage* t, int kind) {
     if (t) handedKinds.push_back(kind);
-  });
+  }, &m_threads);
   wnd.show();
   EXPECT_EQ(wnd.Status()->text(), QStringLiteral("Bitte wählen Sie eine Suchvorlagendatei."));
   EXPECT_FALSE(wnd.StartButton()->isEnabled());
@@ -125,7 +130,7 @@ TEST_F(BatchWndTest, ClosingTheWindowDuringARunEndsTheBatchMode) {
   const QString jobs = Write("two.txt", Job("Eins", "Batchlauf") + Job("Zwei", "Batchlauf"));
   std::vector<bool> batchMode;
   {
-    CBatchWnd wnd(m_sessions, nullptr);
+    CBatchWnd wnd(m_sessions, nullptr, &m_threads);
     wnd.SetBatchMode([&](bool on) { batchMode.push_back(on); });
     wnd.show();
     wnd.JobPath()->setText(jobs);
@@ -142,7 +147,7 @@ TEST_F(BatchWndTest, ClosingTheWindowDuringARunEndsTheBatchMode) {
 
 TEST_F(BatchWndTest, AFileOfErrorLinesOnlyDoesNotStart) {
   const QString jobs = Write("bad.txt", QStringLiteral("Kaputt\tX\n"));
-  CBatchWnd wnd(m_sessions, nullptr);
+  CBatchWnd wnd(m_sessions, nullptr, &m_threads);
   wnd.show();
   wnd.JobPath()->setText(jobs);
   wnd.ResultPath()->setText(m_dir.filePath(QStringLiteral("out.txt")));
@@ -164,7 +169,7 @@ TEST_F(BatchWndTest, AJobCutOffByAClosedConnectionWritesTheFailureText) {
   m_server->AddMessage(m_code.toStdString(), "Abbruchprobe Batchlauf");
   const QString jobs = Write("cut.txt", Job("Weg", "Abbruchprobe") + Job("Da", "Abbruchprobe"));
   const QString results = m_dir.filePath(QStringLiteral("out.txt"));
-  CBatchWnd wnd(m_sessions, nullptr);
+  CBatchWnd wnd(m_sessions, nullptr, &m_threads);
   wnd.show();
   wnd.JobPath()->setText(jobs);
   wnd.ResultPath()->setText(results);
@@ -184,7 +189,7 @@ TEST_F(BatchWndTest, AJobCutOffByAClosedConnectionWritesTheFailureText) {
 TEST_F(BatchWndTest, AJobWhoseSearchIsCancelledBeeps) {
   m_server->AddMessage(m_code.toStdString(), "Abbrechprobe Batchlauf");
   const QString jobs = Write("cancel.txt", Job("Halt", "Abbrechprobe"));
-  CBatchWnd wnd(m_sessions, nullptr);
+  CBatchWnd wnd(m_sessions, nullptr, &m_threads);
   int beeps = 0;
   wnd.SetBeep([&] { ++beeps; });
   wnd.show();
@@ -205,11 +210,41 @@ TEST_F(BatchWndTest, AJobWhoseSearchIsCancelledBeeps) {
   EXPECT_EQ(wnd.Status()->text(), QStringLiteral("Die Abarbeitung der Suchvorlagendatei ist beendet."));
 }
 
+// The jobs run on the application's search threads: closing the window in
+// the middle of a job lets it go on, and logout, which waits for those
+// threads, finds nothing of the run left on the connection afterwards.
+TEST_F(BatchWndTest, ClosingTheWindowDuringAJobLeavesNothingOnTheConnectionAfterLogout) {
+  m_server->AddMessage(m_code.toStdString(), "Schliessprobe Batchlauf");
+  const QString jobs = Write("close.txt", Job("Zu", "Schliessprobe") + Job("Danach", "Schliessprobe"));
+  auto wnd = std::make_unique<CBatchWnd>(m_sessions, nullptr, &m_threads);
+  wnd->show();
+  wnd->JobPath()->setText(jobs);
+  wnd->ResultPath()->setText(m_dir.filePath(QStringLiteral("out.txt")));
+  wnd->LoadJobFile();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd->Loading(); }, 30000));
+  ASSERT_TRUE(wnd->StartButton()->isEnabled());
+  const long held = m_sessions.use_count(); // the fixture's and the window's
+  m_server->SetFault("slow:800:r_DoRechercheAgentur");
+  wnd->Start();
+  // The job's worker holds the sessions while its search runs.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return m_sessions.use_count() > held; }, 30000));
+  wnd->reject();
+  EXPECT_FALSE(wnd->Running());
+  EXPECT_TRUE(m_threads.WaitForAll());
+  EXPECT_EQ(m_sessions.use_count(), held) << "a worker of the closed window still runs on the connection";
+  m_server->ClearFaults();
+  // Its late count finds the window closed: no further job starts.
+  zuitest::pump();
+  EXPECT_EQ(m_threads.GetCount(), 0u);
+  EXPECT_EQ(m_sessions.use_count(), held);
+  wnd.reset();
+}
+
 // The windows speak the interface's language: title, labels, buttons and status.
 TEST_F(BatchWndTest, TheWindowsSpeakTheInterfacesLanguage) {
   zui::setLanguage(zui::Language::English);
   {
-    CBatchWnd wnd(m_sessions, nullptr);
+    CBatchWnd wnd(m_sessions, nullptr, &m_threads);
     EXPECT_EQ(wnd.windowTitle(), QStringLiteral("Batch mode"));
     EXPECT_EQ(wnd.Status()->text(), QStringLiteral("Select a search template file."));
     EXPECT_EQ(wnd.StartButton()->text(), QStringLiteral("S&tart"));
@@ -246,7 +281,7 @@ TEST_F(BatchWndTest, AJobFileThatCannotBeReadSaysWhyAndLeavesStartOff) {
       {good, good, QStringLiteral("Die Ergebnisdatei ist die Suchvorlagendatei. Bitte wählen Sie eine andere "
                                   "Ergebnisdatei.")},
   };
-  CBatchWnd wnd(m_sessions, nullptr);
+  CBatchWnd wnd(m_sessions, nullptr, &m_threads);
   wnd.show();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.jobs.toStdString());
@@ -294,7 +329,7 @@ TEST(BatchHelpTest, F1OpensTheContextHelpOfTheRunWindowAndOfTheSaveDialog) {
     return IDOK;
   });
   {
-    CBatchWnd window(nullptr, {});
+    CBatchWnd window(nullptr, {}, nullptr);
     window.show();
     QApplication::setActiveWindow(&window);
     zuitest::pump();

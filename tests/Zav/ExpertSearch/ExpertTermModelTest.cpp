@@ -224,6 +224,30 @@ TEST_F(ExpertTermModelTest, NoConditionIsLostWhenAFieldHasMoreValuesThanRows) {
     EXPECT_TRUE(term.contains(QString::fromUtf8(kept))) << kept << " in " << term.toStdString();
 }
 
+// More field conditions than the field set has fields: whatever no row
+// shows stays in the term (the split must not hand back fewer values than
+// the server took out of it).
+TEST_F(ExpertTermModelTest, NoConditionIsLostWhenTheTermHasMoreConditionsThanFields) {
+  QString term;
+  int fuzzy = 0;
+  model.SplitTermIntoRows(term, fuzzy);
+  stored[model.FieldSetName()] = FormatAssignment({{1, QStringLiteral("TITEL")}});
+  QStringList words;
+  for (int i = 0; i < 12; ++i) words << QStringLiteral("TITEL=Wort%1").arg(i);
+  term = words.join(QStringLiteral(" UND "));
+  model.SplitTermIntoRows(term, fuzzy);
+  EXPECT_EQ(Rows(), u"TITEL = Wort0");
+  for (int i = 1; i < 12; ++i) EXPECT_TRUE(term.contains(words[i])) << words[i].toStdString() << " in " << term.toStdString();
+  EXPECT_EQ(model.ComposeTerm(term, fuzzy), ComposeOutcome::Composed);
+  for (const QString& kept : words) EXPECT_TRUE(term.contains(kept)) << kept.toStdString() << " in " << term.toStdString();
+
+  // Keeping the rows' fields: room for as many values as rows is not enough either.
+  for (CPlainRow& row : rows) row.m_condition.value.clear();
+  term = words.join(QStringLiteral(" UND "));
+  model.SplitTermKeepFields(term, fuzzy);
+  for (int i = 1; i < 12; ++i) EXPECT_TRUE(term.contains(words[i])) << words[i].toStdString() << " in " << term.toStdString();
+}
+
 TEST_F(ExpertTermModelTest, RowValuesAreSentPieceByPieceAndALongTermIsRefused) {
   QString term;
   int fuzzy = 0;

@@ -136,11 +136,22 @@ std::vector<ExpertFieldPair> CExpertTermModel::GetRowFields() {
   return pairs;
 }
 
+// Room for every condition a term can hold (each stands on one character at
+// least), bounded by the longest term a search takes; one more, so that a
+// full array tells of conditions beyond it.
+int SplitCapacity(const QString& term) { return static_cast<int>(std::min<qsizetype>(term.size(), kMaxComposedTermLength)) + 1; }
+
 std::vector<ExpertValueText> CExpertTermModel::CalculateFieldValues(QString& term, IZavExpertenTyp* fields,
                                                                    bool optimise, bool insertFuzzy, int& restFuzzy,
                                                                    int capacity) {
   if (!m_session || term.isEmpty()) return {};
-  std::vector<IZavExpertValue*> room(static_cast<std::size_t>(std::max(capacity, 0)) + 1, nullptr);
+  // The server takes every condition it places out of the rest term, also
+  // those beyond the room given: a full array may have lost some, and a
+  // split that loses a condition is refused (the term stays as it was).
+  // Every condition stands on at least one character of the term, so room
+  // for one more than the term's length is never full without a loss.
+  capacity = std::max(capacity, 0);
+  std::vector<IZavExpertValue*> room(static_cast<std::size_t>(capacity) + 1, nullptr);
   IZavExpertValue** array = capacity > 0 ? room.data() : nullptr;
   ULONG size = static_cast<ULONG>(std::max(capacity, 0));
   LONG fuzzy = 0;
@@ -161,6 +172,7 @@ std::vector<ExpertValueText> CExpertTermModel::CalculateFieldValues(QString& ter
   Check(hr);
   // A failed split reports itself and leaves no rest: the term stays as it was.
   if (!rest) return {};
+  if (capacity > 0 && size >= static_cast<ULONG>(capacity)) return {};
   term = FromBstr(rest);
   restFuzzy = fuzzy != 0 ? 1 : 0;
   return values;
@@ -243,7 +255,7 @@ bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
   }
   int restFuzzy = 0;
   const std::vector<ExpertValueText> values = CalculateFieldValues(term, m_fieldSet.get(), true, fuzzy != 0,
-                                                                   restFuzzy, static_cast<int>(m_offered.size()));
+                                                                   restFuzzy, SplitCapacity(term));
   bool changed = restFuzzy != fuzzy;
   fuzzy = restFuzzy;
   std::vector<ExpertValueText> unplaced;
@@ -291,7 +303,7 @@ bool CExpertTermModel::SplitTermKeepFields(QString& term, int& fuzzy) {
   if (!m_session) return false;
   const std::vector<ExpertFieldPair> pairs = GetRowFields();
   int restFuzzy = fuzzy;
-  const auto values = CalculateFieldValues(term, nullptr, true, fuzzy != 0, restFuzzy, static_cast<int>(pairs.size()));
+  const auto values = CalculateFieldValues(term, nullptr, true, fuzzy != 0, restFuzzy, SplitCapacity(term));
   fuzzy = restFuzzy;
   std::vector<ExpertValueText> unplaced;
   const bool placed = DistributeValues(values, pairs, &unplaced);

@@ -44,6 +44,8 @@ std::vector<std::pair<int, QString>> ParseAssignment(const QString& text);
 std::vector<ExpertFieldPair> ResolveAssignment(const std::vector<std::pair<int, QString>>& stored,
                                                const FieldList& offered);
 QString FieldCode(IZavDBEntry* field);
+// The room a split of term asks for: all the conditions it can hold.
+int SplitCapacity(const QString& term);
 
 enum class ComposeOutcome { NoSession, Composed, TooLong };
 
@@ -69,7 +71,8 @@ class CExpertTermModel {
   std::vector<ExpertFieldPair> GetRowFields();
   const QString& FieldSetName() const { return m_fieldSetName; }
 
-  // The server's split; throws on a failed call (the caller shows it).
+  // The server's split; throws on a failed call (the caller shows it). A
+  // split with more values than capacity leaves the term as it was and gives none.
   std::vector<ExpertValueText> CalculateFieldValues(QString& term, IZavExpertenTyp* fields, bool optimise,
                                                     bool insertFuzzy, int& restFuzzy, int capacity);
   // Term in: the whole term; out: the rest. True when something changed.

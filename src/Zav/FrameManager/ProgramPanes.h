@@ -223,8 +223,6 @@ class IChartPane {
 class IVisualisationPane : public virtual IChartPane {
  public:
   virtual void Refresh() = 0;
-  // The width of its control dialog, which the title over it keeps free (0: none).
-  virtual int ControlDialogWidth() { return 0; }
 };
 
 // The extra features (CDlgExtraFeatures, frame 852).
@@ -277,8 +275,6 @@ class IEntityPane {
   virtual void OnNewTreffer(IUnknown* search, int count) { (void)search, (void)count; }
   virtual void SetClusterViewsHidden(bool hidden) { (void)hidden; }
   virtual void BeginRefresh(bool keepSelection) { (void)keepSelection; }
-  // The width of its control dialog, which the title over it keeps free (0: none).
-  virtual int ControlDialogWidth() { return 0; }
 };
 
 // Panes that only answer whether they have something to offer: the

@@ -37,7 +37,7 @@ namespace {
 using zav::com::Check;
 
 constexpr int kExpertSearchPane = 140, kSearchResultSplitter = 177, kExtraFeaturesSplitter = 116;
-constexpr int kSearchSettingsSplitter = 115, kVisualisationPane = 142, kEntityPane = 698, kExtraFeaturesPane = 852;
+constexpr int kSearchSettingsSplitter = 115, kVisualisationPane = 142, kExtraFeaturesPane = 852;
 constexpr int kTitleSourcesLength = 25; // of the chosen sources in a title
 // The most a search start waits for the barrier: workers pass it at once,
 // only an open wait dialog holds it longer (and then no second search starts).
@@ -596,14 +596,8 @@ void CDlgSearchCenter::ShowDescriptionInSettingsTitle() {
   CHTMLFont font = title->GetHtmlFont();
   font.color = FrameServices().GetColor(kColorTitleTextDlgVisualisation);
   title->SetHtmlFont(font);
+  // The whole width after the caption: no part of the description is cut for the pane's controls.
   title->m_horizontalAlignment = 2;
-  // The room of the control dialog stays free: the entities' when the tab
-  // has them, else the visualisation's.
-  int reserved = 0;
-  if (auto* entity = PaneAs<IEntityPane>(FrameSet().FrameOf(kEntityPane))) reserved = entity->ControlDialogWidth();
-  if (reserved <= 0)
-    if (auto* pane = PaneAs<IVisualisationPane>(visualisation)) reserved = pane->ControlDialogWidth();
-  if (reserved > 0) title->SetReservedWidth(reserved);
   title->SetHtmlText(m_lastDescription, this);
 }
 

@@ -75,7 +75,6 @@ class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane {
   void SetClusterParent(IUnknown* search, IUnknown* parent) override;
   void OnNewTreffer(IUnknown* search, int count, bool activeTab) override;
   void Refresh() override;
-  int ControlDialogWidth() override { return m_ControlDlg ? m_ControlDlg->width() : 0; }
 
   bool UpdateAppearance() override;
   LRESULT onAppMessage(zui::AppMessage& message) override;

@@ -5,7 +5,6 @@
 // index terms to take over; a result that comes after its wait was ended is
 // released; the period is checked; templates of one name and two owners.
 #include "FrameManager/BatchSaving.h"
-#include "FrameManager/PaneTitleWnd.h"
 #include "Dialogs/YieldDlg.h"
 #include "SearchCenter/DisplaySearchWnd.h"
 #include "SearchCenter/DlgSearchCenter.h"
@@ -86,31 +85,6 @@ TEST_F(GoSearchTest, TheResultReachesTheListWithItsTitleCountAndDescription) {
   EXPECT_EQ(pane->Entry()->GetPreviousSearchText(0), QStringLiteral("Bahn"));
   EXPECT_FALSE(pane->IsSearchRunning());
   zuitest::saveArtefact(zuitest::grabWidget(tab.host.get()), QStringLiteral("SearchCenter_go_result"));
-}
-
-// The search-settings splitter's title over the visualisation shows the
-// description of a Go, right-aligned, and keeps the visualisation's control
-// dialog's width free.
-TEST_F(GoSearchTest, TheSettingsSplittersTitleShowsTheDescriptionBesideTheControlDialog) {
-  sctest::SearchTabLayout visTab(false, true);
-  CDlgSearchCenter* center = visTab.center;
-  ASSERT_TRUE(center && visTab.visualisation);
-  ASSERT_TRUE(center->InitForTab(0, 0, true));
-  ASSERT_TRUE(pumpUntil([&] { return !center->IsBinding(); }, 30000));
-  center->SetSuchbegriff(QStringLiteral("Bahn"));
-  zuitest::click(center->GoButton(), QPoint(5, 5));
-  ASSERT_TRUE(pumpUntil([&] { return !center->IsSearchRunning(); }, 30000));
-  CFMFrameBase* splitter = dynamic_cast<CFMFrameBase*>(visTab.root->FindByFrameId(115)->GetWindow());
-  ASSERT_TRUE(splitter);
-  CFMPaneTitleWnd* title = splitter->GetPaneTitleWnd();
-  ASSERT_TRUE(title);
-  EXPECT_TRUE(center->LastDescription().contains(QStringLiteral(">Bahn</A>"))) << center->LastDescription().toStdString();
-  EXPECT_EQ(title->GetHtmlText(), center->LastDescription());
-  EXPECT_EQ(title->m_horizontalAlignment, 2);
-  const int controlWidth = visTab.visualisation->ControlDialogWidth();
-  EXPECT_GT(controlWidth, 0);
-  EXPECT_EQ(title->ReservedWidth(), controlWidth);
-  zuitest::saveArtefact(zuitest::grabWidget(visTab.host.get()), QStringLiteral("SearchCenter_settings_title"));
 }
 
 // A keyword search from the list is described by the keyword the user

@@ -5,15 +5,11 @@
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/FMFrameInfo.h"
 #include "FrameManager/FMSplitterBase.h"
-#include "FrameLayouts/ZavSplitters.h"
 #include "FrameManager/FMTheme.h"
-#include "FrameManager/FrameServices.h"
-#include "FrameManager/PaneTitleProperties.h"
 #include "HitList/DlgList.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSearchSettings.h"
 #include "SearchCenter/DlgSourceSelection.h"
-#include "SearchPanes/DlgVisualisation.h"
 #include "../support/PlainHostView.h"
 
 #include <QApplication>
@@ -34,9 +30,7 @@ class TabFactory : public IFrameFactory {
       case 139: return new CDlgSearchCenter;
       case 143: return new CDlgList;
       case 853: return new CDlgSearchSettings;
-      case 142: return new CDlgVisualisation;
       case 141: return new CDlgSourceSelection;
-      case 115: return new CSplitterSearchSettings;
       case 177:
       case 183: return new CFMSplitterBase;
       default: return nullptr;
@@ -46,10 +40,8 @@ class TabFactory : public IFrameFactory {
 };
 
 struct SearchTabLayout {
-  // With sources: the source selection pane beside the search center. With
-  // the visualisation: it stands with the settings line in the titled
-  // search-settings splitter (115), as in the program's tabs.
-  explicit SearchTabLayout(bool withSources = false, bool withVisualisation = false) {
+  // With sources: the source selection pane beside the search center.
+  explicit SearchTabLayout(bool withSources = false) {
     FMSelectTheme(0);
     CFMFrameInfo* centerNode = new CFMFrameInfoDialog(2, "DlgSearchCenter", &factory, 139);
     if (withSources) {
@@ -59,20 +51,11 @@ struct SearchTabLayout {
       centerNode = upper;
     }
     auto* listNode = new CFMFrameInfoDialog(4, "DlgList", &factory, 143);
-    CFMFrameInfo* lineNode = new CFMFrameInfoDialog(5, "DlgSearchSettings", &factory, 853);
-    if (withVisualisation) {
-      auto* visualisationNode = new CFMFrameInfoDialog(9, "DlgVisualisation", &factory, 142);
-      auto* settingsSplitter =
-          new CFMFrameInfoSplitter(8, "SplSearchSettings", &factory, 115, 1, 0, visualisationNode, lineNode);
-      settingsSplitter->SetTitleProperties(new CZavTitleProperties(
-          QStringLiteral("Visualisierung"), 1, 0, kColorTitleDlgVisualisation, kColorTitleTextDlgVisualisation, 1));
-      settingsSplitter->SetSplitPos(200);
-      lineNode = settingsSplitter;
-    }
+    auto* lineNode = new CFMFrameInfoDialog(5, "DlgSearchSettings", &factory, 853);
     auto* result = new CFMFrameInfoSplitter(3, "SearchResult", &factory, 177, 1, 3, lineNode, listNode);
     root = std::make_unique<CFMFrameInfoSplitter>(1, "SearchCenter", &factory, 183, 1, 3, centerNode, result);
     root->SetSplitPos(160);
-    result->SetSplitPos(withVisualisation ? 250 : 24);
+    result->SetSplitPos(24);
     host->root = root.get();
     host->resize(1000, 600);
     CFMFrameBase* frame = root->Create(root.get(), host.get());
@@ -84,7 +67,6 @@ struct SearchTabLayout {
     list = dynamic_cast<CDlgList*>(root->FindByFrameId(143)->GetWindow());
     settings = dynamic_cast<CDlgSearchSettings*>(root->FindByFrameId(853)->GetWindow());
     if (withSources) sources = dynamic_cast<CDlgSourceSelection*>(root->FindByFrameId(141)->GetWindow());
-    if (withVisualisation) visualisation = dynamic_cast<CDlgVisualisation*>(root->FindByFrameId(142)->GetWindow());
   }
   ~SearchTabLayout() {
     root.reset();
@@ -96,7 +78,6 @@ struct SearchTabLayout {
   CDlgSearchCenter* center = nullptr;
   CDlgList* list = nullptr;
   CDlgSearchSettings* settings = nullptr;
-  CDlgVisualisation* visualisation = nullptr;
   CDlgSourceSelection* sources = nullptr;
 };
 

@@ -2,7 +2,9 @@
 
 #include "DemoServer.h"
 #include "middleware/services/DocumentCache.h"
+#include "middleware/monitoring/NevoConnectionFactory.h"
 #include "middleware/query/Suchzeit.h"
+#include "server/monitoring/StationService.h"
 #include "server/store/NewsStore.h"
 #include "support/TestPictures.h"
 #include "support/TempHome.h"
@@ -21,11 +23,14 @@ struct CDemoConnection::State {
   bool signedIn = false;
 };
 
-CDemoConnection::CDemoConnection(int messages, std::vector<std::string> imports) : m_state(std::make_unique<State>()) {
+CDemoConnection::CDemoConnection(int messages, std::vector<std::string> imports, bool stations)
+    : m_state(std::make_unique<State>()) {
   const auto root = m_state->home.Root();
   zav::server::ServerOptions options = DemoServerOptions(root, messages);
   options.imports = std::move(imports);
+  if (stations) options.protocol.pollingIntervalSeconds = 1;
   m_state->server = std::make_unique<zav::server::CZavServer>(options, [](const std::string&) {});
+  if (stations) zav::server::AddDemoStation(m_state->server->Core(), "demo");
   const std::string ini = (root / "Zav.ini").string();
   if (std::FILE* file = std::fopen(ini.c_str(), "w")) {
     std::fprintf(file, "[NETWORK]\nHOST0=127.0.0.1\nPORT=%u\nLSSSL=0\n",
@@ -34,6 +39,7 @@ CDemoConnection::CDemoConnection(int messages, std::vector<std::string> imports)
   }
   CRegistry::SetIniFile(CString::FromUtf8(ini));
   zav::com::MakeObject<CZavConnection>(m_state->connection);
+  if (stations && m_state->connection) InstallNevoConnections(*m_state->connection);
   m_state->signedIn = m_state->connection && SignInDemo(*m_state->connection, m_state->user);
 }
 
@@ -69,6 +75,17 @@ void CDemoConnection::InsertPictureMessages(int count, const std::string& title)
     d.pictures.push_back({"image/bmp", "", zavtest::Bmp(zavtest::CellPattern(static_cast<unsigned>(i), 40))});
   }
   m_state->server->Core().Store().Insert(documents);
+}
+
+void CDemoConnection::InsertStationMessage(const std::string& title) {
+  std::vector<zav::server::NewsDocument> batch(1);
+  batch[0].title = title;
+  batch[0].text = title + ".";
+  batch[0].source = "dpa";
+  batch[0].section = "pol";
+  batch[0].language = "de";
+  batch[0].timestamp = std::time(nullptr);
+  m_state->server->Core().Store().Insert(batch);
 }
 
 void CDemoConnection::ClearPersistentCache() {

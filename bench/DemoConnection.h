@@ -16,7 +16,8 @@ namespace zavbench {
 class CDemoConnection {
  public:
   // imports: files of messages the store also holds (the server's --import).
-  explicit CDemoConnection(int messages, std::vector<std::string> imports = {});
+  // stations: the demo customer's monitoring stations too, polled every second.
+  explicit CDemoConnection(int messages, std::vector<std::string> imports = {}, bool stations = false);
   ~CDemoConnection();
   CDemoConnection(const CDemoConnection&) = delete;
   CDemoConnection& operator=(const CDemoConnection&) = delete;
@@ -28,6 +29,8 @@ class CDemoConnection {
   // Adds messages of the term's title to the store, each with a generated
   // picture (its cells from the message's number), a second apart up to now.
   void InsertPictureMessages(int count, const std::string& title);
+  // A message the demo station's profile routes into its inbox.
+  void InsertStationMessage(const std::string& title);
   // Empties the connection's persistent cache (thumbnails among it).
   void ClearPersistentCache();
   // How often the server has answered the procedure so far.

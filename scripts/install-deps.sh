@@ -31,8 +31,8 @@ packages=(
   xvfb xdotool x11-utils
   tzdata
   # the printed PDF read back: text, page count, page images; the DOCX read
-  # back by an independent reader.
-  poppler-utils python3-docx
+  # back by an independent reader; a dropped picture opened by another program.
+  poppler-utils python3-docx imagemagick
 )
 
 missing=()

@@ -34,6 +34,7 @@ inline constexpr RequiredTool kRequiredTools[] = {
     {"pdftoppm", "poppler-utils"},
     {"/usr/bin/python3", "python3"},
     {"/usr/lib/python3/dist-packages/docx/__init__.py", "python3-docx"},
+    {"identify", "imagemagick"},
 };
 
 // Whether the program is an executable file in a folder of PATH, or the

@@ -177,8 +177,12 @@ int CAppDialogs::AskAblageReceived(const CString& proposedName, const CString& s
   return dialog.Choice();
 }
 
-std::optional<CString> CAppDialogs::AskAblageName(const CString& proposedName, const QString& caption) {
-  CDlgAblageProperties dialog(ToQString(proposedName), AblageNamesOf(m_app.Connection()), false, m_parent);
+std::optional<CString> CAppDialogs::AskAblageName(const CString& proposedName, const QString& caption,
+                                                  const std::vector<QString>* stationFolders, QWidget* parent) {
+  QStringList existing;
+  if (stationFolders) existing = QStringList(stationFolders->begin(), stationFolders->end());
+  else existing = AblageNamesOf(m_app.Connection());
+  CDlgAblageProperties dialog(ToQString(proposedName), existing, stationFolders != nullptr, parent ? parent : m_parent);
   if (!caption.isEmpty()) dialog.setWindowTitle(caption);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return ToCString(dialog.Name());

@@ -30,7 +30,9 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
   CProgressWnd* ProgressWindow() const { return m_progress.get(); }
   void ShowAbout(int mode) override;
   int AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note) override;
-  std::optional<CString> AskAblageName(const CString& proposedName, const QString& caption = {}) override;
+  std::optional<CString> AskAblageName(const CString& proposedName, const QString& caption = {},
+                                       const std::vector<QString>* stationFolders = nullptr,
+                                       QWidget* parent = nullptr) override;
   bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) override;
   std::optional<CString> AskEmailAddress(const CString& current, bool forced, bool keep) override;
   void FinishWaitDialog() override;

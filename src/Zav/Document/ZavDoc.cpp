@@ -331,9 +331,13 @@ bool CZavDoc::CreateAblage(QString& name) {
 }
 
 void CZavDoc::CreateNevoAblage(QWidget* parent) {
-  QString entered;
-  if (!AppServices().AskAblageName(parent, entered)) return;
   if (!m_host || !m_host->HasNevoConnection()) return;
+  // The dialog avoids the station's folders, not the user's own storages.
+  const std::vector<QString> names = m_host->NevoAblageNames();
+  QString entered;
+  if (!AppServices().AskAblageName(parent, entered, {}, &names)) return;
+  entered = entered.trimmed();
+  if (entered.isEmpty() || !m_host->HasNevoConnection()) return;
   for (const QString& existing : m_host->NevoAblageNames())
     if (existing == entered) {
       zui::messageBox(parent, zui::FormatText(zui::loadString(IDS_NEVO_ABLAGE_EXISTS), entered), {}, MB_OK);

@@ -5,9 +5,9 @@
 // up the drop: every later request answers nothing, so a target never gets
 // partial data. The editorial system's task text is given only after the
 // drop, since building it contacts the export for every hit. A request asks
-// the user nothing: the user options come before the drag
-// (CDDRender::BeginDrag), the drop menu, file names and downloads after the
-// request has been answered.
+// the user nothing: the user options and the names of the drop files come
+// before the drag (CDDRender::BeginDrag), the drop menu and downloads after
+// the request has been answered.
 #include "DragDrop/DDFormats.h"
 
 #include <QImage>

@@ -194,6 +194,7 @@ std::unique_ptr<CDDDataObject> CDDRender::CreateDataObject() {
   m_userBaseName.clear();
   m_bAttachmentsRendered = false;
   m_deferredPosted = false;
+  m_dropNamesAsked = false;
   auto object = std::make_unique<CDDDataObject>(this, OfferedFormats(OfferState()));
   m_objects.push_back(object.get());
   return object;
@@ -212,7 +213,30 @@ std::unique_ptr<CDDDataObject> CDDRender::BeginDrag() {
     asked = false; // a middleware error while the formats are gathered: no drag
   }
   if (!asked) return nullptr;
+  // The user names the drop files now too, for the same reason: the drop
+  // then reaches its target with the files of his names.
+  if (m_settings.inputFilename && data->IsOffered(DDFormat::FileList)) {
+    bool named = false;
+    try {
+      named = NameDropFiles();
+    } catch (...) {
+      named = false; // a middleware error while the files are named: no drag
+    }
+    if (!named) return nullptr;
+  }
   return data;
+}
+
+bool CDDRender::NameDropFiles() {
+  const bool itemFiles = m_options.mode == dd::kModeItems || m_options.mode == dd::kModeMailItems;
+  if (!m_provider && !itemFiles) return true;
+  const std::weak_ptr<int> alive = m_alive;
+  // The names take the extensions of what the user's options will write.
+  ApplyUserOptions();
+  const bool named = RenderFileNameTextPict(false, false, true).has_value();
+  if (alive.expired() || !named) return false;
+  m_dropNamesAsked = true;
+  return true;
 }
 
 void CDDRender::StartDrag(QWidget* source) {
@@ -526,7 +550,7 @@ QString CDDRender::BuildHitFileName(const QString& extension, int kind, DWORD pi
   return BuildDropFileName(extension, kind, pictureFlag, hit, m_userBaseName);
 }
 
-std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, bool itemContent) {
+std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, bool itemContent, bool namesOnly) {
   const DWORD k = m_settings.ddOptions & m_options.optionWord;
   const bool textFile = HasAny(k, dd::kText) && m_provider;
   const bool rtfFile = HasAny(k, dd::kRtf) && m_provider && m_options.exportMode != dd::kExportXml;
@@ -539,7 +563,7 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, b
     QString path = m_files.GetFileName(kind);
     if (path.isEmpty()) {
       path = BuildDropFileName(extension, kind, 0, nullptr);
-      if (path.isEmpty() || (withContent && !AskDropFileName(path))) return false;
+      if (path.isEmpty() || ((withContent || namesOnly) && !AskDropFileName(path))) return false;
       m_files.SetFileName(kind, path);
     }
     paths << path;
@@ -581,6 +605,8 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, b
     }
   if (itemFiles)
     for (CDDItem& item : m_items) {
+      // A file its source writes itself keeps the source's name: naming fetches nothing.
+      if (namesOnly && item.fileName.isEmpty() && item.fetchFile) continue;
       if (item.fileName.isEmpty() && item.fetchFile) item.fileName = std::exchange(item.fetchFile, {})();
       if (!item.fileName.isEmpty()) {
         if (!m_files.IsFileNameUsed(item.fileName, kDropGiven)) m_files.AddGivenFileName(item.fileName);
@@ -604,7 +630,7 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, b
       }
       paths << path;
     }
-  if (!withContent) return paths;
+  if (!withContent || namesOnly) return paths;
 
   if (m_provider && (textFile || rtfFile || xmlFiles)) {
     DDTexts texts;
@@ -633,8 +659,8 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, b
 bool CDDRender::FileListNeedsUser(bool dropMenu, bool itemContent) {
   if (dropMenu || m_deferredPosted) return true;
   const bool itemFiles = m_options.mode == dd::kModeItems || m_options.mode == dd::kModeMailItems;
-  // The user names the drop's files.
-  if (m_settings.inputFilename && (m_provider || itemFiles)) return true;
+  // The user names the drop's files: as the drag began, or after this request.
+  if (m_settings.inputFilename && (m_provider || itemFiles) && !m_dropNamesAsked) return true;
   if (!itemFiles || !itemContent || m_bAttachmentsRendered) return false;
   // A video downloads with its progress in view.
   for (const CDDItem& item : m_items) {

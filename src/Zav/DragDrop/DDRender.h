@@ -76,8 +76,9 @@ class CDDRender {
   // owns it; the renderer serves it while both live.
   std::unique_ptr<CDDDataObject> CreateDataObject();
   // The data of a drag about to start, with the user options asked first
-  // when the drag's mode and the show options want them; null when the
-  // user cancelled them, and no drag starts.
+  // when the drag's mode and the show options want them, and the drop
+  // files named by the user when he wants to name them; null when the user
+  // cancelled either, and no drag starts.
   std::unique_ptr<CDDDataObject> BeginDrag();
   // What decides the offered formats, as the renderer sees it now.
   DDOfferState OfferState();
@@ -120,8 +121,8 @@ class CDDRender {
   // not be saved (tests record it; a message box otherwise).
   // Inside a target's data request it is told only once the request has been answered.
   std::function<void(UINT stringId, const QString& path)> reportWriteError;
-  // A drop that needs the user (the drop menu, the file-name question, a
-  // video's download) is answered at once with nothing, since another
+  // A drop that needs the user (the drop menu, a file-name question not
+  // asked as the drag began, a video's download) is answered at once with nothing, since another
   // program's target waits for its data a few seconds only; the questions
   // and the download follow on this thread, and the files they write are
   // handed here (tests record them; the desktop shows their folder otherwise).
@@ -131,8 +132,9 @@ class CDDRender {
   // The drop files of the file list, written with their content; the
   // paths in list order, or nullopt when the list could not be built.
   // itemContent: the dragged attachments are written too (after the drop, or
-  // before it when a browser may take the drop).
-  std::optional<QStringList> RenderFileNameTextPict(bool withContent, bool itemContent = true);
+  // before it when a browser may take the drop). namesOnly: the files are
+  // named (the user asked where he names them) and nothing is written.
+  std::optional<QStringList> RenderFileNameTextPict(bool withContent, bool itemContent = true, bool namesOnly = false);
   // The last file list named attachments it did not write yet: it is built
   // again at the next request.
   bool IsFileListPartial() const { return m_fileListPartial; }
@@ -181,6 +183,8 @@ class CDDRender {
   bool SaveAttachment(IZavAnhang* attachment, const QString& format, const QString& path);
   void ReportWriteError(UINT stringId, const QString& path);
   bool WriteItemFiles(bool withContent);
+  // The user names the drag's drop files before it starts; false on Cancel.
+  bool NameDropFiles();
   // Whether this file request would ask the user or wait for a download.
   bool FileListNeedsUser(bool dropMenu, bool itemContent);
   // After the request has been answered: the questions, the writing and the delivery.
@@ -200,6 +204,7 @@ class CDDRender {
   bool m_dragPending = false;
   bool m_inRequest = false;      // a target's data request is being answered
   bool m_deferredPosted = false; // this drag's questions wait for the posted event
+  bool m_dropNamesAsked = false; // the user named this drag's files as it began
   // Gone with the renderer: what runs after an event loop of its own asks it first.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   CComPtr<IZavTreffer> m_treffer;

@@ -61,7 +61,10 @@ class IAppServices {
   virtual bool WaitForWorker(int kind) = 0;
   // Asks for a storage folder's name (the storage properties dialog); false when cancelled.
   // caption: the dialog's title (a rename names itself); empty: a new folder.
-  virtual bool AskAblageName(QWidget* parent, QString& name, const QString& caption = {}) = 0;
+  // stationFolders: a monitoring station's folder names the name must avoid
+  // (null: the user's own storages).
+  virtual bool AskAblageName(QWidget* parent, QString& name, const QString& caption = {},
+                             const std::vector<QString>* stationFolders = nullptr) = 0;
   virtual void ReloadFonts() = 0;
   // A text made usable as a file name (forbidden characters removed).
   virtual QString TransformFileName(const QString& text) = 0;
@@ -193,7 +196,9 @@ class CDefaultAppServices : public IAppServices {
   void ResetSession(bool) override {}
   void OnNewAblage() override {}
   bool WaitForWorker(int) override { return true; }
-  bool AskAblageName(QWidget*, QString&, const QString& = {}) override { return false; }
+  bool AskAblageName(QWidget*, QString&, const QString& = {}, const std::vector<QString>* = nullptr) override {
+    return false;
+  }
   void ReloadFonts() override {}
   QString TransformFileName(const QString& text) override;
   void ShowHelpContext(int) override {}

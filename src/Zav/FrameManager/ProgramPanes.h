@@ -436,3 +436,23 @@ class IListViewPane {
   // Takes up the hits its search received while the tab was not shown.
   virtual void TakeUpArrivedHits() {}
 };
+
+class QMenu;
+
+// The monitoring station's button bar, as the hit lists and the message
+// display reach it while the station's window is open (they sit below the
+// station and know it only through this).
+class INevoBar {
+ public:
+  virtual ~INevoBar() = default;
+  // Adds the send entries to a context menu: "Senden an..." and one entry per
+  // configured send button.
+  virtual void AddSendButtonItems(QMenu& menu) = 0;
+  // The bar follows the selection of the station's active pane; the answer:
+  // whether that selection can be opened in Zorb.
+  virtual bool UpdateButtonStates() = 0;
+};
+
+// The bar of the open station window; null while none is open.
+INevoBar* NevoBar();
+void SetNevoBar(INevoBar* bar);

@@ -66,6 +66,8 @@ bool CDlgList::FindText(const QString& text, int flags) { return RunFind(text, f
 bool CDlgList::RunFind(const QString& text, int flags, bool fromEdge, int startAt) {
   int result = FindInList(text, flags, fromEdge, startAt);
   if (result == 4) return false; // the answer comes when the rows are here
+  // The find is over, or asks whether to go on: its progress window goes first.
+  if (result != 1) m_dialog->CloseLoadProgress();
   if (result == 3 && zui::messageBox(this, kStringFindEnd, MB_YESNO | MB_ICONQUESTION) == IDYES)
     return RunFind(text, flags, true, -1);
   if (result == 0) zui::messageBox(this, kStringFindError, MB_OK | MB_ICONERROR);

@@ -5,6 +5,8 @@
 // once into a key before sorting, so the sort compares keys and never calls
 // the middleware (a comparison that fetched both hits would be millions of
 // calls for a large search).
+#include "HitList/TextSortKey.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -57,14 +59,6 @@ struct TrefferSortKey {
 // A time as one comparable number; nullopt unless year, month and day are all set.
 std::optional<std::int64_t> PackTime(int year, int month, int day, int hour, int minute);
 
-// A text's sort key: without case and accents ("Äpfel" sorts with "apfel",
-// "ß" as "ss"), then, among texts equal so, the accented after the plain.
-// Made once per hit as UTF-8 (whose bytes order as the code points do), so
-// that two keys compare as plain bytes.
-std::string TextKey(const QString& text);
-std::string TextKey(std::u16string_view text);
-// The same key made by normalising the whole text, as texts beyond the Latin letters are.
-std::string TextKeyGeneral(const QString& text);
 
 // Reads the hit's values for the criterion; a value the hit does not offer stays empty.
 class CSortKeyReader {

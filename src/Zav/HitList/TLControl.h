@@ -18,6 +18,7 @@
 #include <QBasicTimer>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -148,6 +149,14 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   int SearchAnchorIndex() const { return m_searchAnchor; }
   int LastVisibleIndex() const { return m_lastVisible; }
   int LargestTopIndex() const { return m_largestTop; }
+  // What a page drew: its top, its last fully shown row of the view's count,
+  // and the pixels left blank below the last row of the rows' area.
+  struct PageDrawn {
+    int top = 0, last = 0, count = 0, blankBelow = 0, area = 0;
+  };
+  // told is called once, after the next page drawn that settles (no other
+  // drawing from another top follows it).
+  void TellNextPage(std::function<void(const PageDrawn&)> told) { m_pageTold = std::move(told); }
   COLORREF PaintRowBackground(QPainter* painter, const zui::Rect& rect, int hitIndex, bool listFocus, bool preview,
                               bool selected, const CTLTreffer* entry, bool current, bool anchor, int percent);
   void OnColumnsChanged();
@@ -266,6 +275,7 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   std::uint64_t m_rowsGeneration = 0; // moves on whenever rows go or are numbered anew
   bool m_inTipFilter = false;
   bool m_uniformAdapted = false;
+  std::function<void(const PageDrawn&)> m_pageTold;
   int m_keepVisible = -1; // row last brought into view by EnsureVisible, -1 once the user scrolled
   // The modifiers of the input event being handled (none for calls of the program).
   Qt::KeyboardModifiers m_mods;

@@ -12,6 +12,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include <utility>
+
 int CTLControl::RowsAreaWidth() const { return viewport()->width(); }
 int CTLControl::RowsAreaHeight() const { return viewport()->height(); }
 
@@ -269,12 +271,18 @@ void CTLControl::paintEvent(QPaintEvent*) {
   // Rows drawn at other heights than counted, or a top past the largest one
   // (space left below the last row, as after a switch to shorter rows): the
   // bar and the top follow, and the page is drawn again from there.
+  bool again = false;
   if (View().Total() != totalBefore || (i >= n && y < area && m_top > 0)) {
     const int top = m_top;
     UpdateScrollBar();
-    if (m_top != top) viewport()->update();
+    again = m_top != top;
+    if (again) viewport()->update();
   }
   ReleaseFarRows();
+  if (m_pageTold && !again) {
+    const std::function<void(const PageDrawn&)> told = std::exchange(m_pageTold, nullptr);
+    told({m_top, m_lastVisible, n, i >= n && y < area ? area - y : 0, area});
+  }
 }
 
 int CTLControl::RowFromPoint(QPoint point, zui::Rect* rect) {

@@ -69,6 +69,10 @@ void CTrefferSortOrder::SetSearchAndOrder(IZavSuche* search, bool newestFirst) {
   if (!search) return;
   if (SameObject(search, m_search) && newestFirst == m_newestFirst) return;
   m_newestFirst = newestFirst;
+  // A column's order was made for its search: another search starts in its
+  // own order. Sorting it here would read every key, loading each hit not
+  // loaded yet from the server for whoever asked for a row.
+  if (!SameObject(search, m_search)) m_mode = kSortSearchOrder;
   if (m_mode == kSortSearchOrder || m_mode == kSortReverseOrder) {
     m_direction = 0;
     m_mode = newestFirst ? kSortReverseOrder : kSortSearchOrder;

@@ -11,6 +11,7 @@
 #include "FrameManager/ZavFrameSetInfo.h"
 #include "MonitoringStation/Dialogs/DlgNevoStations.h"
 #include "MonitoringStation/FrameWndNevo.h"
+#include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/NevoSession.h"
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
@@ -129,6 +130,9 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   host.kiv = [] { return FrameServices().GetEdition().compare(QLatin1String("Kiv"), Qt::CaseInsensitive) == 0; };
   host.closed = [this] { QMetaObject::invokeMethod(this, [this] { OnNevoFrameClosed(); }, Qt::QueuedConnection); };
   host.canClose = [this](QWidget* frame) { return !m_doc || m_doc->CanCloseFrame(frame); };
+  host.createFolder = [this](QWidget* parent) {
+    if (m_doc) m_doc->CreateNevoAblage(parent);
+  };
   // The station's monitoring options (alarm signals, sound, flashing); a store
   // that cannot answer gives its defaults, and nothing leaves the frame's handlers.
   host.nevoOption = [](int id) -> LONG {

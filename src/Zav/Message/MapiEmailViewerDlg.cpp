@@ -5,6 +5,7 @@
 
 #include "Mail/MailForward.h"
 #include "Message/MessageServices.h"
+#include "Output/BackgroundWork.h"
 #include "Send/DlgAblageSend.h"
 #include "Send/SendData.h"
 #include "uikit/MessageBox.h"
@@ -151,9 +152,8 @@ void CMapiEmailViewerDlg::SetMail(const EMailData& mail, bool takeFocus) {
   m_subject->setText(zui::DisplayBounded(mail.subject, kLongestHeaderLine));
   m_sent->setText(zui::DisplayBounded(mail.sentDate, kLongestHeaderLine));
   m_open->setEnabled(!mail.messageId.isEmpty() && !mail.LotusNotesUrl.isEmpty());
-  const bool canSendOn = !mail.emailConnection.isEmpty() && MessageServices().HasMailConnection(false);
-  m_reply->setEnabled(canSendOn);
-  m_forward->setEnabled(canSendOn);
+  m_canSendOn = !mail.emailConnection.isEmpty() && MessageServices().HasMailConnection(false);
+  UpdateSendButtons();
   m_attachments->clear();
   m_attachments->SetMail(mail);
   const QMimeDatabase types;
@@ -236,8 +236,13 @@ bool CMapiEmailViewerDlg::RunSendDialog(CSendData& record) {
   return confirmed;
 }
 
+void CMapiEmailViewerDlg::UpdateSendButtons() {
+  m_reply->setEnabled(m_canSendOn && !m_sending);
+  m_forward->setEnabled(m_canSendOn && !m_sending);
+}
+
 void CMapiEmailViewerDlg::SendOn(bool reply) {
-  if (m_mail.emailConnection.isEmpty() || !MessageServices().HasMailConnection(false)) return;
+  if (m_sending || m_mail.emailConnection.isEmpty() || !MessageServices().HasMailConnection(false)) return;
   CSendData& record = AppSendData();
   record.Clear();
   record.m_nTarget = kTargetEmail;
@@ -262,23 +267,43 @@ void CMapiEmailViewerDlg::SendOn(bool reply) {
   forward.withAttachments = !reply;
   record.Clear();
   // Recipients of other kinds (stations, users) get no e-mail from here.
-  if (!confirmed || forward.to.size() + forward.cc.size() + forward.bcc.size() == 0) return;
+  // The dialog ran an event loop: a send may have started meanwhile.
+  if (!confirmed || m_sending || forward.to.size() + forward.cc.size() + forward.bcc.size() == 0) return;
+  // The mail server may take its time (or never answer): the send runs on a
+  // thread of its own, never on the search threads the program's fetches
+  // and its logout wait for.
+  IMessageServices* services = &MessageServices();
   const EMailData mail = m_mail;
   const HWND target = zui::windowId(this);
-  const bool started = MessageServices().RunWorker([target, mail, forward] {
-    QString error;
-    const bool sent = MessageServices().ForwardMail(mail, forward, &error);
-    zui::postAppMessage(target, WM_MAIL_SENT_ON, sent ? 1 : 0);
+  const WPARAM generation = ++m_sendGeneration;
+  const bool started = StartBackgroundWork([services, target, generation, mail, forward] {
+    bool sent = false;
+    try {
+      QString error;
+      sent = services->ForwardMail(mail, forward, &error);
+    } catch (...) {
+      sent = false; // a send that threw has not gone
+    }
+    zui::postAppMessage(target, WM_MAIL_SENT_ON, generation, sent ? 1 : 0);
   });
   if (!started) {
     zui::messageBox(this, zui::loadString(kStringMailFailed), QString(), MB_OK | MB_ICONERROR);
     emit mailSentOn(false);
+    return;
   }
+  m_sending = true;
+  UpdateSendButtons();
+  setCursor(Qt::BusyCursor);
 }
 
 LRESULT CMapiEmailViewerDlg::onAppMessage(zui::AppMessage& message) {
   if (message.message != WM_MAIL_SENT_ON) return 0;
-  const bool sent = message.wParam != 0;
+  // Only the answer of the send under way ends it.
+  if (!m_sending || message.wParam != m_sendGeneration) return 1;
+  m_sending = false;
+  UpdateSendButtons();
+  unsetCursor();
+  const bool sent = message.lParam != 0;
   if (!sent) zui::messageBox(this, zui::loadString(kStringMailFailed), QString(), MB_OK | MB_ICONERROR);
   emit mailSentOn(sent);
   return 1;

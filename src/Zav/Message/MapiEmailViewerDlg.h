@@ -50,7 +50,8 @@ class CSafeHtmlBrowser : public QTextBrowser {
 class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
   Q_OBJECT
  public:
-  // A reply or forward's answer from its worker (wParam: sent).
+  // A reply or forward's answer from its worker (wParam: the send's
+  // generation, lParam: sent).
   static constexpr UINT WM_MAIL_SENT_ON = 0xA1FD;
 
   explicit CMapiEmailViewerDlg(QWidget* parent = nullptr);
@@ -102,9 +103,12 @@ class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
 
   // "Reply" and "Forward": the send dialog names the recipients (a reply's
   // is filled in) and a message; the mail then goes through the program's
-  // mail connection on a worker. Nothing happens without a connection.
+  // mail connection on a thread of its own while the viewer goes on
+  // answering, both buttons greyed until the answer has come. Nothing
+  // happens without a connection, or while a mail is still on its way.
   void Reply() { SendOn(true); }
   void Forward() { SendOn(false); }
+  bool IsSending() const { return m_sending; }
   // The send dialog (tests give their own); true when it ended with OK.
   std::function<bool(CSendData& record, const QString& fromText)> runSendDialog;
 
@@ -129,6 +133,7 @@ class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
   void BuildHeader();
   void SendOn(bool reply);
   bool RunSendDialog(CSendData& record);
+  void UpdateSendButtons();
 
   CSafeHtmlBrowser* m_browser = nullptr;
   QString m_shownFile;
@@ -138,6 +143,11 @@ class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
   bool m_htmlPresentation = false;
   bool m_viewerFlag = false;
   bool m_headerShown = false;
+  // The shown mail can be answered or forwarded (it has a back-end and the program a connection).
+  bool m_canSendOn = false;
+  // A reply or forward is on its way; only the answer of this generation ends it.
+  bool m_sending = false;
+  WPARAM m_sendGeneration = 0;
   EMailData m_mail;
   SenderLine m_sender;
   // Files written for the shown mail (its embedded pictures), deleted with the next mail.

@@ -10,8 +10,16 @@ namespace {
 
 constexpr qint64 kMaxStyleSheetBytes = 1 << 20;
 
+// A message of the HTML format comes with its meta text (source, department
+// and the like) appended in the text markup, its lines parted by "¿BR":
+// on the page they are line breaks.
+QString WithMetaLineBreaks(const QString& text) {
+  QString page = text;
+  return page.replace(QStringLiteral(u"\u00BFBR"), QStringLiteral("<br>"));
+}
+
 QString FragmentOf(const QString& text, bool markup) {
-  if (markup) return text;
+  if (markup) return WithMetaLineBreaks(text);
   CTripStringFormatterHTML html;
   CTripString parsed;
   parsed.Parse(CString(text.toStdU16String()), &html);
@@ -24,7 +32,7 @@ QString FragmentOf(const QString& text, bool markup) {
 
 QString HtmlPresentationPage(const QString& text, const QString& htmlTemplate, bool markup) {
   // A whole page nested into the template would be a page inside a page.
-  if (markup && IsHtmlPage(text)) return text;
+  if (markup && IsHtmlPage(text)) return WithMetaLineBreaks(text);
   return PageWithContent(htmlTemplate, FragmentOf(text, markup));
 }
 

@@ -1,10 +1,13 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
+#include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/MonitoringResources.h"
 #include "MonitoringStation/NevoFrameCommon.h"
+#include "MonitoringStation/NevoTabGroup.h"
 
 #include "Alarms/AlarmSound.h"
 #include "Dialogs/MessageCheckWnd.h"
+#include "HitList/DlgList.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "uikit/MessageBox.h"
@@ -109,47 +112,45 @@ void CFrameWndNevo::CreateBars() {
   m_dock->setObjectName(QStringLiteral("nevoButtonDock"));
   m_dock->setTitleBarWidget(new QWidget(m_dock));
   m_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  auto* bar = new QWidget(m_dock);
-  bar->setFixedHeight(150);
-  m_dock->setWidget(bar);
+  m_bar = new CNevoDlgBar(
+      m_dock,
+      [this] {
+        auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+        return list ? list->ListDialog().GetSelectedCount() : -1;
+      },
+      [this](const QString& text) {
+        if (m_panes[0]) m_panes[0]->setText(text);
+      });
+  m_dock->setWidget(m_bar);
   addDockWidget(Qt::TopDockWidgetArea, m_dock);
   // Until the bar has buttons the dock stays hidden: an empty band of its
   // height would stand between the menu and the folder tabs.
   m_dock->hide();
 
-  // The folder tabs over the station's lists.
-  auto* central = new QWidget(this);
-  auto* layout = new QVBoxLayout(central);
-  layout->setContentsMargins(0, 0, 0, 0);
-  m_tabs = new QTabBar(central);
-  m_tabs->setObjectName(QStringLiteral("nevoTabs"));
-  m_tabs->setMovable(false); // the tabs keep the folders' order
-  m_tabs->setExpanding(false);
-  m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
-  layout->addWidget(m_tabs);
-  m_pages = new QStackedWidget(central);
+  // The folder pages; the header with the folder tabs moves into the page on view.
+  m_layoutMode = m_host.getOption && m_host.getOption(kOptLayoutMode) == 1 ? 1 : 0;
+  m_pages = new QStackedWidget(this);
   m_pages->setObjectName(QStringLiteral("nevoPages"));
-  layout->addWidget(m_pages, 1);
-  setCentralWidget(central);
+  m_tabs = new CNevoTabGroupDlg(m_pages);
+  m_tabs->SetOptionReader([this](int id) { return NevoOption(id); });
+  m_tabs->hide();
+  setCentralWidget(m_pages);
 
   QString title = Branded(kiv ? IDS_TITLE_KIV : IDS_TITLE);
   if (!m_description.isEmpty()) title += QStringLiteral(" - ") + m_description;
   setWindowTitle(title);
   UpdateStatusPanes();
   ReloadFolders();
-  connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
+  connect(m_tabs, &CNevoTabGroupDlg::currentChanged, this, [this](int tab) {
     if (m_rebuildingTabs) return;
-    for (LONG folder : FoldersOfTab(tab)) { // looked at
-      m_flagged.erase(folder);
-      StopFlash(folder);
-    }
-    UpdateTabColors();
     ShowTabPage(tab);
     AppServices().TimestampLog(QStringLiteral("Monitoring tab shown: %1").arg(m_tabs->tabText(tab)));
   });
-  connect(m_tabs, &QTabBar::tabBarDoubleClicked, this, [this](int tab) { BeginRename(tab); });
-  connect(m_tabs, &QWidget::customContextMenuRequested, this, &CFrameWndNevo::ShowTabMenu);
+  connect(m_tabs, &CNevoTabGroupDlg::newFolderRequested, this, [this] { CreateFolder(); });
+  connect(m_tabs, &CNevoTabGroupDlg::renameRequested, this, [this](int tab, const QString& name) { RenameTab(tab, name); });
   ShowTabPage(m_tabs->currentIndex());
+  // With the visual alarm every named folder's list is there from the start.
+  if (NevoOption(kOptAlarmVisual)) OpenAllFolders(kNewMessagesFolder);
   if (IZavNevoConnection* connection = m_session.Connection()) {
     m_watch = std::make_unique<CFolderWatch>(zui::windowId(this), m_generation);
     m_watch->Bind(m_session.Jobs(), connection);
@@ -195,20 +196,6 @@ void CFrameWndNevo::timerEvent(QTimerEvent* event) {
       }
       m_beepTimer = startTimer(kBeepGapMs);
     }
-    return;
-  }
-  for (auto flash = m_flashes.begin(); flash != m_flashes.end(); ++flash) {
-    if (flash->second.timer != event->timerId()) continue;
-    flash->second.red = !flash->second.red;
-    if (--flash->second.remaining <= 0) {
-      killTimer(flash->second.timer);
-      flash->second.timer = 0;
-      // With the option the tab stays red until it is looked at.
-      const int tab = TabOfFolder(flash->first);
-      if (NevoOption(kOptKeepVisual) && (tab < 0 || tab != m_tabs->currentIndex())) flash->second.red = true;
-      else m_flashes.erase(flash);
-    }
-    UpdateTabColors();
     return;
   }
   if (event->timerId() == m_statusMessageTimer) {
@@ -293,6 +280,8 @@ void CFrameWndNevo::PrepareClose() {
   m_prepared = true;
   ++m_generation; // answers still on their way are for a frame that is closing
   if (m_watch) m_watch->Unbind(m_session.Jobs());
+  // The lists and the message display no longer reach a closing station's bar.
+  if (m_bar && NevoBar() == m_bar) SetNevoBar(nullptr);
   qApp->removeEventFilter(this);
 }
 
@@ -335,21 +324,13 @@ void CFrameWndNevo::closeEvent(QCloseEvent* event) {
 bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize)
     for (Page& page : m_pageList)
-      if (!page.split && watched == page.widget && page.widget->height() > 0) {
-        page.split = true;
-        auto* splitter = static_cast<QSplitter*>(page.widget);
-        const int third = splitter->height() / 3;
-        splitter->setSizes({third, splitter->height() - third});
+      if (!page.sized && watched == page.widget && page.widget->height() > 0) {
+        // The new messages take a third beside their inbox, once the page has its height.
+        page.sized = true;
+        QSplitter* holder = page.mode == 1 ? page.listSplit : page.recherche;
+        const int third = page.widget->height() / 3;
+        if (holder->count() == 2) holder->setSizes({page.widget->height() - third, third});
       }
-  if (m_renameEdit && watched == m_renameEdit && m_renameTab >= 0) {
-    // Escape or leaving the edit keeps the old name.
-    const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
-    if (escape || event->type() == QEvent::FocusOut) {
-      m_renameTab = -1;
-      m_renameEdit->hide();
-      if (escape) return true;
-    }
-  }
   // Ctrl+Tab and Ctrl+Shift+Tab step through the folder tabs from anywhere in the window.
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -397,10 +378,7 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
     if (arrived > 0 && folder == kNewMessagesFolder) QueueRemoveOldUpdates();
     if (folder == kNewMessagesFolder) CountOnOverlay(arrived);
     // Without the visual alarm a tab not on view shows its arrivals in red; the completed folder never.
-    if (!NevoOption(kOptAlarmVisual) && folder != kCompletedFolder && tab >= 0 && tab != m_tabs->currentIndex()) {
-      m_flagged.insert(folder);
-      UpdateTabColors();
-    }
+    if (!NevoOption(kOptAlarmVisual) && folder != kCompletedFolder) m_tabs->Flag(folder);
     return 1;
   }
   if (message.message == WM_NEVO_ALARM) {
@@ -436,6 +414,8 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_CTRL_ALONE: m_ctrlDigits = !m_ctrlDigits; return true;
     case ID_FIND: OpenFindDialog(); return true;
     case ID_FIND_NEXT: FindNext(); return true;
+    case ID_LAYOUT_STANDARD: SwitchLayout(1); return true;
+    case ID_LAYOUT_REDAKTION: SwitchLayout(0); return true;
     case ID_COPY:
     case ID_SELECT_ALL:
       if (zui::CommandTarget* list = ShownListCommands()) return list->onCommand(id);
@@ -454,6 +434,11 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
       ui.SetCheck(statusBar()->isVisible() ? 1 : 0);
       return true;
     case ID_CTRL_ALONE: ui.Enable(true); return true;
+    case ID_LAYOUT_STANDARD:
+    case ID_LAYOUT_REDAKTION:
+      ui.Enable(m_session.Connection() != nullptr);
+      ui.SetRadio(m_layoutMode == (ui.m_nID == ID_LAYOUT_STANDARD ? 1 : 0));
+      return true;
     case ID_FIND:
     case ID_FIND_NEXT: ui.Enable(ActiveListPane() != nullptr && (ui.m_nID == ID_FIND_NEXT || !m_findDialog)); return true;
     case ID_COPY:

@@ -18,7 +18,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
-#include <QTabBar>
 #include <QTimer>
 
 #include <array>
@@ -32,6 +31,9 @@ class CZavTaskbarOverlay;
 class CZavDialogBase;
 class QLineEdit;
 class QStackedWidget;
+class QSplitter;
+class CNevoTabGroupDlg;
+class CNevoDlgBar;
 
 // What the frame needs of the program: the settings store's options and its
 // rectangle, the edition, and word that the frame has gone.
@@ -42,9 +44,10 @@ struct NevoFrameHost {
   std::function<void(const QRect&)> storeRect;
   std::function<bool()> kiv;
   std::function<void()> closed;
-  // Asks the name of a new folder, avoiding the existing ones (false:
-  // cancelled). Unset: the folder dialog of a monitoring folder.
-  std::function<bool(QWidget* parent, const QStringList& existing, QString& name)> askFolderName;
+  // The document's new station folder: it asks the name over the parent,
+  // avoiding the station's folders, and creates it through the window.
+  // Unset: the window asks with the folder dialog itself.
+  std::function<void(QWidget* parent)> createFolder;
   // Makes a folder's hit list. Unset: the program's hit-list pane.
   NevoListFactory makeList;
   // The station's monitoring options (the alarm's signals, sound and flashing). Unset: their defaults.
@@ -92,6 +95,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_STATUS_BAR = 33160,
     ID_FIND = 57636,
     ID_FIND_NEXT = 57640,
+    ID_LAYOUT_STANDARD = 33198,
+    ID_LAYOUT_REDAKTION = 33199,
   };
   static constexpr int kStatusMessageMs = 20000;
 
@@ -129,7 +134,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
 
   QLabel* StatusPane(int index) const { return m_panes[static_cast<std::size_t>(index)]; }
   QDockWidget* ButtonDock() const { return m_dock; }
-  QTabBar* Tabs() const { return m_tabs; }
+  CNevoDlgBar* ButtonBar() const { return m_bar; }
+  CNevoTabGroupDlg* Tabs() const { return m_tabs; }
   NevoModus Mode() const { return m_mode; }
   zui::CommandRouter& Router() { return *m_router; }
   bool CtrlDigitsShown() const { return m_ctrlDigits; }
@@ -146,13 +152,26 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // tab: the new messages above the inbox).
   std::vector<IListPane*> ShownLists() const;
   QStackedWidget* Pages() const { return m_pages; }
+  // The pane layout: 1 "Standard" (the lists beside the message text), 0
+  // "Redaktion" (everything stacked). The lists stay the same panes with
+  // their searches and selections; each kind of folder page (1 the inbox,
+  // 2 a named folder, 3 the completed list) keeps its splitters per layout.
+  int LayoutMode() const { return m_layoutMode; }
+  void SwitchLayout(int mode);
+  // The page's splitters of the tab on view: the lists (771) and the
+  // lists beside or above the rest (772); null when no page shows.
+  QSplitter* ListsSplitter() const;
+  QSplitter* RechercheSplitter() const;
+  // Shows every named folder's page once, then the tab of the folder (its
+  // lists are bound from the start, for the visual alarm).
+  void OpenAllFolders(LONG folder);
   // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous tab, round the end.
   void StepTab(bool forward);
   // Only a named folder's tab is renamed; the fixed lists keep their names.
   bool CanRenameTab(int tab) const;
   // The edit over the tab; Enter renames, Escape leaves it.
   void BeginRename(int tab);
-  QLineEdit* RenameEdit() const { return m_renameEdit; }
+  QLineEdit* RenameEdit() const;
   // Renames the tab's folder; a name of another folder replaces it when
   // the user agrees and it is empty. False when nothing was asked of the station.
   bool RenameTab(int tab, const QString& text);
@@ -199,12 +218,9 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void DropPagesOf(const std::vector<Folder>& folders);
   void Rewatch();
   void OnFolderChange(zui::AppMessage& message);
-  void ShowTabMenu(const QPoint& at);
-  void UpdateTabColors();
   zui::CommandTarget* ShownListCommands() const;
   LONG NevoOption(int id) const;
   void QueueAlarm(LONG folder, ULONG count);
-  void StopFlash(LONG folder);
   // The walk over the new messages that moves out earlier updates: one job
   // on the worker, at most one waiting.
   void QueueRemoveOldUpdates();
@@ -221,19 +237,26 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   std::unique_ptr<zui::CommandRouter> m_router;
   std::array<QLabel*, 5> m_panes{};
   QDockWidget* m_dock = nullptr;
-  QTabBar* m_tabs = nullptr;
+  CNevoDlgBar* m_bar = nullptr;
+  CNevoTabGroupDlg* m_tabs = nullptr;
   QStackedWidget* m_pages = nullptr;
-  QLineEdit* m_renameEdit = nullptr;
-  int m_renameTab = -1;
   std::vector<Folder> m_folders;              // as the last reload read them
-  std::vector<std::vector<LONG>> m_tabFolders; // by tab
   // A tab's page: the lists it shows and their panes, kept while the folders are there.
   struct Page {
     std::vector<IZavSuche*> lists;
-    QWidget* widget = nullptr;
-    std::vector<NevoListPane> panes;
-    bool split = true; // the lists' heights are set
+    QWidget* widget = nullptr;        // the root: the header above the rest
+    QSplitter* recherche = nullptr;   // 772
+    QSplitter* listSplit = nullptr;   // 771
+    std::vector<NevoListPane> panes;  // in folder order (the inbox: new messages, inbox)
+    int kind = 1;                     // 1 the inbox, 2 a named folder, 3 the completed list
+    int mode = -1;                    // the layout it is arranged in
+    bool sized = true;                // the new messages' share is set
   };
+  void ArrangePage(Page& page, int mode);
+  void KeepSplitterStates(const Page& page);
+  Page* ShownPage();
+  const Page* ShownPage() const;
+  void PlaceHeader(Page& page);
   std::vector<Page> m_pageList;
   bool m_rebuildingTabs = false;
   QString m_ownedStationsText;
@@ -246,14 +269,9 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool m_ctrlAloneArmed = false;
   unsigned m_generation = 1;
   std::unique_ptr<CFolderWatch> m_watch;
-  std::set<LONG> m_flagged; // folders with arrivals not looked at (the visual alarm off)
-  struct Flash {
-    int timer = 0;
-    int interval = 0;
-    LONG remaining = 0;
-    bool red = true;
-  };
-  std::map<LONG, Flash> m_flashes; // by folder
+  int m_layoutMode = 0;
+  // The splitter states (771, 772) by page kind and layout.
+  std::map<std::pair<int, int>, std::pair<QByteArray, QByteArray>> m_splitterStates;
   int m_pendingBeeps = 0;
   int m_beepTimer = 0;
   std::unique_ptr<CAlarmSound> m_sound;

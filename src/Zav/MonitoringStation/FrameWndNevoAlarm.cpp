@@ -1,6 +1,7 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
 #include "MonitoringStation/NevoFrameCommon.h"
+#include "MonitoringStation/NevoTabGroup.h"
 
 #include "app/desktop/TaskbarOverlay.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -17,20 +18,7 @@ using namespace nevo_frame;
 
 // The alarm of arrivals: the beeps, the tabs' flashing and their colours.
 
-bool CFrameWndNevo::IsTabFlagged(int tab) const {
-  for (LONG folder : FoldersOfTab(tab)) {
-    if (const auto flash = m_flashes.find(folder); flash != m_flashes.end()) return flash->second.red;
-    if (m_flagged.count(folder)) return true;
-  }
-  return false;
-}
-
-
-void CFrameWndNevo::UpdateTabColors() {
-  if (!m_tabs) return;
-  for (int tab = 0; tab < m_tabs->count(); ++tab)
-    m_tabs->setTabTextColor(tab, IsTabFlagged(tab) ? QColor(Qt::red) : QColor());
-}
+bool CFrameWndNevo::IsTabFlagged(int tab) const { return m_tabs && m_tabs->IsTabRed(tab); }
 
 LONG CFrameWndNevo::NevoOption(int id) const {
   if (m_host.nevoOption) return m_host.nevoOption(id);
@@ -95,26 +83,10 @@ void CFrameWndNevo::RaiseAlarm(LONG folder, const NevoAlarmSignal& alarm) {
 }
 
 void CFrameWndNevo::StartTabFlash(LONG count, LONG folder) {
-  Flash& flash = m_flashes[folder];
-  if (flash.timer) killTimer(flash.timer);
-  flash.red = true;
-  flash.remaining = count <= 0 ? 1 : count;
-  flash.interval = NevoFlashIntervalMs(count, NevoOption(kOptAlarmDuration));
-  flash.timer = startTimer(flash.interval);
-  UpdateTabColors();
+  if (m_tabs) m_tabs->StartTabFlash(count, folder);
 }
 
-void CFrameWndNevo::StopFlash(LONG folder) {
-  const auto found = m_flashes.find(folder);
-  if (found == m_flashes.end()) return;
-  if (found->second.timer) killTimer(found->second.timer);
-  m_flashes.erase(found);
-}
-
-int CFrameWndNevo::FlashInterval(LONG folder) const {
-  const auto found = m_flashes.find(folder);
-  return found == m_flashes.end() || !found->second.timer ? 0 : found->second.interval;
-}
+int CFrameWndNevo::FlashInterval(LONG folder) const { return m_tabs ? m_tabs->FlashInterval(folder) : 0; }
 
 void CFrameWndNevo::QueueRemoveOldUpdates() {
   CComPtr<IZavNevoConnection> connection = m_session.Connection();

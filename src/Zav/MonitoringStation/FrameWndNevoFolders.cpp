@@ -1,6 +1,8 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
 #include "MonitoringStation/NevoFrameCommon.h"
+#include "TabStrip/TabStripTypes.h"
+#include "MonitoringStation/NevoTabGroup.h"
 
 #include "Dialogs/AblageDialogs.h"
 #include "FrameManager/AppServices.h"
@@ -8,6 +10,7 @@
 #include "app/helpers/SearchHelpers.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "uikit/WaitCursor.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,17 +25,9 @@ using namespace nevo_frame;
 
 // The folder tabs, their pages of lists, and the folder's creation and renaming.
 
-std::vector<LONG> CFrameWndNevo::FoldersOfTab(int tab) const {
-  if (tab < 0 || static_cast<std::size_t>(tab) >= m_tabFolders.size()) return {};
-  return m_tabFolders[static_cast<std::size_t>(tab)];
-}
+std::vector<LONG> CFrameWndNevo::FoldersOfTab(int tab) const { return m_tabs ? m_tabs->FoldersOf(tab) : std::vector<LONG>{}; }
 
-int CFrameWndNevo::TabOfFolder(LONG folder) const {
-  for (std::size_t tab = 0; tab < m_tabFolders.size(); ++tab)
-    if (std::find(m_tabFolders[tab].begin(), m_tabFolders[tab].end(), folder) != m_tabFolders[tab].end())
-      return static_cast<int>(tab);
-  return -1;
-}
+int CFrameWndNevo::TabOfFolder(LONG folder) const { return m_tabs ? m_tabs->TabOfFolder(folder) : -1; }
 
 std::vector<CFrameWndNevo::Folder> CFrameWndNevo::ReadFolders() const {
   std::vector<Folder> folders;
@@ -57,64 +52,45 @@ void CFrameWndNevo::ReloadFolders() {
   // Names and counts are the middleware's cached values: no poller lock, no server call.
   if (!m_tabs || !m_session.Connection()) return;
   std::vector<Folder> folders = ReadFolders();
-  // The list the tab on view shows stays on view, wherever its tab goes.
-  IZavSuche* shown = nullptr;
-  if (const std::vector<LONG> old = FoldersOfTab(m_tabs->currentIndex()); !old.empty())
-    for (const Folder& folder : m_folders)
-      if (folder.index == old.back()) shown = folder.list;
-
-  // The inbox (the new messages and the inbox share it), the named folders by name, the completed folder.
-  std::vector<std::vector<LONG>> tabs;
-  std::vector<QString> labels;
-  std::vector<LONG> inbox;
+  // The inbox (the new messages and the inbox share it), the named folders
+  // (the tab group sorts them by name), the completed folder. The folder on
+  // view stays on view, wherever its tab goes.
+  std::vector<CNevoTabGroupDlg::Tab> inbox, named, completed;
+  CNevoTabGroupDlg::Tab inboxTab;
   LONG inboxHits = 0;
   QString inboxName;
-  std::vector<const Folder*> named;
-  const Folder* completed = nullptr;
+  const auto label = [](const QString& name, LONG hits) { return QStringLiteral("%1 (%2)").arg(name).arg(hits); };
   for (const Folder& folder : folders) {
     if (folder.index <= 1) {
-      inbox.push_back(folder.index);
+      inboxTab.folders.push_back(folder.index);
       inboxHits += folder.hits;
       if (folder.index == 1 || inboxName.isEmpty()) inboxName = folder.name;
     } else if (folder.index == kCompletedFolder) {
-      completed = &folder;
+      completed.push_back({{folder.index}, label(folder.name, folder.hits), folder.name});
     } else {
-      named.push_back(&folder);
+      named.push_back({{folder.index}, label(folder.name, folder.hits), folder.name});
     }
   }
-  std::stable_sort(named.begin(), named.end(), [](const Folder* a, const Folder* b) { return a->name < b->name; });
-  const auto label = [](const QString& name, LONG hits) { return QStringLiteral("%1 (%2)").arg(name).arg(hits); };
-  if (!inbox.empty()) {
-    tabs.push_back(inbox);
-    labels.push_back(label(inboxName, inboxHits));
-  }
-  for (const Folder* folder : named) {
-    tabs.push_back({folder->index});
-    labels.push_back(label(folder->name, folder->hits));
-  }
-  if (completed) {
-    tabs.push_back({completed->index});
-    labels.push_back(label(completed->name, completed->hits));
+  if (!inboxTab.folders.empty()) {
+    inboxTab.caption = label(inboxName, inboxHits);
+    inboxTab.name = inboxName;
+    inbox.push_back(std::move(inboxTab));
   }
 
+  std::vector<std::vector<LONG>> before;
+  for (int tab = 0; tab < m_tabs->count(); ++tab) before.push_back(m_tabs->FoldersOf(tab));
+  const int shownBefore = m_tabs->currentIndex();
   m_rebuildingTabs = true;
-  const bool sameTabs = tabs == m_tabFolders;
   m_folders = std::move(folders);
-  m_tabFolders = std::move(tabs);
-  while (m_tabs->count() > static_cast<int>(labels.size())) m_tabs->removeTab(m_tabs->count() - 1);
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    if (static_cast<int>(i) < m_tabs->count()) m_tabs->setTabText(static_cast<int>(i), labels[i]);
-    else m_tabs->addTab(labels[i]);
-  }
-  if (!sameTabs && shown)
-    for (const Folder& folder : m_folders)
-      if (folder.list == shown && TabOfFolder(folder.index) >= 0) m_tabs->setCurrentIndex(TabOfFolder(folder.index));
+  m_tabs->SetCanChange(m_session.Connection() != nullptr && !m_prepared);
+  m_tabs->SetTabs(std::move(inbox), std::move(named), std::move(completed));
   m_rebuildingTabs = false;
-  if (!sameTabs) {
+  std::vector<std::vector<LONG>> after;
+  for (int tab = 0; tab < m_tabs->count(); ++tab) after.push_back(m_tabs->FoldersOf(tab));
+  if (after != before || m_tabs->currentIndex() != shownBefore) {
     DropPagesOf(m_folders);
     ShowTabPage(m_tabs->currentIndex());
   }
-  UpdateTabColors();
 }
 
 
@@ -129,6 +105,11 @@ void CFrameWndNevo::DropPagesOf(const std::vector<Folder>& folders) {
       continue;
     }
     for (NevoListPane& pane : page->panes) pane.pane->SetSuche(nullptr, nullptr, 0, nullptr, QString());
+    // The header is shared by every page: it leaves the page before the page goes.
+    if (m_tabs && page->widget->isAncestorOf(m_tabs)) {
+      m_tabs->hide();
+      m_tabs->setParent(m_pages);
+    }
     delete page->widget;
     page = m_pageList.erase(page);
   }
@@ -145,36 +126,141 @@ void CFrameWndNevo::ShowTabPage(int tab) {
         shown.push_back(&folder);
       }
   if (lists.empty()) return;
-  for (const Page& page : m_pageList)
+  for (Page& page : m_pageList)
     if (page.lists == lists) {
+      if (page.mode != m_layoutMode) ArrangePage(page, m_layoutMode);
+      PlaceHeader(page);
       m_pages->setCurrentWidget(page.widget);
       return;
     }
   // The tab shows for the first time: its lists are made and given their folders.
   Page page;
   page.lists = lists;
-  auto* splitter = new QSplitter(Qt::Vertical, m_pages);
-  splitter->setObjectName(QStringLiteral("nevoPage"));
-  splitter->setChildrenCollapsible(false);
+  page.kind = shown.size() > 1 ? 1 : shown.front()->index == kCompletedFolder ? 3 : 2;
+  auto* root = new QSplitter(Qt::Vertical, m_pages);
+  root->setObjectName(QStringLiteral("nevoPage"));
+  root->setChildrenCollapsible(false);
+  root->setHandleWidth(0); // the header's height is fixed
+  page.recherche = new QSplitter(root);
+  page.recherche->setObjectName(QStringLiteral("DlgIdNevoSplRecherche"));
+  page.recherche->setChildrenCollapsible(false);
+  page.listSplit = new QSplitter(Qt::Vertical, page.recherche);
+  page.listSplit->setObjectName(QStringLiteral("DlgIdNevoSplLists"));
+  page.listSplit->setChildrenCollapsible(false);
+  root->addWidget(page.recherche);
   const NevoListFactory& make = m_host.makeList ? m_host.makeList : NevoListFactory(MakeNevoHitList);
   for (const Folder* folder : shown) {
-    NevoListPane pane = make(splitter, m_session.Connection(), &m_session.Jobs());
+    NevoListPane pane = make(page.listSplit, m_session.Connection(), &m_session.Jobs());
     if (!pane.widget || !pane.pane) continue;
     pane.widget->setObjectName(QStringLiteral("nevoList%1").arg(folder->index));
     // Its tool bar folds what does not fit: two lists share a page of the default window.
     pane.widget->setMinimumHeight(kListMinHeight);
-    splitter->addWidget(pane.widget);
+    page.listSplit->addWidget(pane.widget);
     pane.widget->show();
     pane.pane->SetSuche(folder->list, nullptr, 0, nullptr, folder->name);
     page.panes.push_back(pane);
   }
-  // The new messages take a third above the inbox, once the page has its height.
-  page.split = page.panes.size() < 2;
-  if (!page.split) splitter->setStretchFactor(static_cast<int>(page.panes.size()) - 1, 2);
-  page.widget = splitter;
-  m_pages->addWidget(splitter);
-  m_pages->setCurrentWidget(splitter);
+  page.widget = root;
+  ArrangePage(page, m_layoutMode);
+  m_pages->addWidget(root);
   m_pageList.push_back(std::move(page));
+  PlaceHeader(m_pageList.back());
+  m_pages->setCurrentWidget(root);
+}
+
+void CFrameWndNevo::PlaceHeader(Page& page) {
+  // One header for every page: it moves into the page on view.
+  auto* root = static_cast<QSplitter*>(page.widget);
+  if (!m_tabs || root->indexOf(m_tabs) == 0) return;
+  root->insertWidget(0, m_tabs);
+  root->setStretchFactor(0, 0);
+  root->setStretchFactor(1, 1);
+  m_tabs->show();
+}
+
+void CFrameWndNevo::ArrangePage(Page& page, int mode) {
+  if (page.mode >= 0) KeepSplitterStates(page);
+  // The inbox page: its own list (folder 1) first, the new messages (folder 0) after it.
+  QWidget* own = page.panes.empty() ? nullptr : page.panes.back().widget;
+  QWidget* incoming = page.panes.size() > 1 ? page.panes.front().widget : nullptr;
+  if (mode == 1) {
+    // "Standard": the lists, one above the other, beside the message text.
+    page.recherche->setOrientation(Qt::Horizontal);
+    if (own) page.listSplit->insertWidget(0, own);
+    if (incoming) page.listSplit->insertWidget(1, incoming);
+    page.recherche->insertWidget(0, page.listSplit);
+  } else {
+    // "Redaktion": all stacked; the new messages at the bottom, below the text.
+    page.recherche->setOrientation(Qt::Vertical);
+    if (own) page.listSplit->insertWidget(0, own);
+    page.recherche->insertWidget(0, page.listSplit);
+    if (incoming) page.recherche->insertWidget(1, incoming);
+  }
+  page.mode = mode;
+  // The new messages take a third beside their inbox, as the page grows.
+  QSplitter* holder = mode == 1 ? page.listSplit : page.recherche;
+  if (incoming) {
+    holder->setStretchFactor(0, 2);
+    holder->setStretchFactor(1, 1);
+  }
+  const auto stored = m_splitterStates.find({page.kind, mode});
+  if (stored != m_splitterStates.end()) {
+    page.listSplit->restoreState(stored->second.first);
+    page.recherche->restoreState(stored->second.second);
+  } else if (incoming && page.widget && page.widget->isVisible() && holder->count() == 2) {
+    const int length = page.widget->height();
+    const int third = length / 3;
+    holder->setSizes({length - third, third});
+  } else if (incoming) {
+    page.sized = false; // when the page first has its height
+  }
+}
+
+void CFrameWndNevo::KeepSplitterStates(const Page& page) {
+  if (page.mode < 0 || !page.widget->isVisible()) return;
+  m_splitterStates[{page.kind, page.mode}] = {page.listSplit->saveState(), page.recherche->saveState()};
+}
+
+CFrameWndNevo::Page* CFrameWndNevo::ShownPage() {
+  if (!m_pages) return nullptr;
+  for (Page& page : m_pageList)
+    if (page.widget == m_pages->currentWidget()) return &page;
+  return nullptr;
+}
+
+const CFrameWndNevo::Page* CFrameWndNevo::ShownPage() const { return const_cast<CFrameWndNevo*>(this)->ShownPage(); }
+
+QSplitter* CFrameWndNevo::ListsSplitter() const {
+  const Page* page = ShownPage();
+  return page ? page->listSplit : nullptr;
+}
+
+QSplitter* CFrameWndNevo::RechercheSplitter() const {
+  const Page* page = ShownPage();
+  return page ? page->recherche : nullptr;
+}
+
+void CFrameWndNevo::SwitchLayout(int mode) {
+  if ((mode != 0 && mode != 1) || mode == m_layoutMode) return;
+  // Every page keeps its splitters under its kind and the layout it leaves.
+  for (const Page& page : m_pageList) KeepSplitterStates(page);
+  m_layoutMode = mode;
+  if (m_host.putOption) m_host.putOption(kOptLayoutMode, static_cast<DWORD>(mode));
+  // The page on view changes now, the others when they show again.
+  if (Page* page = ShownPage()) ArrangePage(*page, mode);
+  AppServices().TimestampLog(QStringLiteral("Monitoring layout: %1").arg(mode == 1 ? u"Standard"_qs : u"Redaktion"_qs));
+}
+
+void CFrameWndNevo::OpenAllFolders(LONG folder) {
+  if (!m_tabs) return;
+  for (int tab = 0; tab < m_tabs->count(); ++tab) {
+    if (m_tabs->GroupOf(tab) != CNevoTabGroupDlg::kNamedGroup) continue;
+    zui::WaitCursor wait;
+    ShowTabPage(tab);
+  }
+  const int shown = TabOfFolder(folder);
+  if (shown >= 0 && shown != m_tabs->currentIndex()) m_tabs->setCurrentIndex(shown);
+  else ShowTabPage(m_tabs->currentIndex());
 }
 
 std::vector<IListPane*> CFrameWndNevo::ShownLists() const {
@@ -213,27 +299,10 @@ bool CFrameWndNevo::CanRenameTab(int tab) const {
 }
 
 void CFrameWndNevo::BeginRename(int tab) {
-  if (!CanRenameTab(tab)) return;
-  if (!m_renameEdit) {
-    m_renameEdit = new QLineEdit(m_tabs);
-    m_renameEdit->setObjectName(QStringLiteral("nevoRenameEdit"));
-    m_renameEdit->setMaxLength(200);
-    connect(m_renameEdit, &QLineEdit::returnPressed, this, [this] {
-      const int renamed = m_renameTab;
-      const QString text = m_renameEdit->text();
-      m_renameTab = -1;
-      m_renameEdit->hide();
-      RenameTab(renamed, text);
-    });
-  }
-  m_renameTab = tab;
-  for (const Folder& folder : m_folders)
-    if (folder.index == FoldersOfTab(tab)[0]) m_renameEdit->setText(folder.name);
-  m_renameEdit->setGeometry(m_tabs->tabRect(tab));
-  m_renameEdit->selectAll();
-  m_renameEdit->show();
-  m_renameEdit->setFocus();
+  if (CanRenameTab(tab)) m_tabs->Control()->StartRename(tab);
 }
+
+QLineEdit* CFrameWndNevo::RenameEdit() const { return m_tabs ? m_tabs->Control()->RenameEdit() : nullptr; }
 
 bool CFrameWndNevo::RenameTab(int tab, const QString& text) {
   if (!CanRenameTab(tab)) return false;
@@ -276,20 +345,19 @@ bool CFrameWndNevo::RenameTab(int tab, const QString& text) {
 
 void CFrameWndNevo::CreateFolder() {
   CComPtr<IZavNevoConnection> connection = m_session.Connection();
-  if (!connection) return;
+  if (!connection || m_prepared) return;
+  if (m_host.createFolder) {
+    // The document asks over the tab strip and comes back through CreateFolderNamed.
+    m_host.createFolder(m_tabs);
+    return;
+  }
   const std::vector<Folder> folders = ReadFolders();
   QStringList existing;
   for (const Folder& folder : folders) existing.append(folder.name);
-  QString name;
-  if (m_host.askFolderName) {
-    if (!m_host.askFolderName(this, existing, name)) return;
-  } else {
-    CDlgAblageProperties dialog(QString(), existing, true, this);
-    dialog.SetCaption(zui::loadString(IDS_NEW_FOLDER));
-    if (dialog.exec() != QDialog::Accepted) return;
-    name = dialog.Name();
-  }
-  name = name.trimmed();
+  CDlgAblageProperties dialog(QString(), existing, true, this);
+  dialog.SetCaption(zui::loadString(IDS_NEW_FOLDER));
+  if (dialog.exec() != QDialog::Accepted) return;
+  QString name = dialog.Name().trimmed();
   if (name.isEmpty()) return;
   for (const Folder& folder : folders)
     if (folder.name == name) {
@@ -324,7 +392,6 @@ void CFrameWndNevo::Rewatch() {
   IZavNevoConnection* connection = m_session.Connection();
   if (!connection || m_prepared) return;
   if (m_watch) m_watch->Unbind(m_session.Jobs());
-  m_flagged.clear();
   m_watch = std::make_unique<CFolderWatch>(zui::windowId(this), m_generation);
   m_watch->Bind(m_session.Jobs(), connection);
 }
@@ -344,16 +411,3 @@ void CFrameWndNevo::OnFolderChange(zui::AppMessage& message) {
     if (tab >= 0) m_tabs->setCurrentIndex(tab);
   }
 }
-
-void CFrameWndNevo::ShowTabMenu(const QPoint& at) {
-  const int tab = m_tabs->tabAt(at);
-  QMenu menu(this);
-  QAction* create = menu.addAction(zui::loadString(IDS_NEW_FOLDER));
-  create->setEnabled(m_session.Connection() != nullptr);
-  QAction* rename = menu.addAction(zui::loadString(IDS_RENAME));
-  rename->setEnabled(CanRenameTab(tab));
-  QAction* chosen = menu.exec(m_tabs->mapToGlobal(at));
-  if (chosen == create) CreateFolder();
-  else if (chosen == rename) BeginRename(tab);
-}
-

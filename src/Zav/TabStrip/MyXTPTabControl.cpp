@@ -73,6 +73,16 @@ int CMyXTPTabControl::InsertItem(int index, const QString& caption) {
   return index;
 }
 
+void CMyXTPTabControl::DeleteAllItems() {
+  m_drag = Drag{};
+  m_marker = zui::Rect();
+  m_renamingItem = -1;
+  delete m_renameEdit.data();
+  m_items.clear();
+  m_selected = m_hot = m_contextItem = -1;
+  update();
+}
+
 void CMyXTPTabControl::SetItemTooltip(int index, const QString& tooltip) {
   if (index >= 0 && index < GetItemCount()) m_items[index].tooltip = tooltip;
 }
@@ -252,7 +262,8 @@ void CMyXTPTabControl::mouseReleaseEvent(QMouseEvent* event) {
 
 void CMyXTPTabControl::mouseDoubleClickEvent(QMouseEvent* event) {
   const int item = HitTest(event->position().toPoint());
-  if (item >= 0 && event->button() == Qt::LeftButton) StartRename(item);
+  // Only a tab its strip lets be renamed gets the edit.
+  if (item >= 0 && event->button() == Qt::LeftButton && m_owner->CanRename(item)) StartRename(item);
 }
 
 void CMyXTPTabControl::keyPressEvent(QKeyEvent* event) {

@@ -51,6 +51,8 @@ class CMyXTPTabControl : public QWidget, public zui::AppMessageHandler {
   void SetBackgroundColor(COLORREF colour) { m_paintManager.Appearance().m_headerFill = colour; }
 
   int InsertItem(int index, const QString& caption);
+  // Takes out every item (a rename or drag under way ends without effect).
+  void DeleteAllItems();
   void SetItemTooltip(int index, const QString& tooltip);
   void SetItemRect(int index, const zui::Rect& rect);
   void SetItemData(int index, int data);

@@ -8,6 +8,7 @@
 #include "FrameManager/ZavFrameSetInfo.h"
 #include "FrameSupport/OutputOptions.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -26,6 +27,9 @@ struct CPrintDirectRequest {
   int copies = 1;
   COutputOptions options;
   bool preview = false;
+  // The pane the run was asked from (the print pane, else the focus pane as
+  // it began): the dialogs of the run may have moved the focus meanwhile.
+  QPointer<CFMDialogBase> pane;
 };
 
 // The panes that write a save or print run, and whether the visualisation

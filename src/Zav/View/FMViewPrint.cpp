@@ -63,12 +63,16 @@ bool CFMViewBase::PrintDirectFromPanes(const CPrintDirectRequest& request) {
   if (request.options.parts & kPartMessage) {
     pane = panes.text;
   } else {
-    pane = GetPrintPane();
+    pane = request.pane ? request.pane.data() : GetPrintPane();
     if (!pane) pane = GetFocusPane();
     if (pane != panes.list && pane != panes.text) pane = nullptr;
   }
   IOutputPane* output = OutputPaneOf(pane);
   IOutputPane::DirectPrintGather gather = output ? output->GetDirectPrintGather(request.options, request.copies) : nullptr;
+  AppServices().TimestampLog(QStringLiteral("Direct print of parts %1 from %2: %3")
+                                 .arg(request.options.parts)
+                                 .arg(pane == panes.text ? u"the text"_qs : pane ? u"the list"_qs : u"no pane"_qs)
+                                 .arg(gather ? u"gathering"_qs : u"nothing to print"_qs));
   if (!gather) return false;
   // The hits' texts are read on a worker (they may have to come from the
   // server) while this thread answers the progress window, whose Cancel
@@ -193,7 +197,10 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
     if (const auto& runner = PrintDialogRunnerHook()) {
       if (!runner(Printer(), offer, chosen, previewAsked)) return finish(PrintResult::Nothing);
     } else {
-      CZavPrintDlg dialog(&Printer(), chosen.parts, chosen, m_printFromPane, this);
+      // Every part the panes offer can be ticked; the stored choice comes ticked.
+      COutputOptions offered = chosen;
+      offered.parts = offer;
+      CZavPrintDlg dialog(&Printer(), chosen.parts, offered, m_printFromPane, this);
       dialog.onCancel = [this] { RestoreDocTitle(); };
       if (dialog.exec() != QDialog::Accepted) return finish(PrintResult::Nothing);
       chosen = dialog.GetOutputOptions();
@@ -221,6 +228,7 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
     request.copies = std::max(1, Printer().copyCount());
     request.options = chosen;
     request.preview = preview;
+    request.pane = printPane;
     app.HideProgress();
     m_directResult = PrintResult::Nothing;
     PrintDirect(request);

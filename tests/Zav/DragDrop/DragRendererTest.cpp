@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -311,13 +312,17 @@ TEST_F(DragRendererTest, TheVariantsPickedInTheUserOptionsBuildTheDropsTexts) {
 
 namespace {
 
-// With "enter" on, the user names the drop file: the proposal's stem is
-// selected, the name entered last is offered with "save" on and kept, a
-// name with separators stays one name in the drag's folder, and Cancel gives
-// up the drop.
-TEST_F(DragRendererTest, TheUserNamesTheDropFileAndItsNameStaysInTheDragFolder) {
+// With "enter" on, the user names the drop files as the drag begins, not
+// inside the drop, where another program's target waits a few seconds only:
+// the text file's name and once the hits' files' (the later ones take the
+// user's name with a counter), each proposal's stem selected. The drop then
+// reaches its target with the files of his names and asks nothing more. The
+// name entered last is offered with "save" on and kept, a name with
+// separators stays one name in the drag's folder, and Cancel starts no drag.
+TEST_F(DragRendererTest, TheUserNamesTheDropFilesAsTheDragBeginsAndTheDropCarriesThem) {
   settings.inputFilename = true;
-  render->SetSettings(settings);
+  settings.show.dialog = false; // the drop's options are not asked here
+  Options(dd::kFullText | dd::kRtf | dd::kXml);
   std::vector<std::pair<QString, int>> proposed;
   std::optional<QString> typed = u"Bericht"_qs;
   render->fileNameDialog = [&](const QString& name, int selection) {
@@ -328,43 +333,53 @@ TEST_F(DragRendererTest, TheUserNamesTheDropFileAndItsNameStaysInTheDragFolder) 
   render->putUserFileName = [&](const QString& name) { kept << name; };
   std::vector<QStringList> delivered;
   render->deliverDeferredDrop = [&](const QStringList& paths) { delivered.push_back(paths); };
-  // No request asks: before the drop it gets nothing yet, at the drop it is
-  // answered at once and the name is asked after it.
-  auto drop = [&](CDDDataObject& data) {
-    delivered.clear();
-    const std::size_t before = proposed.size();
-    EXPECT_TRUE(Files(data).isEmpty());
-    data.SetDropped(true);
-    EXPECT_TRUE(Files(data).isEmpty());
-    EXPECT_EQ(proposed.size(), before) << "asked only once the request has its answer";
-    EXPECT_TRUE(zuitest::pumpUntil([&] { return proposed.size() > before; }));
-    zuitest::pump(5);
-    return delivered.empty() ? QStringList() : delivered.front();
-  };
-  auto data = render->CreateDataObject();
-  QStringList files = drop(*data);
-  ASSERT_EQ(files.size(), 1);
-  EXPECT_EQ(QFileInfo(files[0]).fileName(), u"Bericht.rtf"_qs) << "the extension is kept";
+
+  auto data = render->BeginDrag();
+  ASSERT_TRUE(data);
+  ASSERT_EQ(proposed.size(), 2u) << "the RTF file's name and the hits' name, before the drag";
+  for (const auto& [name, selection] : proposed)
+    EXPECT_EQ(selection, name.size() - 4) << name.toStdString() << ": the stem is selected";
+  EXPECT_EQ(data->RenderCount(), 0) << "nothing is built before a target asks";
+  const QStringList peeked = Files(*data);
+  data->SetDropped(true);
+  const QStringList files = Files(*data);
+  EXPECT_EQ(files, peeked) << "the same files before and at the drop";
+  QStringList names;
+  for (const QString& path : files) names << QFileInfo(path).fileName();
+  EXPECT_EQ(names, (QStringList{u"Bericht.rtf"_qs, u"Bericht.xml"_qs, u"Bericht(2).xml"_qs}));
+  ASSERT_EQ(files.size(), 3);
   EXPECT_EQ(Read(files[0]), QByteArray("{\\rtf1 full}"));
-  ASSERT_EQ(proposed.size(), 1u);
-  EXPECT_EQ(proposed[0].second, proposed[0].first.size() - 4) << proposed[0].first.toStdString();
+  EXPECT_NE(Read(files[1]), QByteArray("<missing>"));
+  EXPECT_FALSE(data->IsAborted());
+  EXPECT_EQ(proposed.size(), 2u) << "no request asks";
+  zuitest::pump(20);
+  EXPECT_TRUE(delivered.empty()) << "nothing follows the drop";
   EXPECT_TRUE(kept.isEmpty()) << "without \"save\" nothing is kept";
 
   settings.restoreFilename = true;
   settings.userFileName = u"Alt"_qs;
-  render->SetSettings(settings);
+  Options(dd::kFullText | dd::kRtf);
   typed = u"../../x/Neu.rtf"_qs;
-  files = drop(*render->CreateDataObject());
-  ASSERT_EQ(files.size(), 1);
+  auto renamed = render->BeginDrag();
+  ASSERT_TRUE(renamed);
   EXPECT_EQ(proposed.back(), std::make_pair(u"Alt.rtf"_qs, 3));
-  EXPECT_EQ(QFileInfo(files[0]).dir().dirName().size(), 7) << files[0].toStdString();
-  EXPECT_TRUE(files[0].startsWith(temp.path())) << files[0].toStdString();
+  renamed->SetDropped(true);
+  const QStringList named = Files(*renamed);
+  ASSERT_EQ(named.size(), 1);
+  EXPECT_EQ(QFileInfo(named[0]).dir().dirName().size(), 7) << named[0].toStdString();
+  EXPECT_TRUE(named[0].startsWith(temp.path())) << named[0].toStdString();
+  EXPECT_EQ(Read(named[0]), QByteArray("{\\rtf1 full}"));
   EXPECT_EQ(kept, QStringList{u"Neu"_qs});
 
   typed.reset();
-  auto cancelled = render->CreateDataObject();
-  EXPECT_TRUE(drop(*cancelled).isEmpty()) << "Cancel writes nothing";
-  EXPECT_TRUE(cancelled->IsAborted());
+  auto countFiles = [&] {
+    int n = 0;
+    for (QDirIterator it(temp.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next()) ++n;
+    return n;
+  };
+  const int before = countFiles();
+  EXPECT_FALSE(render->BeginDrag()) << "Cancel starts no drag";
+  EXPECT_EQ(countFiles(), before) << "and writes nothing";
 }
 
 } // namespace

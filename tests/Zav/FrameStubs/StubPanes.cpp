@@ -147,7 +147,7 @@ bool StubApp::WaitForWorker(int kind) {
   return true;
 }
 
-bool StubApp::AskAblageName(QWidget*, QString& name, const QString&) {
+bool StubApp::AskAblageName(QWidget*, QString& name, const QString&, const std::vector<QString>*) {
   calls << QStringLiteral("AskAblageName");
   if (askedNameOk) name = askedName;
   return askedNameOk;

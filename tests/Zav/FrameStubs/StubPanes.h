@@ -296,7 +296,8 @@ class StubApp : public CDefaultAppServices {
   bool IsCurrentSession(WPARAM generation) override { return generation == sessionGeneration; }
   void OnNewAblage() override { calls << QStringLiteral("OnNewAblage"); }
   bool WaitForWorker(int kind) override;
-  bool AskAblageName(QWidget*, QString& name, const QString& caption = {}) override;
+  bool AskAblageName(QWidget*, QString& name, const QString& caption = {},
+                     const std::vector<QString>* stationFolders = nullptr) override;
   void ReloadFonts() override { calls << QStringLiteral("ReloadFonts"); }
   void PostQuit() override { calls << QStringLiteral("PostQuit"); }
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;

@@ -10,6 +10,7 @@
 #include "HitList/DlgAlarmOptions.h"
 #include "FrameManager/StationSimilarSearch.h"
 #include "HitList/DlgList.h"
+#include "HitList/HitLoadProgress.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "Output/TavexCaller.h"
 #include "HitList/HitListMessages.h"
@@ -27,6 +28,7 @@
 #include "middleware/results/Suche.h"
 #include "support/UiTest.h"
 #include "uikit/Commands.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <chrono>
 #include <future>
@@ -418,6 +421,32 @@ TEST_F(DlgListTest, FindReachesAHitFarDownWhoseRowHasNotLoaded) {
   EXPECT_LE(list->GetTopIndex(), expected);
   EXPECT_GE(list->LastVisibleIndex(), expected) << "the row found is in view";
   EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("hitlist-find-far-down-pane")).isEmpty());
+}
+
+// A find through rows not loaded shows its progress while they load, and
+// when it reaches the list's end its question comes after that window has
+// gone, not under it.
+TEST_F(DlgListTest, AFindThroughRowsNotLoadedShowsItsProgressAndAsksOnlyOnceItHasGone) {
+  auto pane = BoundPane(0);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_NE(list, nullptr);
+  LONG missing = 0;
+  ASSERT_EQ(suche->get_m_NrOfTrefferNotInitialised(&missing), S_OK);
+  ASSERT_GT(missing, CZavTrefferListeDlg::kLoadProgressAbove);
+  std::vector<bool> progressUnderBox;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest&) {
+    progressUnderBox.push_back(dialog.LoadProgressWindow() != nullptr);
+    return IDNO;
+  });
+  const auto restore = qScopeGuard([&] { zui::setMessageBoxHandler(previous); });
+  pane->FindText(u"Kein Titel hat dieses Wort: Qxzvw"_qs, 1);
+  ASSERT_NE(dialog.LoadProgressWindow(), nullptr) << "the rows load behind a progress window";
+  EXPECT_TRUE(dialog.LoadProgressWindow()->isVisible());
+  ASSERT_TRUE(pumpUntil([&] { return !progressUnderBox.empty(); }, 60000));
+  EXPECT_EQ(progressUnderBox, std::vector<bool>{false}) << "asked once, with the progress window gone";
+  EXPECT_FALSE(dialog.TrefferLoadPending());
+  EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);
 }
 
 TEST_F(DlgListTest, TheViewCommandsShowTheirStateAndTheGalleryStaysOffForTextSources) {

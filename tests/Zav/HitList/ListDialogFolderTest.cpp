@@ -9,6 +9,8 @@
 #include "HitList/HitLoadProgress.h"
 #include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/TLHeader.h"
+#include "Output/OutputOptions.h"
+#include "Output/PrintJob.h"
 #include "HitList/SortKeys.h"
 #include "HitList/SucheAccess.h"
 #include "HitList/TrefferSortOrder.h"
@@ -25,7 +27,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QToolButton>
+
+#include <numeric>
 
 namespace {
 
@@ -386,6 +393,41 @@ TEST_F(ListDialogFolderTest, ALongLoadedListSortsOnTheWorkerAndTheRowsFollowTheO
   }
 }
 
+// A sorted list given another search (the station's inbox after its session
+// changed) shows it in its own order: the map does not sort it, which would
+// fetch every hit not loaded from the server on the window's thread, and the
+// old column's mark goes.
+TEST_F(ListDialogFolderTest, ASortedListGivenAnotherSearchShowsItInItsOwnOrderWithoutFetchingItsHits) {
+  auto pane = Pane(6, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.InstallSortMap(std::make_unique<CTrefferSortMap>());
+  dialog.pollerLock = [](bool) {};
+  if (dialog.TL_ColumnSort(u"Titel"_qs, 1) == 0) {
+    ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 60000));
+  }
+  ASSERT_EQ(dialog.ActiveList()->GetHeader()->SortKey(), u"Titel"_qs);
+
+  CComPtr<IZavSuche> other;
+  USHORT errorPos = 0;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &other), S_OK);
+  const LONG hits = Count(other);
+  LONG missingBefore = 0;
+  ASSERT_EQ(other->get_m_NrOfTrefferNotInitialised(&missingBefore), S_OK);
+  ASSERT_GT(missingBefore, CZavTrefferListeDlg::kLoadProgressAbove);
+  pane->SetSuche(other, nullptr, 0, nullptr, QString());
+  std::vector<int> rows;
+  for (int row = 0; row < hits; ++row) rows.push_back(dialog.TrefferFromRow(row));
+  LONG missingAfter = 0;
+  ASSERT_EQ(other->get_m_NrOfTrefferNotInitialised(&missingAfter), S_OK);
+  // Only the rows in view may have been fetched meanwhile, on the list's worker.
+  EXPECT_GT(missingAfter, CZavTrefferListeDlg::kLoadProgressAbove) << "the map fetched the new search's hits";
+  std::vector<int> own(static_cast<std::size_t>(hits));
+  std::iota(own.begin(), own.end(), 0);
+  const std::vector<int> reverse(own.rbegin(), own.rend()); // newest first
+  EXPECT_TRUE(rows == own || rows == reverse) << "the search's own order";
+  EXPECT_TRUE(dialog.ActiveList()->GetHeader()->SortKey().isEmpty()) << "no column is marked sorted";
+}
+
 // A list closed while its sort loads hits waits for none of them: the close
 // cancels the load and returns while the server still holds the hit under
 // way; the worker's late end finds no window.
@@ -589,6 +631,74 @@ TEST_F(ListDialogOutputLoadTest, ACopyWhoseHitsTheServerRefusesSaysSoAndCopiesNo
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, zui::loadString(26197));
   EXPECT_EQ(copies, 0);
+}
+
+// The saves and prints of a selection, which their run waits for, load the
+// missing hits the same way: on the worker, the window's timer firing all
+// along, every selected hit in the output; Cancel in the progress window
+// writes and prints nothing.
+TEST_F(ListDialogOutputLoadTest, SavesAndPrintsLoadTheirHitsOnTheWorkerAndCancelWritesNothing) {
+  const QString folder = QDir::tempPath() + u"/zav-output-load-"_qs + QString::number(QCoreApplication::applicationPid());
+  QDir(folder).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const auto cleanup = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+  COutputOptions run;
+  run.TLSelection = 1;
+  struct Output {
+    const char* name;
+    // Runs the output; whether it gave something.
+    std::function<bool(CDlgList&, const QString& path)> produce;
+  };
+  const Output outputs[] = {
+      {"title list", [&](CDlgList& pane, const QString& path) {
+         return pane.WriteOutputRun(kPartTitleList, path + u".txt"_qs, run) == 0 && QFile::exists(path + u".txt"_qs);
+       }},
+      {"messages", [&](CDlgList& pane, const QString& path) {
+         return pane.WriteOutputRun(kPartHitMessages, path + u".rtf"_qs, run) == 0 && QFile::exists(path + u".rtf"_qs);
+       }},
+      {"print job", [&](CDlgList& pane, const QString&) { return pane.GetPrintJob(kPartTitleList, run) != nullptr; }},
+      {"html print", [&](CDlgList& pane, const QString&) {
+         return static_cast<bool>(pane.GetDirectPrintGather(run, 1));
+       }},
+  };
+  int n = 0;
+  for (const Output& output : outputs) {
+    SCOPED_TRACE(output.name);
+    for (const bool cancel : {true, false}) {
+      auto pane = SelectedPane();
+      CZavTrefferListeDlg& dialog = pane->ListDialog();
+      dialog.chooseEditions = [](TLChoiceList&) { return true; }; // every edition as offered
+      ASSERT_GT(NotLoaded(), CZavTrefferListeDlg::kLoadProgressAbove);
+      server->SetFault("slow:300:r_GetTreffer");
+      int ticksWhileLoading = 0;
+      QTimer timer;
+      QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!dialog.TrefferLoadPending()) return;
+        if (++ticksWhileLoading == 3) {
+          if (cancel && dialog.LoadProgressWindow()) dialog.LoadProgressWindow()->CancelButton()->click();
+          if (!cancel) server->ClearFaults();
+        }
+      });
+      timer.start(5);
+      const QString path = folder + u"/out"_qs + QString::number(++n);
+      const bool produced = output.produce(*pane, path);
+      timer.stop();
+      server->ClearFaults();
+      EXPECT_GE(ticksWhileLoading, 3) << "the window answers while the hits load";
+      EXPECT_FALSE(dialog.TrefferLoadPending());
+      EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);
+      if (cancel) {
+        EXPECT_FALSE(produced) << "cancelled";
+        EXPECT_GT(NotLoaded(), 0);
+      } else {
+        EXPECT_TRUE(produced);
+        EXPECT_EQ(NotLoaded(), 0);
+      }
+      suche.Release(); // a fresh search of unloaded hits for the next round
+      USHORT errorPos = 0;
+      ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &suche), S_OK);
+    }
+  }
 }
 
 } // namespace

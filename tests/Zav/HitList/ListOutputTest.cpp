@@ -10,6 +10,8 @@
 #include "HitList/ListDialog/ListMailRules.h"
 #include "HitList/ListDialog/ListMenuRules.h"
 #include "HitList/ListDialog/ListOutputRules.h"
+#include "LoopbackImapServer.h"
+#include "Mail/AppEmailConnection.h"
 #include "Output/CalendarFile.h"
 #include "Output/HtmlPrintJobs.h"
 #include "Output/TavexCaller.h"
@@ -37,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
+#include <QTimer>
 #include <fstream>
 #include <QMenu>
 #include <QFile>
@@ -44,6 +47,8 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextDocument>
 
 namespace {
 
@@ -566,6 +571,63 @@ TEST_F(ListOutputTest, TheKivEditionReadingHtmlSavesAndCopiesTheHitsAsOnePageOfT
   for (const QString& title : titles) EXPECT_TRUE(copied->text().contains(title)) << title.toStdString();
 }
 
+// The HTML texts of the copy and of the saved page may have to come from the
+// server: they are read on a worker, the window's timer firing meanwhile.
+TEST_F(ListOutputTest, TheKivEditionsHtmlTextsAreReadWithTheWindowAnswering) {
+  struct KivSettings : CDefaultHitListSettings {
+    bool IsKiv() override { return true; }
+  } kiv;
+  kiv.SetOption(kOptionEditionChoice, 0);
+  kiv.SetOption(kOptionEditions, 0);
+  kiv.SetOption(kOptionHitMessageFormat, 9);
+  SetHitListSettings(&kiv);
+  // Each output its own rows: a text read once may be kept.
+  auto pane = ShowPane(0, {0, 1, 2, 3, 4, 5});
+  pane->ListDialog().SetConnection(server->Connection());
+  CTLControl& list = *pane->ListDialog().ActiveList();
+  const auto select = [&](int first) {
+    for (int row = 0; row < 6; ++row) list.SetSelected(row, row >= first && row < first + 3);
+  };
+  const QStringList copiedTitles{Title(0, *pane), Title(1, *pane), Title(2, *pane)};
+  const QStringList savedTitles{Title(3, *pane), Title(4, *pane), Title(5, *pane)};
+  std::unique_ptr<QMimeData> copied;
+  pane->ListDialog().clipboardSink = [&](std::unique_ptr<QMimeData> data) { copied = std::move(data); };
+  const QString path = folder + u"/Meldungen.html"_qs;
+  const std::pair<const char*, std::function<void()>> outputs[] = {
+      {"copy", [&] {
+         select(0);
+         ASSERT_TRUE(pane->ListDialog().onCommand(CopyArticle));
+       }},
+      {"save", [&] {
+         select(3);
+         ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, path, SelectedRun()), 0);
+       }},
+  };
+  for (const auto& [name, output] : outputs) {
+    SCOPED_TRACE(name);
+    const std::int64_t calls = server->ServerCalls("r_GetMeldung");
+    server->SetFault("slow:200:r_GetMeldung");
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    output();
+    timer.stop();
+    server->ClearFaults();
+    EXPECT_GT(server->ServerCalls("r_GetMeldung"), calls) << "the texts came from the server";
+    EXPECT_GE(ticks, 3) << "the window answered while they came";
+  }
+  ASSERT_TRUE(copied);
+  for (const QString& title : copiedTitles) EXPECT_TRUE(copied->text().contains(title)) << title.toStdString();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  ASSERT_GT(bytes.size(), 2);
+  QTextDocument page;
+  page.setHtml(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2));
+  for (const QString& title : savedTitles) EXPECT_TRUE(page.toPlainText().contains(title)) << title.toStdString();
+}
+
 TEST_F(ListOutputTest, TheExportsRunThroughThePluginWithinItsLimitAndThePlanningExportNeedsItsRight) {
   struct Bridge : CTavexCaller {
     void Recall(LPARAM, bool) override {}
@@ -945,6 +1007,66 @@ TEST(ListOutputRules, AFetchedMailPrintsAsItsHtmlOrItsFramedText) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(MailPrintPage(QString::fromUtf8(c.html), QString::fromUtf8(c.text)), QString::fromUtf8(c.page)) << c.text;
+}
+
+// E-mail hits of the server print as their mails, fetched from the mail
+// store the program's mail connection reads (an IMAP server on loopback),
+// each on a page of its own between the other hits' pages; a hit whose mail
+// the store lacks prints as its text.
+TEST_F(ListOutputTest, AnEmailHitPrintsAsItsMailFetchedFromTheMailStore) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  outtest::FixedFontScope fonts;
+  server->AddMessage("DPA", "Postprobe Einladung", {"EMAILID=<p1@example.org>", "MAILBOXNAME=INBOX"});
+  server->AddMessage("DPA", "Postprobe Verschollen", {"EMAILID=<weg@example.org>", "MAILBOXNAME=INBOX"});
+  server->AddMessage("DPA", "Postprobe Meldung");
+  QTemporaryDir dir;
+  mailtest::LoopbackImapServer imap("station@example.org", "geheim");
+  imap.Store("INBOX", {7, "<p1@example.org>",
+                       "From: Pressestelle <presse@example.org>\r\nTo: station@example.org\r\n"
+                       "Subject: Einladung\r\nMessage-ID: <p1@example.org>\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: text/plain; charset=UTF-8\r\n\r\nWir laden zum Sommerfest <ein>.\r\n",
+                       false});
+  CZavEmailConnection mail(u"IMAP"_qs);
+  const MailAccount account{u"localhost"_qs, u"station@example.org"_qs, u"geheim"_qs, u"station@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(mail.Initialize(&account));
+  mail.Imap()->SetImapPort(imap.Port(), true);
+  mail.Imap()->SetCaFile(QString::fromStdString(imap.WriteCaFile(dir.path().toStdString())));
+  SetAppEmailConnection(&mail);
+  struct Reset {
+    ~Reset() { SetAppEmailConnection(nullptr); }
+  } reset;
+
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> found;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Postprobe"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                             &found),
+            S_OK);
+  suche = found;
+  auto pane = ShowPane(0, {0, 1, 2});
+  int mailHits = 0;
+  for (LONG i = 0; i < 3; ++i) {
+    CComPtr<IZavTreffer> hit;
+    ASSERT_EQ(found->get_m_Treffer(i, 0, &hit), S_OK);
+    trefferTyp type = text;
+    hit->get_m_Typ(&type);
+    mailHits += type == EMail;
+  }
+  EXPECT_EQ(mailHits, 2) << "the server's e-mail hits";
+  const QString path = outtest::ArtefactPath(u"hitlist-html-mail.pdf"_qs);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  ASSERT_EQ(pane->PrintHtml(nullptr, printer), PrintResult::Printed);
+  const QString printed = PdfText(path);
+  EXPECT_TRUE(printed.contains(u"Wir laden zum Sommerfest <ein>."_qs)) << "the mail, as text" << printed.toStdString();
+  EXPECT_TRUE(printed.contains(u"Postprobe Verschollen"_qs)) << "a mail not found prints as its hit";
+  EXPECT_TRUE(printed.contains(u"Postprobe Meldung"_qs));
+  EXPECT_GE(PdfPages(path), 2) << "the mail on a page of its own";
+  int fetched = 0;
+  for (const std::string& command : imap.Commands()) fetched += command.find("FETCH") != std::string::npos;
+  EXPECT_GE(fetched, 1) << "the mail came from the store";
 }
 
 // The selected hits print as the service's HTML page, one after the other on

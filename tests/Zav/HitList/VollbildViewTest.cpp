@@ -8,6 +8,7 @@
 #include "FrameManager/AppServices.h"
 #include "HitList/PictureList/VollbildView.h"
 #include "HitList/TLPaintManager.h"
+#include "HitList/TrefferSource.h"
 #include "Output/OutputServices.h"
 #include "PictureListFixture.h"
 #include "ServerSession.h"
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "../../utility/LoopbackFtpServer.h"
 
@@ -557,6 +559,29 @@ TEST_F(VollbildFtpTest, WithoutMetaInformationOnlyThePictureGoesAndAFailureSaysS
   EXPECT_EQ(boxes[0], zui::loadString(205));
   EXPECT_EQ(server.Uploads().size(), 1u);
 }
+// In the program the download runs on the lists' thread table, which logout
+// and the program's end wait for before the connection goes.
+TEST_F(VollbildDownloadTest, TheDownloadRunsOnTheTableLogoutWaitsFor) {
+  CSemaphore barrier{1, 1};
+  CAppThreadHandler table{&barrier, nullptr};
+  struct Loaders {
+    explicit Loaders(CAppThreadHandler* t) { SetHitListThreads(t); }
+    ~Loaders() { SetHitListThreads(nullptr); }
+  } loaders{&table};
+  const QString path = dir.filePath(u"bild.jpg"_qs);
+  ASSERT_TRUE(view.SavePictureTo(path));
+  ASSERT_TRUE(pumpUntil([&] { return slow->Started(); }));
+  EXPECT_TRUE(table.IsKeyRunning(kThreadHitPictures)) << "the download is on the table";
+  std::thread letGo([&] { slow->LetGo(); }); // while the table is waited for, as at logout
+  EXPECT_TRUE(table.WaitForAll());
+  letGo.join();
+  EXPECT_FALSE(slow->Held()) << "the wait covered the download";
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsDownloading(); }));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("picture bytes"));
+}
+
 
 // The view closed while its upload waits for a server that never answers
 // (the uploader gives it two minutes): the window goes at once, the upload

@@ -1,7 +1,13 @@
 // Reply and Forward in the e-mail viewer: what the send dialog is given
 // (the reply address, the prefixed subject), what goes to the mail
 // connection (recipients, the message as escaped HTML, attachments only
-// with a forward), the failure shown, and the buttons off without a connection.
+// with a forward), the failure shown, and the buttons off without a
+// connection; a reply to a slow mail server on loopback leaves the viewer
+// answering.
+#include "LoopbackSmtpServer.h"
+
+#include "Mail/MimeParser.h"
+#include "Mail/ZavEmailConnection.h"
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageServices.h"
 #include "Send/SendData.h"
@@ -13,6 +19,8 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <mutex>
 #include <thread>
@@ -39,11 +47,14 @@ class MailServices : public IMessageServices {
   bool ZoomMessageFonts(bool) override { return false; }
   QString CostCentre() override { return {}; }
   bool HasMailConnection(bool) override { return connected; }
-  bool ForwardMail(const EMailData& mail, const MailForward& forward, QString*) override {
+  bool ForwardMail(const EMailData& mail, const MailForward& forward, QString* error) override {
+    // A real connection sends over the wire; without one the send is recorded.
+    if (connection) return connection->ForwardMail(mail, forward, error);
     std::lock_guard lock(mutex);
     forwarded.push_back({mail, forward});
     return succeeds;
   }
+  CZavEmailConnection* connection = nullptr;
   bool connected = true;
   bool succeeds = true;
   std::mutex mutex;
@@ -140,6 +151,65 @@ TEST_F(EmailViewerReplyTest, ACancelledDialogSendsNothingAndAFailedSendIsShown) 
   EXPECT_FALSE(viewer.ReplyButton()->isEnabled());
   viewer.Reply();
   EXPECT_EQ(services.forwarded.size(), 1u);
+}
+
+// The mail server keeps its answer back: the viewer's timer goes on firing
+// and both buttons are greyed (a second reply does nothing) until the
+// answer has come; then the mail has gone to the sender and they are back.
+TEST_F(EmailViewerReplyTest, AReplyToASlowMailServerLeavesTheViewerAnsweringWithItsButtonsGreyed) {
+  QTemporaryDir dir;
+  mailtest::LoopbackSmtpServer smtp("leser@example.org", "geheim");
+  CZavEmailConnection connection(u"IMAP"_qs);
+  const MailAccount account{u"localhost"_qs, u"leser@example.org"_qs, u"geheim"_qs, u"leser@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(connection.Initialize(&account));
+  connection.Imap()->SetSmtpPort(smtp.Port());
+  connection.Imap()->SetCaFile(QString::fromStdString(smtp.WriteCaFile(dir.path().toStdString())));
+  services.connection = &connection;
+
+  CMapiEmailViewerDlg viewer;
+  viewer.SetMail(Mail(), false);
+  viewer.show();
+  int dialogs = 0;
+  viewer.runSendDialog = [&](CSendData& record, const QString&) {
+    ++dialogs;
+    record.SetText(u"Danke"_qs);
+    return true;
+  };
+  QSignalSpy sent(&viewer, &CMapiEmailViewerDlg::mailSentOn);
+  smtp.HoldAnswers();
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+  viewer.ReplyButton()->click();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return smtp.HoldsMail() && ticks >= 3; }));
+  EXPECT_TRUE(viewer.IsSending());
+  EXPECT_FALSE(viewer.ReplyButton()->isEnabled());
+  EXPECT_FALSE(viewer.ForwardButton()->isEnabled());
+  EXPECT_EQ(viewer.cursor().shape(), Qt::BusyCursor);
+  viewer.Forward();
+  // An answer of another send than the one under way ends nothing.
+  zui::postAppMessage(&viewer, CMapiEmailViewerDlg::WM_MAIL_SENT_ON, 0, 1);
+  zuitest::pump(20);
+  EXPECT_EQ(dialogs, 1) << "no second send while one is on its way";
+  EXPECT_TRUE(viewer.IsSending());
+  EXPECT_EQ(sent.count(), 0);
+
+  smtp.Release();
+  ASSERT_TRUE(sent.count() == 1 || sent.wait(10000));
+  EXPECT_TRUE(sent[0][0].toBool());
+  EXPECT_FALSE(viewer.IsSending());
+  EXPECT_TRUE(viewer.ReplyButton()->isEnabled());
+  EXPECT_TRUE(viewer.ForwardButton()->isEnabled());
+  EXPECT_EQ(viewer.cursor().shape(), Qt::ArrowCursor);
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+  const std::vector<mailtest::ReceivedMail> mails = smtp.Mails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].rcptTo, std::vector<std::string>{"presse@example.org"});
+  const ParsedMail received = ParseMimeMessage(QByteArray::fromStdString(mails[0].data));
+  EXPECT_EQ(received.data.subject, zui::loadString(946) + u"Termine"_qs);
+  EXPECT_TRUE(received.data.body.contains(u"Danke"_qs)) << received.data.body.toStdString();
 }
 
 } // namespace

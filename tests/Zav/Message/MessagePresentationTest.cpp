@@ -104,6 +104,10 @@ TEST(MessagePresentation, TheHtmlPageOfAMessage) {
       {"plain text is escaped", QStringLiteral("a <b> & c"), frame, false,
        QStringLiteral("<html><body><div>a &lt;b&gt; &amp; c</div></body></html>")},
       {"a page in plain text is text", page, frame, false, QString()},
+      {"the meta text after the service's markup has its line breaks", QStringLiteral(u"<p>Bericht</p>\u00BFBR---\u00BFBRQuelle: DPA"),
+       frame, true, QStringLiteral("<html><body><div><p>Bericht</p><br>---<br>Quelle: DPA</div></body></html>")},
+      {"and after a whole page", page + QStringLiteral(u"\u00BFBRQuelle: DPA"), frame, true,
+       page + QStringLiteral("<br>Quelle: DPA")},
   };
   for (const Case& c : cases) {
     const QString got = HtmlPresentationPage(c.text, c.htmlTemplate, c.markup);

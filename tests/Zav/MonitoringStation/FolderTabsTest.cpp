@@ -11,6 +11,11 @@
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
+#include "MonitoringStation/Bar/NevoDlgBar.h"
+#include "MonitoringStation/NevoDocumentHost.h"
+#include "Document/ZavDoc.h"
+#include "FrameManager/AppServices.h"
+#include "MonitoringStation/NevoTabGroup.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
@@ -24,6 +29,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenu>
+#include <QSplitter>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -115,7 +122,7 @@ TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
   Create(u"Politik"_qs);
   server->Arrive("Bahn streikt");
   CFrameWndNevo& nevo = Open();
-  QTabBar* tabs = nevo.Tabs();
+  CNevoTabGroupDlg* tabs = nevo.Tabs();
   ASSERT_EQ(tabs->count(), 4);
   EXPECT_TRUE(tabs->tabText(1).startsWith(u"Politik"_qs)) << tabs->tabText(1).toStdString();
   EXPECT_TRUE(tabs->tabText(2).startsWith(u"Sport"_qs)) << tabs->tabText(2).toStdString();
@@ -150,6 +157,109 @@ TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
   EXPECT_EQ(tabs->currentIndex(), 0) << "after the completed folder: the inbox";
   EXPECT_EQ(nevo.ShownLists().size(), 2u) << "the inbox's page again, not a new one";
   EXPECT_EQ(nevo.ShownLists()[1], lists[1]);
+}
+
+TEST_F(FolderTabsTest, TheLayoutsShareTheListsAndTheHeaderAndKeepTheirSplittersPerKindOfPage) {
+  std::map<int, DWORD> stored;
+  host.getOption = [&](int id) -> DWORD { return stored.count(id) ? stored[id] : 0; };
+  host.putOption = [&](int id, DWORD value) { stored[id] = value; };
+  Create(u"Politik"_qs);
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  ASSERT_EQ(nevo.LayoutMode(), 0) << "\"Redaktion\" unless the option says otherwise";
+  const std::vector<IListPane*> lists = nevo.ShownLists();
+  ASSERT_EQ(lists.size(), 2u);
+  auto* incoming = static_cast<CDlgList*>(lists[0]);
+  auto* inbox = static_cast<CDlgList*>(lists[1]);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) >= 1; }, 30000));
+  CDlgList* filled = Rows(lists[0]) > 0 ? incoming : inbox;
+  ASSERT_TRUE(filled->ListDialog().onCommand(57642)); // select all
+  ASSERT_EQ(filled->ListDialog().GetSelectedCount(), 1);
+  const SearchRef search = filled->GetSearch();
+  // "Redaktion": everything stacked, the new messages at the bottom; the header heads the page.
+  QSplitter* recherche = nevo.RechercheSplitter();
+  ASSERT_TRUE(recherche);
+  EXPECT_EQ(recherche->orientation(), Qt::Vertical);
+  EXPECT_EQ(recherche->indexOf(incoming), 1);
+  EXPECT_EQ(nevo.ListsSplitter()->indexOf(inbox), 0);
+  EXPECT_TRUE(nevo.Pages()->currentWidget()->isAncestorOf(nevo.Tabs()));
+  zuitest::pump(50);
+  recherche->setSizes({400, 150});
+  zuitest::pump(20);
+  const QList<int> redaktion = recherche->sizes();
+
+  struct Case {
+    UINT command;
+    int mode;
+    Qt::Orientation orientation;
+    bool incomingBesideText; // the new messages below the inbox in the lists' splitter
+  };
+  for (const Case& c : std::vector<Case>{{CFrameWndNevo::ID_LAYOUT_STANDARD, 1, Qt::Horizontal, true},
+                                         {CFrameWndNevo::ID_LAYOUT_REDAKTION, 0, Qt::Vertical, false}}) {
+    ASSERT_TRUE(nevo.Router().execute(c.command));
+    zuitest::pump(20);
+    EXPECT_EQ(nevo.LayoutMode(), c.mode);
+    EXPECT_EQ(stored[92], static_cast<DWORD>(c.mode)) << "kept for the next start";
+    EXPECT_EQ(nevo.RechercheSplitter()->orientation(), c.orientation);
+    EXPECT_EQ(nevo.ListsSplitter()->indexOf(incoming), c.incomingBesideText ? 1 : -1);
+    EXPECT_EQ(nevo.ShownLists(), lists) << "the same panes";
+    EXPECT_EQ(filled->ListDialog().GetSelectedCount(), 1) << "the selection stays";
+    EXPECT_EQ(filled->GetSearch(), search) << "the search stays";
+  }
+  EXPECT_EQ(nevo.RechercheSplitter()->sizes(), redaktion) << "back in \"Redaktion\": its splitter as it was left";
+
+  // A named folder's page is another kind: the header follows it there, and
+  // its splitters are its own; the inbox page keeps the new messages.
+  nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(3));
+  EXPECT_TRUE(nevo.Pages()->currentWidget()->isAncestorOf(nevo.Tabs())) << "one header, moved";
+  EXPECT_EQ(nevo.ShownLists().size(), 1u);
+  nevo.Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(nevo.RechercheSplitter()->sizes(), redaktion);
+}
+
+TEST_F(FolderTabsTest, WithTheVisualAlarmEveryFoldersListIsThereFromTheStart) {
+  host.nevoOption = [](int id) -> LONG { return id == 7 ? 1 : 0; };
+  int made = 0;
+  host.makeList = [&](QWidget* parent, IZavNevoConnection* station, CStationJobs* jobs) {
+    ++made;
+    return MakeNevoHitList(parent, station, jobs);
+  };
+  Create(u"Sport"_qs);
+  Create(u"Politik"_qs);
+  CFrameWndNevo& nevo = Open();
+  EXPECT_EQ(made, 4) << "the inbox's two lists and one each of the named folders";
+  EXPECT_EQ(nevo.Tabs()->currentIndex(), 0) << "it ends on the inbox";
+  EXPECT_EQ(nevo.ShownLists().size(), 2u);
+  // Looking at a folder again makes no list.
+  nevo.Tabs()->setCurrentIndex(1);
+  EXPECT_EQ(made, 4);
+}
+
+TEST_F(FolderTabsTest, TheListsReachTheButtonBarWhileTheWindowIsOpen) {
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  ASSERT_EQ(NevoBar(), static_cast<INevoBar*>(nevo.ButtonBar()));
+  const std::vector<IListPane*> lists = nevo.ShownLists();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) >= 1; }, 30000));
+  CDlgList* filled = static_cast<CDlgList*>(Rows(lists[0]) > 0 ? lists[0] : lists[1]);
+  filled->ListDialog().setFocus();
+  ASSERT_TRUE(filled->ListDialog().onCommand(57642)); // select all
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return nevo.StatusPane(0)->text() == zui::FormatText(zui::loadString(6), 1); }))
+      << "the selection on the status bar: " << nevo.StatusPane(0)->text().toStdString();
+  const auto sendEntry = [&]() -> QAction* {
+    std::unique_ptr<QMenu> menu = filled->ListDialog().BuildContextMenu();
+    for (QAction* action : menu->actions())
+      if (action->data().toUInt() == CNevoDlgBar::ID_SEND_TO) {
+        EXPECT_TRUE(action->text().startsWith(zui::loadString(34257)));
+        EXPECT_FALSE(action->isEnabled()) << "the send dialog is not there yet";
+        return action;
+      }
+    return nullptr;
+  };
+  EXPECT_TRUE(sendEntry()) << "the station's send entry";
+  nevo.PrepareClose();
+  EXPECT_EQ(NevoBar(), nullptr);
+  EXPECT_FALSE(sendEntry()) << "a closing station offers no sending";
 }
 
 TEST_F(FolderTabsTest, RenamingATabRenamesItsFolderOrRefusesWithTheReason) {
@@ -214,15 +324,46 @@ TEST_F(FolderTabsTest, RenamingATabRenamesItsFolderOrRefusesWithTheReason) {
   EXPECT_FALSE(nevo.CanRenameTab(nevo.Tabs()->count() - 1)) << "the completed folder keeps its name";
 }
 
-TEST_F(FolderTabsTest, ANewFolderFromTheTabStripGetsItsTabAndAnExistingNameIsRefused) {
-  QString answer = u"Kultur"_qs;
-  QStringList offered;
-  host.askFolderName = [&](QWidget*, const QStringList& existing, QString& name) {
-    offered = existing;
+// The document's half of a new station folder: it asks the name over the tab
+// strip, avoiding the station's folders, and reaches the window through its host.
+class NewFolderServices : public CDefaultAppServices {
+ public:
+  bool AskAblageName(QWidget* parent, QString& name, const QString&, const std::vector<QString>* folders) override {
+    askedOver = parent;
+    offered = folders ? *folders : std::vector<QString>{};
     name = answer;
     return true;
-  };
+  }
+  QString answer;
+  QWidget* askedOver = nullptr;
+  std::vector<QString> offered;
+};
+
+class StationDocHost : public CNevoDocumentHost {
+ public:
+  CFMFrameInfo* GetShownLayout() override { return nullptr; }
+  QWidget* GetFocusWindow() override { return nullptr; }
+  QWidget* GetMainWindow() override { return nullptr; }
+  void OnStatusTextsChanged() override {}
+  void RestoreLayoutAfterAttachmentView(CSearchTab&, const std::array<int, 4>&) override {}
+  CFrameWndNevo* NevoWindow() override { return window; }
+  CFrameWndNevo* window = nullptr;
+};
+
+TEST_F(FolderTabsTest, ANewFolderFromTheTabStripGetsItsTabAndAnExistingNameIsRefused) {
+  NewFolderServices services;
+  services.answer = u" Kultur "_qs;
+  SetAppServices(&services);
+  struct Restore {
+    ~Restore() { SetAppServices(nullptr); }
+  } restore;
+  StationDocHost docHost;
+  CZavDoc doc;
+  doc.SetHost(&docHost);
+  host.createFolder = [&](QWidget* parent) { doc.CreateNevoAblage(parent); };
+  Create(u"Politik"_qs);
   CFrameWndNevo& nevo = Open();
+  docHost.window = &nevo;
   const int tabs = nevo.Tabs()->count();
   nevo.CreateFolder();
   Settle();
@@ -230,8 +371,13 @@ TEST_F(FolderTabsTest, ANewFolderFromTheTabStripGetsItsTabAndAnExistingNameIsRef
   EXPECT_TRUE(nevo.Tabs()->tabText(nevo.Tabs()->currentIndex()).startsWith(u"Kultur (0)"_qs))
       << "the new folder's tab shows";
   EXPECT_EQ(nevo.ShownLists().size(), 1u);
-  EXPECT_FALSE(offered.isEmpty()) << "the dialog avoids the station's names";
+  EXPECT_EQ(services.askedOver, static_cast<QWidget*>(nevo.Tabs())) << "asked over the tab strip";
+  const std::vector<QString> names = nevo.FolderNames();
+  EXPECT_NE(std::find(services.offered.begin(), services.offered.end(), u"Politik"_qs), services.offered.end())
+      << "the dialog avoids the station's folders";
+  EXPECT_EQ(services.offered.size() + 1, names.size()) << "the station's, not the user's storages";
   // The same name again: refused before the station is asked.
+  services.answer = u"Kultur"_qs;
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
   nevo.CreateFolder();
@@ -246,14 +392,16 @@ TEST_F(FolderTabsTest, ANewFolderFromTheTabStripGetsItsTabAndAnExistingNameIsRef
   nevo.RenameEdit()->setText(u"Kunst"_qs);
   zuitest::pressKey(nevo.RenameEdit(), Qt::Key_Return);
   Settle();
-  EXPECT_FALSE(nevo.RenameEdit()->isVisible());
-  EXPECT_EQ(FolderNames(), std::vector<QString>{u"Kunst"_qs});
+  EXPECT_TRUE(!nevo.RenameEdit() || !nevo.RenameEdit()->isVisible()) << "the edit goes";
+  EXPECT_EQ(FolderNames(), (std::vector<QString>{u"Kunst"_qs, u"Politik"_qs}));
   // Escape leaves the name.
-  nevo.BeginRename(nevo.TabOfFolder(3));
+  nevo.BeginRename(nevo.TabOfFolder(4));
+  ASSERT_TRUE(nevo.RenameEdit());
+  EXPECT_EQ(nevo.RenameEdit()->text(), u"Kunst"_qs) << "the edit starts with the name, not the count";
   nevo.RenameEdit()->setText(u"Anders"_qs);
   zuitest::pressKey(nevo.RenameEdit(), Qt::Key_Escape);
   Settle();
-  EXPECT_EQ(FolderNames(), std::vector<QString>{u"Kunst"_qs});
+  EXPECT_EQ(FolderNames(), (std::vector<QString>{u"Kunst"_qs, u"Politik"_qs}));
 }
 
 } // namespace

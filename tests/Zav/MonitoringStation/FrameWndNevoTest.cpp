@@ -158,8 +158,12 @@ TEST_F(FrameFixture, OnlyCommandsThatActAreEnabled) {
   EXPECT_TRUE(frame->Router().query(CFrameWndNevo::ID_EXIT).enabled());
   EXPECT_TRUE(frame->Router().query(CFrameWndNevo::ID_NIGHT_MODE).enabled());
   EXPECT_FALSE(frame->Router().query(CFrameWndNevo::ID_DAY_MODE).enabled()) << "already in day mode";
-  for (UINT waiting : {33320u, 32793u, 34253u, 36359u, 33198u, 37380u})
+  for (UINT waiting : {33320u, 32793u, 34253u, 36359u, 37380u})
     EXPECT_FALSE(frame->Router().query(waiting).enabled()) << waiting;
+  // The layouts: both on offer, the one shown checked.
+  EXPECT_TRUE(frame->Router().query(CFrameWndNevo::ID_LAYOUT_STANDARD).enabled());
+  EXPECT_FALSE(frame->Router().query(CFrameWndNevo::ID_LAYOUT_STANDARD).check());
+  EXPECT_TRUE(frame->Router().query(CFrameWndNevo::ID_LAYOUT_REDAKTION).check());
   // The switch asks first; Cancel leaves the mode.
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDCANCEL);

@@ -4,6 +4,7 @@
 #include "MonitoringStation/Dialogs/DlgNevoStations.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "MonitoringStation/NevoSession.h"
+#include "MonitoringStation/NevoTabGroup.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 
 #include "StationServer.h"

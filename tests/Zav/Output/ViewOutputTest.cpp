@@ -18,12 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <QTimer>
 
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -215,6 +218,25 @@ TEST(ViewOutputTest, TheDialogsChoiceIsPrintedWithTheStoredTemplates) {
   EXPECT_TRUE(f.app.progressCaptions.contains(zui::loadString(417)));
 }
 
+// The print dialog offers every part the panes print, the stored choice
+// ticked: the user can print the messages where the title list is stored.
+TEST(ViewOutputTest, ThePrintDialogOffersEveryPartThePanesPrint) {
+  Fixture f;
+  f.view.SetDirectPrint(false);
+  std::map<UINT, bool> boxes; // control id: ticked
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(zuitest::pumpUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+    auto* dialog = qobject_cast<CZavPrintDlg*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(dialog);
+    for (QCheckBox* box : dialog->OptionsPane()->findChildren<QCheckBox*>())
+      boxes[box->property("controlId").toUInt()] = box->isChecked();
+    dialog->reject();
+  });
+  EXPECT_EQ(f.view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Nothing);
+  EXPECT_EQ(boxes, (std::map<UINT, bool>{{CFileOptionsDlg::IDC_CHOICE_MESSAGE, false},
+                                         {CFileOptionsDlg::IDC_CHOICE_TITLES, true}}));
+}
+
 TEST(ViewOutputTest, APreviewAskedForInTheDialogRunsWithoutTheDialogAgain) {
   Fixture f;
   int dialogs = 0, previews = 0, pages = 0;
@@ -345,13 +367,15 @@ TEST(ViewOutputTest, TheKivEditionPrintsTheMessagesAsThePanesPages) {
   } kiv;
   struct Case {
     DWORD parts;
-    int printPane; // 0 the text, 1 the list, 2 another pane
+    int printPane; // 0 the text, 1 the list, 2 another pane, 3 the list until the dialog
     const char* printed;
   } cases[] = {
       {kPartMessage, 1, "Seite der Meldung"},
       {kPartHitMessages, 1, "Seiten der Liste"},
       {kPartHitMessages | kPartTitleList, 0, "Seite der Meldung"},
       {kPartHitMessages, 2, nullptr},
+      // The dialog moves the focus elsewhere: the pane the run began from prints.
+      {kPartHitMessages, 3, "Seiten der Liste"},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -360,8 +384,10 @@ TEST(ViewOutputTest, TheKivEditionPrintsTheMessagesAsThePanesPages) {
                                           : &f.view.other;
     QFile::remove(f.pdf);
     f.view.Printer().setCopyCount(2);
+    if (c.printPane == 3) f.view.printPane = &f.view.list;
     CFMViewBase::SetPrintDialogRunner([&](QPrinter&, DWORD, COutputOptions& chosen, bool&) {
       chosen.parts = c.parts;
+      if (c.printPane == 3) f.view.printPane = &f.view.other;
       return true;
     });
     f.view.SetDirectPrint(false);

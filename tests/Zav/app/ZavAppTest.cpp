@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -198,6 +199,7 @@ TEST_F(ZavAppTest, NoToAQuestionOverTheStationWindowCancelsTheMonitoringConnecti
   app.ShowErrorCallback(CString(u"Weitersuchen?"), Ask, 0, app.SessionGeneration());
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(station->canceled.load(), 0) << "asked over the main window: not the station's call";
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "Focus"), 1) << "the main window gets its focus back";
 
   stationWindow.activateWindow();
   field->setFocus();
@@ -209,6 +211,9 @@ TEST_F(ZavAppTest, NoToAQuestionOverTheStationWindowCancelsTheMonitoringConnecti
   app.ShowErrorCallback(CString(u"Weitersuchen?"), Ask, 0, app.SessionGeneration());
   ASSERT_EQ(boxes.shown().size(), 3u);
   EXPECT_EQ(station->canceled.load(), 1);
+  // The boxes over the station gave it back its place in front, not the main window behind it.
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "Focus"), 1);
+  EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &stationWindow; }));
   frame.station = nullptr;
 }
 
@@ -222,7 +227,9 @@ class WaitDialogsStandIn : public IAppDialogs {
   IOutputProgress* Progress() override { return progress; }
   void ShowAbout(int) override {}
   int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
-  std::optional<CString> AskAblageName(const CString&, const QString&) override { return std::nullopt; }
+  std::optional<CString> AskAblageName(const CString&, const QString&, const std::vector<QString>*, QWidget*) override {
+    return std::nullopt;
+  }
   bool PageSetup(LONG (&)[4], CString&, CString&) override { return false; }
   std::optional<CString> AskEmailAddress(const CString&, bool, bool) override { return std::nullopt; }
   void ShowProgressFile(const ProgressFileTexts&) override {}
@@ -287,6 +294,15 @@ TEST_F(ZavAppTest, AnErrorBoxClosesTheWaitDialogFirstAndPopupTextsShowInTheInfor
   ASSERT_TRUE(PumpUntil([&] { return !progress.steps.empty(); }));
   EXPECT_EQ(progress.steps[0], std::make_pair(QStringLiteral("Treffer werden geladen"), 60));
   EXPECT_EQ(frame.calls, std::vector<std::string>{"Status Treffer werden geladen"}) << "and to the main window's status";
+  // The connection at work while that window is the active one: no wait cursor over it, the lock still taken.
+  progress.activateWindow();
+  ASSERT_TRUE(PumpUntil([&] { return progress.isActiveWindow(); }));
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.StateChanged(Working); });
+  ASSERT_TRUE(PumpUntil([&] { return app.StateLockHeld(); }));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.StateChanged(Connected); });
+  ASSERT_TRUE(PumpUntil([&] { return !app.StateLockHeld(); }));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // A progress window in its file-copy display (a written file on view).

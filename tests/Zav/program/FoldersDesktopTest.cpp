@@ -15,9 +15,11 @@
 #include "server/store/DemoPdf.h"
 #include "server/store/DemoTemplates.h"
 #include "server/store/UserDataStore.h"
+#include "support/RequiredTools.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -111,6 +113,18 @@ class FoldersDesktopTest : public programtest::CDesktopFixture {
   void Start() {
     WriteServerIni(server.Server().MainPort(), moreIni);
     StartSignedIn();
+  }
+  // Zav of the Kiv edition signed in: its first tab searches all sources.
+  void StartKiv(const std::string& ini) {
+    moreIni = "[USERTYPE]\nSESSIONTYPE=KIV\nSESSIONPREFIX=ZAV\n" + ini; // the demo templates are the ZAV edition's
+    WriteServerIni(server.Server().MainPort(), moreIni);
+    zav = std::make_unique<ZavProcess>(
+        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
+        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+    ASSERT_TRUE(zav->WaitFor([&] { return Logged(" bound: "); }, std::chrono::seconds(120))) << anna.Log();
+    window = display.Xdotool("search --onlyvisible --name Zavdesk");
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << display.State();
   }
   void Search(const std::string& term) {
     display.Xdotool("windowfocus --sync " + window);
@@ -522,6 +536,140 @@ TEST_F(FoldersDesktopTest, TheDropMenuOfACtrlDropOpensOnceTheTargetHasItsAnswer)
   Key("Down");
   Key("Return");
   ASSERT_TRUE(zav->WaitFor([&] { return Logged("Drop files written after the drop: 1"); })) << anna.Log();
+}
+
+// Output of a command line run without a shell: its standard output, empty when it failed.
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    if (::pclose(pipe) != 0) out.clear();
+  }
+  return out;
+}
+
+// A picture dragged out of the list's gallery view (of the Kiv edition's
+// search of all sources, whose gallery is there whatever its sources) into
+// another program's folder: the folder gets the picture as a file with the
+// extension of its format, which an outside reader opens as the picture it is.
+TEST_F(FoldersDesktopTest, APictureDraggedFromTheGalleryReachesAnotherProgramAsAPictureFile) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"identify"}));
+  AddMediaStory();
+  // The search of all sources keeps its gallery whatever its sources are.
+  ASSERT_NO_FATAL_FAILURE(StartKiv("[ZAV]\nDDOPTIONS=5000F\nDDSHOWDIALOG=0\n"));
+  Search("Forschungsschiff");
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 1 shows"); })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged(ShownLine(kWithMedia)); })) << anna.Log();
+  ASSERT_TRUE(Settled("picture-drag-probe.png"));
+  // The row takes the focus, then the gallery button of the list's tool bar.
+  auto views = [&] {
+    const std::string log = anna.Log();
+    int n = 0;
+    for (std::size_t at = log.find("Hit list view "); at != std::string::npos; at = log.find("Hit list view ", at + 1)) ++n;
+    return n;
+  };
+  display.Xdotool("mousemove --window " + window + " 300 320 click 1");
+  ASSERT_TRUE(Settled("picture-drag-probe.png"));
+  const int before = views();
+  display.Xdotool("mousemove --window " + window + " 600 584");
+  ASSERT_TRUE(Settled("picture-drag-probe.png"));
+  display.Xdotool("click 1");
+  ASSERT_TRUE(Settled("picture-drag-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("picture-drag-clicked.png")));
+  ASSERT_TRUE(zav->WaitFor([&] { return views() > before; })) << anna.Log();
+  ASSERT_TRUE(Settled("picture-drag-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("picture-drag-gallery.png")));
+  const std::string folder = anna.Path("drop-picture");
+  DropTarget target(display, folder, "folder", 860, 420, 380, 240);
+  ASSERT_TRUE(zav->WaitFor([&] { return target.Has("ready"); })) << "the drop target did not start";
+  ASSERT_TRUE(Settled("picture-drag-probe.png"));
+  // Pressed on the picture, moved past the drag distance, carried over the
+  // target until it has answered, and let go there.
+  display.Xdotool("mousemove --window " + window + " 70 350 click 1");
+  ASSERT_TRUE(Settled("picture-drag-probe.png"));
+  display.Xdotool("mousedown 1");
+  for (const char* at : {" 76 352", " 84 355", " 96 360", " 110 364"}) display.Xdotool("mousemove --window " + window + at);
+  int nudge = 0;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    display.Xdotool("mousemove " + std::to_string(1050 + (nudge ^= 1)) + " 540");
+    return target.Has("accepted");
+  })) << "the target took no drag\n" << display.State() << "\n" << anna.Log();
+  ASSERT_TRUE(display.Screenshot(Artefact("picture-drag-carried.png")));
+  display.Xdotool("mouseup 1");
+  ASSERT_TRUE(zav->WaitFor([&] { return target.Has("done"); })) << display.State() << "\n" << anna.Log();
+  ASSERT_TRUE(Settled("picture-drag-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("picture-drag-dropped.png")));
+  const std::string files = target.Read("files.txt");
+  ASSERT_FALSE(files.empty()) << "the folder got no file";
+  const std::string name = files.substr(0, files.find('\n'));
+  const std::string extension = std::filesystem::path(name).extension().string();
+  EXPECT_TRUE(extension == ".bmp" || extension == ".jpg" || extension == ".png") << name;
+  EXPECT_EQ(name.find(".bild"), std::string::npos) << name;
+  // ImageMagick reads the file as a picture of its extension's format.
+  const std::string path = (std::filesystem::path(folder) / name).string();
+  const std::string identified = CommandOutput("identify -format '%m %w %h' '" + path + "' 2>/dev/null");
+  ASSERT_FALSE(identified.empty()) << "identify could not read " << path;
+  std::istringstream fields(identified);
+  std::string format;
+  int width = 0, height = 0;
+  fields >> format >> width >> height;
+  std::string expected = extension.substr(1);
+  std::transform(expected.begin(), expected.end(), expected.begin(), ::toupper);
+  if (expected == "JPG") expected = "JPEG";
+  EXPECT_EQ(format.rfind(expected, 0), 0u) << identified; // BMP3 is ImageMagick's name of a Windows bitmap
+  EXPECT_GT(width, 16) << identified;
+  EXPECT_GT(height, 16) << identified;
+}
+
+// The Kiv edition prints the selected hits' full texts as the service's
+// pages: the print dialog (which offers no preview in this edition) prints
+// them onto the PDF entry, and the pages carry the hits' texts.
+TEST_F(FoldersDesktopTest, TheKivEditionPrintsTheSelectedHitsAsTheServicesPages) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdftoppm"}));
+  ASSERT_NO_FATAL_FAILURE(StartKiv(""));
+  ASSERT_TRUE(Settled("kiv-print-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("kiv-print-start.png")));
+  Search(kTerm);
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 1 shows"); })) << anna.Log();
+  ASSERT_TRUE(Settled("kiv-print-probe.png"));
+  display.Xdotool("mousemove --window " + window + " 300 380 click 1");
+  Key("shift+Down");
+  ASSERT_TRUE(Settled("kiv-print-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("kiv-print-list.png")));
+  Key("ctrl+p");
+  const std::string print = Dialog("Print|Drucken");
+  ASSERT_FALSE(print.empty()) << display.State();
+  ASSERT_TRUE(Settled("kiv-print-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("kiv-print-dialog.png")));
+  // The hit list with full texts instead of the stored title list.
+  for (const char* box : {"39 221", "39 247"}) {
+    display.Xdotool("mousemove --window " + print + " " + box);
+    ASSERT_TRUE(Settled("kiv-print-probe.png"));
+    display.Xdotool("click 1");
+  }
+  ASSERT_TRUE(Settled("kiv-print-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("kiv-print-dialog-fulltexts.png")));
+  KeyTo(print, "Return");
+  const std::string file = Dialog("File|Datei");
+  ASSERT_FALSE(file.empty()) << "the print asked for no file\n" << display.State();
+  const std::string pdf = anna.Path("Kiv Meldungen.pdf");
+  KeyTo(file, "ctrl+a");
+  ASSERT_TRUE(Settled("kiv-print-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("kiv-print-file.png")));
+  Type(pdf);
+  Key("Return");
+  ASSERT_TRUE(Settled("kiv-print-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("kiv-print-after-file.png")));
+  ASSERT_TRUE(zav->WaitFor([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; }))
+      << display.State() << "\n" << anna.Log();
+  ASSERT_TRUE(Settled("kiv-print-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("kiv-print-printed.png")));
+  // The printed sheets as pictures, and their text read back by poppler.
+  CommandOutput("pdftoppm -r 60 -png -f 1 -l 2 '" + pdf + "' '" + Artefact("kiv-print-page") + "'");
+  const std::string text = CommandOutput("pdftotext '" + pdf + "' - 2>/dev/null");
+  EXPECT_GT(text.size(), 200u) << text;
+  EXPECT_NE(text.find("(DPA)"), std::string::npos) << "the full texts, not a title list\n" << text;
 }
 
 // A rename the server refuses (a folder of the new name came meanwhile from

@@ -107,6 +107,21 @@ class CHitListDesktop : public programtest::CDesktopFixture {
       last = ViewSwitch{std::stol(match[1]), std::stol(match[2]), std::stol(match[3])};
     return last;
   }
+  // The first settled page of the last view switch after the log's first `from` characters.
+  struct PageDrawn {
+    long top = 0, last = 0, count = 0, blankBelow = 0, area = 0;
+  };
+  std::optional<PageDrawn> LastPageDrawn(std::size_t from) {
+    static const std::regex kLine(
+        "Hit list view -?[0-9]+ drawn from row (-?[0-9]+) down to row (-?[0-9]+) of ([0-9]+), ([0-9]+) of ([0-9]+) pixels blank below");
+    const std::string log = anna.Log();
+    std::smatch match;
+    std::optional<PageDrawn> last;
+    for (auto it = log.cbegin() + static_cast<std::ptrdiff_t>(std::min(from, log.size()));
+         std::regex_search(it, log.cend(), match, kLine); it = match[0].second)
+      last = PageDrawn{std::stol(match[1]), std::stol(match[2]), std::stol(match[3]), std::stol(match[4]), std::stol(match[5])};
+    return last;
+  }
   // A click on a row in the middle of the list: it takes the focus and the row is selected.
   void ClickRow() { display.Xdotool("mousemove --window " + window + " 300 380 click 1"); }
 };
@@ -348,6 +363,15 @@ TEST_F(HitListDesktopTest, TheFilmViewAtTheEndOfALongListShowsItsLastRowsDownToT
   EXPECT_EQ(film->count, HitCount());
   EXPECT_GT(film->topBefore, HitCount() - 30) << "the title view showed the list's last page";
   EXPECT_LT(film->top, film->topBefore) << "the film view's page starts above the title view's";
+  // The page as drawn: the list's last row at the pane's bottom, no row past
+  // it and no more than part of a row's height left blank below it.
+  ASSERT_TRUE(zav->WaitFor([&] { return LastPageDrawn(mark).has_value(); })) << anna.Log().substr(mark);
+  const PageDrawn page = *LastPageDrawn(mark);
+  EXPECT_EQ(page.count, HitCount());
+  EXPECT_EQ(page.last, HitCount() - 1) << "the list's last row is shown";
+  EXPECT_GT(page.last - page.top, 3) << "the pane shows more than a few rows";
+  EXPECT_LT(page.blankBelow * (page.last - page.top + 1), page.area)
+      << page.blankBelow << " pixels blank below the last row, more than a row's height";
 }
 
 TEST_F(LongHitListDesktopTest, FindReachesAHitFarDownTheListWhoseRowsHaveNotLoaded) {

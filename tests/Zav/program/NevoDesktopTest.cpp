@@ -15,18 +15,17 @@
 
 namespace {
 
-zavtest::CTestServer& NevoServer() {
-  static zavtest::CTestServer server(false, [](zav::server::ServerOptions& options) {
+// A server of its own for each test, seeded afresh: no test sees the
+// station's mode, folder names or messages another test left behind.
+std::unique_ptr<zavtest::CTestServer> MakeNevoServer() {
+  auto server = std::make_unique<zavtest::CTestServer>(false, [](zav::server::ServerOptions& options) {
     options.protocol.pollingIntervalSeconds = 1;
     options.limits.idleTimeoutSeconds = 60;
   });
-  static const bool seeded = [] {
-    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
-    zav::server::AddDemoStation(server.Core(), "demo");
-    zav::server::AddDemoStationExtras(server.Core(), "demo");
-    return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
-  }();
-  (void)seeded;
+  zav::server::StoreEmail(server->Core(), "demo", "demo@example.org");
+  zav::server::AddDemoStation(server->Core(), "demo");
+  zav::server::AddDemoStationExtras(server->Core(), "demo");
+  EXPECT_GT(zav::server::SeedDemoTemplates(*server->Core().Templates(), "demo"), 0);
   return server;
 }
 
@@ -38,8 +37,15 @@ class NevoDesktopTest : public programtest::CDesktopFixture {
  protected:
   void SetUp() override {
     CDesktopFixture::SetUp();
-    if (!HasFatalFailure()) WriteServerIni(NevoServer().Server().MainPort());
+    if (HasFatalFailure()) return;
+    m_server = MakeNevoServer();
+    WriteServerIni(NevoServer().Server().MainPort());
   }
+  void TearDown() override {
+    CDesktopFixture::TearDown(); // the program ends before its server
+    m_server.reset();
+  }
+  zavtest::CTestServer& NevoServer() { return *m_server; }
   bool StationSignedIn() {
     return NevoServer().Core().Sessions().FindByUser("nevo1", NevoServer().Core().Now()) != nullptr;
   }
@@ -49,6 +55,7 @@ class NevoDesktopTest : public programtest::CDesktopFixture {
         std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim"), "--nevo=" + station},
         std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
   }
+  std::unique_ptr<zavtest::CTestServer> m_server;
 };
 
 TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOut) {
@@ -139,8 +146,8 @@ TEST_F(NevoDesktopTest, TheNightStationAsksAboutDayModeAtTheStart) {
 }
 
 TEST_F(NevoDesktopTest, ClosingTheMainWindowClosesTheStationFirst) {
-  // An earlier close may have left the station in night mode: it starts in day mode, no question.
-  NevoServer().Core().Monitoring()->SetMode("NEVO1", 'D');
+  // The station starts in day mode, whatever the tests before this one left: no question.
+  ASSERT_EQ(NevoServer().Core().Monitoring()->Mode("NEVO1"), 'D');
   StartWithStation("nevo1");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
                            std::chrono::seconds(60)))

@@ -6,6 +6,7 @@
 // once it has gone. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
+#include "HitList/TextSortKey.h"
 #include "server/monitoring/StationService.h"
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ProcedureHandlers.h"
@@ -13,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
+#include <iterator>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -41,6 +42,28 @@ zavtest::CTestServer& InboxServer() {
   (void)seeded;
   return server;
 }
+
+// Titles whose order by title is not their order by time, of German words
+// whose umlauts and "ß" sort with their plain letters: in the bytes' order,
+// or a case-sensitive one, they would stand elsewhere.
+std::string InboxTitle(int i) {
+  static const char* const kWords[] = {
+      "Ärger",  "Abfahrt", "Öl",     "Ofen",   "Übergang", "Ufer",   "Straße", "Stau",  "Mängel", "Mauer",
+      "Äpfel",  "Apfel",   "ölig",   "oben",   "über",     "Umbau",  "Maß",    "Masse", "Zug",    "zäh",
+      "Ähre",   "Achse",   "Öffnung", "Orgel", "Übung",    "Unfall", "Fuß",    "Fund",  "Bürger", "Burg",
+      "Älteste", "Ader",   "Ökonom", "Ort",    "Üppig",    "Uhr",    "Grüße",  "Gruß",  "Tür",    "Turm"};
+  constexpr int kCount = static_cast<int>(std::size(kWords));
+  const int n = (i * 37) % kInboxHits;
+  return std::string("Bahn ") + kWords[n % kCount] + " " + std::to_string(n);
+}
+
+// The program's order of two titles (its collation of a title sort).
+bool SortsBefore(const std::string& a, const std::string& b) {
+  return TextKey(QString::fromStdString(a)) < TextKey(QString::fromStdString(b));
+}
+
+// A title as the program's log holds it (Windows-1252, which is Latin-1 for these letters).
+std::string AsLogged(const std::string& title) { return QString::fromStdString(title).toLatin1().toStdString(); }
 
 class SortProgressDesktopTest : public programtest::CDesktopFixture {
  protected:
@@ -87,8 +110,7 @@ TEST_F(SortProgressDesktopTest, AHeaderClickOnAnInboxOfHitsNotLoadedShowsTheSort
     d.source = "dpa";
     d.section = "pol";
     d.language = "de";
-    // Titles whose order by title is not their order by time.
-    d.title = "Bahn " + std::to_string((i * 37) % kInboxHits) + " baut";
+    d.title = InboxTitle(i);
     d.text = d.title + " – mehr dazu.";
   }
   InboxServer().Server().Store().Insert(documents);
@@ -137,27 +159,31 @@ TEST_F(SortProgressDesktopTest, AHeaderClickOnAnInboxOfHitsNotLoadedShowsTheSort
       << "the progress window went";
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("sort-progress-sorted.png")));
-  // From the top row down, the message pane shows the hits in the order of
-  // their titles: the newest hits' titles are not in that order (37, 74, 111 …).
+  // From the top row down the pane's whole page, the message pane shows the
+  // hits in the program's order of their titles: exactly the first titles
+  // of the inbox in that order.
+  std::vector<std::string> expected;
+  for (int i = 0; i < kInboxHits; ++i) expected.push_back(InboxTitle(i));
+  std::sort(expected.begin(), expected.end(), SortsBefore);
   display.Xdotool("windowfocus --sync " + window);
   Key("Home");
   ASSERT_TRUE(Settled());
   const std::size_t mark = anna.Log().size();
-  for (std::size_t row = 1; row <= 3; ++row) {
+  constexpr std::size_t kRows = 23; // below the top row, the rest of the 24 rows the inbox's pane shows
+  for (std::size_t row = 1; row <= kRows; ++row) {
     Key("Down");
     ASSERT_TRUE(zav->WaitFor([&] { return ShownTitles(mark).size() >= row; })) << "row " << row << " shown\n"
                                                                                << anna.Log().substr(mark);
   }
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("sort-progress-sorted-rows.png")));
   const std::vector<std::string> titles = ShownTitles(mark);
-  auto folded = [](std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-  };
   std::string shown;
   for (const std::string& title : titles) shown += "\n  " + title;
-  ASSERT_EQ(titles.size(), 3u) << shown;
-  EXPECT_TRUE(folded(titles[0]) < folded(titles[1]) && folded(titles[1]) < folded(titles[2]))
-      << "the rows stand sorted by title:" << shown;
+  ASSERT_EQ(titles.size(), kRows) << shown;
+  std::vector<std::string> wanted;
+  std::transform(expected.begin() + 1, expected.begin() + 1 + kRows, std::back_inserter(wanted), AsLogged);
+  EXPECT_EQ(titles, wanted) << "the rows stand sorted by title:" << shown;
 }
 
 } // namespace

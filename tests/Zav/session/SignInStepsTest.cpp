@@ -22,10 +22,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -83,7 +86,10 @@ class DialogsStandIn : public IAppDialogs {
   IOutputProgress* Progress() override { return nullptr; }
   void ShowAbout(int) override {}
   int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
-  std::optional<CString> AskAblageName(const CString&, const QString& = {}) override { return std::nullopt; }
+  std::optional<CString> AskAblageName(const CString&, const QString& = {}, const std::vector<QString>* = nullptr,
+                                       QWidget* = nullptr) override {
+    return std::nullopt;
+  }
   bool PageSetup(LONG (&)[4], CString&, CString&) override { return false; }
   std::optional<CString> AskEmailAddress(const CString& current, bool forced, bool) override {
     asked.push_back({current.ToUtf8(), forced});
@@ -512,6 +518,56 @@ TEST_F(SignInStepsTest, TheProgressWindowShowsAFinishedCopyWithItsFolder) {
 // The price list and the keyword list are documents of the server, fetched
 // by a worker and opened when the frame hands the answer back; a name the
 // server lacks says so, and without a connection nothing is asked for.
+// The program ends without a session (never signed in, or the connection
+// broke), through its exit or only by going: as at logout, a worker still
+// running keeps the connection until it has ended, and only then does the
+// program let it go.
+TEST(AppEndTest, WithoutASessionTheConnectionGoesOnlyAfterTheWorkers) {
+  zavtest::CTestServer server;
+  for (const bool exit : {true, false}) {
+    SCOPED_TRACE(exit ? "exit" : "gone");
+    zavtest::TempHome home;
+    zuitest::PrepareAppAgainstServer(home, server.Server().MainPort());
+    auto app = std::make_unique<CZavApp>();
+    app->OpenSettingsRoot();
+    ASSERT_TRUE(app->CreateConnection());
+    CComPtr<IZavConnection> mine = app->Connection();
+    ASSERT_TRUE(mine);
+    ErrorLevel level = None;
+    mine->DisConnect(&level); // as the end does first: what the count shows next is the program's hold
+    const auto count = [raw = mine.p] {
+      raw->AddRef();
+      return raw->Release();
+    };
+    const ULONG held = count();
+    std::atomic<bool> started{false}, releasedWhileRunning{false};
+    ASSERT_NE(app->SearchThreads().AddReleasedThread(
+                  [&] {
+                    started = true;
+                    // Watches for a while whether the program lets go of its reference.
+                    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+                    while (std::chrono::steady_clock::now() < end) {
+                      if (count() < held) {
+                        releasedWhileRunning = true;
+                        return;
+                      }
+                      std::this_thread::yield();
+                    }
+                  },
+                  false, kThreadSearch),
+              0u);
+    while (!started) std::this_thread::yield();
+    if (exit) {
+      app->ExitInstance();
+      EXPECT_EQ(app->Connection(), nullptr);
+    }
+    app.reset();
+    EXPECT_FALSE(releasedWhileRunning) << "the connection went while a worker ran";
+    EXPECT_LT(count(), held) << "the program let it go in the end";
+    CRegistry::SetIniFile(u"Zav.ini");
+  }
+}
+
 TEST_F(SignInStepsTest, TheHelpMenusDocumentsComeFromTheServerAndNothingWithoutAConnection) {
   std::vector<std::string> opened;
   app.SetDocumentOpener([&](const CString& path) {

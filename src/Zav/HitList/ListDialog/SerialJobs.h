@@ -1,9 +1,10 @@
 #pragma once
 // Jobs run one after the other on a thread of a table (the application's
 // search threads, which logout waits for before the connection ends), or of
-// Qt's pool without one. The queue is shared with the job that works it off,
-// so whoever started them may go at any time without waiting: what is queued
-// then is dropped, the job under way ends alone with the copies it holds.
+// Qt's pool without one (a list outside the program, in tests). The queue is
+// shared with the job that works it off, so whoever started them may go at
+// any time without waiting: what is queued then is dropped, the job under
+// way ends alone with the copies it holds.
 #include "app/procedures/AppThreads.h"
 
 #include <QThreadPool>
@@ -25,8 +26,17 @@ class CSerialJobs {
       if (m_state->draining) return;
       m_state->draining = true;
     }
-    if (m_threads && m_threads->AddReleasedThread([state = m_state] { Drain(*state); }, false, m_key) != 0) return;
-    QThreadPool::globalInstance()->start([state = m_state] { Drain(*state); });
+    if (!m_threads) {
+      QThreadPool::globalInstance()->start([state = m_state] { Drain(*state); });
+      return;
+    }
+    if (m_threads->AddReleasedThread([state = m_state] { Drain(*state); }, false, m_key) != 0) return;
+    // No thread to be had: the jobs are dropped rather than run where logout
+    // would not wait for them (the next start tries again).
+    std::deque<std::function<void()>> dropped;
+    std::lock_guard lock(m_state->mutex);
+    dropped.swap(m_state->jobs);
+    m_state->draining = false;
   }
   // The jobs not yet begun are dropped (their copies let go on this thread).
   void Clear() {

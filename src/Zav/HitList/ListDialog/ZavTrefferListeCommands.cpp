@@ -436,6 +436,11 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
     case TLMenuEntryKind::PluginCommands: AppendTavexCommands(*menu); break;
     }
   }
+  // A station's list offers the station's send buttons while its window is open.
+  if (INevoBar* bar = m_nevoConnection ? NevoBar() : nullptr) {
+    if (!menu->isEmpty() && !menu->actions().back()->isSeparator()) menu->addSeparator();
+    bar->AddSendButtonItems(*menu);
+  }
   m_router->updateActions();
   return menu;
 }

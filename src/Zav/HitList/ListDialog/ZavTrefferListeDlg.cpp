@@ -162,6 +162,17 @@ void CZavTrefferListeDlg::SwitchTrefferListenView(int messageListType, int displ
                                  .arg(m_pActive->GetTopIndex())
                                  .arg(ActiveCount())
                                  .arg(topBefore));
+  // And what its first settled page shows, as the user sees it.
+  if (CTLControl* list = ActiveList())
+    list->TellNextPage([displayMode](const CTLControl::PageDrawn& page) {
+      AppServices().TimestampLog(QStringLiteral("Hit list view %1 drawn from row %2 down to row %3 of %4, %5 of %6 pixels blank below")
+                                     .arg(displayMode)
+                                     .arg(page.top)
+                                     .arg(page.last)
+                                     .arg(page.count)
+                                     .arg(page.blankBelow)
+                                     .arg(page.area));
+    });
   // The full view shows the hit that had the focus: its pane hands it over.
   if (FullViewShown() && m_nSavedFocus >= 0 && m_nSavedFocus < m_nTrefferCount) SendToParent(WM_TL_NEEDDATA, m_nSavedFocus);
 }
@@ -179,7 +190,7 @@ int CZavTrefferListeDlg::RowFromTreffer(int searchIndex) const {
   // The gallery orders its pictures by search index; the full view has the one hit it shows.
   if (PictureListShown() || FullViewShown()) return searchIndex;
   if (UsesClientSort()) {
-    m_SortMap->SetSearchAndOrder(GetHostSuche(), m_bNewestFirst);
+    FollowSearchInSortMap();
     return m_SortMap->GetRowIndex(searchIndex);
   }
   if (!m_bNewestFirst || searchIndex < 0) return searchIndex;
@@ -188,7 +199,7 @@ int CZavTrefferListeDlg::RowFromTreffer(int searchIndex) const {
 
 int CZavTrefferListeDlg::TrefferFromRow(int row) const {
   if (UsesClientSort() && !PictureListShown() && !FullViewShown()) {
-    m_SortMap->SetSearchAndOrder(GetHostSuche(), m_bNewestFirst);
+    FollowSearchInSortMap();
     return m_SortMap->GetSearchIndex(row);
   }
   return RowFromTreffer(row); // the other rules are their own inverse

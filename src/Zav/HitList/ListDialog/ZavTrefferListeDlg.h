@@ -180,6 +180,9 @@ class CZavTrefferListeDlg : public QWidget,
   bool TrefferLoadPending() const { return static_cast<bool>(m_afterLoad); }
   // The progress window of the load under way; null while none shows.
   CHitLoadProgress* LoadProgressWindow() const { return m_loadProgress.get(); }
+  // Closes the progress window of a load that has ended (one whose work
+  // goes on with another load keeps it), before a box speaks for the work.
+  void CloseLoadProgress();
   // More missing hits than this show the progress window.
   static constexpr int kLoadProgressAbove = 20;
   // From this many rows the monitoring list's sort reads its keys and sorts
@@ -325,10 +328,15 @@ class CZavTrefferListeDlg : public QWidget,
   // dialog when the options ask for it); Nothing without a page.
   PrintResult PrintTrefferHtml(const TLHtmlPrintOptions* options, QPrinter& printer);
   // The printed page of an e-mail hit's mail, empty when it was not fetched
-  // (the hit then prints as any other). Unset: mails are not fetched.
+  // (the hit then prints as any other). Unset: the mail is fetched through
+  // the program's mail connection unless the monitoring options print
+  // e-mail hits as texts.
   std::function<QString(IZavTreffer*)> mailPrintPage;
-  // Loads the hits of a scope (0 all, 1 the selected) that no row holds yet
-  // from the search, behind the progress window; false when cancelled.
+  // Loads the hits of a scope (0 all, 1 the selected) that no row holds yet,
+  // for a run that needs them before it goes on (a save, a print): the same
+  // load on a worker as WithScopeTreffer's, waited for with this thread's
+  // events running. False when cancelled, refused or the list went meanwhile
+  // (the caller then must not use the list any more).
   bool LoadScopeTreffer(int scope);
   // An output of a scope (0 all, 1 the selected): the hits no row holds yet
   // load on a worker first, the window answering meanwhile, then output()
@@ -594,6 +602,10 @@ class CZavTrefferListeDlg : public QWidget,
   WPARAM m_mailGeneration = 0;
   // The column sort once its hits are loaded.
   int SortLoaded(const QString& column, int mode);
+  // The sort map follows the list's search and order; a column's mark goes
+  // when another search leaves the map in the search's own order.
+  void FollowSearchInSortMap() const;
+  int m_sortRetries = 0; // sorts run again because hits arrived during their load
   // The sort with the order the worker made for it; 0 when it no longer fits.
   int SortFromOrder(const QString& column, int mode, const std::vector<int>& order);
   void TraceColumnSort(IZavSuche* suche, const QString& column, int mode);

@@ -5,7 +5,9 @@
 #include "HitList/ListDialog/ListOutputRules.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "FrameManager/ProgramPanes.h"
+#include "Mail/AppEmailConnection.h"
 #include "app/helpers/HitHtmlPrint.h"
+#include "app/startup/ZavApp.h"
 #include "Output/HtmlPrintJobs.h"
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
@@ -13,7 +15,12 @@
 #include "middleware/interfaces/IZavTreffer.h"
 #include "middleware/interfaces/ValueListTypes.h"
 
+#include <QFile>
+
 namespace {
+
+constexpr int kNevoOptionZavPrinting = 35; // NEVO_EMAIL_ZAV_PRINTING: 0 prints an e-mail hit as its mail
+constexpr int kOptionSetRead = 115;        // Prefs\NevoEMailSetRead
 
 QString Text(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
   CComBSTR value;
@@ -26,6 +33,35 @@ bool IsMailHit(IZavTreffer* hit) {
          !Text(hit, &IZavTreffer::get_m_EMailMessageId).isEmpty();
 }
 
+// The page an e-mail hit prints as: its mail fetched through the program's
+// mail connection, when the monitoring options print mails as such and some
+// hit is a mail. Asked on the gathering's worker: the mail server may take
+// its time. A mail not found, or without a sender, gives no page.
+std::function<QString(IZavTreffer*)> ProgramMailPrintPage(const std::vector<CComPtr<IZavTreffer>>& hits) {
+  if (std::none_of(hits.begin(), hits.end(), [](IZavTreffer* hit) { return IsMailHit(hit); })) return {};
+  CZavApp* app = theAppPtr();
+  LONG zavPrinting = 0;
+  try {
+    // The monitoring station's settings; without a station they keep their default.
+    if (app) zavPrinting = app->UserSettings(1).Get_NevoOptionFor(kNevoOptionZavPrinting, app->LoggedInUserName());
+  } catch (const _com_error&) {
+    zavPrinting = 0;
+  }
+  if (zavPrinting > 0) return {};
+  CZavEmailConnection* connection = AppEmailConnection(true);
+  if (!connection) return {};
+  const bool setRead = app && app->Parameters().Get_DWORD(kOptionSetRead) != 0;
+  return [connection, setRead](IZavTreffer* hit) -> QString {
+    const EMailData mail =
+        connection->GetMessageData(Text(hit, &IZavTreffer::get_m_EMailMessageId), Text(hit, &IZavTreffer::get_m_EMailMailBox),
+                                   setRead, !Text(hit, &IZavTreffer::get_m_EMailLotusNotesUrl).isEmpty());
+    // The printed page loads nothing: the pictures written for the mail go at once.
+    for (const QString& path : mail.strEmbeddedAttachments) QFile::remove(path);
+    if (mail.emailConnection.isEmpty() || (mail.from.isEmpty() && mail.fromAddress.isEmpty())) return {};
+    return MailPrintPage(mail.htmlBody, mail.body);
+  };
+}
+
 } // namespace
 
 std::function<std::function<std::shared_ptr<IPrintable>()>(const std::atomic<bool>&)> CZavTrefferListeDlg::HtmlPrintGather(const TLHtmlPrintOptions* given) {
@@ -35,7 +71,7 @@ std::function<std::function<std::shared_ptr<IPrintable>()>(const std::atomic<boo
   if (CollectSelectedList(options.scope, true, true, false, nullptr) <= 0 || m_bCancelExport) return {};
   // The gathering holds its own references and copies: the list may change,
   // or go, while it runs.
-  return [hits = m_aTreffers, mailPage = mailPrintPage, options,
+  return [hits = m_aTreffers, mailPage = mailPrintPage ? mailPrintPage : ProgramMailPrintPage(m_aTreffers), options,
           connection = CComPtr<IZavConnection>(Connection())](const std::atomic<bool>& stop) -> IOutputPane::DirectPrintMaker {
     std::vector<HtmlPrintItem> items;
     for (const CComPtr<IZavTreffer>& hit : hits) {

@@ -102,9 +102,7 @@ void CZavTrefferListeDlg::OnTrefferLoaded(zui::AppMessage& message) {
     return;
   }
   // The progress window goes unless the work goes on with another load.
-  const auto closeProgress = qScopeGuard([this] {
-    if (!m_afterLoad) m_loadProgress.reset();
-  });
+  const auto closeProgress = qScopeGuard([this] { CloseLoadProgress(); });
   m_loadedOrder = progress->order;
   const auto dropOrder = qScopeGuard([this] { m_loadedOrder.reset(); });
   try {
@@ -114,4 +112,8 @@ void CZavTrefferListeDlg::OnTrefferLoaded(zui::AppMessage& message) {
   } catch (const std::exception& error) {
     AppServices().TimestampLog(QStringLiteral("Hit list: the work after loading its hits failed: %1").arg(error.what()));
   }
+}
+
+void CZavTrefferListeDlg::CloseLoadProgress() {
+  if (!m_afterLoad) m_loadProgress.reset();
 }

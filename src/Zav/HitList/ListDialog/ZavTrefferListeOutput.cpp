@@ -8,6 +8,7 @@
 #include "middleware/interfaces/IZavQuelle.h"
 #include "HitList/ListDialog/TrefferOutputHit.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "Output/BackgroundWork.h"
 #include "Output/HitsHtmlPage.h"
 #include "Output/OutputRun.h"
 #include "Output/OutputServices.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextDocument>
 
 #include <cerrno>
@@ -30,7 +32,7 @@
 
 namespace {
 
-constexpr UINT kStringLoading = 422, kStringSaving = 406, kStringSaveArticleView = 413, kStringSaveTitles = 414, kStringSavingTitles = 415;
+constexpr UINT kStringSaving = 406, kStringSaveArticleView = 413, kStringSaveTitles = 414, kStringSavingTitles = 415;
 constexpr UINT kStringTitleListName = 712, kStringHitListName = 722;
 
 QString Plain(const CTripString& text) { return QString::fromStdU16String(text.ToPlainText(0).str()); }
@@ -54,6 +56,7 @@ class CRunProgress {
                                    static_cast<int>(100.0 / count * index));
     return m_progress->IsCancelled();
   }
+  bool Cancelled() const { return m_progress && m_progress->IsCancelled(); }
 
  private:
   IOutputProgress* m_progress;
@@ -127,6 +130,22 @@ QString HtmlFragmentOf(IZavTreffer* hit, bool meta) {
   return read ? SafeHitHtmlFragment(QString::fromStdU16String(std::u16string(text.view()))) : QString();
 }
 
+// The fragments of the hits, read on a worker (a text may have to come from
+// the server) while this thread answers its events; nullopt when cancelled.
+std::optional<std::vector<QString>> HtmlFragmentsOf(const std::vector<CComPtr<IZavTreffer>>& hits, bool meta,
+                                                    const std::function<bool()>& cancelled) {
+  return RunAnswering<std::vector<QString>>(
+      [hits, meta](const std::atomic<bool>& stop) {
+        std::vector<QString> fragments;
+        for (const CComPtr<IZavTreffer>& hit : hits) {
+          if (stop.load()) break;
+          fragments.push_back(HtmlFragmentOf(hit, meta));
+        }
+        return fragments;
+      },
+      cancelled);
+}
+
 QString SaveTemplateOf(IZavConnection* connection) {
   CComBSTR page;
   return connection && SUCCEEDED(connection->get_m_HTMLTemplateMeldungsHTMLSave(&page))
@@ -185,23 +204,21 @@ bool CZavTrefferListeDlg::WithScopeTreffer(int scope, std::function<void()> outp
 }
 
 bool CZavTrefferListeDlg::LoadScopeTreffer(int scope) {
-  ITrefferListeHost* host = Host();
-  CComPtr<IZavSuche> suche = GetHostSuche();
-  if (!m_pActive || !host || !suche) return true;
-  const std::vector<int> rows = ScopeRows(scope);
-  std::unique_ptr<CRunProgress> progress;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int index = TrefferFromRow(rows[i]);
-    if (index < 0 || host->HostLoadedTreffer(index)) continue;
-    if (!progress) progress = std::make_unique<CRunProgress>();
-    if (progress->Step(kStringLoading, static_cast<int>(i), static_cast<int>(rows.size()), QString())) {
-      m_bCancelExport = true;
-      return false;
-    }
-    CComPtr<IZavTreffer> hit;
-    if (SUCCEEDED(suche->get_m_Treffer(index, 0, &hit)) && hit) SetItem(index, hit);
-  }
-  return true;
+  // The same load on a worker as the commands that go on from its end; the
+  // caller's run waits for it with this thread's events running, so the
+  // window answers and the progress window's Cancel works.
+  const QPointer<CZavTrefferListeDlg> self(this);
+  bool loaded = false, waiting = false;
+  const bool started = WithScopeTreffer(scope, [&loaded, &waiting] {
+    loaded = true;
+    waiting = false;
+  });
+  waiting = started && !loaded;
+  if (waiting)
+    WaitAnswering([&] { return !self || !waiting || !self->TrefferLoadPending(); }, {});
+  if (!self) return false; // the list went meanwhile: nothing of it is used any more
+  if (!loaded) m_bCancelExport = true;
+  return loaded;
 }
 
 void CZavTrefferListeDlg::CopySelection() {
@@ -233,8 +250,12 @@ void CZavTrefferListeDlg::CopyFullTextToClipboard() {
     if (CopiesFullTextsAsHtml(HitListSettings().IsKiv(), HitListSettings().GetOption(kOptionHitMessageFormat))) {
       COutputOptions saveOptions;
       AppServices().GetSaveOptions(0, saveOptions);
+      const QPointer<CZavTrefferListeDlg> self(this);
+      const std::optional<std::vector<QString>> fragments =
+          HtmlFragmentsOf(m_aTreffers, saveOptions.MetaSection != 0, [&self] { return !self; });
+      if (!self || !fragments) return;
       QString content;
-      for (const CComPtr<IZavTreffer>& hit : m_aTreffers) content += HtmlFragmentOf(hit, saveOptions.MetaSection != 0);
+      for (const QString& fragment : *fragments) content += fragment;
       if (!content.isEmpty()) {
         const QString page = HitsHtmlPage(SaveTemplateOf(Connection()), content);
         auto data = std::make_unique<QMimeData>();
@@ -401,13 +422,22 @@ int CZavTrefferListeDlg::SaveTrefferHtml(COutputTarget& target, int scope, bool*
   const std::size_t n = hits.size();
   CRunProgress progress;
   QString content;
+  // The texts first, on a worker, Cancel answered while they come.
+  const QPointer<CZavTrefferListeDlg> self(this);
+  if (n > 0 && progress.Step(kStringSaving, 0, static_cast<int>(n), TitleOf(*hits[0]))) m_bCancelExport = true;
+  std::optional<std::vector<QString>> fragments;
+  if (!m_bCancelExport)
+    fragments = HtmlFragmentsOf(m_aTreffers, target.Options().MetaSection != 0,
+                                [&] { return !self || progress.Cancelled(); });
+  if (!self) return 0; // the list went meanwhile
+  if (!fragments) m_bCancelExport = true;
   for (std::size_t i = 0; i < n && !target.IsCancelled() && !m_bCancelExport; ++i) {
     IOutputHit& hit = *hits[i];
     if (progress.Step(kStringSaving, static_cast<int>(i), static_cast<int>(n), TitleOf(hit))) {
       m_bCancelExport = true;
       break;
     }
-    content += HtmlFragmentOf(m_aTreffers[i], target.Options().MetaSection != 0);
+    if (i < fragments->size()) content += (*fragments)[i];
     std::vector<CString> saved;
     if (target.SaveHitAttachments(folder, CString(HitFileBase(base, n, i).toStdU16String()), &hit, saved) < 0) break;
   }
@@ -417,7 +447,12 @@ int CZavTrefferListeDlg::SaveTrefferHtml(COutputTarget& target, int scope, bool*
       // An earlier part of the run began the page: the hits go into it.
       target.ContinueHtmlDocument(file, content);
     } else if (target.ConfirmOverwrite(file)) {
-      if (const int error = WriteUtf16Page(path, HitsHtmlPage(SaveTemplateOf(Connection()), content)); error != 0) {
+      // The file is written on a worker too: the disk may be slow or a network share.
+      const QString page = HitsHtmlPage(SaveTemplateOf(Connection()), content);
+      const int error = RunAnswering<int>([path, page](const std::atomic<bool>&) { return WriteUtf16Page(path, page); }, {})
+                            .value_or(EIO);
+      if (!self) return 0;
+      if (error != 0) {
         target.AddError(zui::loadCString(kStringSaveArticleView), error, file);
       } else {
         target.m_writtenFiles.push_back(file);

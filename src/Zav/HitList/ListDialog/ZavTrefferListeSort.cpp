@@ -16,6 +16,8 @@
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <numeric>
 
@@ -32,6 +34,14 @@ bool CZavTrefferListeDlg::LockPollerMessages(bool lock) {
 }
 
 void CZavTrefferListeDlg::InstallSortMap(std::unique_ptr<ITLClientSortMap> map) { m_SortMap = std::move(map); }
+
+void CZavTrefferListeDlg::FollowSearchInSortMap() const {
+  const int before = m_SortMap->GetMode();
+  m_SortMap->SetSearchAndOrder(GetHostSuche(), m_bNewestFirst);
+  constexpr int kFirstCriterion = 2; // modes 0 and 1 are the search's order and its reverse
+  if (before >= kFirstCriterion && m_SortMap->GetMode() < kFirstCriterion && m_List && m_List->GetHeader())
+    m_List->GetHeader()->ClearSortMark();
+}
 
 void CZavTrefferListeDlg::ResetSort() {
   if (m_SortMap) m_SortMap->SetSearch(nullptr);
@@ -72,9 +82,22 @@ int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode) {
   const bool started = LoadTrefferThen(
       notLoaded > 0 ? std::move(all) : std::vector<int>{}, LoadProgress::Sorting,
       [this, column, mode, hold] {
-        // The order the worker made, unless a hit came or went meanwhile: then the sort runs here.
+        // The order the worker made, unless a hit came or went meanwhile.
         const std::vector<int>* order = LoadedOrder();
-        if ((!order || SortFromOrder(column, mode, *order) == 0) && SortLoaded(column, mode) == 0) return;
+        if (!order || SortFromOrder(column, mode, *order) == 0) {
+          // Hits that came are not loaded: they load on the worker like the
+          // rest, once more, rather than from the server here; what only left
+          // is sorted here from the hits at hand.
+          CComPtr<IZavSuche> now = GetHostSuche();
+          LONG missing = 0;
+          if (now && SUCCEEDED(now->get_m_NrOfTrefferNotInitialised(&missing)) && missing > 0) {
+            if (m_sortRetries++ == 0) QTimer::singleShot(0, this, [this, column, mode] { TL_ColumnSort(column, mode); });
+            else m_sortRetries = 0;
+            return;
+          }
+          if (SortLoaded(column, mode) == 0) return;
+        }
+        m_sortRetries = 0;
         // The header marks the column now that its sort has run.
         if (CTLControl* shown = ActiveList()) shown->GetHeader()->SetSortMark(column, mode == 1 ? 1 : 2);
       },

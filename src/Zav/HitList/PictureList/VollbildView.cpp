@@ -13,6 +13,8 @@
 #include "HitList/PictureList/PictureRowModel.h"
 #include "HitList/TLColors.h"
 #include "HitList/TLPaintManager.h"
+#include "HitList/TrefferSource.h"
+#include "app/procedures/AppThreads.h"
 #include "Output/OutputServices.h"
 #include "app/helpers/AttachmentSave.h"
 #include "app/helpers/FileHelpers.h"
@@ -125,6 +127,17 @@ void RemoveFile(const QString& path) {
   if (!path.isEmpty()) ::unlink(path.toUtf8().constData());
 }
 
+
+// The view's downloads and uploads run on the lists' thread table, which
+// logout and the program's end wait for before the connection goes; a view
+// outside the program (no table) runs them on Qt's pool. False when no
+// thread could be had (the work is then dropped unrun).
+bool StartViewWork(std::function<void()> work) {
+  if (CAppThreadHandler* threads = HitListThreads())
+    return threads->AddReleasedThread(std::move(work), false, kThreadHitPictures) != 0;
+  QThreadPool::globalInstance()->start(std::move(work));
+  return true;
+}
 } // namespace
 
 // What the worker hands back: the file written, and what the use read from
@@ -389,8 +402,8 @@ void CVollbildView::StartDownload(IZavAnhang* attachment, const QString& format,
   const HWND self = zui::windowId(this);
   // The hit's texts may come from the server as well: read on the worker.
   const bool withMetaInfo = use == DownloadUse::Ftp && m_owner && m_owner->GetFtpSettings().withMetaInfo;
-  QThreadPool::globalInstance()->start([self, generation = download.generation, attachment = CComPtr<IZavAnhang>(attachment),
-                                        hit = m_hit, format, fd, path, use, withMetaInfo, cancel = download.cancel] {
+  const bool started = StartViewWork([self, generation = download.generation, attachment = CComPtr<IZavAnhang>(attachment),
+                                      hit = m_hit, format, fd, path, use, withMetaInfo, cancel = download.cancel] {
     DownloadResult done;
     const bool written = DownloadInto(attachment, format, fd, *cancel);
     done.cancelled = cancel->load(); // read once: a cancel after the last block still counts
@@ -424,6 +437,12 @@ void CVollbildView::StartDownload(IZavAnhang* attachment, const QString& format,
     // cut short when the window went leaves no half picture.
     if (!posted && (use != DownloadUse::Save || cancelled)) RemoveFile(path);
   });
+  if (!started) {
+    // No thread to be had: the download ends as a failed one, from the event loop.
+    ::close(fd);
+    zui::postAppMessage(self, kMsgDownloaded, download.generation, 0,
+                        std::make_unique<zui::PayloadOf<DownloadResult>>(DownloadResult{}));
+  }
   m_download = std::move(download);
   if (progress) m_cancelTimer.start(kCancelPollMs, this);
 }
@@ -654,7 +673,9 @@ void CVollbildView::UploadPicture(QByteArray picture, QByteArray metaInfo) {
   job.settings.metaExtension = SafeFileName(job.settings.metaExtension, u"xml"_qs);
   m_ftpCancel = std::make_shared<std::atomic_bool>(false);
   job.cancel = m_ftpCancel;
-  QThreadPool::globalInstance()->start([self = zui::windowId(this), generation = ++m_ftpGeneration, job = std::move(job)] {
+  const HWND self = zui::windowId(this);
+  const unsigned generation = ++m_ftpGeneration;
+  const bool started = StartViewWork([self, generation, job = std::move(job)] {
     VollbildFtpResult result;
     try {
       result = RunVollbildFtpUpload(job);
@@ -664,6 +685,9 @@ void CVollbildView::UploadPicture(QByteArray picture, QByteArray metaInfo) {
     zui::postAppMessage(self, kMsgFtpFinished, generation, 0,
                         std::make_unique<zui::PayloadOf<VollbildFtpResult>>(std::move(result)));
   });
+  if (!started) // told as a failed upload
+    zui::postAppMessage(self, kMsgFtpFinished, generation, 0,
+                        std::make_unique<zui::PayloadOf<VollbildFtpResult>>(VollbildFtpResult{}));
 }
 
 void CVollbildView::OnFtpFinished(const VollbildFtpResult& result) {

@@ -122,6 +122,10 @@ LRESULT CDlgNevoListMain::onAppMessage(zui::AppMessage& message) {
     case WM_TL_CANSHOWSIMILAR:
       if (auto* can = reinterpret_cast<int*>(message.wParam)) *can = HasStationSimilarSearch() ? 1 : 0;
       return 1;
+    case WM_TL_SELECTIONSTATE:
+      // The station's button bar follows the selection.
+      if (INevoBar* bar = NevoBar()) bar->UpdateButtonStates();
+      return CDlgList::onAppMessage(message);
     default: return CDlgList::onAppMessage(message);
   }
 }

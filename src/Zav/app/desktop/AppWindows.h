@@ -121,7 +121,12 @@ class IAppDialogs {
   virtual int AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note) = 0;
   // The storage properties dialog; the name entered, or nothing when cancelled.
   // caption: the dialog's title (a rename names itself); empty: a new folder.
-  virtual std::optional<CString> AskAblageName(const CString& proposedName, const QString& caption = {}) = 0;
+  // stationFolders: the folder names of a monitoring station, which a new
+  // station folder must avoid (null: the user's own storages); parent: the
+  // window the dialog shows over (null: the program's).
+  virtual std::optional<CString> AskAblageName(const CString& proposedName, const QString& caption = {},
+                                               const std::vector<QString>* stationFolders = nullptr,
+                                               QWidget* parent = nullptr) = 0;
   // The page set-up; false when cancelled. Margins in hundredths of a millimetre.
   virtual bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) = 0;
   // The e-mail address dialog with the current address: the address to

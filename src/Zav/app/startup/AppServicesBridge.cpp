@@ -121,9 +121,11 @@ std::vector<QString> CAppServices::AblageNames() {
   return names;
 }
 
-bool CAppServices::AskAblageName(QWidget*, QString& name, const QString& caption) {
+bool CAppServices::AskAblageName(QWidget* parent, QString& name, const QString& caption,
+                                 const std::vector<QString>* stationFolders) {
   IAppDialogs* dialogs = m_app.Dialogs();
-  const std::optional<CString> chosen = dialogs ? dialogs->AskAblageName(ToCString(name), caption) : std::nullopt;
+  const std::optional<CString> chosen =
+      dialogs ? dialogs->AskAblageName(ToCString(name), caption, stationFolders, parent) : std::nullopt;
   if (!chosen) return false;
   name = ToQString(*chosen);
   return true;

@@ -46,7 +46,8 @@ class CAppServices : public CDefaultAppServices {
   QString CostCentreOf(IUnknown* session) override;
   // The hit's title, as the step of its related documents is named.
   QString HitTitle(IUnknown* hit) override;
-  bool AskAblageName(QWidget* parent, QString& name, const QString& caption = {}) override;
+  bool AskAblageName(QWidget* parent, QString& name, const QString& caption = {},
+                     const std::vector<QString>* stationFolders = nullptr) override;
   bool PollerMessagesUnLock(bool lock) override;
   bool NevoErlaubt() override;
   void SetPdfQualityValue(const QString& value) override;

@@ -64,10 +64,16 @@ CZavApp::~CZavApp() {
     SetTripFontSource(0, nullptr);
     SetTripFontSource(1, nullptr);
   }
-  ReleaseConnection();
   // Workers hold the start barriers and the sync mutex, which go with this
   // object; an exit that skipped ExitInstance must not leave them running.
+  // They may still use the connection: as at logout, it ends first, they
+  // end with it, and it goes after them.
+  if (m_connection) {
+    ErrorLevel level = None;
+    m_connection->DisConnect(&level);
+  }
   WaitForWorkerThreads();
+  ReleaseConnection();
   SetTraceLogCache(nullptr);
   if (g_theApp == this) g_theApp = nullptr;
 }
@@ -351,12 +357,17 @@ void CZavApp::FinishStart() {
 int CZavApp::ExitInstance() {
   m_startupSettings.reset();
   m_signInSettings.reset();
+  if (m_connection && State() == Connected) Logout(TRUE);
+  // As at logout: the connection ends, the workers (which may still be at
+  // the server) end with it, and only then is it let go. A broken
+  // connection is ended the same way.
   if (m_connection) {
-    if (State() == Connected) Logout(TRUE);
-    ReleaseConnection();
+    ErrorLevel level = None;
+    m_connection->DisConnect(&level);
   }
   // No worker may outlive the objects it was given.
   WaitForWorkerThreads();
+  ReleaseConnection();
   m_registryRoot.reset();
   for (const auto& files : m_tempFiles) {
     RemoveFiles(std::vector<CString>{files[0], files[1]});

@@ -109,6 +109,8 @@ void CZavApp::ShowErrorBox(const CString& text, ErrorLevel level, LONG usePosted
   m_errorLevel = level;
   log.Log(u"ErrorCallback level %d: %s", static_cast<int>(level), text);
   const bool quiet = m_quiet != 0;
+  // Where the user was before the box took the focus: the box gives it back there.
+  const bool nevo = IsNevoActive() != FALSE;
   bool sessionOver = false;
   {
     const CConnectionBoxes::Scope box = m_connectionBoxes.Open();
@@ -122,9 +124,8 @@ void CZavApp::ShowErrorBox(const CString& text, ErrorLevel level, LONG usePosted
       case Ask: {
         // The answer is for the operation that asked; a session that ended meanwhile has none.
         // Asked over the station window, it is the monitoring connection's call that waits.
-        const bool station = m_nevoConnection && IsNevoActive();
         if (!quiet && DoMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDNO && IsCurrentSession(generation)) {
-          if (station && m_nevoConnection) m_nevoConnection->put_m_Canceled(1);
+          if (nevo && m_nevoConnection) m_nevoConnection->put_m_Canceled(1);
           else if (m_connection) m_connection->put_m_Canceled(1);
         }
         break;
@@ -144,7 +145,15 @@ void CZavApp::ShowErrorBox(const CString& text, ErrorLevel level, LONG usePosted
   // box (a repair asked for meanwhile) comes before it.
   if (sessionOver) zui::postAppMessage(FrameId(), WM_ZAV_CONNECTIONERROR, generation, 0);
   if (!IsCurrentSession(generation)) return;
-  if (!quiet && m_mainFrame) m_mainFrame->SetFocusToFrame();
+  if (!quiet && m_mainFrame) {
+    // A box over the station leaves the user in the station, not in the main window behind it.
+    if (QWidget* station = nevo ? m_mainFrame->MonitoringFrame() : nullptr) {
+      station->activateWindow();
+      station->raise();
+    } else {
+      m_mainFrame->SetFocusToFrame();
+    }
+  }
   if (level == Restart && m_mainFrame && !CRegistry::GetPrivateProfileStringEx(u"SSO", u"SSOAUTHURL", u"").IsEmpty())
     zui::postAppMessage(FrameId(), WM_ZAV_COMMAND, ID_ZAV_NEWLOGIN, 0);
 }

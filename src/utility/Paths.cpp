@@ -127,6 +127,8 @@ CString GetZavTempPath() {
   return folder ? CString::FromUtf8(*folder + "/") : CString();
 }
 
+CString GetZavTempFolderName() { return CString::FromUtf8(TempFolderName()); }
+
 CString GetZavTempFilename(const char16_t* extension, CString name, CString prefix, CString fallback) {
   auto folder = PrivateTempFolder(true);
   if (!folder) return CString();

@@ -21,6 +21,8 @@ ZAV_EXPORT CString GetAppPath(const char16_t* file);
 // The temporary folder with a trailing '/', created when missing; empty when
 // it cannot be created or is not safely ours.
 ZAV_EXPORT CString GetZavTempPath();
+// The name of that folder, whether it can be used or not (to tell the user which).
+ZAV_EXPORT CString GetZavTempFolderName();
 // A file name in the temporary folder: prefix + name when that file does not
 // exist yet (name cleaned of ? * / \ < > " | : ;), else a fresh unique name
 // "zav??????.TMP". With an extension, "." + extension is appended and no file

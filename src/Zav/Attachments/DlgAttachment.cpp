@@ -70,6 +70,8 @@ constexpr int kOptionAutoImageChain = 110;
 constexpr int kOptionHtmlOpen = 129;
 constexpr UINT kStringNeverRun = 22181;
 constexpr UINT kStringNotLoaded = 22182;
+constexpr UINT kStringCannotWrite = 648; // "Unable to write file %s"
+constexpr UINT kStringSaveFailed = 704;
 constexpr UINT kStringWarnOpen = 22183;
 constexpr int kOptionAttachmentWarn = 137;
 constexpr int kThumbnail = 96;
@@ -98,6 +100,9 @@ struct CDlgAttachment::Fetched {
   QString path;
   QByteArray bytes;
   bool failed = false;
+  // Why a download failed, and the file that could not be written.
+  AttachmentCopyFailure failure = AttachmentCopyFailure::None;
+  QString unwritable;
   // A picture whose snapshot failed: its whole picture waits for the user's agreement.
   CComPtr<IZavAnhang> attachment;
 };
@@ -542,12 +547,13 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
     f.index = index;
     f.view = view;
     // Opened again, the same attachment is the same file.
-    f.path = WriteAttachmentCopy(attachment, download.format, download.extension);
+    f.path = WriteAttachmentCopy(attachment, download.format, download.extension, &f.failure, &f.unwritable);
     f.failed = f.path.isEmpty();
     if (!f.failed && view == AttachmentView::Pdf) {
       QFile file(f.path);
       f.failed = !file.open(QIODevice::ReadOnly);
       if (!f.failed) f.bytes = file.readAll();
+      if (f.failed) f.failure = AttachmentCopyFailure::NotSaved; // the viewer gets no bytes
     }
   });
 }
@@ -644,6 +650,10 @@ void CDlgAttachment::Done(Fetched& f) {
                                  .arg(f.kind == kPicture ? u"picture"_qs : u"file"_qs)
                                  .arg(f.index)
                                  .arg(f.failed ? u" (failed)"_qs : QString()));
+  // A file that could not be written names itself; content the attachment did not give is told as such.
+  if (f.failed && f.failure == AttachmentCopyFailure::NotWritable)
+    return Tell(zui::loadString(kStringCannotWrite).replace(u"%s"_qs, f.unwritable), MB_ICONERROR);
+  if (f.failed && f.failure == AttachmentCopyFailure::NotSaved) return Tell(zui::loadString(kStringSaveFailed), MB_ICONWARNING);
   if (f.failed) return Tell(zui::loadString(kStringNotLoaded));
   if (f.kind == kPicture) {
     m_shownPicture = f.picture;
@@ -695,9 +705,9 @@ void CDlgAttachment::OpenExternal(const QString& path) {
   else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void CDlgAttachment::Tell(const QString& text) {
+void CDlgAttachment::Tell(const QString& text, UINT icon) {
   if (notify) notify(text);
-  else zui::messageBox(this, text, {}, MB_OK | MB_ICONINFORMATION);
+  else zui::messageBox(this, text, {}, MB_OK | (icon ? icon : MB_ICONINFORMATION));
 }
 
 bool CDlgAttachment::AttachmentsPricedSeparately() {
@@ -722,8 +732,14 @@ int CDlgAttachment::FindPdfAttachment(int from, int direction) {
   // Each of such a hit's PDFs is bought on its own: paging never fetches the next one.
   if (!m_hit || AttachmentsPricedSeparately()) return -1;
   const auto attachments = AttachmentsOf(m_hit);
-  for (int i = from + direction; i >= 0 && i < static_cast<int>(attachments.size()); i += direction)
-    if (AttachmentType(attachments[static_cast<std::size_t>(i)]) == u"PDF") return i;
+  // Only a PDF the user may see in full can be paged into (GetPdfAttachment
+  // refuses the others): the viewer's buttons follow what this finds.
+  for (int i = from + direction; i >= 0 && i < static_cast<int>(attachments.size()); i += direction) {
+    const CComPtr<IZavAnhang>& attachment = attachments[static_cast<std::size_t>(i)];
+    LONG full = 0;
+    if (AttachmentType(attachment) == u"PDF" && SUCCEEDED(attachment->get_m_Vollberechtigung(&full)) && full == 1)
+      return i;
+  }
   return -1;
 }
 

@@ -145,7 +145,8 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   bool IsOptionOn(int id, bool fallback) const;
   // The hit's first HTML attachment, shown in the message text pane.
   void OpenHtmlAttachment();
-  void Tell(const QString& text);
+  // icon: a message box icon, the information icon when 0.
+  void Tell(const QString& text, UINT icon = 0);
   // A full format whose source warns of its download is fetched only once
   // the user agrees to the warning (asked once per attachment).
   bool ConfirmFullFormat(IZavAnhang* attachment);

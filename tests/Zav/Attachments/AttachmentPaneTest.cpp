@@ -503,6 +503,59 @@ TEST_F(AttachmentPaneTest, AnAttachmentOpenedAgainIsOneCopyThatGoesWhenNoLongerS
   pane.reset();
 }
 
+// A download that fails says why: a file that could not be written names
+// itself, content the attachment did not give is an error on saving; both
+// used to be the same "could not be loaded".
+TEST_F(AttachmentPaneTest, AFailedDownloadTellsWhetherTheFileOrTheAttachmentFailed) {
+  const std::filesystem::path folder = QString::fromStdU16String(GetZavTempFolderName().str()).toStdString();
+  struct Case {
+    const char* name;
+    bool folderBlocked, attachmentFails;
+    QString told;
+  } cases[] = {
+      {"no folder to write in", true, false, u"Unable to write file "_qs + QString::fromStdString(folder.string())},
+      {"the attachment gives nothing", false, true, u"Error on saving the file."_qs},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(folder);
+    if (c.folderBlocked) std::ofstream(folder) << "a file where the folder goes";
+    CComPtr<IZavAnhang> video = CFakeAnhang::Make(u"VIDEO"_qs, u"MP4"_qs, "video bytes");
+    static_cast<CFakeAnhang*>(video.get())->failSave = c.attachmentFails;
+    pane->SetTreffer(CFakeHit::Make(u"Mit Video"_qs, {video}));
+    told.clear();
+    pane->ShowAttachment(0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !told.empty(); })) << c.name;
+    EXPECT_EQ(told[0].toStdString(), c.told.toStdString()) << c.name;
+    EXPECT_TRUE(pane->PlayedFile().isEmpty()) << c.name;
+    EXPECT_EQ(pane->GetAttachmentDisplayMode(), 1) << c.name << ": the pane shows what it showed";
+    std::filesystem::remove_all(folder);
+  }
+}
+
+// A PDF the user may not see in full is refused when asked for, and paging
+// passes it by: the viewer's Next stayed enabled on the last page before it
+// and then did nothing.
+TEST_F(AttachmentPaneTest, PagingPassesByAPdfWithoutFullRightsWhichIsRefused) {
+  auto pdf = [](LONG full) {
+    CComPtr<IZavAnhang> a = CFakeAnhang::Make(u"PDF"_qs, u"PDF"_qs, "%PDF-1.4\n");
+    static_cast<CFakeAnhang*>(a.get())->fullRight = full;
+    return a;
+  };
+  CComPtr<IZavAnhang> locked = pdf(0);
+  pane->SetTreffer(CFakeHit::Make(u"Drei PDFs"_qs, {pdf(1), locked, pdf(1)}));
+  EXPECT_EQ(pane->FindPdfAttachment(0, +1), 2);
+  EXPECT_EQ(pane->FindPdfAttachment(2, -1), 0);
+  QByteArray bytes;
+  QString name;
+  EXPECT_FALSE(pane->GetPdfAttachment(1, bytes, name));
+  EXPECT_TRUE(bytes.isEmpty());
+  EXPECT_TRUE(static_cast<CFakeAnhang*>(locked.get())->saved.empty()) << "nothing fetched that may not be seen";
+
+  pane->SetTreffer(CFakeHit::Make(u"Zwei PDFs"_qs, {pdf(1), pdf(0)}));
+  EXPECT_EQ(pane->FindPdfAttachment(0, +1), -1) << "no neighbour that could be opened";
+  EXPECT_EQ(pane->FindPdfAttachment(-1, +1), 0);
+}
+
 TEST_F(AttachmentPaneTest, AResultForAHitNoLongerShownIsDropped) {
   CComPtr<IZavAnhang> video = CFakeAnhang::Make(u"VIDEO"_qs, u"MP4"_qs, "video bytes");
   pane->SetTreffer(CFakeHit::Make(u"Erste"_qs, {video}));

@@ -16,6 +16,7 @@
 
 
 #include <QApplication>
+#include <QClipboard>
 #include <QXmlStreamReader>
 
 namespace {
@@ -101,6 +102,25 @@ TEST_F(ListDialogDragTest, TheSelectedRowsComeAsTextRtfHtmlAndTitleXml) {
   QXmlStreamReader xml(texts.xml);
   while (!xml.atEnd()) xml.readNext();
   EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}
+
+// Where the list shows pictures, the title texts of a drag are its picture,
+// copied by the presentation: no rows of titles come, and the clipboard is
+// left as it is when the presentation has no picture to give.
+TEST_F(ListDialogDragTest, InThePictureModesTheTitleTextsAreThePictureNotTheRows) {
+  for (const int mode : {3, 5}) {
+    dialog->SwitchTrefferListenView(2, mode);
+    ASSERT_EQ(dialog->GetDisplayMode(), mode);
+    QApplication::clipboard()->setText(u"vorher"_qs);
+    DDTexts texts;
+    EXPECT_TRUE(data->GetListText(texts)) << mode;
+    EXPECT_TRUE(texts.plain.isEmpty() && texts.rtf.isEmpty() && texts.xml.isEmpty()) << mode << ": " << texts.plain.toStdString();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "vorher") << mode;
+  }
+  dialog->SwitchTrefferListenView(2, 1);
+  DDTexts texts;
+  ASSERT_TRUE(data->GetListText(texts));
+  EXPECT_TRUE(texts.plain.contains(u"Zweite"_qs)) << "the list's rows again";
 }
 
 TEST_F(ListDialogDragTest, FullTextsAreFormattedAndServerMarkupStaysText) {

@@ -149,6 +149,12 @@ std::unique_ptr<IDDVariantSelector> CTrefferListeDragData::CreateVariantSelector
 HWND CTrefferListeDragData::GetSourceHwnd() { return zui::windowId(&m_dialog); }
 
 bool CTrefferListeDragData::GetListText(DDTexts& out) {
+  // Where the list shows pictures (one hit's attachments, the full view) the
+  // title texts are the shown picture: the presentation copies it itself.
+  if (const int mode = m_dialog.GetDisplayMode(); mode == 3 || mode == 5) {
+    CTLControlBase* shown = m_dialog.Active();
+    return shown && shown->CopyPictureToClipboard();
+  }
   if (m_dialog.CollectSelectedList(1, true, false, true, nullptr) <= 0) return false;
   std::vector<CZavTrefferListeDlg::TLOutputRow> rows;
   std::vector<TLOutputColumn> columns;

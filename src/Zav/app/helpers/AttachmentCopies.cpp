@@ -83,25 +83,34 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
 
 } // namespace
 
-QString WriteAttachmentCopy(IZavAnhang* attachment, const QString& format, const QString& extension) {
+QString WriteAttachmentCopy(IZavAnhang* attachment, const QString& format, const QString& extension,
+                            AttachmentCopyFailure* failure, QString* unwritable) {
+  auto fail = [&](AttachmentCopyFailure why, const QByteArray& path) {
+    if (failure) *failure = why;
+    if (unwritable) *unwritable = QString::fromUtf8(path);
+    return QString();
+  };
+  if (failure) *failure = AttachmentCopyFailure::None;
+  if (!attachment) return fail(AttachmentCopyFailure::NotSaved, {});
   const QByteArray folderPath = Folder();
   const int folder = OpenFolder(folderPath);
-  if (!attachment || folder < 0) {
-    if (folder >= 0) ::close(folder);
-    return {};
-  }
+  if (folder < 0)
+    return fail(AttachmentCopyFailure::NotWritable,
+                folderPath.isEmpty() ? QString::fromStdU16String(GetZavTempFolderName().str()).toUtf8() : folderPath);
   // Written under a name of its own, so that a copy is never seen half done.
   QByteArray part = folderPath + kPrefix + "partXXXXXX";
   const int fd = ::mkstemp(part.data()); // exclusive, mode 0600
   if (fd < 0) {
     ::close(folder);
-    return {};
+    return fail(AttachmentCopyFailure::NotWritable, folderPath);
   }
   const QByteArray partName = part.mid(folderPath.size());
   QCryptographicHash hash(QCryptographicHash::Sha256);
+  bool writeFailed = false;
   const bool saved = SaveAttachmentThrough(attachment, CString(format.toStdU16String()), [&](const void* data, std::size_t size) {
     hash.addData(QByteArrayView(static_cast<const char*>(data), static_cast<qsizetype>(size)));
-    return WriteAll(fd, data, size);
+    writeFailed = !WriteAll(fd, data, size);
+    return !writeFailed;
   });
   const bool closed = ::close(fd) == 0;
   const QByteArray name = CopyName(hash.result(), extension);
@@ -109,7 +118,10 @@ QString WriteAttachmentCopy(IZavAnhang* attachment, const QString& format, const
   const bool named = saved && closed && ::renameat(folder, partName.constData(), folder, name.constData()) == 0;
   if (!named) ::unlinkat(folder, partName.constData(), 0);
   ::close(folder);
-  return named ? QString::fromUtf8(folderPath + name) : QString();
+  if (named) return QString::fromUtf8(folderPath + name);
+  // The disk refused the file (a block, its closing or its name), or else the attachment gave no content.
+  if (writeFailed || saved) return fail(AttachmentCopyFailure::NotWritable, part);
+  return fail(AttachmentCopyFailure::NotSaved, {});
 }
 
 QString AttachmentCopyPath(const QByteArray& content, const QString& extension) {

@@ -13,9 +13,14 @@
 
 struct IZavAnhang;
 
+// Why a copy is missing: its file could not be made or written, or the
+// attachment did not give its content.
+enum class AttachmentCopyFailure { None, NotWritable, NotSaved };
 // Saves the attachment in the format; the copy's path, empty when the
-// attachment could not be saved or the file not written.
-QString WriteAttachmentCopy(IZavAnhang* attachment, const QString& format, const QString& extension);
+// attachment could not be saved or the file not written. On failure the
+// reason, and the file (or folder) that could not be written, when asked for.
+QString WriteAttachmentCopy(IZavAnhang* attachment, const QString& format, const QString& extension,
+                            AttachmentCopyFailure* failure = nullptr, QString* unwritable = nullptr);
 // The path the copy of these bytes has, written or not.
 QString AttachmentCopyPath(const QByteArray& content, const QString& extension);
 // Removes the copy at the path, and nothing that is not one.

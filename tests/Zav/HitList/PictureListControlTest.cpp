@@ -7,7 +7,6 @@
 #include "DragDrop/DDRender.h"
 #include "HitList/PictureList/PictureListbox.h"
 #include "PictureListFixture.h"
-#include "TestPicture.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
@@ -17,7 +16,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 #include <QMimeData>
 #include <QDir>
 #include <QTemporaryDir>
@@ -26,8 +24,6 @@
 #include <sys/stat.h>
 
 #include <climits>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -43,29 +39,6 @@ void GalleryClick(QWidget* w, QPoint pos, Qt::KeyboardModifiers mods) {
   QApplication::sendEvent(w, &release);
   pump();
 }
-
-// A picture attachment whose whole picture is larger than its thumbnail;
-// the threads that fetched a picture are kept.
-class CWholePictureAnhang : public picturetest::CFakeAnhang {
- public:
-  HRESULT get_m_Image(BSTR format, DWORD, RECT, LONG, LONG, IPicture** p) override {
-    *p = nullptr;
-    const QString asking = QString::fromUtf16(reinterpret_cast<const char16_t*>(format));
-    {
-      std::lock_guard lock(mutex);
-      threads.push_back(std::this_thread::get_id());
-      asked.push_back(asking);
-    }
-    const QSize shape = asking == u"VOLLB" ? QSize(640, 480) : QSize(320, 240);
-    *p = MakeTestPicture(shape.width(), shape.height());
-    return *p ? S_OK : E_FAIL;
-  }
-  HRESULT get_m_Warnen(LONG* v) override { *v = warnen; return S_OK; }
-  std::mutex mutex;
-  std::vector<std::thread::id> threads;
-  std::vector<QString> asked;
-  LONG warnen = 0;
-};
 
 class PictureListControlTest : public ::testing::Test {
  protected:
@@ -368,53 +341,6 @@ TEST_F(PictureListControlTest, TheLoadingAnimationRunsUntilItsEventIsSet) {
   EXPECT_TRUE(list->IsAnimationActive());
   event->store(true);
   EXPECT_TRUE(pumpUntil([&] { return !list->IsAnimationActive(); }));
-}
-
-// Ctrl+C on a picture used to leave its thumbnail on the clipboard: the
-// whole picture follows, fetched off the window's thread, unless the user
-// copied something else meanwhile; one the source warns of is not fetched
-// in full.
-TEST_F(PictureListControlTest, CopyingAPictureGivesTheWholePictureFetchedOffTheWindowThread) {
-  struct Case {
-    const char* name;
-    LONG warnen;
-    bool copyElseMeanwhile;
-    QSize expected;
-    const char* format;
-  } cases[] = {
-      {"the whole picture", 0, false, {640, 480}, "VOLLB"},
-      {"a warned picture gives its screen picture", 1, false, {320, 240}, "SNAPS"},
-      {"a later copy is kept", 0, true, {0, 0}, "VOLLB"},
-  };
-  for (const Case& c : cases) {
-    Make({1});
-    CComPtr<CComObject<CWholePictureAnhang>> picture;
-    ASSERT_EQ(zav::com::MakeObject<CWholePictureAnhang>(picture), S_OK);
-    picture->kind = u"BILD"_qs;
-    picture->formats = u"RMINP|SNAPS|VOLLB"_qs;
-    picture->warnen = c.warnen;
-    auto* hit = static_cast<CFakeGalleryHit*>(owner.hits[0].p);
-    hit->attachments = {CComPtr<IZavAnhang>(picture.get())};
-    list->SetTrefferCount(0);
-    list->SetTrefferCount(1);
-    Paint();
-    ASSERT_NE(list->FocusPicture(), nullptr) << c.name;
-    ASSERT_TRUE(list->CopyPictureToClipboard()) << c.name;
-    const QSize thumbnail = QApplication::clipboard()->image().size();
-    if (c.copyElseMeanwhile) QApplication::clipboard()->setText(u"Notiz"_qs);
-    // The worker has posted its picture once it is done; the message is handled next.
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000)) << c.name;
-    if (c.copyElseMeanwhile) {
-      pump();
-      EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Notiz") << c.name;
-    } else {
-      EXPECT_TRUE(pumpUntil([&] { return QApplication::clipboard()->image().size() == c.expected; }))
-          << c.name << ": " << QApplication::clipboard()->image().width() << " wide, thumbnail " << thumbnail.width();
-    }
-    std::lock_guard lock(picture->mutex);
-    EXPECT_EQ(picture->asked, std::vector<QString>{QString::fromLatin1(c.format)}) << c.name;
-    EXPECT_NE(picture->threads.front(), std::this_thread::get_id()) << c.name << ": not on the window's thread";
-  }
 }
 
 TEST_F(PictureListControlTest, CopyingAPdfPutsAPrivateFileOnTheClipboard) {

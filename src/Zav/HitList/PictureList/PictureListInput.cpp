@@ -3,12 +3,10 @@
 // of a picture, and pictures passed on to the clipboard and to files.
 #include "HitList/PictureList/PictureListbox.h"
 
-#include "DragDrop/DDAttachments.h"
 #include "DragDrop/DDRender.h"
 #include "DragDrop/DDSettings.h"
 #include "middleware/interfaces/IZavAnhang.h"
 
-#include "HitList/PictureList/AttachmentAccess.h"
 #include "HitList/PictureList/PictureListFiles.h"
 #include "HitList/TrefferFields.h"
 #include "uikit/AppMessage.h"
@@ -20,7 +18,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QThreadPool>
 #include <QToolTip>
 #include <QUrl>
 
@@ -484,64 +481,13 @@ bool CPictureListbox::viewportEvent(QEvent* event) {
 
 // ----- the clipboard and files -----
 
-namespace {
-
-constexpr UINT kMsgWholePicture = 0xA2F4; // wParam: the copy's generation
-
-} // namespace
-
 bool CPictureListbox::CopyPictureToClipboard() {
   if (!m_focus) return true;
-  ++m_copyGeneration; // a whole picture still on its way is for an older copy
-  m_copiedData = nullptr;
-  const bool fetching = CopyWholePicture(m_focus);
-  // The thumbnail at once; without one the clipboard waits empty for the picture.
   if (!m_focus->m_thumbnail.isNull()) QApplication::clipboard()->setImage(m_focus->m_thumbnail);
-  else if (fetching) QApplication::clipboard()->setMimeData(new QMimeData);
-  if (!m_focus->m_thumbnail.isNull() || fetching) m_copiedData = QApplication::clipboard()->mimeData();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   CopyAttachmentFile(m_focus);
   QApplication::restoreOverrideCursor();
   return true;
-}
-
-bool CPictureListbox::CopyWholePicture(CAttachment* entry) {
-  IZavTreffer* hit = entry->GetTreffer();
-  if (!hit || entry->m_attachmentIndex < 0) return false;
-  CComPtr<IZavAnhang> attachment = picturelist::AttachmentOf(hit, entry->m_attachmentIndex);
-  const QString kind = picturelist::KindOf(attachment).toUpper();
-  if (!attachment || (kind != u"BILD" && kind != u"GRAFIK")) return false;
-  const QStringList formats = picturelist::FormatsOf(attachment);
-  LONG full = 0, warn = 0;
-  attachment->get_m_Vollberechtigung(&full);
-  attachment->get_m_Warnen(&warn);
-  // A whole picture the source warns of is not fetched behind the user's back.
-  const bool whole = full == 1 && warn == 0 && formats.contains(u"VOLLB"_qs);
-  const QString format = whole ? u"VOLLB"_qs : formats.contains(u"SNAPS"_qs) ? u"SNAPS"_qs : QString();
-  if (format.isEmpty()) return false;
-  QThreadPool::globalInstance()->start([self = zui::windowId(this), generation = m_copyGeneration, attachment, format] {
-    QImage picture;
-    try {
-      picture = AttachmentImage(attachment, format);
-    } catch (...) {
-      // A middleware error: the thumbnail stays on the clipboard.
-    }
-    zui::postAppMessage(self, kMsgWholePicture, generation, 0, std::make_unique<zui::PayloadOf<QImage>>(std::move(picture)));
-  });
-  return true;
-}
-
-LRESULT CPictureListbox::onAppMessage(zui::AppMessage& message) {
-  if (message.message != kMsgWholePicture) return 0;
-  const QImage* picture = message.payloadAs<QImage>();
-  QClipboard* clipboard = QApplication::clipboard();
-  // Only for the latest copy, and never over what the user copied since.
-  if (static_cast<unsigned>(message.wParam) != m_copyGeneration || !picture || picture->isNull() ||
-      clipboard->mimeData() != m_copiedData)
-    return 1;
-  clipboard->setImage(*picture);
-  m_copiedData = clipboard->mimeData();
-  return 1;
 }
 
 bool CPictureListbox::CopyAttachmentFile(CAttachment* entry) {

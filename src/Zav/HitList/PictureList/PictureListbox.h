@@ -12,7 +12,6 @@
 #include "HitList/PictureList/PictureListOwner.h"
 #include "HitList/PictureList/PictureRowModel.h"
 #include "HitList/TLControlBase.h"
-#include "uikit/AppMessage.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -24,15 +23,11 @@
 #include <memory>
 #include <vector>
 
-class QMimeData;
 class QPainter;
 
 class CDDRender;
 
-class CPictureListbox : public QAbstractScrollArea,
-                        public CTLControlBase,
-                        public zui::CommandTarget,
-                        public zui::AppMessageHandler {
+class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, public zui::CommandTarget {
   Q_OBJECT
  public:
   using CAttachment = picturelist::CAttachment;
@@ -116,7 +111,6 @@ class CPictureListbox : public QAbstractScrollArea,
 
   bool onCommand(UINT id) override;
   bool onUpdateCommand(zui::CmdUI& ui) override;
-  LRESULT onAppMessage(zui::AppMessage& message) override;
 
   static constexpr UINT kCmdCopyFullText = 32772;
   static constexpr UINT kCmdChain = 32780;
@@ -146,14 +140,6 @@ class CPictureListbox : public QAbstractScrollArea,
 
  private:
   friend class PictureListTestAccess;
-
-  // The whole picture of a picture attachment (its screen picture when the
-  // whole one is not the user's to take without a question), fetched on a
-  // worker for the clipboard; it replaces the thumbnail copied meanwhile
-  // unless something else was copied since. False when none is fetched.
-  bool CopyWholePicture(CAttachment* entry);
-  unsigned m_copyGeneration = 0;
-  const QMimeData* m_copiedData = nullptr; // what the last copy put on the clipboard
 
   // ----- the model (PictureListbox.cpp) -----
   void RemoveAllRows();

@@ -68,7 +68,8 @@ TEST_F(ListSendTest, TheStationMenuSendsToAnotherStation) {
   ASSERT_TRUE(dialog.onUpdateCommand(update));
   EXPECT_FALSE(update.enabled()) << "an id past the menu's stations";
   ASSERT_TRUE(dialog.onCommand(tlcmd::FirstStation));
-  EXPECT_EQ(station->InFolder("NEVO2", "INBOX"), 1);
+  // A selected hit not loaded yet loads on the worker first: the send follows when it is there.
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return station->InFolder("NEVO2", "INBOX") == 1; }));
   EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(inbox) == 1; })) << "sent without mail, the hit moves on";
 }
 
@@ -94,8 +95,9 @@ TEST_F(ListSendTest, SendArticleSendsToTheRecipientsOfTheSendDialog) {
   ASSERT_TRUE(dialog.onUpdateCommand(update));
   EXPECT_TRUE(update.enabled());
   ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
+  // As above: the send follows the worker's load of a hit not loaded yet.
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return shown == 1 && station->InFolder("NEVO2", "INBOX") == 1; }));
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(station->InFolder("NEVO2", "INBOX"), 1);
   EXPECT_EQ(AppSendData().GetEntryCount(kTargetNevo, 0), 0) << "the record is cleared after the send";
 }
 

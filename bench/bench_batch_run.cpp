@@ -76,8 +76,11 @@ void BM_BatchWindowRun(benchmark::State& state) {
   const QString jobs = WriteJobs(dir, *sessions);
   if (jobs.isEmpty()) return state.SkipWithError("no job file");
   double seconds = 0;
+  // The application's search threads, which the window's jobs run on.
+  CSemaphore barrier{1, 1};
+  CAppThreadHandler threads{&barrier, nullptr};
   for (auto _ : state) {
-    CBatchWnd wnd(sessions, nullptr);
+    CBatchWnd wnd(sessions, nullptr, &threads);
     wnd.JobPath()->setText(jobs);
     wnd.ResultPath()->setText(dir.filePath(QStringLiteral("out.txt")));
     wnd.LoadJobFile();
@@ -95,6 +98,7 @@ void BM_BatchWindowRun(benchmark::State& state) {
     seconds = timer.nsecsElapsed() / 1e9;
     state.SetIterationTime(seconds);
   }
+  threads.WaitForAll();
   state.counters["searches_per_s"] = kJobs / seconds;
 }
 BENCHMARK(BM_BatchWindowRun)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 //   1 ms timer; the largest gap between two answered timer events (from the
 //   header's click to the sorted rows) is the window's longest freeze.
 //   Argument 1, its peer in the same run: every hit loaded, the sort at once.
+#include "ThreadCpu.h"
 #include "OffscreenBenchMain.h"
 #include "DemoConnection.h"
 #include "HitList/DlgList.h"
@@ -64,12 +65,6 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 // The user-interface thread's own processor time: a frame's work without the
 // time a busy machine keeps the thread waiting.
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // A frame: its time on the clock and its processor time.
 struct Frames {
   std::vector<double> wall, cpu;

@@ -14,6 +14,7 @@
 //
 //   ZAV_BENCH_SECONDS     length of the feed, default 60
 //   ZAV_BENCH_RATE        messages a second, default 50
+#include "ThreadCpu.h"
 #include "OffscreenBenchMain.h"
 #include "DemoConnection.h"
 
@@ -41,17 +42,6 @@
 #include <thread>
 
 namespace {
-
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-long EnvNumber(const char* name, long fallback) {
-  const char* text = std::getenv(name);
-  return text && *text ? std::strtol(text, nullptr, 10) : fallback;
-}
 
 // Where each side's handling time goes (user-interface thread only).
 struct Spent {

@@ -10,6 +10,7 @@
 //
 //   ZAV_BENCH_SECONDS     length of the feed, default 60
 //   ZAV_BENCH_RATE        messages a second, default 50
+#include "ThreadCpu.h"
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -35,17 +36,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-long EnvNumber(const char* name, long fallback) {
-  const char* text = std::getenv(name);
-  return text && *text ? std::strtol(text, nullptr, 10) : fallback;
-}
 
 // Counts the announced hits and when each arrived; the CPU of the thread the
 // events come on (the poller's) at the first and the last event.

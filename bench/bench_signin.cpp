@@ -13,6 +13,7 @@
 // The recorded sign-in always keeps its log, for its count of calls and to say
 // why it failed.
 // File syncs: run it under `strace -f -y -e trace=fsync,fdatasync`.
+#include "ThreadCpu.h"
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -35,12 +36,6 @@
 #include "utility/Registry.h"
 
 namespace {
-
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 // The calling thread's kernel time (ms), minor page faults and waits
 // (voluntary context switches) so far.

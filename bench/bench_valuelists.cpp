@@ -4,6 +4,7 @@
 // login: permissions, availability and the group document). Client CPU time
 // of the calling thread per load (the release of the lists at logout is not
 // counted); the server answers over loopback HTTP on threads of its own.
+#include "ThreadCpu.h"
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -20,12 +21,6 @@
 #include "utility/Registry.h"
 
 namespace {
-
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 class CBenchHost : public IValueListHost {
  public:

@@ -200,19 +200,6 @@ class CSimilarStateButton : public QPushButton {
     painter.setPen(zui::toQColor(zui::GetSysColor(isEnabled() ? zui::COLOR_WINDOWTEXT : zui::COLOR_GRAYTEXT)));
     painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, text());
   }
-  void DrawPictures(QPainter& painter, const QRect& inner, const std::vector<QImage>& pictures) {
-    const QColor thumbnailFrame = zui::toQColor(m_owner->Colour(5, RGB(0x80, 0x80, 0x80)));
-    const std::vector<QRect> tiles = CSimilarDocumentsDlg::PictureTiles(inner, pictures.size());
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-      const QRect room = tiles[i].adjusted(2, 2, -2, -2);
-      const QSize fitted = pictures[i].size().scaled(room.size(), Qt::KeepAspectRatio);
-      const QRect at(room.left() + (room.width() - fitted.width()) / 2, room.top() + (room.height() - fitted.height()) / 2,
-                     fitted.width(), fitted.height());
-      painter.drawImage(at, pictures[i]);
-      painter.setPen(thumbnailFrame);
-      painter.drawRect(at.adjusted(-1, -1, 0, 0));
-    }
-  }
   void enterEvent(QEnterEvent*) override { update(); }
   void leaveEvent(QEvent*) override { update(); }
 

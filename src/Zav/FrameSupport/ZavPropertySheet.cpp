@@ -78,6 +78,12 @@ bool CZavPropertySheet::SetActivePage(int index) {
 int CZavPropertySheet::GetActiveIndex() const { return m_list->currentRow(); }
 
 void CZavPropertySheet::OnOK() {
+  // A value out of range keeps the sheet open on its page, before anything is written.
+  for (size_t i = 0; i < m_added.size(); ++i) {
+    if (Page(m_added[i]).Validate()) continue;
+    SetActivePage(static_cast<int>(i));
+    return;
+  }
   FrameServices().PutDWORD(kOptionLastProperty, static_cast<DWORD>(std::max(0, GetActiveIndex())));
   // Pages that were not added save too: they keep their values as they are.
   for (OptionPage page : {OptionPage::General, OptionPage::Start, OptionPage::Trefferliste,

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,6 +40,7 @@ void CZavPropertySheet::Build(const QString& caption) {
   m_list = new QListWidget(this);
   m_stack = new QStackedWidget(this);
   inner->addWidget(m_list);
+  m_list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   inner->addWidget(m_stack, 1);
   outer->addLayout(inner);
   // No Apply button and no Help button: F1 gives the page's help.
@@ -47,6 +49,8 @@ void CZavPropertySheet::Build(const QString& caption) {
   connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
   connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(m_list, &QListWidget::currentRowChanged, m_stack, &QStackedWidget::setCurrentIndex);
+  // The arrow keys go through the pages from the start.
+  m_list->setFocus();
 }
 
 bool CZavPropertySheet::AddPages() {
@@ -66,6 +70,8 @@ bool CZavPropertySheet::AddPages() {
     m_list->addItem(Page(page).Title());
     m_stack->addWidget(Page(page).Widget());
   }
+  // The list as wide as its longest title: the pages take the rest.
+  m_list->setFixedWidth(m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   return SetActivePage(static_cast<int>(settings.GetDWORD(kOptionLastProperty)));
 }
 

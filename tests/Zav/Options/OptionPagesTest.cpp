@@ -10,6 +10,7 @@
 #include "FrameSupport/ZavPropertySheet.h"
 #include "Options/OptAblage.h"
 #include "Options/OptAlarm.h"
+#include "Options/OptColors.h"
 #include "Options/OptGeneral.h"
 #include "Options/OptMessage.h"
 #include "Options/OptStart.h"
@@ -454,6 +455,34 @@ TEST_F(OptionPagesTest, PdfQualitiesComeFromTheConnection) {
   EXPECT_EQ(empty->Combo(COptMessage::IDC_PDF)->count(), 0);
   ASSERT_TRUE(empty->Save());
   EXPECT_EQ(store.Get_String(43), CString(u"150")) << "an empty list keeps the stored resolution";
+}
+
+TEST_F(OptionPagesTest, ColoursArePickedWithThePagesCustomColoursAndADefaultOneIsNotStored) {
+  store.Put_Color(12, 0x112233);
+  store.Put_CustomColor(3, 0x445566);
+  std::vector<COLORREF> offered;
+  COLORREF answer = 0x0000FF;
+  COptColors page(context, [&](COLORREF initial, COptColors::CustomColors& custom, QWidget*) -> std::optional<COLORREF> {
+    offered.push_back(initial);
+    EXPECT_EQ(custom[3], 0x445566u) << "the page's custom colours go in";
+    custom[5] = 0x010203;
+    if (answer == 0xFFFFFFFF) return std::nullopt;
+    return answer;
+  });
+  page.EnsureCreated();
+  EXPECT_EQ(page.SampleColours(COptColors::IDC_ODD).second, 0x112233u);
+  page.Button(COptColors::IDC_PRIO12_TEXT)->click();
+  EXPECT_EQ(offered.back(), store.Get_Color(16, true));
+  EXPECT_EQ(page.SampleColours(COptColors::IDC_PRIO12).first, 0x0000FFu) << "the sample shows the choice at once";
+  answer = store.Get_Color(12, true); // back to the default
+  page.Button(COptColors::IDC_ODD_BG)->click();
+  answer = 0xFFFFFFFF; // cancelled
+  page.Button(COptColors::IDC_SEL_BG)->click();
+  EXPECT_EQ(page.Colour(1), store.Get_Color(1, true));
+  ASSERT_TRUE(page.Save());
+  EXPECT_EQ(store.Get_Color(16), 0x0000FFu);
+  EXPECT_EQ(store.Get_CustomColor(5), 0x010203u) << "the dialog's custom colours stay in the page";
+  EXPECT_EQ(home.UserHive().find("OddLine"), std::string::npos) << "a colour equal to its default is removed";
 }
 
 } // namespace

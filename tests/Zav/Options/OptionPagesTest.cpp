@@ -11,11 +11,13 @@
 #include "Options/OptAblage.h"
 #include "Options/OptAlarm.h"
 #include "Options/OptColors.h"
+#include "Options/OptFonts.h"
 #include "Options/OptGeneral.h"
 #include "Options/OptMessage.h"
 #include "Options/OptStart.h"
 #include "Options/OptTrefferliste.h"
 #include "Options/OptTrefferlisteDisplay.h"
+#include "FrameSupport/DisplayFonts.h"
 #include "app/settings/ParameterStore.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -26,6 +28,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontComboBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -483,6 +487,42 @@ TEST_F(OptionPagesTest, ColoursArePickedWithThePagesCustomColoursAndADefaultOneI
   EXPECT_EQ(store.Get_Color(16), 0x0000FFu);
   EXPECT_EQ(store.Get_CustomColor(5), 0x010203u) << "the dialog's custom colours stay in the page";
   EXPECT_EQ(home.UserHive().find("OddLine"), std::string::npos) << "a colour equal to its default is removed";
+}
+
+TEST_F(OptionPagesTest, FontsOfScreenAndPrinterWithTheArticleViewsPlainScreenFonts) {
+  auto page = Shown<COptFonts>();
+  ASSERT_EQ(page->ScreenList()->count(), 9);
+  EXPECT_EQ(page->FaceCombo()->fontFilters(), QFontComboBox::AllFonts);
+  EXPECT_TRUE(page->Label(COptFonts::IDC_SAMPLE)->text().contains(page->FaceCombo()->currentFont().family()));
+  // Element 6 is the article view's fixed width (font 2), element 5 its rich text (font 1).
+  page->SelectElement(false, 6);
+  EXPECT_EQ(page->FaceCombo()->fontFilters(), QFontComboBox::MonospacedFonts) << "fixed-pitch faces only";
+  page->SelectElement(false, 5);
+  EXPECT_EQ(page->FaceCombo()->fontFilters(), QFontComboBox::AllFonts);
+  EXPECT_FALSE(page->Button(COptFonts::IDC_ITALIC)->isEnabled());
+  EXPECT_FALSE(page->Button(COptFonts::IDC_UNDERLINE)->isEnabled());
+  ASSERT_TRUE(page->Check(COptFonts::IDC_SAME)->isChecked()) << "the default";
+  EXPECT_FALSE(page->PrinterList()->isEnabled());
+  page->Check(COptFonts::IDC_SAME)->click();
+  page->SelectElement(true, 5);
+  EXPECT_TRUE(page->Button(COptFonts::IDC_ITALIC)->isEnabled()) << "the printer variant may be italic";
+  page->Button(COptFonts::IDC_ITALIC)->click();
+  page->Combo(COptFonts::IDC_SIZE)->setCurrentIndex(page->Combo(COptFonts::IDC_SIZE)->findText(QStringLiteral("14")));
+  page->SelectElement(false, 1);
+  const LONG toggled = page->Button(COptFonts::IDC_BOLD)->isChecked() ? 400 : 700;
+  page->Button(COptFonts::IDC_BOLD)->click();
+  EXPECT_EQ(page->ElementAt(false, 1).font.lfWeight, toggled);
+  EXPECT_NE(page->ElementAt(true, 1).font.lfWeight, toggled) << "the other variant stays";
+  // "Use screen fonts for printing" disables the printer list; both variants are still stored.
+  page->Check(COptFonts::IDC_SAME)->click();
+  EXPECT_FALSE(page->PrinterList()->isEnabled());
+  ASSERT_TRUE(page->Save());
+  EXPECT_EQ(Dword(19), 1u);
+  EXPECT_EQ(store.Get_Font(3, false)->lfWeight, toggled);
+  const LOGFONT printed = *store.Get_Font(1, true);
+  EXPECT_EQ(printed.lfItalic, 1);
+  EXPECT_EQ(FontHeightToPoints(printed.lfHeight), 14);
+  EXPECT_EQ(store.Get_Font(1, false)->lfItalic, 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QStyle>
@@ -45,7 +46,12 @@ void CZavPropertySheet::Build(const QString& caption) {
   outer->addLayout(inner);
   // No Apply button and no Help button: F1 gives the page's help.
   m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  outer->addWidget(m_buttons);
+  m_waitText = new QLabel(this);
+  m_waitText->hide();
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(m_waitText, 1);
+  bottom->addWidget(m_buttons);
+  outer->addLayout(bottom);
   connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
   connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(m_list, &QListWidget::currentRowChanged, m_stack, &QStackedWidget::setCurrentIndex);
@@ -83,7 +89,30 @@ bool CZavPropertySheet::SetActivePage(int index) {
 
 int CZavPropertySheet::GetActiveIndex() const { return m_list->currentRow(); }
 
+void CZavPropertySheet::BeginWaiting(const QString& text) {
+  m_waiting = true;
+  m_buttons->setEnabled(false);
+  m_list->setEnabled(false);
+  m_stack->setEnabled(false);
+  m_waitText->setText(text);
+  m_waitText->show();
+}
+
+void CZavPropertySheet::EndWaiting() {
+  m_waiting = false;
+  m_buttons->setEnabled(true);
+  m_list->setEnabled(true);
+  m_stack->setEnabled(true);
+  m_waitText->hide();
+}
+
+void CZavPropertySheet::reject() {
+  // Escape or the window's close while a check runs: the check ends first.
+  if (!m_waiting) QDialog::reject();
+}
+
 void CZavPropertySheet::OnOK() {
+  if (m_waiting) return;
   // A value out of range keeps the sheet open on its page, before anything is written.
   for (size_t i = 0; i < m_added.size(); ++i) {
     if (Page(m_added[i]).Validate()) continue;

@@ -7,6 +7,7 @@
 #include "Options/OptAlarm.h"
 #include "Options/OptColors.h"
 #include "Options/OptFonts.h"
+#include "Options/OptFtp.h"
 #include "Options/OptGeneral.h"
 #include "Options/OptMessage.h"
 #include "Options/OptStart.h"
@@ -138,6 +139,7 @@ void InstallProgramOptionPages(std::function<void()> updateSearchCenters) {
       case OptionPage::Message: return std::make_unique<COptMessage>(context);
       case OptionPage::Colors: return std::make_unique<COptColors>(context);
       case OptionPage::Fonts: return std::make_unique<COptFonts>(context);
+      case OptionPage::Ftp: return std::make_unique<COptFtp>(context);
       case OptionPage::DragDrop: {
         const bool exportMode = CRegistry::GetPrivateProfileLong(u"USERTYPE", u"EXPORTMODE", 0) != 0;
         return std::make_unique<COptDragDrop>(app->Parameters(), AppServices().IsInternalMode(), exportMode);

@@ -6,6 +6,7 @@
 #include "Options/OptAblage.h"
 #include "Options/OptAlarm.h"
 #include "Options/OptColors.h"
+#include "Options/OptDesign.h"
 #include "Options/OptFonts.h"
 #include "Options/OptFtp.h"
 #include "Options/OptGeneral.h"
@@ -140,6 +141,7 @@ void InstallProgramOptionPages(std::function<void()> updateSearchCenters) {
       case OptionPage::Colors: return std::make_unique<COptColors>(context);
       case OptionPage::Fonts: return std::make_unique<COptFonts>(context);
       case OptionPage::Ftp: return std::make_unique<COptFtp>(context);
+      case OptionPage::Design: return std::make_unique<COptDesign>(context);
       case OptionPage::DragDrop: {
         const bool exportMode = CRegistry::GetPrivateProfileLong(u"USERTYPE", u"EXPORTMODE", 0) != 0;
         return std::make_unique<COptDragDrop>(app->Parameters(), AppServices().IsInternalMode(), exportMode);

@@ -11,6 +11,7 @@
 #include "Options/OptAblage.h"
 #include "Options/OptAlarm.h"
 #include "Options/OptColors.h"
+#include "Options/OptDesign.h"
 #include "Options/OptFonts.h"
 #include "Options/OptGeneral.h"
 #include "Options/OptMessage.h"
@@ -28,6 +29,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTreeWidget>
 #include <QFontComboBox>
 #include <QListWidget>
 #include <QLabel>
@@ -523,6 +525,29 @@ TEST_F(OptionPagesTest, FontsOfScreenAndPrinterWithTheArticleViewsPlainScreenFon
   EXPECT_EQ(printed.lfItalic, 1);
   EXPECT_EQ(FontHeightToPoints(printed.lfHeight), 14);
   EXPECT_EQ(store.Get_Font(1, false)->lfItalic, 0);
+}
+
+TEST_F(OptionPagesTest, TheDesignGridShowsStoredValuesWritesItsEditorsAndIgnoresAReset) {
+  store.Put_Color(42, 0x123456);
+  store.Put_DWORD(8, 0);
+  COptDesign page(context, [](COLORREF, COptColors::CustomColors&, QWidget*) -> std::optional<COLORREF> { return 0x00FF00; });
+  page.Reset(1);
+  ASSERT_TRUE(page.Save()) << "the design page always agrees";
+  EXPECT_EQ(store.Get_Color(42), 0x123456u) << "a reset alone writes nothing";
+  page.EnsureCreated();
+  EXPECT_EQ(page.Grid()->topLevelItemCount(), 10) << "the categories";
+  EXPECT_EQ(page.ColourOf(QStringLiteral("Tabfarbe von Agenturen")), 0x123456u);
+  auto* underline = qobject_cast<QCheckBox*>(page.Editor(QStringLiteral("Hyperlinks unterstreichen")));
+  ASSERT_NE(underline, nullptr);
+  EXPECT_FALSE(underline->isChecked());
+  underline->setChecked(true);
+  qobject_cast<QPushButton*>(page.Editor(QStringLiteral("Marker")))->click();
+  page.Reset(1);
+  EXPECT_EQ(page.ColourOf(QStringLiteral("Marker")), 0x00FF00u) << "the reset leaves the grid";
+  ASSERT_TRUE(page.Save());
+  EXPECT_EQ(store.Get_Color(15), 0x00FF00u);
+  EXPECT_EQ(Dword(8), 1u);
+  EXPECT_EQ(store.Get_Color(42), 0x123456u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Options/OptDesign.h"
 
+#include "FrameSupport/DisplayFonts.h"
 #include "app/settings/ParameterStore.h"
 #include "uikit/Color.h"
 #include "uikit/Font.h"
@@ -161,7 +162,7 @@ void COptDesign::InitDialog() {
         auto* button = new QPushButton(m_grid);
         auto show = [button](const LOGFONT& f) {
           const QFont q = zui::toQFont(f);
-          button->setText(QStringLiteral("%1, %2").arg(q.family()).arg(q.pointSize()));
+          button->setText(QStringLiteral("%1, %2").arg(q.family()).arg(FontHeightToPoints(f.lfHeight)));
         };
         show(row.font);
         m_grid->setItemWidget(row.item, 1, button);

@@ -35,7 +35,8 @@ class OptionsDesktopTest : public CDesktopFixture {
 TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEnglish) {
   zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
   ASSERT_GT(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 0);
-  WriteServerIni(server.Server().MainPort());
+  // With the FTP and design pages: twelve pages (monitoring is not permitted to demo).
+  WriteServerIni(server.Server().MainPort(), "[USERTYPE]\nFTPTRANSFER=1\n[DESIGN]\nOPTIONS=1\n");
   ASSERT_NO_FATAL_FAILURE(StartSignedIn());
   // Extras, Options.
   Key("alt");
@@ -43,7 +44,7 @@ TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEngl
   Key("o");
   std::string sheet = Dialog("Optionen");
   ASSERT_FALSE(sheet.empty()) << anna.Log();
-  ASSERT_NO_FATAL_FAILURE(ShootPages(sheet, "options-de", 10));
+  ASSERT_NO_FATAL_FAILURE(ShootPages(sheet, "options-de", 12));
 
   // The start page's language list: English, then OK; the question's Yes signs in again.
   KeyTo(sheet, "Down");
@@ -83,7 +84,7 @@ TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEngl
   Key("o");
   sheet = Dialog("Options");
   ASSERT_FALSE(sheet.empty()) << anna.Log();
-  ASSERT_NO_FATAL_FAILURE(ShootPages(sheet, "options-en", 10));
+  ASSERT_NO_FATAL_FAILURE(ShootPages(sheet, "options-en", 12));
   KeyTo(sheet, "Escape");
 }
 

@@ -34,6 +34,8 @@ struct COptionsContext {
   std::function<void()> emptyCache;
   // The PDF qualities the server offers: key and shown text.
   std::function<std::vector<std::pair<QString, QString>>()> pdfQualities;
+  // The monitoring stations: short code and description.
+  std::function<std::vector<std::pair<QString, QString>>()> nevoStations;
 
   // ----- the program -----
   std::function<void(int)> playSound;         // a message-beep value

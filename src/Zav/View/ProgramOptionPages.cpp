@@ -11,6 +11,7 @@
 #include "Options/OptFtp.h"
 #include "Options/OptGeneral.h"
 #include "Options/OptMessage.h"
+#include "Options/OptNevo.h"
 #include "Options/OptStart.h"
 #include "Options/OptTrefferliste.h"
 #include "Options/OptTrefferlisteDisplay.h"
@@ -110,6 +111,20 @@ COptionsContext& ProgramContext(CZavApp& app) {
     }
     return qualities;
   };
+  context.nevoStations = [&app] {
+    std::vector<std::pair<QString, QString>> stations;
+    IZavConnection* c = app.Connection();
+    const LONG count = ConnectionFlag(c, &IZavConnection::get_m_NrOfNevoStations);
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<IZavNevoStation> station;
+      if (FAILED(c->get_m_NevoStation(i, &station)) || !station) break;
+      CComBSTR code, description;
+      station->get_m_Kuerzel(&code);
+      station->get_m_Beschreibung(&description);
+      stations.emplace_back(Text(code), Text(description));
+    }
+    return stations;
+  };
   context.playSound = [](int value) {
     if (!sound) sound = std::make_unique<CAlarmSound>();
     sound->Play(value);
@@ -142,6 +157,7 @@ void InstallProgramOptionPages(std::function<void()> updateSearchCenters) {
       case OptionPage::Fonts: return std::make_unique<COptFonts>(context);
       case OptionPage::Ftp: return std::make_unique<COptFtp>(context);
       case OptionPage::Design: return std::make_unique<COptDesign>(context);
+      case OptionPage::Nevo: return std::make_unique<COptNevo>(context);
       case OptionPage::DragDrop: {
         const bool exportMode = CRegistry::GetPrivateProfileLong(u"USERTYPE", u"EXPORTMODE", 0) != 0;
         return std::make_unique<COptDragDrop>(app->Parameters(), AppServices().IsInternalMode(), exportMode);

@@ -15,6 +15,7 @@
 #include "Options/OptFonts.h"
 #include "Options/OptGeneral.h"
 #include "Options/OptMessage.h"
+#include "Options/OptNevo.h"
 #include "Options/OptStart.h"
 #include "Options/OptTrefferliste.h"
 #include "Options/OptTrefferlisteDisplay.h"
@@ -548,6 +549,29 @@ TEST_F(OptionPagesTest, TheDesignGridShowsStoredValuesWritesItsEditorsAndIgnores
   EXPECT_EQ(store.Get_Color(15), 0x00FF00u);
   EXPECT_EQ(Dword(8), 1u);
   EXPECT_EQ(store.Get_Color(42), 0x123456u);
+}
+
+TEST_F(OptionPagesTest, TheMonitoringStartPageStoresTheTerminalsShortCode) {
+  context.nevoStations = [] {
+    return std::vector<std::pair<QString, QString>>{{QStringLiteral("NR1"), QStringLiteral("Nachrichtenraum 1")},
+                                                    {QStringLiteral("SPO"), QStringLiteral("Sportdesk")}};
+  };
+  store.Put_String(30, CString(u"SPO"));
+  connected = true;
+  auto page = Shown<COptNevo>();
+  QComboBox* terminal = page->Combo(COptNevo::IDC_TERMINAL);
+  ASSERT_EQ(terminal->count(), 3) << "the empty entry and the two stations";
+  EXPECT_EQ(terminal->currentText(), QStringLiteral("Sportdesk"));
+  terminal->setCurrentIndex(1);
+  page->Check(COptNevo::IDC_IMMEDIATE)->setChecked(true);
+  ASSERT_TRUE(page->Save());
+  EXPECT_EQ(store.Get_String(30), CString(u"NR1"));
+  EXPECT_EQ(Dword(96), 1u);
+  // Reset before the page was ever shown: no list, the default terminal on OK.
+  COptNevo unshown(context);
+  unshown.Reset(1);
+  ASSERT_TRUE(unshown.Save());
+  EXPECT_EQ(store.Get_String(30), CString());
 }
 
 } // namespace

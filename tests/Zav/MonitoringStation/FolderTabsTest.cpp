@@ -275,7 +275,8 @@ TEST_F(FolderTabsTest, AnOpenedRowShowsItsMessageInTheTextBelowOrBesideTheLists)
   CDlgList* filled = Rows(lists[0]) > 0 ? incoming : inbox;
   CDlgText* text = nevo.ShownText();
   ASSERT_TRUE(text);
-  EXPECT_FALSE(text->HasTreffer()) << "empty until a row is opened";
+  // (A list that takes the keyboard may show its current row by itself.)
+  const unsigned asked = text->RequestGeneration();
 
   // What the list control sends for a click or Enter on its first row.
   TLTrefferAction open;
@@ -283,10 +284,10 @@ TEST_F(FolderTabsTest, AnOpenedRowShowsItsMessageInTheTextBelowOrBesideTheLists)
   open.values[3] = 1;
   zui::sendAppMessage(filled, WM_TL_TREFFERACTION, static_cast<WPARAM>(zui::windowId(&filled->ListDialog())),
                       reinterpret_cast<LPARAM>(&open));
-  EXPECT_FALSE(text->HasTreffer()) << "the message comes from the worker, not at once";
-  EXPECT_GT(text->RequestGeneration(), 0u) << "asked of the worker";
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return text->HasTreffer(); }, 30000));
-  EXPECT_TRUE(text->Display()->TextControl()->toPlainText().contains(u"Bahn streikt"_qs))
+  EXPECT_GT(text->RequestGeneration(), asked) << "the message is asked of a worker";
+  ASSERT_TRUE(zuitest::pumpUntil(
+      [&] { return text->HasTreffer() && text->Display()->TextControl()->toPlainText().contains(u"Bahn streikt"_qs); },
+      30000))
       << text->Display()->TextControl()->toPlainText().toStdString();
   EXPECT_EQ(textServices.formatAskedOf, std::set<int>{msgopt::NevoMessageFormat}) << "the station's own message format";
 

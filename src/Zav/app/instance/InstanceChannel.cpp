@@ -380,6 +380,13 @@ std::optional<bool> SendDdeCommand(const std::string& socketPath, const CString&
   return *result != 0;
 }
 
+std::optional<std::string> AskWidgetGeometry(const std::string& socketPath, const std::string& name) {
+  if (name.size() > instance::kMaxWidgetNameBytes) return std::nullopt;
+  std::optional<instance::Frame> reply = Exchange(socketPath, instance::Kind::WidgetGeometry, name);
+  if (!reply) return std::nullopt;
+  return reply->payload;
+}
+
 std::optional<std::string> AskPaneLayout(const std::string& socketPath) {
   std::optional<instance::Frame> reply = Exchange(socketPath, instance::Kind::PaneLayout, {});
   if (!reply) return std::nullopt;

@@ -86,3 +86,4 @@ bool SendDisplayRequest(const std::string& socketPath, const CDisplaySearchReque
 bool SendActivate(const std::string& socketPath);
 std::optional<bool> SendDdeCommand(const std::string& socketPath, const CString& command);
 std::optional<std::string> AskPaneLayout(const std::string& socketPath);
+std::optional<std::string> AskWidgetGeometry(const std::string& socketPath, const std::string& name);

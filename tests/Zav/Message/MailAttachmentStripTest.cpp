@@ -62,6 +62,7 @@ class StripMailServices : public IMessageServices {
   QString CostCentre() override { return {}; }
   // A document and a script, written anew on every request as the connection does.
   QString SaveMailAttachment(const EMailData& mail, int index) override {
+    if (connection) return connection->OpenAttachment(&mail, index); // as the program's services do
     ++saves;
     if (index < 0 || index >= static_cast<int>(mail.attachments.size())) return {};
     const QString path = dir.filePath(QStringLiteral("%1-%2").arg(saves.load()).arg(mail.attachments[index].fileName));

@@ -195,7 +195,10 @@ void CZavApp::Logout(BOOL exiting) {
     ErrorLevel level = None;
     m_connection->DisConnect(&level);
   }
-  m_searchThreads.WaitForAll(); // the session's searches end with it
+  // The session's searches end with it; a mail on its way is stopped.
+  TellWorkers(WorkerPhase::Stopping);
+  m_searchThreads.WaitForAll();
+  if (!exiting) TellWorkers(WorkerPhase::Resumed);
   ReleaseConnection();
   if (m_mainFrame) m_mainFrame->SetInactivityTimeout(0);
   m_statusText.Empty();

@@ -21,14 +21,17 @@
 #include "uikit/Strings.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QPointer>
 #include <QTextDocument>
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -176,14 +179,7 @@ std::vector<int> CZavTrefferListeDlg::ScopeRows(int scope) {
 }
 
 bool CZavTrefferListeDlg::WithScopeTreffer(int scope, std::function<void()> output) {
-  ITrefferListeHost* host = Host();
-  CComPtr<IZavSuche> suche = GetHostSuche();
-  std::vector<int> missing;
-  if (host && suche)
-    for (int row : ScopeRows(scope)) {
-      const int index = TrefferFromRow(row);
-      if (index >= 0 && !host->HostLoadedTreffer(index)) missing.push_back(index);
-    }
+  const std::vector<int> missing = MissingScopeTreffer(scope);
   if (missing.empty()) {
     output();
     return true;
@@ -203,22 +199,66 @@ bool CZavTrefferListeDlg::WithScopeTreffer(int scope, std::function<void()> outp
   });
 }
 
+std::vector<int> CZavTrefferListeDlg::MissingScopeTreffer(int scope) {
+  ITrefferListeHost* host = Host();
+  std::vector<int> missing;
+  if (!host || !GetHostSuche()) return missing;
+  for (int row : ScopeRows(scope)) {
+    const int index = TrefferFromRow(row);
+    if (index >= 0 && !host->HostLoadedTreffer(index)) missing.push_back(index);
+  }
+  return missing;
+}
+
 bool CZavTrefferListeDlg::LoadScopeTreffer(int scope) {
-  // The same load on a worker as the commands that go on from its end; the
-  // caller's run waits for it with this thread's events running, so the
-  // window answers and the progress window's Cancel works.
-  const QPointer<CZavTrefferListeDlg> self(this);
-  bool loaded = false, waiting = false;
-  const bool started = WithScopeTreffer(scope, [&loaded, &waiting] {
-    loaded = true;
-    waiting = false;
+  if (MissingScopeTreffer(scope).empty()) return true;
+  m_bCancelExport = true;
+  return false;
+}
+
+namespace {
+// Hands the run its answer once: ready from the load's end, else "not
+// ready" when it is let go of unrun (Cancel, a failed or replaced load, the
+// list gone). That answer is posted: it may be let go of while the list
+// itself is being taken down, and the run's owner must not be called then.
+class COutputReady {
+ public:
+  explicit COutputReady(std::function<void(bool)> then) : m_then(std::move(then)) {}
+  ~COutputReady() {
+    if (!m_then) return;
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, [then = std::move(m_then)] { then(false); }, Qt::QueuedConnection);
+  }
+  COutputReady(const COutputReady&) = delete;
+  COutputReady& operator=(const COutputReady&) = delete;
+  void Ready() {
+    if (std::function<void(bool)> then = std::exchange(m_then, nullptr)) then(true);
+  }
+
+ private:
+  std::function<void(bool)> m_then;
+};
+} // namespace
+
+void CZavTrefferListeDlg::PrepareScopeTreffer(int scope, std::function<void(bool ready)> then) {
+  auto ready = std::make_shared<COutputReady>(std::move(then));
+  if (OutputLoadPending()) return; // one run at a time: this one is not ready
+  if (MissingScopeTreffer(scope).empty()) {
+    ready->Ready();
+    return;
+  }
+  // The continuation runs from the load's end, posted to this window with
+  // the load's generation: a load cancelled or replaced never calls it.
+  const bool started = WithScopeTreffer(scope, [this, ready] {
+    m_outputLoad = false;
+    ready->Ready();
   });
-  waiting = started && !loaded;
-  if (waiting)
-    WaitAnswering([&] { return !self || !waiting || !self->TrefferLoadPending(); }, {});
-  if (!self) return false; // the list went meanwhile: nothing of it is used any more
-  if (!loaded) m_bCancelExport = true;
-  return loaded;
+  m_outputLoad = started && TrefferLoadPending();
+}
+
+void CZavTrefferListeDlg::CancelOutputLoad() {
+  if (OutputLoadPending()) CancelTrefferLoad();
+  m_outputLoad = false;
 }
 
 void CZavTrefferListeDlg::CopySelection() {

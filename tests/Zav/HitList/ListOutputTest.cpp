@@ -5,6 +5,7 @@
 #include "Dialogs/PrintDialogs.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "HitList/DlgList.h"
+#include "HitList/TrefferSource.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ListMailRules.h"
@@ -612,20 +613,33 @@ TEST_F(ListOutputTest, TheKivEditionsHtmlTextsAreReadWithTheWindowAnswering) {
          ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, path, SelectedRun()), 0);
        }},
   };
+  // The texts are read on the program's thread table, which logout and exit wait for.
+  CSemaphore barrier{1, 1};
+  CAppThreadHandler table{&barrier, nullptr};
+  struct Loaders {
+    explicit Loaders(CAppThreadHandler* t) { SetHitListThreads(t); }
+    ~Loaders() { SetHitListThreads(nullptr); }
+  } loaders{&table};
   for (const auto& [name, output] : outputs) {
     SCOPED_TRACE(name);
     const std::int64_t calls = server->ServerCalls("r_GetMeldung");
     server->SetFault("slow:200:r_GetMeldung");
     int ticks = 0;
+    bool onTable = false;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      ++ticks;
+      onTable = onTable || table.IsKeyRunning(kThreadHitOutput);
+    });
     timer.start(5);
     output();
     timer.stop();
     server->ClearFaults();
     EXPECT_GT(server->ServerCalls("r_GetMeldung"), calls) << "the texts came from the server";
     EXPECT_GE(ticks, 3) << "the window answered while they came";
+    EXPECT_TRUE(onTable) << "read on the table that logout and exit wait for";
   }
+  EXPECT_TRUE(table.WaitForAll());
   ASSERT_TRUE(copied);
   for (const QString& title : copiedTitles) EXPECT_TRUE(copied->text().contains(title)) << title.toStdString();
   QFile file(path);

@@ -16,6 +16,8 @@
 #include "Output/PrintJob.h"
 #include "Output/TripStringFormatterRTF.h"
 #include "HitList/TrefferListeHost.h"
+#include "HitList/TrefferSource.h"
+#include "app/procedures/AppThreads.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/Strings.h"
@@ -133,6 +135,15 @@ QString HtmlFragmentOf(IZavTreffer* hit, bool meta) {
   return read ? SafeHitHtmlFragment(QString::fromStdU16String(std::u16string(text.view()))) : QString();
 }
 
+// The workers of the HTML save and copy run on the program's thread table,
+// which logout and exit wait for: a quit during a write or a text still
+// coming ends only once it has (tests without a table: a thread of its own).
+bool StartOnThreadTable(std::function<void()> body) {
+  CAppThreadHandler* threads = HitListThreads();
+  if (!threads) return StartBackgroundWork(std::move(body));
+  return threads->AddReleasedThread(std::move(body), false, kThreadHitOutput) != 0;
+}
+
 // The fragments of the hits, read on a worker (a text may have to come from
 // the server) while this thread answers its events; nullopt when cancelled.
 std::optional<std::vector<QString>> HtmlFragmentsOf(const std::vector<CComPtr<IZavTreffer>>& hits, bool meta,
@@ -146,7 +157,7 @@ std::optional<std::vector<QString>> HtmlFragmentsOf(const std::vector<CComPtr<IZ
         }
         return fragments;
       },
-      cancelled);
+      cancelled, StartOnThreadTable);
 }
 
 QString SaveTemplateOf(IZavConnection* connection) {
@@ -489,8 +500,9 @@ int CZavTrefferListeDlg::SaveTrefferHtml(COutputTarget& target, int scope, bool*
     } else if (target.ConfirmOverwrite(file)) {
       // The file is written on a worker too: the disk may be slow or a network share.
       const QString page = HitsHtmlPage(SaveTemplateOf(Connection()), content);
-      const int error = RunAnswering<int>([path, page](const std::atomic<bool>&) { return WriteUtf16Page(path, page); }, {})
-                            .value_or(EIO);
+      const int error =
+          RunAnswering<int>([path, page](const std::atomic<bool>&) { return WriteUtf16Page(path, page); }, {}, StartOnThreadTable)
+              .value_or(EIO);
       if (!self) return 0;
       if (error != 0) {
         target.AddError(zui::loadCString(kStringSaveArticleView), error, file);

@@ -1,5 +1,6 @@
 // Login, logout, the last user and the session's state.
 #include "Output/TavexCaller.h"
+#include "app/procedures/StopAtLogout.h"
 #include "app/startup/ZavApp.h"
 
 #include "app/trace/TraceLog.h"
@@ -195,6 +196,8 @@ void CZavApp::Logout(BOOL exiting) {
     ErrorLevel level = None;
     m_connection->DisConnect(&level);
   }
+  // An upload whose server does not answer would hold the wait for minutes: it stops first.
+  StopWorkAtLogout();
   m_searchThreads.WaitForAll(); // the session's searches end with it
   ReleaseConnection();
   if (m_mainFrame) m_mainFrame->SetInactivityTimeout(0);

@@ -942,6 +942,49 @@ TEST_F(ListOutputTest, ARunsHitsLoadOnTheWorkerWhileNothingReentersAndCancelOrAG
   zuitest::pump(50);
 }
 
+// The messages of a save or print run come from the server while the list
+// readies the run, on the worker, the window answering; the save and the
+// printout then read the texts at hand and ask the server for none.
+TEST_F(ListOutputTest, TheMessagesOfARunComeOnTheWorkerAndItsSaveAndPrintAskTheServerForNone) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  outtest::FixedFontScope fonts;
+  auto pane = ShowPane(0, {0, 1, 2});
+  const QStringList titles{Title(0, *pane), Title(1, *pane), Title(2, *pane)};
+  COutputOptions run = SelectedRun();
+  run.printRun = 1;
+  const std::int64_t before = server->ServerCalls("r_GetMeldung");
+  server->SetFault("slow:200:r_GetMeldung");
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+  ASSERT_TRUE(Prepared(*pane, kPartHitMessages, run));
+  timer.stop();
+  server->ClearFaults();
+  const std::int64_t prepared = server->ServerCalls("r_GetMeldung");
+  EXPECT_GT(prepared, before) << "the texts came while the run was readied";
+  EXPECT_GE(ticks, 3) << "the window answered while they came";
+
+  const QString path = folder + u"/Meldungen.txt"_qs;
+  ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, path, run), 0);
+  EXPECT_EQ(server->ServerCalls("r_GetMeldung"), prepared) << "the save read no text from the server";
+  std::shared_ptr<IPrintable> printed = pane->GetPrintJob(kPartHitMessages, run);
+  ASSERT_TRUE(printed);
+  CPrintJob job(run, {printed});
+  const QString pdf = outtest::ArtefactPath(u"hitlist-messages-prepared.pdf"_qs);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  ASSERT_EQ(job.Print(printer), PrintResult::Printed);
+  EXPECT_EQ(server->ServerCalls("r_GetMeldung"), prepared) << "the run read no text from the server";
+  const QString saved = QString::fromStdString(outtest::ReadFile(path));
+  const QString text = PdfText(pdf);
+  for (const QString& title : titles) {
+    EXPECT_TRUE(saved.contains(title)) << title.toStdString();
+    EXPECT_TRUE(text.contains(title.left(20))) << title.toStdString();
+  }
+}
+
 TEST_F(ListOutputTest, TitleAndMessageListsPrintToPdf) {
   ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdfinfo", "pdftoppm"}));
   outtest::FixedFontScope fonts;

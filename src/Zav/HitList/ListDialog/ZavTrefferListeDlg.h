@@ -28,6 +28,7 @@
 #include <atomic>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -42,6 +43,7 @@ class CRightToolBar;
 class QPrinter;
 enum class PrintResult;
 class CTrefferListeDragData;
+class IOutputHit;
 class IPrintable;
 class QMimeData;
 class ITLClientSortMap;
@@ -347,7 +349,9 @@ class CZavTrefferListeDlg : public QWidget,
   // posted, when the load was cancelled, failed or was dropped with the
   // list. While it loads, the commands that would start another run or
   // change the rows it reads (outputs, sorts, finds) are off.
-  void PrepareScopeTreffer(int scope, std::function<void(bool ready)> then);
+  // texts: the hits' message texts are fetched on the worker too (a save or
+  // print of the messages), so that the run reads none from the server.
+  void PrepareScopeTreffer(int scope, std::function<void(bool ready)> then, bool texts = false);
   bool OutputLoadPending() const { return m_outputLoad && TrefferLoadPending(); }
   void CancelOutputLoad();
   // An output of a scope (0 all, 1 the selected): the hits no row holds yet
@@ -542,6 +546,10 @@ class CZavTrefferListeDlg : public QWidget,
   std::vector<int> ScopeRows(int scope);
   // The search indexes of the scope's rows whose hit is not loaded yet.
   std::vector<int> MissingScopeTreffer(int scope);
+  // The rows of those indexes take the hits loaded for them; false when the list has no search any more.
+  bool TakeLoadedTreffer(const std::vector<int>& indexes);
+  // The collected hits for a run's messages, with the texts fetched while it was readied.
+  std::vector<std::shared_ptr<IOutputHit>> OutputHitsOfRun();
   bool FullViewShown() const { return m_pActive && m_pActive == m_FullView.get(); }
   bool PictureListShown() const { return m_pActive && m_pActive == m_PictureList.get(); }
   // Brings a row into view in a list (the other presentations scroll themselves).
@@ -595,6 +603,9 @@ class CZavTrefferListeDlg : public QWidget,
   std::unique_ptr<CHitBulkLoad> m_bulkLoad;
   std::function<void()> m_afterLoad;
   bool m_outputLoad = false; // the load under way is a save or print run's
+  // The messages' texts the last readied run fetched, by message key and edition.
+  using RunTexts = std::map<CString, CString>;
+  std::shared_ptr<const RunTexts> m_runTexts;
   LoadProgress m_loadKind = LoadProgress::None; // what the load under way is for: its failure says so
   std::optional<LoadSpan> m_nextLoadSpan, m_loadSpan;
   int LoadPercent(int done, int total) const;

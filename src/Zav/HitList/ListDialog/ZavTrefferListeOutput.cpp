@@ -160,6 +160,24 @@ std::optional<std::vector<QString>> HtmlFragmentsOf(const std::vector<CComPtr<IZ
       cancelled, StartOnThreadTable);
 }
 
+// A hit of a run whose text was fetched while the run was readied; the rest is the hit's own.
+class CPreparedTextHit : public IOutputHit {
+ public:
+  CPreparedTextHit(std::shared_ptr<IOutputHit> hit, CString text) : m_hit(std::move(hit)), m_text(std::move(text)) {}
+  CString Text(bool) override { return m_text; }
+  CString Titel() override { return m_hit->Titel(); }
+  CString SourceName() override { return m_hit->SourceName(); }
+  std::optional<OutputTime> Time() override { return m_hit->Time(); }
+  std::vector<CString> MutationNames() override { return m_hit->MutationNames(); }
+  CString MeldungsKey() override { return m_hit->MeldungsKey(); }
+  CString Meldungsnummer() override { return m_hit->Meldungsnummer(); }
+  std::vector<std::shared_ptr<IOutputAttachment>> Attachments() override { return m_hit->Attachments(); }
+
+ private:
+  std::shared_ptr<IOutputHit> m_hit;
+  CString m_text;
+};
+
 QString SaveTemplateOf(IZavConnection* connection) {
   CComBSTR page;
   return connection && SUCCEEDED(connection->get_m_HTMLTemplateMeldungsHTMLSave(&page))
@@ -173,6 +191,22 @@ void ToClipboard(const std::function<void(std::unique_ptr<QMimeData>)>& sink, st
 }
 
 } // namespace
+
+static CString RunTextKey(IOutputHit& hit) {
+  // The message and its edition: what the text is asked for by.
+  const std::vector<CString> editions = hit.MutationNames();
+  return hit.MeldungsKey() + u"\n" + (editions.empty() ? CString() : editions.front());
+}
+
+std::vector<std::shared_ptr<IOutputHit>> CZavTrefferListeDlg::OutputHitsOfRun() {
+  std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+  if (!m_runTexts) return hits;
+  for (std::shared_ptr<IOutputHit>& hit : hits) {
+    const auto found = m_runTexts->find(RunTextKey(*hit));
+    if (found != m_runTexts->end()) hit = std::make_shared<CPreparedTextHit>(hit, found->second);
+  }
+  return hits;
+}
 
 std::vector<int> CZavTrefferListeDlg::ScopeRows(int scope) {
   std::vector<int> rows;
@@ -197,17 +231,22 @@ bool CZavTrefferListeDlg::WithScopeTreffer(int scope, std::function<void()> outp
   }
   std::vector<int> indexes = missing;
   return LoadTrefferThen(std::move(indexes), LoadProgress::Output, [this, missing, output = std::move(output)] {
-    // The rows take the hits that came, here with the search's own copies.
-    CComPtr<IZavSuche> loaded = GetHostSuche();
-    ITrefferListeHost* shown = Host();
-    if (!loaded || !shown) return;
-    for (int index : missing) {
-      if (shown->HostLoadedTreffer(index)) continue;
-      CComPtr<IZavTreffer> hit;
-      if (SUCCEEDED(loaded->get_m_Treffer(index, 0, &hit)) && hit) SetItem(index, hit);
-    }
+    if (!TakeLoadedTreffer(missing)) return;
     output();
   });
+}
+
+bool CZavTrefferListeDlg::TakeLoadedTreffer(const std::vector<int>& indexes) {
+  // The rows take the hits that came, here with the search's own copies.
+  CComPtr<IZavSuche> loaded = GetHostSuche();
+  ITrefferListeHost* shown = Host();
+  if (!loaded || !shown) return false;
+  for (int index : indexes) {
+    if (shown->HostLoadedTreffer(index)) continue;
+    CComPtr<IZavTreffer> hit;
+    if (SUCCEEDED(loaded->get_m_Treffer(index, 0, &hit)) && hit) SetItem(index, hit);
+  }
+  return true;
 }
 
 std::vector<int> CZavTrefferListeDlg::MissingScopeTreffer(int scope) {
@@ -251,19 +290,47 @@ class COutputReady {
 };
 } // namespace
 
-void CZavTrefferListeDlg::PrepareScopeTreffer(int scope, std::function<void(bool ready)> then) {
+void CZavTrefferListeDlg::PrepareScopeTreffer(int scope, std::function<void(bool ready)> then, bool texts) {
   auto ready = std::make_shared<COutputReady>(std::move(then));
   if (OutputLoadPending()) return; // one run at a time: this one is not ready
-  if (MissingScopeTreffer(scope).empty()) {
+  const std::vector<int> missing = MissingScopeTreffer(scope);
+  if (missing.empty() && !texts) {
     ready->Ready();
     return;
   }
+  CHitBulkLoad::AfterLoadWork work;
+  if (texts) {
+    std::vector<int> indexes;
+    for (int row : ScopeRows(scope))
+      if (const int index = TrefferFromRow(row); index >= 0) indexes.push_back(index);
+    // The messages' texts may have to come from the server: they come here,
+    // on the worker, and the run then takes them from the list. The worker
+    // alone fills them until its end is posted; this thread reads them after.
+    auto fetched = std::make_shared<RunTexts>();
+    work = [indexes, fetched](IZavSuche* suche, const std::atomic<bool>& cancelled) -> std::optional<std::vector<int>> {
+      for (int index : indexes) {
+        if (cancelled.load(std::memory_order_acquire)) return std::nullopt;
+        CComPtr<IZavTreffer> hit;
+        if (FAILED(suche->get_m_Treffer(index, 0, &hit)) || !hit) continue;
+        CTrefferOutputHit read(hit);
+        // A text the server refuses is asked for again by the run, and told there.
+        if (CString text = read.Text(false); !text.IsEmpty()) (*fetched)[RunTextKey(read)] = std::move(text);
+      }
+      return std::vector<int>{};
+    };
+    m_runTexts = fetched;
+  } else {
+    m_runTexts.reset();
+  }
   // The continuation runs from the load's end, posted to this window with
   // the load's generation: a load cancelled or replaced never calls it.
-  const bool started = WithScopeTreffer(scope, [this, ready] {
-    m_outputLoad = false;
-    ready->Ready();
-  });
+  const bool started = LoadTrefferThen(std::vector<int>(missing), LoadProgress::Output,
+                                       [this, missing, ready] {
+                                         TakeLoadedTreffer(missing);
+                                         m_outputLoad = false;
+                                         ready->Ready();
+                                       },
+                                       std::move(work));
   m_outputLoad = started && TrefferLoadPending();
 }
 
@@ -412,7 +479,7 @@ int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* can
   const QString base = PathWithoutExtension(path);
   const CString folder(QFileInfo(path).absolutePath().toStdU16String());
   const QString extension = QFileInfo(path).suffix();
-  const std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+  const std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOfRun();
   const std::size_t n = hits.size();
   const bool oneFile = n == 1 || target.m_oneFile != 0;
   const bool pageBreak = target.Options().RTFInsertPageBreak != 0;
@@ -573,7 +640,7 @@ std::shared_ptr<IPrintable> CZavTrefferListeDlg::MakePrintJob(DWORD part, int sc
   const int collected = part == kPartHitMessages ? CollectOutputTreffer(scope, true, true)
                                                  : CollectSelectedList(scope, true, false, false, nullptr);
   if (collected <= 0 || m_bCancelExport) return nullptr;
-  std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+  std::vector<std::shared_ptr<IOutputHit>> hits = part == kPartHitMessages ? OutputHitsOfRun() : OutputHitsOf(m_aTreffers);
   // The monitoring station's pane prints in the station's fonts.
   const bool monitoringLook = m_nPaneType == 8;
   if (part == kPartTitleList) {

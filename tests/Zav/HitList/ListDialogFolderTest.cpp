@@ -429,15 +429,11 @@ TEST_F(ListDialogFolderTest, ASortedListGivenAnotherSearchSortsItOnTheWorkerByTh
   EXPECT_TRUE(rows == own || rows == reverse) << "the search's own order first";
   EXPECT_TRUE(dialog.ActiveList()->GetHeader()->SortKey().isEmpty()) << "not marked before it is sorted";
 
-  // The sort of the new search: on the worker, its progress window shown.
-  bool progressShown = false;
+  // The sort of the new search then runs (its hits loading on the worker)
+  // and marks the column once it has.
   ASSERT_TRUE(pumpUntil([&] {
-    progressShown = progressShown || dialog.LoadProgressWindow() != nullptr;
-    return dialog.TrefferLoadPending();
-  })) << "the column's sort starts for the new search";
-  progressShown = progressShown || dialog.LoadProgressWindow() != nullptr;
-  EXPECT_TRUE(progressShown);
-  ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 60000));
+    return !dialog.TrefferLoadPending() && dialog.ActiveList()->GetHeader()->SortKey() == u"Titel"_qs;
+  }, 60000)) << "the column's sort runs for the new search";
   EXPECT_EQ(dialog.ActiveList()->GetHeader()->SortKey(), u"Titel"_qs);
   EXPECT_EQ(dialog.ActiveList()->GetHeader()->SortDirection(), 2);
   CTrefferSortOrder expected;

@@ -77,6 +77,8 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
 
   // ----- IOutputPane (DlgListOutput.cpp): the title list and the messages in full -----
   std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
+  void PrepareOutput(DWORD parts, const COutputOptions& options, std::function<void(bool ready)> ready) override;
+  void CancelOutputPreparation() override;
   // The selected (or all) hits as the service's HTML pages.
   DirectPrintGather GetDirectPrintGather(const COutputOptions& options, int copies) override;
   bool AddOutputParts(DWORD& parts) override;

@@ -23,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -34,6 +35,11 @@ class QStackedWidget;
 class QSplitter;
 class CNevoTabGroupDlg;
 class CNevoDlgBar;
+class CUserSettingsStore;
+class INevoButtonSettings;
+struct NevoReceiver;
+struct NevoBarHost;
+class CSendData;
 
 // What the frame needs of the program: the settings store's options and its
 // rectangle, the edition, and word that the frame has gone.
@@ -63,6 +69,17 @@ struct NevoFrameHost {
   // the close, and shuts the station down when the window may go. Unset:
   // the window closes without asking.
   std::function<bool(QWidget* frame)> canClose;
+  // The server-side settings: 0 the user's, 1 the station's (its writes
+  // reach the server on the runner). Unset: the bar stores no buttons.
+  std::function<CUserSettingsStore*(int choice)> settingsStore;
+};
+
+constexpr UINT WM_NEVO_SENT = 0xA62B; // payload StationResult<NevoSendOutcome>
+
+// What a send of the active pane's selection did.
+struct NevoSendOutcome {
+  int hits = 0;
+  bool taskWarning = false;
 };
 
 constexpr UINT WM_NEVO_ALARM = 0xA628; // payload StationResult<NevoAlarmResult>
@@ -97,6 +114,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_FIND_NEXT = 57640,
     ID_LAYOUT_STANDARD = 33198,
     ID_LAYOUT_REDAKTION = 33199,
+    ID_SEND_BUTTON_0 = 37380, // Ctrl+0; 37381..37389 Ctrl+1..9
   };
   static constexpr int kStatusMessageMs = 20000;
 
@@ -194,6 +212,16 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void FindNext();
   CFindDialog* FindDialog() const { return m_findDialog; }
 
+  // Sends the active list's selection to the record's receivers: the hits
+  // still missing load first, then one runner job holding the poller lock
+  // sends them; e-mail receivers go through the list's mail send. The record
+  // is emptied once its receivers are taken.
+  void SendFromActivePane(CSendData& record);
+  // A send button's receiver, then SendFromActivePane.
+  void SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl);
+  // Sends still on the runner.
+  int SendsInFlight() const { return m_sendsInFlight; }
+
   LRESULT onAppMessage(zui::AppMessage& message) override;
   bool onCommand(UINT id) override;
   bool onUpdateCommand(zui::CmdUI& cmdUI) override;
@@ -227,6 +255,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // The new messages' arrivals (0: hits went) on the icon's count, as option 140 asks.
   void CountOnOverlay(ULONG arrived);
   CZavDialogBase* ActiveListPane() const;
+  void OnSent(zui::AppMessage& message);
+  NevoBarHost MakeBarHost();
   void OnFindReplace(CFindDialog* dialog);
 
   CNevoSession& m_session;
@@ -277,4 +307,6 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   std::unique_ptr<CAlarmSound> m_sound;
   QPointer<CFindDialog> m_findDialog;
   QStringList m_oldUpdateSources;
+  std::unique_ptr<INevoButtonSettings> m_stationButtons, m_userButtons;
+  int m_sendsInFlight = 0;
 };

@@ -1,6 +1,7 @@
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
 
 #include "app/settings/UserSettingsStore.h"
+#include "platform/com/ComError.h"
 
 namespace {
 
@@ -11,12 +12,34 @@ const QString kUnused = QStringLiteral("unused");
 
 } // namespace
 
-QString CNevoButtonSettings::GetText(const QString& key) { return ButtonQText(m_store.GetString(ButtonCText(key))); }
-void CNevoButtonSettings::PutText(const QString& key, const QString& text) {
-  m_store.SetString(ButtonCText(key), ButtonCText(text), CString(), true);
+// A store that cannot answer gives nothing and keeps nothing; the bar goes
+// on with what it has, and no failure leaves the bar's handlers.
+QString CNevoButtonSettings::GetText(const QString& key) {
+  try {
+    return ButtonQText(m_store.GetString(ButtonCText(key)));
+  } catch (const _com_error&) {
+    return {};
+  }
 }
-long CNevoButtonSettings::GetOption(int id) { return m_store.Get_NevoOption(id); }
-void CNevoButtonSettings::PutOption(int id, long value) { m_store.Put_NevoOption(id, static_cast<LONG>(value)); }
+void CNevoButtonSettings::PutText(const QString& key, const QString& text) {
+  try {
+    m_store.SetString(ButtonCText(key), ButtonCText(text), CString(), true);
+  } catch (const _com_error&) {
+  }
+}
+long CNevoButtonSettings::GetOption(int id) {
+  try {
+    return m_store.Get_NevoOption(id);
+  } catch (const _com_error&) {
+    return 0;
+  }
+}
+void CNevoButtonSettings::PutOption(int id, long value) {
+  try {
+    m_store.Put_NevoOption(id, static_cast<LONG>(value));
+  } catch (const _com_error&) {
+  }
+}
 
 QString NevoButtonConfigLine::Format(const NevoReceiver& receiver, int type, int function, int position) {
   const QString name = receiver.GetConfigName();

@@ -112,6 +112,12 @@ class NevoBarSendTest : public ::testing::Test {
     zuitest::pump(20);
     return filled;
   }
+  // The rows of the inbox tab's two lists.
+  static int InboxRows(CFrameWndNevo& nevo) {
+    int rows = 0;
+    for (IListPane* pane : nevo.ShownLists()) rows += static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount();
+    return rows;
+  }
   bool SentTimes(long long times) {
     return zuitest::pumpUntil([&] {
       return server->Calls("r_NevoSendMeldung") >= base + times && session.Jobs().Pending() == 0;
@@ -155,18 +161,22 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 1; }));
   EXPECT_EQ(nevo.SendsInFlight(), 0);
 
-  // What was sent on has gone to the completed folder: the next send takes a new arrival.
+  // What was sent on goes to the completed folder: the next send takes a new arrival.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000));
   server->Arrive("Bahn streikt wieder");
   ASSERT_TRUE(SelectArrival(nevo));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->isEnabled(); }));
   ASSERT_TRUE(nevo.Router().query(37381).enabled());
   nevo.Router().execute(37381); // Ctrl+1
   ASSERT_TRUE(SentTimes(2)) << "Ctrl+1";
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 2; }));
 
   // Hits of this program dragged onto the button.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000));
   server->Arrive("Bahn streikt zum dritten Mal");
   list = SelectArrival(nevo);
   ASSERT_TRUE(list);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->isEnabled(); }));
   std::unique_ptr<QMimeData> data(CreateZavInternHwndData(&list->ListDialog()));
   const QPoint centre = nevo2->rect().center();
   QDragEnterEvent enter(centre, Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);

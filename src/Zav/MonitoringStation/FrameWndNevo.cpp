@@ -376,6 +376,10 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
     OnSent(message);
     return 1;
   }
+  if (message.message == WM_NEVO_SEND_DIRECTORY) {
+    OnSendDirectory(message);
+    return 1;
+  }
   if (message.message == WM_NEVO_ALARM) {
     if (auto* result = CurrentResult<NevoAlarmResult>(message, m_generation); result && !result->Failed())
       RaiseAlarm(result->value.folder, result->value.alarm);

@@ -8,6 +8,7 @@
 #include "MonitoringStation/Lists/NevoAlarm.h"
 #include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
+#include "Send/RecipientDirectory.h"
 
 #include "Dialogs/FindDialog.h"
 #include "uikit/AppMessage.h"
@@ -74,7 +75,14 @@ struct NevoFrameHost {
   std::function<CUserSettingsStore*(int choice)> settingsStore;
 };
 
-constexpr UINT WM_NEVO_SENT = 0xA62B; // payload StationResult<NevoSendOutcome>
+constexpr UINT WM_NEVO_SENT = 0xA62B;             // payload StationResult<NevoSendOutcome>
+constexpr UINT WM_NEVO_SEND_DIRECTORY = 0xA62C;   // payload StationResult<NevoSendDirectory>
+
+// What the send dialog is opened with, read on the runner.
+struct NevoSendDirectory {
+  std::vector<RecipientRecord> users;
+  std::vector<std::pair<QString, QString>> standardNotes;
+};
 
 // What a send of the active pane's selection did.
 struct NevoSendOutcome {
@@ -217,8 +225,15 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // sends them; e-mail receivers go through the list's mail send. The record
   // is emptied once its receivers are taken.
   void SendFromActivePane(CSendData& record);
+  // The same from a pane the caller took before (the one active when the dialog opened).
+  void SendFromPane(CSendData& record, CZavDialogBase* pane);
   // A send button's receiver, then SendFromActivePane.
   void SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl);
+  // "Versenden" for the record's receivers: the recipient directory loads on
+  // the runner, then the dialog opens; its OK sends the active pane's selection.
+  void OpenSendDialog(CSendData& record);
+  // The dialog of the last OpenSendDialog while it is open (tests).
+  QWidget* SendDialog() const { return m_sendDialog; }
   // Sends still on the runner.
   int SendsInFlight() const { return m_sendsInFlight; }
 
@@ -256,6 +271,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void CountOnOverlay(ULONG arrived);
   CZavDialogBase* ActiveListPane() const;
   void OnSent(zui::AppMessage& message);
+  void OnSendDirectory(zui::AppMessage& message);
   NevoBarHost MakeBarHost();
   void OnFindReplace(CFindDialog* dialog);
 
@@ -309,4 +325,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   QStringList m_oldUpdateSources;
   std::unique_ptr<INevoButtonSettings> m_stationButtons, m_userButtons;
   int m_sendsInFlight = 0;
+  std::shared_ptr<CSendData> m_dialogRecord; // what the send dialog opens for
+  QPointer<QWidget> m_sendDialog;
+  QPointer<QWidget> m_dialogPane; // the pane active when the dialog was asked for
 };

@@ -4,6 +4,8 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
+#include "MonitoringStation/Dialogs/NevoSendDlg.h"
+#include "Send/RecipientSource.h"
 #include "MonitoringStation/StationJobs.h"
 #include "Panes/ZavDialogBase.h"
 #include "Send/SendData.h"
@@ -54,6 +56,12 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     if (m_panes[0]) m_panes[0]->setText(text);
   };
   bar.send = [this](const NevoReceiver& receiver, int type, bool ctrl) { SendToReceiver(receiver, type, ctrl); };
+  bar.openSendDialog = [this] {
+    CSendData& record = AppSendData();
+    record.Clear();
+    record.m_nTarget = kTargetNevo;
+    OpenSendDialog(record);
+  };
   bar.runListCommand = [this](UINT id) {
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     return list && list->ListDialog().onCommand(id);
@@ -106,14 +114,93 @@ void CFrameWndNevo::SendToReceiver(const NevoReceiver& receiver, int type, bool 
   record.AddReceiver(receiver);
   record.m_nTarget = type;
   record.SetNoShift(!QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-  // Ctrl at the click asks for the send dialog first; the station's own
-  // dialog is not reachable from here yet, so the send goes directly.
-  (void)ctrl;
-  SendFromActivePane(record);
+  // Ctrl at the click asks for the send dialog first.
+  if (ctrl) OpenSendDialog(record);
+  else SendFromActivePane(record);
 }
 
-void CFrameWndNevo::SendFromActivePane(CSendData& record) {
-  auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+void CFrameWndNevo::OpenSendDialog(CSendData& record) {
+  IZavNevoConnection* station = m_session.Connection();
+  if (!station || m_sendDialog || m_dialogRecord) {
+    record.Clear();
+    return;
+  }
+  m_dialogRecord = std::make_shared<CSendData>(record);
+  m_dialogPane = ActiveListPane();
+  record.Clear();
+  CComPtr<IZavConnection> main = m_session.Main();
+  CComPtr<IZavNevoConnection> connection = station;
+  AskStation<NevoSendDirectory>(m_session.Jobs(), zui::windowId(this), WM_NEVO_SEND_DIRECTORY, m_generation,
+                                [main, connection] {
+                                  NevoSendDirectory directory;
+                                  if (main) {
+                                    std::unique_ptr<IRecipientSource> source = MakeConnectionRecipientSource(main, connection);
+                                    directory.users = source->Users();
+                                    // The stations are recipients of their own kind, named by their description.
+                                    for (const StationRecord& station : source->Stations()) {
+                                      RecipientRecord record;
+                                      record.benutzername = station.benutzername;
+                                      record.displayBenutzername =
+                                          station.beschreibung.isEmpty() ? station.kuerzel : station.beschreibung;
+                                      record.kuerzel = station.kuerzel;
+                                      record.userTyp = 1;
+                                      directory.users.push_back(record);
+                                    }
+                                  }
+                                  LONG notes = 0;
+                                  if (SUCCEEDED(connection->get_m_NrOfNoteChecks(&notes))) {
+                                    for (LONG i = 0; i < std::min<LONG>(notes, 100); ++i) {
+                                      CComBSTR check, note;
+                                      connection->get_m_NoteCheckBoxText(i, &check);
+                                      connection->get_m_NoteCheckNoteText(i, &note);
+                                      directory.standardNotes.emplace_back(
+                                          QString::fromStdU16String(std::u16string(check.view())),
+                                          QString::fromStdU16String(std::u16string(note.view())));
+                                    }
+                                  }
+                                  return directory;
+                                });
+}
+
+void CFrameWndNevo::OnSendDirectory(zui::AppMessage& message) {
+  std::shared_ptr<CSendData> record = std::move(m_dialogRecord);
+  auto* result = CurrentResult<NevoSendDirectory>(message, m_generation);
+  if (!result || !record) return;
+  if (result->Failed()) {
+    zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  NevoSendDlgEnvironment env;
+  env.kiv = m_host.kiv && m_host.kiv();
+  env.users = result->value.users;
+  env.standardNotes = result->value.standardNotes;
+  // A station is named by its description or its short name.
+  env.findStation = [users = env.users](const QString& entry) {
+    for (const RecipientRecord& user : users)
+      if (user.userTyp == 1 && !user.kuerzel.isEmpty() &&
+          (user.displayBenutzername == entry || user.kuerzel.compare(entry, Qt::CaseInsensitive) == 0))
+        return user.kuerzel;
+    return QString();
+  };
+  CComPtr<IZavConnection> main = m_session.Main();
+  env.storeEmail = [this, main](const QString& address) {
+    if (main) m_session.Jobs().Post([main, address] { main->AddRecipientUserEMail(Bstr(address)); });
+  };
+  // On the heap: the window closing while it is open deletes it.
+  QPointer<CNevoSendDlg> dialog = new CNevoSendDlg(std::move(env), this);
+  m_sendDialog = dialog.data();
+  dialog->SetSendData(record.get());
+  const bool confirmed = dialog->exec() == QDialog::Accepted;
+  if (dialog) delete dialog.data();
+  auto* pane = dynamic_cast<CZavDialogBase*>(m_dialogPane.data());
+  m_dialogPane = nullptr;
+  if (confirmed && pane) SendFromPane(*record, pane);
+}
+
+void CFrameWndNevo::SendFromActivePane(CSendData& record) { SendFromPane(record, ActiveListPane()); }
+
+void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
+  auto* list = dynamic_cast<CDlgList*>(pane);
   IZavNevoConnection* station = m_session.Connection();
   if (!list || !station) {
     record.Clear();

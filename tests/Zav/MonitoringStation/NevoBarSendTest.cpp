@@ -7,19 +7,23 @@
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
+#include "MonitoringStation/Dialogs/NevoSendDlg.h"
 #include "MonitoringStation/FrameWndNevo.h"
+#include "Controls/edits/EditAutocomplete.h"
 #include "MonitoringStation/NevoSession.h"
 #include "MonitoringStation/StationJobs.h"
 #include "app/settings/UserSettingsStore.h"
 
 #include "StationServer.h"
 #include "support/UiTest.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -120,7 +124,9 @@ class NevoBarSendTest : public ::testing::Test {
   }
   bool SentTimes(long long times) {
     return zuitest::pumpUntil([&] {
-      return server->Calls("r_NevoSendMeldung") >= base + times && session.Jobs().Pending() == 0;
+      // The send's answer has reached the window too.
+      return server->Calls("r_NevoSendMeldung") >= base + times && session.Jobs().Pending() == 0 &&
+             (!frame || frame->SendsInFlight() == 0);
     }, 30000);
   }
 
@@ -159,7 +165,6 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   nevo2->click();
   ASSERT_TRUE(SentTimes(1)) << "the click";
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 1; }));
-  EXPECT_EQ(nevo.SendsInFlight(), 0);
 
   // What was sent on goes to the completed folder: the next send takes a new arrival.
   ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000));
@@ -193,6 +198,34 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   QDragEnterEvent refused(centre, Qt::CopyAction, &foreign, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(nevo2, &refused);
   EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(NevoBarSendTest, WithCtrlTheSendDialogOpensFirst) {
+  StoreButtons({{0, 0, {}, 0, Station(u"nevo2"_qs, u"NEVO2"_qs, u"Zweite Station"_qs)}});
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  CNevoButtonDrop* nevo2 = nevo.ButtonBar()->SendButtons()[0];
+  ASSERT_TRUE(SelectArrival(nevo));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->isEnabled(); }));
+  base = server->Calls("r_NevoSendMeldung");
+  QString caption, to;
+  zuitest::whenModalShows([&](QWidget* modal) {
+    auto* dialog = dynamic_cast<CNevoSendDlg*>(modal);
+    if (!dialog) return;
+    caption = dialog->windowTitle();
+    to = dialog->ToEdit()->text();
+    dialog->NoteEdit()->setPlainText(u"Bitte übernehmen"_qs);
+    dialog->accept();
+    if (dialog->isVisible()) dialog->reject(); // a refused OK must not hang the test
+  }, 30000);
+  zuitest::ScriptedMessageBoxes boxes;
+  nevo.ButtonBar()->OnSendButton(nevo2->m_nId, true);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !caption.isEmpty() && !nevo.SendDialog(); }, 30000));
+  EXPECT_EQ(caption, u"Versenden an Nevo-Station"_qs);
+  EXPECT_FALSE(to.isEmpty());
+  for (const zui::MessageBoxRequest& box : boxes.shown()) ADD_FAILURE() << "box: " << box.text.toStdString() << " to: " << to.toStdString();
+  EXPECT_TRUE(SentTimes(1)) << "the dialog's OK sends";
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 1; }));
 }
 
 TEST_F(NevoBarSendTest, AButtonDraggedToANewPlaceIsStoredThere) {

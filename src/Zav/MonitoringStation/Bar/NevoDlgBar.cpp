@@ -293,8 +293,9 @@ bool CNevoDlgBar::ApplyButtonStates() {
       case ID_DELETE2: enabled = st.remove && listCommand(kListDelete); break;
       case ID_NOTE: enabled = st.note && listCommand(kListNote); break;
       case ID_PRINT: enabled = st.print && listCommand(kListPrint); break;
-      // The send dialog, the station's mail account and the editorial
-      // export are not reachable from the bar yet: these stay off.
+      case ID_NEVO: enabled = st.nevo && m_host.openSendDialog != nullptr; break;
+      // The e-mail button's mail account and the editorial export are not
+      // reachable from the bar yet: these stay off.
       default: enabled = false; break;
     }
     button->setEnabled(enabled);
@@ -315,6 +316,9 @@ void CNevoDlgBar::OnFixedButton(UINT id) {
       break;
     case ID_PRINT:
       if (m_host.runListCommand) m_host.runListCommand(kListPrint);
+      break;
+    case ID_NEVO:
+      if (m_host.openSendDialog) m_host.openSendDialog();
       break;
     default: break;
   }

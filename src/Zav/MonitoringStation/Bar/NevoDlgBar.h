@@ -35,6 +35,8 @@ struct NevoBarHost {
   // Sends the active pane's selection to the receiver (the window's send
   // of the active pane); ctrl: Ctrl was held, the send dialog opens first.
   std::function<void(const NevoReceiver& receiver, int type, bool ctrl)> send;
+  // "Versenden" to a station (the Nevo button); unset: the button stays off.
+  std::function<void()> openSendDialog;
   // A command of the active list (delete, note, print) and whether it acts.
   std::function<bool(UINT id)> runListCommand;
   std::function<bool(UINT id)> listCommandEnabled;

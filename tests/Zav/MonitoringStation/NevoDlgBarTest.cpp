@@ -144,6 +144,13 @@ TEST_F(BarFixture, TheTintFollowsTheCacheAndCtrlShowsTheDigits) {
   EXPECT_EQ(bar->DigitPoints().size(), 10u) << "only the first ten carry digits";
   bar->SetShowDigits(true);
   EXPECT_TRUE(bar->DigitsShown());
+  online.insert(u"user1"_qs);
+  bar->UpdateOnlineStates();
+  selection = {nevo_bar::Selection::kList, 1};
+  bar->ApplyButtonStates();
+  bar->resize(65, 700);
+  bar->RefreshButtons(false);
+  zuitest::saveArtefact(bar->grab().toImage(), u"nevo-bar-digits"_qs);
 }
 
 } // namespace

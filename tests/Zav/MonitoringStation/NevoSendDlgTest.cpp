@@ -131,6 +131,8 @@ TEST(NevoSendDlg, LayoutNotesAndTheRecord) {
   EXPECT_EQ(station.Recipients().size(), 1u) << "only stations";
   ASSERT_EQ(station.StandardNotes()->count(), 2);
   station.StandardNotes()->item(1)->setCheckState(Qt::Checked);
+  station.adjustSize();
+  zuitest::saveArtefact(station.grab().toImage(), u"nevo-send-dialog-station"_qs);
   station.NoteEdit()->setPlainText(u"Bitte übernehmen"_qs);
   station.accept();
   ASSERT_EQ(station.result(), QDialog::Accepted);
@@ -142,6 +144,8 @@ TEST(NevoSendDlg, LayoutNotesAndTheRecord) {
   CNevoSendDlg email(Environment(), nullptr);
   email.SetSendData(&mail);
   EXPECT_EQ(email.windowTitle(), u"Versenden an E-Mail-Empfänger"_qs);
+  email.adjustSize();
+  zuitest::saveArtefact(email.grab().toImage(), u"nevo-send-dialog-email"_qs);
   EXPECT_FALSE(email.ToEdit()->isReadOnly()) << "an empty To field is written in";
   EXPECT_FALSE(email.CcEdit()->isHidden());
   EXPECT_EQ(email.Recipients().count(u"wien"_qs), 1u) << "the regions' addresses";

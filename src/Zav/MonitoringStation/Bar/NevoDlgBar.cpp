@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -77,7 +78,18 @@ CNevoButtonDrop* CNevoDlgBar::MakeFixed(UINT id, UINT caption, int function) {
   button->m_bFixed = true;
   button->m_nFunction = function;
   button->m_Receiver.m_strFullName = zui::loadString(caption);
-  button->UpdateCaption();
+  // The column is too narrow for these captions: a picture, the caption as its tip.
+  QStyle::StandardPixmap picture = QStyle::SP_TrashIcon;
+  switch (id) {
+    case ID_NOTE: picture = QStyle::SP_FileDialogContentsView; break;
+    case ID_ZORB: picture = QStyle::SP_DirOpenIcon; break;
+    case ID_NEVO: picture = QStyle::SP_DriveNetIcon; break;
+    case ID_EMAIL: picture = QStyle::SP_DialogOpenButton; break;
+    case ID_PRINT: picture = QStyle::SP_FileDialogListView; break;
+    default: break;
+  }
+  button->setIcon(style()->standardIcon(picture));
+  button->setIconSize(QSize(24, 24));
   button->UpdateToolTip(m_host.kivEdition);
   connect(button, &QPushButton::clicked, this, [this, id] { OnFixedButton(id); });
   m_fixed.push_back(button);

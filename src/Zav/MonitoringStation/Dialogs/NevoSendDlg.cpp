@@ -88,6 +88,7 @@ CNevoSendDlg::CNevoSendDlg(NevoSendDlgEnvironment environment, QWidget* parent)
   m_note = new QPlainTextEdit(this);
   m_note->setTabChangesFocus(true);
   row(5, m_noteLabel, IDS_SEND_NOTE, m_note);
+  grid->setAlignment(m_noteLabel, Qt::AlignTop);
   m_notes = new QListWidget(this);
   m_notes->setMaximumHeight(90);
   grid->addWidget(m_notes, 6, 2);

@@ -130,6 +130,8 @@ class NevoBarSendTest : public ::testing::Test {
     }, 30000);
   }
 
+  // A box nobody expected fails the test instead of waiting for a click.
+  zuitest::ScriptedMessageBoxes unexpectedBoxes;
   std::unique_ptr<CStationServer> server = CStationServer::Start();
   BarSignInWindow window;
   CNevoSession session{server->Main()};

@@ -11,6 +11,7 @@
 #include "FrameManager/FormatText.h"
 
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,10 @@ struct BarFixture : ::testing::Test {
     host.stores = {&station, &user, false};
     host.selection = [this] { return selection; };
     host.showStatus = [this](const QString& text) { status = text; };
-    host.send = [this](const NevoReceiver& r, int, bool) { sent.push_back(r.m_strKey); };
+    host.send = [this](const NevoReceiver& r, int, bool ctrl) {
+      sent.push_back(r.m_strKey);
+      ctrls.push_back(ctrl);
+    };
     host.addPolling = [this](const QString& key, int) { polled.insert(key); };
     host.userOnline = [this](const QString& key, int) -> LONG { return online.count(key) ? 1 : 0; };
     host.option = [this](int id) -> LONG { return options.count(id) ? options[id] : (id == 13 ? 45 : id == 14 ? 55 : 0); };
@@ -63,6 +67,7 @@ struct BarFixture : ::testing::Test {
   nevo_bar::Selection selection;
   QString status;
   std::vector<QString> sent;
+  std::vector<bool> ctrls;
   std::set<QString> polled, online;
   std::map<int, LONG> options;
 };
@@ -122,6 +127,17 @@ TEST_F(BarFixture, PanesReportingMakeOnePassPerTurn) {
   selection.taskSelected = false;
   bar->ApplyAccelerator(u'2');
   EXPECT_EQ(sent, std::vector<QString>{u"user1"_qs});
+
+  // Ctrl at the click, read from the click itself.
+  bar->show();
+  CNevoButtonDrop* button = bar->SendButtons()[2];
+  for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers()}) {
+    QTest::mouseClick(button, Qt::LeftButton, modifiers);
+  }
+  ASSERT_EQ(ctrls.size(), 3u);
+  EXPECT_TRUE(ctrls[1]) << "a Ctrl click asks for the dialog";
+  EXPECT_FALSE(ctrls[2]);
+  EXPECT_FALSE(ctrls[0]) << "Ctrl with a digit sends at once";
 }
 
 TEST_F(BarFixture, TheTintFollowsTheCacheAndCtrlShowsTheDigits) {

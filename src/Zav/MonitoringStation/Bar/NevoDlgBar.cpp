@@ -66,8 +66,12 @@ CNevoButtonDrop* CNevoDlgBar::MakeButton(UINT id, bool sendButton) {
   button->installEventFilter(this);
   m_byId[id] = button;
   if (sendButton) {
+    // Ctrl is read from the release that made the click, not from the
+    // application's idea of the keyboard, which a lost key release can leave stale.
     connect(button, &QPushButton::clicked, this, [this, id] {
-      OnSendButton(id, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+      const bool ctrl = m_clickModifiers.testFlag(Qt::ControlModifier);
+      m_clickModifiers = Qt::NoModifier;
+      OnSendButton(id, ctrl);
     });
   }
   return button;
@@ -622,11 +626,12 @@ bool CNevoDlgBar::eventFilter(QObject* watched, QEvent* event) {
       return m_moving;
     }
     case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
       if (!m_moving || m_pressed != button) {
         m_pressed = nullptr;
+        m_clickModifiers = mouse->modifiers();
         return false;
       }
-      auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint delta = mouse->globalPosition().toPoint() - m_pressPos;
       const int index = InsertionIndex(button->geometry().center().y() + delta.y(), button);
       CNevoButtonDrop* before = index >= 0 ? m_send[static_cast<std::size_t>(index)] : nullptr;

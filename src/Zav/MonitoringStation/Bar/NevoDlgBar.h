@@ -151,4 +151,5 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   QPointer<CNevoButtonDrop> m_pressed;
   QPoint m_pressPos;
   bool m_moving = false;
+  Qt::KeyboardModifiers m_clickModifiers;
 };

@@ -64,6 +64,14 @@ TEST_F(NevoListTest, MovesAndCopiesReachTheOtherFolderAndTheOwnFolderIsNoTarget)
   EXPECT_EQ(TitleAt(inbox, 0), u"Bahn Nachricht 1");
   EXPECT_TRUE(WaitFor([&] { return Hits(archive) == 2; })) << Hits(archive);
 
+  // A folder the station does not have: refused, nothing asked of the server, the hit stays.
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  EXPECT_EQ(inbox->DoMoveNevoSelectedTLERI(999, 0), E_INVALIDARG);
+  EXPECT_EQ(inbox->DoCopyNevoSelectedTLERI(999), E_INVALIDARG);
+  EXPECT_EQ(Calls("r_NevoMoveTreffer"), moves + 1);
+  EXPECT_EQ(Hits(inbox), 1);
+  inbox->ClearSelectedTL();
+
   // A copy leaves the list as it is and clears the selection.
   ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
   EXPECT_EQ(inbox->DoCopyNevoSelectedTLSuche(archive), S_OK);

@@ -278,6 +278,11 @@ TEST_F(NevoListWorkTest, SendButtonActionsRunTheirHookAndTraceOnlyWhatRan) {
     return true;
   };
   list.traceLine = [&](const QString& line) { traces.push_back(line); };
+  int notesAsked = 0;
+  list.runNoteDialog = [&](const QString&, const QString&, const QString&) {
+    ++notesAsked;
+    return std::optional<QString>();
+  };
   for (int action : {0, 2, 3, 4, 5, 6, 7, 8, 9}) {
     NevoSendRequest request;
     request.kind = 2;
@@ -285,7 +290,9 @@ TEST_F(NevoListWorkTest, SendButtonActionsRunTheirHookAndTraceOnlyWhatRan) {
     request.name = u"Station 2"_qs;
     zui::sendAppMessage(&list, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
   }
-  EXPECT_EQ(ran, (std::vector<int>{0, 2, 3, 4, 6, 7})) << "5 and 8 and up do nothing";
+  Settle(source);
+  EXPECT_EQ(ran, (std::vector<int>{0, 2, 4, 6, 7})) << "5 and 8 and up do nothing; the note is the list's own";
+  EXPECT_EQ(notesAsked, 1);
   const QString drop = u"Drop on button bar, receiver: Station 2"_qs;
   EXPECT_EQ(traces, (std::vector<QString>{drop, u"Send action done"_qs, drop, u"Print action done"_qs, drop,
                                           u"Note action done"_qs, drop, u"Outlook action done"_qs, drop,
@@ -367,6 +374,56 @@ TEST_F(NevoListWorkTest, CategoriesFollowTheCommandsTheClickAndTheMenu) {
   actions[3]->trigger(); // green
   Settle(source);
   EXPECT_EQ(shown(0), 2);
+}
+
+TEST_F(NevoListWorkTest, ANoteIsReadAndStoredOnTheRunnerForEverySelectedHit) {
+  IListPane* source = OpenWith({"Bahn Notiz eins", "Bahn Notiz zwei", "Bahn ohne Notiz"});
+  ASSERT_TRUE(source);
+  CNevoTrefferListeDlg& list = List(source);
+  CComPtr<IZavSuche> search = Pane(source)->GetSuche();
+  ASSERT_TRUE(search);
+  const auto noteOf = [&](int index) {
+    CComPtr<IZavTreffer> hit;
+    CComBSTR note;
+    if (FAILED(search->get_m_Treffer(index, 0, &hit)) || !hit || FAILED(hit->get_m_NevoNote(&note))) return u"?"_qs;
+    return QString::fromStdU16String(std::u16string(note.view()));
+  };
+  struct Asked {
+    QString number, title, note;
+  };
+  std::vector<Asked> asked;
+  QString answer = u"Erste Zeile\r\nzweite\tZeile"_qs;
+  list.runNoteDialog = [&](const QString& number, const QString& title, const QString& note) {
+    asked.push_back({number, title, note});
+    return std::optional<QString>(answer);
+  };
+  Select(source, {0, 1});
+  const int first = list.CaptureSelection().firstIndex;
+  CComPtr<IZavTreffer> firstHit;
+  ASSERT_EQ(search->get_m_Treffer(first, 0, &firstHit), S_OK);
+  CComBSTR title;
+  firstHit->get_m_Titel(&title);
+  ASSERT_TRUE(list.onCommand(tlcmd::NoteOnArticle));
+  Settle(source);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].title, QString::fromStdU16String(std::u16string(title.view())));
+  EXPECT_FALSE(asked[0].number.isEmpty()) << "the message's number";
+  EXPECT_EQ(asked[0].note, QString());
+  EXPECT_EQ(noteOf(0), answer);
+  EXPECT_EQ(noteOf(1), answer) << "every selected hit";
+  EXPECT_EQ(noteOf(2), QString()) << "only the selected ones";
+
+  // Opened again, the dialog shows the stored note; cancelling changes nothing.
+  answer.clear();
+  list.runNoteDialog = [&](const QString& number, const QString& t, const QString& note) {
+    asked.push_back({number, t, note});
+    return std::optional<QString>();
+  };
+  ASSERT_TRUE(list.EditNote());
+  Settle(source);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].note, u"Erste Zeile\r\nzweite\tZeile"_qs);
+  EXPECT_EQ(noteOf(0), u"Erste Zeile\r\nzweite\tZeile"_qs);
 }
 
 TEST_F(NevoListWorkTest, EveryJobGivesThePollerLockBackAlsoWhenTheMiddlewareFails) {

@@ -11,6 +11,7 @@
 #include "HitList/TLPaintManager.h"
 #include "HitList/TLTreffer.h"
 #include "HitList/TLTrefferItemImage.h"
+#include "MonitoringStation/Dialogs/DlgNevoNotes.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/StationJobs.h"
 #include "Send/SendFlowSettings.h"
@@ -148,7 +149,90 @@ void CNevoTrefferListeDlg::OnJobDone(zui::AppMessage& message) {
       }
       break;
     case NevoListJobResult::Task: break;
+    case NevoListJobResult::NoteRead: OnNoteRead(result->value); break;
+    case NevoListJobResult::NoteStored:
+      for (const CComPtr<IZavTreffer>& hit : done.noteHits) {
+        LONG index = -1;
+        if (hit && SUCCEEDED(hit->get_m_IndexSuche(&index))) ShowNote(index, done.note);
+      }
+      if (CTLControl* list = ActiveList()) list->Redraw();
+      break;
   }
+}
+
+namespace {
+QString TextOf(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
+  CComBSTR text;
+  return hit && SUCCEEDED((hit->*get)(&text)) ? QString::fromStdU16String(std::u16string(text.view())) : QString();
+}
+} // namespace
+
+bool CNevoTrefferListeDlg::EditNote() {
+  CComPtr<IZavSuche> source = GetHostSuche();
+  if (!source || m_jobInFlight) return false;
+  NevoSelection selection = CaptureSelection();
+  if (selection.Empty()) return false;
+  // The first selected hit's number and title, as its row holds them.
+  CComPtr<IZavTreffer> first;
+  for (const auto& [index, hit] : selection.loaded)
+    if (index == selection.firstIndex) first = hit;
+  m_noteNumber = TextOf(first, &IZavTreffer::get_m_MeldungsKey);
+  m_noteTitle = TextOf(first, &IZavTreffer::get_m_Titel);
+  return PostJob(NevoListJobResult::NoteRead, [source, selection] {
+    NevoListJobResult result;
+    // Every selected hit as an object: the note is stored on the hits, whose
+    // indexes may change while the user writes.
+    CComPtr<IZavTreffer> firstHit;
+    for (const auto& [index, hit] : selection.loaded) {
+      result.noteHits.push_back(hit);
+      if (index == selection.firstIndex) firstHit = hit;
+    }
+    for (int index : selection.unloaded) {
+      CComPtr<IZavTreffer> hit;
+      zav::com::Check(source->get_m_Treffer(index, 0, &hit));
+      if (!hit) continue;
+      result.noteHits.push_back(hit);
+      if (index == selection.firstIndex) firstHit = hit;
+    }
+    if (firstHit) {
+      CComBSTR note;
+      zav::com::Check(firstHit->get_m_NevoNote(&note));
+      result.note = QString::fromStdU16String(std::u16string(note.view()));
+    }
+    return result;
+  });
+}
+
+void CNevoTrefferListeDlg::OnNoteRead(NevoListJobResult& done) {
+  if (done.noteHits.empty()) return;
+  std::optional<QString> note;
+  if (runNoteDialog) {
+    note = runNoteDialog(m_noteNumber, m_noteTitle, done.note);
+  } else {
+    CDlgNevoNotes dialog(HitListSettings().IsKiv(), this);
+    dialog.m_strMessageNumber = m_noteNumber;
+    dialog.m_strTitle = m_noteTitle;
+    dialog.m_strNote = done.note;
+    if (dialog.DoModal() == IDOK) note = dialog.m_strNote;
+  }
+  if (!note || *note == done.note) return;
+  std::vector<CComPtr<IZavTreffer>> hits = std::move(done.noteHits);
+  const QString text = *note;
+  PostJob(NevoListJobResult::NoteStored, [hits, text] {
+    NevoListJobResult result;
+    const CComBSTR value(CString(text.toStdU16String()));
+    for (const CComPtr<IZavTreffer>& hit : hits) zav::com::Check(hit->put_m_NevoNote(value));
+    result.note = text;
+    result.noteHits = hits;
+    return result;
+  });
+}
+
+void CNevoTrefferListeDlg::ShowNote(int searchIndex, const QString& note) {
+  CTLControl* list = ActiveList();
+  CTLTreffer* entry = list ? list->GetTrefferEntry(RowFromTreffer(searchIndex)) : nullptr;
+  // The cell's tip shows the note on one line: its line breaks become blanks, a tab four.
+  if (entry) entry->SetNoteTip(note);
 }
 
 CComPtr<IZavSuche> CNevoTrefferListeDlg::FolderSearch(LONG folder) const {
@@ -319,6 +403,8 @@ bool CNevoTrefferListeDlg::OnSendRequest(const NevoSendRequest* request) {
           return false;
         }
         done = DeleteSelection(nullptr);
+      } else if (request->action == 3) {
+        done = EditNote();
       } else {
         done = sendButtonAction && sendButtonAction(request->action, *request);
       }
@@ -378,6 +464,7 @@ bool CNevoTrefferListeDlg::onCommand(UINT id) {
   switch (id) {
     case tlcmd::RestoreToInbox: RestoreToInbox(); return true;
     case tlcmd::ZorbCloseTask: CloseTasks(); return true;
+    case tlcmd::NoteOnArticle: EditNote(); return true;
     default: return CZavTrefferListeDlg::onCommand(id);
   }
 }
@@ -385,7 +472,7 @@ bool CNevoTrefferListeDlg::onCommand(UINT id) {
 bool CNevoTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
   const UINT id = ui.m_nID;
   const bool category = id >= kFirstCategoryCommand && id <= kLastCategoryCommand;
-  const bool changesHits = category || id == tlcmd::RestoreToInbox || id == tlcmd::ZorbCloseTask ||
+  const bool changesHits = category || id == tlcmd::RestoreToInbox || id == tlcmd::ZorbCloseTask || id == tlcmd::NoteOnArticle ||
                            id == tlcmd::DeleteArticle || (id >= tlcmd::FirstFolder && id <= tlcmd::LastFolder);
   if (!changesHits) return CZavTrefferListeDlg::onUpdateCommand(ui);
   if (!Active() || m_jobInFlight) {
@@ -420,6 +507,7 @@ bool CNevoTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
       return true;
     }
     case tlcmd::DeleteArticle: ui.Enable(HasSelection() && !ShowsCompletedWithSelection()); return true;
+    case tlcmd::NoteOnArticle: ui.Enable(HasSelection()); return true;
     default: return CZavTrefferListeDlg::onUpdateCommand(ui);
   }
 }

@@ -53,10 +53,14 @@ struct NevoSelection {
 
 // The answer of a list job.
 struct NevoListJobResult {
-  enum Kind { Move, Category, Task } kind = Move;
+  enum Kind { Move, Category, Task, NoteRead, NoteStored } kind = Move;
   int focusIndex = -1; // a move: the hit index whose row gets the focus
   int category = 0;
   std::vector<int> categoryRows; // search indexes whose category cell shows the new one
+  // A note: the text read or stored, and the hits it is for (read: every
+  // selected one, fetched on the runner where its row had none).
+  QString note;
+  std::vector<CComPtr<IZavTreffer>> noteHits;
 };
 
 // The operation of a move as the middleware names it: to a search, copy to
@@ -108,6 +112,12 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   bool SetCategory(int category);
   // Closes the editorial tasks of the selected hits.
   bool CloseTasks();
+  // The note of the selected hits: read on the runner, edited in the note
+  // dialog, stored on the runner; the note cells follow.
+  bool EditNote();
+  // The note dialog over the first selected hit's number, title and note:
+  // the new note, or nothing when cancelled (tests answer it). Unset: CDlgNevoNotes.
+  std::function<std::optional<QString>(const QString& number, const QString& title, const QString& note)> runNoteDialog;
   // The folder's list a folder tab stands for, null when the station has none.
   CComPtr<IZavSuche> FolderSearch(LONG folder) const;
   // Whether the pane shows the completed folder with a selection (its hits
@@ -148,11 +158,13 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   bool InCategoryColumn(QPoint screen) const;
   int ShownCategory(int row);
   bool CloseTasksOnMove() const;
+  void OnNoteRead(NevoListJobResult& done);
+  void ShowNote(int searchIndex, const QString& note);
   void Trace(const QString& line);
 
   CComPtr<IZavNevoConnection> m_station;
   CStationJobs* m_jobs = nullptr;
   unsigned m_generation = 1;
   bool m_jobInFlight = false;
-  QWidget* m_dropArea = nullptr;
+  QString m_noteNumber, m_noteTitle; // of the hit the note dialog shows
 };

@@ -11,6 +11,7 @@
 #include "HitList/TLHeader.h"
 #include "HitList/TLTreffer.h"
 #include "HitList/TLTrefferItemImage.h"
+#include "MonitoringStation/Dialogs/NevoHistoryDlg.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "MonitoringStation/Lists/NevoTrefferListeDlg.h"
@@ -374,6 +375,7 @@ TEST_F(NevoListWorkTest, CategoriesFollowTheCommandsTheClickAndTheMenu) {
   actions[3]->trigger(); // green
   Settle(source);
   EXPECT_EQ(shown(0), 2);
+  zuitest::saveArtefact(zuitest::grabWidget(frame.get()), u"nevo_list_categories"_qs);
 }
 
 TEST_F(NevoListWorkTest, ANoteIsReadAndStoredOnTheRunnerForEverySelectedHit) {
@@ -424,6 +426,49 @@ TEST_F(NevoListWorkTest, ANoteIsReadAndStoredOnTheRunnerForEverySelectedHit) {
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[1].note, u"Erste Zeile\r\nzweite\tZeile"_qs);
   EXPECT_EQ(noteOf(0), u"Erste Zeile\r\nzweite\tZeile"_qs);
+}
+
+TEST_F(NevoListWorkTest, TheLogBookFetchesEachScopeOnTheRunnerAndShowsEachCellOnOneLine) {
+  EXPECT_EQ(NevoHistoryCell(u"eins\r\nzwei\ndrei\tvier"_qs), u"eins zwei drei vier"_qs);
+  EXPECT_EQ(NevoHistoryScopeOf(zui::loadString(776)), EHSUnikey);
+  EXPECT_EQ(NevoHistoryScopeOf(u"unbekannt"_qs), EHSSingleMessage);
+
+  IListPane* source = OpenWith({"Bahn gedruckt"});
+  ASSERT_TRUE(source);
+  CNevoTrefferListeDlg& list = List(source);
+  Select(source, {0});
+  // Printed on a printer with a name of two lines: the log book names it on one.
+  CZavTrefferListeDlg::TLNevoStatus printed;
+  printed.status = ESAusgedruckt;
+  printed.recipient = u"Drucker\nStock 2"_qs;
+  ASSERT_TRUE(list.DeleteSelection(&printed));
+  Settle(source);
+  frame->Tabs()->setCurrentIndex(frame->TabOfFolder(2));
+  ASSERT_EQ(frame->ShownLists().size(), 1u);
+  IListPane* completed = frame->ShownLists()[0];
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(completed) == 1; }, 30000));
+
+  CNevoHistoryDlg dialog(Pane(completed)->GetSuche(), 0, session.Connection(), session.Jobs(), false);
+  dialog.show();
+  EXPECT_EQ(dialog.Scope()->count(), 4);
+  EXPECT_EQ(dialog.Fetches(), 1) << "the current hit's, at once";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Fetching(); }, 30000));
+  const auto texts = [&] {
+    QStringList all;
+    for (int row = 0; row < dialog.List()->topLevelItemCount(); ++row)
+      for (int column = 0; column < 4; ++column) all << dialog.List()->topLevelItem(row)->text(column);
+    return all;
+  };
+  const QStringList own = texts();
+  EXPECT_FALSE(own.isEmpty());
+  for (const QString& text : own) EXPECT_FALSE(text.contains(u'\n')) << text.toStdString();
+  EXPECT_TRUE(own.join(u'|').contains(u"Drucker Stock 2"_qs)) << own.join(u'|').toStdString();
+  zuitest::saveArtefact(zuitest::grabWidget(&dialog), u"nevo_logbook"_qs);
+
+  dialog.Scope()->setCurrentIndex(3);
+  EXPECT_EQ(dialog.Fetches(), 2) << "another scope asks again";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Fetching(); }, 30000));
+  EXPECT_GE(texts().size(), own.size()) << "the whole office sees at least what the station did";
 }
 
 TEST_F(NevoListWorkTest, EveryJobGivesThePollerLockBackAlsoWhenTheMiddlewareFails) {

@@ -12,6 +12,7 @@
 #include "HitList/TLTreffer.h"
 #include "HitList/TLTrefferItemImage.h"
 #include "MonitoringStation/Dialogs/DlgNevoNotes.h"
+#include "MonitoringStation/Dialogs/NevoHistoryDlg.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/StationJobs.h"
 #include "Send/SendFlowSettings.h"
@@ -166,6 +167,15 @@ QString TextOf(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
   return hit && SUCCEEDED((hit->*get)(&text)) ? QString::fromStdU16String(std::u16string(text.view())) : QString();
 }
 } // namespace
+
+bool CNevoTrefferListeDlg::ShowHistory() {
+  CComPtr<IZavSuche> source = GetHostSuche();
+  const int index = GetCurTrefferIndex();
+  if (!source || !m_jobs || index < 0) return false;
+  CNevoHistoryDlg dialog(source, index, m_station, *m_jobs, HitListSettings().IsKiv(), this);
+  dialog.DoModal();
+  return true;
+}
 
 bool CNevoTrefferListeDlg::EditNote() {
   CComPtr<IZavSuche> source = GetHostSuche();
@@ -465,6 +475,7 @@ bool CNevoTrefferListeDlg::onCommand(UINT id) {
     case tlcmd::RestoreToInbox: RestoreToInbox(); return true;
     case tlcmd::ZorbCloseTask: CloseTasks(); return true;
     case tlcmd::NoteOnArticle: EditNote(); return true;
+    case tlcmd::Logbook: ShowHistory(); return true;
     default: return CZavTrefferListeDlg::onCommand(id);
   }
 }
@@ -472,6 +483,10 @@ bool CNevoTrefferListeDlg::onCommand(UINT id) {
 bool CNevoTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
   const UINT id = ui.m_nID;
   const bool category = id >= kFirstCategoryCommand && id <= kLastCategoryCommand;
+  if (id == tlcmd::Logbook) {
+    ui.Enable(Active() && m_jobs && GetCurTrefferIndex() >= 0);
+    return true;
+  }
   const bool changesHits = category || id == tlcmd::RestoreToInbox || id == tlcmd::ZorbCloseTask || id == tlcmd::NoteOnArticle ||
                            id == tlcmd::DeleteArticle || (id >= tlcmd::FirstFolder && id <= tlcmd::LastFolder);
   if (!changesHits) return CZavTrefferListeDlg::onUpdateCommand(ui);

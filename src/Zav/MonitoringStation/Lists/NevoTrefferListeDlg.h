@@ -115,6 +115,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   // The note of the selected hits: read on the runner, edited in the note
   // dialog, stored on the runner; the note cells follow.
   bool EditNote();
+  // The log book of the focused hit (command 773), modal.
+  bool ShowHistory();
   // The note dialog over the first selected hit's number, title and note:
   // the new note, or nothing when cancelled (tests answer it). Unset: CDlgNevoNotes.
   std::function<std::optional<QString>(const QString& number, const QString& title, const QString& note)> runNoteDialog;

@@ -127,5 +127,8 @@ LRESULT CNevoHistoryDlg::onAppMessage(zui::AppMessage& message) {
   }
   m_list->clear();
   for (const QStringList& row : result->value) m_list->addTopLevelItem(new QTreeWidgetItem(row));
+  // The date is read whole, whatever the font.
+  m_list->resizeColumnToContents(0);
+  if (m_list->columnWidth(0) < 100) m_list->setColumnWidth(0, 100);
   return 1;
 }

@@ -326,6 +326,7 @@ TEST_F(NevoListWorkTest, CategoriesFollowTheCommandsTheClickAndTheMenu) {
   list.SetSelection(-1, false);
   EXPECT_FALSE(list.SetCategory(3));
   EXPECT_FALSE(list.JobInFlight());
+  EXPECT_FALSE(state(CNevoTrefferListeDlg::kFirstCategoryCommand + 3)) << "off without a selected row";
 
   Select(source, {1});
   EXPECT_FALSE(state(CNevoTrefferListeDlg::kFirstCategoryCommand)) << "nothing to clear yet";

@@ -511,7 +511,8 @@ bool CNevoTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
     return true;
   }
   if (category) {
-    ui.Enable(true);
+    // Without a selected row a colour would change nothing.
+    ui.Enable(GetSelectedCount() > 0);
     return true;
   }
   switch (id) {

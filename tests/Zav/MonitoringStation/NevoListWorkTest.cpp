@@ -9,6 +9,7 @@
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLHeader.h"
+#include "HitList/TLPaintManager.h"
 #include "HitList/TLTreffer.h"
 #include "HitList/TLTrefferItemImage.h"
 #include "MonitoringStation/Dialogs/NevoHistoryDlg.h"
@@ -144,6 +145,31 @@ TEST_F(NevoListWorkTest, FocusAfterAMoveIsTheOldIndexOrTheLastRow) {
   EXPECT_EQ(NevoCategoryAfterClick(0), 1) << "a row without category turns red";
   EXPECT_EQ(NevoCategoryAfterClick(1), 0);
   EXPECT_EQ(NevoCategoryAfterClick(7), 0);
+}
+
+TEST(NevoCategoryTagsTest, EachCategoryNumberIsDrawnInItsColour) {
+  CTLPaintManager& paint = NevoTLPaintManager();
+  paint.Init(0);
+  const CImageList& tags = paint.ImageList(1689);
+  ASSERT_GE(tags.GetImageCount(), 9);
+  EXPECT_EQ(tags.GetImage(0).pixelColor(8, 8).alpha(), 0) << "none: no tag";
+  struct Case {
+    int category;
+    const char* colour;
+    std::function<bool(const QColor&)> is;
+  };
+  for (const Case& c : std::vector<Case>{
+           {1, "red", [](const QColor& p) { return p.red() > 180 && p.green() < 110 && p.blue() < 110; }},
+           {2, "green", [](const QColor& p) { return p.green() > p.red() + 40 && p.green() > p.blue() + 40; }},
+           {3, "blue", [](const QColor& p) { return p.blue() > p.red() + 80 && p.blue() > p.green() + 60; }},
+           {4, "yellow", [](const QColor& p) { return p.red() > 180 && p.green() > 160 && p.blue() < 100; }},
+           {5, "grey", [](const QColor& p) { return std::abs(p.red() - p.blue()) < 20 && std::abs(p.green() - p.blue()) < 20; }},
+           {6, "orange", [](const QColor& p) { return p.red() > 200 && p.green() > 100 && p.green() < 180 && p.blue() < 90; }},
+           {7, "light blue", [](const QColor& p) { return p.blue() > 200 && p.green() > 150 && p.red() < 160; }},
+           {8, "brown", [](const QColor& p) { return p.red() > p.green() && p.green() > p.blue() && p.red() < 180; }}}) {
+    const QColor centre = tags.GetImage(c.category).pixelColor(8, 8);
+    EXPECT_TRUE(c.is(centre)) << c.category << " should be " << c.colour << ", is " << centre.name().toStdString();
+  }
 }
 
 TEST_F(NevoListWorkTest, DropsAndTabsMoveOrCopyTheSelectionAndTheFocusStaysAtItsIndex) {

@@ -4,7 +4,9 @@
 // tab's hit-list pane (list kind 0) bound to the same inbox list, while
 // zavserver in process feeds 50 messages a second for a minute that the
 // station's profile routes into its inbox; both get their new hits from the
-// same polls.
+// same polls. Half the feed runs with the station bound before the peer,
+// half with the peer bound first (the first to hear of a poll pays for the
+// caches the wait left cold); both halves are added up.
 // Measured: the thread's processor time in the window's and its lists'
 // message handling (folder counts, tab labels, the alarm's job, the rows)
 // against the peer pane's own, per message (and the window's own part of it) (aim: the station at most 1.3×
@@ -156,70 +158,104 @@ void BM_StationArrivalsAgainstASearchTab(benchmark::State& state) {
       list->SetStation(station, jobs);
       return NevoListPane{list, list, &list->ListDialog()};
     };
-    auto frame = std::make_unique<CTimedFrame>(session, host, window.signIn->value);
-    frame->CreateBars();
-    frame->resize(900, 700);
-    frame->show();
-    const std::vector<IListPane*> lists = frame->ShownLists();
-    if (lists.size() != 2) return state.SkipWithError("no inbox tab");
-
-    // The peer: a search tab's hit-list pane on the station's inbox list.
     CComPtr<IZavRechercheNevo> inbox;
     CComPtr<IZavSuche> inboxList;
     if (FAILED(session.Connection()->get_m_RechercheNevo(0, &inbox)) || !inbox || FAILED(inbox->get_m_Suche(&inboxList)))
       return state.SkipWithError("no inbox list");
-    QWidget peerWindow;
-    peerWindow.resize(900, 350);
-    auto* peer = new CTimedPeerList;
-    peer->CreateDlg(&peerWindow);
-    peer->setGeometry(0, 0, 900, 350);
-    peerWindow.show();
-    peer->SetStation(session.Connection(), &session.Jobs());
-    peer->SetSuche(inboxList, nullptr, 0, nullptr, u"Eingang"_qs);
-    auto* incoming = static_cast<CDlgList*>(lists[0]);
-    PumpUntil([&] { return !static_cast<CDlgNevoListMain*>(incoming)->Binding() && !peer->Binding(); }, 30000);
-    QApplication::processEvents();
-    const int before = Rows(incoming), peerBefore = Rows(peer);
-    if (std::getenv("ZAV_BENCH_DEBUG"))
-      std::fprintf(stderr, "peer search %p rows %d, station rows %d\n", static_cast<void*>(peer->GetSearch().p), peerBefore, before);
 
-    Spent spent;
-    g_spent = &spent;
-    std::atomic<bool> fed{false};
-    std::thread feeder([&] {
-      const auto start = std::chrono::steady_clock::now();
-      for (int k = 0; k < total; ++k) {
-        std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000LL * k / rate));
-        demo.InsertStationMessage("Bahn Meldung " + std::to_string(k));
+    // The list bound first hears of a poll's hits first, and the first
+    // handler after the loop wakes pays for the caches the wait left cold:
+    // each half of the feed binds the other side first, so neither gets
+    // the other's share.
+    Spent spent, half[2];
+    int stationRows = 0, peerRows = 0, peerArrivals = 0;
+    for (const bool peerFirst : {false, true}) {
+      const int count = peerFirst ? total - total / 2 : total / 2;
+      std::unique_ptr<CTimedFrame> frame;
+      std::vector<IListPane*> lists;
+      const auto openFrame = [&] {
+        frame = std::make_unique<CTimedFrame>(session, host, window.signIn->value);
+        frame->CreateBars();
+        frame->resize(900, 700);
+        frame->show();
+        lists = frame->ShownLists();
+      };
+      // The peer: a search tab's hit-list pane on the station's inbox list.
+      QWidget peerWindow;
+      peerWindow.resize(900, 350);
+      auto* peer = new CTimedPeerList;
+      peer->CreateDlg(&peerWindow);
+      peer->setGeometry(0, 0, 900, 350);
+      peerWindow.show();
+      peer->SetStation(session.Connection(), &session.Jobs());
+      if (peerFirst) {
+        peer->SetSuche(inboxList, nullptr, 0, nullptr, u"Eingang"_qs);
+        PumpUntil([&] { return !peer->Binding(); }, 30000);
+        openFrame();
+      } else {
+        openFrame();
       }
-      fed = true;
-    });
-    const bool arrived = PumpUntil(
-        [&] { return fed && Rows(incoming) - before >= total && Rows(peer) - peerBefore >= total; },
-        static_cast<int>(seconds * 1000 + 60000));
-    feeder.join();
-    QApplication::processEvents();
-    g_spent = nullptr;
-    if (!arrived) {
-      const std::string seen = "not every message arrived: station " + std::to_string(Rows(incoming) - before) +
-                               ", peer " + std::to_string(Rows(peer) - peerBefore) + " (" + std::to_string(peer->arrivals) +
-                               " announced) of " + std::to_string(total);
-      state.SkipWithError(seen.c_str());
+      if (lists.size() != 2) return state.SkipWithError("no inbox tab");
+      auto* incoming = static_cast<CDlgList*>(lists[0]);
+      PumpUntil([&] { return !static_cast<CDlgNevoListMain*>(incoming)->Binding(); }, 30000);
+      if (!peerFirst) peer->SetSuche(inboxList, nullptr, 0, nullptr, u"Eingang"_qs);
+      PumpUntil([&] { return !static_cast<CDlgNevoListMain*>(incoming)->Binding() && !peer->Binding(); }, 30000);
+      // Whatever the binds left to do is done before the clock runs.
+      PumpUntil([&] { return Rows(incoming) == Rows(peer); }, 30000);
+      QApplication::processEvents();
+      const int before = Rows(incoming), peerBefore = Rows(peer);
+      if (std::getenv("ZAV_BENCH_DEBUG"))
+        std::fprintf(stderr, "peer search %p rows %d, station rows %d\n", static_cast<void*>(peer->GetSearch().p), peerBefore, before);
+
+      Spent& spentHere = half[peerFirst ? 1 : 0];
+      g_spent = &spentHere;
+      std::atomic<bool> fed{false};
+      std::thread feeder([&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < count; ++k) {
+          std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000LL * k / rate));
+          demo.InsertStationMessage("Bahn Meldung " + std::to_string(peerFirst ? total / 2 + k : k));
+        }
+        fed = true;
+      });
+      const bool arrived = PumpUntil(
+          [&] { return fed && Rows(incoming) - before >= count && Rows(peer) - peerBefore >= count; },
+          static_cast<int>(seconds * 1000 + 60000));
+      feeder.join();
+      QApplication::processEvents();
+      g_spent = nullptr;
+      stationRows += Rows(incoming) - before;
+      peerRows += Rows(peer) - peerBefore;
+      peerArrivals += peer->arrivals;
+      spent.station += spentHere.station;
+      spent.peer += spentHere.peer;
+      spent.window += spentHere.window;
+      if (!arrived) {
+        const std::string seen = "not every message arrived: station " + std::to_string(Rows(incoming) - before) +
+                                 ", peer " + std::to_string(Rows(peer) - peerBefore) + " (" +
+                                 std::to_string(peer->arrivals) + " announced) of " + std::to_string(count);
+        state.SkipWithError(seen.c_str());
+      }
+      peer->SetSuche(nullptr, nullptr, 0, nullptr, QString());
+      frame->PrepareClose();
+      frame.reset();
+      delete peer;
+      if (!arrived) break;
     }
 
     const double messages = static_cast<double>(total);
     state.counters["messages"] = messages;
-    state.counters["station_rows"] = Rows(incoming) - before;
-    state.counters["peer_rows"] = Rows(peer) - peerBefore;
-    state.counters["peer_arrival_messages"] = peer->arrivals;
+    state.counters["station_rows"] = stationRows;
+    state.counters["peer_rows"] = peerRows;
+    state.counters["peer_arrival_messages"] = peerArrivals;
     state.counters["station_ui_us_per_msg"] = 1000.0 * spent.station / messages;
     state.counters["peer_ui_us_per_msg"] = 1000.0 * spent.peer / messages;
     state.counters["station_window_us_per_msg"] = 1000.0 * spent.window / messages;
     state.counters["station_to_peer"] = spent.peer > 0 ? spent.station / spent.peer : 0;
+    // Each order on its own, to show what the order alone makes of it.
+    state.counters["station_to_peer_station_first"] = half[0].peer > 0 ? half[0].station / half[0].peer : 0;
+    state.counters["station_to_peer_peer_first"] = half[1].peer > 0 ? half[1].station / half[1].peer : 0;
 
-    peer->SetSuche(nullptr, nullptr, 0, nullptr, QString());
-    frame->PrepareClose();
-    frame.reset();
     session.SignOut();
     session.Finish(std::chrono::milliseconds(10000));
   }

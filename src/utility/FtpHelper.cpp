@@ -158,3 +158,60 @@ bool CFtpHelper::LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT
   error = text.Left(kMaxErrorChars);
   return false;
 }
+
+bool CFtpHelper::CheckAccount(const CString& host, unsigned port, const CString& user, const CString& password,
+                              const CString& directory, CString& error) {
+  const zav::curl::Api* curl = zav::curl::Library();
+  if (!curl) {
+    error = u"The transfer library (libcurl) cannot be loaded.";
+    return false;
+  }
+  const std::string hostText = host.ToUtf8();
+  // A host text that could steer the address (another scheme, a path, a user part) is refused.
+  if (hostText.empty() || hostText.find_first_of("/@?#\\ \t\r\n") != std::string::npos) {
+    error = u"The server name is not valid.";
+    return false;
+  }
+  const std::string dir = directory.ToUtf8();
+  if (dir.find_first_of("\r\n") != std::string::npos) {
+    error = u"The directory is not valid.";
+    return false;
+  }
+  std::unique_ptr<CURL, EasyDeleter> easy(curl->easy_init());
+  if (!easy) throw std::bad_alloc();
+  CURL* handle = easy.get();
+  char curlError[CURL_ERROR_SIZE] = {};
+  const bool bracket = hostText.find(':') != std::string::npos; // an IPv6 address
+  std::string url = "ftp://" + (bracket ? "[" + hostText + "]" : hostText);
+  if (port != 0) url += ":" + std::to_string(port);
+  url += "/";
+  const std::string userText = user.ToUtf8(), passwordText = password.ToUtf8();
+  curl->easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl->easy_setopt(handle, CURLOPT_USERNAME, userText.c_str());
+  curl->easy_setopt(handle, CURLOPT_PASSWORD, passwordText.c_str());
+  curl->easy_setopt(handle, CURLOPT_NOBODY, 1L);
+  curl->easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+  curl->easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  curl->easy_setopt(handle, CURLOPT_FTP_USE_EPSV, 0L);
+  curl->easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl->easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curl->easy_setopt(handle, CURLOPT_ERRORBUFFER, curlError);
+  const std::string cwd = "CWD " + dir;
+  curl_slist* commands = nullptr;
+  if (!dir.empty()) {
+    commands = curl->slist_append(nullptr, cwd.c_str());
+    curl->easy_setopt(handle, CURLOPT_QUOTE, commands);
+  }
+  const DWORD connectMs = m_dwConnectTimeout != kKeepDefault ? m_dwConnectTimeout : 15000;
+  const DWORD totalMs = m_dwReceiveTimeout != kKeepDefault ? m_dwReceiveTimeout : 30000;
+  curl->easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
+  curl->easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs));
+  const CURLcode code = curl->easy_perform(handle);
+  if (commands) curl->slist_free_all(commands);
+  if (code == CURLE_OK) return true;
+  if (code == CURLE_OUT_OF_MEMORY) throw std::bad_alloc();
+  std::string message = curl->easy_strerror(code);
+  if (curlError[0] != '\0') message += std::string(": ") + curlError;
+  error = CString::FromUtf8(message).Left(kMaxErrorChars);
+  return false;
+}

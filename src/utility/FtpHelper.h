@@ -30,6 +30,13 @@ class ZAV_EXPORT CFtpHelper {
   // The fourth argument is neither read nor written.
   bool LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT& size, bool& unused, CString& error);
 
+  // Signs in to the server (port 0: the protocol's) and, unless `directory`
+  // is empty, changes into it; TLS is used when the server offers it. The
+  // connect time-out bounds the connection, the receive time-out the whole
+  // check. false with the reason in `error` when any step fails.
+  bool CheckAccount(const CString& host, unsigned port, const CString& user, const CString& password,
+                    const CString& directory, CString& error);
+
  private:
   DWORD m_dwConnectRetries = kKeepDefault;
   DWORD m_dwConnectTimeout = kKeepDefault;

@@ -100,7 +100,8 @@ class LoopbackFtpServer {
     if (!name.empty() && name[0] == '/') return name;
     return cwd == "/" ? "/" + name : cwd + "/" + name;
   }
-  bool IsDirectory(const std::string& path) {
+  bool IsDirectory(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back(); // "CWD /pub/" names /pub
     if (path == "/") return true;
     for (const auto& [file, _] : m_files)
       if (file.rfind(path + "/", 0) == 0) return true;
@@ -143,7 +144,7 @@ class LoopbackFtpServer {
       } else if (verb == "CWD") {
         const std::string target = Resolve(cwd, arg);
         if (IsDirectory(target)) {
-          cwd = target;
+          cwd = target.size() > 1 && target.back() == '/' ? target.substr(0, target.size() - 1) : target;
           Send(control, "250 ok\r\n");
         } else {
           Send(control, "550 no such directory\r\n");

@@ -22,6 +22,8 @@ class IOptionPage {
   virtual bool Save() = 0;
   // Puts the page's values back to their defaults.
   virtual bool Reset(int flag) = 0;
+  // The page's range checks before OK; false (after telling the user) keeps the sheet open on it.
+  virtual bool Validate() { return true; }
 };
 
 using OptionPageFactory = std::function<std::unique_ptr<IOptionPage>(OptionPage)>;

@@ -9,8 +9,10 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,14 +41,22 @@ void CZavPropertySheet::Build(const QString& caption) {
   m_list = new QListWidget(this);
   m_stack = new QStackedWidget(this);
   inner->addWidget(m_list);
+  m_list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   inner->addWidget(m_stack, 1);
   outer->addLayout(inner);
   // No Apply button and no Help button: F1 gives the page's help.
   m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  outer->addWidget(m_buttons);
+  m_waitText = new QLabel(this);
+  m_waitText->hide();
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(m_waitText, 1);
+  bottom->addWidget(m_buttons);
+  outer->addLayout(bottom);
   connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
   connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(m_list, &QListWidget::currentRowChanged, m_stack, &QStackedWidget::setCurrentIndex);
+  // The arrow keys go through the pages from the start.
+  m_list->setFocus();
 }
 
 bool CZavPropertySheet::AddPages() {
@@ -66,6 +76,8 @@ bool CZavPropertySheet::AddPages() {
     m_list->addItem(Page(page).Title());
     m_stack->addWidget(Page(page).Widget());
   }
+  // The list as wide as its longest title: the pages take the rest.
+  m_list->setFixedWidth(m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   return SetActivePage(static_cast<int>(settings.GetDWORD(kOptionLastProperty)));
 }
 
@@ -77,7 +89,36 @@ bool CZavPropertySheet::SetActivePage(int index) {
 
 int CZavPropertySheet::GetActiveIndex() const { return m_list->currentRow(); }
 
+void CZavPropertySheet::BeginWaiting(const QString& text) {
+  m_waiting = true;
+  m_buttons->setEnabled(false);
+  m_list->setEnabled(false);
+  m_stack->setEnabled(false);
+  m_waitText->setText(text);
+  m_waitText->show();
+}
+
+void CZavPropertySheet::EndWaiting() {
+  m_waiting = false;
+  m_buttons->setEnabled(true);
+  m_list->setEnabled(true);
+  m_stack->setEnabled(true);
+  m_waitText->hide();
+}
+
+void CZavPropertySheet::reject() {
+  // Escape or the window's close while a check runs: the check ends first.
+  if (!m_waiting) QDialog::reject();
+}
+
 void CZavPropertySheet::OnOK() {
+  if (m_waiting) return;
+  // A value out of range keeps the sheet open on its page, before anything is written.
+  for (size_t i = 0; i < m_added.size(); ++i) {
+    if (Page(m_added[i]).Validate()) continue;
+    SetActivePage(static_cast<int>(i));
+    return;
+  }
   FrameServices().PutDWORD(kOptionLastProperty, static_cast<DWORD>(std::max(0, GetActiveIndex())));
   // Pages that were not added save too: they keep their values as they are.
   for (OptionPage page : {OptionPage::General, OptionPage::Start, OptionPage::Trefferliste,

@@ -36,6 +36,15 @@ class CZavPropertySheet : public QDialog {
   IOptionPage& Page(OptionPage page) { return *m_pages[static_cast<int>(page)]; }
   bool IsNevoEntitled() const { return m_nevoEntitled; }
 
+  // A page checks something before the sheet may close: the buttons are
+  // disabled and the text shows until EndWaiting; the sheet still paints.
+  void BeginWaiting(const QString& text);
+  void EndWaiting();
+  bool IsWaiting() const { return m_waiting; }
+  // Closes with OK after a page's check agreed.
+  void FinishOK() { accept(); }
+  void reject() override;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -48,4 +57,6 @@ class CZavPropertySheet : public QDialog {
   QListWidget* m_list = nullptr;
   QStackedWidget* m_stack = nullptr;
   QDialogButtonBox* m_buttons = nullptr;
+  class QLabel* m_waitText = nullptr;
+  bool m_waiting = false;
 };

@@ -177,6 +177,29 @@ int CTrefferSortOrder::AddNewSearchIndex() {
   return old;
 }
 
+int CTrefferSortOrder::AddNewSearchIndices(int count) {
+  if (count <= 0 || m_order.size() != m_inverse.size()) return 0;
+  const int old = Count();
+  // No more rows than the search has hits.
+  if (m_search || m_source) count = std::min(count, SearchCount() - old);
+  if (count <= 0) return 0;
+  const auto added = static_cast<std::size_t>(count);
+  if (m_newestFirst) {
+    // The newest hit on top: the new hits in reverse above the old rows.
+    std::vector<int> fresh(added);
+    for (std::size_t i = 0; i < added; ++i) fresh[i] = old + count - 1 - static_cast<int>(i);
+    m_order.insert(m_order.begin(), fresh.begin(), fresh.end());
+    for (int& row : m_inverse) row += count;
+    for (std::size_t i = 0; i < added; ++i) m_inverse.push_back(count - 1 - static_cast<int>(i));
+    return count;
+  }
+  for (int i = 0; i < count; ++i) {
+    m_order.push_back(old + i);
+    m_inverse.push_back(old + i);
+  }
+  return count;
+}
+
 bool CTrefferSortOrder::LoadAllTreffer(const std::function<bool(int)>& progress) {
   LONG notLoaded = 0;
   if (m_search && (FAILED(m_search->get_m_NrOfTrefferNotInitialised(&notLoaded)) || notLoaded == 0)) return true;

@@ -49,6 +49,9 @@ class CTrefferSortOrder {
   // with newest first, else at the bottom. Returns the old count (the new
   // hit's search index), or the count + 1 when the search has no new hit.
   int AddNewSearchIndex();
+  // Hits the search has just appended, count of them at once (one count of
+  // the search, one shift of the rows); how many took a row.
+  int AddNewSearchIndices(int count);
   // The row leaves the order; the rows below move up.
   void RemoveOrderRow(int row);
   // Loads every hit of the search before a sort; progress(percent) is told

@@ -148,7 +148,7 @@ void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepP
     return;
   }
   m_hit = HitRef(hit);
-  const int format = static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
+  const int format = static_cast<int>(MessageServices().Option(m_formatOption));
   TakeTreffer(ShownMessageFromHit(m_hit.get(), format), redraw, keepPanes, force, true);
 }
 
@@ -166,11 +166,16 @@ void CDlgText::TakeTreffer(std::shared_ptr<CShownMessage> shown, bool setFocus, 
   FollowTreffer(true, keepPanes, force, focusKept, attachmentsChanged);
 }
 
+void CDlgText::SetFormatOption(int optionId) {
+  m_formatOption = optionId;
+  m_display->SetFormatOption(optionId);
+}
+
 void CDlgText::ShowTrefferFetched(std::function<HitRef()> fetch, bool keepPanes) {
   if (!fetch) return;
   const unsigned generation = ++*m_request;
   m_fetchedKeepsPanes = keepPanes;
-  const int format = static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
+  const int format = static_cast<int>(MessageServices().Option(m_formatOption));
   const HWND self = zui::windowId(this);
   std::shared_ptr<std::atomic<unsigned>> latest = m_request;
   // The service's page for HTML messages is read on the worker too: it may ask the server.
@@ -191,12 +196,12 @@ void CDlgText::ShowTrefferFetched(std::function<HitRef()> fetch, bool keepPanes)
 }
 
 void CDlgText::ShowText(bool setFocus) {
-  const int format = static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
+  const int format = static_cast<int>(MessageServices().Option(m_formatOption));
   Show(ShownMessageFromHit(m_hit.get(), format), setFocus);
 }
 
 void CDlgText::Show(std::shared_ptr<CShownMessage> shown, bool setFocus) {
-  const int format = shown ? shown->meldungsFormat : static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
+  const int format = shown ? shown->meldungsFormat : static_cast<int>(MessageServices().Option(m_formatOption));
   m_display->SetAbstractAllowed((format == 5 || format == 1 || format == 4) && GetDisplayMode() != 2);
   const bool any = shown != nullptr;
   m_display->SetItem(std::move(shown), true, any ? static_cast<int>(GetDisplayMode()) : displaymode::NotGiven,
@@ -489,7 +494,7 @@ int CDlgText::WriteOutputRun(DWORD part, const QString& path, const COutputOptio
   const QString format = QFileInfo(path).suffix().toLower();
   // The Kiv edition reading messages as HTML saves them as the service's page.
   IMessageServices& services = MessageServices();
-  const bool saved = services.IsKivEdition() && services.Option(msgopt::MessageFormat) == kMessageFormatHtml
+  const bool saved = services.IsKivEdition() && services.Option(m_formatOption) == kMessageFormatHtml
                          ? m_display->SaveAsHtml(path, run.run)
                          : m_display->SaveAs(path, format.isEmpty() ? QStringLiteral("txt") : format, false, run.run);
   if (saved) return 0;

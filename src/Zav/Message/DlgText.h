@@ -15,6 +15,7 @@
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Message/MeldungsAnzeigeDlg.h"
+#include "Message/MessageServices.h"
 
 #include <atomic>
 #include <functional>
@@ -48,6 +49,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
 
   // Shows the held hit again (the message format may have changed).
   void ShowText(bool setFocus);
+  // The option that holds the pane's message format (the monitoring station keeps its own).
+  void SetFormatOption(int optionId);
   // The generation of the last hit requested with ShowTrefferFetched (or overtaken by SetTreffer).
   unsigned RequestGeneration() const { return m_request->load(); }
   CMeldungsAnzeigeDlg* Display() const { return m_display; }
@@ -149,6 +152,7 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   HitRef m_hit;
   // The hit came from a monitoring list, which is told when it is shown.
   bool m_viewerFlag = false;
+  int m_formatOption = msgopt::MessageFormat;
   // Shared with the workers, so that a request overtaken before it started skips its fetch.
   std::shared_ptr<std::atomic<unsigned>> m_request = std::make_shared<std::atomic<unsigned>>(0);
   // The last fetched request keeps the panes beside (the attachment pane's own chain).

@@ -679,7 +679,7 @@ MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
   c.kettenart = m_hit ? m_hit->kettenart : 0;
   c.messageFormat = m_hit ? m_hit->meldungsFormat : kMessageFormatFlowing;
   c.kiv = MessageServices().IsKivEdition();
-  c.optionMessageFormat = static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
+  c.optionMessageFormat = static_cast<int>(MessageServices().Option(m_formatOption));
   c.viewerShown = m_viewerShown;
   c.wordAtCaretLength = m_hit ? static_cast<int>(m_text->GetWordAtCaret().size()) : 0;
   c.paneAnswers = m_paneAnswers;

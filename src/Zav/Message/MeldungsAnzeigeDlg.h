@@ -16,6 +16,7 @@
 #include "Message/MessageCommands.h"
 #include "Message/MessageParts.h"
 #include "Message/MessagePresentation.h"
+#include "Message/MessageServices.h"
 #include "Message/MessageSearchTerms.h"
 #include "Message/ShownMessage.h"
 #include "Output/OutputOptions.h"
@@ -127,6 +128,8 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
                    COLORREF unfocusedText = CLR_NONE, COLORREF unfocusedBack = CLR_NONE);
   // The pane carries out the display's requests (navigation, save, print, searches).
   void SetPaneAnswers(bool answers) { m_paneAnswers = answers; }
+  // The option that holds the message format the commands follow (the monitoring station keeps its own).
+  void SetFormatOption(int optionId) { m_formatOption = optionId; }
   // The pane runs the follow-up searches (linked articles, similar documents).
   void SetPaneSearches(bool searches) { m_paneSearches = searches; }
   void SetSimilarSearch(bool offered) { m_similarSearch = offered; }
@@ -238,6 +241,7 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   bool m_viewerShown = false;
   bool m_chainLink = true;
   bool m_paneAnswers = false;
+  int m_formatOption = msgopt::MessageFormat;
   bool m_paneSearches = false;
   bool m_similarSearch = false;
   std::function<SearchTermSources()> m_loadSearchTerms;

@@ -52,9 +52,11 @@ CFrameWndNevo::CFrameWndNevo(CNevoSession& session, NevoFrameHost host, const Ne
     for (const QString& source : QString::fromStdU16String(sources.str()).split(QLatin1Char('|')))
       if (!source.trimmed().isEmpty()) m_oldUpdateSources.append(source.trimmed());
   }
+  m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
 }
 
-CFrameWndNevo::~CFrameWndNevo() = default;
+// The focus leaves the panes while they go: the window no longer follows it.
+CFrameWndNevo::~CFrameWndNevo() { disconnect(m_focusWatch); }
 
 QString CFrameWndNevo::Branded(UINT id) const { return zui::loadString(id); }
 
@@ -324,13 +326,7 @@ void CFrameWndNevo::closeEvent(QCloseEvent* event) {
 bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize)
     for (Page& page : m_pageList)
-      if (!page.sized && watched == page.widget && page.widget->height() > 0) {
-        // The new messages take a third beside their inbox, once the page has its height.
-        page.sized = true;
-        QSplitter* holder = page.mode == 1 ? page.listSplit : page.recherche;
-        const int third = page.widget->height() / 3;
-        if (holder->count() == 2) holder->setSizes({page.widget->height() - third, third});
-      }
+      if (!page.sized && watched == page.widget && page.widget->height() > 0) SizePage(page); // once it has its height
   // Ctrl+Tab and Ctrl+Shift+Tab step through the folder tabs from anywhere in the window.
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -368,17 +364,20 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
   }
   if (message.message == WM_NEVO_FOLDER_ARRIVED) {
     if (message.wParam != m_generation) return 1;
-    ReloadFolders();
     const LONG folder = static_cast<LONG>(message.lParam & 0xFFFF);
     const auto arrived = static_cast<ULONG>(static_cast<std::uint64_t>(message.lParam) >> 16);
-    const int tab = TabOfFolder(folder);
-    AppServices().TimestampLog(
-        QStringLiteral("Monitoring folder %1 changed: %2").arg(folder).arg(tab >= 0 ? m_tabs->tabText(tab) : QString()));
-    if (arrived > 0) QueueAlarm(folder, arrived);
-    if (arrived > 0 && folder == kNewMessagesFolder) QueueRemoveOldUpdates();
-    if (folder == kNewMessagesFolder) CountOnOverlay(arrived);
-    // Without the visual alarm a tab not on view shows its arrivals in red; the completed folder never.
-    if (!NevoOption(kOptAlarmVisual) && folder != kCompletedFolder) m_tabs->Flag(folder);
+    // Taken with the others of this turn, after the lists took their rows.
+    m_arrivals[folder] += arrived;
+    if (!m_arrivalsQueued) {
+      m_arrivalsQueued = true;
+      zui::postAppMessage(zui::windowId(this), WM_NEVO_ARRIVALS_TAKEN, m_generation, 0);
+    }
+    return 1;
+  }
+  if (message.message == WM_NEVO_ARRIVALS_TAKEN) {
+    m_arrivalsQueued = false;
+    if (message.wParam == m_generation) TakeArrivals();
+    else m_arrivals.clear();
     return 1;
   }
   if (message.message == WM_NEVO_ALARM) {

@@ -34,6 +34,8 @@ class QStackedWidget;
 class QSplitter;
 class CNevoTabGroupDlg;
 class CNevoDlgBar;
+class CDlgText;
+class CNevoPageFrames;
 
 // What the frame needs of the program: the settings store's options and its
 // rectangle, the edition, and word that the frame has gone.
@@ -74,6 +76,7 @@ struct NevoAlarmResult {
 };
 
 constexpr UINT WM_NEVO_FOLDERS_CHANGED = 0xA627; // payload StationResult<NevoFolderChange>
+constexpr UINT WM_NEVO_ARRIVALS_TAKEN = 0xA62E;  // wParam: generation; the turn's arrivals are taken together
 
 // What a folder job did: the folder now named so (its index, -1 when none
 // came back), or the name of a folder that could not be replaced.
@@ -151,6 +154,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // The lists of the tab on view, made when the tab first shows (the inbox
   // tab: the new messages above the inbox).
   std::vector<IListPane*> ShownLists() const;
+  // The message text of the tab on view; null when no page shows.
+  CDlgText* ShownText() const;
   QStackedWidget* Pages() const { return m_pages; }
   // The pane layout: 1 "Standard" (the lists beside the message text), 0
   // "Redaktion" (everything stacked). The lists stay the same panes with
@@ -214,6 +219,15 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     CComPtr<IZavSuche> list;
   };
   std::vector<Folder> ReadFolders() const;
+  // The tabs and pages of these folders (their labels with the counts).
+  void ShowFolders(std::vector<Folder> folders);
+  // The counts of the folders read (cached values); the labels follow when
+  // one moved, everything is read again when folders came or went. Whether
+  // anything changed.
+  bool RefreshCounts();
+  // The arrivals and removals of one turn of the event loop, taken together:
+  // one count, one relabel, one alarm job per folder.
+  void TakeArrivals();
   void ShowTabPage(int tab);
   void DropPagesOf(const std::vector<Folder>& folders);
   void Rewatch();
@@ -248,15 +262,23 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     QSplitter* recherche = nullptr;   // 772
     QSplitter* listSplit = nullptr;   // 771
     std::vector<NevoListPane> panes;  // in folder order (the inbox: new messages, inbox)
+    CDlgText* text = nullptr;         // the message text beside the lists (144)
+    // How the lists and the text find one another; owned by the root widget's
+    // holder, which goes after the panes.
+    CNevoPageFrames* frames = nullptr;
     int kind = 1;                     // 1 the inbox, 2 a named folder, 3 the completed list
     int mode = -1;                    // the layout it is arranged in
     bool sized = true;                // the new messages' share is set
   };
   void ArrangePage(Page& page, int mode);
   void KeepSplitterStates(const Page& page);
+  // The page's first sizes: the new messages a third, the text half of its place.
+  void SizePage(Page& page);
   Page* ShownPage();
   const Page* ShownPage() const;
   void PlaceHeader(Page& page);
+  // The list the text steps through follows the focus among the page's lists.
+  void FollowFocus(QWidget* now);
   std::vector<Page> m_pageList;
   bool m_rebuildingTabs = false;
   QString m_ownedStationsText;
@@ -277,4 +299,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   std::unique_ptr<CAlarmSound> m_sound;
   QPointer<CFindDialog> m_findDialog;
   QStringList m_oldUpdateSources;
+  QMetaObject::Connection m_focusWatch;
+  // The folders' arrivals since the last turn (0: hits went), and whether their turn is queued.
+  std::map<LONG, ULONG> m_arrivals;
+  bool m_arrivalsQueued = false;
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 using namespace nevo_frame;
@@ -28,6 +29,24 @@ LONG CFrameWndNevo::NevoOption(int id) const {
     case 3: return 1;
     case kOptAlarmDuration: return 5;
     default: return 0;
+  }
+}
+
+void CFrameWndNevo::TakeArrivals() {
+  const std::map<LONG, ULONG> arrivals = std::exchange(m_arrivals, {});
+  if (arrivals.empty() || !m_tabs) return;
+  RefreshCounts();
+  const bool visual = NevoOption(kOptAlarmVisual) != 0;
+  for (const auto& [folder, arrived] : arrivals) {
+    const int tab = TabOfFolder(folder);
+    AppServices().TimestampLog(
+        QStringLiteral("Monitoring folder %1 changed: %2").arg(folder).arg(tab >= 0 ? m_tabs->tabText(tab) : QString()));
+    // One alarm for the block: the new hits at the end of the list, counted now.
+    if (arrived > 0) QueueAlarm(folder, arrived);
+    if (arrived > 0 && folder == kNewMessagesFolder) QueueRemoveOldUpdates();
+    if (folder == kNewMessagesFolder) CountOnOverlay(arrived);
+    // Without the visual alarm a tab not on view shows its arrivals in red; the completed folder never.
+    if (!visual && folder != kCompletedFolder) m_tabs->Flag(folder);
   }
 }
 

@@ -3,8 +3,10 @@
 #include "MonitoringStation/NevoFrameCommon.h"
 #include "TabStrip/TabStripTypes.h"
 #include "MonitoringStation/NevoTabGroup.h"
+#include "MonitoringStation/NevoPageFrames.h"
 
 #include "Dialogs/AblageDialogs.h"
+#include "Message/DlgText.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "app/helpers/SearchHelpers.h"
@@ -22,6 +24,22 @@
 #include <vector>
 
 using namespace nevo_frame;
+
+namespace {
+
+// The frame ids the page's panes answer to.
+constexpr int kListFrame = 143;     // the list the text steps through
+constexpr int kMainListFrame = 1018;
+constexpr int kNewListFrame = 1019;
+
+// Holds a page's lookup tree as a child of the page.
+class CNevoPageFramesHolder : public QObject {
+ public:
+  using QObject::QObject;
+  CNevoPageFrames frames;
+};
+
+} // namespace
 
 // The folder tabs, their pages of lists, and the folder's creation and renaming.
 
@@ -51,7 +69,33 @@ std::vector<CFrameWndNevo::Folder> CFrameWndNevo::ReadFolders() const {
 void CFrameWndNevo::ReloadFolders() {
   // Names and counts are the middleware's cached values: no poller lock, no server call.
   if (!m_tabs || !m_session.Connection()) return;
-  std::vector<Folder> folders = ReadFolders();
+  ShowFolders(ReadFolders());
+}
+
+bool CFrameWndNevo::RefreshCounts() {
+  IZavNevoConnection* connection = m_session.Connection();
+  if (!m_tabs || !connection) return false;
+  // Folders that came or went: read again, names and all.
+  LONG count = 0;
+  if (FAILED(connection->get_m_NrOfRechercheNevo(&count)) || count != static_cast<LONG>(m_folders.size())) {
+    ReloadFolders();
+    return true;
+  }
+  // Otherwise only the counts of the lists there are; the labels follow when one moved.
+  bool changed = false;
+  std::vector<Folder> folders = m_folders;
+  for (Folder& folder : folders) {
+    LONG hits = folder.hits;
+    if (folder.list && SUCCEEDED(folder.list->get_m_NrOfTreffer(&hits)) && hits != folder.hits) {
+      folder.hits = hits;
+      changed = true;
+    }
+  }
+  if (changed) ShowFolders(std::move(folders));
+  return changed;
+}
+
+void CFrameWndNevo::ShowFolders(std::vector<Folder> folders) {
   // The inbox (the new messages and the inbox share it), the named folders
   // (the tab group sorts them by name), the completed folder. The folder on
   // view stays on view, wherever its tab goes.
@@ -148,6 +192,9 @@ void CFrameWndNevo::ShowTabPage(int tab) {
   page.listSplit->setObjectName(QStringLiteral("DlgIdNevoSplLists"));
   page.listSplit->setChildrenCollapsible(false);
   root->addWidget(page.recherche);
+  // Made after the panes' splitter, so it goes after them with the page.
+  auto* holder = new CNevoPageFramesHolder(root);
+  page.frames = &holder->frames;
   const NevoListFactory& make = m_host.makeList ? m_host.makeList : NevoListFactory(MakeNevoHitList);
   for (const Folder* folder : shown) {
     NevoListPane pane = make(page.listSplit, m_session.Connection(), &m_session.Jobs());
@@ -160,6 +207,24 @@ void CFrameWndNevo::ShowTabPage(int tab) {
     pane.pane->SetSuche(folder->list, nullptr, 0, nullptr, folder->name);
     page.panes.push_back(pane);
   }
+  // The message text: the hit a list's row shows, fetched off this thread,
+  // in the station's own message format.
+  page.text = new CDlgText;
+  page.text->SetFormatOption(msgopt::NevoMessageFormat);
+  page.text->CreateDlg(page.recherche);
+  page.text->SetDisplayMode(static_cast<unsigned>(displaymode::MonitoringInbox));
+  page.text->setObjectName(QStringLiteral("DlgIdNevoText"));
+  page.frames->Set(CDlgText::kFrameId, page.text);
+  if (!page.panes.empty()) {
+    // The own list (the inbox's, a folder's) and, on the inbox page, the new messages.
+    page.frames->Set(kMainListFrame, page.panes.back().widget);
+    page.frames->Set(kListFrame, page.panes.back().widget);
+    if (page.panes.size() > 1) page.frames->Set(kNewListFrame, page.panes.front().widget);
+  }
+  for (const NevoListPane& pane : page.panes)
+    if (auto* base = dynamic_cast<CFMFrameBase*>(pane.widget)) base->SetFrameInfo(page.frames);
+  page.text->SetFrameInfo(page.frames);
+  page.text->show();
   page.widget = root;
   ArrangePage(page, m_layoutMode);
   m_pages->addWidget(root);
@@ -183,19 +248,25 @@ void CFrameWndNevo::ArrangePage(Page& page, int mode) {
   // The inbox page: its own list (folder 1) first, the new messages (folder 0) after it.
   QWidget* own = page.panes.empty() ? nullptr : page.panes.back().widget;
   QWidget* incoming = page.panes.size() > 1 ? page.panes.front().widget : nullptr;
+  QWidget* text = page.text;
   if (mode == 1) {
     // "Standard": the lists, one above the other, beside the message text.
     page.recherche->setOrientation(Qt::Horizontal);
     if (own) page.listSplit->insertWidget(0, own);
     if (incoming) page.listSplit->insertWidget(1, incoming);
     page.recherche->insertWidget(0, page.listSplit);
+    if (text) page.recherche->insertWidget(1, text);
   } else {
-    // "Redaktion": all stacked; the new messages at the bottom, below the text.
+    // "Redaktion": all stacked; the list, its message text, and the new
+    // messages at the bottom.
     page.recherche->setOrientation(Qt::Vertical);
     if (own) page.listSplit->insertWidget(0, own);
+    if (text) page.listSplit->insertWidget(1, text);
     page.recherche->insertWidget(0, page.listSplit);
     if (incoming) page.recherche->insertWidget(1, incoming);
   }
+  // The bar beside the text moves only in "Standard".
+  page.recherche->setHandleWidth(mode == 1 ? 4 : 0);
   page.mode = mode;
   // The new messages take a third beside their inbox, as the page grows.
   QSplitter* holder = mode == 1 ? page.listSplit : page.recherche;
@@ -203,17 +274,39 @@ void CFrameWndNevo::ArrangePage(Page& page, int mode) {
     holder->setStretchFactor(0, 2);
     holder->setStretchFactor(1, 1);
   }
+  // The text gets the room the lists leave: half the width beside them, or
+  // the space between the list and the new messages.
+  QSplitter* textHolder = mode == 1 ? page.recherche : page.listSplit;
+  if (text) {
+    textHolder->setStretchFactor(0, 1);
+    textHolder->setStretchFactor(1, 1);
+  }
   const auto stored = m_splitterStates.find({page.kind, mode});
   if (stored != m_splitterStates.end()) {
     page.listSplit->restoreState(stored->second.first);
     page.recherche->restoreState(stored->second.second);
-  } else if (incoming && page.widget && page.widget->isVisible() && holder->count() == 2) {
-    const int length = page.widget->height();
-    const int third = length / 3;
-    holder->setSizes({length - third, third});
-  } else if (incoming) {
+  } else if (page.widget && page.widget->isVisible()) {
+    SizePage(page);
+  } else {
     page.sized = false; // when the page first has its height
   }
+}
+
+void CFrameWndNevo::SizePage(Page& page) {
+  page.sized = true;
+  // The new messages take a third below their inbox; stacked with the list
+  // and its text, a quarter of the page.
+  QSplitter* holder = page.mode == 1 ? page.listSplit : page.recherche;
+  if (page.panes.size() > 1 && holder->count() == 2) {
+    const int length = page.widget->height();
+    const int share = page.mode == 1 || !page.text ? length / 3 : length / 4;
+    holder->setSizes({length - share, share});
+  }
+  // The text: half the width beside the lists, or two fifths below the list.
+  QSplitter* textHolder = page.mode == 1 ? page.recherche : page.listSplit;
+  constexpr int kPart = 1 << 14; // scaled to the splitter's length
+  if (page.text && textHolder->count() == 2)
+    textHolder->setSizes(page.mode == 1 ? QList<int>{kPart, kPart} : QList<int>{3 * kPart, 2 * kPart});
 }
 
 void CFrameWndNevo::KeepSplitterStates(const Page& page) {
@@ -270,6 +363,21 @@ std::vector<IListPane*> CFrameWndNevo::ShownLists() const {
     if (page.widget == m_pages->currentWidget())
       for (const NevoListPane& pane : page.panes) panes.push_back(pane.pane);
   return panes;
+}
+
+CDlgText* CFrameWndNevo::ShownText() const {
+  const Page* page = ShownPage();
+  return page ? page->text : nullptr;
+}
+
+void CFrameWndNevo::FollowFocus(QWidget* now) {
+  Page* page = now ? ShownPage() : nullptr;
+  if (!page || !page->frames) return;
+  for (const NevoListPane& pane : page->panes)
+    if (pane.widget && (now == pane.widget || pane.widget->isAncestorOf(now))) {
+      page->frames->Set(kListFrame, pane.widget);
+      return;
+    }
 }
 
 zui::CommandTarget* CFrameWndNevo::ShownListCommands() const {

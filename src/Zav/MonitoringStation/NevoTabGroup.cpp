@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 constexpr UINT IDS_NEW_FOLDER = 285;
@@ -44,6 +45,24 @@ LONG CNevoTabGroupDlg::Option(int id, LONG fallback) const { return m_option ? m
 void CNevoTabGroupDlg::SetTabs(std::vector<Tab> inbox, std::vector<Tab> named, std::vector<Tab> completed) {
   const std::vector<LONG> shown = FoldersOf(m_current);
   std::stable_sort(named.begin(), named.end(), [](const Tab& a, const Tab& b) { return a.name < b.name; });
+  if (SameFolders(inbox, named, completed)) {
+    // The same folders with new counts: only the labels that changed, laid out once.
+    bool relabelled = false;
+    std::size_t i = 0;
+    for (const std::vector<Tab>* group : {&inbox, &named, &completed})
+      for (const Tab& tab : *group) {
+        const int index = static_cast<int>(i);
+        if (m_flat[i].caption != tab.caption) {
+          m_flat[i].caption = tab.caption;
+          m_control->SetItemCaption(index, tab.caption);
+          m_control->SetItemTooltip(index, tab.caption);
+          relabelled = true;
+        }
+        ++i;
+      }
+    if (relabelled) Relayout();
+    return;
+  }
   m_flat.clear();
   m_groupOf.clear();
   const auto add = [this](std::vector<Tab>& tabs, Group group) {
@@ -56,6 +75,7 @@ void CNevoTabGroupDlg::SetTabs(std::vector<Tab> inbox, std::vector<Tab> named, s
   add(named, kNamedGroup);
   add(completed, kCompletedGroup);
   // The items again, in flat order; the tab of the folder on view stays selected.
+  m_laidOutWidths.clear(); // new items have no places yet
   if (m_control->GetItemCount() > count()) m_control->DeleteAllItems();
   for (int i = 0; i < count(); ++i) {
     if (i >= m_control->GetItemCount()) m_control->InsertItem(i, m_flat[i].caption);
@@ -78,6 +98,18 @@ void CNevoTabGroupDlg::SetTabs(std::vector<Tab> inbox, std::vector<Tab> named, s
   for (auto flag = m_flagged.begin(); flag != m_flagged.end();)
     flag = TabOfFolder(*flag) >= 0 ? std::next(flag) : m_flagged.erase(flag);
   Relayout();
+}
+
+bool CNevoTabGroupDlg::SameFolders(const std::vector<Tab>& inbox, const std::vector<Tab>& named,
+                                   const std::vector<Tab>& completed) const {
+  if (inbox.size() + named.size() + completed.size() != m_flat.size() || m_control->GetItemCount() != count()) return false;
+  std::size_t i = 0;
+  for (const auto& [group, tabs] : {std::pair{kInboxGroup, &inbox}, {kNamedGroup, &named}, {kCompletedGroup, &completed}})
+    for (const Tab& tab : *tabs) {
+      if (m_groupOf[i] != group || m_flat[i].folders != tab.folders || m_flat[i].name != tab.name) return false;
+      ++i;
+    }
+  return true;
 }
 
 QString CNevoTabGroupDlg::tabText(int tab) const {
@@ -127,11 +159,29 @@ void CNevoTabGroupDlg::Relayout() {
   const int available = std::max(0, width() - CNavigateButtonArrowConfig::kWidth - kGap);
   QFont bold = m_control->PaintManager().NormalFont();
   bold.setBold(true);
-  const QFontMetrics metrics(bold);
+  // A caption is measured again only when it or the font changed: a count
+  // that moves relabels one tab, not all of them.
+  if (bold != m_measuredFont || !m_metrics) {
+    m_measuredFont = bold;
+    m_metrics.emplace(bold);
+    m_measured.clear();
+    m_namesMeasured.clear();
+  }
   std::vector<int> widths;
-  for (const Tab& tab : m_flat)
-    widths.push_back(metrics.horizontalAdvance(tab.caption) + CMyXTPTabPaintManager::kMarginLeft +
-                     CMyXTPTabPaintManager::kMarginRight + kTextPadding);
+  std::map<QString, int> measured;
+  for (const Tab& tab : m_flat) {
+    auto known = m_measured.find(tab.caption);
+    int width = 0;
+    if (known != m_measured.end()) {
+      width = known->second;
+    } else {
+      width = CaptionWidth(tab.caption) + CMyXTPTabPaintManager::kMarginLeft + CMyXTPTabPaintManager::kMarginRight +
+              kTextPadding;
+    }
+    measured[tab.caption] = width;
+    widths.push_back(width);
+  }
+  m_measured = std::move(measured); // only the captions there are now
   const auto fitsFrom = [&](int first, int last) {
     int x = kGap;
     for (int i = first; i <= last; ++i) x += widths[static_cast<std::size_t>(i)] + kGap;
@@ -142,8 +192,16 @@ void CNevoTabGroupDlg::Relayout() {
     if (m_current < m_firstVisible) m_firstVisible = m_current;
     while (m_firstVisible < m_current && !fitsFrom(m_firstVisible, m_current)) ++m_firstVisible;
   }
-  int x = kGap;
   const int top = 2, bottom = std::max(top + 1, height() - 2);
+  // The same places as last time (a count moved within its width): only the labels are drawn again.
+  const std::array<int, 4> frame{available, bottom, m_firstVisible, m_control->GetItemCount()};
+  if (widths == m_laidOutWidths && frame == m_laidOutFrame) {
+    m_control->update();
+    return;
+  }
+  m_laidOutWidths = widths;
+  m_laidOutFrame = frame;
+  int x = kGap;
   for (int i = 0; i < count(); ++i) {
     const int w = widths[static_cast<std::size_t>(i)];
     if (i < m_firstVisible || x + w > available) {
@@ -155,6 +213,25 @@ void CNevoTabGroupDlg::Relayout() {
     x += w + kGap;
   }
   m_control->update();
+}
+
+int CNevoTabGroupDlg::CaptionWidth(const QString& caption) {
+  // "Name (12)" or "Name (12/3)": the name is shaped once, the count that
+  // changes with every arrival adds its characters' advances.
+  const qsizetype open = caption.lastIndexOf(u" ("_qs);
+  const auto isCount = [](QChar c) { return c.isDigit() || c == u'/' || c == u')'; };
+  if (open < 0 || !caption.endsWith(u')') ||
+      !std::all_of(caption.begin() + open + 2, caption.end(), isCount))
+    return m_metrics->horizontalAdvance(caption);
+  const QString name = caption.left(open + 2);
+  auto known = m_namesMeasured.find(name);
+  if (known == m_namesMeasured.end()) {
+    if (m_namesMeasured.size() > 1000) m_namesMeasured.clear(); // names of folders long gone
+    known = m_namesMeasured.emplace(name, m_metrics->horizontalAdvance(name)).first;
+  }
+  int width = known->second;
+  for (qsizetype i = open + 2; i < caption.size(); ++i) width += m_metrics->horizontalAdvance(caption[i]);
+  return width;
 }
 
 std::vector<zui::Rect> CNevoTabGroupDlg::GetItemRects(int& lastVisible) {

@@ -9,10 +9,14 @@
 #include "uikit/AppMessage.h"
 #include "uikit/Timers.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -107,6 +111,8 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
  private:
   static constexpr COLORREF kGroupColour = 0x96C8B4; // RGB(180, 200, 150)
   void Relayout();
+  // Whether the groups hold the tabs there are, in their order, with other labels at most.
+  bool SameFolders(const std::vector<Tab>& inbox, const std::vector<Tab>& named, const std::vector<Tab>& completed) const;
   void OnTimer(UINT id);
   // The tab looked at: its flashes and flags end.
   void Looked(int tab);
@@ -115,6 +121,15 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
   CMyXTPTabControl* m_control = nullptr;
   std::vector<Tab> m_flat;
   std::vector<Group> m_groupOf;
+  // The captions' widths as the last layout measured them, in m_measuredFont.
+  std::map<QString, int> m_measured;
+  QFont m_measuredFont;
+  std::optional<QFontMetrics> m_metrics;
+  std::map<QString, int> m_namesMeasured; // a label's text before its count
+  int CaptionWidth(const QString& caption);
+  // What the items were last placed by: the widths, and the room, the first visible tab and the items' count.
+  std::vector<int> m_laidOutWidths;
+  std::array<int, 4> m_laidOutFrame{};
   int m_current = -1;
   int m_firstVisible = 0;
   bool m_canAdd = true;

@@ -1,18 +1,168 @@
 #include "View/ProgramOptionPages.h"
 
+#include "Alarms/AlarmSound.h"
 #include "DragDrop/OptDragDrop.h"
 #include "FrameManager/AppServices.h"
+#include "Options/OptAblage.h"
+#include "Options/OptAlarm.h"
+#include "Options/OptColors.h"
+#include "Options/OptDesign.h"
+#include "Options/OptFonts.h"
+#include "Options/OptFtp.h"
+#include "Options/OptGeneral.h"
+#include "Options/OptMessage.h"
+#include "Options/OptNevo.h"
+#include "Options/OptStart.h"
+#include "Options/OptTrefferliste.h"
+#include "Options/OptTrefferlisteDisplay.h"
+#include "Options/OptionsContext.h"
+#include "app/helpers/AppLanguage.h"
+#include "app/helpers/MiddlewareInterfaces.h"
+#include "app/helpers/RechercheTitle.h"
 #include "app/startup/ZavApp.h"
+#include "platform/com/ComError.h"
+#include "uikit/MessageBox.h"
 #include "utility/Registry.h"
 
-void InstallProgramOptionPages() {
-  SetOptionPageFactory([](OptionPage page) -> std::unique_ptr<IOptionPage> {
+#include <memory>
+
+namespace {
+
+bool g_reLogin = false;
+
+QString Text(const CComBSTR& text) { return QString::fromStdU16String(BstrText(text).str()); }
+
+int PrimaryOfCode(const CString& code) {
+  if (code == u"en") return 9;
+  if (code == u"fr") return 12;
+  if (code == u"it") return 16;
+  return 7;
+}
+
+// The pages ask while they are shown and save from OK's click: a failing
+// call answers "no" or nothing there, and a failed write is told.
+LONG ConnectionFlag(IZavConnection* connection, HRESULT (IZavConnection::*get)(LONG*)) {
+  LONG value = 0;
+  if (!connection || FAILED((connection->*get)(&value))) return 0;
+  return value;
+}
+
+void TellFailure(HRESULT hr) {
+  if (SUCCEEDED(hr)) return;
+  QString text = AppServices().LastErrorText();
+  if (text.isEmpty()) text = QStringLiteral("0x%1").arg(static_cast<unsigned>(hr), 8, 16, QLatin1Char('0'));
+  zui::messageBox(nullptr, text, {}, MB_ICONWARNING);
+}
+
+// The pages' view of the application; it lives as long as the program, since
+// the pages of an open sheet hold it.
+COptionsContext& ProgramContext(CZavApp& app) {
+  static COptionsContext context;
+  static std::unique_ptr<CAlarmSound> sound;
+  context.store = &app.Parameters();
+  context.connected = [&app] { return app.IsLoggedIn() && app.Connection() != nullptr; };
+  context.internalMode = [] { return AppServices().IsInternalMode(); };
+  context.nevoErlaubt = [] {
+    try {
+      return AppServices().NevoErlaubt();
+    } catch (const _com_error&) {
+      return false;
+    }
+  };
+  context.receiveNevoAblagen = [&app] {
+    return ConnectionFlag(app.Connection(), &IZavConnection::get_m_ReceiveNevoAblagenErlaubt) != 0;
+  };
+  context.rechercheTypeAllowed = [&app](int type) { return app.IsRechercheTypeAllowed(type) != FALSE; };
+  context.rechercheTypeTitle = [](int type) { return AppServices().GetRechercheTypeTitle(type, false); };
+  context.kiv = app.Edition().kiv;
+  context.specialChars = [&app] { return ConnectionFlag(app.Connection(), &IZavConnection::get_m_PSSpecialChars) != 0; };
+  context.putSpecialChars = [&app](bool on) { TellFailure(app.Connection()->put_m_PSSpecialChars(on ? 1 : 0)); };
+  context.groups = [&app] {
+    std::vector<QString> groups;
+    IZavConnection* c = app.Connection();
+    const LONG count = ConnectionFlag(c, &IZavConnection::get_m_NrOfGroups);
+    for (LONG i = 0; i < count; ++i) {
+      CComBSTR name;
+      if (FAILED(c->get_m_Group(i, &name))) break;
+      groups.push_back(Text(name));
+    }
+    return groups;
+  };
+  context.activeGroup = [&app] {
+    CComBSTR name;
+    if (FAILED(app.Connection()->get_m_ActiveGroup(&name))) return QString();
+    return Text(name);
+  };
+  context.setGroup = [&app](const QString& group) {
+    TellFailure(app.Connection()->SetGroup(CComBSTR(CString(group.toStdU16String()))));
+  };
+  context.emptyCache = [&app] {
+    LONG done = 0;
+    app.Connection()->EmptyCache(&done); // the answer changes nothing here
+  };
+  context.pdfQualities = [&app] {
+    std::vector<std::pair<QString, QString>> qualities;
+    IZavConnection* c = app.Connection();
+    const LONG count = ConnectionFlag(c, &IZavConnection::get_m_NrOfPdfQuality);
+    for (LONG i = 0; i < count; ++i) {
+      CComBSTR key, value;
+      if (FAILED(c->getPdfQualityValue(i, &key, &value))) break;
+      qualities.emplace_back(Text(key), Text(value));
+    }
+    return qualities;
+  };
+  context.nevoStations = [&app] {
+    std::vector<std::pair<QString, QString>> stations;
+    IZavConnection* c = app.Connection();
+    const LONG count = ConnectionFlag(c, &IZavConnection::get_m_NrOfNevoStations);
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<IZavNevoStation> station;
+      if (FAILED(c->get_m_NevoStation(i, &station)) || !station) break;
+      CComBSTR code, description;
+      station->get_m_Kuerzel(&code);
+      station->get_m_Beschreibung(&description);
+      stations.emplace_back(Text(code), Text(description));
+    }
+    return stations;
+  };
+  context.playSound = [](int value) {
+    if (!sound) sound = std::make_unique<CAlarmSound>();
+    sound->Play(value);
+  };
+  context.currentLanguage = [&app] { return PrimaryOfCode(app.LanguageCode()); };
+  context.defaultLanguage = [] { return GetLanguage() & 0x3FF; };
+  context.requestReLogin = [] { g_reLogin = true; };
+  return context;
+}
+
+} // namespace
+
+bool TakeOptionsReLoginRequest() { return std::exchange(g_reLogin, false); }
+
+void InstallProgramOptionPages(std::function<void()> updateSearchCenters) {
+  SetOptionPageFactory([updateSearchCenters](OptionPage page) -> std::unique_ptr<IOptionPage> {
     CZavApp* app = theAppPtr();
     if (!app) return nullptr;
-    if (page == OptionPage::DragDrop) {
-      const bool exportMode = CRegistry::GetPrivateProfileLong(u"USERTYPE", u"EXPORTMODE", 0) != 0;
-      return std::make_unique<COptDragDrop>(app->Parameters(), AppServices().IsInternalMode(), exportMode);
+    COptionsContext& context = ProgramContext(*app);
+    context.updateSearchCenters = updateSearchCenters;
+    switch (page) {
+      case OptionPage::General: return std::make_unique<COptGeneral>(context);
+      case OptionPage::Start: return std::make_unique<COptStart>(context);
+      case OptionPage::Alarm: return std::make_unique<COptAlarm>(context);
+      case OptionPage::Ablage: return std::make_unique<COptAblage>(context);
+      case OptionPage::Trefferliste: return std::make_unique<COptTrefferliste>(context);
+      case OptionPage::TrefferlisteDisplay: return std::make_unique<COptTrefferlisteDisplay>(context);
+      case OptionPage::Message: return std::make_unique<COptMessage>(context);
+      case OptionPage::Colors: return std::make_unique<COptColors>(context);
+      case OptionPage::Fonts: return std::make_unique<COptFonts>(context);
+      case OptionPage::Ftp: return std::make_unique<COptFtp>(context);
+      case OptionPage::Design: return std::make_unique<COptDesign>(context);
+      case OptionPage::Nevo: return std::make_unique<COptNevo>(context);
+      case OptionPage::DragDrop: {
+        const bool exportMode = CRegistry::GetPrivateProfileLong(u"USERTYPE", u"EXPORTMODE", 0) != 0;
+        return std::make_unique<COptDragDrop>(app->Parameters(), AppServices().IsInternalMode(), exportMode);
+      }
+      default: return nullptr;
     }
-    return nullptr;
   });
 }

@@ -1,4 +1,10 @@
 #pragma once
-// The option pages that are built, handed to the options dialog; the others
-// stay placeholders.
-void InstallProgramOptionPages();
+// The option pages that are built, handed to the options dialog with what
+// they need of the application and its connection.
+#include <functional>
+
+// updateSearchCenters: after the active template group changed.
+void InstallProgramOptionPages(std::function<void()> updateSearchCenters = {});
+// Whether a page asked for a new login (a changed interface language the
+// user agreed to apply); asking clears the request.
+bool TakeOptionsReLoginRequest();

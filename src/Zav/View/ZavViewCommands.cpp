@@ -761,7 +761,8 @@ void CZavView::OpenFeedback() {
 }
 
 void CZavView::ShowOptions() {
-  InstallProgramOptionPages();
+  InstallProgramOptionPages([this] { m_doc.UpdateSearchCenters(); });
+  TakeOptionsReLoginRequest();
   CZavPropertySheet sheet(IDS_OPTIONS, this);
   try {
     sheet.AddPages();
@@ -769,6 +770,12 @@ void CZavView::ShowOptions() {
     return;
   }
   if (sheet.exec() != QDialog::Accepted) return;
+  // A new interface language applies with a new login.
+  if (TakeOptionsReLoginRequest()) {
+    if (AppServices().LoginAgain()) SendToMainFrame(cmd::AfterLogin);
+    RefreshTextPane();
+    return;
+  }
   if (CFMTheme* theme = FMGetTheme()) theme->RefreshFromSettings();
   if (m_frame) m_frame->ReloadAlarmOptions();
   if (!m_doc.ApplyOptions()) zui::messageBox(this, zui::loadString(IDS_OPTIONS_FAILED), {}, MB_ICONWARNING);

@@ -168,6 +168,30 @@ TEST(SortOrderTest, NewHitsOfASortedViewGoToTheTopOrBottomNotToTheirSortedPlace)
   EXPECT_EQ(order.Order(), (std::vector<int>{2, 1, 0}));
 }
 
+TEST(SortOrderTest, AnArrivalTakenAtOnceGivesTheRowsOfItsHitsTakenOneByOne) {
+  std::vector<CComPtr<IZavTreffer>> hits;
+  for (const char16_t* title : {u"b", u"c", u"a"}) hits.push_back(hitlisttest::CFakeTreffer::Make(QString::fromUtf16(title)));
+  auto source = [&](int i) { return i < static_cast<int>(hits.size()) ? hits[static_cast<std::size_t>(i)] : nullptr; };
+  // Newest first or not; an arrival told with more hits than the search holds takes only those.
+  for (const bool newestFirst : {false, true})
+    for (const int told : {3, 5}) {
+      SCOPED_TRACE(testing::Message() << "newest first " << newestFirst << ", told " << told);
+      hits.resize(3);
+      CTrefferSortOrder single, batch;
+      for (CTrefferSortOrder* order : {&single, &batch}) {
+        order->SetHitSource([&] { return static_cast<int>(hits.size()); }, source);
+        order->SetSort(kSortTitle, 1);
+        order->SetNewestFirst(newestFirst);
+      }
+      for (const char16_t* title : {u"x", u"y", u"z"}) hits.push_back(hitlisttest::CFakeTreffer::Make(QString::fromUtf16(title)));
+      for (int i = 0; i < told; ++i) single.AddNewSearchIndex();
+      EXPECT_EQ(batch.AddNewSearchIndices(told), 3);
+      EXPECT_EQ(batch.Order(), single.Order());
+      for (int hit = 0; hit < 6; ++hit) EXPECT_EQ(batch.GetRowIndex(hit), single.GetRowIndex(hit)) << hit;
+      EXPECT_EQ(batch.AddNewSearchIndices(2), 0) << "no hit beyond the search's";
+    }
+}
+
 class ColumnSortTest : public ::testing::Test {
  protected:
   void SetUp() override {

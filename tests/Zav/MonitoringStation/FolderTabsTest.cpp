@@ -6,6 +6,10 @@
 #include "Dialogs/FindDialog.h"
 #include "FrameManager/FormatText.h"
 #include "HitList/DlgList.h"
+#include "HitList/HitListMessages.h"
+#include "Message/DlgText.h"
+#include "Message/MessageServices.h"
+#include "Message/RichEdit2Ctrl.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "app/desktop/TaskbarOverlay.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
@@ -33,6 +37,9 @@
 #include <QSplitter>
 #include <QStackedWidget>
 
+#include <set>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,10 +55,43 @@ class TabsSignInWindow : public QWidget, public zui::AppMessageHandler {
   std::optional<StationResult<NevoSignInResult>> signIn;
 };
 
+// The message text's services: a worker thread per fetch, and the message
+// format options asked for.
+class TextServices : public IMessageServices {
+ public:
+  ~TextServices() override { Join(); }
+  void Join() {
+    for (std::thread& thread : threads) thread.join();
+    threads.clear();
+  }
+  IZavConnection* Connection() override { return nullptr; }
+  bool IsLoggedIn() override { return true; }
+  bool IsKivEdition() override { return false; }
+  DWORD Option(int id) override {
+    if (id == msgopt::MessageFormat || id == msgopt::NevoMessageFormat) formatAskedOf.insert(id);
+    return id == msgopt::HtmlZoomFactor ? 100 : id == msgopt::MessageFormat || id == msgopt::NevoMessageFormat ? 5 : 0;
+  }
+  void PutOption(int, DWORD) override {}
+  COLORREF Color(int) override { return CLR_NONE; }
+  QString IniString(const QString&, const QString&, const QString& fallback) override { return fallback; }
+  bool RunWorker(std::function<void()> work) override {
+    threads.emplace_back(std::move(work));
+    return true;
+  }
+  bool OpenUrl(const QString&) override { return false; }
+  bool ZoomMessageFonts(bool) override { return false; }
+  QString CostCentre() override { return {}; }
+  std::set<int> formatAskedOf;
+
+ private:
+  std::vector<std::thread> threads;
+};
+
 class FolderTabsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     zui::setLanguage(zui::Language::German);
+    SetMessageServices(&textServices);
     session.SignIn(zui::windowId(&window), WM_TABS_SIGNED_IN, 1, u"nevo1"_qs, u"6.8.2.0"_qs, 0);
     ASSERT_TRUE(zuitest::pumpUntil([&] { return window.signIn.has_value(); }, 30000));
     ASSERT_FALSE(window.signIn->Failed()) << window.signIn->error.toStdString();
@@ -63,6 +103,8 @@ class FolderTabsTest : public ::testing::Test {
   void TearDown() override {
     if (frame) frame->PrepareClose();
     frame.reset();
+    textServices.Join();
+    SetMessageServices(nullptr);
     session.SignOut();
     EXPECT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
   }
@@ -110,6 +152,7 @@ class FolderTabsTest : public ::testing::Test {
   }
   static int Rows(IListPane* pane) { return static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount(); }
 
+  TextServices textServices;
   std::unique_ptr<CStationServer> server = CStationServer::Start();
   TabsSignInWindow window;
   CNevoSession session{server->Main()};
@@ -215,6 +258,67 @@ TEST_F(FolderTabsTest, TheLayoutsShareTheListsAndTheHeaderAndKeepTheirSplittersP
   EXPECT_EQ(nevo.ShownLists().size(), 1u);
   nevo.Tabs()->setCurrentIndex(0);
   EXPECT_EQ(nevo.RechercheSplitter()->sizes(), redaktion);
+}
+
+// A row opened in a list shows its message in the page's text, fetched off
+// this thread: below the list in "Redaktion", beside the lists in "Standard",
+// the same text pane in both; each folder's page has its own.
+TEST_F(FolderTabsTest, AnOpenedRowShowsItsMessageInTheTextBelowOrBesideTheLists) {
+  Create(u"Politik"_qs);
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  const std::vector<IListPane*> lists = nevo.ShownLists();
+  ASSERT_EQ(lists.size(), 2u);
+  auto* incoming = static_cast<CDlgList*>(lists[0]);
+  auto* inbox = static_cast<CDlgList*>(lists[1]);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) >= 1; }, 30000));
+  CDlgList* filled = Rows(lists[0]) > 0 ? incoming : inbox;
+  CDlgText* text = nevo.ShownText();
+  ASSERT_TRUE(text);
+  // (A list that takes the keyboard may show its current row by itself.)
+  const unsigned asked = text->RequestGeneration();
+
+  // What the list control sends for a click or Enter on its first row.
+  TLTrefferAction open;
+  open.values[0] = 0;
+  open.values[3] = 1;
+  zui::sendAppMessage(filled, WM_TL_TREFFERACTION, static_cast<WPARAM>(zui::windowId(&filled->ListDialog())),
+                      reinterpret_cast<LPARAM>(&open));
+  EXPECT_GT(text->RequestGeneration(), asked) << "the message is asked of a worker";
+  ASSERT_TRUE(zuitest::pumpUntil(
+      [&] { return text->HasTreffer() && text->Display()->TextControl()->toPlainText().contains(u"Bahn streikt"_qs); },
+      30000))
+      << text->Display()->TextControl()->toPlainText().toStdString();
+  EXPECT_EQ(textServices.formatAskedOf, std::set<int>{msgopt::NevoMessageFormat}) << "the station's own message format";
+
+  // "Redaktion": the inbox, its text below it, the new messages at the bottom.
+  zuitest::pump(20);
+  EXPECT_EQ(nevo.ListsSplitter()->indexOf(inbox), 0);
+  EXPECT_EQ(nevo.ListsSplitter()->indexOf(text), 1);
+  EXPECT_EQ(nevo.RechercheSplitter()->indexOf(incoming), 1);
+  const auto top = [](QWidget* pane) { return pane->mapTo(pane->window(), QPoint()).y(); };
+  const auto left = [](QWidget* pane) { return pane->mapTo(pane->window(), QPoint()).x(); };
+  EXPECT_LT(top(inbox), top(text));
+  EXPECT_LT(top(text), top(incoming));
+  EXPECT_GT(text->height(), 50);
+
+  // "Standard": the lists on the left, the same text beside them, still showing the message.
+  ASSERT_TRUE(nevo.Router().execute(CFrameWndNevo::ID_LAYOUT_STANDARD));
+  zuitest::pump(20);
+  EXPECT_EQ(nevo.ShownText(), text);
+  EXPECT_EQ(nevo.RechercheSplitter()->indexOf(text), 1);
+  EXPECT_EQ(nevo.ListsSplitter()->indexOf(incoming), 1);
+  EXPECT_GT(left(text), left(inbox) + inbox->width() - 10);
+  EXPECT_GT(text->width(), 200);
+  EXPECT_TRUE(text->HasTreffer());
+
+  // A named folder's page has a text of its own, empty at first.
+  nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(3));
+  ASSERT_TRUE(nevo.ShownText());
+  EXPECT_NE(nevo.ShownText(), text);
+  EXPECT_FALSE(nevo.ShownText()->HasTreffer());
+  nevo.Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(nevo.ShownText(), text);
 }
 
 TEST_F(FolderTabsTest, WithTheVisualAlarmEveryFoldersListIsThereFromTheStart) {

@@ -185,11 +185,13 @@ TEST_F(StationSessionTest, ArrivingMessagesCountOnTheirTabAndFlagATabNotOnView) 
     server->Arrive("Bahn streikt");
     ASSERT_TRUE(zuitest::pumpUntil([&] { return frame.Tabs()->tabText(0) != before; }, 30000)) << before.toStdString();
     EXPECT_FALSE(frame.IsTabFlagged(0)) << "the tab on view";
-    // What the lists report: the completed folder never flags, a folder not on view does.
+    // What the lists report, taken together at the end of the turn: the
+    // completed folder never flags, a folder not on view does.
     zui::sendAppMessage(&frame, WM_NEVO_FOLDER_ARRIVED, 1, 2);
-    EXPECT_FALSE(frame.IsTabFlagged(frame.TabOfFolder(2)));
     zui::sendAppMessage(&frame, WM_NEVO_FOLDER_ARRIVED, 1, created);
-    EXPECT_TRUE(frame.IsTabFlagged(frame.TabOfFolder(created)));
+    EXPECT_FALSE(frame.IsTabFlagged(frame.TabOfFolder(created))) << "not before the turn's arrivals are taken";
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return frame.IsTabFlagged(frame.TabOfFolder(created)); }, 30000));
+    EXPECT_FALSE(frame.IsTabFlagged(frame.TabOfFolder(2)));
     frame.Tabs()->setCurrentIndex(frame.TabOfFolder(created));
     EXPECT_FALSE(frame.IsTabFlagged(frame.TabOfFolder(created))) << "looked at";
     frame.PrepareClose();

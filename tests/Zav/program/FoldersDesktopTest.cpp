@@ -322,7 +322,8 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   if (!optionsShown) display.Screenshot(Artefact("folders-no-options.png"));
   ASSERT_TRUE(optionsShown) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
-  display.Xdotool("mousemove 413 188 click 1"); // "Ziehen und Ablegen"
+  // The page list has the focus: "Ziehen und Ablegen" is the last page of this user.
+  programtest::KeyTo(display, options, "End");
   ASSERT_TRUE(Settled("folders-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("folders-options.png")));
   Key("Escape");

@@ -32,6 +32,8 @@ std::unique_ptr<zavtest::CTestServer> MakeNevoServer() {
 // Where the second tab (the first named folder) lies in the station's window
 // of the default size: right below the menu.
 constexpr int kPolitikTabX = 180, kPolitikTabY = 32;
+// The first row of the new messages, at the bottom of the inbox's page in "Redaktion".
+constexpr int kNewRowX = 420, kNewRowY = 480;
 
 class NevoDesktopTest : public programtest::CDesktopFixture {
  protected:
@@ -84,6 +86,25 @@ TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOu
       << "the message shows in the inbox's list\n" << anna.Log();
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-arrived.png")));
+  // A double-click on its row in the new messages (at the bottom in
+  // "Redaktion") shows the message's text below the inbox's list.
+  display.Xdotool("mousemove --window " + station + " " + std::to_string(kNewRowX) + " " + std::to_string(kNewRowY) +
+                  " click --repeat 2 --delay 120 1");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Message pane shows \"Bahn streikt am Montag\"") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-text-redaktion.png")));
+  // Profil, Standard: the lists on the left, the same text beside them; and back.
+  KeyTo(station, "alt+p");
+  Key("s");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring layout: Standard") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-text-standard.png")));
+  KeyTo(station, "alt+p");
+  Key("r");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring layout: Redaktion") != std::string::npos; }))
+      << anna.Log();
   // Ctrl+Tab: the named folders by name after the inbox.
   KeyTo(station, "ctrl+Tab");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring tab shown: Politik (0)") != std::string::npos; }))

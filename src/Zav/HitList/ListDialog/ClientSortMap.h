@@ -28,6 +28,12 @@ class ITLClientSortMap {
   virtual int GetRowIndex(int searchIndex) const = 0;
   // A hit the search has just appended; its row.
   virtual int AddNewSearchIndex() = 0;
+  // count hits appended at once; how many took a row.
+  virtual int AddNewSearchIndices(int count) {
+    int added = 0;
+    for (int i = 0; i < count && AddNewSearchIndex() >= 0; ++i) ++added;
+    return added;
+  }
   // After ranges of hits left the search: the old-to-new map (its extra last entry included).
   virtual void Remap(const std::vector<int>& newIndex, bool rebuildInverse) = 0;
   // Loads every hit not loaded yet; false when that failed.

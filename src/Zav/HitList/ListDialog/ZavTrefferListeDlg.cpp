@@ -409,8 +409,8 @@ void CZavTrefferListeDlg::AddNewTreffers(int count, bool scroll) {
   if (!m_pActive || count <= 0) return;
   m_nTrefferCount += count;
   const int row = m_pActive->InsertTreffers(m_bNewestFirst, count);
-  if (UsesClientSort())
-    for (int i = 0; i < count; ++i) m_SortMap->AddNewSearchIndex();
+  // The order takes the whole arrival in one step, not a shift of every row per hit.
+  if (UsesClientSort()) m_SortMap->AddNewSearchIndices(count);
   if (row < 0 || row >= m_pActive->GetTrefferCount()) return;
   if (m_bJumpToNewest && scroll) EnsureRowVisible(row);
   // One row fades in at a time: of a batch, the one at the list's edge.

@@ -1,0 +1,92 @@
+// The options dialog of the running program on a virtual display: every page
+// in German, then the interface language changed on the start page, the new
+// login it asks for, and every page again in English.
+#include "DesktopFixture.h"
+#include "server/protocol/ProcedureHandlers.h"
+#include "server/store/DemoTemplates.h"
+#include "../../server/ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace programtest {
+namespace {
+
+class OptionsDesktopTest : public CDesktopFixture {
+ protected:
+  std::size_t Occurrences(const std::string& text) {
+    const std::string log = anna.Log();
+    std::size_t n = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  }
+  // Each page of the open sheet in turn, from the first, each screen saved.
+  void ShootPages(const std::string& sheet, const std::string& prefix, int pages) {
+    KeyTo(sheet, "Home");
+    for (int page = 0; page < pages; ++page) {
+      ASSERT_TRUE(Settled(prefix + "-probe.png"));
+      ASSERT_TRUE(display.Screenshot(Artefact(prefix + "-" + std::to_string(page) + ".png")));
+      Key("Down");
+    }
+    KeyTo(sheet, "Home");
+  }
+  zavtest::CTestServer server{false, [](zav::server::ServerOptions& options) { options.demoStories = true; }};
+};
+
+TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEnglish) {
+  zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+  ASSERT_GT(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 0);
+  // With the FTP and design pages: twelve pages (monitoring is not permitted to demo).
+  WriteServerIni(server.Server().MainPort(), "[USERTYPE]\nFTPTRANSFER=1\n[DESIGN]\nOPTIONS=1\n");
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  // Extras, Options.
+  Key("alt");
+  Key("x");
+  Key("o");
+  std::string sheet = Dialog("Optionen");
+  ASSERT_FALSE(sheet.empty()) << anna.Log();
+  ASSERT_NO_FATAL_FAILURE(ShootPages(sheet, "options-de", 12));
+
+  // The start page's language list: English, then OK; the question's Yes signs in again.
+  KeyTo(sheet, "Down");
+  Key("alt+s"); // "&Sprache:"
+  Key("Down");
+  ASSERT_TRUE(Settled("options-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("options-de-english-picked.png")));
+  const long before = ZavWindows(display);
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return ZavWindows(display) > before; })) << display.State();
+  ASSERT_TRUE(Settled("options-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("options-relogin-question.png")));
+  const std::size_t logins = Occurrences("Login: connected");
+  Key("Return");
+  // Signed in from the command line, the program keeps no password: the
+  // session ends and the start page asks for the new login.
+  ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("stop r_DoLogoutRe") > 0; }, std::chrono::seconds(60))) << anna.Log();
+  window = display.Xdotool("search --onlyvisible --name Zavdesk");
+  window = window.substr(0, window.find('\n'));
+  ASSERT_FALSE(window.empty());
+  display.Xdotool("windowfocus --sync " + window);
+  ASSERT_TRUE(Settled("options-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("options-relogin-pane.png")));
+  // The user's name stands in its field; the password field has the focus.
+  Type("geheim");
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("Login: connected") > logins; }, std::chrono::seconds(60)))
+      << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("Search center 0 bound:") > 1; }, std::chrono::seconds(60)))
+      << anna.Log();
+  display.Xdotool("windowfocus --sync " + window);
+  ASSERT_TRUE(Settled("options-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("options-en-main.png")));
+  // The sheet in English (the menu bar keeps the language it was built in: Extras, Options).
+  Key("alt");
+  Key("x");
+  Key("o");
+  sheet = Dialog("Options");
+  ASSERT_FALSE(sheet.empty()) << anna.Log();
+  ASSERT_NO_FATAL_FAILURE(ShootPages(sheet, "options-en", 12));
+  KeyTo(sheet, "Escape");
+}
+
+} // namespace
+} // namespace programtest

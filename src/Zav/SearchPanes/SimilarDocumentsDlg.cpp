@@ -31,6 +31,7 @@ constexpr UINT IDS_WATCHTHIS_WITHOUT_HIT = 232;
 constexpr UINT IDS_CHANGE_SETTINGS = 233;
 constexpr UINT IDS_WATCHTHIS_TIP = 724;
 constexpr UINT IDS_NONE_FOUND = 738;
+constexpr UINT IDS_NOT_STARTED = 21590;
 constexpr UINT IDS_NO_SIMILAR_HIT = 606;
 constexpr UINT IDS_NO_SIMILAR_PERIOD = 605;
 constexpr int kFrame = 5;       // the band around the list area
@@ -289,6 +290,7 @@ void CSimilarDocumentsDlg::SetTreffer(IZavTreffer* hit, const QString& text, LON
   m_hit = CComPtr<IZavTreffer>(hit);
   m_attachment = attachment;
   m_searched = false;
+  m_startFailed = false;
   m_done = false;
   m_watched = false;
   m_titles.clear();
@@ -517,8 +519,18 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
     zui::postAppMessage(self, WM_SIMILAR_DONE, generation, 0,
                         std::make_unique<zui::PayloadOf<SimilarAnswer>>(std::move(answer)));
   };
+  m_startFailed = false;
   Refresh(false, false);
-  if (!m_services.runWorker || !m_services.runWorker(work)) work(); // the answer is still posted
+  // The search and its thumbnails are server calls: never on this thread. A
+  // worker that does not start leaves the hit to be searched again (a click
+  // on the area, the tab shown again or the next hit).
+  if (m_services.runWorker && m_services.runWorker(std::move(work))) return;
+  ++m_generation;
+  m_searching = false;
+  m_searched = false;
+  m_startFailed = true;
+  AppServices().TimestampLog(QStringLiteral("Similar documents: no worker started, the search waits for a retry"));
+  Refresh(false, false);
 }
 
 LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
@@ -589,7 +601,10 @@ void CSimilarDocumentsDlg::OnWatchThis() {
     zui::postAppMessage(self, WM_SIMILAR_WATCHTHIS_DONE, generation, 0,
                         std::make_unique<zui::PayloadOf<WatchThisAnswer>>(std::move(answer)));
   };
-  if (!m_services.runWorker(work)) work();
+  if (m_services.runWorker(std::move(work))) return;
+  // No worker: nothing was sent, the button offers the call again.
+  m_watchBusy = false;
+  UpdateButtons();
 }
 
 void CSimilarDocumentsDlg::OnChange() {
@@ -620,6 +635,7 @@ void CSimilarDocumentsDlg::OnChange() {
 QString CSimilarDocumentsDlg::StatusText() const {
   if (!m_hit) return zui::loadString(IDS_OPEN_A_HIT);
   // A search that found nothing says so: "open a hit" would tell a user with a hit open the wrong thing.
+  if (m_startFailed) return zui::loadString(IDS_NOT_STARTED);
   return m_done && !m_searching ? zui::loadString(IDS_NONE_FOUND) : zui::loadString(IDS_SEARCHING);
 }
 

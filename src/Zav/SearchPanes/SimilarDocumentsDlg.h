@@ -137,6 +137,7 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   bool m_searched = false;
   bool m_searching = false;
   bool m_done = false;
+  bool m_startFailed = false; // no worker took the last search: it waits for a retry
   bool m_watched = false;
   bool m_watchBusy = false;
   WPARAM m_generation = 0;      // of the search whose answer the window waits for

@@ -659,7 +659,8 @@ TEST_F(ExtraFeaturesTest, ARefusedSimilaritySearchSaysNothingWasFound) {
   ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
   CSimilarDocumentsDlg::Services services;
   services.recherche = [&](const QString&) { return cross; };
-  services.runWorker = [](std::function<void()>) { return false; }; // the work runs at once, its answer still posted
+  TestWorkers workers;
+  services.runWorker = workers.Runner();
   similar->SetServices(services);
   pane->SetSuche(suche, nullptr, 0, nullptr);
   control.SelectTab(ef::kSimilar, 0);
@@ -672,6 +673,41 @@ TEST_F(ExtraFeaturesTest, ARefusedSimilaritySearchSaysNothingWasFound) {
   EXPECT_FALSE(similar->IsReady());
   EXPECT_EQ(similar->StatusText(), QStringLiteral("Keine ähnlichen Dokumente gefunden."));
   EXPECT_FALSE(similar->WatchThisButton()->isEnabled());
+  workers.JoinAll();
+}
+
+// No worker takes the search: nothing goes to the server from the window's
+// thread, the area says so, and a click on it tries again.
+TEST_F(ExtraFeaturesTest, ASimilaritySearchNoWorkerTakesWaitsForARetryInsteadOfRunningOnTheWindowsThread) {
+  auto pane = MakePane();
+  CZavExtraFeaturesControlDlg& control = *pane->Control();
+  CSimilarDocumentsDlg* similar = control.SimilarDocuments();
+  CComPtr<IZavRechercheCross> cross;
+  ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
+  TestWorkers workers;
+  bool workersStart = false;
+  CSimilarDocumentsDlg::Services services;
+  services.recherche = [&](const QString&) { return cross; };
+  services.runWorker = [&](std::function<void()> work) { return workersStart && workers.Runner()(std::move(work)); };
+  similar->SetServices(services);
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  control.SelectTab(ef::kSimilar, 0);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(suche->get_m_Treffer(0, 0, &hit), S_OK);
+  const auto searches = server->ServerCalls("r_DoRechercheCrossRe");
+  pane->ShowSimilarToHit(hit, QStringLiteral("Gletscherbahn"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheCrossRe"), searches) << "no search on the window's thread";
+  EXPECT_FALSE(similar->IsSearching());
+  EXPECT_FALSE(similar->IsReady());
+  EXPECT_EQ(similar->StatusText(), QStringLiteral("Die Suche nach ähnlichen Dokumenten konnte nicht gestartet werden. "
+                                                 "Klicken Sie hier, um es erneut zu versuchen."));
+  workersStart = true;
+  click(similar->ListArea(), similar->ListArea()->rect().center());
+  ASSERT_TRUE(pumpUntil([&] { return similar->IsReady() && !similar->IsSearching(); }, 30000));
+  workers.JoinAll();
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheCrossRe"), searches + 1);
+  EXPECT_FALSE(similar->ShownTitles().empty());
 }
 
 TEST_F(ExtraFeaturesTest, ChoicesOutsideTheSearchAreRefusedAndEmptyOnesStepBack) {

@@ -404,11 +404,25 @@ class CPaneGoHost : public IGoHost {
 
 void CDlgSearchCenter::OnGo() {
   const std::shared_ptr<const bool> alive = m_alive;
+  // The expert pane's server step for the term runs first, on a worker; Go
+  // comes again with its answer.
+  if (m_expertStepRunning) {
+    m_goAskedMeanwhile = true;
+    return;
+  }
+  try {
+    if (!m_preparedTerm.valid && !m_bSearchRunning && StartExpertSearchTerm()) return;
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return;
+  }
   try {
     CPaneGoHost host(*this);
     CGoCommand go(host, alive);
     go.Run(m_bSearchRunning, m_nShowEmptyResult, GetDisplayMode());
+    if (*alive) m_preparedTerm = PreparedTerm{};
   } catch (const _com_error& error) {
+    if (*alive) m_preparedTerm = PreparedTerm{};
     if (!*alive) return;
     m_goTemplate = nullptr;
     m_goSearch = nullptr;

@@ -10,6 +10,7 @@
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSearchSettings.h"
 #include "SearchCenter/DlgSourceSelection.h"
+#include "SearchCenter/Expert/DlgExpertSearch.h"
 #include "../support/PlainHostView.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ class TabFactory : public IFrameFactory {
       case 143: return new CDlgList;
       case 853: return new CDlgSearchSettings;
       case 141: return new CDlgSourceSelection;
+      case 140: return new CDlgExpertSearch;
       case 177:
       case 183: return new CFMSplitterBase;
       default: return nullptr;
@@ -41,7 +43,8 @@ class TabFactory : public IFrameFactory {
 
 struct SearchTabLayout {
   // With sources: the source selection pane beside the search center.
-  explicit SearchTabLayout(bool withSources = false) {
+  // With the expert pane: it below the search center.
+  explicit SearchTabLayout(bool withSources = false, bool withExpert = false) {
     FMSelectTheme(0);
     CFMFrameInfo* centerNode = new CFMFrameInfoDialog(2, "DlgSearchCenter", &factory, 139);
     if (withSources) {
@@ -50,11 +53,17 @@ struct SearchTabLayout {
       upper->SetSplitPos(160);
       centerNode = upper;
     }
+    if (withExpert) {
+      auto* expertNode = new CFMFrameInfoDialog(9, "DlgExpertSearch", &factory, 140);
+      auto* inputs = new CFMFrameInfoSplitter(8, "ExpertInputs", &factory, 177, 1, 3, centerNode, expertNode);
+      inputs->SetSplitPos(160);
+      centerNode = inputs;
+    }
     auto* listNode = new CFMFrameInfoDialog(4, "DlgList", &factory, 143);
     auto* lineNode = new CFMFrameInfoDialog(5, "DlgSearchSettings", &factory, 853);
     auto* result = new CFMFrameInfoSplitter(3, "SearchResult", &factory, 177, 1, 3, lineNode, listNode);
     root = std::make_unique<CFMFrameInfoSplitter>(1, "SearchCenter", &factory, 183, 1, 3, centerNode, result);
-    root->SetSplitPos(160);
+    root->SetSplitPos(withExpert ? 470 : 160);
     result->SetSplitPos(24);
     host->root = root.get();
     host->resize(1000, 600);
@@ -67,6 +76,7 @@ struct SearchTabLayout {
     list = dynamic_cast<CDlgList*>(root->FindByFrameId(143)->GetWindow());
     settings = dynamic_cast<CDlgSearchSettings*>(root->FindByFrameId(853)->GetWindow());
     if (withSources) sources = dynamic_cast<CDlgSourceSelection*>(root->FindByFrameId(141)->GetWindow());
+    if (withExpert) expert = dynamic_cast<CDlgExpertSearch*>(root->FindByFrameId(140)->GetWindow());
   }
   ~SearchTabLayout() {
     root.reset();
@@ -79,6 +89,7 @@ struct SearchTabLayout {
   CDlgList* list = nullptr;
   CDlgSearchSettings* settings = nullptr;
   CDlgSourceSelection* sources = nullptr;
+  CDlgExpertSearch* expert = nullptr;
 };
 
 // Acts on the first modal window of class T that shows.

@@ -37,7 +37,7 @@ namespace {
 using zav::com::Check;
 
 constexpr int kExpertSearchPane = 140, kSearchResultSplitter = 177, kExtraFeaturesSplitter = 116;
-constexpr int kSearchSettingsSplitter = 115, kVisualisationPane = 142, kExtraFeaturesPane = 852;
+constexpr int kSearchSettingsSplitter = 115, kVisualisationPane = 142, kEntityPane = 698, kExtraFeaturesPane = 852;
 constexpr int kTitleSourcesLength = 25; // of the chosen sources in a title
 // The most a search start waits for the barrier: workers pass it at once,
 // only an open wait dialog holds it longer (and then no second search starts).
@@ -610,8 +610,14 @@ void CDlgSearchCenter::ShowDescriptionInSettingsTitle() {
   CHTMLFont font = title->GetHtmlFont();
   font.color = FrameServices().GetColor(kColorTitleTextDlgVisualisation);
   title->SetHtmlFont(font);
-  // The whole width after the caption: no part of the description is cut for the pane's controls.
   title->m_horizontalAlignment = 2;
+  // The entities' control dialog, beside the visualisation, keeps its room
+  // (none while the tab has no entities). The visualisation's own control
+  // dialog fills its whole pane here: reserving that would leave no room
+  // for the caption and the description at all.
+  int reserved = 0;
+  if (auto* entity = PaneAs<IEntityPane>(FrameSet().FrameOf(kEntityPane))) reserved = std::max(entity->ControlDialogWidth(), 0);
+  title->SetReservedWidth(reserved);
   title->SetHtmlText(m_lastDescription, this);
 }
 

@@ -89,7 +89,7 @@ class ExpertTermStepTest : public ::testing::Test {
   static CServerSession* session;
   sctest::Settings settings;
   sctest::ServerServices services{*session};
-  sctest::SearchTabLayout tab{false, true};
+  sctest::SearchTabLayout tab{false, false, true};
   CDlgSearchCenter* pane;
   CDlgExpertSearch* expert;
   std::vector<QString> searched;

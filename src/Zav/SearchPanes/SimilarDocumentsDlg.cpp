@@ -46,6 +46,7 @@ struct SimilarAnswer {
   CComPtr<IZavSuche> result;
   std::vector<CString> titles; // the raw titles, the last hit first
   std::vector<QImage> pictures; // a picture comparison's thumbnails, likewise
+  std::vector<LONG> pictureHits; // the index in the result of each picture's hit
   bool watched = false;
   HRESULT hr = S_OK;
 };
@@ -295,6 +296,7 @@ void CSimilarDocumentsDlg::SetTreffer(IZavTreffer* hit, const QString& text, LON
   m_watched = false;
   m_titles.clear();
   m_pictures.clear();
+  m_pictureHits.clear();
   // An answer still on its way belongs to the earlier hit.
   ++m_generation;
   m_searching = false;
@@ -476,6 +478,7 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
   m_done = false;
   m_titles.clear();
   m_pictures.clear();
+  m_pictureHits.clear();
   m_searching = true;
   const WPARAM generation = ++m_generation;
   const HWND self = zui::windowId(this);
@@ -510,7 +513,9 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
         CComPtr<IZavTreffer> similar;
         Check(found->get_m_Treffer(i, 0, &similar));
         QImage thumbnail = Thumbnail(similar);
-        if (!thumbnail.isNull()) answer.pictures.push_back(std::move(thumbnail));
+        if (thumbnail.isNull()) continue;
+        answer.pictures.push_back(std::move(thumbnail));
+        answer.pictureHits.push_back(i);
       }
       answer.watched = IsWatched(hit);
     } catch (const _com_error& error) {
@@ -547,6 +552,7 @@ LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
       m_titles.push_back(QString::fromStdU16String(title.ToPlainText(0).str()));
     }
     m_pictures = std::move(answer->pictures);
+    m_pictureHits = std::move(answer->pictureHits);
     m_watched = answer->watched;
     if (m_shown) m_ready = true;
     if (m_kind == 1 && !m_pictures.empty())

@@ -178,3 +178,35 @@ TEST_F(ExpertTermStepTest, ALateAnswerForAnEarlierTemplateIsDropped) {
 }
 
 } // namespace
+
+// A step whose worker is lost before it runs still answers: the failure is
+// said, the term and Go come back, and the Go asked meanwhile runs.
+TEST_F(ExpertTermStepTest, AStepWhoseWorkerIsLostGivesTheTermAndGoBack) {
+  Bind(1);
+  ASSERT_TRUE(tab.expert->SetPaneState(0, false));
+  pane->SetSearchTemplate(Template(u"Bahn*").get());
+  ASSERT_EQ(services.held.size(), 1u);
+  pane->RunGo();
+  ASSERT_FALSE(pane->GoButton()->isEnabled());
+  boxes.answer(IDOK);
+  services.held.clear(); // the worker went without running the step
+  ASSERT_TRUE(pumpUntil([&] { return !pane->IsExpertStepRunning() && pane->GoButton()->isEnabled(); }))
+      << "Go waits for an answer that never comes";
+  EXPECT_TRUE(pane->Entry()->isEnabled());
+  EXPECT_EQ(boxes.shown().size(), 1u) << "the failure is said";
+  EXPECT_EQ(pane->GetSuchbegriff(), u"Bahn*") << "the term stays as it was";
+  ASSERT_TRUE(pumpUntil([&] { return !searched.empty(); }));
+  EXPECT_EQ(searched[0], u"Bahn*");
+}
+
+// The agency's tab reads a template's fuzzy operator as the department's does.
+TEST_F(ExpertTermStepTest, InAgencyModeAClosedPanesTemplateGivesItsFuzzyOperatorToTheFlag) {
+  Bind(0);
+  ASSERT_TRUE(tab.expert->SetPaneState(0, false));
+  pane->SetSearchTemplate(Template(u"Bahn*").get());
+  ASSERT_EQ(services.held.size(), 1u);
+  services.RunHeld();
+  ASSERT_TRUE(pumpUntil([&] { return !pane->IsExpertStepRunning(); }));
+  EXPECT_EQ(pane->GetSuchbegriff(), u"Bahn");
+  EXPECT_EQ(expert->GetFuzzy(), 1);
+}

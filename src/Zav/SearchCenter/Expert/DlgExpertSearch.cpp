@@ -36,6 +36,25 @@ constexpr UINT WM_EXPERT_STEP_DONE = 0xA4F5;
 struct ExpertStepAnswer {
   std::function<void()> then;
 };
+const QString kStepLost = QStringLiteral("Die Verarbeitung wurde abgebrochen.");
+
+// Goes with a step's job: a job dropped unrun (its worker gone) still
+// answers, with the failure, so the search tab's term and Go come back.
+struct StepAnswerGuard {
+  StepAnswerGuard() = default;
+  StepAnswerGuard(const StepAnswerGuard&) = delete;
+  StepAnswerGuard& operator=(const StepAnswerGuard&) = delete;
+  HWND self{};
+  WPARAM generation{};
+  std::function<void(const QString&)> failed;
+  bool posted = false;
+  ~StepAnswerGuard() {
+    if (posted || !failed) return;
+    zui::postAppMessage(
+        self, WM_EXPERT_STEP_DONE, generation, 0,
+        std::make_unique<zui::PayloadOf<ExpertStepAnswer>>(ExpertStepAnswer{[failed = std::move(failed)] { failed(kStepLost); }}));
+  }
+};
 
 QString ErrorText(const _com_error& error) {
   return error.Description().IsEmpty() ? FromCStr(error.ErrorMessage()) : FromCStr(error.Description());
@@ -56,6 +75,9 @@ CDlgExpertSearch::CDlgExpertSearch() {
 }
 
 CDlgExpertSearch::~CDlgExpertSearch() {
+  // A step under way ends with the pane: its answer can no longer arrive.
+  ++m_stepGeneration;
+  ReleaseStep();
   // The list's items point at the records: the list goes first.
   delete m_synList;
   m_synList = nullptr;
@@ -289,7 +311,11 @@ CComPtr<IZavExpertenTyp> CDlgExpertSearch::CalculateFields(const FieldQuery& que
 bool CDlgExpertSearch::RunStep(StepWork work, std::function<void(const QString& error)> failed) {
   const HWND self = zui::windowId(this);
   const WPARAM generation = m_stepGeneration;
-  auto job = [work = std::move(work), failed = std::move(failed), self, generation]() mutable {
+  auto guard = std::make_shared<StepAnswerGuard>();
+  guard->self = self;
+  guard->generation = generation;
+  guard->failed = failed;
+  auto job = [work = std::move(work), failed = std::move(failed), self, generation, guard]() mutable {
     std::function<void()> then;
     try {
       then = work();
@@ -299,6 +325,7 @@ bool CDlgExpertSearch::RunStep(StepWork work, std::function<void(const QString& 
       then = [failed, text = QString::fromUtf8(error.what())] { failed(text); };
     }
     work = nullptr; // what it held goes here, not with the message
+    guard->posted = true;
     zui::postAppMessage(self, WM_EXPERT_STEP_DONE, generation, 0,
                         std::make_unique<zui::PayloadOf<ExpertStepAnswer>>(ExpertStepAnswer{std::move(then)}));
   };
@@ -308,7 +335,19 @@ bool CDlgExpertSearch::RunStep(StepWork work, std::function<void(const QString& 
 
 void CDlgExpertSearch::EndStep(const TermStepDone& done, bool changed, const QString& term, int fuzzy) {
   m_stepRunning = false;
+  m_stepRelease = nullptr;
   if (done) done(changed, term, fuzzy);
+}
+
+void CDlgExpertSearch::HoldStep(const TermStepDone& done, const QString& term, int fuzzy) {
+  m_stepRelease = [done, term, fuzzy] {
+    if (done) done(false, term, fuzzy);
+  };
+}
+
+void CDlgExpertSearch::ReleaseStep() {
+  m_stepRunning = false;
+  if (auto release = std::exchange(m_stepRelease, nullptr)) release();
 }
 
 CDlgExpertSearch::TermStep CDlgExpertSearch::StartTemplateTerm(const QString& term, bool open, TermStepDone done) {
@@ -333,6 +372,7 @@ CDlgExpertSearch::TermStep CDlgExpertSearch::StartTemplateTerm(const QString& te
         EndStep(done, false, term, 0);
       });
   m_stepRunning = started;
+  if (started) HoldStep(done, term, 0);
   if (!started && step == m_stepGeneration) ++m_stepGeneration;
   return started ? TermStep::Started : TermStep::NotStarted;
 }
@@ -373,6 +413,7 @@ CDlgExpertSearch::TermStep CDlgExpertSearch::StartSplit(const QString& term, int
       },
       failed);
   m_stepRunning = started;
+  if (started) HoldStep(done, term, fuzzy);
   if (!started && step == m_stepGeneration) ++m_stepGeneration;
   return started ? TermStep::Started : TermStep::NotStarted;
 }
@@ -444,6 +485,7 @@ CDlgExpertSearch::TermStep CDlgExpertSearch::StartSearchTerm(const QString& term
         });
   }
   m_stepRunning = started;
+  if (started) HoldStep(done, term, fuzzy);
   if (!started && step == m_stepGeneration) ++m_stepGeneration;
   return started ? TermStep::Started : TermStep::NotStarted;
 }
@@ -543,7 +585,8 @@ LRESULT CDlgExpertSearch::onAppMessage(zui::AppMessage& message) {
     try {
       answer->then();
     } catch (const std::exception& error) {
-      m_stepRunning = false;
+      // The step ends here: the tab's term and Go come back.
+      ReleaseStep();
       zui::messageBox(this, QString::fromUtf8(error.what()), {}, MB_ICONERROR);
     }
     return 1;

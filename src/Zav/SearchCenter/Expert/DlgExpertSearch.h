@@ -130,6 +130,9 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
                           std::vector<ExpertValueText> values, std::vector<ExpertFieldPair> pairs,
                           TermStepDone done);
   void EndStep(const TermStepDone& done, bool changed, const QString& term, int fuzzy);
+  // The step under way gives its term back unchanged when it cannot end.
+  void HoldStep(const TermStepDone& done, const QString& term, int fuzzy);
+  void ReleaseStep();
 
   std::array<CZavExpertenCtrlDlg*, kRows> m_rows{};
   CExpertTermModel m_model;
@@ -161,4 +164,5 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   std::function<bool(std::function<void()>)> m_runWorker;
   WPARAM m_stepGeneration = 0; // the step under way; an answer of another is dropped
   bool m_stepRunning = false;
+  std::function<void()> m_stepRelease; // ends the step under way for its starter
 };

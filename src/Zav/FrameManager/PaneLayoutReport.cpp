@@ -4,6 +4,11 @@
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/PaneTitleWnd.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QToolButton>
 #include <QWidget>
 
 namespace {
@@ -57,4 +62,42 @@ std::string PaneLayoutReport(QWidget* window) {
     }
   }
   return out;
+}
+
+namespace {
+
+bool Matches(QWidget* w, const QString& name) {
+  if (name.startsWith(u"command ")) {
+    bool ok = false;
+    const uint id = name.mid(8).toUInt(&ok);
+    auto* button = qobject_cast<QToolButton*>(w);
+    return ok && button && button->defaultAction() && button->defaultAction()->data().toUInt() == id;
+  }
+  if (name.startsWith(u"button ")) {
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    return button && button->text().remove(QLatin1Char('&')) == name.mid(7);
+  }
+  return w->objectName() == name;
+}
+
+} // namespace
+
+std::string ShownWidgetGeometry(const std::string& name) {
+  const QString wanted = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  QList<QWidget*> windows = QApplication::topLevelWidgets();
+  if (QWidget* active = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow())
+    windows.prepend(active);
+  for (QWidget* window : windows) {
+    if (!window->isVisible()) continue;
+    QList<QWidget*> candidates{window};
+    candidates += window->findChildren<QWidget*>();
+    for (QWidget* w : candidates) {
+      if (!w->isVisible() || !Matches(w, wanted)) continue;
+      QWidget* shown = w;
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) shown = area->viewport();
+      const QRect r(shown->mapToGlobal(QPoint(0, 0)), shown->size());
+      return Numbers(r);
+    }
+  }
+  return {};
 }

@@ -16,3 +16,11 @@ class QWidget;
 // The report of the visible hosting view under window (the window itself or
 // one of its children); empty when none is shown.
 std::string PaneLayoutReport(QWidget* window);
+
+// Where a shown control of the program's windows is on the screen:
+// "<x> <y> <width> <height>", empty when none is shown. The name is
+// "command <id>" for a tool button of that command, "button <text>" for a
+// button whose text (without its mnemonic) is that text, else an object
+// name; a scroll area answers with its viewport. The active window is
+// searched first.
+std::string ShownWidgetGeometry(const std::string& name);

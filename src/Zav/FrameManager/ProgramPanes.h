@@ -275,6 +275,9 @@ class IEntityPane {
   virtual void OnNewTreffer(IUnknown* search, int count) { (void)search, (void)count; }
   virtual void SetClusterViewsHidden(bool hidden) { (void)hidden; }
   virtual void BeginRefresh(bool keepSelection) { (void)keepSelection; }
+  // The width of its control dialog, which the title over the visualisation
+  // keeps free (0: none).
+  virtual int ControlDialogWidth() { return 0; }
 };
 
 // Panes that only answer whether they have something to offer: the
@@ -354,6 +357,17 @@ class IOutputPane {
     (void)options, (void)copies;
     return {};
   }
+  // Readies what the run's parts (bits of the output parts) need before the
+  // run writes or prints them, without waiting: a list loads the hits it
+  // has no rows for yet on a worker. ready(true) runs on this thread once
+  // done (at once when nothing is missing); ready(false), posted, when it
+  // was cancelled, failed, or the pane went meanwhile.
+  virtual void PrepareOutput(DWORD parts, const COutputOptions& options, std::function<void(bool ready)> ready) {
+    (void)parts, (void)options;
+    ready(true);
+  }
+  // Cancels the preparation under way (the run's Cancel): its ready(false) follows.
+  virtual void CancelOutputPreparation() {}
   // The file name a save of the part proposes; empty when the pane proposes none.
   virtual QString ProposedFileName(DWORD part) { (void)part; return {}; }
   // Adds what the pane offers to the parts of the run; false when it has nothing.

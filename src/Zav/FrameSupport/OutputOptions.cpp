@@ -32,6 +32,7 @@ CFileOptionsDlg::CFileOptionsDlg(CZavFileDlg* dialog, DWORD offered, const COutp
     if (!(offered & info.part)) continue;
     auto* box = new QCheckBox(zui::loadString(info.id), m_area);
     box->setProperty("controlId", info.id);
+    box->setObjectName(QStringLiteral("OutputPart%1").arg(info.part));
     box->setChecked(defaults.parts & info.part);
     connect(box, &QCheckBox::toggled, this, [this] { OnChoiceChanged(); });
     choices->addWidget(box);

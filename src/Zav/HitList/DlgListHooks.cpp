@@ -46,7 +46,7 @@ void CDlgList::FetchAttachments(int first, int count, const QString& format) {
 }
 
 std::vector<CComPtr<IZavTreffer>> CDlgList::GetSelectedTrefferList(int kind) {
-  // Rows whose block has not come yet are loaded first, as for every output.
+  // The rows' hits must be here (a run readies them with PrepareOutput first): none when one is missing.
   if (!m_dialog->LoadScopeTreffer(kind) || m_dialog->CollectSelectedList(kind, true, true, true, nullptr) <= 0) return {};
   return m_dialog->CollectedTreffer();
 }

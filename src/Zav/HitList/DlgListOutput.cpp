@@ -44,6 +44,18 @@ bool CDlgList::AddOutputParts(DWORD& parts) {
 
 QString CDlgList::ProposedFileName(DWORD part) { return m_dialog->ProposedSaveName(part); }
 
+void CDlgList::PrepareOutput(DWORD parts, const COutputOptions& options, std::function<void(bool ready)> ready) {
+  // The list's parts read its hits: those of the run's scope that no row
+  // holds yet load first, and for the messages their texts with them.
+  if (!(parts & (kPartTitleList | kPartHitMessages))) {
+    ready(true);
+    return;
+  }
+  m_dialog->PrepareScopeTreffer(ScopeOf(options), std::move(ready), (parts & kPartHitMessages) != 0);
+}
+
+void CDlgList::CancelOutputPreparation() { m_dialog->CancelOutputLoad(); }
+
 std::shared_ptr<IPrintable> CDlgList::GetPrintJob(DWORD part, const COutputOptions& options) {
   return m_dialog->MakePrintJob(part, ScopeOf(options));
 }

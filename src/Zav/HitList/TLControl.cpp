@@ -33,6 +33,7 @@ bool SameHit(IZavTreffer* a, IZavTreffer* b) {
 CTLControl::CTLControl(bool withHeader, QWidget* parent)
     : QAbstractScrollArea(parent), m_withHeader(withHeader), m_header(new CTLHeader(this, withHeader)),
       m_tip(new CTLTip(this)) {
+  setObjectName(QStringLiteral("TLControl"));
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::NoFrame);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,28 +1,73 @@
 #include "Mail/AppEmailConnection.h"
 
-#include <memory>
+#include "Output/BackgroundWork.h"
+#include "app/startup/SearchThreadWork.h"
+#include "app/startup/ZavApp.h"
+
 #include <mutex>
 
 namespace {
 
 std::mutex g_lock;
-std::unique_ptr<CZavEmailConnection> g_program;
-CZavEmailConnection* g_installed = nullptr;
+std::shared_ptr<CZavEmailConnection> g_program;
+std::shared_ptr<CZavEmailConnection> g_installed;
+
+std::shared_ptr<CZavEmailConnection> Current() {
+  std::lock_guard lock(g_lock);
+  return g_installed ? g_installed : g_program;
+}
+
+// Logout and the program's end stop the transfers before they wait for the
+// workers; the end then lets go of the program's connection, which the
+// last worker holding a share frees.
+void OnWorkerPhase(CZavApp::WorkerPhase phase) {
+  const std::shared_ptr<CZavEmailConnection> connection = Current();
+  switch (phase) {
+    case CZavApp::WorkerPhase::Stopping:
+      if (connection) connection->CancelTransfers();
+      break;
+    case CZavApp::WorkerPhase::Resumed:
+      if (connection) connection->ResumeTransfers();
+      break;
+    case CZavApp::WorkerPhase::Ended: {
+      std::shared_ptr<CZavEmailConnection> released;
+      {
+        std::lock_guard lock(g_lock);
+        released = std::move(g_program);
+      }
+      // A test's own connection goes on serving the next application.
+      if (connection && connection != released) connection->ResumeTransfers();
+      break;
+    }
+  }
+}
+
+void HookIntoApplication() {
+  if (CZavApp* app = theAppPtr()) app->SetWorkerPhaseHook(&OnWorkerPhase);
+}
 
 } // namespace
 
-CZavEmailConnection* AppEmailConnection(bool create) {
+std::shared_ptr<CZavEmailConnection> AppEmailConnection(bool create) {
+  HookIntoApplication();
   std::lock_guard lock(g_lock);
   if (g_installed) return g_installed;
   if (!g_program && create) {
-    auto connection = std::make_unique<CZavEmailConnection>();
+    auto connection = std::make_shared<CZavEmailConnection>();
     if (connection->Initialize()) g_program = std::move(connection);
   }
-  // The connection lives as long as the program and guards its back-end itself.
-  return g_program.get();
+  return g_program;
 }
 
 void SetAppEmailConnection(CZavEmailConnection* connection) {
   std::lock_guard lock(g_lock);
-  g_installed = connection;
+  g_installed = connection ? std::shared_ptr<CZavEmailConnection>(connection, [](CZavEmailConnection*) {}) : nullptr;
+}
+
+bool RunMailWork(std::function<void()> work) {
+  if (theAppPtr()) {
+    HookIntoApplication();
+    return RunOnSearchThread(std::move(work), u"MailWork");
+  }
+  return StartBackgroundWork(std::move(work));
 }

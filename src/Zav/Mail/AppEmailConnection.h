@@ -3,9 +3,23 @@
 // the message display, the e-mail viewer and the hit lists' mail sends. It
 // is set up on first use; one that cannot be used is not kept, so a later
 // try starts afresh (after the user completed the settings, say).
+//
+// Whoever uses it on a worker holds a share, so it outlives every send
+// under way; the program's end lets go of its own share once the workers
+// have ended.
 #include "Mail/ZavEmailConnection.h"
 
+#include <functional>
+#include <memory>
+
 // The connection, set up first when create is set; null without a usable one.
-CZavEmailConnection* AppEmailConnection(bool create);
+std::shared_ptr<CZavEmailConnection> AppEmailConnection(bool create);
 // Tests put their own (not owned); null returns to the program's.
 void SetAppEmailConnection(CZavEmailConnection* connection);
+
+// Runs mail work (a send or a fetch that may wait long on a mail server) on
+// the application's search threads: logout and the program's end first
+// stop every transfer of the connection, then wait for them. Outside the
+// application the work runs on a thread of its own. False when no thread
+// could start (the work is then dropped unrun).
+bool RunMailWork(std::function<void()> work);

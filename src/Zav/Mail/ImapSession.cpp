@@ -1,6 +1,7 @@
 #include "Mail/ImapSession.h"
 
 #include "Mail/ImapReplies.h"
+#include "Mail/TransferCancel.h"
 #include "utility/CurlApi.h"
 
 #include <QUrl>
@@ -47,6 +48,13 @@ bool CImapSession::Perform(const QString& mailbox, const QString& path, const QB
                            QByteArray* received) {
   m_error.clear();
   m_loginFailed = false;
+  m_connectFailed = false;
+  m_cancelled = false;
+  if (m_endpoint.cancel && m_endpoint.cancel->IsCancelled()) {
+    m_cancelled = true;
+    m_error = QStringLiteral("the mail work was cancelled");
+    return false;
+  }
   CURL* c = m_handle->curl;
   if (!c) {
     m_error = zav::curl::Library() ? QStringLiteral("libcurl could not start")
@@ -76,6 +84,7 @@ bool CImapSession::Perform(const QString& mailbox, const QString& path, const QB
   zav::curl::Library()->easy_setopt(c, CURLOPT_TIMEOUT, m_endpoint.timeoutSeconds);
   zav::curl::Library()->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   zav::curl::Library()->easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  if (m_endpoint.cancel) m_endpoint.cancel->Watch(c);
   if (received) {
     received->clear();
     zav::curl::Library()->easy_setopt(c, CURLOPT_DEBUGFUNCTION, &CollectReceived);
@@ -90,6 +99,7 @@ bool CImapSession::Perform(const QString& mailbox, const QString& path, const QB
     zav::curl::Library()->easy_setopt(c, CURLOPT_DEBUGDATA, nullptr);
   }
   if (code == CURLE_OK) return true;
+  m_cancelled = m_endpoint.cancel && m_endpoint.cancel->IsCancelled();
   m_loginFailed = code == CURLE_LOGIN_DENIED;
   m_connectFailed = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT ||
                     code == CURLE_OPERATION_TIMEDOUT || code == CURLE_SSL_CONNECT_ERROR ||

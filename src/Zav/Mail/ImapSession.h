@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class CTransferCancel;
+
 struct ImapEndpoint {
   QString host;
   int port = 143;
@@ -19,6 +21,8 @@ struct ImapEndpoint {
   QString password; // in memory only, never logged
   QString caFile;   // a CA file for servers the system's store does not know (tests)
   long timeoutSeconds = 30;
+  // What stops a command from another thread (null: nothing).
+  CTransferCancel* cancel = nullptr;
 };
 
 class CImapSession {
@@ -45,6 +49,8 @@ class CImapSession {
   bool LoginFailed() const { return m_loginFailed; }
   // Whether the last failure was reaching the server (name, connection, TLS).
   bool ConnectFailed() const { return m_connectFailed; }
+  // Whether the last failure was the program stopping its mail work.
+  bool Cancelled() const { return m_cancelled; }
 
  private:
   // received: everything the server sent, literals included, when asked for.
@@ -57,6 +63,7 @@ class CImapSession {
   QString m_error;
   bool m_loginFailed = false;
   bool m_connectFailed = false;
+  bool m_cancelled = false;
 };
 
 // A Message-ID that may stand in a command: printable ASCII without quotes or backslashes.

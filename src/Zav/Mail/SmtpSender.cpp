@@ -1,5 +1,6 @@
 #include "Mail/SmtpSender.h"
 
+#include "Mail/TransferCancel.h"
 #include "utility/CurlApi.h"
 
 #include <cstring>
@@ -79,8 +80,17 @@ SmtpResult SendSmtpMessage(const SmtpEndpoint& endpoint, const QString& from, co
   zav::curl::Library()->easy_setopt(c, CURLOPT_TIMEOUT, endpoint.timeoutSeconds);
   zav::curl::Library()->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   zav::curl::Library()->easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  if (endpoint.cancel) {
+    if (endpoint.cancel->IsCancelled()) {
+      result.error = QStringLiteral("the send was cancelled");
+      result.cancelled = true;
+      return result;
+    }
+    endpoint.cancel->Watch(c);
+  }
   const CURLcode code = zav::curl::Library()->easy_perform(c);
   result.sent = code == CURLE_OK;
+  result.cancelled = !result.sent && endpoint.cancel && endpoint.cancel->IsCancelled();
   if (!result.sent) result.error = QString::fromUtf8(*errorText ? errorText : zav::curl::Library()->easy_strerror(code));
   return result;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class CTransferCancel;
+
 struct SmtpEndpoint {
   QString host;
   int port = 587;
@@ -14,11 +16,14 @@ struct SmtpEndpoint {
   // A CA file for servers the system's store does not know (tests); empty: the system's.
   QString caFile;
   long timeoutSeconds = 60;
+  // What stops the transfer from another thread (null: nothing).
+  CTransferCancel* cancel = nullptr;
 };
 
 struct SmtpResult {
   bool sent = false;
   QString error; // the transfer's error, without the password
+  bool cancelled = false;
 };
 
 SmtpResult SendSmtpMessage(const SmtpEndpoint& endpoint, const QString& from, const QStringList& recipients,

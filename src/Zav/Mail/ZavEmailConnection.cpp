@@ -43,7 +43,10 @@ bool CZavEmailConnection::Initialize(const MailAccount* account) {
   if (m_type.contains(mailbackend::Imap)) {
     MailAccount settings = account ? *account : ReadMailAccount();
     if (settings.IsConfigured()) {
-      if (!m_imap) m_imap = std::make_unique<CZavImap>();
+      if (!m_imap) {
+        m_imap = std::make_unique<CZavImap>();
+        m_imap->SetCancel(&m_cancel);
+      }
       m_imap->Setup(std::move(settings));
     }
   }
@@ -79,6 +82,13 @@ EMailData CZavEmailConnection::GetMessageData(const QString& messageId, const QS
 QString CZavEmailConnection::OpenAttachment(const EMailData* mail, int attachmentIndex) {
   std::lock_guard lock(m_lock);
   if (!mail || !mail->emailConnection.contains(mailbackend::Imap) || !m_imap) return {};
+  return m_imap->OpenAttachment(mail, attachmentIndex);
+}
+
+std::optional<QString> CZavEmailConnection::OpenAttachmentUnlessBusy(const EMailData* mail, int attachmentIndex) {
+  std::unique_lock lock(m_lock, std::try_to_lock);
+  if (!lock.owns_lock()) return std::nullopt;
+  if (!mail || !mail->emailConnection.contains(mailbackend::Imap) || !m_imap) return QString();
   return m_imap->OpenAttachment(mail, attachmentIndex);
 }
 

@@ -7,6 +7,7 @@
 // ones. Fetches may run on a worker thread: one lock guards the back-end.
 #include "Mail/DesktopMailComposer.h"
 #include "Mail/MailForward.h"
+#include "Mail/TransferCancel.h"
 #include "Mail/ZavImap.h"
 
 #include <QString>
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace mailbackend {
 inline const QString Imap = QStringLiteral("IMAP");
@@ -47,6 +49,9 @@ class CZavEmailConnection {
   EMailData GetMessageData(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst);
   // An attachment of a fetched mail as a private file; empty when that failed.
   QString OpenAttachment(const EMailData* mail, int attachmentIndex);
+  // The same, but it never waits for another operation that holds the
+  // connection (a send on its way): nothing while one does.
+  std::optional<QString> OpenAttachmentUnlessBusy(const EMailData* mail, int attachmentIndex);
   // Sends (SMTP) or hands to the desktop's mail program; false with the reason.
   bool SendMail(const OutgoingMail& mail, QString* error = nullptr, const ComposerStart& start = {});
 
@@ -70,9 +75,18 @@ class CZavEmailConnection {
   // The IMAP back-end, null until set up (tests point it at their servers).
   CZavImap* Imap() { return m_imap.get(); }
 
+  // Stops every transfer under way within about a second, and refuses new
+  // ones, until ResumeTransfers: logout and the program's end ask it before
+  // they wait for the threads that may be sending. Any thread may call it;
+  // it takes no lock.
+  void CancelTransfers() { m_cancel.Cancel(); }
+  void ResumeTransfers() { m_cancel.Reset(); }
+  bool TransfersCancelled() const { return m_cancel.IsCancelled(); }
+
  private:
   QString m_type;
   std::unique_ptr<CZavImap> m_imap;
   mutable std::mutex m_lock;
+  CTransferCancel m_cancel;
   ComposerStart m_composerStart;
 };

@@ -72,6 +72,7 @@ bool CZavImap::SendMail(OutgoingMail mail, QString* error) {
   endpoint.user = m_account.user;
   endpoint.password = m_account.password;
   endpoint.caFile = m_caFile;
+  endpoint.cancel = m_cancel;
   const SmtpResult result = SendSmtpMessage(endpoint, mail.from, mail.Recipients(), message);
   return result.sent || fail(result.error);
 }
@@ -96,6 +97,7 @@ ImapEndpoint CZavImap::Endpoint() const {
   endpoint.user = m_account.user;
   endpoint.password = m_account.password;
   endpoint.caFile = m_caFile;
+  endpoint.cancel = m_cancel;
   return endpoint;
 }
 
@@ -109,6 +111,8 @@ void CZavImap::BeginLogon() {
 
 void CZavImap::ReportFailure(const CImapSession& session) {
   m_error = session.LastError();
+  // Work the program stopped itself has nothing to tell.
+  if (session.Cancelled()) return;
   if (session.LoginFailed()) m_fetchAllowed = false;
   // Only the first failed logon of an account is told.
   if ((session.LoginFailed() || session.ConnectFailed()) && !std::exchange(m_logonReported, true))

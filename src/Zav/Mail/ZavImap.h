@@ -72,6 +72,9 @@ class CZavImap {
     m_imapImplicitTls = implicitTls;
   }
   void SetCaFile(const QString& path) { m_caFile = path; }
+  // What stops every transfer under way and to come from another thread
+  // (the connection's, not owned; null: nothing).
+  void SetCancel(CTransferCancel* cancel) { m_cancel = cancel; }
 
  private:
   ImapEndpoint Endpoint() const;
@@ -85,6 +88,7 @@ class CZavImap {
   int m_imapPort = 143;
   bool m_imapImplicitTls = false;
   QString m_caFile;
+  CTransferCancel* m_cancel = nullptr;
   bool m_fetchAllowed = true;
   MailAccount m_lastLogon;
   bool m_logonReported = false;

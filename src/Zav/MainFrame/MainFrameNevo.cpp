@@ -148,6 +148,10 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
       }
     }
   };
+  host.settingsStore = [](int choice) -> CUserSettingsStore* {
+    CZavApp* running = theAppPtr();
+    return running ? &running->UserSettings(choice == 1 ? 1 : 0) : nullptr;
+  };
   host.overlay = []() -> CZavTaskbarOverlay* {
     CZavApp* running = theAppPtr();
     return running ? &running->TaskbarOverlay() : nullptr;

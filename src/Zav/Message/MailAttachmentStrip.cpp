@@ -6,15 +6,21 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include "Output/BackgroundWork.h"
+
 #include <QDesktopServices>
 #include <QFile>
+#include <QTimer>
 #include <QUrl>
+
+#include <mutex>
+#include <optional>
 
 namespace {
 
 // An attachment file written on the worker; wParam is the mail's generation.
 constexpr UINT WM_MAILATTACHMENT_SAVED = 0xA2E2;
-constexpr UINT kStringNeverRun = 22181;
+constexpr UINT kStringNeverRun = 22181, kStringMailBusy = 22184;
 
 } // namespace
 
@@ -66,6 +72,47 @@ LRESULT CMailAttachmentStrip::onAppMessage(zui::AppMessage& message) {
   return 0;
 }
 
+// A dropped attachment's file, written on a mail worker while this thread
+// goes on answering (the target's request waits meanwhile). While a send
+// holds the connection it is not waited for: the drop leaves the file out
+// and the user is told why, once the request has been answered.
+QString CMailAttachmentStrip::FetchForDrop(QPointer<CMailAttachmentStrip> strip, const EMailData& mail, int index) {
+  struct Fetch {
+    std::mutex lock;
+    bool done = false;
+    std::optional<QString> path;
+  };
+  auto fetch = std::make_shared<Fetch>();
+  const bool started = MessageServices().RunMailWorker([fetch, mail, index] {
+    std::optional<QString> path;
+    try {
+      path = MessageServices().SaveMailAttachmentUnlessBusy(mail, index);
+    } catch (...) {
+      path = QString(); // a fetch that threw wrote nothing
+    }
+    std::lock_guard lock(fetch->lock);
+    fetch->path = std::move(path);
+    fetch->done = true;
+  });
+  if (!started) return {};
+  WaitAnswering(
+      [&fetch] {
+        std::lock_guard lock(fetch->lock);
+        return fetch->done;
+      },
+      nullptr);
+  std::lock_guard lock(fetch->lock);
+  if (fetch->path) return *fetch->path;
+  if (strip)
+    QTimer::singleShot(0, strip, [strip] {
+      if (!strip) return;
+      const QString text = zui::loadString(kStringMailBusy);
+      if (strip->notify) strip->notify(text);
+      else zui::messageBox(strip, text, {}, MB_OK | MB_ICONINFORMATION);
+    });
+  return {};
+}
+
 CDDRender& CMailAttachmentStrip::PrepareDrag() {
   std::vector<int> indexes;
   if (QListWidgetItem* current = currentItem()) indexes.push_back(current->data(Qt::UserRole).toInt());
@@ -75,7 +122,9 @@ CDDRender& CMailAttachmentStrip::PrepareDrag() {
   std::vector<CDDItem> items;
   for (int index : indexes) {
     CDDItem item;
-    item.fetchFile = [mail = m_mail, index] { return MessageServices().SaveMailAttachment(mail, index); };
+    item.fetchFile = [self = QPointer<CMailAttachmentStrip>(this), mail = m_mail, index] {
+      return FetchForDrop(self, mail, index);
+    };
     items.push_back(std::move(item));
   }
   m_render->SetSettings(LoadDDSettings());

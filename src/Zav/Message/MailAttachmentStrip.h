@@ -3,11 +3,13 @@
 // to a private file on a worker (the mail server is never waited on here)
 // and handed to the desktop only when its bytes and name make it a document:
 // programs and scripts are never run. A drag offers the selected attachments
-// as files, each fetched only when a target asks for the drop.
+// as files, each fetched only when a target asks for the drop, on a worker,
+// and not at all while a send holds the mail connection (the user is told).
 #include "Mail/EMailData.h"
 #include "uikit/AppMessage.h"
 
 #include <QListWidget>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -40,6 +42,8 @@ class CMailAttachmentStrip : public QListWidget, public zui::AppMessageHandler {
   void startDrag(Qt::DropActions actions) override;
 
  private:
+  static QString FetchForDrop(QPointer<CMailAttachmentStrip> strip, const EMailData& mail, int index);
+
   EMailData m_mail;
   unsigned m_generation = 0;
   std::unique_ptr<CDDRender> m_render;

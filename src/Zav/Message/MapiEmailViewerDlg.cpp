@@ -5,7 +5,6 @@
 
 #include "Mail/MailForward.h"
 #include "Message/MessageServices.h"
-#include "Output/BackgroundWork.h"
 #include "Send/DlgAblageSend.h"
 #include "Send/SendData.h"
 #include "uikit/MessageBox.h"
@@ -270,13 +269,13 @@ void CMapiEmailViewerDlg::SendOn(bool reply) {
   // The dialog ran an event loop: a send may have started meanwhile.
   if (!confirmed || m_sending || forward.to.size() + forward.cc.size() + forward.bcc.size() == 0) return;
   // The mail server may take its time (or never answer): the send runs on a
-  // thread of its own, never on the search threads the program's fetches
-  // and its logout wait for.
+  // worker while the viewer goes on answering; logout and the program's end
+  // stop it before they wait for it.
   IMessageServices* services = &MessageServices();
   const EMailData mail = m_mail;
   const HWND target = zui::windowId(this);
   const WPARAM generation = ++m_sendGeneration;
-  const bool started = StartBackgroundWork([services, target, generation, mail, forward] {
+  const bool started = services->RunMailWorker([services, target, generation, mail, forward] {
     bool sent = false;
     try {
       QString error;

@@ -15,6 +15,7 @@
 #include "Message/MessageTextRanges.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "Output/HtmlPage.h"
+#include "Output/HitsHtmlPage.h"
 #include "Output/HtmlPrintJobs.h"
 #include "Output/OutputRun.h"
 #include "Output/OutputTarget.h"
@@ -576,8 +577,13 @@ bool CMeldungsAnzeigeDlg::GetEmailText(QString& body, QString& subject) const {
 bool CMeldungsAnzeigeDlg::SaveAsHtml(const QString& path, const std::shared_ptr<COutputRun>& run) {
   if (!m_hit) return false;
   if (m_hit->text.IsEmpty()) return true;
-  const QString page = HtmlPresentationPage(Q(m_hit->text), Q(m_hit->htmlSaveTemplate),
-                                            m_hit->meldungsFormat == kMessageFormatHtml);
+  // The service's markup is outside input: the saved page keeps what a
+  // reader draws and nothing that runs or leads off the web, as the list's
+  // HTML save keeps it, inside the save template.
+  const bool markup = m_hit->meldungsFormat == kMessageFormatHtml;
+  const QString page = markup ? PageWithContent(Q(m_hit->htmlSaveTemplate),
+                                                SafeHtmlMarkup(HtmlPresentationPage(Q(m_hit->text), QString(), true)))
+                              : HtmlPresentationPage(Q(m_hit->text), Q(m_hit->htmlSaveTemplate), false);
   const CString file(path.toStdU16String());
   if (run && run->Wrote(file)) {
     COutputTarget target;

@@ -12,10 +12,22 @@ constexpr qint64 kMaxStyleSheetBytes = 1 << 20;
 
 // A message of the HTML format comes with its meta text (source, department
 // and the like) appended in the text markup, its lines parted by "¿BR":
-// on the page they are line breaks.
+// on the page they are line breaks. The meta text is the hit's fields as
+// text, not markup: a source named "A & B <C>" shows as it is named. It
+// begins after a whole page's end, else at the first line mark (the
+// service's markup has none of its own).
 QString WithMetaLineBreaks(const QString& text) {
-  QString page = text;
-  return page.replace(QStringLiteral(u"\u00BFBR"), QStringLiteral("<br>"));
+  const QString mark = QStringLiteral(u"\u00BFBR");
+  qsizetype meta = -1;
+  if (IsHtmlPage(text)) {
+    const qsizetype end = text.lastIndexOf(QStringLiteral("</html>"), -1, Qt::CaseInsensitive);
+    if (end >= 0) meta = end + 7;
+  } else {
+    meta = text.indexOf(mark);
+  }
+  if (meta < 0) return text;
+  QString rest = text.mid(meta).toHtmlEscaped();
+  return text.left(meta) + rest.replace(mark, QStringLiteral("<br>"));
 }
 
 QString FragmentOf(const QString& text, bool markup) {

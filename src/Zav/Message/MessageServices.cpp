@@ -31,6 +31,7 @@ class CAppMessageServices : public IMessageServices {
     return FrameServices().GetIniString(section, key, fallback);
   }
   bool RunWorker(std::function<void()> work) override { return RunOnSearchThread(std::move(work), u"MessageWork"); }
+  bool RunMailWorker(std::function<void()> work) override { return RunMailWork(std::move(work)); }
   bool OpenUrl(const QString& url) override { return AppServices().OpenUrl(url); }
   bool ZoomMessageFonts(bool larger) override {
     CZavApp* app = theAppPtr();
@@ -55,17 +56,21 @@ class CAppMessageServices : public IMessageServices {
   }
   bool HasMailConnection(bool create) override { return AppEmailConnection(create) != nullptr; }
   EMailData FetchMail(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst) override {
-    CZavEmailConnection* connection = AppEmailConnection(false);
+    const std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(false);
     return connection ? connection->GetMessageData(messageId, mailbox, setRead, imapFirst) : EMailData{};
   }
   bool ForwardMail(const EMailData& mail, const MailForward& forward, QString* error) override {
-    CZavEmailConnection* connection = AppEmailConnection(false);
+    const std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(false);
     if (!connection) return IMessageServices::ForwardMail(mail, forward, error);
     return connection->ForwardMail(mail, forward, error);
   }
   QString SaveMailAttachment(const EMailData& mail, int attachmentIndex) override {
-    CZavEmailConnection* connection = AppEmailConnection(false);
+    const std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(false);
     return connection ? connection->OpenAttachment(&mail, attachmentIndex) : QString();
+  }
+  std::optional<QString> SaveMailAttachmentUnlessBusy(const EMailData& mail, int attachmentIndex) override {
+    const std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(false);
+    return connection ? connection->OpenAttachmentUnlessBusy(&mail, attachmentIndex) : QString();
   }
 };
 

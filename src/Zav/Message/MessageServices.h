@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 struct IZavConnection;
 
@@ -60,6 +61,9 @@ class IMessageServices {
   virtual QString IniString(const QString& section, const QString& key, const QString& fallback) = 0;
   // Runs work on a worker thread; false when none could start (work is then not run).
   virtual bool RunWorker(std::function<void()> work) = 0;
+  // Runs work that waits on the mail server (a send, an attachment's fetch)
+  // on a worker that logout and the program's end stop and wait for.
+  virtual bool RunMailWorker(std::function<void()> work) { return RunWorker(std::move(work)); }
   // Opens a web or mail address with the desktop's program; false when that failed.
   virtual bool OpenUrl(const QString& url) = 0;
   // Grows (true) or shrinks the message fonts (options 1 and 2) by a step;
@@ -76,6 +80,11 @@ class IMessageServices {
   virtual QString SaveMailAttachment(const EMailData& mail, int attachmentIndex) {
     (void)mail, (void)attachmentIndex;
     return {};
+  }
+  // The same for a drop, which must not wait for a send on its way through
+  // the connection: nothing while one holds it.
+  virtual std::optional<QString> SaveMailAttachmentUnlessBusy(const EMailData& mail, int attachmentIndex) {
+    return SaveMailAttachment(mail, attachmentIndex);
   }
   // Brings the folder's tab forward, opening it when it is not open.
   virtual void OpenAblageTab(const QString& name) { (void)name; }

@@ -1,5 +1,6 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
+#include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/MonitoringResources.h"
 #include "MonitoringStation/NevoFrameCommon.h"
@@ -114,20 +115,10 @@ void CFrameWndNevo::CreateBars() {
   m_dock->setObjectName(QStringLiteral("nevoButtonDock"));
   m_dock->setTitleBarWidget(new QWidget(m_dock));
   m_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  m_bar = new CNevoDlgBar(
-      m_dock,
-      [this] {
-        auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
-        return list ? list->ListDialog().GetSelectedCount() : -1;
-      },
-      [this](const QString& text) {
-        if (m_panes[0]) m_panes[0]->setText(text);
-      });
+  m_bar = new CNevoDlgBar(m_dock, MakeBarHost());
   m_dock->setWidget(m_bar);
-  addDockWidget(Qt::TopDockWidgetArea, m_dock);
-  // Until the bar has buttons the dock stays hidden: an empty band of its
-  // height would stand between the menu and the folder tabs.
-  m_dock->hide();
+  addDockWidget(Qt::LeftDockWidgetArea, m_dock);
+  m_bar->CreateButtons();
 
   // The folder pages; the header with the folder tabs moves into the page on view.
   m_layoutMode = m_host.getOption && m_host.getOption(kOptLayoutMode) == 1 ? 1 : 0;
@@ -380,6 +371,14 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
     else m_arrivals.clear();
     return 1;
   }
+  if (message.message == WM_NEVO_SENT) {
+    OnSent(message);
+    return 1;
+  }
+  if (message.message == WM_NEVO_SEND_DIRECTORY) {
+    OnSendDirectory(message);
+    return 1;
+  }
   if (message.message == WM_NEVO_ALARM) {
     if (auto* result = CurrentResult<NevoAlarmResult>(message, m_generation); result && !result->Failed())
       RaiseAlarm(result->value.folder, result->value.alarm);
@@ -410,7 +409,10 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_DAY_MODE: SwitchMode(EMDay); return true;
     case ID_NIGHT_MODE: SwitchMode(EMNight); return true;
     case ID_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); return true;
-    case ID_CTRL_ALONE: m_ctrlDigits = !m_ctrlDigits; return true;
+    case ID_CTRL_ALONE:
+      m_ctrlDigits = !m_ctrlDigits;
+      if (m_bar) m_bar->SetShowDigits(m_ctrlDigits);
+      return true;
     case ID_FIND: OpenFindDialog(); return true;
     case ID_FIND_NEXT: FindNext(); return true;
     case ID_LAYOUT_STANDARD: SwitchLayout(1); return true;
@@ -419,7 +421,13 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_SELECT_ALL:
       if (zui::CommandTarget* list = ShownListCommands()) return list->onCommand(id);
       return false;
-    default: return false;
+    default:
+      // Ctrl+1 ... Ctrl+9 name the first nine send buttons, Ctrl+0 the tenth.
+      if (id >= ID_SEND_BUTTON_0 && id <= ID_SEND_BUTTON_0 + 9) {
+        if (m_bar) m_bar->ApplyAcceleratorIndex(id == ID_SEND_BUTTON_0 ? 9 : static_cast<int>(id - ID_SEND_BUTTON_0 - 1));
+        return true;
+      }
+      return false;
   }
 }
 
@@ -433,6 +441,21 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
       ui.SetCheck(statusBar()->isVisible() ? 1 : 0);
       return true;
     case ID_CTRL_ALONE: ui.Enable(true); return true;
+    case ID_SEND_BUTTON_0:
+    case ID_SEND_BUTTON_0 + 1:
+    case ID_SEND_BUTTON_0 + 2:
+    case ID_SEND_BUTTON_0 + 3:
+    case ID_SEND_BUTTON_0 + 4:
+    case ID_SEND_BUTTON_0 + 5:
+    case ID_SEND_BUTTON_0 + 6:
+    case ID_SEND_BUTTON_0 + 7:
+    case ID_SEND_BUTTON_0 + 8:
+    case ID_SEND_BUTTON_0 + 9: {
+      // Only a digit whose send button has a receiver acts.
+      const UINT index = ui.m_nID == ID_SEND_BUTTON_0 ? 9 : ui.m_nID - ID_SEND_BUTTON_0 - 1;
+      ui.Enable(m_bar && index < m_bar->SendButtons().size() && m_bar->SendButtons()[index]->IsConfigured());
+      return true;
+    }
     case ID_LAYOUT_STANDARD:
     case ID_LAYOUT_REDAKTION:
       ui.Enable(m_session.Connection() != nullptr);

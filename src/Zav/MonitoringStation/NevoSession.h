@@ -60,6 +60,7 @@ class CNevoSession {
 
   CStationJobs& Jobs() { return *m_jobs; }
   IZavNevoConnection* Connection() const { return m_connection; }
+  IZavConnection* Main() const { return m_main; }
   void SetConnection(IZavNevoConnection* connection) { m_connection = connection; }
 
   // Posts the stations (StationResult<std::vector<NevoStationEntry>>) to the window.

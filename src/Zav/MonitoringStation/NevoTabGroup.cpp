@@ -373,3 +373,13 @@ int CNevoTabGroupDlg::FlashInterval(LONG folder) const {
 COLORREF CNevoTabGroupDlg::GetItemColor(const CTabLocation& location) {
   return IsTabRed(location.item) ? kFlashColour : zui::GetSysColor(zui::COLOR_BTNFACE);
 }
+
+bool CNevoTabGroupDlg::IsSetOfType(int setIndex, int type) {
+  return type == 5 && setIndex >= 0 && setIndex < count() && !FoldersOf(setIndex).empty();
+}
+
+void CNevoTabGroupDlg::DropOnTab(int setIndex, HWND source) {
+  if (!IsSetOfType(setIndex, 5) || !source) return;
+  // The inbox tab stands for its new messages, the first of its folders.
+  zui::sendAppMessage(source, kMoveToFolderMessage, 0, static_cast<LPARAM>(FoldersOf(setIndex).front()));
+}

@@ -34,6 +34,8 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
   static constexpr COLORREF kFlashColour = 255; // red
   static constexpr UINT kFlashTimerBase = 100;
   static constexpr UINT kMenuTabBase = 41000; // the navigate button's menu: a tab each
+  // To the list whose hits were dropped on a tab: wParam 0, lParam the folder.
+  static constexpr UINT kMoveToFolderMessage = 0xA25E;
 
   explicit CNevoTabGroupDlg(QWidget* parent);
   ~CNevoTabGroupDlg() override;
@@ -82,8 +84,11 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
   void RequestNewTab(int setIndex) override;
   QString GetTabTitle(int setIndex) override;
   void RenameTab(const CTabLocation& location, const QString& name, int setIndex) override;
-  bool IsSetOfType(int, int) override { return false; } // no drop of program windows here
-  void DropOnTab(int, HWND) override {}
+  // Every folder's tab takes hits dragged from a station list (type 5:
+  // the kind of tab a list's hits are dropped on).
+  bool IsSetOfType(int setIndex, int type) override;
+  // The dragging list moves (with Shift: copies) its selection into the tab's folder.
+  void DropOnTab(int setIndex, HWND source) override;
   COLORREF GetSetColor(int) override { return kGroupColour; }
   void GetGroupMenu(QMenu& menu) override;
   bool CanRename(int setIndex) override { return GroupOf(setIndex) == kNamedGroup && m_canAdd; }

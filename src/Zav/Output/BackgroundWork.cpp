@@ -12,9 +12,9 @@ namespace {
 constexpr int kLookMs = 20;
 } // namespace
 
-bool StartBackgroundWork(std::function<void()> body) {
+std::function<void()> ReleasedOnAppThread(std::function<void()> body) {
   auto held = std::make_shared<std::function<void()>>(std::move(body));
-  std::unique_ptr<zav::WorkerThread> thread = zav::WorkerThread::Start([held]() mutable {
+  return [held]() mutable {
     try {
       (*held)();
     } catch (...) {
@@ -24,7 +24,11 @@ bool StartBackgroundWork(std::function<void()> body) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
       QMetaObject::invokeMethod(app, [work = std::move(held)]() mutable { work.reset(); }, Qt::QueuedConnection);
-  });
+  };
+}
+
+bool StartBackgroundWork(std::function<void()> body) {
+  std::unique_ptr<zav::WorkerThread> thread = zav::WorkerThread::Start(ReleasedOnAppThread(std::move(body)));
   if (!thread) return false;
   thread->Release(); // it frees itself when it ends
   return true;

@@ -19,13 +19,21 @@
 // objects it may hold (hits, searches) expect.
 bool StartBackgroundWork(std::function<void()> body);
 
+// How a caller starts the body on a thread table of its own (one that the
+// program waits for at logout and exit); false when it could not. The body
+// given to it already lets go of what it holds on the application's thread.
+using BackgroundStarter = std::function<bool(std::function<void()> body)>;
+// body wrapped so that what it captured is let go of on the application's thread.
+std::function<void()> ReleasedOnAppThread(std::function<void()> body);
+
 // Runs the calling thread's events until done() is true or cancelled()
 // (asked every few milliseconds) is; true when done.
 bool WaitAnswering(const std::function<bool()>& done, const std::function<bool()>& cancelled);
 
+// start: the thread table the work runs on (empty: a thread of its own).
 template <typename R>
 std::optional<R> RunAnswering(std::function<R(const std::atomic<bool>& stop)> work,
-                              const std::function<bool()>& cancelled) {
+                              const std::function<bool()>& cancelled, const BackgroundStarter& start = {}) {
   struct State {
     std::mutex lock;
     std::optional<R> result;
@@ -33,7 +41,7 @@ std::optional<R> RunAnswering(std::function<R(const std::atomic<bool>& stop)> wo
     std::atomic<bool> stop{false};
   };
   auto state = std::make_shared<State>();
-  const bool started = StartBackgroundWork([state, work = std::move(work)] {
+  std::function<void()> body = [state, work = std::move(work)] {
     std::optional<R> result;
     try {
       result = work(state->stop);
@@ -43,7 +51,8 @@ std::optional<R> RunAnswering(std::function<R(const std::atomic<bool>& stop)> wo
     std::lock_guard lock(state->lock);
     state->result = std::move(result);
     state->done = true;
-  });
+  };
+  const bool started = start ? start(ReleasedOnAppThread(std::move(body))) : StartBackgroundWork(std::move(body));
   if (!started) return std::nullopt;
   const bool done = WaitAnswering(
       [&state] {

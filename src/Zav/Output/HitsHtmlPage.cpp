@@ -66,6 +66,8 @@ QString EscapedRendering(const QString& text) {
 
 } // namespace
 
+QString SafeHtmlMarkup(const QString& markup) { return SafeMarkup(markup); }
+
 QString SafeHitHtmlFragment(const QString& text) {
   if (!IsHtmlPage(text)) return EscapedRendering(text);
   // The meta text, when asked for, follows the page in the text's own codes.

@@ -9,6 +9,9 @@
 // One hit's text in its HTML form as a fragment of the page; a meta text
 // after the service's page is text.
 QString SafeHitHtmlFragment(const QString& text);
+// The body of a page (or a fragment) of the service's markup made safe in
+// the same way: what a rich-text reader draws, links and pictures only to the web.
+QString SafeHtmlMarkup(const QString& markup);
 // The save template with the fragments in place of its content marker; a
 // template without the marker gives a bare page, so nothing is lost.
 QString HitsHtmlPage(const QString& saveTemplate, const QString& content);

@@ -15,7 +15,13 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -243,7 +249,7 @@ QString CFMViewBase::ProposeFileName(const CViewOutputPanes& panes, DWORD parts)
 
 void CFMViewBase::SaveAs() {
   CViewOutputPanes panes;
-  if (!GetOutputPanes(panes)) return;
+  if (m_outputPreparing || !GetOutputPanes(panes)) return;
   IAppServices& app = AppServices();
   IOutputProgress* progress = app.ShowProgress(zui::loadString(IDS_SAVING_ARTICLES), QString(), QString());
   auto cancelled = [&] { return progress && progress->IsCancelled(); };
@@ -258,7 +264,61 @@ void CFMViewBase::SaveAs() {
   if (stop) return;
   chosen.texts = GetOutputTexts(-1);
   if (!RunFileDialog(proposed, offer, panes, chosen, this)) return;
+  if (m_outputPreparing) return; // a run that began while the dialog was open is still loading
   progress = app.ShowProgress(zui::loadString(IDS_SAVING_ARTICLES), QString(), QString(), kOptionAutomaticDownloadClose);
+  // The panes ready what the run reads first (a list's hits not loaded yet
+  // load on a worker); the run goes on from their answer.
+  PrepareOutputThen(
+      panes, chosen.parts & offer, chosen, progress,
+      [this, panes, offer, chosen, progress] { FinishSaveAs(panes, offer, chosen, progress); },
+      [] { AppServices().HideProgress(); });
+}
+
+void CFMViewBase::PrepareOutputThen(const CViewOutputPanes& panes, DWORD parts, const COutputOptions& options,
+                                    IOutputProgress* progress, std::function<void()> go, std::function<void()> stop) {
+  IOutputPane* list = OutputOf(panes.list);
+  if (!list) {
+    go();
+    return;
+  }
+  // The panes of the run, watched: one that went meanwhile ends it.
+  const std::array<CFMDialogBase*, 5> asked{panes.list, panes.text, panes.visualisation, panes.entity, panes.extraFeatures};
+  std::array<QPointer<CFMDialogBase>, 5> held;
+  std::copy(asked.begin(), asked.end(), held.begin());
+  const QPointer<CFMViewBase> self(this);
+  auto watch = std::make_shared<QPointer<QTimer>>();
+  auto answered = std::make_shared<bool>(false);
+  m_outputPreparing = true;
+  list->PrepareOutput(parts, options, [self, asked, held, watch, answered, go, stop](bool ready) {
+    if (std::exchange(*answered, true)) return;
+    if (*watch) (*watch)->deleteLater();
+    if (!self) {
+      AppServices().HideProgress(); // the view went: nothing of the run is left to show
+      return;
+    }
+    self->m_outputPreparing = false;
+    bool gone = false;
+    for (std::size_t i = 0; i < asked.size(); ++i) gone = gone || (asked[i] && !held[i]);
+    if (ready && !gone) go();
+    else stop();
+  });
+  if (*answered) return;
+  // The progress window's Cancel, heard while the load runs (the window
+  // only says it was pressed).
+  auto* timer = new QTimer(this);
+  *watch = timer;
+  const QPointer<CFMDialogBase> pane(panes.list);
+  connect(timer, &QTimer::timeout, this, [progress, pane, timer] {
+    if (!progress || !progress->IsCancelled()) return;
+    timer->stop();
+    if (IOutputPane* output = pane ? OutputOf(pane) : nullptr) output->CancelOutputPreparation();
+  });
+  timer->start(50);
+}
+
+void CFMViewBase::FinishSaveAs(const CViewOutputPanes& panes, DWORD offer, COutputOptions chosen, IOutputProgress* progress) {
+  IAppServices& app = AppServices();
+  auto cancelled = [&] { return progress && progress->IsCancelled(); };
   const auto run = std::make_shared<COutputRun>(true);
   chosen.run = run;
   QStringList errors = WriteOutput(panes, chosen.parts & offer, chosen);

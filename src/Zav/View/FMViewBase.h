@@ -18,6 +18,7 @@ class CFMDialogBase;
 class CPrintJob;
 class QPrinter;
 enum class PrintResult;
+class IOutputProgress;
 
 // A direct print of the KIV edition: the printer and copies chosen for this
 // run (the desktop's default printer stays as it is), the options, and
@@ -92,6 +93,9 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   // The profile shows the visualisation in the extra-features pane.
   static bool UsesExtraFeaturesPane();
   void SaveAs();
+  // A save or print run whose panes ready what it reads is under way:
+  // another run does not start meanwhile.
+  bool OutputPreparing() const { return m_outputPreparing; }
   // The parts offered by the output panes, starting from the settings' offer.
   static DWORD CollectOutputParts(const CViewOutputPanes& panes, DWORD offer);
   // The name a save of the parts proposes: what the panes name it, else the print title.
@@ -141,6 +145,18 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
  private:
   // What the preview's print button asks first: the PDF entry's file.
   std::function<bool(QPrinter&)> PreviewPrintReady();
+  // Has the list pane ready what the run's parts read, then calls go() on
+  // this thread, or stop() when it was cancelled or failed or a pane of the
+  // run went meanwhile; at once when nothing is missing. The progress
+  // window's Cancel is heard while it loads. Nothing is called when the
+  // view itself went.
+  void PrepareOutputThen(const CViewOutputPanes& panes, DWORD parts, const COutputOptions& options,
+                         IOutputProgress* progress, std::function<void()> go, std::function<void()> stop);
+  // The save run once its panes are ready: the parts written, the errors told.
+  void FinishSaveAs(const CViewOutputPanes& panes, DWORD offer, COutputOptions chosen, IOutputProgress* progress);
+  // The print run once its panes are ready.
+  struct CPrintRun;
+  PrintResult PrintPrepared(const CPrintRun& run);
 
   CFMFrameInfo* m_layout = nullptr;
   std::unique_ptr<CZavFrameSetInfo> m_frameSet;
@@ -152,4 +168,5 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   bool m_directPrint = true;
   PrintResult m_directResult{};
   bool m_printFromPane = false;
+  bool m_outputPreparing = false;
 };

@@ -15,6 +15,7 @@
 #include "uikit/Strings.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -54,6 +55,14 @@ void TakeChoices(COutputOptions& run, const COutputOptions& chosen, DWORD offer)
 }
 
 } // namespace
+
+struct CFMViewBase::CPrintRun {
+  COutputOptions options, chosen;
+  DWORD offer = 0;
+  bool preview = false;
+  QPointer<CFMDialogBase> printPane;
+  CViewOutputPanes panes;
+};
 
 bool CFMViewBase::PrintDirectFromPanes(const CPrintDirectRequest& request) {
   m_directResult = PrintResult::Nothing;
@@ -138,6 +147,7 @@ QString CFMViewBase::PrintedSubTitle(const QString& subTitle) {
 }
 
 PrintResult CFMViewBase::Print(PrintCommand command) {
+  if (m_outputPreparing) return PrintResult::Nothing; // the run before still loads its hits
   CFMDialogBase* pane = GetPrintPane();
   if (!pane) pane = GetFocusPane();
   if (!pane) return PrintResult::Nothing;
@@ -220,6 +230,54 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
   // entry still needs its file: one kept from an earlier run is not
   // overwritten unasked.
   if (direct && !preview && !NamePdfFile(this, Printer())) return finish(PrintResult::Nothing);
+  if (m_outputPreparing) return finish(PrintResult::Nothing); // a run before this one still loads its hits
+
+  // The panes ready what the run reads first (a list's hits not loaded yet
+  // load on a worker, the progress window's Cancel heard); the run goes on
+  // from their answer, here at once when nothing was missing.
+  auto run = std::make_shared<CPrintRun>();
+  run->options = options;
+  run->chosen = chosen;
+  run->offer = offer;
+  run->preview = preview;
+  run->printPane = printPane;
+  run->panes = panes;
+  progress = app.ShowProgress(zui::loadString(IDS_PRINTING_ARTICLES), zui::loadString(IDS_PRINTING),
+                              zui::loadString(IDS_INITIALISING));
+  auto result = std::make_shared<std::optional<PrintResult>>();
+  const QPointer<CFMViewBase> self(this);
+  PrepareOutputThen(
+      panes, chosen.parts & offer, chosen, progress,
+      [self, run, result] {
+        if (self) *result = self->PrintPrepared(*run);
+      },
+      [self, printPane] {
+        AppServices().HideProgress();
+        if (!self) return;
+        self->RestoreDocTitle();
+        if (printPane) printPane->setFocus();
+      });
+  return result->value_or(PrintResult::Nothing);
+}
+
+PrintResult CFMViewBase::PrintPrepared(const CPrintRun& run) {
+  IAppServices& app = AppServices();
+  COutputOptions options = run.options;
+  COutputOptions chosen = run.chosen;
+  const DWORD offer = run.offer;
+  const bool preview = run.preview;
+  const QPointer<CFMDialogBase> printPane = run.printPane;
+  const CViewOutputPanes& panes = run.panes;
+  IOutputProgress* progress = nullptr;
+  auto cancelled = [&] { return progress && progress->IsCancelled(); };
+  auto finish = [&](PrintResult result) {
+    app.HideProgress();
+    RestoreDocTitle();
+    if (result == PrintResult::Failed) zui::messageBox(this, zui::loadString(IDS_PRINTER_UNUSABLE), {}, MB_OK | MB_ICONERROR);
+    if (printPane) printPane->setFocus();
+    return result;
+  };
+
   if (FrameServices().GetEdition() == QLatin1String("Kiv") && (chosen.parts & (kPartMessage | kPartHitMessages))) {
     // The edition prints messages as the service's pages, on the printer
     // chosen for this run; a preview shows those pages.

@@ -465,14 +465,15 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
       if (focus && (focus == center || focus == frameSet.GetDlgSourceSelection<CFMDialogBase>() ||
                     focus == frameSet.GetDlgExpertSearch<CFMDialogBase>()))
         UpdateFrom(center, ui);
-      else ui.Enable(true);
+      else ui.Enable(!OutputPreparing());
       return true;
     }
+    // A run whose hits still load takes no second one.
     case cmd::SaveResult:
     case cmd::PrintResult:
     case cmd::Print:
-    case cmd::PrintPreview: ui.Enable(IsListReady()); return true;
-    case cmd::PrintDirect: ui.Enable(m_quickPrint != 0 && IsListReady()); return true;
+    case cmd::PrintPreview: ui.Enable(IsListReady() && !OutputPreparing()); return true;
+    case cmd::PrintDirect: ui.Enable(m_quickPrint != 0 && IsListReady() && !OutputPreparing()); return true;
     case cmd::NextArticle:
     case cmd::PreviousArticle: {
       CFMFrameBase* message = frameSet.FrameOf(185);

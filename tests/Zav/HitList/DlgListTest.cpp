@@ -10,6 +10,7 @@
 #include "HitList/DlgAlarmOptions.h"
 #include "FrameManager/StationSimilarSearch.h"
 #include "HitList/DlgList.h"
+#include "Output/OutputOptions.h"
 #include "HitList/HitLoadProgress.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "Output/TavexCaller.h"
@@ -32,6 +33,8 @@
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -753,6 +756,13 @@ TEST_F(DlgListTest, TheSelectedHitsComeWithTheirScope) {
   CZavTrefferListeDlg& dialog = pane->ListDialog();
   dialog.SelectTreffer(hits - 4, true); // the fourth row, a hit of one edition
   pump();
+  // Readied as a run readies the list: the selection's hits loaded first.
+  COutputOptions selection;
+  selection.TLSelection = 1;
+  std::optional<bool> ready;
+  pane->PrepareOutput(kPartHitMessages, selection, [&](bool answer) { ready = answer; });
+  ASSERT_TRUE(pumpUntil([&] { return ready.has_value(); }));
+  ASSERT_TRUE(*ready);
   const auto selected = pane->GetSelectedTrefferList(1);
   ASSERT_EQ(selected.size(), 1u);
   CComPtr<IZavTreffer> third;

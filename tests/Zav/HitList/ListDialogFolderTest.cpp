@@ -3,6 +3,7 @@
 // list then holds them, and taken out of the folder a pane shows.
 #include "HitList/DlgList.h"
 #include "CommandBars/RightToolBar.h"
+#include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ClientSortMap.h"
 #include "HitList/ListDialog/ListCommands.h"
@@ -33,6 +34,7 @@
 #include <QToolButton>
 
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -394,15 +396,16 @@ TEST_F(ListDialogFolderTest, ALongLoadedListSortsOnTheWorkerAndTheRowsFollowTheO
 }
 
 // A sorted list given another search (the station's inbox after its session
-// changed) shows it in its own order: the map does not sort it, which would
-// fetch every hit not loaded from the server on the window's thread, and the
-// old column's mark goes.
-TEST_F(ListDialogFolderTest, ASortedListGivenAnotherSearchShowsItInItsOwnOrderWithoutFetchingItsHits) {
+// changed) shows it in its own order at once, fetching nothing on the
+// window's thread, and then sorts it by the same column as the header's
+// click does: its hits load on the worker behind the progress window, and
+// the column is marked again once the sort has run.
+TEST_F(ListDialogFolderTest, ASortedListGivenAnotherSearchSortsItOnTheWorkerByTheSameColumn) {
   auto pane = Pane(6, suche);
   CZavTrefferListeDlg& dialog = pane->ListDialog();
   dialog.InstallSortMap(std::make_unique<CTrefferSortMap>());
   dialog.pollerLock = [](bool) {};
-  if (dialog.TL_ColumnSort(u"Titel"_qs, 1) == 0) {
+  if (dialog.TL_ColumnSort(u"Titel"_qs, 2) == 0) {
     ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending(); }, 60000));
   }
   ASSERT_EQ(dialog.ActiveList()->GetHeader()->SortKey(), u"Titel"_qs);
@@ -419,13 +422,24 @@ TEST_F(ListDialogFolderTest, ASortedListGivenAnotherSearchShowsItInItsOwnOrderWi
   for (int row = 0; row < hits; ++row) rows.push_back(dialog.TrefferFromRow(row));
   LONG missingAfter = 0;
   ASSERT_EQ(other->get_m_NrOfTrefferNotInitialised(&missingAfter), S_OK);
-  // Only the rows in view may have been fetched meanwhile, on the list's worker.
-  EXPECT_GT(missingAfter, CZavTrefferListeDlg::kLoadProgressAbove) << "the map fetched the new search's hits";
+  EXPECT_GT(missingAfter, CZavTrefferListeDlg::kLoadProgressAbove) << "nothing was fetched on the window's thread";
   std::vector<int> own(static_cast<std::size_t>(hits));
   std::iota(own.begin(), own.end(), 0);
   const std::vector<int> reverse(own.rbegin(), own.rend()); // newest first
-  EXPECT_TRUE(rows == own || rows == reverse) << "the search's own order";
-  EXPECT_TRUE(dialog.ActiveList()->GetHeader()->SortKey().isEmpty()) << "no column is marked sorted";
+  EXPECT_TRUE(rows == own || rows == reverse) << "the search's own order first";
+  EXPECT_TRUE(dialog.ActiveList()->GetHeader()->SortKey().isEmpty()) << "not marked before it is sorted";
+
+  // The sort of the new search then runs (its hits loading on the worker)
+  // and marks the column once it has.
+  ASSERT_TRUE(pumpUntil([&] {
+    return !dialog.TrefferLoadPending() && dialog.ActiveList()->GetHeader()->SortKey() == u"Titel"_qs;
+  }, 60000)) << "the column's sort runs for the new search";
+  EXPECT_EQ(dialog.ActiveList()->GetHeader()->SortKey(), u"Titel"_qs);
+  EXPECT_EQ(dialog.ActiveList()->GetHeader()->SortDirection(), 2);
+  CTrefferSortOrder expected;
+  expected.SetSearch(other);
+  expected.SetSort(GetSortCriterion(u"Titel"_qs), 2);
+  for (int row = 0; row < hits; ++row) ASSERT_EQ(dialog.TrefferFromRow(row), expected.GetSearchIndex(row)) << row;
 }
 
 // A list closed while its sort loads hits waits for none of them: the close
@@ -633,10 +647,10 @@ TEST_F(ListDialogOutputLoadTest, ACopyWhoseHitsTheServerRefusesSaysSoAndCopiesNo
   EXPECT_EQ(copies, 0);
 }
 
-// The saves and prints of a selection, which their run waits for, load the
-// missing hits the same way: on the worker, the window's timer firing all
-// along, every selected hit in the output; Cancel in the progress window
-// writes and prints nothing.
+// The saves and prints of a selection load the missing hits before their
+// run: on the worker, the window's timer firing all along, every selected
+// hit in the output; Cancel in the progress window ends the run not ready,
+// and it writes and prints nothing.
 TEST_F(ListDialogOutputLoadTest, SavesAndPrintsLoadTheirHitsOnTheWorkerAndCancelWritesNothing) {
   const QString folder = QDir::tempPath() + u"/zav-output-load-"_qs + QString::number(QCoreApplication::applicationPid());
   QDir(folder).removeRecursively();
@@ -646,18 +660,19 @@ TEST_F(ListDialogOutputLoadTest, SavesAndPrintsLoadTheirHitsOnTheWorkerAndCancel
   run.TLSelection = 1;
   struct Output {
     const char* name;
+    DWORD part;
     // Runs the output; whether it gave something.
     std::function<bool(CDlgList&, const QString& path)> produce;
   };
   const Output outputs[] = {
-      {"title list", [&](CDlgList& pane, const QString& path) {
+      {"title list", kPartTitleList, [&](CDlgList& pane, const QString& path) {
          return pane.WriteOutputRun(kPartTitleList, path + u".txt"_qs, run) == 0 && QFile::exists(path + u".txt"_qs);
        }},
-      {"messages", [&](CDlgList& pane, const QString& path) {
+      {"messages", kPartHitMessages, [&](CDlgList& pane, const QString& path) {
          return pane.WriteOutputRun(kPartHitMessages, path + u".rtf"_qs, run) == 0 && QFile::exists(path + u".rtf"_qs);
        }},
-      {"print job", [&](CDlgList& pane, const QString&) { return pane.GetPrintJob(kPartTitleList, run) != nullptr; }},
-      {"html print", [&](CDlgList& pane, const QString&) {
+      {"print job", kPartTitleList, [&](CDlgList& pane, const QString&) { return pane.GetPrintJob(kPartTitleList, run) != nullptr; }},
+      {"html print", kPartHitMessages, [&](CDlgList& pane, const QString&) {
          return static_cast<bool>(pane.GetDirectPrintGather(run, 1));
        }},
   };
@@ -680,10 +695,14 @@ TEST_F(ListDialogOutputLoadTest, SavesAndPrintsLoadTheirHitsOnTheWorkerAndCancel
         }
       });
       timer.start(5);
-      const QString path = folder + u"/out"_qs + QString::number(++n);
-      const bool produced = output.produce(*pane, path);
+      std::optional<bool> ready;
+      pane->PrepareOutput(output.part, run, [&](bool answer) { ready = answer; });
+      EXPECT_FALSE(ready.has_value()) << "the run does not wait on this thread";
+      ASSERT_TRUE(pumpUntil([&] { return ready.has_value(); }, 60000));
       timer.stop();
       server->ClearFaults();
+      const QString path = folder + u"/out"_qs + QString::number(++n);
+      const bool produced = *ready && output.produce(*pane, path);
       EXPECT_GE(ticksWhileLoading, 3) << "the window answers while the hits load";
       EXPECT_FALSE(dialog.TrefferLoadPending());
       EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);
@@ -698,6 +717,94 @@ TEST_F(ListDialogOutputLoadTest, SavesAndPrintsLoadTheirHitsOnTheWorkerAndCancel
       USHORT errorPos = 0;
       ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &suche), S_OK);
     }
+  }
+}
+
+// The monitoring list's sort while messages keep arriving (the poller's
+// messages could not be held back): hits that the feed brings during the
+// sort's load are sorted with the rest, every row with its hit.
+class ListDialogSortArrivalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    SetHitListSettings(&settings);
+    ASSERT_TRUE(server->SignedIn());
+    ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+    NewSearch();
+  }
+  void TearDown() override { SetHitListSettings(nullptr); }
+  void NewSearch() {
+    suche.Release();
+    USHORT errorPos = 0;
+    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &suche), S_OK);
+    ASSERT_GT(Count(suche), CZavTrefferListeDlg::kLoadProgressAbove);
+  }
+  std::unique_ptr<CDlgList> SortPane() {
+    auto pane = std::make_unique<CDlgList>();
+    pane->SetDisplayMode(6);
+    pane->CreateDlg(nullptr);
+    pane->resize(600, 400);
+    pane->show();
+    pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+    pane->ListDialog().SetConnection(server->Connection());
+    CZavTrefferListeDlg& dialog = pane->ListDialog();
+    dialog.InstallSortMap(std::make_unique<CTrefferSortMap>());
+    dialog.pollerLock = [](bool) {}; // the hold could not be had: hits arrive during the sort
+    CTLControl* list = dialog.ActiveList();
+    EXPECT_TRUE(pumpUntil([&] {
+      list->viewport()->repaint();
+      for (int row = 0; row <= list->LastVisibleIndex(); ++row)
+        if (!list->Rows().Has(row, kRowLoaded)) return false;
+      return true;
+    }));
+    zuitest::pump(50);
+    return pane;
+  }
+  // Feeds messages and waits until the list has them, the sort's load still
+  // under way. The monitoring list hears of its hits from the program, as the
+  // station's list tells itself: the message is posted once the search has them.
+  void FeedDuringTheLoad(CDlgList& pane, int count, int batch) {
+    CZavTrefferListeDlg& dialog = pane.ListDialog();
+    const int before = dialog.ActiveList()->GetTrefferCount();
+    const LONG had = Count(suche);
+    std::vector<std::string> titles;
+    for (int i = 1; i <= count; ++i) titles.push_back("Die Lieferung " + std::to_string(batch) + " Nummer " + std::to_string(i));
+    server->AddMessages("dpa", titles);
+    ASSERT_TRUE(pumpUntil([&] { return Count(suche) == had + count; }, 30000)) << "the poll brings the messages";
+    USHORT rechercheId = 0;
+    suche->get_m_RechercheId(&rechercheId);
+    zui::postAppMessage(zui::windowId(&pane), WM_NEWTREFFER_RECEIVED, static_cast<WPARAM>(count), rechercheId);
+    ASSERT_TRUE(pumpUntil([&] { return dialog.ActiveList()->GetTrefferCount() == before + count; }, 30000));
+    ASSERT_TRUE(dialog.TrefferLoadPending()) << "the messages came while the sort's hits loaded";
+  }
+
+  CDefaultHitListSettings settings;
+  std::unique_ptr<CServerSession> server = CServerSession::StartPolledEverySecond();
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche;
+};
+
+TEST_F(ListDialogSortArrivalTest, HitsFedDuringTheSortsLoadAreSortedWithTheRest) {
+  constexpr int kFed = 200; // many more than the block the search loads with them
+  auto pane = SortPane();
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  zuitest::ScriptedMessageBoxes boxes; // none expected
+  server->SetFault("slow:300:r_GetTreffer");
+  ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
+  FeedDuringTheLoad(*pane, kFed, 1);
+  server->ClearFaults();
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending() && dialog.SortRetries() == 0 &&
+                                     !dialog.ActiveList()->GetHeader()->SortKey().isEmpty(); }, 90000));
+  EXPECT_TRUE(boxes.shown().empty());
+  const LONG hits = Count(suche);
+  ASSERT_EQ(dialog.ActiveList()->GetTrefferCount(), hits);
+  CTrefferSortOrder expected;
+  expected.SetSearch(suche);
+  expected.SetSort(GetSortCriterion(u"Titel"_qs), 1);
+  ASSERT_EQ(expected.Count(), hits);
+  for (int row = 0; row < hits; ++row) {
+    ASSERT_EQ(sucheaccess::IsTrefferLoaded(suche, dialog.TrefferFromRow(row)), 1) << row;
+    ASSERT_EQ(dialog.TrefferFromRow(row), expected.GetSearchIndex(row)) << row;
   }
 }
 

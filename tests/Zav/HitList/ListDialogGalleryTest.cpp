@@ -11,13 +11,19 @@
 #include "HitList/TLTrefferItemPicture.h"
 #include "HitList/TrefferSource.h"
 #include "ServerSession.h"
+#include "app/helpers/AttachmentSave.h"
+#include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QMimeData>
 #include <QThreadPool>
 
 namespace {
@@ -126,6 +132,54 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsThePicturesOfTheHitsAndTheTitlesCom
   ASSERT_TRUE(dialog.onCommand(kGalleryView));
   EXPECT_TRUE(dialog.ActiveList()) << "not while the button sends";
   ASSERT_TRUE(pumpUntil([&] { return ShownGallery(dialog) != nullptr; }));
+}
+
+// Copying where the list shows a hit's pictures (the attachment pane's
+// picture list, the dialog's copy command, Ctrl+C) puts the focus picture
+// on the clipboard, not the titles of the selection: the very picture the
+// server sent, as its own bytes decode.
+TEST_F(ListDialogGalleryTest, CopyingAmongTheAttachmentsPutsTheServersPictureNotTheTitlesOnTheClipboard) {
+  CDlgList pane;
+  pane.SetDisplayMode(1);
+  pane.CreateDlg(nullptr);
+  pane.resize(600, 400);
+  pane.show();
+  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  dialog.SetConnection(server->Connection());
+  dialog.SelectTreffer(2, true); // a hit with a picture
+  dialog.SwitchTrefferListenView(2, 3);
+  CPictureListbox* shown = ShownGallery(dialog);
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(dialog.GetDisplayMode(), 3);
+  ASSERT_TRUE(pumpUntil([&] {
+    const auto cells = Cells(*shown);
+    return !cells.empty() && std::all_of(cells.begin(), cells.end(), [](const auto& cell) { return cell.second; });
+  })) << Cells(*shown).size();
+  ASSERT_TRUE(shown->FocusPicture());
+  const int hitIndex = shown->FocusPicture()->GetTrefferIndex();
+
+  // What the server holds for the focus picture, fetched here on its own.
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(suche->get_m_Treffer(hitIndex, 0, &hit), S_OK);
+  CComPtr<IZavAnhang> attachment;
+  ASSERT_EQ(hit->get_m_Attachment(shown->FocusPicture()->m_attachmentIndex, &attachment), S_OK);
+  QByteArray bytes;
+  ASSERT_TRUE(SaveAttachmentThrough(attachment, u"RMINP", [&](const void* data, std::size_t size) {
+    bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+    return true;
+  }));
+  const QImage sent = QImage::fromData(bytes);
+  ASSERT_FALSE(sent.isNull());
+
+  QApplication::clipboard()->setText(u"vorher"_qs);
+  ASSERT_TRUE(dialog.onCommand(57634)); // Ctrl+C
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_TRUE(data && data->hasImage());
+  const QImage copied = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(copied.size(), sent.size());
+  EXPECT_EQ(copied, sent.convertToFormat(QImage::Format_RGB32)) << "the server's picture, pixel for pixel";
+  EXPECT_FALSE(data->hasText() && data->text() != u"vorher"_qs) << "no titles: " << data->text().toStdString();
 }
 
 TEST_F(ListDialogGalleryTest, TheFilmRowsShowThePictureOfTheirHit) {

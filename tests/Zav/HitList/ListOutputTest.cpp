@@ -5,6 +5,7 @@
 #include "Dialogs/PrintDialogs.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "HitList/DlgList.h"
+#include "HitList/TrefferSource.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ListMailRules.h"
@@ -32,6 +33,8 @@
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <QApplication>
 #include <QComboBox>
@@ -287,6 +290,13 @@ class ListOutputTest : public ::testing::Test {
     CTripString parsed;
     parsed.Parse(title.ToString(), nullptr);
     return QString::fromStdU16String(parsed.ToPlainText(0).str());
+  }
+  // The run readies the list first, as the view's runs do: the hits of its
+  // scope that no row holds load on the worker; true once they are here.
+  static bool Prepared(CDlgList& pane, DWORD part, const COutputOptions& options) {
+    std::optional<bool> ready;
+    pane.PrepareOutput(part, options, [&](bool answer) { ready = answer; });
+    return pumpUntil([&] { return ready.has_value(); }, 60000) && *ready;
   }
   static COutputOptions SelectedRun() {
     COutputOptions run;
@@ -603,20 +613,33 @@ TEST_F(ListOutputTest, TheKivEditionsHtmlTextsAreReadWithTheWindowAnswering) {
          ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, path, SelectedRun()), 0);
        }},
   };
+  // The texts are read on the program's thread table, which logout and exit wait for.
+  CSemaphore barrier{1, 1};
+  CAppThreadHandler table{&barrier, nullptr};
+  struct Loaders {
+    explicit Loaders(CAppThreadHandler* t) { SetHitListThreads(t); }
+    ~Loaders() { SetHitListThreads(nullptr); }
+  } loaders{&table};
   for (const auto& [name, output] : outputs) {
     SCOPED_TRACE(name);
     const std::int64_t calls = server->ServerCalls("r_GetMeldung");
     server->SetFault("slow:200:r_GetMeldung");
     int ticks = 0;
+    bool onTable = false;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      ++ticks;
+      onTable = onTable || table.IsKeyRunning(kThreadHitOutput);
+    });
     timer.start(5);
     output();
     timer.stop();
     server->ClearFaults();
     EXPECT_GT(server->ServerCalls("r_GetMeldung"), calls) << "the texts came from the server";
     EXPECT_GE(ticks, 3) << "the window answered while they came";
+    EXPECT_TRUE(onTable) << "read on the table that logout and exit wait for";
   }
+  EXPECT_TRUE(table.WaitForAll());
   ASSERT_TRUE(copied);
   for (const QString& title : copiedTitles) EXPECT_TRUE(copied->text().contains(title)) << title.toStdString();
   QFile file(path);
@@ -850,6 +873,118 @@ void SavePageImages(const QString& path, int pages) {
                                  out));
 }
 
+// A run over the whole view readies the list first: the hits no row holds
+// load on the worker while the window answers. Meanwhile the commands that
+// would start another run or change the rows it reads are off, and no other
+// load (a find's, a row's) replaces it; Cancel ends it not ready, and a list
+// that goes meanwhile drops it.
+TEST_F(ListOutputTest, ARunsHitsLoadOnTheWorkerWhileNothingReentersAndCancelOrAGoneListEndsIt) {
+  auto pane = ShowPane(0, {0});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  COutputOptions all;
+  all.TLSelection = 0;
+  ASSERT_FALSE(dialog.LoadScopeTreffer(0)) << "rows out of view have no hits yet";
+  server->SetFault("slow:50:r_GetTreffer");
+  std::optional<bool> ready;
+  pane->PrepareOutput(kPartTitleList, all, [&](bool answer) { ready = answer; });
+  EXPECT_FALSE(ready.has_value()) << "the hits load on the worker";
+  ASSERT_TRUE(dialog.OutputLoadPending());
+  for (UINT id : {Copy, CopyArticle, Save, SaveResult, Print, SelectAll, SendByMail}) {
+    zui::CmdUI ui(id);
+    ASSERT_TRUE(dialog.onUpdateCommand(ui)) << id;
+    EXPECT_FALSE(ui.enabled()) << id << " while the run's hits load";
+  }
+  EXPECT_FALSE(dialog.LoadTrefferThen({static_cast<int>(hits) - 1}, CZavTrefferListeDlg::LoadProgress::Finding, [] {}))
+      << "a find does not replace the run's load";
+  EXPECT_TRUE(dialog.OutputLoadPending());
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+  ASSERT_TRUE(pumpUntil([&] { return ready.has_value(); }, 60000));
+  timer.stop();
+  server->ClearFaults();
+  EXPECT_TRUE(*ready);
+  EXPECT_GE(ticks, 3) << "the window answered while the hits came";
+  EXPECT_FALSE(dialog.OutputLoadPending());
+  EXPECT_TRUE(dialog.LoadScopeTreffer(0)) << "every hit of the view is here for the run";
+  zui::CmdUI print(Print);
+  ASSERT_TRUE(dialog.onUpdateCommand(print));
+  EXPECT_TRUE(print.enabled());
+
+  // Another search, none of its hits loaded: Cancel ends its run not ready.
+  const auto another = [&] {
+    CComPtr<IZavSuche> other;
+    USHORT errorPos = 0;
+    EXPECT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &other), S_OK);
+    pane->SetSuche(other, nullptr, 0, nullptr, QString());
+    return other;
+  };
+  CComPtr<IZavSuche> second = another();
+  server->SetFault("slow:200:r_GetTreffer");
+  ready.reset();
+  pane->PrepareOutput(kPartHitMessages, all, [&](bool answer) { ready = answer; });
+  ASSERT_TRUE(dialog.OutputLoadPending());
+  pane->CancelOutputPreparation();
+  EXPECT_FALSE(dialog.OutputLoadPending());
+  ASSERT_TRUE(pumpUntil([&] { return ready.has_value(); }));
+  EXPECT_FALSE(*ready);
+
+  // The list goes while its run's hits load: the run hears "not ready", and nothing of the list is touched.
+  CComPtr<IZavSuche> third = another();
+  ready.reset();
+  pane->PrepareOutput(kPartTitleList, all, [&](bool answer) { ready = answer; });
+  ASSERT_TRUE(dialog.OutputLoadPending());
+  pane.reset();
+  ASSERT_TRUE(pumpUntil([&] { return ready.has_value(); }));
+  EXPECT_FALSE(*ready);
+  server->ClearFaults();
+  zuitest::pump(50);
+}
+
+// The messages of a save or print run come from the server while the list
+// readies the run, on the worker, the window answering; the save and the
+// printout then read the texts at hand and ask the server for none.
+TEST_F(ListOutputTest, TheMessagesOfARunComeOnTheWorkerAndItsSaveAndPrintAskTheServerForNone) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  outtest::FixedFontScope fonts;
+  auto pane = ShowPane(0, {0, 1, 2});
+  const QStringList titles{Title(0, *pane), Title(1, *pane), Title(2, *pane)};
+  COutputOptions run = SelectedRun();
+  run.printRun = 1;
+  const std::int64_t before = server->ServerCalls("r_GetMeldung");
+  server->SetFault("slow:200:r_GetMeldung");
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+  ASSERT_TRUE(Prepared(*pane, kPartHitMessages, run));
+  timer.stop();
+  server->ClearFaults();
+  const std::int64_t prepared = server->ServerCalls("r_GetMeldung");
+  EXPECT_GT(prepared, before) << "the texts came while the run was readied";
+  EXPECT_GE(ticks, 3) << "the window answered while they came";
+
+  const QString path = folder + u"/Meldungen.txt"_qs;
+  ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, path, run), 0);
+  EXPECT_EQ(server->ServerCalls("r_GetMeldung"), prepared) << "the save read no text from the server";
+  std::shared_ptr<IPrintable> printed = pane->GetPrintJob(kPartHitMessages, run);
+  ASSERT_TRUE(printed);
+  CPrintJob job(run, {printed});
+  const QString pdf = outtest::ArtefactPath(u"hitlist-messages-prepared.pdf"_qs);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  ASSERT_EQ(job.Print(printer), PrintResult::Printed);
+  EXPECT_EQ(server->ServerCalls("r_GetMeldung"), prepared) << "the run read no text from the server";
+  const QString saved = QString::fromStdString(outtest::ReadFile(path));
+  const QString text = PdfText(pdf);
+  for (const QString& title : titles) {
+    EXPECT_TRUE(saved.contains(title)) << title.toStdString();
+    EXPECT_TRUE(text.contains(title.left(20))) << title.toStdString();
+  }
+}
+
 TEST_F(ListOutputTest, TitleAndMessageListsPrintToPdf) {
   ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdfinfo", "pdftoppm"}));
   outtest::FixedFontScope fonts;
@@ -867,6 +1002,7 @@ TEST_F(ListOutputTest, TitleAndMessageListsPrintToPdf) {
     options.TLSelection = c.selection;
     options.printRun = 1;
     options.searchTitle = u"Die";
+    ASSERT_TRUE(Prepared(*pane, c.part, options)) << c.name;
     std::shared_ptr<IPrintable> printed = pane->GetPrintJob(c.part, options);
     ASSERT_TRUE(printed) << c.name;
     CPrintJob job(options, {printed});
@@ -911,6 +1047,7 @@ TEST_F(ListOutputTest, TheHitListPrintedToThePdfEntryIsInTheFileNamed) {
   COutputOptions options = dialog.GetOutputOptions();
   options.TLSelection = 0;
   options.printRun = 1;
+  ASSERT_TRUE(Prepared(*pane, kPartTitleList, options));
   std::shared_ptr<IPrintable> printed = pane->GetPrintJob(kPartTitleList, options);
   ASSERT_TRUE(printed);
   CPrintJob job(options, {printed});

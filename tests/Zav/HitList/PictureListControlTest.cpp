@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <thread>
+
 #include <sys/stat.h>
 
 #include <climits>
@@ -343,13 +345,21 @@ TEST_F(PictureListControlTest, TheLoadingAnimationRunsUntilItsEventIsSet) {
   EXPECT_TRUE(pumpUntil([&] { return !list->IsAnimationActive(); }));
 }
 
+// The PDF is written on a worker while the list goes on answering; its file
+// reaches the clipboard when it has come.
 TEST_F(PictureListControlTest, CopyingAPdfPutsAPrivateFileOnTheClipboard) {
   Make({0});
   owner.hits[0] = CFakeGalleryHit::Make(u"../../Akte"_qs, {u"pdf"_qs});
   list->SetTrefferCount(1);
   Paint();
   ASSERT_NE(list->FocusPicture(), nullptr);
+  QApplication::clipboard()->setText(u"vorher"_qs);
   ASSERT_TRUE(list->CopyPictureToClipboard());
+  EXPECT_TRUE(list->IsCopyingFile());
+  ASSERT_TRUE(pumpUntil([&] { return !list->IsCopyingFile(); }));
+  auto* pdf = static_cast<picturetest::CFakeAnhang*>(
+      static_cast<CFakeGalleryHit*>(owner.hits[0].p)->attachments[0].p);
+  EXPECT_NE(pdf->savedOn, std::this_thread::get_id()) << "the download runs on a worker";
   const QMimeData* data = QApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
   ASSERT_EQ(data->urls().size(), 1);
@@ -369,6 +379,31 @@ TEST_F(PictureListControlTest, CopyingAPdfPutsAPrivateFileOnTheClipboard) {
   ASSERT_EQ(files.size(), 1);
   EXPECT_EQ(QFileInfo(files.front()).fileName(), u"_._Akte.pdf"_qs) << "the title cannot leave the folder";
   QFile::remove(files.front());
+}
+
+// A video whose file cannot be had: the user is told which file could not
+// be written (its name filled into the text), and the clipboard keeps the
+// thumbnail the copy put there at once, with no file.
+TEST_F(PictureListControlTest, AVideoThatCannotBeWrittenIsToldWithTheFilesName) {
+  Make({0});
+  owner.hits[0] = CFakeGalleryHit::Make(u"Film"_qs, {u"VIDEO"_qs});
+  auto* video = static_cast<picturetest::CFakeAnhang*>(
+      static_cast<CFakeGalleryHit*>(owner.hits[0].p)->attachments[0].p);
+  video->failSave = true;
+  list->SetTrefferCount(1);
+  Paint();
+  QStringList told;
+  list->notify = [&](const QString& text) { told << text; };
+  QApplication::clipboard()->setText(u"vorher"_qs);
+  ASSERT_TRUE(list->CopyPictureToClipboard());
+  ASSERT_TRUE(pumpUntil([&] { return !list->IsCopyingFile(); }));
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_FALSE(told.front().contains(u"%s"_qs)) << told.front().toStdString();
+  EXPECT_TRUE(told.front().startsWith(zui::loadString(648).section(u"%s"_qs, 0, 0))) << told.front().toStdString();
+  const QString path = told.front().section(u' ', 1, 1);
+  EXPECT_TRUE(path.contains(u"/Uvo"_qs) && path.endsWith(u".html"_qs)) << told.front().toStdString();
+  EXPECT_FALSE(QFile::exists(path)) << "no half file stays";
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->urls().isEmpty());
 }
 
 // A press on a picture prepares the drag through the renderer, as the hit

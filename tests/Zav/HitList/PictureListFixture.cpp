@@ -13,6 +13,11 @@ CComPtr<IZavAnhang> CFakeAnhang::Make(const QString& kind, const QString& descri
 }
 
 HRESULT CFakeAnhang::Save(BSTR, IStream* stream, UINT* length, UINT* received, LONG* success) {
+  savedOn = std::this_thread::get_id();
+  if (failSave) {
+    if (success) *success = 0;
+    return E_FAIL;
+  }
   ULONG written = 0;
   const HRESULT hr = stream->Write(content.constData(), static_cast<ULONG>(content.size()), &written);
   if (length) *length = written;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,8 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
   QString kind, description, formats = u"RMINP|VOLLB"_qs;
   LONG preview = 1;
   QByteArray content = "picture bytes";
+  bool failSave = false;        // the server gives nothing
+  std::thread::id savedOn;       // the thread of the last save
 
  private:
   static HRESULT Text(const QString& value, BSTR* out) {

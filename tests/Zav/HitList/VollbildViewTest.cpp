@@ -7,6 +7,7 @@
 #include "DragDrop/DDRender.h"
 #include "FrameManager/AppServices.h"
 #include "HitList/PictureList/VollbildView.h"
+#include "app/procedures/StopAtLogout.h"
 #include "HitList/TLPaintManager.h"
 #include "HitList/TrefferSource.h"
 #include "Output/OutputServices.h"
@@ -607,6 +608,41 @@ TEST(VollbildFtpGone, ClosingTheViewDuringAnUploadWaitsForNoServer) {
   EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000)) << "the upload ended at its flag";
   pump();
   EXPECT_TRUE(boxes.shown().empty()) << "the late result found no window";
+}
+
+// In the program the upload runs on the lists' thread table as well, which
+// logout and the program's end wait for: they stop it first, so a server
+// that never answers does not hold them for the uploader's two minutes.
+TEST(VollbildFtpGone, TheUploadRunsOnTheTableAndLogoutStopsItBeforeWaiting) {
+  zui::setLanguage(zui::Language::German);
+  CSemaphore barrier{1, 1};
+  CAppThreadHandler table{&barrier, nullptr};
+  struct Loaders {
+    explicit Loaders(CAppThreadHandler* t) { SetHitListThreads(t); }
+    ~Loaders() { SetHitListThreads(nullptr); }
+  } loaders{&table};
+  LoopbackFtpServer silent{{}, true};
+  CFakeVollbildOwner owner;
+  owner.ftp.server = u"127.0.0.1:"_qs + QString::number(silent.Port());
+  owner.ftp.directory = u"bilder"_qs;
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs});
+  CVollbildView view;
+  view.SetOwner(&owner);
+  view.SetShownAttachment(hit, 0, 0);
+  ASSERT_TRUE(view.StartFtpUpload());
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsDownloading(); })) << "the picture is here, the upload under way";
+  ASSERT_TRUE(view.IsUploading());
+  ASSERT_TRUE(pumpUntil([&] { return table.IsKeyRunning(kThreadHitPictures); })) << "the upload is on the table";
+  QElapsedTimer waited;
+  waited.start();
+  StopWorkAtLogout(); // as logout does, the view still open
+  EXPECT_TRUE(table.WaitForAll());
+  EXPECT_LT(waited.elapsed(), 20000) << "the wait ended at the upload's flag, not at its time-out";
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsUploading(); })) << "the stopped upload is told";
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(205)) << "as a failed upload";
 }
 
 // A picture of zavserver, mailed and uploaded from the full view: each

@@ -1,5 +1,6 @@
 // The e-mail connection's choice of back-end for fetching and sending, the
-// desktop mail program's arguments, and the pictures an HTML mail embeds.
+// desktop mail program's arguments, the pictures an HTML mail embeds, and a
+// fetch from a server that never answers stopped from another thread.
 #include "Mail/DesktopMailComposer.h"
 #include "Mail/EmbeddedImages.h"
 #include "Mail/ZavEmailConnection.h"
@@ -7,6 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -66,6 +75,58 @@ TEST(MailConnection, WithoutAnAccountNothingIsFetchedAndTheDesktopComposesTheMai
   EXPECT_TRUE(started.contains(QStringLiteral("mailto:redaktion@example.org")));
   // The desktop's program cannot be asked for a received mail.
   EXPECT_TRUE(desktop.GetMessageData(QStringLiteral("<a@b>"), {}, true, false).emailConnection.isEmpty());
+}
+
+// A mail server that takes the connection and never says a word: the fetch
+// waits for its greeting until the connection stops its transfers (as
+// logout and the program's end do), then returns at once, tells the user
+// nothing (the program stopped it itself) and leaves later fetches allowed;
+// while stopped, no transfer starts; resumed, one does again.
+TEST(MailConnection, AFetchFromASilentServerEndsAtOnceWhenTheTransfersAreStopped) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+  CZavEmailConnection connection(u"IMAP"_qs);
+  const MailAccount account{u"127.0.0.1"_qs, u"station@example.org"_qs, u"geheim"_qs, u"station@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(connection.Initialize(&account));
+  connection.Imap()->SetImapPort(ntohs(address.sin_port), false);
+  QStringList told;
+  connection.Imap()->notify = [&](UINT id, const QStringList&) { told << QString::number(id); };
+
+  EMailData fetched;
+  std::chrono::steady_clock::duration took{};
+  std::thread fetch([&] {
+    const auto start = std::chrono::steady_clock::now();
+    fetched = connection.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true, true);
+    took = std::chrono::steady_clock::now() - start;
+  });
+  // The fetch has connected once the listener can take its connection.
+  const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  ASSERT_GE(accepted, 0);
+  connection.CancelTransfers();
+  fetch.join();
+  ::close(accepted);
+  EXPECT_LT(took, std::chrono::seconds(10)) << "the fetch waited out the server's time-out";
+  EXPECT_TRUE(fetched.emailConnection.isEmpty());
+  EXPECT_TRUE(told.isEmpty()) << told.join(u' ').toStdString();
+  EXPECT_TRUE(connection.Imap()->CanFetch());
+
+  // Stopped, nothing starts: the listener sees no new connection.
+  EXPECT_TRUE(connection.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true, true).emailConnection.isEmpty());
+  ASSERT_EQ(::fcntl(listener, F_SETFL, O_NONBLOCK), 0);
+  EXPECT_LT(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC), 0) << "a transfer started while stopped";
+  ::shutdown(listener, SHUT_RDWR);
+  ::close(listener);
+  connection.ResumeTransfers();
+  EXPECT_FALSE(connection.TransfersCancelled());
 }
 
 TEST(DesktopMailComposer, EveryValueIsItsOwnArgumentAndNoAddressReadsAsAnOption) {

@@ -3,8 +3,13 @@
 // connection (recipients, the message as escaped HTML, attachments only
 // with a forward), the failure shown, and the buttons off without a
 // connection; a reply to a slow mail server on loopback leaves the viewer
-// answering.
+// answering, and the program quitting meanwhile stops it and ends cleanly.
 #include "LoopbackSmtpServer.h"
+#include "app/AppTestSupport.h"
+
+#include "Mail/AppEmailConnection.h"
+#include "app/startup/ZavApp.h"
+#include "support/ThreadCount.h"
 
 #include "Mail/MimeParser.h"
 #include "Mail/ZavEmailConnection.h"
@@ -210,6 +215,69 @@ TEST_F(EmailViewerReplyTest, AReplyToASlowMailServerLeavesTheViewerAnsweringWith
   const ParsedMail received = ParseMimeMessage(QByteArray::fromStdString(mails[0].data));
   EXPECT_EQ(received.data.subject, zui::loadString(946) + u"Termine"_qs);
   EXPECT_TRUE(received.data.body.contains(u"Danke"_qs)) << received.data.body.toStdString();
+}
+
+// The program quits while a reply waits on a slow mail server: the send
+// runs on the worker table the end waits for, the end stops it first (so
+// the wait is short), and only then lets go of the program's own mail
+// connection. No thread stays behind, and nothing is used after it went.
+TEST(EmailViewerQuitTest, AQuitDuringASlowSendStopsTheSendAndLeavesNothingBehind) {
+  apptest::AppHome home;
+  QTemporaryDir dir;
+  mailtest::LoopbackSmtpServer smtp("leser@example.org", "geheim");
+  const QString caFile = QString::fromStdString(smtp.WriteCaFile(dir.path().toStdString()));
+  QStringList boxes;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& request) {
+    boxes << request.text;
+    return IDOK;
+  });
+  SetMessageServices(nullptr);
+  SetAppEmailConnection(nullptr);
+  apptest::MemorySecretStore secrets;
+  const std::size_t before = zavtest::ThreadCount();
+  std::weak_ptr<CZavEmailConnection> watched;
+  {
+    CZavApp app;
+    app.OpenSettingsRoot();
+    app.Parameters().SetSecretStore(&secrets);
+    app.Parameters().Put_String(kStrEmailConnection, u"IMAP");
+    app.Parameters().Put_String(35, u"localhost");
+    app.Parameters().Put_String(36, u"leser@example.org");
+    app.Parameters().Put_String(kStrNevoImapPassword, u"geheim");
+    app.Parameters().Put_String(38, u"leser@example.org");
+    {
+      const std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(true);
+      ASSERT_TRUE(connection && connection->Imap());
+      connection->Imap()->SetSmtpPort(smtp.Port());
+      connection->Imap()->SetCaFile(caFile);
+      watched = connection;
+    }
+    CMapiEmailViewerDlg viewer;
+    viewer.SetMail(Mail(), false);
+    ASSERT_TRUE(viewer.ReplyButton()->isEnabled());
+    viewer.runSendDialog = [](CSendData& record, const QString&) {
+      record.SetText(u"Danke"_qs);
+      return true;
+    };
+    smtp.HoldAnswers();
+    viewer.Reply();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return smtp.HoldsMail(); }));
+    EXPECT_EQ(app.SearchThreads().GetCount(), 1u) << "the send is on the table the end waits for";
+
+    const auto start = std::chrono::steady_clock::now();
+    app.ExitInstance();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(app.SearchThreads().GetCount(), 0u);
+    EXPECT_LT(took, std::chrono::seconds(10)) << "the end stopped the send instead of waiting for the server";
+    EXPECT_TRUE(watched.expired()) << "the program's mail connection went after its worker";
+    // The viewer hears of the send that did not go.
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return !viewer.IsSending(); }));
+    EXPECT_EQ(boxes, QStringList{zui::loadString(901)});
+  }
+  smtp.Release();
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return zavtest::ThreadCount() <= before; }))
+      << zavtest::ThreadCount() << " threads, " << before << " before";
+  zui::setMessageBoxHandler(previous);
 }
 
 } // namespace

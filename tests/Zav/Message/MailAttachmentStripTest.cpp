@@ -1,8 +1,13 @@
 // A shown mail's attachments: opening one writes its file on a worker and
 // hands it to the desktop only as a document (a script is refused), a file
 // that arrives for a mail no longer shown is deleted, the files opened go
-// with the next mail, and a drag fetches its files only when a target asks.
+// with the next mail, and a drag fetches its files only when a target asks,
+// never waiting for a send that holds the mail connection.
+#include "LoopbackSmtpServer.h"
+
 #include "DragDrop/DDRender.h"
+#include "Mail/ZavEmailConnection.h"
+#include "uikit/Strings.h"
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageServices.h"
 #include "support/UiTest.h"
@@ -14,12 +19,17 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
 
 class StripMailServices : public IMessageServices {
  public:
+  ~StripMailServices() override {
+    for (std::thread& t : mailThreads) t.join();
+  }
   IZavConnection* Connection() override { return nullptr; }
   bool IsLoggedIn() override { return true; }
   bool IsKivEdition() override { return false; }
@@ -38,11 +48,21 @@ class StripMailServices : public IMessageServices {
       for (auto& piece : work) piece();
     }).join();
   }
+  // Mail work runs at once, on a thread of its own.
+  bool RunMailWorker(std::function<void()> work) override {
+    mailThreads.emplace_back(std::move(work));
+    return true;
+  }
+  std::optional<QString> SaveMailAttachmentUnlessBusy(const EMailData& mail, int index) override {
+    if (connection) return connection->OpenAttachmentUnlessBusy(&mail, index);
+    return SaveMailAttachment(mail, index);
+  }
   bool OpenUrl(const QString&) override { return true; }
   bool ZoomMessageFonts(bool) override { return false; }
   QString CostCentre() override { return {}; }
   // A document and a script, written anew on every request as the connection does.
   QString SaveMailAttachment(const EMailData& mail, int index) override {
+    if (connection) return connection->OpenAttachment(&mail, index); // as the program's services do
     ++saves;
     if (index < 0 || index >= static_cast<int>(mail.attachments.size())) return {};
     const QString path = dir.filePath(QStringLiteral("%1-%2").arg(saves.load()).arg(mail.attachments[index].fileName));
@@ -54,6 +74,8 @@ class StripMailServices : public IMessageServices {
   QTemporaryDir dir;
   std::atomic<int> saves{0};
   std::vector<std::function<void()>> queued;
+  std::vector<std::thread> mailThreads;
+  CZavEmailConnection* connection = nullptr; // a real one, when set
 };
 
 EMailData MailWithAttachments(const char* id) {
@@ -132,6 +154,62 @@ TEST_F(MailAttachmentStripTest, ADragFetchesTheSelectedFilesOnlyWhenTheDropAsks)
   // A second request of the target lists the same files.
   EXPECT_EQ(render.RenderFileNameTextPict(true), files);
   EXPECT_EQ(services.saves, 2);
+}
+
+// A drop while a reply is on its way through the mail connection (its
+// server keeps the answer back): the strip does not wait for the send, the
+// drop leaves the file out, and the user is told why once the target's
+// request has been answered. Only then does the server answer.
+TEST_F(MailAttachmentStripTest, ADropWhileASendHoldsTheConnectionIsRefusedWithoutWaiting) {
+  QTemporaryDir dir;
+  mailtest::LoopbackSmtpServer smtp("leser@example.org", "geheim");
+  CZavEmailConnection connection(u"IMAP"_qs);
+  const MailAccount account{u"localhost"_qs, u"leser@example.org"_qs, u"geheim"_qs, u"leser@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(connection.Initialize(&account));
+  connection.Imap()->SetSmtpPort(smtp.Port());
+  connection.Imap()->SetCaFile(QString::fromStdString(smtp.WriteCaFile(dir.path().toStdString())));
+  services.connection = &connection;
+  EMailData mail = MailWithAttachments("<1@x>");
+  mail.emailConnection = u"IMAP"_qs;
+  smtp.HoldAnswers();
+  std::thread reply([&] {
+    MailForward forward;
+    forward.to = {u"presse@example.org"_qs};
+    forward.messagePlain = u"Danke"_qs;
+    QString error;
+    connection.ForwardMail(mail, forward, &error);
+  });
+  // The reply is released once the strip has answered, or after a while
+  // when it waits for the send (the test then fails, but ends).
+  std::mutex lock;
+  std::condition_variable answered;
+  bool done = false;
+  std::thread release([&] {
+    std::unique_lock hold(lock);
+    answered.wait_for(hold, std::chrono::seconds(8), [&] { return done; });
+    smtp.Release();
+  });
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return smtp.HoldsMail(); }));
+
+  viewer.SetMail(mail, false);
+  strip->setCurrentRow(0);
+  CDDRender& render = strip->PrepareDrag();
+  const std::optional<QStringList> files = render.RenderFileNameTextPict(true);
+  const bool heldOn = smtp.HoldsMail();
+  {
+    std::lock_guard hold(lock);
+    done = true;
+  }
+  answered.notify_all();
+  release.join();
+  reply.join();
+  EXPECT_TRUE(heldOn) << "the drop waited for the send";
+  ASSERT_TRUE(files.has_value());
+  EXPECT_TRUE(files->isEmpty()) << files->join(u' ').toStdString();
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return !told.isEmpty(); }));
+  EXPECT_EQ(told, QStringList{zui::loadString(22184)});
+  EXPECT_EQ(services.saves, 0);
 }
 
 } // namespace

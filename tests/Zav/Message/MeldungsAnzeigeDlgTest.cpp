@@ -366,8 +366,9 @@ TEST_F(MeldungsAnzeigeTest, TheServicesHtmlPageIsShownAsAPage) {
   EXPECT_TRUE(QString::fromStdU16String(display->Parsed().GetText().str()).contains(QStringLiteral("Festspiele")));
 }
 
-// Saved as HTML, the message is its page: the service's markup as it came,
-// a fragment inside the save template, an existing file only when agreed.
+// Saved as HTML, the message is its page in the save template: the
+// service's markup keeps what a reader draws and loses what runs or leads
+// away, the meta text stays text; an existing file is replaced only when agreed.
 TEST_F(MeldungsAnzeigeTest, SavedAsHtmlTheMessageIsItsPage) {
   services.kiv = true;
   const QString path = outtest::ArtefactPath(QStringLiteral("message-saved.html"));
@@ -378,12 +379,19 @@ TEST_F(MeldungsAnzeigeTest, SavedAsHtmlTheMessageIsItsPage) {
   };
   auto hit = Message(u"s", u"", 0);
   hit->meldungsFormat = kMessageFormatHtml;
-  const QString page = QStringLiteral("<!DOCTYPE html>\n<html><body><h1>Festspiele</h1><p>G\u00E4ste</p></body></html>\n");
-  hit->text = CString(page.toStdU16String());
+  const QString page = QStringLiteral(
+      "<!DOCTYPE html>\n<html><head><script>steal()</script></head><body onload=\"x()\"><h1>Festspiele</h1>"
+      "<p>G\u00E4ste</p><script>alert(1)</script><a href=\"file:///etc/passwd\">Datei</a></body></html>\n");
+  hit->text = CString((page + QStringLiteral(u"\u00BFBR---\u00BFBRQuelle: A & B <b>")).toStdU16String());
   hit->htmlSaveTemplate = u"<html><head><meta charset=\"utf-8\"></head><body><div>%%INHALT%%</div></body></html>";
   display->SetItem(hit);
   ASSERT_TRUE(display->SaveAsHtml(path));
-  EXPECT_EQ(readBack(), page);
+  QString saved = readBack();
+  EXPECT_TRUE(saved.startsWith(QStringLiteral(u"<html><head><meta charset=\"utf-8\"></head><body><div>"))) << saved.toStdString();
+  for (const char* kept : {"Festspiele", "G\u00E4ste", "Datei", "Quelle: A &amp; B &lt;b&gt;"})
+    EXPECT_TRUE(saved.contains(QString::fromUtf8(kept))) << kept << "\n" << saved.toStdString();
+  for (const char* gone : {"<script", "steal", "alert", "onload", "file:", "<b>"})
+    EXPECT_FALSE(saved.contains(QLatin1String(gone), Qt::CaseInsensitive)) << gone << "\n" << saved.toStdString();
 
   zuitest::ScriptedMessageBoxes boxes;
   hit->text = u"<p>Programm &amp; G\u00E4ste</p>";
@@ -392,11 +400,12 @@ TEST_F(MeldungsAnzeigeTest, SavedAsHtmlTheMessageIsItsPage) {
   EXPECT_FALSE(display->SaveAsHtml(path));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].text.contains(path));
-  EXPECT_EQ(readBack(), page) << "a declined overwrite keeps the file";
+  EXPECT_EQ(readBack(), saved) << "a declined overwrite keeps the file";
   boxes.answer(IDYES);
   ASSERT_TRUE(display->SaveAsHtml(path));
-  EXPECT_EQ(readBack(), QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><div><p>Programm &amp; "
-                                       "G\u00E4ste</p></div></body></html>"));
+  saved = readBack();
+  EXPECT_TRUE(saved.contains(QStringLiteral(u"Programm &amp; G\u00E4ste"))) << saved.toStdString();
+  EXPECT_TRUE(saved.endsWith(QStringLiteral(u"</div></body></html>"))) << saved.toStdString();
 
   // A message without text writes nothing and is no failure.
   QFile::remove(path);
@@ -890,7 +899,7 @@ TEST_F(MeldungsAnzeigeTest, AMegabyteTitleAndATenMegabyteLineAreShownAPartAtATim
   EXPECT_LE(LongestBlock(Text()), kMessageLineUnits + 1);
 
   auto text = Message(u"long-text", u"");
-  const QString longLine = u"Anfang "_qs + QString(10 << 20, u'x');
+  const QString longLine = QStringLiteral(u"Anfang ") + QString(10 << 20, u'x');
   text->text = CString(longLine.toStdU16String());
   probe.Restart();
   probe.Run([&] { display->SetItem(text); });
@@ -934,10 +943,10 @@ TEST_F(MeldungsAnzeigeTest, DirectionControlsShowAsAMarkAndStackedMarksAreCut) {
     std::u16string text;
     QString shown;
   } cases[] = {
-      {u"\u202Eevil\u202D txt.exe", mark + u"evil"_qs + mark + u" txt.exe"_qs},
-      {u"Datei \u2066abc\u2069.pdf \u200E\u200F\u061C", u"Datei "_qs + mark + u"abc"_qs + mark + u".pdf "_qs + mark + mark + mark},
+      {u"\u202Eevil\u202D txt.exe", mark + QStringLiteral(u"evil") + mark + QStringLiteral(u" txt.exe")},
+      {u"Datei \u2066abc\u2069.pdf \u200E\u200F\u061C", QStringLiteral(u"Datei ") + mark + QStringLiteral(u"abc") + mark + QStringLiteral(u".pdf ") + mark + mark + mark},
       {u"Zalgo e" + std::u16string(3000, u'\u0301') + u" \u00BFS1Wind\u00BFS0",
-       u"Zalgo e"_qs + acute.repeated(4) + zws.repeated(2996) + u" Wind"_qs},
+       QStringLiteral(u"Zalgo e") + acute.repeated(4) + zws.repeated(2996) + QStringLiteral(u" Wind")},
   };
   for (const auto& c : cases) {
     display->SetItem(Message(u"hostile", c.text.c_str()));
@@ -945,7 +954,7 @@ TEST_F(MeldungsAnzeigeTest, DirectionControlsShowAsAMarkAndStackedMarksAreCut) {
   }
   // The term after the stack is where the text has it.
   ASSERT_EQ(Text().MetaTermRanges().size(), 1u);
-  EXPECT_EQ(Text().document()->toPlainText().mid(Text().MetaTermRanges()[0].start, 4), u"Wind"_qs);
+  EXPECT_EQ(Text().document()->toPlainText().mid(Text().MetaTermRanges()[0].start, 4), QStringLiteral(u"Wind"));
 }
 
 } // namespace

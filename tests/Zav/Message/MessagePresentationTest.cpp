@@ -108,6 +108,11 @@ TEST(MessagePresentation, TheHtmlPageOfAMessage) {
        frame, true, QStringLiteral("<html><body><div><p>Bericht</p><br>---<br>Quelle: DPA</div></body></html>")},
       {"and after a whole page", page + QStringLiteral(u"\u00BFBRQuelle: DPA"), frame, true,
        page + QStringLiteral("<br>Quelle: DPA")},
+      {"the meta text is text, not markup", QStringLiteral(u"<p>Bericht</p>\u00BFBR---\u00BFBRQuelle: A & B <i>C</i>"),
+       frame, true,
+       QStringLiteral("<html><body><div><p>Bericht</p><br>---<br>Quelle: A &amp; B &lt;i&gt;C&lt;/i&gt;</div></body></html>")},
+      {"after a whole page too", page + QStringLiteral(u"\u00BFBRQuelle: <script>x()</script>"), frame, true,
+       page + QStringLiteral("<br>Quelle: &lt;script&gt;x()&lt;/script&gt;")},
   };
   for (const Case& c : cases) {
     const QString got = HtmlPresentationPage(c.text, c.htmlTemplate, c.markup);

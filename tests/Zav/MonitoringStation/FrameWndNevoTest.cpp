@@ -144,11 +144,12 @@ TEST_F(FrameFixture, TheWindowTakesItsStoredRectangleOrAVisibleOne) {
   EXPECT_EQ(frame->windowTitle(), zui::loadString(840) + u" - Nachrichtenredaktion"_qs);
   EXPECT_EQ(frame->StatusPane(1)->text(), zui::loadString(866));
   ASSERT_TRUE(frame->ButtonDock());
-  // The button bar's dock has no buttons yet: no empty band under the menu.
+  // The button bar stands as a column beside the pages: no band under the menu.
   frame->resize(800, 600);
   frame->show();
   zuitest::pump(50);
-  EXPECT_FALSE(frame->ButtonDock()->isVisible());
+  EXPECT_TRUE(frame->ButtonDock()->isVisible());
+  EXPECT_EQ(frame->dockWidgetArea(frame->ButtonDock()), Qt::LeftDockWidgetArea);
   EXPECT_LE(frame->centralWidget()->geometry().top(), frame->menuBar()->geometry().bottom() + 1)
       << "the folder tabs follow the menu";
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -30,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -303,6 +305,96 @@ TEST(ViewOutputTest, PanesDeletedWhileTheDialogIsOpenAreNeitherPrintedNorTouched
   });
   view.SetDirectPrint(false);
   EXPECT_EQ(view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Nothing);
+  EXPECT_FALSE(QFile::exists(f.pdf));
+}
+
+// A list whose hits must load before the run reads them: it answers the
+// preparation later, as the list does from its load's end.
+class LoadingListPane : public ListPane {
+ public:
+  void PrepareOutput(DWORD, const COutputOptions&, std::function<void(bool)> answer) override {
+    ++preparations;
+    ready = std::move(answer);
+  }
+  void CancelOutputPreparation() override {
+    ++cancels;
+    // The list's answer to a cancelled load is posted.
+    if (std::function<void(bool)> answer = std::exchange(ready, nullptr))
+      QTimer::singleShot(0, [answer] { answer(false); });
+  }
+  std::function<void(bool)> ready;
+  int preparations = 0, cancels = 0;
+};
+
+class LoadingListView : public CFMViewBase {
+ public:
+  bool GetOutputPanes(CViewOutputPanes& panes) override {
+    panes.list = list.get();
+    return true;
+  }
+  CFMDialogBase* GetPrintPane() override { return list.get(); }
+  CString GetPrintTitle() override { return u"Wahlen"; }
+  CString GetPrintSubTitle() override { return u""; }
+  std::unique_ptr<LoadingListPane> list = std::make_unique<LoadingListPane>();
+};
+
+struct ScriptedProgress : IOutputProgress {
+  bool IsCancelled() override { return cancelled; }
+  void SetTextAndPosition(const QString&, int) override {}
+  bool cancelled = false;
+};
+
+// The print waits for the list's hits without waiting on this thread: it
+// returns, runs from the list's answer, takes no second run meanwhile, hears
+// the progress window's Cancel, and prints nothing once the list went.
+TEST(ViewOutputTest, ARunWaitsForTheListsHitsWithoutHoldingTheWindowAndEndsWithItsCancelOrItsPane) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  Fixture f;
+  ScriptedProgress progress;
+  f.app.progress = &progress;
+  LoadingListView view;
+  view.Printer().setOutputFormat(QPrinter::PdfFormat);
+  view.Printer().setOutputFileName(f.pdf);
+  CFMViewBase::SetPrintDialogRunner([](QPrinter&, DWORD, COutputOptions& chosen, bool&) {
+    chosen.parts = kPartTitleList;
+    chosen.TLSelection = 0;
+    return true;
+  });
+  QFile::remove(f.pdf);
+  view.SetDirectPrint(false);
+  EXPECT_EQ(view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Nothing) << "not printed yet";
+  ASSERT_TRUE(view.list->ready);
+  EXPECT_TRUE(view.OutputPreparing());
+  EXPECT_FALSE(QFile::exists(f.pdf));
+  view.SetDirectPrint(false);
+  EXPECT_EQ(view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Nothing);
+  view.SaveAs();
+  EXPECT_EQ(view.list->preparations, 1) << "no second run starts while the first one's hits load";
+  std::exchange(view.list->ready, nullptr)(true);
+  EXPECT_FALSE(view.OutputPreparing());
+  QString text;
+  ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), f.pdf, QStringLiteral("-")}, text));
+  EXPECT_TRUE(text.contains(QStringLiteral("Titel Nummer 3"))) << "printed from the list's answer";
+
+  // Cancel in the progress window ends the load, and the run prints nothing.
+  QFile::remove(f.pdf);
+  view.SetDirectPrint(false);
+  view.Print(CFMViewBase::PrintCommand::Print);
+  ASSERT_TRUE(view.list->ready);
+  progress.cancelled = true;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !view.OutputPreparing(); }));
+  EXPECT_EQ(view.list->cancels, 1);
+  EXPECT_FALSE(QFile::exists(f.pdf));
+  progress.cancelled = false;
+
+  // The list goes while its hits load: its late answer prints nothing and touches nothing.
+  view.SetDirectPrint(false);
+  view.Print(CFMViewBase::PrintCommand::Print);
+  std::function<void(bool)> late = std::exchange(view.list->ready, nullptr);
+  ASSERT_TRUE(late);
+  view.list.reset();
+  late(true);
+  EXPECT_FALSE(view.OutputPreparing());
   EXPECT_FALSE(QFile::exists(f.pdf));
 }
 

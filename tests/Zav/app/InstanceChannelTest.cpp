@@ -3,7 +3,14 @@
 #include "app/instance/InstanceProtocol.h"
 #include "support/UiTest.h"
 
+#include "FrameManager/PaneLayoutReport.h"
+
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 
 #include <QCoreApplication>
 #include <QLocalSocket>
@@ -62,6 +69,11 @@ struct RecordingInstance : IInstanceRequests {
     return command.Find(u'|') >= 0;
   }
   std::string PaneLayout() override { return layout; }
+  std::string WidgetGeometry(const std::string& name) override {
+    widgetNames.push_back(name);
+    return "10 20 30 40";
+  }
+  std::vector<std::string> widgetNames;
   CString user;
   std::string layout;
   int activations = 0;
@@ -175,6 +187,43 @@ TEST_F(InstanceChannelTest, ASecondInstanceAsksAndHandsOver) {
   EXPECT_EQ(FromSecondInstance([&] { return AskPaneLayout(found[0]); }), running.layout);
   running.layout.assign(instance::kMaxReplyBytes + 10, 'x');
   EXPECT_EQ(FromSecondInstance([&] { return AskPaneLayout(found[0]); }), std::string(instance::kMaxReplyBytes, 'x'));
+
+  // A control's place is asked by a plain name; one with a control character is answered empty, unasked.
+  EXPECT_EQ(FromSecondInstance([&] { return AskWidgetGeometry(found[0], "command 32775"); }), "10 20 30 40");
+  EXPECT_EQ(FromSecondInstance([&] { return AskWidgetGeometry(found[0], std::string("Picture\nList")); }), "");
+  EXPECT_EQ(running.widgetNames, std::vector<std::string>{"command 32775"});
+}
+
+// Where a shown control is on the screen: a tool button by its command, a
+// button by its text without the mnemonic, a scroll area by its viewport; a
+// hidden one is not found.
+TEST(ShownWidgetGeometryTest, ControlsAreFoundByCommandTextOrNameAndOnlyWhileShown) {
+  QWidget window;
+  window.setGeometry(100, 100, 400, 300);
+  auto* tool = new QToolButton(&window);
+  auto* action = new QAction(&window);
+  action->setData(32775u);
+  tool->setDefaultAction(action);
+  tool->setGeometry(10, 10, 30, 20);
+  auto* ok = new QPushButton(u"&Drucken"_qs, &window);
+  ok->setGeometry(50, 10, 80, 24);
+  auto* area = new QScrollArea(&window);
+  area->setObjectName(u"PictureList"_qs);
+  area->setGeometry(0, 50, 200, 200);
+  auto* hidden = new QPushButton(u"Weg"_qs, &window);
+  window.show();
+  hidden->hide();
+  zuitest::pump();
+  auto place = [](QWidget* w) {
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return std::to_string(at.x()) + ' ' + std::to_string(at.y()) + ' ' + std::to_string(w->width()) + ' ' +
+           std::to_string(w->height());
+  };
+  EXPECT_EQ(ShownWidgetGeometry("command 32775"), place(tool));
+  EXPECT_EQ(ShownWidgetGeometry("button Drucken"), place(ok));
+  EXPECT_EQ(ShownWidgetGeometry("PictureList"), place(area->viewport()));
+  EXPECT_EQ(ShownWidgetGeometry("button Weg"), "");
+  EXPECT_EQ(ShownWidgetGeometry("command 1"), "");
 }
 
 // A connected raw peer, or -1.

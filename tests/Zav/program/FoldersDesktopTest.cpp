@@ -8,6 +8,7 @@
 // are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
+#include "PaneLayoutCheck.h"
 #include "XDisplay.h"
 #include "ZavProcess.h"
 #include "server/auth/PasswordHash.h"
@@ -135,6 +136,22 @@ class FoldersDesktopTest : public programtest::CDesktopFixture {
     display.Xdotool("mousemove --window " + target + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
   bool Logged(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
+  // Where a shown control is on the screen, asked over the program's
+  // instance socket (waiting until it is shown): nothing when it never is.
+  std::optional<programtest::ScreenRect> Shown(const std::string& name) {
+    std::optional<programtest::ScreenRect> rect;
+    zav->WaitFor([&] { return (rect = programtest::AskWidgetGeometry(anna, name)).has_value(); });
+    return rect;
+  }
+  // Moves the mouse to a point of a shown control (dx, dy from its top left
+  // corner; -1 its middle), then does what follows ("click 1", …).
+  bool PointAt(const std::string& name, int dx, int dy, const std::string& then = "") {
+    const std::optional<programtest::ScreenRect> r = Shown(name);
+    if (!r) return false;
+    const int x = r->x + (dx < 0 ? r->width / 2 : dx), y = r->y + (dy < 0 ? r->height / 2 : dy);
+    display.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + (then.empty() ? "" : " " + then));
+    return true;
+  }
   // A story with a picture, a video kept on another server and a PDF.
   void AddMediaStory() {
     std::vector<zav::server::NewsDocument> documents(1);
@@ -570,10 +587,10 @@ TEST_F(FoldersDesktopTest, APictureDraggedFromTheGalleryReachesAnotherProgramAsA
     for (std::size_t at = log.find("Hit list view "); at != std::string::npos; at = log.find("Hit list view ", at + 1)) ++n;
     return n;
   };
-  display.Xdotool("mousemove --window " + window + " 300 320 click 1");
+  ASSERT_TRUE(PointAt("TLControl", 200, 10, "click 1")) << "no hit list shown\n" << display.State();
   ASSERT_TRUE(Settled("picture-drag-probe.png"));
   const int before = views();
-  display.Xdotool("mousemove --window " + window + " 600 584");
+  ASSERT_TRUE(PointAt("command 32775", -1, -1)) << "no gallery button shown\n" << display.State();
   ASSERT_TRUE(Settled("picture-drag-probe.png"));
   display.Xdotool("click 1");
   ASSERT_TRUE(Settled("picture-drag-probe.png"));
@@ -587,10 +604,14 @@ TEST_F(FoldersDesktopTest, APictureDraggedFromTheGalleryReachesAnotherProgramAsA
   ASSERT_TRUE(Settled("picture-drag-probe.png"));
   // Pressed on the picture, moved past the drag distance, carried over the
   // target until it has answered, and let go there.
-  display.Xdotool("mousemove --window " + window + " 70 350 click 1");
+  const std::optional<programtest::ScreenRect> gallery = Shown("PictureList");
+  ASSERT_TRUE(gallery) << "no gallery shown\n" << display.State();
+  const int pictureX = gallery->x + 40, pictureY = gallery->y + 40; // inside the first cell
+  display.Xdotool("mousemove " + std::to_string(pictureX) + " " + std::to_string(pictureY) + " click 1");
   ASSERT_TRUE(Settled("picture-drag-probe.png"));
   display.Xdotool("mousedown 1");
-  for (const char* at : {" 76 352", " 84 355", " 96 360", " 110 364"}) display.Xdotool("mousemove --window " + window + at);
+  for (const auto& [dx, dy] : {std::pair{6, 2}, std::pair{14, 5}, std::pair{26, 10}, std::pair{40, 14}})
+    display.Xdotool("mousemove " + std::to_string(pictureX + dx) + " " + std::to_string(pictureY + dy));
   int nudge = 0;
   ASSERT_TRUE(zav->WaitFor([&] {
     display.Xdotool("mousemove " + std::to_string(1050 + (nudge ^= 1)) + " 540");
@@ -634,7 +655,8 @@ TEST_F(FoldersDesktopTest, TheKivEditionPrintsTheSelectedHitsAsTheServicesPages)
   Search(kTerm);
   ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 1 shows"); })) << anna.Log();
   ASSERT_TRUE(Settled("kiv-print-probe.png"));
-  display.Xdotool("mousemove --window " + window + " 300 380 click 1");
+  // The second row (the first has story variants, which a print would ask about), and the next.
+  ASSERT_TRUE(PointAt("TLControl", 200, 60, "click 1")) << "no hit list shown\n" << display.State();
   Key("shift+Down");
   ASSERT_TRUE(Settled("kiv-print-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("kiv-print-list.png")));
@@ -644,8 +666,8 @@ TEST_F(FoldersDesktopTest, TheKivEditionPrintsTheSelectedHitsAsTheServicesPages)
   ASSERT_TRUE(Settled("kiv-print-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("kiv-print-dialog.png")));
   // The hit list with full texts instead of the stored title list.
-  for (const char* box : {"39 221", "39 247"}) {
-    display.Xdotool("mousemove --window " + print + " " + box);
+  for (const char* box : {"OutputPart2", "OutputPart4"}) {
+    ASSERT_TRUE(PointAt(box, 8, -1)) << box << " not shown\n" << display.State();
     ASSERT_TRUE(Settled("kiv-print-probe.png"));
     display.Xdotool("click 1");
   }

@@ -115,8 +115,9 @@ inline std::vector<std::string> PaneLayoutFaults(const PaneLayout& layout) {
   return faults;
 }
 
-// The pane report of the user's running Zav, asked over its instance socket; nothing when none answered.
-inline std::optional<std::string> AskPaneLayout(const UserFolders& user) {
+// One request to the user's running Zav over its instance socket (kind and
+// ASCII payload), its reply's payload; nothing when none answered.
+inline std::optional<std::string> AskInstance(const UserFolders& user, unsigned char kind, const std::string& payload) {
   const std::string folder = user.Path("run/zav");
   std::vector<std::string> sockets;
   if (DIR* dir = ::opendir(folder.c_str())) {
@@ -134,10 +135,12 @@ inline std::optional<std::string> AskPaneLayout(const UserFolders& user) {
     const timeval timeout{10, 0}; // the answer waits for the program's event loop
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     std::string reply;
-    // The head of a frame: magic "ZAVI", kind 5 (the pane layout), no payload; little-endian words.
-    const unsigned char request[12] = {'Z', 'A', 'V', 'I', 5, 0, 0, 0, 0, 0, 0, 0};
+    // The head of a frame: magic "ZAVI", the kind, the payload's length; little-endian words.
+    std::string request = {'Z', 'A', 'V', 'I', static_cast<char>(kind), 0, 0, 0};
+    for (int i = 0; i < 4; ++i) request += static_cast<char>((payload.size() >> (8 * i)) & 0xFF);
+    request += payload;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(fd, request, sizeof request, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof request)) {
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
       char buffer[4096];
       for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<std::size_t>(got));
     }
@@ -149,6 +152,24 @@ inline std::optional<std::string> AskPaneLayout(const UserFolders& user) {
     return reply.substr(12, length);
   }
   return std::nullopt;
+}
+
+// The pane report of the user's running Zav (kind 5); nothing when none answered.
+inline std::optional<std::string> AskPaneLayout(const UserFolders& user) { return AskInstance(user, 5, {}); }
+
+// Where a shown control of the user's running Zav is on the screen (kind 6):
+// "command <id>" a tool button, "button <text>" a button, else an object
+// name (a scroll area gives its viewport). Nothing while none is shown.
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+inline std::optional<ScreenRect> AskWidgetGeometry(const UserFolders& user, const std::string& name) {
+  const std::optional<std::string> reply = AskInstance(user, 6, name);
+  if (!reply || reply->empty()) return std::nullopt;
+  std::istringstream fields(*reply);
+  ScreenRect r;
+  if (!(fields >> r.x >> r.y >> r.width >> r.height) || r.width <= 0 || r.height <= 0) return std::nullopt;
+  return r;
 }
 
 // Whether the visible panes of the active tab fill the main view. A layout

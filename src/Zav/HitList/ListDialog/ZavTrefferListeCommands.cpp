@@ -96,6 +96,20 @@ bool CZavTrefferListeDlg::HasContent() {
   return host->HostTrefferCount() > 0 && (!PictureListShown() || m_PictureList->GetTrefferCount() > 0);
 }
 
+namespace {
+constexpr UINT kFind = 57636, kFindNext = 57640;
+// The commands that would start another run over the list's hits, or change
+// the rows a run reads, while a save or print run's hits load.
+bool WaitsForOutputLoad(UINT id) {
+  switch (id) {
+  case Copy: case CopyArticle: case Save: case SaveResult: case Print: case SendByMail: case SendArticle:
+  case SelectAll: case ClearSelection: case EditorialKeysWithSource: case EditorialUniKeys: case kFind: case kFindNext:
+    return true;
+  default: return false;
+  }
+}
+} // namespace
+
 bool CZavTrefferListeDlg::onCommand(UINT id) {
   if (IsPaneViewCommand(id)) {
     // Queued: the switch rebuilds the tool bar whose button is still sending.
@@ -106,6 +120,7 @@ bool CZavTrefferListeDlg::onCommand(UINT id) {
     return true;
   }
   if (!m_pActive) return false;
+  if (OutputLoadPending() && WaitsForOutputLoad(id)) return true; // off until the run's hits are here
   if (OnListCommand(id)) return true;
   if (CTLControl* list = ActiveList()) return list->onCommand(id);
   auto* target = dynamic_cast<zui::CommandTarget*>(m_pActive);
@@ -134,6 +149,10 @@ bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
 bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
   const UINT id = ui.m_nID;
   const int pane = GetRechercheType();
+  if (OutputLoadPending() && WaitsForOutputLoad(id)) {
+    ui.Enable(false);
+    return true;
+  }
   if (OnUpdateSendCommand(ui)) return true;
   if (OnUpdateExportCommand(ui)) return true;
   if (IsLaterCommand(id)) {

@@ -28,6 +28,7 @@
 #include <atomic>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -42,6 +43,7 @@ class CRightToolBar;
 class QPrinter;
 enum class PrintResult;
 class CTrefferListeDragData;
+class IOutputHit;
 class IPrintable;
 class QMimeData;
 class ITLClientSortMap;
@@ -143,7 +145,8 @@ class CZavTrefferListeDlg : public QWidget,
   bool UsesClientSort() const { return m_nPaneType == 6 && m_SortMap; }
   // Sorts by a column (mode 0 natural order, 1 ascending, else descending);
   // 1 when it ran or the list is empty, 0 when it did not run.
-  int TL_ColumnSort(const QString& column, int mode);
+  // retry: the sort's own second run after hits arrived during its load.
+  int TL_ColumnSort(const QString& column, int mode, bool retry = false);
   void ResetSort();
   // Holds back (true) or releases the poller's messages: true when done.
   // Taking them never waits for a poller that is delivering hits (false
@@ -188,6 +191,8 @@ class CZavTrefferListeDlg : public QWidget,
   // From this many rows the monitoring list's sort reads its keys and sorts
   // on the worker even when every hit is loaded (tests set it lower).
   int sortOnWorkerFrom = 5000;
+  // How often the sort under way has run again because hits arrived during its load.
+  int SortRetries() const { return m_sortRetries; }
 
   // ----- the right-hand tool bar -----
   // Lists (and unless recordOnly shows) the commands of the display mode.
@@ -272,7 +277,7 @@ class CZavTrefferListeDlg : public QWidget,
     LONG status = 0;
     QString recipient;
   };
-  bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr);
+  virtual bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr);
   // Whether a move of a monitoring list closes the tasks it moves (the user's monitoring option).
   std::function<bool()> closesTasksOnMove;
   // The row menu: the list's own commands and the folder submenu.
@@ -332,12 +337,23 @@ class CZavTrefferListeDlg : public QWidget,
   // the program's mail connection unless the monitoring options print
   // e-mail hits as texts.
   std::function<QString(IZavTreffer*)> mailPrintPage;
-  // Loads the hits of a scope (0 all, 1 the selected) that no row holds yet,
-  // for a run that needs them before it goes on (a save, a print): the same
-  // load on a worker as WithScopeTreffer's, waited for with this thread's
-  // events running. False when cancelled, refused or the list went meanwhile
-  // (the caller then must not use the list any more).
+  // Whether every hit of a scope (0 all, 1 the selected) is loaded, for a
+  // run that reads them now (a save, a print): it never waits for them.
+  // False (the run then ends as cancelled) when one is missing; the view's
+  // runs load them first with PrepareScopeTreffer.
   bool LoadScopeTreffer(int scope);
+  // Loads the scope's hits that no row holds yet before a save or print run
+  // reads them: on a worker, with the progress window and Cancel when many
+  // are missing, the window answering. then(true) runs on this thread from
+  // the load's posted end (at once when nothing is missing); then(false),
+  // posted, when the load was cancelled, failed or was dropped with the
+  // list. While it loads, the commands that would start another run or
+  // change the rows it reads (outputs, sorts, finds) are off.
+  // texts: the hits' message texts are fetched on the worker too (a save or
+  // print of the messages), so that the run reads none from the server.
+  void PrepareScopeTreffer(int scope, std::function<void(bool ready)> then, bool texts = false);
+  bool OutputLoadPending() const { return m_outputLoad && TrefferLoadPending(); }
+  void CancelOutputLoad();
   // An output of a scope (0 all, 1 the selected): the hits no row holds yet
   // load on a worker first, the window answering meanwhile, then output()
   // runs on this thread (at once when none is missing). Cancel in the
@@ -528,6 +544,12 @@ class CZavTrefferListeDlg : public QWidget,
   QWidget* WidgetOf(CTLControlBase* presentation) const;
   // The rows of a scope (0 all, 1 the selected) an output takes from the list.
   std::vector<int> ScopeRows(int scope);
+  // The search indexes of the scope's rows whose hit is not loaded yet.
+  std::vector<int> MissingScopeTreffer(int scope);
+  // The rows of those indexes take the hits loaded for them; false when the list has no search any more.
+  bool TakeLoadedTreffer(const std::vector<int>& indexes);
+  // The collected hits for a run's messages, with the texts fetched while it was readied.
+  std::vector<std::shared_ptr<IOutputHit>> OutputHitsOfRun();
   bool FullViewShown() const { return m_pActive && m_pActive == m_FullView.get(); }
   bool PictureListShown() const { return m_pActive && m_pActive == m_PictureList.get(); }
   // Brings a row into view in a list (the other presentations scroll themselves).
@@ -580,6 +602,10 @@ class CZavTrefferListeDlg : public QWidget,
   // after it, the search it is for and its progress window.
   std::unique_ptr<CHitBulkLoad> m_bulkLoad;
   std::function<void()> m_afterLoad;
+  bool m_outputLoad = false; // the load under way is a save or print run's
+  // The messages' texts the last readied run fetched, by message key and edition.
+  using RunTexts = std::map<CString, CString>;
+  std::shared_ptr<const RunTexts> m_runTexts;
   LoadProgress m_loadKind = LoadProgress::None; // what the load under way is for: its failure says so
   std::optional<LoadSpan> m_nextLoadSpan, m_loadSpan;
   int LoadPercent(int done, int total) const;

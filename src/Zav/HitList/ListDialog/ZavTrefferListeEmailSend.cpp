@@ -8,7 +8,6 @@
 #include "Mail/HitMailText.h"
 #include "Mail/PrivateFile.h"
 #include "HitList/HitListMessages.h"
-#include "Output/BackgroundWork.h"
 #include "Send/SendData.h"
 #include "Send/SendText.h"
 #include "app/startup/ZavApp.h"
@@ -88,14 +87,14 @@ struct MailJob {
   bool rtfWanted = false;
   bool setRead = false;
   int messageFormat = 5;
-  CZavEmailConnection* connection = nullptr; // lives as long as the program
+  std::shared_ptr<CZavEmailConnection> connection; // a share: the send may outlast the list
 };
 
 // Reads the hits' texts (or fetches the e-mail hits' own mails) and sends:
 // the worker's part, which may wait on the server and the mail servers.
 TLMailSent SendMailJob(MailJob& job) {
   TLMailSent result;
-  CZavEmailConnection* connection = job.connection;
+  CZavEmailConnection* connection = job.connection.get();
   OutgoingMail& mail = job.mail;
   bool allMails = true;
   for (IZavTreffer* hit : job.hits) allMails = allMails && IsEmailHit(hit);
@@ -166,7 +165,8 @@ bool CZavTrefferListeDlg::SendToEmailRecipients(IZavSuche* suche, CSendData& rec
   pending.solveTaskOnDel = solveTaskOnDel;
   const WPARAM generation = ++m_mailGeneration;
   const HWND self = zui::windowId(this);
-  const bool started = StartBackgroundWork([job, self, generation] {
+  // On the worker table logout and the program's end stop and wait for.
+  const bool started = RunMailWork([job, self, generation] {
     TLMailSent result;
     try {
       result = SendMailJob(*job);

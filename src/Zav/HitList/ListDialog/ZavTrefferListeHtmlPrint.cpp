@@ -48,7 +48,7 @@ std::function<QString(IZavTreffer*)> ProgramMailPrintPage(const std::vector<CCom
     zavPrinting = 0;
   }
   if (zavPrinting > 0) return {};
-  CZavEmailConnection* connection = AppEmailConnection(true);
+  std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(true);
   if (!connection) return {};
   const bool setRead = app && app->Parameters().Get_DWORD(kOptionSetRead) != 0;
   return [connection, setRead](IZavTreffer* hit) -> QString {

@@ -24,6 +24,9 @@ constexpr UINT kStringLoadFailed = 26197; // "Nicht alle benötigten Treffer kam
 
 bool CZavTrefferListeDlg::LoadTrefferThen(std::vector<int> searchIndexes, LoadProgress progress,
                                           std::function<void()> then, CHitBulkLoad::AfterLoadWork work) {
+  // A save or print run's load is not replaced: what asks meanwhile (a
+  // sort, a find, a row's need for its hit) does not run.
+  if (OutputLoadPending()) return false;
   // A load under way is dropped; a progress window stays for the load that
   // goes on from it (a find's next stretch of rows).
   if (m_bulkLoad) m_bulkLoad->Cancel();
@@ -69,6 +72,7 @@ int CZavTrefferListeDlg::LoadPercent(int done, int total) const {
 }
 
 void CZavTrefferListeDlg::CancelTrefferLoad() {
+  m_outputLoad = false;
   if (m_bulkLoad) m_bulkLoad->Cancel();
   m_afterLoad = nullptr; // what waited for the hits goes, and with it what it held (a sort's poller hold)
   m_loadSuche.Release();

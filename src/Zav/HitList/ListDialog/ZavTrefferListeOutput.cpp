@@ -16,19 +16,24 @@
 #include "Output/PrintJob.h"
 #include "Output/TripStringFormatterRTF.h"
 #include "HitList/TrefferListeHost.h"
+#include "HitList/TrefferSource.h"
+#include "app/procedures/AppThreads.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/Strings.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QPointer>
 #include <QTextDocument>
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -130,6 +135,15 @@ QString HtmlFragmentOf(IZavTreffer* hit, bool meta) {
   return read ? SafeHitHtmlFragment(QString::fromStdU16String(std::u16string(text.view()))) : QString();
 }
 
+// The workers of the HTML save and copy run on the program's thread table,
+// which logout and exit wait for: a quit during a write or a text still
+// coming ends only once it has (tests without a table: a thread of its own).
+bool StartOnThreadTable(std::function<void()> body) {
+  CAppThreadHandler* threads = HitListThreads();
+  if (!threads) return StartBackgroundWork(std::move(body));
+  return threads->AddReleasedThread(std::move(body), false, kThreadHitOutput) != 0;
+}
+
 // The fragments of the hits, read on a worker (a text may have to come from
 // the server) while this thread answers its events; nullopt when cancelled.
 std::optional<std::vector<QString>> HtmlFragmentsOf(const std::vector<CComPtr<IZavTreffer>>& hits, bool meta,
@@ -143,8 +157,26 @@ std::optional<std::vector<QString>> HtmlFragmentsOf(const std::vector<CComPtr<IZ
         }
         return fragments;
       },
-      cancelled);
+      cancelled, StartOnThreadTable);
 }
+
+// A hit of a run whose text was fetched while the run was readied; the rest is the hit's own.
+class CPreparedTextHit : public IOutputHit {
+ public:
+  CPreparedTextHit(std::shared_ptr<IOutputHit> hit, CString text) : m_hit(std::move(hit)), m_text(std::move(text)) {}
+  CString Text(bool) override { return m_text; }
+  CString Titel() override { return m_hit->Titel(); }
+  CString SourceName() override { return m_hit->SourceName(); }
+  std::optional<OutputTime> Time() override { return m_hit->Time(); }
+  std::vector<CString> MutationNames() override { return m_hit->MutationNames(); }
+  CString MeldungsKey() override { return m_hit->MeldungsKey(); }
+  CString Meldungsnummer() override { return m_hit->Meldungsnummer(); }
+  std::vector<std::shared_ptr<IOutputAttachment>> Attachments() override { return m_hit->Attachments(); }
+
+ private:
+  std::shared_ptr<IOutputHit> m_hit;
+  CString m_text;
+};
 
 QString SaveTemplateOf(IZavConnection* connection) {
   CComBSTR page;
@@ -159,6 +191,22 @@ void ToClipboard(const std::function<void(std::unique_ptr<QMimeData>)>& sink, st
 }
 
 } // namespace
+
+static CString RunTextKey(IOutputHit& hit) {
+  // The message and its edition: what the text is asked for by.
+  const std::vector<CString> editions = hit.MutationNames();
+  return hit.MeldungsKey() + u"\n" + (editions.empty() ? CString() : editions.front());
+}
+
+std::vector<std::shared_ptr<IOutputHit>> CZavTrefferListeDlg::OutputHitsOfRun() {
+  std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+  if (!m_runTexts) return hits;
+  for (std::shared_ptr<IOutputHit>& hit : hits) {
+    const auto found = m_runTexts->find(RunTextKey(*hit));
+    if (found != m_runTexts->end()) hit = std::make_shared<CPreparedTextHit>(hit, found->second);
+  }
+  return hits;
+}
 
 std::vector<int> CZavTrefferListeDlg::ScopeRows(int scope) {
   std::vector<int> rows;
@@ -176,49 +224,119 @@ std::vector<int> CZavTrefferListeDlg::ScopeRows(int scope) {
 }
 
 bool CZavTrefferListeDlg::WithScopeTreffer(int scope, std::function<void()> output) {
-  ITrefferListeHost* host = Host();
-  CComPtr<IZavSuche> suche = GetHostSuche();
-  std::vector<int> missing;
-  if (host && suche)
-    for (int row : ScopeRows(scope)) {
-      const int index = TrefferFromRow(row);
-      if (index >= 0 && !host->HostLoadedTreffer(index)) missing.push_back(index);
-    }
+  const std::vector<int> missing = MissingScopeTreffer(scope);
   if (missing.empty()) {
     output();
     return true;
   }
   std::vector<int> indexes = missing;
   return LoadTrefferThen(std::move(indexes), LoadProgress::Output, [this, missing, output = std::move(output)] {
-    // The rows take the hits that came, here with the search's own copies.
-    CComPtr<IZavSuche> loaded = GetHostSuche();
-    ITrefferListeHost* shown = Host();
-    if (!loaded || !shown) return;
-    for (int index : missing) {
-      if (shown->HostLoadedTreffer(index)) continue;
-      CComPtr<IZavTreffer> hit;
-      if (SUCCEEDED(loaded->get_m_Treffer(index, 0, &hit)) && hit) SetItem(index, hit);
-    }
+    if (!TakeLoadedTreffer(missing)) return;
     output();
   });
 }
 
+bool CZavTrefferListeDlg::TakeLoadedTreffer(const std::vector<int>& indexes) {
+  // The rows take the hits that came, here with the search's own copies.
+  CComPtr<IZavSuche> loaded = GetHostSuche();
+  ITrefferListeHost* shown = Host();
+  if (!loaded || !shown) return false;
+  for (int index : indexes) {
+    if (shown->HostLoadedTreffer(index)) continue;
+    CComPtr<IZavTreffer> hit;
+    if (SUCCEEDED(loaded->get_m_Treffer(index, 0, &hit)) && hit) SetItem(index, hit);
+  }
+  return true;
+}
+
+std::vector<int> CZavTrefferListeDlg::MissingScopeTreffer(int scope) {
+  ITrefferListeHost* host = Host();
+  std::vector<int> missing;
+  if (!host || !GetHostSuche()) return missing;
+  for (int row : ScopeRows(scope)) {
+    const int index = TrefferFromRow(row);
+    if (index >= 0 && !host->HostLoadedTreffer(index)) missing.push_back(index);
+  }
+  return missing;
+}
+
 bool CZavTrefferListeDlg::LoadScopeTreffer(int scope) {
-  // The same load on a worker as the commands that go on from its end; the
-  // caller's run waits for it with this thread's events running, so the
-  // window answers and the progress window's Cancel works.
-  const QPointer<CZavTrefferListeDlg> self(this);
-  bool loaded = false, waiting = false;
-  const bool started = WithScopeTreffer(scope, [&loaded, &waiting] {
-    loaded = true;
-    waiting = false;
-  });
-  waiting = started && !loaded;
-  if (waiting)
-    WaitAnswering([&] { return !self || !waiting || !self->TrefferLoadPending(); }, {});
-  if (!self) return false; // the list went meanwhile: nothing of it is used any more
-  if (!loaded) m_bCancelExport = true;
-  return loaded;
+  if (MissingScopeTreffer(scope).empty()) return true;
+  m_bCancelExport = true;
+  return false;
+}
+
+namespace {
+// Hands the run its answer once: ready from the load's end, else "not
+// ready" when it is let go of unrun (Cancel, a failed or replaced load, the
+// list gone). That answer is posted: it may be let go of while the list
+// itself is being taken down, and the run's owner must not be called then.
+class COutputReady {
+ public:
+  explicit COutputReady(std::function<void(bool)> then) : m_then(std::move(then)) {}
+  ~COutputReady() {
+    if (!m_then) return;
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, [then = std::move(m_then)] { then(false); }, Qt::QueuedConnection);
+  }
+  COutputReady(const COutputReady&) = delete;
+  COutputReady& operator=(const COutputReady&) = delete;
+  void Ready() {
+    if (std::function<void(bool)> then = std::exchange(m_then, nullptr)) then(true);
+  }
+
+ private:
+  std::function<void(bool)> m_then;
+};
+} // namespace
+
+void CZavTrefferListeDlg::PrepareScopeTreffer(int scope, std::function<void(bool ready)> then, bool texts) {
+  auto ready = std::make_shared<COutputReady>(std::move(then));
+  if (OutputLoadPending()) return; // one run at a time: this one is not ready
+  const std::vector<int> missing = MissingScopeTreffer(scope);
+  if (missing.empty() && !texts) {
+    ready->Ready();
+    return;
+  }
+  CHitBulkLoad::AfterLoadWork work;
+  if (texts) {
+    std::vector<int> indexes;
+    for (int row : ScopeRows(scope))
+      if (const int index = TrefferFromRow(row); index >= 0) indexes.push_back(index);
+    // The messages' texts may have to come from the server: they come here,
+    // on the worker, and the run then takes them from the list. The worker
+    // alone fills them until its end is posted; this thread reads them after.
+    auto fetched = std::make_shared<RunTexts>();
+    work = [indexes, fetched](IZavSuche* suche, const std::atomic<bool>& cancelled) -> std::optional<std::vector<int>> {
+      for (int index : indexes) {
+        if (cancelled.load(std::memory_order_acquire)) return std::nullopt;
+        CComPtr<IZavTreffer> hit;
+        if (FAILED(suche->get_m_Treffer(index, 0, &hit)) || !hit) continue;
+        CTrefferOutputHit read(hit);
+        // A text the server refuses is asked for again by the run, and told there.
+        if (CString text = read.Text(false); !text.IsEmpty()) (*fetched)[RunTextKey(read)] = std::move(text);
+      }
+      return std::vector<int>{};
+    };
+    m_runTexts = fetched;
+  } else {
+    m_runTexts.reset();
+  }
+  // The continuation runs from the load's end, posted to this window with
+  // the load's generation: a load cancelled or replaced never calls it.
+  const bool started = LoadTrefferThen(std::vector<int>(missing), LoadProgress::Output,
+                                       [this, missing, ready] {
+                                         TakeLoadedTreffer(missing);
+                                         m_outputLoad = false;
+                                         ready->Ready();
+                                       },
+                                       std::move(work));
+  m_outputLoad = started && TrefferLoadPending();
+}
+
+void CZavTrefferListeDlg::CancelOutputLoad() {
+  if (OutputLoadPending()) CancelTrefferLoad();
+  m_outputLoad = false;
 }
 
 void CZavTrefferListeDlg::CopySelection() {
@@ -361,7 +479,7 @@ int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* can
   const QString base = PathWithoutExtension(path);
   const CString folder(QFileInfo(path).absolutePath().toStdU16String());
   const QString extension = QFileInfo(path).suffix();
-  const std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+  const std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOfRun();
   const std::size_t n = hits.size();
   const bool oneFile = n == 1 || target.m_oneFile != 0;
   const bool pageBreak = target.Options().RTFInsertPageBreak != 0;
@@ -449,8 +567,9 @@ int CZavTrefferListeDlg::SaveTrefferHtml(COutputTarget& target, int scope, bool*
     } else if (target.ConfirmOverwrite(file)) {
       // The file is written on a worker too: the disk may be slow or a network share.
       const QString page = HitsHtmlPage(SaveTemplateOf(Connection()), content);
-      const int error = RunAnswering<int>([path, page](const std::atomic<bool>&) { return WriteUtf16Page(path, page); }, {})
-                            .value_or(EIO);
+      const int error =
+          RunAnswering<int>([path, page](const std::atomic<bool>&) { return WriteUtf16Page(path, page); }, {}, StartOnThreadTable)
+              .value_or(EIO);
       if (!self) return 0;
       if (error != 0) {
         target.AddError(zui::loadCString(kStringSaveArticleView), error, file);
@@ -521,7 +640,7 @@ std::shared_ptr<IPrintable> CZavTrefferListeDlg::MakePrintJob(DWORD part, int sc
   const int collected = part == kPartHitMessages ? CollectOutputTreffer(scope, true, true)
                                                  : CollectSelectedList(scope, true, false, false, nullptr);
   if (collected <= 0 || m_bCancelExport) return nullptr;
-  std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+  std::vector<std::shared_ptr<IOutputHit>> hits = part == kPartHitMessages ? OutputHitsOfRun() : OutputHitsOf(m_aTreffers);
   // The monitoring station's pane prints in the station's fonts.
   const bool monitoringLook = m_nPaneType == 8;
   if (part == kPartTitleList) {

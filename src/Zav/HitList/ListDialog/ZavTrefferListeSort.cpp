@@ -16,10 +16,18 @@
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 #include <numeric>
+
+namespace {
+constexpr UINT kStringSortGivenUp = 26198; // "Die Liste konnte nicht sortiert werden: während des Ladens kamen zweimal neue Treffer an. ..."
+} // namespace
 
 bool CZavTrefferListeDlg::LockPollerMessages(bool lock) {
   if (pollerLock) {
@@ -39,8 +47,20 @@ void CZavTrefferListeDlg::FollowSearchInSortMap() const {
   const int before = m_SortMap->GetMode();
   m_SortMap->SetSearchAndOrder(GetHostSuche(), m_bNewestFirst);
   constexpr int kFirstCriterion = 2; // modes 0 and 1 are the search's order and its reverse
-  if (before >= kFirstCriterion && m_SortMap->GetMode() < kFirstCriterion && m_List && m_List->GetHeader())
-    m_List->GetHeader()->ClearSortMark();
+  if (before < kFirstCriterion || m_SortMap->GetMode() >= kFirstCriterion || !m_List || !m_List->GetHeader()) return;
+  // Another search: it shows in its own order until the user's column sort
+  // has run over it too, as the header's click runs it (its hits loaded on
+  // the worker, with the progress window and Cancel when many are missing).
+  // The header marks the column again once that sort has run.
+  CTLHeader* header = m_List->GetHeader();
+  const QString column = header->SortKey();
+  const int direction = header->SortDirection();
+  header->ClearSortMark();
+  if (column.isEmpty() || direction == 0) return;
+  const QPointer<CZavTrefferListeDlg> self(const_cast<CZavTrefferListeDlg*>(this));
+  QTimer::singleShot(0, self, [self, column, direction] {
+    if (self && self->GetHostSuche()) self->TL_ColumnSort(column, direction == 1 ? 1 : 2);
+  });
 }
 
 void CZavTrefferListeDlg::ResetSort() {
@@ -48,8 +68,12 @@ void CZavTrefferListeDlg::ResetSort() {
   m_List->GetHeader()->ClearSortMark();
 }
 
-int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode) {
+int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode, bool retry) {
   if (!UsesClientSort() || GetRechercheType() != 6) return 0;
+  // A sort the user asks for starts with its retries to come; a retry that
+  // was cancelled or replaced leaves none counted.
+  if (!retry) m_sortRetries = 0;
+  if (OutputLoadPending()) return 0; // the hits of a save or print load: the order stays until it has run
   CTLControl* list = ActiveList();
   if (!list) return 0;
   if (list->GetTrefferCount() == 0) return 1;
@@ -91,8 +115,14 @@ int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode) {
           CComPtr<IZavSuche> now = GetHostSuche();
           LONG missing = 0;
           if (now && SUCCEEDED(now->get_m_NrOfTrefferNotInitialised(&missing)) && missing > 0) {
-            if (m_sortRetries++ == 0) QTimer::singleShot(0, this, [this, column, mode] { TL_ColumnSort(column, mode); });
-            else m_sortRetries = 0;
+            if (m_sortRetries++ == 0) {
+              QTimer::singleShot(0, this, [this, column, mode] { TL_ColumnSort(column, mode, true); });
+              return;
+            }
+            // Hits came during the retry's load as well: the user hears why
+            // the list keeps its order, and may sort again.
+            m_sortRetries = 0;
+            zui::messageBox(this, zui::loadString(kStringSortGivenUp), {}, MB_OK | MB_ICONWARNING);
             return;
           }
           if (SortLoaded(column, mode) == 0) return;

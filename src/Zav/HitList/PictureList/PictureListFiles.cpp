@@ -5,7 +5,7 @@
 #include "DragDrop/DropFolder.h"
 #include "app/helpers/AttachmentSave.h"
 #include "middleware/interfaces/IZavTreffer.h"
-#include "uikit/MessageBox.h"
+#include "FrameManager/FormatText.h"
 #include "uikit/Strings.h"
 #include "utility/Paths.h"
 
@@ -34,13 +34,7 @@ bool SaveAttachmentInto(IZavAnhang* attachment, const QString& format, int fd) {
   return ::close(fd) == 0 && saved;
 }
 
-namespace {
-
-void Warn(QWidget* owner, const QString& path) {
-  if (owner) zui::messageBox(owner, zui::loadString(kStringCannotWrite).arg(path), {}, MB_OK | MB_ICONERROR);
-}
-
-} // namespace
+QString CannotWriteFileText(const QString& path) { return zui::FormatText(zui::loadString(kStringCannotWrite), path); }
 
 PrivateTempFile CreatePrivateTempFile(const QString& stem, const QString& extension, bool unique) {
   const CString folder = GetZavTempPath();
@@ -58,7 +52,7 @@ PrivateTempFile CreatePrivateTempFile(const QString& stem, const QString& extens
   return {QString::fromUtf8(pattern), fd};
 }
 
-QString WriteAttachmentTempFile(IZavTreffer* hit, int index, QWidget* errorOwner) {
+QString WriteAttachmentTempFile(IZavTreffer* hit, int index, QString* failedPath) {
   CComPtr<IZavAnhang> attachment = AttachmentOf(hit, index);
   if (!attachment) return {};
   CComBSTR kindText;
@@ -74,7 +68,11 @@ QString WriteAttachmentTempFile(IZavTreffer* hit, int index, QWidget* errorOwner
   const PrivateTempFile file = CreatePrivateTempFile(u"Uvo"_qs, extension, true);
   if (file.fd < 0 || !SaveAttachmentInto(attachment, formats.front(), file.fd)) {
     if (file.fd >= 0) ::unlink(file.path.toUtf8().constData());
-    Warn(errorOwner, file.path);
+    // A file that could not even be made is named by the folder and the name it was to have.
+    if (failedPath)
+      *failedPath = file.path.isEmpty()
+                        ? QString::fromStdU16String(GetZavTempPath().str()) + u"UvoXXXXXX."_qs + extension
+                        : file.path;
     return {};
   }
   return file.path;

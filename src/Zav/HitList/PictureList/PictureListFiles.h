@@ -5,7 +5,6 @@
 // (mode 0600), and named from sanitised hit fields only.
 #include <QString>
 
-class QWidget;
 struct IZavAnhang;
 struct IZavTreffer;
 
@@ -13,9 +12,12 @@ struct IZavTreffer;
 // afterwards; false when saving or writing failed.
 bool SaveAttachmentInto(IZavAnhang* attachment, const QString& format, int fd);
 
-// The attachment in its first permitted format as "Uvo…" + its kind's
-// extension; empty after a message to errorOwner (when given) on failure.
-QString WriteAttachmentTempFile(IZavTreffer* hit, int attachment, QWidget* errorOwner);
+// The attachment in its first permitted format as "Uvo…" + its format's
+// extension; empty on failure, with the file that could not be written in
+// failedPath (when given and the attachment had a file to write). Any thread.
+QString WriteAttachmentTempFile(IZavTreffer* hit, int attachment, QString* failedPath = nullptr);
+// String 648 with the file's name filled in.
+QString CannotWriteFileText(const QString& path);
 // The attachment in the full format ("VOLLB", else its first) named after
 // the hit's title; from the second picture on "(n)" is appended.
 QString WriteAttachmentExportFile(IZavTreffer* hit, int attachment, int ordinal);

@@ -9,7 +9,9 @@
 
 #include "HitList/PictureList/PictureListFiles.h"
 #include "HitList/TrefferFields.h"
+#include "HitList/TrefferSource.h"
 #include "uikit/AppMessage.h"
+#include "uikit/MessageBox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +20,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QFile>
+#include <QThreadPool>
 #include <QToolTip>
 #include <QUrl>
 
@@ -481,12 +485,32 @@ bool CPictureListbox::viewportEvent(QEvent* event) {
 
 // ----- the clipboard and files -----
 
+namespace {
+
+// A copied attachment's file from its worker; wParam: the copy's generation.
+constexpr UINT kMsgCopyFileWritten = 0xA2F4;
+
+struct CopiedFile {
+  QString path;       // the file written, empty when it failed
+  QString failedPath; // the file that could not be written
+};
+
+// The copy's download runs on the lists' thread table, which logout and the
+// program's end wait for; a list outside the program (no table) runs it on
+// Qt's pool. False when no thread could be had.
+bool StartCopyWork(std::function<void()> work) {
+  if (CAppThreadHandler* threads = HitListThreads())
+    return threads->AddReleasedThread(std::move(work), false, kThreadHitPictures) != 0;
+  QThreadPool::globalInstance()->start(std::move(work));
+  return true;
+}
+
+} // namespace
+
 bool CPictureListbox::CopyPictureToClipboard() {
   if (!m_focus) return true;
   if (!m_focus->m_thumbnail.isNull()) QApplication::clipboard()->setImage(m_focus->m_thumbnail);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   CopyAttachmentFile(m_focus);
-  QApplication::restoreOverrideCursor();
   return true;
 }
 
@@ -495,13 +519,53 @@ bool CPictureListbox::CopyAttachmentFile(CAttachment* entry) {
   if (!hit || entry->m_attachmentIndex < 0) return false;
   const QString kind = entry->m_kind.toUpper();
   if (kind != u"PDF" && kind != u"TXT" && kind != u"WRI" && kind != u"VIDEO" && kind != u"HTML") return false;
-  const QString path = WriteAttachmentTempFile(hit, entry->m_attachmentIndex, this);
-  if (path.isEmpty()) return false;
-  auto* data = new QMimeData; // owned by the clipboard
-  data->setUrls({QUrl::fromLocalFile(path)});
-  if (!entry->m_thumbnail.isNull()) data->setImageData(entry->m_thumbnail);
-  QApplication::clipboard()->setMimeData(data);
+  // A video or a PDF may be large and its server slow: the file is written
+  // on a worker while the list goes on answering.
+  const unsigned generation = ++m_copyGeneration;
+  const HWND self = zui::windowId(this);
+  const bool started = StartCopyWork([self, generation, hit = CComPtr<IZavTreffer>(hit), index = entry->m_attachmentIndex] {
+    auto copied = std::make_unique<zui::PayloadOf<CopiedFile>>(CopiedFile{});
+    try {
+      copied->value.path = WriteAttachmentTempFile(hit, index, &copied->value.failedPath);
+    } catch (const _com_error&) {
+      copied->value.path.clear(); // the attachment could not be read
+    }
+    const QString written = copied->value.path;
+    // Nobody takes a file for a list that has gone.
+    if (!zui::postAppMessage(self, kMsgCopyFileWritten, generation, 0, std::move(copied)) && !written.isEmpty())
+      QFile::remove(written);
+  });
+  if (!started) return false;
+  m_copyPending = true;
+  m_copyThumbnail = entry->m_thumbnail;
+  viewport()->setCursor(Qt::BusyCursor);
   return true;
+}
+
+LRESULT CPictureListbox::onAppMessage(zui::AppMessage& message) {
+  if (message.message != kMsgCopyFileWritten) return 0;
+  const CopiedFile* copied = message.payloadAs<CopiedFile>();
+  if (!copied) return 1;
+  if (message.wParam != m_copyGeneration) {
+    // A later copy has taken its place.
+    if (!copied->path.isEmpty()) QFile::remove(copied->path);
+    return 1;
+  }
+  m_copyPending = false;
+  viewport()->unsetCursor();
+  if (copied->path.isEmpty()) {
+    if (!copied->failedPath.isEmpty()) {
+      const QString text = CannotWriteFileText(copied->failedPath);
+      if (notify) notify(text);
+      else zui::messageBox(this, text, {}, MB_OK | MB_ICONERROR);
+    }
+    return 1;
+  }
+  auto* data = new QMimeData; // owned by the clipboard
+  data->setUrls({QUrl::fromLocalFile(copied->path)});
+  if (!m_copyThumbnail.isNull()) data->setImageData(m_copyThumbnail);
+  QApplication::clipboard()->setMimeData(data);
+  return 1;
 }
 
 QStringList CPictureListbox::GetSelectedPictureFiles() {

@@ -17,8 +17,11 @@
 #include <QBasicTimer>
 #include <QImage>
 
+#include "uikit/AppMessage.h"
+
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,7 +30,10 @@ class QPainter;
 
 class CDDRender;
 
-class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, public zui::CommandTarget {
+class CPictureListbox : public QAbstractScrollArea,
+                        public CTLControlBase,
+                        public zui::CommandTarget,
+                        public zui::AppMessageHandler {
   Q_OBJECT
  public:
   using CAttachment = picturelist::CAttachment;
@@ -67,7 +73,15 @@ class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, publi
   bool HasSelection() override { return !IsSelectionEmpty(); }
   int GetSelectedCount() override;
   int InsertTreffer(bool atTop) override;
+  // The focus picture's thumbnail at once; a PDF, text, video or HTML
+  // attachment also as its file, written on a worker and put on the
+  // clipboard when it has come (a failure is told with the file's name).
   bool CopyPictureToClipboard() override;
+  // A copied attachment's file is being written.
+  bool IsCopyingFile() const { return m_copyPending; }
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+  // Tells the user of a file that could not be written (tests record it; a message box otherwise).
+  std::function<void(const QString& text)> notify;
   QWidget* GetWnd() override { return this; }
   int GetTopIndex() override;
   void SetTopIndex(int index) override;
@@ -225,5 +239,9 @@ class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, publi
   // format mask and picture size, the drop menu, the private formats, and
   // files written only when a target asks for the drop.
   std::unique_ptr<CDDRender> m_render;
+  // The copy's file on its way: only the answer of the latest copy counts.
+  unsigned m_copyGeneration = 0;
+  bool m_copyPending = false;
+  QImage m_copyThumbnail;
 };
 

@@ -1,5 +1,7 @@
 #include "HitList/PictureList/VollbildView.h"
 
+#include "app/procedures/StopAtLogout.h"
+
 #include "Controls/edits/SmallWidgets.h"
 #include "DragDrop/DDRender.h"
 #include "DragDrop/DDSettings.h"
@@ -673,6 +675,7 @@ void CVollbildView::UploadPicture(QByteArray picture, QByteArray metaInfo) {
   job.settings.metaExtension = SafeFileName(job.settings.metaExtension, u"xml"_qs);
   m_ftpCancel = std::make_shared<std::atomic_bool>(false);
   job.cancel = m_ftpCancel;
+  RegisterStopAtLogout(m_ftpCancel); // logout stops it before it waits for the table
   const HWND self = zui::windowId(this);
   const unsigned generation = ++m_ftpGeneration;
   const bool started = StartViewWork([self, generation, job = std::move(job)] {

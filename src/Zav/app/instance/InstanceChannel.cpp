@@ -295,6 +295,13 @@ void CInstanceServer::Serve(CConnection& connection) {
       if (std::optional<CString> command = instance::DecodeText(payload, instance::kMaxDdeCommandUnits))
         reply = instance::EncodeNumber(m_handler.OnDdeCommand(*command) ? 1 : 0);
       break;
+    case instance::Kind::WidgetGeometry: {
+      // Printable ASCII only: the name is matched, never interpreted further.
+      const bool plain = std::all_of(payload.begin(), payload.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+      reply = plain ? m_handler.WidgetGeometry(payload) : std::string();
+      if (reply->size() > instance::kMaxReplyBytes) reply->resize(instance::kMaxReplyBytes);
+      break;
+    }
     case instance::Kind::PaneLayout:
       reply = m_handler.PaneLayout();
       if (reply->size() > instance::kMaxReplyBytes) reply->resize(instance::kMaxReplyBytes);
@@ -371,6 +378,13 @@ std::optional<bool> SendDdeCommand(const std::string& socketPath, const CString&
   std::optional<std::uint32_t> result = instance::DecodeNumber(reply->payload);
   if (!result) return std::nullopt;
   return *result != 0;
+}
+
+std::optional<std::string> AskWidgetGeometry(const std::string& socketPath, const std::string& name) {
+  if (name.size() > instance::kMaxWidgetNameBytes) return std::nullopt;
+  std::optional<instance::Frame> reply = Exchange(socketPath, instance::Kind::WidgetGeometry, name);
+  if (!reply) return std::nullopt;
+  return reply->payload;
 }
 
 std::optional<std::string> AskPaneLayout(const std::string& socketPath) {

@@ -46,6 +46,12 @@ class IInstanceRequests {
   // Where the panes of the main view are, for tests and support (empty
   // without a main view).
   virtual std::string PaneLayout() { return {}; }
+  // Where a shown control is on the screen, for tests and support (see
+  // instance::Kind::WidgetGeometry; empty when none is shown).
+  virtual std::string WidgetGeometry(const std::string& name) {
+    (void)name;
+    return {};
+  }
 };
 
 // The running instance's end: a Unix socket <folder>/instance-<pid>.
@@ -80,3 +86,4 @@ bool SendDisplayRequest(const std::string& socketPath, const CDisplaySearchReque
 bool SendActivate(const std::string& socketPath);
 std::optional<bool> SendDdeCommand(const std::string& socketPath, const CString& command);
 std::optional<std::string> AskPaneLayout(const std::string& socketPath);
+std::optional<std::string> AskWidgetGeometry(const std::string& socketPath, const std::string& name);

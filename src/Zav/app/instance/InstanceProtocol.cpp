@@ -22,6 +22,7 @@ std::optional<std::size_t> PayloadLimit(std::uint32_t kind) {
     case Kind::PaneLayout: return 0;
     case Kind::CopyData: return 4 + CDisplaySearchRequest::kSize;
     case Kind::DdeCommand: return kMaxDdeCommandUnits * 2;
+    case Kind::WidgetGeometry: return kMaxWidgetNameBytes;
     case Kind::Reply: return kMaxReplyBytes;
   }
   return std::nullopt;

@@ -20,6 +20,10 @@ enum class Kind : std::uint32_t {
   Activate = 3,    // bring the main window to the front → Reply: empty
   DdeCommand = 4,  // a LOGIN or VOZOVOR command → Reply: 4-byte result
   PaneLayout = 5,  // where the main view's panes are → Reply: ASCII lines (see PaneLayoutReport.h)
+  // an ASCII name of a shown control ("command <id>" a tool button of that
+  // command, "button <text>" a button of that text, else an object name)
+  // → Reply: "<x> <y> <width> <height>" on the screen, empty when none is shown
+  WidgetGeometry = 6,
   Reply = 0x80,
 };
 
@@ -30,6 +34,7 @@ constexpr std::size_t kMaxDdeCommandUnits = 4096;
 // A reply carries a user name or the pane layout, the longer of the two.
 constexpr std::size_t kMaxReplyBytes = 32768;
 constexpr std::uint32_t kCopyDataWord = 1;
+constexpr std::size_t kMaxWidgetNameBytes = 256;
 
 struct Frame {
   Kind kind;

@@ -12,6 +12,7 @@ class CInstanceRequests : public IInstanceRequests {
   bool OnDisplayRequest(const CDisplaySearchRequest& request) override;
   bool OnDdeCommand(const CString& command) override;
   std::string PaneLayout() override;
+  std::string WidgetGeometry(const std::string& name) override;
 
  private:
   CZavApp& m_app;

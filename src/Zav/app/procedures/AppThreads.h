@@ -20,4 +20,5 @@ enum AppThreadKey : int {
   kThreadHitBlocks = 14,      // the blocks of hits a hit list asks for
   kThreadHitBulkLoad = 15,    // every hit a sort, a find or a follow-up of a hit list needs
   kThreadHitPictures = 16,    // the pictures a hit list's gallery and film rows fetch
+  kThreadHitOutput = 17,      // the texts a hit list's HTML save or copy reads, and the page it writes
 };

@@ -72,7 +72,10 @@ CZavApp::~CZavApp() {
     ErrorLevel level = None;
     m_connection->DisConnect(&level);
   }
+  TellWorkers(WorkerPhase::Stopping);
   WaitForWorkerThreads();
+  TellWorkers(WorkerPhase::Ended);
+  m_workerPhaseHook = nullptr;
   ReleaseConnection();
   SetTraceLogCache(nullptr);
   if (g_theApp == this) g_theApp = nullptr;
@@ -365,8 +368,11 @@ int CZavApp::ExitInstance() {
     ErrorLevel level = None;
     m_connection->DisConnect(&level);
   }
-  // No worker may outlive the objects it was given.
+  // No worker may outlive the objects it was given; those waiting on a mail
+  // server are stopped first, as they do not end with the connection.
+  TellWorkers(WorkerPhase::Stopping);
   WaitForWorkerThreads();
+  TellWorkers(WorkerPhase::Ended);
   ReleaseConnection();
   m_registryRoot.reset();
   for (const auto& files : m_tempFiles) {

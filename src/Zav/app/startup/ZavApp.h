@@ -304,6 +304,12 @@ class CZavApp : public QObject {
   CMutex& SyncMutex() { return m_mutSync; }
   // Waits for every worker thread of both tables (logout and exit).
   bool WaitForWorkerThreads();
+  // Work on those tables that waits on something other than the server (a
+  // mail server) does not end when the connection does: its owner is told
+  // to stop it before logout and the program's end wait for the workers,
+  // and after the wait that it may go on (logout) or that the program ends.
+  enum class WorkerPhase { Stopping, Resumed, Ended };
+  void SetWorkerPhaseHook(std::function<void(WorkerPhase)> hook) { m_workerPhaseHook = std::move(hook); }
   // The main frame's window id (0 without one), for posting to it.
   HWND MainFrameId() const { return FrameId(); }
   CFuncPtrCache& LogSwitches() { return m_logSwitches; }
@@ -437,6 +443,10 @@ class CZavApp : public QObject {
   CMutex m_mutSync;
   CAppThreadHandler m_searchThreads{&m_yieldMutex, nullptr};
   CAppThreadHandler m_attachmentThreads{&m_attachmentStart, nullptr};
+  std::function<void(WorkerPhase)> m_workerPhaseHook;
+  void TellWorkers(WorkerPhase phase) {
+    if (m_workerPhaseHook) m_workerPhaseHook(phase);
+  }
   CComPtr<IZavUser> m_user;
   CComPtr<CComObject<CZavConnectionEventHandler>> m_sink;
   DWORD m_sinkCookie = 0;

@@ -29,6 +29,8 @@ std::string CInstanceRequests::PaneLayout() {
   return m_app.m_mainFrame ? PaneLayoutReport(m_app.m_mainFrame->FrameWindow()) : std::string();
 }
 
+std::string CInstanceRequests::WidgetGeometry(const std::string& name) { return ShownWidgetGeometry(name); }
+
 bool CInstanceRequests::OnDdeCommand(const CString& command) {
   m_app.FinishStart(); // a command that comes before the first paint needs the connection
   try {

@@ -1,5 +1,6 @@
 // Login, logout, the last user and the session's state.
 #include "Output/TavexCaller.h"
+#include "app/procedures/StopAtLogout.h"
 #include "app/startup/ZavApp.h"
 
 #include "app/trace/TraceLog.h"
@@ -195,7 +196,12 @@ void CZavApp::Logout(BOOL exiting) {
     ErrorLevel level = None;
     m_connection->DisConnect(&level);
   }
-  m_searchThreads.WaitForAll(); // the session's searches end with it
+  // The session's searches end with it; a mail on its way is stopped, and an upload
+  // whose server does not answer would hold the wait for minutes, so it stops first.
+  TellWorkers(WorkerPhase::Stopping);
+  StopWorkAtLogout();
+  m_searchThreads.WaitForAll();
+  if (!exiting) TellWorkers(WorkerPhase::Resumed);
   ReleaseConnection();
   if (m_mainFrame) m_mainFrame->SetInactivityTimeout(0);
   m_statusText.Empty();

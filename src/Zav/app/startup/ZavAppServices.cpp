@@ -1,4 +1,5 @@
 // Services the windows call and the application's own commands.
+#include "app/procedures/StopAtLogout.h"
 #include "app/startup/ZavApp.h"
 #include "app/startup/SearchThreadWork.h"
 
@@ -315,6 +316,7 @@ void CZavApp::SetNevoConnection(IZavNevoConnection* connection, IServerOptionCal
 }
 
 bool CZavApp::WaitForWorkerThreads() {
+  StopWorkAtLogout(); // a silent server would hold the wait for the uploader's minutes
   const bool searches = m_searchThreads.WaitForAll();
   const bool attachments = m_attachmentThreads.WaitForAll();
   return searches && attachments;

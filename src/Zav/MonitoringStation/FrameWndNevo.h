@@ -280,6 +280,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // one moved, everything is read again when folders came or went. Whether
   // anything changed.
   bool RefreshCounts();
+  // The captions of the tabs showing these folders, from their counts now.
+  void RelabelFolders(const std::vector<LONG>& moved);
   // The arrivals and removals of one turn of the event loop, taken together:
   // one count, one relabel, one alarm job per folder.
   void TakeArrivals();

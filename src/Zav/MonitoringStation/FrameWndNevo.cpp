@@ -1,5 +1,6 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
+#include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/MonitoringResources.h"
 #include "MonitoringStation/NevoFrameCommon.h"
@@ -42,6 +43,7 @@ CFrameWndNevo::CFrameWndNevo(CNevoSession& session, NevoFrameHost host, const Ne
       m_description(signIn.description),
       m_router(std::make_unique<zui::CommandRouter>(this)) {
   setObjectName(QStringLiteral("FrameWndNevo"));
+  m_ownedStations = signIn.ownedStations;
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMinimumSize(300, 400);
   m_router->setChain([this] { return std::vector<zui::CommandTarget*>{this}; });
@@ -114,20 +116,10 @@ void CFrameWndNevo::CreateBars() {
   m_dock->setObjectName(QStringLiteral("nevoButtonDock"));
   m_dock->setTitleBarWidget(new QWidget(m_dock));
   m_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  m_bar = new CNevoDlgBar(
-      m_dock,
-      [this] {
-        auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
-        return list ? list->ListDialog().GetSelectedCount() : -1;
-      },
-      [this](const QString& text) {
-        if (m_panes[0]) m_panes[0]->setText(text);
-      });
+  m_bar = new CNevoDlgBar(m_dock, MakeBarHost());
   m_dock->setWidget(m_bar);
-  addDockWidget(Qt::TopDockWidgetArea, m_dock);
-  // Until the bar has buttons the dock stays hidden: an empty band of its
-  // height would stand between the menu and the folder tabs.
-  m_dock->hide();
+  addDockWidget(Qt::LeftDockWidgetArea, m_dock);
+  m_bar->CreateButtons();
 
   // The folder pages; the header with the folder tabs moves into the page on view.
   m_layoutMode = m_host.getOption && m_host.getOption(kOptLayoutMode) == 1 ? 1 : 0;
@@ -163,17 +155,11 @@ void CFrameWndNevo::CreateBars() {
 void CFrameWndNevo::UpdateStatusPanes() {
   if (!m_session.Connection() || !m_panes[1]) return;
   m_panes[1]->setText(m_mode == EMNight ? Branded(IDS_NIGHT) : m_mode == EMDay ? Branded(IDS_DAY) : QString());
-  LONG owned = 0;
-  QString text;
-  IZavNevoConnection* connection = m_session.Connection();
-  if (SUCCEEDED(connection->get_m_NrOfOwnedNevoStations(&owned)))
-    for (LONG i = 0; i < owned; ++i) {
-      CComBSTR code;
-      if (SUCCEEDED(connection->get_m_OwnedNevoStationKuerzel(i, &code))) text += FolderText(code) + QLatin1Char(' ');
-    }
-  if (text != m_ownedStationsText) {
-    m_ownedStationsText = text;
-    m_panes[3]->setText(text);
+  const QString monitored = m_host.monitoredStation ? m_host.monitoredStation() : QString();
+  m_panes[2]->setText(monitored.isEmpty() ? QString() : zui::FormatText(zui::loadString(IDS_MONITORED), monitored));
+  if (m_ownedStations != m_ownedStationsText) {
+    m_ownedStationsText = m_ownedStations;
+    m_panes[3]->setText(m_ownedStationsText);
   }
 }
 
@@ -213,10 +199,32 @@ void CFrameWndNevo::SetMode(NevoModus mode) {
   CComPtr<IZavNevoConnection> connection = m_session.Connection();
   if (!connection) return;
   const unsigned generation = m_generation;
-  AskStation<int>(m_session.Jobs(), zui::windowId(this), WM_NEVO_MODE_SET, generation, [connection, mode] {
+  auto work = [connection, mode] {
     if (FAILED(connection->put_m_NevoModus(mode))) throw _com_error(E_FAIL);
     return static_cast<int>(mode);
-  });
+  };
+  if (m_closeInProgress && m_host.closeReportWindow) {
+    // The window goes before the answer comes: a failure is told to the
+    // program, which stays, so the user learns the station kept its mode.
+    const HWND report = m_host.closeReportWindow;
+    const UINT reportMessage = m_host.closeReportMessage;
+    m_session.Jobs().Post([report, reportMessage, work] {
+      StationResult<int> result;
+      try {
+        result.value = work();
+        return;
+      } catch (...) {
+        result.error = station_jobs::ErrorText(std::current_exception());
+      }
+      zui::postAppMessage(report, reportMessage, 0, 0,
+                          std::make_unique<zui::PayloadOf<StationResult<int>>>(std::move(result)));
+    });
+  } else {
+    AskStation<int>(m_session.Jobs(), zui::windowId(this), WM_NEVO_MODE_SET, generation, work);
+  }
+  // The mode decides which stations the user owns: read again after the switch.
+  AskStation<QString>(m_session.Jobs(), zui::windowId(this), WM_NEVO_OWNED_STATIONS, generation,
+                      [connection] { return ReadOwnedStations(connection); });
   m_mode = mode; // shown at once; a failure puts it back
   UpdateStatusPanes();
 }
@@ -380,6 +388,14 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
     else m_arrivals.clear();
     return 1;
   }
+  if (message.message == WM_NEVO_SENT) {
+    OnSent(message);
+    return 1;
+  }
+  if (message.message == WM_NEVO_SEND_DIRECTORY) {
+    OnSendDirectory(message);
+    return 1;
+  }
   if (message.message == WM_NEVO_ALARM) {
     if (auto* result = CurrentResult<NevoAlarmResult>(message, m_generation); result && !result->Failed())
       RaiseAlarm(result->value.folder, result->value.alarm);
@@ -391,6 +407,13 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
   }
   if (message.message == WM_NEVO_FOLDERS_CHANGED) {
     OnFolderChange(message);
+    return 1;
+  }
+  if (message.message == WM_NEVO_OWNED_STATIONS) {
+    if (auto* result = CurrentResult<QString>(message, m_generation); result && !result->Failed()) {
+      m_ownedStations = result->value;
+      UpdateStatusPanes();
+    }
     return 1;
   }
   if (message.message == WM_NEVO_MODE_SET) {
@@ -410,7 +433,10 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_DAY_MODE: SwitchMode(EMDay); return true;
     case ID_NIGHT_MODE: SwitchMode(EMNight); return true;
     case ID_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); return true;
-    case ID_CTRL_ALONE: m_ctrlDigits = !m_ctrlDigits; return true;
+    case ID_CTRL_ALONE:
+      m_ctrlDigits = !m_ctrlDigits;
+      if (m_bar) m_bar->SetShowDigits(m_ctrlDigits);
+      return true;
     case ID_FIND: OpenFindDialog(); return true;
     case ID_FIND_NEXT: FindNext(); return true;
     case ID_LAYOUT_STANDARD: SwitchLayout(1); return true;
@@ -419,7 +445,13 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_SELECT_ALL:
       if (zui::CommandTarget* list = ShownListCommands()) return list->onCommand(id);
       return false;
-    default: return false;
+    default:
+      // Ctrl+1 ... Ctrl+9 name the first nine send buttons, Ctrl+0 the tenth.
+      if (id >= ID_SEND_BUTTON_0 && id <= ID_SEND_BUTTON_0 + 9) {
+        if (m_bar) m_bar->ApplyAcceleratorIndex(id == ID_SEND_BUTTON_0 ? 9 : static_cast<int>(id - ID_SEND_BUTTON_0 - 1));
+        return true;
+      }
+      return false;
   }
 }
 
@@ -433,6 +465,21 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
       ui.SetCheck(statusBar()->isVisible() ? 1 : 0);
       return true;
     case ID_CTRL_ALONE: ui.Enable(true); return true;
+    case ID_SEND_BUTTON_0:
+    case ID_SEND_BUTTON_0 + 1:
+    case ID_SEND_BUTTON_0 + 2:
+    case ID_SEND_BUTTON_0 + 3:
+    case ID_SEND_BUTTON_0 + 4:
+    case ID_SEND_BUTTON_0 + 5:
+    case ID_SEND_BUTTON_0 + 6:
+    case ID_SEND_BUTTON_0 + 7:
+    case ID_SEND_BUTTON_0 + 8:
+    case ID_SEND_BUTTON_0 + 9: {
+      // Only a digit whose send button has a receiver acts.
+      const UINT index = ui.m_nID == ID_SEND_BUTTON_0 ? 9 : ui.m_nID - ID_SEND_BUTTON_0 - 1;
+      ui.Enable(m_bar && index < m_bar->SendButtons().size() && m_bar->SendButtons()[index]->IsConfigured());
+      return true;
+    }
     case ID_LAYOUT_STANDARD:
     case ID_LAYOUT_REDAKTION:
       ui.Enable(m_session.Connection() != nullptr);

@@ -8,6 +8,7 @@
 #include "MonitoringStation/Lists/NevoAlarm.h"
 #include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
+#include "Send/RecipientDirectory.h"
 
 #include "Dialogs/FindDialog.h"
 #include "uikit/AppMessage.h"
@@ -23,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -36,6 +38,11 @@ class CNevoTabGroupDlg;
 class CNevoDlgBar;
 class CDlgText;
 class CNevoPageFrames;
+class CUserSettingsStore;
+class INevoButtonSettings;
+struct NevoReceiver;
+struct NevoBarHost;
+class CSendData;
 
 // What the frame needs of the program: the settings store's options and its
 // rectangle, the edition, and word that the frame has gone.
@@ -65,6 +72,32 @@ struct NevoFrameHost {
   // the close, and shuts the station down when the window may go. Unset:
   // the window closes without asking.
   std::function<bool(QWidget* frame)> canClose;
+  // The server-side settings: 0 the user's, 1 the station's (its writes
+  // reach the server on the runner). Unset: the bar stores no buttons.
+  std::function<CUserSettingsStore*(int choice)> settingsStore;
+  // The station this one monitors (the NevoMonitoringStation option), read
+  // from the station store's cache. Unset: none.
+  std::function<QString()> monitoredStation;
+  // Who hears of a mode switch that failed while the window closed (the
+  // window is gone when the answer comes): closeReportMessage goes there,
+  // its payload StationResult<int>. Unset: the window's own answer path.
+  HWND closeReportWindow = 0;
+  UINT closeReportMessage = 0;
+};
+
+constexpr UINT WM_NEVO_SENT = 0xA62B;             // payload StationResult<NevoSendOutcome>
+constexpr UINT WM_NEVO_SEND_DIRECTORY = 0xA62C;   // payload StationResult<NevoSendDirectory>
+
+// What the send dialog is opened with, read on the runner.
+struct NevoSendDirectory {
+  std::vector<RecipientRecord> users;
+  std::vector<std::pair<QString, QString>> standardNotes;
+};
+
+// What a send of the active pane's selection did.
+struct NevoSendOutcome {
+  int hits = 0;
+  bool taskWarning = false;
 };
 
 constexpr UINT WM_NEVO_ALARM = 0xA628; // payload StationResult<NevoAlarmResult>
@@ -80,6 +113,8 @@ constexpr UINT WM_NEVO_ARRIVALS_TAKEN = 0xA62E;  // wParam: generation; the turn
 
 // What a folder job did: the folder now named so (its index, -1 when none
 // came back), or the name of a folder that could not be replaced.
+constexpr UINT WM_NEVO_OWNED_STATIONS = 0xA62F; // payload StationResult<QString>: the owned stations' codes
+
 struct NevoFolderChange {
   QString name;
   LONG folder = -1;
@@ -100,6 +135,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_FIND_NEXT = 57640,
     ID_LAYOUT_STANDARD = 33198,
     ID_LAYOUT_REDAKTION = 33199,
+    ID_SEND_BUTTON_0 = 37380, // Ctrl+0; 37381..37389 Ctrl+1..9
   };
   static constexpr int kStatusMessageMs = 20000;
 
@@ -114,6 +150,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // The answer: whether the station goes into night mode without asking.
   bool AskNightModeOnClose(bool& asked);
   void SwitchMode(int mode);
+  // Shows the mode, the monitored station and the owned stations as last
+  // read on the runner: nothing here waits on the server or the poller.
   void UpdateStatusPanes();
   void ShowStatusMessage(const QString& text);
   void PrepareClose();
@@ -199,6 +237,23 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void FindNext();
   CFindDialog* FindDialog() const { return m_findDialog; }
 
+  // Sends the active list's selection to the record's receivers: the hits
+  // still missing load first, then one runner job holding the poller lock
+  // sends them; e-mail receivers go through the list's mail send. The record
+  // is emptied once its receivers are taken.
+  void SendFromActivePane(CSendData& record);
+  // The same from a pane the caller took before (the one active when the dialog opened).
+  void SendFromPane(CSendData& record, CZavDialogBase* pane);
+  // A send button's receiver, then SendFromActivePane.
+  void SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl);
+  // "Versenden" for the record's receivers: the recipient directory loads on
+  // the runner, then the dialog opens; its OK sends the active pane's selection.
+  void OpenSendDialog(CSendData& record);
+  // The dialog of the last OpenSendDialog while it is open (tests).
+  QWidget* SendDialog() const { return m_sendDialog; }
+  // Sends still on the runner.
+  int SendsInFlight() const { return m_sendsInFlight; }
+
   LRESULT onAppMessage(zui::AppMessage& message) override;
   bool onCommand(UINT id) override;
   bool onUpdateCommand(zui::CmdUI& cmdUI) override;
@@ -225,6 +280,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // one moved, everything is read again when folders came or went. Whether
   // anything changed.
   bool RefreshCounts();
+  // The captions of the tabs showing these folders, from their counts now.
+  void RelabelFolders(const std::vector<LONG>& moved);
   // The arrivals and removals of one turn of the event loop, taken together:
   // one count, one relabel, one alarm job per folder.
   void TakeArrivals();
@@ -241,6 +298,9 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // The new messages' arrivals (0: hits went) on the icon's count, as option 140 asks.
   void CountOnOverlay(ULONG arrived);
   CZavDialogBase* ActiveListPane() const;
+  void OnSent(zui::AppMessage& message);
+  void OnSendDirectory(zui::AppMessage& message);
+  NevoBarHost MakeBarHost();
   void OnFindReplace(CFindDialog* dialog);
 
   CNevoSession& m_session;
@@ -282,6 +342,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   std::vector<Page> m_pageList;
   bool m_rebuildingTabs = false;
   QString m_ownedStationsText;
+  QString m_ownedStations; // as the runner read them last
   int m_statusMessageTimer = 0;
   int m_closing = 0;
   bool m_closeInProgress = false;
@@ -303,4 +364,9 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // The folders' arrivals since the last turn (0: hits went), and whether their turn is queued.
   std::map<LONG, ULONG> m_arrivals;
   bool m_arrivalsQueued = false;
+  std::unique_ptr<INevoButtonSettings> m_stationButtons, m_userButtons;
+  int m_sendsInFlight = 0;
+  std::shared_ptr<CSendData> m_dialogRecord; // what the send dialog opens for
+  QPointer<QWidget> m_sendDialog;
+  QPointer<QWidget> m_dialogPane; // the pane active when the dialog was asked for
 };

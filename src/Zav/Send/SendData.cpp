@@ -97,18 +97,18 @@ int CSendData::GetEntryCount(int target, int type) const {
   return list ? static_cast<int>(list->size()) : 0;
 }
 
-void CSendData::AddReceiver(const Receiver& r) {
-  m_receiverName = r.label.isEmpty() ? r.name : r.label;
-  if (r.toUser && !r.name.isEmpty()) m_users.append(r.name);
-  if (r.toEmail && !r.email.isEmpty()) m_emailTo.append(r.email);
-  if (r.toStation && !r.stationShortcut.isEmpty()) m_stations0.append(r.stationShortcut);
-  if (!r.toZorb) return;
+void CSendData::AddReceiver(NevoReceiver r) {
+  m_receiverName = r.m_strAlias.isEmpty() ? r.m_strKey : r.m_strAlias;
+  if (r.m_bUser && !r.m_strKey.isEmpty()) m_users.append(r.m_strKey);
+  if (r.m_bEMail && !r.m_strEMail.isEmpty()) m_emailTo.append(r.m_strEMail);
+  if (r.m_bStation && !r.m_strStation.isEmpty()) m_stations0.append(r.m_strStation);
+  if (!r.m_bZorb) return;
   if (m_kiv) {
-    if (!r.zorbFolderId.isEmpty()) m_zorbFolderIds.append(r.zorbFolderId);
-    if (!r.name.isEmpty()) m_mainRecipient = r.name;
-    if (!r.extraText.isEmpty()) m_extraText = r.extraText;
-  } else if (!r.name.isEmpty()) {
-    m_zorbNames.append(r.name);
+    if (!r.m_strZorbFolder.isEmpty()) m_zorbFolderIds.append(r.m_strZorbFolder);
+    if (!r.m_strKey.isEmpty()) m_mainRecipient = r.m_strKey;
+    if (!r.m_strFullName.isEmpty()) m_extraText = r.m_strFullName;
+  } else if (!r.m_strKey.isEmpty()) {
+    m_zorbNames.append(r.m_strKey);
   }
 }
 

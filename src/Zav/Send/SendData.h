@@ -4,6 +4,8 @@
 // system), with which text, subject and notes, and the switches of the send
 // flow. The send dialog fills it, the sending code reads it; a send starts
 // with Clear and nothing of it is kept on disk.
+#include "Send/NevoReceiver.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,12 +42,8 @@ class CSendData {
   QString GetEntriesText(int target, int type) const;
   int GetEntryCount(int target, int type) const;
 
-  // A send button's configured receiver.
-  struct Receiver {
-    QString name, stationShortcut, email, label, zorbFolderId, extraText;
-    bool toStation = false, toEmail = false, toUser = false, toZorb = false;
-  };
-  void AddReceiver(const Receiver& receiver);
+  // A send button's receiver goes to the lists its kind flags select.
+  void AddReceiver(NevoReceiver receiver);
 
   const QString& GetReceiverName() const { return m_receiverName; }
   void SetReceiverName(const QString& v) { m_receiverName = v; }

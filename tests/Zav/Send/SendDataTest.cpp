@@ -83,7 +83,13 @@ TEST(SendData, ClearReadsTheKeysAndTheOptionAndKeepsTheNotification) {
 }
 
 TEST(SendData, ReceiversOfSendButtons) {
-  CSendData::Receiver r{u"kollege"_qs, u"ST1"_qs, u"a@b.de"_qs, {}, u"F9"_qs, u"Extra"_qs, true, true, true, true};
+  NevoReceiver r;
+  r.m_strKey = u"kollege"_qs;
+  r.m_strStation = u"ST1"_qs;
+  r.m_strEMail = u"a@b.de"_qs;
+  r.m_strZorbFolder = u"F9"_qs;
+  r.m_strFullName = u"Extra"_qs;
+  r.m_bStation = r.m_bEMail = r.m_bUser = r.m_bZorb = 1;
   CSendData d;
   d.AddReceiver(r);
   d.AddReceiver(r);
@@ -92,7 +98,7 @@ TEST(SendData, ReceiversOfSendButtons) {
   EXPECT_EQ(d.GetEntries(kTargetNevo, 0), (QStringList{u"ST1"_qs, u"ST1"_qs}));
   EXPECT_EQ(d.GetEntries(kTargetZorb, 0), (QStringList{u"kollege"_qs, u"kollege"_qs}));
   CSendData kiv(true);
-  r.label = u"Chef"_qs;
+  r.m_strAlias = u"Chef"_qs;
   kiv.AddReceiver(r);
   EXPECT_EQ(kiv.GetReceiverName(), u"Chef"_qs);
   EXPECT_EQ(kiv.GetEntries(kTargetZorb, 0), QStringList{u"F9"_qs});

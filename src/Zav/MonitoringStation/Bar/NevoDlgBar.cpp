@@ -1,36 +1,651 @@
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 
+#include "CommandBars/DockingDropTarget.h"
+#include "CommandBars/DroppedWindowData.h"
 #include "FrameManager/FormatText.h"
+#include "MonitoringStation/Bar/NevoButtonDrop.h"
+#include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
-CNevoDlgBar::CNevoDlgBar(QWidget* parent, std::function<int()> selectedCount,
-                         std::function<void(const QString&)> showSelection)
-    : QWidget(parent), m_selectedCount(std::move(selectedCount)), m_showSelection(std::move(showSelection)) {
+#include <algorithm>
+
+namespace {
+
+constexpr UINT IDS_DELETE = 910, IDS_NOTE = 911, IDS_NOTE_KIV = 1828, IDS_ZORB_COPY = 959, IDS_NEVO = 840,
+               IDS_EMAIL = 913, IDS_PRINT = 914;
+constexpr int kOptOnlineAlpha = 13, kOptOfflineAlpha = 14, kOptHidePrint = 24, kOptHideDelete2 = 25,
+              kOptHideNote = 26, kOptSorting = 32, kOptEmailTop = 33, kOptShowNevo = 39;
+// The hit list's commands the fixed buttons run.
+constexpr UINT kListDelete = 33297, kListNote = 1618, kListPrint = 32793;
+constexpr UINT WM_NEVO_SEND_REQUEST = 0xA270;
+
+int EditorType(int type) { return type == nevo_bar::kTypeZorb ? 2 : 1; }
+bool PolledType(int type) {
+  return type == nevo_bar::kTypeStation || type == nevo_bar::kTypeUser || type == nevo_bar::kTypeZorb;
+}
+
+} // namespace
+
+CNevoDlgBar::CNevoDlgBar(QWidget* parent, NevoBarHost host)
+    : QWidget(parent), m_host(std::move(host)), m_theme(std::make_unique<CNevoXTPButtonTheme>()),
+      m_history(m_host.stores, NevoButtonConfigList::StationStoreWanted(m_host.stores), true) {
   setObjectName(QStringLiteral("nevoButtonBar"));
-  setFixedHeight(kHeight);
-  setMinimumWidth(kWidth);
+  setMinimumSize(kWidth, kHeight);
+  setFixedWidth(kWidth);
+  m_timer.setInterval(kOnlineTimerMs);
+  connect(&m_timer, &QTimer::timeout, this, [this] { OnOnlineTimer(); });
+  m_history.LoadWithFallback();
   SetNevoBar(this);
 }
 
 CNevoDlgBar::~CNevoDlgBar() {
   if (NevoBar() == this) SetNevoBar(nullptr);
+  m_timer.stop();
+  // The buttons are children; they go with the bar, but must not paint with a theme already gone.
+  for (auto& [id, button] : m_byId) button->setStyle(nullptr);
 }
 
-void CNevoDlgBar::AddSendButtonItems(QMenu& menu) {
-  // "Senden an..." opens the station's send dialog, which comes with the
-  // sending: offered, but off until that dialog is there.
-  QAction* sendTo = menu.addAction(zui::loadString(ID_SEND_TO) + u'\t' + zui::loadString(IDS_SEND_TO_KEY));
-  sendTo->setData(static_cast<int>(ID_SEND_TO));
-  sendTo->setEnabled(false);
-  // One entry per configured send button follows here, behind a separator.
+CNevoButtonDrop* CNevoDlgBar::MakeButton(UINT id, bool sendButton) {
+  auto* button = new CNevoButtonDrop(this, id);
+  button->setStyle(m_theme.get());
+  button->m_onlineAlpha = static_cast<int>(Option(kOptOnlineAlpha));
+  button->m_offlineAlpha = static_cast<int>(Option(kOptOfflineAlpha));
+  QFont font = button->font();
+  font.setPixelSize(9 + std::max(0, (m_host.fontSize ? m_host.fontSize() : 12) - 12) / 2);
+  button->setFont(font);
+  button->hide();
+  button->setAcceptDrops(true);
+  button->installEventFilter(this);
+  m_byId[id] = button;
+  if (sendButton) {
+    // Ctrl is read from the release that made the click, not from the
+    // application's idea of the keyboard, which a lost key release can leave stale.
+    connect(button, &QPushButton::clicked, this, [this, id] {
+      const bool ctrl = m_clickModifiers.testFlag(Qt::ControlModifier);
+      m_clickModifiers = Qt::NoModifier;
+      OnSendButton(id, ctrl);
+    });
+  }
+  return button;
+}
+
+CNevoButtonDrop* CNevoDlgBar::MakeFixed(UINT id, UINT caption, int function) {
+  CNevoButtonDrop* button = MakeButton(id, false);
+  button->m_bFixed = true;
+  button->m_nFunction = function;
+  button->m_Receiver.m_strFullName = zui::loadString(caption);
+  // The column is too narrow for these captions: a picture, the caption as its tip.
+  QStyle::StandardPixmap picture = QStyle::SP_TrashIcon;
+  switch (id) {
+    case ID_NOTE: picture = QStyle::SP_FileDialogContentsView; break;
+    case ID_ZORB: picture = QStyle::SP_DirOpenIcon; break;
+    case ID_NEVO: picture = QStyle::SP_DriveNetIcon; break;
+    case ID_EMAIL: picture = QStyle::SP_DialogOpenButton; break;
+    case ID_PRINT: picture = QStyle::SP_FileDialogListView; break;
+    default: break;
+  }
+  button->setIcon(style()->standardIcon(picture));
+  button->setIconSize(QSize(24, 24));
+  button->UpdateToolTip(m_host.kivEdition);
+  connect(button, &QPushButton::clicked, this, [this, id] { OnFixedButton(id); });
+  m_fixed.push_back(button);
+  return button;
+}
+
+void CNevoDlgBar::AddPoolButton() {
+  CNevoButtonDrop* button = MakeButton(m_nextId++, true);
+  button->m_nPosition = static_cast<int>(m_send.size());
+  button->setEnabled(false);
+  m_send.push_back(button);
+}
+
+void CNevoDlgBar::CreateButtons() {
+  DestroyButtons();
+  NevoButtonConfigList config(m_host.stores, NevoButtonConfigList::StationStoreWanted(m_host.stores), false);
+  config.LoadWithFallback();
+
+  MakeFixed(ID_DELETE, IDS_DELETE, 3);
+  if (Option(kOptHideNote) == 0) MakeFixed(ID_NOTE, m_host.kivEdition ? IDS_NOTE_KIV : IDS_NOTE, 5);
+  // Opening in Zorb comes with the editorial exchange: shown, but off until then.
+  MakeFixed(ID_ZORB, IDS_ZORB_COPY, 8);
+  if (Option(kOptShowNevo) == 1) MakeFixed(ID_NEVO, IDS_NEVO, 9);
+  MakeFixed(ID_EMAIL, IDS_EMAIL, 6);
+  if (Option(kOptHidePrint) == 0) MakeFixed(ID_PRINT, IDS_PRINT, 4);
+
+  for (int i = 0; i < nevo_bar::kPoolSize; ++i) AddPoolButton();
+  if (m_host.clearPolling) m_host.clearPolling();
+  for (const NevoButtonConfigEntry& entry : config.Entries()) {
+    if (entry.m_nPosition < 0 || entry.m_nPosition >= nevo_bar::kPoolSize || entry.m_nFunction != 0) continue;
+    CNevoButtonDrop* button = m_send[static_cast<std::size_t>(entry.m_nPosition)];
+    if (button->m_nFunction == 0) continue; // two entries at one place: the first keeps it
+    button->m_nType = entry.m_nType;
+    button->m_nFunction = 0;
+    button->m_Receiver = entry.m_Receiver;
+    button->m_bPolled = false;
+    if (entry.IsGroup()) {
+      button->m_bGroup = true;
+      button->m_nType = nevo_buttons::kGroupType;
+      button->m_Members = entry.m_Members;
+      button->m_bPolled = true;
+      for (const NevoButtonConfigEntry& member : entry.m_Members) {
+        if (PolledType(member.m_nType) && m_host.addPolling)
+          m_host.addPolling(member.m_Receiver.m_strKey, EditorType(member.m_nType));
+      }
+    } else if (PolledType(entry.m_nType)) {
+      button->m_bPolled = true;
+      if (m_host.addPolling) m_host.addPolling(entry.m_Receiver.m_strKey, EditorType(entry.m_nType));
+    }
+    button->UpdateCaption();
+    button->UpdateToolTip(m_host.kivEdition);
+  }
+  ResetPositions();
+  if (Option(kOptHideDelete2) == 0) MakeFixed(ID_DELETE2, IDS_DELETE, 3);
+  m_timer.start();
+}
+
+void CNevoDlgBar::DestroyButtons() {
+  for (auto& [id, button] : m_byId) {
+    button->removeEventFilter(this);
+    button->hide();
+    button->deleteLater();
+  }
+  m_byId.clear();
+  m_fixed.clear();
+  m_send.clear();
+}
+
+CNevoButtonDrop* CNevoDlgBar::FindButton(UINT id) const {
+  const auto it = m_byId.find(id);
+  return it == m_byId.end() ? nullptr : it->second;
+}
+
+int CNevoDlgBar::ConfiguredSendButtons() const {
+  return static_cast<int>(std::count_if(m_send.begin(), m_send.end(), [](auto* b) { return b->IsConfigured(); }));
+}
+
+void CNevoDlgBar::ResetPositions() {
+  for (std::size_t i = 0; i < m_send.size(); ++i) {
+    m_send[i]->m_nPosition = m_send[i]->m_nOnlineOrder = m_send[i]->m_nOfflineOrder = static_cast<int>(i);
+  }
+}
+
+void CNevoDlgBar::RenumberOrders() {
+  int online = 0, offline = 0;
+  for (CNevoButtonDrop* button : m_send) {
+    if (button->m_nOnline) button->m_nOnlineOrder = online++;
+    else button->m_nOfflineOrder = offline++;
+  }
+}
+
+nevo_bar::SortOptions CNevoDlgBar::SortOptions() const {
+  return {Option(kOptSorting) != 0, Option(kOptEmailTop) != 0};
+}
+
+void CNevoDlgBar::RefreshButtons(bool sort) {
+  const int fontSize = m_host.fontSize ? m_host.fontSize() : 12;
+  m_digitPoints.clear();
+  m_geometry = nevo_bar::ComputeGeometry(fontSize, height(), static_cast<int>(m_fixed.size()));
+  if (m_fixed.empty()) return;
+  if (sort) {
+    const nevo_bar::SortOptions options = SortOptions();
+    std::stable_sort(m_send.begin(), m_send.end(), [&options](const CNevoButtonDrop* a, const CNevoButtonDrop* b) {
+      return nevo_bar::CompareSendButtons(a->OrderKey(), b->OrderKey(), options);
+    });
+    RenumberOrders();
+  }
+  for (CNevoButtonDrop* button : m_send) button->hide();
+  std::vector<CNevoButtonDrop*> top, bottom;
+  for (CNevoButtonDrop* button : m_fixed) {
+    (button->m_nId == ID_PRINT || button->m_nId == ID_DELETE2 ? bottom : top).push_back(button);
+  }
+  std::vector<CNevoButtonDrop*> order = top;
+  const auto visible = static_cast<std::size_t>(m_geometry.visibleSendButtons);
+  order.insert(order.end(), m_send.begin(), m_send.begin() + static_cast<std::ptrdiff_t>(std::min(visible, m_send.size())));
+  order.insert(order.end(), bottom.begin(), bottom.end());
+  setFixedWidth(m_geometry.buttonWidth);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    CNevoButtonDrop* button = order[i];
+    const QRect place = m_geometry.ButtonRect(static_cast<int>(i));
+    button->setGeometry(place);
+    if (!button->m_bFixed && m_digitPoints.size() < 10) m_digitPoints.push_back(place.bottomLeft());
+    button->show();
+  }
+  update();
+}
+
+std::vector<CNevoButtonDrop*> CNevoDlgBar::VisibleSendButtons() const {
+  std::vector<CNevoButtonDrop*> shown;
+  for (CNevoButtonDrop* button : m_send)
+    if (button->isVisibleTo(this)) shown.push_back(button);
+  return shown;
+}
+
+void CNevoDlgBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  RefreshButtons(false);
+}
+
+bool CNevoDlgBar::UpdateOnlineStates() {
+  if (!m_host.userOnline) return false;
+  bool changed = false;
+  const auto reportChange = [this](CNevoButtonDrop* button) {
+    int online = 0, offline = 0;
+    for (const CNevoButtonDrop* other : m_send) (other->m_nOnline ? online : offline)++;
+    button->m_nOnlineOrder = online;
+    button->m_nOfflineOrder = offline;
+  };
+  for (CNevoButtonDrop* button : m_send) {
+    if (button->m_nFunction != 0) continue;
+    if (!button->m_bGroup) {
+      if (!PolledType(button->m_nType) || !button->m_bPolled || !button->isVisibleTo(this)) continue;
+      const LONG state = m_host.userOnline(button->m_Receiver.m_strKey, EditorType(button->m_nType));
+      const bool cameOnline = state != 0 && button->m_nOnline == 0;
+      if (button->SetOnline(state)) {
+        changed = true;
+        reportChange(button);
+      }
+      if (cameOnline) {
+        std::vector<nevo_bar::OrderKey> others;
+        for (const CNevoButtonDrop* other : m_send)
+          if (other != button && other->m_nOnline) others.push_back(other->OrderKey());
+        button->m_nOnlineOrder = nevo_bar::OnlineOrderOnArrival(button->OrderKey(), others);
+      }
+      continue;
+    }
+    int counted = 0, online = 0;
+    for (const NevoButtonConfigEntry& member : button->m_Members) {
+      if (!PolledType(member.m_nType) && member.m_nType != nevo_buttons::kGroupType) continue;
+      ++counted;
+      if (m_host.userOnline(member.m_Receiver.m_strKey, EditorType(member.m_nType))) ++online;
+    }
+    button->m_bPolled = counted > 0;
+    if (button->SetOnline(online > 0 ? 1 : 0)) {
+      changed = true;
+      reportChange(button);
+    }
+  }
+  return changed;
+}
+
+void CNevoDlgBar::OnOnlineTimer() {
+  setUpdatesEnabled(false);
+  RefreshButtons(UpdateOnlineStates());
+  setUpdatesEnabled(true);
+  update();
 }
 
 bool CNevoDlgBar::UpdateButtonStates() {
-  const int count = m_selectedCount ? m_selectedCount() : -1;
-  if (count < 0) return false; // no active pane: nothing to follow
-  if (m_showSelection) m_showSelection(zui::FormatText(zui::loadString(IDS_SELECTED), count));
-  // Opening in Zorb comes with the editorial exchange.
+  // Every pane of the station reports its selection; the buttons follow
+  // once per turn of the event loop, after the last of them.
+  if (!m_statesPending) {
+    m_statesPending = true;
+    QTimer::singleShot(0, this, [this] {
+      m_statesPending = false;
+      ApplyButtonStates();
+    });
+  }
+  return m_lastResult;
+}
+
+bool CNevoDlgBar::ApplyButtonStates() {
+  ++m_statePasses;
+  const nevo_bar::Selection selection = m_host.selection ? m_host.selection() : nevo_bar::Selection{};
+  const nevo_bar::States st = nevo_bar::ComputeStates(selection);
+  if (selection.pane != nevo_bar::Selection::kNone && m_host.showStatus)
+    m_host.showStatus(zui::FormatText(zui::loadString(IDS_SELECTED), selection.count));
+  const auto listCommand = [this](UINT id) { return m_host.listCommandEnabled && m_host.listCommandEnabled(id); };
+  for (CNevoButtonDrop* button : m_fixed) {
+    bool enabled = false;
+    switch (button->m_nId) {
+      case ID_DELETE:
+      case ID_DELETE2: enabled = st.remove && listCommand(kListDelete); break;
+      case ID_NOTE: enabled = st.note && listCommand(kListNote); break;
+      case ID_PRINT: enabled = st.print && listCommand(kListPrint); break;
+      case ID_NEVO: enabled = st.nevo && m_host.openSendDialog != nullptr; break;
+      // The e-mail button's mail account and the editorial export are not
+      // reachable from the bar yet: these stay off.
+      default: enabled = false; break;
+    }
+    button->setEnabled(enabled);
+  }
+  for (CNevoButtonDrop* button : m_send) button->setEnabled(button->IsConfigured() && st.SendButton(button->m_nType));
+  m_lastResult = st.zorb;
+  return m_lastResult;
+}
+
+void CNevoDlgBar::OnFixedButton(UINT id) {
+  switch (id) {
+    case ID_DELETE:
+    case ID_DELETE2:
+      if (m_host.runListCommand) m_host.runListCommand(kListDelete);
+      break;
+    case ID_NOTE:
+      if (m_host.runListCommand) m_host.runListCommand(kListNote);
+      break;
+    case ID_PRINT:
+      if (m_host.runListCommand) m_host.runListCommand(kListPrint);
+      break;
+    case ID_NEVO:
+      if (m_host.openSendDialog) m_host.openSendDialog();
+      break;
+    default: break;
+  }
+  UpdateButtonStates();
+}
+
+void CNevoDlgBar::OnSendButton(UINT id, bool ctrl) {
+  CNevoButtonDrop* button = FindButton(id);
+  if (!button || button->m_bFixed) return;
+  if (button->m_bSwallowClick) {
+    button->m_bSwallowClick = false;
+    return;
+  }
+  if (button->m_bGroup) {
+    // The group's members beside it; one of them is the receiver.
+    QMenu members(this);
+    for (const NevoButtonConfigEntry& member : button->m_Members) {
+      QAction* action = members.addAction(member.m_Receiver.GetShortName());
+      action->setToolTip(member.m_Receiver.GetDisplayName(m_host.kivEdition));
+      connect(action, &QAction::triggered, this, [this, member, ctrl] {
+        if (m_host.send) m_host.send(member.m_Receiver, member.m_nType, ctrl);
+      });
+    }
+    members.exec(button->mapToGlobal(QPoint(button->width(), 0)));
+    return;
+  }
+  if (button->m_Receiver.IsEmpty()) return;
+  if (!button->isEnabled() && button->isVisibleTo(this)) return;
+  if (m_host.send) m_host.send(button->m_Receiver, button->m_nType, ctrl);
+}
+
+void CNevoDlgBar::ApplyAccelerator(QChar key) { ApplyAcceleratorIndex(nevo_bar::AcceleratorIndex(key)); }
+
+void CNevoDlgBar::ApplyAcceleratorIndex(int index) {
+  // The digits follow the buttons on screen, which are the pool's first.
+  if (index < 0 || index >= static_cast<int>(m_send.size()) || index >= 10) return;
+  CNevoButtonDrop* button = m_send[static_cast<std::size_t>(index)];
+  if (!button->IsConfigured() || !button->isVisibleTo(this)) return;
+  ApplyButtonStates(); // the keys come without a turn of the event loop after the selection
+  if (!button->m_bGroup && !button->isEnabled()) return;
+  OnSendButton(button->m_nId, false);
+}
+
+void CNevoDlgBar::AddSendButtonItems(QMenu& menu) {
+  // "Senden an..." opens the station's send dialog, which is not reachable
+  // from here yet: offered, but off.
+  QAction* sendTo = menu.addAction(zui::loadString(ID_SEND_TO) + u'\t' + zui::loadString(IDS_SEND_TO_KEY));
+  sendTo->setData(static_cast<int>(ID_SEND_TO));
+  sendTo->setEnabled(false);
+  bool separated = false;
+  for (CNevoButtonDrop* button : m_send) {
+    if (!button->IsConfigured()) continue;
+    if (button->m_bGroup) {
+      QMenu* group = menu.addMenu(button->m_Receiver.GetShortName());
+      for (const NevoButtonConfigEntry& member : button->m_Members) {
+        QAction* action = group->addAction(member.m_Receiver.GetShortName());
+        connect(action, &QAction::triggered, this, [this, member] {
+          if (m_host.send) m_host.send(member.m_Receiver, member.m_nType, false);
+        });
+      }
+      continue;
+    }
+    if (!separated) menu.addSeparator();
+    separated = true;
+    QAction* action = menu.addAction(button->m_Receiver.GetShortName());
+    const UINT id = button->m_nId;
+    connect(action, &QAction::triggered, this, [this, id] { OnSendButton(id, false); });
+  }
+}
+
+CNevoButtonDrop* CNevoDlgBar::AssignReceiver(CNevoButtonDrop* button, const NevoReceiver& receiver, int type) {
+  if (!button) {
+    const auto free = std::find_if(m_send.begin(), m_send.end(), [](auto* b) { return b->m_nFunction != 0; });
+    if (free == m_send.end()) return nullptr;
+    button = *free;
+  }
+  if (button->m_bPolled && !button->m_bGroup && !PolledElsewhere(button)) PollReceiver(button, false);
+  button->m_Receiver = receiver;
+  button->m_Receiver.SetKind(type);
+  button->m_nType = type;
+  button->m_nFunction = 0;
+  button->m_bGroup = false;
+  button->m_Members.clear();
+  button->m_bPolled = PolledType(type);
+  if (button->m_bPolled) PollReceiver(button, true);
+  button->UpdateCaption();
+  button->UpdateToolTip(m_host.kivEdition);
+  m_dirty = true;
+  RemoveDuplicateButtons(button);
+  return button;
+}
+
+void CNevoDlgBar::PollReceiver(CNevoButtonDrop* button, bool add) {
+  const auto& call = add ? m_host.addPolling : m_host.removePolling;
+  if (call) call(button->m_Receiver.m_strKey, EditorType(button->m_nType));
+}
+
+bool CNevoDlgBar::PolledElsewhere(const CNevoButtonDrop* button) const {
+  for (const CNevoButtonDrop* other : m_send) {
+    if (other == button || other->m_nFunction != 0) continue;
+    if (!other->m_bGroup) {
+      if (PolledType(other->m_nType) && other->m_bPolled && other->m_nType == button->m_nType &&
+          other->m_Receiver.m_strKey == button->m_Receiver.m_strKey)
+        return true;
+      continue;
+    }
+    for (const NevoButtonConfigEntry& member : other->m_Members) {
+      if (PolledType(member.m_nType) && member.m_nType == button->m_nType &&
+          member.m_Receiver.m_strKey == button->m_Receiver.m_strKey)
+        return true;
+    }
+  }
   return false;
+}
+
+void CNevoDlgBar::RemoveDuplicateButtons(CNevoButtonDrop* newButton) {
+  // Each removal is posted and the scan starts again from the first
+  // button afterwards, so no position of the vector is relied on across one.
+  for (CNevoButtonDrop* p : m_send) {
+    if (p->m_bGroup || p->m_nFunction != 0 || p->m_Receiver.m_strKey.isEmpty()) continue;
+    for (auto it = m_send.rbegin(); it != m_send.rend() && *it != p; ++it) {
+      CNevoButtonDrop* d = *it;
+      if (d->m_bGroup || d->m_nFunction != 0 || d->m_nType != p->m_nType || d->m_Receiver.m_strKey != p->m_Receiver.m_strKey)
+        continue;
+      if (d == newButton && m_host.showStatus) {
+        const QString name = d->m_Receiver.m_strStation.isEmpty() ? d->m_Receiver.m_strKey : d->m_Receiver.m_strStation;
+        m_host.showStatus(zui::FormatText(zui::loadString(IDS_BUTTON_EXISTS), name));
+      }
+      RemoveButton(d);
+      return; // the posted removal scans again
+    }
+  }
+}
+
+void CNevoDlgBar::RemoveButton(CNevoButtonDrop* button) {
+  QPointer<CNevoButtonDrop> target(button);
+  // Posted: a removal asked from the button's own menu must not delete it under its feet.
+  QTimer::singleShot(0, this, [this, target] {
+    if (!target) return;
+    const auto it = std::find(m_send.begin(), m_send.end(), target.data());
+    if (it == m_send.end()) return;
+    CNevoButtonDrop* button = *it;
+    if (!button->m_bGroup && button->m_bPolled && PolledType(button->m_nType) && !PolledElsewhere(button))
+      PollReceiver(button, false);
+    const int position = button->m_nPosition;
+    m_send.erase(it);
+    m_byId.erase(button->m_nId);
+    button->hide();
+    button->deleteLater();
+    AddPoolButton();
+    if (SortOptions().sorting) {
+      for (CNevoButtonDrop* other : m_send)
+        if (other->m_nPosition > position) --other->m_nPosition;
+    } else {
+      for (std::size_t i = 0; i < m_send.size(); ++i) m_send[i]->m_nPosition = static_cast<int>(i);
+    }
+    m_dirty = true;
+    RefreshButtons(UpdateOnlineStates());
+    RemoveDuplicateButtons(nullptr);
+    ApplyButtonStates();
+  });
+}
+
+void CNevoDlgBar::MoveButton(CNevoButtonDrop* moved, CNevoButtonDrop* before) {
+  const auto from = std::find(m_send.begin(), m_send.end(), moved);
+  if (from == m_send.end() || moved == before) return;
+  m_send.erase(from);
+  auto to = before ? std::find(m_send.begin(), m_send.end(), before) : m_send.end();
+  if (!before) {
+    // Behind the last configured button rather than behind the whole pool.
+    to = std::find_if(m_send.begin(), m_send.end(), [](auto* b) { return b->m_nFunction != 0; });
+  }
+  m_send.insert(to, moved);
+  RenumberOrders();
+  const bool sorting = SortOptions().sorting;
+  if (!sorting) {
+    for (std::size_t i = 0; i < m_send.size(); ++i) m_send[i]->m_nPosition = static_cast<int>(i);
+    m_dirty = true;
+  }
+  RefreshButtons(sorting);
+  if (!sorting) SaveButtonConfig();
+}
+
+void CNevoDlgBar::SaveButtonConfig() {
+  if (!m_dirty) return;
+  NevoButtonConfigList config(m_host.stores, NevoButtonConfigList::StationStoreWanted(m_host.stores), false);
+  std::vector<CNevoButtonDrop*> saved(m_send.begin(), m_send.end());
+  // The stored order is the positions', not the sorted display's.
+  std::stable_sort(saved.begin(), saved.end(), [](auto* a, auto* b) { return a->m_nPosition < b->m_nPosition; });
+  for (CNevoButtonDrop* button : saved)
+    if (button->IsConfigured()) config.Append(button->ConfigEntry());
+  config.Save();
+  m_history.Save();
+  m_dirty = false;
+}
+
+void CNevoDlgBar::SetShowDigits(bool show) {
+  if (m_showDigits == show) return;
+  m_showDigits = show;
+  update();
+}
+
+void CNevoDlgBar::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  QPainter painter(this);
+  if (m_insertionMark.width() > 0) painter.fillRect(m_insertionMark, Qt::black);
+  if (!m_showDigits) return;
+  QFont font = painter.font();
+  font.setPixelSize(10);
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
+  for (std::size_t i = 0; i < m_digitPoints.size(); ++i) {
+    const QString digit = QString::number((i + 1) % 10);
+    const QPoint at = m_digitPoints[i];
+    painter.drawText(at.x() - metrics.horizontalAdvance(digit) - 1, at.y() - metrics.height() + 1 + metrics.ascent(), digit);
+  }
+}
+
+int CNevoDlgBar::InsertionIndex(int centreY, const CNevoButtonDrop* moving) const {
+  for (std::size_t i = 0; i < m_send.size(); ++i) {
+    const CNevoButtonDrop* button = m_send[i];
+    if (button == moving) continue;
+    if (!button->isVisibleTo(this)) return static_cast<int>(i);
+    if (button->geometry().center().y() > centreY) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool CNevoDlgBar::HandleButtonDrop(CNevoButtonDrop* button, QEvent* event) {
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QMimeData* data = drop->mimeData();
+  const HWND source = data && data->hasFormat(ZavInternHwndFormat())
+                          ? DroppedWindowId(data->data(ZavInternHwndFormat()), QCoreApplication::applicationPid())
+                          : 0;
+  if (event->type() != QEvent::Drop) {
+    // Hits of this program only: a drag of another process carries ids that mean nothing here.
+    if (source && button->IsConfigured() && button->isEnabled()) drop->acceptProposedAction();
+    else drop->ignore();
+    return true;
+  }
+  drop->setDropAction(Qt::IgnoreAction);
+  drop->accept();
+  if (!source || !button->IsConfigured()) return true;
+  NevoSendRequest request;
+  request.m_strName = button->m_Receiver.GetShortName();
+  request.m_nRecipientType = button->m_nType;
+  request.m_nAction = NevoSendRequest::ActionForFunction(button->m_nFunction);
+  request.m_Receiver = button->m_Receiver;
+  // The request lives on this stack for the synchronous call only.
+  const LRESULT handled = zui::sendAppMessage(source, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
+  // A list that does not take the request itself: its dragged hits are its selection.
+  if (!handled) OnSendButton(button->m_nId, false);
+  return true;
+}
+
+bool CNevoDlgBar::eventFilter(QObject* watched, QEvent* event) {
+  auto* button = qobject_cast<CNevoButtonDrop*>(watched);
+  if (!button || button->m_bFixed) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: return HandleButtonDrop(button, event);
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton && button->IsConfigured()) {
+        m_pressed = button;
+        m_pressPos = mouse->globalPosition().toPoint();
+        m_moving = false;
+      }
+      return false;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (!m_pressed || m_pressed != button || !(mouse->buttons() & Qt::LeftButton)) return false;
+      const QPoint delta = mouse->globalPosition().toPoint() - m_pressPos;
+      if (!m_moving && std::max(std::abs(delta.x()), std::abs(delta.y())) >= kMoveThreshold) {
+        m_moving = true;
+        m_timer.stop();
+      }
+      if (m_moving) {
+        const int centre = button->geometry().center().y() + delta.y();
+        const int index = InsertionIndex(centre, button);
+        const int top = index >= 0 && m_send[static_cast<std::size_t>(index)]->isVisibleTo(this)
+                            ? m_send[static_cast<std::size_t>(index)]->geometry().top()
+                            : height();
+        m_insertionMark = QRect(0, top - 6, width(), 2);
+        update();
+      }
+      return m_moving;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (!m_moving || m_pressed != button) {
+        m_pressed = nullptr;
+        m_clickModifiers = mouse->modifiers();
+        return false;
+      }
+      const QPoint delta = mouse->globalPosition().toPoint() - m_pressPos;
+      const int index = InsertionIndex(button->geometry().center().y() + delta.y(), button);
+      CNevoButtonDrop* before = index >= 0 ? m_send[static_cast<std::size_t>(index)] : nullptr;
+      if (before && !before->IsConfigured()) before = nullptr;
+      m_moving = false;
+      m_pressed = nullptr;
+      m_insertionMark = QRect();
+      button->setDown(false);
+      // The release ended a move: it is no click.
+      button->m_bSwallowClick = false;
+      MoveButton(button, before);
+      m_timer.start();
+      return true;
+    }
+    default: return QWidget::eventFilter(watched, event);
+  }
 }

@@ -1,35 +1,155 @@
 #pragma once
-// CNevoDlgBar: the station's button bar beside its folder pages. The hit
-// lists and the message display reach it through INevoBar while the
-// station's window is open: it adds the send entries to their context menus
-// and follows the selection of the station's active pane. Its send buttons
-// come with the sending of the station; until then the send entry is
-// offered disabled and the bar shows the selection on the status bar.
+// CNevoDlgBar: the station's button bar, a column beside its folder pages.
+// On top the fixed buttons (delete, note, open in Zorb, Nevo station,
+// e-mail), then the send buttons the station has stored, then print and the
+// second delete at the foot. A click on a send button, hits dropped on it,
+// or Ctrl with the digit shown beside it send the active pane's selection to
+// its receiver. Polled receivers are tinted by their online state, which
+// the bar reads every 5 s from the middleware's cache; the buttons can be
+// dragged to a new place, and the order is written back to the settings.
+//
+// The hit lists and the message display reach the bar through INevoBar
+// while the station's window is open.
 #include "FrameManager/ProgramPanes.h"
+#include "MonitoringStation/Bar/NevoBarRules.h"
+#include "MonitoringStation/Bar/NevoButtonConfig.h"
+#include "uikit/WinDefs.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CNevoButtonDrop;
+class CNevoXTPButtonTheme;
+
+// What the bar needs of the station's window.
+struct NevoBarHost {
+  // The selection of the active pane.
+  std::function<nevo_bar::Selection()> selection;
+  std::function<void(const QString&)> showStatus;
+  // Sends the active pane's selection to the receiver (the window's send
+  // of the active pane); ctrl: Ctrl was held, the send dialog opens first.
+  std::function<void(const NevoReceiver& receiver, int type, bool ctrl)> send;
+  // "Versenden" to a station (the Nevo button); unset: the button stays off.
+  std::function<void()> openSendDialog;
+  // A command of the active list (delete, note, print) and whether it acts.
+  std::function<bool(UINT id)> runListCommand;
+  std::function<bool(UINT id)> listCommandEnabled;
+  // The monitoring connection's online polling; online reads its cache.
+  std::function<void()> clearPolling;
+  std::function<void(const QString& key, int editorType)> addPolling;
+  std::function<void(const QString& key, int editorType)> removePolling;
+  std::function<LONG(const QString& key, int editorType)> userOnline;
+  // The user's monitoring options (13, 14, 24, 25, 26, 32, 33, 39).
+  std::function<LONG(int id)> option;
+  // Prefs\NevoBtnFontSize.
+  std::function<int()> fontSize;
+  // Where the buttons are stored; the writes update the store's cache at
+  // once and reach the server in order.
+  NevoButtonStores stores;
+  bool kivEdition = false;
+};
 
 class CNevoDlgBar : public QWidget, public INevoBar {
  public:
   static constexpr UINT ID_SEND_TO = 34257;
   static constexpr UINT IDS_SELECTED = 6;
   static constexpr UINT IDS_SEND_TO_KEY = 28;
+  static constexpr UINT IDS_BUTTON_EXISTS = 81;
+  static constexpr UINT kFirstButtonId = 34258, kLastButtonId = 36258;
+  enum : UINT { ID_DELETE = 1617, ID_NOTE = 1618, ID_PRINT = 1619, ID_DELETE2 = 1620, ID_EMAIL = 1621, ID_ZORB = 1622, ID_NEVO = 1818 };
   static constexpr int kWidth = 65, kHeight = 150;
+  static constexpr int kOnlineTimerMs = 5000;
+  static constexpr int kMoveThreshold = 13;
 
-  // selectedCount: the selection of the station's active pane, -1 when no
-  // pane is active; showSelection: the status pane for the selection's text.
-  CNevoDlgBar(QWidget* parent, std::function<int()> selectedCount, std::function<void(const QString&)> showSelection);
+  CNevoDlgBar(QWidget* parent, NevoBarHost host);
   ~CNevoDlgBar() override;
 
+  // The fixed buttons and the pool of 100 from the stored configuration.
+  void CreateButtons();
+  void DestroyButtons();
+  // Lays the column out; sort: order the send buttons first.
+  void RefreshButtons(bool sort);
+  // Polls the online states of the polled buttons; true when one changed.
+  bool UpdateOnlineStates();
   void AddSendButtonItems(QMenu& menu) override;
+  // The buttons follow the active pane's selection: one pass per turn of the
+  // event loop however many panes report. Answers the last pass's result.
   bool UpdateButtonStates() override;
+  // The pass itself.
+  bool ApplyButtonStates();
+  void OnSendButton(UINT id, bool ctrl = false);
+  void ApplyAccelerator(QChar key);
+  void ApplyAcceleratorIndex(int index);
+  // The button the user is configuring is told apart from an older one of
+  // the same receiver: the newer goes, with string 81 on the status bar.
+  void RemoveDuplicateButtons(CNevoButtonDrop* newButton);
+  // Posted: the button goes once its own code has returned.
+  void RemoveButton(CNevoButtonDrop* button);
+  // Moves a send button before another (null: behind the last configured one).
+  void MoveButton(CNevoButtonDrop* moved, CNevoButtonDrop* before);
+  void SaveButtonConfig();
+  // Configures a free place of the pool (or the given button) with a receiver; the new button.
+  CNevoButtonDrop* AssignReceiver(CNevoButtonDrop* button, const NevoReceiver& receiver, int type);
+  void SetShowDigits(bool show);
+  void StopTimer() { m_timer.stop(); }
 
-  // The send buttons that have a receiver (none until the sending comes).
-  int ConfiguredSendButtons() const { return 0; }
+  // What tests and the window look at.
+  const std::vector<CNevoButtonDrop*>& SendButtons() const { return m_send; }
+  const std::vector<CNevoButtonDrop*>& FixedButtons() const { return m_fixed; }
+  CNevoButtonDrop* FindButton(UINT id) const;
+  int ConfiguredSendButtons() const;
+  const nevo_bar::Geometry& Geometry() const { return m_geometry; }
+  const std::vector<QPoint>& DigitPoints() const { return m_digitPoints; }
+  bool DigitsShown() const { return m_showDigits; }
+  int StatePasses() const { return m_statePasses; }
+  // The send buttons visible now, in display order.
+  std::vector<CNevoButtonDrop*> VisibleSendButtons() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::function<int()> m_selectedCount;
-  std::function<void(const QString&)> m_showSelection;
+  CNevoButtonDrop* MakeButton(UINT id, bool sendButton);
+  CNevoButtonDrop* MakeFixed(UINT id, UINT caption, int function);
+  void AddPoolButton();
+  void ResetPositions();
+  void RenumberOrders();
+  void PollReceiver(CNevoButtonDrop* button, bool add);
+  bool PolledElsewhere(const CNevoButtonDrop* button) const;
+  nevo_bar::SortOptions SortOptions() const;
+  LONG Option(int id) const { return m_host.option ? m_host.option(id) : 0; }
+  void OnFixedButton(UINT id);
+  void OnOnlineTimer();
+  bool HandleButtonDrop(CNevoButtonDrop* button, QEvent* event);
+  int InsertionIndex(int centreY, const CNevoButtonDrop* moving) const;
+
+  NevoBarHost m_host;
+  std::unique_ptr<CNevoXTPButtonTheme> m_theme;
+  NevoButtonConfigList m_history;
+  std::vector<CNevoButtonDrop*> m_fixed; // display order
+  std::vector<CNevoButtonDrop*> m_send;  // the pool, in display order
+  std::map<UINT, CNevoButtonDrop*> m_byId;
+  UINT m_nextId = kFirstButtonId;
+  nevo_bar::Geometry m_geometry;
+  std::vector<QPoint> m_digitPoints;
+  bool m_showDigits = false;
+  QRect m_insertionMark;
+  QTimer m_timer;
+  bool m_statesPending = false;
+  bool m_lastResult = false;
+  int m_statePasses = 0;
+  bool m_dirty = false;
+  // A press on a send button that may become a move.
+  QPointer<CNevoButtonDrop> m_pressed;
+  QPoint m_pressPos;
+  bool m_moving = false;
+  Qt::KeyboardModifiers m_clickModifiers;
 };

@@ -65,6 +65,18 @@ bool IsValidEmailAddress(const CString& text) {
   return true;
 }
 
+bool IsExchangeAddress(const CString& text) {
+  std::u16string s = text.str();
+  for (char16_t& c : s)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  if (s.rfind(u"/o=", 0) != 0 || s.size() <= 3 || s[3] == u'/') return false;
+  const std::size_t cn = s.find(u"/cn=");
+  if (cn == std::u16string::npos || cn + 4 >= s.size()) return false;
+  for (char16_t c : s)
+    if (c < 0x20 || c == u';') return false;
+  return true;
+}
+
 bool IsValidSmsNumber(const CString& text) {
   const std::u16string& s = text.str();
   if (s.size() < 8 || s.compare(0, 2, u"00") != 0 || s[4] == u'0') return false;

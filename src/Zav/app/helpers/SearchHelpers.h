@@ -16,6 +16,8 @@ CString FormatTrefferCount(LONG count, LONG marked, LONG pinned);
 
 bool HasOnlyMailAddressChars(const CString& text);
 bool IsValidEmailAddress(const CString& text);
+// An X.500-style address of a mail system ("/o=Firma/ou=Standort/cn=Recipients/cn=name").
+bool IsExchangeAddress(const CString& text);
 bool IsValidSmsNumber(const CString& text);
 bool IsNotesHierarchicalName(CString text);
 bool IsSimpleText(const CString& text);

@@ -1,0 +1,73 @@
+#pragma once
+// The rules of the station's button bar that need no window: the order of
+// the send buttons, the bar's geometry and which buttons a selection
+// enables. The bar and the group popup apply them; tests read them directly.
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+namespace nevo_bar {
+
+constexpr int kPoolSize = 100;
+constexpr int kFreeFunction = 10; // a free place of the pool
+constexpr int kTypeStation = 0, kTypeUser = 1, kTypeEMail = 2, kTypeZorb = 3, kTypeGroup = -1;
+
+// What the order of two send buttons reads of them.
+struct OrderKey {
+  int function = kFreeFunction;
+  int type = 0;
+  bool online = false;
+  int onlineOrder = 0, offlineOrder = 0, position = 0;
+  QString shortName;
+};
+
+// NEVO_BUTTON_SORTING and NEVO_EMAIL_BTN_SORTING_TOP.
+struct SortOptions {
+  bool sorting = false;
+  bool emailTop = false;
+};
+
+// True when a goes before b; a strict weak order.
+bool CompareSendButtons(const OrderKey& a, const OrderKey& b, const SortOptions& options);
+
+// The online order of a button that has just come online, from the other
+// online buttons (their type, short name and online order).
+int OnlineOrderOnArrival(const OrderKey& button, const std::vector<OrderKey>& otherOnline);
+
+struct Geometry {
+  int buttonWidth = 65, buttonHeight = 50;
+  int visibleSendButtons = 0;
+  // The place of the i-th button of the column.
+  QRect ButtonRect(int index) const {
+    return {10, 10 + index * buttonHeight, buttonWidth - 20, buttonHeight - 10};
+  }
+};
+
+// fontSize: Prefs\NevoBtnFontSize; fixedButtons: the fixed buttons shown.
+Geometry ComputeGeometry(int fontSize, int barHeight, int fixedButtons);
+
+// Ctrl with a key: '1'..'9' name the send buttons 0..8, '0' the tenth; -1 for any other key.
+int AcceleratorIndex(QChar key);
+
+// The selection of the station's active pane.
+struct Selection {
+  enum Pane { kNone, kList, kText } pane = kNone;
+  int count = 0;             // the text pane: 1 with a hit, else 0
+  bool taskSelected = false; // an editorial task is among it
+  bool completeList = false; // the view shows the complete list (folder index 2)
+  bool canOpenInZorb = false; // the list pane's answer
+};
+
+struct States {
+  bool note = false, email = false, nevo = false, remove = false, print = false, zorb = false;
+  bool zorbLocked = false; // the editorial button's folder list stays shut
+  bool anySelected = false;
+  bool taskSelected = false;
+  // A send button of that receiver type.
+  bool SendButton(int type) const { return anySelected && !(type == kTypeUser && taskSelected); }
+};
+
+States ComputeStates(const Selection& selection);
+
+} // namespace nevo_bar

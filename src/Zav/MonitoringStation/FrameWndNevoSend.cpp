@@ -1,0 +1,261 @@
+#include "MonitoringStation/FrameWndNevo.h"
+
+#include "HitList/DlgList.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "MonitoringStation/Bar/NevoButtonConfig.h"
+#include "MonitoringStation/Bar/NevoDlgBar.h"
+#include "MonitoringStation/Dialogs/NevoSendDlg.h"
+#include "Send/RecipientSource.h"
+#include "MonitoringStation/StationJobs.h"
+#include "Panes/ZavDialogBase.h"
+#include "Send/SendData.h"
+#include "Send/SendFlow.h"
+#include "Send/SendFlowSettings.h"
+#include "middleware/interfaces/IZavNevoConnection.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/Commands.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QLabel>
+
+// The station's sends: its button bar and what it sends through.
+
+namespace {
+
+constexpr int kOptButtonFontSize = 120; // Prefs\NevoBtnFontSize
+
+bool IsTaskHit(IZavTreffer* hit) {
+  trefferTyp type = text;
+  return hit && SUCCEEDED(hit->get_m_Typ(&type)) && (type == ZorbTaskResponsible || type == ZorbTaskInfo);
+}
+
+CComBSTR Bstr(const QString& text) { return CComBSTR(text.toStdU16String().c_str()); }
+
+} // namespace
+
+NevoBarHost CFrameWndNevo::MakeBarHost() {
+  NevoBarHost bar;
+  bar.kivEdition = m_host.kiv && m_host.kiv();
+  bar.selection = [this] {
+    nevo_bar::Selection selection;
+    auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+    if (!list) return selection;
+    CZavTrefferListeDlg& dialog = list->ListDialog();
+    selection.pane = nevo_bar::Selection::kList;
+    selection.count = dialog.GetSelectedCount();
+    // The loaded rows tell whether a task is among the selection; rows not
+    // loaded yet are not fetched for it.
+    for (const CComPtr<IZavTreffer>& hit : dialog.CollectedTreffer()) selection.taskSelected |= IsTaskHit(hit);
+    if (const Page* page = ShownPage()) selection.completeList = page->kind == 3;
+    return selection;
+  };
+  bar.showStatus = [this](const QString& text) {
+    if (m_panes[0]) m_panes[0]->setText(text);
+  };
+  bar.send = [this](const NevoReceiver& receiver, int type, bool ctrl) { SendToReceiver(receiver, type, ctrl); };
+  bar.openSendDialog = [this] {
+    CSendData& record = AppSendData();
+    record.Clear();
+    record.m_nTarget = kTargetNevo;
+    OpenSendDialog(record);
+  };
+  bar.runListCommand = [this](UINT id) {
+    auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+    return list && list->ListDialog().onCommand(id);
+  };
+  bar.listCommandEnabled = [this](UINT id) {
+    auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+    if (!list) return false;
+    zui::CmdUI ui(id);
+    return list->ListDialog().onUpdateCommand(ui) && ui.enabled();
+  };
+  // Polling changes take the poller's list lock and ask the server: on the runner.
+  bar.clearPolling = [this] {
+    if (CComPtr<IZavNevoConnection> station = m_session.Connection())
+      m_session.Jobs().Post([station] { station->ClearUserPolling(); });
+  };
+  bar.addPolling = [this](const QString& key, int editorType) {
+    if (CComPtr<IZavNevoConnection> station = m_session.Connection())
+      m_session.Jobs().Post([station, key, editorType] {
+        station->AddUserPolling(Bstr(key), static_cast<RecipientEditorTyp>(editorType));
+      });
+  };
+  bar.removePolling = [this](const QString& key, int editorType) {
+    if (CComPtr<IZavNevoConnection> station = m_session.Connection())
+      m_session.Jobs().Post([station, key, editorType] {
+        station->RemoveUserPolling(Bstr(key), static_cast<RecipientEditorTyp>(editorType));
+      });
+  };
+  // The middleware's cache of the polled states: no server call.
+  bar.userOnline = [this](const QString& key, int editorType) -> LONG {
+    LONG online = 0;
+    if (IZavNevoConnection* station = m_session.Connection())
+      station->get_m_UserOnline(Bstr(key), static_cast<RecipientEditorTyp>(editorType), &online);
+    return online;
+  };
+  bar.option = [this](int id) { return NevoOption(id); };
+  bar.fontSize = [this] {
+    const DWORD size = m_host.getOption ? m_host.getOption(kOptButtonFontSize) : 0;
+    return size ? static_cast<int>(size) : 12;
+  };
+  if (m_host.settingsStore) {
+    if (CUserSettingsStore* station = m_host.settingsStore(1)) m_stationButtons = std::make_unique<CNevoButtonSettings>(*station);
+    if (CUserSettingsStore* user = m_host.settingsStore(0)) m_userButtons = std::make_unique<CNevoButtonSettings>(*user);
+  }
+  bar.stores = {m_stationButtons.get(), m_userButtons.get(), bar.kivEdition};
+  return bar;
+}
+
+void CFrameWndNevo::SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl) {
+  CSendData& record = AppSendData();
+  record.AddReceiver(receiver);
+  record.m_nTarget = type;
+  record.SetNoShift(!QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+  // Ctrl at the click asks for the send dialog first.
+  if (ctrl) OpenSendDialog(record);
+  else SendFromActivePane(record);
+}
+
+void CFrameWndNevo::OpenSendDialog(CSendData& record) {
+  IZavNevoConnection* station = m_session.Connection();
+  if (!station || m_sendDialog || m_dialogRecord) {
+    record.Clear();
+    return;
+  }
+  m_dialogRecord = std::make_shared<CSendData>(record);
+  m_dialogPane = ActiveListPane();
+  record.Clear();
+  CComPtr<IZavConnection> main = m_session.Main();
+  CComPtr<IZavNevoConnection> connection = station;
+  AskStation<NevoSendDirectory>(m_session.Jobs(), zui::windowId(this), WM_NEVO_SEND_DIRECTORY, m_generation,
+                                [main, connection] {
+                                  NevoSendDirectory directory;
+                                  if (main) {
+                                    std::unique_ptr<IRecipientSource> source = MakeConnectionRecipientSource(main, connection);
+                                    directory.users = source->Users();
+                                    // The stations are recipients of their own kind, named by their description.
+                                    for (const StationRecord& station : source->Stations()) {
+                                      RecipientRecord record;
+                                      record.benutzername = station.benutzername;
+                                      record.displayBenutzername =
+                                          station.beschreibung.isEmpty() ? station.kuerzel : station.beschreibung;
+                                      record.kuerzel = station.kuerzel;
+                                      record.userTyp = 1;
+                                      directory.users.push_back(record);
+                                    }
+                                  }
+                                  LONG notes = 0;
+                                  if (SUCCEEDED(connection->get_m_NrOfNoteChecks(&notes))) {
+                                    for (LONG i = 0; i < std::min<LONG>(notes, 100); ++i) {
+                                      CComBSTR check, note;
+                                      connection->get_m_NoteCheckBoxText(i, &check);
+                                      connection->get_m_NoteCheckNoteText(i, &note);
+                                      directory.standardNotes.emplace_back(
+                                          QString::fromStdU16String(std::u16string(check.view())),
+                                          QString::fromStdU16String(std::u16string(note.view())));
+                                    }
+                                  }
+                                  return directory;
+                                });
+}
+
+void CFrameWndNevo::OnSendDirectory(zui::AppMessage& message) {
+  std::shared_ptr<CSendData> record = std::move(m_dialogRecord);
+  auto* result = CurrentResult<NevoSendDirectory>(message, m_generation);
+  if (!result || !record) return;
+  if (result->Failed()) {
+    zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  NevoSendDlgEnvironment env;
+  env.kiv = m_host.kiv && m_host.kiv();
+  env.users = result->value.users;
+  env.standardNotes = result->value.standardNotes;
+  // A station is named by its description or its short name.
+  env.findStation = [users = env.users](const QString& entry) {
+    for (const RecipientRecord& user : users)
+      if (user.userTyp == 1 && !user.kuerzel.isEmpty() &&
+          (user.displayBenutzername == entry || user.kuerzel.compare(entry, Qt::CaseInsensitive) == 0))
+        return user.kuerzel;
+    return QString();
+  };
+  CComPtr<IZavConnection> main = m_session.Main();
+  env.storeEmail = [this, main](const QString& address) {
+    if (main) m_session.Jobs().Post([main, address] { main->AddRecipientUserEMail(Bstr(address)); });
+  };
+  // On the heap: the window closing while it is open deletes it.
+  QPointer<CNevoSendDlg> dialog = new CNevoSendDlg(std::move(env), this);
+  m_sendDialog = dialog.data();
+  dialog->SetSendData(record.get());
+  const bool confirmed = dialog->exec() == QDialog::Accepted;
+  if (dialog) delete dialog.data();
+  auto* pane = dynamic_cast<CZavDialogBase*>(m_dialogPane.data());
+  m_dialogPane = nullptr;
+  if (confirmed && pane) SendFromPane(*record, pane);
+}
+
+void CFrameWndNevo::SendFromActivePane(CSendData& record) { SendFromPane(record, ActiveListPane()); }
+
+void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
+  auto* list = dynamic_cast<CDlgList*>(pane);
+  IZavNevoConnection* station = m_session.Connection();
+  if (!list || !station) {
+    record.Clear();
+    return;
+  }
+  CZavTrefferListeDlg& dialog = list->ListDialog();
+  CComPtr<IZavSuche> suche = dialog.GetHostSuche();
+  if (!suche || !dialog.HasSelection()) {
+    record.Clear();
+    return;
+  }
+  // What the record names now is this send's; the record is free again at once.
+  auto taken = std::make_shared<CSendData>(record);
+  record.Clear();
+  SendFlowOptions options = UserSendFlowOptions(dialog.GetRechercheType(), this);
+  // The warning about tasks sent to colleagues is shown when the result arrives.
+  options.showTaskWarning = [] { return true; };
+  QPointer<CZavTrefferListeDlg> guard(&dialog);
+  dialog.WithScopeTreffer(1, [this, guard, suche, taken, options]() mutable {
+    if (!guard || guard->CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
+    std::vector<CComPtr<IZavTreffer>> hits = guard->CollectedTreffer();
+    const bool mail = taken->GetEntryCount(kTargetEmail, 0) > 0;
+    const bool others = taken->GetEntryCount(kTargetNevo, 0) > 0 || taken->GetEntryCount(kTargetZav, 0) > 0 ||
+                        taken->GetEntryCount(kTargetZorb, 0) > 0;
+    if (mail && !others) {
+      // The station's mail account sends the mail on the list's worker,
+      // which reports its own failures.
+      guard->SendToEmailRecipients(suche, *taken, options.solveTaskOnDel);
+      return;
+    }
+    CComPtr<IZavNevoConnection> connection = m_session.Connection();
+    if (!connection) return;
+    ++m_sendsInFlight;
+    AskStation<NevoSendOutcome>(m_session.Jobs(), zui::windowId(this), WM_NEVO_SENT, m_generation,
+                                [connection, suche, hits = std::move(hits), taken, options]() mutable {
+                                  CPollerLockScope lock(connection);
+                                  CSendFlow flow(suche, hits, *taken, std::move(options));
+                                  flow.Prepare();
+                                  const SendFlowResult result = flow.Send();
+                                  return NevoSendOutcome{static_cast<int>(hits.size()), result.taskWarningShown};
+                                });
+  });
+}
+
+void CFrameWndNevo::OnSent(zui::AppMessage& message) {
+  if (m_sendsInFlight > 0) --m_sendsInFlight;
+  auto* result = CurrentResult<NevoSendOutcome>(message, m_generation);
+  if (!result) return;
+  if (result->Failed()) {
+    zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (result->value.taskWarning) {
+    SendFlowOptions options = UserSendFlowOptions(8, this);
+    if (options.taskWarning) options.showTaskWarning();
+  }
+  if (m_bar) m_bar->UpdateButtonStates();
+}

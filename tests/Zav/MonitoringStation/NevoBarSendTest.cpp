@@ -1,0 +1,264 @@
+// The station's button bar against zavserver: the send buttons stored in the
+// station's settings appear in the bar, and a click, Ctrl with the digit and
+// hits dropped on the button send the selection to the second station; a
+// button dragged to a new place is stored in its new order.
+#include "CommandBars/DockingDropTarget.h"
+#include "HitList/DlgList.h"
+#include "MonitoringStation/Bar/NevoButtonConfig.h"
+#include "MonitoringStation/Bar/NevoButtonDrop.h"
+#include "MonitoringStation/Bar/NevoDlgBar.h"
+#include "MonitoringStation/Dialogs/NevoSendDlg.h"
+#include "MonitoringStation/FrameWndNevo.h"
+#include "Controls/edits/EditAutocomplete.h"
+#include "MonitoringStation/NevoSession.h"
+#include "MonitoringStation/StationJobs.h"
+#include "app/settings/UserSettingsStore.h"
+
+#include "StationServer.h"
+#include "support/UiTest.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+constexpr UINT WM_BAR_SIGNED_IN = 0xA603;
+
+class BarSignInWindow : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (auto* signIn = CurrentResult<NevoSignInResult>(message, 1)) this->signIn = std::move(*signIn);
+    return 1;
+  }
+  std::optional<StationResult<NevoSignInResult>> signIn;
+};
+
+// The user's own settings: nothing stored, kept in memory.
+class MemoryOptionCalls : public IServerOptionCalls {
+ public:
+  CString GetOption(const CString&, const CString& key) override { return values[key]; }
+  void SetOption(const CString&, const CString& key, const CString& value) override { values[key] = value; }
+  void DeleteOption(const CString&, const CString& key) override { values.erase(key); }
+  LONG GetOptions(const CString&) override { return 0; }
+  CString GetOptionsValue(const CString&) override { return {}; }
+  std::map<CString, CString> values;
+};
+
+NevoReceiver Station(const QString& key, const QString& code, const QString& name) {
+  NevoReceiver r;
+  r.SetKind(0);
+  r.m_strKey = key;
+  r.m_strStation = code;
+  r.m_strFullName = name;
+  return r;
+}
+
+class NevoBarSendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    session.SignIn(zui::windowId(&window), WM_BAR_SIGNED_IN, 1, u"nevo1"_qs, u"6.8.2.0"_qs, 0);
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return window.signIn.has_value(); }, 30000));
+    ASSERT_FALSE(window.signIn->Failed()) << window.signIn->error.toStdString();
+    session.SetConnection(window.signIn->value.connection);
+    session.TakeSettings(std::move(window.signIn->value.settings));
+    UserSettingsHost stationHost;
+    stationHost.connection = [this](int) { return session.OptionCalls(); };
+    stationHost.monitoringConnectionOpen = [] { return true; };
+    stationStore.SetHost(std::move(stationHost));
+    UserSettingsHost userHost;
+    userHost.connection = [this](int) -> IServerOptionCalls* { return &userCalls; };
+    userHost.monitoringConnectionOpen = [] { return true; };
+    userStore.SetHost(std::move(userHost));
+    host.getOption = [](int) -> DWORD { return 0; };
+    host.putOption = [](int, DWORD) {};
+    host.kiv = [] { return false; };
+    host.settingsStore = [this](int choice) { return choice == 1 ? &stationStore : &userStore; };
+  }
+  void TearDown() override {
+    if (frame) frame->PrepareClose();
+    frame.reset();
+    session.SignOut();
+    EXPECT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
+  }
+  // Stores the station's buttons as the options procedures keep them.
+  void StoreButtons(const std::vector<NevoButtonConfigEntry>& entries) {
+    CNevoButtonSettings station(stationStore), user(userStore);
+    NevoButtonConfigList list({&station, &user, false}, true, false);
+    for (const NevoButtonConfigEntry& entry : entries) list.Append(entry);
+    list.Save();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0; }, 30000));
+  }
+  CFrameWndNevo& Open() {
+    frame = std::make_unique<CFrameWndNevo>(session, host, window.signIn->value);
+    frame->CreateBars();
+    frame->resize(900, 700);
+    frame->show();
+    return *frame;
+  }
+  // The station's inbox list holding the arrival, all of it selected and focused.
+  CDlgList* SelectArrival(CFrameWndNevo& nevo) {
+    const std::vector<IListPane*> lists = nevo.ShownLists();
+    const auto rows = [](IListPane* pane) { return static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount(); };
+    if (!zuitest::pumpUntil([&] { return rows(lists[0]) + rows(lists[1]) >= 1; }, 30000)) return nullptr;
+    CDlgList* filled = static_cast<CDlgList*>(rows(lists[0]) > 0 ? lists[0] : lists[1]);
+    filled->ListDialog().setFocus();
+    filled->ListDialog().onCommand(57642); // select all
+    zuitest::pump(20);
+    return filled;
+  }
+  // The rows of the inbox tab's two lists.
+  static int InboxRows(CFrameWndNevo& nevo) {
+    int rows = 0;
+    for (IListPane* pane : nevo.ShownLists()) rows += static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount();
+    return rows;
+  }
+  bool SentTimes(long long times) {
+    return zuitest::pumpUntil([&] {
+      // The send's answer has reached the window too.
+      return server->Calls("r_NevoSendMeldung") >= base + times && session.Jobs().Pending() == 0 &&
+             (!frame || frame->SendsInFlight() == 0);
+    }, 30000);
+  }
+
+  // A box nobody expected fails the test instead of waiting for a click.
+  zuitest::ScriptedMessageBoxes unexpectedBoxes;
+  std::unique_ptr<CStationServer> server = CStationServer::Start();
+  BarSignInWindow window;
+  CNevoSession session{server->Main()};
+  CUserSettingsStore stationStore{1}, userStore{0};
+  MemoryOptionCalls userCalls;
+  NevoFrameHost host;
+  std::unique_ptr<CFrameWndNevo> frame;
+  long long base = 0;
+};
+
+TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
+  NevoReceiver kollege;
+  kollege.SetKind(1);
+  kollege.m_strKey = u"kollege"_qs;
+  kollege.m_strFullName = u"Karl Kollege"_qs;
+  StoreButtons({{0, 0, {}, 0, Station(u"nevo2"_qs, u"NEVO2"_qs, u"Zweite Station"_qs)}, {1, 0, {}, 1, kollege}});
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  CNevoDlgBar* bar = nevo.ButtonBar();
+  ASSERT_EQ(bar->ConfiguredSendButtons(), 2);
+  CNevoButtonDrop* nevo2 = bar->SendButtons()[0];
+  EXPECT_EQ(nevo2->text(), u"Zweite Station"_qs);
+  EXPECT_TRUE(nevo2->m_bPolled);
+  EXPECT_TRUE(nevo2->isVisible());
+  EXPECT_EQ(bar->SendButtons()[1]->text(), u"Karl Kollege"_qs);
+  EXPECT_FALSE(nevo2->isEnabled()) << "nothing selected yet";
+  EXPECT_FALSE(nevo.Router().query(37383).enabled()) << "Ctrl+3 names no button";
+
+  CDlgList* list = SelectArrival(nevo);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->isEnabled(); }));
+  base = server->Calls("r_NevoSendMeldung");
+  nevo2->click();
+  ASSERT_TRUE(SentTimes(1)) << "the click";
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 1; }));
+
+  // What was sent on goes to the completed folder: the next send takes a new arrival.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000));
+  server->Arrive("Bahn streikt wieder");
+  ASSERT_TRUE(SelectArrival(nevo));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->isEnabled(); }));
+  ASSERT_TRUE(nevo.Router().query(37381).enabled());
+  nevo.Router().execute(37381); // Ctrl+1
+  ASSERT_TRUE(SentTimes(2)) << "Ctrl+1";
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 2; }));
+
+  // Hits of this program dragged onto the button.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000));
+  server->Arrive("Bahn streikt zum dritten Mal");
+  list = SelectArrival(nevo);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->isEnabled(); }));
+  std::unique_ptr<QMimeData> data(CreateZavInternHwndData(&list->ListDialog()));
+  const QPoint centre = nevo2->rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(nevo2, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(centre, Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(nevo2, &drop);
+  ASSERT_TRUE(SentTimes(3)) << "the drop";
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 3; }));
+
+  // Another process's drag is refused.
+  QMimeData foreign;
+  foreign.setData(ZavInternHwndFormat(), QByteArray(12, '\x01'));
+  QDragEnterEvent refused(centre, Qt::CopyAction, &foreign, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(nevo2, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(NevoBarSendTest, WithCtrlTheSendDialogOpensFirst) {
+  StoreButtons({{0, 0, {}, 0, Station(u"nevo2"_qs, u"NEVO2"_qs, u"Zweite Station"_qs)}});
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  CNevoButtonDrop* nevo2 = nevo.ButtonBar()->SendButtons()[0];
+  ASSERT_TRUE(SelectArrival(nevo));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->isEnabled(); }));
+  base = server->Calls("r_NevoSendMeldung");
+  QString caption, to;
+  zuitest::whenModalShows([&](QWidget* modal) {
+    auto* dialog = dynamic_cast<CNevoSendDlg*>(modal);
+    if (!dialog) return;
+    caption = dialog->windowTitle();
+    to = dialog->ToEdit()->text();
+    dialog->NoteEdit()->setPlainText(u"Bitte übernehmen"_qs);
+    dialog->accept();
+    if (dialog->isVisible()) dialog->reject(); // a refused OK must not hang the test
+  }, 30000);
+  zuitest::ScriptedMessageBoxes boxes;
+  nevo.ButtonBar()->OnSendButton(nevo2->m_nId, true);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !caption.isEmpty() && !nevo.SendDialog(); }, 30000));
+  EXPECT_EQ(caption, u"Versenden an Nevo-Station"_qs);
+  EXPECT_FALSE(to.isEmpty());
+  for (const zui::MessageBoxRequest& box : boxes.shown()) ADD_FAILURE() << "box: " << box.text.toStdString() << " to: " << to.toStdString();
+  EXPECT_TRUE(SentTimes(1)) << "the dialog's OK sends";
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 1; }));
+}
+
+TEST_F(NevoBarSendTest, AButtonDraggedToANewPlaceIsStoredThere) {
+  StoreButtons({{0, 0, {}, 0, Station(u"nevo2"_qs, u"NEVO2"_qs, u"Zweite Station"_qs)},
+                {0, 0, {}, 1, Station(u"nevo3"_qs, u"NEVO3"_qs, u"Nachtdienst"_qs)}});
+  CFrameWndNevo& nevo = Open();
+  CNevoDlgBar* bar = nevo.ButtonBar();
+  ASSERT_EQ(bar->ConfiguredSendButtons(), 2);
+  CNevoButtonDrop* second = bar->SendButtons()[1];
+  const QPoint start = second->rect().center();
+  const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, second->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(second, &event);
+  };
+  int clicks = 0;
+  QObject::connect(second, &QPushButton::clicked, [&] { ++clicks; });
+  mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+  mouse(QEvent::MouseMove, start - QPoint(0, 12), Qt::LeftButton);
+  EXPECT_TRUE(bar->SendButtons()[1] == second) << "12 pixels move nothing";
+  mouse(QEvent::MouseMove, start - QPoint(0, 60), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, start - QPoint(0, 60), Qt::NoButton);
+  EXPECT_EQ(clicks, 0) << "the release ended a move";
+  ASSERT_EQ(bar->SendButtons()[0], second);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0; }, 30000));
+
+  // Read back from the server, as the next start reads it.
+  CComBSTR stored;
+  ASSERT_EQ(session.Connection()->GetOption(CComBSTR(u"USERSETTINGS"), CComBSTR(u"NevoButtonsConfig"), &stored), S_OK);
+  const QString text = QString::fromStdU16String(std::u16string(stored.view()));
+  EXPECT_TRUE(text.startsWith(u"Nachtdienst|0|0|0|"_qs)) << text.toStdString();
+  EXPECT_TRUE(text.contains(u"Zweite Station|0|0|1|"_qs)) << text.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// The button bar offscreen over settings in memory: the stored buttons fill
+// the pool of 100, a tall bar shows at most 100 of them, a second button of
+// one receiver goes with string 81, the panes' reports make one pass of the
+// button states per turn of the event loop, the online tint follows the
+// middleware's cache, and Ctrl shows the digits beside the first ten.
+#include "MonitoringStation/Bar/NevoButtonDrop.h"
+#include "MonitoringStation/Bar/NevoDlgBar.h"
+
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+#include "FrameManager/FormatText.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+class BarMemoryStore : public INevoButtonSettings {
+ public:
+  QString GetText(const QString& key) override { return texts[key]; }
+  void PutText(const QString& key, const QString& text) override { texts[key] = text; }
+  long GetOption(int id) override { return options[id]; }
+  void PutOption(int id, long value) override { options[id] = value; }
+  std::map<QString, QString> texts;
+  std::map<int, long> options;
+};
+
+NevoReceiver User(const QString& key) {
+  NevoReceiver r;
+  r.SetKind(1);
+  r.m_strKey = key;
+  r.m_strFullName = key.toUpper();
+  return r;
+}
+
+struct BarFixture : ::testing::Test {
+  BarFixture() { zui::setLanguage(zui::Language::German); }
+  void Store(int count) {
+    NevoButtonConfigList list({&station, &user, false}, true, false);
+    for (int i = 0; i < count; ++i) list.Append({1, 0, {}, i, User(u"user%1"_qs.arg(i))});
+    list.Save();
+  }
+  std::unique_ptr<CNevoDlgBar> Make(int height) {
+    NevoBarHost host;
+    host.stores = {&station, &user, false};
+    host.selection = [this] { return selection; };
+    host.showStatus = [this](const QString& text) { status = text; };
+    host.send = [this](const NevoReceiver& r, int, bool ctrl) {
+      sent.push_back(r.m_strKey);
+      ctrls.push_back(ctrl);
+    };
+    host.addPolling = [this](const QString& key, int) { polled.insert(key); };
+    host.userOnline = [this](const QString& key, int) -> LONG { return online.count(key) ? 1 : 0; };
+    host.option = [this](int id) -> LONG { return options.count(id) ? options[id] : (id == 13 ? 45 : id == 14 ? 55 : 0); };
+    auto bar = std::make_unique<CNevoDlgBar>(nullptr, host);
+    bar->resize(65, height);
+    bar->CreateButtons();
+    bar->RefreshButtons(false);
+    return bar;
+  }
+  BarMemoryStore station, user;
+  nevo_bar::Selection selection;
+  QString status;
+  std::vector<QString> sent;
+  std::vector<bool> ctrls;
+  std::set<QString> polled, online;
+  std::map<int, LONG> options;
+};
+
+TEST_F(BarFixture, TheStoredButtonsFillThePoolAndATallBarShowsAtMostAHundred) {
+  Store(120);
+  auto bar = Make(150 * 50);
+  EXPECT_EQ(bar->SendButtons().size(), 100u) << "the pool keeps 100";
+  EXPECT_EQ(bar->ConfiguredSendButtons(), 100) << "entries outside the pool are dropped";
+  EXPECT_EQ(bar->VisibleSendButtons().size(), 100u);
+  EXPECT_EQ(polled.size(), 100u);
+  EXPECT_EQ(bar->SendButtons()[7]->text(), u"USER7"_qs);
+  // Fixed: delete, note, Zorb, e-mail above; print and the second delete below.
+  ASSERT_EQ(bar->FixedButtons().size(), 6u);
+  EXPECT_EQ(bar->FixedButtons()[4]->m_nId, CNevoDlgBar::ID_PRINT);
+  const QRect last = bar->SendButtons()[99]->geometry();
+  EXPECT_LT(last.bottom(), bar->FixedButtons()[4]->geometry().top()) << "print follows the send buttons";
+
+  auto shortBar = Make(300);
+  EXPECT_TRUE(shortBar->VisibleSendButtons().empty()) << "too short for any send button";
+  options[24] = options[25] = 1;
+  auto noFoot = Make(600);
+  EXPECT_EQ(noFoot->FixedButtons().back()->m_nId, CNevoDlgBar::ID_EMAIL) << "nothing follows the send buttons";
+}
+
+TEST_F(BarFixture, ASecondButtonOfOneReceiverGoes) {
+  Store(2);
+  auto bar = Make(600);
+  CNevoButtonDrop* added = bar->AssignReceiver(nullptr, User(u"user1"_qs), 1);
+  ASSERT_TRUE(added);
+  EXPECT_EQ(status, zui::FormatText(zui::loadString(81), u"user1"_qs));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return bar->ConfiguredSendButtons() == 2; }));
+  EXPECT_EQ(bar->SendButtons().size(), 100u) << "a free place takes its place";
+  EXPECT_EQ(bar->SendButtons()[1]->text(), u"USER1"_qs) << "the older button stays";
+  bar->AssignReceiver(nullptr, User(u"user9"_qs), 1);
+  zuitest::pump(20);
+  EXPECT_EQ(bar->ConfiguredSendButtons(), 3) << "a new receiver stays";
+}
+
+TEST_F(BarFixture, PanesReportingMakeOnePassPerTurn) {
+  Store(3);
+  auto bar = Make(600);
+  selection = {nevo_bar::Selection::kList, 2};
+  const int before = bar->StatePasses();
+  for (int pane = 0; pane < 5; ++pane) bar->UpdateButtonStates();
+  EXPECT_EQ(bar->StatePasses(), before) << "nothing before the turn";
+  zuitest::pump(20);
+  EXPECT_EQ(bar->StatePasses(), before + 1);
+  EXPECT_TRUE(bar->SendButtons()[0]->isEnabled());
+  EXPECT_FALSE(bar->SendButtons()[3]->isEnabled()) << "a free place does nothing";
+  EXPECT_EQ(status, zui::FormatText(zui::loadString(6), 2));
+  selection.taskSelected = true;
+  bar->ApplyButtonStates();
+  EXPECT_FALSE(bar->SendButtons()[0]->isEnabled()) << "a colleague takes no editorial task";
+  bar->ApplyAccelerator(u'1');
+  EXPECT_TRUE(sent.empty()) << "a disabled button sends nothing";
+  selection.taskSelected = false;
+  bar->ApplyAccelerator(u'2');
+  EXPECT_EQ(sent, std::vector<QString>{u"user1"_qs});
+
+  // Ctrl at the click, read from the click itself.
+  bar->show();
+  CNevoButtonDrop* button = bar->SendButtons()[2];
+  for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers()}) {
+    QTest::mouseClick(button, Qt::LeftButton, modifiers);
+  }
+  ASSERT_EQ(ctrls.size(), 3u);
+  EXPECT_TRUE(ctrls[1]) << "a Ctrl click asks for the dialog";
+  EXPECT_FALSE(ctrls[2]);
+  EXPECT_FALSE(ctrls[0]) << "Ctrl with a digit sends at once";
+}
+
+TEST_F(BarFixture, TheTintFollowsTheCacheAndCtrlShowsTheDigits) {
+  Store(12);
+  auto bar = Make(1200);
+  CNevoButtonDrop* first = bar->SendButtons()[0];
+  EXPECT_TRUE(first->m_bPolled);
+  EXPECT_FALSE(bar->UpdateOnlineStates());
+  online.insert(u"user0"_qs);
+  EXPECT_TRUE(bar->UpdateOnlineStates());
+  EXPECT_EQ(first->m_nOnline, 1);
+  // The tint: the button's middle drawn greener online.
+  first->resize(45, 40);
+  const QColor on = first->grab().toImage().pixelColor(22, 30);
+  online.clear();
+  bar->UpdateOnlineStates();
+  const QColor off = first->grab().toImage().pixelColor(22, 30);
+  EXPECT_GT(on.green() - on.red(), off.green() - off.red());
+
+  EXPECT_EQ(bar->DigitPoints().size(), 10u) << "only the first ten carry digits";
+  bar->SetShowDigits(true);
+  EXPECT_TRUE(bar->DigitsShown());
+  online.insert(u"user1"_qs);
+  bar->UpdateOnlineStates();
+  selection = {nevo_bar::Selection::kList, 1};
+  bar->ApplyButtonStates();
+  bar->resize(65, 700);
+  bar->RefreshButtons(false);
+  zuitest::saveArtefact(bar->grab().toImage(), u"nevo-bar-digits"_qs);
+}
+
+} // namespace

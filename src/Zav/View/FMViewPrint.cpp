@@ -289,7 +289,14 @@ PrintResult CFMViewBase::PrintPrepared(const CPrintRun& run) {
     request.pane = printPane;
     app.HideProgress();
     m_directResult = PrintResult::Nothing;
+    // The pages are gathered while this thread answers its events: the view
+    // may be closed meanwhile, or the program end. Nothing of it is touched then.
+    const QPointer<CFMViewBase> self(this);
     PrintDirect(request);
+    if (!self) {
+      app.HideProgress();
+      return PrintResult::Nothing;
+    }
     if (preview) m_directPrint = true;
     return finish(m_directResult);
   }

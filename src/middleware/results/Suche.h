@@ -21,6 +21,7 @@
 #include "middleware/results/UrlBytesBudget.h"
 #include "middleware/session/SessionObjects.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -222,6 +223,13 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   IZavSuche* Suche() override { return this; }
   // The connection the list was bound on (null before it was bound, or once its session went).
   CConnection* Connection() override;
+  // Run on the loading thread once the server has answered a block, before
+  // the list takes it: where a test lets the program go on meanwhile (sign
+  // out, let go of the connection, change the list).
+  void SetBlockAnsweredHook(std::function<void()> hook) {
+    std::lock_guard lock(m_Mutex);
+    m_BlockAnswered = std::move(hook);
+  }
   ITrefferHost* MainConnection() override;
   SortCriteria GetSortCriteria() override { return Sort(); }
   LONG GetSuchtyp() override { return static_cast<LONG>(Suchtyp()); }
@@ -322,6 +330,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // The loader with its channel: the parallel client and no operation bracket
   // when parallel (a worker thread's or the loading thread's load).
   HRESULT LoadTreffer(ULONG index, bool load, bool parallel);
+  // The connection held for one load pass (see SearchHostRef::Pin): a
+  // worker's load keeps it from being freed under the pass. Null when gone.
+  CConnection* PinnedConnection(CComPtr<IUnknown>& hold);
   // --- follow-up searches (SucheFollowFrame.cpp) ---------------------------------------
   // The child of a follow-up search whose server search answered with its id,
   // count and period: a list of this list's class over a clone of the session
@@ -468,6 +479,7 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   ISucheSession* m_pSession = nullptr;
   CComPtr<IZavRecherche> m_RechercheRef; // null while the session holds the list itself
   SearchHostRef m_pHost;
+  std::function<void()> m_BlockAnswered;
   ULONG m_SessionStamp = 0;
   bool m_MainSearch = true;
   VorschauType m_WantVorschau = TitleOnly;

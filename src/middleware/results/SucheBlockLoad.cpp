@@ -53,7 +53,8 @@ class CTrefferLock {
 } // namespace
 
 bool CSucheCore::GetTrefferBlock(ULONG index, ULONG& first, ULONG& last) {
-  CConnection* connection = Connection();
+  CComPtr<IUnknown> keep; // the loading thread asks too: the connection may go meanwhile
+  CConnection* connection = PinnedConnection(keep);
   if (!connection) return false;
   const LONG setting = connection->m_TrefferProBlock;
   // The server's setting may say 0 or a number the server never answers in one call.
@@ -90,6 +91,11 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
   // formed and asked for again, a few times (the user may go on taking hits out).
   int staleReloads = kStaleReloads;
   for (int pass = 0; pass < 2; ++pass) {
+    // A worker's load may outlast the program's hold of the connection (a
+    // sign-out or the end while the block is on its way): the pass holds
+    // it, so the connection goes after the pass, never under it.
+    CComPtr<IUnknown> keep;
+    CConnection* connection = PinnedConnection(keep);
     EnsureTrefferList();
     // Taken before the block is formed: a removal from here on makes the
     // block's indexes stale, and the fill then stores nothing.
@@ -99,8 +105,7 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
       generation = m_Generation;
     }
     ULONG from = 0, to = 0;
-    if (!GetTrefferBlock(index, from, to)) return E_FAIL;
-    CConnection* connection = Connection();
+    if (!connection || !GetTrefferBlock(index, from, to)) return E_FAIL;
     const CTrefferLock hold(connection);
 
     {
@@ -164,6 +169,12 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
           if (called == 0) records = RecordsOf(hits);
           return called;
         });
+        std::function<void()> answered;
+        {
+          std::lock_guard lock(m_Mutex);
+          answered = m_BlockAnswered;
+        }
+        if (answered) answered();
         const bool failed = rc != 0 || status.missing || status.code != 0;
         if (failed && SessionEnded()) {
           // The list's sign-in has ended since: its server search went with

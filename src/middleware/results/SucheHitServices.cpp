@@ -214,6 +214,16 @@ CConnection* CSucheCore::Connection() {
   return m_pHost ? &m_pHost->Connection() : nullptr;
 }
 
+CConnection* CSucheCore::PinnedConnection(CComPtr<IUnknown>& hold) {
+  SearchHostRef host;
+  {
+    std::lock_guard lock(m_Mutex);
+    host = m_pHost;
+  }
+  ISearchSessionHost* pinned = host.Pin(hold);
+  return pinned ? &pinned->Connection() : nullptr;
+}
+
 ITrefferHost* CSucheCore::MainConnection() {
   std::lock_guard lock(m_Mutex);
   return m_pHost ? m_pHost->TrefferHost() : nullptr;

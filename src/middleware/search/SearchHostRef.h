@@ -27,6 +27,10 @@ class SearchHostRef {
   // The session had a host and it has gone: whatever it kept of the
   // connection (its session list) went with it.
   bool Gone() const { return m_Host && !get(); }
+  // The host held for one operation on another thread: while `hold` lives,
+  // the connection it is part of is not freed, even when the program lets
+  // go of it meanwhile. Null when the host is gone or on its way out.
+  ISearchSessionHost* Pin(CComPtr<IUnknown>& hold) const;
   // The connection lets the session go before it ends itself: from now on
   // the session finds no host and counts as gone, as after that end.
   void Detach() { m_Link = std::make_shared<TemplateHostLink>(); }

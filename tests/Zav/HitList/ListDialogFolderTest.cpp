@@ -764,6 +764,10 @@ class ListDialogSortArrivalTest : public ::testing::Test {
   // under way. The monitoring list hears of its hits from the program, as the
   // station's list tells itself: the message is posted once the search has them.
   void FeedDuringTheLoad(CDlgList& pane, int count, int batch) {
+    Feed(pane, count, batch);
+    ASSERT_TRUE(pane.ListDialog().TrefferLoadPending()) << "the messages came while the sort's hits loaded";
+  }
+  void Feed(CDlgList& pane, int count, int batch) {
     CZavTrefferListeDlg& dialog = pane.ListDialog();
     const int before = dialog.ActiveList()->GetTrefferCount();
     const LONG had = Count(suche);
@@ -775,7 +779,6 @@ class ListDialogSortArrivalTest : public ::testing::Test {
     suche->get_m_RechercheId(&rechercheId);
     zui::postAppMessage(zui::windowId(&pane), WM_NEWTREFFER_RECEIVED, static_cast<WPARAM>(count), rechercheId);
     ASSERT_TRUE(pumpUntil([&] { return dialog.ActiveList()->GetTrefferCount() == before + count; }, 30000));
-    ASSERT_TRUE(dialog.TrefferLoadPending()) << "the messages came while the sort's hits loaded";
   }
 
   CDefaultHitListSettings settings;
@@ -783,6 +786,54 @@ class ListDialogSortArrivalTest : public ::testing::Test {
   CComPtr<IZavRechercheAgentur> session;
   CComPtr<IZavSuche> suche;
 };
+
+// Hits arrive between the worker's order and its use, after the sort's load
+// and after its retry's too: the user hears why the list keeps its order.
+// A retry the user's next sort replaced counts for nothing: that sort, met
+// by arrivals once, runs again and sorts.
+TEST_F(ListDialogSortArrivalTest, ArrivalsAfterTheSortAndItsRetryGiveUpAndTheNextSortStartsAfresh) {
+  auto pane = SortPane();
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  // Many more than the rows in view, which load at once: most of them are
+  // not loaded when the sort looks.
+  constexpr int kFed = 200;
+  int ended = 0, feedUpTo = 2, batches = 0;
+  dialog.sortLoadEnded = [&] {
+    if (++ended <= feedUpTo) Feed(*pane, kFed, ++batches);
+  };
+  ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
+  ASSERT_TRUE(pumpUntil([&] { return !boxes.shown().empty(); }, 90000))
+      << ended << " ends, " << dialog.SortRetries() << " retries, pending " << dialog.TrefferLoadPending() << ", mark " << dialog.ActiveList()->GetHeader()->SortKey().toStdString();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(26198));
+  EXPECT_EQ(ended, 2) << "the sort ran once more, then gave up";
+  EXPECT_EQ(dialog.SortRetries(), 0);
+  EXPECT_TRUE(dialog.ActiveList()->GetHeader()->SortKey().isEmpty());
+
+  // A sort met by arrivals whose retry the user's next sort replaces.
+  ended = 0;
+  feedUpTo = 1;
+  server->SetFault("slow:500:r_GetTreffer"); // the retry's load of the arrivals is at the server a while
+  ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
+  ASSERT_TRUE(pumpUntil([&] { return ended == 1 && dialog.TrefferLoadPending(); }, 90000));
+  ASSERT_EQ(dialog.SortRetries(), 1);
+  server->ClearFaults();
+  ended = 0;
+  ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 2), 0); // replaces the retry
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.TrefferLoadPending() && dialog.SortRetries() == 0 &&
+                                     !dialog.ActiveList()->GetHeader()->SortKey().isEmpty(); }, 90000));
+  EXPECT_EQ(ended, 2) << "met by arrivals, the new sort ran once more";
+  EXPECT_EQ(boxes.shown().size(), 1u) << "and said nothing";
+  dialog.sortLoadEnded = nullptr;
+  const LONG hits = Count(suche);
+  CTrefferSortOrder expected;
+  expected.SetSearch(suche);
+  expected.SetSort(GetSortCriterion(u"Titel"_qs), 2);
+  ASSERT_EQ(dialog.ActiveList()->GetTrefferCount(), hits);
+  for (int row = 0; row < hits; ++row) ASSERT_EQ(dialog.TrefferFromRow(row), expected.GetSearchIndex(row)) << row;
+}
 
 TEST_F(ListDialogSortArrivalTest, HitsFedDuringTheSortsLoadAreSortedWithTheRest) {
   constexpr int kFed = 200; // many more than the block the search loads with them

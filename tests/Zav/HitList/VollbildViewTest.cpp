@@ -35,6 +35,11 @@
 #include <thread>
 
 #include "../../utility/LoopbackFtpServer.h"
+#include "../../server/ServerTestSupport.h"
+#include "app/startup/ZavApp.h"
+#include "support/AppAgainstServer.h"
+#include "support/TempHome.h"
+#include "utility/Registry.h"
 
 namespace {
 
@@ -643,6 +648,43 @@ TEST(VollbildFtpGone, TheUploadRunsOnTheTableAndLogoutStopsItBeforeWaiting) {
   ASSERT_TRUE(pumpUntil([&] { return !view.IsUploading(); })) << "the stopped upload is told";
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, zui::loadString(205)) << "as a failed upload";
+}
+
+// The same through the program's own logout: the upload runs on the
+// program's table, and the logout stops it before it waits for the table.
+TEST(VollbildFtpGone, TheProgramsLogoutStopsAnUploadToASilentServer) {
+  zui::setLanguage(zui::Language::German);
+  zavtest::CTestServer zav;
+  zavtest::TempHome home;
+  zuitest::PrepareAppAgainstServer(home, zav.Server().MainPort());
+  CZavApp app;
+  app.OpenSettingsRoot();
+  ASSERT_TRUE(app.CreateConnection());
+  ASSERT_EQ(HitListThreads(), &app.SearchThreads()) << "the lists' work runs on the program's table";
+  LoopbackFtpServer silent{{}, true};
+  CFakeVollbildOwner owner;
+  owner.ftp.server = u"127.0.0.1:"_qs + QString::number(silent.Port());
+  owner.ftp.directory = u"bilder"_qs;
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs});
+  CVollbildView view;
+  view.SetOwner(&owner);
+  view.SetShownAttachment(hit, 0, 0);
+  ASSERT_TRUE(view.StartFtpUpload());
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsDownloading(); })) << "the picture is here, the upload under way";
+  ASSERT_TRUE(view.IsUploading());
+  ASSERT_TRUE(pumpUntil([&] { return app.SearchThreads().IsKeyRunning(kThreadHitPictures); }));
+  QElapsedTimer waited;
+  waited.start();
+  app.Logout(TRUE);
+  EXPECT_LT(waited.elapsed(), 20000) << "the logout's wait ended at the upload's flag, not at its time-out";
+  EXPECT_FALSE(app.SearchThreads().IsKeyRunning(kThreadHitPictures));
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsUploading(); })) << "the stopped upload is told";
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(205)) << "as a failed upload";
+  app.ExitInstance();
+  CRegistry::SetIniFile(u"Zav.ini");
 }
 
 // A picture of zavserver, mailed and uploaded from the full view: each

@@ -581,6 +581,45 @@ TEST(ViewOutputTest, TheKivPrintGathersItsTextsWhileTheWindowGoesOnAnswering) {
   }
 }
 
+// The view goes while the Kiv print gathers its pages (closed, or the
+// program ending): the print ends at once, prints nothing and touches
+// nothing of the view; the worker is told to stop.
+TEST(ViewOutputTest, AViewGoneWhileTheKivPrintGathersEndsThePrintUntouched) {
+  struct KivScope {
+    KivScope() {
+      services.SetEdition(u"Kiv"_qs);
+      SetFrameServices(&services);
+    }
+    ~KivScope() { SetFrameServices(nullptr); }
+    CDefaultFrameServices services;
+  } kiv;
+  Fixture f;
+  QFile::remove(f.pdf);
+  auto view = std::make_unique<TestView>();
+  view->Printer().setOutputFormat(QPrinter::PdfFormat);
+  view->Printer().setOutputFileName(f.pdf);
+  auto gate = std::make_shared<MessagePane::Gate>();
+  view->text.gate = gate;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (gate->Entered() && view) view.reset(); // the window goes, its pages still on their way
+  });
+  timer.start(5);
+  CFMViewBase::SetPrintDialogRunner([](QPrinter&, DWORD, COutputOptions& chosen, bool&) {
+    chosen.parts = kPartMessage;
+    return true;
+  });
+  view->SetDirectPrint(false);
+  const PrintResult result = view->Print(CFMViewBase::PrintCommand::Print);
+  EXPECT_EQ(result, PrintResult::Nothing);
+  EXPECT_FALSE(view) << "the view went during the gathering";
+  timer.stop();
+  gate->Poke();
+  gate->WaitLeft();
+  EXPECT_TRUE(gate->stopSeen) << "the gathering was told to stop";
+  EXPECT_FALSE(QFile::exists(f.pdf));
+}
+
 // The preview's print button on the PDF entry asks for the file, as the
 // print dialog does, and writes the shown pages there; no file chosen keeps
 // the preview open and writes nothing. Quick print asks too, rather than

@@ -568,6 +568,38 @@ TEST(AppEndTest, WithoutASessionTheConnectionGoesOnlyAfterTheWorkers) {
   }
 }
 
+// The program's own exit with a session: it signs out on the server while a
+// worker still runs, and lets go of the connection only once the worker has
+// ended.
+TEST_F(SignInStepsTest, TheExitSignsOutAndLetsTheConnectionGoOnlyAfterTheWorkers) {
+  SignIn();
+  ASSERT_EQ(server.Core().Sessions().Size(), 1u);
+  CComPtr<IZavConnection> mine = app.Connection();
+  ASSERT_TRUE(mine);
+  const auto count = [raw = mine.p] {
+    raw->AddRef();
+    return raw->Release();
+  };
+  std::atomic<bool> signedOutWhileRunning{false};
+  std::atomic<ULONG> heldAtEnd{0};
+  ASSERT_NE(app.SearchThreads().AddReleasedThread(
+                [&] {
+                  // A worker still at the server: it runs until the exit has signed out there.
+                  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                  while (server.Core().Sessions().Size() != 0 && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::yield();
+                  signedOutWhileRunning = server.Core().Sessions().Size() == 0;
+                  heldAtEnd = count();
+                },
+                false, kThreadSearch),
+            0u);
+  app.ExitInstance();
+  EXPECT_TRUE(signedOutWhileRunning) << "the exit signs out before it waits for the workers";
+  EXPECT_EQ(app.Connection(), nullptr);
+  EXPECT_GT(heldAtEnd.load(), count()) << "the program let go of the connection after the worker's end";
+  EXPECT_EQ(server.Core().Sessions().Size(), 0u);
+}
+
 TEST_F(SignInStepsTest, TheHelpMenusDocumentsComeFromTheServerAndNothingWithoutAConnection) {
   std::vector<std::string> opened;
   app.SetDocumentOpener([&](const CString& path) {

@@ -101,4 +101,42 @@ TEST_F(ResultThreadsTest, ReadersWalkTheHitsWhileThePollerAddsAndTheUserInterfac
   EXPECT_EQ(Hits(suche), count + added - kRemovals);
 }
 
+// The program lets go of the connection (a sign-out and the end, say) while
+// the loading thread's block is on its way: the load ends on a whole
+// connection, keeps what arrived, and the connection goes after it.
+TEST_F(ResultThreadsTest, ABlockOnItsWayKeepsTheConnectionUntilItsLoadEnds) {
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche = SearchAll(session);
+  ASSERT_TRUE(suche);
+  const LONG last = Hits(suche) - 1;
+  ASSERT_GT(last, 40);
+  ASSERT_FALSE(Loaded(suche, last));
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool answered = false, letGo = false;
+  SucheOf(suche)->SetBlockAnsweredHook([&] {
+    std::unique_lock lock(mutex);
+    answered = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return letGo; });
+  });
+  CComPtr<CComObject<CCountingLoadSink>> loads;
+  ASSERT_EQ(zav::com::MakeObject(loads), S_OK);
+  ASSERT_EQ(suche->LoadTrefferBlock(last, loads), S_OK);
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return answered; }));
+  }
+  session.Release();
+  signIn.connection.Release(); // the program's last hold of it
+  {
+    std::lock_guard lock(mutex);
+    letGo = true;
+  }
+  changed.notify_all();
+  ASSERT_TRUE(loads->WaitFor(1));
+  SucheOf(suche)->SetBlockAnsweredHook({});
+  EXPECT_TRUE(Loaded(suche, last));
+}
+
 } // namespace

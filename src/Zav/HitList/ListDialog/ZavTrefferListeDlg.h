@@ -193,6 +193,9 @@ class CZavTrefferListeDlg : public QWidget,
   int sortOnWorkerFrom = 5000;
   // How often the sort under way has run again because hits arrived during its load.
   int SortRetries() const { return m_sortRetries; }
+  // Run on this thread when a sort's load has ended, before its order is
+  // taken: where a test lets hits arrive between the worker's order and its use.
+  std::function<void()> sortLoadEnded;
 
   // ----- the right-hand tool bar -----
   // Lists (and unless recordOnly shows) the commands of the display mode.

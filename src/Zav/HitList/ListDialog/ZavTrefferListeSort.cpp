@@ -106,6 +106,7 @@ int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode, bool ret
   const bool started = LoadTrefferThen(
       notLoaded > 0 ? std::move(all) : std::vector<int>{}, LoadProgress::Sorting,
       [this, column, mode, hold] {
+        if (sortLoadEnded) sortLoadEnded();
         // The order the worker made, unless a hit came or went meanwhile.
         const std::vector<int>* order = LoadedOrder();
         if (!order || SortFromOrder(column, mode, *order) == 0) {

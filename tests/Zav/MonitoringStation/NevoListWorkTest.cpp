@@ -277,9 +277,9 @@ TEST_F(NevoListWorkTest, DeletedHitsGoToTheCompletedFolderWhenceOnlyTheyComeBack
     std::vector<QString> traces;
     done.traceLine = [&](const QString& line) { traces.push_back(line); };
     NevoSendRequest request;
-    request.kind = 2;
-    request.action = 1;
-    request.name = u"Papierkorb"_qs;
+    request.m_nKind = 2;
+    request.m_nAction = 1;
+    request.m_strName = u"Papierkorb"_qs;
     zui::sendAppMessage(&done, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, zui::loadString(CNevoTrefferListeDlg::kStringCompletedDelete));
@@ -312,9 +312,9 @@ TEST_F(NevoListWorkTest, SendButtonActionsRunTheirHookAndTraceOnlyWhatRan) {
   };
   for (int action : {0, 2, 3, 4, 5, 6, 7, 8, 9}) {
     NevoSendRequest request;
-    request.kind = 2;
-    request.action = action;
-    request.name = u"Station 2"_qs;
+    request.m_nKind = 2;
+    request.m_nAction = action;
+    request.m_strName = u"Station 2"_qs;
     zui::sendAppMessage(&list, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
   }
   Settle(source);

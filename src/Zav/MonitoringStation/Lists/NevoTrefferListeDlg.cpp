@@ -395,28 +395,28 @@ bool CNevoTrefferListeDlg::ShowContextMenu(QPoint screen) {
 
 bool CNevoTrefferListeDlg::OnSendRequest(const NevoSendRequest* request) {
   if (!request || !HasSelection()) return false;
-  switch (request->kind) {
+  switch (request->m_nKind) {
     case 0: {
       NevoMoveTarget target;
-      target.search = request->target;
+      target.search = request->m_pTargetSuche;
       return target.search && MoveSelection(std::move(target));
     }
     case 2: {
-      const QString trace = SendActionTrace(request->action);
+      const QString trace = SendActionTrace(request->m_nAction);
       if (trace.isEmpty()) return false;
-      Trace(u"Drop on button bar, receiver: "_qs + request->name);
+      Trace(u"Drop on button bar, receiver: "_qs + request->m_strName);
       bool done = false;
-      if (request->action == 1) {
+      if (request->m_nAction == 1) {
         // The completed folder is where deleted hits go: nothing is deleted from it.
         if (ShowsCompletedWithSelection()) {
           zui::messageBox(this, kStringCompletedDelete, MB_OK | MB_ICONINFORMATION);
           return false;
         }
         done = DeleteSelection(nullptr);
-      } else if (request->action == 3) {
+      } else if (request->m_nAction == 3) {
         done = EditNote();
       } else {
-        done = sendButtonAction && sendButtonAction(request->action, *request);
+        done = sendButtonAction && sendButtonAction(request->m_nAction, *request);
       }
       if (done) Trace(trace);
       return done;
@@ -447,9 +447,10 @@ LRESULT CNevoTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
   switch (message.message) {
     case WM_NEVO_LIST_JOB_DONE: OnJobDone(message); return 1;
     case WM_NEVO_SEND_REQUEST:
-      // 0/0 is a program window dropped on the dock: not for a list.
-      if (message.wParam) OnSendRequest(reinterpret_cast<const NevoSendRequest*>(message.wParam));
-      return 1;
+      // 0/0 is a program window dropped on the dock: not for a list. A
+      // request the list does not carry out goes back to the asking button,
+      // which then sends the selection itself.
+      return message.wParam && OnSendRequest(reinterpret_cast<const NevoSendRequest*>(message.wParam)) ? 1 : 0;
     case WM_NEVO_MOVETOFOLDER:
       // The general list's folder drop carries the folder's name in wParam.
       if (message.wParam) return CZavTrefferListeDlg::onAppMessage(message);
@@ -560,8 +561,8 @@ bool CNevoTrefferListeDlg::eventFilter(QObject* watched, QEvent* event) {
       drop->accept();
       if (source && target && !(drop->buttons() & Qt::LeftButton)) {
         NevoSendRequest request;
-        request.kind = 0;
-        request.target = target;
+        request.m_nKind = 0;
+        request.m_pTargetSuche = target;
         // Synchronous: the record on this stack outlives the call.
         zui::sendAppMessage(source, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
       }

@@ -15,6 +15,7 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 
 #include "middleware/interfaces/IZavSuche.h"
+#include "Send/NevoReceiver.h"
 
 #include <QString>
 
@@ -28,17 +29,6 @@ class CStationJobs;
 constexpr UINT WM_NEVO_MOVETOFOLDER = 0xA25E;   // wParam 0, lParam the folder's index
 constexpr UINT WM_NEVO_SEND_REQUEST = 0xA270;   // wParam NevoSendRequest*, lParam 0
 constexpr UINT WM_NEVO_LIST_JOB_DONE = 0xA62B;  // payload StationResult<NevoListJobResult>
-
-// What a drop target asks of the list the hits were dragged from. Only kind
-// 0 (hits dropped on another station list) is carried out here; the record
-// lives on the asking window's stack for the length of the synchronous call.
-struct NevoSendRequest {
-  int kind = 0;
-  QString name; // kind 2: the receiver's text form
-  CComPtr<IZavSuche> target;
-  int recipientType = 0;
-  int action = 0;
-};
 
 // The selection as a job takes it: runs of hit indexes (ascending), the
 // loaded rows' hits with their indexes, and where the focus goes afterwards.

@@ -447,9 +447,8 @@ LRESULT CNevoTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
   switch (message.message) {
     case WM_NEVO_LIST_JOB_DONE: OnJobDone(message); return 1;
     case WM_NEVO_SEND_REQUEST:
-      // 0/0 is a program window dropped on the dock: not for a list. A
-      // request the list does not carry out goes back to the asking button,
-      // which then sends the selection itself.
+      // 0/0 is a program window dropped on the dock: not for a list.
+      // A request the list does not carry out itself answers 0: the asker then sends the selection.
       return message.wParam && OnSendRequest(reinterpret_cast<const NevoSendRequest*>(message.wParam)) ? 1 : 0;
     case WM_NEVO_MOVETOFOLDER:
       // The general list's folder drop carries the folder's name in wParam.

@@ -27,8 +27,10 @@
 class CStationJobs;
 
 constexpr UINT WM_NEVO_MOVETOFOLDER = 0xA25E;   // wParam 0, lParam the folder's index
-constexpr UINT WM_NEVO_SEND_REQUEST = 0xA270;   // wParam NevoSendRequest*, lParam 0
+constexpr UINT WM_NEVO_SEND_REQUEST = 0xA270;   // wParam NevoSendRequest* (on the asker's stack), lParam 0;
+                                                // answers whether the list carried the request out
 constexpr UINT WM_NEVO_LIST_JOB_DONE = 0xA62B;  // payload StationResult<NevoListJobResult>
+
 
 // The selection as a job takes it: runs of hit indexes (ascending), the
 // loaded rows' hits with their indexes, and where the focus goes afterwards.

@@ -237,6 +237,29 @@ TEST_F(MonitoringStationTest, AStationWithAllTheStoragesItMayHaveListsAndDeletes
   EXPECT_EQ(Titles(second, storages.back().id, storages.back().count), std::vector<std::string>{});
 }
 
+// A folder replaced on renaming was counted empty by the client; a message
+// that came in since then is kept, in the inbox storage.
+TEST_F(MonitoringStationTest, DeletingAFolderKeepsItsMessagesInTheInboxStorage) {
+  CTestClient demo(server), station(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(StationLogin(station, "nevo1", demo, "demo").code, 0);
+  wire::_CErrorStatus* status = nullptr;
+  WORD created = 0;
+  ASSERT_EQ(station.reche.r_CreateNevoAblage(station.session, u"Ersatz", &created, &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  const auto folder = Stations().FolderNamed("NEVO1", "Ersatz");
+  ASSERT_TRUE(folder);
+  ASSERT_EQ(Stations().AddItems(folder->id, {Feed("Gerade eingetroffen")}, std::time(nullptr), ""), 1u);
+  ASSERT_EQ(station.reche.r_DeleteNevoAblage(station.session, u"Ersatz", &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0) << Result(0, status).text;
+  const std::vector<Storage> storages = Storages(station);
+  EXPECT_TRUE(std::none_of(storages.begin(), storages.end(), [](const Storage& s) { return s.name == "Ersatz"; }));
+  const auto inbox = std::find_if(storages.begin(), storages.end(), [](const Storage& s) { return s.kind == "INBOXABLAGE"; });
+  ASSERT_NE(inbox, storages.end());
+  const std::vector<std::string> titles = Titles(station, inbox->id, inbox->count);
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Gerade eingetroffen"), titles.end()) << "the message is not lost";
+}
+
 TEST_F(MonitoringStationTest, ProfilesRouteArrivalsIntoTheInboxAndFiltersCopyOrMoveThem) {
   CTestClient demo(server), station(server);
   ASSERT_EQ(demo.Login("demo", "geheim").code, 0);

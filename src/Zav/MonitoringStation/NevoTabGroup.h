@@ -46,6 +46,10 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
   // Rebuilds the tabs from the groups; the folder on view stays selected
   // when it is still there (no notification for that).
   void SetTabs(std::vector<Tab> inbox, std::vector<Tab> named, std::vector<Tab> completed);
+  // A new caption for one tab (its count moved); false when it was the same.
+  // The tabs are laid out again once, by EndRelabel, after the last of them.
+  bool Relabel(int tab, const QString& caption);
+  void EndRelabel() { Relayout(); }
   int count() const { return static_cast<int>(m_flat.size()); }
   QString tabText(int tab) const;
   int currentIndex() const { return m_current; }
@@ -121,11 +125,13 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
   CMyXTPTabControl* m_control = nullptr;
   std::vector<Tab> m_flat;
   std::vector<Group> m_groupOf;
-  // The captions' widths as the last layout measured them, in m_measuredFont.
+  // The captions' widths as the last layout measured them, in the bold form
+  // of m_normalFont.
   std::map<QString, int> m_measured;
-  QFont m_measuredFont;
+  QFont m_normalFont;
   std::optional<QFontMetrics> m_metrics;
   std::map<QString, int> m_namesMeasured; // a label's text before its count
+  std::array<int, 12> m_countAdvances{};   // '0'-'9', '/', ')' in that font; -1: not yet
   int CaptionWidth(const QString& caption);
   // What the items were last placed by: the widths, and the room, the first visible tab and the items' count.
   std::vector<int> m_laidOutWidths;

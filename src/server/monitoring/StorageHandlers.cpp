@@ -117,7 +117,11 @@ LONG DeleteNevoAblage(CProcedureCall& call, CServerCore& core, Session& session)
   if (!store) return 0;
   const auto folder = OwnStorage(call, *store, session, Trimmed(call.In(1).text));
   if (!folder) return 0;
-  store->DeleteFolder(folder->id);
+  if (!store->DeleteFolder(folder->id)) {
+    SetStatus(call, kLevelShowUser,
+              "Die Ablage " + LogQuoted(folder->name) + " kann nicht gelöscht werden: die Eingangsablage ist voll.");
+    return 0;
+  }
   ForgetStorageSearches(session, folder->id);
   return 0;
 }

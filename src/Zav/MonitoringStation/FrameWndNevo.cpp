@@ -9,6 +9,7 @@
 #include "Alarms/AlarmSound.h"
 #include "Dialogs/MessageCheckWnd.h"
 #include "HitList/DlgList.h"
+#include "Message/DlgText.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "uikit/MessageBox.h"
@@ -427,12 +428,26 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
   return 0;
 }
 
+void CFrameWndNevo::SetMessageFormat(UINT id) {
+  if (!m_session.Connection() || !m_host.putOption) return;
+  m_host.putOption(kOptMessageFormat, id == ID_FORMAT_HTML ? 9 : 5);
+  // Every page's text shows its message again in the new format.
+  for (Page& page : m_pageList)
+    if (page.text) page.text->RefreshDisplay();
+}
+
 bool CFrameWndNevo::onCommand(UINT id) {
   switch (id) {
     case ID_EXIT: close(); return true;
     case ID_DAY_MODE: SwitchMode(EMDay); return true;
     case ID_NIGHT_MODE: SwitchMode(EMNight); return true;
     case ID_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); return true;
+    case ID_FORMAT_FLOWING:
+    case ID_FORMAT_HTML: SetMessageFormat(id); return true;
+    case ID_PRINT_PREVIEW:
+      // The station prints one document per message: there is no preview of a run.
+      zui::messageBox(this, zui::loadString(IDS_NOT_POSSIBLE), {}, MB_OK | MB_ICONINFORMATION);
+      return true;
     case ID_CTRL_ALONE:
       m_ctrlDigits = !m_ctrlDigits;
       if (m_bar) m_bar->SetShowDigits(m_ctrlDigits);
@@ -462,8 +477,20 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
     case ID_NIGHT_MODE: ui.Enable(m_session.Connection() && m_mode != EMNight && m_nightAvailable); return true;
     case ID_STATUS_BAR:
       ui.Enable(true);
-      ui.SetCheck(statusBar()->isVisible() ? 1 : 0);
+      // Without a station there is nothing to report, so the item shows no state.
+      ui.SetCheck(m_session.Connection() && statusBar()->isVisible() ? 1 : 0);
       return true;
+    case ID_FORMAT_FLOWING:
+    case ID_FORMAT_HTML: {
+      const bool kiv = m_host.kiv && m_host.kiv();
+      const DWORD format = m_host.getOption ? m_host.getOption(kOptMessageFormat) : 5;
+      const bool html = ui.m_nID == ID_FORMAT_HTML;
+      // HTML is the Kiv edition's; elsewhere a stored 9 reads as the flowing text.
+      ui.Enable(m_session.Connection() != nullptr && (!html || kiv));
+      ui.SetCheck(html ? (kiv && format == 9) : (format == 5 || (!kiv && format == 9)));
+      return true;
+    }
+    case ID_PRINT_PREVIEW: ui.Enable(true); return true;
     case ID_CTRL_ALONE: ui.Enable(true); return true;
     case ID_SEND_BUTTON_0:
     case ID_SEND_BUTTON_0 + 1:

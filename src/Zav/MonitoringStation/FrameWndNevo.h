@@ -135,6 +135,9 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_FIND_NEXT = 57640,
     ID_LAYOUT_STANDARD = 33198,
     ID_LAYOUT_REDAKTION = 33199,
+    ID_FORMAT_FLOWING = 33100,
+    ID_FORMAT_HTML = 37373,
+    ID_PRINT_PREVIEW = 57609,
     ID_SEND_BUTTON_0 = 37380, // Ctrl+0; 37381..37389 Ctrl+1..9
   };
   static constexpr int kStatusMessageMs = 20000;
@@ -256,6 +259,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
   bool onCommand(UINT id) override;
+  void SetMessageFormat(UINT id);
   bool onUpdateCommand(zui::CmdUI& cmdUI) override;
 
  protected:

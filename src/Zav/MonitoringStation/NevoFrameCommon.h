@@ -13,7 +13,7 @@ constexpr UINT WM_NEVO_MODE_SET = 0xA620; // payload StationResult<int>: the mod
 constexpr UINT IDS_TITLE = 840, IDS_TITLE_KIV = 971, IDS_DAY = 866, IDS_NIGHT = 867;
 constexpr UINT IDS_MONITORED = 63, IDS_START_QUESTION = 869, IDS_CLOSE_QUESTION = 870, IDS_SWITCH = 871;
 constexpr UINT IDS_RENAME = 51, IDS_NEW_FOLDER = 285, IDS_INVALID_FOLDER_NAME = 583,
-             IDS_NOT_EMPTY = 845, IDS_FOLDER_EXISTS = 872;
+             IDS_NOT_EMPTY = 845, IDS_FOLDER_EXISTS = 872, IDS_NOT_POSSIBLE = 26490;
 // The list commands the window's menu hands to the list on view.
 constexpr UINT ID_COPY = 57634, ID_SELECT_ALL = 57642;
 constexpr LONG kNewMessagesFolder = 0, kCompletedFolder = 2, kFirstNamedFolder = 3;
@@ -21,6 +21,7 @@ constexpr UINT WM_NEVO_OLD_UPDATES = 0xA62A; // payload StationResult<int>: a wa
 constexpr int kRemoveOldUpdatesJob = 1;
 constexpr int kOptOverlayMode = 140;
 constexpr int kOptLayoutMode = 92; // 0 "Redaktion", 1 "Standard"
+constexpr int kOptMessageFormat = 93; // the texts' format: 5 flowing text, 9 HTML (Kiv)
 constexpr int kListMinHeight = 100;
 constexpr int kOptAlarmSound = 6, kOptAlarmVisual = 7, kOptAlarmDuration = 8, kOptKeepVisual = 41;
 constexpr int kBeepTone = 0x10; // 440 Hz

@@ -177,6 +177,54 @@ TEST_F(FrameFixture, OnlyCommandsThatActAreEnabled) {
   EXPECT_EQ(frame->StatusPane(1)->text(), zui::loadString(867));
 }
 
+// The text format of the station's messages: flowing text everywhere, HTML
+// only in the Kiv edition, where a stored 9 is its own check mark.
+TEST_F(FrameFixture, TheMessageFormatCommandsStoreAndShowTheFormat) {
+  struct Case {
+    bool kiv;
+    DWORD stored;
+    bool flowingChecked, htmlEnabled, htmlChecked;
+  };
+  for (const Case& c : {Case{false, 5, true, false, false}, Case{false, 9, true, false, false},
+                        Case{true, 5, true, true, false}, Case{true, 9, false, true, true},
+                        Case{false, 1, false, false, false}}) {
+    const bool kiv = c.kiv;
+    host.kiv = [kiv] { return kiv; };
+    options[93] = c.stored;
+    auto frame = MakeFrame(EMDay);
+    const auto flowing = frame->Router().query(CFrameWndNevo::ID_FORMAT_FLOWING);
+    const auto html = frame->Router().query(CFrameWndNevo::ID_FORMAT_HTML);
+    EXPECT_TRUE(flowing.enabled()) << c.kiv << ' ' << c.stored;
+    EXPECT_EQ(flowing.check() != 0, c.flowingChecked) << c.kiv << ' ' << c.stored;
+    EXPECT_EQ(html.enabled(), c.htmlEnabled) << c.kiv << ' ' << c.stored;
+    EXPECT_EQ(html.check() != 0, c.htmlChecked) << c.kiv << ' ' << c.stored;
+  }
+  // Outside the Kiv edition HTML is off, so it stores nothing.
+  auto frame = MakeFrame(EMDay);
+  frame->Router().execute(CFrameWndNevo::ID_FORMAT_HTML);
+  EXPECT_EQ(options[93], 1u);
+  host.kiv = [] { return true; };
+  frame = MakeFrame(EMDay);
+  frame->Router().execute(CFrameWndNevo::ID_FORMAT_HTML);
+  EXPECT_EQ(options[93], 9u);
+  frame->Router().execute(CFrameWndNevo::ID_FORMAT_FLOWING);
+  EXPECT_EQ(options[93], 5u);
+}
+
+// The preview answers with its refusal; the commands whose dialogs are not
+// there stay off.
+TEST_F(FrameFixture, ThePreviewIsRefusedAndTheMissingDialogsStayOff) {
+  auto frame = MakeFrame(EMDay);
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  ASSERT_TRUE(frame->Router().query(CFrameWndNevo::ID_PRINT_PREVIEW).enabled());
+  frame->Router().execute(CFrameWndNevo::ID_PRINT_PREVIEW);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(26490));
+  EXPECT_FALSE(zui::loadString(26490).isEmpty());
+  for (UINT off : {36259u, 33141u}) EXPECT_FALSE(frame->Router().query(off).enabled()) << off;
+}
+
 TEST_F(FrameFixture, TheStatusPanesShowWhatTheRunnerReadWithoutWaitingOnThePoller) {
   host.monitoredStation = [] { return u"NEVO2"_qs; };
   NevoSignInResult signIn;

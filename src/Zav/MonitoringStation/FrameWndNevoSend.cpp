@@ -103,7 +103,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
   };
   if (m_host.settingsStore) {
     if (CUserSettingsStore* station = m_host.settingsStore(1)) m_stationButtons = std::make_unique<CNevoButtonSettings>(*station);
-    if (CUserSettingsStore* user = m_host.settingsStore(0)) m_userButtons = std::make_unique<CNevoButtonSettings>(*user);
+    if (CUserSettingsStore* user = m_host.settingsStore(0)) m_userButtons = std::make_unique<CNevoButtonSettings>(*user, m_session.UserWrites());
   }
   bar.stores = {m_stationButtons.get(), m_userButtons.get(), bar.kivEdition};
   return bar;

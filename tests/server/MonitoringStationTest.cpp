@@ -237,6 +237,29 @@ TEST_F(MonitoringStationTest, AStationWithAllTheStoragesItMayHaveListsAndDeletes
   EXPECT_EQ(Titles(second, storages.back().id, storages.back().count), std::vector<std::string>{});
 }
 
+// A folder replaced on renaming was counted empty by the client; a message
+// that came in since then is kept, in the inbox storage.
+TEST_F(MonitoringStationTest, DeletingAFolderKeepsItsMessagesInTheInboxStorage) {
+  CTestClient demo(server), station(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(StationLogin(station, "nevo1", demo, "demo").code, 0);
+  wire::_CErrorStatus* status = nullptr;
+  WORD created = 0;
+  ASSERT_EQ(station.reche.r_CreateNevoAblage(station.session, u"Ersatz", &created, &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  const auto folder = Stations().FolderNamed("NEVO1", "Ersatz");
+  ASSERT_TRUE(folder);
+  ASSERT_EQ(Stations().AddItems(folder->id, {Feed("Gerade eingetroffen")}, std::time(nullptr), ""), 1u);
+  ASSERT_EQ(station.reche.r_DeleteNevoAblage(station.session, u"Ersatz", &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0) << Result(0, status).text;
+  const std::vector<Storage> storages = Storages(station);
+  EXPECT_TRUE(std::none_of(storages.begin(), storages.end(), [](const Storage& s) { return s.name == "Ersatz"; }));
+  const auto inbox = std::find_if(storages.begin(), storages.end(), [](const Storage& s) { return s.kind == "INBOXABLAGE"; });
+  ASSERT_NE(inbox, storages.end());
+  const std::vector<std::string> titles = Titles(station, inbox->id, inbox->count);
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Gerade eingetroffen"), titles.end()) << "the message is not lost";
+}
+
 TEST_F(MonitoringStationTest, ProfilesRouteArrivalsIntoTheInboxAndFiltersCopyOrMoveThem) {
   CTestClient demo(server), station(server);
   ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
@@ -310,11 +333,29 @@ TEST_F(MonitoringStationTest, MovesCopiesAndSendsKeepStatusNotesAndHistoryForThe
   wire::_CTextList* handled = nullptr;
   ASSERT_EQ(two.reche.r_GetNevoBearbeitetStatus(two.session, theirs[0].id, 0, &handled, &status), 0);
   EXPECT_EQ(zav::server::TextListItems(handled), (std::vector<std::string>{"NEVO1", "NEVO2"}));
-  wire::_CNevoStatusHistory* history = nullptr;
-  ASSERT_EQ(two.reche.r_GetNevoStatusHistory(two.session, theirs[0].id, 0, 1, &history, &status), 0);
-  std::vector<std::string> steps;
-  for (const auto* h = history; h; h = h->pNext) steps.push_back(Utf8(h->Statustext));
-  EXPECT_EQ(steps, (std::vector<std::string>{"EMPFANGEN_ZAV demo", "EMPFANGEN_NEVO", "VERSENDET_NEVO NEVO2"}));
+  // The log book's scopes: every station's entries (3), the second station's
+  // own (1), and its own with the send that brought its copy (2).
+  const auto steps = [&](WORD scope) {
+    wire::_CNevoStatusHistory* history = nullptr;
+    std::vector<std::string> texts;
+    EXPECT_EQ(two.reche.r_GetNevoStatusHistory(two.session, theirs[0].id, 0, scope, &history, &status), 0);
+    for (const auto* h = history; h; h = h->pNext) texts.push_back(Utf8(h->Statustext) + " / " + Utf8(h->Benutzername));
+    return texts;
+  };
+  const std::vector<std::string> all = steps(3);
+  EXPECT_EQ(all.size(), 3u);
+  EXPECT_EQ(steps(4), all);
+  for (const WORD scope : {WORD(1), WORD(2)}) {
+    const std::vector<std::string> some = steps(scope);
+    EXPECT_LT(some.size(), all.size()) << scope;
+    for (const std::string& text : some) EXPECT_NE(std::find(all.begin(), all.end(), text), all.end()) << text;
+  }
+  EXPECT_LT(steps(1).size(), steps(2).size());
+  const std::vector<std::string> brought = steps(2);
+  EXPECT_TRUE(std::any_of(brought.begin(), brought.end(), [](const std::string& t) { return t.starts_with("VERSENDET_NEVO NEVO2"); }));
+  std::vector<std::string> words;
+  for (const std::string& text : all) words.push_back(text.substr(0, text.find(" / ")));
+  EXPECT_EQ(words, (std::vector<std::string>{"EMPFANGEN_ZAV demo", "EMPFANGEN_NEVO", "VERSENDET_NEVO NEVO2"}));
 
   // Moved into the completed storage: gone from the inbox at once, there at its next look.
   ASSERT_EQ(one.reche.r_NevoMoveTreffer(one.session, storages[0].id, Indexes(one, {1}), storages[2].id, &status), 0);
@@ -368,7 +409,7 @@ TEST_F(MonitoringStationTest, AUsersStoragesAreThoseOfTheStationThatAdmitsTheUse
   ASSERT_TRUE(hits);
   EXPECT_EQ(Field(hits, "NOTIZ"), "Bitte prüfen");
   wire::_CNevoStatusHistory* history = nullptr;
-  ASSERT_EQ(one.reche.r_GetNevoStatusHistory(one.session, theirs[0].id, 0, 1, &history, &status), 0);
+  ASSERT_EQ(one.reche.r_GetNevoStatusHistory(one.session, theirs[0].id, 0, 3, &history, &status), 0);
   std::vector<std::string> who;
   for (const auto* h = history; h; h = h->pNext) who.push_back(Utf8(h->Benutzername));
   EXPECT_EQ(who, std::vector<std::string>{"demo (NEVO1)"});
@@ -464,7 +505,7 @@ TEST_F(MonitoringStationTest, AMessageSentToAUserArrivesInTheStorageTheUserWorks
             grown.end());
   EXPECT_EQ(Titles(ohne, plain[0].id, 2), (std::vector<std::string>{"Bahn: Gleis gesperrt", "Bahn: Gleis frei"}));
   wire::_CNevoStatusHistory* history = nullptr;
-  ASSERT_EQ(ohne.reche.r_GetNevoStatusHistory(ohne.session, plain[0].id, 0, 1, &history, &status), 0);
+  ASSERT_EQ(ohne.reche.r_GetNevoStatusHistory(ohne.session, plain[0].id, 0, 3, &history, &status), 0);
   std::vector<std::string> steps;
   for (const auto* h = history; h; h = h->pNext) steps.push_back(Utf8(h->Statustext));
   EXPECT_NE(std::find(steps.begin(), steps.end(), "EMPFANGEN_ZAV"), steps.end());

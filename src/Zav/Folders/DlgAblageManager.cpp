@@ -206,7 +206,7 @@ void CDlgAblageManager::Select(const QString& name) {
 void CDlgAblageManager::FillFolderList() {
   const QString keep = SelectedName();
   m_list->clear();
-  if (m_services.names) m_list->addItems(m_services.names()); // the server's order
+  if (m_services.names) Guarded([this] { m_list->addItems(m_services.names()); }); // the server's order
   if (!keep.isEmpty()) Select(keep);
 }
 
@@ -248,8 +248,20 @@ QString FolderInfoCaption(const QString& name, int width, const std::function<in
   return name;
 }
 
+bool CDlgAblageManager::Guarded(const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const _com_error& error) {
+    const CString& told = error.Description();
+    const CString text = told.IsEmpty() ? error.ErrorMessage() : told;
+    zui::messageBox(this, QString::fromStdU16String(std::u16string(text.str())), {}, MB_OK | MB_ICONERROR);
+  }
+  return false;
+}
+
 void CDlgAblageManager::OnNew() {
-  if (m_services.create) m_services.create();
+  if (m_services.create) Guarded([this] { m_services.create(); });
   FillFolderList();
   UpdateSelectionInfo();
 }
@@ -266,23 +278,23 @@ void CDlgAblageManager::OnRename() {
   if (from.isEmpty() || !m_services.askName || !m_services.rename) return;
   const std::optional<QString> to = m_services.askName(from, zui::loadString(kStringRenameCaption));
   if (!to || to->isEmpty() || *to == from) return;
-  if (m_services.confirmReplace && !m_services.confirmReplace(*to)) return;
-  if (m_services.rename(from, *to)) {
-    FillFolderList();
-    Select(*to);
-  }
+  bool renamed = false;
+  Guarded([&] { renamed = (!m_services.confirmReplace || m_services.confirmReplace(*to)) && m_services.rename(from, *to); });
+  // A replaced folder may be gone even when the rename was refused: the list is read again either way.
+  FillFolderList();
+  if (renamed) Select(*to);
   UpdateSelectionInfo();
 }
 
 void CDlgAblageManager::OnDelete() {
   const QString name = SelectedName();
-  if (!name.isEmpty() && m_services.remove) m_services.remove(name);
+  if (!name.isEmpty() && m_services.remove) Guarded([&] { m_services.remove(name); });
   FillFolderList();
   UpdateSelectionInfo();
 }
 
 void CDlgAblageManager::OnSend() {
   const QString name = SelectedName();
-  if (!name.isEmpty() && m_services.send) m_services.send(name);
+  if (!name.isEmpty() && m_services.send) Guarded([&] { m_services.send(name); });
   UpdateSelectionInfo();
 }

@@ -74,6 +74,9 @@ class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
  private:
+  // Runs a command's work on the server; a refusal (the connection gone, the
+  // server saying no) is shown to the user instead of leaving the slot.
+  bool Guarded(const std::function<void()>& work);
   void FillFolderList();
   void UpdateSelectionInfo();
   void ShowFolderInfo(const QString& name, int messages);

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 struct IUnknown;
@@ -25,6 +26,22 @@ class IExpertSearchPane {
   // flag (true when there was one), and the flag's operator back into the term.
   virtual bool TakeOutFuzzyOperator(QString& term, int& fuzzy) = 0;
   virtual bool PutBackFuzzyOperator(QString& term, int& fuzzy) = 0;
+  // The same moves with their server calls on workers, for the user
+  // interface's thread: done runs later on that thread with the term and
+  // flag to take (changed false: the term stays as it was, or for a search
+  // the pane has said why it cannot run), never for a step a newer one
+  // replaced or when the pane is gone. NotNeeded: nothing to ask the server
+  // (done is not called); NotStarted: no worker took the step.
+  enum class TermStep { NotNeeded, Started, NotStarted };
+  using TermStepDone = std::function<void(bool changed, const QString& term, int fuzzy)>;
+  // A loaded template's term: split into the open pane's rows, or its fuzzy
+  // operator taken into the flag while the pane is closed.
+  virtual TermStep StartTemplateTerm(const QString& term, bool open, TermStepDone done) = 0;
+  // Before a search: the open pane's rows composed into the term, or the
+  // closed pane's flag put back into it.
+  virtual TermStep StartSearchTerm(const QString& term, int fuzzy, bool open, TermStepDone done) = 0;
+  virtual bool IsTermStepRunning() = 0;
+  // The rows emptied, each keeping its field.
   virtual void ResetRows() = 0;
   virtual int GetFuzzy() = 0;
   virtual void SetFuzzy(int fuzzy) = 0;

@@ -34,6 +34,7 @@ class CFMPaneTitleWnd : public CHTMLStatic {
   void SetOrientation(int orientation);
   void SetButtonMode(int mode);
   void SetReservedWidth(int width) { m_reservedWidth = width; }
+  int ReservedWidth() const { return m_reservedWidth; }
   // How links in the caption look: colour, colour under the mouse, and
   // whether they are underlined always and under the mouse.
   // True when any of the four changed.

@@ -275,6 +275,9 @@ class IEntityPane {
   virtual void OnNewTreffer(IUnknown* search, int count) { (void)search, (void)count; }
   virtual void SetClusterViewsHidden(bool hidden) { (void)hidden; }
   virtual void BeginRefresh(bool keepSelection) { (void)keepSelection; }
+  // The width of its control dialog, which the title over the visualisation
+  // keeps free (0: none).
+  virtual int ControlDialogWidth() { return 0; }
 };
 
 // Panes that only answer whether they have something to offer: the

@@ -38,8 +38,10 @@ constexpr int kOriginImageFilter = 6;     // a picture filter's result, a step o
 
 } // namespace
 
-CDlgList::CDlgList(QWidget* parent) : IDlgList(nullptr, parent) {
-  m_dialog = std::make_unique<CZavTrefferListeDlg>(this);
+CDlgList::CDlgList(QWidget* parent) : CDlgList(parent, [](QWidget* pane) { return std::make_unique<CZavTrefferListeDlg>(pane); }) {}
+
+CDlgList::CDlgList(QWidget* parent, const ListDialogFactory& makeDialog) : IDlgList(nullptr, parent) {
+  m_dialog = makeDialog(this);
   m_TrefferListeDlg = m_dialog.get();
   m_source = std::make_unique<CTrefferSource>(HitListThreads(), zui::windowId(this), WM_TL_BLOCKLOADED);
   SetMinSize(kMinWidth, kMinHeight);

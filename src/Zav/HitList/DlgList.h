@@ -13,6 +13,7 @@
 #include "HitList/TrefferSource.h"
 #endif
 
+#include <functional>
 #include <memory>
 
 class CFMPaneTitleWnd;
@@ -40,6 +41,9 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   static PaneLayout LayoutPane(int width, int height, int rechercheType, bool hasBar);
 
   explicit CDlgList(QWidget* parent = nullptr);
+  // A pane whose list is a dialog of its own kind (made with the pane as its parent).
+  using ListDialogFactory = std::function<std::unique_ptr<CZavTrefferListeDlg>(QWidget* pane)>;
+  CDlgList(QWidget* parent, const ListDialogFactory& makeDialog);
   ~CDlgList() override;
 
   CZavTrefferListeDlg& ListDialog() { return *m_dialog; }
@@ -152,7 +156,7 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   bool IsValidTrefferIndex(int index, int version);
   // Removes the selected hits: out of the shown folder, or from the inbox
   // into the folder of deleted articles; the full text of one of them is cleared. 1.
-  int RemoveSelectedTreffers(int flag);
+  virtual int RemoveSelectedTreffers(int flag);
   // Shows the list options as the settings hold them now.
   void ApplyListOptions();
   // Saves the pane's search as a template of the user; true when saved.

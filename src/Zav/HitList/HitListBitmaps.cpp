@@ -268,11 +268,13 @@ QImage Draw(const TLBitmapInfo& info) {
         p.drawRect(c.x() + 2, c.y() + 2, 11, 12);
         for (int y = 5; y <= 11; y += 3) p.drawLine(c.x() + 4, c.y() + y, c.x() + 11, c.y() + y);
       });
-    case 1689: // monitoring categories 1 … 9 as coloured tags; 0 none
+    case 1689: // monitoring categories as coloured tags; 0 none
       return Strip(info, [](QPainter& p, int i, const QRect& c) {
-        static const QColor kTags[] = {{0, 0, 0},       {210, 60, 50},  {240, 150, 40}, {230, 200, 40},
-                                       {80, 170, 70},   {60, 160, 200}, {60, 90, 200},  {140, 80, 190},
-                                       {200, 90, 160},  {120, 120, 120}};
+        // 1 red, 2 green, 3 blue, 4 yellow, 5 grey, 6 orange, 7 light blue, 8 brown: the
+        // order of the category commands and of the filter's category choice.
+        static const QColor kTags[] = {{0, 0, 0},      {210, 60, 50},   {80, 170, 70},  {60, 90, 200},
+                                       {230, 200, 40}, {130, 130, 130}, {240, 150, 40}, {120, 190, 235},
+                                       {140, 90, 50},  {200, 90, 160}};
         if (i == 0) return;
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(kTags[i].darker(140));

@@ -42,6 +42,7 @@ constexpr UINT WM_TOGGLE_FULLSCREEN = 0xA3E8;
 // The monitoring start's answers: the stations, then the signed-in station.
 constexpr UINT WM_NEVO_STATIONS = 0xA623;
 constexpr UINT WM_NEVO_SIGNED_IN = 0xA624;
+constexpr UINT WM_NEVO_CLOSE_MODE_FAILED = 0xA630; // the station's switch at its close failed
 // Posted by the export plug-in: repeat its export on a worker thread
 // (restarting the recall thread), or at once on this thread (lParam: its request).
 constexpr UINT WM_TAVEX_RESTART_RECALL = 0xA27F;
@@ -257,6 +258,7 @@ class CMainFrame : public QMainWindow,
   // station is signed in, and the frame has gone.
   void OnNevoStations(zui::AppMessage& message);
   void OnNevoSignedIn(zui::AppMessage& message);
+  void OnNevoCloseModeFailed(zui::AppMessage& message);
   void OnNevoFrameClosed();
   // The similar documents of a monitoring station's hit, in a search tab of
   // the all-sources kind the user picks; a result without hits is said.

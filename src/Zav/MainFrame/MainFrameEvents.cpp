@@ -415,6 +415,7 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
     case WM_CLOSE: close(); return 1;
     case WM_NEVO_STATIONS: OnNevoStations(message); return 1;
     case WM_NEVO_SIGNED_IN: OnNevoSignedIn(message); return 1;
+    case WM_NEVO_CLOSE_MODE_FAILED: OnNevoCloseModeFailed(message); return 1;
     case WM_ZAV_CONNECTIONERROR:
       if (!app.IsLoggedIn()) return 0;
       // An error of a session that has ended (a repair or a new sign-in came meanwhile) ends nothing.

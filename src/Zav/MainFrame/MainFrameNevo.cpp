@@ -130,6 +130,8 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   host.kiv = [] { return FrameServices().GetEdition().compare(QLatin1String("Kiv"), Qt::CaseInsensitive) == 0; };
   host.closed = [this] { QMetaObject::invokeMethod(this, [this] { OnNevoFrameClosed(); }, Qt::QueuedConnection); };
   host.canClose = [this](QWidget* frame) { return !m_doc || m_doc->CanCloseFrame(frame); };
+  host.closeReportWindow = zui::windowId(this);
+  host.closeReportMessage = WM_NEVO_CLOSE_MODE_FAILED;
   host.createFolder = [this](QWidget* parent) {
     if (m_doc) m_doc->CreateNevoAblage(parent);
   };
@@ -146,6 +148,16 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
       } catch (...) {
         return 0;
       }
+    }
+  };
+  // The station store answers from its cache: no server call here.
+  host.monitoredStation = []() -> QString {
+    CZavApp* running = theAppPtr();
+    if (!running) return {};
+    try {
+      return ToQ(running->UserSettings(1).Get_NevoMonitoringStation());
+    } catch (...) {
+      return {};
     }
   };
   host.settingsStore = [](int choice) -> CUserSettingsStore* {
@@ -167,6 +179,14 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   frame->activateWindow();
   frame->CheckModeAtStart();
   AppServices().TimestampLog(QStringLiteral("Monitoring station opened: %1 tabs").arg(frame->Tabs()->count()));
+}
+
+void CMainFrame::OnNevoCloseModeFailed(zui::AppMessage& message) {
+  // The station's window has gone; the station stays in the mode it had.
+  auto* result = message.payloadAs<StationResult<int>>();
+  if (!result || !result->Failed()) return;
+  AppServices().TimestampLog(QStringLiteral("Monitoring station kept its mode at close: %1").arg(result->error));
+  zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
 }
 
 void CMainFrame::OnNevoFrameClosed() {

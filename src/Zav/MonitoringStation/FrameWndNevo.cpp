@@ -43,6 +43,7 @@ CFrameWndNevo::CFrameWndNevo(CNevoSession& session, NevoFrameHost host, const Ne
       m_description(signIn.description),
       m_router(std::make_unique<zui::CommandRouter>(this)) {
   setObjectName(QStringLiteral("FrameWndNevo"));
+  m_ownedStations = signIn.ownedStations;
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMinimumSize(300, 400);
   m_router->setChain([this] { return std::vector<zui::CommandTarget*>{this}; });
@@ -154,17 +155,11 @@ void CFrameWndNevo::CreateBars() {
 void CFrameWndNevo::UpdateStatusPanes() {
   if (!m_session.Connection() || !m_panes[1]) return;
   m_panes[1]->setText(m_mode == EMNight ? Branded(IDS_NIGHT) : m_mode == EMDay ? Branded(IDS_DAY) : QString());
-  LONG owned = 0;
-  QString text;
-  IZavNevoConnection* connection = m_session.Connection();
-  if (SUCCEEDED(connection->get_m_NrOfOwnedNevoStations(&owned)))
-    for (LONG i = 0; i < owned; ++i) {
-      CComBSTR code;
-      if (SUCCEEDED(connection->get_m_OwnedNevoStationKuerzel(i, &code))) text += FolderText(code) + QLatin1Char(' ');
-    }
-  if (text != m_ownedStationsText) {
-    m_ownedStationsText = text;
-    m_panes[3]->setText(text);
+  const QString monitored = m_host.monitoredStation ? m_host.monitoredStation() : QString();
+  m_panes[2]->setText(monitored.isEmpty() ? QString() : zui::FormatText(zui::loadString(IDS_MONITORED), monitored));
+  if (m_ownedStations != m_ownedStationsText) {
+    m_ownedStationsText = m_ownedStations;
+    m_panes[3]->setText(m_ownedStationsText);
   }
 }
 
@@ -204,10 +199,32 @@ void CFrameWndNevo::SetMode(NevoModus mode) {
   CComPtr<IZavNevoConnection> connection = m_session.Connection();
   if (!connection) return;
   const unsigned generation = m_generation;
-  AskStation<int>(m_session.Jobs(), zui::windowId(this), WM_NEVO_MODE_SET, generation, [connection, mode] {
+  auto work = [connection, mode] {
     if (FAILED(connection->put_m_NevoModus(mode))) throw _com_error(E_FAIL);
     return static_cast<int>(mode);
-  });
+  };
+  if (m_closeInProgress && m_host.closeReportWindow) {
+    // The window goes before the answer comes: a failure is told to the
+    // program, which stays, so the user learns the station kept its mode.
+    const HWND report = m_host.closeReportWindow;
+    const UINT reportMessage = m_host.closeReportMessage;
+    m_session.Jobs().Post([report, reportMessage, work] {
+      StationResult<int> result;
+      try {
+        result.value = work();
+        return;
+      } catch (...) {
+        result.error = station_jobs::ErrorText(std::current_exception());
+      }
+      zui::postAppMessage(report, reportMessage, 0, 0,
+                          std::make_unique<zui::PayloadOf<StationResult<int>>>(std::move(result)));
+    });
+  } else {
+    AskStation<int>(m_session.Jobs(), zui::windowId(this), WM_NEVO_MODE_SET, generation, work);
+  }
+  // The mode decides which stations the user owns: read again after the switch.
+  AskStation<QString>(m_session.Jobs(), zui::windowId(this), WM_NEVO_OWNED_STATIONS, generation,
+                      [connection] { return ReadOwnedStations(connection); });
   m_mode = mode; // shown at once; a failure puts it back
   UpdateStatusPanes();
 }
@@ -390,6 +407,13 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
   }
   if (message.message == WM_NEVO_FOLDERS_CHANGED) {
     OnFolderChange(message);
+    return 1;
+  }
+  if (message.message == WM_NEVO_OWNED_STATIONS) {
+    if (auto* result = CurrentResult<QString>(message, m_generation); result && !result->Failed()) {
+      m_ownedStations = result->value;
+      UpdateStatusPanes();
+    }
     return 1;
   }
   if (message.message == WM_NEVO_MODE_SET) {

@@ -75,6 +75,14 @@ struct NevoFrameHost {
   // The server-side settings: 0 the user's, 1 the station's (its writes
   // reach the server on the runner). Unset: the bar stores no buttons.
   std::function<CUserSettingsStore*(int choice)> settingsStore;
+  // The station this one monitors (the NevoMonitoringStation option), read
+  // from the station store's cache. Unset: none.
+  std::function<QString()> monitoredStation;
+  // Who hears of a mode switch that failed while the window closed (the
+  // window is gone when the answer comes): closeReportMessage goes there,
+  // its payload StationResult<int>. Unset: the window's own answer path.
+  HWND closeReportWindow = 0;
+  UINT closeReportMessage = 0;
 };
 
 constexpr UINT WM_NEVO_SENT = 0xA62B;             // payload StationResult<NevoSendOutcome>
@@ -105,6 +113,8 @@ constexpr UINT WM_NEVO_ARRIVALS_TAKEN = 0xA62E;  // wParam: generation; the turn
 
 // What a folder job did: the folder now named so (its index, -1 when none
 // came back), or the name of a folder that could not be replaced.
+constexpr UINT WM_NEVO_OWNED_STATIONS = 0xA62F; // payload StationResult<QString>: the owned stations' codes
+
 struct NevoFolderChange {
   QString name;
   LONG folder = -1;
@@ -140,6 +150,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // The answer: whether the station goes into night mode without asking.
   bool AskNightModeOnClose(bool& asked);
   void SwitchMode(int mode);
+  // Shows the mode, the monitored station and the owned stations as last
+  // read on the runner: nothing here waits on the server or the poller.
   void UpdateStatusPanes();
   void ShowStatusMessage(const QString& text);
   void PrepareClose();
@@ -269,6 +281,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // one moved, everything is read again when folders came or went. Whether
   // anything changed.
   bool RefreshCounts();
+  // The captions of the tabs showing these folders, from their counts now.
+  void RelabelFolders(const std::vector<LONG>& moved);
   // The arrivals and removals of one turn of the event loop, taken together:
   // one count, one relabel, one alarm job per folder.
   void TakeArrivals();
@@ -329,6 +343,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   std::vector<Page> m_pageList;
   bool m_rebuildingTabs = false;
   QString m_ownedStationsText;
+  QString m_ownedStations; // as the runner read them last
   int m_statusMessageTimer = 0;
   int m_closing = 0;
   bool m_closeInProgress = false;

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <utility>
 #include <vector>
@@ -60,11 +61,21 @@ void CFrameWndNevo::QueueAlarm(LONG folder, ULONG count) {
       total = entry.hits;
     }
   if (!list || count == 0) return;
+  // The signal of each priority, 1 to 6 (any other counts as 5).
+  std::array<LONG, 6> prioSignals{};
+  LONG strongest = 0;
+  for (LONG prio = 1; prio <= 6; ++prio) {
+    prioSignals[static_cast<std::size_t>(prio - 1)] = NevoOption(NevoSignalOption(prio));
+    strongest = std::max(strongest, prioSignals[static_cast<std::size_t>(prio - 1)]);
+  }
+  // When no hit of the block could set anything off, no hit needs reading:
+  // with the sound on only a signal beeps and flashes; with it off only the
+  // visual alarm flashes, and never on the completed folder.
+  const bool sound = NevoOption(kOptAlarmSound) != 0;
+  if (sound ? strongest < 1 : (NevoOption(kOptAlarmVisual) == 0 || folder == kCompletedFolder)) return;
   const LONG first = std::max<LONG>(0, total - static_cast<LONG>(count));
-  std::map<int, LONG> options;
-  for (LONG prio : {1, 2, 3, 4, 5, 6}) options[NevoSignalOption(prio)] = NevoOption(NevoSignalOption(prio));
   AskStation<NevoAlarmResult>(m_session.Jobs(), zui::windowId(this), WM_NEVO_ALARM, m_generation,
-                              [list, first, total, folder, options] {
+                              [list, first, total, folder, prioSignals] {
                                 std::vector<NevoArrivedHit> hits;
                                 LONG now = 0;
                                 list->get_m_NrOfTreffer(&now);
@@ -80,9 +91,10 @@ void CFrameWndNevo::QueueAlarm(LONG folder, ULONG count) {
                                 }
                                 NevoAlarmResult result;
                                 result.folder = folder;
-                                result.alarm = ComputeNevoAlarm(hits, [&options](int id) {
-                                  const auto found = options.find(id);
-                                  return found == options.end() ? 0 : found->second;
+                                result.alarm = ComputeNevoAlarm(hits, [&prioSignals](int id) -> LONG {
+                                  for (LONG prio = 1; prio <= 6; ++prio)
+                                    if (NevoSignalOption(prio) == id) return prioSignals[static_cast<std::size_t>(prio - 1)];
+                                  return 0;
                                 });
                                 return result;
                               });

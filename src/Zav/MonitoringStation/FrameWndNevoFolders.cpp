@@ -86,17 +86,41 @@ bool CFrameWndNevo::RefreshCounts() {
     return true;
   }
   // Otherwise only the counts of the lists there are; the labels follow when one moved.
-  bool changed = false;
-  std::vector<Folder> folders = m_folders;
-  for (Folder& folder : folders) {
+  std::vector<LONG> moved;
+  for (Folder& folder : m_folders) {
     LONG hits = folder.hits;
     if (folder.list && SUCCEEDED(folder.list->get_m_NrOfTreffer(&hits)) && hits != folder.hits) {
       folder.hits = hits;
-      changed = true;
+      moved.push_back(folder.index);
     }
   }
-  if (changed) ShowFolders(std::move(folders));
-  return changed;
+  if (moved.empty()) return false;
+  RelabelFolders(moved);
+  return true;
+}
+
+void CFrameWndNevo::RelabelFolders(const std::vector<LONG>& moved) {
+  // The same folders under the same names: only the tabs whose counts moved
+  // get a caption, built as ShowFolders builds it (the inbox tab adds its
+  // two lists up under the inbox's name).
+  m_tabs->SetCanChange(m_session.Connection() != nullptr && !m_prepared);
+  std::vector<int> tabs;
+  for (LONG folder : moved)
+    if (const int tab = m_tabs->TabOfFolder(folder); tab >= 0 && std::find(tabs.begin(), tabs.end(), tab) == tabs.end())
+      tabs.push_back(tab);
+  bool relabelled = false;
+  for (int tab : tabs) {
+    const std::vector<LONG>& shown = m_tabs->FoldersOf(tab);
+    QString name;
+    LONG hits = 0;
+    for (const Folder& folder : m_folders) {
+      if (std::find(shown.begin(), shown.end(), folder.index) == shown.end()) continue;
+      hits += folder.hits;
+      if (folder.index == 1 || name.isEmpty()) name = folder.name;
+    }
+    if (m_tabs->Relabel(tab, QStringLiteral("%1 (%2)").arg(name).arg(hits))) relabelled = true;
+  }
+  if (relabelled) m_tabs->EndRelabel();
 }
 
 void CFrameWndNevo::ShowFolders(std::vector<Folder> folders) {

@@ -247,9 +247,21 @@ void CNevoSession::SignIn(HWND window, UINT message, unsigned generation, const 
       if (SUCCEEDED(station->IsModeAvailable(EMNight, &available))) result.nightAvailable = available != 0;
     }
     made->get_m_NevoModus(&result.mode);
+    result.ownedStations = ReadOwnedStations(made);
     result.connection = made;
     return result;
   });
+}
+
+QString ReadOwnedStations(IZavNevoConnection* connection) {
+  QString text;
+  LONG owned = 0;
+  if (!connection || FAILED(connection->get_m_NrOfOwnedNevoStations(&owned))) return text;
+  for (LONG i = 0; i < owned && i < 10000; ++i) {
+    CComBSTR code;
+    if (SUCCEEDED(connection->get_m_OwnedNevoStationKuerzel(i, &code))) text += StationText(code) + QLatin1Char(' ');
+  }
+  return text;
 }
 
 void CNevoSession::SignOut() {

@@ -47,7 +47,12 @@ struct NevoSignInResult {
   QString description; // the station's description
   NevoModus mode = EMDay;
   bool nightAvailable = true; // the station may go into night mode
+  QString ownedStations;      // the codes of the stations the user owns, each followed by a blank
 };
+
+// The codes of the stations the user owns, each followed by one blank. It
+// takes the poller's list lock and may ask the server for the mode: runner only.
+QString ReadOwnedStations(IZavNevoConnection* connection);
 
 // The option calls of a monitoring connection (one reference held).
 std::unique_ptr<IServerOptionCalls> MakeNevoOptionCalls(IZavNevoConnection* connection);

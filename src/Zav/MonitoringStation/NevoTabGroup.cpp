@@ -52,12 +52,7 @@ void CNevoTabGroupDlg::SetTabs(std::vector<Tab> inbox, std::vector<Tab> named, s
     for (const std::vector<Tab>* group : {&inbox, &named, &completed})
       for (const Tab& tab : *group) {
         const int index = static_cast<int>(i);
-        if (m_flat[i].caption != tab.caption) {
-          m_flat[i].caption = tab.caption;
-          m_control->SetItemCaption(index, tab.caption);
-          m_control->SetItemTooltip(index, tab.caption);
-          relabelled = true;
-        }
+        if (Relabel(index, tab.caption)) relabelled = true;
         ++i;
       }
     if (relabelled) Relayout();
@@ -98,6 +93,16 @@ void CNevoTabGroupDlg::SetTabs(std::vector<Tab> inbox, std::vector<Tab> named, s
   for (auto flag = m_flagged.begin(); flag != m_flagged.end();)
     flag = TabOfFolder(*flag) >= 0 ? std::next(flag) : m_flagged.erase(flag);
   Relayout();
+}
+
+bool CNevoTabGroupDlg::Relabel(int tab, const QString& caption) {
+  if (tab < 0 || tab >= count() || tab >= m_control->GetItemCount()) return false;
+  Tab& entry = m_flat[static_cast<std::size_t>(tab)];
+  if (entry.caption == caption) return false;
+  entry.caption = caption;
+  m_control->SetItemCaption(tab, caption);
+  m_control->SetItemTooltip(tab, caption);
+  return true;
 }
 
 bool CNevoTabGroupDlg::SameFolders(const std::vector<Tab>& inbox, const std::vector<Tab>& named,
@@ -157,18 +162,21 @@ void CNevoTabGroupDlg::Relayout() {
   // The tabs from the first visible one as far as they fit, the selected one
   // always among them; the navigate button at the right end lists them all.
   const int available = std::max(0, width() - CNavigateButtonArrowConfig::kWidth - kGap);
-  QFont bold = m_control->PaintManager().NormalFont();
-  bold.setBold(true);
   // A caption is measured again only when it or the font changed: a count
   // that moves relabels one tab, not all of them.
-  if (bold != m_measuredFont || !m_metrics) {
-    m_measuredFont = bold;
+  const QFont& normal = m_control->PaintManager().NormalFont();
+  if (!m_metrics || normal != m_normalFont) {
+    m_normalFont = normal;
+    QFont bold = normal;
+    bold.setBold(true);
     m_metrics.emplace(bold);
     m_measured.clear();
     m_namesMeasured.clear();
+    m_countAdvances.fill(-1);
   }
   std::vector<int> widths;
-  std::map<QString, int> measured;
+  widths.reserve(m_flat.size());
+  bool unmeasured = m_measured.size() != m_flat.size();
   for (const Tab& tab : m_flat) {
     auto known = m_measured.find(tab.caption);
     int width = 0;
@@ -177,11 +185,16 @@ void CNevoTabGroupDlg::Relayout() {
     } else {
       width = CaptionWidth(tab.caption) + CMyXTPTabPaintManager::kMarginLeft + CMyXTPTabPaintManager::kMarginRight +
               kTextPadding;
+      unmeasured = true;
     }
-    measured[tab.caption] = width;
     widths.push_back(width);
   }
-  m_measured = std::move(measured); // only the captions there are now
+  if (unmeasured) {
+    // Only the captions there are now.
+    std::map<QString, int> measured;
+    for (std::size_t i = 0; i < m_flat.size(); ++i) measured.emplace(m_flat[i].caption, widths[i]);
+    m_measured = std::move(measured);
+  }
   const auto fitsFrom = [&](int first, int last) {
     int x = kGap;
     for (int i = first; i <= last; ++i) x += widths[static_cast<std::size_t>(i)] + kGap;
@@ -230,7 +243,20 @@ int CNevoTabGroupDlg::CaptionWidth(const QString& caption) {
     known = m_namesMeasured.emplace(name, m_metrics->horizontalAdvance(name)).first;
   }
   int width = known->second;
-  for (qsizetype i = open + 2; i < caption.size(); ++i) width += m_metrics->horizontalAdvance(caption[i]);
+  // The count's characters are few; their advances are looked up once a font.
+  for (qsizetype i = open + 2; i < caption.size(); ++i) {
+    const QChar c = caption[i];
+    const std::size_t slot = c.isDigit() && c.unicode() <= u'9' ? static_cast<std::size_t>(c.unicode() - u'0')
+                             : c == u'/'                       ? 10
+                             : c == u')'                       ? 11
+                                                               : m_countAdvances.size();
+    if (slot == m_countAdvances.size()) {
+      width += m_metrics->horizontalAdvance(c);
+      continue;
+    }
+    if (m_countAdvances[slot] < 0) m_countAdvances[slot] = m_metrics->horizontalAdvance(c);
+    width += m_countAdvances[slot];
+  }
   return width;
 }
 
@@ -346,4 +372,14 @@ int CNevoTabGroupDlg::FlashInterval(LONG folder) const {
 
 COLORREF CNevoTabGroupDlg::GetItemColor(const CTabLocation& location) {
   return IsTabRed(location.item) ? kFlashColour : zui::GetSysColor(zui::COLOR_BTNFACE);
+}
+
+bool CNevoTabGroupDlg::IsSetOfType(int setIndex, int type) {
+  return type == 5 && setIndex >= 0 && setIndex < count() && !FoldersOf(setIndex).empty();
+}
+
+void CNevoTabGroupDlg::DropOnTab(int setIndex, HWND source) {
+  if (!IsSetOfType(setIndex, 5) || !source) return;
+  // The inbox tab stands for its new messages, the first of its folders.
+  zui::sendAppMessage(source, kMoveToFolderMessage, 0, static_cast<LPARAM>(FoldersOf(setIndex).front()));
 }

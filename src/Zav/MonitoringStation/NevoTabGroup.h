@@ -34,6 +34,8 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
   static constexpr COLORREF kFlashColour = 255; // red
   static constexpr UINT kFlashTimerBase = 100;
   static constexpr UINT kMenuTabBase = 41000; // the navigate button's menu: a tab each
+  // To the list whose hits were dropped on a tab: wParam 0, lParam the folder.
+  static constexpr UINT kMoveToFolderMessage = 0xA25E;
 
   explicit CNevoTabGroupDlg(QWidget* parent);
   ~CNevoTabGroupDlg() override;
@@ -44,6 +46,10 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
   // Rebuilds the tabs from the groups; the folder on view stays selected
   // when it is still there (no notification for that).
   void SetTabs(std::vector<Tab> inbox, std::vector<Tab> named, std::vector<Tab> completed);
+  // A new caption for one tab (its count moved); false when it was the same.
+  // The tabs are laid out again once, by EndRelabel, after the last of them.
+  bool Relabel(int tab, const QString& caption);
+  void EndRelabel() { Relayout(); }
   int count() const { return static_cast<int>(m_flat.size()); }
   QString tabText(int tab) const;
   int currentIndex() const { return m_current; }
@@ -78,8 +84,11 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
   void RequestNewTab(int setIndex) override;
   QString GetTabTitle(int setIndex) override;
   void RenameTab(const CTabLocation& location, const QString& name, int setIndex) override;
-  bool IsSetOfType(int, int) override { return false; } // no drop of program windows here
-  void DropOnTab(int, HWND) override {}
+  // Every folder's tab takes hits dragged from a station list (type 5:
+  // the kind of tab a list's hits are dropped on).
+  bool IsSetOfType(int setIndex, int type) override;
+  // The dragging list moves (with Shift: copies) its selection into the tab's folder.
+  void DropOnTab(int setIndex, HWND source) override;
   COLORREF GetSetColor(int) override { return kGroupColour; }
   void GetGroupMenu(QMenu& menu) override;
   bool CanRename(int setIndex) override { return GroupOf(setIndex) == kNamedGroup && m_canAdd; }
@@ -116,11 +125,13 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
   CMyXTPTabControl* m_control = nullptr;
   std::vector<Tab> m_flat;
   std::vector<Group> m_groupOf;
-  // The captions' widths as the last layout measured them, in m_measuredFont.
+  // The captions' widths as the last layout measured them, in the bold form
+  // of m_normalFont.
   std::map<QString, int> m_measured;
-  QFont m_measuredFont;
+  QFont m_normalFont;
   std::optional<QFontMetrics> m_metrics;
   std::map<QString, int> m_namesMeasured; // a label's text before its count
+  std::array<int, 12> m_countAdvances{};   // '0'-'9', '/', ')' in that font; -1: not yet
   int CaptionWidth(const QString& caption);
   // What the items were last placed by: the widths, and the room, the first visible tab and the items' count.
   std::vector<int> m_laidOutWidths;

@@ -100,6 +100,8 @@ class CDlgSearchCenter : public CZavDialogBase,
   void RunGo() { OnGo(); }
   void OnGo();
   bool IsSearchRunning() const { return m_bSearchRunning; }
+  // Whether the expert pane's server step for the term is under way.
+  bool IsExpertStepRunning() const { return m_expertStepRunning; }
   // Runs the search on a worker behind the wait dialog; the search, null
   // when none ran, it failed or the wait ended without it.
   CComPtr<IZavSuche> DoSuche(SearchCenterSearch request);
@@ -289,8 +291,18 @@ class CDlgSearchCenter : public CZavDialogBase,
   IExpertSearchPane* ExpertPane();
   bool ExpertPaneOpen();
   void BindExpertPane();
-  // A loaded template's term split into the open expert pane's rows.
+  // A loaded template's term split into the open expert pane's rows (or
+  // its fuzzy operator into the closed pane's flag), on a worker.
   void ApplyTemplateToExpertPane(IZavSuchvorlage* stored);
+  // Go's part of the expert pane on a worker: true when Go waits for it
+  // (Go runs again when it arrives), false when there is nothing to ask.
+  bool StartExpertSearchTerm();
+  // The term that step composed, when it was composed for the term shown.
+  bool TakePreparedTerm(QString& term, bool& expert);
+  void BeginExpertStep();
+  void EndExpertStep();
+  void UpdateExpertStepControls();
+  void RunGoAskedMeanwhile();
   // Binds the source pane to the session and follows its changes.
   void BindSourceSelection();
   // The chosen sources changed: the band begins at their earliest day and
@@ -352,6 +364,19 @@ class CDlgSearchCenter : public CZavDialogBase,
   QString m_lastDescription;
   SearchCenterRects m_rects;
   int m_loggedHeight = -1; // the height state last written to the log (0 compact, 1 full)
+  // The expert pane's step under way (a template's split, Go's composition):
+  // its generation, whether a Go came meanwhile, and what it composed.
+  struct PreparedTerm {
+    QString typed;    // the term shown when it started
+    QString composed; // what goes into the search
+    int fuzzy = -1;   // the flag after it; -1: the term stays
+    bool expert = false;
+    bool valid = false;
+  };
+  WPARAM m_expertGeneration = 0;
+  bool m_expertStepRunning = false;
+  bool m_goAskedMeanwhile = false;
+  PreparedTerm m_preparedTerm;
   // The binding under way: its generation, and whether it refills only.
   WPARAM m_bindGeneration = 0;
   bool m_bindPending = false;

@@ -6,11 +6,14 @@
 #include "SearchCenter/SearchCenterServices.h"
 
 #include "middleware/interfaces/IZavSuchvorlage.h"
+#include "SearchCenter/SearchBoxMessages.h"
+#include "uikit/Strings.h"
 
 #include <QApplication>
 
 namespace {
 constexpr int kExpertSearchFrame = 140;
+constexpr UINT IDS_TERM_STEP_NOT_STARTED = 21591;
 } // namespace
 
 CComPtr<IUnknown> CDlgSearchCenter::ExpertSession() { return CComPtr<IUnknown>(m_pRecherche.get()); }
@@ -77,18 +80,102 @@ void CDlgSearchCenter::ApplyTemplateToExpertPane(IZavSuchvorlage* stored) {
   zav::com::Check(stored->get_m_KonzeptSuche(&relevance));
   pane->SetFuzzy(0);
   pane->SetRelevance(relevance != 0 ? 1 : 0);
-  QString term = GetSuchbegriff();
-  int fuzzy = 0;
-  if (!ExpertPaneOpen()) {
-    // The term shows without its fuzzy operator, which the flag keeps.
-    if (pane->TakeOutFuzzyOperator(term, fuzzy)) SetSuchbegriff(term);
-    pane->SetFuzzy(fuzzy);
-    return;
+  const QString term = GetSuchbegriff();
+  // The server splits the term on a worker: the open pane's rows take its
+  // conditions, a closed pane's flag its fuzzy operator. The term and Go
+  // wait for it; a later template's step replaces this one.
+  const WPARAM generation = ++m_expertGeneration;
+  const std::shared_ptr<const bool> alive = m_alive;
+  const auto step = pane->StartTemplateTerm(term, ExpertPaneOpen(), [this, alive, generation, term](
+                                                                        bool changed, const QString& shown, int fuzzy) {
+    if (!*alive || generation != m_expertGeneration) return;
+    EndExpertStep();
+    IExpertSearchPane* expert = ExpertPane();
+    if (changed && expert && GetSuchbegriff() == term) {
+      m_bSettingSuchbegriff = true;
+      SetSuchbegriff(shown);
+      m_bSettingSuchbegriff = false;
+      expert->SetFuzzy(fuzzy);
+    }
+    RunGoAskedMeanwhile();
+  });
+  if (step == IExpertSearchPane::TermStep::Started) BeginExpertStep();
+}
+
+void CDlgSearchCenter::BeginExpertStep() {
+  m_expertStepRunning = true;
+  UpdateExpertStepControls();
+}
+
+void CDlgSearchCenter::EndExpertStep() {
+  m_expertStepRunning = false;
+  UpdateExpertStepControls();
+}
+
+void CDlgSearchCenter::UpdateExpertStepControls() {
+  // The term is not the user's to change, nor to search, while the server works on it.
+  if (m_btnGo) m_btnGo->setEnabled(!m_expertStepRunning);
+  if (m_ctrlSuchbegriff) m_ctrlSuchbegriff->setEnabled(!m_expertStepRunning);
+}
+
+void CDlgSearchCenter::RunGoAskedMeanwhile() {
+  if (!std::exchange(m_goAskedMeanwhile, false)) return;
+  // Out of the expert pane's message: Go runs its wait dialog from the pane's own.
+  zui::postAppMessage(this, WM_SC_RUN_GO);
+}
+
+bool CDlgSearchCenter::StartExpertSearchTerm() {
+  IExpertSearchPane* pane = ExpertPane();
+  if (!pane || !m_pRecherche) return false;
+  // A stored template chosen in the box, a parameter or digest request: Go
+  // composes nothing.
+  if (m_comboSuchvorlage && m_comboSuchvorlage->currentIndex() >= 0) return false;
+  if (CDisplaySearchRequest* request = SearchCenterServices().PendingRequest()) {
+    const CString kind = request->Get(CDisplaySearchRequest::SuchvorlageArt);
+    if (kind == CString(u"PARAMETERSV") || kind == CString(u"ADE")) return false;
   }
-  if (pane->SplitTermIntoRows(term, fuzzy)) {
-    SetSuchbegriff(term);
-    pane->SetFuzzy(fuzzy);
+  const QString typed = GetSuchbegriff();
+  QString term = typed;
+  ResolveResultReferences(term);
+  const bool open = ExpertPaneOpen();
+  const WPARAM generation = ++m_expertGeneration;
+  const std::shared_ptr<const bool> alive = m_alive;
+  const auto step = pane->StartSearchTerm(term, pane->GetFuzzy(), open, [this, alive, generation, typed, open](
+                                                                            bool changed, const QString& composed, int fuzzy) {
+    if (!*alive || generation != m_expertGeneration) return;
+    EndExpertStep();
+    m_goAskedMeanwhile = false;
+    // The open pane refused (it said why): no search. A closed pane's flag
+    // that did not go back leaves the term as it is.
+    if (open && !changed) return;
+    m_preparedTerm = PreparedTerm{typed, changed ? composed : QString(), changed ? fuzzy : -1, open && changed, true};
+    zui::postAppMessage(this, WM_SC_RUN_GO);
+  });
+  switch (step) {
+    case IExpertSearchPane::TermStep::NotNeeded: return false;
+    case IExpertSearchPane::TermStep::Started: BeginExpertStep(); return true;
+    case IExpertSearchPane::TermStep::NotStarted:
+      ShowError(zui::loadString(IDS_TERM_STEP_NOT_STARTED));
+      return true;
   }
+  return true;
+}
+
+bool CDlgSearchCenter::TakePreparedTerm(QString& term, bool& expert) {
+  if (!m_preparedTerm.valid) return false;
+  const PreparedTerm prepared = std::exchange(m_preparedTerm, PreparedTerm{});
+  if (prepared.typed != GetSuchbegriff()) return false;
+  IExpertSearchPane* pane = ExpertPane();
+  if (prepared.fuzzy < 0) {
+    // The flag stays, the term as it was (its references resolved).
+    ResolveResultReferences(term);
+    expert = false;
+    return true;
+  }
+  term = prepared.composed;
+  expert = prepared.expert;
+  if (pane && pane->GetFuzzy() != prepared.fuzzy) pane->SetFuzzy(prepared.fuzzy);
+  return true;
 }
 
 void CDlgSearchCenter::BindExpertPane() {

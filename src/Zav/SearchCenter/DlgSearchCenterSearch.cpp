@@ -37,7 +37,7 @@ namespace {
 using zav::com::Check;
 
 constexpr int kExpertSearchPane = 140, kSearchResultSplitter = 177, kExtraFeaturesSplitter = 116;
-constexpr int kSearchSettingsSplitter = 115, kVisualisationPane = 142, kExtraFeaturesPane = 852;
+constexpr int kSearchSettingsSplitter = 115, kVisualisationPane = 142, kEntityPane = 698, kExtraFeaturesPane = 852;
 constexpr int kTitleSourcesLength = 25; // of the chosen sources in a title
 // The most a search start waits for the barrier: workers pass it at once,
 // only an open wait dialog holds it longer (and then no second search starts).
@@ -404,11 +404,25 @@ class CPaneGoHost : public IGoHost {
 
 void CDlgSearchCenter::OnGo() {
   const std::shared_ptr<const bool> alive = m_alive;
+  // The expert pane's server step for the term runs first, on a worker; Go
+  // comes again with its answer.
+  if (m_expertStepRunning) {
+    m_goAskedMeanwhile = true;
+    return;
+  }
+  try {
+    if (!m_preparedTerm.valid && !m_bSearchRunning && StartExpertSearchTerm()) return;
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return;
+  }
   try {
     CPaneGoHost host(*this);
     CGoCommand go(host, alive);
     go.Run(m_bSearchRunning, m_nShowEmptyResult, GetDisplayMode());
+    if (*alive) m_preparedTerm = PreparedTerm{};
   } catch (const _com_error& error) {
+    if (*alive) m_preparedTerm = PreparedTerm{};
     if (!*alive) return;
     m_goTemplate = nullptr;
     m_goSearch = nullptr;
@@ -596,8 +610,14 @@ void CDlgSearchCenter::ShowDescriptionInSettingsTitle() {
   CHTMLFont font = title->GetHtmlFont();
   font.color = FrameServices().GetColor(kColorTitleTextDlgVisualisation);
   title->SetHtmlFont(font);
-  // The whole width after the caption: no part of the description is cut for the pane's controls.
   title->m_horizontalAlignment = 2;
+  // The entities' control dialog, beside the visualisation, keeps its room
+  // (none while the tab has no entities). The visualisation's own control
+  // dialog fills its whole pane here: reserving that would leave no room
+  // for the caption and the description at all.
+  int reserved = 0;
+  if (auto* entity = PaneAs<IEntityPane>(FrameSet().FrameOf(kEntityPane))) reserved = std::max(entity->ControlDialogWidth(), 0);
+  title->SetReservedWidth(reserved);
   title->SetHtmlText(m_lastDescription, this);
 }
 

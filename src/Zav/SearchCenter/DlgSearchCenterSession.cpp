@@ -364,8 +364,10 @@ void CDlgSearchCenter::ResolveResultReferences(QString& term) {
 
 QString CDlgSearchCenter::GetComposedSuchbegriff(bool& expert) {
   QString term = GetSuchbegriff();
-  ResolveResultReferences(term);
   expert = false;
+  // What Go's worker composed for this very term.
+  if (TakePreparedTerm(term, expert)) return term;
+  ResolveResultReferences(term);
   // An open expert pane merges its rows and ticked terms into the term.
   IExpertSearchPane* pane = ExpertPane();
   if (pane && ExpertPaneOpen()) {

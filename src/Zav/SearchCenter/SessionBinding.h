@@ -17,6 +17,8 @@
 
 // Posted to the pane: wParam the bind generation, payload a SessionBinding.
 constexpr UINT WM_SC_SESSION_BOUND = 0xA4F1;
+// Go once more, now that the expert pane's step for the term has arrived.
+constexpr UINT WM_SC_RUN_GO = 0xA4F6;
 
 struct SessionBinding {
   int mode = 7;

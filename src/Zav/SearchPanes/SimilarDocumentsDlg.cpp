@@ -31,6 +31,7 @@ constexpr UINT IDS_WATCHTHIS_WITHOUT_HIT = 232;
 constexpr UINT IDS_CHANGE_SETTINGS = 233;
 constexpr UINT IDS_WATCHTHIS_TIP = 724;
 constexpr UINT IDS_NONE_FOUND = 738;
+constexpr UINT IDS_NOT_STARTED = 21590;
 constexpr UINT IDS_NO_SIMILAR_HIT = 606;
 constexpr UINT IDS_NO_SIMILAR_PERIOD = 605;
 constexpr int kFrame = 5;       // the band around the list area
@@ -45,6 +46,7 @@ struct SimilarAnswer {
   CComPtr<IZavSuche> result;
   std::vector<CString> titles; // the raw titles, the last hit first
   std::vector<QImage> pictures; // a picture comparison's thumbnails, likewise
+  std::vector<LONG> pictureHits; // the index in the result of each picture's hit
   bool watched = false;
   HRESULT hr = S_OK;
 };
@@ -289,10 +291,12 @@ void CSimilarDocumentsDlg::SetTreffer(IZavTreffer* hit, const QString& text, LON
   m_hit = CComPtr<IZavTreffer>(hit);
   m_attachment = attachment;
   m_searched = false;
+  m_startFailed = false;
   m_done = false;
   m_watched = false;
   m_titles.clear();
   m_pictures.clear();
+  m_pictureHits.clear();
   // An answer still on its way belongs to the earlier hit.
   ++m_generation;
   m_searching = false;
@@ -474,6 +478,7 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
   m_done = false;
   m_titles.clear();
   m_pictures.clear();
+  m_pictureHits.clear();
   m_searching = true;
   const WPARAM generation = ++m_generation;
   const HWND self = zui::windowId(this);
@@ -508,7 +513,9 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
         CComPtr<IZavTreffer> similar;
         Check(found->get_m_Treffer(i, 0, &similar));
         QImage thumbnail = Thumbnail(similar);
-        if (!thumbnail.isNull()) answer.pictures.push_back(std::move(thumbnail));
+        if (thumbnail.isNull()) continue;
+        answer.pictures.push_back(std::move(thumbnail));
+        answer.pictureHits.push_back(i);
       }
       answer.watched = IsWatched(hit);
     } catch (const _com_error& error) {
@@ -517,8 +524,18 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
     zui::postAppMessage(self, WM_SIMILAR_DONE, generation, 0,
                         std::make_unique<zui::PayloadOf<SimilarAnswer>>(std::move(answer)));
   };
+  m_startFailed = false;
   Refresh(false, false);
-  if (!m_services.runWorker || !m_services.runWorker(work)) work(); // the answer is still posted
+  // The search and its thumbnails are server calls: never on this thread. A
+  // worker that does not start leaves the hit to be searched again (a click
+  // on the area, the tab shown again or the next hit).
+  if (m_services.runWorker && m_services.runWorker(std::move(work))) return;
+  ++m_generation;
+  m_searching = false;
+  m_searched = false;
+  m_startFailed = true;
+  AppServices().TimestampLog(QStringLiteral("Similar documents: no worker started, the search waits for a retry"));
+  Refresh(false, false);
 }
 
 LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
@@ -535,6 +552,7 @@ LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
       m_titles.push_back(QString::fromStdU16String(title.ToPlainText(0).str()));
     }
     m_pictures = std::move(answer->pictures);
+    m_pictureHits = std::move(answer->pictureHits);
     m_watched = answer->watched;
     if (m_shown) m_ready = true;
     if (m_kind == 1 && !m_pictures.empty())
@@ -589,7 +607,10 @@ void CSimilarDocumentsDlg::OnWatchThis() {
     zui::postAppMessage(self, WM_SIMILAR_WATCHTHIS_DONE, generation, 0,
                         std::make_unique<zui::PayloadOf<WatchThisAnswer>>(std::move(answer)));
   };
-  if (!m_services.runWorker(work)) work();
+  if (m_services.runWorker(std::move(work))) return;
+  // No worker: nothing was sent, the button offers the call again.
+  m_watchBusy = false;
+  UpdateButtons();
 }
 
 void CSimilarDocumentsDlg::OnChange() {
@@ -620,6 +641,7 @@ void CSimilarDocumentsDlg::OnChange() {
 QString CSimilarDocumentsDlg::StatusText() const {
   if (!m_hit) return zui::loadString(IDS_OPEN_A_HIT);
   // A search that found nothing says so: "open a hit" would tell a user with a hit open the wrong thing.
+  if (m_startFailed) return zui::loadString(IDS_NOT_STARTED);
   return m_done && !m_searching ? zui::loadString(IDS_NONE_FOUND) : zui::loadString(IDS_SEARCHING);
 }
 

@@ -88,6 +88,8 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   const std::vector<QString>& ShownTitles() const { return m_titles; }
   // The thumbnails of a picture comparison's result, the closest first; hits without a picture left out.
   const std::vector<QImage>& ShownPictures() const { return m_pictures; }
+  // For each picture, the index of its hit in the shown result.
+  const std::vector<LONG>& ShownPictureHits() const { return m_pictureHits; }
   // Where the grid puts its tiles in an inner area of the size: tiles of the same
   // square size, left to right and top to bottom, whole rows only.
   static std::vector<QRect> PictureTiles(const QRect& inner, std::size_t pictures);
@@ -126,6 +128,7 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   CComPtr<IZavSuche> m_shown;
   std::vector<QString> m_titles; // of the shown result, the last hit first
   std::vector<QImage> m_pictures; // of a picture comparison's result, likewise
+  std::vector<LONG> m_pictureHits;
   std::array<CComPtr<IZavSuchvorlageCross>, 2> m_templates;
   CComPtr<IZavRechercheCross> m_recherche;
   QString m_product;
@@ -137,6 +140,7 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   bool m_searched = false;
   bool m_searching = false;
   bool m_done = false;
+  bool m_startFailed = false; // no worker took the last search: it waits for a retry
   bool m_watched = false;
   bool m_watchBusy = false;
   WPARAM m_generation = 0;      // of the search whose answer the window waits for

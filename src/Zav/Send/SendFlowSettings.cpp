@@ -16,14 +16,18 @@ constexpr int kFlowNevoOptionSolveTaskOnDelete = 46; // NEVO_SOLVE_TASK_ON_DEL
 constexpr int kFlowOptionInboxDeleteOnSend = 127;    // Prefs\InboxDeleteOnSend
 } // namespace
 
+bool ClosesTasksOnMove() {
+  CZavApp* app = theAppPtr();
+  return app && app->UserSettings(0).Get_NevoOptionFor(kFlowNevoOptionSolveTaskOnDelete, app->LoggedInUserName()) > 0;
+}
+
 SendFlowOptions UserSendFlowOptions(int paneType, QWidget* warningOwner) {
   SendFlowOptions options;
   options.paneType = paneType;
   CZavApp* app = theAppPtr();
   if (!app) return options;
   options.kiv = app->Edition().kiv;
-  options.solveTaskOnDel =
-      app->UserSettings(1).Get_NevoOptionFor(kFlowNevoOptionSolveTaskOnDelete, app->LoggedInUserName()) > 0 ? 1 : 0;
+  options.solveTaskOnDel = ClosesTasksOnMove() ? 1 : 0;
   options.taskWarning = app->Parameters().Get_DWORD(kFlowOptionTaskWarning) != 0;
   options.inboxDeleteOnSend = app->Parameters().Get_DWORD(kFlowOptionInboxDeleteOnSend) != 0;
   options.showTaskWarning = [owner = QPointer<QWidget>(warningOwner)] {

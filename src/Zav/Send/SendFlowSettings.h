@@ -8,3 +8,8 @@
 class QWidget;
 
 SendFlowOptions UserSendFlowOptions(int paneType, QWidget* warningOwner);
+
+// Whether the signed-in user's moves out of a monitoring list close the
+// editorial tasks they move: the user's own monitoring option, read from
+// the user's settings (not the station's), as every list and the send ask it.
+bool ClosesTasksOnMove();

@@ -5,6 +5,7 @@
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
 #include "uikit/Color.h"
+#include "platform/com/ComError.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -372,6 +373,26 @@ QString CDlgHeader::TitleOfTab(int type, int number) const {
   return tab ? tab->GetTitle() : QString();
 }
 
+namespace {
+// The user said No to replacing a folder: the new tab is not opened, and nothing is told.
+struct Declined {};
+} // namespace
+
+// Runs a folder call of the server; its refusal is shown with the server's reason
+// instead of leaving the tab strip's handler. False when it did not complete.
+bool CDlgHeader::TellRefusal(const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const Declined&) {
+  } catch (const _com_error& error) {
+    const CString& told = error.Description();
+    const CString text = told.IsEmpty() ? error.ErrorMessage() : told;
+    zui::messageBox(this, QString::fromStdU16String(std::u16string(text.str())), {}, MB_OK | MB_ICONERROR);
+  }
+  return false;
+}
+
 LRESULT CDlgHeader::OnTabClosed(bool remove, const TabRecord& record) {
   if (m_removing) return 0;
   Trace("OnTabClosed start");
@@ -388,7 +409,7 @@ LRESULT CDlgHeader::OnTabClosed(bool remove, const TabRecord& record) {
   Trace("OnTabClosed CloseViewIfValid");
   if (m_view) m_view->CloseSearchTab(record.type, number);
   RefreshTabFlags();
-  if (deleteStorage && !name.isEmpty()) AppServices().DeleteAblage(name);
+  if (deleteStorage && !name.isEmpty()) TellRefusal([&] { AppServices().DeleteAblage(name); });
   Trace("OnTabClosed end");
   return 1;
 }
@@ -421,14 +442,18 @@ void CDlgHeader::OnNewTab(int position, int type) {
   IAppServices& app = AppServices();
   QString name;
   if (!app.AskAblageName(this, name)) return;
-  for (const QString& existing : app.AblageNames()) {
-    if (existing != name) continue;
-    if (zui::messageBox(this, zui::FormatText(zui::loadString(IDS_REPLACE_FOLDER), name), {},
-                        MB_YESNO | MB_ICONQUESTION) != IDYES)
-      return;
-    if (CSearchTab* open = m_document->FindSearchTabByTitle(name, 5)) RemoveTabByKey(50 + open->GetNumber());
-    app.DeleteAblage(name);
-    break;
-  }
+  // The folder opens only where the server took the replacement: a refusal is told and nothing opens.
+  const bool ready = TellRefusal([&] {
+    for (const QString& existing : app.AblageNames()) {
+      if (existing != name) continue;
+      if (zui::messageBox(this, zui::FormatText(zui::loadString(IDS_REPLACE_FOLDER), name), {},
+                          MB_YESNO | MB_ICONQUESTION) != IDYES)
+        throw Declined{};
+      if (CSearchTab* open = m_document->FindSearchTabByTitle(name, 5)) RemoveTabByKey(50 + open->GetNumber());
+      app.DeleteAblage(name);
+      break;
+    }
+  });
+  if (!ready) return;
   m_document->OpenSearchTabAndSelect(5, position, name, true);
 }

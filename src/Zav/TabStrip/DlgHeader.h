@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 class CZavDoc;
 
 // What the header needs of the main view.
@@ -100,6 +102,7 @@ class CDlgHeader : public CZavDialogBase, public ITabHeader {
 
  private:
   LRESULT OnTabSelChanged(const TabRecord& record);
+  bool TellRefusal(const std::function<void()>& work);
   LRESULT OnTabClosed(bool remove, const TabRecord& record);
   LRESULT OnQueryDeleteTab(BYTE* answer, const TabRecord& record);
   void OnNewTab(int position, int type);

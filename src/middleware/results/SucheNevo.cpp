@@ -177,7 +177,10 @@ HRESULT CSucheNevo::DoMoveNevoSelectedTLERI(LONG targetERI, LONG) {
   }
   const Binding binding = CurrentBinding();
   if (!binding.session) return E_FAIL;
-  return MoveSelection(binding.session->NevoFolderRechId(targetERI), true);
+  // A folder the station does not have is refused, not reported as moved.
+  const LONG target = binding.session->NevoFolderRechId(targetERI);
+  if (target < 0) return E_INVALIDARG;
+  return MoveSelection(target, true);
 }
 
 HRESULT CSucheNevo::DoCopyNevoSelectedTLSucheTreffer(IZavTreffer* pTrefferToCopy, IZavSuche* targetSuche) {
@@ -198,7 +201,9 @@ HRESULT CSucheNevo::DoCopyNevoSelectedTLERI(LONG targetERI) {
   }
   const Binding binding = CurrentBinding();
   if (!binding.session) return E_FAIL;
-  return CopySelection(binding.session->NevoFolderRechId(targetERI));
+  const LONG target = binding.session->NevoFolderRechId(targetERI);
+  if (target < 0) return E_INVALIDARG;
+  return CopySelection(target);
 }
 
 // --- sending on ---------------------------------------------------------------------------------

@@ -211,14 +211,33 @@ bool OneMessage(CProcedureCall& call, CServerCore& core, Session& session, CMoni
   return true;
 }
 
+// Whether an entry of a message's history belongs to the scope a station
+// asked for: 1 its own entries, 2 those along the sends that brought its
+// copy (its own, and the sends to it), 3 and 4 every station's of the customer.
+bool InHistoryScope(const HistoryEntry& entry, std::uint16_t scope, const std::string& station) {
+  switch (scope) {
+    case 1: return entry.station == station;
+    case 2: return entry.station == station || entry.status == "VERSENDET_NEVO " + station;
+    default: return true;
+  }
+}
+
 LONG GetNevoStatusHistory(CProcedureCall& call, CServerCore& core, Session& session) {
   CMonitoringStore* store = nullptr;
   std::int64_t number = 0;
-  if (!OneMessage(call, core, session, store, number)) return 0;
-  // Every scope names the message itself here: a message is its own workflow and key.
+  std::string station;
+  {
+    std::vector<std::int64_t> numbers;
+    const auto index = static_cast<std::int64_t>(static_cast<std::int32_t>(call.In(2).u32));
+    store = Messages(call, core, session, call.In(1).u16, {index}, numbers, &station);
+    if (!store || numbers.empty()) return 0;
+    number = numbers.front();
+  }
+  const std::uint16_t scope = call.In(3).u16;
   CWireBuilder b(call.Pool());
   wire::_CNevoStatusHistory *head = nullptr, *tail = nullptr;
   for (const HistoryEntry& entry : store->History(session.user.customer, number)) {
+    if (!InHistoryScope(entry, scope, station)) continue;
     auto* node = b.New<wire::_CNevoStatusHistory>();
     node->Time = static_cast<DWORD>(std::max<std::int64_t>(0, std::min<std::int64_t>(entry.time, 0xFFFFFFFFll)));
     node->Statustext = b.Text(entry.status);

@@ -230,8 +230,23 @@ bool CMonitoringStore::DeleteFolder(std::int64_t id) {
   std::lock_guard lock(m_mutex);
   const auto folder = FolderLocked(id);
   if (!folder || !folder->kind.empty()) return false;
+  // A message may arrive between a client's count and this call (a folder
+  // replaced on renaming counted as empty): it goes to the inbox storage.
+  EnsureFixed(folder->station);
+  CSqliteStatement inboxOf(*m_db, "SELECT id FROM nv_folders WHERE station = ?1 AND kind = 'INBOXABLAGE'");
+  inboxOf.Bind(1, folder->station);
+  if (!inboxOf.Step()) return false;
+  const std::int64_t inbox = inboxOf.Int(0);
   CSqliteTransaction transaction(*m_db);
-  CSqliteStatement items(*m_db, "DELETE FROM nv_items WHERE folder = ?1");
+  CSqliteStatement moving(*m_db, "SELECT (SELECT COUNT(*) FROM nv_items WHERE folder = ?2) + "
+                                 "(SELECT COUNT(*) FROM nv_items WHERE folder = ?1 AND number NOT IN "
+                                 "(SELECT number FROM nv_items WHERE folder = ?2))");
+  moving.Bind(1, id).Bind(2, inbox);
+  if (!moving.Step() || moving.Int(0) > static_cast<std::int64_t>(kMaxFolderItems)) return false;
+  CSqliteStatement move(*m_db, "UPDATE OR IGNORE nv_items SET folder = ?2 WHERE folder = ?1");
+  move.Bind(1, id).Bind(2, inbox);
+  move.Step();
+  CSqliteStatement items(*m_db, "DELETE FROM nv_items WHERE folder = ?1"); // those the inbox storage holds already
   items.Bind(1, id);
   items.Step();
   CSqliteStatement drop(*m_db, "DELETE FROM nv_folders WHERE id = ?1");

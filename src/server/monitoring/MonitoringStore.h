@@ -104,7 +104,10 @@ class CMonitoringStore {
   std::optional<StationFolder> FixedFolder(const std::string& station, const std::string& kind);
   // nullopt when the station has a folder of that name or too many folders.
   std::optional<std::int64_t> CreateFolder(const std::string& station, const std::string& name);
-  // Only a folder of the station's own; its messages go with it.
+  // Only a folder of the station's own. Its messages are never lost with it:
+  // in the same transaction they move into the station's inbox storage (one
+  // already there stays once). False, and nothing changed, when that would
+  // take the inbox storage over its bound.
   bool DeleteFolder(std::int64_t id);
   // False when the station holds a folder of the new name already.
   bool RenameFolder(std::int64_t id, const std::string& name);

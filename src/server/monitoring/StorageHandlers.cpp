@@ -117,7 +117,11 @@ LONG DeleteNevoAblage(CProcedureCall& call, CServerCore& core, Session& session)
   if (!store) return 0;
   const auto folder = OwnStorage(call, *store, session, Trimmed(call.In(1).text));
   if (!folder) return 0;
-  store->DeleteFolder(folder->id);
+  if (!store->DeleteFolder(folder->id)) {
+    SetStatus(call, kLevelShowUser,
+              "Die Ablage " + LogQuoted(folder->name) + " kann nicht gelöscht werden: die Eingangsablage ist voll.");
+    return 0;
+  }
   ForgetStorageSearches(session, folder->id);
   return 0;
 }
@@ -193,16 +197,19 @@ LONG NevoCleanup(CProcedureCall& call, CServerCore& core, Session& session) {
 }
 
 // A search within a station's storage: its messages the term finds (of the
-// category, when one is given), in the storage's order.
+// category: 0 those without one, 1 to 8 those of it, -1 any), in the
+// storage's order. A category alone, without a term, searches too.
 LONG StationStorageSearch(CProcedureCall& call, CServerCore& core, Session& session) {
   CMonitoringStore* store = MonitoringFor(call, core);
   if (!store) return 0;
   const auto view = StorageOfSearch(call, session, call.In(1).u16);
   if (!view || !ReachesFolder(call, *store, session, view->folder)) return 0;
   const std::int16_t category = call.In(2).i16;
+  const bool anyCategory = category < 0;
   SearchTemplate search;
   search.expression = call.In(3).text ? Utf8(call.In(3).text) : std::string();
-  const QueryResult translated = TranslateSearch(search, core.Now());
+  const bool termless = !anyCategory && search.expression.find_first_not_of(" \t") == std::string::npos;
+  const QueryResult translated = termless ? QueryResult(StoreQuery{}) : TranslateSearch(search, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);
     call.Arg(OutArg(call, 3)).u16 = error->position;
@@ -216,17 +223,21 @@ LONG StationStorageSearch(CProcedureCall& call, CServerCore& core, Session& sess
     query.numberUpTo = *high;
     query.limit = -1;
     std::set<std::int64_t> found;
-    try {
-      const std::vector<std::int64_t> hits = core.Store().Search(query);
-      found.insert(hits.begin(), hits.end());
-    } catch (const StoreError&) {
-      SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden.");
-      return 0;
+    if (termless) {
+      found.insert(view->numbers.begin(), view->numbers.end());
+    } else {
+      try {
+        const std::vector<std::int64_t> hits = core.Store().Search(query);
+        found.insert(hits.begin(), hits.end());
+      } catch (const StoreError&) {
+        SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden.");
+        return 0;
+      }
     }
-    const std::vector<MessageState> states = category > 0 ? store->States(session.user.customer, view->numbers)
-                                                          : std::vector<MessageState>{};
+    const std::vector<MessageState> states = anyCategory ? std::vector<MessageState>{}
+                                                         : store->States(session.user.customer, view->numbers);
     for (std::size_t i = 0; i < view->numbers.size(); ++i)
-      if (found.count(view->numbers[i]) && (category <= 0 || states[i].category == category))
+      if (found.count(view->numbers[i]) && (anyCategory || states[i].category == category))
         numbers.push_back(view->numbers[i]);
   }
   std::uint16_t id = 0;

@@ -228,7 +228,8 @@ class CExpressionParser {
     // The store keeps no keyword line of its own: a message's keywords are its headline's words.
     else if (field == "STICHWORT" || field == "KEYWORD") column = "title";
     else if (field == "TEXT") column = "body";
-    else if (field == "QUELLE" || field == "SOURCE") column = "source";
+    // A station's filter names the source by its short code, as QUELLE does.
+    else if (field == "QUELLE" || field == "SOURCE" || field == "DOCSRC") column = "source";
     else if (field == "RESSORT" || field == "SECTION") column = "section";
     else Fail("Unbekanntes Feld", at);
     if (op != "=") Fail("Dieses Feld kennt nur den Vergleich =", at);

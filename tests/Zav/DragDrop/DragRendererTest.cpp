@@ -7,6 +7,7 @@
 #include "DragDrop/DDRender.h"
 #include "DragDropFakes.h"
 #include "support/UiTest.h"
+#include "uikit/Strings.h"
 #include "CommandBars/DockingDropTarget.h"
 
 #include <gtest/gtest.h>
@@ -438,6 +439,33 @@ TEST_F(DragRendererTest, DropFilesTakeTheFileNameSettingsAndAFailedSaveIsTold) {
   EXPECT_TRUE(told.empty()) << "the box waits until the target has its answer";
   ASSERT_TRUE(zuitest::pumpUntil([&] { return !told.empty(); }));
   EXPECT_EQ(told, std::vector<UINT>{704});
+}
+
+// A drop file whose place cannot be written gives up the drop; the box,
+// shown once the target has its answer, names the file (648).
+TEST_F(DragRendererTest, AFileThatCannotBeWrittenIsNamedInTheBox) {
+  zuitest::ScriptedMessageBoxes boxes;
+  settings.ddOptions = 0x10008;
+  settings.allowBrowserDrop = false; // the file is only named before the drop
+  render->SetSettings(settings);
+  CComPtr<IZavAnhang> picture = CFakeAnhang::Make(u"BILD"_qs, u"SNAPS"_qs, "jpeg bytes");
+  CComPtr<IZavTreffer> hit = CFakeHit::Make(u"Bild"_qs, {picture});
+  render->SetDataProvider(nullptr);
+  render->SetItems({{picture, hit, {}, {}}});
+  Options(dd::kPicture, dd::kModeItems);
+  render->SetTreffer(hit);
+  auto data = render->CreateDataObject();
+  const QStringList named = Files(*data);
+  ASSERT_EQ(named.size(), 1);
+  ASSERT_TRUE(QDir().mkdir(named[0])) << "a folder in the file's place: " << named[0].toStdString();
+  boxes.answer(IDOK);
+  data->SetDropped(true);
+  EXPECT_TRUE(Files(*data).isEmpty());
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !boxes.shown().empty(); }));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(648).replace(u"%s"_qs, named[0]));
+  EXPECT_TRUE(boxes.shown()[0].text.contains(named[0])) << boxes.shown()[0].text.toStdString();
+  EXPECT_NE(boxes.shown()[0].type & MB_ICONERROR, 0u);
 }
 
 } // namespace

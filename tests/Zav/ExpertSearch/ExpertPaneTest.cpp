@@ -12,12 +12,16 @@
 #include "middleware/interfaces/IZavConnection.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "support/UiTest.h"
+#include "uikit/AppMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -291,6 +295,130 @@ TEST_F(ExpertPaneTest, AClosedPaneKeepsATemplatesFuzzyOperatorInItsFlag) {
   ASSERT_TRUE(pane.PutBackFuzzyOperator(term, fuzzy));
   EXPECT_EQ(term, u"Streik* Bahn*");
   EXPECT_TRUE(boxes.isEmpty());
+}
+
+// The steps a template's term and a search take run their server calls on
+// workers: while a step's work waits, the pane's thread has asked nothing,
+// and the term arrives whole once it ran. A newer step's answer wins.
+class ExpertStepTest : public ExpertPaneTest {
+ protected:
+  void SetUp() override {
+    ExpertPaneTest::SetUp();
+    pane.SetWorkerRunner([this](std::function<void()> work) {
+      held.push_back(std::move(work));
+      return true;
+    });
+  }
+  long long Calls() {
+    long long sum = 0;
+    for (const char* procedure : {"r_GetFields", "r_CheckSuchbegriff", "r_GetFieldValues", "r_GetExpertenSuchbegriff"})
+      sum += session->ServerCalls(procedure);
+    return sum;
+  }
+  // Runs the held work hop by hop on a thread of its own until the step is
+  // done; before each hop, nothing was asked from this thread.
+  void RunUntilDone(const bool& done) {
+    for (int hop = 0; !done; ++hop) {
+      ASSERT_LT(hop, 5);
+      ASSERT_EQ(held.size(), 1u) << "one hop at a time";
+      const long long before = Calls();
+      std::function<void()> work = std::move(held.front());
+      held.clear();
+      std::thread worker(std::move(work));
+      worker.join();
+      EXPECT_GT(Calls(), before) << "the hop asked the server";
+      const long long asked = Calls();
+      ASSERT_TRUE(zuitest::pumpUntil([&] { return done || !held.empty(); }));
+      EXPECT_EQ(Calls(), asked) << "no call from the pane's thread";
+    }
+  }
+  struct Outcome {
+    bool done = false, changed = false;
+    QString term;
+    int fuzzy = -1;
+  };
+  IExpertSearchPane::TermStepDone Into(Outcome& outcome) {
+    return [&outcome](bool changed, const QString& term, int fuzzy) { outcome = {true, changed, term, fuzzy}; };
+  }
+  std::vector<std::function<void()>> held;
+};
+
+TEST_F(ExpertStepTest, AClosedPanesFuzzyOperatorGoesOutAndBackOnWorkers) {
+  Outcome taken;
+  const long long before = Calls();
+  ASSERT_EQ(pane.StartTemplateTerm(QStringLiteral("Streik* Bahn*"), false, Into(taken)), IExpertSearchPane::TermStep::Started);
+  EXPECT_TRUE(pane.IsTermStepRunning());
+  EXPECT_EQ(Calls(), before);
+  RunUntilDone(taken.done);
+  EXPECT_FALSE(pane.IsTermStepRunning());
+  EXPECT_TRUE(taken.changed);
+  EXPECT_EQ(taken.term, u"Streik Bahn");
+  EXPECT_EQ(taken.fuzzy, 1);
+
+  Outcome back;
+  ASSERT_EQ(pane.StartSearchTerm(taken.term, 1, false, Into(back)), IExpertSearchPane::TermStep::Started);
+  RunUntilDone(back.done);
+  EXPECT_TRUE(back.changed);
+  EXPECT_EQ(back.term, u"Streik* Bahn*");
+  EXPECT_EQ(back.fuzzy, 0);
+  // Without a flag or a term there is nothing to ask.
+  EXPECT_EQ(pane.StartSearchTerm(taken.term, 0, false, Into(back)), IExpertSearchPane::TermStep::NotNeeded);
+  EXPECT_EQ(pane.StartTemplateTerm(QString(), false, Into(back)), IExpertSearchPane::TermStep::NotNeeded);
+  EXPECT_TRUE(held.empty());
+  EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(ExpertStepTest, TheOpenPaneSplitsIntoItsRowsAndComposesThemBackOnWorkers) {
+  pane.OnSetEnabled(1, 0); // no term yet: the rows only
+  ASSERT_TRUE(pane.IsInitialised());
+  held.clear();
+  Outcome split;
+  ASSERT_EQ(pane.StartTemplateTerm(QStringLiteral("Streik TITEL=Bahn DATUM>=20240101 DATUM<=20241231 RESSORT=POL"), true,
+                                   Into(split)),
+            IExpertSearchPane::TermStep::Started);
+  RunUntilDone(split.done);
+  EXPECT_TRUE(split.changed);
+  EXPECT_EQ(split.term, u"Streik");
+  EXPECT_EQ(Rows(), u"DATUM RANGE 20240101|20241231; TITEL = Bahn; RESSORT CHOICE POL");
+
+  pane.Row(1)->TextEdit()->setText(QStringLiteral("Bahn Post"));
+  Outcome composed;
+  ASSERT_EQ(pane.StartSearchTerm(split.term, 0, true, Into(composed)), IExpertSearchPane::TermStep::Started);
+  RunUntilDone(composed.done);
+  EXPECT_TRUE(composed.changed);
+  EXPECT_EQ(composed.term, u"Streik UND DATUM>=20240101 UND DATUM<=20241231 UND (TITEL=Bahn TITEL=Post) UND RESSORT=POL");
+  // Into the search, the rows empty and keep their fields, without a call.
+  const long long before = Calls();
+  pane.ResetRows();
+  EXPECT_EQ(Calls(), before);
+  EXPECT_EQ(Rows(), u"");
+  EXPECT_EQ(pane.Row(1)->GetFieldCode(), u"TITEL");
+  EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(ExpertStepTest, AnEarlierStepsLateAnswerIsDropped) {
+  Outcome first, second;
+  ASSERT_EQ(pane.StartTemplateTerm(QStringLiteral("Streik*"), false, Into(first)), IExpertSearchPane::TermStep::Started);
+  ASSERT_EQ(pane.StartTemplateTerm(QStringLiteral("Bahn*"), false, Into(second)), IExpertSearchPane::TermStep::Started);
+  ASSERT_EQ(held.size(), 2u);
+  std::vector<std::function<void()>> works = std::move(held);
+  held.clear();
+  std::thread later(std::move(works[1]));
+  later.join();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return second.done; }));
+  std::thread earlier(std::move(works[0]));
+  earlier.join();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(&pane)) == 0; }));
+  EXPECT_FALSE(first.done) << "the earlier step's answer is dropped";
+  EXPECT_EQ(second.term, u"Bahn");
+  // No worker takes a step: it says so, and nothing runs here.
+  pane.SetWorkerRunner([](std::function<void()>) { return false; });
+  const long long before = Calls();
+  Outcome refused;
+  EXPECT_EQ(pane.StartTemplateTerm(QStringLiteral("Streik*"), false, Into(refused)), IExpertSearchPane::TermStep::NotStarted);
+  EXPECT_FALSE(pane.IsTermStepRunning());
+  EXPECT_EQ(Calls(), before);
+  EXPECT_FALSE(refused.done);
 }
 
 // The pane speaks the interface's language: its captions, tooltips, title

@@ -29,6 +29,7 @@ class CLoopbackExpertSession : public CExpertSession {
   CComPtr<IUnknown> RelativeTime(const char16_t* keyword) override {
     return CComPtr<IUnknown>(static_cast<IZavSuchzeit*>(templatetest::Relative(keyword).get()));
   }
+  long long ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
 
  private:
   zavtest::CTestServer m_server;

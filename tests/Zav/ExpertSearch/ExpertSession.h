@@ -23,6 +23,8 @@ class CExpertSession {
   virtual CComPtr<IZavExpertenTyp> Fields() = 0;
   // A relative search time ("BEGIN", "JETZT" …) of the middleware.
   virtual CComPtr<IUnknown> RelativeTime(const char16_t* keyword) = 0;
+  // How often the server has answered the procedure so far.
+  virtual long long ServerCalls(const char* procedure) = 0;
 };
 
 // A field of the middleware made here: its values (code, name, count, values

@@ -3,6 +3,7 @@
 // is offered), and the list read anew after each change, the selection
 // following a renamed folder.
 #include "Folders/DlgAblageManager.h"
+#include "platform/com/ComError.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
@@ -99,6 +100,41 @@ TEST_F(AblageManagerTest, RenameDeleteAndNewReadTheListAgain) {
   dialog.Button(CDlgAblageManager::kNew)->click();
   EXPECT_EQ(dialog.List()->count(), 3);
   EXPECT_EQ(dialog.List()->item(2)->text(), u"Persönliche Ablage 1"_qs);
+}
+
+// The server refusing a command (or the connection gone) shows its reason
+// in a box; the error does not leave the button's slot and the list stays
+// as the server has it.
+TEST_F(AblageManagerTest, ARefusedCommandShowsTheServersReason) {
+  const auto refuse = [] { throw _com_error(E_FAIL, CString(u"Ablage gesperrt")); };
+  zuitest::ScriptedMessageBoxes boxes;
+  {
+    CDlgAblageManager dialog(s);
+    s.rename = [&](const QString&, const QString&) -> bool { refuse(); return true; };
+    s.remove = [&](const QString&) -> bool { refuse(); return true; };
+    s.create = [&]() -> bool { refuse(); return true; };
+    s.send = [&](const QString&) { refuse(); };
+    CDlgAblageManager refusing(s);
+    refusing.Select(u"Wahl"_qs);
+    answer = u"Wahl 2026"_qs;
+    for (int id : {CDlgAblageManager::kRename, CDlgAblageManager::kDelete, CDlgAblageManager::kNew,
+                   CDlgAblageManager::kSend}) {
+      boxes.answer(IDOK);
+      EXPECT_NO_THROW(refusing.Button(id)->click()) << id;
+      ASSERT_FALSE(boxes.shown().empty()) << id;
+      EXPECT_EQ(boxes.shown().back().text, u"Ablage gesperrt"_qs) << id;
+      EXPECT_NE(boxes.shown().back().type & MB_ICONERROR, 0u) << id;
+      EXPECT_EQ(refusing.SelectedName(), u"Wahl"_qs) << id;
+    }
+    EXPECT_EQ(boxes.shown().size(), 4u);
+    EXPECT_EQ(folders, (QStringList{u"Zürich"_qs, u"Agenda"_qs, u"Wahl"_qs}));
+  }
+  // The list itself unreadable (logged out meanwhile): an empty list and the reason.
+  s.names = [&]() -> QStringList { refuse(); return {}; };
+  boxes.answer(IDOK);
+  CDlgAblageManager unreadable(s);
+  EXPECT_EQ(unreadable.List()->count(), 0);
+  EXPECT_EQ(boxes.shown().size(), 5u);
 }
 
 // A name too wide for the info box keeps the longest prefix that fits with

@@ -161,10 +161,14 @@ HRESULT StubApp::RenameAblage(const QString& oldName, const QString& newName) {
 
 void StubApp::DeleteAblage(const QString& name) {
   calls << QStringLiteral("DeleteAblage %1").arg(name);
+  if (FAILED(folderResult)) throw _com_error(folderResult, CString(u"Ablage gesperrt"));
   std::erase(ablageNames, name);
 }
 
-std::vector<QString> StubApp::AblageNames() { return ablageNames; }
+std::vector<QString> StubApp::AblageNames() {
+  if (FAILED(folderResult)) throw _com_error(folderResult, CString(u"Ablage gesperrt"));
+  return ablageNames;
+}
 
 void StubApp::CreateRechercheAblage(const QString& name, const QString& cost) {
   calls << QStringLiteral("CreateRechercheAblage %1 %2").arg(name, cost);

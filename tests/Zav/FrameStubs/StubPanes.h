@@ -271,6 +271,7 @@ class StubApp : public CDefaultAppServices {
   QString costCentre;
   std::vector<QString> ablageNames;
   HRESULT renameResult = S_OK;
+  HRESULT folderResult = S_OK; // a failure is thrown by DeleteAblage and AblageNames, as the server refusing
   bool nevoErlaubt = false;
   int messageBoxAnswer = IDOK;
   bool checkTicked = false;

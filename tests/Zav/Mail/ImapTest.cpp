@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +105,33 @@ TEST_F(ImapTest, AMailIsFoundByItsIdAndReadIntoTheRecord) {
   QFile::remove(file);
   EXPECT_TRUE(backend.OpenAttachment(&mail, 5).isEmpty());
   EXPECT_TRUE(backend.OpenAttachment(nullptr, 0).isEmpty());
+}
+
+// No private folder to write the attachment to (its place taken by a file):
+// nothing is opened and the user is told which attachment of which mail.
+TEST_F(ImapTest, AnAttachmentThatCannotBeWrittenIsReported) {
+  CZavImap backend = Backend();
+  std::vector<QStringList> arguments;
+  backend.notify = [&](UINT id, const QStringList& args) {
+    told.push_back(id);
+    arguments.push_back(args);
+  };
+  const EMailData mail = backend.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true);
+  ASSERT_EQ(mail.attachments.size(), 1u) << backend.LastError().toStdString();
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+  QFile blocker(dir.filePath(u"Zav-"_qs + QString::number(::getuid())));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("TMPDIR", dir.path().toLocal8Bit());
+  const QString file = backend.OpenAttachment(&mail, 0);
+  if (hadTemp) qputenv("TMPDIR", oldTemp);
+  else qunsetenv("TMPDIR");
+  EXPECT_TRUE(file.isEmpty());
+  EXPECT_FALSE(backend.LastError().isEmpty());
+  EXPECT_EQ(told, std::vector<UINT>{979});
+  ASSERT_EQ(arguments.size(), 1u);
+  EXPECT_EQ(arguments[0], (QStringList{u"Bericht über.pdf"_qs, u"<m1@example.org>"_qs}));
 }
 
 TEST_F(ImapTest, AMailOfAnotherMailboxKeepsItsFlagAndTheMailboxItsBackslash) {

@@ -186,6 +186,11 @@ TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
   server->Arrive("Bahn streikt wieder");
   EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) == before + 1; }, 30000))
       << "the arrival shows in the inbox's lists";
+  // The inbox tab's caption counts both its lists; the other tabs keep theirs.
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return tabs->tabText(0).endsWith(QStringLiteral(" (%1)").arg(before + 1)); }, 30000))
+      << tabs->tabText(0).toStdString();
+  EXPECT_EQ(tabs->tabText(1), u"Politik (0)"_qs);
+  EXPECT_EQ(tabs->tabText(2), u"Sport (0)"_qs);
 
   // Ctrl+Tab from anywhere in the window, round the end both ways.
   QWidget* inside = nevo.Pages()->currentWidget();

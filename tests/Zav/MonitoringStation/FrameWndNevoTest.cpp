@@ -6,6 +6,7 @@
 #include "Dialogs/MessageCheckWnd.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/AppServices.h"
+#include "FrameManager/FormatText.h"
 #include "MonitoringStation/NevoDocumentHost.h"
 #include "RecordingStation.h"
 #include "support/UiTest.h"
@@ -176,6 +177,29 @@ TEST_F(FrameFixture, OnlyCommandsThatActAreEnabled) {
   EXPECT_EQ(frame->StatusPane(1)->text(), zui::loadString(867));
 }
 
+TEST_F(FrameFixture, TheStatusPanesShowWhatTheRunnerReadWithoutWaitingOnThePoller) {
+  host.monitoredStation = [] { return u"NEVO2"_qs; };
+  NevoSignInResult signIn;
+  signIn.mode = EMDay;
+  signIn.ownedStations = u"NEVO1 "_qs;
+  station->modus = EMDay;
+  station->BeginPoll(); // a poll in flight holds the poller's lock
+  CFrameWndNevo frame(session, host, signIn);
+  frame.CreateBars();
+  EXPECT_EQ(frame.StatusPane(2)->text(), zui::FormatText(zui::loadString(63), u"NEVO2"_qs));
+  EXPECT_EQ(frame.StatusPane(3)->text(), u"NEVO1 "_qs);
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  frame.Router().execute(CFrameWndNevo::ID_NIGHT_MODE);
+  EXPECT_EQ(frame.StatusPane(1)->text(), zui::loadString(867));
+  station->EndPoll();
+  // Night mode brings the deputy's station: read again on the runner.
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return frame.StatusPane(3)->text() == u"NEVO1 NEVO3 "_qs; }))
+      << frame.StatusPane(3)->text().toStdString();
+  EXPECT_EQ(station->ownedReadsOnUi, 0) << "the user-interface thread never asks the poller's list";
+  frame.PrepareClose();
+}
+
 // The document's host of a test: the fixture's window is the station's window.
 class StationDocumentHost : public CNevoDocumentHost {
  public:
@@ -232,6 +256,33 @@ TEST_F(FrameCloseFixture, ClosingAsksOnceStoresThePlacementAndTellsTheProgram) {
   frame->close(); // a second close runs nothing again
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+// Who hears of a switch at close that failed.
+class ReportWindow : public QWidget, public zui::AppMessageHandler {
+ public:
+  static constexpr UINT kReport = 0xA7F0;
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (message.message != kReport) return 0;
+    if (auto* result = message.payloadAs<StationResult<int>>()) error = result->error;
+    return 1;
+  }
+  QString error;
+};
+
+TEST_F(FrameCloseFixture, ASwitchToNightModeThatFailsAtCloseIsToldAfterTheWindowWent) {
+  ReportWindow report;
+  host.closeReportWindow = zui::windowId(&report);
+  host.closeReportMessage = ReportWindow::kReport;
+  options = {{111, 1}};
+  station->failModeSwitch = true;
+  auto frame = OpenFrame(EMDay);
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDYES); // into night mode
+  EXPECT_TRUE(frame->close());
+  EXPECT_EQ(closed, 1);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !report.error.isEmpty(); })) << "the failure is not dropped";
+  EXPECT_EQ(station->modus, EMDay) << "the station stayed in day mode";
 }
 
 TEST_F(FrameCloseFixture, TheMainFramesCloseClosesTheStationFirst) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-class MemoryStore : public INevoButtonSettings {
+class BarMemoryStore : public INevoButtonSettings {
  public:
   QString GetText(const QString& key) override { return texts[key]; }
   void PutText(const QString& key, const QString& text) override { texts[key] = text; }
@@ -63,7 +63,7 @@ struct BarFixture : ::testing::Test {
     bar->RefreshButtons(false);
     return bar;
   }
-  MemoryStore station, user;
+  BarMemoryStore station, user;
   nevo_bar::Selection selection;
   QString status;
   std::vector<QString> sent;

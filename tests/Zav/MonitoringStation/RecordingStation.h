@@ -5,6 +5,9 @@
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "platform/com/Com.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -44,6 +47,7 @@ class CRecordingStation : public CComObjectRootEx<CComMultiThreadModel>, public 
     return S_OK;
   }
   HRESULT put_m_NevoModus(NevoModus mode) override {
+    if (failModeSwitch) return E_FAIL;
     modus = mode;
     ++modeSwitches;
     return S_OK;
@@ -78,8 +82,18 @@ class CRecordingStation : public CComObjectRootEx<CComMultiThreadModel>, public 
   HRESULT get_m_NrOfNoteChecks(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_NoteCheckBoxText(LONG, BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_NoteCheckNoteText(LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfOwnedNevoStations(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_OwnedNevoStationKuerzel(LONG, BSTR*) override { return E_NOTIMPL; }
+  // The owned stations, as the real list answers them: behind the poller's
+  // lock, which a poll in flight holds. Day mode owns NEVO1, night mode also its deputy's NEVO3.
+  HRESULT get_m_NrOfOwnedNevoStations(LONG* count) override {
+    NoteOwnedRead();
+    *count = modus == EMNight ? 2 : 1;
+    return S_OK;
+  }
+  HRESULT get_m_OwnedNevoStationKuerzel(LONG index, BSTR* code) override {
+    NoteOwnedRead();
+    *code = zav::com::AllocBstr(index == 0 ? u"NEVO1" : u"NEVO3");
+    return S_OK;
+  }
   HRESULT ClearUserPolling() override { return E_NOTIMPL; }
   HRESULT AddUserPolling(BSTR, RecipientEditorTyp) override { return E_NOTIMPL; }
   HRESULT RemoveUserPolling(BSTR, RecipientEditorTyp) override { return E_NOTIMPL; }
@@ -94,6 +108,14 @@ class CRecordingStation : public CComObjectRootEx<CComMultiThreadModel>, public 
   HRESULT get_m_DuplicatesMove2Complete(LONG*) override { return E_NOTIMPL; }
   HRESULT put_m_DuplicatesMove2Complete(LONG) override { return E_NOTIMPL; }
 
+  void NoteOwnedRead() {
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+      ++ownedReadsOnUi; // counted, not held up: the test shows the fault without hanging
+      return;
+    }
+    std::unique_lock guard(m_mutex);
+    m_changed.wait(guard, [&] { return !m_pollInFlight; });
+  }
   // A poll in flight: the lock's taking waits until it ends.
   void BeginPoll() {
     std::lock_guard guard(m_mutex);
@@ -110,7 +132,8 @@ class CRecordingStation : public CComObjectRootEx<CComMultiThreadModel>, public 
     m_changed.wait(guard, [&] { return m_waiting; });
   }
 
-  std::atomic<int> taken{0}, released{0}, held{0}, modeSwitches{0}, disconnects{0};
+  std::atomic<int> taken{0}, released{0}, held{0}, modeSwitches{0}, disconnects{0}, ownedReadsOnUi{0};
+  std::atomic<bool> failModeSwitch{false};
   std::atomic<LONG> canceled{0}; // the last m_Canceled set
   std::atomic<NevoModus> modus{EMDay};
 

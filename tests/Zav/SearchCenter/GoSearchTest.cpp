@@ -5,6 +5,7 @@
 // index terms to take over; a result that comes after its wait was ended is
 // released; the period is checked; templates of one name and two owners.
 #include "FrameManager/BatchSaving.h"
+#include "FrameManager/PaneTitleWnd.h"
 #include "Dialogs/YieldDlg.h"
 #include "SearchCenter/DisplaySearchWnd.h"
 #include "SearchCenter/DlgSearchCenter.h"
@@ -85,6 +86,49 @@ TEST_F(GoSearchTest, TheResultReachesTheListWithItsTitleCountAndDescription) {
   EXPECT_EQ(pane->Entry()->GetPreviousSearchText(0), QStringLiteral("Bahn"));
   EXPECT_FALSE(pane->IsSearchRunning());
   zuitest::saveArtefact(zuitest::grabWidget(tab.host.get()), QStringLiteral("SearchCenter_go_result"));
+}
+
+// The search-settings splitter's title over the visualisation shows the
+// description of a Go, right-aligned and whole beside its caption. The
+// entities' control dialog would keep its width free; this tab has none, so
+// nothing is reserved (the visualisation's own control dialog fills its
+// pane and is not).
+TEST_F(GoSearchTest, TheSettingsSplittersTitleShowsTheWholeDescription) {
+  sctest::SearchTabLayout visTab(false, true);
+  CDlgSearchCenter* center = visTab.center;
+  ASSERT_TRUE(center && visTab.visualisation);
+  ASSERT_TRUE(center->InitForTab(0, 0, true));
+  ASSERT_TRUE(pumpUntil([&] { return !center->IsBinding(); }, 30000));
+  center->SetSuchbegriff(QStringLiteral("Bahn"));
+  zuitest::click(center->GoButton(), QPoint(5, 5));
+  ASSERT_TRUE(pumpUntil([&] { return !center->IsSearchRunning(); }, 30000));
+  CFMFrameBase* splitter = dynamic_cast<CFMFrameBase*>(visTab.root->FindByFrameId(115)->GetWindow());
+  ASSERT_TRUE(splitter);
+  CFMPaneTitleWnd* title = splitter->GetPaneTitleWnd();
+  ASSERT_TRUE(title);
+  EXPECT_TRUE(center->LastDescription().contains(QStringLiteral(">Bahn</A>"))) << center->LastDescription().toStdString();
+  EXPECT_EQ(title->GetHtmlText(), center->LastDescription());
+  EXPECT_EQ(title->m_horizontalAlignment, 2);
+  EXPECT_EQ(title->ReservedWidth(), 0) << "no entities in this tab";
+  // Painted: the caption is whole, and every run of the description lies
+  // inside the title on one line, right of the caption.
+  const QImage shot = zuitest::grabWidget(visTab.host.get());
+  EXPECT_TRUE(title->isVisible());
+  EXPECT_FALSE(title->IsCaptionCut());
+  const auto& runs = title->Drawer().Runs();
+  ASSERT_FALSE(runs.empty());
+  int textWidth = 0;
+  for (const auto& run : runs) {
+    if (run->text.trimmed().isEmpty()) continue;
+    SCOPED_TRACE(run->text.toStdString());
+    EXPECT_FALSE(run->rect.IsRectEmpty()) << "drawn";
+    EXPECT_GE(run->rect.left, title->GetTextRect().left);
+    EXPECT_LE(run->rect.right, title->width());
+    EXPECT_EQ(run->rect.top, runs.front()->rect.top) << "one line";
+    textWidth += run->rect.Width();
+  }
+  EXPECT_GT(textWidth, 100);
+  zuitest::saveArtefact(shot, QStringLiteral("SearchCenter_settings_title"));
 }
 
 // A keyword search from the list is described by the keyword the user

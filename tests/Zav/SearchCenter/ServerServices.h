@@ -38,8 +38,19 @@ class ServerServices : public ISearchCenterServices {
   CDisplaySearchRequest* PendingRequest() override { return request.get(); }
   void FreePendingRequest() override { request.reset(); }
   bool RunWorker(std::function<void()> work) override {
+    if (holdWorkers) {
+      held.push_back(std::move(work));
+      return true;
+    }
     Start([work = std::move(work)] { work(); });
     return true;
+  }
+  // Runs the oldest held work on a thread of its own and waits for it.
+  void RunHeld() {
+    std::function<void()> work = std::move(held.front());
+    held.erase(held.begin());
+    std::thread worker(std::move(work));
+    worker.join();
   }
   IQueryExpansion& QueryExpansion() override { return expansion; }
   CSemaphore* StartBarrier() override { return &barrier; }
@@ -67,6 +78,9 @@ class ServerServices : public ISearchCenterServices {
     for (std::thread& t : threads) t.join();
   }
 
+  // Work of the panes kept until the test runs it (the searches are not held).
+  bool holdWorkers = false;
+  std::vector<std::function<void()>> held;
   std::unique_ptr<CDisplaySearchRequest> request;
   ScriptedExpansion expansion;
   CSemaphore barrier{1, 1};

@@ -13,6 +13,8 @@
 #include "SearchPanes/ExtraFeaturesRules.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
+#include "Controls/pictures/DibPainter.h"
+#include "middleware/interfaces/IZavAnhang.h"
 #include "PaneSearches.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
@@ -620,6 +622,44 @@ TEST(SimilarDocumentsPictures, APictureComparedByItsPictureShowsTheThumbnailsInA
   ASSERT_FALSE(pictures.empty());
   EXPECT_LE(static_cast<LONG>(pictures.size()), found);
   for (const QImage& picture : pictures) EXPECT_FALSE(picture.isNull());
+  // The closest first: the hits from the last one back, each with a picture,
+  // in the order the server found them (their thumbnails fetched here again).
+  std::vector<QImage> expected;
+  std::vector<LONG> expectedHits;
+  for (LONG i = found - 1; i >= 0 && expected.size() < pictures.size(); --i) {
+    CComPtr<IZavTreffer> hit;
+    ASSERT_EQ(similar->ShownResult()->get_m_Treffer(i, 0, &hit), S_OK);
+    LONG attachments = 0;
+    if (!hit || FAILED(hit->get_m_NrOfAttachments(&attachments)) || attachments < 1) continue;
+    CComPtr<IZavAnhang> first;
+    ASSERT_EQ(hit->get_m_Attachment(0, &first), S_OK);
+    CComPtr<IPicture> picture;
+    if (FAILED(first->get_m_ImageTechnicalFetch(CComBSTR(u"RMINP"), 0, RECT{}, 0, 1, &picture)) || !picture) continue;
+    OLE_HANDLE handle = 0;
+    ASSERT_EQ(picture->get_Handle(&handle), S_OK);
+    expected.push_back(ImageOfBitmap(reinterpret_cast<HBITMAP__*>(handle)));
+    expectedHits.push_back(i);
+  }
+  ASSERT_EQ(expected.size(), pictures.size());
+  EXPECT_EQ(similar->ShownPictureHits(), expectedHits) << "the closest (last) hits first, none without a picture";
+  for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_TRUE(pictures[i] == expected[i]) << "picture " << i;
+  // Painted as the grid: the first tile shows the closest picture, fitted into it.
+  const QImage painted = grabWidget(similar->ListArea());
+  const QRect inner = similar->ListArea()->rect().adjusted(5, 5, -5, -5);
+  const std::vector<QRect> tiles = CSimilarDocumentsDlg::PictureTiles(inner, pictures.size());
+  ASSERT_FALSE(tiles.empty());
+  const QRect room = tiles[0].adjusted(2, 2, -2, -2);
+  const QSize fitted = pictures[0].size().scaled(room.size(), Qt::KeepAspectRatio);
+  const QImage scaled = pictures[0].scaled(fitted, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
+  const QPoint at(room.left() + (room.width() - fitted.width()) / 2, room.top() + (room.height() - fitted.height()) / 2);
+  int alike = 0, samples = 0;
+  for (int y = fitted.height() / 4; y < fitted.height() * 3 / 4; y += 3)
+    for (int x = fitted.width() / 4; x < fitted.width() * 3 / 4; x += 3, ++samples) {
+      const QColor want = scaled.pixelColor(x, y), got = painted.pixelColor(at.x() + x, at.y() + y);
+      if (std::abs(want.red() - got.red()) + std::abs(want.green() - got.green()) + std::abs(want.blue() - got.blue()) < 60) ++alike;
+    }
+  ASSERT_GT(samples, 0);
+  EXPECT_GT(alike, samples * 8 / 10) << "the tile shows the picture, not a title row";
   EXPECT_FALSE(saveArtefact(grabWidget(similar), QStringLiteral("similar_documents_pictures")).isEmpty());
 
   // The grid: square tiles of a sixth of the width or half the height, whole rows only.
@@ -659,7 +699,8 @@ TEST_F(ExtraFeaturesTest, ARefusedSimilaritySearchSaysNothingWasFound) {
   ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
   CSimilarDocumentsDlg::Services services;
   services.recherche = [&](const QString&) { return cross; };
-  services.runWorker = [](std::function<void()>) { return false; }; // the work runs at once, its answer still posted
+  TestWorkers workers;
+  services.runWorker = workers.Runner();
   similar->SetServices(services);
   pane->SetSuche(suche, nullptr, 0, nullptr);
   control.SelectTab(ef::kSimilar, 0);
@@ -672,6 +713,41 @@ TEST_F(ExtraFeaturesTest, ARefusedSimilaritySearchSaysNothingWasFound) {
   EXPECT_FALSE(similar->IsReady());
   EXPECT_EQ(similar->StatusText(), QStringLiteral("Keine ähnlichen Dokumente gefunden."));
   EXPECT_FALSE(similar->WatchThisButton()->isEnabled());
+  workers.JoinAll();
+}
+
+// No worker takes the search: nothing goes to the server from the window's
+// thread, the area says so, and a click on it tries again.
+TEST_F(ExtraFeaturesTest, ASimilaritySearchNoWorkerTakesWaitsForARetryInsteadOfRunningOnTheWindowsThread) {
+  auto pane = MakePane();
+  CZavExtraFeaturesControlDlg& control = *pane->Control();
+  CSimilarDocumentsDlg* similar = control.SimilarDocuments();
+  CComPtr<IZavRechercheCross> cross;
+  ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
+  TestWorkers workers;
+  bool workersStart = false;
+  CSimilarDocumentsDlg::Services services;
+  services.recherche = [&](const QString&) { return cross; };
+  services.runWorker = [&](std::function<void()> work) { return workersStart && workers.Runner()(std::move(work)); };
+  similar->SetServices(services);
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  control.SelectTab(ef::kSimilar, 0);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(suche->get_m_Treffer(0, 0, &hit), S_OK);
+  const auto searches = server->ServerCalls("r_DoRechercheCrossRe");
+  pane->ShowSimilarToHit(hit, QStringLiteral("Gletscherbahn"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheCrossRe"), searches) << "no search on the window's thread";
+  EXPECT_FALSE(similar->IsSearching());
+  EXPECT_FALSE(similar->IsReady());
+  EXPECT_EQ(similar->StatusText(), QStringLiteral("Die Suche nach ähnlichen Dokumenten konnte nicht gestartet werden. "
+                                                 "Klicken Sie hier, um es erneut zu versuchen."));
+  workersStart = true;
+  click(similar->ListArea(), similar->ListArea()->rect().center());
+  ASSERT_TRUE(pumpUntil([&] { return similar->IsReady() && !similar->IsSearching(); }, 30000));
+  workers.JoinAll();
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheCrossRe"), searches + 1);
+  EXPECT_FALSE(similar->ShownTitles().empty());
 }
 
 TEST_F(ExtraFeaturesTest, ChoicesOutsideTheSearchAreRefusedAndEmptyOnesStepBack) {

@@ -3,6 +3,7 @@
 
 #include "FrameManager/FMTheme.h"
 #include "FrameManager/FormatText.h"
+#include "support/UiTest.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,36 @@ TEST(Header, NewTabOfAFolderAsksForItsName) {
   zui::sendAppMessage(&p.header(), TAB_MSG_NEWTAB, 0, 1);
   pump();
   EXPECT_TRUE(p.doc.FindSearchTab(1, 0));
+}
+
+// The server refusing a folder call (or the session gone) is told with its
+// reason; nothing leaves the tab strip's handlers and no tab opens for a
+// folder whose replacement was refused.
+TEST(Header, AFolderCallTheServerRefusesIsToldAndOpensNothing) {
+  zuitest::ScriptedMessageBoxes boxes;
+  Program p;
+  p.services.app.ablageNames = {QStringLiteral("Presse")};
+  p.Open(5, QStringLiteral("Presse"));
+  p.services.settings.PutBool(kOptionAblageDelete, false);
+  p.services.app.folderResult = E_FAIL;
+  boxes.answer(IDOK);
+  EXPECT_NO_THROW({
+    p.strip().MsgCloseTab({0, 0, 0}, true);
+    pump();
+  });
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown().back().text, QStringLiteral("Ablage gesperrt"));
+  EXPECT_NE(boxes.shown().back().type & MB_ICONERROR, 0u);
+
+  p.services.app.askedNameOk = true;
+  p.services.app.askedName = QStringLiteral("Sport");
+  boxes.answer(IDOK);
+  EXPECT_NO_THROW({
+    zui::sendAppMessage(&p.header(), TAB_MSG_NEWTAB, static_cast<WPARAM>(-1), 5);
+    pump();
+  });
+  EXPECT_EQ(boxes.shown().size(), 2u);
+  EXPECT_FALSE(p.doc.FindSearchTabByTitle(QStringLiteral("Sport"), 5));
 }
 
 TEST(Header, GroupStatesOfTheMultiRowStripAreStored) {

@@ -4,12 +4,14 @@
 // which signs the station out. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
+#include "PaneLayoutCheck.h"
 #include "server/monitoring/StationService.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
 #include "server/store/NewsDocument.h"
 
 #include <ctime>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,8 @@ std::unique_ptr<zavtest::CTestServer> MakeNevoServer() {
 
 // Where the second tab (the first named folder) lies in the station's window
 // of the default size: right below the menu.
-constexpr int kPolitikTabX = 180, kPolitikTabY = 32;
+// The "Politik" tab from the tab row's top left corner (its second tab, after the inbox).
+constexpr int kPolitikTabDx = 180, kPolitikTabDy = 12;
 // The first row of the new messages, at the bottom of the inbox's page in "Redaktion".
 constexpr int kNewRowX = 420, kNewRowY = 480;
 
@@ -112,8 +115,12 @@ TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOu
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-ctrl-tab.png")));
   // A double-click on the tab renames the folder in place.
-  display.Xdotool("mousemove --window " + station + " " + std::to_string(kPolitikTabX) + " " +
-                  std::to_string(kPolitikTabY) + " click --repeat 2 --delay 120 1");
+  // Where the tab row is comes from the program: the button bar beside it moves it.
+  std::optional<programtest::ScreenRect> tabs;
+  ASSERT_TRUE(zav->WaitFor([&] { return (tabs = programtest::AskWidgetGeometry(anna, "nevoTabs")).has_value(); }))
+      << "no tab row shown\n" << display.State();
+  display.Xdotool("mousemove " + std::to_string(tabs->x + kPolitikTabDx) + " " + std::to_string(tabs->y + kPolitikTabDy) +
+                  " click --repeat 2 --delay 120 1");
   ASSERT_TRUE(Settled("nevo-probe.png"));
   display.Xdotool("key ctrl+a");
   display.Xdotool("type --delay 40 Ausland");

@@ -51,8 +51,8 @@ zavtest::CTestServer& PanesServer() {
 struct ScreenPoint {
   int x, y;
 };
-// Where the editorial profile puts the list's first hit once the extra features are dragged up.
-constexpr ScreenPoint kFirstHit{300, 162};
+// Where the editorial profile puts the list's second hit once the extra features are dragged up.
+constexpr ScreenPoint kSecondHit{300, 187};
 // The main view's top in the window, below the menu and the tool bar.
 constexpr int kViewTop = 58;
 // Below the top of the extra features: the middle of their tab row, and the
@@ -93,15 +93,44 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
     const auto pane = PaneShown("CDlgExtraFeatures");
     return pane ? pane->y + kViewTop : -1;
   }
-  long MessagesShown() {
-    const std::string log = anna.Log(), line = "Message pane shows";
-    long count = 0;
-    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
-    return count;
+  // The titles the message pane showed, in order, after the log's first mark characters.
+  std::vector<std::string> MessageTitles(std::size_t mark = 0) {
+    static const std::regex kLine("Message pane shows \"([^\"]*)\"");
+    const std::string log = anna.Log();
+    std::vector<std::string> titles;
+    for (auto it = std::sregex_iterator(log.begin() + static_cast<std::ptrdiff_t>(std::min(mark, log.size())), log.end(), kLine);
+         it != std::sregex_iterator(); ++it)
+      titles.push_back((*it)[1]);
+    return titles;
+  }
+  // Clicks a row of the list and waits until the message pane shows a hit
+  // other than the one it showed last: only the click can have opened it.
+  // Its title, empty when none came.
+  std::string ClickOpensAnotherHit(ScreenPoint row) {
+    const std::vector<std::string> before = MessageTitles();
+    const std::string last = before.empty() ? std::string() : before.back();
+    const std::size_t mark = anna.Log().size();
+    Click(row.x, row.y);
+    std::string opened;
+    Until([&] {
+      for (const std::string& title : MessageTitles(mark))
+        if (title != last) opened = title;
+      return !opened.empty();
+    });
+    return opened;
   }
   void ExtraFeaturesDraggedUp() {
+    const std::filesystem::path hive = anna.Path("home/.config/zav/HKEY_CURRENT_USER.reg");
+    display.Xdotool("windowfocus --sync " + window);
     Key("alt+p");
+    // The item's key only once the menu is open: a key sent before the menu
+    // shows goes to the main window instead.
+    ASSERT_TRUE(Until([&] { return programtest::ZavWindows(display) >= 2; })) << "the profile menu opened";
     Key("r");
+    ASSERT_TRUE(Until([&] {
+      return zavtest::ReadFile(hive).find("V\tFRAMESET_PROFILE\tdword\t1\n") != std::string::npos;
+    })) << "the editorial profile was chosen: " << zavtest::ReadFile(hive);
+    ASSERT_TRUE(Until([&] { return programtest::ZavWindows(display) == 1; })) << "the menu closed";
     ASSERT_TRUE(Until([&] {
       const auto pane = PaneShown("CDlgExtraFeatures");
       return pane && pane->y > 600;
@@ -241,9 +270,10 @@ TEST_F(SearchPanesDesktopTest, TheSimilarDocumentsTabListsTheDocumentsLikeTheOpe
   ASSERT_EQ(LastHitCount(), 23);
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
   ASSERT_TRUE(Shot("similar-dragged.png"));
-  // The list's first hit in the text pane (the list may have opened it on its own before the click).
-  Click(kFirstHit.x, kFirstHit.y);
-  ASSERT_TRUE(Until([&] { return MessagesShown() > 0; })) << anna.Log();
+  // The list may open its first hit on its own: the second row's click
+  // shows another hit, which only the click can have opened.
+  const std::string opened = ClickOpensAnotherHit(kSecondHit);
+  ASSERT_FALSE(opened.empty()) << anna.Log();
   ASSERT_TRUE(Shot("similar-hit-opened.png"));
   const int top = ExtraFeaturesTop();
   ASSERT_GT(top, 0);

@@ -92,12 +92,13 @@ class MonitoringTest : public ::testing::Test {
   // A message arriving now (the demo station's profile routes titles with "Bahn").
   // A fed message; attributes are further fields ("MELDUNGSKEY=…" gives the
   // key an agency keeps for a report it sends through several channels).
-  std::int64_t Arrive(const std::string& title, std::vector<std::string> attributes = {}) {
+  std::int64_t Arrive(const std::string& title, std::vector<std::string> attributes = {},
+                      const std::string& source = "dpa") {
     std::vector<zav::server::NewsDocument> batch(1);
     batch[0].attributes = std::move(attributes);
     batch[0].title = title;
     batch[0].text = title + " – mehr dazu.";
-    batch[0].source = "dpa";
+    batch[0].source = source;
     batch[0].section = "pol";
     batch[0].language = "de";
     batch[0].timestamp = std::time(nullptr);

@@ -64,6 +64,14 @@ TEST_F(NevoListTest, MovesAndCopiesReachTheOtherFolderAndTheOwnFolderIsNoTarget)
   EXPECT_EQ(TitleAt(inbox, 0), u"Bahn Nachricht 1");
   EXPECT_TRUE(WaitFor([&] { return Hits(archive) == 2; })) << Hits(archive);
 
+  // A folder the station does not have: refused, nothing asked of the server, the hit stays.
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  EXPECT_EQ(inbox->DoMoveNevoSelectedTLERI(999, 0), E_INVALIDARG);
+  EXPECT_EQ(inbox->DoCopyNevoSelectedTLERI(999), E_INVALIDARG);
+  EXPECT_EQ(Calls("r_NevoMoveTreffer"), moves + 1);
+  EXPECT_EQ(Hits(inbox), 1);
+  inbox->ClearSelectedTL();
+
   // A copy leaves the list as it is and clears the selection.
   ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
   EXPECT_EQ(inbox->DoCopyNevoSelectedTLSuche(archive), S_OK);
@@ -144,7 +152,7 @@ TEST_F(NevoListTest, TheOtherStationSeesWhatWasSentToItWithItsHistoryAndNote) {
   ASSERT_EQ(theirs->get_m_NevoNote(0, &note), S_OK);
   EXPECT_EQ(Text(note), u"Bitte übernehmen");
   CComPtr<IZavNevoStatusHistory> history;
-  ASSERT_EQ(theirs->GetNevoStatusHistory(0, EHSSingleMessage, &history), S_OK);
+  ASSERT_EQ(theirs->GetNevoStatusHistory(0, EHSUnikey, &history), S_OK);
   LONG entries = 0;
   if (history) history->get_m_NrOfElements(&entries);
   EXPECT_GE(entries, 2);
@@ -289,7 +297,7 @@ TEST_F(NevoListTest, TheHistoryAndTheHandlingStationsOfTheSelectedHits) {
   CComPtr<IZavNevoStatusHistory> history;
   EXPECT_EQ(inbox->GetNevoStatusHistory(0, EHSSingleMessage, nullptr), E_POINTER);
   EXPECT_EQ(inbox->GetNevoStatusHistory(2, EHSSingleMessage, &history), E_INVALIDARG);
-  ASSERT_EQ(inbox->GetNevoStatusHistory(0, EHSSingleMessage, &history), S_OK);
+  ASSERT_EQ(inbox->GetNevoStatusHistory(0, EHSUnikey, &history), S_OK);
   ASSERT_TRUE(history);
   LONG entries = 0;
   history->get_m_NrOfElements(&entries);
@@ -360,6 +368,41 @@ TEST(NevoStatusWordTest, EveryStatusHasTheServersWordAndNoOtherValueHasOne) {
       {12, u"AUSGEDRUCKT"}, {13, u""},               {-1, u""}};
   for (const auto& [value, word] : cases)
     EXPECT_EQ(CSucheNevo::NevoStatusToText(static_cast<NevoStatus>(value)), CString(word)) << value;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NevoListTest, AStationFilterFindsBySourceCodeAndByCategoryAlsoWithoutATerm) {
+  CComPtr<IZavSuche> inbox = InboxWith(2);
+  numbers.push_back(Arrive("Bahn aus Paris", {}, "afp"));
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 3; })) << Hits(inbox);
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  ASSERT_EQ(inbox->SetCategorySelectedTL(3), S_OK);
+  inbox->ClearSelectedTL();
+  CComPtr<IZavRechercheNevo> storage;
+  ASSERT_EQ(nevo->get_m_RechercheNevo(0, &storage), S_OK);
+  struct Case {
+    const char16_t* term;
+    SHORT category;
+    LONG hits;
+  };
+  for (const Case& c : std::vector<Case>{{u"DOCSRC=afp", -1, 1},
+                                         {u"DOCSRC=dpa", -1, 2},
+                                         {u"QUELLE=afp", -1, 1},
+                                         {u"Bahn", -1, 3},
+                                         {u"Bahn", 0, 2},
+                                         {u"Bahn", 3, 1},
+                                         {u"", 3, 1},
+                                         {u"", 0, 2},
+                                         {u"  ", 5, 0}}) {
+    USHORT errorPos = 0;
+    CComPtr<IZavSuche> found;
+    ASSERT_EQ(storage->DoSucheNevo(CComBSTR(c.term), c.category, 0, Time, RTNormal, 0, 0, 1, &errorPos, &found), S_OK);
+    ASSERT_TRUE(found) << "term \"" << CString(c.term).ToUtf8() << "\", category " << c.category;
+    EXPECT_EQ(Hits(found), c.hits) << "term \"" << CString(c.term).ToUtf8() << "\", category " << c.category;
+  }
 }
 
 } // namespace

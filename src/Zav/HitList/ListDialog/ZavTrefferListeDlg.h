@@ -277,7 +277,7 @@ class CZavTrefferListeDlg : public QWidget,
     LONG status = 0;
     QString recipient;
   };
-  bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr);
+  virtual bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr);
   // Whether a move of a monitoring list closes the tasks it moves (the user's monitoring option).
   std::function<bool()> closesTasksOnMove;
   // The row menu: the list's own commands and the folder submenu.

@@ -8,6 +8,7 @@
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/DlgListBase.h"
+#include "Send/SendFlowSettings.h"
 #include "app/events/SuppressedAlarms.h"
 #include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -26,16 +27,6 @@ constexpr UINT kStringAskFolderRemoval = 286;
 constexpr UINT kStringSameTarget = 287;
 constexpr LONG kInboxList = 0;       // the station's inbox
 constexpr LONG kCompletedFolder = 2; // the station's folder of finished hits
-constexpr int kNevoOptionCloseTasksOnDelete = 46;
-
-// The user's monitoring option: a hit moved out of a list closes its task.
-bool ClosesTasksOnMove() {
-  CZavApp* app = theAppPtr();
-  return app && app->UserSettings(1).Get_NevoOptionFor(kNevoOptionCloseTasksOnDelete, app->LoggedInUserName()) > 0;
-}
-
-
-
 // The same hit: one object, or two objects of one key.
 bool SameTreffer(const CComPtr<IZavTreffer>& a, IZavTreffer* b) {
   if (a.IsEqualObject(b)) return true;

@@ -586,7 +586,7 @@ bool CNevoDlgBar::HandleButtonDrop(CNevoButtonDrop* button, QEvent* event) {
   request.m_nAction = NevoSendRequest::ActionForFunction(button->m_nFunction);
   request.m_Receiver = button->m_Receiver;
   // The request lives on this stack for the synchronous call only.
-  const LRESULT handled = zui::sendAppMessage(source, WM_NEVO_SEND_REQUEST, 0, reinterpret_cast<LPARAM>(&request));
+  const LRESULT handled = zui::sendAppMessage(source, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
   // A list that does not take the request itself: its dragged hits are its selection.
   if (!handled) OnSendButton(button->m_nId, false);
   return true;

@@ -2,6 +2,7 @@
 
 #include "FrameManager/StationSimilarSearch.h"
 #include "HitList/HitListMessages.h"
+#include "MonitoringStation/Lists/NevoTrefferListeDlg.h"
 #include "MonitoringStation/StationJobs.h"
 #include "app/events/SucheEventHandler.h"
 #include "middleware/interfaces/IZavSuche.h"
@@ -36,8 +37,16 @@ struct CDlgNevoListMain::Forwarder : ISucheEventTarget {
   IDlgList* pane;
 };
 
-CDlgNevoListMain::CDlgNevoListMain(QWidget* parent) : CDlgList(parent) {
+CDlgNevoListMain::CDlgNevoListMain(QWidget* parent)
+    : CDlgList(parent, [](QWidget* pane) { return std::make_unique<CNevoTrefferListeDlg>(pane); }) {
   SetDisplayMode(static_cast<unsigned>(kListKind));
+}
+
+CNevoTrefferListeDlg& CDlgNevoListMain::NevoList() { return static_cast<CNevoTrefferListeDlg&>(ListDialog()); }
+
+int CDlgNevoListMain::RemoveSelectedTreffers(int) {
+  NevoList().RemoveSelectedFromAblage();
+  return 1;
 }
 
 CDlgNevoListMain::~CDlgNevoListMain() { Unbind(); }
@@ -45,6 +54,7 @@ CDlgNevoListMain::~CDlgNevoListMain() { Unbind(); }
 void CDlgNevoListMain::SetStation(IZavNevoConnection* station, CStationJobs* jobs) {
   m_station = station;
   m_jobs = jobs;
+  NevoList().SetStationJobs(station, jobs);
 }
 
 void CDlgNevoListMain::SetSuche(IUnknown* search, IUnknown* previous, int origin, IUnknown* extra, const QString& name,

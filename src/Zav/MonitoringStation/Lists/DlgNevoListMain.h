@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class CNevoTrefferListeDlg;
 class CStationJobs;
 struct IZavNevoConnection;
 class CZavSucheEventHandler;
@@ -43,6 +44,10 @@ class CDlgNevoListMain : public CDlgList {
   // search center, the main window runs them in a search tab (offered only
   // while it does).
   LRESULT onAppMessage(zui::AppMessage& message) override;
+  // The station's list dialog: its moves, categories and drops.
+  CNevoTrefferListeDlg& NevoList();
+  // The Delete key: the selection goes into the completed folder on the station's runner.
+  int RemoveSelectedTreffers(int flag) override;
   // Whether a bind is still on its way (tests).
   bool Binding() const { return m_binding; }
 

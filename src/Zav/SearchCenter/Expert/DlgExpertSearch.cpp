@@ -7,6 +7,7 @@
 #include "SearchCenter/Expert/ZavExpertenCtrlDlg.h"
 #include "SearchCenter/SearchBoxMessages.h"
 #include "SearchCenter/SearchCenterOptions.h"
+#include "SearchCenter/SearchCenterServices.h"
 #include "SearchCenter/SearchCenterTexts.h"
 #include "SearchControls/SynRelListCtrl.h"
 #include "middleware/interfaces/IZavQuelle.h"
@@ -30,6 +31,15 @@ constexpr UINT IDS_TERM_TOO_LONG = 745, IDS_REFRESH_TIP = 207, IDS_FUZZY_TIP = 3
                IDS_SYNONYMS = 21403, IDS_ALL = 21404, IDS_REFRESH = 21405, IDS_TERM_CAPTION = 21406,
                IDS_FUZZY = 21407, IDS_RELEVANCE = 21408;
 const QString kSplitError = QStringLiteral("COM-Fehler beim Verarbeiten des Suchbegriffs : ' %1 '");
+// A step's answer from its worker (wParam the step's generation).
+constexpr UINT WM_EXPERT_STEP_DONE = 0xA4F5;
+struct ExpertStepAnswer {
+  std::function<void()> then;
+};
+
+QString ErrorText(const _com_error& error) {
+  return error.Description().IsEmpty() ? FromCStr(error.ErrorMessage()) : FromCStr(error.Description());
+}
 
 QColor ColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -40,21 +50,7 @@ CDlgExpertSearch::CDlgExpertSearch() {
   SetMinSize(400, 150);
   SetMaxSize(10000, 10000);
   SetHelpBase(1280);
-  m_model.SetFieldSource({[this]() -> CComPtr<IZavExpertenTyp> {
-                            IExpertSearchHost* host = Host();
-                            CComPtr<IZavExpertenTyp> fields;
-                            if (!host || !m_session) return fields;
-                            CComPtr<IZavThema> theme;
-                            zav::com::Check(m_session->MakeThema(ToBstr(QStringLiteral("SelectedSources")), &theme));
-                            LONG index = 0;
-                            for (const CComPtr<IUnknown>& unknown : host->ExpertSources())
-                              if (CComQIPtr<IZavQuelle> source(unknown.get()); source)
-                                zav::com::Check(theme->putref_m_Quelle(index++, source));
-                            CComQIPtr<IZavConnection> connection(host->ExpertConnection().get());
-                            if (!connection) return fields;
-                            zav::com::Check(connection->CalculateFields(theme, ToBstr(QString()), &fields));
-                            return fields;
-                          },
+  m_model.SetFieldSource({[this]() -> CComPtr<IZavExpertenTyp> { return CalculateFields(GatherFieldQuery()); },
                           [this](const QString& name) { return StoredAssignment(name); }});
   m_model.SetPhraseItemsSender([this](IZavRecherche* session) { return SendCheckedSynRelEntries(session, m_entries); });
 }
@@ -250,9 +246,206 @@ bool CDlgExpertSearch::ComposeTerm(QString& term, int& fuzzy) {
 }
 
 void CDlgExpertSearch::ResetRows() {
-  QString term;
-  int fuzzy = 0;
-  SplitTermIntoRows(term, fuzzy);
+  // The rows are in the term now: they empty and keep their fields (no
+  // call to the server, as this runs on the way into a search).
+  for (CZavExpertenCtrlDlg* row : m_rows) {
+    if (!row) continue;
+    const ExpertCondition shown = CExpertTermModel::ReadConditionFromRow(row);
+    CExpertTermModel::ApplyConditionToRow(row, {QString(), QString(), shown.field, false, {}, -1});
+  }
+  if (m_synList) {
+    m_synList->clear();
+    m_records.clear();
+    m_entries.clear();
+  }
+  if (m_all) m_all->setChecked(false);
+  Layout();
+}
+
+// ----- the server's steps on workers -----
+
+CDlgExpertSearch::FieldQuery CDlgExpertSearch::GatherFieldQuery() {
+  FieldQuery query;
+  IExpertSearchHost* host = Host();
+  if (!host || !m_session) return query;
+  query.session = m_session;
+  query.connection = CComQIPtr<IZavConnection>(host->ExpertConnection().get());
+  for (const CComPtr<IUnknown>& unknown : host->ExpertSources())
+    if (CComQIPtr<IZavQuelle> source(unknown.get()); source) query.sources.emplace_back(source.get());
+  return query;
+}
+
+CComPtr<IZavExpertenTyp> CDlgExpertSearch::CalculateFields(const FieldQuery& query) {
+  CComPtr<IZavExpertenTyp> fields;
+  if (!query.session || !query.connection) return fields;
+  CComPtr<IZavThema> theme;
+  zav::com::Check(query.session->MakeThema(ToBstr(QStringLiteral("SelectedSources")), &theme));
+  LONG index = 0;
+  for (const CComPtr<IZavQuelle>& source : query.sources) zav::com::Check(theme->putref_m_Quelle(index++, source));
+  zav::com::Check(query.connection->CalculateFields(theme, ToBstr(QString()), &fields));
+  return fields;
+}
+
+bool CDlgExpertSearch::RunStep(StepWork work, std::function<void(const QString& error)> failed) {
+  const HWND self = zui::windowId(this);
+  const WPARAM generation = m_stepGeneration;
+  auto job = [work = std::move(work), failed = std::move(failed), self, generation]() mutable {
+    std::function<void()> then;
+    try {
+      then = work();
+    } catch (const _com_error& error) {
+      then = [failed, text = ErrorText(error)] { failed(text); };
+    } catch (const std::exception& error) {
+      then = [failed, text = QString::fromUtf8(error.what())] { failed(text); };
+    }
+    work = nullptr; // what it held goes here, not with the message
+    zui::postAppMessage(self, WM_EXPERT_STEP_DONE, generation, 0,
+                        std::make_unique<zui::PayloadOf<ExpertStepAnswer>>(ExpertStepAnswer{std::move(then)}));
+  };
+  if (m_runWorker) return m_runWorker(std::move(job));
+  return SearchCenterServices().RunWorker(std::move(job));
+}
+
+void CDlgExpertSearch::EndStep(const TermStepDone& done, bool changed, const QString& term, int fuzzy) {
+  m_stepRunning = false;
+  if (done) done(changed, term, fuzzy);
+}
+
+CDlgExpertSearch::TermStep CDlgExpertSearch::StartTemplateTerm(const QString& term, bool open, TermStepDone done) {
+  if (!m_session || !Host()) return TermStep::NotNeeded;
+  if (open) {
+    if (!m_initialised) return TermStep::NotNeeded;
+    return StartSplit(term, 0, std::move(done));
+  }
+  if (term.isEmpty()) return TermStep::NotNeeded;
+  const WPARAM step = ++m_stepGeneration;
+  FieldQuery query = GatherFieldQuery();
+  const bool started = RunStep(
+      [this, query, term, done]() -> std::function<void()> {
+        CComPtr<IZavExpertenTyp> none = CalculateFields(query);
+        QString rest = term;
+        int fuzzy = 0;
+        const bool found = expertserver::TakeOutFuzzyOperator(query.session.get(), none.get(), rest, fuzzy);
+        return [this, done, found, rest, fuzzy] { EndStep(done, found, rest, fuzzy); };
+      },
+      [this, done, term](const QString& error) {
+        zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR);
+        EndStep(done, false, term, 0);
+      });
+  m_stepRunning = started;
+  if (!started && step == m_stepGeneration) ++m_stepGeneration;
+  return started ? TermStep::Started : TermStep::NotStarted;
+}
+
+CDlgExpertSearch::TermStep CDlgExpertSearch::StartSplit(const QString& term, int fuzzy, TermStepDone done) {
+  // Three hops at most: the fields of the sources, the split of the term
+  // into the rows' fields, and the conditions no row takes back into the
+  // term. The rows take their fields and conditions here in between.
+  const WPARAM step = ++m_stepGeneration;
+  FieldQuery query = GatherFieldQuery();
+  auto failed = [this, done, term, fuzzy](const QString& error) {
+    zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR);
+    EndStep(done, false, term, fuzzy);
+  };
+  const bool started = RunStep(
+      [this, query, term, fuzzy, done, step, failed]() -> std::function<void()> {
+        CComPtr<IZavExpertenTyp> fields = CalculateFields(query);
+        return [this, fields, term, fuzzy, done, step, failed] {
+          std::vector<ExpertFieldPair> pairs = m_model.AcceptFieldSet(fields);
+          m_model.PrepareRows(pairs);
+          Layout();
+          if (!fields) return EndStep(done, false, term, fuzzy);
+          if (term.isEmpty()) return EndStep(done, fuzzy != 0, term, 0);
+          const bool running = RunStep(
+              [this, session = m_session, fields, pairs, term, fuzzy, done, step]() -> std::function<void()> {
+                expertserver::KeepRowFields(fields.get(), pairs);
+                QString rest = term;
+                int restFuzzy = 0;
+                std::vector<ExpertValueText> values = expertserver::CalculateFieldValues(
+                    session.get(), rest, fields.get(), true, fuzzy != 0, restFuzzy, SplitCapacity(term));
+                return [this, step, term, rest, fuzzy, restFuzzy, values = std::move(values), pairs, done]() mutable {
+                  SplitValuesArrived(step, term, rest, fuzzy, restFuzzy, std::move(values), pairs, done);
+                };
+              },
+              failed);
+          if (!running) EndStep(done, false, term, fuzzy);
+        };
+      },
+      failed);
+  m_stepRunning = started;
+  if (!started && step == m_stepGeneration) ++m_stepGeneration;
+  return started ? TermStep::Started : TermStep::NotStarted;
+}
+
+void CDlgExpertSearch::SplitValuesArrived(WPARAM step, const QString& given, QString rest, int fuzzy, int restFuzzy,
+                                          std::vector<ExpertValueText> values, std::vector<ExpertFieldPair> pairs,
+                                          TermStepDone done) {
+  (void)step;
+  bool changed = restFuzzy != fuzzy;
+  std::vector<ExpertValueText> unplaced;
+  if (m_model.DistributeValues(values, pairs, &unplaced)) changed = true;
+  auto finish = [this, given, done, changed, restFuzzy](const QString& term) {
+    RefreshSynRelList(given);
+    Layout();
+    EndStep(done, changed, term, restFuzzy);
+  };
+  if (unplaced.empty()) return finish(rest);
+  const bool running = RunStep(
+      [session = m_session, unplaced = std::move(unplaced), rest, finish]() -> std::function<void()> {
+        QString term = rest;
+        expertserver::ReturnToTerm(session.get(), unplaced, term);
+        return [finish, term] { finish(term); };
+      },
+      [this, done, given, fuzzy](const QString& error) {
+        zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR);
+        EndStep(done, false, given, fuzzy);
+      });
+  if (!running) EndStep(done, false, given, fuzzy);
+}
+
+CDlgExpertSearch::TermStep CDlgExpertSearch::StartSearchTerm(const QString& term, int fuzzy, bool open,
+                                                             TermStepDone done) {
+  if (!m_session) return TermStep::NotNeeded;
+  const WPARAM step = ++m_stepGeneration;
+  bool started = false;
+  if (open) {
+    if (!m_initialised) return TermStep::NotNeeded; // no rows: the term stands
+    // What the rows and the ticked phrases hold now goes to the worker.
+    std::vector<ExpertCondition> conditions = m_model.RowConditions();
+    auto send = [entries = m_entries](IZavRecherche* session) { return SendCheckedSynRelEntries(session, entries); };
+    started = RunStep(
+        [this, session = m_session, conditions = std::move(conditions), send, term, fuzzy,
+         saved = m_model.SavedTerm(), done]() -> std::function<void()> {
+          QString composed = term;
+          int flag = fuzzy;
+          const ComposeOutcome outcome = expertserver::Compose(session.get(), conditions, send, composed, flag, saved);
+          return [this, outcome, composed, flag, done] {
+            m_lastComposed = outcome == ComposeOutcome::Composed ? composed : QString();
+            if (outcome == ComposeOutcome::TooLong) zui::messageBox(this, zui::loadString(IDS_TERM_TOO_LONG), {}, MB_OK);
+            EndStep(done, outcome == ComposeOutcome::Composed, composed, flag);
+          };
+        },
+        [this, done, term, fuzzy](const QString& error) {
+          zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR);
+          EndStep(done, false, term, fuzzy);
+        });
+  } else {
+    if (!fuzzy || term.isEmpty()) return TermStep::NotNeeded;
+    started = RunStep(
+        [this, session = m_session, term, fuzzy, done]() -> std::function<void()> {
+          QString composed = term;
+          int flag = fuzzy;
+          const bool put = expertserver::PutBackFuzzyOperator(session.get(), composed, flag);
+          return [this, put, composed, flag, done] { EndStep(done, put, composed, flag); };
+        },
+        [this, done, term, fuzzy](const QString& error) {
+          zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR);
+          EndStep(done, false, term, fuzzy);
+        });
+  }
+  m_stepRunning = started;
+  if (!started && step == m_stepGeneration) ++m_stepGeneration;
+  return started ? TermStep::Started : TermStep::NotStarted;
 }
 
 // ----- synonyms and related terms -----
@@ -343,6 +536,18 @@ void CDlgExpertSearch::OnTitleLink(int link) {
 // ----- messages and keys -----
 
 LRESULT CDlgExpertSearch::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_EXPERT_STEP_DONE) {
+    ExpertStepAnswer* answer = message.payloadAs<ExpertStepAnswer>();
+    // An answer of a step a newer one replaced is dropped.
+    if (!answer || message.wParam != m_stepGeneration || !answer->then) return 1;
+    try {
+      answer->then();
+    } catch (const std::exception& error) {
+      m_stepRunning = false;
+      zui::messageBox(this, QString::fromUtf8(error.what()), {}, MB_ICONERROR);
+    }
+    return 1;
+  }
   auto* row = reinterpret_cast<CZavExpertenCtrlDlg*>(message.wParam);
   switch (message.message) {
     case WM_HTMLLINK:

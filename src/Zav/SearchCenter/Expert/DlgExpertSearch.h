@@ -10,6 +10,8 @@
 #include "Panes/ZavDialogBase.h"
 #include "SearchCenter/Expert/ExpertTermModel.h"
 #include "SearchCenter/Expert/SynRelEntries.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavQuelle.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class CSynRelListCtrl;
@@ -43,7 +46,12 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   bool SplitTermIntoRows(QString& term, int& fuzzy) override;
   bool TakeOutFuzzyOperator(QString& term, int& fuzzy) override { return m_model.TakeOutFuzzyOperator(term, fuzzy); }
   bool PutBackFuzzyOperator(QString& term, int& fuzzy) override { return m_model.PutBackFuzzyOperator(term, fuzzy); }
+  TermStep StartTemplateTerm(const QString& term, bool open, TermStepDone done) override;
+  TermStep StartSearchTerm(const QString& term, int fuzzy, bool open, TermStepDone done) override;
+  bool IsTermStepRunning() override { return m_stepRunning; }
   void ResetRows() override;
+  // Where the pane's server steps run (the search center's workers unless set).
+  void SetWorkerRunner(std::function<bool(std::function<void()>)> run) { m_runWorker = std::move(run); }
   int GetFuzzy() override { return m_fuzzy && m_fuzzy->isChecked() ? 1 : m_fuzzyValue; }
   void SetFuzzy(int fuzzy) override;
   int GetRelevance() override { return m_relevance && m_relevance->isChecked() ? 1 : 0; }
@@ -104,6 +112,24 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   std::optional<std::vector<std::pair<int, QString>>> StoredAssignment(const QString& name);
   CZavExpertenCtrlDlg* FocusRow() const;
   void ShowCaretRelated(bool synonyms);
+  // What the field calculation of the selected sources needs, gathered here
+  // for a worker; the calculation itself (a server call).
+  struct FieldQuery {
+    CComPtr<IZavRecherche> session;
+    CComPtr<IZavConnection> connection;
+    std::vector<CComPtr<IZavQuelle>> sources;
+  };
+  FieldQuery GatherFieldQuery();
+  static CComPtr<IZavExpertenTyp> CalculateFields(const FieldQuery& query);
+  // Runs work on a worker; what it gives back runs on this thread when the
+  // answer of this step arrives (failed with the error's text when it threw).
+  using StepWork = std::function<std::function<void()>()>;
+  bool RunStep(StepWork work, std::function<void(const QString& error)> failed);
+  TermStep StartSplit(const QString& term, int fuzzy, TermStepDone done);
+  void SplitValuesArrived(WPARAM step, const QString& given, QString rest, int fuzzy, int restFuzzy,
+                          std::vector<ExpertValueText> values, std::vector<ExpertFieldPair> pairs,
+                          TermStepDone done);
+  void EndStep(const TermStepDone& done, bool changed, const QString& term, int fuzzy);
 
   std::array<CZavExpertenCtrlDlg*, kRows> m_rows{};
   CExpertTermModel m_model;
@@ -132,4 +158,7 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   CZavTextInputCtrl* m_caretControl = nullptr;
   QPointer<QWidget> m_caretWindow; // the caret control's window: the control counts only while it lives
   int m_caretStart = -1, m_caretEnd = -1;
+  std::function<bool(std::function<void()>)> m_runWorker;
+  WPARAM m_stepGeneration = 0; // the step under way; an answer of another is dropped
+  bool m_stepRunning = false;
 };

@@ -108,8 +108,12 @@ ExpertCondition CExpertTermModel::ReadConditionFromRow(IExpertRow* row) {
 
 std::vector<ExpertFieldPair> CExpertTermModel::LoadFieldsForSources() {
   if (!m_session || !m_source.calculateFields) return {};
+  return AcceptFieldSet(m_source.calculateFields());
+}
+
+std::vector<ExpertFieldPair> CExpertTermModel::AcceptFieldSet(CComPtr<IZavExpertenTyp> fieldSet) {
   m_offered.clear();
-  m_fieldSet = m_source.calculateFields();
+  m_fieldSet = std::move(fieldSet);
   if (!m_fieldSet) return {};
   LONG count = 0;
   Check(m_fieldSet->get_m_NrOfDBFelder(&count));
@@ -141,10 +145,10 @@ std::vector<ExpertFieldPair> CExpertTermModel::GetRowFields() {
 // full array tells of conditions beyond it.
 int SplitCapacity(const QString& term) { return static_cast<int>(std::min<qsizetype>(term.size(), kMaxComposedTermLength)) + 1; }
 
-std::vector<ExpertValueText> CExpertTermModel::CalculateFieldValues(QString& term, IZavExpertenTyp* fields,
-                                                                   bool optimise, bool insertFuzzy, int& restFuzzy,
-                                                                   int capacity) {
-  if (!m_session || term.isEmpty()) return {};
+std::vector<ExpertValueText> expertserver::CalculateFieldValues(IZavRecherche* session, QString& term,
+                                                              IZavExpertenTyp* fields, bool optimise,
+                                                              bool insertFuzzy, int& restFuzzy, int capacity) {
+  if (!session || term.isEmpty()) return {};
   // The server takes every condition it places out of the rest term, also
   // those beyond the room given: a full array may have lost some, and a
   // split that loses a condition is refused (the term stays as it was).
@@ -156,7 +160,7 @@ std::vector<ExpertValueText> CExpertTermModel::CalculateFieldValues(QString& ter
   ULONG size = static_cast<ULONG>(std::max(capacity, 0));
   LONG fuzzy = 0;
   CComBSTR rest;
-  const HRESULT hr = m_session->CalculateFieldValues(ToBstr(term), optimise ? 1 : 0, insertFuzzy ? 1 : 0, fields,
+  const HRESULT hr = session->CalculateFieldValues(ToBstr(term), optimise ? 1 : 0, insertFuzzy ? 1 : 0, fields,
                                                      &fuzzy, &size, &array, &rest);
   std::vector<ExpertValueText> values;
   for (ULONG i = 0; i < size && array; ++i) {
@@ -176,6 +180,12 @@ std::vector<ExpertValueText> CExpertTermModel::CalculateFieldValues(QString& ter
   term = FromBstr(rest);
   restFuzzy = fuzzy != 0 ? 1 : 0;
   return values;
+}
+
+std::vector<ExpertValueText> CExpertTermModel::CalculateFieldValues(QString& term, IZavExpertenTyp* fields,
+                                                                   bool optimise, bool insertFuzzy, int& restFuzzy,
+                                                                   int capacity) {
+  return expertserver::CalculateFieldValues(m_session.get(), term, fields, optimise, insertFuzzy, restFuzzy, capacity);
 }
 
 bool CExpertTermModel::DistributeValues(const std::vector<ExpertValueText>& values,
@@ -204,25 +214,46 @@ bool CExpertTermModel::DistributeValues(const std::vector<ExpertValueText>& valu
   return placed;
 }
 
-void CExpertTermModel::ReturnToTerm(const std::vector<ExpertValueText>& values, QString& term) {
-  if (values.empty()) return;
+void expertserver::ReturnToTerm(IZavRecherche* session, const std::vector<ExpertValueText>& values, QString& term) {
+  if (values.empty() || !session) return;
   // The conditions no row shows stay in the term, composed into it by the server.
-  Check(m_session->ClearExpertValues());
+  Check(session->ClearExpertValues());
   for (const ExpertValueText& v : values)
-    Check(m_session->AddExpertValue(ToBstr(v.field), ToBstr(v.op), ToBstr(v.value), v.fuzzy ? 1 : 0));
+    Check(session->AddExpertValue(ToBstr(v.field), ToBstr(v.op), ToBstr(v.value), v.fuzzy ? 1 : 0));
   BSTR text = zav::com::AllocBstr(term.toStdU16String());
   LONG flag = 0;
-  const HRESULT hr = m_session->GetServerSuchbegriff(&text, &flag);
+  const HRESULT hr = session->GetServerSuchbegriff(&text, &flag);
   CComBSTR answer;
   answer.Attach(text);
   Check(hr);
   term = FromBstr(answer);
 }
 
-bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
-  if (!m_session) return false;
-  m_fieldSetName.clear();
-  const std::vector<ExpertFieldPair> pairs = LoadFieldsForSources();
+void CExpertTermModel::ReturnToTerm(const std::vector<ExpertValueText>& values, QString& term) {
+  expertserver::ReturnToTerm(m_session.get(), values, term);
+}
+
+void expertserver::KeepRowFields(IZavExpertenTyp* fieldSet, const std::vector<ExpertFieldPair>& pairs) {
+  if (!fieldSet) return;
+  // Only the fields that sit in a row are sent.
+  std::set<QString> shown;
+  for (const ExpertFieldPair& pair : pairs)
+    if (pair.field) shown.insert(DBEntryText(pair.field.get(), &IZavDBEntry::get_m_Name));
+  LONG count = 0;
+  Check(fieldSet->get_m_NrOfDBFelder(&count));
+  for (LONG i = 0; i < count;) {
+    CComPtr<IZavDBEntry> field;
+    Check(fieldSet->get_m_DBFeld(i, &field));
+    if (!shown.count(DBEntryText(field.get(), &IZavDBEntry::get_m_Name))) {
+      Check(fieldSet->EraseDBFeld(i));
+      --count;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void CExpertTermModel::PrepareRows(const std::vector<ExpertFieldPair>& pairs) {
   for (IExpertRow* row : m_rows) {
     if (!row) continue;
     row->SetFields(m_offered);
@@ -231,23 +262,25 @@ bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
   for (const ExpertFieldPair& pair : pairs)
     if (pair.row >= 0 && pair.row < static_cast<int>(m_rows.size()))
       ApplyConditionToRow(m_rows[static_cast<std::size_t>(pair.row)], {QString(), QString(), pair.field, false, {}, -1});
-  if (!m_fieldSet) return false;
-  // Only the fields that sit in a row are sent.
-  std::set<QString> shown;
-  for (const ExpertFieldPair& pair : pairs)
-    if (pair.field) shown.insert(DBEntryText(pair.field.get(), &IZavDBEntry::get_m_Name));
-  LONG count = 0;
-  Check(m_fieldSet->get_m_NrOfDBFelder(&count));
-  for (LONG i = 0; i < count;) {
-    CComPtr<IZavDBEntry> field;
-    Check(m_fieldSet->get_m_DBFeld(i, &field));
-    if (!shown.count(DBEntryText(field.get(), &IZavDBEntry::get_m_Name))) {
-      Check(m_fieldSet->EraseDBFeld(i));
-      --count;
-    } else {
-      ++i;
-    }
+}
+
+std::vector<ExpertCondition> CExpertTermModel::RowConditions(IExpertRow* only) {
+  std::vector<ExpertCondition> conditions;
+  for (IExpertRow* row : m_rows) {
+    if (!row || !row->RowExists() || (only && row != only)) continue;
+    ExpertCondition condition = ReadConditionFromRow(row);
+    if (condition.field) conditions.push_back(std::move(condition));
   }
+  return conditions;
+}
+
+bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
+  if (!m_session) return false;
+  m_fieldSetName.clear();
+  const std::vector<ExpertFieldPair> pairs = LoadFieldsForSources();
+  PrepareRows(pairs);
+  if (!m_fieldSet) return false;
+  expertserver::KeepRowFields(m_fieldSet.get(), pairs);
   if (term.isEmpty()) {
     const bool changed = fuzzy != 0;
     fuzzy = 0;
@@ -264,31 +297,36 @@ bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
   return changed;
 }
 
-bool CExpertTermModel::TakeOutFuzzyOperator(QString& term, int& fuzzy) {
+bool expertserver::TakeOutFuzzyOperator(IZavRecherche* session, IZavExpertenTyp* none, QString& term, int& fuzzy) {
   fuzzy = 0;
-  if (!m_session || term.isEmpty()) return false;
+  if (!session || !none || term.isEmpty()) return false;
   // A field set without fields: the server places no condition anywhere
   // (nothing of the term is lost), it only reads the fuzzy operator.
-  CComPtr<IZavExpertenTyp> none = m_source.calculateFields ? m_source.calculateFields() : nullptr;
-  if (!none) return false;
   LONG count = 0;
   Check(none->get_m_NrOfDBFelder(&count));
   while (count > 0) Check(none->EraseDBFeld(--count));
   QString rest = term;
   int found = 0;
-  CalculateFieldValues(rest, none.get(), false, true, found, 0);
+  CalculateFieldValues(session, rest, none, false, true, found, 0);
   if (!found) return false;
   term = rest;
   fuzzy = 1;
   return true;
 }
 
-bool CExpertTermModel::PutBackFuzzyOperator(QString& term, int& fuzzy) {
-  if (!m_session || !fuzzy || term.isEmpty()) return false;
-  Check(m_session->ClearExpertValues());
+bool CExpertTermModel::TakeOutFuzzyOperator(QString& term, int& fuzzy) {
+  fuzzy = 0;
+  if (!m_session || term.isEmpty()) return false;
+  CComPtr<IZavExpertenTyp> none = m_source.calculateFields ? m_source.calculateFields() : nullptr;
+  return expertserver::TakeOutFuzzyOperator(m_session.get(), none.get(), term, fuzzy);
+}
+
+bool expertserver::PutBackFuzzyOperator(IZavRecherche* session, QString& term, int& fuzzy) {
+  if (!session || !fuzzy || term.isEmpty()) return false;
+  Check(session->ClearExpertValues());
   BSTR text = zav::com::AllocBstr(term.toStdU16String());
   LONG flag = 1;
-  const HRESULT hr = m_session->GetServerSuchbegriff(&text, &flag);
+  const HRESULT hr = session->GetServerSuchbegriff(&text, &flag);
   CComBSTR answer;
   answer.Attach(text);
   Check(hr);
@@ -297,6 +335,10 @@ bool CExpertTermModel::PutBackFuzzyOperator(QString& term, int& fuzzy) {
   term = composed;
   fuzzy = 0;
   return true;
+}
+
+bool CExpertTermModel::PutBackFuzzyOperator(QString& term, int& fuzzy) {
+  return expertserver::PutBackFuzzyOperator(m_session.get(), term, fuzzy);
 }
 
 bool CExpertTermModel::SplitTermKeepFields(QString& term, int& fuzzy) {
@@ -311,27 +353,27 @@ bool CExpertTermModel::SplitTermKeepFields(QString& term, int& fuzzy) {
   return placed;
 }
 
-ComposeOutcome CExpertTermModel::ComposeTerm(QString& term, int& fuzzy, IExpertRow* only) {
-  if (!m_session) return ComposeOutcome::NoSession;
-  Check(m_session->ClearExpertValues());
-  for (IExpertRow* row : m_rows) {
-    if (!row || !row->RowExists() || (only && row != only)) continue;
-    const ExpertCondition condition = ReadConditionFromRow(row);
+ComposeOutcome expertserver::Compose(IZavRecherche* session, const std::vector<ExpertCondition>& conditions,
+                                     const std::function<bool(IZavRecherche*)>& sendPhraseItems, QString& term,
+                                     int& fuzzy, const QString& savedTerm) {
+  if (!session) return ComposeOutcome::NoSession;
+  Check(session->ClearExpertValues());
+  for (const ExpertCondition& condition : conditions) {
     if (!condition.field) continue;
     const CComBSTR code = ToBstr(FieldCode(condition.field.get()));
     const LONG rowFuzzy = condition.fuzzy ? 1 : 0;
     if (condition.op != u"RANGE" && condition.op != u"CHOICE") {
       for (const QString& piece : condition.value.split(u'|', Qt::SkipEmptyParts))
-        Check(m_session->AddExpertValue(code, ToBstr(condition.op), ToBstr(piece), rowFuzzy));
+        Check(session->AddExpertValue(code, ToBstr(condition.op), ToBstr(piece), rowFuzzy));
     } else if (condition.value.size() >= 2 || (condition.value.size() == 1 && condition.value != u"|")) {
-      Check(m_session->AddExpertValue(code, ToBstr(condition.op), ToBstr(condition.value), rowFuzzy));
+      Check(session->AddExpertValue(code, ToBstr(condition.op), ToBstr(condition.value), rowFuzzy));
     }
   }
-  if (m_sendPhraseItems) m_sendPhraseItems(m_session.get());
+  if (sendPhraseItems) sendPhraseItems(session);
   // In and out through one string: the term goes in as it stands.
   BSTR text = zav::com::AllocBstr(term.toStdU16String());
   LONG flag = fuzzy;
-  const HRESULT hr = m_session->GetServerSuchbegriff(&text, &flag);
+  const HRESULT hr = session->GetServerSuchbegriff(&text, &flag);
   CComBSTR answer;
   answer.Attach(text);
   Check(hr);
@@ -342,6 +384,11 @@ ComposeOutcome CExpertTermModel::ComposeTerm(QString& term, int& fuzzy, IExpertR
     fuzzy = 0;
     return ComposeOutcome::Composed;
   }
-  term = m_savedTerm;
+  term = savedTerm;
   return ComposeOutcome::TooLong;
+}
+
+ComposeOutcome CExpertTermModel::ComposeTerm(QString& term, int& fuzzy, IExpertRow* only) {
+  if (!m_session) return ComposeOutcome::NoSession;
+  return expertserver::Compose(m_session.get(), RowConditions(only), m_sendPhraseItems, term, fuzzy, m_savedTerm);
 }

@@ -49,6 +49,29 @@ int SplitCapacity(const QString& term);
 
 enum class ComposeOutcome { NoSession, Composed, TooLong };
 
+// The server's part of each move, on its own: no rows and no widgets, so a
+// worker runs it with what the user interface gathered before. Each throws
+// _com_error on a failed call.
+namespace expertserver {
+// The split of term by the server (see CExpertTermModel::CalculateFieldValues).
+std::vector<ExpertValueText> CalculateFieldValues(IZavRecherche* session, QString& term, IZavExpertenTyp* fields,
+                                                  bool optimise, bool insertFuzzy, int& restFuzzy, int capacity);
+// The field set keeps only the fields of these rows (the ones the split fills).
+void KeepRowFields(IZavExpertenTyp* fieldSet, const std::vector<ExpertFieldPair>& pairs);
+// Conditions no row shows composed back into the term.
+void ReturnToTerm(IZavRecherche* session, const std::vector<ExpertValueText>& values, QString& term);
+// The fuzzy operator of term into the flag; fields is emptied first (the
+// server then places no condition). True when there was one.
+bool TakeOutFuzzyOperator(IZavRecherche* session, IZavExpertenTyp* fields, QString& term, int& fuzzy);
+// The flag's operator back into the term's words (the flag then 0).
+bool PutBackFuzzyOperator(IZavRecherche* session, QString& term, int& fuzzy);
+// The rows' conditions and the chosen phrases composed with the term; a
+// term too long for a search gives savedTerm instead.
+ComposeOutcome Compose(IZavRecherche* session, const std::vector<ExpertCondition>& conditions,
+                       const std::function<bool(IZavRecherche*)>& sendPhraseItems, QString& term, int& fuzzy,
+                       const QString& savedTerm);
+} // namespace expertserver
+
 class CExpertTermModel {
  public:
   // The field set of the selected sources and the offered fields; the
@@ -68,6 +91,14 @@ class CExpertTermModel {
 
   // The field assignment of the selected sources (stored or automatic).
   std::vector<ExpertFieldPair> LoadFieldsForSources();
+  // The same for a field set the server gave already (no server call).
+  std::vector<ExpertFieldPair> AcceptFieldSet(CComPtr<IZavExpertenTyp> fieldSet);
+  IZavExpertenTyp* FieldSet() const { return m_fieldSet.get(); }
+  // Every row offers the fields and is emptied; the rows of the pairs show their field.
+  void PrepareRows(const std::vector<ExpertFieldPair>& pairs);
+  // The conditions the rows hold (of one row only, when given), to compose.
+  std::vector<ExpertCondition> RowConditions(IExpertRow* only = nullptr);
+  const QString& SavedTerm() const { return m_savedTerm; }
   std::vector<ExpertFieldPair> GetRowFields();
   const QString& FieldSetName() const { return m_fieldSetName; }
 

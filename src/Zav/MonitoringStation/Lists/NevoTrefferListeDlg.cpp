@@ -1,0 +1,572 @@
+#include "MonitoringStation/Lists/NevoTrefferListeDlg.h"
+
+#include "CommandBars/DockingDropTarget.h"
+#include "CommandBars/DroppedWindowData.h"
+#include "HitList/DefaultColumns.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/HitIndexRules.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/TLControl.h"
+#include "HitList/TLHeader.h"
+#include "HitList/TLPaintManager.h"
+#include "HitList/TLTreffer.h"
+#include "HitList/TLTrefferItemImage.h"
+#include "MonitoringStation/Dialogs/DlgNevoNotes.h"
+#include "MonitoringStation/Dialogs/NevoHistoryDlg.h"
+#include "MonitoringStation/NevoTabGroup.h"
+#include "MonitoringStation/StationJobs.h"
+#include "Send/SendFlowSettings.h"
+#include "app/trace/TraceLog.h"
+#include "middleware/interfaces/IZavRechercheNevo.h"
+#include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kCategoryImages = 1689; // the monitoring paint manager's category tags, 0 none
+
+
+HWND DraggedList(const QMimeData* data) {
+  if (!data || !data->hasFormat(ZavInternHwndFormat())) return 0;
+  return DroppedWindowId(data->data(ZavInternHwndFormat()), QCoreApplication::applicationPid());
+}
+
+bool IsTaskHit(IZavTreffer* hit) {
+  trefferTyp type{};
+  return hit && SUCCEEDED(hit->get_m_Typ(&type)) && (type == ZorbTaskResponsible || type == ZorbTaskInfo);
+}
+
+// The bulk selection of a job: the runs of hit indexes.
+void FillRanges(IZavSuche* suche, const NevoSelection& selection) {
+  zav::com::Check(suche->ClearSelectedTL());
+  for (const auto& [from, to] : selection.ranges) zav::com::Check(suche->AddSelectedTL(from, to));
+}
+
+} // namespace
+
+static_assert(WM_NEVO_MOVETOFOLDER == CNevoTabGroupDlg::kMoveToFolderMessage);
+
+int NevoFocusAfterMove(int rowCount, int firstIndex) {
+  if (rowCount <= 0 || firstIndex < 0) return -1;
+  return std::min(rowCount - 1, firstIndex);
+}
+
+int NevoCategoryAfterClick(int shown) { return shown == 0 ? 1 : 0; }
+
+CNevoTrefferListeDlg::CNevoTrefferListeDlg(QWidget* parent) : CZavTrefferListeDlg(parent) {
+  modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+  // The station's own rows: bold titles with their header, and the note and category cells.
+  for (CTLControl* list : {&List(), &List2()}) list->SetEntryEnv(true, true, HitListSettings().IsKiv());
+  // Hits of another station list are dropped on the rows.
+  for (CTLControl* list : {&List(), &List2()}) {
+    list->viewport()->setAcceptDrops(true);
+    list->viewport()->installEventFilter(this);
+  }
+}
+
+CNevoTrefferListeDlg::~CNevoTrefferListeDlg() = default;
+
+void CNevoTrefferListeDlg::SetStationJobs(IZavNevoConnection* station, CStationJobs* jobs) {
+  m_station = station;
+  m_jobs = jobs;
+  SetNevoConnection(station);
+}
+
+bool CNevoTrefferListeDlg::CloseTasksOnMove() const { return closesTasks ? closesTasks() : ClosesTasksOnMove(); }
+
+NevoSelection CNevoTrefferListeDlg::CaptureSelection() {
+  NevoSelection selection;
+  CTLControlBase* active = Active();
+  if (!active) return selection;
+  std::vector<int> indexes;
+  int previous = -1;
+  const int count = GetSelectedCount();
+  for (int n = 0; n < count; ++n) {
+    const int row = active->GetSelectedIndex(n, n == 0);
+    if (row < 0 || row == previous) continue;
+    previous = row;
+    const int index = TrefferFromRow(row);
+    if (!IsValidTrefferIndex(index)) continue;
+    if (selection.firstIndex < 0) selection.firstIndex = index;
+    indexes.push_back(index);
+    // Only what the row holds: no hit is fetched here.
+    if (CComPtr<IZavTreffer> hit = active->GetTreffer(row, false)) selection.loaded.emplace_back(index, hit);
+    else selection.unloaded.push_back(index);
+  }
+  selection.count = static_cast<int>(indexes.size());
+  selection.ranges = ConsecutiveRuns(std::move(indexes));
+  return selection;
+}
+
+bool CNevoTrefferListeDlg::PostJob(NevoListJobResult::Kind kind, std::function<NevoListJobResult()> work) {
+  if (m_jobInFlight || !m_jobs || !m_station) return false;
+  CComPtr<IZavNevoConnection> station = m_station;
+  m_jobInFlight = true;
+  const bool posted = AskStation<NevoListJobResult>(
+      *m_jobs, zui::windowId(this), WM_NEVO_LIST_JOB_DONE, ++m_generation,
+      [station, kind, work = std::move(work)] {
+        // Held for the whole call: the poller hands out no event meanwhile.
+        CPollerLockScope lock(station);
+        NevoListJobResult result = work();
+        result.kind = kind;
+        return result;
+      });
+  if (!posted) m_jobInFlight = false;
+  return posted;
+}
+
+void CNevoTrefferListeDlg::OnJobDone(zui::AppMessage& message) {
+  StationResult<NevoListJobResult>* result = CurrentResult<NevoListJobResult>(message, m_generation);
+  if (!result) return;
+  m_jobInFlight = false;
+  if (result->Failed()) {
+    zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  const NevoListJobResult& done = result->value;
+  switch (done.kind) {
+    case NevoListJobResult::Move: {
+      // The moved rows left with the removal events posted before this answer.
+      CTLControlBase* active = Active();
+      const int rows = active ? active->GetTrefferCount() : 0;
+      const int index = NevoFocusAfterMove(rows, done.focusIndex);
+      if (active && index >= 0) active->SetFocusIndex(RowFromTreffer(index));
+      break;
+    }
+    case NevoListJobResult::Category:
+      if (CTLControl* list = ActiveList()) {
+        for (int index : done.categoryRows)
+          if (CTLTreffer* entry = list->GetTrefferEntry(RowFromTreffer(index))) entry->SetCategoryImage(done.category);
+        list->Redraw();
+      }
+      break;
+    case NevoListJobResult::Task: break;
+    case NevoListJobResult::NoteRead: OnNoteRead(result->value); break;
+    case NevoListJobResult::NoteStored:
+      for (const CComPtr<IZavTreffer>& hit : done.noteHits) {
+        LONG index = -1;
+        if (hit && SUCCEEDED(hit->get_m_IndexSuche(&index))) ShowNote(index, done.note);
+      }
+      if (CTLControl* list = ActiveList()) list->Redraw();
+      break;
+  }
+}
+
+namespace {
+QString TextOf(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
+  CComBSTR text;
+  return hit && SUCCEEDED((hit->*get)(&text)) ? QString::fromStdU16String(std::u16string(text.view())) : QString();
+}
+} // namespace
+
+bool CNevoTrefferListeDlg::ShowHistory() {
+  CComPtr<IZavSuche> source = GetHostSuche();
+  const int index = GetCurTrefferIndex();
+  if (!source || !m_jobs || index < 0) return false;
+  CNevoHistoryDlg dialog(source, index, m_station, *m_jobs, HitListSettings().IsKiv(), this);
+  dialog.DoModal();
+  return true;
+}
+
+bool CNevoTrefferListeDlg::EditNote() {
+  CComPtr<IZavSuche> source = GetHostSuche();
+  if (!source || m_jobInFlight) return false;
+  NevoSelection selection = CaptureSelection();
+  if (selection.Empty()) return false;
+  // The first selected hit's number and title, as its row holds them.
+  CComPtr<IZavTreffer> first;
+  for (const auto& [index, hit] : selection.loaded)
+    if (index == selection.firstIndex) first = hit;
+  m_noteNumber = TextOf(first, &IZavTreffer::get_m_MeldungsKey);
+  m_noteTitle = TextOf(first, &IZavTreffer::get_m_Titel);
+  return PostJob(NevoListJobResult::NoteRead, [source, selection] {
+    NevoListJobResult result;
+    // Every selected hit as an object: the note is stored on the hits, whose
+    // indexes may change while the user writes.
+    CComPtr<IZavTreffer> firstHit;
+    for (const auto& [index, hit] : selection.loaded) {
+      result.noteHits.push_back(hit);
+      if (index == selection.firstIndex) firstHit = hit;
+    }
+    for (int index : selection.unloaded) {
+      CComPtr<IZavTreffer> hit;
+      zav::com::Check(source->get_m_Treffer(index, 0, &hit));
+      if (!hit) continue;
+      result.noteHits.push_back(hit);
+      if (index == selection.firstIndex) firstHit = hit;
+    }
+    if (firstHit) {
+      CComBSTR note;
+      zav::com::Check(firstHit->get_m_NevoNote(&note));
+      result.note = QString::fromStdU16String(std::u16string(note.view()));
+    }
+    return result;
+  });
+}
+
+void CNevoTrefferListeDlg::OnNoteRead(NevoListJobResult& done) {
+  if (done.noteHits.empty()) return;
+  std::optional<QString> note;
+  if (runNoteDialog) {
+    note = runNoteDialog(m_noteNumber, m_noteTitle, done.note);
+  } else {
+    CDlgNevoNotes dialog(HitListSettings().IsKiv(), this);
+    dialog.m_strMessageNumber = m_noteNumber;
+    dialog.m_strTitle = m_noteTitle;
+    dialog.m_strNote = done.note;
+    if (dialog.DoModal() == IDOK) note = dialog.m_strNote;
+  }
+  if (!note || *note == done.note) return;
+  std::vector<CComPtr<IZavTreffer>> hits = std::move(done.noteHits);
+  const QString text = *note;
+  PostJob(NevoListJobResult::NoteStored, [hits, text] {
+    NevoListJobResult result;
+    const CComBSTR value(CString(text.toStdU16String()));
+    for (const CComPtr<IZavTreffer>& hit : hits) zav::com::Check(hit->put_m_NevoNote(value));
+    result.note = text;
+    result.noteHits = hits;
+    return result;
+  });
+}
+
+void CNevoTrefferListeDlg::ShowNote(int searchIndex, const QString& note) {
+  CTLControl* list = ActiveList();
+  CTLTreffer* entry = list ? list->GetTrefferEntry(RowFromTreffer(searchIndex)) : nullptr;
+  // The cell's tip shows the note on one line: its line breaks become blanks, a tab four.
+  if (entry) entry->SetNoteTip(note);
+}
+
+CComPtr<IZavSuche> CNevoTrefferListeDlg::FolderSearch(LONG folder) const {
+  // The folders and their lists are the middleware's cached values: no call to the server.
+  CComPtr<IZavRechercheNevo> recherche;
+  CComPtr<IZavSuche> list;
+  if (m_station && SUCCEEDED(m_station->get_m_RechercheNevo(folder, &recherche)) && recherche)
+    if (FAILED(recherche->get_m_Suche(&list))) list = nullptr;
+  return list;
+}
+
+bool CNevoTrefferListeDlg::ShowsCompletedWithSelection() {
+  CComPtr<IZavSuche> shown = GetHostSuche();
+  return shown && HasSelection() && shown.IsEqualObject(FolderSearch(kCompletedFolder));
+}
+
+bool CNevoTrefferListeDlg::MoveSelection(NevoMoveTarget target) {
+  CComPtr<IZavSuche> source = GetHostSuche();
+  if (!source || m_jobInFlight) return false;
+  // A drop on its own list moves nothing.
+  if (target.search && target.search.IsEqualObject(source)) return false;
+  NevoSelection selection = CaptureSelection();
+  if (selection.Empty()) return false;
+  const bool closeTasks = CloseTasksOnMove();
+  const int focus = selection.firstIndex;
+  return PostJob(NevoListJobResult::Move, [source, target, selection, closeTasks, focus] {
+    FillRanges(source, selection);
+    if (target.status) {
+      zav::com::Check(source->ClearNevoRecipientList());
+      zav::com::Check(source->AddNevoRecipientList(CComBSTR(CString(target.status->recipient.toStdU16String()))));
+      zav::com::Check(source->SetNevoStatusSelectedTL(static_cast<NevoStatus>(target.status->status), CComBSTR(u"")));
+    }
+    const LONG close = closeTasks ? 1 : 0;
+    if (target.search && target.copy) zav::com::Check(source->DoCopyNevoSelectedTLSuche(target.search));
+    else if (target.search) zav::com::Check(source->DoMoveNevoSelectedTLSuche(target.search, close));
+    else zav::com::Check(source->DoMoveNevoSelectedTLERI(target.folder, close));
+    NevoListJobResult result;
+    result.focusIndex = focus;
+    return result;
+  });
+}
+
+bool CNevoTrefferListeDlg::DeleteSelection(const TLNevoStatus* status) {
+  NevoMoveTarget target;
+  target.folder = kCompletedFolder;
+  if (status) target.status = *status;
+  return MoveSelection(std::move(target));
+}
+
+bool CNevoTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {
+  // The completed folder is the end of a hit's way: nothing goes further from there.
+  if (ShowsCompletedWithSelection()) return false;
+  return DeleteSelection(status);
+}
+
+bool CNevoTrefferListeDlg::RestoreToInbox() {
+  if (!ShowsCompletedWithSelection()) return false;
+  CComPtr<IZavSuche> inbox = FolderSearch(kNewMessagesFolder);
+  if (!inbox) return false;
+  NevoMoveTarget target;
+  target.search = inbox;
+  return MoveSelection(std::move(target));
+}
+
+bool CNevoTrefferListeDlg::SetCategory(int category) {
+  CComPtr<IZavSuche> source = GetHostSuche();
+  if (!source || !ActiveList() || category < 0 || category > 8 || m_jobInFlight) return false;
+  NevoSelection selection = CaptureSelection();
+  // No selected row: nothing changes on the server, the list only repaints.
+  if (selection.Empty()) {
+    ActiveList()->Redraw();
+    return false;
+  }
+  return PostJob(NevoListJobResult::Category, [source, selection, category] {
+    zav::com::Check(source->ClearSelectedTL());
+    NevoListJobResult result;
+    result.category = category;
+    // Loaded rows by their hit, the others by their index.
+    for (const auto& [index, hit] : selection.loaded) {
+      zav::com::Check(source->AddTrefferSelectedTL(hit));
+      result.categoryRows.push_back(index);
+    }
+    for (const auto& [from, to] : ConsecutiveRuns(selection.unloaded)) zav::com::Check(source->AddSelectedTL(from, to));
+    zav::com::Check(source->SetCategorySelectedTL(static_cast<USHORT>(category)));
+    return result;
+  });
+}
+
+bool CNevoTrefferListeDlg::CloseTasks() {
+  CComPtr<IZavSuche> source = GetHostSuche();
+  if (!source) return false;
+  NevoSelection selection = CaptureSelection();
+  if (selection.Empty()) return false;
+  return PostJob(NevoListJobResult::Task, [source, selection] {
+    FillRanges(source, selection);
+    zav::com::Check(source->DeleteZorbTaskNevoSelectedTL());
+    return NevoListJobResult{};
+  });
+}
+
+int CNevoTrefferListeDlg::ShownCategory(int row) {
+  CTLControl* list = ActiveList();
+  CTLTreffer* entry = list ? list->GetTrefferEntry(row) : nullptr;
+  const QString key = MonitoringColumnKeys(HitListSettings().IsKiv()).category;
+  auto* cell = entry ? dynamic_cast<CTLTrefferItemImage*>(entry->FindItem(key)) : nullptr;
+  return cell ? cell->GetImageIndex() : 0;
+}
+
+bool CNevoTrefferListeDlg::InCategoryColumn(QPoint screen) const {
+  CTLControl* list = ActiveList();
+  CTLHeader* header = list ? list->GetHeader() : nullptr;
+  return header && list->HasHeader() &&
+         header->IsPointInColumn(screen.x(), screen.y(), MonitoringColumnKeys(HitListSettings().IsKiv()).category);
+}
+
+int CNevoTrefferListeDlg::OnRowClick(int index, int keys, QPoint screen) {
+  // Asked before the row takes the click (the category follows the click's
+  // row) and after it: only the second time, with the row selected, counts.
+  CTLControl* list = ActiveList();
+  if (!list || index < 0 || (keys & (Qt::ShiftModifier | Qt::ControlModifier)) != 0) return 0;
+  const int row = list->Rows().ViewRow(list->IsPinnedView(), index);
+  if (!InCategoryColumn(screen) || !list->IsSelected(row) || !list->GetTreffer(row, false)) return 0;
+  SetCategory(NevoCategoryAfterClick(ShownCategory(row)));
+  return 1;
+}
+
+std::unique_ptr<QMenu> CNevoTrefferListeDlg::BuildCategoryMenu() {
+  auto menu = std::make_unique<QMenu>(this);
+  CTLPaintManager& paint = GetPaintManager();
+  for (UINT id = kFirstCategoryCommand; id <= kLastCategoryCommand; ++id) {
+    if (id == kFirstCategoryCommand + 1) menu->addSeparator(); // before "Rote Kategorie"
+    // The command's caption is the string of its id.
+    QAction* action = menu->addAction(zui::loadString(id));
+    const QImage image = paint.ImageList(kCategoryImages).GetImage(static_cast<int>(id - kFirstCategoryCommand));
+    if (!image.isNull()) action->setIcon(QIcon(QPixmap::fromImage(image)));
+    connect(action, &QAction::triggered, this, [this, id] { onCommand(id); });
+    zui::CmdUI ui(id);
+    onUpdateCommand(ui);
+    action->setEnabled(ui.enabled());
+  }
+  return menu;
+}
+
+bool CNevoTrefferListeDlg::ShowContextMenu(QPoint screen) {
+  if (!InCategoryColumn(screen)) return CZavTrefferListeDlg::ShowContextMenu(screen);
+  std::unique_ptr<QMenu> menu = BuildCategoryMenu();
+  menu->exec(screen);
+  return true;
+}
+
+bool CNevoTrefferListeDlg::OnSendRequest(const NevoSendRequest* request) {
+  if (!request || !HasSelection()) return false;
+  switch (request->m_nKind) {
+    case 0: {
+      NevoMoveTarget target;
+      target.search = request->m_pTargetSuche;
+      return target.search && MoveSelection(std::move(target));
+    }
+    case 2: {
+      const QString trace = SendActionTrace(request->m_nAction);
+      if (trace.isEmpty()) return false;
+      Trace(u"Drop on button bar, receiver: "_qs + request->m_strName);
+      bool done = false;
+      if (request->m_nAction == 1) {
+        // The completed folder is where deleted hits go: nothing is deleted from it.
+        if (ShowsCompletedWithSelection()) {
+          zui::messageBox(this, kStringCompletedDelete, MB_OK | MB_ICONINFORMATION);
+          return false;
+        }
+        done = DeleteSelection(nullptr);
+      } else if (request->m_nAction == 3) {
+        done = EditNote();
+      } else {
+        done = sendButtonAction && sendButtonAction(request->m_nAction, *request);
+      }
+      if (done) Trace(trace);
+      return done;
+    }
+    default: return false;
+  }
+}
+
+QString CNevoTrefferListeDlg::SendActionTrace(int action) {
+  switch (action) {
+    case 0: return u"Send action done"_qs;
+    case 1: return u"Delete action done"_qs;
+    case 2: return u"Print action done"_qs;
+    case 3: return u"Note action done"_qs;
+    case 4: return u"Outlook action done"_qs;
+    case 6: return u"Zorb export action done"_qs;
+    case 7: return u"Generic station action done"_qs;
+    default: return {};
+  }
+}
+
+void CNevoTrefferListeDlg::Trace(const QString& line) {
+  if (traceLine) traceLine(line);
+  else WriteTraceLog(CString(line.toStdU16String()), kTraceGeneral);
+}
+
+LRESULT CNevoTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
+  switch (message.message) {
+    case WM_NEVO_LIST_JOB_DONE: OnJobDone(message); return 1;
+    case WM_NEVO_SEND_REQUEST:
+      // 0/0 is a program window dropped on the dock: not for a list.
+      // A request the list does not carry out itself answers 0: the asker then sends the selection.
+      return message.wParam && OnSendRequest(reinterpret_cast<const NevoSendRequest*>(message.wParam)) ? 1 : 0;
+    case WM_NEVO_MOVETOFOLDER:
+      // The general list's folder drop carries the folder's name in wParam.
+      if (message.wParam) return CZavTrefferListeDlg::onAppMessage(message);
+      if (HasSelection()) {
+        NevoMoveTarget target;
+        // The inbox tab stands for its new messages.
+        const LONG folder = static_cast<LONG>(message.lParam) == 1 ? kNewMessagesFolder : static_cast<LONG>(message.lParam);
+        target.search = FolderSearch(folder);
+        target.copy = (modifiers() & Qt::ShiftModifier) != 0;
+        if (target.search) MoveSelection(std::move(target));
+      }
+      return 1;
+    default: return CZavTrefferListeDlg::onAppMessage(message);
+  }
+}
+
+bool CNevoTrefferListeDlg::onCommand(UINT id) {
+  if (id >= kFirstCategoryCommand && id <= kLastCategoryCommand) {
+    SetCategory(static_cast<int>(id - kFirstCategoryCommand));
+    return true;
+  }
+  switch (id) {
+    case tlcmd::RestoreToInbox: RestoreToInbox(); return true;
+    case tlcmd::ZorbCloseTask: CloseTasks(); return true;
+    case tlcmd::NoteOnArticle: EditNote(); return true;
+    case tlcmd::Logbook: ShowHistory(); return true;
+    default: return CZavTrefferListeDlg::onCommand(id);
+  }
+}
+
+bool CNevoTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
+  const UINT id = ui.m_nID;
+  const bool category = id >= kFirstCategoryCommand && id <= kLastCategoryCommand;
+  if (id == tlcmd::Logbook) {
+    ui.Enable(Active() && m_jobs && GetCurTrefferIndex() >= 0);
+    return true;
+  }
+  const bool changesHits = category || id == tlcmd::RestoreToInbox || id == tlcmd::ZorbCloseTask || id == tlcmd::NoteOnArticle ||
+                           id == tlcmd::DeleteArticle || (id >= tlcmd::FirstFolder && id <= tlcmd::LastFolder);
+  if (!changesHits) return CZavTrefferListeDlg::onUpdateCommand(ui);
+  if (!Active() || m_jobInFlight) {
+    ui.Enable(false);
+    return true;
+  }
+  if (id == kFirstCategoryCommand) {
+    // Clearing needs a selected row that shows a category.
+    bool any = false;
+    if (CTLControl* list = ActiveList()) {
+      int previous = -1;
+      for (int n = 0; n < GetSelectedCount() && !any; ++n) {
+        const int row = list->GetSelectedIndex(n, n == 0);
+        if (row >= 0 && row != previous) any = ShownCategory(row) > 0;
+        previous = row;
+      }
+    } else {
+      any = true; // the picture list shows no categories
+    }
+    ui.Enable(any);
+    return true;
+  }
+  if (category) {
+    // Without a selected row a colour would change nothing.
+    ui.Enable(GetSelectedCount() > 0);
+    return true;
+  }
+  switch (id) {
+    case tlcmd::RestoreToInbox: ui.Enable(ShowsCompletedWithSelection()); return true;
+    case tlcmd::ZorbCloseTask: {
+      CComPtr<IZavTreffer> first = HasSelection() ? Active()->GetSelectedTreffer(0, true, false, nullptr) : nullptr;
+      ui.Enable(IsTaskHit(first));
+      return true;
+    }
+    case tlcmd::DeleteArticle: ui.Enable(HasSelection() && !ShowsCompletedWithSelection()); return true;
+    case tlcmd::NoteOnArticle: ui.Enable(HasSelection()); return true;
+    default: return CZavTrefferListeDlg::onUpdateCommand(ui);
+  }
+}
+
+bool CNevoTrefferListeDlg::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter: {
+      auto* drag = static_cast<QDragEnterEvent*>(event);
+      // Only a list of this program: another process's window id names nothing here.
+      if (DraggedList(drag->mimeData())) {
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+      } else {
+        drag->ignore();
+      }
+      return true;
+    }
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (DraggedList(drag->mimeData())) {
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+      } else {
+        drag->ignore();
+      }
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const HWND source = DraggedList(drop->mimeData());
+      CComPtr<IZavSuche> target = GetHostSuche();
+      // The dragging list moves the rows itself: the drop reports no action.
+      drop->setDropAction(Qt::IgnoreAction);
+      drop->accept();
+      if (source && target && !(drop->buttons() & Qt::LeftButton)) {
+        NevoSendRequest request;
+        request.m_nKind = 0;
+        request.m_pTargetSuche = target;
+        // Synchronous: the record on this stack outlives the call.
+        zui::sendAppMessage(source, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
+      }
+      return true;
+    }
+    default: return CZavTrefferListeDlg::eventFilter(watched, event);
+  }
+}

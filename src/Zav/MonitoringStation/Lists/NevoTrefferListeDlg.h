@@ -1,0 +1,164 @@
+#pragma once
+// CNevoTrefferListeDlg: the hit-list dialog of the station's lists. On top
+// of the program's list it moves, copies and completes hits between the
+// station's folders, marks them with a category, closes their editorial
+// tasks, answers the drop of hits from another station list and from the
+// folder tabs, and shows the category menu over the category column.
+//
+// Every change it asks of the station is one job on the station's runner:
+// the selection is taken on this thread (ranges of hit indexes, and the hit
+// objects of the rows that have them), the job holds the poller lock while
+// it calls the middleware, and its answer comes back to this window with the
+// generation it was asked under. While a job of the list is on its way the
+// list's commands that change hits stay off, so no second selection is
+// filled into the search before the first was carried out.
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+
+#include "middleware/interfaces/IZavSuche.h"
+#include "Send/NevoReceiver.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class CStationJobs;
+
+constexpr UINT WM_NEVO_MOVETOFOLDER = 0xA25E;   // wParam 0, lParam the folder's index
+constexpr UINT WM_NEVO_SEND_REQUEST = 0xA270;   // wParam NevoSendRequest* (on the asker's stack), lParam 0;
+                                                // answers whether the list carried the request out
+constexpr UINT WM_NEVO_LIST_JOB_DONE = 0xA62B;  // payload StationResult<NevoListJobResult>
+
+
+// The selection as a job takes it: runs of hit indexes (ascending), the
+// loaded rows' hits with their indexes, and where the focus goes afterwards.
+struct NevoSelection {
+  std::vector<std::pair<int, int>> ranges;
+  std::vector<std::pair<int, CComPtr<IZavTreffer>>> loaded;
+  std::vector<int> unloaded;
+  int firstIndex = -1;
+  int count = 0;
+  bool Empty() const { return count == 0; }
+};
+
+// The answer of a list job.
+struct NevoListJobResult {
+  enum Kind { Move, Category, Task, NoteRead, NoteStored } kind = Move;
+  int focusIndex = -1; // a move: the hit index whose row gets the focus
+  int category = 0;
+  std::vector<int> categoryRows; // search indexes whose category cell shows the new one
+  // A note: the text read or stored, and the hits it is for (read: every
+  // selected one, fetched on the runner where its row had none).
+  QString note;
+  std::vector<CComPtr<IZavTreffer>> noteHits;
+};
+
+// The operation of a move as the middleware names it: to a search, copy to
+// a search, or to a folder by its index.
+struct NevoMoveTarget {
+  CComPtr<IZavSuche> search;
+  LONG folder = -1;
+  bool copy = false;
+  // Given for a move into the completed folder: its status and recipient.
+  std::optional<CZavTrefferListeDlg::TLNevoStatus> status;
+};
+
+// Where the focus goes after hits left a list: the row of the first selected
+// hit's old index, or the last row when the list got shorter; -1 when none is left.
+int NevoFocusAfterMove(int rowCount, int firstIndex);
+
+// The category a click on a category cell gives: 1 (red) for none, else none.
+int NevoCategoryAfterClick(int shown);
+
+class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
+  Q_OBJECT
+ public:
+  static constexpr UINT kFirstCategoryCommand = 34240; // 34240 clears, 34241..34248 the eight colours
+  static constexpr UINT kLastCategoryCommand = 34248;
+  static constexpr UINT kStringCompletedDelete = 861;
+  static constexpr LONG kNewMessagesFolder = 0;
+  static constexpr LONG kCompletedFolder = 2;
+
+  explicit CNevoTrefferListeDlg(QWidget* parent = nullptr);
+  ~CNevoTrefferListeDlg() override;
+
+  // The station whose poller lock the jobs take and its runner; without
+  // them the list changes nothing on the station.
+  void SetStationJobs(IZavNevoConnection* station, CStationJobs* jobs);
+
+  // The selection of the shown list; nothing is fetched.
+  NevoSelection CaptureSelection();
+  // Whether a job of the list is on its way (its commands are off meanwhile).
+  bool JobInFlight() const { return m_jobInFlight; }
+
+  // The move procedure on the selection: false when nothing was asked
+  // (no selection, no station, a job already on its way, the same list).
+  bool MoveSelection(NevoMoveTarget target);
+  // Moves the selection into the completed folder, with a status when given.
+  bool DeleteSelection(const TLNevoStatus* status);
+  // Back into the new messages.
+  bool RestoreToInbox();
+  // The selected rows' category (0 none, 1..8 the colours).
+  bool SetCategory(int category);
+  // Closes the editorial tasks of the selected hits.
+  bool CloseTasks();
+  // The note of the selected hits: read on the runner, edited in the note
+  // dialog, stored on the runner; the note cells follow.
+  bool EditNote();
+  // The log book of the focused hit (command 773), modal.
+  bool ShowHistory();
+  // The note dialog over the first selected hit's number, title and note:
+  // the new note, or nothing when cancelled (tests answer it). Unset: CDlgNevoNotes.
+  std::function<std::optional<QString>(const QString& number, const QString& title, const QString& note)> runNoteDialog;
+  // The folder's list a folder tab stands for, null when the station has none.
+  CComPtr<IZavSuche> FolderSearch(LONG folder) const;
+  // Whether the pane shows the completed folder with a selection (its hits
+  // go back to the inbox, and no delete moves them further).
+  bool ShowsCompletedWithSelection();
+
+  // The modifiers of the moment (tests set them); Shift on a tab copies.
+  std::function<Qt::KeyboardModifiers()> modifiers;
+  // Whether the user's moves close the tasks they move (tests set it).
+  std::function<bool()> closesTasks;
+  // The actions of a drop on a send button that lie with the station's
+  // window (0 send, 2 print, 3 note, 4 e-mail, 6 editorial export, 7 send
+  // dialog): true when it ran. Unset, or false: the drop does nothing.
+  std::function<bool(int action, const NevoSendRequest& request)> sendButtonAction;
+  // Where the list's trace lines go (tests read them); by default the program's trace.
+  std::function<void(const QString&)> traceLine;
+  // The trace line after a send button's action; empty for one that does nothing (5, 8 and up).
+  static QString SendActionTrace(int action);
+
+  // The hooks of the program's list.
+  bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr) override;
+  bool ShowContextMenu(QPoint screen) override;
+  int OnRowClick(int index, int keys, QPoint screen) override;
+  // The category menu over the category column (tests look at it).
+  std::unique_ptr<QMenu> BuildCategoryMenu();
+
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+  bool onCommand(UINT id) override;
+  bool onUpdateCommand(zui::CmdUI& ui) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool PostJob(NevoListJobResult::Kind kind, std::function<NevoListJobResult()> work);
+  void OnJobDone(zui::AppMessage& message);
+  bool OnSendRequest(const NevoSendRequest* request);
+  bool InCategoryColumn(QPoint screen) const;
+  int ShownCategory(int row);
+  bool CloseTasksOnMove() const;
+  void OnNoteRead(NevoListJobResult& done);
+  void ShowNote(int searchIndex, const QString& note);
+  void Trace(const QString& line);
+
+  CComPtr<IZavNevoConnection> m_station;
+  CStationJobs* m_jobs = nullptr;
+  unsigned m_generation = 1;
+  bool m_jobInFlight = false;
+  QString m_noteNumber, m_noteTitle; // of the hit the note dialog shows
+};

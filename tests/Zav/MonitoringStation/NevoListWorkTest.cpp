@@ -1,0 +1,527 @@
+// Working the station's lists against zavserver: hits moved between lists
+// by a drop, copied onto a folder tab with Shift, deleted into the completed
+// folder and brought back, marked with a category; each change one job on
+// the station's runner that gives the poller lock back on every path.
+#include "CommandBars/DockingDropTarget.h"
+#include "CommandBars/DroppedWindowData.h"
+#include "HitList/DefaultColumns.h"
+#include "HitList/DlgList.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/TLControl.h"
+#include "HitList/TLHeader.h"
+#include "HitList/TLPaintManager.h"
+#include "HitList/TLTreffer.h"
+#include "HitList/TLTrefferItemImage.h"
+#include "MonitoringStation/Dialogs/NevoHistoryDlg.h"
+#include "MonitoringStation/FrameWndNevo.h"
+#include "MonitoringStation/Lists/DlgNevoListMain.h"
+#include "MonitoringStation/Lists/NevoTrefferListeDlg.h"
+#include "MonitoringStation/NevoSession.h"
+#include "MonitoringStation/NevoTabGroup.h"
+#include "middleware/interfaces/IZavRechercheNevo.h"
+#include "middleware/interfaces/IZavTreffer.h"
+
+#include "RecordingStation.h"
+#include "StationServer.h"
+#include "support/UiTest.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr UINT WM_WORK_SIGNED_IN = 0xA602;
+
+class WorkSignInWindow : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (auto* signIn = CurrentResult<NevoSignInResult>(message, 1)) this->signIn = std::move(*signIn);
+    return 1;
+  }
+  std::optional<StationResult<NevoSignInResult>> signIn;
+};
+
+class NevoListWorkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    session.SignIn(zui::windowId(&window), WM_WORK_SIGNED_IN, 1, u"nevo1"_qs, u"6.8.2.0"_qs, 0);
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return window.signIn.has_value(); }, 30000));
+    ASSERT_FALSE(window.signIn->Failed()) << window.signIn->error.toStdString();
+    session.SetConnection(window.signIn->value.connection);
+    host.getOption = [](int) -> DWORD { return 0; };
+    host.putOption = [](int, DWORD) {};
+    host.kiv = [] { return false; };
+  }
+  void TearDown() override {
+    if (frame) frame->PrepareClose();
+    frame.reset();
+    session.SignOut();
+    EXPECT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
+  }
+  CFrameWndNevo& Open() {
+    frame = std::make_unique<CFrameWndNevo>(session, host, window.signIn->value);
+    frame->CreateBars();
+    frame->resize(1000, 700);
+    frame->show();
+    return *frame;
+  }
+  LONG Create(const QString& name) {
+    LONG index = -1;
+    CComPtr<IZavRechercheNevo> folder;
+    EXPECT_EQ(session.Connection()->CreateRechercheNevo(CComBSTR(name.toStdU16String().c_str()), &index, &folder), S_OK);
+    return index;
+  }
+  LONG HitsOf(LONG folder) {
+    CComPtr<IZavRechercheNevo> recherche;
+    CComPtr<IZavSuche> list;
+    LONG hits = -1;
+    if (SUCCEEDED(session.Connection()->get_m_RechercheNevo(folder, &recherche)) && recherche &&
+        SUCCEEDED(recherche->get_m_Suche(&list)) && list)
+      list->get_m_NrOfTreffer(&hits);
+    return hits;
+  }
+  static CDlgNevoListMain* Pane(IListPane* pane) { return static_cast<CDlgNevoListMain*>(pane); }
+  static CNevoTrefferListeDlg& List(IListPane* pane) { return Pane(pane)->NevoList(); }
+  static int Rows(IListPane* pane) { return List(pane).GetTrefferCount(); }
+  // The runner idle, the list's job answered and the rows as the folders say.
+  void Settle(IListPane* pane) {
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0 && !List(pane).JobInFlight(); }, 30000));
+    zuitest::pump(50);
+  }
+  void Select(IListPane* pane, std::vector<int> indexes) {
+    CNevoTrefferListeDlg& list = List(pane);
+    list.SetSelection(-1, false);
+    for (int index : indexes) list.SetSelection(index, true);
+  }
+  // The window opened over the messages that arrived; the list that holds them.
+  IListPane* OpenWith(const std::vector<std::string>& titles) {
+    for (const std::string& title : titles) server->Arrive(title);
+    CFrameWndNevo& nevo = Open();
+    std::vector<IListPane*> lists = nevo.ShownLists();
+    EXPECT_EQ(lists.size(), 2u);
+    if (lists.size() != 2) return nullptr;
+    const int count = static_cast<int>(titles.size());
+    const bool arrived = zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) == count; }, 30000);
+    EXPECT_TRUE(arrived) << Rows(lists[0]) << " + " << Rows(lists[1]) << " rows, " << HitsOf(0) << " + " << HitsOf(1)
+                         << " hits";
+    if (!arrived) return nullptr;
+    IListPane* filled = Rows(lists[0]) >= Rows(lists[1]) ? lists[0] : lists[1];
+    EXPECT_EQ(Rows(filled), count);
+    return filled;
+  }
+  // A drop of the dragging list's hits on the target's rows, as Qt hands it over.
+  static void Drop(CNevoTrefferListeDlg& target, QWidget* dragging, qint64 process = QCoreApplication::applicationPid()) {
+    QMimeData data;
+    data.setData(ZavInternHwndFormat(), DroppedWindowBytes(zui::windowId(dragging), process));
+    QWidget* rows = target.List().viewport();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rows, &enter);
+    if (!enter.isAccepted()) return;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rows, &drop);
+  }
+
+  std::unique_ptr<CStationServer> server = CStationServer::Start();
+  WorkSignInWindow window;
+  CNevoSession session{server->Main()};
+  NevoFrameHost host;
+  std::unique_ptr<CFrameWndNevo> frame;
+};
+
+TEST_F(NevoListWorkTest, FocusAfterAMoveIsTheOldIndexOrTheLastRow) {
+  struct Case {
+    int rows, first, focus;
+  };
+  for (const Case& c : std::vector<Case>{{5, 2, 2}, {3, 4, 2}, {1, 0, 0}, {0, 0, -1}, {4, -1, -1}})
+    EXPECT_EQ(NevoFocusAfterMove(c.rows, c.first), c.focus) << c.rows << " rows, first " << c.first;
+  EXPECT_EQ(NevoCategoryAfterClick(0), 1) << "a row without category turns red";
+  EXPECT_EQ(NevoCategoryAfterClick(1), 0);
+  EXPECT_EQ(NevoCategoryAfterClick(7), 0);
+}
+
+TEST(NevoCategoryTagsTest, EachCategoryNumberIsDrawnInItsColour) {
+  CTLPaintManager& paint = NevoTLPaintManager();
+  paint.Init(0);
+  const CImageList& tags = paint.ImageList(1689);
+  ASSERT_GE(tags.GetImageCount(), 9);
+  EXPECT_EQ(tags.GetImage(0).pixelColor(8, 8).alpha(), 0) << "none: no tag";
+  struct Case {
+    int category;
+    const char* colour;
+    std::function<bool(const QColor&)> is;
+  };
+  for (const Case& c : std::vector<Case>{
+           {1, "red", [](const QColor& p) { return p.red() > 180 && p.green() < 110 && p.blue() < 110; }},
+           {2, "green", [](const QColor& p) { return p.green() > p.red() + 40 && p.green() > p.blue() + 40; }},
+           {3, "blue", [](const QColor& p) { return p.blue() > p.red() + 80 && p.blue() > p.green() + 60; }},
+           {4, "yellow", [](const QColor& p) { return p.red() > 180 && p.green() > 160 && p.blue() < 100; }},
+           {5, "grey", [](const QColor& p) { return std::abs(p.red() - p.blue()) < 20 && std::abs(p.green() - p.blue()) < 20; }},
+           {6, "orange", [](const QColor& p) { return p.red() > 200 && p.green() > 100 && p.green() < 180 && p.blue() < 90; }},
+           {7, "light blue", [](const QColor& p) { return p.blue() > 200 && p.green() > 150 && p.red() < 160; }},
+           {8, "brown", [](const QColor& p) { return p.red() > p.green() && p.green() > p.blue() && p.red() < 180; }}}) {
+    const QColor centre = tags.GetImage(c.category).pixelColor(8, 8);
+    EXPECT_TRUE(c.is(centre)) << c.category << " should be " << c.colour << ", is " << centre.name().toStdString();
+  }
+}
+
+TEST_F(NevoListWorkTest, DropsAndTabsMoveOrCopyTheSelectionAndTheFocusStaysAtItsIndex) {
+  const LONG sport = Create(u"Sport"_qs);
+  IListPane* source = OpenWith({"Bahn eins", "Bahn zwei", "Bahn drei", "Bahn vier", "Bahn fuenf"});
+  CFrameWndNevo& nevo = *frame;
+  ASSERT_TRUE(source);
+  const std::vector<IListPane*> lists = nevo.ShownLists();
+  IListPane* other = lists[0] == source ? lists[1] : lists[0];
+  CNevoTrefferListeDlg& list = List(source);
+  const int otherBefore = Rows(other);
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int sourceRows, otherRows;
+    LONG sportHits;
+  };
+  int focusIndex = -1;
+  const std::vector<Case> cases = {
+      {"a drop on its own list moves nothing",
+       [&] {
+         Select(source, {0});
+         Drop(list, &list);
+         EXPECT_FALSE(list.JobInFlight());
+       },
+       5, otherBefore, 0},
+      {"a drag of another process is refused",
+       [&] {
+         Select(source, {0});
+         Drop(List(other), &list, QCoreApplication::applicationPid() + 1);
+         EXPECT_FALSE(list.JobInFlight());
+       },
+       5, otherBefore, 0},
+      {"a drop on the list above moves the selection there",
+       [&] {
+         Select(source, {1, 2});
+         focusIndex = list.CaptureSelection().firstIndex;
+         Drop(List(other), &list);
+       },
+       3, otherBefore + 2, 0},
+      {"Shift on a folder tab copies",
+       [&] {
+         Select(source, {0});
+         list.modifiers = [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); };
+         nevo.Tabs()->DropOnTab(nevo.TabOfFolder(sport), zui::windowId(&list));
+         focusIndex = -1;
+       },
+       3, otherBefore + 2, 1},
+      {"without Shift the tab moves",
+       [&] {
+         Select(source, {2});
+         list.modifiers = [] { return Qt::KeyboardModifiers(); };
+         focusIndex = list.CaptureSelection().firstIndex;
+         nevo.Tabs()->DropOnTab(nevo.TabOfFolder(sport), zui::windowId(&list));
+       },
+       2, otherBefore + 2, 2},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    Settle(source);
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(source) == c.sourceRows && Rows(other) == c.otherRows; }, 30000))
+        << c.what << ": " << Rows(source) << " and " << Rows(other) << " rows";
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(sport) == c.sportHits; }, 30000)) << c.what << ": " << HitsOf(sport);
+    if (focusIndex >= 0) {
+      const int expected = list.RowFromTreffer(NevoFocusAfterMove(Rows(source), focusIndex));
+      EXPECT_EQ(list.Active()->GetFocusTrefferIndex(), expected) << c.what;
+    }
+  }
+}
+
+TEST_F(NevoListWorkTest, DeletedHitsGoToTheCompletedFolderWhenceOnlyTheyComeBack) {
+  IListPane* source = OpenWith({"Bahn alt", "Bahn neu"});
+  CFrameWndNevo& nevo = *frame;
+  ASSERT_TRUE(source);
+  const LONG completedBefore = HitsOf(2);
+  CNevoTrefferListeDlg& list = List(source);
+  Select(source, {0});
+  zui::CmdUI restore(tlcmd::RestoreToInbox);
+  ASSERT_TRUE(list.onUpdateCommand(restore));
+  EXPECT_FALSE(restore.enabled()) << "only the completed folder brings hits back";
+  ASSERT_TRUE(list.onCommand(tlcmd::DeleteArticle));
+  zui::CmdUI deleting(tlcmd::DeleteArticle);
+  ASSERT_TRUE(list.onUpdateCommand(deleting));
+  EXPECT_FALSE(deleting.enabled()) << "the list's commands wait for its job";
+  Settle(source);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(source) == 1 && HitsOf(2) == completedBefore + 1; }, 30000));
+
+  // The completed folder's tab.
+  nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(2));
+  ASSERT_EQ(nevo.ShownLists().size(), 1u);
+  IListPane* completed = nevo.ShownLists()[0];
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(completed) == completedBefore + 1; }, 30000));
+  CNevoTrefferListeDlg& done = List(completed);
+  Select(completed, {0});
+  ASSERT_TRUE(done.onUpdateCommand(restore));
+  EXPECT_TRUE(restore.enabled());
+  ASSERT_TRUE(done.onUpdateCommand(deleting));
+  EXPECT_FALSE(deleting.enabled()) << "nothing goes further than the completed folder";
+
+  // A delete dropped on a send button is refused there with 861.
+  {
+    zuitest::ScriptedMessageBoxes boxes;
+    boxes.answer(IDOK);
+    std::vector<QString> traces;
+    done.traceLine = [&](const QString& line) { traces.push_back(line); };
+    NevoSendRequest request;
+    request.m_nKind = 2;
+    request.m_nAction = 1;
+    request.m_strName = u"Papierkorb"_qs;
+    zui::sendAppMessage(&done, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, zui::loadString(CNevoTrefferListeDlg::kStringCompletedDelete));
+    EXPECT_FALSE(done.JobInFlight());
+    EXPECT_EQ(traces, std::vector<QString>{u"Drop on button bar, receiver: Papierkorb"_qs}) << "no \"done\" line";
+  }
+
+  ASSERT_TRUE(done.onCommand(tlcmd::RestoreToInbox));
+  Settle(completed);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(2) == completedBefore && Rows(completed) == completedBefore; }, 30000));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(0) + HitsOf(1) == 2; }, 30000)) << "back among the new messages";
+}
+
+TEST_F(NevoListWorkTest, SendButtonActionsRunTheirHookAndTraceOnlyWhatRan) {
+  IListPane* source = OpenWith({"Bahn Meldung"});
+  ASSERT_TRUE(source);
+  CNevoTrefferListeDlg& list = List(source);
+  Select(source, {0});
+  std::vector<int> ran;
+  std::vector<QString> traces;
+  list.sendButtonAction = [&](int action, const NevoSendRequest&) {
+    ran.push_back(action);
+    return true;
+  };
+  list.traceLine = [&](const QString& line) { traces.push_back(line); };
+  int notesAsked = 0;
+  list.runNoteDialog = [&](const QString&, const QString&, const QString&) {
+    ++notesAsked;
+    return std::optional<QString>();
+  };
+  for (int action : {0, 2, 3, 4, 5, 6, 7, 8, 9}) {
+    NevoSendRequest request;
+    request.m_nKind = 2;
+    request.m_nAction = action;
+    request.m_strName = u"Station 2"_qs;
+    zui::sendAppMessage(&list, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
+  }
+  Settle(source);
+  EXPECT_EQ(ran, (std::vector<int>{0, 2, 4, 6, 7})) << "5 and 8 and up do nothing; the note is the list's own";
+  EXPECT_EQ(notesAsked, 1);
+  const QString drop = u"Drop on button bar, receiver: Station 2"_qs;
+  EXPECT_EQ(traces, (std::vector<QString>{drop, u"Send action done"_qs, drop, u"Print action done"_qs, drop,
+                                          u"Note action done"_qs, drop, u"Outlook action done"_qs, drop,
+                                          u"Zorb export action done"_qs, drop, u"Generic station action done"_qs}));
+  EXPECT_EQ(Rows(source), 1) << "no request moved a hit";
+}
+
+TEST_F(NevoListWorkTest, CategoriesFollowTheCommandsTheClickAndTheMenu) {
+  IListPane* source = OpenWith({"Bahn rot", "Bahn blau"});
+  ASSERT_TRUE(source);
+  CNevoTrefferListeDlg& list = List(source);
+  CTLControl* rows = list.ActiveList();
+  ASSERT_TRUE(rows);
+  const QString key = MonitoringColumnKeys(false).category;
+  rows->GetHeader()->SetColumnVisible(key, true);
+  zuitest::pump(50);
+  const auto shown = [&](int index) {
+    CTLTreffer* entry = rows->GetTrefferEntry(list.RowFromTreffer(index));
+    auto* cell = entry ? dynamic_cast<CTLTrefferItemImage*>(entry->FindItem(key)) : nullptr;
+    return cell ? cell->GetImageIndex() : -1;
+  };
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return shown(0) == 0 && shown(1) == 0; }, 30000));
+  const auto state = [&](UINT id) {
+    zui::CmdUI ui(id);
+    EXPECT_TRUE(list.onUpdateCommand(ui));
+    return ui.enabled();
+  };
+
+  // No selected row: nothing asked of the station.
+  list.SetSelection(-1, false);
+  EXPECT_FALSE(list.SetCategory(3));
+  EXPECT_FALSE(list.JobInFlight());
+  EXPECT_FALSE(state(CNevoTrefferListeDlg::kFirstCategoryCommand + 3)) << "off without a selected row";
+
+  Select(source, {1});
+  EXPECT_FALSE(state(CNevoTrefferListeDlg::kFirstCategoryCommand)) << "nothing to clear yet";
+  EXPECT_TRUE(state(CNevoTrefferListeDlg::kFirstCategoryCommand + 3));
+  ASSERT_TRUE(list.onCommand(CNevoTrefferListeDlg::kFirstCategoryCommand + 3));
+  EXPECT_FALSE(state(CNevoTrefferListeDlg::kFirstCategoryCommand + 3)) << "off while the job is on its way";
+  Settle(source);
+  EXPECT_EQ(shown(1), 3);
+  EXPECT_EQ(shown(0), 0) << "only the selected row";
+  EXPECT_TRUE(state(CNevoTrefferListeDlg::kFirstCategoryCommand));
+
+  // The station keeps it: the hit read again from the server says so.
+  CComPtr<IZavSuche> search = Pane(source)->GetSuche();
+  ASSERT_TRUE(search);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(search->get_m_Treffer(1, 0, &hit), S_OK);
+  USHORT category = 0;
+  ASSERT_EQ(hit->get_m_NevoCategory(&category), S_OK);
+  EXPECT_EQ(category, 3);
+
+  // A click on the category cell: red for none, none for any.
+  int x = 0;
+  for (const CTLColumn* column : rows->GetHeader()->Columns()) {
+    if (column->Key() == key) break;
+    x += column->m_width;
+  }
+  const QPoint screen = rows->GetHeader()->mapToGlobal(QPoint(x + 4, 0));
+  Select(source, {0});
+  ASSERT_EQ(list.OnRowClick(list.RowFromTreffer(0), 0, screen), 1);
+  Settle(source);
+  EXPECT_EQ(shown(0), 1);
+  ASSERT_EQ(list.OnRowClick(list.RowFromTreffer(0), 0, screen), 1);
+  Settle(source);
+  EXPECT_EQ(shown(0), 0);
+  EXPECT_EQ(list.OnRowClick(list.RowFromTreffer(0), Qt::ControlModifier, screen), 0) << "a modifier selects, it does not mark";
+  EXPECT_EQ(list.OnRowClick(list.RowFromTreffer(0), 0, screen - QPoint(x + 2, 0)), 0) << "outside the column";
+
+  // The menu over the column: clear, a separator, then the eight colours with their tags.
+  std::unique_ptr<QMenu> menu = list.BuildCategoryMenu();
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_EQ(actions.size(), 10);
+  EXPECT_EQ(actions[0]->text(), u"Kategorie löschen"_qs);
+  EXPECT_TRUE(actions[1]->isSeparator());
+  EXPECT_EQ(actions[2]->text(), u"Rote Kategorie"_qs);
+  EXPECT_EQ(actions[9]->text(), u"Braune Kategorie"_qs);
+  for (int i = 2; i < 10; ++i) EXPECT_FALSE(actions[i]->icon().isNull()) << i;
+  actions[3]->trigger(); // green
+  Settle(source);
+  EXPECT_EQ(shown(0), 2);
+  zuitest::saveArtefact(zuitest::grabWidget(frame.get()), u"nevo_list_categories"_qs);
+}
+
+TEST_F(NevoListWorkTest, ANoteIsReadAndStoredOnTheRunnerForEverySelectedHit) {
+  IListPane* source = OpenWith({"Bahn Notiz eins", "Bahn Notiz zwei", "Bahn ohne Notiz"});
+  ASSERT_TRUE(source);
+  CNevoTrefferListeDlg& list = List(source);
+  CComPtr<IZavSuche> search = Pane(source)->GetSuche();
+  ASSERT_TRUE(search);
+  const auto noteOf = [&](int index) {
+    CComPtr<IZavTreffer> hit;
+    CComBSTR note;
+    if (FAILED(search->get_m_Treffer(index, 0, &hit)) || !hit || FAILED(hit->get_m_NevoNote(&note))) return u"?"_qs;
+    return QString::fromStdU16String(std::u16string(note.view()));
+  };
+  struct Asked {
+    QString number, title, note;
+  };
+  std::vector<Asked> asked;
+  QString answer = u"Erste Zeile\r\nzweite\tZeile"_qs;
+  list.runNoteDialog = [&](const QString& number, const QString& title, const QString& note) {
+    asked.push_back({number, title, note});
+    return std::optional<QString>(answer);
+  };
+  Select(source, {0, 1});
+  const int first = list.CaptureSelection().firstIndex;
+  CComPtr<IZavTreffer> firstHit;
+  ASSERT_EQ(search->get_m_Treffer(first, 0, &firstHit), S_OK);
+  CComBSTR title;
+  firstHit->get_m_Titel(&title);
+  ASSERT_TRUE(list.onCommand(tlcmd::NoteOnArticle));
+  Settle(source);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].title, QString::fromStdU16String(std::u16string(title.view())));
+  EXPECT_FALSE(asked[0].number.isEmpty()) << "the message's number";
+  EXPECT_EQ(asked[0].note, QString());
+  EXPECT_EQ(noteOf(0), answer);
+  EXPECT_EQ(noteOf(1), answer) << "every selected hit";
+  EXPECT_EQ(noteOf(2), QString()) << "only the selected ones";
+
+  // Opened again, the dialog shows the stored note; cancelling changes nothing.
+  answer.clear();
+  list.runNoteDialog = [&](const QString& number, const QString& t, const QString& note) {
+    asked.push_back({number, t, note});
+    return std::optional<QString>();
+  };
+  ASSERT_TRUE(list.EditNote());
+  Settle(source);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].note, u"Erste Zeile\r\nzweite\tZeile"_qs);
+  EXPECT_EQ(noteOf(0), u"Erste Zeile\r\nzweite\tZeile"_qs);
+}
+
+TEST_F(NevoListWorkTest, TheLogBookFetchesEachScopeOnTheRunnerAndShowsEachCellOnOneLine) {
+  EXPECT_EQ(NevoHistoryCell(u"eins\r\nzwei\ndrei\tvier"_qs), u"eins zwei drei vier"_qs);
+  EXPECT_EQ(NevoHistoryScopeOf(zui::loadString(776)), EHSUnikey);
+  EXPECT_EQ(NevoHistoryScopeOf(u"unbekannt"_qs), EHSSingleMessage);
+
+  IListPane* source = OpenWith({"Bahn gedruckt"});
+  ASSERT_TRUE(source);
+  CNevoTrefferListeDlg& list = List(source);
+  Select(source, {0});
+  // Printed on a printer with a name of two lines: the log book names it on one.
+  CZavTrefferListeDlg::TLNevoStatus printed;
+  printed.status = ESAusgedruckt;
+  printed.recipient = u"Drucker\nStock 2"_qs;
+  ASSERT_TRUE(list.DeleteSelection(&printed));
+  Settle(source);
+  frame->Tabs()->setCurrentIndex(frame->TabOfFolder(2));
+  ASSERT_EQ(frame->ShownLists().size(), 1u);
+  IListPane* completed = frame->ShownLists()[0];
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(completed) == 1; }, 30000));
+
+  CNevoHistoryDlg dialog(Pane(completed)->GetSuche(), 0, session.Connection(), session.Jobs(), false);
+  dialog.show();
+  EXPECT_EQ(dialog.Scope()->count(), 4);
+  EXPECT_EQ(dialog.Fetches(), 1) << "the current hit's, at once";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Fetching(); }, 30000));
+  const auto texts = [&] {
+    QStringList all;
+    for (int row = 0; row < dialog.List()->topLevelItemCount(); ++row)
+      for (int column = 0; column < 4; ++column) all << dialog.List()->topLevelItem(row)->text(column);
+    return all;
+  };
+  const QStringList own = texts();
+  EXPECT_FALSE(own.isEmpty());
+  for (const QString& text : own) EXPECT_FALSE(text.contains(u'\n')) << text.toStdString();
+  EXPECT_TRUE(own.join(u'|').contains(u"Drucker Stock 2"_qs)) << own.join(u'|').toStdString();
+  zuitest::saveArtefact(zuitest::grabWidget(&dialog), u"nevo_logbook"_qs);
+
+  dialog.Scope()->setCurrentIndex(3);
+  EXPECT_EQ(dialog.Fetches(), 2) << "another scope asks again";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Fetching(); }, 30000));
+  EXPECT_GE(texts().size(), own.size()) << "the whole office sees at least what the station did";
+}
+
+TEST_F(NevoListWorkTest, EveryJobGivesThePollerLockBackAlsoWhenTheMiddlewareFails) {
+  IListPane* source = OpenWith({"Bahn gesperrt"});
+  ASSERT_TRUE(source);
+  CNevoTrefferListeDlg& list = List(source);
+  auto station = stationtest::CRecordingStation::Make();
+  list.SetStationJobs(station, &session.Jobs());
+  Select(source, {0});
+
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  NevoMoveTarget nowhere;
+  nowhere.folder = 999;
+  ASSERT_TRUE(list.MoveSelection(nowhere));
+  Settle(source);
+  EXPECT_EQ(boxes.shown().size(), 1u) << "the middleware's failure is shown";
+  EXPECT_EQ(Rows(source), 1);
+
+  ASSERT_TRUE(list.SetCategory(4));
+  Settle(source);
+  ASSERT_TRUE(list.CloseTasks());
+  Settle(source);
+  EXPECT_EQ(station->taken.load(), 3);
+  EXPECT_EQ(station->released.load(), 3);
+  EXPECT_EQ(station->held.load(), 0);
+}
+
+} // namespace

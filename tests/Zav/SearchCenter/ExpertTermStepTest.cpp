@@ -1,0 +1,180 @@
+// A search tab with the expert search pane against zavserver in this
+// process: a template picked with the pane closed or open has its term split
+// by the server on a worker, and Go composes the pane's part into the term on
+// a worker as well. While a step's work is held, the window's thread has
+// asked the server nothing, the entry and Go wait, and the term that arrives
+// is the whole one the search takes.
+#include "FrameManager/FrameServices.h"
+#include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/Expert/ZavExpertenCtrlDlg.h"
+#include "SearchCenter/SearchRequest.h"
+#include "SearchCenter/SearchTimes.h"
+#include "SearchTabLayout.h"
+#include "ServerServices.h"
+#include "middleware/interfaces/IZavSuchvorlage.h"
+
+#include <thread>
+
+namespace {
+
+using zuitest::pumpUntil;
+
+class ExpertTermStepTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session = CServerSession::Start().release();
+    ASSERT_TRUE(session->SignedIn());
+  }
+  static void TearDownTestSuite() {
+    delete session;
+    session = nullptr;
+  }
+  ExpertTermStepTest() : pane(tab.center), expert(tab.expert) {
+    // No box for a search without hits: the test looks at what was searched.
+    settings.PutDWORD(kOptionMsgNoResult, 0);
+    services.StartSearchHook = [this](const std::shared_ptr<CSearchRequest>& request) {
+      CComBSTR term;
+      if (request->vorlage) request->vorlage->get_m_Suchbegriff(&term);
+      searched.push_back(QString::fromStdU16String(std::u16string(term.view())));
+    };
+  }
+  ~ExpertTermStepTest() override {
+    services.holdWorkers = false;
+    while (!services.held.empty()) services.RunHeld();
+    services.JoinAll();
+  }
+  void Bind(int mode) {
+    ASSERT_TRUE(pane && expert);
+    ASSERT_TRUE(pane->InitForTab(mode, 0, true));
+    ASSERT_TRUE(pumpUntil([&] { return !pane->IsBinding() && !pane->IsExpertStepRunning(); }, 30000));
+    ASSERT_TRUE(pane->HasRecherche());
+    // The template the binding chose is not the one searched here.
+    pane->TemplateBox()->SelectSuchvorlage(QString(), QString());
+    services.holdWorkers = true;
+  }
+  // The procedures of the expert pane's moves, counted by the server.
+  static long long Calls() {
+    long long sum = 0;
+    for (const char* procedure : {"r_GetFields", "r_CheckSuchbegriff", "r_GetFieldValues", "r_GetExpertenSuchbegriff"})
+      sum += session->ServerCalls(procedure);
+    return sum;
+  }
+  // A template of the session for the term over the whole archive.
+  CComPtr<IZavSuchvorlage> Template(const char16_t* term) {
+    CComPtr<IZavSuchvorlage> made = pane->MakeSuchvorlage();
+    if (!made) return made;
+    made->put_m_Suchbegriff(CComBSTR(term));
+    made->putref_m_SuchzeitVon(searchtimes::Relative(u"BEGIN"));
+    made->putref_m_SuchzeitBis(searchtimes::Relative(u"JETZT"));
+    return made;
+  }
+  // The held hops run one by one on their own thread; between them nothing
+  // reaches the server from this thread, and the controls wait.
+  void RunHopsUntil(const std::function<bool()>& done) {
+    for (int hop = 0; !done(); ++hop) {
+      ASSERT_LT(hop, 6);
+      ASSERT_FALSE(services.held.empty());
+      EXPECT_TRUE(pane->IsExpertStepRunning());
+      EXPECT_FALSE(pane->GoButton()->isEnabled()) << "Go waits for the term";
+      EXPECT_FALSE(pane->Entry()->isEnabled()) << "the term is the server's while it works on it";
+      services.RunHeld();
+      const long long asked = Calls();
+      ASSERT_TRUE(pumpUntil([&] { return done() || !services.held.empty(); }, 30000));
+      if (!done()) {
+        EXPECT_EQ(Calls(), asked) << "no call from the window's thread";
+      }
+    }
+  }
+
+  static CServerSession* session;
+  sctest::Settings settings;
+  sctest::ServerServices services{*session};
+  sctest::SearchTabLayout tab{false, false, true};
+  CDlgSearchCenter* pane;
+  CDlgExpertSearch* expert;
+  std::vector<QString> searched;
+  zuitest::ScriptedMessageBoxes boxes; // none is expected
+};
+CServerSession* ExpertTermStepTest::session = nullptr;
+
+TEST_F(ExpertTermStepTest, AClosedPanesTemplateAndGoKeepTheFuzzyOperatorOffTheWindowsThread) {
+  Bind(1);
+  ASSERT_TRUE(tab.expert->SetPaneState(0, false));
+  ASSERT_NE(tab.expert->GetPaneState(), 1);
+  const long long before = Calls();
+  pane->SetSearchTemplate(Template(u"Bahn*").get());
+  EXPECT_EQ(Calls(), before) << "picking the template asked nothing on the window's thread";
+  ASSERT_EQ(services.held.size(), 1u);
+  EXPECT_EQ(pane->GetSuchbegriff(), u"Bahn*");
+  // Go meanwhile waits for the term and runs once it is there.
+  pane->RunGo();
+  EXPECT_TRUE(searched.empty());
+  EXPECT_FALSE(pane->GoButton()->isEnabled()) << "Go waits for the term";
+  EXPECT_FALSE(pane->Entry()->isEnabled()) << "the term is the server's while it works on it";
+  services.RunHeld();
+  const long long split = Calls();
+  EXPECT_GT(split, before);
+  ASSERT_TRUE(pumpUntil([&] { return pane->GetSuchbegriff() == u"Bahn"; }));
+  EXPECT_EQ(expert->GetFuzzy(), 1);
+  // That Go's own step: the flag's operator back into the term, on a worker.
+  ASSERT_TRUE(pumpUntil([&] { return !services.held.empty(); }));
+  EXPECT_EQ(Calls(), split) << "no call from the window's thread";
+  EXPECT_TRUE(searched.empty());
+  const long long go = Calls();
+  RunHopsUntil([&] { return !searched.empty(); });
+  EXPECT_GT(Calls(), go);
+  ASSERT_EQ(searched.size(), 1u);
+  EXPECT_EQ(searched[0], u"Bahn*") << "the search takes the whole term";
+  EXPECT_EQ(expert->GetFuzzy(), 0);
+}
+
+TEST_F(ExpertTermStepTest, TheOpenPaneTakesATemplatesConditionsAndGoComposesThemOnWorkers) {
+  Bind(1);
+  expert->OnSetEnabled(1, 0); // switched on with no term: its rows only
+  ASSERT_TRUE(expert->IsInitialised());
+  ASSERT_EQ(expert->GetPaneState(), 1);
+  services.held.clear();
+  const long long before = Calls();
+  CComPtr<IZavSuchvorlage> stored = Template(u"Streik TITEL=Bahn");
+  ASSERT_TRUE(stored);
+  pane->SetSearchTemplate(stored.get());
+  EXPECT_EQ(Calls(), before);
+  RunHopsUntil([&] { return !pane->IsExpertStepRunning(); });
+  EXPECT_EQ(pane->GetSuchbegriff(), u"Streik");
+  int filled = -1;
+  for (int i = 0; i < CDlgExpertSearch::kRows; ++i)
+    if (expert->Row(i)->GetCondition().value == u"Bahn") filled = i;
+  ASSERT_GE(filled, 0) << "a row holds the title condition";
+
+  // Go: the rows go into the term on a worker; the search takes the whole term.
+  pane->RunGo();
+  EXPECT_TRUE(searched.empty());
+  RunHopsUntil([&] { return !searched.empty(); });
+  ASSERT_EQ(searched.size(), 1u);
+  EXPECT_TRUE(searched[0].startsWith(u"Streik") && searched[0].contains(u"TITEL=Bahn")) << searched[0].toStdString();
+  EXPECT_EQ(pane->GetSuchbegriff(), searched[0]);
+  EXPECT_TRUE(expert->Row(filled)->GetCondition().value.isEmpty()) << "the rows are in the term now";
+  EXPECT_TRUE(pane->GoButton()->isEnabled());
+}
+
+// A second template picked before the first one's term came: the first's
+// late answer changes nothing.
+TEST_F(ExpertTermStepTest, ALateAnswerForAnEarlierTemplateIsDropped) {
+  Bind(1);
+  ASSERT_TRUE(tab.expert->SetPaneState(0, false));
+  pane->SetSearchTemplate(Template(u"Streik*").get());
+  pane->SetSearchTemplate(Template(u"Bahn*").get());
+  ASSERT_EQ(services.held.size(), 2u);
+  std::function<void()> first = std::move(services.held.front());
+  services.held.erase(services.held.begin());
+  services.RunHeld();
+  ASSERT_TRUE(pumpUntil([&] { return !pane->IsExpertStepRunning(); }));
+  EXPECT_EQ(pane->GetSuchbegriff(), u"Bahn");
+  std::thread late(std::move(first));
+  late.join();
+  ASSERT_TRUE(pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(expert)) == 0; }));
+  EXPECT_EQ(pane->GetSuchbegriff(), u"Bahn");
+  EXPECT_FALSE(pane->IsExpertStepRunning());
+}
+
+} // namespace

@@ -251,7 +251,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl);
   // "Versenden" for the record's receivers: the recipient directory loads on
   // the runner, then the dialog opens; its OK sends the active pane's selection.
-  void OpenSendDialog(CSendData& record);
+  // pane: the list whose selection the OK sends (null: the active list).
+  void OpenSendDialog(CSendData& record, QWidget* pane = nullptr);
   // The dialog of the last OpenSendDialog while it is open (tests).
   QWidget* SendDialog() const { return m_sendDialog; }
   // Sends still on the runner.

@@ -6,7 +6,9 @@
 #include "MonitoringStation/NevoPageFrames.h"
 
 #include "Dialogs/AblageDialogs.h"
+#include "HitList/DlgList.h"
 #include "Message/DlgText.h"
+#include "Send/SendData.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "app/helpers/SearchHelpers.h"
@@ -26,6 +28,8 @@
 using namespace nevo_frame;
 
 namespace {
+constexpr int kSendFolderCaller = 7; // the send of a whole folder, not of a selection
+
 
 // The frame ids the page's panes answer to.
 constexpr int kListFrame = 143;     // the list the text steps through
@@ -229,6 +233,15 @@ void CFrameWndNevo::ShowTabPage(int tab) {
     page.listSplit->addWidget(pane.widget);
     pane.widget->show();
     pane.pane->SetSuche(folder->list, nullptr, 0, nullptr, folder->name);
+    // The list's "Senden an..." is the station's send dialog: it loads its
+    // recipients on the runner, and its OK sends this list's selection.
+    if (auto* list = dynamic_cast<CDlgList*>(pane.widget)) {
+      QPointer<QWidget> asking(pane.widget);
+      list->ListDialog().runSendDialog = [this, asking](CSendData& record, bool, int callerKind) {
+        if (callerKind != kSendFolderCaller && asking) OpenSendDialog(record, asking);
+        return false; // the station's dialog sends by itself
+      };
+    }
     page.panes.push_back(pane);
   }
   // The message text: the hit a list's row shows, fetched off this thread,
@@ -237,6 +250,12 @@ void CFrameWndNevo::ShowTabPage(int tab) {
   page.text->SetFormatOption(msgopt::NevoMessageFormat);
   page.text->CreateDlg(page.recherche);
   page.text->SetDisplayMode(static_cast<unsigned>(displaymode::MonitoringInbox));
+  // The text's send goes through the station's send dialog too, for the
+  // list whose hit it shows.
+  page.text->runSendDialog = [this](CSendData& record, bool, int) {
+    OpenSendDialog(record);
+    return false;
+  };
   page.text->setObjectName(QStringLiteral("DlgIdNevoText"));
   page.frames->Set(CDlgText::kFrameId, page.text);
   if (!page.panes.empty()) {

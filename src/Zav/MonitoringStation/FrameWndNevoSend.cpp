@@ -103,7 +103,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
   };
   if (m_host.settingsStore) {
     if (CUserSettingsStore* station = m_host.settingsStore(1)) m_stationButtons = std::make_unique<CNevoButtonSettings>(*station);
-    if (CUserSettingsStore* user = m_host.settingsStore(0)) m_userButtons = std::make_unique<CNevoButtonSettings>(*user);
+    if (CUserSettingsStore* user = m_host.settingsStore(0)) m_userButtons = std::make_unique<CNevoButtonSettings>(*user, m_session.UserWrites());
   }
   bar.stores = {m_stationButtons.get(), m_userButtons.get(), bar.kivEdition};
   return bar;
@@ -119,14 +119,14 @@ void CFrameWndNevo::SendToReceiver(const NevoReceiver& receiver, int type, bool 
   else SendFromActivePane(record);
 }
 
-void CFrameWndNevo::OpenSendDialog(CSendData& record) {
+void CFrameWndNevo::OpenSendDialog(CSendData& record, QWidget* pane) {
   IZavNevoConnection* station = m_session.Connection();
   if (!station || m_sendDialog || m_dialogRecord) {
     record.Clear();
     return;
   }
   m_dialogRecord = std::make_shared<CSendData>(record);
-  m_dialogPane = ActiveListPane();
+  m_dialogPane = pane ? pane : ActiveListPane();
   record.Clear();
   CComPtr<IZavConnection> main = m_session.Main();
   CComPtr<IZavNevoConnection> connection = station;

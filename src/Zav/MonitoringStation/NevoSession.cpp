@@ -111,6 +111,35 @@ class CNevoSession::CQueuedOptionCalls : public IServerOptionCalls {
   CNevoSession& m_session;
 };
 
+class CNevoSession::CQueuedUserWrites : public IServerOptionCalls {
+ public:
+  explicit CQueuedUserWrites(CNevoSession& session) : m_session(session) {}
+  CString GetOption(const CString&, const CString&) override { return {}; }
+  void SetOption(const CString& section, const CString& key, const CString& value) override {
+    Queue([section, key, value](IServerOptionCalls& calls) { calls.SetOption(section, key, value); });
+  }
+  void DeleteOption(const CString& section, const CString& key) override {
+    Queue([section, key](IServerOptionCalls& calls) { calls.DeleteOption(section, key); });
+  }
+  LONG GetOptions(const CString&) override { return 0; }
+  CString GetOptionsValue(const CString&) override { return {}; }
+
+ private:
+  void Queue(std::function<void(IServerOptionCalls&)> write) {
+    CComPtr<IZavConnection> main = m_session.Main();
+    if (!main) return;
+    m_session.Jobs().Post([main, write = std::move(write)] {
+      try {
+        const std::unique_ptr<IServerOptionCalls> calls = MakeServerOptionCalls(main);
+        write(*calls);
+      } catch (const _com_error&) {
+        // The value stays in the cache; the next change writes it again.
+      }
+    });
+  }
+  CNevoSession& m_session;
+};
+
 QString GetSavedNevoStationUser(const QString& savedCode, const std::vector<NevoStationEntry>& stations) {
   if (savedCode.isEmpty()) return {};
   for (const NevoStationEntry& station : stations)
@@ -127,7 +156,8 @@ QString ChooseNevoStationUser(const QString& given, const QString& savedCode, bo
 }
 
 CNevoSession::CNevoSession(IZavConnection* main)
-    : m_main(main), m_jobs(std::make_unique<CStationJobs>()), m_optionCalls(std::make_unique<CQueuedOptionCalls>(*this)) {}
+    : m_main(main), m_jobs(std::make_unique<CStationJobs>()), m_optionCalls(std::make_unique<CQueuedOptionCalls>(*this)),
+      m_userWrites(std::make_unique<CQueuedUserWrites>(*this)) {}
 
 CNevoSession::~CNevoSession() {
   // The queued jobs still hold their references; the runner finishes them.
@@ -135,6 +165,7 @@ CNevoSession::~CNevoSession() {
 }
 
 IServerOptionCalls* CNevoSession::OptionCalls() { return m_optionCalls.get(); }
+IServerOptionCalls* CNevoSession::UserWrites() { return m_userWrites.get(); }
 
 void CNevoSession::TakeSettings(NevoSettingsSnapshot snapshot) { m_optionCalls->m_snapshot = std::move(snapshot); }
 

@@ -85,11 +85,17 @@ class CNevoSession {
   // snapshot first, writes queued on the runner.
   IServerOptionCalls* OptionCalls();
   void TakeSettings(NevoSettingsSnapshot snapshot);
+  // Writes to the user's own settings through the main connection, queued on
+  // the runner in the order they were made. Reads answer nothing: the user's
+  // store answers them from its cache.
+  IServerOptionCalls* UserWrites();
 
  private:
   class CQueuedOptionCalls;
+  class CQueuedUserWrites;
   CComPtr<IZavConnection> m_main;
   CComPtr<IZavNevoConnection> m_connection;
   std::unique_ptr<CStationJobs> m_jobs;
   std::unique_ptr<CQueuedOptionCalls> m_optionCalls;
+  std::unique_ptr<CQueuedUserWrites> m_userWrites;
 };

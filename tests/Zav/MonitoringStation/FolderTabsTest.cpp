@@ -16,6 +16,7 @@
 #include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoSession.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
+#include "MonitoringStation/Dialogs/NevoSendDlg.h"
 #include "MonitoringStation/NevoDocumentHost.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/AppServices.h"
@@ -355,17 +356,29 @@ TEST_F(FolderTabsTest, TheListsReachTheButtonBarWhileTheWindowIsOpen) {
   ASSERT_TRUE(filled->ListDialog().onCommand(57642)); // select all
   EXPECT_TRUE(zuitest::pumpUntil([&] { return nevo.StatusPane(0)->text() == zui::FormatText(zui::loadString(6), 1); }))
       << "the selection on the status bar: " << nevo.StatusPane(0)->text().toStdString();
+  std::unique_ptr<QMenu> menu;
   const auto sendEntry = [&]() -> QAction* {
-    std::unique_ptr<QMenu> menu = filled->ListDialog().BuildContextMenu();
+    menu = filled->ListDialog().BuildContextMenu();
     for (QAction* action : menu->actions())
       if (action->data().toUInt() == CNevoDlgBar::ID_SEND_TO) {
         EXPECT_TRUE(action->text().startsWith(zui::loadString(34257)));
-        EXPECT_FALSE(action->isEnabled()) << "the send dialog is not there yet";
+        EXPECT_TRUE(action->isEnabled());
         return action;
       }
     return nullptr;
   };
-  EXPECT_TRUE(sendEntry()) << "the station's send entry";
+  QAction* entry = sendEntry();
+  ASSERT_TRUE(entry) << "the station's send entry";
+  // The entry opens the station's own send dialog.
+  QString caption;
+  zuitest::whenModalShows([&](QWidget* modal) {
+    if (auto* dialog = dynamic_cast<CNevoSendDlg*>(modal)) {
+      caption = dialog->windowTitle();
+      dialog->reject();
+    }
+  }, 30000);
+  entry->trigger();
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return !caption.isEmpty() && !nevo.SendDialog(); }, 30000));
   nevo.PrepareClose();
   EXPECT_EQ(NevoBar(), nullptr);
   EXPECT_FALSE(sendEntry()) << "a closing station offers no sending";

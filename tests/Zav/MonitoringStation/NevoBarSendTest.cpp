@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -51,6 +52,30 @@ class MemoryOptionCalls : public IServerOptionCalls {
   LONG GetOptions(const CString&) override { return 0; }
   CString GetOptionsValue(const CString&) override { return {}; }
   std::map<CString, CString> values;
+};
+
+// The main connection's option calls, counting the writes made on the thread
+// that created it (the user-interface thread).
+class ThreadCountingCalls : public IServerOptionCalls {
+ public:
+  explicit ThreadCountingCalls(IZavConnection* main) : calls(MakeServerOptionCalls(main)) {}
+  CString GetOption(const CString& section, const CString& key) override { return calls->GetOption(section, key); }
+  void SetOption(const CString& section, const CString& key, const CString& value) override {
+    Count();
+    calls->SetOption(section, key, value);
+  }
+  void DeleteOption(const CString& section, const CString& key) override {
+    Count();
+    calls->DeleteOption(section, key);
+  }
+  LONG GetOptions(const CString& section) override { return calls->GetOptions(section); }
+  CString GetOptionsValue(const CString& key) override { return calls->GetOptionsValue(key); }
+  void Count() {
+    if (std::this_thread::get_id() == owner) ++uiWrites;
+  }
+  std::unique_ptr<IServerOptionCalls> calls;
+  std::thread::id owner = std::this_thread::get_id();
+  int uiWrites = 0;
 };
 
 NevoReceiver Station(const QString& key, const QString& code, const QString& name) {
@@ -257,6 +282,50 @@ TEST_F(NevoBarSendTest, AButtonDraggedToANewPlaceIsStoredThere) {
   CComBSTR stored;
   ASSERT_EQ(session.Connection()->GetOption(CComBSTR(u"USERSETTINGS"), CComBSTR(u"NevoButtonsConfig"), &stored), S_OK);
   const QString text = QString::fromStdU16String(std::u16string(stored.view()));
+  EXPECT_TRUE(text.startsWith(u"Nachtdienst|0|0|0|"_qs)) << text.toStdString();
+  EXPECT_TRUE(text.contains(u"Zweite Station|0|0|1|"_qs)) << text.toStdString();
+}
+
+// With personal buttons the bar writes the user's own settings: the cache
+// holds the new order at once, and the write reaches the server on the runner,
+// never through the main connection on the user-interface thread.
+TEST_F(NevoBarSendTest, PersonalButtonsReachTheServerOnTheRunner) {
+  ThreadCountingCalls mainCalls(server->Main());
+  UserSettingsHost userHost;
+  userHost.connection = [&](int) -> IServerOptionCalls* { return &mainCalls; };
+  userHost.monitoringConnectionOpen = [] { return true; };
+  userStore.SetHost(std::move(userHost));
+  userStore.LoadAll();
+  userStore.Put_NevoOption(nevo_buttons::kOptionPersonalSettings, 1);
+  {
+    CNevoButtonSettings station(stationStore), user(userStore);
+    NevoButtonConfigList list({&station, &user, false}, false, false);
+    list.Append({0, 0, {}, 0, Station(u"nevo2"_qs, u"NEVO2"_qs, u"Zweite Station"_qs)});
+    list.Append({0, 0, {}, 1, Station(u"nevo3"_qs, u"NEVO3"_qs, u"Nachtdienst"_qs)});
+    list.Save();
+  }
+  const int setupWrites = mainCalls.uiWrites;
+  CFrameWndNevo& nevo = Open();
+  CNevoDlgBar* bar = nevo.ButtonBar();
+  ASSERT_EQ(bar->ConfiguredSendButtons(), 2);
+  CNevoButtonDrop* second = bar->SendButtons()[1];
+  const QPoint start = second->rect().center();
+  const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, second->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(second, &event);
+  };
+  mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+  mouse(QEvent::MouseMove, start - QPoint(0, 60), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, start - QPoint(0, 60), Qt::NoButton);
+  ASSERT_EQ(bar->SendButtons()[0], second);
+  EXPECT_TRUE(userStore.Get_NevoButtonsConfig().str().starts_with(u"Nachtdienst|0|0|0|"))
+      << "the cache holds the new order before the server has it";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0; }, 30000));
+  EXPECT_EQ(mainCalls.uiWrites, setupWrites) << "a write waited on the server on the user-interface thread";
+
+  // Read back from the server as the next start reads it.
+  const CString stored = mainCalls.calls->GetOption(u"USERSETTINGS", u"NevoButtonsConfig");
+  const QString text = QString::fromStdU16String(std::u16string(stored.str()));
   EXPECT_TRUE(text.startsWith(u"Nachtdienst|0|0|0|"_qs)) << text.toStdString();
   EXPECT_TRUE(text.contains(u"Zweite Station|0|0|1|"_qs)) << text.toStdString();
 }

@@ -23,7 +23,7 @@ QString CNevoButtonSettings::GetText(const QString& key) {
 }
 void CNevoButtonSettings::PutText(const QString& key, const QString& text) {
   try {
-    m_store.SetString(ButtonCText(key), ButtonCText(text), CString(), true);
+    m_store.SetString(ButtonCText(key), ButtonCText(text), CString(), true, m_writer);
   } catch (const _com_error&) {
   }
 }
@@ -36,7 +36,7 @@ long CNevoButtonSettings::GetOption(int id) {
 }
 void CNevoButtonSettings::PutOption(int id, long value) {
   try {
-    m_store.Put_NevoOption(id, static_cast<LONG>(value));
+    m_store.Put_NevoOption(id, static_cast<LONG>(value), m_writer);
   } catch (const _com_error&) {
   }
 }

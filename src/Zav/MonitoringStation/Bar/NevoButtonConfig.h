@@ -25,10 +25,16 @@ class INevoButtonSettings {
   virtual void PutOption(int id, long value) = 0;
 };
 
-// The application's server-side user settings behind that interface.
+class IServerOptionCalls;
+
+// The application's server-side user settings behind that interface. writer:
+// where the writes go instead of the store's own connection (the station's
+// runner, so that a click never waits on the server); the store's cache holds
+// them at once.
 class CNevoButtonSettings : public INevoButtonSettings {
  public:
-  explicit CNevoButtonSettings(CUserSettingsStore& store) : m_store(store) {}
+  explicit CNevoButtonSettings(CUserSettingsStore& store, IServerOptionCalls* writer = nullptr)
+      : m_store(store), m_writer(writer) {}
   QString GetText(const QString& key) override;
   void PutText(const QString& key, const QString& text) override;
   long GetOption(int id) override;
@@ -36,6 +42,7 @@ class CNevoButtonSettings : public INevoButtonSettings {
 
  private:
   CUserSettingsStore& m_store;
+  IServerOptionCalls* m_writer;
 };
 
 struct NevoButtonStores {

@@ -379,11 +379,13 @@ void CNevoDlgBar::ApplyAcceleratorIndex(int index) {
 }
 
 void CNevoDlgBar::AddSendButtonItems(QMenu& menu) {
-  // "Senden an..." opens the station's send dialog, which is not reachable
-  // from here yet: offered, but off.
+  // "Senden an..." opens the station's send dialog for the active list's selection.
   QAction* sendTo = menu.addAction(zui::loadString(ID_SEND_TO) + u'\t' + zui::loadString(IDS_SEND_TO_KEY));
   sendTo->setData(static_cast<int>(ID_SEND_TO));
-  sendTo->setEnabled(false);
+  sendTo->setEnabled(m_host.openSendDialog != nullptr);
+  connect(sendTo, &QAction::triggered, this, [this] {
+    if (m_host.openSendDialog) m_host.openSendDialog();
+  });
   bool separated = false;
   for (CNevoButtonDrop* button : m_send) {
     if (!button->IsConfigured()) continue;

@@ -197,34 +197,41 @@ void CUserSettingsStore::Clear() {
   if (m_host.coloursStale) m_host.coloursStale();
 }
 
-void CUserSettingsStore::SetDWORD(const CString& key, LONG value, LONG def) {
+void CUserSettingsStore::Remember(int index, const CString& key, const CString& value) {
+  if (index >= 0) m_values[static_cast<std::size_t>(index)] = value;
+  // Before the first load an entry would stop the load from ever running.
+  else if (!m_keys.empty() || m_loading) Append(key, value);
+}
+
+void CUserSettingsStore::SetDWORD(const CString& key, LONG value, LONG def, IServerOptionCalls* writer) {
   const int i = Find(key);
   if (value == def) {
     if (i >= 0 && m_values[static_cast<std::size_t>(i)].IsEmpty()) return;
-    Connection().DeleteOption(kSection, key);
+    Writer(writer).DeleteOption(kSection, key);
     if (i >= 0) m_values[static_cast<std::size_t>(i)].Empty();
     else Append(key, CString());
     return;
   }
   const CString text = CString::Formatted(u"%d", static_cast<int>(value));
   if (i >= 0 && m_values[static_cast<std::size_t>(i)] == text) return;
-  Connection().SetOption(kSection, key, text);
-  if (i >= 0) m_values[static_cast<std::size_t>(i)] = text;
+  Writer(writer).SetOption(kSection, key, text);
+  Remember(i, key, text);
 }
 
-int CUserSettingsStore::SetString(const CString& key, const CString& value, const CString& def, bool force) {
+int CUserSettingsStore::SetString(const CString& key, const CString& value, const CString& def, bool force,
+                                  IServerOptionCalls* writer) {
   try {
     const int i = Find(key);
     if (value == def) {
       if (!force && i >= 0 && m_values[static_cast<std::size_t>(i)].IsEmpty()) return 1;
-      Connection().DeleteOption(kSection, key);
+      Writer(writer).DeleteOption(kSection, key);
       if (i >= 0) m_values[static_cast<std::size_t>(i)].Empty();
       else Append(key, CString());
       return 1;
     }
     if (!force && i >= 0 && m_values[static_cast<std::size_t>(i)] == value) return 1;
-    Connection().SetOption(kSection, key, value);
-    if (i >= 0) m_values[static_cast<std::size_t>(i)] = value;
+    Writer(writer).SetOption(kSection, key, value);
+    Remember(i, key, value);
     return 1;
   } catch (const _com_error&) {
     return 0;
@@ -239,11 +246,11 @@ LONG CUserSettingsStore::Get_NevoOption(int id, bool defaultOnly) {
   return GetInt(option->key, def);
 }
 
-void CUserSettingsStore::Put_NevoOption(int id, LONG value) {
+void CUserSettingsStore::Put_NevoOption(int id, LONG value, IServerOptionCalls* writer) {
   if (!MonitoringOpen()) return;
   for (const NevoOption& option : NevoOptions()) {
     if (option.id != id) continue;
-    SetDWORD(option.key, value, id == kNevoShowNevoStation && Kiv() ? 1 : option.def);
+    SetDWORD(option.key, value, id == kNevoShowNevoStation && Kiv() ? 1 : option.def, writer);
   }
 }
 

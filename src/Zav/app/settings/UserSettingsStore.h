@@ -44,14 +44,17 @@ class CUserSettingsStore {
   CString GetString(const CString& key);
   int GetInt(const CString& key, int def);
   void GetText(const CString& key, CString& text);
-  void SetDWORD(const CString& key, LONG value, LONG def);
-  int SetString(const CString& key, const CString& value, const CString& def, bool force);
+  // writer: where the change goes instead of the store's connection (a queue
+  // that sends it later); the cache holds the new value at once either way.
+  void SetDWORD(const CString& key, LONG value, LONG def, IServerOptionCalls* writer = nullptr);
+  int SetString(const CString& key, const CString& value, const CString& def, bool force,
+                IServerOptionCalls* writer = nullptr);
   void LoadAll();
   void Clear();
 
   LONG Get_NevoOption(int id, bool defaultOnly = false);
   LONG Get_NevoColor(int id, bool defaultOnly = false) { return Get_NevoOption(id, defaultOnly); }
-  void Put_NevoOption(int id, LONG value);
+  void Put_NevoOption(int id, LONG value, IServerOptionCalls* writer = nullptr);
   void Put_NevoColor(int id, COLORREF value) { Put_NevoOption(id, static_cast<LONG>(value)); }
   LONG Get_NevoOptionFor(int id, const CString& qualifier, bool defaultOnly = false);
   void Put_NevoOptionFor(int id, LONG value, const CString& qualifier);
@@ -84,6 +87,9 @@ class CUserSettingsStore {
 
  private:
   IServerOptionCalls& Connection();
+  IServerOptionCalls& Writer(IServerOptionCalls* writer) { return writer ? *writer : Connection(); }
+  // Keeps a written value for a key the cache did not hold yet.
+  void Remember(int index, const CString& key, const CString& value);
   bool MonitoringOpen() const { return m_host.monitoringConnectionOpen && m_host.monitoringConnectionOpen(); }
   bool Kiv() const { return m_host.kivEdition && m_host.kivEdition(); }
   int Find(const CString& key) const;

@@ -113,9 +113,10 @@ void CDlgSearchCenter::EndExpertStep() {
 }
 
 void CDlgSearchCenter::UpdateExpertStepControls() {
-  // The term is not the user's to change, nor to search, while the server works on it.
+  // Go waits for the server's term. The entry stays as it is: disabling it would take the focus
+  // and the keys of a user who starts typing as the tab binds; a term typed meanwhile wins over the
+  // step's answer (the answer is taken only for the term it was asked for).
   if (m_btnGo) m_btnGo->setEnabled(!m_expertStepRunning);
-  if (m_ctrlSuchbegriff) m_ctrlSuchbegriff->setEnabled(!m_expertStepRunning);
 }
 
 void CDlgSearchCenter::RunGoAskedMeanwhile() {

@@ -76,7 +76,7 @@ class ExpertTermStepTest : public ::testing::Test {
       ASSERT_FALSE(services.held.empty());
       EXPECT_TRUE(pane->IsExpertStepRunning());
       EXPECT_FALSE(pane->GoButton()->isEnabled()) << "Go waits for the term";
-      EXPECT_FALSE(pane->Entry()->isEnabled()) << "the term is the server's while it works on it";
+      EXPECT_TRUE(pane->Entry()->isEnabled()) << "the entry keeps its focus and takes keys meanwhile";
       services.RunHeld();
       const long long asked = Calls();
       ASSERT_TRUE(pumpUntil([&] { return done() || !services.held.empty(); }, 30000));
@@ -110,7 +110,7 @@ TEST_F(ExpertTermStepTest, AClosedPanesTemplateAndGoKeepTheFuzzyOperatorOffTheWi
   pane->RunGo();
   EXPECT_TRUE(searched.empty());
   EXPECT_FALSE(pane->GoButton()->isEnabled()) << "Go waits for the term";
-  EXPECT_FALSE(pane->Entry()->isEnabled()) << "the term is the server's while it works on it";
+  EXPECT_TRUE(pane->Entry()->isEnabled()) << "the entry keeps its focus and takes keys meanwhile";
   services.RunHeld();
   const long long split = Calls();
   EXPECT_GT(split, before);

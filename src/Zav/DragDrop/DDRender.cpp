@@ -240,6 +240,7 @@ bool CDDRender::PrepareDropFiles(bool dropMenu) {
   const bool itemFiles = m_options.mode == dd::kModeItems || m_options.mode == dd::kModeMailItems;
   if (!m_provider && !itemFiles) return true;
   const std::weak_ptr<int> alive = m_alive;
+  if (dropMenu) AppServices().TimestampLog(QStringLiteral("Drop menu asked as the drag begins"));
   if (dropMenu && !ApplyDropMenu()) return false;
   if (alive.expired()) return false;
   // The names take the extensions of what the user's options will write.
@@ -266,6 +267,7 @@ bool CDDRender::PrepareDropFiles(bool dropMenu) {
     }
     return false;
   }
+  AppServices().TimestampLog(QStringLiteral("Drop files written before the drag: %1").arg(paths->size()));
   m_preparedFiles = std::move(paths);
   return true;
 }

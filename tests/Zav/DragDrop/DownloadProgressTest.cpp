@@ -225,11 +225,15 @@ TEST_F(DragStartFilesTest, AGivenUpOrFailedDownloadStartsNoDragAndSaysWhy) {
   EXPECT_EQ(cancelTold, 1);
   EXPECT_TRUE(writeErrors.empty());
 
+  // Another attachment: the given-up worker may still be at the first one.
   userWaits = true;
-  static_cast<CFakeAnhang*>(video.get())->failSave = true;
+  CComPtr<IZavAnhang> failing = CFakeAnhang::Make(u"VIDEO"_qs, u"RMINP|MP4"_qs, "video bytes");
+  static_cast<CFakeAnhang*>(failing.get())->failSave = true;
+  DragItems({failing});
   EXPECT_FALSE(render->BeginDrag());
   EXPECT_EQ(writeErrors, std::vector<UINT>{704});
   EXPECT_EQ(cancelTold, 1) << "a failure is not a cancel";
+  render.reset(); // the given-up worker ends with its renderer
   int files = 0;
   for (QDirIterator it(temp.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next()) ++files;
   EXPECT_EQ(files, 0) << "no partial file is left";

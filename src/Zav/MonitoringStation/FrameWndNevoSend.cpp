@@ -17,6 +17,7 @@
 #include "uikit/Commands.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "utility/Registry.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -97,6 +98,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     return online;
   };
   bar.option = [this](int id) { return NevoOption(id); };
+  bar.uniqueButtons = CRegistry::GetPrivateProfileLong(u"NEVO", u"UNIQUE_BUTTONS", 1) == 1;
   bar.fontSize = [this] {
     const DWORD size = m_host.getOption ? m_host.getOption(kOptButtonFontSize) : 0;
     return size ? static_cast<int>(size) : 12;

@@ -6,6 +6,7 @@
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/Dialogs/NevoSendDlg.h"
 #include "Send/RecipientSource.h"
+#include "Send/RegionalRecipients.h"
 #include "MonitoringStation/StationJobs.h"
 #include "Panes/ZavDialogBase.h"
 #include "Send/SendData.h"
@@ -61,6 +62,14 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     CSendData& record = AppSendData();
     record.Clear();
     record.m_nTarget = kTargetNevo;
+    OpenSendDialog(record);
+  };
+  // The selection goes as mail through the station's mail account once the
+  // addresses are entered.
+  bar.openEmailDialog = [this] {
+    CSendData& record = AppSendData();
+    record.Clear();
+    record.m_nTarget = kTargetEmail;
     OpenSendDialog(record);
   };
   bar.runListCommand = [this](UINT id) {
@@ -176,6 +185,7 @@ void CFrameWndNevo::OnSendDirectory(zui::AppMessage& message) {
   env.kiv = m_host.kiv && m_host.kiv();
   env.users = result->value.users;
   env.standardNotes = result->value.standardNotes;
+  env.regions = IniRegionalRecipients();
   // A station is named by its description or its short name.
   env.findStation = [users = env.users](const QString& entry) {
     for (const RecipientRecord& user : users)

@@ -320,8 +320,8 @@ bool CNevoDlgBar::ApplyButtonStates() {
       case ID_NOTE: enabled = st.note && listCommand(kListNote); break;
       case ID_PRINT: enabled = st.print && listCommand(kListPrint); break;
       case ID_NEVO: enabled = st.nevo && m_host.openSendDialog != nullptr; break;
-      // The e-mail button's mail account and the editorial export are not
-      // reachable from the bar yet: these stay off.
+      case ID_EMAIL: enabled = st.email && m_host.openEmailDialog != nullptr; break;
+      // The editorial export is not reachable from the bar yet: it stays off.
       default: enabled = false; break;
     }
     button->setEnabled(enabled);
@@ -348,6 +348,9 @@ void CNevoDlgBar::OnFixedButton(UINT id) {
       break;
     case ID_NEVO:
       if (m_host.openSendDialog) m_host.openSendDialog();
+      break;
+    case ID_EMAIL:
+      if (m_host.openEmailDialog) m_host.openEmailDialog();
       break;
     default: break;
   }

@@ -37,6 +37,9 @@ struct NevoBarHost {
   std::function<void(const NevoReceiver& receiver, int type, bool ctrl)> send;
   // "Versenden" to a station (the Nevo button); unset: the button stays off.
   std::function<void()> openSendDialog;
+  // The send dialog for e-mail through the station's mail account (the
+  // e-mail button); unset: the button stays off.
+  std::function<void()> openEmailDialog;
   // A command of the active list (delete, note, print) and whether it acts.
   std::function<bool(UINT id)> runListCommand;
   std::function<bool(UINT id)> listCommandEnabled;

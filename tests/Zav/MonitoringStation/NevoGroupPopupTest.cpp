@@ -6,6 +6,7 @@
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 
+#include "server/monitoring/StationService.h"
 #include "support/UiTest.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
@@ -318,6 +319,32 @@ TEST_F(GroupFixture, DuplicatesStayWhenButtonsNeedNotBeUnique) {
   auto strict = Make();
   strict->AssignReceiver(nullptr, Receiver(1, u"solo"_qs), 1);
   EXPECT_TRUE(zuitest::pumpUntil([&] { return strict->ConfiguredSendButtons() == 2; }));
+}
+
+// What zavserver stores for its demo station makes the bar it shows.
+TEST_F(GroupFixture, TheDemoStationsStoredButtonsMakeItsBar) {
+  station.texts[u"NevoButtonsConfig"_qs] = QString::fromStdString(zav::server::DemoStationButtonsText());
+  station.options[nevo_buttons::kOptionBtnCount] = QString::fromLatin1(zav::server::kDemoButtonCount).toLong();
+  auto bar = Make();
+  ASSERT_EQ(bar->ConfiguredSendButtons(), 4);
+  const auto& buttons = bar->SendButtons();
+  EXPECT_EQ(buttons[0]->m_nType, nevo_bar::kTypeStation);
+  EXPECT_EQ(buttons[0]->m_Receiver.m_strStation, u"NEVO2"_qs);
+  EXPECT_EQ(buttons[1]->m_Receiver.m_strKey, u"palbers"_qs);
+  EXPECT_EQ(buttons[2]->m_Receiver.m_strEMail, u"redaktion@example.org"_qs);
+  ASSERT_TRUE(buttons[3]->m_bGroup);
+  ASSERT_EQ(buttons[3]->m_Members.size(), 2);
+  EXPECT_EQ(buttons[3]->m_Members[1].m_Receiver.m_strFullName, u"Miriam Celik"_qs);
+  EXPECT_EQ(buttons[3]->text(), u"Team"_qs);
+  for (const zav::server::DemoColleague& colleague : zav::server::kDemoColleagues) {
+    const QString key = QString::fromUtf8(colleague.name);
+    bool named = false;
+    for (const CNevoButtonDrop* button : buttons) {
+      named |= button->m_Receiver.m_strKey == key;
+      for (const NevoButtonConfigEntry& member : button->m_Members) named |= member.m_Receiver.m_strKey == key;
+    }
+    EXPECT_TRUE(named) << colleague.name << " has a button";
+  }
 }
 
 } // namespace

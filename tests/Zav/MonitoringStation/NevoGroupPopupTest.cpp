@@ -12,6 +12,7 @@
 #include "uikit/Strings.h"
 
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
 
@@ -173,6 +174,16 @@ TEST_F(GroupFixture, AClickOpensTheMembersBesideTheGroupSizedByTheBar) {
     EXPECT_TRUE(popup->RefreshRunning());
     QTest::mouseClick(Group(*bar), Qt::LeftButton);
     EXPECT_FALSE(popup->isVisible()) << "a second click closes it";
+    // Where it covers its button, a press elsewhere or Escape closes it.
+    Group(*bar)->ShowPopup();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::mousePress(bar.get(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(bar.get(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(popup->isVisible()) << "a press elsewhere";
+    Group(*bar)->ShowPopup();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(bar.get(), &escape);
+    EXPECT_FALSE(popup->isVisible()) << "Escape";
   }
 }
 

@@ -6,7 +6,9 @@
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "uikit/AppMessage.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QCursor>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -338,7 +340,28 @@ void CDlgNevoBtnContainer::DropMember(CNevoButtonDropOnly* moved, CNevoButtonDro
   if (CNevoDlgBar* bar = Bar()) bar->ButtonsChanged();
 }
 
+void CDlgNevoBtnContainer::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Near a screen's edge the popup covers its button, so the button cannot
+  // close it: a press anywhere else or Escape does.
+  qApp->installEventFilter(this);
+}
+
+void CDlgNevoBtnContainer::hideEvent(QHideEvent* event) {
+  qApp->removeEventFilter(this);
+  QWidget::hideEvent(event);
+}
+
 bool CDlgNevoBtnContainer::eventFilter(QObject* watched, QEvent* event) {
+  if (isVisible() && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+    const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    const bool onOwner = m_owner && QRect(m_owner->mapToGlobal(QPoint(0, 0)), m_owner->size()).contains(at);
+    if (!frameGeometry().contains(at) && !onOwner) ClosePopup();
+  } else if (isVisible() && event->type() == QEvent::KeyPress &&
+             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    ClosePopup();
+    return true;
+  }
   auto* member = dynamic_cast<CNevoButtonDropOnly*>(watched);
   if (!member || std::find(m_members.begin(), m_members.end(), member) == m_members.end())
     return QWidget::eventFilter(watched, event);

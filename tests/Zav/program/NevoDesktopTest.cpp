@@ -292,6 +292,14 @@ TEST_F(NevoDesktopTest, TheBarSendsByClickAndOpensTheGroupAndTheSendDialog) {
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-send-dialog-email.png")));
   KeyTo(mail, "Escape");
   ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name 'Versenden'").empty(); }));
+  EXPECT_EQ(inNevo2(), 1) << "a cancelled dialog sends nothing";
+  // Closed from its menu, answered with the question's default.
+  KeyTo(station, "alt+d");
+  Key("b");
+  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
+      << anna.Log();
 }
 
 } // namespace

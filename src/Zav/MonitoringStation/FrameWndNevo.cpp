@@ -458,6 +458,8 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_LAYOUT_REDAKTION: SwitchLayout(0); return true;
     case ID_COPY:
     case ID_SELECT_ALL:
+    case ID_PRINT:
+    case ID_QUICK_PRINT:
       if (zui::CommandTarget* list = ShownListCommands()) return list->onCommand(id);
       return false;
     default:
@@ -516,6 +518,8 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
     case ID_FIND_NEXT: ui.Enable(ActiveListPane() != nullptr && (ui.m_nID == ID_FIND_NEXT || !m_findDialog)); return true;
     case ID_COPY:
     case ID_SELECT_ALL:
+    case ID_PRINT:
+    case ID_QUICK_PRINT:
       // The list on view answers for itself.
       if (zui::CommandTarget* list = ShownListCommands(); list && list->onUpdateCommand(ui)) return true;
       ui.Enable(false);

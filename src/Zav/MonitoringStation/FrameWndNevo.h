@@ -138,6 +138,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_FORMAT_FLOWING = 33100,
     ID_FORMAT_HTML = 37373,
     ID_PRINT_PREVIEW = 57609,
+    ID_PRINT = 32793,
+    ID_QUICK_PRINT = 57608,
     ID_SEND_BUTTON_0 = 37380, // Ctrl+0; 37381..37389 Ctrl+1..9
   };
   static constexpr int kStatusMessageMs = 20000;

@@ -1,6 +1,7 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
+#include "MonitoringStation/DlgNevoFilter.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/MonitoringResources.h"
 #include "MonitoringStation/NevoFrameCommon.h"
@@ -453,6 +454,12 @@ bool CFrameWndNevo::onCommand(UINT id) {
       if (m_bar) m_bar->SetShowDigits(m_ctrlDigits);
       return true;
     case ID_FIND: OpenFindDialog(); return true;
+    case ID_SHOW_FILTER:
+      if (CDlgNevoFilter* filter = ShownFilter()) filter->ShowFilter();
+      return true;
+    case ID_CLOSE_FILTER:
+      if (CDlgNevoFilter* filter = ShownFilter()) filter->CloseFilterIfActive();
+      return true;
     case ID_FIND_NEXT: FindNext(); return true;
     case ID_LAYOUT_STANDARD: SwitchLayout(1); return true;
     case ID_LAYOUT_REDAKTION: SwitchLayout(0); return true;
@@ -494,6 +501,8 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
     }
     case ID_PRINT_PREVIEW: ui.Enable(true); return true;
     case ID_CTRL_ALONE: ui.Enable(true); return true;
+    case ID_SHOW_FILTER: ui.Enable(ShownFilter() != nullptr); return true;
+    case ID_CLOSE_FILTER: ui.Enable(ShownFilter() && ShownFilter()->IsActive()); return true;
     case ID_SEND_BUTTON_0:
     case ID_SEND_BUTTON_0 + 1:
     case ID_SEND_BUTTON_0 + 2:

@@ -37,6 +37,7 @@ class QSplitter;
 class CNevoTabGroupDlg;
 class CNevoDlgBar;
 class CDlgText;
+class CDlgNevoFilter;
 class CNevoPageFrames;
 class CUserSettingsStore;
 class INevoButtonSettings;
@@ -139,6 +140,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_FORMAT_HTML = 37373,
     ID_PRINT_PREVIEW = 57609,
     ID_PRINT = 32793,
+    ID_SHOW_FILTER = 36359,
+    ID_CLOSE_FILTER = 37505,
     ID_QUICK_PRINT = 57608,
     ID_SEND_BUTTON_0 = 37380, // Ctrl+0; 37381..37389 Ctrl+1..9
   };
@@ -197,6 +200,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // The lists of the tab on view, made when the tab first shows (the inbox
   // tab: the new messages above the inbox).
   std::vector<IListPane*> ShownLists() const;
+  // The filter pane of the page on view, null without a page.
+  CDlgNevoFilter* ShownFilter() const;
   // The message text of the tab on view; null when no page shows.
   CDlgText* ShownText() const;
   QStackedWidget* Pages() const { return m_pages; }
@@ -330,6 +335,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     QSplitter* listSplit = nullptr;   // 771
     std::vector<NevoListPane> panes;  // in folder order (the inbox: new messages, inbox)
     CDlgText* text = nullptr;         // the message text beside the lists (144)
+    CDlgNevoFilter* filter = nullptr; // narrows the page's lists for a while (1024)
     // How the lists and the text find one another; owned by the root widget's
     // holder, which goes after the panes.
     CNevoPageFrames* frames = nullptr;
@@ -344,6 +350,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   Page* ShownPage();
   const Page* ShownPage() const;
   void PlaceHeader(Page& page);
+  // The filter's results to the page's lists, or (both null) their own searches back.
+  void ApplyFilter(QWidget* pageWidget, IZavSuche* first, IZavSuche* second);
   // The list the text steps through follows the focus among the page's lists.
   void FollowFocus(QWidget* now);
   std::vector<Page> m_pageList;

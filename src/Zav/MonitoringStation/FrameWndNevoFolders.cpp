@@ -605,6 +605,8 @@ void CFrameWndNevo::Rewatch() {
 void CFrameWndNevo::OnFolderChange(zui::AppMessage& message) {
   auto* result = CurrentResult<NevoFolderChange>(message, m_generation);
   if (!result) return;
+  ++m_folderAnswered;
+  m_folderFailed = result->Failed() || result->value.notEmpty;
   if (result->Failed()) zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
   else if (result->value.notEmpty)
     zui::messageBox(this, zui::FormatText(zui::loadString(IDS_NOT_EMPTY), result->value.name), {}, MB_OK | MB_ICONWARNING);

@@ -245,3 +245,65 @@ TEST_F(NevoFilterTest, TheSourceChoiceOffersTheListsSourcesOnceAndFiltersByTheir
 }
 
 } // namespace
+
+#include "Folders/DlgAblageManager.h"
+#include "uikit/MessageBox.h"
+
+#include <QListWidget>
+
+namespace {
+
+// The folder manager of the station window: its named folders only, and
+// create, rename and delete on the runner, each seen in the tabs.
+using NevoAblageManagerTest = NevoFilterTest;
+
+TEST_F(NevoAblageManagerTest, TheManagerCreatesRenamesAndDeletesTheStationsNamedFolders) {
+  ASSERT_TRUE(OpenWith({"Bahn Alpha"}));
+  zui::CmdUI manager(CFrameWndNevo::ID_ABLAGE_MANAGER);
+  ASSERT_TRUE(frame->onUpdateCommand(manager));
+  EXPECT_TRUE(manager.enabled());
+  QString answer = u"Wirtschaft"_qs;
+  frame->askFolderName = [&](const QString&, const QString&) -> std::optional<QString> { return answer; };
+  auto tabLabels = [&] {
+    QStringList labels;
+    for (int tab = 0; tab < Tabs()->count(); ++tab) labels << Tabs()->tabText(tab);
+    return labels.join(u"|"_qs);
+  };
+  auto folderIndex = [&](const QString& name) {
+    LONG index = -1;
+    session.Connection()->IndexRechercheNevo(CComBSTR(name.toStdU16String().c_str()), &index);
+    return index;
+  };
+  auto listed = [](CDlgAblageManager& dialog) {
+    QStringList names;
+    for (int row = 0; row < dialog.List()->count(); ++row) names << dialog.List()->item(row)->text();
+    return names;
+  };
+
+  CDlgAblageManager dialog(frame->StationAblageServices(), frame.get());
+  EXPECT_TRUE(listed(dialog).isEmpty()) << "the fixed lists are not the manager's: " << listed(dialog).join(u", "_qs).toStdString();
+  dialog.OnNew();
+  EXPECT_EQ(listed(dialog), QStringList{u"Wirtschaft"_qs});
+  EXPECT_GE(folderIndex(u"Wirtschaft"_qs), 3);
+  EXPECT_TRUE(tabLabels().contains(u"Wirtschaft"_qs)) << tabLabels().toStdString();
+
+  dialog.Select(u"Wirtschaft"_qs);
+  answer = u"Finanzen"_qs;
+  dialog.OnRename();
+  EXPECT_EQ(listed(dialog), QStringList{u"Finanzen"_qs});
+  EXPECT_LT(folderIndex(u"Wirtschaft"_qs), 0);
+  EXPECT_TRUE(tabLabels().contains(u"Finanzen"_qs)) << tabLabels().toStdString();
+  int asked = 0;
+  zui::MessageBoxHandler before = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest&) {
+    ++asked;
+    return IDOK;
+  });
+  dialog.OnDelete();
+  zui::setMessageBoxHandler(before);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(listed(dialog).isEmpty());
+  EXPECT_LT(folderIndex(u"Finanzen"_qs), 0);
+  EXPECT_FALSE(tabLabels().contains(u"Finanzen"_qs)) << tabLabels().toStdString();
+}
+
+} // namespace

@@ -85,7 +85,9 @@ CDlgExpertSearch::~CDlgExpertSearch() {
   ++m_stepGeneration;
   ++m_synRelGeneration;
   ReleaseStep();
-  PaneStepEnded();
+  // The search center waits no longer for a step of the pane's own, when it is still there.
+  if (std::exchange(m_paneStepRunning, false) && m_paneStepHostAlive)
+    if (m_paneStepHost) m_paneStepHost->ExpertPaneStepRunning(false);
   // The list's items point at the records: the list goes first.
   delete m_synList;
   m_synList = nullptr;
@@ -250,6 +252,8 @@ void CDlgExpertSearch::StartPaneTermStep(int mode, bool splitAfter) {
   }
   if (step == TermStep::Started) {
     m_paneStepRunning = true;
+    m_paneStepHost = host;
+    m_paneStepHostAlive = dynamic_cast<QObject*>(host);
     host->ExpertPaneStepRunning(true);
   } else if (step == TermStep::NotStarted) {
     zui::messageBox(this, kSplitError.arg(kStepLost), {}, MB_ICONERROR);
@@ -261,6 +265,7 @@ void CDlgExpertSearch::StartPaneTermStep(int mode, bool splitAfter) {
 void CDlgExpertSearch::PaneStepEnded() {
   if (!std::exchange(m_paneStepRunning, false)) return;
   if (IExpertSearchHost* host = Host()) host->ExpertPaneStepRunning(false);
+  m_paneStepHost = nullptr;
 }
 
 int CDlgExpertSearch::FilledRows() const {

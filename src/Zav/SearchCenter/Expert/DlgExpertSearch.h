@@ -178,6 +178,8 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   bool m_stepRunning = false;
   std::function<void()> m_stepRelease; // ends the step under way for its starter
   bool m_paneStepRunning = false;       // a step the pane started itself (switch, title link)
+  IExpertSearchHost* m_paneStepHost = nullptr; // told when that step ends
+  QPointer<QObject> m_paneStepHostAlive;       // the same host while it lives (a pane of the tab)
   WPARAM m_synRelGeneration = 0;        // the synonyms list's load under way
   bool m_synRelLoading = false;
   bool m_releasing = false; // a replaced step is giving its term back

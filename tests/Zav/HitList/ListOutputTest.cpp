@@ -26,6 +26,7 @@
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavRechercheTermin.h"
 #include "server/store/CorpusGenerator.h"
+#include "app/procedures/StopAtLogout.h"
 #include "support/RequiredTools.h"
 #include "support/UiTest.h"
 #include "utility/Registry.h"
@@ -1038,13 +1039,33 @@ TEST_F(ListOutputTest, ASavesPictureAndVideoComeOnTheWorkerAndAListGoneMeanwhile
   EXPECT_TRUE(QString::fromStdString(outtest::ReadFile(run.targetPath)).contains(videos[0]))
       << "the message names its saved attachments";
 
+  // Logout stops a fetch under way: what is still to come is not asked for, and the run is not ready.
+  {
+    const QString stopped = outtest::TempFolder();
+    run.targetPath = stopped + u"/Meldung.rtf"_qs;
+    server->SetFault("slow:300:r_GetImage");
+    const std::int64_t start = server->ServerCalls("r_GetImage");
+    zuitest::ScriptedMessageBoxes boxes; // the list says its run did not load
+    boxes.answer(IDOK);
+    ready.reset();
+    pane->PrepareOutput(kPartHitMessages, run, [&](bool answer) { ready = answer; });
+    ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetImage") > start; }, 60000)) << "the fetch began";
+    StopWorkAtLogout();
+    ASSERT_TRUE(pumpUntil([&] { return ready.has_value(); }, 60000));
+    EXPECT_FALSE(*ready);
+    EXPECT_EQ(server->ServerCalls("r_GetImage"), start + 1) << "the video was not asked for";
+    EXPECT_TRUE(pumpUntil([&] { return QDir(stopped).entryList(QDir::Files | QDir::Hidden).isEmpty(); }, 60000));
+    server->ClearFaults();
+  }
+
   // The list goes while the attachments come: the run hears "not ready", and the fetched files go.
+  const std::int64_t asked = server->ServerCalls("r_GetImage");
   const QString second = outtest::TempFolder();
   run.targetPath = second + u"/Meldung.rtf"_qs;
   server->SetFault("slow:300:r_GetImage");
   ready.reset();
   pane->PrepareOutput(kPartHitMessages, run, [&](bool answer) { ready = answer; });
-  ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetImage") > fetched; }, 60000)) << "the fetch began";
+  ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetImage") > asked; }, 60000)) << "the fetch began";
   pane.reset();
   ASSERT_TRUE(pumpUntil([&] { return ready.has_value(); }));
   EXPECT_FALSE(*ready);

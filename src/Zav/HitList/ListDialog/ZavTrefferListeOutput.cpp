@@ -367,6 +367,8 @@ void CZavTrefferListeDlg::FetchRunAttachments(std::vector<int> indexes, const CO
       const CString key = read.MeldungsKey();
       (*fetched)[key] = FetchHitAttachments(read, save, folder, (*declined)[key], cancelled);
     }
+    // A fetch stopped on the way (logout, the program's end) readies no run.
+    if (cancelled.load(std::memory_order_acquire)) return std::nullopt;
     return std::vector<int>{};
   };
   const bool started = LoadTrefferThen({}, LoadProgress::Output,

@@ -303,8 +303,9 @@ TEST_F(NevoListWorkTest, TheMessageTextsDeleteCompletesItsHitThroughTheListThatH
   EXPECT_FALSE(text->DeleteMessage()) << "no message shown";
   // Shown, not selected: the list's selection is not what goes.
   Select(source, {});
-  CComPtr<IZavTreffer> shown = List(source).Active()->GetTreffer(1, false);
-  ASSERT_TRUE(shown);
+  CComPtr<IZavTreffer> shown;
+  // The row holds its hit once its block has come.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (shown = List(source).Active()->GetTreffer(1, false)) != nullptr; }, 30000));
   text->SetTreffer(shown, true, 0, false, false);
   ASSERT_TRUE(text->HasTreffer());
   ASSERT_TRUE(text->DeleteMessage());

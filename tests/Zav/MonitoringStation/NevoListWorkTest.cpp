@@ -12,6 +12,7 @@
 #include "HitList/TLPaintManager.h"
 #include "HitList/TLTreffer.h"
 #include "HitList/TLTrefferItemImage.h"
+#include "Message/DlgText.h"
 #include "MonitoringStation/Dialogs/NevoHistoryDlg.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
@@ -291,6 +292,53 @@ TEST_F(NevoListWorkTest, DeletedHitsGoToTheCompletedFolderWhenceOnlyTheyComeBack
   Settle(completed);
   EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(2) == completedBefore && Rows(completed) == completedBefore; }, 30000));
   EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(0) + HitsOf(1) == 2; }, 30000)) << "back among the new messages";
+}
+
+TEST_F(NevoListWorkTest, TheMessageTextsDeleteCompletesItsHitThroughTheListThatHoldsIt) {
+  IListPane* source = OpenWith({"Bahn eins", "Bahn zwei"});
+  ASSERT_TRUE(source);
+  const LONG completedBefore = HitsOf(2);
+  CDlgText* text = frame->ShownText();
+  ASSERT_TRUE(text);
+  EXPECT_FALSE(text->DeleteMessage()) << "no message shown";
+  // Shown, not selected: the list's selection is not what goes.
+  Select(source, {});
+  CComPtr<IZavTreffer> shown;
+  // The row holds its hit once its block has come.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (shown = List(source).Active()->GetTreffer(1, false)) != nullptr; }, 30000));
+  text->SetTreffer(shown, true, 0, false, false);
+  ASSERT_TRUE(text->HasTreffer());
+  ASSERT_TRUE(text->DeleteMessage());
+  EXPECT_FALSE(text->HasTreffer()) << "the text lets the deleted message go";
+  EXPECT_TRUE(List(source).JobInFlight()) << "the move runs on the station's runner";
+  Settle(source);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(source) == 1 && HitsOf(2) == completedBefore + 1; }, 30000));
+
+  // In the completed folder a plain delete goes no further; a printed status is set and the text stays.
+  frame->Tabs()->setCurrentIndex(frame->TabOfFolder(2));
+  ASSERT_EQ(frame->ShownLists().size(), 1u);
+  IListPane* completed = frame->ShownLists()[0];
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(completed) == completedBefore + 1; }, 30000));
+  CDlgText* doneText = frame->ShownText();
+  ASSERT_TRUE(doneText);
+  CComPtr<IZavTreffer> done;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (done = List(completed).Active()->GetTreffer(0, false)) != nullptr; }, 30000));
+  doneText->SetTreffer(done, true, 0, false, false);
+  EXPECT_FALSE(doneText->DeleteMessage());
+  EXPECT_TRUE(doneText->HasTreffer());
+  EXPECT_FALSE(List(completed).JobInFlight());
+  ASSERT_TRUE(doneText->DeleteMessage(ESAusgedruckt, u"Drucker"_qs));
+  EXPECT_TRUE(doneText->HasTreffer()) << "a printed message stays in the completed folder and on the screen";
+  Settle(completed);
+  EXPECT_EQ(HitsOf(2), completedBefore + 1);
+
+  // A message no list of the page holds is left alone.
+  frame->Tabs()->setCurrentIndex(frame->TabOfFolder(0));
+  CDlgText* inboxText = frame->ShownText();
+  ASSERT_TRUE(inboxText);
+  inboxText->SetTreffer(done, true, 0, false, false);
+  EXPECT_FALSE(inboxText->DeleteMessage());
+  EXPECT_TRUE(inboxText->HasTreffer());
 }
 
 TEST_F(NevoListWorkTest, SendButtonActionsRunTheirHookAndTraceOnlyWhatRan) {

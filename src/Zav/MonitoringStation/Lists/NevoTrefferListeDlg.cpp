@@ -255,9 +255,11 @@ CComPtr<IZavSuche> CNevoTrefferListeDlg::FolderSearch(LONG folder) const {
   return list;
 }
 
-bool CNevoTrefferListeDlg::ShowsCompletedWithSelection() {
+bool CNevoTrefferListeDlg::ShowsCompletedWithSelection() { return HasSelection() && ShowsCompleted(); }
+
+bool CNevoTrefferListeDlg::ShowsCompleted() {
   CComPtr<IZavSuche> shown = GetHostSuche();
-  return shown && HasSelection() && shown.IsEqualObject(FolderSearch(kCompletedFolder));
+  return shown && shown.IsEqualObject(FolderSearch(kCompletedFolder));
 }
 
 bool CNevoTrefferListeDlg::MoveSelection(NevoMoveTarget target) {
@@ -265,8 +267,12 @@ bool CNevoTrefferListeDlg::MoveSelection(NevoMoveTarget target) {
   if (!source || m_jobInFlight) return false;
   // A drop on its own list moves nothing.
   if (target.search && target.search.IsEqualObject(source)) return false;
-  NevoSelection selection = CaptureSelection();
-  if (selection.Empty()) return false;
+  return MoveHits(CaptureSelection(), std::move(target));
+}
+
+bool CNevoTrefferListeDlg::MoveHits(NevoSelection selection, NevoMoveTarget target) {
+  CComPtr<IZavSuche> source = GetHostSuche();
+  if (!source || m_jobInFlight || selection.Empty()) return false;
   const bool closeTasks = CloseTasksOnMove();
   const int focus = selection.firstIndex;
   return PostJob(NevoListJobResult::Move, [source, target, selection, closeTasks, focus] {
@@ -279,7 +285,7 @@ bool CNevoTrefferListeDlg::MoveSelection(NevoMoveTarget target) {
     const LONG close = closeTasks ? 1 : 0;
     if (target.search && target.copy) zav::com::Check(source->DoCopyNevoSelectedTLSuche(target.search));
     else if (target.search) zav::com::Check(source->DoMoveNevoSelectedTLSuche(target.search, close));
-    else zav::com::Check(source->DoMoveNevoSelectedTLERI(target.folder, close));
+    else if (target.folder >= 0) zav::com::Check(source->DoMoveNevoSelectedTLERI(target.folder, close));
     NevoListJobResult result;
     result.focusIndex = focus;
     return result;
@@ -291,6 +297,29 @@ bool CNevoTrefferListeDlg::DeleteSelection(const TLNevoStatus* status) {
   target.folder = kCompletedFolder;
   if (status) target.status = *status;
   return MoveSelection(std::move(target));
+}
+
+INevoListPane::Completed CNevoTrefferListeDlg::CompleteTreffer(IZavTreffer* hit, const TLNevoStatus* status) {
+  using Completed = INevoListPane::Completed;
+  CComPtr<IZavSuche> source = GetHostSuche();
+  LONG held = 0, index = -1;
+  // By the list that made the hit: no call to the server, no lock of the list.
+  if (!hit || !source || FAILED(source->IsTrefferInSuche(hit, &held)) || !held ||
+      FAILED(hit->get_m_IndexSuche(&index)) || index < 0)
+    return Completed::NotHeld;
+  NevoSelection selection;
+  selection.ranges = {{static_cast<int>(index), static_cast<int>(index)}};
+  selection.loaded.emplace_back(static_cast<int>(index), CComPtr<IZavTreffer>(hit));
+  selection.firstIndex = static_cast<int>(index);
+  selection.count = 1;
+  NevoMoveTarget target;
+  if (status) target.status = *status;
+  // The completed folder is the end of a hit's way: there it only takes a status.
+  const bool completed = ShowsCompleted();
+  if (completed && !status) return Completed::Refused;
+  if (!completed) target.folder = kCompletedFolder;
+  if (!MoveHits(std::move(selection), std::move(target))) return Completed::Refused;
+  return completed ? Completed::StatusOnly : Completed::Moved;
 }
 
 bool CNevoTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {

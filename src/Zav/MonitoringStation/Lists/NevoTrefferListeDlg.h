@@ -13,6 +13,7 @@
 // list's commands that change hits stay off, so no second selection is
 // filled into the search before the first was carried out.
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "FrameManager/ProgramPanes.h"
 
 #include "middleware/interfaces/IZavSuche.h"
 #include "Send/NevoReceiver.h"
@@ -101,6 +102,9 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   bool MoveSelection(NevoMoveTarget target);
   // Moves the selection into the completed folder, with a status when given.
   bool DeleteSelection(const TLNevoStatus* status);
+  // The same for one hit the shown list holds (the message text's), whether
+  // selected or not; from the completed folder only a status is set.
+  INevoListPane::Completed CompleteTreffer(IZavTreffer* hit, const TLNevoStatus* status);
   // Back into the new messages.
   bool RestoreToInbox();
   // The selected rows' category (0 none, 1..8 the colours).
@@ -120,6 +124,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   // Whether the pane shows the completed folder with a selection (its hits
   // go back to the inbox, and no delete moves them further).
   bool ShowsCompletedWithSelection();
+  // Whether the pane shows the completed folder.
+  bool ShowsCompleted();
 
   // The modifiers of the moment (tests set them); Shift on a tab copies.
   std::function<Qt::KeyboardModifiers()> modifiers;
@@ -180,6 +186,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The move procedure on the given hits of the shown list.
+  bool MoveHits(NevoSelection selection, NevoMoveTarget target);
   bool PostJob(NevoListJobResult::Kind kind, std::function<NevoListJobResult()> work);
   void OnJobDone(zui::AppMessage& message);
   bool OnSendRequest(const NevoSendRequest* request);

@@ -455,6 +455,29 @@ TEST_F(NevoListWorkTest, ANoteIsReadAndStoredOnTheRunnerForEverySelectedHit) {
   EXPECT_EQ(noteOf(0), u"Erste Zeile\r\nzweite\tZeile"_qs);
 }
 
+TEST(NevoStatusTextTest, TheServersStatusWordsReadInTheSessionsLanguageWithTheirRecipient) {
+  struct Case {
+    zui::Language language;
+    const char16_t *raw, *shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {zui::Language::German, u"VERSENDET_NEVO NEVO2", u"Versendet an Station NEVO2"},
+           {zui::Language::English, u"VERSENDET_NEVO NEVO2", u"Sent to station NEVO2"},
+           {zui::Language::German, u"VERSENDET_EMAIL_LEER a@b.de", u"Versendet an E-Mail (ohne Text) a@b.de"},
+           {zui::Language::German, u"VERSENDET_EMAIL a@b.de", u"Versendet an E-Mail a@b.de"},
+           {zui::Language::German, u"EMPFANGEN_ZAV ", u"Empfangen in ZAV"}, // the client's word with its blank
+           {zui::Language::German, u"AUSGEDRUCKT", u"Ausgedruckt"},
+           {zui::Language::English, u"VERSCHOBEN", u"Moved"},
+           {zui::Language::German, u"UNBEKANNT X", u"UNBEKANNT X"}, // a word the program does not know
+           {zui::Language::German, u"VERSENDET_NEVOX N2", u"VERSENDET_NEVOX N2"},
+           {zui::Language::German, u"", u""},
+       }) {
+    zui::setLanguage(c.language);
+    EXPECT_EQ(NevoStatusText(QString::fromUtf16(c.raw)), QString::fromUtf16(c.shown));
+  }
+  zui::setLanguage(zui::Language::German);
+}
+
 TEST_F(NevoListWorkTest, TheLogBookFetchesEachScopeOnTheRunnerAndShowsEachCellOnOneLine) {
   EXPECT_EQ(NevoHistoryCell(u"eins\r\nzwei\ndrei\tvier"_qs), u"eins zwei drei vier"_qs);
   EXPECT_EQ(NevoHistoryScopeOf(zui::loadString(776)), EHSUnikey);
@@ -489,7 +512,8 @@ TEST_F(NevoListWorkTest, TheLogBookFetchesEachScopeOnTheRunnerAndShowsEachCellOn
   const QStringList own = texts();
   EXPECT_FALSE(own.isEmpty());
   for (const QString& text : own) EXPECT_FALSE(text.contains(u'\n')) << text.toStdString();
-  EXPECT_TRUE(own.join(u'|').contains(u"Drucker Stock 2"_qs)) << own.join(u'|').toStdString();
+  EXPECT_TRUE(own.join(u'|').contains(u"Ausgedruckt Drucker Stock 2"_qs)) << own.join(u'|').toStdString();
+  EXPECT_FALSE(own.join(u'|').contains(u"AUSGEDRUCKT"_qs)) << "the server's word is not shown";
   zuitest::saveArtefact(zuitest::grabWidget(&dialog), u"nevo_logbook"_qs);
 
   dialog.Scope()->setCurrentIndex(3);

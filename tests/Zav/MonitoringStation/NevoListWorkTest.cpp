@@ -241,6 +241,49 @@ TEST_F(NevoListWorkTest, DropsAndTabsMoveOrCopyTheSelectionAndTheFocusStaysAtIts
   }
 }
 
+TEST_F(NevoListWorkTest, TheRowMenusStationFolderTakesTheSelectionOnTheRunner) {
+  const LONG sport = Create(u"Sport"_qs);
+  const LONG kultur = Create(u"Kultur"_qs);
+  IListPane* source = OpenWith({"Bahn eins", "Bahn zwei", "Bahn drei"});
+  ASSERT_TRUE(source);
+  CNevoTrefferListeDlg& list = List(source);
+  Select(source, {1});
+  const std::vector<TLFolderEntry> entries = list.FillNevoAblageMenu();
+  QStringList names;
+  for (const TLFolderEntry& entry : entries) names << entry.caption;
+  ASSERT_EQ(names, (QStringList{u"Sport"_qs, u"Kultur"_qs})) << "the station's own folders, not the fixed lists";
+  ASSERT_TRUE(list.onCommand(entries[1].id));
+  EXPECT_TRUE(list.JobInFlight()) << "the move is the runner's";
+  zui::CmdUI again(entries[0].id);
+  ASSERT_TRUE(list.onUpdateCommand(again));
+  EXPECT_FALSE(again.enabled()) << "no second move while the first is on its way";
+  Settle(source);
+  EXPECT_EQ(HitsOf(kultur), 1);
+  EXPECT_EQ(HitsOf(sport), 0);
+  EXPECT_EQ(Rows(source), 2);
+  // An entry past the menu's names moves nothing.
+  Select(source, {0});
+  EXPECT_FALSE(list.MoveSelectionToNamedFolder(entries.size()));
+  EXPECT_FALSE(list.JobInFlight());
+}
+
+TEST(NevoListTipsTest, TheTitlesTooltipOrTheMessagesPreviewAsThePreviewModeSays) {
+  CNevoTrefferListeDlg list;
+  struct Case {
+    int mode;
+    bool titleTip, messagePreview;
+  };
+  for (const Case& c : std::vector<Case>{{1, true, false}, {2, false, true}, {0, false, false}}) {
+    list.SetPreviewMode(c.mode);
+    EXPECT_EQ(list.IsCellTipAllowed(u"Titel"_qs), c.titleTip) << "mode " << c.mode;
+    EXPECT_EQ(list.IsLinkedTipAllowed(u"Meldung"_qs), c.messagePreview) << "mode " << c.mode;
+    // Every other column keeps its tips.
+    EXPECT_TRUE(list.IsCellTipAllowed(u"Meldung"_qs));
+    EXPECT_TRUE(list.IsLinkedTipAllowed(u"Titel"_qs));
+    EXPECT_TRUE(list.IsCellTipAllowed(u"Quelle"_qs));
+  }
+}
+
 TEST_F(NevoListWorkTest, DeletedHitsGoToTheCompletedFolderWhenceOnlyTheyComeBack) {
   IListPane* source = OpenWith({"Bahn alt", "Bahn neu"});
   CFrameWndNevo& nevo = *frame;

@@ -17,6 +17,7 @@
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/StationJobs.h"
 #include "Send/SendFlowSettings.h"
+#include "app/startup/ZavApp.h"
 #include "app/trace/TraceLog.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -34,6 +35,7 @@
 namespace {
 
 constexpr UINT kCategoryImages = 1689; // the monitoring paint manager's category tags, 0 none
+constexpr int kOptionPreviewMode = 112; // Prefs\NevoTooltipPreviewMode, 1 by default
 
 
 HWND DraggedList(const QMimeData* data) {
@@ -65,6 +67,8 @@ int NevoCategoryAfterClick(int shown) { return shown == 0 ? 1 : 0; }
 
 CNevoTrefferListeDlg::CNevoTrefferListeDlg(QWidget* parent) : CZavTrefferListeDlg(parent) {
   modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+  // Prefs\NevoTooltipPreviewMode: which of the title's tooltip and the message's preview shows.
+  if (CZavApp* app = theAppPtr()) m_previewMode = static_cast<int>(app->Parameters().Get_DWORD(kOptionPreviewMode));
   // The station's own rows: bold titles with their header, and the note and category cells.
   for (CTLControl* list : {&List(), &List2()}) list->SetEntryEnv(true, true, HitListSettings().IsKiv());
   // Hits of another station list are dropped on the rows.
@@ -75,6 +79,31 @@ CNevoTrefferListeDlg::CNevoTrefferListeDlg(QWidget* parent) : CZavTrefferListeDl
 }
 
 CNevoTrefferListeDlg::~CNevoTrefferListeDlg() = default;
+
+bool CNevoTrefferListeDlg::IsCellTipAllowed(const QString& key) const { return key != u"Titel"_qs || m_previewMode == 1; }
+
+bool CNevoTrefferListeDlg::IsLinkedTipAllowed(const QString& key) const {
+  return key != u"Meldung"_qs || m_previewMode == 2;
+}
+
+bool CNevoTrefferListeDlg::MoveSelectionToNamedFolder(std::size_t entry) {
+  if (entry >= AblageNames().size() || !m_station) return false;
+  const QString name = AblageNames()[entry];
+  // The names are the middleware's cached values; the station's own folders start at 3.
+  LONG count = 0;
+  if (FAILED(m_station->get_m_NrOfRechercheNevo(&count))) return false;
+  for (LONG folder = kCompletedFolder + 1; folder < count; ++folder) {
+    CComPtr<IZavRechercheNevo> recherche;
+    CComBSTR shown;
+    if (FAILED(m_station->get_m_RechercheNevo(folder, &recherche)) || !recherche || FAILED(recherche->get_m_Name(&shown)))
+      continue;
+    if (QString::fromStdU16String(std::u16string(shown.view())) != name) continue;
+    NevoMoveTarget target;
+    target.folder = folder;
+    return MoveSelection(std::move(target));
+  }
+  return false;
+}
 
 void CNevoTrefferListeDlg::SetStationJobs(IZavNevoConnection* station, CStationJobs* jobs) {
   m_station = station;
@@ -511,7 +540,12 @@ bool CNevoTrefferListeDlg::onCommand(UINT id) {
     case tlcmd::Logbook: ShowHistory(); return true;
     case tlcmd::Print: Print(false); return true;
     case kQuickPrintCommand: Print(true); return true;
-    default: return CZavTrefferListeDlg::onCommand(id);
+    default:
+      if (id >= tlcmd::FirstFolder && id <= tlcmd::LastFolder) {
+        MoveSelectionToNamedFolder(id - tlcmd::FirstFolder);
+        return true;
+      }
+      return CZavTrefferListeDlg::onCommand(id);
   }
 }
 

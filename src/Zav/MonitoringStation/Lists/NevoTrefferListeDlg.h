@@ -175,6 +175,15 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr) override;
   bool ShowContextMenu(QPoint screen) override;
   int OnRowClick(int index, int keys, QPoint screen) override;
+  // The title's tooltip and the message column's preview, one of the two
+  // as option 112 asks (1: the tooltip of "Titel", 2: the preview of "Meldung").
+  bool IsCellTipAllowed(const QString& key) const override;
+  bool IsLinkedTipAllowed(const QString& key) const override;
+  void SetPreviewMode(int mode) { m_previewMode = mode; }
+  int PreviewMode() const { return m_previewMode; }
+  // The row menu's station folder (its entry's place among the names the menu
+  // was built with): the selection moves there on the runner.
+  bool MoveSelectionToNamedFolder(std::size_t entry);
   // The category menu over the category column (tests look at it).
   std::unique_ptr<QMenu> BuildCategoryMenu();
 
@@ -207,6 +216,7 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   CStationJobs* m_jobs = nullptr;
   unsigned m_generation = 1;
   bool m_jobInFlight = false;
+  int m_previewMode = 1;
   QString m_noteNumber, m_noteTitle; // of the hit the note dialog shows
   // The print run on its way: what is left to print, in order.
   struct PrintRun {

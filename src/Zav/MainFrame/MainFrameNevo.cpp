@@ -11,6 +11,7 @@
 #include "FrameManager/ZavFrameSetInfo.h"
 #include "MonitoringStation/Dialogs/DlgNevoStations.h"
 #include "MonitoringStation/FrameWndNevo.h"
+#include "View/ProgramOptionPages.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/NevoSession.h"
 #include "Document/SearchTab.h"
@@ -163,6 +164,10 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   host.settingsStore = [](int choice) -> CUserSettingsStore* {
     CZavApp* running = theAppPtr();
     return running ? &running->UserSettings(choice == 1 ? 1 : 0) : nullptr;
+  };
+  host.showOptions = [](QWidget* frame) {
+    auto* station = qobject_cast<CFrameWndNevo*>(frame);
+    ShowProgramNevoOptions(frame, !station || station->NightModeAvailable());
   };
   host.overlay = []() -> CZavTaskbarOverlay* {
     CZavApp* running = theAppPtr();

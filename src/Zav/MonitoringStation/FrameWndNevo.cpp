@@ -453,6 +453,9 @@ bool CFrameWndNevo::onCommand(UINT id) {
       if (m_bar) m_bar->SetShowDigits(m_ctrlDigits);
       return true;
     case ID_FIND: OpenFindDialog(); return true;
+    case ID_OPTIONS:
+      if (m_host.showOptions) m_host.showOptions(this);
+      return true;
     case ID_FIND_NEXT: FindNext(); return true;
     case ID_LAYOUT_STANDARD: SwitchLayout(1); return true;
     case ID_LAYOUT_REDAKTION: SwitchLayout(0); return true;
@@ -491,6 +494,7 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
       return true;
     }
     case ID_PRINT_PREVIEW: ui.Enable(true); return true;
+    case ID_OPTIONS: ui.Enable(static_cast<bool>(m_host.showOptions)); return true;
     case ID_CTRL_ALONE: ui.Enable(true); return true;
     case ID_SEND_BUTTON_0:
     case ID_SEND_BUTTON_0 + 1:

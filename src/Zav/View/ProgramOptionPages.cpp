@@ -15,6 +15,7 @@
 #include "Options/OptStart.h"
 #include "Options/OptTrefferliste.h"
 #include "Options/OptTrefferlisteDisplay.h"
+#include "Options/NevoPropertySheet.h"
 #include "Options/OptionsContext.h"
 #include "app/helpers/AppLanguage.h"
 #include "app/helpers/MiddlewareInterfaces.h"
@@ -165,4 +166,25 @@ void InstallProgramOptionPages(std::function<void()> updateSearchCenters) {
       default: return nullptr;
     }
   });
+}
+
+void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable) {
+  CZavApp* app = theAppPtr();
+  if (!app) return;
+  COptionsContext& context = ProgramContext(*app);
+  context.userSettings = &app->UserSettings(0);
+  context.nevoSettings = &app->UserSettings(1);
+  context.nevoColors = &app->NevoColors();
+  context.nevoConnected = [app] { return app->NevoConnection() != nullptr; };
+  context.userName = [app] { return QString::fromStdU16String(app->LoggedInUserName().str()); };
+  // The terminal this station signed in as.
+  context.ownStation = [app] { return QString::fromStdU16String(app->Parameters().Get_String(30).str()); };
+  context.nightModeAvailable = [nightModeAvailable] { return nightModeAvailable; };
+  CNevoPropertySheet sheet(context, frame);
+  try {
+    sheet.AddPages();
+    sheet.exec();
+  } catch (const _com_error&) {
+    zui::messageBox(frame, AppServices().LastErrorText(), {}, MB_ICONWARNING);
+  }
 }

@@ -46,6 +46,8 @@ struct COptionsContext {
   std::function<void()> requestReLogin;       // after OK: sign out and in again
   std::function<void()> selectAppPrinter;
   std::function<void()> updateSearchCenters;  // the active template group changed
+  std::function<bool()> extraLogging;         // [DEBUG] EXTRALOGGING: the pages log what they store
+  std::function<void(const QString&)> log;    // a line of the program's log
 
   // ----- the monitoring station's sheet -----
   CUserSettingsStore* userSettings = nullptr;   // the user's server-side settings (main connection)

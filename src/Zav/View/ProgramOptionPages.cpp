@@ -3,6 +3,7 @@
 #include "Alarms/AlarmSound.h"
 #include "DragDrop/OptDragDrop.h"
 #include "FrameManager/AppServices.h"
+#include "FrameManager/FrameServices.h"
 #include "Options/OptAblage.h"
 #include "Options/OptAlarm.h"
 #include "Options/OptColors.h"
@@ -133,6 +134,12 @@ COptionsContext& ProgramContext(CZavApp& app) {
   context.currentLanguage = [&app] { return PrimaryOfCode(app.LanguageCode()); };
   context.defaultLanguage = [] { return GetLanguage() & 0x3FF; };
   context.requestReLogin = [] { g_reLogin = true; };
+  // Another printer choice takes effect for the next print without a restart.
+  context.selectAppPrinter = [&app] { app.SelectDefaultPrinter(); };
+  context.extraLogging = [] {
+    return FrameServices().GetIniString(QStringLiteral("DEBUG"), QStringLiteral("EXTRALOGGING"), QStringLiteral("0")).toInt() != 0;
+  };
+  context.log = [](const QString& line) { AppServices().TimestampLog(line); };
   return context;
 }
 

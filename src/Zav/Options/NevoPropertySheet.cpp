@@ -7,6 +7,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -30,6 +31,8 @@ CNevoPropertySheet::CNevoPropertySheet(const COptionsContext& context, QWidget* 
   setWindowTitle(zui::loadString(context.kiv ? kCaptionKiv : kCaption));
   auto* layout = new QVBoxLayout(this);
   m_tabs = new QTabWidget(this);
+  // All nine tabs in view, so that none hides behind a scroll arrow.
+  m_tabs->setUsesScrollButtons(false);
   layout->addWidget(m_tabs, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   layout->addWidget(buttons);

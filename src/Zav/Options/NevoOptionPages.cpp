@@ -346,8 +346,15 @@ COptNevoMode::COptNevoMode(const COptionsContext& context)
   for (UINT id : {IDC_FORCE, IDC_START_CHECK, IDC_START_SWITCH, IDC_START_KEEP, IDC_CLOSE_CHECK, IDC_CLOSE_SWITCH,
                   IDC_CLOSE_KEEP, IDC_CONFIRM_CLOSE}) {
     const bool radio = id == IDC_START_SWITCH || id == IDC_START_KEEP || id == IDC_CLOSE_SWITCH || id == IDC_CLOSE_KEEP;
-    if (radio) Item(id)->setContentsMargins(indent.Width(), 0, 0, 0);
-    AddRow(MainGrid(), Item(id));
+    if (!radio) {
+      AddRow(MainGrid(), Item(id));
+      continue;
+    }
+    // The switches stand indented under their reminder.
+    auto* row = new QHBoxLayout;
+    row->addSpacing(indent.Width());
+    row->addWidget(Item(id), 1);
+    MainGrid()->addLayout(row, MainGrid()->rowCount(), 0, 1, 3);
   }
   AddStretch();
   for (UINT id : {IDC_FORCE, IDC_START_CHECK, IDC_CLOSE_CHECK})

@@ -10,6 +10,12 @@ void InstallProgramOptionPages(std::function<void()> updateSearchCenters = {});
 bool TakeOptionsReLoginRequest();
 
 class QWidget;
+// Fetches what the option pages show of the connection on a worker, then
+// runs open on the user-interface thread (not when a newer call came first,
+// nor once anchor is gone). The pages' writes at OK go to the same worker.
+void OpenProgramOptions(QWidget* anchor, std::function<void()> open);
+// Whether an answer is still awaited.
+bool OptionsFetchWaiting();
 // The monitoring station's options dialog over its window; nightModeAvailable:
 // the station offers day and night mode.
 void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable);

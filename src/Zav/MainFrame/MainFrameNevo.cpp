@@ -114,7 +114,7 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   }
   m_nevoSession->SetConnection(result->value.connection);
   m_nevoSession->TakeSettings(std::move(result->value.settings));
-  app->SetNevoConnection(result->value.connection, m_nevoSession->OptionCalls());
+  app->SetNevoConnection(result->value.connection, m_nevoSession->OptionCalls(), m_nevoSession->UserWrites());
 
   CParameterStore& store = app->Parameters();
   NevoFrameHost host;

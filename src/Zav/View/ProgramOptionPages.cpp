@@ -22,9 +22,12 @@
 #include "app/helpers/AppLanguage.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "app/helpers/RechercheTitle.h"
+#include "app/settings/ServerOptionCalls.h"
+#include "app/settings/UserSettingsStore.h"
 #include "app/startup/ZavApp.h"
 #include "platform/com/ComError.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 #include "utility/Registry.h"
 
 #include <QPointer>
@@ -34,6 +37,7 @@
 namespace {
 
 bool g_reLogin = false;
+constexpr UINT kSettingsNotRead = 27798;
 
 QString Text(const CComBSTR& text) { return QString::fromStdU16String(BstrText(text).str()); }
 
@@ -228,21 +232,53 @@ void InstallProgramOptionPages(std::function<void()> updateSearchCenters) {
 
 void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable) {
   CZavApp* app = theAppPtr();
-  if (!app) return;
-  COptionsContext& context = ProgramContext(*app);
-  context.userSettings = &app->UserSettings(0);
-  context.nevoSettings = &app->UserSettings(1);
-  context.nevoColors = &app->NevoColors();
-  context.nevoConnected = [app] { return app->NevoConnection() != nullptr; };
-  context.userName = [app] { return QString::fromStdU16String(app->LoggedInUserName().str()); };
-  // The terminal this station signed in as.
-  context.ownStation = [app] { return QString::fromStdU16String(app->Parameters().Get_String(30).str()); };
-  context.nightModeAvailable = [nightModeAvailable] { return nightModeAvailable; };
-  CNevoPropertySheet sheet(context, frame);
-  try {
-    sheet.AddPages();
-    sheet.exec();
-  } catch (const _com_error&) {
-    zui::messageBox(frame, AppServices().LastErrorText(), {}, MB_ICONWARNING);
-  }
+  if (!app || !frame) return;
+  // The user's settings the pages read come from a worker first; while the
+  // sheet is open a key the cache lacks answers its default.
+  CComPtr<IZavConnection> connection = app->IsLoggedIn() ? app->Connection() : nullptr;
+  const CString user = app->LoggedInUserName();
+  CUserSettingsStore::NevoOptions(); // its defaults are taken here, not on the worker
+  if (!g_fetcher || g_fetcher->parentWidget() != frame) g_fetcher = new COptionsFetcher(frame);
+  QPointer<QWidget> owner(frame);
+  g_fetcher->Start(
+      [connection, user, owner, nightModeAvailable]() -> COptionsFetcher::Answer {
+        CUserSettingsStore::Entries entries;
+        if (connection) {
+          const std::unique_ptr<IServerOptionCalls> calls = MakeServerOptionCalls(connection);
+          entries = CUserSettingsStore::Fetch(*calls, user);
+        }
+        return [entries = std::move(entries), owner, nightModeAvailable] {
+          CZavApp* app = theAppPtr();
+          if (!app || !owner) return;
+          CUserSettingsStore& store = app->UserSettings(0);
+          store.Take(entries);
+          COptionsContext& context = ProgramContext(*app);
+          context.userSettings = &store;
+          context.nevoSettings = &app->UserSettings(1);
+          context.nevoColors = &app->NevoColors();
+          context.nevoConnected = [app] { return app->NevoConnection() != nullptr; };
+          context.userName = [app] { return QString::fromStdU16String(app->LoggedInUserName().str()); };
+          // The terminal this station signed in as.
+          context.ownStation = [app] { return QString::fromStdU16String(app->Parameters().Get_String(30).str()); };
+          context.nightModeAvailable = [nightModeAvailable] { return nightModeAvailable; };
+          struct ServerReadsOff {
+            explicit ServerReadsOff(CUserSettingsStore& s) : store(s) { store.SetServerReads(false); }
+            ~ServerReadsOff() { store.SetServerReads(true); }
+            CUserSettingsStore& store;
+          } off(store);
+          CNevoPropertySheet sheet(context, owner);
+          try {
+            sheet.AddPages();
+            sheet.exec();
+          } catch (const _com_error&) {
+            zui::messageBox(owner, AppServices().LastErrorText(), {}, MB_ICONWARNING);
+          }
+        };
+      },
+      [owner](const QString&) {
+        // The settings could not be read: told, and the sheet stays closed.
+        QString text = zui::loadString(kSettingsNotRead);
+        if (const QString why = AppServices().LastErrorText(); !why.isEmpty()) text += QStringLiteral("\n") + why;
+        zui::messageBox(owner, text, {}, MB_ICONWARNING);
+      });
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -125,6 +126,45 @@ TEST_F(UserSettingsStoreTest, OneLoadPerLoginAndMissingKeysAskedOnce) {
   EXPECT_EQ(fresh.Get_NevoZorbFoldersHistory(), u"");
   EXPECT_EQ(calls->calls["GetOptions"], 2);
   EXPECT_EQ(calls->calls["GetOption"], 3);
+}
+
+// A dialog's values fetched on a worker: afterwards its reads, the per-user
+// and priority-colour keys among them, reach no server, an unknown key answers
+// its default, and a write goes to the queue instead of the connection.
+TEST_F(UserSettingsStoreTest, AFetchOnAWorkerLetsADialogReadAndWriteWithoutTheConnection) {
+  store.Put_NevoOption(8, 9);
+  store.Put_NevoOptionFor(39, 1, u"anna");
+  store.Put_NevoPrioColor(2, 0x112233);
+  store.Put_NevoButtonsConfig(u"a|b");
+  CUserSettingsStore::Entries entries;
+  std::thread worker([&] {
+    const std::unique_ptr<IServerOptionCalls> own = session->Calls();
+    entries = CUserSettingsStore::Fetch(*own, u"anna");
+  });
+  worker.join();
+
+  CUserSettingsStore fresh(1);
+  fresh.SetHost(Host());
+  fresh.Take(entries);
+  fresh.SetServerReads(false);
+  CCountingCalls queue(session->Calls());
+  fresh.SetWriteQueue(&queue);
+  calls->calls.clear();
+  EXPECT_EQ(fresh.Get_NevoOption(8), 9);
+  EXPECT_EQ(fresh.Get_NevoOptionFor(39, u"anna"), 1);
+  EXPECT_EQ(fresh.Get_NevoPrioColor(2), 0x112233u);
+  EXPECT_EQ(fresh.Get_NevoButtonsConfig(), u"a|b");
+  EXPECT_EQ(fresh.GetInt(u"NEVO_NOT_FETCHED", 17), 17);
+  fresh.Put_NevoOption(8, 7);
+  EXPECT_EQ(calls->ServerCalls(), 0) << "nothing reached the connection of the user-interface thread";
+  EXPECT_EQ(queue.calls["SetOption"], 1);
+  EXPECT_EQ(OnServer(u"NEVO_ALARM_DURATION_VISUAL"), u"7");
+  EXPECT_EQ(fresh.Get_NevoOption(8), 7);
+
+  // Reads back on: an unfetched key is asked once again.
+  fresh.SetServerReads(true);
+  EXPECT_EQ(fresh.GetInt(u"NEVO_NOT_FETCHED", 17), 17);
+  EXPECT_EQ(calls->calls["GetOption"], 1);
 }
 
 TEST_F(UserSettingsStoreTest, DefaultsByIdEditionAndQualifier) {

@@ -62,7 +62,7 @@ class UserSettingsStoreTest : public ::testing::Test {
     return host;
   }
   // What the server holds now, read past every cache.
-  CString OnServer(const char16_t* key) { return session->OnServer(key); }
+  CString OnServer(const CString& key) { return session->OnServer(key); }
 
   std::unique_ptr<CServerSession> session = CServerSession::Start();
   std::unique_ptr<CCountingCalls> calls;
@@ -126,6 +126,23 @@ TEST_F(UserSettingsStoreTest, OneLoadPerLoginAndMissingKeysAskedOnce) {
   EXPECT_EQ(fresh.Get_NevoZorbFoldersHistory(), u"");
   EXPECT_EQ(calls->calls["GetOptions"], 2);
   EXPECT_EQ(calls->calls["GetOption"], 3);
+}
+
+// Texts with umlauts, tabs, "=" and ";" reach the server unchanged and come
+// back the same at the next login, through the loaded list and key by key.
+TEST_F(UserSettingsStoreTest, SpecialCharactersRoundTripThroughTheServer) {
+  const CString texts[] = {u"Grüße aus Köln", u"a=b;c=d", u"tab\there\t", u";=;=", u" Äpfel; Öl=Übel\tß "};
+  const int count = static_cast<int>(std::size(texts));
+  store.Put_NevoOption(0, count);
+  for (int n = 0; n < count; ++n) store.Put_NevoSendButton(n, texts[n]);
+  store.Put_NevoZorbFoldersHistory(texts[4]);
+  for (int n = 0; n < count; ++n)
+    EXPECT_EQ(OnServer(CString::Formatted(u"NevoSendButton_%d", n)), texts[n]) << n;
+
+  CUserSettingsStore fresh(1);
+  fresh.SetHost(Host());
+  for (int n = 0; n < count; ++n) EXPECT_EQ(fresh.Get_NevoSendButton(n), texts[n]) << n;
+  EXPECT_EQ(fresh.Get_NevoZorbFoldersHistory(), texts[4]) << "the key asked for on its own";
 }
 
 // A dialog's values fetched on a worker: afterwards its reads, the per-user

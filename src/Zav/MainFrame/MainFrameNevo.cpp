@@ -11,6 +11,7 @@
 #include "FrameManager/ZavFrameSetInfo.h"
 #include "MonitoringStation/Dialogs/DlgNevoStations.h"
 #include "MonitoringStation/FrameWndNevo.h"
+#include "View/ProgramOptionPages.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/NevoSession.h"
 #include "Document/SearchTab.h"
@@ -113,7 +114,7 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   }
   m_nevoSession->SetConnection(result->value.connection);
   m_nevoSession->TakeSettings(std::move(result->value.settings));
-  app->SetNevoConnection(result->value.connection, m_nevoSession->OptionCalls());
+  app->SetNevoConnection(result->value.connection, m_nevoSession->OptionCalls(), m_nevoSession->UserWrites());
 
   CParameterStore& store = app->Parameters();
   NevoFrameHost host;
@@ -165,6 +166,10 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   host.settingsStore = [](int choice) -> CUserSettingsStore* {
     CZavApp* running = theAppPtr();
     return running ? &running->UserSettings(choice == 1 ? 1 : 0) : nullptr;
+  };
+  host.showOptions = [](QWidget* frame) {
+    auto* station = qobject_cast<CFrameWndNevo*>(frame);
+    ShowProgramNevoOptions(frame, !station || station->NightModeAvailable());
   };
   host.overlay = []() -> CZavTaskbarOverlay* {
     CZavApp* running = theAppPtr();

@@ -461,6 +461,9 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_CLOSE_FILTER:
       if (CDlgNevoFilter* filter = ShownFilter()) filter->CloseFilterIfActive();
       return true;
+    case ID_OPTIONS:
+      if (m_host.showOptions) m_host.showOptions(this);
+      return true;
     case ID_FIND_NEXT: FindNext(); return true;
     case ID_LAYOUT_STANDARD: SwitchLayout(1); return true;
     case ID_LAYOUT_REDAKTION: SwitchLayout(0); return true;
@@ -501,6 +504,7 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
       return true;
     }
     case ID_PRINT_PREVIEW: ui.Enable(true); return true;
+    case ID_OPTIONS: ui.Enable(static_cast<bool>(m_host.showOptions)); return true;
     case ID_CTRL_ALONE: ui.Enable(true); return true;
     case ID_SHOW_FILTER: ui.Enable(ShownFilter() != nullptr); return true;
     case ID_ABLAGE_MANAGER: ui.Enable(m_session.Connection() != nullptr && !m_prepared); return true;

@@ -84,6 +84,8 @@ struct NevoFrameHost {
   // Who hears of a mode switch that failed while the window closed (the
   // window is gone when the answer comes): closeReportMessage goes there,
   // its payload StationResult<int>. Unset: the window's own answer path.
+  // The station's options dialog over the frame; unset: the command stays disabled.
+  std::function<void(QWidget* frame)> showOptions;
   HWND closeReportWindow = 0;
   UINT closeReportMessage = 0;
 };
@@ -147,6 +149,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_ABLAGE_MANAGER = 33258,
     ID_CLOSE_FILTER = 37505,
     ID_QUICK_PRINT = 57608,
+    ID_OPTIONS = 33141,
     ID_SEND_BUTTON_0 = 37380, // Ctrl+0; 37381..37389 Ctrl+1..9
   };
   static constexpr int kStatusMessageMs = 20000;
@@ -190,6 +193,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   CNevoDlgBar* ButtonBar() const { return m_bar; }
   CNevoTabGroupDlg* Tabs() const { return m_tabs; }
   NevoModus Mode() const { return m_mode; }
+  bool NightModeAvailable() const { return m_nightAvailable; }
   zui::CommandRouter& Router() { return *m_router; }
   bool CtrlDigitsShown() const { return m_ctrlDigits; }
   // Rebuilds the folder tabs with their counts (cached values of the

@@ -322,4 +322,38 @@ TEST_F(NevoDesktopTest, TheBarSendsByClickAndOpensTheGroupAndTheSendDialog) {
       << anna.Log();
 }
 
+TEST_F(NevoDesktopTest, TheStationsOptionsShowTheirNinePages) {
+  StartWithStation("nevo1");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
+                           std::chrono::seconds(60)))
+      << anna.Log();
+  const std::string station = Dialog("nEvo - ");
+  ASSERT_FALSE(station.empty()) << display.State();
+  window = station;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  // Extras, Optionen...: the station's own dialog over its window.
+  KeyTo(station, "alt");
+  Key("e");
+  Key("o");
+  const std::string sheet = Dialog("Nevo-Optionen");
+  ASSERT_FALSE(sheet.empty()) << display.State();
+  window = sheet;
+  for (int page = 0; page < 9; ++page) {
+    ASSERT_TRUE(Settled("nevo-probe.png"));
+    ASSERT_TRUE(display.Screenshot(Artefact("nevo-options-" + std::to_string(page) + ".png")));
+    KeyTo(sheet, "ctrl+Tab");
+  }
+  // Escape closes the dialog without saving; the station then closes as usual.
+  KeyTo(sheet, "Escape");
+  window = station;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-options-closed.png")));
+  KeyTo(station, "alt+d");
+  Key("b");
+  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
+      << anna.Log();
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "MonitoringStation/NevoTabGroup.h"
 
+#include "Dialogs/AblageDialogs.h"
+
 #include "MonitoringStation/Lists/NevoAlarm.h"
 
 #include "uikit/Color.h"
@@ -28,6 +30,8 @@ CNevoTabGroupDlg::CNevoTabGroupDlg(QWidget* parent)
   setFixedHeight(35);
   // Flat look, no close buttons; a navigate button lists the tabs that do not fit.
   m_control = new CMyXTPTabControl(this, 0, 0, 1, true);
+  // A station's folder name may be as long as the server takes (its bytes are checked on renaming).
+  m_control->SetRenameMaxLength(CDlgAblageProperties::kMaxStationNameBytes);
   m_control->setObjectName(QStringLiteral("nevoTabControl"));
   m_control->Create(zui::Rect(0, 0, 400, 30), this, 100);
   m_control->SetAllowReorder(false);

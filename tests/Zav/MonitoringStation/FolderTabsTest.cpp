@@ -8,6 +8,7 @@
 #include "HitList/DlgList.h"
 #include "HitList/HitListMessages.h"
 #include "Message/DlgText.h"
+#include "Message/MessagePresentation.h"
 #include "Message/MessageServices.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "MonitoringStation/FrameWndNevo.h"
@@ -281,6 +282,8 @@ TEST_F(FolderTabsTest, AnOpenedRowShowsItsMessageInTheTextBelowOrBesideTheLists)
   CDlgList* filled = Rows(lists[0]) > 0 ? incoming : inbox;
   CDlgText* text = nevo.ShownText();
   ASSERT_TRUE(text);
+  // The station's own display, not the alarm inbox's with its logo.
+  EXPECT_NE(text->Display()->Logo(), CDlgText::LogoForMode(displaymode::MonitoringInbox));
   // (A list that takes the keyboard may show its current row by itself.)
   const unsigned asked = text->RequestGeneration();
 
@@ -402,6 +405,8 @@ TEST_F(FolderTabsTest, RenamingATabRenamesItsFolderOrRefusesWithTheReason) {
       {"an empty folder replaced", u"Alt"_qs, true, false, IDYES, 0, true},
       {"replacing declined", u"Alt2"_qs, true, false, IDNO, 0, false},
       {"a folder with messages is not replaced", u"Voll"_qs, true, true, IDYES, 845, false},
+      {"a name of 4,000 bytes", QString(4000, u'n'), false, false, 0, 0, true},
+      {"a name of 4,001 bytes", QString(3999, u'n') + u"\u00e4"_qs, false, false, 0, 583, false},
   };
   CFrameWndNevo& nevo = Open();
   int round = 0;
@@ -442,6 +447,10 @@ TEST_F(FolderTabsTest, RenamingATabRenamesItsFolderOrRefusesWithTheReason) {
     for (int t = 0; t < nevo.Tabs()->count(); ++t) tabFound = tabFound || nevo.Tabs()->tabText(t).startsWith(kept + u" ("_qs);
     EXPECT_TRUE(tabFound) << c.what;
   }
+  // The edit over a tab takes a name as long as the station may give.
+  nevo.BeginRename(nevo.TabOfFolder(3));
+  ASSERT_TRUE(nevo.RenameEdit());
+  EXPECT_GE(nevo.RenameEdit()->maxLength(), 4000);
   EXPECT_FALSE(nevo.CanRenameTab(0)) << "the inbox keeps its name";
   EXPECT_FALSE(nevo.CanRenameTab(nevo.Tabs()->count() - 1)) << "the completed folder keeps its name";
 }
@@ -826,11 +835,18 @@ TEST_F(FolderTabsTest, TheNewMessagesCountOnTheProgramsIconAsItsModeAsks) {
     fresh->get_m_NrOfTreffer(&hits);
     return hits;
   };
+  // Mode 5 counts the new messages there are; 0, 3 and 4 count what
+  // arrives while the user works in another program; 2 shows nothing.
   struct Case {
     DWORD mode;
+    bool elsewhere; // no window of the program is active
     bool counts;
-  } const cases[] = {{5, true}, {2, false}};
+    bool allThere;  // the count is every new message, not only the arrival
+  } const cases[] = {{5, false, true, true},  {2, true, false, false}, {0, true, true, false},
+                     {3, true, true, false},  {4, true, true, false},  {0, false, false, false},
+                     {4, false, false, false}};
   for (const Case& c : cases) {
+    const std::string what = "mode " + std::to_string(c.mode) + (c.elsewhere ? " elsewhere" : " here");
     CZavTaskbarOverlay overlay;
     host.getOption = [mode = c.mode](int id) -> DWORD { return id == 140 ? mode : 0; };
     host.overlay = [&overlay] { return &overlay; };
@@ -838,15 +854,18 @@ TEST_F(FolderTabsTest, TheNewMessagesCountOnTheProgramsIconAsItsModeAsks) {
     frame.reset();
     Open();
     Settle();
+    QApplication::setActiveWindow(c.elsewhere ? nullptr : frame.get());
+    ASSERT_EQ(QApplication::activeWindow() == nullptr, c.elsewhere) << what;
     const LONG before = count();
-    server->Arrive("Bahn streikt, Modus " + std::to_string(c.mode));
-    ASSERT_TRUE(zuitest::pumpUntil([&] { return count() == before + 1; }, 30000)) << c.mode;
+    server->Arrive("Bahn streikt, " + what);
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return count() == before + 1; }, 30000)) << what;
+    const LONG expected = c.allThere ? before + 1 : 1;
     if (c.counts) {
-      EXPECT_TRUE(zuitest::pumpUntil([&] { return overlay.Count() == before + 1; }, 30000))
-          << "mode " << c.mode << ": " << overlay.Count() << " of " << before + 1;
+      EXPECT_TRUE(zuitest::pumpUntil([&] { return overlay.Count() == expected; }, 30000))
+          << what << ": " << overlay.Count() << " of " << expected;
     } else {
       zuitest::pump(500);
-      EXPECT_EQ(overlay.Count(), 0) << "mode " << c.mode;
+      EXPECT_EQ(overlay.Count(), 0) << what;
     }
     frame->PrepareClose();
     frame.reset();

@@ -21,6 +21,7 @@ std::string PaneLayoutReport(QWidget* window);
 // "<x> <y> <width> <height>", empty when none is shown. The name is
 // "command <id>" for a tool button of that command, "button <text>" for a
 // button whose text (without its mnemonic) is that text, else an object
-// name; a scroll area answers with its viewport. The active window is
-// searched first.
+// name; a scroll area answers with its viewport; "part <object name> <part>"
+// answers with the rectangle the widget publishes as its QRect property
+// "part:<part>" (a tab strip's flashing tab). The active window is searched first.
 std::string ShownWidgetGeometry(const std::string& name);

@@ -8,6 +8,7 @@
 
 #include "Dialogs/AblageDialogs.h"
 #include "HitList/DlgList.h"
+#include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "Message/DlgText.h"
 #include "Send/SendData.h"
 #include "FrameManager/AppServices.h"
@@ -229,6 +230,8 @@ void CFrameWndNevo::ShowTabPage(int tab) {
     NevoListPane pane = make(page.listSplit, m_session.Connection(), &m_session.Jobs());
     if (!pane.widget || !pane.pane) continue;
     pane.widget->setObjectName(QStringLiteral("nevoList%1").arg(folder->index));
+    if (auto* station = dynamic_cast<CDlgNevoListMain*>(pane.widget))
+      station->SetFolder(folder->index, [this](int id) { return NevoOption(id); });
     // Its tool bar folds what does not fit: two lists share a page of the default window.
     pane.widget->setMinimumHeight(kListMinHeight);
     page.listSplit->addWidget(pane.widget);

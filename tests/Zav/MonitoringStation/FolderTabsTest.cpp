@@ -7,6 +7,7 @@
 #include "FrameManager/FormatText.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListMessages.h"
+#include "HitList/HitListSettings.h"
 #include "Message/DlgText.h"
 #include "Message/MessagePresentation.h"
 #include "Message/MessageServices.h"
@@ -265,6 +266,47 @@ TEST_F(FolderTabsTest, TheLayoutsShareTheListsAndTheHeaderAndKeepTheirSplittersP
   EXPECT_EQ(nevo.ShownLists().size(), 1u);
   nevo.Tabs()->setCurrentIndex(0);
   EXPECT_EQ(nevo.RechercheSplitter()->sizes(), redaktion);
+}
+
+// The station's lists have columns of their own, and the user's layout of
+// them is kept apart from the program's monitoring storage's; what their new
+// hits do follows the station's options by folder.
+TEST_F(FolderTabsTest, TheStationsListsKeepTheirOwnColumnsAndFollowTheOptionsOfTheirFolder) {
+  CDefaultHitListSettings settings;
+  settings.PutListLayout(6, 1, u"Titel;4048"_qs); // the program's monitoring storage
+  SetHitListSettings(&settings);
+  // Newest first in the completed folder only; every list jumps to its newest hit.
+  host.nevoOption = [](int id) -> LONG { return id == 28 || id == 29 || id == 30 || id == 31 ? 1 : 0; };
+  Create(u"Politik"_qs);
+  CFrameWndNevo& nevo = Open();
+  const std::vector<IListPane*> lists = nevo.ShownLists();
+  ASSERT_EQ(lists.size(), 2u);
+  auto* inbox = static_cast<CDlgList*>(lists[1]);
+  const QString layout = inbox->ListDialog().GetColumnLayout();
+  EXPECT_TRUE(layout.contains(zui::loadString(32))) << "the note column of the station: " << layout.toStdString();
+  EXPECT_TRUE(layout.contains(u"Meldung"_qs)) << layout.toStdString();
+  // A layout the user changes is kept for the station's lists only.
+  zui::sendAppMessage(inbox, WM_TL_COLUMNSCHANGED, static_cast<WPARAM>(zui::windowId(&inbox->ListDialog())), 1);
+  EXPECT_EQ(settings.GetListLayout(8, 1), layout);
+  EXPECT_EQ(settings.GetListLayout(6, 1), u"Titel;4048"_qs) << "the storage's layout is untouched";
+
+  struct Case {
+    LONG folder;
+    bool newestFirst;
+  } const cases[] = {{0, false}, {1, false}, {2, true}, {3, false}};
+  for (const Case& c : cases) {
+    nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(c.folder));
+    CDlgList* list = nullptr;
+    for (IListPane* pane : nevo.ShownLists())
+      if (static_cast<CDlgList*>(pane)->objectName() == QStringLiteral("nevoList%1").arg(c.folder))
+        list = static_cast<CDlgList*>(pane);
+    ASSERT_TRUE(list) << c.folder;
+    EXPECT_EQ(list->ListDialog().GetNewestFirst(), c.newestFirst) << c.folder;
+    EXPECT_TRUE(list->ListDialog().GetJumpToNewest()) << c.folder;
+  }
+  nevo.PrepareClose();
+  frame.reset();
+  SetHitListSettings(nullptr);
 }
 
 // A row opened in a list shows its message in the page's text, fetched off

@@ -35,8 +35,10 @@ std::unique_ptr<zavtest::CTestServer> MakeNevoServer() {
 // of the default size: right below the menu.
 // The "Politik" tab from the tab row's top left corner (its second tab, after the inbox).
 constexpr int kPolitikTabDx = 180, kPolitikTabDy = 12;
-// The first row of the new messages, at the bottom of the inbox's page in "Redaktion".
-constexpr int kNewRowX = 420, kNewRowY = 480;
+// The arrived message's row in the new messages, at the bottom of the inbox's
+// page in "Redaktion": the third, after the station's two tasks (the newest
+// comes last while the station's NEVO_NEW_MSG_TOP is off).
+constexpr int kNewRowX = 420, kNewRowY = 530;
 
 class NevoDesktopTest : public programtest::CDesktopFixture {
  protected:

@@ -7,6 +7,7 @@
 #include "MonitoringStation/FolderWatch.h"
 #include "MonitoringStation/Lists/NevoAlarm.h"
 #include "MonitoringStation/Lists/NevoListPane.h"
+#include "MonitoringStation/NevoLayoutRule.h"
 #include "MonitoringStation/NevoSession.h"
 #include "Send/RecipientDirectory.h"
 
@@ -364,10 +365,14 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     CNevoPageFrames* frames = nullptr;
     int kind = 1;                     // 1 the inbox, 2 a named folder, 3 the completed list
     int mode = -1;                    // the layout it is arranged in
+    NevoArrangement arrangement;      // where its panes stand in that layout
     bool sized = true;                // the new messages' share is set
   };
   void ArrangePage(Page& page, int mode);
   void KeepSplitterStates(const Page& page);
+  // The splitters holding the new messages and the message text in the page's layout.
+  static QSplitter* NewListHolder(const Page& page);
+  static QSplitter* TextHolder(const Page& page);
   // The page's first sizes: the new messages a third, the text half of its place.
   void SizePage(Page& page);
   Page* ShownPage();

@@ -119,6 +119,7 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   if (newUsers) {
     AddDemoStation(*m_core, options.demoUser);
     AddDemoStationExtras(*m_core, options.demoUser);
+    AddDemoEditorial(*m_core, options.demoUser);
   }
   if (options.demoInbox) GrantDemoInbox(*m_core, options.demoUser);
   m_readMarks = std::make_unique<CReadMarks>(options.storePath);

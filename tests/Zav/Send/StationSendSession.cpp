@@ -15,6 +15,11 @@ class CStationSendSessionImpl : public CStationSendSession, public monitoringtes
     users.Put(UserRecord{"nevo2", HashPassword("passwort", 1000), "", "Zweite Station", "4711", "Redaktion"});
     users.Save(server.UsersPath());
     server.Core().Users(true);
+    // The editorial system: two users, their desks as roles, a read-only branch.
+    Directory().PutEditorialUser({"redakteur", "RR", "Rita", "Redakteur", "Politik", true});
+    Directory().PutEditorialUser({"chef", "CC", "Carl", "Chef", "Chefredaktion", false});
+    Directory().PutEditorialFolder({"Z1", "", "Inland", false});
+    Directory().PutEditorialFolder({"Z5", "", "Archiv", true});
     nevo = Open();
   }
   ~CStationSendSessionImpl() override {

@@ -1,0 +1,215 @@
+// The editorial export's files: names of hits, the task file's bytes, the
+// folders and links it refuses, and, against zavserver, a task hit and a
+// message of a station's inbox handed to the editorial program's import folder.
+#include "StationSendSession.h"
+
+#include "Send/ZorbExport.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavTreffer.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST(ZorbFileNames, StemsOfHits) {
+  struct Case {
+    const char16_t* title;
+    const char16_t* key;
+    int day, month, year, titleMax, stemMax;
+    const char16_t* stem;
+  };
+  const Case cases[] = {
+      {u"Bahn streikt", u"", 0, -1, 0, -1, -1, u"Bahn_streikt"},
+      {u"", u"dpa-17", 5, 3, 2026, -1, -1, u"_dpa-17_050326"},             // empty title, key and date
+      {u"!?! ...", u"", 0, -1, 0, -1, -1, u"_"},                           // punctuation collapses to one "_"
+      {u"Wahl", u"", 1, -2, 2026, -1, -1, u"Wahl"},                        // a negative month adds no date
+      {u"Wahl", u"", 31, 0, 1999, -1, -1, u"Wahl_310099"},                 // month 0 still does
+      {u"abcdefghij klmnopqrs", u"", 0, -1, 0, -1, 10, u"abcdefghij"},     // stem cut, 20 to 10
+      {u"abcdefghi jklmnopqrs", u"", 0, -1, 0, -1, 10, u"abcdefghi_"},     // even ending in "_"
+      {u"Längere Überschrift", u"", 0, -1, 0, 7, -1, u"Längere"},         // title cut first
+      {u"Titel", u"../../etc/passwd", 0, -1, 0, -1, -1, u"Titel_.._.._etc_passwd"},
+      {u"Titel", u"a\\b:c*d?e\"f<g>h|i\tj", 0, -1, 0, -1, -1, u"Titel_a_b_c_d_e_f_g_h_i_j"},
+      {u"", u"", 0, -1, 0, -1, -1, u"_"},                                  // nothing at all
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(zorbexport::FileStem(QString::fromUtf16(c.title), QString::fromUtf16(c.key), c.day, c.month, c.year,
+                                   c.titleMax, c.stemMax),
+              QString::fromUtf16(c.stem))
+        << QString::fromUtf16(c.title).toStdString() << " / " << QString::fromUtf16(c.key).toStdString();
+  }
+}
+
+TEST(ZorbFileNames, PathsStayInTheirFolderAndCarryTheIndex) {
+  QTemporaryDir temp, import;
+  ZorbExportSettings settings;
+  settings.tempFolder = temp.path();
+  settings.importFolder = import.path() + u"/neu"_qs;
+  CZorbExport exporter(settings);
+  EXPECT_EQ(exporter.BuildPath(u"Bild.jpg"_qs, false, 1), temp.path() + u"/01 - Bild.jpg"_qs);
+  EXPECT_EQ(exporter.BuildPath(u"A.mrs"_qs, true, -1), import.path() + u"/neu/A.mrs"_qs);
+  struct stat st {};
+  ASSERT_EQ(::stat((import.path() + u"/neu"_qs).toLocal8Bit().constData(), &st), 0) << "a missing folder is made";
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // The stem keeps what the longer folder leaves of 250 characters.
+  const QString limited = exporter.LimitFileName(QString(300, u'x'), u".mrs"_qs);
+  EXPECT_EQ(limited.size(), 250 - (import.path().size() + 4));
+  EXPECT_TRUE(limited.endsWith(u"x.mrs"_qs));
+  const QByteArray wide = QFileInfo(exporter.BuildPath(QString(300, u'ü'), false, 2)).fileName().toUtf8();
+  EXPECT_LE(wide.size(), 255) << "one name of a folder holds at most 255 bytes";
+  EXPECT_GE(wide.size(), 254);
+
+  // A parent that does not exist is not made: the path is empty with a reason.
+  settings.importFolder = import.path() + u"/fehlt/auch"_qs;
+  QString error;
+  EXPECT_TRUE(CZorbExport(settings).BuildPath(u"A.mrs"_qs, true, -1, &error).isEmpty());
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ZorbTaskFile, BytesAreTheTwoLinesWithEntities) {
+  EXPECT_EQ(zorbexport::TaskFileText(u"R"_qs, u"T-1&<\"x\">"_qs),
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                       "<task type=\"R\" id=\"T-1&amp;&lt;&quot;x&quot;&gt;\"/>"));
+  EXPECT_EQ(zorbexport::TaskFileText(u"I"_qs, u"Aufgabe-ä"_qs),
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<task type=\"I\" id=\"Aufgabe-\xC3\xA4\"/>"));
+}
+
+TEST(ZorbFileSafety, ALinkAtTheNameIsReplacedNotFollowed) {
+  QTemporaryDir folder, elsewhere;
+  ASSERT_EQ(::chmod(folder.path().toLocal8Bit().constData(), 0700), 0);
+  const QString victim = elsewhere.path() + u"/victim"_qs;
+  {
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("unberührt");
+  }
+  ASSERT_TRUE(QFile::link(victim, folder.path() + u"/A.mrs"_qs));
+  QString error;
+  ASSERT_TRUE(zorbexport::WriteFileSafely(folder.path(), u"A.mrs"_qs, "neu", &error)) << error.toStdString();
+  EXPECT_EQ(FileBytes(victim), QByteArray("unberührt"));
+  EXPECT_FALSE(QFileInfo(folder.path() + u"/A.mrs"_qs).isSymLink());
+  EXPECT_EQ(FileBytes(folder.path() + u"/A.mrs"_qs), QByteArray("neu"));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1)
+      << "no temporary file is left";
+  EXPECT_FALSE(zorbexport::WriteFileSafely(folder.path(), u"../B.mrs"_qs, "neu", &error)) << "a name, not a path";
+}
+
+TEST(ZorbFileSafety, FoldersOfOthersOrOpenToOthersAreRefused) {
+  zui::setLanguage(zui::Language::German);
+  QTemporaryDir base;
+  const QString open = base.path() + u"/offen"_qs, foreign = base.path() + u"/fremd"_qs;
+  ASSERT_TRUE(QDir().mkdir(open));
+  ASSERT_EQ(::chmod(open.toLocal8Bit().constData(), 0777), 0);
+  QString error;
+  EXPECT_FALSE(zorbexport::CheckFolder(open, true, &error));
+  EXPECT_TRUE(error.contains(u"dürfen auch andere Benutzer schreiben"_qs)) << error.toStdString();
+  EXPECT_FALSE(zorbexport::WriteFileSafely(open, u"A.mrs"_qs, "x", &error));
+  EXPECT_FALSE(QFile::exists(open + u"/A.mrs"_qs));
+
+  // Someone else's folder: as root one is handed to "nobody", else the root folder is one.
+  QString theirs = u"/"_qs;
+  if (::geteuid() == 0) {
+    ASSERT_TRUE(QDir().mkdir(foreign));
+    ASSERT_EQ(::chmod(foreign.toLocal8Bit().constData(), 0700), 0);
+    ASSERT_EQ(::chown(foreign.toLocal8Bit().constData(), 65534, 65534), 0);
+    theirs = foreign;
+  }
+  EXPECT_FALSE(zorbexport::CheckFolder(theirs, true, &error));
+  EXPECT_TRUE(error.contains(u"gehört einem anderen Benutzer"_qs)) << error.toStdString();
+
+  ZorbExportSettings settings;
+  settings.tempFolder = base.path();
+  settings.importFolder = open;
+  EXPECT_TRUE(CZorbExport(settings).BuildPath(u"A.mrs"_qs, true, -1).isEmpty());
+}
+
+TEST(ZorbFileSafety, TheDefaultImportFolderIsPrivate) {
+  QTemporaryDir temp;
+  ASSERT_EQ(::chmod(temp.path().toLocal8Bit().constData(), 0700), 0);
+  for (const QString& written : {QString(), u"%TEMP%\\zav2zorb"_qs}) {
+    ZorbExportSettings settings;
+    settings.tempFolder = temp.path();
+    settings.importFolder = written;
+    EXPECT_EQ(CZorbExport(settings).BuildPath(u"A.mrs"_qs, true, -1), temp.path() + u"/zav2zorb/A.mrs"_qs);
+  }
+}
+
+TEST(ZorbFileSafety, DeletingTheWrittenFiles) {
+  QTemporaryDir temp;
+  CZorbExport exporter({});
+  EXPECT_FALSE(exporter.DeleteTempFiles()) << "none written";
+  ASSERT_TRUE(zorbexport::WriteFileSafely(temp.path(), u"a"_qs, "1", nullptr));
+  ASSERT_TRUE(zorbexport::WriteFileSafely(temp.path(), u"b"_qs, "2", nullptr));
+  exporter.m_tempFiles = {temp.path() + u"/a"_qs, QString(), temp.path() + u"/b"_qs};
+  EXPECT_TRUE(exporter.DeleteTempFiles());
+  EXPECT_TRUE(exporter.m_tempFiles.isEmpty());
+  EXPECT_FALSE(QFile::exists(temp.path() + u"/a"_qs));
+  exporter.m_tempFiles = {temp.path() + u"/b"_qs};
+  EXPECT_FALSE(exporter.DeleteTempFiles()) << "the last deletion failed";
+}
+
+class ZorbExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    ASSERT_TRUE(station->Connected());
+    ASSERT_EQ(::chmod(temp.path().toLocal8Bit().constData(), 0700), 0);
+    settings.tempFolder = temp.path();
+  }
+  std::unique_ptr<CStationSendSession> station = CStationSendSession::Start();
+  QTemporaryDir temp;
+  ZorbExportSettings settings;
+};
+
+TEST_F(ZorbExportTest, ATaskAndAMessageBecomeTaskFilesInTheImportFolder) {
+  station->PutTask("T-1", "Aufgabe eins");
+  station->Arrive("Bahn Meldung");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 2);
+  ASSERT_TRUE(inbox);
+  std::vector<CComPtr<IZavTreffer>> held(2);
+  std::vector<IZavTreffer*> hits;
+  CComPtr<IZavTreffer> task, message;
+  for (LONG i = 0; i < 2; ++i) {
+    ASSERT_EQ(inbox->get_m_Treffer(i, 0, &held[i]), S_OK);
+    trefferTyp type = text;
+    held[i]->get_m_Typ(&type);
+    (type == ZorbTaskResponsible ? task : message) = held[i];
+  }
+  ASSERT_TRUE(task && message);
+  const std::int64_t services = station->Calls("r_CallHttpService");
+  CZorbExport exporter(settings);
+  ASSERT_TRUE(exporter.ExportHits(station->Root(), {task, message}, nullptr, ZEKAdd)) << exporter.m_errors.join(u'|').toStdString();
+  EXPECT_TRUE(exporter.m_errors.isEmpty()) << exporter.m_errors.join(u'|').toStdString();
+  EXPECT_EQ(station->Calls("r_CallHttpService"), services + 1) << "the message goes through the service";
+
+  const QString import = temp.path() + u"/zav2zorb"_qs;
+  const QStringList written = QDir(import).entryList(QDir::Files);
+  ASSERT_EQ(written.size(), 2) << written.join(u'|').toStdString();
+  const QString taskFile = import + u'/' + exporter.LimitFileName(exporter.MakeFileName(task), u".mrs"_qs);
+  EXPECT_EQ(FileBytes(taskFile), zorbexport::TaskFileText(u"R"_qs, u"T-1"_qs));
+  const QString answer = import + u'/' + exporter.LimitFileName(exporter.MakeFileName(message), u".mrs"_qs);
+  const QByteArray local = FileBytes(answer);
+  EXPECT_TRUE(local.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << local.toStdString();
+  CComBSTR key;
+  message->get_m_UniKey(&key);
+  EXPECT_TRUE(local.contains(QString::fromUtf16(key.m_str).toUtf8())) << "the answer names the message";
+  // The answer was written in the temporary folder first, as the file list says.
+  EXPECT_TRUE(exporter.m_tempFiles.contains(taskFile));
+  EXPECT_TRUE(exporter.m_tempFiles.contains(temp.path() + u'/' + QFileInfo(answer).fileName()));
+}
+
+} // namespace

@@ -49,6 +49,11 @@ class CStationSendSessionImpl : public CStationSendSession, public monitoringtes
     const auto task = Stations().Task(key);
     return task ? task->station : std::string();
   }
+  std::string TaskUser(const std::string& key) override {
+    const auto task = Stations().Task(key);
+    return task ? task->user : std::string();
+  }
+  std::size_t EditorialItems(const std::string& folder) override { return Stations().EditorialItems(folder).size(); }
   std::int64_t InFolder(const std::string& station, const std::string& kind) override {
     const auto folder = Stations().FixedFolder(station, kind);
     return folder ? Stations().CountItems(folder->id) : -1;

@@ -3,8 +3,10 @@
 // message of a station's inbox handed to the editorial program's import folder.
 #include "StationSendSession.h"
 
+#include "Send/SendData.h"
 #include "Send/ZorbExport.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavHttpService.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -210,6 +212,94 @@ TEST_F(ZorbExportTest, ATaskAndAMessageBecomeTaskFilesInTheImportFolder) {
   // The answer was written in the temporary folder first, as the file list says.
   EXPECT_TRUE(exporter.m_tempFiles.contains(taskFile));
   EXPECT_TRUE(exporter.m_tempFiles.contains(temp.path() + u'/' + QFileInfo(answer).fileName()));
+}
+
+TEST_F(ZorbExportTest, HandOversToUsersRolesAndFoldersAreRecordedAndRefusalsGiveTheServersText) {
+  const std::int64_t number = station->Arrive("Bahn Meldung");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(inbox->get_m_Treffer(0, 0, &hit), S_OK);
+  const std::string exported = "EXPORT-" + std::to_string(number) + "-";
+
+  CSendData record;
+  record.SetEntries({u"redakteur"_qs}, kTargetZorb, 0);
+  record.SetEntries({u"Chefredaktion"_qs}, kTargetNevo, 0);
+  record.SetMainRecipient(u"redakteur"_qs);
+  CZorbExport exporter(settings);
+  ASSERT_TRUE(exporter.ExportHits(station->Root(), {hit}, &record, ZEKAdd)) << exporter.m_errors.join(u'|').toStdString();
+  EXPECT_EQ(exporter.m_mode, ZEMUser);
+  EXPECT_EQ(station->TaskUser(exported + "U-redakteur"), "redakteur");
+  EXPECT_EQ(station->TaskUser(exported + "R-Chefredaktion"), "Chefredaktion");
+
+  struct Refusal {
+    const char16_t* user;
+    const char16_t* role;
+    const char16_t* text;
+  };
+  for (const Refusal& r : {Refusal{u"niemand", u"", u"Den Benutzer niemand gibt es im Redaktionssystem nicht."},
+                           Refusal{u"redakteur", u"Sport", u"Die Rolle Sport gibt es im Redaktionssystem nicht."}}) {
+    record.SetEntries({QString::fromUtf16(r.user)}, kTargetZorb, 0);
+    record.SetEntries({QString::fromUtf16(r.role)}, kTargetNevo, 0);
+    CZorbExport refused(settings);
+    EXPECT_FALSE(refused.ExportHits(station->Root(), {hit}, &record, ZEKAdd));
+    EXPECT_EQ(refused.m_errors, QStringList{QString::fromUtf16(r.text)});
+  }
+
+  // Folders by their id in the Kiv edition: a read-only one is refused.
+  ZorbExportSettings kiv = settings;
+  kiv.kiv = true;
+  CSendData folder;
+  folder.m_nTarget = kTargetZorb;
+  folder.SetEntries({u"Z1"_qs}, kTargetCurrent, 0);
+  CZorbExport intoFolder(kiv);
+  ASSERT_TRUE(intoFolder.ExportHits(station->Root(), {hit}, &folder, ZEKAdd)) << intoFolder.m_errors.join(u'|').toStdString();
+  EXPECT_EQ(station->EditorialItems("Z1"), 1u);
+  folder.SetEntries({u"Z5"_qs}, kTargetCurrent, 0);
+  CZorbExport readOnly(kiv);
+  EXPECT_FALSE(readOnly.ExportHits(station->Root(), {hit}, &folder, ZEKAdd));
+  EXPECT_EQ(readOnly.m_errors, QStringList{u"In den Ordner Archiv darf nichts abgelegt werden."_qs});
+  EXPECT_EQ(station->EditorialItems("Z5"), 0u);
+}
+
+// The service itself: what a forged request gets.
+TEST_F(ZorbExportTest, TheServiceTakesOnlyKeysTheCallerMaySeeAndBoundsItsRequest) {
+  const std::int64_t number = station->Arrive("Bahn Meldung");
+  auto call = [&](const std::vector<std::u16string>& keys, const std::u16string& type, const std::u16string& note) {
+    CComPtr<IZavHttpService> service;
+    EXPECT_EQ(station->Root()->GetHttpService(&service), S_OK);
+    service->ClearParams();
+    service->put_m_ServiceName(CComBSTR(u"ZORBEXPORT"));
+    for (const std::u16string& key : keys) service->AddParamMultiple(CComBSTR(u"unikey"), CComBSTR(key.c_str()));
+    service->SetParam(CComBSTR(u"exporttype"), CComBSTR(type.c_str()));
+    service->SetParam(CComBSTR(u"note"), CComBSTR(note.c_str()));
+    service->AddParamMultiple(CComBSTR(u"infouser"), CComBSTR(u"redakteur"));
+    LONG code = 0;
+    CComBSTR contentType, body;
+    EXPECT_EQ(service->CallService(&code, &contentType, &body), S_OK);
+    return std::pair{code, XmlElementTextOr(QString::fromUtf16(body.m_str ? body.m_str : u""), u"error"_qs)};
+  };
+  const std::u16string mine = u"dpa-" + QString::number(number).toStdU16String();
+  EXPECT_EQ(call({mine}, u"local", u"").first, 200);
+  struct Case {
+    std::vector<std::u16string> keys;
+    std::u16string type, note;
+    const char16_t* error;
+  };
+  const Case cases[] = {
+      {{u"dpa-99999999"}, u"local", u"", u"Die Meldung dpa-99999999 steht Ihnen nicht zur Verfügung."},
+      {{u"afp-" + mine.substr(4)}, u"user", u"", u"Die Meldung afp-" },            // the source must be the message's
+      {{u"../etc"}, u"local", u"", u"Die Meldung ../etc steht Ihnen nicht zur Verfügung."},
+      {std::vector<std::u16string>(501, mine), u"local", u"", u"Es können höchstens 500 Meldungen auf einmal übergeben werden."},
+      {{mine}, u"user", std::u16string(4001, u'x'), u"Die Notiz ist zu lang."},
+      {{mine}, u"alles", u"", u"Die Exportart ist nicht bekannt."},
+  };
+  for (const Case& c : cases) {
+    const auto [code, error] = call(c.keys, c.type, c.note);
+    EXPECT_EQ(code, 400);
+    EXPECT_TRUE(error.startsWith(QString::fromUtf16(c.error))) << error.toStdString();
+  }
+  EXPECT_EQ(call({mine}, u"user", std::u16string(4000, u'x')).first, 200) << "a note of 4,000 bytes goes";
 }
 
 } // namespace

@@ -249,6 +249,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void SendFromPane(CSendData& record, CZavDialogBase* pane);
   // A send button's receiver, then SendFromActivePane.
   void SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl);
+  void ExportSelectionToZorb();
   // "Versenden" for the record's receivers: the recipient directory loads on
   // the runner, then the dialog opens; its OK sends the active pane's selection.
   // pane: the list whose selection the OK sends (null: the active list).

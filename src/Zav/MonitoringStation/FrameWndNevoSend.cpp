@@ -11,6 +11,7 @@
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
 #include "Send/SendFlowSettings.h"
+#include "Send/ZorbExport.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -49,6 +50,8 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     // The loaded rows tell whether a task is among the selection; rows not
     // loaded yet are not fetched for it.
     for (const CComPtr<IZavTreffer>& hit : dialog.CollectedTreffer()) selection.taskSelected |= IsTaskHit(hit);
+    // Any selected hit can go to the editorial program: tasks and pictures as files, others through the service.
+    selection.canOpenInZorb = selection.count > 0 && m_session.Main() != nullptr;
     if (const Page* page = ShownPage()) selection.completeList = page->kind == 3;
     return selection;
   };
@@ -62,6 +65,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     record.m_nTarget = kTargetNevo;
     OpenSendDialog(record);
   };
+  bar.exportToZorb = [this] { ExportSelectionToZorb(); };
   bar.runListCommand = [this](UINT id) {
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     return list && list->ListDialog().onCommand(id);
@@ -107,6 +111,26 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
   }
   bar.stores = {m_stationButtons.get(), m_userButtons.get(), bar.kivEdition};
   return bar;
+}
+
+// The active list's selection to the editorial program: tasks and pictures
+// as files in its import folder, other messages through the export service.
+void CFrameWndNevo::ExportSelectionToZorb() {
+  auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+  if (!list || !m_session.Main()) return;
+  CZavTrefferListeDlg& dialog = list->ListDialog();
+  if (dialog.CollectSelectedList(1, true, true, false, nullptr) <= 0) return;
+  std::vector<IZavTreffer*> hits;
+  for (const CComPtr<IZavTreffer>& hit : dialog.CollectedTreffer()) hits.push_back(hit);
+  CZorbExport exporter(ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, dialog.OwnStationShortcut()));
+  QStringList errors;
+  try {
+    exporter.ExportHits(m_session.Main(), hits, nullptr, ZEKAdd);
+    errors = exporter.m_errors;
+  } catch (const _com_error& error) {
+    errors << QString::fromStdU16String(CString(error.ErrorMessage()).str());
+  }
+  for (const QString& error : errors) zui::messageBox(this, error, QString(), MB_OK | MB_ICONSTOP);
 }
 
 void CFrameWndNevo::SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl) {

@@ -8,6 +8,9 @@
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavHttpService.h"
 #include "middleware/interfaces/IZavTreffer.h"
+#include "middleware/interfaces/IZavAnhang.h"
+#include "platform/com/ComObject.h"
+#include "support/TrefferStub.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
@@ -27,6 +30,65 @@ QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+HRESULT Text(const QString& value, BSTR* out) {
+  *out = zav::com::AllocBstr(value.toStdU16String());
+  return S_OK;
+}
+
+// A picture's attachment that writes its bytes in the formats it offers, or fails.
+class CPictureAttachment : public CComObjectRootEx<CComMultiThreadModel>, public IZavAnhang {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavAnhang>>;
+  HRESULT get_m_Image(BSTR, DWORD, RECT, LONG, LONG, IPicture** p) override { *p = nullptr; return E_NOTIMPL; }
+  HRESULT get_m_ImageTechnicalFetch(BSTR, DWORD, RECT, LONG, LONG, IPicture** p) override { *p = nullptr; return E_NOTIMPL; }
+  HRESULT get_m_Typ(BSTR* out) override { return Text(u"BILD"_qs, out); }
+  HRESULT get_m_Beschreibung(BSTR* out) override { return Text({}, out); }
+  HRESULT get_m_Groesse(BSTR, LONG* v) override { *v = 0; return S_OK; }
+  HRESULT get_m_Wert(BSTR, BSTR* out) override { return Text({}, out); }
+  HRESULT get_m_FileExtension(BSTR, BSTR* out) override { return Text(u"jpg"_qs, out); }
+  HRESULT get_m_Preview(LONG* v) override { *v = 0; return S_OK; }
+  HRESULT get_m_Vollberechtigung(LONG* v) override { *v = 1; return S_OK; }
+  HRESULT get_m_Warnen(LONG* v) override { *v = 0; return S_OK; }
+  HRESULT put_m_Warnen(LONG) override { return S_OK; }
+  HRESULT get_m_WarnText(BSTR* out) override { return Text({}, out); }
+  HRESULT Save(BSTR, IStream* stream, UINT* length, UINT* received, LONG* success) override {
+    ULONG written = 0;
+    const HRESULT hr = fail ? E_FAIL : stream->Write(bytes.constData(), static_cast<ULONG>(bytes.size()), &written);
+    *length = *received = written;
+    *success = SUCCEEDED(hr) ? 1 : 0;
+    return hr;
+  }
+  HRESULT GetFormats(BSTR* out) override { return Text(formats, out); }
+  HRESULT IsFormatAvailable(BSTR, LONG* v) override { *v = 1; return S_OK; }
+  QString formats = u"RMINP|VOLLB"_qs;
+  QByteArray bytes;
+  bool fail = false;
+};
+
+class CPictureHit : public CComObjectRootEx<CComMultiThreadModel>, public CTrefferStub {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>>;
+  HRESULT get_m_Typ(trefferTyp* out) override { *out = Bild; return S_OK; }
+  HRESULT get_m_Titel(BSTR* out) override { return Text(u"Zug im Schnee"_qs, out); }
+  HRESULT get_m_MeldungsKey(BSTR* out) override { return Text(u"B-1"_qs, out); }
+  HRESULT get_m_UniKey(BSTR* out) override { return Text(u"dpa-1"_qs, out); }
+  HRESULT get_m_NrOfAttachments(LONG* out) override { *out = static_cast<LONG>(attachments.size()); return S_OK; }
+  HRESULT get_m_Attachment(LONG index, IZavAnhang** out) override {
+    *out = attachments.at(static_cast<std::size_t>(index));
+    (*out)->AddRef();
+    return S_OK;
+  }
+  CComPtr<CComObject<CPictureAttachment>> Add(const QByteArray& bytes, const QString& formats = u"RMINP|VOLLB"_qs) {
+    CComPtr<CComObject<CPictureAttachment>> a;
+    zav::com::MakeObject<CPictureAttachment>(a);
+    a->bytes = bytes;
+    a->formats = formats;
+    attachments.emplace_back(a.get());
+    return a;
+  }
+  std::vector<CComPtr<IZavAnhang>> attachments;
+};
 
 TEST(ZorbFileNames, StemsOfHits) {
   struct Case {
@@ -162,6 +224,68 @@ TEST(ZorbFileSafety, DeletingTheWrittenFiles) {
   EXPECT_FALSE(QFile::exists(temp.path() + u"/a"_qs));
   exporter.m_tempFiles = {temp.path() + u"/b"_qs};
   EXPECT_FALSE(exporter.DeleteTempFiles()) << "the last deletion failed";
+}
+
+// Full-size pictures become files in the temporary folder, one per
+// attachment with its index, copied into the import folder by the command.
+TEST(ZorbPictures, FullSizeAttachmentsBecomeIndexedFilesAndFailuresAreTold) {
+  zui::setLanguage(zui::Language::German);
+  QTemporaryDir temp;
+  ASSERT_EQ(::chmod(temp.path().toLocal8Bit().constData(), 0700), 0);
+  ZorbExportSettings settings;
+  settings.tempFolder = temp.path();
+  CComPtr<CComObject<CPictureHit>> hit;
+  zav::com::MakeObject<CPictureHit>(hit);
+  hit->Add("erstes Bild");
+  hit->Add("nur klein", u"RMINP"_qs);
+  hit->Add("zweites Bild");
+  hit->Add({})->fail = true;
+
+  CZorbExport exporter(settings);
+  QStringList files;
+  EXPECT_FALSE(exporter.Export(nullptr, {hit, nullptr}, &files, ZEKAdd, false, false))
+      << "pictures alone call no service and give no result";
+  const QString stem = temp.path() + u"/%1 - Zug_im_Schnee_B-1.jpg"_qs;
+  EXPECT_EQ(files, (QStringList{stem.arg(u"00"_qs), stem.arg(u"02"_qs)}));
+  EXPECT_EQ(FileBytes(stem.arg(u"00"_qs)), QByteArray("erstes Bild"));
+  EXPECT_EQ(FileBytes(stem.arg(u"02"_qs)), QByteArray("zweites Bild"));
+  EXPECT_FALSE(QFile::exists(stem.arg(u"01"_qs))) << "no full-size format";
+  ASSERT_EQ(exporter.m_errors.size(), 1);
+  EXPECT_TRUE(exporter.m_errors[0].startsWith(u"Beim Erstellen der Datei ist ein Fehler aufgetreten."_qs));
+  EXPECT_FALSE(QFile::exists(stem.arg(u"03"_qs))) << "a failed save leaves nothing";
+  EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+  // The command copies them into the import folder as well.
+  CZorbExport command(settings);
+  EXPECT_FALSE(command.ExportHits(nullptr, {hit}, nullptr, ZEKAdd));
+  EXPECT_EQ(FileBytes(temp.path() + u"/zav2zorb/00 - Zug_im_Schnee_B-1.jpg"_qs), QByteArray("erstes Bild"));
+  EXPECT_EQ(FileBytes(temp.path() + u"/zav2zorb/02 - Zug_im_Schnee_B-1.jpg"_qs), QByteArray("zweites Bild"));
+  EXPECT_TRUE(command.DeleteTempFiles());
+  EXPECT_FALSE(QFile::exists(stem.arg(u"00"_qs)));
+}
+
+// The editorial program is started from its file, never through a shell:
+// a path with a blank and a ";" runs that very file.
+TEST(ZorbProgramStart, TheProgramFileRunsAsItIsNamed) {
+  QTemporaryDir temp;
+  ASSERT_EQ(::chmod(temp.path().toLocal8Bit().constData(), 0700), 0);
+  const QString folder = temp.path() + u"/Redaktion; touch x"_qs;
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QString program = folder + u"/zorb"_qs, marker = temp.path() + u"/gestartet"_qs;
+  {
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho $$ >> '" + marker.toLocal8Bit() + "'\n");
+  }
+  ASSERT_EQ(::chmod(program.toLocal8Bit().constData(), 0700), 0);
+  ZorbExportSettings settings;
+  settings.tempFolder = temp.path();
+  settings.programPath = program;
+  settings.processName = u"zorb-standin-not-running"_qs;
+  CZorbExport exporter(settings);
+  exporter.StartAndFocusZorb();
+  // Split by a shell, the path would name a folder "Redaktion" that does not exist.
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return QFile::exists(marker); }, 10000));
 }
 
 class ZorbExportTest : public ::testing::Test {

@@ -37,6 +37,9 @@ struct NevoBarHost {
   std::function<void(const NevoReceiver& receiver, int type, bool ctrl)> send;
   // "Versenden" to a station (the Nevo button); unset: the button stays off.
   std::function<void()> openSendDialog;
+  // The active pane's selection to the editorial program (the Zorb button
+  // and a drop on it); unset: the button stays off.
+  std::function<void()> exportToZorb;
   // A command of the active list (delete, note, print) and whether it acts.
   std::function<bool(UINT id)> runListCommand;
   std::function<bool(UINT id)> listCommandEnabled;
@@ -129,6 +132,7 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   void OnFixedButton(UINT id);
   void OnOnlineTimer();
   bool HandleButtonDrop(CNevoButtonDrop* button, QEvent* event);
+  bool HandleZorbDrop(CNevoButtonDrop* button, QEvent* event);
   int InsertionIndex(int centreY, const CNevoButtonDrop* moving) const;
 
   NevoBarHost m_host;

@@ -128,7 +128,7 @@ void CFrameWndNevo::ExportSelectionToZorb() {
     exporter.ExportHits(m_session.Main(), hits, nullptr, ZEKAdd);
     errors = exporter.m_errors;
   } catch (const _com_error& error) {
-    errors << QString::fromStdU16String(CString(error.ErrorMessage()).str());
+    errors << QString::fromStdU16String(error.ErrorMessage().str());
   }
   for (const QString& error : errors) zui::messageBox(this, error, QString(), MB_OK | MB_ICONSTOP);
 }

@@ -3,6 +3,8 @@
 #include "Attachments/DlgAttachment.h"
 #include "FrameLayouts/ZavSplitters.h"
 #include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Message/DlgText.h"
 #include "Panes/ZavDialogBase.h"
 #include "PdfViewer/DlgPdfViewer.h"
@@ -24,7 +26,9 @@
 #include "StartPage/DlgStartProducts.h"
 #include "StartPage/DlgStartTopItems.h"
 #include "StartPage/DlgStartZavInfo.h"
+#include "Send/ZorbExport.h"
 #include "TabStrip/DlgHeader.h"
+#include "uikit/MessageBox.h"
 
 #include <memory>
 #include <new>
@@ -52,6 +56,29 @@ constexpr PaneKind kPanes[] = {
 constexpr int kSplitters[] = {115, 116, 120, 121, 122, 124, 171, 172, 177, 179, 181, 183, 185, 187, 189,
                               596, 597, 775, 975, 976, 977, 978};
 
+// The main program's hit list hands its selection to the editorial program:
+// tasks and pictures as files in its import folder, other hits through the
+// server's export service in the command's kind.
+std::unique_ptr<CDlgList> MainHitList() {
+  auto list = std::make_unique<CDlgList>();
+  CZavTrefferListeDlg* dialog = &list->ListDialog();
+  dialog->zorbExport = [dialog](const std::vector<CComPtr<IZavTreffer>>& held, bool, int mode) {
+    std::vector<IZavTreffer*> hits(held.begin(), held.end());
+    CZorbExport exporter(ZorbExportSettings::FromProgram(HitListSettings().IsKiv(), false, QString()));
+    QStringList errors;
+    bool done = false;
+    try {
+      done = exporter.ExportHits(dialog->Connection(), hits, nullptr, static_cast<ZorbExportKind>(mode));
+      errors = exporter.m_errors;
+    } catch (const _com_error& error) {
+      errors << QString::fromStdU16String(error.ErrorMessage().str());
+    }
+    for (const QString& error : errors) zui::messageBox(dialog, error, QString(), MB_OK | MB_ICONSTOP);
+    return done;
+  };
+  return list;
+}
+
 // A pane of a built class, or null for the kinds that come with later areas.
 std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
   switch (frameId) {
@@ -60,7 +87,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case CDlgSearchSettings::kFrameId: return std::make_unique<CDlgSearchSettings>();
     case CDlgSourceSelection::kFrameId: return std::make_unique<CDlgSourceSelection>();
     case CDlgExpertSearch::kFrameId: return std::make_unique<CDlgExpertSearch>();
-    case CDlgList::kFrameId: return std::make_unique<CDlgList>();
+    case CDlgList::kFrameId: return MainHitList();
     case 972: return std::make_unique<CDlgStartProducts>();
     case 973: return std::make_unique<CDlgStartZavInfo>();
     case 989: return std::make_unique<CDlgStartTopItemsContainer>();

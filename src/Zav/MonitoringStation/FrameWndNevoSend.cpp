@@ -114,23 +114,36 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
 }
 
 // The active list's selection to the editorial program: tasks and pictures
-// as files in its import folder, other messages through the export service.
+// as files in its import folder, other messages through the export service,
+// all on the runner; the window starts and raises the program afterwards.
 void CFrameWndNevo::ExportSelectionToZorb() {
   auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
-  if (!list || !m_session.Main()) return;
+  CComPtr<IZavConnection> main = m_session.Main();
+  if (!list || !main) return;
   CZavTrefferListeDlg& dialog = list->ListDialog();
   if (dialog.CollectSelectedList(1, true, true, false, nullptr) <= 0) return;
-  std::vector<IZavTreffer*> hits;
-  for (const CComPtr<IZavTreffer>& hit : dialog.CollectedTreffer()) hits.push_back(hit);
-  CZorbExport exporter(ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, dialog.OwnStationShortcut()));
-  QStringList errors;
-  try {
-    exporter.ExportHits(m_session.Main(), hits, nullptr, ZEKAdd);
-    errors = exporter.m_errors;
-  } catch (const _com_error& error) {
-    errors << QString::fromStdU16String(error.ErrorMessage().str());
+  ZorbExportSettings settings = ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, dialog.OwnStationShortcut());
+  settings.deferStart = true;
+  ++m_zorbInFlight;
+  AskStation<NevoZorbOutcome>(m_session.Jobs(), zui::windowId(this), WM_NEVO_ZORB_EXPORTED, m_generation,
+                              [main, hits = dialog.CollectedTreffer(), settings] {
+                                CZorbExport exporter(settings);
+                                exporter.ExportHits(main, std::vector<IZavTreffer*>(hits.begin(), hits.end()), nullptr,
+                                                    ZEKAdd);
+                                return NevoZorbOutcome{exporter.m_errors, exporter.m_startWanted};
+                              });
+}
+
+void CFrameWndNevo::OnZorbExported(zui::AppMessage& message) {
+  if (m_zorbInFlight > 0) --m_zorbInFlight;
+  auto* result = CurrentResult<NevoZorbOutcome>(message, m_generation);
+  if (!result) return;
+  if (result->Failed()) {
+    zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+    return;
   }
-  for (const QString& error : errors) zui::messageBox(this, error, QString(), MB_OK | MB_ICONSTOP);
+  if (result->value.start) CZorbExport(ZorbExportSettings::FromProgram(false, true, QString())).StartAndFocusZorb();
+  for (const QString& error : result->value.errors) zui::messageBox(this, error, QString(), MB_OK | MB_ICONSTOP);
 }
 
 void CFrameWndNevo::SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl) {

@@ -617,13 +617,17 @@ bool CZorbExport::ExportViaService(IZavConnection* connection, const std::vector
 }
 
 void CZorbExport::StartIfNotRunning() const {
-  if (m_settings.processName.isEmpty() || m_settings.programPath.isEmpty()) return;
+  if (m_settings.processName.isEmpty() || m_settings.programPath.isEmpty() || m_settings.deferStart) return;
   if (IsProcessRunning(CString(m_settings.processName.toStdU16String()))) return;
   // From its file and no arguments: nothing here goes through a shell.
   StartProcess(CString(m_settings.programPath.toStdU16String()), CString(), 0, true);
 }
 
 void CZorbExport::StartAndFocusZorb() const {
+  if (m_settings.deferStart) {
+    m_startWanted = true;
+    return;
+  }
   const bool started = !m_settings.processName.isEmpty() && !m_settings.programPath.isEmpty() &&
                        !IsProcessRunning(CString(m_settings.processName.toStdU16String()));
   StartIfNotRunning();

@@ -46,6 +46,9 @@ struct ZorbExportSettings {
   bool setFocus = false;  // [ZORB] SETFOCUS
   int titleMaxLen = -1;   // [USERTYPE] ZORB_ATTACHMENT_TITEL_MAXLEN
   int stemMaxLen = -1;    // [USERTYPE] ZORB_ATTACHMENT_MAXLEN
+  // An export off the user-interface thread leaves starting and raising the
+  // program to it: m_startWanted says so.
+  bool deferStart = false;
 
   // The settings of the INI file and the user's options.
   static ZorbExportSettings FromProgram(bool kiv, bool fromMonitoring, const QString& station);
@@ -112,6 +115,7 @@ class CZorbExport {
   bool m_copyToImportFolder = false;
   QString m_ambiguousResponsible;
   QStringList m_errors;
+  mutable bool m_startWanted = false; // with deferStart: the program should be started and raised
 
  private:
   void WritePictures(IZavTreffer* hit, bool& startProgram);

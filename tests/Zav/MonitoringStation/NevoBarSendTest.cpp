@@ -245,6 +245,8 @@ TEST_F(NevoBarSendTest, TheZorbButtonAndADropOnItHandTheSelectionToTheEditorialP
   ASSERT_TRUE(zuitest::pumpUntil([&] { return zorb->isEnabled(); }));
   const long long services = server->Calls("r_CallHttpService");
   zorb->click();
+  // On the runner: the window goes on meanwhile and takes the answer.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo.ZorbExportsInFlight() == 0; }, 30000));
   EXPECT_EQ(server->Calls("r_CallHttpService"), services + 1);
   ASSERT_EQ(taskFiles().size(), 1) << "the service's task text in the import folder";
   QFile answer(import.filePath(taskFiles().front()));
@@ -259,7 +261,8 @@ TEST_F(NevoBarSendTest, TheZorbButtonAndADropOnItHandTheSelectionToTheEditorialP
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(centre, Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(zorb, &drop);
-  EXPECT_EQ(server->Calls("r_CallHttpService"), services + 2);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->Calls("r_CallHttpService") == services + 2; }, 30000));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return nevo.ZorbExportsInFlight() == 0; }, 30000));
 }
 
 TEST_F(NevoBarSendTest, WithCtrlTheSendDialogOpensFirst) {

@@ -167,6 +167,11 @@ CDlgAblageManager::CDlgAblageManager(AblageManagerServices services, QWidget* pa
   m_delete = new QPushButton(zui::loadString(kStringDeleteButton), this);
   auto* close = new QDialogButtonBox(QDialogButtonBox::Close, Qt::Vertical, this);
   for (QPushButton* b : {m_new, m_open, m_send, m_rename, m_delete}) buttons->addWidget(b);
+  // Named for the whole-program checks, which find them on the screen by name.
+  m_list->setObjectName(QStringLiteral("folderList"));
+  m_open->setObjectName(QStringLiteral("folderOpen"));
+  m_send->setObjectName(QStringLiteral("folderSend"));
+  m_rename->setObjectName(QStringLiteral("folderRename"));
   buttons->addStretch();
   buttons->addWidget(close);
   layout->addLayout(buttons);

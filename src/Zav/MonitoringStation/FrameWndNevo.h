@@ -37,6 +37,8 @@ class QSplitter;
 class CNevoTabGroupDlg;
 class CNevoDlgBar;
 class CDlgText;
+class CDlgNevoFilter;
+struct AblageManagerServices;
 class CNevoPageFrames;
 class CUserSettingsStore;
 class INevoButtonSettings;
@@ -145,6 +147,11 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_FORMAT_FLOWING = 33100,
     ID_FORMAT_HTML = 37373,
     ID_PRINT_PREVIEW = 57609,
+    ID_PRINT = 32793,
+    ID_SHOW_FILTER = 36359,
+    ID_ABLAGE_MANAGER = 33258,
+    ID_CLOSE_FILTER = 37505,
+    ID_QUICK_PRINT = 57608,
     ID_SEND_BUTTON_0 = 37380, // Ctrl+0; 37381..37389 Ctrl+1..9
   };
   static constexpr int kStatusMessageMs = 20000;
@@ -202,6 +209,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // The lists of the tab on view, made when the tab first shows (the inbox
   // tab: the new messages above the inbox).
   std::vector<IListPane*> ShownLists() const;
+  // The filter pane of the page on view, null without a page.
+  CDlgNevoFilter* ShownFilter() const;
   // The message text of the tab on view; null when no page shows.
   CDlgText* ShownText() const;
   QStackedWidget* Pages() const { return m_pages; }
@@ -230,6 +239,14 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool RenameTab(int tab, const QString& text);
   // Asks for a name and creates a folder of it; its tab shows when it is made.
   void CreateFolder();
+  // The folder manager over the station's named folders (3 and up): each
+  // change runs on the runner while the window answers, then the tabs follow.
+  AblageManagerServices StationAblageServices();
+  // Command 33258: the folder manager, modal.
+  void OpenAblageManager();
+  // The manager's name question (name, caption; nothing when cancelled):
+  // tests answer it; unset, the folder name dialog.
+  std::function<std::optional<QString>(const QString& name, const QString& caption)> askFolderName;
   // The alarm of new hits in a folder: beeps while the sound is on, the
   // tab's flashes while the visual alarm is on (never the completed folder's).
   void RaiseAlarm(LONG folder, const NevoAlarmSignal& alarm);
@@ -304,6 +321,11 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void DropPagesOf(const std::vector<Folder>& folders);
   void Rewatch();
   void OnFolderChange(zui::AppMessage& message);
+  // Runs a folder change on the runner and answers events until its answer
+  // was taken; false when it failed or could not be asked.
+  bool RunFolderChange(std::function<NevoFolderChange()> work);
+  unsigned m_folderAsked = 0, m_folderAnswered = 0;
+  bool m_folderFailed = false;
   zui::CommandTarget* ShownListCommands() const;
   LONG NevoOption(int id) const;
   void QueueAlarm(LONG folder, ULONG count);
@@ -339,6 +361,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     QSplitter* listSplit = nullptr;   // 771
     std::vector<NevoListPane> panes;  // in folder order (the inbox: new messages, inbox)
     CDlgText* text = nullptr;         // the message text beside the lists (144)
+    CDlgNevoFilter* filter = nullptr; // narrows the page's lists for a while (1024)
     // How the lists and the text find one another; owned by the root widget's
     // holder, which goes after the panes.
     CNevoPageFrames* frames = nullptr;
@@ -353,6 +376,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   Page* ShownPage();
   const Page* ShownPage() const;
   void PlaceHeader(Page& page);
+  // The filter's results to the page's lists, or (both null) their own searches back.
+  void ApplyFilter(QWidget* pageWidget, IZavSuche* first, IZavSuche* second);
   // The list the text steps through follows the focus among the page's lists.
   void FollowFocus(QWidget* now);
   std::vector<Page> m_pageList;

@@ -6,6 +6,7 @@
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/Dialogs/NevoSendDlg.h"
 #include "Send/RecipientSource.h"
+#include "Send/RegionalRecipients.h"
 #include "MonitoringStation/StationJobs.h"
 #include "Panes/ZavDialogBase.h"
 #include "Send/SendData.h"
@@ -18,6 +19,7 @@
 #include "uikit/Commands.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "utility/Registry.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -66,6 +68,14 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     OpenSendDialog(record);
   };
   bar.exportToZorb = [this] { ExportSelectionToZorb(); };
+  // The selection goes as mail through the station's mail account once the
+  // addresses are entered.
+  bar.openEmailDialog = [this] {
+    CSendData& record = AppSendData();
+    record.Clear();
+    record.m_nTarget = kTargetEmail;
+    OpenSendDialog(record);
+  };
   bar.runListCommand = [this](UINT id) {
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     return list && list->ListDialog().onCommand(id);
@@ -101,6 +111,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     return online;
   };
   bar.option = [this](int id) { return NevoOption(id); };
+  bar.uniqueButtons = CRegistry::GetPrivateProfileLong(u"NEVO", u"UNIQUE_BUTTONS", 1) == 1;
   bar.fontSize = [this] {
     const DWORD size = m_host.getOption ? m_host.getOption(kOptButtonFontSize) : 0;
     return size ? static_cast<int>(size) : 12;
@@ -211,6 +222,7 @@ void CFrameWndNevo::OnSendDirectory(zui::AppMessage& message) {
   env.kiv = m_host.kiv && m_host.kiv();
   env.users = result->value.users;
   env.standardNotes = result->value.standardNotes;
+  env.regions = IniRegionalRecipients();
   // A station is named by its description or its short name.
   env.findStation = [users = env.users](const QString& entry) {
     for (const RecipientRecord& user : users)

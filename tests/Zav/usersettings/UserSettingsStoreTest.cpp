@@ -127,6 +127,20 @@ TEST_F(UserSettingsStoreTest, OneLoadPerLoginAndMissingKeysAskedOnce) {
   EXPECT_EQ(calls->calls["GetOption"], 3);
 }
 
+// A new login's load reads the send buttons' texts with the rest: the
+// monitoring station's store answers only from what the load read.
+TEST_F(UserSettingsStoreTest, TheButtonTextsComeWithTheLoad) {
+  store.Put_NevoButtonsConfig(u"Sportredaktion|0|0|0|nevo2");
+  store.Put_NevoButtonsConfigHistory(u"Team|-1|0|0|*");
+  CUserSettingsStore fresh(1);
+  fresh.SetHost(Host());
+  calls->calls.clear();
+  calls->failGetOption = true;
+  EXPECT_EQ(fresh.Get_NevoButtonsConfig(), u"Sportredaktion|0|0|0|nevo2");
+  EXPECT_EQ(fresh.Get_NevoButtonsConfigHistory(), u"Team|-1|0|0|*");
+  EXPECT_EQ(calls->calls, (std::map<std::string, int>{{"GetOptions", 1}})) << "no key asked for on its own";
+}
+
 TEST_F(UserSettingsStoreTest, DefaultsByIdEditionAndQualifier) {
   EXPECT_EQ(store.Get_NevoOption(39), 0);
   kiv = true;

@@ -13,6 +13,7 @@
 #include "HitList/TLTrefferItemImage.h"
 #include "MonitoringStation/Dialogs/DlgNevoNotes.h"
 #include "MonitoringStation/Dialogs/NevoHistoryDlg.h"
+#include "MonitoringStation/Lists/NevoPrintQueue.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/StationJobs.h"
 #include "Send/SendFlowSettings.h"
@@ -446,6 +447,9 @@ void CNevoTrefferListeDlg::Trace(const QString& line) {
 LRESULT CNevoTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
   switch (message.message) {
     case WM_NEVO_LIST_JOB_DONE: OnJobDone(message); return 1;
+    case WM_NEVO_PRINT_COLLECTED: OnPrintCollected(message); return 1;
+    case WM_NEVO_PRINT_DOCUMENT: OnPrintDocument(message); return 1;
+    case WM_NEVO_PRINTNEXT: PrintNext(static_cast<unsigned>(message.wParam)); return 1;
     case WM_NEVO_SEND_REQUEST:
       // 0/0 is a program window dropped on the dock: not for a list.
       // A request the list does not carry out itself answers 0: the asker then sends the selection.
@@ -476,6 +480,8 @@ bool CNevoTrefferListeDlg::onCommand(UINT id) {
     case tlcmd::ZorbCloseTask: CloseTasks(); return true;
     case tlcmd::NoteOnArticle: EditNote(); return true;
     case tlcmd::Logbook: ShowHistory(); return true;
+    case tlcmd::Print: Print(false); return true;
+    case kQuickPrintCommand: Print(true); return true;
     default: return CZavTrefferListeDlg::onCommand(id);
   }
 }
@@ -485,6 +491,11 @@ bool CNevoTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
   const bool category = id >= kFirstCategoryCommand && id <= kLastCategoryCommand;
   if (id == tlcmd::Logbook) {
     ui.Enable(Active() && m_jobs && GetCurTrefferIndex() >= 0);
+    return true;
+  }
+  if (id == tlcmd::Print || id == kQuickPrintCommand) {
+    // One run at a time: the next starts when the documents of the last are out.
+    ui.Enable(Active() && m_jobs && m_station && !PrintRunning() && HasSelection());
     return true;
   }
   const bool changesHits = category || id == tlcmd::RestoreToInbox || id == tlcmd::ZorbCloseTask || id == tlcmd::NoteOnArticle ||

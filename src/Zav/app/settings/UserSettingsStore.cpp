@@ -187,6 +187,10 @@ void CUserSettingsStore::Load(IServerOptionCalls& calls) {
     AppendFromList(calls, CString::Formatted(u"NEVO_GROUP%d_FORECOLOR", n));
     AppendFromList(calls, CString::Formatted(u"NEVO_GROUP%d_SOURCES", n));
   }
+  // The station's send buttons as one text each: read with the rest, since
+  // the monitoring station's store answers only from what the load read.
+  AppendFromList(calls, u"NevoButtonsConfig");
+  AppendFromList(calls, u"NevoButtonsConfigHistory");
   LoadButtons(calls, kNevoBtnCount, u"NevoSendButton_%d");
   LoadButtons(calls, kNevoHistoryBtnCount, u"NevoHistoryButton_%d");
 }

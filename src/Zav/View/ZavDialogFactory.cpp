@@ -26,7 +26,9 @@
 #include "StartPage/DlgStartProducts.h"
 #include "StartPage/DlgStartTopItems.h"
 #include "StartPage/DlgStartZavInfo.h"
-#include "Send/ZorbExport.h"
+#include "Send/ZorbExportRunner.h"
+#include "app/startup/SearchThreadWork.h"
+#include "app/startup/ZavApp.h"
 #include "TabStrip/DlgHeader.h"
 #include "uikit/MessageBox.h"
 
@@ -53,28 +55,30 @@ constexpr PaneKind kPanes[] = {
     {992, "CDlgFieldGroupsArt"},  {993, "CDlgFieldGroupsSearchCenter"}, {1022, "CDlgExternSearch"},
     {1095, "CDlgIEFrame"},        {1429, "CDlgWebView2Frame"}};
 
+// The application's search threads, which logout and the program's end wait
+// for; a thread of its own outside the application.
+BackgroundStarter ZorbExportStarter() {
+  return [](std::function<void()> body) {
+    if (!theAppPtr()) return StartBackgroundWork(std::move(body));
+    return RunOnSearchThread(std::move(body), u"ZorbExport");
+  };
+}
+
 constexpr int kSplitters[] = {115, 116, 120, 121, 122, 124, 171, 172, 177, 179, 181, 183, 185, 187, 189,
                               596, 597, 775, 975, 976, 977, 978};
 
 // The main program's hit list hands its selection to the editorial program:
 // tasks and pictures as files in its import folder, other hits through the
-// server's export service in the command's kind.
+// server's export service in the command's kind, all on a worker while the
+// list goes on answering.
 std::unique_ptr<CDlgList> MainHitList() {
   auto list = std::make_unique<CDlgList>();
   CZavTrefferListeDlg* dialog = &list->ListDialog();
-  dialog->zorbExport = [dialog](const std::vector<CComPtr<IZavTreffer>>& held, bool, int mode) {
-    std::vector<IZavTreffer*> hits(held.begin(), held.end());
-    CZorbExport exporter(ZorbExportSettings::FromProgram(HitListSettings().IsKiv(), false, QString()));
-    QStringList errors;
-    bool done = false;
-    try {
-      done = exporter.ExportHits(dialog->Connection(), hits, nullptr, static_cast<ZorbExportKind>(mode));
-      errors = exporter.m_errors;
-    } catch (const _com_error& error) {
-      errors << QString::fromStdU16String(error.ErrorMessage().str());
-    }
-    for (const QString& error : errors) zui::messageBox(dialog, error, QString(), MB_OK | MB_ICONSTOP);
-    return done;
+  auto* runner = new CZorbExportRunner(dialog, ZorbExportStarter());
+  dialog->zorbExport = [dialog, runner](const std::vector<CComPtr<IZavTreffer>>& held, bool, int mode) {
+    return runner->Start(dialog->Connection(), held,
+                         ZorbExportSettings::FromProgram(HitListSettings().IsKiv(), false, QString()),
+                         static_cast<ZorbExportKind>(mode));
   };
   return list;
 }

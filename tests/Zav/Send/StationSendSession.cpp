@@ -59,6 +59,14 @@ class CStationSendSessionImpl : public CStationSendSession, public monitoringtes
     return folder ? Stations().CountItems(folder->id) : -1;
   }
   std::int64_t Calls(const char* procedure) override { return MonitoringTest::Calls(procedure); }
+  void Fault(const std::string& spec) override {
+    using namespace zav::server;
+    server.Core().Faults().Clear();
+    if (spec.empty()) return;
+    const std::optional<FaultSwitch> fault = CFaultSwitches::Parse(spec);
+    ASSERT_TRUE(fault) << spec;
+    server.Core().Faults().Set(*fault);
+  }
   IZavConnection* Root() override { return &MonitoringTest::Root(); }
   IZavNevoConnection* Station() override { return nevo; }
 

@@ -33,6 +33,9 @@ class CStationSendSession {
   virtual std::size_t EditorialItems(const std::string& folder) = 0;
   virtual std::int64_t InFolder(const std::string& station, const std::string& kind) = 0;
   virtual std::int64_t Calls(const char* procedure) = 0;
+  // The server's one fault from now on in its command-line form
+  // ("slow:1500:r_CallHttpService"); "" clears it.
+  virtual void Fault(const std::string& spec) = 0;
   // The demo user's connection and the station's.
   virtual IZavConnection* Root() = 0;
   virtual IZavNevoConnection* Station() = 0;

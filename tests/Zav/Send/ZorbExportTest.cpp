@@ -5,6 +5,12 @@
 
 #include "Send/SendData.h"
 #include "Send/ZorbExport.h"
+#include "Send/ZorbExportRunner.h"
+#include "HitList/DlgList.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "View/ZavDialogFactory.h"
+#include "uikit/MessageBox.h"
+#include "utility/Paths.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavHttpService.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -17,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -424,6 +432,70 @@ TEST_F(ZorbExportTest, TheServiceTakesOnlyKeysTheCallerMaySeeAndBoundsItsRequest
     EXPECT_TRUE(error.startsWith(QString::fromUtf16(c.error))) << error.toStdString();
   }
   EXPECT_EQ(call({mine}, u"user", std::u16string(4000, u'x')).first, 200) << "a note of 4,000 bytes goes";
+}
+
+// The program's hit list hands its hits over on a worker: the list's command
+// returns while the server still holds its answer, the event loop turns
+// meanwhile, and the answer's task file and the problems come afterwards;
+// a list that is gone drops its answer.
+TEST_F(ZorbExportTest, TheHitListsHandOverLeavesTheWindowAnswering) {
+  station->Arrive("Bahn Meldung");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  CComPtr<IZavTreffer> message;
+  ASSERT_EQ(inbox->get_m_Treffer(0, 0, &message), S_OK);
+  std::vector<QString> boxes;
+  zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  });
+  const QDir import(QString::fromStdU16String(GetZavTempPath().str()) + u"zav2zorb"_qs);
+  const auto taskFiles = [&] { return import.entryList({u"*.mrs"_qs}, QDir::Files); };
+  for (const QString& old : taskFiles()) QFile::remove(import.filePath(old));
+
+  CZavDialogFactory factory;
+  std::unique_ptr<QWidget> pane(factory.CreateFrame(CDlgList::kFrameId));
+  CZavTrefferListeDlg& list = static_cast<CDlgList*>(pane.get())->ListDialog();
+  list.SetConnection(station->Root());
+  ASSERT_TRUE(list.zorbExport);
+  auto* runner = dynamic_cast<CZorbExportRunner*>(list.findChild<QWidget*>(u"zorbExportRunner"_qs));
+  ASSERT_TRUE(runner);
+
+  constexpr unsigned kHeldMs = 1500;
+  station->Fault("slow:" + std::to_string(kHeldMs) + ":r_CallHttpService");
+  const std::int64_t services = station->Calls("r_CallHttpService");
+  QElapsedTimer asked;
+  asked.start();
+  ASSERT_TRUE(list.zorbExport({message}, false, ZEKAdd));
+  EXPECT_LT(asked.elapsed(), kHeldMs) << "the command waited for the server";
+  bool turned = false;
+  QTimer::singleShot(0, [&] { turned = true; });
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return turned; }));
+  EXPECT_EQ(runner->InFlight(), 1) << "the answer is still held";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return runner->InFlight() == 0; }, 30000));
+  EXPECT_EQ(station->Calls("r_CallHttpService"), services + 1);
+  EXPECT_EQ(taskFiles().size(), 1) << "the service's task text in the import folder";
+  EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+
+  // A failed call reaches the user, told from the user-interface thread.
+  station->Fault("status:r_CallHttpService:17:Zorb schläft");
+  boxes.clear();
+  ASSERT_TRUE(list.zorbExport({message}, false, ZEKAdd));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return runner->InFlight() == 0; }, 30000));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_FALSE(boxes.front().isEmpty());
+
+  // The list closed while the server holds the answer: the answer is dropped.
+  station->Fault("slow:300:r_CallHttpService");
+  boxes.clear();
+  for (const QString& old : taskFiles()) QFile::remove(import.filePath(old));
+  ASSERT_TRUE(list.zorbExport({message}, false, ZEKAdd));
+  pane.reset();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return taskFiles().size() == 1; }, 30000)) << "the worker ran on";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return zui::pendingAppMessages() == 0; }, 30000));
+  EXPECT_TRUE(boxes.empty());
+  station->Fault("");
+  zui::setMessageBoxHandler({});
 }
 
 } // namespace

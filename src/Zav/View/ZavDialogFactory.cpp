@@ -83,6 +83,20 @@ std::unique_ptr<CDlgList> MainHitList() {
   return list;
 }
 
+// The full-text pane hands its hit over the same way.
+std::unique_ptr<CDlgText> MainTextPane() {
+  auto pane = std::make_unique<CDlgText>();
+  auto* runner = new CZorbExportRunner(pane.get(), ZorbExportStarter());
+  pane->zorbExport = [runner](IZavTreffer* hit, int kind, bool monitoring) {
+    CZavApp* app = theAppPtr();
+    if (!app || !hit) return false;
+    return runner->Start(app->Connection(), {CComPtr<IZavTreffer>(hit)},
+                         ZorbExportSettings::FromProgram(HitListSettings().IsKiv(), monitoring, QString()),
+                         static_cast<ZorbExportKind>(kind));
+  };
+  return pane;
+}
+
 // A pane of a built class, or null for the kinds that come with later areas.
 std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
   switch (frameId) {
@@ -96,7 +110,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case 973: return std::make_unique<CDlgStartZavInfo>();
     case 989: return std::make_unique<CDlgStartTopItemsContainer>();
     case CDlgPdfViewer::kFrameId: return std::make_unique<CDlgPdfViewer>();
-    case CDlgText::kFrameId: return std::make_unique<CDlgText>();
+    case CDlgText::kFrameId: return MainTextPane();
     case CDlgStatistics::kFrameId: return std::make_unique<CDlgStatistics>();
     case CDlgVisualisation::kFrameId: return std::make_unique<CDlgVisualisation>();
     case CDlgExtraFeatures::kFrameId: return std::make_unique<CDlgExtraFeatures>();

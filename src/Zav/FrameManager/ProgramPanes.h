@@ -392,8 +392,11 @@ class ISearchCenterTabPane {
   virtual QString GetKostenstelle() { return {}; }
   virtual int GetTabNumber() { return -1; }
   virtual void SetSearchTermLines(int lines) { (void)lines; }
-  // Runs a search for a text; the search (counted), null when none ran.
-  virtual SearchRef RunTextSearch(const QString& text) { (void)text; return {}; }
+  // Runs a search for a text: found gets the search (counted; null when
+  // none ran), later when the expert pane composes the term on a worker
+  // first, and never when the pane went or refused the term (it said why).
+  using TextSearchFound = std::function<void(const SearchRef& search)>;
+  virtual void RunTextSearch(const QString& text, TextSearchFound found) { (void)text; if (found) found({}); }
   virtual void SetSearchTemplate(IUnknown* searchTemplate) { (void)searchTemplate; }
   virtual bool SelectTemplateEntry(const QString& first, const QString& second) { (void)first; (void)second; return false; }
   virtual void StartSearch() {}

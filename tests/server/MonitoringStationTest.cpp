@@ -381,6 +381,15 @@ TEST_F(MonitoringStationTest, MovesCopiesAndSendsKeepStatusNotesAndHistoryForThe
   ASSERT_EQ(one.reche.r_NevoSendMeldung(one.session, storages[0].id, Indexes(one, {0}), u"NEVO", u"FREMD", u"", &status),
             0);
   EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "another customer's station";
+  // Into the editorial system: a folder that takes messages, and a read-only one that does not.
+  Directory().PutEditorialFolder({"Z1", "", "Inland", false});
+  Directory().PutEditorialFolder({"Z5", "", "Archiv", true});
+  ASSERT_EQ(one.reche.r_NevoSendMeldung(one.session, storages[0].id, Indexes(one, {1}), u"ZORB", u"Z5", u"", &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "a read-only editorial folder";
+  EXPECT_TRUE(Stations().EditorialItems("Z5").empty());
+  ASSERT_EQ(one.reche.r_NevoSendMeldung(one.session, storages[0].id, Indexes(one, {1}), u"ZORB", u"Z1", u"", &status), 0);
+  EXPECT_EQ(Result(0, status).code, 0);
+  EXPECT_EQ(Stations().EditorialItems("Z1").size(), 1u);
   const std::vector<Storage> theirs = Storages(two);
   ASSERT_EQ(theirs[0].count, 1u);
   wire::_CTrefferListe* hits = nullptr;

@@ -13,8 +13,10 @@
 #include "SearchTabLayout.h"
 #include "ServerServices.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
+#include "uikit/Strings.h"
 
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -181,23 +183,36 @@ TEST_F(ExpertTermStepTest, ALateAnswerForAnEarlierTemplateIsDropped) {
 } // namespace
 
 // A step whose worker is lost before it runs still answers: the failure is
-// said, the term and Go come back, and the Go asked meanwhile runs.
+// said in the interface's language, the term and Go come back, and the Go
+// asked meanwhile runs.
 TEST_F(ExpertTermStepTest, AStepWhoseWorkerIsLostGivesTheTermAndGoBack) {
   Bind(1);
   ASSERT_TRUE(tab.expert->SetPaneState(0, false));
-  pane->SetSearchTemplate(Template(u"Bahn*").get());
-  ASSERT_EQ(services.held.size(), 1u);
-  pane->RunGo();
-  ASSERT_FALSE(pane->GoButton()->isEnabled());
-  boxes.answer(IDOK);
-  services.held.clear(); // the worker went without running the step
-  ASSERT_TRUE(pumpUntil([&] { return !pane->IsExpertStepRunning() && pane->GoButton()->isEnabled(); }))
-      << "Go waits for an answer that never comes";
-  EXPECT_TRUE(pane->Entry()->isEnabled());
-  EXPECT_EQ(boxes.shown().size(), 1u) << "the failure is said";
-  EXPECT_EQ(pane->GetSuchbegriff(), u"Bahn*") << "the term stays as it was";
-  ASSERT_TRUE(pumpUntil([&] { return !searched.empty(); }));
-  EXPECT_EQ(searched[0], u"Bahn*");
+  const std::pair<zui::Language, QString> rounds[] = {
+      {zui::Language::German, QStringLiteral("Die Verarbeitung wurde abgebrochen.")},
+      {zui::Language::English, QStringLiteral("The processing was cancelled.")},
+  };
+  struct GermanAfter {
+    ~GermanAfter() { zui::setLanguage(zui::Language::German); }
+  } restore;
+  for (std::size_t round = 0; round < std::size(rounds); ++round) {
+    SCOPED_TRACE(rounds[round].second.toStdString());
+    zui::setLanguage(rounds[round].first);
+    pane->SetSearchTemplate(Template(u"Bahn*").get());
+    ASSERT_EQ(services.held.size(), 1u);
+    pane->RunGo();
+    ASSERT_FALSE(pane->GoButton()->isEnabled());
+    boxes.answer(IDOK);
+    services.held.clear(); // the worker went without running the step
+    ASSERT_TRUE(pumpUntil([&] { return !pane->IsExpertStepRunning() && pane->GoButton()->isEnabled(); }))
+        << "Go waits for an answer that never comes";
+    EXPECT_TRUE(pane->Entry()->isEnabled());
+    ASSERT_EQ(boxes.shown().size(), round + 1) << "the failure is said";
+    EXPECT_TRUE(boxes.shown().back().text.contains(rounds[round].second)) << boxes.shown().back().text.toStdString();
+    EXPECT_EQ(pane->GetSuchbegriff(), u"Bahn*") << "the term stays as it was";
+    ASSERT_TRUE(pumpUntil([&] { return searched.size() == round + 1; }));
+    EXPECT_EQ(searched[round], u"Bahn*");
+  }
 }
 
 // The agency's tab reads a template's fuzzy operator as the department's does.

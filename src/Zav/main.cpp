@@ -6,6 +6,7 @@
 #include "app/crash/CrashReportOffer.h"
 #include "app/startup/GuardedApplication.h"
 #include "Dialogs/AppDialogs.h"
+#include "Dialogs/DlgProfileSettings.h"
 #include "Dialogs/TimeoutDlg.h"
 #include "MainFrame/MainFrame.h"
 #include "StartPage/DlgStart.h"
@@ -140,6 +141,13 @@ int main(int argc, char** argv) {
     CTimeoutDlg dialog(static_cast<int>(seconds), static_cast<int>(limits.min), static_cast<int>(limits.max), &frame);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return static_cast<DWORD>(dialog.GetSeconds());
+  });
+  // The user-defined profile, edited on a copy that only OK hands back.
+  frame.View()->SetProfileDialog([&frame](const CLayoutProfileSettings& stored) -> std::optional<CLayoutProfileSettings> {
+    CLayoutProfileSettings edited = stored;
+    CDlgProfileSettings dialog(edited, &frame);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return edited;
   });
   frame.ActivateFrame();
   settingsChecked.reset();

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/KnownFolders.h"
 #include "server/auth/PasswordHash.h"
+#include "server/auth/UserDirectory.h"
 #include "server/monitoring/StationService.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
@@ -119,6 +120,10 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   if (newUsers) {
     AddDemoStation(*m_core, options.demoUser);
     AddDemoStationExtras(*m_core, options.demoUser);
+    for (const DemoColleague& colleague : kDemoColleagues)
+      if (*colleague.email && StoredEmail(*m_core, colleague.name) == kNoEmail)
+        StoreEmail(*m_core, colleague.name, colleague.email);
+    m_log.Write("the demo user \"" + options.demoUser + "\" has the colleagues Petra Albers, Jonas Brandt and Miriam Celik");
   }
   if (options.demoInbox) GrantDemoInbox(*m_core, options.demoUser);
   m_readMarks = std::make_unique<CReadMarks>(options.storePath);
@@ -213,6 +218,12 @@ bool CZavServer::OpenUsers(const ServerOptions& options) {
   else if (created)
     m_log.Write("created the user file " + path + " with the demo user \"" + options.demoUser +
                 "\"; its password is the value of --demo-password; " + change);
+  if (created) {
+    // Colleagues of the demo user to send to; without a password until one is set.
+    CUserDirectory directory = CUserDirectory::Load(path);
+    AddDemoColleagues(directory, options.demoUser);
+    directory.Save(path);
+  }
   m_core->FollowUserFile(path);
   const auto users = m_core->Users();
   if (const auto demo = users->users.Find(options.demoUser);

@@ -4,6 +4,9 @@
 // address, so that the first sign-in does not stop to ask for one.
 #include "ServerTestSupport.h"
 
+#include "server/monitoring/StationService.h"
+#include "server/protocol/ProcedureHandlers.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -83,6 +86,24 @@ TEST(DemoStartTest, TheDemoUserAFirstStartMakesHasAnEmailAddress) {
   EXPECT_EQ(Utf8(info->Text1), "demo@example.com");
   EXPECT_NE(server.Log().find("the demo user \"demo\" has the e-mail address demo@example.com"), std::string::npos)
       << server.Log();
+
+  // Its colleagues, two with an address, nobody able to sign in as one; and
+  // the demo station's four send buttons.
+  const auto users = server.Core().Users();
+  const auto demo = users->users.Find("demo");
+  ASSERT_TRUE(demo);
+  for (const DemoColleague& colleague : kDemoColleagues) {
+    const auto found = users->users.Find(colleague.name);
+    ASSERT_TRUE(found) << colleague.name;
+    EXPECT_EQ(found->customer, demo->customer);
+    EXPECT_EQ(StoredEmail(server.Core(), colleague.name), *colleague.email ? colleague.email : kNoEmail) << colleague.name;
+    CTestClient colleagueClient(server);
+    EXPECT_NE(colleagueClient.Login(colleague.name, "demo").code, 0) << colleague.name;
+    EXPECT_NE(colleagueClient.Login(colleague.name, "").code, 0) << colleague.name;
+  }
+  const auto buttons = server.Core().Store().UserOptions("nevo1", "USERSETTINGS", "NEVO_BTN_COUNT");
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(buttons[0].second, kDemoButtonCount);
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 // nothing of another customer.
 #include "ServerTestSupport.h"
 
+#include "server/auth/PasswordHash.h"
+#include "server/auth/UserDirectory.h"
 #include "server/monitoring/MonitoringStore.h"
 #include "server/monitoring/StationService.h"
 #include "server/store/UserDataStore.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -171,6 +174,64 @@ TEST_F(MonitoringStationTest, AStationAdmitsOnlyItsOwnUsersOnTheirOwnSessions) {
   wire::_CErrorStatus* status = nullptr;
   ASSERT_EQ(demo.reche.r_GetNevoAblagen(demo.session, &list, &interval, &status), 0);
   EXPECT_EQ(Result(0, status).code, kLevelShowUser);
+}
+
+// The station's settings are its station user's options: a user the station
+// does not admit gets no station session, so the options calls naming the
+// station user are refused; the station's own session writes them.
+TEST_F(MonitoringStationTest, OnlyTheStationsOwnSessionWritesItsOptions) {
+  CTestClient demo(server), fremd(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(fremd.Login("fremd", "passwort").code, 0);
+  const auto setOption = [](CTestClient& client, const char16_t* user, const std::string& value) {
+    wire::_CErrorStatus* status = nullptr;
+    EXPECT_EQ(client.login.r_SetOptions(u"RAROVOVED", u"", user, u"USERSETTINGS",
+                                        client.Params({{"NevoButtonsConfig", value}}), u"de", &status),
+              0);
+    return status ? status->Code : 0;
+  };
+  CTestClient refusedStation(server);
+  EXPECT_EQ(StationLogin(refusedStation, "nevo1", fremd, "fremd").code, kLevelStopOp) << "not one of its users";
+  EXPECT_EQ(setOption(fremd, u"nevo1", "theirs"), kLevelRestart) << "no session of the station";
+  EXPECT_TRUE(server.Core().Store().UserOptions("nevo1", "USERSETTINGS", "NevoButtonsConfig").empty());
+
+  CTestClient station(server);
+  ASSERT_EQ(StationLogin(station, "nevo1", demo, "demo").code, 0);
+  EXPECT_EQ(setOption(station, u"nevo1", "mine"), 0);
+  const auto stored = server.Core().Store().UserOptions("nevo1", "USERSETTINGS", "NevoButtonsConfig");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].second, "mine");
+  EXPECT_TRUE(server.Core().Store().UserOptions("demo", "USERSETTINGS", "NevoButtonsConfig").empty())
+      << "kept apart from the user's own";
+}
+
+// The demo station's stored buttons and the demo customer's colleagues.
+TEST_F(MonitoringStationTest, TheDemoStationKeepsItsButtonsAndTheCustomerItsColleagues) {
+  using namespace zav::server;
+  AddDemoStationExtras(server.Core(), "demo");
+  auto stored = server.Core().Store().UserOptions("nevo1", "USERSETTINGS", "");
+  std::map<std::string, std::string> options(stored.begin(), stored.end());
+  EXPECT_EQ(options["NEVO_BTN_COUNT"], kDemoButtonCount);
+  EXPECT_EQ(options["NevoButtonsConfig"], DemoStationButtonsText());
+  // A station user's own buttons are never replaced.
+  server.Core().Store().SetUserOptions("nevo1", "USERSETTINGS", {{"NevoButtonsConfig", "eigene"}});
+  StoreDemoStationButtons(server.Core());
+  stored = server.Core().Store().UserOptions("nevo1", "USERSETTINGS", "NevoButtonsConfig");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].second, "eigene");
+
+  CUserDirectory users = CUserDirectory::Load(server.UsersPath());
+  users.Put(UserRecord{"jbrandt", "keep", "", "Jonas B.", "4711", "Redaktion"});
+  AddDemoColleagues(users, "demo");
+  const auto demo = users.Find("demo");
+  ASSERT_TRUE(demo);
+  for (const DemoColleague& colleague : kDemoColleagues) {
+    const auto found = users.Find(colleague.name);
+    ASSERT_TRUE(found) << colleague.name;
+    EXPECT_EQ(found->customer, demo->customer) << colleague.name;
+    EXPECT_FALSE(VerifyPassword("", found->passwordHash)) << colleague.name << " signs in with no password";
+  }
+  EXPECT_EQ(users.Find("jbrandt")->realName, "Jonas B.") << "an existing user is left as it is";
 }
 
 TEST_F(MonitoringStationTest, ASecondSignInOfTheStationEndsTheFirstWhenItNamesItsBinding) {

@@ -124,6 +124,7 @@ CDlgAttachment::~CDlgAttachment() {
 
 bool CDlgAttachment::OnInitDialog() {
   m_strip = new QListWidget(this);
+  m_strip->setObjectName(QStringLiteral("attachmentStrip"));
   m_strip->setViewMode(QListView::IconMode);
   m_strip->setFlow(QListView::LeftToRight);
   m_strip->setWrapping(false);

@@ -1,6 +1,7 @@
 #include "CommandBars/DockingDropTarget.h"
 
 #include "CommandBars/DroppedWindowData.h"
+#include "FrameManager/DropTargetFront.h"
 #include "uikit/AppMessage.h"
 
 #include <QCoreApplication>
@@ -57,7 +58,10 @@ bool CMyXTPDockingPaneManager::eventFilter(QObject* watched, QEvent* event) {
       drop->setDropAction(Qt::IgnoreAction);
       drop->accept();
       const HWND window = DroppedWindowOf(*drop);
-      if (window && !(drop->buttons() & Qt::LeftButton)) zui::sendAppMessage(window, WM_ZAVINTERNHWND_DROPPED);
+      if (window && !(drop->buttons() & Qt::LeftButton)) {
+        BringDropTargetToFront(m_area);
+        zui::sendAppMessage(window, WM_ZAVINTERNHWND_DROPPED);
+      }
       return true;
     }
     default:

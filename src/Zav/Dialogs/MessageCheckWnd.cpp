@@ -1,6 +1,7 @@
 #include "Dialogs/MessageCheckWnd.h"
 
 #include "Controls/common/Branding.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>

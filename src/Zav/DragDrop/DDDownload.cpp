@@ -19,6 +19,7 @@ CDDDownload::CDDDownload(CComPtr<IZavAnhang> attachment, QString format, QString
       LONG size = 0;
       if (SUCCEEDED(attachment->get_m_Groesse(CComBSTR(word), &size)) && size > 0) state->total = static_cast<DWORD>(size);
       const int fd = OpenDropFile(path);
+      state->opened = fd >= 0;
       if (fd >= 0) {
         const bool saved = SaveAttachmentThrough(attachment, word, [&](const void* data, std::size_t bytes) {
           if (state->cancelled) return false;

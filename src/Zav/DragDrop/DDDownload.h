@@ -1,6 +1,6 @@
 #pragma once
-// A video attachment written into its drop file on a worker thread while
-// the drop shows its progress. The worker only counts the bytes it wrote
+// An attachment (a video, a picture, a PDF) written into its drop file on a
+// worker thread while the drag shows its progress. The worker only counts the bytes it wrote
 // and says when it has ended; the progress dialog reads the counters for
 // display. Cancel stops the worker at its next block and removes the
 // partial file; the renderer waits for its workers when it goes.
@@ -20,6 +20,8 @@ struct DDDownloadState {
   std::atomic<bool> cancelled{false};
   std::atomic<bool> ended{false};
   std::atomic<bool> succeeded{false};
+  // The drop file could be made (a failure then lies in the download).
+  std::atomic<bool> opened{true};
 };
 
 class CDDDownload {

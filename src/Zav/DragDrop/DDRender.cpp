@@ -24,6 +24,8 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDrag>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,6 +40,9 @@
 namespace {
 
 constexpr UINT kStringCannotWriteFile = 648, kStringSaveFailed = 704;
+constexpr UINT kStringDownloadCancelled = 26194;
+// A write that ends sooner shows no progress window.
+constexpr int kProgressDelayMs = 300;
 
 bool HasAny(DWORD word, DWORD bits) { return (word & bits) != 0; }
 
@@ -54,10 +59,9 @@ class CDropWatch : public QObject {
  public:
   explicit CDropWatch(CDDDataObject* data) : m_data(data) {}
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonRelease && m_data) {
-      m_data->SetDropped(true);
-      m_data->SetDropMenuWanted(static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier);
-    }
+    // Ctrl at the drop asks nothing: the target waits for its data then, so
+    // the drop menu belongs to the drag's start.
+    if (event->type() == QEvent::MouseButtonRelease && m_data) m_data->SetDropped(true);
     return false;
   }
 
@@ -195,12 +199,15 @@ std::unique_ptr<CDDDataObject> CDDRender::CreateDataObject() {
   m_bAttachmentsRendered = false;
   m_deferredPosted = false;
   m_dropNamesAsked = false;
+  m_preparedFiles.reset();
+  m_downloadCancelled = false;
+  m_dropMenuPictureFormat = 0;
   auto object = std::make_unique<CDDDataObject>(this, OfferedFormats(OfferState()));
   m_objects.push_back(object.get());
   return object;
 }
 
-std::unique_ptr<CDDDataObject> CDDRender::BeginDrag() {
+std::unique_ptr<CDDDataObject> CDDRender::BeginDrag(bool dropMenu) {
   std::unique_ptr<CDDDataObject> data = CreateDataObject();
   // Asked now, not at the drop: another program's drop target asks for the
   // data from within the drop and gives up after a few seconds, and a
@@ -213,30 +220,65 @@ std::unique_ptr<CDDDataObject> CDDRender::BeginDrag() {
     asked = false; // a middleware error while the formats are gathered: no drag
   }
   if (!asked) return nullptr;
-  // The user names the drop files now too, for the same reason: the drop
-  // then reaches its target with the files of his names.
-  if (m_settings.inputFilename && data->IsOffered(DDFormat::FileList)) {
-    bool named = false;
+  // The drop files are named and, where their content comes over the
+  // connection, written now, for the same reason: the drop then reaches its
+  // target with finished files.
+  if (data->IsOffered(DDFormat::FileList)) {
+    const std::weak_ptr<int> alive = m_alive;
+    bool prepared = false;
     try {
-      named = NameDropFiles();
+      prepared = PrepareDropFiles(dropMenu);
     } catch (...) {
-      named = false; // a middleware error while the files are named: no drag
+      prepared = false; // a middleware error while the files are made: no drag
     }
-    if (!named) return nullptr;
+    if (alive.expired() || !prepared) return nullptr;
   }
   return data;
 }
 
-bool CDDRender::NameDropFiles() {
+bool CDDRender::PrepareDropFiles(bool dropMenu) {
   const bool itemFiles = m_options.mode == dd::kModeItems || m_options.mode == dd::kModeMailItems;
   if (!m_provider && !itemFiles) return true;
   const std::weak_ptr<int> alive = m_alive;
+  if (dropMenu) AppServices().TimestampLog(QStringLiteral("Drop menu asked as the drag begins"));
+  if (dropMenu && !ApplyDropMenu()) return false;
+  if (alive.expired()) return false;
   // The names take the extensions of what the user's options will write.
   ApplyUserOptions();
+  if (m_dropMenuPictureFormat) m_options.pictureFormat = m_dropMenuPictureFormat;
   const bool named = RenderFileNameTextPict(false, false, true).has_value();
   if (alive.expired() || !named) return false;
   m_dropNamesAsked = true;
+  if (!dropMenu && !FileListFetches()) return true; // texts only: written at the first request
+  m_saveOnWorker = true;
+  std::optional<QStringList> paths;
+  try {
+    paths = RenderFileNameTextPict(true, true);
+  } catch (...) {
+    if (!alive.expired()) m_saveOnWorker = false;
+    throw;
+  }
+  if (alive.expired()) return false;
+  m_saveOnWorker = false;
+  if (!paths) {
+    if (std::exchange(m_downloadCancelled, false)) {
+      if (reportDownloadCancelled) reportDownloadCancelled();
+      else zui::messageBox(nullptr, zui::loadString(kStringDownloadCancelled), {}, MB_OK | MB_ICONINFORMATION);
+    }
+    return false;
+  }
+  AppServices().TimestampLog(QStringLiteral("Drop files written before the drag: %1").arg(paths->size()));
+  m_preparedFiles = std::move(paths);
   return true;
+}
+
+bool CDDRender::FileListFetches() {
+  const DWORD k = m_settings.ddOptions & m_options.optionWord;
+  if (HasAny(k, dd::kPicture) && m_options.mode == dd::kModeHitList && m_provider) return true;
+  const bool itemFiles = m_options.mode == dd::kModeItems || m_options.mode == dd::kModeMailItems;
+  return itemFiles && std::any_of(m_items.begin(), m_items.end(), [](const CDDItem& item) {
+           return item.fileName.isEmpty() && (item.attachment || item.fetchFile);
+         });
 }
 
 void CDDRender::StartDrag(QWidget* source) {
@@ -246,7 +288,7 @@ void CDDRender::StartDrag(QWidget* source) {
   // renderer with it.
   const QPointer<QWidget> from(source);
   const std::weak_ptr<int> alive = m_alive;
-  std::unique_ptr<CDDDataObject> begun = BeginDrag();
+  std::unique_ptr<CDDDataObject> begun = BeginDrag(QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
   if (!begun || alive.expired() || !from) return;
   QPointer<CDDDataObject> data = begun.release();
   // The drag owns its data; Qt deletes the drag when it ends.
@@ -284,6 +326,11 @@ bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage&
     case DDFormat::Bitmap: return RenderBitmap(bytes, image);
     case DDFormat::BrantelXml: return dropped ? RenderBrantelXml(bytes) : true;
     case DDFormat::FileList: {
+      if (m_preparedFiles) {
+        // Written before the drag: listed as they are, whatever the drop's keys.
+        for (const QString& path : *m_preparedFiles) bytes += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+        return true;
+      }
       const bool itemContent = dropped || m_settings.allowBrowserDrop;
       if (FileListNeedsUser(dropMenu, itemContent)) {
         // No question inside the request: the target would give up meanwhile.
@@ -726,6 +773,7 @@ bool CDDRender::WriteTextFile(const QString& path, const QByteArray& bytes) {
 }
 
 bool CDDRender::SaveAttachment(IZavAnhang* attachment, const QString& format, const QString& path) {
+  if (m_saveOnWorker) return SaveOnWorker(attachment, format, path, 1, 1);
   bool opened = true;
   if (SaveAttachmentFile(attachment, format, path, &opened)) return true;
   ReportWriteError(opened ? kStringSaveFailed : kStringCannotWriteFile, path);
@@ -750,8 +798,45 @@ void CDDRender::ReportWriteError(UINT stringId, const QString& path) {
   zui::messageBox(nullptr, text, {}, MB_OK | (stringId == kStringCannotWriteFile ? MB_ICONERROR : MB_ICONWARNING));
 }
 
+bool CDDRender::SaveOnWorker(IZavAnhang* attachment, const QString& format, const QString& path, int number,
+                             int count) {
+  std::erase_if(m_downloads, [](const std::unique_ptr<CDDDownload>& d) { return d->State().ended.load(); });
+  auto download = std::make_unique<CDDDownload>(CComPtr<IZavAnhang>(attachment), format, path);
+  const std::weak_ptr<int> alive = m_alive;
+  const bool waited = WaitForWorker(download->State(), number, count);
+  if (alive.expired()) return false; // the download ends with its object, on this stack
+  if (!waited || !download->State().ended) {
+    download->Cancel();
+    m_downloads.push_back(std::move(download));
+    m_downloadCancelled = true;
+    return false;
+  }
+  if (download->State().succeeded) return true;
+  ReportWriteError(download->State().opened ? kStringSaveFailed : kStringCannotWriteFile, path);
+  return false;
+}
+
+bool CDDRender::WaitForWorker(DDDownloadState& state, int number, int count) {
+  if (downloadProgress) return downloadProgress(state, number, count);
+  {
+    // The events run meanwhile; input waits, so the drag's source stays as it is.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (state.ended) loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(kProgressDelayMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (state.ended) return true;
+  CDlgDDProgress dialog(&state, number, count);
+  return dialog.exec() == QDialog::Accepted;
+}
+
 bool CDDRender::DownloadVideo(IZavAnhang* attachment, const QString& format, const QString& path, int number,
                               int count) {
+  if (m_saveOnWorker) return SaveOnWorker(attachment, format, path, number, count);
   // Downloads that have ended are let go; one still running stays until it does.
   std::erase_if(m_downloads, [](const std::unique_ptr<CDDDownload>& d) { return d->State().ended.load(); });
   auto download = std::make_unique<CDDDownload>(CComPtr<IZavAnhang>(attachment), format, path);

@@ -78,8 +78,13 @@ class CDDRender {
   // The data of a drag about to start, with the user options asked first
   // when the drag's mode and the show options want them, and the drop
   // files named by the user when he wants to name them; null when the user
-  // cancelled either, and no drag starts.
-  std::unique_ptr<CDDDataObject> BeginDrag();
+  // cancelled either, and no drag starts. The drop files' names are made
+  // now, and files whose content comes over the connection (pictures,
+  // attachments, videos) are written now, on a worker with their progress
+  // in view, so that a target's data request only lists finished files.
+  // dropMenu: Ctrl was held as the drag began; the drop menu's choice is
+  // asked first and its files are written before the drag.
+  std::unique_ptr<CDDDataObject> BeginDrag(bool dropMenu = false);
   // What decides the offered formats, as the renderer sees it now.
   DDOfferState OfferState();
 
@@ -114,6 +119,9 @@ class CDDRender {
   // Waits for a video download with its progress (tests answer it; the
   // progress dialog otherwise): true when it ended, false when the user gave up.
   std::function<bool(DDDownloadState& state, int number, int count)> downloadProgress;
+  // Tells the user that the drag did not start since he gave up a download
+  // of its files (tests record it; a message box otherwise).
+  std::function<void()> reportDownloadCancelled;
   // The drop menu's question (tests answer it; the menu at the cursor otherwise).
   std::function<std::optional<CDDOptions>(DWORD available)> dropMenu;
   // Tells the user that a drop file could not be written: string 648 with
@@ -183,8 +191,18 @@ class CDDRender {
   bool SaveAttachment(IZavAnhang* attachment, const QString& format, const QString& path);
   void ReportWriteError(UINT stringId, const QString& path);
   bool WriteItemFiles(bool withContent);
-  // The user names the drag's drop files before it starts; false on Cancel.
-  bool NameDropFiles();
+  // Names the drag's drop files before it starts (the user names them when
+  // he wants to) and writes those whose content comes over the connection;
+  // false on Cancel or a failure, which has been told.
+  bool PrepareDropFiles(bool dropMenu);
+  // Whether the file list holds files whose content comes over the connection.
+  bool FileListFetches();
+  // Writes the attachment on a worker while its progress may show; false
+  // when the user gave up (told by the caller) or the write failed (told here).
+  bool SaveOnWorker(IZavAnhang* attachment, const QString& format, const QString& path, int number, int count);
+  // Waits, with the event loop running, for the worker; its progress shows
+  // once it takes a while. False when the user gave up.
+  bool WaitForWorker(DDDownloadState& state, int number, int count);
   // Whether this file request would ask the user or wait for a download.
   bool FileListNeedsUser(bool dropMenu, bool itemContent);
   // After the request has been answered: the questions, the writing and the delivery.
@@ -205,6 +223,10 @@ class CDDRender {
   bool m_inRequest = false;      // a target's data request is being answered
   bool m_deferredPosted = false; // this drag's questions wait for the posted event
   bool m_dropNamesAsked = false; // the user named this drag's files as it began
+  // The drop files written before the drag: every request lists these.
+  std::optional<QStringList> m_preparedFiles;
+  bool m_saveOnWorker = false;      // attachments are written by a worker (before the drag)
+  bool m_downloadCancelled = false; // the user gave up a download of the files being prepared
   // Gone with the renderer: what runs after an event loop of its own asks it first.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   CComPtr<IZavTreffer> m_treffer;

@@ -5,6 +5,7 @@
 #include "FrameManager/PaneTitleWnd.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -82,8 +83,56 @@ bool Matches(QWidget* w, const QString& name) {
 
 } // namespace
 
+namespace {
+
+// "item <view> <text>": the row of the item view named <view> whose text is <text>.
+std::string ShownItemGeometry(const QString& wanted) {
+  const QString rest = wanted.mid(5);
+  const qsizetype space = rest.indexOf(u' ');
+  if (space <= 0) return {};
+  const QString viewName = rest.left(space), text = rest.mid(space + 1);
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    for (auto* view : window->findChildren<QAbstractItemView*>(viewName)) {
+      if (!view->isVisible() || !view->model()) continue;
+      const QModelIndexList found =
+          view->model()->match(view->model()->index(0, 0, view->rootIndex()), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+      if (found.isEmpty()) continue;
+      const QRect r = view->visualRect(found.front()).intersected(view->viewport()->rect());
+      if (r.isEmpty()) continue;
+      return Numbers(QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size()));
+    }
+  }
+  return {};
+}
+
+// "part <control> <row> <item>": an item of a shown row of a list that answers
+// ShownItemRect (the hit list), e.g. "part TLControl 4 Info".
+std::string ShownPartGeometry(const QString& wanted) {
+  const QStringList words = wanted.split(u' ');
+  bool ok = false;
+  const int row = words.size() == 4 ? words[2].toInt(&ok) : -1;
+  if (!ok) return {};
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    for (auto* w : window->findChildren<QAbstractScrollArea*>(words[1])) {
+      if (!w->isVisible()) continue;
+      QRect r;
+      if (!QMetaObject::invokeMethod(w, "ShownItemRect", Q_RETURN_ARG(QRect, r), Q_ARG(int, row), Q_ARG(QString, words[3])) ||
+          r.isEmpty())
+        continue;
+      return Numbers(QRect(w->viewport()->mapToGlobal(r.topLeft()), r.size()));
+    }
+  }
+  return {};
+}
+
+} // namespace
+
 std::string ShownWidgetGeometry(const std::string& name) {
-  const QString wanted = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  if (wanted.startsWith(u"item ")) return ShownItemGeometry(wanted);
+  if (wanted.startsWith(u"part ")) return ShownPartGeometry(wanted);
   QList<QWidget*> windows = QApplication::topLevelWidgets();
   if (QWidget* active = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow())
     windows.prepend(active);

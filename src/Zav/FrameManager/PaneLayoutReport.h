@@ -21,6 +21,8 @@ std::string PaneLayoutReport(QWidget* window);
 // "<x> <y> <width> <height>", empty when none is shown. The name is
 // "command <id>" for a tool button of that command, "button <text>" for a
 // button whose text (without its mnemonic) is that text, else an object
-// name; a scroll area answers with its viewport. The active window is
-// searched first.
+// name; a scroll area answers with its viewport; "item <view> <text>" the
+// row of the item view of that object name whose text is that text, as far
+// as it is shown; "part <list> <row> <item>" an item of a shown row of a
+// list that answers ShownItemRect. The active window is searched first.
 std::string ShownWidgetGeometry(const std::string& name);

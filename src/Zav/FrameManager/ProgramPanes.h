@@ -459,6 +459,22 @@ class IListViewPane {
   virtual void TakeUpArrivedHits() {}
 };
 
+// A monitoring station's list pane as the message text beside it reaches it.
+class INevoListPane {
+ public:
+  virtual ~INevoListPane() = default;
+  // What a completion of a hit did.
+  enum class Completed {
+    NotHeld,    // the list does not hold the hit: nothing asked
+    Refused,    // the list holds it, but it can go no further (the completed folder, no status)
+    Moved,      // on its way into the completed folder
+    StatusOnly  // the list shows the completed folder: the hit stays, with its new status
+  };
+  // Completes a hit (IZavTreffer) the list holds, on the station's runner:
+  // into the completed folder, with a status and its recipient when status >= 0.
+  virtual Completed CompleteTrefferByUnikey(IUnknown* hit, LONG status, const QString& recipient) = 0;
+};
+
 class QMenu;
 
 // The monitoring station's button bar, as the hit lists and the message

@@ -88,6 +88,10 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   bool EnsureVisible(int row);
   // The view index under a point of the viewport, -1 when none.
   int RowFromPoint(QPoint point, zui::Rect* rect);
+  // Where the item of that name (e.g. "Info") of the shown row (0 the top
+  // one) lies in the viewport; empty when that row or item is not shown.
+  // The whole-program checks find it on the screen this way.
+  Q_INVOKABLE QRect ShownItemRect(int shownRow, const QString& name);
   bool IsSelected(int row) const { return m_rows.IsValid(row) && m_rows.Has(row, kRowSelected); }
   void SetSelected(int row, bool selected);
   void SetPreviewShown(int row, bool shown);
@@ -253,6 +257,7 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   zui::Rect m_hoverRect;
   QPoint m_mouse;
   QPoint m_pressPoint; // where the left button went down, for the drag distance
+  bool m_pressedWithCtrl = false; // the press toggles rows as the mouse moves, it drags nothing
   bool m_contextMenuMode = false;
   int m_layoutGeneration = 0;
   int m_rowStyle = 3;

@@ -76,7 +76,8 @@ void CTLControl::mousePressEvent(QMouseEvent* event) {
     if (RowsGeneration() == rows) {
       m_mouseDown = row;
       m_pressPoint = pos;
-      if (event->modifiers() & Qt::ControlModifier) m_ctrlRow = row;
+      m_pressedWithCtrl = event->modifiers() & Qt::ControlModifier;
+      if (m_pressedWithCtrl) m_ctrlRow = row;
     }
   }
   SetRedrawPending();
@@ -115,9 +116,10 @@ void CTLControl::mouseMoveEvent(QMouseEvent* event) {
   m_mouse = event->position().toPoint();
   if (!(event->modifiers() & Qt::ControlModifier)) m_ctrlRow = -1;
   // A move with the button held far enough from the pressed row drags the
-  // selection out (Ctrl keeps toggling rows instead).
+  // selection out (a press with Ctrl keeps toggling rows instead; Ctrl
+  // taken only after the press drags with the drop menu).
   if (m_dragEnabled && m_owner && (event->buttons() & Qt::LeftButton) && m_rows.IsValid(m_mouseDown) &&
-      !(event->modifiers() & Qt::ControlModifier) &&
+      !m_pressedWithCtrl &&
       (m_mouse - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
     const int row = m_mouseDown;
     m_mouseDown = -1;

@@ -285,6 +285,27 @@ void CTLControl::paintEvent(QPaintEvent*) {
   }
 }
 
+QRect CTLControl::ShownItemRect(int shownRow, const QString& name) {
+  int seen = -1, last = -1;
+  for (int y = 0; y < RowsAreaHeight(); ++y) {
+    zui::Rect rowRect;
+    const int index = RowFromPoint(QPoint(0, y), &rowRect);
+    if (index < 0 || index == last) continue;
+    last = index;
+    if (++seen != shownRow) continue;
+    CTLRow* row = LiveRow(ViewRow(index));
+    if (!row) return {};
+    for (int x = rowRect.left; x < rowRect.right; x += 2)
+      for (int ry = rowRect.top; ry < rowRect.bottom; ry += 4) {
+        zui::Rect itemRect;
+        const TLItemPtr item = row->ItemAt(zui::Point{x, ry}, &itemRect);
+        if (item && item->GetName() == name) return itemRect.toQRect();
+      }
+    return {};
+  }
+  return {};
+}
+
 int CTLControl::RowFromPoint(QPoint point, zui::Rect* rect) {
   const int n = ViewCount();
   if (n == 0 || point.y() < 0 || point.y() >= RowsAreaHeight()) return -1;

@@ -85,9 +85,15 @@ CMainFrame::CMainFrame() : m_doc(std::make_unique<CZavDoc>()) {
     m_closeWhenLoopsEnd.stop();
     if (isVisible()) close();
   });
+  // A new language (after a new login) reaches the menus once the caller's
+  // command has returned: its menu may still be on the way out.
+  m_languageListener = zui::addLanguageListener([this] {
+    QMetaObject::invokeMethod(this, [this] { RetranslateUi(); }, Qt::QueuedConnection);
+  });
 }
 
 CMainFrame::~CMainFrame() {
+  zui::removeLanguageListener(m_languageListener);
   FinishNevo(); // the station's sign-out, waited for at most 10 s
   m_alarms.reset(); // its windows go before the frame
   LayoutProfile().SetHost(nullptr);
@@ -208,6 +214,17 @@ void CMainFrame::CreateMenuBar() {
     });
     m_router->watchMenu(menu);
   }
+}
+
+void CMainFrame::RetranslateUi() {
+  if (!m_router) return;
+  m_router->retranslate();
+  if (menuBar()->actions().isEmpty()) return; // not built yet
+  CreateMenuBar();
+  UpdateBrandedControls();
+  UpdateMenuItems();
+  setWindowTitle(AppServices().LoadBrandedString(IDS_PRODUCT_NAME));
+  m_router->updateActions();
 }
 
 void CMainFrame::FillMenus() {

@@ -211,6 +211,8 @@ class CMainFrame : public QMainWindow,
 
  private:
   void CreateMenuBar();
+  // Menus and command texts anew after the interface language changed.
+  void RetranslateUi();
   QToolBar* AddToolbar(const QString& name, UINT resourceId, bool visible);
   // One control of a bar: a separator (0), the display-search combo, a wide
   // button of a product link or the command's button.
@@ -292,6 +294,7 @@ class CMainFrame : public QMainWindow,
   bool m_batchItemsAdded = false;
   // The menu bar's popups whose items are still to come, each with its first entry.
   std::vector<std::pair<QPointer<QMenu>, std::size_t>> m_unfilledMenus;
+  int m_languageListener = 0;
   QPointer<CFindDialog> m_findDialog;
   CommandBarsOptions m_barOptions;
   std::unique_ptr<QObject> m_screenTipFilter;

@@ -11,6 +11,7 @@
 #include "FrameManager/ZavFrameSetInfo.h"
 #include "MonitoringStation/Dialogs/DlgNevoStations.h"
 #include "MonitoringStation/FrameWndNevo.h"
+#include "View/ProgramOptionPages.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/NevoSession.h"
 #include "Document/SearchTab.h"
@@ -113,7 +114,7 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   }
   m_nevoSession->SetConnection(result->value.connection);
   m_nevoSession->TakeSettings(std::move(result->value.settings));
-  app->SetNevoConnection(result->value.connection, m_nevoSession->OptionCalls());
+  app->SetNevoConnection(result->value.connection, m_nevoSession->OptionCalls(), m_nevoSession->UserWrites());
 
   CParameterStore& store = app->Parameters();
   NevoFrameHost host;
@@ -129,7 +130,9 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   };
   host.kiv = [] { return FrameServices().GetEdition().compare(QLatin1String("Kiv"), Qt::CaseInsensitive) == 0; };
   host.closed = [this] { QMetaObject::invokeMethod(this, [this] { OnNevoFrameClosed(); }, Qt::QueuedConnection); };
-  host.canClose = [this](QWidget* frame) { return !m_doc || m_doc->CanCloseFrame(frame); };
+  // A session that ends (a termination signal) closes the station without
+  // its questions: nobody is there to answer them, and the program must end.
+  host.canClose = [this](QWidget* frame) { return m_endingSession || !m_doc || m_doc->CanCloseFrame(frame); };
   host.closeReportWindow = zui::windowId(this);
   host.closeReportMessage = WM_NEVO_CLOSE_MODE_FAILED;
   host.createFolder = [this](QWidget* parent) {
@@ -163,6 +166,10 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   host.settingsStore = [](int choice) -> CUserSettingsStore* {
     CZavApp* running = theAppPtr();
     return running ? &running->UserSettings(choice == 1 ? 1 : 0) : nullptr;
+  };
+  host.showOptions = [](QWidget* frame) {
+    auto* station = qobject_cast<CFrameWndNevo*>(frame);
+    ShowProgramNevoOptions(frame, !station || station->NightModeAvailable());
   };
   host.overlay = []() -> CZavTaskbarOverlay* {
     CZavApp* running = theAppPtr();

@@ -1,6 +1,7 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
+#include "MonitoringStation/DlgNevoFilter.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/MonitoringResources.h"
 #include "MonitoringStation/NevoFrameCommon.h"
@@ -453,11 +454,23 @@ bool CFrameWndNevo::onCommand(UINT id) {
       if (m_bar) m_bar->SetShowDigits(m_ctrlDigits);
       return true;
     case ID_FIND: OpenFindDialog(); return true;
+    case ID_ABLAGE_MANAGER: OpenAblageManager(); return true;
+    case ID_SHOW_FILTER:
+      if (CDlgNevoFilter* filter = ShownFilter()) filter->ShowFilter();
+      return true;
+    case ID_CLOSE_FILTER:
+      if (CDlgNevoFilter* filter = ShownFilter()) filter->CloseFilterIfActive();
+      return true;
+    case ID_OPTIONS:
+      if (m_host.showOptions) m_host.showOptions(this);
+      return true;
     case ID_FIND_NEXT: FindNext(); return true;
     case ID_LAYOUT_STANDARD: SwitchLayout(1); return true;
     case ID_LAYOUT_REDAKTION: SwitchLayout(0); return true;
     case ID_COPY:
     case ID_SELECT_ALL:
+    case ID_PRINT:
+    case ID_QUICK_PRINT:
       if (zui::CommandTarget* list = ShownListCommands()) return list->onCommand(id);
       return false;
     default:
@@ -491,7 +504,11 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
       return true;
     }
     case ID_PRINT_PREVIEW: ui.Enable(true); return true;
+    case ID_OPTIONS: ui.Enable(static_cast<bool>(m_host.showOptions)); return true;
     case ID_CTRL_ALONE: ui.Enable(true); return true;
+    case ID_SHOW_FILTER: ui.Enable(ShownFilter() != nullptr); return true;
+    case ID_ABLAGE_MANAGER: ui.Enable(m_session.Connection() != nullptr && !m_prepared); return true;
+    case ID_CLOSE_FILTER: ui.Enable(ShownFilter() && ShownFilter()->IsActive()); return true;
     case ID_SEND_BUTTON_0:
     case ID_SEND_BUTTON_0 + 1:
     case ID_SEND_BUTTON_0 + 2:
@@ -516,6 +533,8 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
     case ID_FIND_NEXT: ui.Enable(ActiveListPane() != nullptr && (ui.m_nID == ID_FIND_NEXT || !m_findDialog)); return true;
     case ID_COPY:
     case ID_SELECT_ALL:
+    case ID_PRINT:
+    case ID_QUICK_PRINT:
       // The list on view answers for itself.
       if (zui::CommandTarget* list = ShownListCommands(); list && list->onUpdateCommand(ui)) return true;
       ui.Enable(false);

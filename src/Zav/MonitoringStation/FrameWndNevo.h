@@ -37,6 +37,9 @@ class QSplitter;
 class CNevoTabGroupDlg;
 class CNevoDlgBar;
 class CDlgText;
+class CDlgNevoFilter;
+struct AblageManagerServices;
+class CDlgAblageManager;
 class CNevoPageFrames;
 class CUserSettingsStore;
 class INevoButtonSettings;
@@ -81,6 +84,8 @@ struct NevoFrameHost {
   // Who hears of a mode switch that failed while the window closed (the
   // window is gone when the answer comes): closeReportMessage goes there,
   // its payload StationResult<int>. Unset: the window's own answer path.
+  // The station's options dialog over the frame; unset: the command stays disabled.
+  std::function<void(QWidget* frame)> showOptions;
   HWND closeReportWindow = 0;
   UINT closeReportMessage = 0;
 };
@@ -119,6 +124,7 @@ struct NevoFolderChange {
   QString name;
   LONG folder = -1;
   bool notEmpty = false;
+  unsigned manager = 0; // the folder manager's generation that asked it, 0 for none
 };
 
 class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public zui::CommandTarget {
@@ -138,6 +144,12 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_FORMAT_FLOWING = 33100,
     ID_FORMAT_HTML = 37373,
     ID_PRINT_PREVIEW = 57609,
+    ID_PRINT = 32793,
+    ID_SHOW_FILTER = 36359,
+    ID_ABLAGE_MANAGER = 33258,
+    ID_CLOSE_FILTER = 37505,
+    ID_QUICK_PRINT = 57608,
+    ID_OPTIONS = 33141,
     ID_SEND_BUTTON_0 = 37380, // Ctrl+0; 37381..37389 Ctrl+1..9
   };
   static constexpr int kStatusMessageMs = 20000;
@@ -181,6 +193,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   CNevoDlgBar* ButtonBar() const { return m_bar; }
   CNevoTabGroupDlg* Tabs() const { return m_tabs; }
   NevoModus Mode() const { return m_mode; }
+  bool NightModeAvailable() const { return m_nightAvailable; }
   zui::CommandRouter& Router() { return *m_router; }
   bool CtrlDigitsShown() const { return m_ctrlDigits; }
   // Rebuilds the folder tabs with their counts (cached values of the
@@ -195,6 +208,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // The lists of the tab on view, made when the tab first shows (the inbox
   // tab: the new messages above the inbox).
   std::vector<IListPane*> ShownLists() const;
+  // The filter pane of the page on view, null without a page.
+  CDlgNevoFilter* ShownFilter() const;
   // The message text of the tab on view; null when no page shows.
   CDlgText* ShownText() const;
   QStackedWidget* Pages() const { return m_pages; }
@@ -223,6 +238,15 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool RenameTab(int tab, const QString& text);
   // Asks for a name and creates a folder of it; its tab shows when it is made.
   void CreateFolder();
+  // The folder manager over the station's named folders (3 and up): each
+  // change runs on the runner, the tabs follow its answer, and the manager
+  // takes commands again.
+  AblageManagerServices StationAblageServices();
+  // Command 33258: the folder manager, modal.
+  void OpenAblageManager();
+  // The manager's name question (name, caption; nothing when cancelled):
+  // tests answer it; unset, the folder name dialog.
+  std::function<std::optional<QString>(const QString& name, const QString& caption)> askFolderName;
   // The alarm of new hits in a folder: beeps while the sound is on, the
   // tab's flashes while the visual alarm is on (never the completed folder's).
   void RaiseAlarm(LONG folder, const NevoAlarmSignal& alarm);
@@ -294,6 +318,12 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void DropPagesOf(const std::vector<Folder>& folders);
   void Rewatch();
   void OnFolderChange(zui::AppMessage& message);
+  // Asks a folder manager's change of the runner; its answer reaches the
+  // manager through AnswerManager. False when it could not be asked.
+  bool AskManagerChange(std::function<NevoFolderChange()> work);
+  void AnswerManager(const StationResult<NevoFolderChange>& result);
+  QPointer<CDlgAblageManager> m_ablageManager;
+  unsigned m_managerGeneration = 0;
   zui::CommandTarget* ShownListCommands() const;
   LONG NevoOption(int id) const;
   void QueueAlarm(LONG folder, ULONG count);
@@ -328,6 +358,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     QSplitter* listSplit = nullptr;   // 771
     std::vector<NevoListPane> panes;  // in folder order (the inbox: new messages, inbox)
     CDlgText* text = nullptr;         // the message text beside the lists (144)
+    CDlgNevoFilter* filter = nullptr; // narrows the page's lists for a while (1024)
     // How the lists and the text find one another; owned by the root widget's
     // holder, which goes after the panes.
     CNevoPageFrames* frames = nullptr;
@@ -342,6 +373,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   Page* ShownPage();
   const Page* ShownPage() const;
   void PlaceHeader(Page& page);
+  // The filter's results to the page's lists, or (both null) their own searches back.
+  void ApplyFilter(QWidget* pageWidget, IZavSuche* first, IZavSuche* second);
   // The list the text steps through follows the focus among the page's lists.
   void FollowFocus(QWidget* now);
   std::vector<Page> m_pageList;

@@ -2,6 +2,7 @@
 
 #include "MonitoringStation/NevoFrameCommon.h"
 #include "TabStrip/TabStripTypes.h"
+#include "MonitoringStation/DlgNevoFilter.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/NevoPageFrames.h"
 
@@ -220,6 +221,29 @@ void CFrameWndNevo::ShowTabPage(int tab) {
   page.listSplit->setObjectName(QStringLiteral("DlgIdNevoSplLists"));
   page.listSplit->setChildrenCollapsible(false);
   root->addWidget(page.recherche);
+  // The filter pane above the lists: it searches the page's first folder
+  // (the inbox page: the new messages, and the inbox with them).
+  {
+    NevoFilterHost filter;
+    filter.station = m_session.Connection();
+    filter.jobs = &m_session.Jobs();
+    const LONG first = shown.front()->index;
+    filter.folder = [first] { return first; };
+    std::vector<CComPtr<IZavSuche>> own;
+    std::vector<LONG> folders;
+    for (const Folder* folder : shown) {
+      own.emplace_back(folder->list);
+      folders.push_back(folder->index);
+    }
+    filter.ownSearches = [own] { return own; };
+    filter.apply = [this, root](IZavSuche* found, IZavSuche* other) { ApplyFilter(root, found, other); };
+    filter.activeChanged = [this, folders](bool active) {
+      if (m_tabs)
+        for (LONG folder : folders) m_tabs->SetFiltered(folder, active);
+    };
+    page.filter = new CDlgNevoFilter(std::move(filter), root);
+    root->insertWidget(root->indexOf(page.recherche), page.filter);
+  }
   // Made after the panes' splitter, so it goes after them with the page.
   auto* holder = new CNevoPageFramesHolder(root);
   page.frames = &holder->frames;
@@ -408,6 +432,37 @@ std::vector<IListPane*> CFrameWndNevo::ShownLists() const {
   return panes;
 }
 
+CDlgNevoFilter* CFrameWndNevo::ShownFilter() const {
+  const Page* page = ShownPage();
+  return page ? page->filter : nullptr;
+}
+
+void CFrameWndNevo::ApplyFilter(QWidget* pageWidget, IZavSuche* first, IZavSuche* second) {
+  for (Page& page : m_pageList) {
+    if (page.widget != pageWidget || page.panes.empty()) continue;
+    auto nameOf = [this](IZavSuche* list) {
+      for (const Folder& folder : m_folders)
+        if (folder.list == list) return folder.name;
+      return QString();
+    };
+    if (!first && !second) {
+      // Each list gets its folder's own search back.
+      for (std::size_t i = 0; i < page.panes.size() && i < page.lists.size(); ++i)
+        page.panes[i].pane->SetSuche(page.lists[i], nullptr, 0, nullptr, nameOf(page.lists[i]));
+      return;
+    }
+    // The inbox page: the new messages get the first result, the inbox the
+    // second; a folder's page has its one list.
+    if (second && page.panes.size() > 1) {
+      page.panes.front().pane->SetSuche(first, nullptr, 0, nullptr, nameOf(page.lists.front()));
+      page.panes.back().pane->SetSuche(second, nullptr, 0, nullptr, nameOf(page.lists.back()));
+    } else if (first) {
+      page.panes.back().pane->SetSuche(first, nullptr, 0, nullptr, nameOf(page.lists.back()));
+    }
+    return;
+  }
+}
+
 CDlgText* CFrameWndNevo::ShownText() const {
   const Page* page = ShownPage();
   return page ? page->text : nullptr;
@@ -561,4 +616,5 @@ void CFrameWndNevo::OnFolderChange(zui::AppMessage& message) {
     const int tab = TabOfFolder(result->value.folder);
     if (tab >= 0) m_tabs->setCurrentIndex(tab);
   }
+  AnswerManager(*result);
 }

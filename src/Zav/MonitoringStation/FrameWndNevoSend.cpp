@@ -2,10 +2,12 @@
 
 #include "HitList/DlgList.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "Message/DlgText.h"
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/Dialogs/NevoSendDlg.h"
 #include "Send/RecipientSource.h"
+#include "Send/RegionalRecipients.h"
 #include "MonitoringStation/StationJobs.h"
 #include "Panes/ZavDialogBase.h"
 #include "Send/SendData.h"
@@ -17,6 +19,7 @@
 #include "uikit/Commands.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "utility/Registry.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,6 +27,15 @@
 // The station's sends: its button bar and what it sends through.
 
 namespace {
+// The list command of the bar's delete buttons.
+constexpr UINT kBarListDelete = 33297;
+
+// The message text when it has the keyboard, else null.
+CDlgText* FocusedText(CDlgText* text) {
+  QWidget* focus = QApplication::focusWidget();
+  return text && focus && (focus == text || text->isAncestorOf(focus)) ? text : nullptr;
+}
+
 
 constexpr int kOptButtonFontSize = 120; // Prefs\NevoBtnFontSize
 
@@ -62,11 +74,22 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     record.m_nTarget = kTargetNevo;
     OpenSendDialog(record);
   };
+  // The selection goes as mail through the station's mail account once the
+  // addresses are entered.
+  bar.openEmailDialog = [this] {
+    CSendData& record = AppSendData();
+    record.Clear();
+    record.m_nTarget = kTargetEmail;
+    OpenSendDialog(record);
+  };
   bar.runListCommand = [this](UINT id) {
+    // With the message text in front, the bar's delete is the text's: its message into the completed folder.
+    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return text->DeleteMessage();
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     return list && list->ListDialog().onCommand(id);
   };
   bar.listCommandEnabled = [this](UINT id) {
+    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return text->HasTreffer();
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     if (!list) return false;
     zui::CmdUI ui(id);
@@ -97,6 +120,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     return online;
   };
   bar.option = [this](int id) { return NevoOption(id); };
+  bar.uniqueButtons = CRegistry::GetPrivateProfileLong(u"NEVO", u"UNIQUE_BUTTONS", 1) == 1;
   bar.fontSize = [this] {
     const DWORD size = m_host.getOption ? m_host.getOption(kOptButtonFontSize) : 0;
     return size ? static_cast<int>(size) : 12;
@@ -174,6 +198,7 @@ void CFrameWndNevo::OnSendDirectory(zui::AppMessage& message) {
   env.kiv = m_host.kiv && m_host.kiv();
   env.users = result->value.users;
   env.standardNotes = result->value.standardNotes;
+  env.regions = IniRegionalRecipients();
   // A station is named by its description or its short name.
   env.findStation = [users = env.users](const QString& entry) {
     for (const RecipientRecord& user : users)

@@ -370,8 +370,22 @@ int CNevoTabGroupDlg::FlashInterval(LONG folder) const {
   return found == m_flashes.end() || !found->second.running ? 0 : found->second.interval;
 }
 
+void CNevoTabGroupDlg::SetFiltered(LONG folder, bool filtered) {
+  if (filtered ? !m_filtered.insert(folder).second : m_filtered.erase(folder) == 0) return;
+  m_control->update();
+}
+
+bool CNevoTabGroupDlg::IsTabFiltered(int tab) const {
+  for (LONG folder : FoldersOf(tab))
+    if (m_filtered.count(folder)) return true;
+  return false;
+}
+
 COLORREF CNevoTabGroupDlg::GetItemColor(const CTabLocation& location) {
-  return IsTabRed(location.item) ? kFlashColour : zui::GetSysColor(zui::COLOR_BTNFACE);
+  // New messages outshine the filter: they are what a filter hides.
+  if (IsTabRed(location.item)) return kFlashColour;
+  if (IsTabFiltered(location.item)) return kFilterColour;
+  return zui::GetSysColor(zui::COLOR_BTNFACE);
 }
 
 bool CNevoTabGroupDlg::IsSetOfType(int setIndex, int type) {

@@ -32,6 +32,7 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
   };
   enum Group { kInboxGroup, kNamedGroup, kCompletedGroup };
   static constexpr COLORREF kFlashColour = 255; // red
+  static constexpr COLORREF kFilterColour = 0x00FFFF; // yellow, as the filter pane's band
   static constexpr UINT kFlashTimerBase = 100;
   static constexpr UINT kMenuTabBase = 41000; // the navigate button's menu: a tab each
   // To the list whose hits were dropped on a tab: wParam 0, lParam the folder.
@@ -67,6 +68,9 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
   // The folder's arrivals without the visual alarm: red until looked at.
   void Flag(LONG folder);
   bool IsTabRed(int tab) const;
+  // A folder whose lists show a filter: its tab is drawn in the filter's yellow.
+  void SetFiltered(LONG folder, bool filtered);
+  bool IsTabFiltered(int tab) const;
   // The flash timer's interval of the folder, 0 when its tab does not flash.
   int FlashInterval(LONG folder) const;
 
@@ -148,5 +152,6 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
   };
   std::map<LONG, Flash> m_flashes; // by folder
   std::set<LONG> m_flagged;
+  std::set<LONG> m_filtered;
   zui::TimerSet m_timers;
 };

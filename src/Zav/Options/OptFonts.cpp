@@ -56,7 +56,32 @@ const bool kFontComboRegistered = [] {
 }();
 } // namespace
 
-COptFonts::COptFonts(const COptionsContext& context) : COptionPageBase(context, kTemplate_Fonts) {
+namespace {
+COptFonts::Variant MainFonts(const COptionsContext& context) {
+  COptFonts::Variant v;
+  for (const auto& e : kElements_Fonts) v.elements.emplace_back(e.nameId, e.fontId);
+  v.fixedWidthFont = kFixedWidthFont;
+  v.richTextFont = kRichTextFont;
+  CParameterStore* store = context.store;
+  v.read = [store](int id, bool printer, bool d) { return *store->Get_Font(id, printer, d); };
+  v.write = [store](const LOGFONT& font, int id, bool printer) { store->Put_Font(font, id, printer); };
+  v.readSame = [store](bool d) { return store->Get_BOOL(kOptSameFonts, d); };
+  v.writeSame = [store](int same) { store->Put_BOOL(kOptSameFonts, same); };
+  return v;
+}
+} // namespace
+
+zui::DialogTemplate COptFonts::Template(UINT dialogId, UINT captionId) {
+  zui::DialogTemplate dlg = kTemplate_Fonts;
+  dlg.id = dialogId;
+  dlg.captionId = captionId;
+  return dlg;
+}
+
+COptFonts::COptFonts(const COptionsContext& context) : COptFonts(context, kTemplate_Fonts, MainFonts(context)) {}
+
+COptFonts::COptFonts(const COptionsContext& context, const zui::DialogTemplate& dlg, Variant variant)
+    : COptionPageBase(context, dlg), m_variant(std::move(variant)) {
   (void)kFontComboRegistered;
   QGridLayout* grid = MainGrid();
   grid->addWidget(Item(IDC_SCREEN_LABEL), 0, 0);
@@ -122,7 +147,7 @@ bool COptFonts::eventFilter(QObject* watched, QEvent* event) {
 void COptFonts::InitDialog() {
   for (QListWidget* list : {ScreenList(), PrinterList()}) {
     list->clear();
-    for (const auto& e : kElements_Fonts) list->addItem(zui::loadString(e.nameId));
+    for (const auto& e : m_variant.elements) list->addItem(zui::loadString(e.first));
   }
   m_showing = true;
   ScreenList()->setCurrentRow(0);
@@ -161,11 +186,11 @@ void COptFonts::ShowElement() {
   QLabel* sample = Label(IDC_SAMPLE);
   if (Element* e = Current()) {
     QFontComboBox* face = FaceCombo();
-    face->setFontFilters(e->fontId == kFixedWidthFont ? QFontComboBox::MonospacedFonts : QFontComboBox::AllFonts);
+    face->setFontFilters(e->fontId == m_variant.fixedWidthFont ? QFontComboBox::MonospacedFonts : QFontComboBox::AllFonts);
     face->setCurrentFont(QFont(zui::MapFaceName(QString::fromStdU16String(e->font.FaceName().str()))));
     Button(IDC_BOLD)->setChecked(e->font.lfWeight > 500);
     // The article view shows its screen text neither italic nor underlined.
-    const bool plainOnly = !m_printerActive && (e->fontId == kRichTextFont || e->fontId == kFixedWidthFont);
+    const bool plainOnly = !m_printerActive && (e->fontId == m_variant.richTextFont || e->fontId == m_variant.fixedWidthFont);
     if (plainOnly) e->font.lfItalic = e->font.lfUnderline = 0;
     Button(IDC_ITALIC)->setEnabled(!plainOnly);
     Button(IDC_UNDERLINE)->setEnabled(!plainOnly);
@@ -198,11 +223,11 @@ void COptFonts::ReadBack() {
 void COptFonts::Load(bool d) {
   m_screen.clear();
   m_printer.clear();
-  for (const auto& e : kElements_Fonts) {
-    m_screen.push_back({*Store().Get_Font(e.fontId, false, d), e.nameId, e.fontId});
-    m_printer.push_back({*Store().Get_Font(e.fontId, true, d), e.nameId, e.fontId});
+  for (const auto& [nameId, fontId] : m_variant.elements) {
+    m_screen.push_back({m_variant.read(fontId, false, d), nameId, fontId});
+    m_printer.push_back({m_variant.read(fontId, true, d), nameId, fontId});
   }
-  m_same = Store().Get_BOOL(kOptSameFonts, d);
+  m_same = m_variant.readSame(d);
 }
 
 void COptFonts::ToControls() {
@@ -223,8 +248,8 @@ void COptFonts::UpdateEnabling() {
 }
 
 bool COptFonts::Write() {
-  for (const Element& e : m_screen) Store().Put_Font(e.font, e.fontId, false);
-  for (const Element& e : m_printer) Store().Put_Font(e.font, e.fontId, true);
-  Store().Put_BOOL(kOptSameFonts, m_same);
+  for (const Element& e : m_screen) m_variant.write(e.font, e.fontId, false);
+  for (const Element& e : m_printer) m_variant.write(e.font, e.fontId, true);
+  m_variant.writeSame(m_same);
   return true;
 }

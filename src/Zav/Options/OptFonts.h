@@ -8,6 +8,8 @@
 #include "Options/OptionPageBase.h"
 #include "uikit/Font.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class QFontComboBox;
@@ -27,6 +29,20 @@ class COptFonts : public COptionPageBase {
     int fontId;
   };
   explicit COptFonts(const COptionsContext& context);
+
+  // Which fonts a page of this kind edits and where they live.
+  struct Variant {
+    std::vector<std::pair<UINT, int>> elements; // name string, font id
+    int fixedWidthFont = 0;                     // offers fixed-pitch faces only
+    int richTextFont = 0;                       // with the fixed one: never italic or underlined on screen
+    std::function<LOGFONT(int fontId, bool printer, bool defaultsOnly)> read;
+    std::function<void(const LOGFONT& font, int fontId, bool printer)> write;
+    std::function<int(bool defaultsOnly)> readSame;
+    std::function<void(int same)> writeSame;
+  };
+  COptFonts(const COptionsContext& context, const zui::DialogTemplate& dlg, Variant variant);
+  // The page's template under another dialog id and caption.
+  static zui::DialogTemplate Template(UINT dialogId, UINT captionId);
 
   QListWidget* ScreenList() const;
   QListWidget* PrinterList() const;
@@ -49,6 +65,7 @@ class COptFonts : public COptionPageBase {
   Element* Current();
   void ShowElement();
   void ReadBack();
+  Variant m_variant;
   std::vector<Element> m_screen, m_printer;
   bool m_printerActive = false;
   bool m_showing = false;

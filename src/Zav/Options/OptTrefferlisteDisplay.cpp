@@ -93,6 +93,10 @@ bool COptTrefferlisteDisplay::Write() {
     QComboBox* combo = Combo(kCombos[i]);
     if (!combo->isEnabled() || combo->currentIndex() < 0) continue;
     Store().Put_TrefferListenView(ModeOfText(combo->currentText()), kAreas[i]);
+    if (Context().extraLogging && Context().extraLogging() && Context().log)
+      Context().log(QStringLiteral("<DisplayMode> %1, COptTrefferlisteDisplay::SaveValues() : Put_TrefferListenView( %2, RechercheAlarm )")
+                        .arg(kAreas[i])
+                        .arg(combo->currentText()));
   }
   Store().Put_BOOL(kOptStoreLast, m_storeLast);
   return true;

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+class CNevoColorStore;
 class CParameterStore;
+class CUserSettingsStore;
 
 struct COptionsContext {
   CParameterStore* store = nullptr;
@@ -44,10 +46,22 @@ struct COptionsContext {
   std::function<void()> requestReLogin;       // after OK: sign out and in again
   std::function<void()> selectAppPrinter;
   std::function<void()> updateSearchCenters;  // the active template group changed
+  std::function<bool()> extraLogging;         // [DEBUG] EXTRALOGGING: the pages log what they store
+  std::function<void(const QString&)> log;    // a line of the program's log
+
+  // ----- the monitoring station's sheet -----
+  CUserSettingsStore* userSettings = nullptr;   // the user's server-side settings (main connection)
+  CUserSettingsStore* nevoSettings = nullptr;   // the station's (monitoring connection)
+  CNevoColorStore* nevoColors = nullptr;        // the colours the station's lists paint with
+  std::function<bool()> nevoConnected;          // a monitoring connection exists
+  std::function<QString()> userName;            // the login the per-user keys end in
+  std::function<QString()> ownStation;          // the short code of the station signed in
+  std::function<bool()> nightModeAvailable;     // the station offers day and night mode
 
   bool Connected() const { return connected && connected(); }
   bool InternalMode() const { return internalMode && internalMode(); }
   bool NevoErlaubt() const { return nevoErlaubt && nevoErlaubt(); }
   bool ReceiveNevoAblagen() const { return receiveNevoAblagen && receiveNevoAblagen(); }
+  bool NevoConnected() const { return nevoConnected && nevoConnected(); }
   bool RechercheTypeAllowed(int type) const { return !rechercheTypeAllowed || rechercheTypeAllowed(type); }
 };

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QToolBar>
 #include <QPrinter>
 
 #include <algorithm>
@@ -158,6 +159,9 @@ PrintResult CPrintJob::Preview(QPrinter& printer, QWidget* parent, const BeforeP
   QPrintPreviewWidget* pages = dialog.findChild<QPrintPreviewWidget*>();
   QAction* print = PreviewPrintAction(dialog);
   if (print && pages) {
+    // Named for the whole-program checks, which find it on the screen by name.
+    for (QToolBar* bar : dialog.findChildren<QToolBar*>())
+      if (QWidget* button = bar->widgetForAction(print)) button->setObjectName(QStringLiteral("previewPrint"));
     QObject::disconnect(print, &QAction::triggered, &dialog, nullptr);
     QObject::connect(print, &QAction::triggered, &dialog, [&, pages] {
       if (beforePrint && !beforePrint(printer)) return;

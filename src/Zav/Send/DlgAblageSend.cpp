@@ -80,6 +80,7 @@ CDlgAblageSend::CDlgAblageSend(CSendData* sendData, int mode, QWidget* parent, b
   m_messageLabel = new QLabel(zui::loadString(kStringMessage), this);
   layout->addWidget(m_messageLabel);
   m_message = new QPlainTextEdit(this);
+  m_message->setObjectName(QStringLiteral("sendNote"));
   m_messageLabel->setBuddy(m_message);
   layout->addWidget(m_message, 1);
   m_notify = new QCheckBox(zui::loadString(kStringNotify), this);
@@ -101,6 +102,7 @@ CDlgAblageSend::CDlgAblageSend(CSendData* sendData, int mode, QWidget* parent, b
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   m_send = new QPushButton(zui::loadString(kStringSend), this);
+  m_send->setObjectName(QStringLiteral("sendButton"));
   m_send->setDefault(true);
   m_cancel = new QPushButton(zui::loadString(kStringCancel), this);
   buttons->addWidget(m_send);

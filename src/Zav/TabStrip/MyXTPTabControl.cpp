@@ -1,6 +1,7 @@
 #include "TabStrip/MyXTPTabControl.h"
 
 #include "CommandBars/DroppedWindowData.h"
+#include "FrameManager/DropTargetFront.h"
 #include "FrameManager/FormatText.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -397,6 +398,8 @@ void CMyXTPTabControl::dropEvent(QDropEvent* event) {
   const int item = HitTest(event->position().toPoint());
   const HWND source = SourceOf(event->mimeData());
   if (item < 0 || !source) return event->ignore();
-  m_owner->DropOnTab(item, source);
   event->acceptProposedAction();
+  // The dropped window may go with the answer: the window is brought forward first.
+  BringDropTargetToFront(this);
+  m_owner->DropOnTab(item, source);
 }

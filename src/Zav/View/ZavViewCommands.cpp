@@ -762,22 +762,26 @@ void CZavView::OpenFeedback() {
 }
 
 void CZavView::ShowOptions() {
-  InstallProgramOptionPages([this] { m_doc.UpdateSearchCenters(); });
-  TakeOptionsReLoginRequest();
-  CZavPropertySheet sheet(IDS_OPTIONS, this);
-  try {
-    sheet.AddPages();
-  } catch (const _com_error&) {
-    return;
-  }
-  if (sheet.exec() != QDialog::Accepted) return;
-  // A new interface language applies with a new login.
-  if (TakeOptionsReLoginRequest()) {
-    if (AppServices().LoginAgain()) SendToMainFrame(cmd::AfterLogin);
-    RefreshTextPane();
-    return;
-  }
-  if (CFMTheme* theme = FMGetTheme()) theme->RefreshFromSettings();
-  if (m_frame) m_frame->ReloadAlarmOptions();
-  if (!m_doc.ApplyOptions()) zui::messageBox(this, zui::loadString(IDS_OPTIONS_FAILED), {}, MB_ICONWARNING);
+  // The pages' server values come first, from a worker; the sheet opens with
+  // them, so no page asks the server while the user waits on the sheet.
+  OpenProgramOptions(this, [this] {
+    InstallProgramOptionPages([this] { m_doc.UpdateSearchCenters(); });
+    TakeOptionsReLoginRequest();
+    CZavPropertySheet sheet(IDS_OPTIONS, this);
+    try {
+      sheet.AddPages();
+    } catch (const _com_error&) {
+      return;
+    }
+    if (sheet.exec() != QDialog::Accepted) return;
+    // A new interface language applies with a new login.
+    if (TakeOptionsReLoginRequest()) {
+      if (AppServices().LoginAgain()) SendToMainFrame(cmd::AfterLogin);
+      RefreshTextPane();
+      return;
+    }
+    if (CFMTheme* theme = FMGetTheme()) theme->RefreshFromSettings();
+    if (m_frame) m_frame->ReloadAlarmOptions();
+    if (!m_doc.ApplyOptions()) zui::messageBox(this, zui::loadString(IDS_OPTIONS_FAILED), {}, MB_ICONWARNING);
+  });
 }

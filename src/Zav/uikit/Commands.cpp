@@ -59,6 +59,15 @@ QAction* CommandRouter::action(UINT id) {
   return act;
 }
 
+void CommandRouter::retranslate() {
+  for (auto& [id, act] : m_actions) {
+    const CommandResource res = commandResource(id);
+    act->setText(res.menuText);
+    act->setToolTip(res.tooltip);
+    act->setStatusTip(res.statusTip);
+  }
+}
+
 void CommandRouter::updateActions() {
   if (m_updating) return;
   m_updating = true;

@@ -78,6 +78,8 @@ class CommandRouter : public QObject {
   bool hasAction(UINT id) const { return m_actions.count(id) != 0; }
   // Applies the chain's state to every action.
   void updateActions();
+  // The actions' texts and tips anew from the resources (another language).
+  void retranslate();
   // Runs an update pass whenever the menu is about to show.
   void watchMenu(QMenu* menu);
 

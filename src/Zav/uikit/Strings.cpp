@@ -139,7 +139,29 @@ const StringTableSet& embeddedStrings() {
   return set;
 }
 
-void setLanguage(Language l) { g_language = l; }
+namespace {
+std::map<int, std::function<void()>>& LanguageListeners() {
+  static std::map<int, std::function<void()>> listeners;
+  return listeners;
+}
+} // namespace
+
+void setLanguage(Language l) {
+  if (l == g_language) return;
+  g_language = l;
+  // A copy: a listener may remove itself or others.
+  const auto listeners = LanguageListeners();
+  for (const auto& [id, listener] : listeners)
+    if (listener) listener();
+}
+
+int addLanguageListener(std::function<void()> listener) {
+  static int next = 0;
+  LanguageListeners()[++next] = std::move(listener);
+  return next;
+}
+
+void removeLanguageListener(int id) { LanguageListeners().erase(id); }
 Language language() { return g_language; }
 
 QString loadString(UINT id, Language l) {

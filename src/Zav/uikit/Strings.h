@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,11 @@ enum class Language { German = 0, English = 1, French = 2, Italian = 3 };
 
 void setLanguage(Language language);
 Language language();
+// Who hears that the language changed (user-interface thread): windows that
+// hold texts of their own, such as menus, rebuild them. Answers an id for
+// removeLanguageListener.
+int addLanguageListener(std::function<void()> listener);
+void removeLanguageListener(int id);
 
 QString loadString(UINT id);
 QString loadString(UINT id, Language language);

@@ -1,4 +1,5 @@
 #include "server/monitoring/StationService.h"
+#include "server/auth/UserDirectory.h"
 
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SearchSupport.h"
@@ -335,6 +336,39 @@ void AddDemoStationExtras(CServerCore& core, const std::string& demoUser) {
     }
   }
   core.Log().Write("the demo user \"" + demoUser + "\" has the stations NEVO2 and NEVO3 (in night mode) and NEVO1's folders");
+  StoreDemoStationButtons(core);
+}
+
+void AddDemoColleagues(CUserDirectory& users, const std::string& demoUser) {
+  const auto demo = users.Find(demoUser);
+  if (!demo) return;
+  for (const DemoColleague& colleague : kDemoColleagues) {
+    if (users.Find(colleague.name)) continue;
+    // "locked" is no hash: every password is refused until one is set.
+    users.Put(UserRecord{colleague.name, "locked", "", colleague.realName, demo->customer, demo->group});
+  }
+}
+
+std::string DemoStationButtonsText() {
+  // A button is "name|type|function|position|receiver", the receiver's nine
+  // texts joined by "#" ("*" for an empty one: key, -, station, -, -,
+  // address, alias, editorial folder, full name); a group's members each
+  // end with "/" before its own line; buttons are joined by "¿".
+  const std::string sep = "\xC2\xBF";
+  return "Sportredaktion|0|0|0|nevo2#*#NEVO2#*#*#*#*#*#Sportredaktion" + sep +
+         "Petra Albers|1|0|1|palbers#*#*#*#*#*#*#*#Petra Albers" + sep +
+         "redaktion@example.org|2|0|2|*#*#*#*#*#redaktion@example.org#*#*#*" + sep +
+         "Jonas Brandt|1|0|0|jbrandt#*#*#*#*#*#*#*#Jonas Brandt/"
+         "Miriam Celik|1|0|1|mcelik#*#*#*#*#*#*#*#Miriam Celik/"
+         "Team|-1|0|3|*#*#*#*#*#*#Team#*#*";
+}
+
+void StoreDemoStationButtons(CServerCore& core) {
+  const std::string stationUser = "nevo1";
+  if (!core.Store().UserOptions(stationUser, "USERSETTINGS", "NevoButtonsConfig").empty()) return;
+  core.Store().SetUserOptions(stationUser, "USERSETTINGS",
+                              {{"NEVO_BTN_COUNT", kDemoButtonCount}, {"NevoButtonsConfig", DemoStationButtonsText()}});
+  core.Log().Write("the demo station keeps four send buttons: NEVO2, a colleague, an address and a group");
 }
 
 void GrantDemoInbox(CServerCore& core, const std::string& demoUser) {

@@ -108,6 +108,27 @@ void AddDemoStation(CServerCore& core, const std::string& demoUser);
 // NEVO3, station user nevo3), all of the demo user's customer and open to the
 // demo user. Nothing is made twice.
 void AddDemoStationExtras(CServerCore& core, const std::string& demoUser);
+// The demo customer's colleagues a first run adds to a new user file: real
+// names, two with e-mail addresses. They have no password (nobody can sign
+// in as one) until it is set with --set-password.
+struct DemoColleague {
+  const char* name;
+  const char* realName;
+  const char* email; // empty: none
+};
+inline constexpr DemoColleague kDemoColleagues[] = {{"palbers", "Petra Albers", "p.albers@example.org"},
+                                                    {"jbrandt", "Jonas Brandt", "j.brandt@example.org"},
+                                                    {"mcelik", "Miriam Celik", ""}};
+// Adds them to the directory with the demo user's customer and group; one
+// of that name is left as it is.
+void AddDemoColleagues(class CUserDirectory& users, const std::string& demoUser);
+// The send buttons the demo station keeps (under its station user nevo1):
+// NEVO2, the colleague Petra Albers, an address and a group of the other two.
+inline constexpr char kDemoButtonCount[] = "4";
+std::string DemoStationButtonsText();
+// Stores them through the options store the options procedures write, unless
+// the station user has buttons already.
+void StoreDemoStationButtons(CServerCore& core);
 // The demo user receives the station's folders in the main program (EMO_ZAVINB).
 void GrantDemoInbox(CServerCore& core, const std::string& demoUser);
 

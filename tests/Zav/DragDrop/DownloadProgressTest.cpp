@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -97,6 +99,144 @@ TEST(DDVideoDrop, AVideoIsWrittenByAWorkerAndTheUsersCancelGivesUpTheDrop) {
   ASSERT_TRUE(zuitest::pumpUntil([&] { return shown.size() == 2; }));
   zuitest::pump(5);
   EXPECT_EQ(delivered.size(), 1u) << "a download given up delivers nothing";
+}
+
+} // namespace
+
+namespace {
+
+using namespace ddtest;
+
+// The files of a drag whose content comes over the connection are written
+// as the drag begins, by a worker with the progress in view, and the drop's
+// target is handed the finished files: before and at the drop, with or
+// without Ctrl. Ctrl held as the drag begins asks the drop menu first. A
+// download the user gives up, or one that fails, starts no drag and says why.
+class DragStartFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp.isValid());
+    settings.ddOptions = 0x1000F;
+    settings.userOptions = 0;
+    settings.show.dialog = false;
+    render = std::make_unique<CDDRender>(settings);
+    render->SetDropFolder(temp.path() + u'/');
+    render->downloadProgress = [this](DDDownloadState& state, int number, int count) {
+      shown.emplace_back(number, count);
+      if (!userWaits) return false;
+      EXPECT_TRUE(zuitest::pumpUntil([&] { return state.ended.load(); })) << "the worker ends";
+      return true;
+    };
+    render->reportDownloadCancelled = [this] { ++cancelTold; };
+    render->reportWriteError = [this](UINT id, const QString&) { writeErrors.push_back(id); };
+    render->deliverDeferredDrop = [this](const QStringList& paths) { deferred.push_back(paths); };
+  }
+  void DragItems(std::vector<CComPtr<IZavAnhang>> attachments) {
+    CComPtr<IZavTreffer> hit = CFakeHit::Make(u"Film"_qs, attachments);
+    std::vector<CDDItem> items;
+    for (const CComPtr<IZavAnhang>& a : attachments) items.push_back({a, hit, {}, {}});
+    render->SetItems(std::move(items));
+    CDDOptions options;
+    options.optionWord = dd::kPicture;
+    options.pictureFormat = dd::kSnapshot;
+    options.mode = dd::kModeItems;
+    render->SetOptions(options);
+    render->SetTreffer(hit);
+  }
+  static QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+  // What a drop target receives from the drag's data at the drop.
+  static QStringList Dropped(CDDDataObject& data) {
+    data.SetDropped(true);
+    QStringList paths;
+    for (const QUrl& url : data.urls()) paths << url.toLocalFile();
+    return paths;
+  }
+
+  QTemporaryDir temp;
+  DDSettings settings;
+  std::unique_ptr<CDDRender> render;
+  std::vector<std::pair<int, int>> shown;
+  bool userWaits = true;
+  int cancelTold = 0;
+  std::vector<UINT> writeErrors;
+  std::vector<QStringList> deferred;
+};
+
+TEST_F(DragStartFilesTest, AVideoAndAPictureAreWrittenAsTheDragBeginsAndTheTargetGetsThem) {
+  DragItems({CFakeAnhang::Make(u"VIDEO"_qs, u"RMINP|MP4"_qs, "video bytes"),
+             CFakeAnhang::Make(u"BILD"_qs, u"RMINP|SNAPS"_qs, "picture bytes")});
+  auto data = render->BeginDrag();
+  ASSERT_TRUE(data);
+  EXPECT_EQ(shown.size(), 2u) << "both written by a worker before the drag";
+  const QStringList peeked = [&] {
+    QStringList paths;
+    for (const QUrl& url : data->urls()) paths << url.toLocalFile();
+    return paths;
+  }();
+  data->SetDropMenuWanted(true); // Ctrl at the drop changes nothing any more
+  const QStringList files = Dropped(*data);
+  ASSERT_EQ(files.size(), 2);
+  EXPECT_EQ(files, peeked);
+  EXPECT_EQ(Read(files[0]), QByteArray("video bytes"));
+  EXPECT_EQ(Read(files[1]), QByteArray("picture bytes"));
+  EXPECT_FALSE(data->IsAborted());
+  EXPECT_EQ(shown.size(), 2u) << "the requests write nothing again";
+  zuitest::pump(5);
+  EXPECT_TRUE(deferred.empty()) << "nothing is handed on beside the target";
+}
+
+TEST_F(DragStartFilesTest, CtrlAsTheDragBeginsAsksTheDropMenuBeforeTheDrag) {
+  CComPtr<IZavAnhang> picture = CFakeAnhang::Make(u"BILD"_qs, u"RMINP|SNAPS|VOLLB"_qs, "picture bytes");
+  DragItems({picture});
+  std::vector<DWORD> asked;
+  std::optional<CDDOptions> answer;
+  render->dropMenu = [&](DWORD available) {
+    asked.push_back(available);
+    return answer;
+  };
+  EXPECT_FALSE(render->BeginDrag(true)) << "the menu closed without a choice: no drag";
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(shown.empty()) << "and nothing is written";
+
+  CDDOptions full;
+  full.optionWord = dd::kPicture;
+  full.pictureFormat = dd::kFullPicture;
+  full.mode = dd::kModeItems;
+  answer = full;
+  auto data = render->BeginDrag(true);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(asked.size(), 2u);
+  const QStringList files = Dropped(*data);
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_TRUE(files[0].endsWith(u".jpg"_qs)) << files[0].toStdString();
+  EXPECT_EQ(Read(files[0]), QByteArray("picture bytes"));
+  EXPECT_EQ(static_cast<CFakeAnhang*>(picture.get())->saved.back(), u"VOLLB"_qs) << "the menu's size";
+  EXPECT_EQ(asked.size(), 2u) << "the drop asks nothing";
+}
+
+TEST_F(DragStartFilesTest, AGivenUpOrFailedDownloadStartsNoDragAndSaysWhy) {
+  CComPtr<IZavAnhang> video = CFakeAnhang::Make(u"VIDEO"_qs, u"RMINP|MP4"_qs, "video bytes");
+  DragItems({video});
+  userWaits = false;
+  EXPECT_FALSE(render->BeginDrag());
+  EXPECT_EQ(cancelTold, 1);
+  EXPECT_TRUE(writeErrors.empty());
+
+  // Another attachment: the given-up worker may still be at the first one.
+  userWaits = true;
+  CComPtr<IZavAnhang> failing = CFakeAnhang::Make(u"VIDEO"_qs, u"RMINP|MP4"_qs, "video bytes");
+  static_cast<CFakeAnhang*>(failing.get())->failSave = true;
+  DragItems({failing});
+  EXPECT_FALSE(render->BeginDrag());
+  EXPECT_EQ(writeErrors, std::vector<UINT>{704});
+  EXPECT_EQ(cancelTold, 1) << "a failure is not a cancel";
+  render.reset(); // the given-up worker ends with its renderer
+  int files = 0;
+  for (QDirIterator it(temp.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next()) ++files;
+  EXPECT_EQ(files, 0) << "no partial file is left";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMouseEvent>
 #include <QXmlStreamReader>
 
 namespace {
@@ -273,6 +274,23 @@ TEST(HitListDragStart, AMoveWithTheButtonHeldDragsFromThePressedRow) {
   // Without the button nothing is dragged.
   mouseMove(list.viewport(), at + QPoint(60, 0));
   EXPECT_EQ(owner.drags.size(), 1u);
+
+  // Ctrl taken once the button is down still drags (the drag then asks the
+  // drop menu as it begins); a press with Ctrl picks rows and drags nothing.
+  const auto moveWithCtrl = [&](QPoint pos) {
+    QMouseEvent move(QEvent::MouseMove, pos, list.viewport()->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+                     Qt::ControlModifier);
+    QApplication::sendEvent(list.viewport(), &move);
+  };
+  const QPoint far = at + QPoint(QApplication::startDragDistance() + 2, 0);
+  mousePress(list.viewport(), at);
+  moveWithCtrl(far);
+  EXPECT_EQ(owner.drags.size(), 2u) << "Ctrl after the press";
+  mouseRelease(list.viewport(), far);
+  mousePress(list.viewport(), at, Qt::LeftButton, Qt::ControlModifier);
+  moveWithCtrl(far);
+  EXPECT_EQ(owner.drags.size(), 2u) << "a press with Ctrl";
+  mouseRelease(list.viewport(), far);
 }
 
 } // namespace

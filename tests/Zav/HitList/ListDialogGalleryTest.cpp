@@ -4,7 +4,9 @@
 // focus hit.
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/TrefferListeDragData.h"
 #include "HitList/ListDialog/TrefferPictures.h"
+#include "HitList/PictureList/VollbildView.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/PictureList/PictureListbox.h"
 #include "HitList/TLTreffer.h"
@@ -281,6 +283,48 @@ TEST_F(ListDialogGalleryTest, TheAttachmentsOfARangeComeInOneRequestAndAreThenAt
   }
   EXPECT_GT(pictures, 0);
   EXPECT_EQ(server->ServerCalls("r_GetImage"), before + 1) << "each picture found where the request left it";
+}
+
+} // namespace
+
+namespace {
+
+// A drag while the list shows pictures gives the shown picture for the
+// drag's title texts, as the server sent it: the focus thumbnail among one
+// hit's attachments (3) and the picture of the full view (5); no rows of titles come.
+TEST_F(ListDialogGalleryTest, ADragInThePictureModesCopiesTheShownPicture) {
+  CDlgList pane;
+  pane.SetDisplayMode(1);
+  pane.CreateDlg(nullptr);
+  pane.resize(600, 400);
+  pane.show();
+  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  dialog.SetConnection(server->Connection());
+  dialog.SelectTreffer(2, true); // a hit with a picture
+  CTrefferListeDragData drag(dialog);
+  for (const int mode : {3, 5}) {
+    dialog.SwitchTrefferListenView(2, mode);
+    ASSERT_EQ(dialog.GetDisplayMode(), mode);
+    QImage shown;
+    ASSERT_TRUE(pumpUntil([&] {
+      QWidget* w = dialog.Active() ? dialog.Active()->GetWnd() : nullptr;
+      if (auto* gallery = qobject_cast<CPictureListbox*>(w))
+        shown = gallery->FocusPicture() ? gallery->FocusPicture()->m_thumbnail : QImage();
+      else if (auto* full = qobject_cast<CVollbildView*>(w))
+        shown = full->Picture();
+      return !shown.isNull();
+    })) << "mode " << mode << ": no picture shown";
+    QApplication::clipboard()->setText(u"vorher"_qs);
+    DDTexts texts;
+    ASSERT_TRUE(drag.GetListText(texts)) << mode;
+    EXPECT_TRUE(texts.plain.isEmpty() && texts.rtf.isEmpty()) << mode << ": " << texts.plain.toStdString();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data && data->hasImage()) << mode;
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32),
+              shown.convertToFormat(QImage::Format_RGB32))
+        << mode;
+  }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "uikit/Strings.h"
 
 #include <QMenu>
+#include <QScopeGuard>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -161,6 +162,31 @@ TEST(MainFrame, ThePluginsBarNeedsAPluginPictureAndThePluginOrTheExportMode) {
     }
     CTavexCaller::DestroyTavexInst();
   }
+}
+
+// A new interface language (applied at the new login) reaches the menus and
+// the commands' texts and tips without a restart.
+TEST(MainFrame, MenusAndCommandsTakeTheNewLanguage) {
+  Services services;
+  zui::setLanguage(zui::Language::German);
+  const auto restore = qScopeGuard([] { zui::setLanguage(zui::Language::German); });
+  auto frame = MakeFrame();
+  frame->FillMenus();
+  const auto topTitles = [&frame] {
+    QStringList titles;
+    for (QAction* top : frame->menuBar()->actions()) titles << top->text();
+    return titles;
+  };
+  const QStringList german = topTitles();
+  const QString optionsGerman = frame->Router().action(cmd::Options)->text();
+  zui::setLanguage(zui::Language::English);
+  zuitest::pump(20);
+  const QStringList english = topTitles();
+  ASSERT_EQ(english.size(), german.size());
+  EXPECT_NE(english, german);
+  EXPECT_EQ(english.front(), zui::loadString(zui::menuEntries(IDR_MAINFRAME).front().textId, zui::Language::English));
+  EXPECT_NE(frame->Router().action(cmd::Options)->text(), optionsGerman);
+  EXPECT_EQ(frame->Router().action(cmd::Options)->text(), zui::commandResource(cmd::Options).menuText);
 }
 
 TEST(MainFrame, TheKivEditionHidesTheLinksAndOffersOnlyHtml) {

@@ -177,6 +177,19 @@ TEST_F(FrameFixture, OnlyCommandsThatActAreEnabled) {
   EXPECT_EQ(frame->StatusPane(1)->text(), zui::loadString(867));
 }
 
+TEST_F(FrameFixture, TheOptionsCommandOpensTheProgramsDialogOverTheWindow) {
+  {
+    auto frame = MakeFrame(EMDay);
+    EXPECT_FALSE(frame->Router().query(CFrameWndNevo::ID_OPTIONS).enabled()) << "no dialog to open";
+  }
+  QWidget* opened = nullptr;
+  host.showOptions = [&opened](QWidget* over) { opened = over; };
+  auto frame = MakeFrame(EMDay);
+  EXPECT_TRUE(frame->Router().query(CFrameWndNevo::ID_OPTIONS).enabled());
+  ASSERT_TRUE(frame->Router().execute(CFrameWndNevo::ID_OPTIONS));
+  EXPECT_EQ(opened, frame.get());
+}
+
 // The text format of the station's messages: flowing text everywhere, HTML
 // only in the Kiv edition, where a stored 9 is its own check mark.
 TEST_F(FrameFixture, TheMessageFormatCommandsStoreAndShowTheFormat) {

@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,39 @@ TEST_F(NevoBarSendTest, PersonalButtonsReachTheServerOnTheRunner) {
   const QString text = QString::fromStdU16String(std::u16string(stored.str()));
   EXPECT_TRUE(text.startsWith(u"Nachtdienst|0|0|0|"_qs)) << text.toStdString();
   EXPECT_TRUE(text.contains(u"Zweite Station|0|0|1|"_qs)) << text.toStdString();
+}
+
+// The e-mail button opens the station's send dialog for addresses; a
+// cancelled dialog sends nothing.
+TEST_F(NevoBarSendTest, TheEmailButtonOpensTheSendDialogForAddresses) {
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  CNevoDlgBar* bar = nevo.ButtonBar();
+  CNevoButtonDrop* email = nullptr;
+  for (CNevoButtonDrop* button : bar->FixedButtons())
+    if (button->m_nId == CNevoDlgBar::ID_EMAIL) email = button;
+  ASSERT_TRUE(email);
+  bar->ApplyButtonStates();
+  EXPECT_FALSE(email->isEnabled()) << "nothing selected";
+  ASSERT_TRUE(SelectArrival(nevo));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return email->isEnabled(); }));
+  base = server->Calls("r_NevoSendMeldung");
+  QString caption;
+  bool addressCompletion = false;
+  zuitest::whenModalShows([&](QWidget* modal) {
+    auto* dialog = dynamic_cast<CNevoSendDlg*>(modal);
+    if (!dialog) return;
+    caption = dialog->windowTitle();
+    addressCompletion = dialog->ToEdit()->isEnabled();
+    zuitest::saveArtefact(dialog->grab().toImage(), u"nevo-send-dialog-email"_qs);
+    dialog->reject();
+  }, 30000);
+  QTest::mouseClick(email, Qt::LeftButton);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !caption.isEmpty() && !nevo.SendDialog(); }, 30000));
+  EXPECT_EQ(caption, zui::loadString(CNevoSendDlg::IDS_CAPTION) + u' ' + zui::loadString(CNevoSendDlg::IDS_TO_EMAIL));
+  EXPECT_TRUE(addressCompletion);
+  zuitest::pump(50);
+  EXPECT_EQ(server->Calls("r_NevoSendMeldung"), base) << "a cancelled dialog sends nothing";
 }
 
 } // namespace

@@ -343,6 +343,10 @@ TEST_F(OptionPagesTest, DisplayModesAreWrittenOnlyWhileTheLastUsedIsNotKept) {
   store.Put_TrefferListenView(4, 0);
   store.Put_TrefferListenView(9, 1); // unknown: the title view
   store.Put_DWORD(56, 1);
+  QStringList logged;
+  bool extraLogging = false;
+  context.extraLogging = [&extraLogging] { return extraLogging; };
+  context.log = [&logged](const QString& line) { logged << line; };
   auto page = Shown<COptTrefferlisteDisplay>();
   QComboBox* agencies = page->Combo(COptTrefferlisteDisplay::kCombos[0]);
   EXPECT_EQ(agencies->currentIndex(), 2);
@@ -355,6 +359,14 @@ TEST_F(OptionPagesTest, DisplayModesAreWrittenOnlyWhileTheLastUsedIsNotKept) {
   EXPECT_TRUE(agencies->isEnabled());
   agencies->setCurrentIndex(1);
   ASSERT_TRUE(page->Save());
+  EXPECT_TRUE(logged.isEmpty()) << "logged only with the extra logging";
+  extraLogging = true;
+  ASSERT_TRUE(page->Save());
+  ASSERT_FALSE(logged.isEmpty());
+  EXPECT_EQ(logged.front(), QStringLiteral("<DisplayMode> %1, COptTrefferlisteDisplay::SaveValues() : "
+                                           "Put_TrefferListenView( %2, RechercheAlarm )")
+                                .arg(COptTrefferlisteDisplay::kAreas[0])
+                                .arg(agencies->currentText()));
   EXPECT_EQ(store.Get_TrefferListenView(0), 2u) << "by text: the film view";
   EXPECT_EQ(store.Get_TrefferListenView(1), 1u);
   EXPECT_EQ(Dword(56), 0u);

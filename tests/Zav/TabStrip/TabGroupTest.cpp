@@ -1,4 +1,5 @@
 #include "StripFixture.h"
+#include "support/UiTest.h"
 
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QTimer>
 
@@ -319,6 +321,36 @@ TEST(TabGroup, OnlyADragOfThisProcessAsksTheDraggedWindow) {
     EXPECT_EQ(dragged.Of(TAB_MSG_QUERYDRAG).size(), c.asked ? 1u : 0u) << c.name;
     EXPECT_FALSE(enter.isAccepted()) << c.name; // the window answered no
   }
+}
+
+// A program window dropped on a tab: the window of the tabs comes to the
+// front, as the user looks there next.
+TEST(TabGroup, TheWindowOfTheTabsComesToTheFrontAtADrop) {
+  Strip s(true, 500, 40);
+  s.Add(0, 0);
+  CMyXTPTabControl* control = s.control();
+  ASSERT_TRUE(control);
+  struct DraggedWindow : StripOwner {
+    LRESULT onAppMessage(zui::AppMessage& m) override {
+      if (m.message == TAB_MSG_QUERYDRAG) *reinterpret_cast<BYTE*>(m.lParam) = 1; // it may go onto a tab
+      return StripOwner::onAppMessage(m);
+    }
+  } dragged;
+  dragged.resize(100, 60);
+  dragged.show();
+  dragged.activateWindow();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return QApplication::activeWindow() == &dragged; }));
+  QMimeData data;
+  data.setData(QString::fromLatin1(kInternalWindowMime),
+               DroppedWindowBytes(zui::windowId(&dragged), QCoreApplication::applicationPid()));
+  QDragEnterEvent enter(s.Centre(0), Qt::MoveAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(control, &enter);
+  QDropEvent drop(QPointF(s.Centre(0)), Qt::MoveAction, &data, Qt::NoButton, {});
+  QApplication::sendEvent(control, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(dragged.Of(TAB_MSG_DROP).size(), 1u);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return QApplication::activeWindow() == control->window(); }))
+      << "the active window: " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
 }
 
 } // namespace

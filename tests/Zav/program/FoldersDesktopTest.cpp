@@ -152,6 +152,18 @@ class FoldersDesktopTest : public programtest::CDesktopFixture {
     display.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + (then.empty() ? "" : " " + then));
     return true;
   }
+  // Presses on the first row of the shown hit list and moves past the drag
+  // distance; with ctrl, Ctrl is held once the button is down.
+  bool PressAndMoveOnList(bool ctrl = false) {
+    const std::optional<programtest::ScreenRect> r = Shown("TLControl");
+    if (!r) return false;
+    const int x = r->x + 200, y = r->y + 10;
+    display.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+    if (ctrl) display.Xdotool("keydown ctrl");
+    display.Xdotool("mousemove " + std::to_string(x + 15) + " " + std::to_string(y + 5) + " mousemove " +
+                    std::to_string(x + 35) + " " + std::to_string(y + 10));
+    return true;
+  }
   // A story with a picture, a video kept on another server and a PDF.
   void AddMediaStory() {
     std::vector<zav::server::NewsDocument> documents(1);
@@ -277,11 +289,8 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   ASSERT_TRUE(WaitForWindow("Ablagen verwalten", manager)) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("folders-folder-manager-2.png")));
-  const auto click = [&](int x, int y) {
-    display.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-  };
-  click(472, 261); // "Akte"
-  click(773, 263); // Open
+  ASSERT_TRUE(PointAt("item folderList Akte", -1, -1, "click 1")) << display.State();
+  ASSERT_TRUE(PointAt("folderOpen", -1, -1, "click 1")) << display.State();
   ASSERT_TRUE(zav->WaitFor([&] { return Logged("Search tab 5"); })) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("folders-storage-warning.png")));
@@ -289,7 +298,7 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   ASSERT_TRUE(Settled("folders-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("folders-storage-tab.png")));
   // Its hit with a PDF: the attachment pane beside the text lists it.
-  click(300, 178);
+  ASSERT_TRUE(PointAt("TLControl", 200, 10, "click 1")) << "no hit list shown\n" << display.State();
   const std::string pdfShown = ShownLine(kWithPdf);
   ASSERT_TRUE(zav->WaitFor([&] { return Logged(pdfShown); })) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
@@ -302,8 +311,8 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   Key("a");
   ASSERT_TRUE(WaitForWindow("Ablagen verwalten", manager)) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
-  click(472, 261);
-  click(773, 291); // Send
+  ASSERT_TRUE(PointAt("item folderList Akte", -1, -1, "click 1")) << display.State();
+  ASSERT_TRUE(PointAt("folderSend", -1, -1, "click 1")) << display.State();
   ASSERT_TRUE(Settled("folders-probe.png"));
   display.Xdotool("type --delay 60 'Ka'");
   ASSERT_TRUE(zav->WaitFor([&] { return Logged("Recipient suggestions for 2 characters:"); })) << anna.Log();
@@ -312,9 +321,9 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   // The colleague's login name in full, then Send: the folder waits for him.
   display.Xdotool("key ctrl+a");
   display.Xdotool("type --delay 60 'kollege'");
-  click(630, 360); // into the note: the suggestions close
+  ASSERT_TRUE(PointAt("sendNote", -1, -1, "click 1")) << display.State(); // the suggestions close
   ASSERT_TRUE(Settled("folders-probe.png"));
-  click(843, 467); // Send
+  ASSERT_TRUE(PointAt("sendButton", -1, -1, "click 1")) << display.State();
   ASSERT_TRUE(zav->WaitFor([&] { return Data().Folder("kollege", "Akte").has_value(); })) << anna.Log();
   Key("Escape");
   ASSERT_TRUE(Settled("folders-probe.png"));
@@ -373,14 +382,11 @@ TEST_F(FoldersDesktopTest, AHitsPictureVideoAndPdfEachShowInTheirPane) {
   ASSERT_TRUE(zav->WaitFor([&] { return Logged(mediaShown); })) << anna.Log();
   ASSERT_TRUE(Settled("media-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("folders-attachment-picture.png")));
-  const auto click = [&](int x, int y) {
-    display.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-  };
   // The video stays unplayed here: Qt Multimedia's sound-server client keeps
   // its context for the life of the process, which the leak check of the
   // sanitizer build counts. The pane's player is shown offscreen instead.
   display.Xdotool("windowfocus --sync " + window);
-  click(905, 215); // the PDF
+  ASSERT_TRUE(PointAt("item attachmentStrip pdf", -1, -1, "click 1")) << display.State();
   ASSERT_TRUE(zav->WaitFor([&] { return Logged("Attachment pane fetched file 2"); })) << anna.Log();
   ASSERT_TRUE(Settled("media-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("folders-attachment-pdf.png")));
@@ -413,8 +419,7 @@ TEST_F(FoldersDesktopTest, HitsDraggedFromTheListReachAnotherProgramInEveryForma
   // target until it has answered that it takes the drop, and let go there:
   // a button let go before the program has the answer cancels the drag.
   const auto drag = [&](const DropTarget& target, int toX, int toY) {
-    display.Xdotool("mousemove --window " + window + " 300 380 mousedown 1");
-    display.Xdotool("mousemove --window " + window + " 315 385 mousemove --window " + window + " 335 390");
+    ASSERT_TRUE(PressAndMoveOnList()) << "no hit list shown\n" << display.State();
     int nudge = 0; // each look moves the pointer a little: the drag hears of it only by a move
     EXPECT_TRUE(zav->WaitFor([&] {
       display.Xdotool("mousemove " + std::to_string(toX + (nudge ^= 1)) + " " + std::to_string(toY));
@@ -482,8 +487,7 @@ TEST_F(FoldersDesktopTest, TheDropsOptionsAreAskedAsTheDragBeginsAndTheirChoiceR
   const std::string report = anna.Path("drop-asked");
   DropTarget target(display, report, "texts", 860, 420, 380, 240);
   ASSERT_TRUE(zav->WaitFor([&] { return target.Has("ready"); })) << "the drop target did not start";
-  display.Xdotool("mousemove --window " + window + " 300 380 mousedown 1");
-  display.Xdotool("mousemove --window " + window + " 315 385 mousemove --window " + window + " 335 390");
+  ASSERT_TRUE(PressAndMoveOnList()) << "no hit list shown\n" << display.State();
   std::string options;
   ASSERT_TRUE(WaitForWindow("Drag&Drop", options)) << "no options as the drag began\n" << display.State();
   EXPECT_FALSE(target.Has("accepted")) << "the drag ran before the answer";
@@ -520,10 +524,11 @@ TEST_F(FoldersDesktopTest, TheDropsOptionsAreAskedAsTheDragBeginsAndTheirChoiceR
   EXPECT_EQ(got["text/rtf"].rfind("{\\rtf1", 0), 0u) << got["text/rtf"].substr(0, 40);
 }
 
-// Ctrl held at a drop onto another program's folder: the target's request
-// is answered at once (it would give up while a menu waits), and only then
-// the drop menu opens; its choice writes the files into the drop folder.
-TEST_F(FoldersDesktopTest, TheDropMenuOfACtrlDropOpensOnceTheTargetHasItsAnswer) {
+// Ctrl held as a drag onto another program's folder begins (taken once the
+// button is down on the rows; a press with Ctrl picks rows): the drop menu
+// opens before the drag (inside the drop the target would give up while a
+// menu waits), its choice is written, and the drop hands the folder the file.
+TEST_F(FoldersDesktopTest, TheDropMenuOfACtrlDragOpensAsItBeginsAndTheTargetGetsItsChoice) {
   moreIni = "[ZAV]\nDDOPTIONS=5000F\nDDSHOWDIALOG=0\n";
   Start();
   Search(kTerm);
@@ -532,20 +537,12 @@ TEST_F(FoldersDesktopTest, TheDropMenuOfACtrlDropOpensOnceTheTargetHasItsAnswer)
   const std::string folder = anna.Path("drop-menu-folder");
   DropTarget target(display, folder, "folder", 860, 420, 380, 240);
   ASSERT_TRUE(zav->WaitFor([&] { return target.Has("ready"); })) << "the drop target did not start";
-  display.Xdotool("mousemove --window " + window + " 300 380 mousedown 1");
-  display.Xdotool("mousemove --window " + window + " 315 385 mousemove --window " + window + " 335 390");
-  int nudge = 0;
-  ASSERT_TRUE(zav->WaitFor([&] {
-    display.Xdotool("mousemove " + std::to_string(1050 + (nudge ^= 1)) + " 540");
-    return target.Has("accepted");
-  })) << "the target took no drag\n" << display.State();
-  display.Xdotool("keydown ctrl mouseup 1 keyup ctrl");
-  // The target is done with the drop before the menu asks anything.
-  ASSERT_TRUE(zav->WaitFor([&] { return target.Has("done"); })) << display.State() << "\n" << anna.Log();
-  EXPECT_TRUE(target.Read("files.txt").empty()) << "the answer carried no file yet";
-  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Drop answered; its questions follow"); })) << anna.Log();
+  ASSERT_TRUE(PressAndMoveOnList(true)) << "no hit list shown\n" << display.State();
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Drop menu asked as the drag begins"); })) << anna.Log();
+  display.Xdotool("keyup ctrl mouseup 1");
   ASSERT_TRUE(Settled("drag-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("drop-menu-after-answer.png")));
+  EXPECT_FALSE(target.Has("accepted")) << "the drag ran before the menu's answer";
+  ASSERT_TRUE(display.Screenshot(Artefact("drop-menu-at-drag-start.png")));
   // "Volltext" ("Bild" is greyed: the hits have no picture), then its "RTF".
   Key("Down");
   Key("Right");
@@ -553,7 +550,22 @@ TEST_F(FoldersDesktopTest, TheDropMenuOfACtrlDropOpensOnceTheTargetHasItsAnswer)
   ASSERT_TRUE(display.Screenshot(Artefact("drop-menu-fulltext.png")));
   Key("Down");
   Key("Return");
-  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Drop files written after the drop: 1"); })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Drop files written before the drag: 1"); })) << anna.Log();
+  // The drag follows the pointer with no button held; a click drops it.
+  int nudge = 0;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    display.Xdotool("mousemove " + std::to_string(1050 + (nudge ^= 1)) + " 540");
+    return target.Has("accepted");
+  })) << "the target took no drag\n" << display.State();
+  display.Xdotool("click 1");
+  ASSERT_TRUE(zav->WaitFor([&] { return target.Has("done"); })) << display.State() << "\n" << anna.Log();
+  const std::string files = target.Read("files.txt");
+  ASSERT_FALSE(files.empty()) << "the folder got no file";
+  const std::string name = files.substr(0, files.find('\n'));
+  EXPECT_EQ(name.substr(name.size() - 4), ".rtf") << name;
+  EXPECT_EQ(target.Read(name).rfind("{\\rtf1", 0), 0u);
+  ASSERT_TRUE(Settled("drag-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("drop-menu-dropped.png")));
 }
 
 // Output of a command line run without a shell: its standard output, empty when it failed.
@@ -709,8 +721,8 @@ TEST_F(FoldersDesktopTest, ARenameTheServerRefusesTellsTheUserWhy) {
   ASSERT_TRUE(WaitForWindow("Ablagen verwalten", manager)) << anna.Log();
   ASSERT_TRUE(Data().CreateFolder("demo", "Archiv"));
   ASSERT_TRUE(Settled("folders-probe.png"));
-  Click(manager, 40, 47);   // "Akte"
-  Click(manager, 341, 105); // Rename
+  ASSERT_TRUE(PointAt("item folderList Akte", -1, -1, "click 1")) << display.State();
+  ASSERT_TRUE(PointAt("folderRename", -1, -1, "click 1")) << display.State();
   std::string naming;
   ASSERT_TRUE(WaitForWindow("Ablage umbenennen", naming)) << anna.Log();
   KeyTo(naming, "ctrl+a");

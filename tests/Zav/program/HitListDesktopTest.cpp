@@ -33,6 +33,8 @@ using programtest::ZavProcess;
 // and a smaller store is built in a fraction of the time and disk.
 constexpr int kLongStoreSize = 220000;
 constexpr int kStoreSize = 40000;
+// The list tool bar's view commands.
+constexpr int kTitleView = 32773, kFilmView = 32774, kGalleryView = 32775;
 constexpr const char* kEveryMessage = "Die ODER Der ODER Das ODER The";
 
 // One server for the suite's process: its store takes a while to build.
@@ -126,7 +128,29 @@ class CHitListDesktop : public programtest::CDesktopFixture {
     return last;
   }
   // A click on a row in the middle of the list: it takes the focus and the row is selected.
-  void ClickRow() { display.Xdotool("mousemove --window " + window + " 300 380 click 1"); }
+  void ClickRow() { ASSERT_TRUE(OnRow("click 1")) << "no hit list shown\n" << display.State(); }
+  // Moves the mouse to a row in the middle of the shown hit list, then does what follows.
+  bool OnRow(const std::string& then) {
+    const std::optional<programtest::ScreenRect> r = Shown("TLControl");
+    if (!r) return false;
+    display.Xdotool("mousemove " + std::to_string(r->x + 200) + " " + std::to_string(r->y + r->height / 2) + " " + then);
+    return true;
+  }
+  // Where a shown control is on the screen, asked over the program's
+  // instance socket (waiting until it is shown): nothing when it never is.
+  std::optional<programtest::ScreenRect> Shown(const std::string& name) {
+    std::optional<programtest::ScreenRect> rect;
+    zav->WaitFor([&] { return (rect = programtest::AskWidgetGeometry(anna, name)).has_value(); });
+    return rect;
+  }
+  // Clicks the middle of a shown control.
+  bool ClickOn(const std::string& name) {
+    const std::optional<programtest::ScreenRect> r = Shown(name);
+    if (!r) return false;
+    display.Xdotool("mousemove " + std::to_string(r->x + r->width / 2) + " " + std::to_string(r->y + r->height / 2) +
+                    " click 1");
+    return true;
+  }
 };
 
 using HitListDesktopTest = CHitListDesktop<kStoreSize>;
@@ -196,7 +220,7 @@ TEST_F(HitListDesktopTest, TheBlockListShowsTitlesHeaderFieldsAndPinnedRows) {
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-blocks-pinned.png")));
   // The "i" at the right of a row (the fifth from the top) opens its hit's properties.
-  display.Xdotool("mousemove --window " + window + " 516 343 click 1");
+  ASSERT_TRUE(ClickOn("part TLControl 4 Info")) << "no info button in the fifth row\n" << display.State();
   const std::string properties = Dialog("^(Eigenschaften|Properties)$");
   ASSERT_FALSE(properties.empty()) << anna.Log();
   ASSERT_TRUE(Settled());
@@ -218,7 +242,7 @@ TEST_F(HitListDesktopTest, TheRowMenuPutsAHitIntoAFolderWhoseTabThenShowsIt) {
   ASSERT_TRUE(FirstHitsShown()) << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-toolbar.png")));
-  display.Xdotool("mousemove --window " + window + " 300 380 click 3");
+  ASSERT_TRUE(OnRow("click 3")) << display.State();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-rowmenu.png")));
   // From the end of the menu: "Back", then the folder submenu, its first folder.
@@ -236,7 +260,7 @@ TEST_F(HitListDesktopTest, TheRowMenuOffersTheOutputsAndSaveAndPrintOpenTheirDia
   ASSERT_TRUE(FirstHitsShown()) << anna.Log();
   ASSERT_TRUE(Settled());
   ClickRow();
-  display.Xdotool("mousemove --window " + window + " 300 380 click 3");
+  ASSERT_TRUE(OnRow("click 3")) << display.State();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-output-rowmenu.png")));
   Key("Escape");
@@ -279,7 +303,7 @@ TEST_F(LongHitListDesktopTest, ThePrintPreviewShowsTheTitleListOfTheSelectionAnd
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-print-preview.png")));
   // The print button at the right end of the preview's tool bar.
-  display.Xdotool("mousemove --window " + preview + " 670 18 click 1");
+  ASSERT_TRUE(ClickOn("previewPrint")) << display.State();
   const std::string file = Dialog("File|Datei");
   ASSERT_FALSE(file.empty()) << "the preview printed without asking for the file\n" << display.State();
   ASSERT_TRUE(Settled());
@@ -314,15 +338,15 @@ TEST_F(HitListDesktopTest, TheToolBarSwitchesTheViewsAndFedHitsJoinTheList) {
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-view-titles.png")));
   // The list's tool bar at the right edge of the list: title, film and gallery, one below the other.
-  auto press = [&](int y) { display.Xdotool("mousemove --window " + window + " 600 " + std::to_string(y) + " click 1"); };
+  auto press = [&](int command) { ASSERT_TRUE(ClickOn("command " + std::to_string(command))) << command; };
   const std::int64_t blocks = Blocks();
-  press(418);
+  press(kFilmView);
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-view-film.png")));
-  press(450);
+  press(kGalleryView);
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-view-gallery.png")));
-  press(386);
+  press(kTitleView);
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-view-titles-again.png")));
   // The views show the hits around the focus: the blocks already there, a few at most for the pictures.
@@ -358,7 +382,7 @@ TEST_F(HitListDesktopTest, TheFilmViewAtTheEndOfALongListShowsItsLastRowsDownToT
   // rows, so the film view's page of the list's last rows starts higher up
   // than the title view's did, and no row below the last is left blank.
   const std::size_t mark = anna.Log().size();
-  display.Xdotool("mousemove --window " + window + " 600 418 click 1");
+  ASSERT_TRUE(ClickOn("command " + std::to_string(kFilmView))) << display.State();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-end-film.png")));
   const std::optional<ViewSwitch> film = LastViewSwitch(mark);

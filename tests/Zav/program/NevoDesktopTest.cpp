@@ -206,4 +206,154 @@ TEST_F(NevoDesktopTest, ClosingTheMainWindowClosesTheStationFirst) {
   EXPECT_EQ(zav->WaitForExit(), 0) << anna.Log();
 }
 
+TEST_F(NevoDesktopTest, ATerminationSignalClosesTheStationWithoutAskingAndSignsBothOut) {
+  // A close by hand asks whether the station is to close: a signal asks nothing.
+  StartWithStation("nevo1");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
+                           std::chrono::seconds(60)))
+      << anna.Log();
+  ASSERT_TRUE(StationSignedIn());
+  const std::string station = Dialog("nEvo - ");
+  ASSERT_FALSE(station.empty()) << display.State();
+  window = station;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  zav->Terminate(SIGTERM);
+  const std::optional<int> code = zav->WaitForExit();
+  ASSERT_TRUE(code.has_value()) << "still running 30 s after SIGTERM\n" << display.State() << anna.Log();
+  EXPECT_EQ(*code, 0) << anna.Log();
+  EXPECT_FALSE(StationSignedIn()) << "the station signed out";
+  EXPECT_EQ(NevoServer().Core().Sessions().FindByUser("demo", NevoServer().Core().Now()), nullptr)
+      << "the user signed out";
+}
+
+// The button bar with the station's stored buttons: their tints and the
+// digits while Ctrl is held, a click that sends the selected message to
+// NEVO2, the group's members beside it, and the send dialog for a station
+// (Ctrl at the click) and for e-mail.
+TEST_F(NevoDesktopTest, TheBarSendsByClickAndOpensTheGroupAndTheSendDialog) {
+  StartWithStation("nevo1");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
+                           std::chrono::seconds(60)))
+      << anna.Log();
+  const std::string station = Dialog("nEvo - ");
+  ASSERT_FALSE(station.empty()) << display.State();
+  window = station;
+  std::vector<zav::server::NewsDocument> batch(1);
+  batch[0].title = "Bahn streikt am Dienstag";
+  batch[0].text = "Die Bahn streikt erneut.";
+  batch[0].source = "dpa";
+  batch[0].section = "pol";
+  batch[0].language = "de";
+  batch[0].timestamp = std::time(nullptr);
+  NevoServer().Server().Store().Insert(batch);
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Hit list got 1 new hits") != std::string::npos; }))
+      << anna.Log();
+  display.Xdotool("mousemove --window " + station + " " + std::to_string(kNewRowX) + " " + std::to_string(kNewRowY) +
+                  " click --repeat 2 --delay 120 1");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Message pane shows \"Bahn streikt am Dienstag\"") != std::string::npos; }))
+      << anna.Log();
+  // The first send button (NEVO2) and the group (the fourth), where the program shows them.
+  std::optional<programtest::ScreenRect> nevo2, group, email;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    nevo2 = programtest::AskWidgetGeometry(anna, "nevoSendButton34258");
+    group = programtest::AskWidgetGeometry(anna, "nevoSendButton34261");
+    email = programtest::AskWidgetGeometry(anna, "nevoSendButton1621");
+    return nevo2 && group && email;
+  })) << "the stored buttons are not shown\n" << display.State();
+  const auto centre = [](const programtest::ScreenRect& r) {
+    return std::to_string(r.x + r.width / 2) + " " + std::to_string(r.y + r.height / 2);
+  };
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-bar.png")));
+  display.Xdotool("keydown ctrl");
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-bar-ctrl-digits.png")));
+  display.Xdotool("keyup ctrl");
+
+  // A click sends the selected message into NEVO2's inbox.
+  const auto inNevo2 = [&] {
+    const auto folder = NevoServer().Core().Monitoring()->FixedFolder("NEVO2", "INBOX");
+    return folder ? NevoServer().Core().Monitoring()->CountItems(folder->id) : -1;
+  };
+  ASSERT_EQ(inNevo2(), 0);
+  display.Xdotool("mousemove " + centre(*nevo2) + " click 1");
+  ASSERT_TRUE(zav->WaitFor([&] { return inNevo2() == 1; })) << "the click sent nothing\n" << anna.Log();
+
+  // The group opens its two members beside it.
+  display.Xdotool("mousemove " + centre(*group) + " click 1");
+  std::optional<programtest::ScreenRect> popup;
+  ASSERT_TRUE(zav->WaitFor([&] { return (popup = programtest::AskWidgetGeometry(anna, "nevoGroupPopup")).has_value(); }))
+      << display.State();
+  // The bar stands at the screen's left edge: the popup is moved onto the
+  // screen and covers part of its button, centred on its height.
+  EXPECT_EQ(popup->x, 0);
+  EXPECT_NEAR(popup->y + popup->height / 2, group->y + group->height / 2, 2);
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-group-popup.png")));
+  // A press elsewhere closes it.
+  display.Xdotool("mousemove --window " + station + " 420 200 click 1");
+  ASSERT_TRUE(zav->WaitFor([&] { return !programtest::AskWidgetGeometry(anna, "nevoGroupPopup").has_value(); }));
+
+  // Ctrl at the click: "Versenden" for the station first; cancelled, nothing goes.
+  display.Xdotool("mousemove " + centre(*nevo2) + " keydown ctrl click 1 keyup ctrl");
+  const std::string dialog = Dialog("Versenden");
+  ASSERT_FALSE(dialog.empty()) << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-send-dialog-station.png")));
+  KeyTo(dialog, "Escape");
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name 'Versenden'").empty(); }));
+  EXPECT_EQ(inNevo2(), 1);
+
+  // The e-mail button: the same dialog for addresses.
+  display.Xdotool("mousemove " + centre(*email) + " click 1");
+  const std::string mail = Dialog("Versenden");
+  ASSERT_FALSE(mail.empty()) << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-send-dialog-email.png")));
+  KeyTo(mail, "Escape");
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name 'Versenden'").empty(); }));
+  EXPECT_EQ(inNevo2(), 1) << "a cancelled dialog sends nothing";
+  // Closed from its menu, answered with the question's default.
+  KeyTo(station, "alt+d");
+  Key("b");
+  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
+      << anna.Log();
+}
+
+TEST_F(NevoDesktopTest, TheStationsOptionsShowTheirNinePages) {
+  StartWithStation("nevo1");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
+                           std::chrono::seconds(60)))
+      << anna.Log();
+  const std::string station = Dialog("nEvo - ");
+  ASSERT_FALSE(station.empty()) << display.State();
+  window = station;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  // Extras, Optionen...: the station's own dialog over its window.
+  KeyTo(station, "alt");
+  Key("e");
+  Key("o");
+  const std::string sheet = Dialog("Nevo-Optionen");
+  ASSERT_FALSE(sheet.empty()) << display.State();
+  window = sheet;
+  for (int page = 0; page < 9; ++page) {
+    ASSERT_TRUE(Settled("nevo-probe.png"));
+    ASSERT_TRUE(display.Screenshot(Artefact("nevo-options-" + std::to_string(page) + ".png")));
+    KeyTo(sheet, "ctrl+Tab");
+  }
+  // Escape closes the dialog without saving; the station then closes as usual.
+  KeyTo(sheet, "Escape");
+  window = station;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-options-closed.png")));
+  KeyTo(station, "alt+d");
+  Key("b");
+  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
+      << anna.Log();
+}
+
 } // namespace

@@ -78,9 +78,9 @@ TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEngl
   display.Xdotool("windowfocus --sync " + window);
   ASSERT_TRUE(Settled("options-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("options-en-main.png")));
-  // The sheet in English (the menu bar keeps the language it was built in: Extras, Options).
+  // The menu bar in English after the new login too: Tools, Options.
   Key("alt");
-  Key("x");
+  Key("t");
   Key("o");
   sheet = Dialog("Options");
   ASSERT_FALSE(sheet.empty()) << anna.Log();

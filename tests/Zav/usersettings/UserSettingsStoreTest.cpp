@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -61,7 +62,7 @@ class UserSettingsStoreTest : public ::testing::Test {
     return host;
   }
   // What the server holds now, read past every cache.
-  CString OnServer(const char16_t* key) { return session->OnServer(key); }
+  CString OnServer(const CString& key) { return session->OnServer(key); }
 
   std::unique_ptr<CServerSession> session = CServerSession::Start();
   std::unique_ptr<CCountingCalls> calls;
@@ -125,6 +126,76 @@ TEST_F(UserSettingsStoreTest, OneLoadPerLoginAndMissingKeysAskedOnce) {
   EXPECT_EQ(fresh.Get_NevoZorbFoldersHistory(), u"");
   EXPECT_EQ(calls->calls["GetOptions"], 2);
   EXPECT_EQ(calls->calls["GetOption"], 3);
+}
+
+// A new login's load reads the send buttons' texts with the rest: the
+// monitoring station's store answers only from what the load read.
+TEST_F(UserSettingsStoreTest, TheButtonTextsComeWithTheLoad) {
+  store.Put_NevoButtonsConfig(u"Sportredaktion|0|0|0|nevo2");
+  store.Put_NevoButtonsConfigHistory(u"Team|-1|0|0|*");
+  CUserSettingsStore fresh(1);
+  fresh.SetHost(Host());
+  calls->calls.clear();
+  calls->failGetOption = true;
+  EXPECT_EQ(fresh.Get_NevoButtonsConfig(), u"Sportredaktion|0|0|0|nevo2");
+  EXPECT_EQ(fresh.Get_NevoButtonsConfigHistory(), u"Team|-1|0|0|*");
+  EXPECT_EQ(calls->calls, (std::map<std::string, int>{{"GetOptions", 1}})) << "no key asked for on its own";
+}
+
+// Texts with umlauts, tabs, "=" and ";" reach the server unchanged and come
+// back the same at the next login, through the loaded list and key by key.
+TEST_F(UserSettingsStoreTest, SpecialCharactersRoundTripThroughTheServer) {
+  const CString texts[] = {u"Grüße aus Köln", u"a=b;c=d", u"tab\there\t", u";=;=", u" Äpfel; Öl=Übel\tß "};
+  const int count = static_cast<int>(std::size(texts));
+  store.Put_NevoOption(0, count);
+  for (int n = 0; n < count; ++n) store.Put_NevoSendButton(n, texts[n]);
+  store.Put_NevoZorbFoldersHistory(texts[4]);
+  for (int n = 0; n < count; ++n)
+    EXPECT_EQ(OnServer(CString::Formatted(u"NevoSendButton_%d", n)), texts[n]) << n;
+
+  CUserSettingsStore fresh(1);
+  fresh.SetHost(Host());
+  for (int n = 0; n < count; ++n) EXPECT_EQ(fresh.Get_NevoSendButton(n), texts[n]) << n;
+  EXPECT_EQ(fresh.Get_NevoZorbFoldersHistory(), texts[4]) << "the key asked for on its own";
+}
+
+// A dialog's values fetched on a worker: afterwards its reads, the per-user
+// and priority-colour keys among them, reach no server, an unknown key answers
+// its default, and a write goes to the queue instead of the connection.
+TEST_F(UserSettingsStoreTest, AFetchOnAWorkerLetsADialogReadAndWriteWithoutTheConnection) {
+  store.Put_NevoOption(8, 9);
+  store.Put_NevoOptionFor(39, 1, u"anna");
+  store.Put_NevoPrioColor(2, 0x112233);
+  store.Put_NevoButtonsConfig(u"a|b");
+  CUserSettingsStore::Entries entries;
+  std::thread worker([&] {
+    const std::unique_ptr<IServerOptionCalls> own = session->Calls();
+    entries = CUserSettingsStore::Fetch(*own, u"anna");
+  });
+  worker.join();
+
+  CUserSettingsStore fresh(1);
+  fresh.SetHost(Host());
+  fresh.Take(entries);
+  fresh.SetServerReads(false);
+  CCountingCalls queue(session->Calls());
+  fresh.SetWriteQueue(&queue);
+  calls->calls.clear();
+  EXPECT_EQ(fresh.Get_NevoOption(8), 9);
+  EXPECT_EQ(fresh.Get_NevoOptionFor(39, u"anna"), 1);
+  EXPECT_EQ(fresh.Get_NevoPrioColor(2), 0x112233u);
+  EXPECT_EQ(fresh.Get_NevoButtonsConfig(), u"a|b");
+  EXPECT_EQ(fresh.GetInt(u"NEVO_NOT_FETCHED", 17), 17);
+  fresh.Put_NevoOption(8, 7);
+  EXPECT_EQ(calls->ServerCalls(), 0) << "nothing reached the connection of the user-interface thread";
+  EXPECT_EQ(queue.calls["SetOption"], 1);
+  EXPECT_EQ(OnServer(u"NEVO_ALARM_DURATION_VISUAL"), u"7");
+  EXPECT_EQ(fresh.Get_NevoOption(8), 7);
+
+  // Reads back on: an unfetched key is asked once again.
+  fresh.SetServerReads(true);
+  EXPECT_EQ(fresh.GetInt(u"NEVO_NOT_FETCHED", 17), 17);
+  EXPECT_EQ(calls->calls["GetOption"], 1);
 }
 
 TEST_F(UserSettingsStoreTest, DefaultsByIdEditionAndQualifier) {

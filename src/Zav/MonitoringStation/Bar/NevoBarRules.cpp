@@ -72,4 +72,71 @@ States ComputeStates(const Selection& s) {
   return st;
 }
 
+int NearestScreen(const QRect& rect, const std::vector<QRect>& screens) {
+  // The screen holding most of the rectangle; when it is on none, the one
+  // nearest to its centre.
+  int best = -1;
+  long long bestArea = 0;
+  for (std::size_t i = 0; i < screens.size(); ++i) {
+    const QRect common = screens[i].intersected(rect);
+    const long long area = static_cast<long long>(common.width()) * common.height();
+    if (area > bestArea) {
+      best = static_cast<int>(i);
+      bestArea = area;
+    }
+  }
+  if (best >= 0) return best;
+  const QPoint centre = rect.center();
+  long long bestDistance = 0;
+  for (std::size_t i = 0; i < screens.size(); ++i) {
+    const QRect& screen = screens[i];
+    const long long dx = std::max({screen.left() - centre.x(), 0, centre.x() - screen.right()});
+    const long long dy = std::max({screen.top() - centre.y(), 0, centre.y() - screen.bottom()});
+    if (best < 0 || dx * dx + dy * dy < bestDistance) {
+      best = static_cast<int>(i);
+      bestDistance = dx * dx + dy * dy;
+    }
+  }
+  return best;
+}
+
+QRect PopupPlacement(QSize popup, const QRect& button, const std::vector<QRect>& screens) {
+  // Edges as a window rectangle has them: right and bottom exclusive.
+  const int bl = button.left(), bt = button.top(), br = bl + button.width(), bb = bt + button.height();
+  int al = 0, at = 0;
+  const int aw = popup.width(), ah = popup.height();
+  const int bcx = (bl + br) / 2, bcy = (bt + bb) / 2;
+  const double target = bcx - button.width() / 2.0 - aw / 2.0;
+  al += static_cast<int>(target - (al + al + aw) / 2);
+  at += bcy - (at + at + ah) / 2;
+  const int index = NearestScreen(button, screens);
+  if (index >= 0) {
+    const QRect& s = screens[static_cast<std::size_t>(index)];
+    const int sl = s.left(), st = s.top(), sr = sl + s.width(), sb = st + s.height();
+    if (al + aw > sr) al -= al + aw - sr;
+    if (al < sl) al += sl - al;
+    if (at < st) at += st - at;
+    if (at + ah > sb) at -= at + ah - sb;
+  }
+  return {al, at, aw, ah};
+}
+
+QRect PopupBridge(const QRect& button) { return button.adjusted(-2, -3, 0, 2); }
+
+std::vector<int> FadeInAlphas() {
+  std::vector<int> alphas;
+  for (int step = 0;; step += 30) {
+    alphas.push_back(step * 255 / 100);
+    if (step + 30 > 80) break;
+  }
+  alphas.push_back(255);
+  return alphas;
+}
+
+void RememberFolder(std::vector<QString>& recent, const QString& id) {
+  if (id.isEmpty() || std::find(recent.begin(), recent.end(), id) != recent.end()) return;
+  recent.push_back(id);
+  if (recent.size() > 5) recent.erase(recent.begin());
+}
+
 } // namespace nevo_bar

@@ -3,8 +3,10 @@
 // the send buttons, the bar's geometry and which buttons a selection
 // enables. The bar and the group popup apply them; tests read them directly.
 #include <QRect>
+#include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 namespace nevo_bar {
@@ -69,5 +71,34 @@ struct States {
 };
 
 States ComputeStates(const Selection& selection);
+
+// ---- a group's popup beside its button ----
+
+// Where the popup of the given size opens beside the button (screen
+// rectangles): its right edge on the button's left edge, centred on the
+// button's height, then moved onto the screen nearest the button (its whole
+// rectangle, not the work area): right, left, top and bottom overhangs in
+// that order.
+QRect PopupPlacement(QSize popup, const QRect& button, const std::vector<QRect>& screens);
+// The strip of the button the popup leaves open in its frame: the button
+// widened by 2 pixels to the left, 3 up and 2 down.
+QRect PopupBridge(const QRect& button);
+// The screen of the list nearest to a rectangle (its index; -1 for none).
+int NearestScreen(const QRect& rect, const std::vector<QRect>& screens);
+
+// The popup's column: member n and the popup's size for n members, with
+// the bar's button width and height.
+inline QRect MemberRect(int index, int buttonWidth, int buttonHeight) {
+  return {10, 10 + index * buttonHeight, buttonWidth - 20, buttonHeight - 10};
+}
+inline QSize PopupSize(int members, int buttonWidth, int buttonHeight) {
+  return {buttonWidth, std::max(members, 0) * buttonHeight + 13};
+}
+// The fade-in's steps: the alpha of each 50 ms tick, 255 when done.
+std::vector<int> FadeInAlphas();
+
+// The editorial button's recent folders: at most five ids, oldest first; an
+// id already present stays where it is.
+void RememberFolder(std::vector<QString>& recent, const QString& id);
 
 } // namespace nevo_bar

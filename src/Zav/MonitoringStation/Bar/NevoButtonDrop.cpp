@@ -1,7 +1,21 @@
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 
+#include "MonitoringStation/Bar/DlgNevoBtnContainer.h"
+#include "MonitoringStation/Bar/NevoDlgBar.h"
+#include "app/drawing/ResourceCache.h"
+#include "app/startup/ZavApp.h"
+#include "uikit/Strings.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
 #include <QStyleOptionButton>
+
+namespace {
+constexpr UINT IDS_SEND_TO_PREFIX = 915, IDS_SEND_INTO_PREFIX = 37503;
+} // namespace
 
 const QColor CNevoXTPButtonTheme::kOnline = QColor(115, 225, 40);
 const QColor CNevoXTPButtonTheme::kOffline = QColor(244, 130, 130);
@@ -11,6 +25,83 @@ CNevoButtonDrop::CNevoButtonDrop(QWidget* parent, UINT id) : QPushButton(parent)
   setFocusPolicy(Qt::NoFocus);
 }
 
+CNevoButtonDrop::~CNevoButtonDrop() { DeletePopup(); }
+
+void CNevoButtonDrop::DeletePopup() {
+  delete m_popup;
+  m_popup = nullptr;
+}
+
+CNevoButtonDrop::Image CNevoButtonDrop::GetImageForType(int type) {
+  switch (type) {
+    case nevo_bar::kTypeStation: return {0, kIndexStationOffline};
+    case nevo_bar::kTypeUser: return {kBitmapUserOffline, kNoImageIndex};
+    case nevo_bar::kTypeEMail: return {kBitmapEMail, kNoImageIndex};
+    case nevo_bar::kTypeZorb: return {kBitmapZorb, kNoImageIndex};
+    default: return {0, kIndexStationOnline};
+  }
+}
+
+void CNevoButtonDrop::SetImage(int bitmap, int index) {
+  if (bitmap == 0 && index == kNoImageIndex) return;
+  m_nBitmap = bitmap;
+  m_nImageIndex = index;
+  setIcon(NevoButtonIcon(bitmap, index));
+  setIconSize(QSize(36, 36));
+}
+
+void CNevoButtonDrop::SetGroup(const QList<NevoButtonConfigEntry>& members) {
+  m_bGroup = !members.isEmpty();
+  m_bHasPopup = m_bGroup;
+  m_Members = members;
+  if (m_bGroup) {
+    m_nType = nevo_buttons::kGroupType;
+    m_bPolled = true;
+    SetImage(kBitmapGroup, kNoImageIndex);
+  } else {
+    HidePopup();
+  }
+  if (m_popup) m_popup->SyncMembers();
+}
+
+void CNevoButtonDrop::ShowPopup() {
+  if (!m_bHasPopup || !isVisible()) return;
+  if (m_bPopupShown && m_popup && m_popup->isVisible()) {
+    m_popup->StopAutoHide();
+    return;
+  }
+  if (!m_popup) m_popup = new CDlgNevoBtnContainer(this);
+  m_popup->LayoutMembers(isEnabled());
+  const QRect button(mapToGlobal(QPoint(0, 0)), size());
+  std::vector<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->geometry());
+  const QRect place = nevo_bar::PopupPlacement(m_popup->size(), button, screens);
+  m_rectBridge = nevo_bar::PopupBridge(button);
+  m_popup->SetBridge(m_rectBridge);
+  m_popup->move(place.topLeft());
+  m_popup->show();
+  m_popup->raise();
+  m_popup->FadeIn();
+  m_bPopupShown = true;
+}
+
+void CNevoButtonDrop::HidePopup() {
+  if (m_popup) m_popup->hide();
+  m_bPopupShown = false;
+}
+
+void CNevoButtonDrop::TogglePopup() {
+  if (m_bPopupShown && m_popup && m_popup->isVisible()) HidePopup();
+  else ShowPopup();
+}
+
+CNevoButtonDropDown::CNevoButtonDropDown(QWidget* parent, UINT id) : CNevoButtonDrop(parent, id) {
+  m_bHasPopup = true;
+  m_bAcceptsDropWithPopup = true;
+}
+
+void CNevoButtonDropDown::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
 void CNevoButtonDrop::UpdateCaption() {
   // A caption wraps at its blanks rather than being cut off by the narrow column.
   QString caption = m_Receiver.GetShortName();
@@ -19,7 +110,12 @@ void CNevoButtonDrop::UpdateCaption() {
 }
 
 void CNevoButtonDrop::UpdateToolTip(bool kivEdition) {
-  const QString tip = m_bFixed ? m_Receiver.m_strFullName : m_Receiver.GetDisplayName(kivEdition);
+  QString tip = m_bFixed ? m_Receiver.m_strFullName : m_Receiver.GetDisplayName(kivEdition);
+  if (m_bMember && m_nType == nevo_bar::kTypeEMail && !m_Receiver.m_strEMail.isEmpty()) tip = m_Receiver.m_strEMail;
+  if (m_bSendButton && !tip.isEmpty()) {
+    const bool into = kivEdition && m_nType == nevo_bar::kTypeZorb;
+    tip = zui::loadString(into ? IDS_SEND_INTO_PREFIX : IDS_SEND_TO_PREFIX) + tip;
+  }
   // The tip wraps at 500 pixels: rich text lets it.
   setToolTip(tip.isEmpty() ? QString()
                            : QStringLiteral("<p style='white-space:pre-wrap; max-width:500px'>%1</p>").arg(tip.toHtmlEscaped()));
@@ -28,6 +124,11 @@ void CNevoButtonDrop::UpdateToolTip(bool kivEdition) {
 bool CNevoButtonDrop::SetOnline(LONG online) {
   const bool changed = (m_nOnline != 0) != (online != 0);
   m_nOnline = online;
+  if (m_bPolled && !m_bHasPopup) {
+    // The picture follows the state; other receivers keep theirs.
+    if (m_nType == nevo_bar::kTypeUser) SetImage(online ? kBitmapUserOnline : kBitmapUserOffline, kNoImageIndex);
+    else if (m_nType == nevo_bar::kTypeStation) SetImage(0, online ? kIndexStationOnline : kIndexStationOffline);
+  }
   if (changed) update();
   return changed;
 }
@@ -48,9 +149,67 @@ void CNevoButtonDrop::Free() {
   m_bGroup = false;
   m_Members.clear();
   m_bPolled = false;
+  m_bHasPopup = false;
+  m_bSendButton = false;
   m_nOnline = 0;
+  m_nBitmap = 0;
+  m_nImageIndex = kNoImageIndex;
+  setIcon(QIcon());
+  HidePopup();
   setText(QString());
   setToolTip(QString());
+}
+
+QIcon NevoButtonIcon(int bitmap, int index) {
+  if (index != CNevoButtonDrop::kNoImageIndex) {
+    if (CZavApp* app = theAppPtr()) {
+      const QImage cached = app->NevoResourceCache().GetBitmapHandle(index);
+      if (!cached.isNull()) return QIcon(QPixmap::fromImage(cached.scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+  }
+  // Drawn pictures: a screen for a station, a head for a colleague, a letter
+  // for an address (a region's with its colour band), a folder for the
+  // editorial system, two heads for a group; green online, grey offline.
+  QPixmap pixmap(36, 36);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool online = bitmap == CNevoButtonDrop::kBitmapUserOnline || index == CNevoButtonDrop::kIndexStationOnline;
+  const QColor ink = online ? QColor(40, 140, 40) : QColor(110, 110, 120);
+  p.setPen(QPen(ink, 2));
+  const auto head = [&p, &ink](QPointF at, double r) {
+    p.setBrush(ink.lighter(160));
+    p.drawEllipse(at, r, r);
+    QPainterPath body;
+    body.moveTo(at.x() - r * 1.8, at.y() + r * 3.2);
+    body.quadTo(at.x(), at.y() + r * 0.6, at.x() + r * 1.8, at.y() + r * 3.2);
+    p.drawPath(body);
+  };
+  if (bitmap == CNevoButtonDrop::kBitmapGroup) {
+    head(QPointF(12, 11), 5);
+    head(QPointF(24, 13), 5);
+  } else if (bitmap == CNevoButtonDrop::kBitmapUserOnline || bitmap == CNevoButtonDrop::kBitmapUserOffline) {
+    head(QPointF(18, 11), 6);
+  } else if (bitmap == CNevoButtonDrop::kBitmapEMail || (bitmap >= 1029 && bitmap <= 1038)) {
+    p.setBrush(QColor(250, 250, 240));
+    p.drawRect(QRectF(4, 9, 28, 19));
+    p.drawPolyline(QPolygonF({QPointF(4, 9), QPointF(18, 20), QPointF(32, 9)}));
+    if (bitmap != CNevoButtonDrop::kBitmapEMail) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor::fromHsv((bitmap - 1029) * 36, 160, 220));
+      p.drawRect(QRectF(4, 29, 28, 4));
+    }
+  } else if (bitmap == CNevoButtonDrop::kBitmapZorb) {
+    p.setBrush(QColor(240, 200, 90));
+    p.drawPolygon(QPolygonF({QPointF(4, 10), QPointF(14, 10), QPointF(17, 13), QPointF(32, 13), QPointF(32, 29), QPointF(4, 29)}));
+  } else {
+    p.setBrush(online ? QColor(200, 240, 200) : QColor(225, 225, 230));
+    p.drawRect(QRectF(5, 6, 26, 18));
+    p.drawLine(QPointF(18, 24), QPointF(18, 29));
+    p.drawLine(QPointF(11, 30), QPointF(25, 30));
+  }
+  p.end();
+  return QIcon(pixmap);
 }
 
 void CNevoXTPButtonTheme::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -70,6 +229,33 @@ void CNevoXTPButtonTheme::drawControl(ControlElement element, const QStyleOption
     painter->restore();
   }
   QStyleOptionButton label = *buttonOption;
-  if (!label.icon.isNull() && !label.text.isEmpty()) label.rect.translate(0, -10);
+  const auto* split = qobject_cast<const CNevoButtonDropDown*>(widget);
+  if (split) {
+    // The arrow part at the right edge, set off by a line.
+    QRect arrow = option->rect;
+    arrow.setLeft(arrow.right() - CNevoButtonDropDown::kArrowWidth + 1);
+    painter->save();
+    painter->setPen(option->palette.color(QPalette::Mid));
+    painter->drawLine(arrow.topLeft() + QPoint(0, 4), arrow.bottomLeft() - QPoint(0, 4));
+    painter->restore();
+    QStyleOption arrowOption = *option;
+    arrowOption.rect = arrow.adjusted(3, 0, -3, 0);
+    arrowOption.rect.setHeight(8);
+    arrowOption.rect.moveCenter(arrow.center());
+    proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrowOption, painter, widget);
+    label.rect.setRight(arrow.left() - 1);
+  }
+  if (!label.icon.isNull() && !label.text.isEmpty()) {
+    // The picture under the caption, the caption 10 pixels up.
+    const QSize iconSize = label.iconSize.boundedTo(label.rect.size());
+    QRect iconRect(QPoint(), iconSize);
+    iconRect.moveCenter(label.rect.center());
+    painter->save();
+    painter->setOpacity(option->state & State_Enabled ? 0.55 : 0.3);
+    label.icon.paint(painter, iconRect);
+    painter->restore();
+    label.icon = QIcon();
+    label.rect.translate(0, -10);
+  }
   QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
 }

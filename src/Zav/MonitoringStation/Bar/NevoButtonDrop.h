@@ -10,14 +10,35 @@
 
 #include "uikit/WinDefs.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+
+class CDlgNevoBtnContainer;
+class CNevoDlgBar;
 
 class CNevoButtonDrop : public QPushButton {
   Q_OBJECT
  public:
   CNevoButtonDrop(QWidget* parent, UINT id);
+  ~CNevoButtonDrop() override;
+
+  // The pictures of the receiver kinds: a picture id and a cache index (10: none).
+  static constexpr int kNoImageIndex = 10;
+  static constexpr int kBitmapUserOffline = 1060, kBitmapUserOnline = 1052, kBitmapEMail = 1053,
+                       kBitmapZorb = 1054, kBitmapGroup = 1044;
+  static constexpr int kIndexStationOnline = 6, kIndexStationOffline = 7;
+  struct Image {
+    int bitmap = 0;
+    int index = kNoImageIndex;
+    bool operator==(const Image&) const = default;
+  };
+  // The offline picture of a receiver kind (a group's is set by the bar).
+  static Image GetImageForType(int type);
+  // Bitmap 0 with index 10 changes nothing.
+  void SetImage(int bitmap, int index);
+  Image CurrentImage() const { return {m_nBitmap, m_nImageIndex}; }
 
   UINT m_nId;
   NevoReceiver m_Receiver;
@@ -34,6 +55,20 @@ class CNevoButtonDrop : public QPushButton {
   bool m_bFixed = false;
   // The colour tints' alpha, 0..255.
   int m_onlineAlpha = 45, m_offlineAlpha = 55;
+  // A configured send button or a group's member: its tip names where it sends.
+  bool m_bSendButton = false;
+  // A member of a group's popup.
+  bool m_bMember = false;
+  bool m_bHasPopup = false;
+  bool m_bPopupShown = false;
+  // Takes a drop although it has a popup (the editorial button).
+  bool m_bAcceptsDropWithPopup = false;
+  int m_nBitmap = 0, m_nImageIndex = kNoImageIndex;
+  // The button's screen rectangle when its popup opened, widened; the
+  // popup leaves its frame open there.
+  QRect m_rectBridge;
+  // The bar the button belongs to (a member's too); null outside a bar.
+  QPointer<CNevoDlgBar> m_bar;
 
   bool IsConfigured() const { return m_nFunction == 0 && (m_bGroup || !m_Receiver.IsEmpty()); }
   void UpdateCaption();
@@ -45,7 +80,56 @@ class CNevoButtonDrop : public QPushButton {
   NevoButtonConfigEntry ConfigEntry() const;
   // Becomes a free place again.
   void Free();
+
+  // A group's popup of its members beside the button.
+  virtual void ShowPopup();
+  virtual void HidePopup();
+  void TogglePopup();
+  CDlgNevoBtnContainer* Popup() const { return m_popup; }
+  // The popup goes before the theme its members paint with.
+  void DeletePopup();
+  // Becomes a group of these members (or stops being one).
+  void SetGroup(const QList<NevoButtonConfigEntry>& members);
+
+ private:
+  CDlgNevoBtnContainer* m_popup = nullptr; // a child window of the button
 };
+
+// A member of a group's popup, and the bar's fixed buttons: takes drops,
+// opens nothing.
+class CNevoButtonDropOnly : public CNevoButtonDrop {
+  Q_OBJECT
+ public:
+  using CNevoButtonDrop::CNevoButtonDrop;
+  void ShowPopup() override {}
+  void HidePopup() override {}
+};
+
+// The bar's editorial button: a split button whose arrow opens the recent
+// editorial folders. Double clicks do nothing.
+class CNevoButtonDropDown : public CNevoButtonDrop {
+  Q_OBJECT
+ public:
+  static constexpr int kArrowWidth = 16;
+  CNevoButtonDropDown(QWidget* parent, UINT id);
+  // On the arrow part (the right-most 16 pixels).
+  bool IsOnArrow(const QPoint& pos) const { return pos.x() >= width() - kArrowWidth && rect().contains(pos); }
+  void RememberFolder(const QString& id) { nevo_bar::RememberFolder(m_recentFolders, id); }
+  const std::vector<QString>& RecentFolders() const { return m_recentFolders; }
+  // The folder list comes with the editorial export; until then nothing opens.
+  void ShowPopup() override {}
+  void HidePopup() override {}
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  std::vector<QString> m_recentFolders;
+};
+
+// The picture of a button: the resource cache's where it has one, else
+// drawn, 36 x 36 pixels.
+QIcon NevoButtonIcon(int bitmap, int index);
 
 // The station buttons' theme: the style's button, the online or offline
 // tint of a polled send button, and the caption 10 pixels up when the

@@ -3,11 +3,13 @@
 #include "CommandBars/DockingDropTarget.h"
 #include "CommandBars/DroppedWindowData.h"
 #include "FrameManager/FormatText.h"
+#include "MonitoringStation/Bar/DlgNevoBtnContainer.h"
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -50,11 +52,17 @@ CNevoDlgBar::~CNevoDlgBar() {
   if (NevoBar() == this) SetNevoBar(nullptr);
   m_timer.stop();
   // The buttons are children; they go with the bar, but must not paint with a theme already gone.
-  for (auto& [id, button] : m_byId) button->setStyle(nullptr);
+  for (auto& [id, button] : m_byId) {
+    button->DeletePopup();
+    button->setStyle(nullptr);
+  }
 }
 
-CNevoButtonDrop* CNevoDlgBar::MakeButton(UINT id, bool sendButton) {
-  auto* button = new CNevoButtonDrop(this, id);
+CNevoButtonDrop* CNevoDlgBar::MakeButton(UINT id, bool sendButton, Kind kind) {
+  CNevoButtonDrop* button = kind == Kind::DropDown   ? new CNevoButtonDropDown(this, id)
+                            : kind == Kind::DropOnly ? new CNevoButtonDropOnly(this, id)
+                                                     : new CNevoButtonDrop(this, id);
+  button->m_bar = this;
   button->setStyle(m_theme.get());
   button->m_onlineAlpha = static_cast<int>(Option(kOptOnlineAlpha));
   button->m_offlineAlpha = static_cast<int>(Option(kOptOfflineAlpha));
@@ -78,7 +86,7 @@ CNevoButtonDrop* CNevoDlgBar::MakeButton(UINT id, bool sendButton) {
 }
 
 CNevoButtonDrop* CNevoDlgBar::MakeFixed(UINT id, UINT caption, int function) {
-  CNevoButtonDrop* button = MakeButton(id, false);
+  CNevoButtonDrop* button = MakeButton(id, false, id == ID_ZORB ? Kind::DropDown : Kind::DropOnly);
   button->m_bFixed = true;
   button->m_nFunction = function;
   button->m_Receiver.m_strFullName = zui::loadString(caption);
@@ -130,18 +138,20 @@ void CNevoDlgBar::CreateButtons() {
     button->m_nFunction = 0;
     button->m_Receiver = entry.m_Receiver;
     button->m_bPolled = false;
+    button->m_bSendButton = true;
     if (entry.IsGroup()) {
-      button->m_bGroup = true;
-      button->m_nType = nevo_buttons::kGroupType;
-      button->m_Members = entry.m_Members;
-      button->m_bPolled = true;
+      button->SetGroup(entry.m_Members);
       for (const NevoButtonConfigEntry& member : entry.m_Members) {
         if (PolledType(member.m_nType) && m_host.addPolling)
           m_host.addPolling(member.m_Receiver.m_strKey, EditorType(member.m_nType));
       }
-    } else if (PolledType(entry.m_nType)) {
-      button->m_bPolled = true;
-      if (m_host.addPolling) m_host.addPolling(entry.m_Receiver.m_strKey, EditorType(entry.m_nType));
+    } else {
+      const CNevoButtonDrop::Image image = CNevoButtonDrop::GetImageForType(entry.m_nType);
+      button->SetImage(image.bitmap, image.index);
+      if (PolledType(entry.m_nType)) {
+        button->m_bPolled = true;
+        if (m_host.addPolling) m_host.addPolling(entry.m_Receiver.m_strKey, EditorType(entry.m_nType));
+      }
     }
     button->UpdateCaption();
     button->UpdateToolTip(m_host.kivEdition);
@@ -310,13 +320,16 @@ bool CNevoDlgBar::ApplyButtonStates() {
       case ID_NOTE: enabled = st.note && listCommand(kListNote); break;
       case ID_PRINT: enabled = st.print && listCommand(kListPrint); break;
       case ID_NEVO: enabled = st.nevo && m_host.openSendDialog != nullptr; break;
-      // The e-mail button's mail account and the editorial export are not
-      // reachable from the bar yet: these stay off.
+      case ID_EMAIL: enabled = st.email && m_host.openEmailDialog != nullptr; break;
+      // The editorial export is not reachable from the bar yet: it stays off.
       default: enabled = false; break;
     }
     button->setEnabled(enabled);
   }
-  for (CNevoButtonDrop* button : m_send) button->setEnabled(button->IsConfigured() && st.SendButton(button->m_nType));
+  for (CNevoButtonDrop* button : m_send) {
+    button->setEnabled(button->IsConfigured() && st.SendButton(button->m_nType));
+    if (button->Popup()) button->Popup()->EnableMembers(button->isEnabled());
+  }
   m_lastResult = st.zorb;
   return m_lastResult;
 }
@@ -336,6 +349,9 @@ void CNevoDlgBar::OnFixedButton(UINT id) {
     case ID_NEVO:
       if (m_host.openSendDialog) m_host.openSendDialog();
       break;
+    case ID_EMAIL:
+      if (m_host.openEmailDialog) m_host.openEmailDialog();
+      break;
     default: break;
   }
   UpdateButtonStates();
@@ -350,15 +366,7 @@ void CNevoDlgBar::OnSendButton(UINT id, bool ctrl) {
   }
   if (button->m_bGroup) {
     // The group's members beside it; one of them is the receiver.
-    QMenu members(this);
-    for (const NevoButtonConfigEntry& member : button->m_Members) {
-      QAction* action = members.addAction(member.m_Receiver.GetShortName());
-      action->setToolTip(member.m_Receiver.GetDisplayName(m_host.kivEdition));
-      connect(action, &QAction::triggered, this, [this, member, ctrl] {
-        if (m_host.send) m_host.send(member.m_Receiver, member.m_nType, ctrl);
-      });
-    }
-    members.exec(button->mapToGlobal(QPoint(button->width(), 0)));
+    button->TogglePopup();
     return;
   }
   if (button->m_Receiver.IsEmpty()) return;
@@ -418,9 +426,11 @@ CNevoButtonDrop* CNevoDlgBar::AssignReceiver(CNevoButtonDrop* button, const Nevo
   button->m_Receiver.SetKind(type);
   button->m_nType = type;
   button->m_nFunction = 0;
-  button->m_bGroup = false;
-  button->m_Members.clear();
+  button->SetGroup({});
+  button->m_bSendButton = true;
   button->m_bPolled = PolledType(type);
+  const CNevoButtonDrop::Image image = CNevoButtonDrop::GetImageForType(type);
+  button->SetImage(image.bitmap, image.index);
   if (button->m_bPolled) PollReceiver(button, true);
   button->UpdateCaption();
   button->UpdateToolTip(m_host.kivEdition);
@@ -453,6 +463,7 @@ bool CNevoDlgBar::PolledElsewhere(const CNevoButtonDrop* button) const {
 }
 
 void CNevoDlgBar::RemoveDuplicateButtons(CNevoButtonDrop* newButton) {
+  if (!m_host.uniqueButtons) return;
   // Each removal is posted and the scan starts again from the first
   // button afterwards, so no position of the vector is relied on across one.
   for (CNevoButtonDrop* p : m_send) {
@@ -571,6 +582,22 @@ bool CNevoDlgBar::HandleButtonDrop(CNevoButtonDrop* button, QEvent* event) {
   const HWND source = data && data->hasFormat(ZavInternHwndFormat())
                           ? DroppedWindowId(data->data(ZavInternHwndFormat()), QCoreApplication::applicationPid())
                           : 0;
+  if (button->m_bGroup) {
+    // A group takes no drop itself: it opens its members, which do.
+    if (event->type() == QEvent::DragEnter && source) button->ShowPopup();
+    if (event->type() == QEvent::Drop) {
+      drop->setDropAction(Qt::IgnoreAction);
+      drop->accept();
+      return true;
+    }
+    if (source) {
+      drop->setDropAction(Qt::IgnoreAction);
+      drop->accept();
+    } else {
+      drop->ignore();
+    }
+    return true;
+  }
   if (event->type() != QEvent::Drop) {
     // Hits of this program only: a drag of another process carries ids that mean nothing here.
     if (source && button->IsConfigured() && button->isEnabled()) drop->acceptProposedAction();
@@ -592,6 +619,17 @@ bool CNevoDlgBar::HandleButtonDrop(CNevoButtonDrop* button, QEvent* event) {
   return true;
 }
 
+void CNevoDlgBar::HandleGroupDragLeave(CNevoButtonDrop* button) {
+  CDlgNevoBtnContainer* popup = button->Popup();
+  if (!popup || !popup->isVisible()) return;
+  // The popup stays while the drag is over it or the seam between the two.
+  const QPoint at = QCursor::pos();
+  const QRect face(button->mapToGlobal(QPoint(0, 0)), button->size());
+  const QRect seam(QPoint(popup->geometry().right(), face.top()), QPoint(face.left(), face.bottom()));
+  if (popup->frameGeometry().contains(at) || seam.adjusted(-1, 0, 1, 0).contains(at)) return;
+  button->HidePopup();
+}
+
 bool CNevoDlgBar::eventFilter(QObject* watched, QEvent* event) {
   auto* button = qobject_cast<CNevoButtonDrop*>(watched);
   if (!button || button->m_bFixed) return QWidget::eventFilter(watched, event);
@@ -599,6 +637,9 @@ bool CNevoDlgBar::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop: return HandleButtonDrop(button, event);
+    case QEvent::DragLeave:
+      if (button->m_bGroup) HandleGroupDragLeave(button);
+      return false;
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() == Qt::LeftButton && button->IsConfigured()) {
@@ -615,6 +656,7 @@ bool CNevoDlgBar::eventFilter(QObject* watched, QEvent* event) {
       if (!m_moving && std::max(std::abs(delta.x()), std::abs(delta.y())) >= kMoveThreshold) {
         m_moving = true;
         m_timer.stop();
+        button->HidePopup();
       }
       if (m_moving) {
         const int centre = button->geometry().center().y() + delta.y();
@@ -632,6 +674,10 @@ bool CNevoDlgBar::eventFilter(QObject* watched, QEvent* event) {
       if (!m_moving || m_pressed != button) {
         m_pressed = nullptr;
         m_clickModifiers = mouse->modifiers();
+        // A disabled button makes no click, but a group still opens its members.
+        if (!button->isEnabled() && button->m_bGroup && mouse->button() == Qt::LeftButton &&
+            button->rect().contains(mouse->position().toPoint()))
+          button->TogglePopup();
         return false;
       }
       const QPoint delta = mouse->globalPosition().toPoint() - m_pressPos;

@@ -37,6 +37,9 @@ struct NevoBarHost {
   std::function<void(const NevoReceiver& receiver, int type, bool ctrl)> send;
   // "Versenden" to a station (the Nevo button); unset: the button stays off.
   std::function<void()> openSendDialog;
+  // The send dialog for e-mail through the station's mail account (the
+  // e-mail button); unset: the button stays off.
+  std::function<void()> openEmailDialog;
   // A command of the active list (delete, note, print) and whether it acts.
   std::function<bool(UINT id)> runListCommand;
   std::function<bool(UINT id)> listCommandEnabled;
@@ -53,6 +56,8 @@ struct NevoBarHost {
   // once and reach the server in order.
   NevoButtonStores stores;
   bool kivEdition = false;
+  // [NEVO] UNIQUE_BUTTONS: one button per receiver.
+  bool uniqueButtons = true;
 };
 
 class CNevoDlgBar : public QWidget, public INevoBar {
@@ -99,6 +104,17 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   void SetShowDigits(bool show);
   void StopTimer() { m_timer.stop(); }
 
+  // What a group's popup reads of the bar.
+  const NevoBarHost& Host() const { return m_host; }
+  CNevoXTPButtonTheme* Theme() const { return m_theme.get(); }
+  nevo_bar::SortOptions MemberSortOptions() const { return SortOptions(); }
+  UINT NextMemberId() { return m_nextId++; }
+  // A popup reordered its members: the configuration is written.
+  void ButtonsChanged() {
+    m_dirty = true;
+    SaveButtonConfig();
+  }
+
   // What tests and the window look at.
   const std::vector<CNevoButtonDrop*>& SendButtons() const { return m_send; }
   const std::vector<CNevoButtonDrop*>& FixedButtons() const { return m_fixed; }
@@ -117,7 +133,8 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  CNevoButtonDrop* MakeButton(UINT id, bool sendButton);
+  enum class Kind { Send, DropOnly, DropDown };
+  CNevoButtonDrop* MakeButton(UINT id, bool sendButton, Kind kind = Kind::Send);
   CNevoButtonDrop* MakeFixed(UINT id, UINT caption, int function);
   void AddPoolButton();
   void ResetPositions();
@@ -129,6 +146,7 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   void OnFixedButton(UINT id);
   void OnOnlineTimer();
   bool HandleButtonDrop(CNevoButtonDrop* button, QEvent* event);
+  void HandleGroupDragLeave(CNevoButtonDrop* button);
   int InsertionIndex(int centreY, const CNevoButtonDrop* moving) const;
 
   NevoBarHost m_host;

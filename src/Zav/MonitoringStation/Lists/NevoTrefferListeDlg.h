@@ -13,18 +13,21 @@
 // list's commands that change hits stay off, so no second selection is
 // filled into the search before the first was carried out.
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "FrameManager/ProgramPanes.h"
 
 #include "middleware/interfaces/IZavSuche.h"
 #include "Send/NevoReceiver.h"
 
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 class CStationJobs;
+class QPrinter;
 
 constexpr UINT WM_NEVO_MOVETOFOLDER = 0xA25E;   // wParam 0, lParam the folder's index
 constexpr UINT WM_NEVO_SEND_REQUEST = 0xA270;   // wParam NevoSendRequest* (on the asker's stack), lParam 0;
@@ -80,6 +83,7 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   static constexpr UINT kStringCompletedDelete = 861;
   static constexpr LONG kNewMessagesFolder = 0;
   static constexpr LONG kCompletedFolder = 2;
+  static constexpr UINT kQuickPrintCommand = 57608;
 
   explicit CNevoTrefferListeDlg(QWidget* parent = nullptr);
   ~CNevoTrefferListeDlg() override;
@@ -98,6 +102,9 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   bool MoveSelection(NevoMoveTarget target);
   // Moves the selection into the completed folder, with a status when given.
   bool DeleteSelection(const TLNevoStatus* status);
+  // The same for one hit the shown list holds (the message text's), whether
+  // selected or not; from the completed folder only a status is set.
+  INevoListPane::Completed CompleteTreffer(IZavTreffer* hit, const TLNevoStatus* status);
   // Back into the new messages.
   bool RestoreToInbox();
   // The selected rows' category (0 none, 1..8 the colours).
@@ -117,6 +124,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   // Whether the pane shows the completed folder with a selection (its hits
   // go back to the inbox, and no delete moves them further).
   bool ShowsCompletedWithSelection();
+  // Whether the pane shows the completed folder.
+  bool ShowsCompleted();
 
   // The modifiers of the moment (tests set them); Shift on a tab copies.
   std::function<Qt::KeyboardModifiers()> modifiers;
@@ -131,10 +140,50 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   // The trace line after a send button's action; empty for one that does nothing (5, 8 and up).
   static QString SendActionTrace(int action);
 
+  // Printing the selection: one document per hit, in the list's order, the
+  // copies of a hit in a row, on the printer chosen (the print dialog's
+  // unless quick; else the application's printer; else the desktop's
+  // default, which is never changed). Each hit's text, and an e-mail hit's
+  // mail, is read on the runner; a mail without its id is left out. With
+  // the station's option 35 at 1 the selection prints as one document.
+  // False when no run started (no selection, a run on its way, cancelled).
+  bool Print(bool quick);
+  bool PrintRunning() const { return m_printRun.has_value(); }
+  // The documents printed by the run on its way or the last one; -1 when
+  // the selection prints as one document (option 35 at 1).
+  int GetPrintDocCount() const;
+  // The end of a run: with "Prefs\NevoPrintMove2Complete" on, the selected
+  // hits go to the completed folder, printed on the printer named.
+  bool CompletePrinted(const QString& printer);
+  struct PrintSetup {
+    QString printer;
+    int copies = 1;
+    QString pdfFile; // the PDF entry's file, when the set-up asked for it
+  };
+  // The print set-up (tests answer it): nothing when cancelled. Unset: the
+  // program's print dialog unless quick.
+  std::function<std::optional<PrintSetup>(bool quick)> runPrintSetup;
+  // The application's printer (tests set it); unset: the application's.
+  std::function<QString()> appPrinter;
+  // The station's NEVO_EMAIL_ZAV_PRINTING and "Prefs\NevoPrintMove2Complete" (tests set them).
+  std::function<int()> emailZavPrinting;
+  std::function<bool()> printMovesToCompleted;
+  // Told of every document printed: the printer set on it and its number from 1 (tests).
+  std::function<void(const QPrinter&, int document)> documentPrinted;
+
   // The hooks of the program's list.
   bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr) override;
   bool ShowContextMenu(QPoint screen) override;
   int OnRowClick(int index, int keys, QPoint screen) override;
+  // The title's tooltip and the message column's preview, one of the two
+  // as option 112 asks (1: the tooltip of "Titel", 2: the preview of "Meldung").
+  bool IsCellTipAllowed(const QString& key) const override;
+  bool IsLinkedTipAllowed(const QString& key) const override;
+  void SetPreviewMode(int mode) { m_previewMode = mode; }
+  int PreviewMode() const { return m_previewMode; }
+  // The row menu's station folder (its entry's place among the names the menu
+  // was built with): the selection moves there on the runner.
+  bool MoveSelectionToNamedFolder(std::size_t entry);
   // The category menu over the category column (tests look at it).
   std::unique_ptr<QMenu> BuildCategoryMenu();
 
@@ -146,6 +195,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The move procedure on the given hits of the shown list.
+  bool MoveHits(NevoSelection selection, NevoMoveTarget target);
   bool PostJob(NevoListJobResult::Kind kind, std::function<NevoListJobResult()> work);
   void OnJobDone(zui::AppMessage& message);
   bool OnSendRequest(const NevoSendRequest* request);
@@ -155,10 +206,27 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   void OnNoteRead(NevoListJobResult& done);
   void ShowNote(int searchIndex, const QString& note);
   void Trace(const QString& line);
+  void PrintNext(unsigned generation);
+  void OnPrintCollected(zui::AppMessage& message);
+  void OnPrintDocument(zui::AppMessage& message);
+  void EndPrintRun();
+  int ZavPrinting() const;
 
   CComPtr<IZavNevoConnection> m_station;
   CStationJobs* m_jobs = nullptr;
   unsigned m_generation = 1;
   bool m_jobInFlight = false;
+  int m_previewMode = 1;
   QString m_noteNumber, m_noteTitle; // of the hit the note dialog shows
+  // The print run on its way: what is left to print, in order.
+  struct PrintRun {
+    unsigned generation = 0;
+    PrintSetup setup;
+    bool single = false; // the selection as one document
+    int total = 0;
+    std::deque<CComPtr<IZavTreffer>> queue;
+  };
+  std::optional<PrintRun> m_printRun;
+  unsigned m_printGeneration = 0;
+  int m_printDocCount = 0;
 };

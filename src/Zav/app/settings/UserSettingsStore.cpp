@@ -125,8 +125,9 @@ void CUserSettingsStore::Append(const CString& key, const CString& value) {
 }
 
 CString CUserSettingsStore::GetString(const CString& key) {
-  if (m_keys.empty() && !m_loading) LoadAll();
+  if (m_keys.empty() && !m_loading && m_serverReads) LoadAll();
   if (const int i = Find(key); i >= 0) return m_values[static_cast<std::size_t>(i)];
+  if (!m_serverReads) return CString();
   const CString value = Connection().GetOption(kSection, key);
   Append(key, value);
   return value;
@@ -187,8 +188,36 @@ void CUserSettingsStore::Load(IServerOptionCalls& calls) {
     AppendFromList(calls, CString::Formatted(u"NEVO_GROUP%d_FORECOLOR", n));
     AppendFromList(calls, CString::Formatted(u"NEVO_GROUP%d_SOURCES", n));
   }
+  // The station's send buttons as one text each: read with the rest, since
+  // the monitoring station's store answers only from what the load read.
+  AppendFromList(calls, u"NevoButtonsConfig");
+  AppendFromList(calls, u"NevoButtonsConfigHistory");
   LoadButtons(calls, kNevoBtnCount, u"NevoSendButton_%d");
   LoadButtons(calls, kNevoHistoryBtnCount, u"NevoHistoryButton_%d");
+}
+
+CUserSettingsStore::Entries CUserSettingsStore::Fetch(IServerOptionCalls& calls, const CString& qualifier) {
+  CUserSettingsStore reader(0);
+  UserSettingsHost host;
+  host.connection = [&calls](int) { return &calls; };
+  reader.SetHost(std::move(host));
+  reader.LoadAll();
+  // The keys the load leaves out: the priority colours and the lists' texts.
+  for (int n = 1; n <= 6; ++n) reader.GetString(CString::Formatted(u"NEVO_PRIO%d_FORECOLOR", n));
+  for (const char16_t* key : {u"NevoButtonsConfig", u"NevoButtonsConfigHistory", u"NevoZorbFoldersHistory",
+                              u"NevoMonitoringStation"})
+    reader.GetString(key);
+  if (!qualifier.IsEmpty())
+    for (const NevoOption& option : NevoOptions()) reader.GetString(CString(option.key) + u"\\" + qualifier);
+  Entries entries;
+  entries.reserve(reader.m_keys.size());
+  for (std::size_t i = 0; i < reader.m_keys.size(); ++i) entries.emplace_back(reader.m_keys[i], reader.m_values[i]);
+  return entries;
+}
+
+void CUserSettingsStore::Take(const Entries& entries) {
+  for (const auto& [key, value] : entries)
+    if (Find(key) < 0) Append(key, value);
 }
 
 void CUserSettingsStore::Clear() {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // What the store needs of the application.
@@ -52,6 +53,19 @@ class CUserSettingsStore {
   void LoadAll();
   void Clear();
 
+  // For a dialog that must not wait on the server: Fetch runs on a worker
+  // over its own calls and returns what the dialog reads (the whole load and
+  // the per-user keys of qualifier); Take puts it into the cache on the
+  // user-interface thread, keeping what the cache held already.
+  using Entries = std::vector<std::pair<CString, CString>>;
+  static Entries Fetch(IServerOptionCalls& calls, const CString& qualifier);
+  void Take(const Entries& entries);
+  // While off, a key the cache does not hold answers empty (its default)
+  // without asking the server.
+  void SetServerReads(bool on) { m_serverReads = on; }
+  // Where writes go when the caller names no writer (null: the connection).
+  void SetWriteQueue(IServerOptionCalls* queue) { m_writeQueue = queue; }
+
   LONG Get_NevoOption(int id, bool defaultOnly = false);
   LONG Get_NevoColor(int id, bool defaultOnly = false) { return Get_NevoOption(id, defaultOnly); }
   void Put_NevoOption(int id, LONG value, IServerOptionCalls* writer = nullptr);
@@ -87,7 +101,9 @@ class CUserSettingsStore {
 
  private:
   IServerOptionCalls& Connection();
-  IServerOptionCalls& Writer(IServerOptionCalls* writer) { return writer ? *writer : Connection(); }
+  IServerOptionCalls& Writer(IServerOptionCalls* writer) {
+    return writer ? *writer : m_writeQueue ? *m_writeQueue : Connection();
+  }
   // Keeps a written value for a key the cache did not hold yet.
   void Remember(int index, const CString& key, const CString& value);
   bool MonitoringOpen() const { return m_host.monitoringConnectionOpen && m_host.monitoringConnectionOpen(); }
@@ -104,4 +120,6 @@ class CUserSettingsStore {
   std::vector<CString> m_keys;
   std::vector<CString> m_values;
   UserSettingsHost m_host;
+  bool m_serverReads = true;
+  IServerOptionCalls* m_writeQueue = nullptr;
 };

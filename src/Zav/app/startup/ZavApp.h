@@ -282,7 +282,10 @@ class CZavApp : public QObject {
   // The monitoring connection while a station is signed in, with the option
   // calls its store uses (answered without waiting on the server).
   IZavNevoConnection* NevoConnection() const { return m_nevoConnection; }
-  void SetNevoConnection(IZavNevoConnection* connection, IServerOptionCalls* optionCalls);
+  // userWrites: where the user's own settings are written while the station
+  // is signed in (a queue off the user-interface thread).
+  void SetNevoConnection(IZavNevoConnection* connection, IServerOptionCalls* optionCalls,
+                         IServerOptionCalls* userWrites = nullptr);
   IZavUser* User() const { return m_user; }
   CParameterStore& Parameters() { return m_parameterStore; }
   // What the settings store's window options need of the running program.

@@ -309,9 +309,11 @@ UserSettingsHost CZavApp::UserSettingsHostFor() {
   return host;
 }
 
-void CZavApp::SetNevoConnection(IZavNevoConnection* connection, IServerOptionCalls* optionCalls) {
+void CZavApp::SetNevoConnection(IZavNevoConnection* connection, IServerOptionCalls* optionCalls,
+                                IServerOptionCalls* userWrites) {
   m_nevoConnection = connection;
   m_nevoOptionCalls = connection ? optionCalls : nullptr;
+  m_userSettings.SetWriteQueue(connection ? userWrites : nullptr);
   m_nevoUserSettings.Clear();
 }
 

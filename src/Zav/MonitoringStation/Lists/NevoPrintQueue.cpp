@@ -1,0 +1,128 @@
+#include "MonitoringStation/Lists/NevoPrintQueue.h"
+
+#include "Controls/common/EnumPrinters.h"
+#include "HitList/ListDialog/ListOutputRules.h"
+#include "HitList/ListDialog/TrefferOutputHit.h"
+#include "Mail/AppEmailConnection.h"
+#include "Output/PrintJob.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/ValueListTypes.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace {
+
+QString Text(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
+  CComBSTR value;
+  return hit && SUCCEEDED((hit->*get)(&value)) ? QString::fromStdU16String(std::u16string(value.view())) : QString();
+}
+
+} // namespace
+
+QString NevoChosenPrinter(const QString& dialogPrinter, const QString& appPrinter, const QString& systemDefault) {
+  if (!dialogPrinter.isEmpty()) return dialogPrinter;
+  if (!appPrinter.isEmpty()) return appPrinter;
+  return systemDefault;
+}
+
+std::vector<CComPtr<IZavTreffer>> NevoPrintOrder(const std::vector<CComPtr<IZavTreffer>>& hits, int copies) {
+  std::vector<CComPtr<IZavTreffer>> order;
+  const int each = std::max(1, copies);
+  order.reserve(hits.size() * static_cast<std::size_t>(each));
+  for (const CComPtr<IZavTreffer>& hit : hits)
+    for (int n = 0; n < each; ++n) order.push_back(hit);
+  return order;
+}
+
+QString NevoPdfDocumentFile(const QString& asked, int document, int count) {
+  if (count <= 1 || asked.isEmpty()) return asked;
+  const QFileInfo info(asked);
+  const QString suffix = info.suffix().isEmpty() ? u"pdf"_qs : info.suffix();
+  return info.dir().filePath(QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(document).arg(suffix));
+}
+
+void NevoReadyPrinter(QPrinter& printer, const QString& chosen, const QString& pdfFile) {
+  if (chosen == PdfFilePrinterName()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfFile);
+    return;
+  }
+  printer.setOutputFormat(QPrinter::NativeFormat);
+  if (!chosen.isEmpty()) printer.setPrinterName(chosen);
+}
+
+QString NevoPrintedRecipient(const QString& printer) {
+  const QString name = printer.trimmed();
+  return name.isEmpty() ? u"printer"_qs : name;
+}
+
+NevoPrintDocument GatherNevoPrintDocument(IZavTreffer* hit, bool mailsAsMails,
+                                          const std::function<QString(IZavTreffer*)>& mailPage, IZavConnection* connection) {
+  NevoPrintDocument document;
+  if (!hit) {
+    document.skip = true;
+    return document;
+  }
+  document.title = HitTitle(hit);
+  trefferTyp type = text;
+  hit->get_m_Typ(&type);
+  if (type == EMail && mailsAsMails) {
+    // A mail without its id cannot be fetched: the run goes on with the next hit.
+    if (Text(hit, &IZavTreffer::get_m_EMailMessageId).trimmed().isEmpty()) {
+      document.skip = true;
+      return document;
+    }
+    if (mailPage) document.mailPage = mailPage(hit);
+    if (!document.mailPage.isEmpty()) {
+      document.frame = ReadHitHtmlPagesFrame(connection);
+      return document;
+    }
+  }
+  CTrefferOutputHit read{CComPtr<IZavTreffer>(hit)};
+  auto record = std::make_shared<COutputHitRecord>();
+  record->text = read.Text(false);
+  record->titel = read.Titel();
+  record->source = read.SourceName();
+  record->time = read.Time();
+  record->mutations = read.MutationNames();
+  record->key = read.MeldungsKey();
+  record->number = read.Meldungsnummer();
+  document.record = std::move(record);
+  return document;
+}
+
+std::shared_ptr<IPrintable> MakeNevoPrintable(const std::vector<NevoPrintDocument>& documents) {
+  std::vector<std::shared_ptr<IOutputHit>> hits;
+  for (const NevoPrintDocument& document : documents)
+    if (!document.skip && document.record) hits.push_back(document.record);
+  std::vector<HtmlPrintItem> mails;
+  HitHtmlPagesFrame frame;
+  for (const NevoPrintDocument& document : documents)
+    if (!document.skip && !document.record && !document.mailPage.isEmpty()) {
+      mails.push_back({document.title, document.mailPage, {}});
+      frame = document.frame;
+    }
+  // A mail prints as a page that runs no script and loads nothing it names.
+  if (!mails.empty() && hits.empty()) return MakeHitHtmlPages(mails, frame, 1, {});
+  if (hits.empty()) return nullptr;
+  return std::make_shared<CHitPrintJob>(std::move(hits), kPartHitMessages, true);
+}
+
+std::function<QString(IZavTreffer*)> ProgramNevoMailPage(bool markRead) {
+  std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(true);
+  if (!connection) return {};
+  return [connection, markRead](IZavTreffer* hit) -> QString {
+    const EMailData mail =
+        connection->GetMessageData(Text(hit, &IZavTreffer::get_m_EMailMessageId), Text(hit, &IZavTreffer::get_m_EMailMailBox),
+                                   markRead, !Text(hit, &IZavTreffer::get_m_EMailLotusNotesUrl).isEmpty());
+    // The printed page loads nothing: the pictures written for the mail go at once.
+    for (const QString& path : mail.strEmbeddedAttachments) QFile::remove(path);
+    if (mail.emailConnection.isEmpty() || mail.messageId.isEmpty()) return {};
+    return MailPrintPage(mail.htmlBody, mail.body);
+  };
+}

@@ -1,0 +1,215 @@
+// The station list's printing: the selection one document per hit, in
+// order, with the copies of a hit in a row. The hits are collected and each
+// document's text (or mail) read on the station's runner; the document is
+// laid out and printed on this thread, and the next one is asked for by a
+// posted message, so the window answers between two documents.
+#include "MonitoringStation/Lists/NevoTrefferListeDlg.h"
+
+#include "Controls/common/EnumPrinters.h"
+#include "Dialogs/PrintDialogs.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "MonitoringStation/Lists/NevoPrintQueue.h"
+#include "MonitoringStation/StationJobs.h"
+#include "Output/OutputOptions.h"
+#include "Output/PrintJob.h"
+#include "app/startup/ZavApp.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/ValueListTypes.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QPrinter>
+
+#include <map>
+
+namespace {
+
+constexpr int kNevoOptionZavPrinting = 35;  // NEVO_EMAIL_ZAV_PRINTING: 1 prints the selection as one document
+constexpr int kOptionPrintMoveToCompleted = 116; // Prefs\NevoPrintMove2Complete
+constexpr int kOptionSetRead = 115;         // Prefs\NevoEMailSetRead
+constexpr UINT IDS_PRINTER_UNUSABLE = 668;
+
+using CollectedHits = std::vector<CComPtr<IZavTreffer>>;
+using PrintDocuments = std::vector<NevoPrintDocument>;
+
+} // namespace
+
+int CNevoTrefferListeDlg::ZavPrinting() const {
+  if (emailZavPrinting) return emailZavPrinting();
+  CZavApp* app = theAppPtr();
+  if (!app) return 0;
+  try {
+    return static_cast<int>(app->UserSettings(1).Get_NevoOptionFor(kNevoOptionZavPrinting, app->LoggedInUserName()));
+  } catch (const _com_error&) {
+    return 0;
+  }
+}
+
+int CNevoTrefferListeDlg::GetPrintDocCount() const { return ZavPrinting() == 1 ? -1 : m_printDocCount; }
+
+bool CNevoTrefferListeDlg::Print(bool quick) {
+  CComPtr<IZavSuche> source = GetHostSuche();
+  if (PrintRunning() || !m_jobs || !m_station || !source || !Active() || !HasSelection()) return false;
+  QString app;
+  if (appPrinter) app = appPrinter();
+  else if (CZavApp* zav = theAppPtr()) app = QString::fromStdU16String(zav->GetPrinterName().str());
+  std::optional<PrintSetup> setup;
+  if (runPrintSetup) {
+    setup = runPrintSetup(quick);
+  } else if (quick) {
+    setup = PrintSetup{};
+  } else {
+    // The dialog opens on the application's printer; what it chooses is for this run only.
+    QPrinter printer(QPrinter::HighResolution);
+    NevoReadyPrinter(printer, app, {});
+    COutputOptions offer;
+    offer.parts = kPartHitMessages;
+    CZavPrintDlg dialog(&printer, kPartHitMessages, offer, true, this);
+    if (dialog.exec() == QDialog::Accepted) {
+      PrintSetup chosen;
+      chosen.printer = printer.outputFormat() == QPrinter::PdfFormat ? PdfFilePrinterName() : printer.printerName();
+      chosen.copies = std::max(1, printer.copyCount());
+      chosen.pdfFile = printer.outputFileName();
+      setup = chosen;
+    }
+  }
+  if (!setup) return false;
+  // The desktop's default is only read, as the last choice.
+  setup->printer = NevoChosenPrinter(setup->printer, app, PrinterSystem().DefaultPrinter());
+  if (setup->printer == PdfFilePrinterName() && setup->pdfFile.isEmpty()) {
+    QPrinter named;
+    named.setDocName(u"Meldungen"_qs);
+    setup->pdfFile = AskPdfFileName(this, ProposedPdfPath(named));
+    if (setup->pdfFile.isEmpty()) return false;
+  }
+  const NevoSelection selection = CaptureSelection();
+  if (selection.Empty()) return false;
+  PrintRun run;
+  run.generation = ++m_printGeneration;
+  run.setup = *setup;
+  run.single = ZavPrinting() == 1;
+  m_printRun = std::move(run);
+  m_printDocCount = 0;
+  CComPtr<IZavNevoConnection> station = m_station;
+  const bool posted = AskStation<CollectedHits>(
+      *m_jobs, zui::windowId(this), WM_NEVO_PRINT_COLLECTED, m_printGeneration, [station, source, selection] {
+        CPollerLockScope lock(station);
+        std::map<int, CComPtr<IZavTreffer>> loaded(selection.loaded.begin(), selection.loaded.end());
+        CollectedHits hits;
+        // In the list's order; the hits no row held yet are fetched here.
+        for (const auto& [from, to] : selection.ranges)
+          for (int index = from; index <= to; ++index) {
+            CComPtr<IZavTreffer> hit;
+            if (auto found = loaded.find(index); found != loaded.end()) hit = found->second;
+            else zav::com::Check(source->get_m_Treffer(index, 0, &hit));
+            if (hit) hits.push_back(hit);
+          }
+        return hits;
+      });
+  if (!posted) m_printRun.reset();
+  return posted;
+}
+
+void CNevoTrefferListeDlg::OnPrintCollected(zui::AppMessage& message) {
+  StationResult<CollectedHits>* result = CurrentResult<CollectedHits>(message, m_printGeneration);
+  if (!result || !m_printRun) return;
+  if (result->Failed()) {
+    m_printRun.reset();
+    zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  PrintRun& run = *m_printRun;
+  const CollectedHits order = run.single ? result->value : NevoPrintOrder(result->value, run.setup.copies);
+  run.queue.assign(order.begin(), order.end());
+  run.total = run.single ? 1 : static_cast<int>(run.queue.size());
+  PrintNext(run.generation);
+}
+
+void CNevoTrefferListeDlg::PrintNext(unsigned generation) {
+  if (!m_printRun || m_printRun->generation != generation) return;
+  PrintRun& run = *m_printRun;
+  if (run.queue.empty()) {
+    EndPrintRun();
+    return;
+  }
+  CollectedHits hits;
+  if (run.single) {
+    hits.assign(run.queue.begin(), run.queue.end());
+    run.queue.clear();
+  } else {
+    hits.push_back(run.queue.front());
+    run.queue.pop_front();
+  }
+  const bool mailsAsMails = !run.single;
+  std::function<QString(IZavTreffer*)> mailPage = mailPrintPage;
+  if (!mailPage && mailsAsMails) {
+    trefferTyp type = text;
+    if (SUCCEEDED(hits.front()->get_m_Typ(&type)) && type == EMail) {
+      CZavApp* app = theAppPtr();
+      mailPage = ProgramNevoMailPage(!app || app->Parameters().Get_DWORD(kOptionSetRead) != 0);
+    }
+  }
+  CComPtr<IZavNevoConnection> station = m_station;
+  CComPtr<IZavConnection> connection(Connection());
+  const bool posted = m_jobs && AskStation<PrintDocuments>(
+      *m_jobs, zui::windowId(this), WM_NEVO_PRINT_DOCUMENT, generation,
+      [station, hits, mailsAsMails, mailPage, connection] {
+        CPollerLockScope lock(station);
+        PrintDocuments documents;
+        for (const CComPtr<IZavTreffer>& hit : hits)
+          documents.push_back(GatherNevoPrintDocument(hit, mailsAsMails, mailPage, connection));
+        return documents;
+      });
+  if (!posted) m_printRun.reset();
+}
+
+void CNevoTrefferListeDlg::OnPrintDocument(zui::AppMessage& message) {
+  StationResult<PrintDocuments>* result = CurrentResult<PrintDocuments>(message, m_printGeneration);
+  if (!result || !m_printRun) return;
+  if (result->Failed()) {
+    m_printRun.reset();
+    zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  PrintRun& run = *m_printRun;
+  const unsigned generation = run.generation;
+  // A mail without its id prints nothing: the run goes on with the next hit.
+  if (std::shared_ptr<IPrintable> part = MakeNevoPrintable(result->value)) {
+    QPrinter printer(QPrinter::HighResolution);
+    const int document = m_printDocCount + 1;
+    NevoReadyPrinter(printer, run.setup.printer, NevoPdfDocumentFile(run.setup.pdfFile, document, run.total));
+    // The queue repeats a hit for its copies; the one document of the
+    // selection is printed that often by the printer.
+    printer.setCopyCount(run.single ? std::max(1, run.setup.copies) : 1);
+    printer.setDocName(result->value.front().title);
+    COutputOptions options;
+    options.printRun = 1;
+    CPrintJob job(options, {part});
+    if (job.Print(printer) == PrintResult::Failed) {
+      m_printRun.reset();
+      zui::messageBox(this, zui::loadString(IDS_PRINTER_UNUSABLE), {}, MB_OK | MB_ICONERROR);
+      return;
+    }
+    m_printDocCount = document;
+    if (documentPrinted) documentPrinted(printer, document);
+  }
+  zui::postAppMessage(zui::windowId(this), WM_NEVO_PRINTNEXT, generation, 0);
+}
+
+void CNevoTrefferListeDlg::EndPrintRun() {
+  const QString printer = m_printRun ? m_printRun->setup.printer : QString();
+  const bool printed = m_printDocCount > 0;
+  m_printRun.reset();
+  // The station's companion printing ([USERTYPE] TASK_SCHED_PRINTING) has
+  // no counterpart here: every document was printed by this process.
+  const bool move = printMovesToCompleted ? printMovesToCompleted()
+                                          : theAppPtr() && theAppPtr()->Parameters().Get_DWORD(kOptionPrintMoveToCompleted) != 0;
+  if (printed && move && ZavPrinting() == 0) CompletePrinted(printer);
+}
+
+bool CNevoTrefferListeDlg::CompletePrinted(const QString& printer) {
+  TLNevoStatus status;
+  status.status = ESAusgedruckt;
+  status.recipient = NevoPrintedRecipient(printer);
+  return RemoveSelectedFromAblage(&status);
+}

@@ -157,6 +157,7 @@ void CBatchWnd::LoadJobFile() {
   if (Running()) return;
   if (m_jobPath->text().isEmpty() || m_resultPath->text().isEmpty()) {
     ++m_loadGeneration; // a load under way no longer counts
+    m_loadAgain = false;  // nor does one asked for while it ran: there is nothing to load
     m_status->setText(m_jobPath->text().isEmpty() ? zui::loadString(IDS_BATCH_NO_JOB_FILE) : zui::loadString(IDS_BATCH_NO_RESULT_FILE));
     m_start->setEnabled(false);
     return;

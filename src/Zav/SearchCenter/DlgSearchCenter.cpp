@@ -499,15 +499,16 @@ void CDlgSearchCenter::OnUpdateCommand(zui::CmdUI* ui) {
     case ID_FOCUS_TO_TIME:
     case ID_FOCUS_FROM_TIME:
     case ID_FOCUS_TIME_SLIDER:
-    case ID_NOTHING:
+    case ID_NOTHING: ui->Enable(true); return;
+    // The commands that build the tab's template wait for a term step under way.
     case ID_DEFAULT_TEMPLATE:
-    case ID_SAVE_BATCH_TEMPLATE: ui->Enable(true); return;
+    case ID_SAVE_BATCH_TEMPLATE: ui->Enable(!IsExpertStepRunning()); return;
     case ID_ALERT_ACTIVE:
-    case ID_ALERT_SETTINGS: ui->Enable(mode == 0); return;
+    case ID_ALERT_SETTINGS: ui->Enable(mode == 0 && !IsExpertStepRunning()); return;
     case ID_DELETE_TEMPLATE:
     case ID_EDIT_TEMPLATES: ui->Enable(templates >= 1); return;
     case ID_SAVE_TEMPLATE:
-    case ID_FILE_SAVE: ui->Enable(mode < 3 || mode > 5); return;
+    case ID_FILE_SAVE: ui->Enable((mode < 3 || mode > 5) && !IsExpertStepRunning()); return;
     case ID_SAVE_BATCH_RESULTS: ui->Enable(results > 0); return;
     default: break;
   }
@@ -545,6 +546,7 @@ bool CDlgSearchCenter::SaveForBatch(UINT id) {
   if (id == ID_SAVE_BATCH_TEMPLATE) {
     if (!saving.saveTemplate) return false;
     // A search center that cannot make its template (it said why) saves none: the user names the entry.
+    if (ComposeTermFirst([this, id] { SaveForBatch(id); })) return true;
     bool displayOnly = false;
     CComPtr<IZavSuchvorlage> current;
     try {
@@ -577,6 +579,18 @@ bool CDlgSearchCenter::SaveForBatch(UINT id) {
   return true;
 }
 
+bool CDlgSearchCenter::ComposeTermFirst(std::function<void()> then) {
+  // A step under way (Go's among them) keeps its answer: the command waits for it.
+  if (IsExpertStepRunning()) return true;
+  if (m_preparedTerm.valid && m_preparedTerm.typed == GetSuchbegriff()) return false;
+  try {
+    return StartExpertSearchTerm(std::move(then));
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return true;
+  }
+}
+
 bool CDlgSearchCenter::OpenTemplateDialog(UINT id) {
   if (id == ID_SAVE_BATCH_TEMPLATE || id == ID_SAVE_BATCH_RESULTS) return SaveForBatch(id);
   ITemplateDialogs* dialogs = TemplateDialogs();
@@ -595,6 +609,7 @@ bool CDlgSearchCenter::OpenTemplateDialog(UINT id) {
   if (id != ID_SAVE_TEMPLATE && id != ID_FILE_SAVE && id != ID_ALERT_SETTINGS && id != ID_DEFAULT_TEMPLATE &&
       id != ID_ALERT_ACTIVE)
     return false;
+  if (ComposeTermFirst([this, id] { OpenTemplateDialog(id); })) return true;
   bool displayOnly = false;
   CComPtr<IZavSuchvorlage> current;
   try {

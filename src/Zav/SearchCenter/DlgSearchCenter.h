@@ -262,6 +262,10 @@ class CDlgSearchCenter : public CZavDialogBase,
   bool PutFollowUpSources(IZavSuchvorlage* vorlage, IZavTreffer* hit, IZavRecherche* pressSession);
   // The template dialogs for the command; false when they are not there.
   bool OpenTemplateDialog(UINT id);
+  // Starts the expert pane's server step for the term on a worker, then runs
+  // then with its answer: true when the caller is to wait (or a step already
+  // runs); false when the term needs no step or its answer is in.
+  bool ComposeTermFirst(std::function<void()> then);
   // Commands 33147 and 33152: the template, or every search result, into a batch job file.
   bool SaveForBatch(UINT id);
   void ShowNotAvailable();

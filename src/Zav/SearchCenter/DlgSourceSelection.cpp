@@ -139,40 +139,41 @@ bool CDlgSourceSelection::SaveAsFavorit(const QString& typedName, bool askBefore
     topics->setFocus();
     return false;
   }
-  CComPtr<IZavThema> favourites;
-  Check(recherche->get_m_Favorit(&favourites));
-  LONG existing = -1, count = 0;
-  if (favourites) Check(favourites->get_m_NrOfThemen(&count));
-  for (LONG i = 0; i < count && existing < 0; ++i) {
-    CComPtr<IZavThema> topic;
-    Check(favourites->get_m_Thema(i, &topic));
-    if (topic && NameOf(topic) == name) existing = i;
-  }
-  if (existing >= 0) {
-    if (askBeforeReplace &&
+  // A cut connection is told like a refusal; the favourites stay as they were.
+  try {
+    CComPtr<IZavThema> favourites;
+    Check(recherche->get_m_Favorit(&favourites));
+    bool existing = false;
+    LONG count = 0;
+    if (favourites) Check(favourites->get_m_NrOfThemen(&count));
+    for (LONG i = 0; i < count && !existing; ++i) {
+      CComPtr<IZavThema> topic;
+      Check(favourites->get_m_Thema(i, &topic));
+      existing = topic && NameOf(topic) == name;
+    }
+    // A favourite of the same name is replaced by the save itself, never deleted
+    // first: a save the server refuses or a cut connection keeps the old one.
+    if (existing && askBeforeReplace &&
         zui::messageBox(this, zui::loadString(IDS_FAVOURITE_EXISTS), {}, MB_YESNO | MB_ICONQUESTION) != IDYES) {
       topics->setFocus();
       return false;
     }
+    CComPtr<IZavThema> topic;
+    Check(recherche->MakeThema(ToBstr(name), &topic));
+    if (!topic) Check(E_POINTER);
+    const auto chosen = GetSelectedQuellen();
+    for (size_t i = 0; i < chosen.size(); ++i) Check(topic->putref_m_Quelle(static_cast<LONG>(i), chosen[i]));
     ErrorLevel level = None;
-    Check(recherche->RemoveFavorit(existing, &level));
+    Check(recherche->AddFavorit(topic, &level));
     if (level != None) {
-      zui::messageBox(this, zui::loadString(IDS_DELETE_FAVOURITE_FAILED), {}, MB_OK);
+      zui::messageBox(this, zui::loadString(IDS_ADD_FAVOURITE_FAILED), {}, MB_OK);
       return false;
     }
-  }
-  CComPtr<IZavThema> topic;
-  Check(recherche->MakeThema(ToBstr(name), &topic));
-  if (!topic) Check(E_POINTER);
-  const auto chosen = GetSelectedQuellen();
-  for (size_t i = 0; i < chosen.size(); ++i) Check(topic->putref_m_Quelle(static_cast<LONG>(i), chosen[i]));
-  ErrorLevel level = None;
-  Check(recherche->AddFavorit(topic, &level));
-  if (level != None) {
-    zui::messageBox(this, zui::loadString(IDS_ADD_FAVOURITE_FAILED), {}, MB_OK);
+    RefreshFavoriten(true);
+  } catch (const _com_error& error) {
+    zui::messageBox(this, MiddlewareErrorText(SearchCenterServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
     return false;
   }
-  RefreshFavoriten(true);
   return true;
 }
 

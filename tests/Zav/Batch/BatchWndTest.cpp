@@ -301,6 +301,17 @@ TEST_F(BatchWndTest, AJobFileThatCannotBeReadSaysWhyAndLeavesStartOff) {
     wnd.Start();
     EXPECT_FALSE(wnd.Running());
   }
+  // Paths changed while a load runs, then the job path cleared: the window
+  // asks for a job file and loads nothing more.
+  wnd.JobPath()->setText(good);
+  wnd.ResultPath()->setText(results);
+  wnd.LoadJobFile();
+  wnd.LoadJobFile(); // the first load's answer is not in yet
+  wnd.JobPath()->clear();
+  wnd.LoadJobFile();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd.Loading(); }, 30000));
+  EXPECT_EQ(wnd.Status()->text(), QStringLiteral("Bitte wählen Sie eine Suchvorlagendatei."));
+  EXPECT_FALSE(wnd.StartButton()->isEnabled());
   QFile kept(good);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_TRUE(kept.readAll().startsWith("Eins\t")) << "the job file was not written over";

@@ -4,7 +4,9 @@
 // a worker as well. While a step's work is held, the window's thread has
 // asked the server nothing, the entry and Go wait, and the term that arrives
 // is the whole one the search takes.
+#include "FrameManager/BatchSaving.h"
 #include "FrameManager/FrameServices.h"
+#include "FrameManager/TemplateDialogs.h"
 #include "SearchCenter/DisplaySearchWnd.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/Expert/ZavExpertenCtrlDlg.h"
@@ -13,8 +15,10 @@
 #include "SearchTabLayout.h"
 #include "ServerServices.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
+#include "uikit/Strings.h"
 
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -181,23 +185,36 @@ TEST_F(ExpertTermStepTest, ALateAnswerForAnEarlierTemplateIsDropped) {
 } // namespace
 
 // A step whose worker is lost before it runs still answers: the failure is
-// said, the term and Go come back, and the Go asked meanwhile runs.
+// said in the interface's language, the term and Go come back, and the Go
+// asked meanwhile runs.
 TEST_F(ExpertTermStepTest, AStepWhoseWorkerIsLostGivesTheTermAndGoBack) {
   Bind(1);
   ASSERT_TRUE(tab.expert->SetPaneState(0, false));
-  pane->SetSearchTemplate(Template(u"Bahn*").get());
-  ASSERT_EQ(services.held.size(), 1u);
-  pane->RunGo();
-  ASSERT_FALSE(pane->GoButton()->isEnabled());
-  boxes.answer(IDOK);
-  services.held.clear(); // the worker went without running the step
-  ASSERT_TRUE(pumpUntil([&] { return !pane->IsExpertStepRunning() && pane->GoButton()->isEnabled(); }))
-      << "Go waits for an answer that never comes";
-  EXPECT_TRUE(pane->Entry()->isEnabled());
-  EXPECT_EQ(boxes.shown().size(), 1u) << "the failure is said";
-  EXPECT_EQ(pane->GetSuchbegriff(), u"Bahn*") << "the term stays as it was";
-  ASSERT_TRUE(pumpUntil([&] { return !searched.empty(); }));
-  EXPECT_EQ(searched[0], u"Bahn*");
+  const std::pair<zui::Language, QString> rounds[] = {
+      {zui::Language::German, QStringLiteral("Die Verarbeitung wurde abgebrochen.")},
+      {zui::Language::English, QStringLiteral("The processing was cancelled.")},
+  };
+  struct GermanAfter {
+    ~GermanAfter() { zui::setLanguage(zui::Language::German); }
+  } restore;
+  for (std::size_t round = 0; round < std::size(rounds); ++round) {
+    SCOPED_TRACE(rounds[round].second.toStdString());
+    zui::setLanguage(rounds[round].first);
+    pane->SetSearchTemplate(Template(u"Bahn*").get());
+    ASSERT_EQ(services.held.size(), 1u);
+    pane->RunGo();
+    ASSERT_FALSE(pane->GoButton()->isEnabled());
+    boxes.answer(IDOK);
+    services.held.clear(); // the worker went without running the step
+    ASSERT_TRUE(pumpUntil([&] { return !pane->IsExpertStepRunning() && pane->GoButton()->isEnabled(); }))
+        << "Go waits for an answer that never comes";
+    EXPECT_TRUE(pane->Entry()->isEnabled());
+    ASSERT_EQ(boxes.shown().size(), round + 1) << "the failure is said";
+    EXPECT_TRUE(boxes.shown().back().text.contains(rounds[round].second)) << boxes.shown().back().text.toStdString();
+    EXPECT_EQ(pane->GetSuchbegriff(), u"Bahn*") << "the term stays as it was";
+    ASSERT_TRUE(pumpUntil([&] { return searched.size() == round + 1; }));
+    EXPECT_EQ(searched[round], u"Bahn*");
+  }
 }
 
 // The agency's tab reads a template's fuzzy operator as the department's does.
@@ -251,6 +268,30 @@ class ExpertRouteTest : public ExpertTermStepTest {
   int displayWindows = 0;
   std::vector<QString> found;
   bool foundCalled = false;
+  // The terms of the templates the save commands handed on.
+  std::vector<QString> savedTerms;
+  static QString TermOf(IUnknown* suchvorlage) {
+    CComQIPtr<IZavSuchvorlage> vorlage(suchvorlage);
+    CComBSTR term;
+    if (vorlage) vorlage->get_m_Suchbegriff(&term);
+    return QString::fromStdU16String(std::u16string(term.view()));
+  }
+  struct SaveDialogs : ITemplateDialogs {
+    std::vector<QString>* saved = nullptr;
+    bool SaveSearchAsTemplate(QWidget*, IUnknown*, int, IUnknown* suchvorlage, const QString&, const QString&, UINT,
+                              QString&) override {
+      saved->push_back(TermOf(suchvorlage));
+      return false;
+    }
+    bool AdministerTemplates(QWidget*) override { return false; }
+    bool DeleteTemplate(QWidget*, IUnknown*, const QString&, const QString&) override { return false; }
+  } dialogs;
+  struct Uninstall {
+    ~Uninstall() {
+      SetTemplateDialogs(nullptr);
+      BatchSaving() = {};
+    }
+  } uninstall;
 };
 
 TEST_F(ExpertRouteTest, TheTabsOtherServerRoutesRunOnWorkers) {
@@ -298,6 +339,14 @@ TEST_F(ExpertRouteTest, TheTabsOtherServerRoutesRunOnWorkers) {
          for (int i = 0; i < CDlgExpertSearch::kRows; ++i) row = row || expert->Row(i)->GetCondition().value == u"Bahn";
          EXPECT_TRUE(row) << "the condition is split into its row again, not lost";
        }},
+      {"saving the term as a template", u"Streik TITEL=Bahn", true, true,
+       [this] { pane->OnCommandEx(33321); },
+       [this] { return savedTerms.size() == 1; },
+       [this] { EXPECT_TRUE(savedTerms[0].startsWith(u"Streik")) << savedTerms[0].toStdString(); }},
+      {"saving the term for a batch", u"Streik TITEL=Bahn", true, true,
+       [this] { pane->OnCommandEx(33147); },
+       [this] { return savedTerms.size() == 1; },
+       [this] { EXPECT_TRUE(savedTerms[0].startsWith(u"Streik")) << savedTerms[0].toStdString(); }},
       {"refreshing the synonyms", u"Bahn", true, false,
        [this] { expert->RefreshButton()->click(); },
        [this] { return !expert->IsSynRelLoading(); },
@@ -306,9 +355,13 @@ TEST_F(ExpertRouteTest, TheTabsOtherServerRoutesRunOnWorkers) {
          EXPECT_TRUE(expert->RefreshButton()->isEnabled());
        }},
   };
+  dialogs.saved = &savedTerms;
+  SetTemplateDialogs(&dialogs);
+  BatchSaving().saveTemplate = [this](QWidget*, IUnknown* suchvorlage) { savedTerms.push_back(TermOf(suchvorlage)); };
   Bind(1);
   for (const RouteCase& route : cases) {
     SCOPED_TRACE(route.name);
+    savedTerms.clear();
     // Each route from the same start: the pane closed, no search ye
     SwitchPane(0);
     ASSERT_FALSE(HasFatalFailure());

@@ -161,6 +161,44 @@ TEST_F(SourceSelectionPaneTest, AFavouriteIsKeptOnTheServerAndFoundByTheNextBind
   EXPECT_FALSE(again.sources->TopicDialog()->Model().FavouriteNames().contains(QStringLiteral("Agenturmix")));
 }
 
+// Saving under a favourite's name replaces it; a save the server refuses or a
+// cut connection keeps the old favourite there, and the failure is told.
+TEST_F(SourceSelectionPaneTest, ASavedFavouriteIsReplacedAndAFailedSaveKeepsTheOldOne) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  const auto sourcesOf = [](sctest::SearchTabLayout& t, const QString& name) {
+    CBuendelItemData* favourites = t.sources->TopicDialog()->Model().Favourites();
+    if (favourites)
+      for (const auto& b : favourites->m_aBundles)
+        if (b->GetText() == name) return b->CountSources(true);
+    return -1;
+  };
+  pane->TopicDialog()->SetSelectedSources(Sources(pane, {QStringLiteral("DPA"), QStringLiteral("AFP")}));
+  ASSERT_TRUE(pane->SaveAsFavorit(QStringLiteral("Ersatzprobe"), false));
+  pane->TopicDialog()->SetSelectedSources(Sources(pane, {QStringLiteral("DPA")}));
+  for (const char* fault : {"status:r_SaveSuchvorlageAgentur:3:Speicher voll", "close:r_SaveSuchvorlageAgentur"}) {
+    SCOPED_TRACE(fault);
+    boxes.clear();
+    session->SetFault(fault);
+    EXPECT_FALSE(pane->SaveAsFavorit(QStringLiteral("Ersatzprobe"), false));
+    session->ClearFaults();
+    EXPECT_EQ(boxes.size(), 1u) << "the failed save is told";
+    EXPECT_EQ(sourcesOf(tab, QStringLiteral("Ersatzprobe")), 2) << "the old favourite stays in the pane";
+    sctest::SearchTabLayout again{true};
+    Bind(again, 0);
+    EXPECT_EQ(sourcesOf(again, QStringLiteral("Ersatzprobe")), 2) << "and on the server";
+  }
+  boxes.clear();
+  ASSERT_TRUE(pane->SaveAsFavorit(QStringLiteral("Ersatzprobe"), false));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(sourcesOf(tab, QStringLiteral("Ersatzprobe")), 1);
+  EXPECT_EQ(pane->TopicDialog()->Model().FavouriteNames().count(QStringLiteral("Ersatzprobe")), 1);
+  sctest::SearchTabLayout again{true};
+  Bind(again, 0);
+  EXPECT_EQ(sourcesOf(again, QStringLiteral("Ersatzprobe")), 1) << "replaced on the server, not doubled";
+  EXPECT_EQ(again.sources->TopicDialog()->Model().FavouriteNames().count(QStringLiteral("Ersatzprobe")), 1);
+}
+
 TEST_F(SourceSelectionPaneTest, AStalePaneReadsTheFavouritesWhenShownAndKeepsItsChoice) {
   Bind(tab, 0);
   sctest::SearchTabLayout other{true};

@@ -32,7 +32,7 @@ constexpr int kIdSynRelList = 1426;
 constexpr UINT IDS_TERM_TOO_LONG = 745, IDS_REFRESH_TIP = 207, IDS_FUZZY_TIP = 336, IDS_RELEVANCE_TIP = 344,
                IDS_TITLE_CONFIGURING = 381, IDS_TITLE = 382, IDS_CAPTION = 21401, IDS_RELATED = 21402,
                IDS_SYNONYMS = 21403, IDS_ALL = 21404, IDS_REFRESH = 21405, IDS_TERM_CAPTION = 21406,
-               IDS_FUZZY = 21407, IDS_RELEVANCE = 21408;
+               IDS_FUZZY = 21407, IDS_RELEVANCE = 21408, IDS_STEP_LOST = 21414;
 const QString kSplitError = QStringLiteral("COM-Fehler beim Verarbeiten des Suchbegriffs : ' %1 '");
 // A step's answer from its worker (wParam the step's generation); the
 // synonyms list's load answers apart, as it runs beside the term's steps.
@@ -41,7 +41,8 @@ constexpr UINT WM_EXPERT_SYNREL_DONE = 0xA4F8;
 struct ExpertStepAnswer {
   std::function<void()> then;
 };
-const QString kStepLost = QStringLiteral("Die Verarbeitung wurde abgebrochen.");
+// Read on the window's thread, in the language the interface speaks then.
+QString StepLostText() { return zui::loadString(IDS_STEP_LOST); }
 
 // Goes with a step's job: a job dropped unrun (its worker gone) still
 // answers, with the failure, so the search tab's term and Go come back.
@@ -58,7 +59,7 @@ struct StepAnswerGuard {
     if (posted || !failed) return;
     zui::postAppMessage(
         self, message, generation, 0,
-        std::make_unique<zui::PayloadOf<ExpertStepAnswer>>(ExpertStepAnswer{[failed = std::move(failed)] { failed(kStepLost); }}));
+        std::make_unique<zui::PayloadOf<ExpertStepAnswer>>(ExpertStepAnswer{[failed = std::move(failed)] { failed(StepLostText()); }}));
   }
 };
 
@@ -256,7 +257,7 @@ void CDlgExpertSearch::StartPaneTermStep(int mode, bool splitAfter) {
     m_paneStepHostAlive = dynamic_cast<QObject*>(host);
     host->ExpertPaneStepRunning(true);
   } else if (step == TermStep::NotStarted) {
-    zui::messageBox(this, kSplitError.arg(kStepLost), {}, MB_ICONERROR);
+    zui::messageBox(this, kSplitError.arg(StepLostText()), {}, MB_ICONERROR);
   } else if (splitAfter && mode == 0 && GetPaneState() == 1) {
     StartPaneTermStep(1, false);
   }

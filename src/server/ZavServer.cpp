@@ -120,6 +120,7 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   if (newUsers) {
     AddDemoStation(*m_core, options.demoUser);
     AddDemoStationExtras(*m_core, options.demoUser);
+    AddDemoEditorial(*m_core, options.demoUser);
     for (const DemoColleague& colleague : kDemoColleagues)
       if (*colleague.email && StoredEmail(*m_core, colleague.name) == kNoEmail)
         StoreEmail(*m_core, colleague.name, colleague.email);

@@ -381,6 +381,15 @@ TEST_F(MonitoringStationTest, MovesCopiesAndSendsKeepStatusNotesAndHistoryForThe
   ASSERT_EQ(one.reche.r_NevoSendMeldung(one.session, storages[0].id, Indexes(one, {0}), u"NEVO", u"FREMD", u"", &status),
             0);
   EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "another customer's station";
+  // Into the editorial system: a folder that takes messages, and a read-only one that does not.
+  Directory().PutEditorialFolder({"Z1", "", "Inland", false});
+  Directory().PutEditorialFolder({"Z5", "", "Archiv", true});
+  ASSERT_EQ(one.reche.r_NevoSendMeldung(one.session, storages[0].id, Indexes(one, {1}), u"ZORB", u"Z5", u"", &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "a read-only editorial folder";
+  EXPECT_TRUE(Stations().EditorialItems("Z5").empty());
+  ASSERT_EQ(one.reche.r_NevoSendMeldung(one.session, storages[0].id, Indexes(one, {1}), u"ZORB", u"Z1", u"", &status), 0);
+  EXPECT_EQ(Result(0, status).code, 0);
+  EXPECT_EQ(Stations().EditorialItems("Z1").size(), 1u);
   const std::vector<Storage> theirs = Storages(two);
   ASSERT_EQ(theirs[0].count, 1u);
   wire::_CTrefferListe* hits = nullptr;
@@ -696,7 +705,7 @@ TEST_F(MonitoringStationTest, AnotherCustomersStationOrUserReachesNoneOfAStation
   EXPECT_FALSE(has(nevo1, "Gekapert"));
 
   // Names a station cannot give, on creating and on renaming.
-  const std::u16string tooLong(201, u'x');
+  const std::u16string tooLong(4001, u'x');
   for (const std::u16string& bad : {std::u16string(), std::u16string(u"   "), tooLong, std::u16string(u"a\tb"),
                                     std::u16string(u"a\u0001b"), std::u16string(u"Links\u202Erechts")}) {
     WORD none = 0;
@@ -707,6 +716,19 @@ TEST_F(MonitoringStationTest, AnotherCustomersStationOrUserReachesNoneOfAStation
     EXPECT_EQ(Result(0, status).code, kLevelShowUser) << Utf8(bad.c_str());
   }
   EXPECT_TRUE(has(nevo1, "Politik"));
+
+  // A name of 4,000 bytes is a name: "ä" counts two, so 2,000 of them too.
+  const std::u16string longest(4000, u'x'), umlauts(2000, u'\u00e4');
+  WORD kept = 0;
+  ASSERT_EQ(nevo1.reche.r_CreateNevoAblage(nevo1.session, longest.c_str(), &kept, &status), 0);
+  EXPECT_EQ(Result(0, status).code, 0) << Result(0, status).text;
+  EXPECT_TRUE(has(nevo1, std::string(4000, 'x')));
+  ASSERT_EQ(nevo1.reche.r_RenameNevoAblage(nevo1.session, u"Politik", umlauts.c_str(), &status), 0);
+  EXPECT_EQ(Result(0, status).code, 0) << Result(0, status).text;
+  const std::u16string oneOver = std::u16string(1999, u'\u00e4') + u"xyz";
+  ASSERT_EQ(nevo1.reche.r_RenameNevoAblage(nevo1.session, umlauts.c_str(), oneOver.c_str(), &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "4,001 bytes";
+  EXPECT_TRUE(has(nevo1, Utf8(umlauts.c_str())));
 }
 
 TEST_F(MonitoringStationTest, TheDemonstrationHasASecondStationANightStationAndNamedFolders) {

@@ -2,6 +2,11 @@
 // A private HOME for one test: HOME, the XDG folders, TMPDIR and the system
 // configuration folder all point into a fresh temporary directory, and the
 // previous environment comes back when the object goes.
+// Every one is made in the temporary folder the process started with, never
+// in the TMPDIR of another one still alive (a test server kept for a whole
+// suite keeps its own): nested, the paths grew with each suite run before,
+// and past a length the font library of the screen grabber leaks, which
+// fails the grab in the sanitizer tree.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -18,7 +23,7 @@ namespace zavtest {
 class TempHome {
  public:
   TempHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zavtest-XXXXXX").string();
+    std::string pattern = (Base() / "zavtest-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     m_root = pattern;
     Set("HOME", m_root / "home");
@@ -41,6 +46,12 @@ class TempHome {
   }
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
+
+  // The temporary folder of the process before any of these changed TMPDIR.
+  static const std::filesystem::path& Base() {
+    static const std::filesystem::path base = std::filesystem::temp_directory_path();
+    return base;
+  }
 
   const std::filesystem::path& Root() const { return m_root; }
   std::filesystem::path Home() const { return m_root / "home"; }

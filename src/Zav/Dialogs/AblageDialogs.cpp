@@ -42,7 +42,7 @@ bool IsValidAblageName(const QString& name) {
 
 CDlgAblageProperties::CDlgAblageProperties(const QString& name, const QStringList& existing, bool monitoring,
                                            QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), m_monitoring(monitoring) {
   setWindowTitle(zui::loadString(kStringNewFolder));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(zui::loadString(kStringFolderName), this));
@@ -71,7 +71,8 @@ void CDlgAblageProperties::accept() {
     if (warn) warn(text);
     else zui::messageBox(this, text, {}, MB_OK | MB_ICONWARNING);
   };
-  if (name.size() > kMaxName) return tell(zui::loadString(kStringTooLong));
+  const bool tooLong = m_monitoring ? name.toUtf8().size() > kMaxStationNameBytes : name.size() > kMaxName;
+  if (tooLong) return tell(zui::loadString(kStringTooLong));
   if (!IsValidAblageName(name)) return tell(zui::loadString(kStringInvalidName));
   m_name = name;
   QDialog::accept();

@@ -25,6 +25,8 @@ class CDlgAblageProperties : public QDialog {
   Q_OBJECT
  public:
   static constexpr int kMaxName = 100;
+  // A station's folder name: its UTF-8 bytes, as the server counts them.
+  static constexpr int kMaxStationNameBytes = 4000;
   // existing: the folder names a proposal must avoid; monitoring: a station's folder.
   CDlgAblageProperties(const QString& name, const QStringList& existing, bool monitoring, QWidget* parent = nullptr);
   void SetCaption(const QString& caption);
@@ -38,6 +40,7 @@ class CDlgAblageProperties : public QDialog {
  private:
   QLineEdit* m_edit = nullptr;
   QString m_name;
+  bool m_monitoring = false;
 };
 
 class CDlgAblageReceiver : public QDialog {

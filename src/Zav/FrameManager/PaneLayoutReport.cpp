@@ -130,9 +130,19 @@ std::string ShownPartGeometry(const QString& wanted) {
 } // namespace
 
 std::string ShownWidgetGeometry(const std::string& name) {
-  const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
   if (wanted.startsWith(u"item ")) return ShownItemGeometry(wanted);
-  if (wanted.startsWith(u"part ")) return ShownPartGeometry(wanted);
+  // "part <list> <row> <item>": an item of a hit-list row; "part <object
+  // name> <part>": a part the widget publishes as the QRect property
+  // "part:<part>" in its own coordinates, nothing while it has none.
+  QByteArray part;
+  if (wanted.startsWith(u"part ")) {
+    const QStringList words = wanted.mid(5).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() == 3) return ShownPartGeometry(wanted);
+    if (words.size() != 2) return {};
+    wanted = words[0];
+    part = "part:" + words[1].toUtf8();
+  }
   QList<QWidget*> windows = QApplication::topLevelWidgets();
   if (QWidget* active = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow())
     windows.prepend(active);
@@ -142,6 +152,11 @@ std::string ShownWidgetGeometry(const std::string& name) {
     candidates += window->findChildren<QWidget*>();
     for (QWidget* w : candidates) {
       if (!w->isVisible() || !Matches(w, wanted)) continue;
+      if (!part.isEmpty()) {
+        const QRect published = w->property(part.constData()).toRect();
+        if (!published.isValid()) continue;
+        return Numbers(QRect(w->mapToGlobal(published.topLeft()), published.size()));
+      }
       QWidget* shown = w;
       if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) shown = area->viewport();
       const QRect r(shown->mapToGlobal(QPoint(0, 0)), shown->size());

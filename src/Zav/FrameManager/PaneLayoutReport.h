@@ -24,5 +24,7 @@ std::string PaneLayoutReport(QWidget* window);
 // name; a scroll area answers with its viewport; "item <view> <text>" the
 // row of the item view of that object name whose text is that text, as far
 // as it is shown; "part <list> <row> <item>" an item of a shown row of a
-// list that answers ShownItemRect. The active window is searched first.
+// list that answers ShownItemRect; "part <object name> <part>" the rectangle
+// the widget publishes as its QRect property "part:<part>" (a tab strip's
+// flashing tab). The active window is searched first.
 std::string ShownWidgetGeometry(const std::string& name);

@@ -306,6 +306,7 @@ void CDlgList::ApplyListSettings(bool fromSettings) {
   // "Focus on the most recent article": a filled list selects its newest hit, the last.
   m_dialog->SetSelectLast(settings.GetOption(kOptionListFocus) != 0);
   m_dialog->SetNewestFirst(settings.GetOption(kOptionNewMessageOnTop) != 0);
+  ApplyOwnListOptions();
   EndRedrawLock();
 }
 
@@ -319,11 +320,7 @@ void CDlgList::SetListColumns(bool fromSettings) {
   // A gallery without picture sources shows the title list (archives and storages keep it).
   if (fromSettings && presentation == 4 && type != 1 && type != 5 && m_TextOnly) presentation = 1;
   const bool external = sucheaccess::Suchtyp(GetSuche()) == 9;
-  TLDefaultColumns columns = DefaultColumns(type, presentation, settings.IsKiv(), external);
-  if (!external) {
-    const QString stored = settings.GetListLayout(type, static_cast<DWORD>(presentation));
-    if (!stored.isEmpty()) columns.layout = stored;
-  }
+  const TLDefaultColumns columns = ListColumns(presentation, external);
   int lines = static_cast<int>(settings.GetLineHeight(type));
   if (presentation == 2 && lines < 6) lines = 5;
   m_dialog->SetLineCount(lines);
@@ -333,9 +330,21 @@ void CDlgList::SetListColumns(bool fromSettings) {
   EndRedrawLock();
 }
 
+TLDefaultColumns CDlgList::ListColumns(int presentation, bool external) {
+  IHitListSettings& settings = HitListSettings();
+  const int type = RechercheTyp();
+  TLDefaultColumns columns = DefaultColumns(type, presentation, settings.IsKiv(), external);
+  if (!external) {
+    const QString stored = settings.GetListLayout(type, static_cast<DWORD>(presentation));
+    if (!stored.isEmpty()) columns.layout = stored;
+  }
+  return columns;
+}
+
 void CDlgList::StoreColumnLayout() {
   if (!GetSuche() || sucheaccess::Suchtyp(GetSuche()) == 9 || m_dialog->GetMessageListType() != 1) return;
-  HitListSettings().PutListLayout(RechercheTyp(), static_cast<DWORD>(m_TrefferListenView), m_dialog->GetColumnLayout());
+  HitListSettings().PutListLayout(ColumnLayoutKind(), static_cast<DWORD>(m_TrefferListenView),
+                                  m_dialog->GetColumnLayout());
 }
 
 // The list's layout is on view again: its title and the status line speak

@@ -6,6 +6,7 @@
 // a hit that is loaded at once, any other with the block that holds it,
 // loaded off the user-interface thread. It keeps the tab's and the list's
 // titles with the hit count.
+#include "HitList/DefaultColumns.h"
 #include "HitList/DlgListBase.h"
 #ifndef Q_MOC_RUN // these use C++20 that moc cannot read; moc needs nothing of them
 #include "FrameManager/ProgramPanes.h"
@@ -169,6 +170,13 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   std::vector<CComPtr<IZavTreffer>> GetSelectedTrefferList(int kind) override;
 
  protected:
+  // The columns the list offers and shows: the kind's defaults with the
+  // user's stored layout over them (an external search keeps its own).
+  virtual TLDefaultColumns ListColumns(int presentation, bool external);
+  // The kind of list the user's column layout is kept for.
+  virtual int ColumnLayoutKind() const { return RechercheTyp(); }
+  // After the settings were applied: what a kind of list sets from settings of its own.
+  virtual void ApplyOwnListOptions() {}
   // A pane whose search must not be advised and counted on the user-interface
   // thread (a poll may hold the lock for long) has a worker do it: SetSuche
   // sets the columns, shows no rows and calls BindOnWorker, whose answer

@@ -368,6 +368,16 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
       return 1;
     case WM_MELDUNG_REMOVEFROMFOLDER: RemoveHitFromAblage(); return 1;
     case WM_MELDUNG_SENDTREFFER: SendTreffer(reinterpret_cast<IZavTreffer*>(message.lParam)); return 1;
+    case WM_MELDUNG_CANZORB:
+      if (auto* on = reinterpret_cast<bool*>(message.lParam)) *on = zorbExport && m_hit;
+      return 1;
+    case WM_MELDUNG_ZORBEXPORT: {
+      CComPtr<IZavTreffer> hit;
+      if (m_hit) m_hit.QueryInterface(&hit);
+      if (hit && zorbExport)
+        zorbExport(hit, static_cast<int>(message.lParam), GetDisplayMode() == displaymode::MonitoringStation);
+      return 1;
+    }
     case WM_MELDUNG_HITSHOWN:
       // The monitoring list beside the text learns which of its hits is shown.
       if (GetDisplayMode() == displaymode::MonitoringStation && m_hit)

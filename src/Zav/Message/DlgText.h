@@ -98,6 +98,10 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   bool DeleteMessage(LONG status = -1, const QString& recipient = {});
   // The send dialog's question (tests answer it; the dialog otherwise).
   std::function<bool(CSendData& record, bool extended, int displayMode)> runSendDialog;
+  // Hands the shown hit to the editorial system in an export kind (0 a copy,
+  // 2 correct, 3 metadata, 4 update); monitoring: the pane shows a station's
+  // hit. None: the pane's editorial entries stay off.
+  std::function<bool(IZavTreffer* hit, int kind, bool monitoring)> zorbExport;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -695,6 +695,12 @@ MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
   c.foldersAllowed = m_facts.foldersAllowed;
   c.hasFolders = !m_facts.folders.isEmpty();
   c.sendOn = m_facts.sendNevo;
+  c.editorialTask = m_hit && (m_hit->typ == 82 || m_hit->typ == 73);
+  if (m_paneAnswers && m_hit) {
+    bool editorial = false;
+    const_cast<CMeldungsAnzeigeDlg*>(this)->SendToPane(WM_MELDUNG_CANZORB, reinterpret_cast<LPARAM>(&editorial));
+    c.editorial = editorial;
+  }
   if (m_paneAnswers && m_hit) {
     auto* self = const_cast<CMeldungsAnzeigeDlg*>(this);
     MoveQuery next{-1, false}, previous{1, false};
@@ -770,6 +776,19 @@ bool CMeldungsAnzeigeDlg::onCommand(UINT id) {
       // A shortcut or another menu may fire it: the rule holds there too.
       const std::optional<MessageCommandState> state = MessageCommandStateOf(id, CommandContext());
       if (m_hit && state && state->enabled) SendToPane(WM_MELDUNG_SENDTREFFER); // the pane sends the hit it shows
+      return true;
+    }
+    case msgmenu::EditorialCopy:
+    case msgmenu::EditorialCorrect:
+    case msgmenu::EditorialMetadata:
+    case msgmenu::EditorialUpdate: {
+      const std::optional<MessageCommandState> state = MessageCommandStateOf(id, CommandContext());
+      // The export kinds: a copy, a correction, the metadata, an update.
+      const LPARAM kind = id == msgmenu::EditorialCorrect    ? 2
+                          : id == msgmenu::EditorialMetadata ? 3
+                          : id == msgmenu::EditorialUpdate   ? 4
+                                                             : 0;
+      if (m_hit && state && state->enabled) SendToPane(WM_MELDUNG_ZORBEXPORT, kind);
       return true;
     }
     case msgsub::NewFolder: AddToAblage(QString()); return true;

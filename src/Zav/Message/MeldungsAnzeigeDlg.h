@@ -57,6 +57,10 @@ constexpr UINT WM_MELDUNG_SENDTREFFER = 0xA27A;
 constexpr UINT WM_MELDUNG_ADDTOFOLDER = 0xA2E0;
 // To the pane: take the shown hit out of the folder its list shows.
 constexpr UINT WM_MELDUNG_REMOVEFROMFOLDER = 0xA2E1;
+// To the pane: hand the shown hit to the editorial system (lParam: the export kind, 0 a copy).
+constexpr UINT WM_MELDUNG_ZORBEXPORT = 0xA2E2;
+// To the pane: whether it hands hits to the editorial system (lParam: bool*).
+constexpr UINT WM_MELDUNG_CANZORB = 0xA2E3;
 
 // What the context menu's entries depend on besides the display: the
 // connection's rights and the user's folders, read when the menu is built.

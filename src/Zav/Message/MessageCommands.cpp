@@ -68,16 +68,19 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
       s.enabled = c.foldersAllowed && c.hasFolders && c.hasHit && c.paneAnswers &&
                   (c.displayMode == 0 || c.displayMode == 1 || (c.displayMode >= 3 && c.displayMode <= 5));
       return s;
-    // The monitoring bar, the editorial system, the newsroom portal and the
-    // send dialog are not part of this program yet: their entries stay off.
+    // The pane's hit to the editorial system as a copy; at the monitoring
+    // station that is the button bar's command.
+    case msgmenu::EditorialCopy: s.enabled = c.hasHit && c.editorial && c.displayMode != 8; return s;
+    // Update, correct, metadata: of a message, never of an editorial task.
+    case msgmenu::EditorialCorrect:
+    case msgmenu::EditorialMetadata:
+    case msgmenu::EditorialUpdate: s.enabled = c.hasHit && c.editorial && !c.editorialTask; return s;
+    // The monitoring bar, the newsroom portal and the send dialog are not
+    // part of this program yet: their entries stay off.
     case msgmenu::Logbook:
     case msgmenu::MoveToFolder:
     case msgmenu::Note:
-    case msgmenu::EditorialCopy:
-    case msgmenu::EditorialCorrect:
-    case msgmenu::EditorialMetadata:
     case msgmenu::Portal:
-    case msgmenu::EditorialUpdate:
     case msgmenu::DeleteArticle:
     case msgmenu::RestoreToInbox:
     case msgmenu::CloseEditorialTask: return s;

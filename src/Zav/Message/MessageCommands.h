@@ -62,6 +62,9 @@ struct MessageCommandContext {
   bool hasFolders = false; // the user has at least one folder
   // The connection allows sending hits on (m_SendNevoAblagenErlaubt).
   bool sendOn = false;
+  // The pane hands its hit to the editorial system (its zorbExport hook).
+  bool editorial = false;
+  bool editorialTask = false; // the hit is an editorial task (type 82 or 73)
   // The pane's answer for next (-1) and previous (+1) article.
   bool canMoveNext = false, canMovePrevious = false;
 };

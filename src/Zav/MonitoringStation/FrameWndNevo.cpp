@@ -394,6 +394,10 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
     OnSent(message);
     return 1;
   }
+  if (message.message == WM_NEVO_ZORB_EXPORTED) {
+    OnZorbExported(message);
+    return 1;
+  }
   if (message.message == WM_NEVO_SEND_DIRECTORY) {
     OnSendDirectory(message);
     return 1;

@@ -7,6 +7,7 @@
 #include "MonitoringStation/FolderWatch.h"
 #include "MonitoringStation/Lists/NevoAlarm.h"
 #include "MonitoringStation/Lists/NevoListPane.h"
+#include "MonitoringStation/NevoLayoutRule.h"
 #include "MonitoringStation/NevoSession.h"
 #include "Send/RecipientDirectory.h"
 
@@ -100,6 +101,12 @@ struct NevoSendDirectory {
 };
 
 // What a send of the active pane's selection did.
+// What an editorial export on the runner leaves to the window.
+struct NevoZorbOutcome {
+  QStringList errors;
+  bool start = false; // the editorial program is to be started and raised
+};
+
 struct NevoSendOutcome {
   int hits = 0;
   bool taskWarning = false;
@@ -114,6 +121,7 @@ struct NevoAlarmResult {
 };
 
 constexpr UINT WM_NEVO_FOLDERS_CHANGED = 0xA627; // payload StationResult<NevoFolderChange>
+constexpr UINT WM_NEVO_ZORB_EXPORTED = 0xA62D;   // payload StationResult<NevoZorbOutcome>
 constexpr UINT WM_NEVO_ARRIVALS_TAKEN = 0xA62E;  // wParam: generation; the turn's arrivals are taken together
 
 // What a folder job did: the folder now named so (its index, -1 when none
@@ -273,6 +281,9 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void SendFromPane(CSendData& record, CZavDialogBase* pane);
   // A send button's receiver, then SendFromActivePane.
   void SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl);
+  void ExportSelectionToZorb();
+  // Editorial exports asked for and not answered yet.
+  int ZorbExportsInFlight() const { return m_zorbInFlight; }
   // "Versenden" for the record's receivers: the recipient directory loads on
   // the runner, then the dialog opens; its OK sends the active pane's selection.
   // pane: the list whose selection the OK sends (null: the active list).
@@ -334,6 +345,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void CountOnOverlay(ULONG arrived);
   CZavDialogBase* ActiveListPane() const;
   void OnSent(zui::AppMessage& message);
+  void OnZorbExported(zui::AppMessage& message);
   void OnSendDirectory(zui::AppMessage& message);
   NevoBarHost MakeBarHost();
   void OnFindReplace(CFindDialog* dialog);
@@ -364,10 +376,14 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     CNevoPageFrames* frames = nullptr;
     int kind = 1;                     // 1 the inbox, 2 a named folder, 3 the completed list
     int mode = -1;                    // the layout it is arranged in
+    NevoArrangement arrangement;      // where its panes stand in that layout
     bool sized = true;                // the new messages' share is set
   };
   void ArrangePage(Page& page, int mode);
   void KeepSplitterStates(const Page& page);
+  // The splitters holding the new messages and the message text in the page's layout.
+  static QSplitter* NewListHolder(const Page& page);
+  static QSplitter* TextHolder(const Page& page);
   // The page's first sizes: the new messages a third, the text half of its place.
   void SizePage(Page& page);
   Page* ShownPage();
@@ -404,6 +420,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool m_arrivalsQueued = false;
   std::unique_ptr<INevoButtonSettings> m_stationButtons, m_userButtons;
   int m_sendsInFlight = 0;
+  int m_zorbInFlight = 0;
   std::shared_ptr<CSendData> m_dialogRecord; // what the send dialog opens for
   QPointer<QWidget> m_sendDialog;
   QPointer<QWidget> m_dialogPane; // the pane active when the dialog was asked for

@@ -29,6 +29,10 @@ LONG CFrameWndNevo::NevoOption(int id) const {
     case 2: return 2;
     case 3: return 1;
     case kOptAlarmDuration: return 5;
+    // The completed folder's and the named folders' lists jump to their newest hit.
+    case 27:
+    case 29:
+    case 31: return 1;
     default: return 0;
   }
 }

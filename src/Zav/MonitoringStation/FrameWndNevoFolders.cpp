@@ -5,9 +5,11 @@
 #include "MonitoringStation/DlgNevoFilter.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/NevoPageFrames.h"
+#include "MonitoringStation/NevoLayoutRule.h"
 
 #include "Dialogs/AblageDialogs.h"
 #include "HitList/DlgList.h"
+#include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "Message/DlgText.h"
 #include "Send/SendData.h"
 #include "FrameManager/AppServices.h"
@@ -252,6 +254,8 @@ void CFrameWndNevo::ShowTabPage(int tab) {
     NevoListPane pane = make(page.listSplit, m_session.Connection(), &m_session.Jobs());
     if (!pane.widget || !pane.pane) continue;
     pane.widget->setObjectName(QStringLiteral("nevoList%1").arg(folder->index));
+    if (auto* station = dynamic_cast<CDlgNevoListMain*>(pane.widget))
+      station->SetFolder(folder->index, [this](int id) { return NevoOption(id); });
     // Its tool bar folds what does not fit: two lists share a page of the default window.
     pane.widget->setMinimumHeight(kListMinHeight);
     page.listSplit->addWidget(pane.widget);
@@ -273,7 +277,7 @@ void CFrameWndNevo::ShowTabPage(int tab) {
   page.text = new CDlgText;
   page.text->SetFormatOption(msgopt::NevoMessageFormat);
   page.text->CreateDlg(page.recherche);
-  page.text->SetDisplayMode(static_cast<unsigned>(displaymode::MonitoringInbox));
+  page.text->SetDisplayMode(static_cast<unsigned>(displaymode::MonitoringStation));
   // The text's send goes through the station's send dialog too, for the
   // list whose hit it shows.
   page.text->runSendDialog = [this](CSendData& record, bool, int) {
@@ -311,40 +315,46 @@ void CFrameWndNevo::PlaceHeader(Page& page) {
 }
 
 void CFrameWndNevo::ArrangePage(Page& page, int mode) {
+  const std::optional<NevoArrangement> arrangement = NevoArrangementOf(mode, m_host.kiv && m_host.kiv());
+  if (!arrangement) return;
   if (page.mode >= 0) KeepSplitterStates(page);
-  // The inbox page: its own list (folder 1) first, the new messages (folder 0) after it.
+  // The inbox page: its own list (folder 1) and the new messages (folder 0);
+  // a folder's page has its own list only.
   QWidget* own = page.panes.empty() ? nullptr : page.panes.back().widget;
   QWidget* incoming = page.panes.size() > 1 ? page.panes.front().widget : nullptr;
   QWidget* text = page.text;
-  if (mode == 1) {
-    // "Standard": the lists, one above the other, beside the message text.
-    page.recherche->setOrientation(Qt::Horizontal);
-    if (own) page.listSplit->insertWidget(0, own);
-    if (incoming) page.listSplit->insertWidget(1, incoming);
-    page.recherche->insertWidget(0, page.listSplit);
-    if (text) page.recherche->insertWidget(1, text);
-  } else {
-    // "Redaktion": all stacked; the list, its message text, and the new
-    // messages at the bottom.
-    page.recherche->setOrientation(Qt::Vertical);
-    if (own) page.listSplit->insertWidget(0, own);
-    if (text) page.listSplit->insertWidget(1, text);
-    page.recherche->insertWidget(0, page.listSplit);
-    if (incoming) page.recherche->insertWidget(1, incoming);
-  }
+  const auto paneOf = [&](int frameId) -> QWidget* {
+    switch (frameId) {
+      case NevoArrangement::kMainList: return own;
+      case NevoArrangement::kNewList: return incoming;
+      case NevoArrangement::kText: return text;
+      case NevoArrangement::kListsSplitter: return page.listSplit;
+      default: return nullptr;
+    }
+  };
+  // "Standard": the lists, one above the other, beside the message text.
+  // "Redaktion": all stacked; the list, its message text, the new messages at the bottom.
+  page.recherche->setOrientation(arrangement->recherche);
+  int at = 0;
+  for (int frameId : arrangement->listFrames)
+    if (QWidget* pane = paneOf(frameId)) page.listSplit->insertWidget(at++, pane);
+  at = 0;
+  for (int frameId : arrangement->rechercheFrames)
+    if (QWidget* pane = paneOf(frameId)) page.recherche->insertWidget(at++, pane);
   // The bar beside the text moves only in "Standard".
   page.recherche->setHandleWidth(mode == 1 ? 4 : 0);
   page.mode = mode;
+  page.arrangement = *arrangement;
   // The new messages take a third beside their inbox, as the page grows.
-  QSplitter* holder = mode == 1 ? page.listSplit : page.recherche;
   if (incoming) {
+    QSplitter* holder = NewListHolder(page);
     holder->setStretchFactor(0, 2);
     holder->setStretchFactor(1, 1);
   }
   // The text gets the room the lists leave: half the width beside them, or
   // the space between the list and the new messages.
-  QSplitter* textHolder = mode == 1 ? page.recherche : page.listSplit;
   if (text) {
+    QSplitter* textHolder = TextHolder(page);
     textHolder->setStretchFactor(0, 1);
     textHolder->setStretchFactor(1, 1);
   }
@@ -363,17 +373,27 @@ void CFrameWndNevo::SizePage(Page& page) {
   page.sized = true;
   // The new messages take a third below their inbox; stacked with the list
   // and its text, a quarter of the page.
-  QSplitter* holder = page.mode == 1 ? page.listSplit : page.recherche;
+  QSplitter* holder = NewListHolder(page);
   if (page.panes.size() > 1 && holder->count() == 2) {
     const int length = page.widget->height();
     const int share = page.mode == 1 || !page.text ? length / 3 : length / 4;
     holder->setSizes({length - share, share});
   }
   // The text: half the width beside the lists, or two fifths below the list.
-  QSplitter* textHolder = page.mode == 1 ? page.recherche : page.listSplit;
+  QSplitter* textHolder = TextHolder(page);
   constexpr int kPart = 1 << 14; // scaled to the splitter's length
   if (page.text && textHolder->count() == 2)
     textHolder->setSizes(page.mode == 1 ? QList<int>{kPart, kPart} : QList<int>{3 * kPart, 2 * kPart});
+}
+
+QSplitter* CFrameWndNevo::NewListHolder(const Page& page) {
+  return page.arrangement.HolderOf(NevoArrangement::kNewList) == NevoArrangement::kListsSplitter ? page.listSplit
+                                                                                                 : page.recherche;
+}
+
+QSplitter* CFrameWndNevo::TextHolder(const Page& page) {
+  return page.arrangement.HolderOf(NevoArrangement::kText) == NevoArrangement::kListsSplitter ? page.listSplit
+                                                                                              : page.recherche;
 }
 
 void CFrameWndNevo::KeepSplitterStates(const Page& page) {
@@ -517,7 +537,8 @@ bool CFrameWndNevo::RenameTab(int tab, const QString& text) {
   for (const Folder& folder : m_folders)
     if (folder.index == index) old = folder.name;
   const QString name = text.trimmed();
-  if (name.isEmpty() || !IsSimpleText(CString(name.toStdU16String()))) {
+  if (name.isEmpty() || !IsSimpleText(CString(name.toStdU16String())) ||
+      name.toUtf8().size() > CDlgAblageProperties::kMaxStationNameBytes) {
     zui::messageBox(this, zui::loadString(IDS_INVALID_FOLDER_NAME), {}, MB_OK | MB_ICONWARNING);
     return false;
   }

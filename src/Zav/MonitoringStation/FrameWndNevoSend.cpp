@@ -13,6 +13,7 @@
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
 #include "Send/SendFlowSettings.h"
+#include "Send/ZorbExport.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -61,6 +62,8 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     // The loaded rows tell whether a task is among the selection; rows not
     // loaded yet are not fetched for it.
     for (const CComPtr<IZavTreffer>& hit : dialog.CollectedTreffer()) selection.taskSelected |= IsTaskHit(hit);
+    // Any selected hit can go to the editorial program: tasks and pictures as files, others through the service.
+    selection.canOpenInZorb = selection.count > 0 && m_session.Main() != nullptr;
     if (const Page* page = ShownPage()) selection.completeList = page->kind == 3;
     return selection;
   };
@@ -74,6 +77,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     record.m_nTarget = kTargetNevo;
     OpenSendDialog(record);
   };
+  bar.exportToZorb = [this] { ExportSelectionToZorb(); };
   // The selection goes as mail through the station's mail account once the
   // addresses are entered.
   bar.openEmailDialog = [this] {
@@ -131,6 +135,39 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
   }
   bar.stores = {m_stationButtons.get(), m_userButtons.get(), bar.kivEdition};
   return bar;
+}
+
+// The active list's selection to the editorial program: tasks and pictures
+// as files in its import folder, other messages through the export service,
+// all on the runner; the window starts and raises the program afterwards.
+void CFrameWndNevo::ExportSelectionToZorb() {
+  auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+  CComPtr<IZavConnection> main = m_session.Main();
+  if (!list || !main) return;
+  CZavTrefferListeDlg& dialog = list->ListDialog();
+  if (dialog.CollectSelectedList(1, true, true, false, nullptr) <= 0) return;
+  ZorbExportSettings settings = ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, dialog.OwnStationShortcut());
+  settings.deferStart = true;
+  ++m_zorbInFlight;
+  AskStation<NevoZorbOutcome>(m_session.Jobs(), zui::windowId(this), WM_NEVO_ZORB_EXPORTED, m_generation,
+                              [main, hits = dialog.CollectedTreffer(), settings] {
+                                CZorbExport exporter(settings);
+                                exporter.ExportHits(main, std::vector<IZavTreffer*>(hits.begin(), hits.end()), nullptr,
+                                                    ZEKAdd);
+                                return NevoZorbOutcome{exporter.m_errors, exporter.m_startWanted};
+                              });
+}
+
+void CFrameWndNevo::OnZorbExported(zui::AppMessage& message) {
+  if (m_zorbInFlight > 0) --m_zorbInFlight;
+  auto* result = CurrentResult<NevoZorbOutcome>(message, m_generation);
+  if (!result) return;
+  if (result->Failed()) {
+    zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (result->value.start) CZorbExport(ZorbExportSettings::FromProgram(false, true, QString())).StartAndFocusZorb();
+  for (const QString& error : result->value.errors) zui::messageBox(this, error, QString(), MB_OK | MB_ICONSTOP);
 }
 
 void CFrameWndNevo::SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl) {

@@ -204,12 +204,18 @@ void CNevoSession::SignIn(HWND window, UINT message, unsigned generation, const 
     ConnectionState state = NotConnected;
     if (SUCCEEDED(hr) && made) made->get_m_State(&state);
     if (FAILED(hr) || !made || state != Connected) {
+      // The middleware's reason, reported on this thread where no box shows it.
+      CComBSTR reason;
+      ErrorLevel reported = None;
+      if (FAILED(main->get_m_Error(&reason, &reported)) || reported == None) reason.Empty();
       if (made) {
         ErrorLevel level = None;
         made->DisConnect(&level);
         main->DetachNevoConnection();
       }
-      throw std::runtime_error(failed);
+      QString text = QString::fromStdString(failed);
+      if (const QString why = StationText(reason).trimmed(); !why.isEmpty()) text += QStringLiteral("\n\n") + why;
+      throw std::runtime_error(text.toStdString());
     }
     // The station store's section, read once here and replayed on the user-interface thread.
     {

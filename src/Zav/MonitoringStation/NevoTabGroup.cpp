@@ -1,5 +1,7 @@
 #include "MonitoringStation/NevoTabGroup.h"
 
+#include "Dialogs/AblageDialogs.h"
+
 #include "MonitoringStation/Lists/NevoAlarm.h"
 
 #include "uikit/Color.h"
@@ -28,6 +30,8 @@ CNevoTabGroupDlg::CNevoTabGroupDlg(QWidget* parent)
   setFixedHeight(35);
   // Flat look, no close buttons; a navigate button lists the tabs that do not fit.
   m_control = new CMyXTPTabControl(this, 0, 0, 1, true);
+  // A station's folder name may be as long as the server takes (its bytes are checked on renaming).
+  m_control->SetRenameMaxLength(CDlgAblageProperties::kMaxStationNameBytes);
   m_control->setObjectName(QStringLiteral("nevoTabControl"));
   m_control->Create(zui::Rect(0, 0, 400, 30), this, 100);
   m_control->SetAllowReorder(false);
@@ -93,6 +97,7 @@ void CNevoTabGroupDlg::SetTabs(std::vector<Tab> inbox, std::vector<Tab> named, s
   for (auto flag = m_flagged.begin(); flag != m_flagged.end();)
     flag = TabOfFolder(*flag) >= 0 ? std::next(flag) : m_flagged.erase(flag);
   Relayout();
+  PublishFlashing();
 }
 
 bool CNevoTabGroupDlg::Relabel(int tab, const QString& caption) {
@@ -226,6 +231,7 @@ void CNevoTabGroupDlg::Relayout() {
     x += w + kGap;
   }
   m_control->update();
+  PublishFlashing();
 }
 
 int CNevoTabGroupDlg::CaptionWidth(const QString& caption) {
@@ -321,6 +327,20 @@ void CNevoTabGroupDlg::StartTabFlash(LONG count, LONG folder) {
   flash.interval = NevoFlashIntervalMs(count, Option(kOptAlarmDuration, 5));
   flash.running = m_timers.SetTimer(kFlashTimerBase + static_cast<UINT>(folder), static_cast<UINT>(flash.interval)) != 0;
   m_control->update();
+  PublishFlashing();
+}
+
+void CNevoTabGroupDlg::PublishFlashing() {
+  // The tab whose alarm is on (flashing, or kept red afterwards), for the
+  // program's state query of its shown controls.
+  QRect rect;
+  for (const auto& [folder, flash] : m_flashes)
+    if (const int tab = TabOfFolder(folder); tab >= 0 && tab < m_control->GetItemCount()) {
+      const QRect item = m_control->GetItem(tab).rect.toQRect();
+      if (item.isValid()) rect = QRect(m_control->mapTo(this, item.topLeft()), item.size());
+      break;
+    }
+  setProperty("part:flashing", rect);
 }
 
 void CNevoTabGroupDlg::Flag(LONG folder) {
@@ -348,6 +368,7 @@ void CNevoTabGroupDlg::OnTimer(UINT id) {
     else m_flashes.erase(found);
   }
   m_control->update();
+  PublishFlashing();
 }
 
 void CNevoTabGroupDlg::Looked(int tab) {
@@ -355,6 +376,7 @@ void CNevoTabGroupDlg::Looked(int tab) {
     m_flagged.erase(folder);
     if (m_flashes.erase(folder)) m_timers.KillTimer(kFlashTimerBase + static_cast<UINT>(folder));
   }
+  PublishFlashing();
 }
 
 bool CNevoTabGroupDlg::IsTabRed(int tab) const {

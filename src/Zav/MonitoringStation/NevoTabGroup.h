@@ -150,6 +150,8 @@ class CNevoTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMes
     int interval = 0;
     bool running = false;
   };
+  // Publishes the rectangle of the tab whose alarm is on as the property "part:flashing".
+  void PublishFlashing();
   std::map<LONG, Flash> m_flashes; // by folder
   std::set<LONG> m_flagged;
   std::set<LONG> m_filtered;

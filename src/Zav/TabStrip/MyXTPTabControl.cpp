@@ -319,7 +319,7 @@ void CMyXTPTabControl::StartRename(int item) {
   delete m_renameEdit.data();
   auto* edit = new CMyXTEdit(this);
   edit->setProperty("controlId", kRenameEditId);
-  edit->setMaxLength(100);
+  edit->setMaxLength(m_renameMaxLength);
   edit->setFont(m_paintManager.NormalFont());
   edit->setGeometry(r.toQRect());
   const QString title = m_owner->GetTabTitle(item);

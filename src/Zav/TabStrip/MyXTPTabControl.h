@@ -75,6 +75,8 @@ class CMyXTPTabControl : public QWidget, public zui::AppMessageHandler {
   void StartRename(int item);
   void FinishRename();
   CMyXTEdit* RenameEdit() const { return m_renameEdit; }
+  // The characters the rename edit takes (100 unless told).
+  void SetRenameMaxLength(int length) { m_renameMaxLength = length; }
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
@@ -110,6 +112,7 @@ class CMyXTPTabControl : public QWidget, public zui::AppMessageHandler {
   int m_contextItem = -1;
   int m_renamingItem = -1;
   QPointer<CMyXTEdit> m_renameEdit;
+  int m_renameMaxLength = 100;
   bool m_allowReorder = false;
   struct Drag {
     bool active = false;

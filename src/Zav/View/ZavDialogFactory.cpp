@@ -3,6 +3,8 @@
 #include "Attachments/DlgAttachment.h"
 #include "FrameLayouts/ZavSplitters.h"
 #include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Message/DlgText.h"
 #include "Panes/ZavDialogBase.h"
 #include "PdfViewer/DlgPdfViewer.h"
@@ -24,7 +26,11 @@
 #include "StartPage/DlgStartProducts.h"
 #include "StartPage/DlgStartTopItems.h"
 #include "StartPage/DlgStartZavInfo.h"
+#include "Send/ZorbExportRunner.h"
+#include "app/startup/SearchThreadWork.h"
+#include "app/startup/ZavApp.h"
 #include "TabStrip/DlgHeader.h"
+#include "uikit/MessageBox.h"
 
 #include <memory>
 #include <new>
@@ -49,8 +55,47 @@ constexpr PaneKind kPanes[] = {
     {992, "CDlgFieldGroupsArt"},  {993, "CDlgFieldGroupsSearchCenter"}, {1022, "CDlgExternSearch"},
     {1095, "CDlgIEFrame"},        {1429, "CDlgWebView2Frame"}};
 
+// The application's search threads, which logout and the program's end wait
+// for; a thread of its own outside the application.
+BackgroundStarter ZorbExportStarter() {
+  return [](std::function<void()> body) {
+    if (!theAppPtr()) return StartBackgroundWork(std::move(body));
+    return RunOnSearchThread(std::move(body), u"ZorbExport");
+  };
+}
+
 constexpr int kSplitters[] = {115, 116, 120, 121, 122, 124, 171, 172, 177, 179, 181, 183, 185, 187, 189,
                               596, 597, 775, 975, 976, 977, 978};
+
+// The main program's hit list hands its selection to the editorial program:
+// tasks and pictures as files in its import folder, other hits through the
+// server's export service in the command's kind, all on a worker while the
+// list goes on answering.
+std::unique_ptr<CDlgList> MainHitList() {
+  auto list = std::make_unique<CDlgList>();
+  CZavTrefferListeDlg* dialog = &list->ListDialog();
+  auto* runner = new CZorbExportRunner(dialog, ZorbExportStarter());
+  dialog->zorbExport = [dialog, runner](const std::vector<CComPtr<IZavTreffer>>& held, bool, int mode) {
+    return runner->Start(dialog->Connection(), held,
+                         ZorbExportSettings::FromProgram(HitListSettings().IsKiv(), false, QString()),
+                         static_cast<ZorbExportKind>(mode));
+  };
+  return list;
+}
+
+// The full-text pane hands its hit over the same way.
+std::unique_ptr<CDlgText> MainTextPane() {
+  auto pane = std::make_unique<CDlgText>();
+  auto* runner = new CZorbExportRunner(pane.get(), ZorbExportStarter());
+  pane->zorbExport = [runner](IZavTreffer* hit, int kind, bool monitoring) {
+    CZavApp* app = theAppPtr();
+    if (!app || !hit) return false;
+    return runner->Start(app->Connection(), {CComPtr<IZavTreffer>(hit)},
+                         ZorbExportSettings::FromProgram(HitListSettings().IsKiv(), monitoring, QString()),
+                         static_cast<ZorbExportKind>(kind));
+  };
+  return pane;
+}
 
 // A pane of a built class, or null for the kinds that come with later areas.
 std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
@@ -60,12 +105,12 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case CDlgSearchSettings::kFrameId: return std::make_unique<CDlgSearchSettings>();
     case CDlgSourceSelection::kFrameId: return std::make_unique<CDlgSourceSelection>();
     case CDlgExpertSearch::kFrameId: return std::make_unique<CDlgExpertSearch>();
-    case CDlgList::kFrameId: return std::make_unique<CDlgList>();
+    case CDlgList::kFrameId: return MainHitList();
     case 972: return std::make_unique<CDlgStartProducts>();
     case 973: return std::make_unique<CDlgStartZavInfo>();
     case 989: return std::make_unique<CDlgStartTopItemsContainer>();
     case CDlgPdfViewer::kFrameId: return std::make_unique<CDlgPdfViewer>();
-    case CDlgText::kFrameId: return std::make_unique<CDlgText>();
+    case CDlgText::kFrameId: return MainTextPane();
     case CDlgStatistics::kFrameId: return std::make_unique<CDlgStatistics>();
     case CDlgVisualisation::kFrameId: return std::make_unique<CDlgVisualisation>();
     case CDlgExtraFeatures::kFrameId: return std::make_unique<CDlgExtraFeatures>();

@@ -14,6 +14,8 @@ HRESULT CZavConnection::CreateNevoConnection(BSTR benutzername, BSTR clientVersi
                                              IZavNevoConnection** nevoConnection) {
   if (!nevoConnection) return E_POINTER;
   const CConnection::SessionScope scope(*this);
+  // What m_Error tells of a failed creation is this creation's own report.
+  ForgetLastError();
   return zav::com::Guard([&]() -> HRESULT {
     try {
       r_GetStationen();

@@ -444,6 +444,12 @@ class CZavConnection : public CConnection,
     std::lock_guard guard(m_ErrorLock);
     return m_ErrorText;
   }
+  // A new operation starts without the last one's error (m_Error reads it).
+  void ForgetLastError() {
+    std::lock_guard guard(m_ErrorLock);
+    m_ErrorText = CString();
+    m_ErrorLevel = None;
+  }
   std::shared_ptr<CConnectionAnchor> m_Anchor;
   CConnectionTemplateHost m_TemplateHost{*this};
   CConnectionSessionHost m_SessionHost{*this};

@@ -51,11 +51,11 @@ bool SameCustomerUser(CServerCore& core, const Session& session, const std::stri
   return user && user->customer == session.user.customer;
 }
 
-bool EditorialFolderKnown(CServerCore& core, const std::string& folder) {
+std::optional<EditorialFolder> EditorialFolderOf(CServerCore& core, const std::string& folder) {
   if (CUserDataStore* directory = core.UserData())
     for (const EditorialFolder& known : directory->EditorialFolders())
-      if (known.id == folder) return true;
-  return false;
+      if (known.id == folder) return known;
+  return std::nullopt;
 }
 
 // The messages a user's search names by its hit indexes (any list may send
@@ -120,8 +120,9 @@ LONG NevoSendMeldung(CProcedureCall& call, CServerCore& core, Session& session) 
       return refuse("Die E-Mail-Adresse " + LogQuoted(recipient) + " ist ungültig.");
     sent = "VERSENDET_EMAIL";
   } else if (type == "ZORB") {
-    if (!EditorialFolderKnown(core, recipient))
-      return refuse("Den Ordner " + LogQuoted(recipient) + " gibt es im Redaktionssystem nicht.");
+    const auto folder = EditorialFolderOf(core, recipient);
+    if (!folder) return refuse("Den Ordner " + LogQuoted(recipient) + " gibt es im Redaktionssystem nicht.");
+    if (folder->readOnly) return refuse("In den Ordner " + LogQuoted(folder->name) + " darf nichts abgelegt werden.");
     for (const std::int64_t number : numbers) store->AddEditorialItem(recipient, number, session.station, now);
     sent = "VERSENDET_ZORB";
   } else {

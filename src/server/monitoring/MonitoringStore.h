@@ -72,6 +72,7 @@ struct EditorialTask {
 class CMonitoringStore {
  public:
   static constexpr std::size_t kMaxOwnFolders = 200;      // per station
+  static constexpr std::size_t kMaxFolderNameBytes = 4000; // UTF-8
   static constexpr std::size_t kMaxFolderItems = 20000;   // per storage; the oldest go first
   static constexpr std::size_t kMaxProfiles = 100;        // per station
   static constexpr std::size_t kMaxFilters = 100;         // per station

@@ -371,6 +371,30 @@ void StoreDemoStationButtons(CServerCore& core) {
   core.Log().Write("the demo station keeps four send buttons: NEVO2, a colleague, an address and a group");
 }
 
+void AddDemoEditorial(CServerCore& core, const std::string& demoUser) {
+  CMonitoringStore* store = core.Monitoring();
+  CUserDataStore* directory = core.UserData();
+  const auto users = core.Users();
+  const auto demo = users->users.Find(demoUser);
+  if (!store || !directory || !demo || !directory->EditorialUsers().empty()) return;
+  directory->PutEditorialUser({"redakteur", "RR", "Rita", "Redakteur", "Politik", true});
+  directory->PutEditorialUser({"chef", "CC", "Carl", "Chef", "Chefredaktion", false});
+  for (const EditorialFolder& folder : {EditorialFolder{"Z1", "", "Inland", false}, EditorialFolder{"Z2", "Z1", "Politik", false},
+                                        EditorialFolder{"Z3", "Z2", "Bundestag", false}, EditorialFolder{"Z4", "Z1", "Wirtschaft", false},
+                                        EditorialFolder{"Z5", "", "Archiv", true}, EditorialFolder{"Z6", "Z5", "2025", true}})
+    directory->PutEditorialFolder(folder);
+  EditorialTask task;
+  task.key = "DEMO-TASK-3";
+  task.customer = demo->customer;
+  task.station = "NEVO1";
+  task.user = "redakteur";
+  task.title = "Bitte einen Kommentar zur Bahn schreiben";
+  task.text = "Rita Redakteur übernimmt den Kommentar.";
+  task.created = core.Now();
+  store->PutTask(task);
+  core.Log().Write("the editorial system has the users redakteur and chef and a folder tree with a read-only archive");
+}
+
 void GrantDemoInbox(CServerCore& core, const std::string& demoUser) {
   CatalogueRights rights = core.Catalogue().Rights(demoUser);
   if (std::find(rights.products.begin(), rights.products.end(), "EMO_ZAVINB") != rights.products.end()) return;

@@ -108,6 +108,11 @@ void AddDemoStation(CServerCore& core, const std::string& demoUser);
 // NEVO3, station user nevo3), all of the demo user's customer and open to the
 // demo user. Nothing is made twice.
 void AddDemoStationExtras(CServerCore& core, const std::string& demoUser);
+// The editorial system of the demo: two editorial users ("redakteur" signed
+// in, "chef") in the desks "Politik" and "Chefredaktion", which are its
+// roles; a folder tree of three levels with a read-only branch "Archiv";
+// a task of the demo station assigned to "redakteur".
+void AddDemoEditorial(CServerCore& core, const std::string& demoUser);
 // The demo customer's colleagues a first run adds to a new user file: real
 // names, two with e-mail addresses. They have no password (nobody can sign
 // in as one) until it is set with --set-password.

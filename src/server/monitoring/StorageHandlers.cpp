@@ -27,7 +27,7 @@ constexpr std::int64_t kDaySeconds = 86400;
 // A storage name the station may give: no control characters and none that
 // turn the writing direction, within the length limit.
 bool NameValid(CProcedureCall& call, const std::string& name) {
-  bool bad = name.empty() || name.size() > 200;
+  bool bad = name.empty() || name.size() > CMonitoringStore::kMaxFolderNameBytes;
   for (std::size_t i = 0; !bad && i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
     if (c < 0x20 || c == 0x7F) bad = true;

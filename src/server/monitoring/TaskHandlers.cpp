@@ -35,7 +35,7 @@ wire::_CTrefferListe* TaskRecord(CWireBuilder& b, const EditorialTask& task) {
   node->Title = b.Text(task.title);
   node->Preview2 = b.Text(task.text);
   node->HitType = 'M';
-  node->Attributes = b.TextList({"MELDUNGSKEY=" + task.key, std::string("STATUS=") + (task.open ? "O" : "C"),
+  node->Attributes = b.TextList({"MELDUNGSKEY=" + task.key, "UNIKEY=" + task.key, std::string("STATUS=") + (task.open ? "O" : "C"),
                                  "ASSIGNEDTO=" + (task.user.empty() ? task.station : task.user),
                                  std::string("TYP=") + (task.info ? "I" : "R"), "QUELLE=ZORB",
                                  "DATUM=" + UtcText(task.created, "%Y%m%d%H%M%S")});

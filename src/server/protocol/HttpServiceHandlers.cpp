@@ -4,12 +4,17 @@
 // pages (for the signed-in user and that user's password only), the
 // editorial-system export and the asset-management export.
 #include "server/auth/PasswordHash.h"
+#include "server/monitoring/MonitoringStore.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/ServerLog.h"
 #include "server/protocol/SessionAccess.h"
 #include "server/protocol/WireBuilder.h"
+#include "server/store/UserDataStore.h"
 
+#include <algorithm>
+#include <charconv>
 #include <map>
+#include <set>
 
 namespace zav::server {
 
@@ -24,18 +29,28 @@ struct ServiceAnswer {
   std::string body;
 };
 
-std::map<std::string, std::string> ServiceParams(const wire::_CParamList* node) {
-  std::map<std::string, std::string> params;
+// Parameters by name; a repeated one keeps every value in order.
+using Params = std::multimap<std::string, std::string>;
+
+Params ServiceParams(const wire::_CParamList* node) {
+  Params params;
   for (; node; node = node->pNext) params.emplace(Utf8(node->Name), Utf8(node->Value));
   return params;
 }
 
-std::string ServiceParam(const std::map<std::string, std::string>& params, const std::string& name) {
+std::string ServiceParam(const Params& params, const std::string& name) {
   const auto it = params.find(name);
   return it == params.end() ? std::string() : it->second;
 }
 
-ServiceAnswer TicketService(CServerCore& core, const Session& session, const std::map<std::string, std::string>& params) {
+std::vector<std::string> ServiceParamAll(const Params& params, const std::string& name) {
+  std::vector<std::string> values;
+  for (auto [it, end] = params.equal_range(name); it != end; ++it)
+    if (!it->second.empty()) values.push_back(it->second);
+  return values;
+}
+
+ServiceAnswer TicketService(CServerCore& core, const Session& session, const Params& params) {
   // Only the session's own user with that user's current password gets a ticket.
   const auto users = core.Users();
   const std::optional<UserRecord> user = users->users.Find(session.user.name);
@@ -45,7 +60,7 @@ ServiceAnswer TicketService(CServerCore& core, const Session& session, const std
   return {200, "text/xml", "<TICKET><STR>" + RandomHex(16) + "</STR></TICKET>"};
 }
 
-ServiceAnswer ExportService(const std::string& service, const std::map<std::string, std::string>& params,
+ServiceAnswer ExportService(const std::string& service, const Params& params,
                      const wire::_CBinParamList* files) {
   if (service == "damexport" && ServiceParam(params, "retrievefile") == "DAMExportSettings.xml")
     return {200, "text/xml",
@@ -57,18 +72,135 @@ ServiceAnswer ExportService(const std::string& service, const std::map<std::stri
               "</FILES><BYTES>" + std::to_string(bytes) + "</BYTES></RESULT>"};
 }
 
-// The editorial-system export takes hits by their keys and needs to know
-// where they go: a hand-over to nobody is refused, as the editorial system would.
-ServiceAnswer ZorbExportService(const std::map<std::string, std::string>& params, const wire::_CBinParamList* files) {
+// --- the editorial-system export ------------------------------------------------------------
+
+constexpr std::size_t kMaxExportKeys = 500;
+constexpr std::size_t kMaxExportNote = 4000;
+
+ServiceAnswer Refused(const std::string& text) {
+  return {400, "text/xml", "<RESULT><error>" + MarkupEscaped(text) + "</error></RESULT>"};
+}
+
+// What a key names: a message of the store ("SOURCE-NUMBER") the caller's
+// searches may find, or an editorial task of the caller's customer.
+struct ExportItem {
+  std::string key;
+  std::int64_t number = 0; // the message, 0 for a task without one
+  bool task = false;
+};
+
+std::optional<ExportItem> ItemOfKey(CServerCore& core, const Session& session, const std::string& key) {
+  if (CMonitoringStore* store = core.Monitoring())
+    if (const auto task = store->Task(key); task && task->customer == session.user.customer)
+      return ExportItem{key, task->number, true};
+  const auto dash = key.rfind('-');
+  if (dash == std::string::npos || dash == 0) return std::nullopt;
+  std::int64_t number = 0;
+  const char* first = key.data() + dash + 1;
+  const char* last = key.data() + key.size();
+  if (const auto [end, ec] = std::from_chars(first, last, number); ec != std::errc() || end != last || number <= 0)
+    return std::nullopt;
+  const auto document = core.Store().Get(number);
+  if (!document || document->source != key.substr(0, dash)) return std::nullopt;
+  // The external providers' messages are found only by the external search.
+  for (const auto& provider : core.Settings().externProviders)
+    if (provider.first == document->source) return std::nullopt;
+  return ExportItem{key, number, false};
+}
+
+bool EditorialUserKnown(CUserDataStore& directory, const std::string& name) {
+  for (const EditorialUser& user : directory.EditorialUsers())
+    if (user.name == name) return true;
+  return false;
+}
+
+// The editorial roles are the desks its users work in.
+bool EditorialRoleKnown(CUserDataStore& directory, const std::string& name) {
+  for (const EditorialUser& user : directory.EditorialUsers())
+    if (!user.team.empty() && user.team == name) return true;
+  return false;
+}
+
+// The editorial-system export: the hits by their keys, a task file's text
+// back (local), or handed to editorial users and roles, or into a folder.
+ServiceAnswer ZorbExportService(CServerCore& core, const Session& session, const Params& params) {
   const std::string type = ServiceParam(params, "exporttype");
-  if ((type == "user" || type == "folder") && ServiceParam(params, "unikey").empty())
-    return {400, "text/xml", "<RESULT><error>Keine Meldung angegeben.</error></RESULT>"};
-  if (type == "folder" && ServiceParam(params, "destfolder").empty())
-    return {400, "text/xml", "<RESULT><error>Kein Zielordner angegeben.</error></RESULT>"};
-  if (type == "user" && ServiceParam(params, "responsibleuser").empty() && ServiceParam(params, "infouser").empty() &&
-      ServiceParam(params, "responsiblerole").empty() && ServiceParam(params, "inforole").empty())
-    return {400, "text/xml", "<RESULT><error>Kein Empf\xC3\xA4nger angegeben.</error></RESULT>"};
-  return ExportService("ZORBEXPORT", params, files);
+  const std::vector<std::string> keys = ServiceParamAll(params, "unikey");
+  if (keys.size() > kMaxExportKeys)
+    return Refused("Es k\xC3\xB6nnen h\xC3\xB6" "chstens " + std::to_string(kMaxExportKeys) +
+                   " Meldungen auf einmal \xC3\xBC" "bergeben werden.");
+  const std::string note = ServiceParam(params, "note");
+  if (note.size() > kMaxExportNote) return Refused("Die Notiz ist zu lang.");
+  std::vector<ExportItem> items;
+  std::set<std::string> seen;
+  for (const std::string& key : keys) {
+    if (!seen.insert(key).second) continue;
+    const auto item = ItemOfKey(core, session, key);
+    if (!item) return Refused("Die Meldung " + key + " steht Ihnen nicht zur Verf\xC3\xBCgung.");
+    items.push_back(*item);
+  }
+  CUserDataStore* directory = core.UserData();
+  CMonitoringStore* store = core.Monitoring();
+  if (type == "local") {
+    std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<import entity=\"" +
+                       MarkupEscaped(ServiceParam(params, "zorbentity")) + "\">";
+    for (const ExportItem& item : items)
+      body += std::string(item.task ? "<task" : "<message") + " id=\"" + MarkupEscaped(item.key) + "\"/>";
+    return {200, "text/xml", body + "</import>"};
+  }
+  if (type != "user" && type != "folder") return Refused("Die Exportart ist nicht bekannt.");
+  if (items.empty()) return Refused("Keine Meldung angegeben.");
+  if (!directory || !store) return Refused("Das Redaktionssystem ist nicht erreichbar.");
+  const std::int64_t now = core.Now();
+  if (type == "folder") {
+    const std::string folder = ServiceParam(params, "destfolder");
+    if (folder.empty()) return Refused("Kein Zielordner angegeben.");
+    const std::vector<EditorialFolder> folders = directory->EditorialFolders();
+    const auto known = std::find_if(folders.begin(), folders.end(),
+                                    [&](const EditorialFolder& f) { return f.id == folder || f.name == folder; });
+    if (known == folders.end()) return Refused("Den Ordner " + folder + " gibt es im Redaktionssystem nicht.");
+    if (known->readOnly) return Refused("In den Ordner " + known->name + " darf nichts abgelegt werden.");
+    const std::string destUser = ServiceParam(params, "destuser");
+    if (!destUser.empty() && !EditorialUserKnown(*directory, destUser))
+      return Refused("Den Benutzer " + destUser + " gibt es im Redaktionssystem nicht.");
+    for (const ExportItem& item : items)
+      if (item.number > 0) store->AddEditorialItem(known->id, item.number, session.user.name, now);
+    return {200, "text/xml", "<RESULT><STATUS>OK</STATUS></RESULT>"};
+  }
+  // Every recipient is checked before anything is handed over.
+  struct Receiver {
+    std::string name;
+    bool role, responsible;
+  };
+  std::vector<Receiver> receivers;
+  for (const auto& [param, role, responsible] :
+       {std::tuple{"responsibleuser", false, true}, std::tuple{"infouser", false, false},
+        std::tuple{"responsiblerole", true, true}, std::tuple{"inforole", true, false}})
+    for (const std::string& name : ServiceParamAll(params, param)) {
+      if (!(role ? EditorialRoleKnown(*directory, name) : EditorialUserKnown(*directory, name)))
+        return Refused((role ? "Die Rolle " : "Den Benutzer ") + name + " gibt es im Redaktionssystem nicht.");
+      receivers.push_back({name, role, responsible});
+    }
+  if (receivers.empty()) return Refused("Kein Empf\xC3\xA4nger angegeben.");
+  // Each receiver gets a task per message, which the editorial lists show.
+  const std::string station = session.station.empty() ? ServiceParam(params, "stationskuerzel") : session.station;
+  for (const Receiver& receiver : receivers)
+    for (const ExportItem& item : items) {
+      if (item.task || item.number <= 0) continue;
+      EditorialTask task;
+      task.key = "EXPORT-" + std::to_string(item.number) + "-" + (receiver.role ? "R-" : "U-") + receiver.name;
+      task.customer = session.user.customer;
+      task.station = station;
+      task.user = receiver.name;
+      task.info = !receiver.responsible;
+      const auto document = core.Store().Get(item.number);
+      task.title = document ? document->title : item.key;
+      task.text = note;
+      task.number = item.number;
+      task.created = now;
+      if (!store->PutTask(task)) return Refused("Das Redaktionssystem nimmt keine weiteren Aufgaben an.");
+    }
+  return {200, "text/xml", "<RESULT><STATUS>OK</STATUS></RESULT>"};
 }
 
 LONG CallHttpService(CProcedureCall& call, CServerCore& core, Session& session) {
@@ -77,7 +209,7 @@ LONG CallHttpService(CProcedureCall& call, CServerCore& core, Session& session) 
   ServiceAnswer answer;
   if (service == "GETTICKET") answer = TicketService(core, session, params);
   else if (service == "ZORBEXPORT")
-    answer = ZorbExportService(params, call.InRecord<wire::_CBinParamList>(3));
+    answer = ZorbExportService(core, session, params);
   else if (service == "damexport")
     answer = ExportService(service, params, call.InRecord<wire::_CBinParamList>(3));
   else

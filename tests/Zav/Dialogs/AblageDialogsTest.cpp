@@ -64,6 +64,32 @@ TEST(AblageDialogs, TheNameDialogRefusesWhatIsNotAllowedAndStaysOpen) {
   EXPECT_EQ(preset.Edit()->selectedText(), u"Sport"_qs);
 }
 
+// A station's folder is bounded in UTF-8 bytes as the server counts them,
+// not by the personal folders' 100 characters; "ä" takes two bytes.
+TEST(AblageDialogs, AStationFolderNameMayHave4000Bytes) {
+  zui::setLanguage(zui::Language::German);
+  struct Case {
+    QString name;
+    bool accepted;
+  } const cases[] = {{QString(4000, u'x'), true},
+                     {QString(4001, u'x'), false},
+                     {QString(2000, u'\u00e4'), true},
+                     {QString(1999, u'\u00e4') + u"xyz"_qs, false}};
+  for (const Case& c : cases) {
+    CDlgAblageProperties dialog({}, {}, true);
+    std::vector<QString> warned;
+    dialog.warn = [&](const QString& text) { warned.push_back(text); };
+    dialog.Edit()->setText(c.name);
+    ASSERT_EQ(dialog.Edit()->text(), c.name) << "the edit takes the whole name";
+    dialog.accept();
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.name.toUtf8().size();
+    EXPECT_EQ(warned.size(), c.accepted ? 0u : 1u) << c.name.toUtf8().size();
+    if (c.accepted) {
+      EXPECT_EQ(dialog.Name(), c.name);
+    }
+  }
+}
+
 TEST(AblageDialogs, AReceivedFolderIsAcceptedRenamedOrRejected) {
   zui::setLanguage(zui::Language::English);
   {

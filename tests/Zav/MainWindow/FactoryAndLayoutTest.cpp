@@ -2,6 +2,8 @@
 
 #include "FrameLayouts/StartPageLayouts.h"
 #include "FrameLayouts/ZavSplitters.h"
+#include "HitList/DlgList.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Panes/ZavDialogBase.h"
 #include "View/ZavDialogFactory.h"
 
@@ -49,6 +51,9 @@ TEST(PaneFactory, MakesEveryKindAndAPlaceholderForPanesNotBuilt) {
   }
   // Placeholders are found by no typed accessor, so rules that need the real pane stay closed.
   EXPECT_EQ(CZavDialogFactory::PaneClassOf(143), QStringLiteral("CDlgList"));
+  // The program's hit list has its editorial hand-over, so its editorial commands act.
+  std::unique_ptr<QWidget> list(factory.CreateFrame(143));
+  EXPECT_TRUE(static_cast<CDlgList*>(list.get())->ListDialog().zorbExport);
 }
 
 TEST(PaneFactory, SplitterBarsAndTheOneSharedHeader) {

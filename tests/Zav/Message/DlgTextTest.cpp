@@ -301,6 +301,7 @@ TEST_F(DlgTextTest, ShowWhereFoundIsOfferedForMarkedTextsOfSearchingTabs) {
 
 } // namespace
 
+#include "Message/MessageContextMenu.h"
 #include "Send/SendData.h"
 #include "middleware/interfaces/IZavConnection.h"
 
@@ -342,6 +343,58 @@ TEST_F(DlgTextTest, TheShownHitIsSentOnToTheRecipientsOfTheSendDialog) {
   EXPECT_EQ(mayForward->ServerCalls("r_NevoSendMeldung"), before + 1);
   EXPECT_EQ(AppSendData().GetEntryCount(kTargetNevo, 0), 0) << "the record is cleared after the send";
   services.connection = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The pane's editorial entries hand its hit to its editorial hook in the
+// entry's kind; without a hook, without a hit, for an editorial task's
+// edits, and for the copy at the station (the bar's command there) they stay off.
+TEST_F(DlgTextTest, TheEditorialEntriesHandTheShownHitToTheEditorialSystem) {
+  CDlgText pane;
+  pane.resize(700, 400);
+  pane.show();
+  auto enabled = [&](UINT id) {
+    zui::CmdUI ui(id);
+    pane.OnUpdateCommand(&ui);
+    return ui.enabled();
+  };
+  const UINT entries[] = {msgmenu::EditorialCopy, msgmenu::EditorialCorrect, msgmenu::EditorialMetadata,
+                          msgmenu::EditorialUpdate};
+  IUnknown* shown = s_hits->Hits()[0].get();
+  pane.SetTreffer(shown, true, 0, false, false);
+  for (UINT id : entries) EXPECT_FALSE(enabled(id)) << "no hook: " << id;
+
+  struct Call {
+    IZavTreffer* hit;
+    int kind;
+    bool monitoring;
+  };
+  std::vector<Call> calls;
+  pane.zorbExport = [&](IZavTreffer* hit, int kind, bool monitoring) {
+    calls.push_back({hit, kind, monitoring});
+    return true;
+  };
+  for (UINT id : entries) {
+    ASSERT_TRUE(enabled(id)) << id;
+    pane.OnCommandEx(id);
+  }
+  CComQIPtr<IZavTreffer> hit(shown);
+  ASSERT_EQ(calls.size(), 4u);
+  const int kinds[] = {0, 2, 3, 4};
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].hit, hit.get());
+    EXPECT_EQ(calls[i].kind, kinds[i]);
+    EXPECT_FALSE(calls[i].monitoring);
+  }
+
+  pane.SetTreffer(nullptr, true, 0, false, false);
+  for (UINT id : entries) EXPECT_FALSE(enabled(id)) << "no hit: " << id;
+  calls.clear();
+  pane.OnCommandEx(msgmenu::EditorialCopy);
+  EXPECT_TRUE(calls.empty()) << "a shortcut without a hit does nothing";
 }
 
 } // namespace

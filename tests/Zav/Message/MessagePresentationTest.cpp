@@ -234,6 +234,13 @@ TEST(MessageCommands, Table) {
       {"copy article", msgcmd::CopyArticle, [](auto&) {}, true, 0},
       {"search for a one-letter term", msgcmd::SearchTermMenu, [](auto& c) { c.wordAtCaretLength = 1; }, false, 0},
       {"search for a term", msgcmd::SearchTermMenu, [](auto& c) { c.wordAtCaretLength = 4; }, true, 0},
+      {"editorial copy", msgmenu::EditorialCopy, [](auto& c) { c.editorial = true; }, true, 0},
+      {"editorial copy without the hand-over", msgmenu::EditorialCopy, [](auto&) {}, false, 0},
+      {"editorial copy at a station: the bar's", msgmenu::EditorialCopy, [](auto& c) { c.editorial = true; c.displayMode = 8; }, false, 0},
+      {"editorial update at a station", msgmenu::EditorialUpdate, [](auto& c) { c.editorial = true; c.displayMode = 8; }, true, 0},
+      {"editorial correction of a task", msgmenu::EditorialCorrect, [](auto& c) { c.editorial = true; c.editorialTask = true; }, false, 0},
+      {"editorial copy of a task", msgmenu::EditorialCopy, [](auto& c) { c.editorial = true; c.editorialTask = true; }, true, 0},
+      {"editorial metadata without a hit", msgmenu::EditorialMetadata, [](auto& c) { c.editorial = true; c.hasHit = false; }, false, 0},
   };
   for (const Case& c : cases) {
     MessageCommandContext context = base;

@@ -7,7 +7,9 @@
 #include "FrameManager/FormatText.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListMessages.h"
+#include "HitList/HitListSettings.h"
 #include "Message/DlgText.h"
+#include "Message/MessagePresentation.h"
 #include "Message/MessageServices.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "MonitoringStation/FrameWndNevo.h"
@@ -266,6 +268,47 @@ TEST_F(FolderTabsTest, TheLayoutsShareTheListsAndTheHeaderAndKeepTheirSplittersP
   EXPECT_EQ(nevo.RechercheSplitter()->sizes(), redaktion);
 }
 
+// The station's lists have columns of their own, and the user's layout of
+// them is kept apart from the program's monitoring storage's; what their new
+// hits do follows the station's options by folder.
+TEST_F(FolderTabsTest, TheStationsListsKeepTheirOwnColumnsAndFollowTheOptionsOfTheirFolder) {
+  CDefaultHitListSettings settings;
+  settings.PutListLayout(6, 1, u"Titel;4048"_qs); // the program's monitoring storage
+  SetHitListSettings(&settings);
+  // Newest first in the completed folder only; every list jumps to its newest hit.
+  host.nevoOption = [](int id) -> LONG { return id == 28 || id == 29 || id == 30 || id == 31 ? 1 : 0; };
+  Create(u"Politik"_qs);
+  CFrameWndNevo& nevo = Open();
+  const std::vector<IListPane*> lists = nevo.ShownLists();
+  ASSERT_EQ(lists.size(), 2u);
+  auto* inbox = static_cast<CDlgList*>(lists[1]);
+  const QString layout = inbox->ListDialog().GetColumnLayout();
+  EXPECT_TRUE(layout.contains(zui::loadString(32))) << "the note column of the station: " << layout.toStdString();
+  EXPECT_TRUE(layout.contains(u"Meldung"_qs)) << layout.toStdString();
+  // A layout the user changes is kept for the station's lists only.
+  zui::sendAppMessage(inbox, WM_TL_COLUMNSCHANGED, static_cast<WPARAM>(zui::windowId(&inbox->ListDialog())), 1);
+  EXPECT_EQ(settings.GetListLayout(8, 1), layout);
+  EXPECT_EQ(settings.GetListLayout(6, 1), u"Titel;4048"_qs) << "the storage's layout is untouched";
+
+  struct Case {
+    LONG folder;
+    bool newestFirst;
+  } const cases[] = {{0, false}, {1, false}, {2, true}, {3, false}};
+  for (const Case& c : cases) {
+    nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(c.folder));
+    CDlgList* list = nullptr;
+    for (IListPane* pane : nevo.ShownLists())
+      if (static_cast<CDlgList*>(pane)->objectName() == QStringLiteral("nevoList%1").arg(c.folder))
+        list = static_cast<CDlgList*>(pane);
+    ASSERT_TRUE(list) << c.folder;
+    EXPECT_EQ(list->ListDialog().GetNewestFirst(), c.newestFirst) << c.folder;
+    EXPECT_TRUE(list->ListDialog().GetJumpToNewest()) << c.folder;
+  }
+  nevo.PrepareClose();
+  frame.reset();
+  SetHitListSettings(nullptr);
+}
+
 // A row opened in a list shows its message in the page's text, fetched off
 // this thread: below the list in "Redaktion", beside the lists in "Standard",
 // the same text pane in both; each folder's page has its own.
@@ -281,6 +324,8 @@ TEST_F(FolderTabsTest, AnOpenedRowShowsItsMessageInTheTextBelowOrBesideTheLists)
   CDlgList* filled = Rows(lists[0]) > 0 ? incoming : inbox;
   CDlgText* text = nevo.ShownText();
   ASSERT_TRUE(text);
+  // The station's own display, not the alarm inbox's with its logo.
+  EXPECT_NE(text->Display()->Logo(), CDlgText::LogoForMode(displaymode::MonitoringInbox));
   // (A list that takes the keyboard may show its current row by itself.)
   const unsigned asked = text->RequestGeneration();
 
@@ -402,6 +447,8 @@ TEST_F(FolderTabsTest, RenamingATabRenamesItsFolderOrRefusesWithTheReason) {
       {"an empty folder replaced", u"Alt"_qs, true, false, IDYES, 0, true},
       {"replacing declined", u"Alt2"_qs, true, false, IDNO, 0, false},
       {"a folder with messages is not replaced", u"Voll"_qs, true, true, IDYES, 845, false},
+      {"a name of 4,000 bytes", QString(4000, u'n'), false, false, 0, 0, true},
+      {"a name of 4,001 bytes", QString(3999, u'n') + u"\u00e4"_qs, false, false, 0, 583, false},
   };
   CFrameWndNevo& nevo = Open();
   int round = 0;
@@ -442,6 +489,10 @@ TEST_F(FolderTabsTest, RenamingATabRenamesItsFolderOrRefusesWithTheReason) {
     for (int t = 0; t < nevo.Tabs()->count(); ++t) tabFound = tabFound || nevo.Tabs()->tabText(t).startsWith(kept + u" ("_qs);
     EXPECT_TRUE(tabFound) << c.what;
   }
+  // The edit over a tab takes a name as long as the station may give.
+  nevo.BeginRename(nevo.TabOfFolder(3));
+  ASSERT_TRUE(nevo.RenameEdit());
+  EXPECT_GE(nevo.RenameEdit()->maxLength(), 4000);
   EXPECT_FALSE(nevo.CanRenameTab(0)) << "the inbox keeps its name";
   EXPECT_FALSE(nevo.CanRenameTab(nevo.Tabs()->count() - 1)) << "the completed folder keeps its name";
 }
@@ -826,11 +877,18 @@ TEST_F(FolderTabsTest, TheNewMessagesCountOnTheProgramsIconAsItsModeAsks) {
     fresh->get_m_NrOfTreffer(&hits);
     return hits;
   };
+  // Mode 5 counts the new messages there are; 0, 3 and 4 count what
+  // arrives while the user works in another program; 2 shows nothing.
   struct Case {
     DWORD mode;
+    bool elsewhere; // no window of the program is active
     bool counts;
-  } const cases[] = {{5, true}, {2, false}};
+    bool allThere;  // the count is every new message, not only the arrival
+  } const cases[] = {{5, false, true, true},  {2, true, false, false}, {0, true, true, false},
+                     {3, true, true, false},  {4, true, true, false},  {0, false, false, false},
+                     {4, false, false, false}};
   for (const Case& c : cases) {
+    const std::string what = "mode " + std::to_string(c.mode) + (c.elsewhere ? " elsewhere" : " here");
     CZavTaskbarOverlay overlay;
     host.getOption = [mode = c.mode](int id) -> DWORD { return id == 140 ? mode : 0; };
     host.overlay = [&overlay] { return &overlay; };
@@ -838,15 +896,18 @@ TEST_F(FolderTabsTest, TheNewMessagesCountOnTheProgramsIconAsItsModeAsks) {
     frame.reset();
     Open();
     Settle();
+    QApplication::setActiveWindow(c.elsewhere ? nullptr : frame.get());
+    ASSERT_EQ(QApplication::activeWindow() == nullptr, c.elsewhere) << what;
     const LONG before = count();
-    server->Arrive("Bahn streikt, Modus " + std::to_string(c.mode));
-    ASSERT_TRUE(zuitest::pumpUntil([&] { return count() == before + 1; }, 30000)) << c.mode;
+    server->Arrive("Bahn streikt, " + what);
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return count() == before + 1; }, 30000)) << what;
+    const LONG expected = c.allThere ? before + 1 : 1;
     if (c.counts) {
-      EXPECT_TRUE(zuitest::pumpUntil([&] { return overlay.Count() == before + 1; }, 30000))
-          << "mode " << c.mode << ": " << overlay.Count() << " of " << before + 1;
+      EXPECT_TRUE(zuitest::pumpUntil([&] { return overlay.Count() == expected; }, 30000))
+          << what << ": " << overlay.Count() << " of " << expected;
     } else {
       zuitest::pump(500);
-      EXPECT_EQ(overlay.Count(), 0) << "mode " << c.mode;
+      EXPECT_EQ(overlay.Count(), 0) << what;
     }
     frame->PrepareClose();
     frame.reset();

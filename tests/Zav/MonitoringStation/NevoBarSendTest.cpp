@@ -18,8 +18,10 @@
 #include "support/UiTest.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "utility/Paths.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -226,6 +228,42 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   QDragEnterEvent refused(centre, Qt::CopyAction, &foreign, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(nevo2, &refused);
   EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(NevoBarSendTest, TheZorbButtonAndADropOnItHandTheSelectionToTheEditorialProgram) {
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  CNevoButtonDrop* zorb = nullptr;
+  for (CNevoButtonDrop* button : nevo.ButtonBar()->FixedButtons())
+    if (button->m_nId == CNevoDlgBar::ID_ZORB) zorb = button;
+  ASSERT_TRUE(zorb);
+  const QDir import(QString::fromStdU16String(GetZavTempPath().str()) + u"zav2zorb"_qs);
+  const auto taskFiles = [&] { return import.entryList({u"*.mrs"_qs}, QDir::Files); };
+  for (const QString& old : taskFiles()) QFile::remove(import.filePath(old));
+
+  CDlgList* list = SelectArrival(nevo);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return zorb->isEnabled(); }));
+  const long long services = server->Calls("r_CallHttpService");
+  zorb->click();
+  // On the runner: the window goes on meanwhile and takes the answer.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo.ZorbExportsInFlight() == 0; }, 30000));
+  EXPECT_EQ(server->Calls("r_CallHttpService"), services + 1);
+  ASSERT_EQ(taskFiles().size(), 1) << "the service's task text in the import folder";
+  QFile answer(import.filePath(taskFiles().front()));
+  ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(answer.readAll().contains("<message id=\"dpa-"));
+
+  // Hits of this program dropped on it go the same way.
+  std::unique_ptr<QMimeData> data(CreateZavInternHwndData(&list->ListDialog()));
+  const QPoint centre = zorb->rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(zorb, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(centre, Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(zorb, &drop);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->Calls("r_CallHttpService") == services + 2; }, 30000));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return nevo.ZorbExportsInFlight() == 0; }, 30000));
 }
 
 TEST_F(NevoBarSendTest, WithCtrlTheSendDialogOpensFirst) {

@@ -4,6 +4,7 @@
 // sight and lists every tab on its navigate button, and a flashing tab is
 // painted red.
 #include "MonitoringStation/NevoTabGroup.h"
+#include "FrameManager/PaneLayoutReport.h"
 
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -139,6 +140,13 @@ TEST(NevoTabGroupTest, AFlashingTabIsPaintedRedAndLookingAtItEndsTheFlash) {
   const QRect rect = s.group.tabRect(1);
   const QImage red = zuitest::grabWidget(s.group.Control());
   EXPECT_EQ(zuitest::pixel(red, rect.left() + 3, rect.center().y()), 0xFF0000u) << "red";
+  // The program's state query finds the flashing tab where it is on the screen.
+  const auto geometry = [](const QRect& r) {
+    return std::to_string(r.x()) + ' ' + std::to_string(r.y()) + ' ' + std::to_string(r.width()) + ' ' +
+           std::to_string(r.height());
+  };
+  EXPECT_EQ(ShownWidgetGeometry("part nevoTabs flashing"),
+            geometry(QRect(s.group.mapToGlobal(rect.topLeft()), rect.size())));
   s.group.setCurrentIndex(2);
   EXPECT_TRUE(s.group.IsTabRed(1)) << "looking at another tab leaves it";
   s.group.Flag(1); // the inbox: arrivals in its folder 1 colour its tab
@@ -148,6 +156,7 @@ TEST(NevoTabGroupTest, AFlashingTabIsPaintedRedAndLookingAtItEndsTheFlash) {
   s.group.setCurrentIndex(1);
   EXPECT_FALSE(s.group.IsTabRed(1));
   EXPECT_EQ(s.group.FlashInterval(3), 0);
+  EXPECT_EQ(ShownWidgetGeometry("part nevoTabs flashing"), "") << "no tab flashes";
   const QImage plain = zuitest::grabWidget(s.group.Control());
   EXPECT_NE(zuitest::pixel(plain, rect.left() + 3, rect.center().y()), 0xFF0000u);
   s.group.setCurrentIndex(0);

@@ -151,13 +151,31 @@ TEST_F(StationSessionTest, TheStationOffersTheStandardNotesOfTheServersClientSet
 }
 
 TEST_F(StationSessionTest, AFailedSignInIsShownWithItsText) {
+  // An unknown station, and one of the customer whose users the demo user is
+  // not among: the server's reason comes with the text, each time it is asked.
+  struct Case {
+    QString user;
+    QString reason; // empty: the middleware has none
+  } const cases[] = {{u"niemand"_qs, {}},
+                     {u"nevo2"_qs, u"Die Überwachungsstation steht Ihnen nicht zur Verfügung."_qs},
+                     {u"nevo2"_qs, u"Die Überwachungsstation steht Ihnen nicht zur Verfügung."_qs},
+                     {u"niemand"_qs, {}}};
   CNevoSession session(server->Main());
-  session.SignIn(zui::windowId(&window), WM_SIGNED_IN, 1, u"niemand"_qs, u"6.8.2.0"_qs, 0);
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return window.signIn.has_value(); }, 30000));
-  EXPECT_TRUE(window.signIn->Failed());
-  EXPECT_FALSE(window.signIn->value.connection);
-  EXPECT_TRUE(window.signIn->error.contains(u"niemand"_qs)) << window.signIn->error.toStdString();
-  EXPECT_FALSE(server->HasSessionOf("niemand"));
+  for (const Case& c : cases) {
+    window.signIn.reset();
+    session.SignIn(zui::windowId(&window), WM_SIGNED_IN, 1, c.user, u"6.8.2.0"_qs, 0);
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return window.signIn.has_value(); }, 30000));
+    EXPECT_TRUE(window.signIn->Failed());
+    EXPECT_FALSE(window.signIn->value.connection);
+    const std::string error = window.signIn->error.toStdString();
+    EXPECT_TRUE(window.signIn->error.contains(c.user)) << error;
+    if (c.reason.isEmpty()) {
+      EXPECT_FALSE(window.signIn->error.contains(u"Verfügung"_qs)) << "no reason of an earlier try: " << error;
+    } else {
+      EXPECT_TRUE(window.signIn->error.contains(c.reason)) << error;
+    }
+    EXPECT_FALSE(server->HasSessionOf(c.user.toStdString()));
+  }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "SendSession.h"
 
 #include "View/StorageTabLoad.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"

@@ -15,6 +15,11 @@ class CStationSendSessionImpl : public CStationSendSession, public monitoringtes
     users.Put(UserRecord{"nevo2", HashPassword("passwort", 1000), "", "Zweite Station", "4711", "Redaktion"});
     users.Save(server.UsersPath());
     server.Core().Users(true);
+    // The editorial system: two users, their desks as roles, a read-only branch.
+    Directory().PutEditorialUser({"redakteur", "RR", "Rita", "Redakteur", "Politik", true});
+    Directory().PutEditorialUser({"chef", "CC", "Carl", "Chef", "Chefredaktion", false});
+    Directory().PutEditorialFolder({"Z1", "", "Inland", false});
+    Directory().PutEditorialFolder({"Z5", "", "Archiv", true});
     nevo = Open();
   }
   ~CStationSendSessionImpl() override {
@@ -44,11 +49,24 @@ class CStationSendSessionImpl : public CStationSendSession, public monitoringtes
     const auto task = Stations().Task(key);
     return task ? task->station : std::string();
   }
+  std::string TaskUser(const std::string& key) override {
+    const auto task = Stations().Task(key);
+    return task ? task->user : std::string();
+  }
+  std::size_t EditorialItems(const std::string& folder) override { return Stations().EditorialItems(folder).size(); }
   std::int64_t InFolder(const std::string& station, const std::string& kind) override {
     const auto folder = Stations().FixedFolder(station, kind);
     return folder ? Stations().CountItems(folder->id) : -1;
   }
   std::int64_t Calls(const char* procedure) override { return MonitoringTest::Calls(procedure); }
+  void Fault(const std::string& spec) override {
+    using namespace zav::server;
+    server.Core().Faults().Clear();
+    if (spec.empty()) return;
+    const std::optional<FaultSwitch> fault = CFaultSwitches::Parse(spec);
+    ASSERT_TRUE(fault) << spec;
+    server.Core().Faults().Set(*fault);
+  }
   IZavConnection* Root() override { return &MonitoringTest::Root(); }
   IZavNevoConnection* Station() override { return nevo; }
 

@@ -6,6 +6,7 @@
 #include "middleware/interfaces/IZavSuche.h"
 #include "platform/com/Com.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,8 +27,15 @@ class CStationSendSession {
   virtual CComPtr<IZavSuche> ListWith(long place, int count) = 0;
   virtual std::string StatusOf(std::int64_t number) = 0;
   virtual std::string TaskStation(const std::string& key) = 0;
+  // The editorial user a task is assigned to ("" when none or no such task).
+  virtual std::string TaskUser(const std::string& key) = 0;
+  // The messages handed into an editorial folder.
+  virtual std::size_t EditorialItems(const std::string& folder) = 0;
   virtual std::int64_t InFolder(const std::string& station, const std::string& kind) = 0;
   virtual std::int64_t Calls(const char* procedure) = 0;
+  // The server's one fault from now on in its command-line form
+  // ("slow:1500:r_CallHttpService"); "" clears it.
+  virtual void Fault(const std::string& spec) = 0;
   // The demo user's connection and the station's.
   virtual IZavConnection* Root() = 0;
   virtual IZavNevoConnection* Station() = 0;

@@ -35,8 +35,10 @@ std::unique_ptr<zavtest::CTestServer> MakeNevoServer() {
 // of the default size: right below the menu.
 // The "Politik" tab from the tab row's top left corner (its second tab, after the inbox).
 constexpr int kPolitikTabDx = 180, kPolitikTabDy = 12;
-// The first row of the new messages, at the bottom of the inbox's page in "Redaktion".
-constexpr int kNewRowX = 420, kNewRowY = 480;
+// The arrived message's row in the new messages, at the bottom of the inbox's
+// page in "Redaktion": the third, after the station's two tasks (the newest
+// comes last while the station's NEVO_NEW_MSG_TOP is off).
+constexpr int kNewRowX = 420, kNewRowY = 530;
 
 class NevoDesktopTest : public programtest::CDesktopFixture {
  protected:
@@ -143,6 +145,77 @@ TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOu
   ASSERT_TRUE(zav->WaitFor([&] { return !StationSignedIn(); })) << "no session of the station is left";
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-closed.png")));
+}
+
+// Started from the main window's button, the station is chosen in its
+// dialog as a user does; a priority-1 message sets the inbox tab flashing.
+TEST_F(NevoDesktopTest, TheStationChosenInItsDialogFlashesItsInboxTabForAPriorityOneMessage) {
+  // The station's visual alarm on, flashing over a minute (long enough to be asked about).
+  ASSERT_EQ(NevoServer().Server().Store().SetUserOptions(
+                "nevo1", "USERSETTINGS", {{"NEVO_ALARM_VISUAL", "1"}, {"NEVO_ALARM_DURATION_VISUAL", "60"}}),
+            zav::server::CNewsStore::OptionWrite::Stored);
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  std::optional<programtest::ScreenRect> button;
+  ASSERT_TRUE(zav->WaitFor([&] { return (button = programtest::AskWidgetGeometry(anna, "command 1605")).has_value(); }))
+      << "no \"Nevo starten\" button\n" << display.State();
+  display.Xdotool("mousemove " + std::to_string(button->x + button->width / 2) + " " +
+                  std::to_string(button->y + button->height / 2) + " click 1");
+  const std::string choice = Dialog("Nevo Stationenauswahl");
+  ASSERT_FALSE(choice.empty()) << display.State() << anna.Log();
+  ASSERT_FALSE(StationSignedIn()) << "nothing signs in before the choice";
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-choice.png")));
+  // The list of stations: the first letter picks "Demo-Station"; Anmelden.
+  KeyTo(choice, "D");
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-choice-chosen.png")));
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
+                           std::chrono::seconds(60)))
+      << anna.Log();
+  EXPECT_TRUE(StationSignedIn());
+  const std::string station = Dialog("nEvo - ");
+  ASSERT_FALSE(station.empty()) << display.State();
+  EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "part nevoTabs flashing")) << "no tab flashes yet";
+
+  std::vector<zav::server::NewsDocument> batch(1);
+  batch[0].title = "Bahn stellt den Verkehr ein";
+  batch[0].text = "Die Bahn stellt den Verkehr ein – eilig.";
+  batch[0].source = "dpa";
+  batch[0].section = "pol";
+  batch[0].language = "de";
+  batch[0].attributes = {"PRIO=1"};
+  batch[0].timestamp = std::time(nullptr);
+  NevoServer().Server().Store().Insert(batch);
+  std::optional<programtest::ScreenRect> flashing, tabs;
+  ASSERT_TRUE(zav->WaitFor([&] { return (flashing = programtest::AskWidgetGeometry(anna, "part nevoTabs flashing")).has_value(); },
+                           std::chrono::seconds(60)))
+      << "no tab flashes\n" << anna.Log();
+  ASSERT_TRUE((tabs = programtest::AskWidgetGeometry(anna, "nevoTabs")).has_value());
+  // The inbox's tab: the first of the row.
+  EXPECT_LT(flashing->x - tabs->x, 30) << flashing->x << " in a row from " << tabs->x;
+  EXPECT_GE(flashing->y, tabs->y);
+  EXPECT_LE(flashing->y + flashing->height, tabs->y + tabs->height);
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-flashing.png")));
+  // Another tab and back to the inbox: looked at, it stops.
+  KeyTo(station, "ctrl+Tab");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring tab shown: Politik") != std::string::npos; }))
+      << anna.Log();
+  EXPECT_TRUE(programtest::AskWidgetGeometry(anna, "part nevoTabs flashing")) << "the inbox flashes on";
+  KeyTo(station, "ctrl+shift+Tab");
+  EXPECT_TRUE(zav->WaitFor([&] { return !programtest::AskWidgetGeometry(anna, "part nevoTabs flashing"); }))
+      << "looking at the tab ends its flashing";
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-flash-looked-at.png")));
+  // Beenden and its question: the station signs out.
+  KeyTo(station, "alt+d");
+  Key("b");
+  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty());
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
+      << anna.Log();
+  EXPECT_TRUE(zav->WaitFor([&] { return !StationSignedIn(); }));
 }
 
 TEST_F(NevoDesktopTest, TheNightStationAsksAboutDayModeAtTheStart) {

@@ -189,7 +189,7 @@ TEST_F(PresentationServicesTest, HttpServiceObjectCarriesItsRequestThroughTheSer
 
   const std::string file = sandbox / "export.xml";
   WriteBytes(file, "<hit/>");
-  service->put_m_ServiceName(CComBSTR(u"ZORBEXPORT"));
+  service->put_m_ServiceName(CComBSTR(u"damexport"));
   service->AddFile(CComBSTR(u"datei"), CComBSTR(CString::FromUtf8(file).c_str()));
   type.Empty();
   body.Empty();

@@ -16,16 +16,7 @@ namespace zorbsend {
 constexpr int kPaneMonitoring = 8;
 
 ZorbExportSettings ExportSettings(bool kiv, bool fromMonitoring, const QString& station) {
-  ZorbExportSettings settings;
-  settings.kiv = kiv;
-  settings.fromMonitoring = fromMonitoring;
-  settings.stationShortcut = station;
-  settings.entity = QString::fromStdU16String(CRegistry::GetPrivateProfileStringEx(u"USERTYPE", u"ZORBENTITY", u"").str());
-  if (CZavApp* app = theAppPtr()) {
-    const DWORD modus = app->Parameters().Get_ExportModusZorb();
-    settings.pictureExport = app->Edition().internalMode && (modus == 1 || modus == 2);
-  }
-  return settings;
+  return ZorbExportSettings::FromProgram(kiv, fromMonitoring, station);
 }
 
 } // namespace zorbsend

@@ -122,7 +122,6 @@ void CNevoDlgBar::CreateButtons() {
 
   MakeFixed(ID_DELETE, IDS_DELETE, 3);
   if (Option(kOptHideNote) == 0) MakeFixed(ID_NOTE, m_host.kivEdition ? IDS_NOTE_KIV : IDS_NOTE, 5);
-  // Opening in Zorb comes with the editorial exchange: shown, but off until then.
   MakeFixed(ID_ZORB, IDS_ZORB_COPY, 8);
   if (Option(kOptShowNevo) == 1) MakeFixed(ID_NEVO, IDS_NEVO, 9);
   MakeFixed(ID_EMAIL, IDS_EMAIL, 6);
@@ -320,8 +319,8 @@ bool CNevoDlgBar::ApplyButtonStates() {
       case ID_NOTE: enabled = st.note && listCommand(kListNote); break;
       case ID_PRINT: enabled = st.print && listCommand(kListPrint); break;
       case ID_NEVO: enabled = st.nevo && m_host.openSendDialog != nullptr; break;
+      case ID_ZORB: enabled = st.zorb && m_host.exportToZorb != nullptr; break;
       case ID_EMAIL: enabled = st.email && m_host.openEmailDialog != nullptr; break;
-      // The editorial export is not reachable from the bar yet: it stays off.
       default: enabled = false; break;
     }
     button->setEnabled(enabled);
@@ -348,6 +347,9 @@ void CNevoDlgBar::OnFixedButton(UINT id) {
       break;
     case ID_NEVO:
       if (m_host.openSendDialog) m_host.openSendDialog();
+      break;
+    case ID_ZORB:
+      if (m_host.exportToZorb) m_host.exportToZorb();
       break;
     case ID_EMAIL:
       if (m_host.openEmailDialog) m_host.openEmailDialog();
@@ -619,6 +621,30 @@ bool CNevoDlgBar::HandleButtonDrop(CNevoButtonDrop* button, QEvent* event) {
   return true;
 }
 
+// Hits dropped on the Zorb button go to the editorial program (action 6):
+// the list carries the request out, or its selection is exported.
+bool CNevoDlgBar::HandleZorbDrop(CNevoButtonDrop* button, QEvent* event) {
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QMimeData* data = drop->mimeData();
+  const HWND source = data && data->hasFormat(ZavInternHwndFormat())
+                          ? DroppedWindowId(data->data(ZavInternHwndFormat()), QCoreApplication::applicationPid())
+                          : 0;
+  if (event->type() != QEvent::Drop) {
+    if (source && button->isEnabled()) drop->acceptProposedAction();
+    else drop->ignore();
+    return true;
+  }
+  drop->setDropAction(Qt::IgnoreAction);
+  drop->accept();
+  if (!source || !button->isEnabled()) return true;
+  NevoSendRequest request;
+  request.m_nAction = NevoSendRequest::ActionForFunction(button->m_nFunction);
+  // The request lives on this stack for the synchronous call only.
+  const LRESULT handled = zui::sendAppMessage(source, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
+  if (!handled) OnFixedButton(ID_ZORB);
+  return true;
+}
+
 void CNevoDlgBar::HandleGroupDragLeave(CNevoButtonDrop* button) {
   CDlgNevoBtnContainer* popup = button->Popup();
   if (!popup || !popup->isVisible()) return;
@@ -632,6 +658,9 @@ void CNevoDlgBar::HandleGroupDragLeave(CNevoButtonDrop* button) {
 
 bool CNevoDlgBar::eventFilter(QObject* watched, QEvent* event) {
   auto* button = qobject_cast<CNevoButtonDrop*>(watched);
+  if (button && button->m_nId == ID_ZORB &&
+      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
+    return HandleZorbDrop(button, event);
   if (!button || button->m_bFixed) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::DragEnter:

@@ -37,6 +37,9 @@ struct NevoBarHost {
   std::function<void(const NevoReceiver& receiver, int type, bool ctrl)> send;
   // "Versenden" to a station (the Nevo button); unset: the button stays off.
   std::function<void()> openSendDialog;
+  // The active pane's selection to the editorial program (the Zorb button
+  // and a drop on it); unset: the button stays off.
+  std::function<void()> exportToZorb;
   // The send dialog for e-mail through the station's mail account (the
   // e-mail button); unset: the button stays off.
   std::function<void()> openEmailDialog;
@@ -146,6 +149,7 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   void OnFixedButton(UINT id);
   void OnOnlineTimer();
   bool HandleButtonDrop(CNevoButtonDrop* button, QEvent* event);
+  bool HandleZorbDrop(CNevoButtonDrop* button, QEvent* event);
   void HandleGroupDragLeave(CNevoButtonDrop* button);
   int InsertionIndex(int centreY, const CNevoButtonDrop* moving) const;
 

@@ -2,6 +2,8 @@
 
 #include "FrameManager/StationSimilarSearch.h"
 #include "HitList/HitListMessages.h"
+#include "HitList/HitListSettings.h"
+#include "MonitoringStation/Lists/NevoListColumns.h"
 #include "MonitoringStation/Lists/NevoTrefferListeDlg.h"
 #include "MonitoringStation/StationJobs.h"
 #include "app/events/SucheEventHandler.h"
@@ -59,6 +61,30 @@ INevoListPane::Completed CDlgNevoListMain::CompleteTrefferByUnikey(IUnknown* hit
 }
 
 CDlgNevoListMain::~CDlgNevoListMain() { Unbind(); }
+
+void CDlgNevoListMain::SetFolder(LONG folder, std::function<LONG(int)> nevoOption) {
+  m_folder = folder;
+  m_nevoOption = std::move(nevoOption);
+  ApplyOwnListOptions();
+}
+
+TLDefaultColumns CDlgNevoListMain::ListColumns(int presentation, bool external) {
+  if (external) return CDlgList::ListColumns(presentation, external);
+  IHitListSettings& settings = HitListSettings();
+  const NevoListColumns columns =
+      NevoColumnsFor(settings.IsKiv(), settings.GetListLayout(kNevoListKind, static_cast<DWORD>(presentation)));
+  return {columns.definitions, columns.layout};
+}
+
+int CDlgNevoListMain::ColumnLayoutKind() const { return kNevoListKind; }
+
+void CDlgNevoListMain::ApplyOwnListOptions() {
+  if (m_folder < 0) return;
+  const NevoFolderListOptions options = NevoListOptionsFor(m_folder, m_nevoOption);
+  ListDialog().SetNewestFirst(options.newestFirst);
+  ListDialog().SetJumpToNewest(options.jumpToLatest);
+  ListDialog().SetSelectLast(options.focusNewest);
+}
 
 void CDlgNevoListMain::SetStation(IZavNevoConnection* station, CStationJobs* jobs) {
   m_station = station;

@@ -11,6 +11,7 @@
 // delivers after them.
 #include "HitList/DlgList.h"
 
+#include <functional>
 #include <memory>
 
 class CNevoTrefferListeDlg;
@@ -52,12 +53,20 @@ class CDlgNevoListMain : public CDlgList, public INevoListPane {
   Completed CompleteTrefferByUnikey(IUnknown* hit, LONG status, const QString& recipient) override;
   // Whether a bind is still on its way (tests).
   bool Binding() const { return m_binding; }
+  // The folder the list shows (0 the new messages, 1 the inbox, 2 the
+  // completed folder, 3 and up the named ones) and the station's monitoring
+  // options, which decide what the list does with new hits.
+  void SetFolder(LONG folder, std::function<LONG(int)> nevoOption);
 
  protected:
   bool BindsOnWorker() const override { return m_jobs && m_station; }
   void BindOnWorker(IZavSuche* suche) override;
   // The station's window counts its arrivals on the icon by its own modes.
   void ShowArrivalBadge(ULONG) override {}
+  // The station's own columns, and the user's layout of them kept apart from other lists'.
+  TLDefaultColumns ListColumns(int presentation, bool external) override;
+  int ColumnLayoutKind() const override;
+  void ApplyOwnListOptions() override;
 
  private:
   struct Forwarder;
@@ -70,4 +79,6 @@ class CDlgNevoListMain : public CDlgList, public INevoListPane {
   CComPtr<IZavSuche> m_boundList;
   unsigned m_bindGeneration = 0;
   bool m_binding = false;
+  LONG m_folder = -1;
+  std::function<LONG(int)> m_nevoOption;
 };

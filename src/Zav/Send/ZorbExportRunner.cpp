@@ -1,0 +1,65 @@
+#include "Send/ZorbExportRunner.h"
+
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+namespace {
+constexpr UINT kZorbExportCaption = 26180; // "ZORB-Export:"
+}
+
+CZorbExportRunner::CZorbExportRunner(QWidget* owner, BackgroundStarter start)
+    : QWidget(owner), m_start(std::move(start)) {
+  // A message target only: never drawn, never in a layout.
+  setObjectName(QStringLiteral("zorbExportRunner"));
+  setAttribute(Qt::WA_DontShowOnScreen);
+  hide();
+}
+
+bool CZorbExportRunner::Start(IZavConnection* connection, const std::vector<CComPtr<IZavTreffer>>& hits,
+                              ZorbExportSettings settings, ZorbExportKind kind) {
+  if (!connection || hits.empty()) return false;
+  const WPARAM generation = ++m_generation;
+  const HWND self = zui::windowId(this);
+  ZorbExportSettings onWorker = settings;
+  onWorker.deferStart = true; // a program is started from the user-interface thread only
+  std::function<void()> body = [connection = CComPtr<IZavConnection>(connection), hits, onWorker, kind, self,
+                                generation] {
+    ZorbExportOutcome outcome;
+    CZorbExport exporter(onWorker);
+    try {
+      outcome.done = exporter.ExportHits(connection, std::vector<IZavTreffer*>(hits.begin(), hits.end()), nullptr, kind);
+      outcome.errors = exporter.m_errors;
+    } catch (const _com_error& error) {
+      outcome.errors = exporter.m_errors;
+      outcome.errors << QString::fromStdU16String(error.ErrorMessage().str());
+    } catch (...) {
+      outcome.errors = exporter.m_errors;
+      outcome.errors << zui::loadString(kZorbExportCaption);
+    }
+    outcome.start = exporter.m_startWanted;
+    zui::postAppMessage(self, WM_ZORB_EXPORTED, generation, 0,
+                        std::make_unique<zui::PayloadOf<ZorbExportOutcome>>(std::move(outcome)));
+  };
+  const bool started = m_start ? m_start(ReleasedOnAppThread(std::move(body))) : StartBackgroundWork(std::move(body));
+  if (!started) {
+    zui::messageBox(parentWidget(), zui::loadString(kZorbExportCaption), QString(), MB_OK | MB_ICONSTOP);
+    return false;
+  }
+  m_pending.emplace(generation, settings);
+  return true;
+}
+
+void CZorbExportRunner::Cancel() { m_pending.clear(); }
+
+LRESULT CZorbExportRunner::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_ZORB_EXPORTED) return 0;
+  const ZorbExportOutcome* outcome = message.payloadAs<ZorbExportOutcome>();
+  const auto found = m_pending.find(message.wParam);
+  if (!outcome || found == m_pending.end()) return 1; // a cancelled round's
+  ZorbExportSettings settings = std::move(found->second);
+  m_pending.erase(found);
+  if (onOutcome) onOutcome(*outcome);
+  if (outcome->start) CZorbExport(settings).StartAndFocusZorb();
+  for (const QString& error : outcome->errors) zui::messageBox(parentWidget(), error, QString(), MB_OK | MB_ICONSTOP);
+  return 1;
+}

@@ -103,6 +103,13 @@ class IListNavigation {
     (void)offset, (void)select, (void)hit, (void)row;
     return false;
   }
+  // Whether there is a row offset rows away from the focused row, from the
+  // list's count and focus alone: a command-state refresh asks this and must
+  // not wait for a hit from the server.
+  virtual bool CanMoveSelection(int offset) {
+    (void)offset;
+    return false;
+  }
 };
 
 // The search center (CDlgSearchCenter, frame 139).

@@ -268,6 +268,12 @@ bool CDlgList::MoveSelection(int offset, bool select, HitRef& hit, int& row) {
   return moved;
 }
 
+bool CDlgList::CanMoveSelection(int offset) {
+  CComPtr<IZavTreffer> loaded; // only a hit already here; none is fetched
+  int row = -1;
+  return m_dialog && m_dialog->MoveFocus(offset, false, loaded, row);
+}
+
 int CDlgList::Presentation() const {
   if (RechercheTyp() == 2) return 7;
   return m_ViewOverride != 0 ? m_ViewOverride : static_cast<int>(HitListSettings().GetListView(RechercheTyp()));

@@ -73,6 +73,7 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
 
   // ----- IListNavigation -----
   bool MoveSelection(int offset, bool select, HitRef& hit, int& row) override;
+  bool CanMoveSelection(int offset) override;
 
   // ----- IListViewPane -----
   bool IsListReady() override { return m_HasSuche; }
@@ -153,8 +154,6 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   bool RunViewOutput(const zui::AppMessage& message);
   // A tab of the external search (origin 17) in its own colours, unless [USERTYPE] EXT_SEARCH_TAB is 0.
   bool IsExternalSearchTab() const;
-  // A hit index of the search with an edition of that hit (0: the hit itself).
-  bool IsValidTrefferIndex(int index, int version);
   // Removes the selected hits: out of the shown folder, or from the inbox
   // into the folder of deleted articles; the full text of one of them is cleared. 1.
   virtual int RemoveSelectedTreffers(int flag);
@@ -166,8 +165,6 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   void MailTreffer();
   // The running save, print or gathering of the list stops at its next hit.
   void StopOutput();
-  // The pictures of the attachments of count hits from first in one request (every edition).
-  void FetchAttachments(int first, int count, const QString& format);
   // When the tab shows again: the search center hears of the search, the tab of its titles.
   void RetellSearchCenter() override;
   std::vector<CComPtr<IZavTreffer>> GetSelectedTrefferList(int kind) override;

@@ -9,7 +9,6 @@
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/ProgramPanes.h"
-#include "HitList/AttachmentFetch.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
 #include "Output/TavexCaller.h"
@@ -31,19 +30,6 @@
 #include <unistd.h>
 
 void CDlgList::StopOutput() { m_dialog->StopOutput(); }
-
-void CDlgList::FetchAttachments(int first, int count, const QString& format) {
-  CComPtr<IZavSuche> suche = GetSuche();
-  LONG hits = 0;
-  if (!suche || first < 0 || count <= 0 || FAILED(suche->get_m_NrOfTreffer(&hits)) || first >= hits) return;
-  std::vector<std::pair<int, CComPtr<IZavTreffer>>> wanted;
-  const int end = static_cast<int>(std::min<long long>(static_cast<long long>(first) + count, hits));
-  for (int index = first; index < end; ++index) {
-    CComPtr<IZavTreffer> hit;
-    if (SUCCEEDED(suche->get_m_Treffer(index, 0, &hit)) && hit) wanted.emplace_back(index, hit);
-  }
-  FetchTrefferAttachments(suche, wanted, format);
-}
 
 std::vector<CComPtr<IZavTreffer>> CDlgList::GetSelectedTrefferList(int kind) {
   // The rows' hits must be here (a run readies them with PrepareOutput first): none when one is missing.

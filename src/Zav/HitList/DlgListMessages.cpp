@@ -56,16 +56,6 @@ bool CDlgList::IsExternalSearchTab() const {
   return m_Origin == 17 && FrameServices().GetIniString(u"USERTYPE"_qs, u"EXT_SEARCH_TAB"_qs, u"1"_qs).toInt() != 0;
 }
 
-bool CDlgList::IsValidTrefferIndex(int index, int version) {
-  CComPtr<IZavSuche> suche = GetSuche();
-  if (!suche || index < 0 || index >= HostTrefferCount() || version < 0) return false;
-  if (version == 0) return true;
-  CComPtr<IZavTreffer> hit = HostLoadedTreffer(index);
-  if (!hit && (FAILED(suche->get_m_Treffer(index, 0, &hit)) || !hit)) return false;
-  LONG versions = 0;
-  return SUCCEEDED(hit->get_m_NrOfMutations(&versions)) && version < versions;
-}
-
 CComPtr<IZavTreffer> CDlgList::TrefferAt(int index) {
   CComPtr<IZavSuche> suche = GetSuche();
   if (!suche || !m_dialog->IsValidTrefferIndex(index)) return nullptr;

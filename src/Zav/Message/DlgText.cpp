@@ -393,10 +393,8 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     }
     case WM_MELDUNG_CANMOVE: {
       auto* query = reinterpret_cast<MoveQuery*>(message.lParam);
-      HitRef hit;
-      int row = -1;
       IListNavigation* list = ListPane();
-      if (query) query->possible = list && list->MoveSelection(query->step, false, hit, row);
+      if (query) query->possible = list && list->CanMoveSelection(query->step);
       return 1;
     }
     default: return CZavDialogBase::onAppMessage(message);

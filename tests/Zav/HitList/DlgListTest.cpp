@@ -42,6 +42,7 @@
 #include <QScopeGuard>
 
 #include <chrono>
+#include <climits>
 #include <future>
 #include <thread>
 
@@ -222,6 +223,26 @@ TEST_F(DlgListTest, TheRowsInViewArriveByBlocksAndShowTheirHits) {
 // while it delivers a burst of alarm hits): the list takes the hold only when
 // it is free at once and shows its hits without it, instead of waiting out
 // the 20 s a thread that waits for the lock would be kept.
+// The message window refreshes its next/previous commands all the time: the
+// answer comes from the list's count and focus, never from a hit fetched.
+TEST_F(DlgListTest, AskingWhetherTheListCanMoveFetchesNoHit) {
+  auto pane = BoundPane(0);
+  CTLControl* list = pane->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return RowLoaded(*pane, 0) && RowLoaded(*pane, list->LastVisibleIndex()); }));
+  const int last = static_cast<int>(hits) - 1;
+  ASSERT_FALSE(RowLoaded(*pane, last)) << "the last row lies beyond the rows in view";
+  IListNavigation* navigation = pane.get();
+  const std::int64_t before = server->ServerCalls("r_GetTreffer");
+  const struct {
+    int offset;
+    bool possible;
+  } cases[] = {{INT_MAX, true}, {INT_MIN, true}, {last + 1, false}};
+  for (const auto& c : cases) EXPECT_EQ(navigation->CanMoveSelection(c.offset), c.possible) << c.offset;
+  EXPECT_EQ(server->ServerCalls("r_GetTreffer"), before);
+  EXPECT_FALSE(RowLoaded(*pane, last));
+}
+
 TEST_F(DlgListTest, TheAlarmListOpensWhileThePollerHoldsItsMessages) {
   auto pane = MakePane(4);
   pane->ListDialog().SetConnection(server->Connection());

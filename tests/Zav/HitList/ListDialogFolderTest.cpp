@@ -304,6 +304,32 @@ TEST_F(ListDialogFolderTest, TheMonitoringListSortsInTheClientWithThePollerHeldB
   EXPECT_EQ(locks, (std::vector<bool>{true, false}));
 }
 
+// Another load asked for while a sort's load is under way drops that load:
+// its progress window goes with it, rather than staying open over a list
+// that is no longer being sorted.
+TEST_F(ListDialogFolderTest, ALoadDroppedForAnotherClosesItsProgressWindow) {
+  auto pane = Pane(6, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.InstallSortMap(std::make_unique<CTrefferSortMap>());
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(pumpUntil([&] {
+    list->viewport()->repaint();
+    return list->Rows().Has(0, kRowLoaded);
+  }));
+  LONG missing = 0;
+  ASSERT_EQ(suche->get_m_NrOfTrefferNotInitialised(&missing), S_OK);
+  ASSERT_GT(missing, CZavTrefferListeDlg::kLoadProgressAbove);
+  ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
+  ASSERT_NE(dialog.LoadProgressWindow(), nullptr);
+  bool ran = false;
+  EXPECT_TRUE(dialog.LoadTrefferThen({dialog.TrefferFromRow(0)}, CZavTrefferListeDlg::LoadProgress::None,
+                                     [&] { ran = true; }));
+  EXPECT_TRUE(ran) << "its one hit is here";
+  EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);
+  EXPECT_FALSE(dialog.TrefferLoadPending());
+}
+
 // The monitoring list's own sort over a search whose hits have not loaded:
 // they load on a worker behind the progress window (more than 20 missing),
 // the window answering; Cancel leaves the order as it was and releases the

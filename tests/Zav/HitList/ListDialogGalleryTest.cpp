@@ -261,30 +261,6 @@ TEST_F(ListDialogGalleryTest, ClosingTheListWaitsForNoPictureAtTheServer) {
   pump();
 }
 
-TEST_F(ListDialogGalleryTest, TheAttachmentsOfARangeComeInOneRequestAndAreThenAtHand) {
-  CDlgList pane;
-  pane.SetDisplayMode(1);
-  pane.CreateDlg(nullptr);
-  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
-  const std::int64_t before = server->ServerCalls("r_GetImage");
-  pane.FetchAttachments(-1, 6, u"RMINP"_qs);
-  pane.FetchAttachments(6, 6, u"RMINP"_qs);
-  EXPECT_EQ(server->ServerCalls("r_GetImage"), before) << "outside the hits: nothing";
-  pane.FetchAttachments(0, 100, u"RMINP"_qs);
-  EXPECT_EQ(server->ServerCalls("r_GetImage"), before + 1);
-  int pictures = 0;
-  for (LONG index = 0; index < 6; ++index) {
-    CComPtr<IZavTreffer> hit;
-    ASSERT_EQ(suche->get_m_Treffer(index, 0, &hit), S_OK);
-    LONG attachments = 0;
-    hit->get_m_NrOfAttachments(&attachments);
-    for (int k = 0; k < attachments; ++k)
-      if (IsPictureAttachment(hit, k) && !GetAttachmentPicture(hit, k, u"RMINP"_qs).isNull()) ++pictures;
-  }
-  EXPECT_GT(pictures, 0);
-  EXPECT_EQ(server->ServerCalls("r_GetImage"), before + 1) << "each picture found where the request left it";
-}
-
 } // namespace
 
 namespace {

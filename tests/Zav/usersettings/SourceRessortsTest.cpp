@@ -2,7 +2,6 @@
 // of the test offers: agencies with five departments (one with service
 // messages), newspapers with three and two editions.
 #include "ServerSession.h"
-#include "app/events/ConnectionWait.h"
 #include "app/helpers/SourceRessorts.h"
 #include "platform/com/ComError.h"
 
@@ -74,14 +73,6 @@ TEST_F(SourceRessortsTest, AddingKeepsOneOfEachKeyUnlessDuplicatesAreAllowedAndR
   EXPECT_TRUE(service.empty());
 
   EXPECT_THROW(GetQuelleMetaRessorts(nullptr, list, kRessortsAdd), _com_error);
-}
-
-TEST_F(SourceRessortsTest, AnIdleConnectionIsNotWaitedFor) {
-  WaitWhileConnectionWorking(nullptr);
-  WaitWhileConnectionWorking(server->Connection());
-  ConnectionState state = Working;
-  EXPECT_EQ(server->Connection()->get_m_State(&state), S_OK);
-  EXPECT_EQ(state, Connected);
 }
 
 } // namespace

@@ -27,8 +27,10 @@ bool CZavTrefferListeDlg::LoadTrefferThen(std::vector<int> searchIndexes, LoadPr
   // A save or print run's load is not replaced: what asks meanwhile (a
   // sort, a find, a row's need for its hit) does not run.
   if (OutputLoadPending()) return false;
-  // A load under way is dropped; a progress window stays for the load that
-  // goes on from it (a find's next stretch of rows).
+  // A load under way is dropped, and its progress window with it; the window
+  // stays only for a load that goes on from one just ended (a find's next
+  // stretch of rows), which has already let go of its search here.
+  if (m_loadSuche) m_loadProgress.reset();
   if (m_bulkLoad) m_bulkLoad->Cancel();
   m_afterLoad = nullptr;
   m_loadSuche.Release();

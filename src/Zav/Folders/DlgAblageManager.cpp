@@ -185,6 +185,7 @@ CDlgAblageManager::CDlgAblageManager(AblageManagerServices services, QWidget* pa
   connect(m_list, &QListWidget::itemDoubleClicked, this, &CDlgAblageManager::OnOpen);
   FillFolderList();
   UpdateSelectionInfo();
+  if (m_services.opened) m_services.opened(*this);
 }
 
 QPushButton* CDlgAblageManager::Button(int id) const {
@@ -265,10 +266,33 @@ bool CDlgAblageManager::Guarded(const std::function<void()>& work) {
   return false;
 }
 
-void CDlgAblageManager::OnNew() {
-  if (m_services.create) Guarded([this] { m_services.create(); });
+void CDlgAblageManager::AfterChange(bool asked, const QString& select) {
+  if (asked && m_services.answersLater) {
+    m_waiting = true;
+    m_selectAfter = select;
+    setEnabled(false);
+    return;
+  }
   FillFolderList();
+  if (!select.isEmpty()) Select(select);
   UpdateSelectionInfo();
+}
+
+void CDlgAblageManager::ChangeAnswered(bool succeeded) {
+  if (!m_waiting) return;
+  m_waiting = false;
+  setEnabled(true);
+  FillFolderList();
+  if (succeeded && !m_selectAfter.isEmpty()) Select(m_selectAfter);
+  m_selectAfter.clear();
+  UpdateSelectionInfo();
+}
+
+void CDlgAblageManager::OnNew() {
+  if (m_waiting) return;
+  bool asked = false;
+  if (m_services.create) Guarded([&] { asked = m_services.create(); });
+  AfterChange(asked, {});
 }
 
 void CDlgAblageManager::OnOpen() {
@@ -279,6 +303,7 @@ void CDlgAblageManager::OnOpen() {
 }
 
 void CDlgAblageManager::OnRename() {
+  if (m_waiting) return;
   const QString from = SelectedName();
   if (from.isEmpty() || !m_services.askName || !m_services.rename) return;
   const std::optional<QString> to = m_services.askName(from, zui::loadString(kStringRenameCaption));
@@ -286,16 +311,15 @@ void CDlgAblageManager::OnRename() {
   bool renamed = false;
   Guarded([&] { renamed = (!m_services.confirmReplace || m_services.confirmReplace(*to)) && m_services.rename(from, *to); });
   // A replaced folder may be gone even when the rename was refused: the list is read again either way.
-  FillFolderList();
-  if (renamed) Select(*to);
-  UpdateSelectionInfo();
+  AfterChange(renamed, renamed ? *to : QString());
 }
 
 void CDlgAblageManager::OnDelete() {
+  if (m_waiting) return;
   const QString name = SelectedName();
-  if (!name.isEmpty() && m_services.remove) Guarded([&] { m_services.remove(name); });
-  FillFolderList();
-  UpdateSelectionInfo();
+  bool asked = false;
+  if (!name.isEmpty() && m_services.remove) Guarded([&] { asked = m_services.remove(name); });
+  AfterChange(asked, {});
 }
 
 void CDlgAblageManager::OnSend() {

@@ -20,6 +20,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class CZavDoc;
+class CDlgAblageManager;
 
 struct AblageManagerServices {
   std::function<QStringList()> names;
@@ -40,6 +41,12 @@ struct AblageManagerServices {
   std::function<int(const QString& name)> messageCount;
   // Runs a worker; false when it could not start. Tests run it at once.
   std::function<bool(std::function<void()>)> runWorker;
+  // Set when create, rename and remove run their change on a worker: having
+  // returned true, each answers later through CDlgAblageManager::ChangeAnswered,
+  // and the dialog stays disabled until then.
+  bool answersLater = false;
+  // Told of the dialog once it is built (the services that answer later need it).
+  std::function<void(CDlgAblageManager&)> opened;
 };
 
 // The info box's caption for a folder name in a width: the name when it
@@ -73,7 +80,16 @@ class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
+  // The answer of a change that a service runs on a worker: the folders are
+  // read again and the dialog takes commands again.
+  void ChangeAnswered(bool succeeded);
+  // Whether a change's answer is still awaited.
+  bool Waiting() const { return m_waiting; }
+
  private:
+  // After a command's service returned: the list read again now, or, when the
+  // change was asked of a worker, once its answer came (the dialog disabled meanwhile).
+  void AfterChange(bool asked, const QString& select);
   // Runs a command's work on the server; a refusal (the connection gone, the
   // server saying no) is shown to the user instead of leaving the slot.
   bool Guarded(const std::function<void()>& work);
@@ -88,4 +104,6 @@ class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   WPARAM m_countGeneration = 0;
   QPushButton *m_new = nullptr, *m_open = nullptr, *m_send = nullptr, *m_rename = nullptr, *m_delete = nullptr;
   QStringList m_selected;
+  bool m_waiting = false;
+  QString m_selectAfter;
 };

@@ -67,6 +67,9 @@ class IExpertSearchHost {
   virtual CComPtr<IUnknown> ExpertBandTo() = 0;
   // Enter in the expert pane: the search starts.
   virtual void StartExpertSearch() = 0;
+  // A step the pane started on its own (switched on or off, a title link)
+  // begins or ends: the search waits for its term meanwhile.
+  virtual void ExpertPaneStepRunning(bool running) { (void)running; }
   // The related-terms balloon of the search center, which the pane's rows
   // share: the word at the caret of the focused text input (empty, null and
   // -1 without one), the balloon shown for a word as related terms or as

@@ -65,6 +65,13 @@ COLORREF CDefaultFrameServices::GetColor(int colourId) {
     case kColorTabAblage: return 0x87969F;
     case kColorTabFieldGroups: return 0xADA893;
     case kColorTabZavNevo: return 0x0047B3;
+    // A title's caption is text on the title's background: never the face colour both would get.
+    case kColorTitleTextDlgSearchCenter:
+    case kColorTitleTextDlgSourceSelection:
+    case kColorTitleTextDlgExpertSearch:
+    case kColorTitleTextDlgVisualisation:
+    case kColorTitleTextDlgList:
+    case kColorTitleTextDlgText: return zui::GetSysColor(zui::COLOR_BTNTEXT);
     default: return zui::GetSysColor(zui::COLOR_BTNFACE);
   }
 }

@@ -392,8 +392,11 @@ class ISearchCenterTabPane {
   virtual QString GetKostenstelle() { return {}; }
   virtual int GetTabNumber() { return -1; }
   virtual void SetSearchTermLines(int lines) { (void)lines; }
-  // Runs a search for a text; the search (counted), null when none ran.
-  virtual SearchRef RunTextSearch(const QString& text) { (void)text; return {}; }
+  // Runs a search for a text: found gets the search (counted; null when
+  // none ran), later when the expert pane composes the term on a worker
+  // first, and never when the pane went or refused the term (it said why).
+  using TextSearchFound = std::function<void(const SearchRef& search)>;
+  virtual void RunTextSearch(const QString& text, TextSearchFound found) { (void)text; if (found) found({}); }
   virtual void SetSearchTemplate(IUnknown* searchTemplate) { (void)searchTemplate; }
   virtual bool SelectTemplateEntry(const QString& first, const QString& second) { (void)first; (void)second; return false; }
   virtual void StartSearch() {}
@@ -454,6 +457,22 @@ class IListViewPane {
   virtual void MarkCancelled() {}
   // Takes up the hits its search received while the tab was not shown.
   virtual void TakeUpArrivedHits() {}
+};
+
+// A monitoring station's list pane as the message text beside it reaches it.
+class INevoListPane {
+ public:
+  virtual ~INevoListPane() = default;
+  // What a completion of a hit did.
+  enum class Completed {
+    NotHeld,    // the list does not hold the hit: nothing asked
+    Refused,    // the list holds it, but it can go no further (the completed folder, no status)
+    Moved,      // on its way into the completed folder
+    StatusOnly  // the list shows the completed folder: the hit stays, with its new status
+  };
+  // Completes a hit (IZavTreffer) the list holds, on the station's runner:
+  // into the completed folder, with a status and its recipient when status >= 0.
+  virtual Completed CompleteTrefferByUnikey(IUnknown* hit, LONG status, const QString& recipient) = 0;
 };
 
 class QMenu;

@@ -51,7 +51,10 @@ void CDlgList::PrepareOutput(DWORD parts, const COutputOptions& options, std::fu
     ready(true);
     return;
   }
-  m_dialog->PrepareScopeTreffer(ScopeOf(options), std::move(ready), (parts & kPartHitMessages) != 0);
+  // A save of the messages fetches the attachments it saves as well.
+  const bool save = (parts & kPartHitMessages) && !options.targetPath.isEmpty();
+  m_dialog->PrepareScopeTreffer(ScopeOf(options), std::move(ready), (parts & kPartHitMessages) != 0,
+                                save ? &options : nullptr);
 }
 
 void CDlgList::CancelOutputPreparation() { m_dialog->CancelOutputLoad(); }

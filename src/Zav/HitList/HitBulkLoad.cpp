@@ -1,6 +1,7 @@
 #include "HitList/HitBulkLoad.h"
 
 #include "HitList/SucheAccess.h"
+#include "app/procedures/StopAtLogout.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "platform/WorkerThread.h"
 
@@ -169,6 +170,9 @@ bool CHitBulkLoad::Start(IZavSuche* suche, std::vector<int> indexes, AfterLoadWo
     started = true;
   }
   if (!started) return false;
+  // Logout and the program's end stop it before they wait for the table: a
+  // save's attachments may take long to come.
+  RegisterStopAtLogout(std::shared_ptr<std::atomic_bool>(job, &job->cancelled));
   m_jobs.push_back(std::move(job));
   return true;
 }

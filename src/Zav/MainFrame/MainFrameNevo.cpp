@@ -129,7 +129,9 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   };
   host.kiv = [] { return FrameServices().GetEdition().compare(QLatin1String("Kiv"), Qt::CaseInsensitive) == 0; };
   host.closed = [this] { QMetaObject::invokeMethod(this, [this] { OnNevoFrameClosed(); }, Qt::QueuedConnection); };
-  host.canClose = [this](QWidget* frame) { return !m_doc || m_doc->CanCloseFrame(frame); };
+  // A session that ends (a termination signal) closes the station without
+  // its questions: nobody is there to answer them, and the program must end.
+  host.canClose = [this](QWidget* frame) { return m_endingSession || !m_doc || m_doc->CanCloseFrame(frame); };
   host.closeReportWindow = zui::windowId(this);
   host.closeReportMessage = WM_NEVO_CLOSE_MODE_FAILED;
   host.createFolder = [this](QWidget* parent) {

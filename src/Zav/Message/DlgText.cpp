@@ -294,6 +294,26 @@ bool CDlgText::OnInitDialog() {
 
 IListNavigation* CDlgText::ListPane() { return PaneAs<IListNavigation>(FrameSet().GetDialog(kListFrame)); }
 
+bool CDlgText::DeleteMessage(LONG status, const QString& recipient) {
+  // The station's lists of a page: its main list, and the inbox's new messages.
+  constexpr int kNevoMainListFrame = 1018, kNevoNewListFrame = 1019;
+  constexpr LONG kPrinted = 12;
+  if (!m_hit) return false;
+  HitRef hit = m_hit;
+  for (int frame : {kNevoMainListFrame, kNevoNewListFrame}) {
+    auto* list = PaneAs<INevoListPane>(FrameSet().GetDialog(frame));
+    if (!list) continue;
+    const INevoListPane::Completed done = list->CompleteTrefferByUnikey(hit, status, recipient);
+    if (done == INevoListPane::Completed::NotHeld) continue;
+    if (done == INevoListPane::Completed::Refused) return false;
+    // A printed message of the completed folder stays where it is, and so on the screen.
+    const bool stays = frame == kNevoMainListFrame && done == INevoListPane::Completed::StatusOnly && status == kPrinted;
+    if (!stays) SetTreffer(nullptr, true, 0, false, false);
+    return true;
+  }
+  return false;
+}
+
 void CDlgText::ToMainView(UINT id) {
   if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window())) router->execute(id);
 }

@@ -90,6 +90,12 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // Sends the hit on to stations, users, e-mail and the editorial system as
   // the send dialog's recipients say; false when nothing was sent.
   bool SendTreffer(IZavTreffer* hit);
+  // The monitoring station's delete of the shown message: it goes into the
+  // completed folder through the list that holds it (the station's main list,
+  // else its new messages), with a status and its recipient when status >= 0;
+  // the pane then shows no hit, but for a printed one that stays in the
+  // completed folder. False when no list took it.
+  bool DeleteMessage(LONG status = -1, const QString& recipient = {});
   // The send dialog's question (tests answer it; the dialog otherwise).
   std::function<bool(CSendData& record, bool extended, int displayMode)> runSendDialog;
 

@@ -39,6 +39,7 @@ class CNevoDlgBar;
 class CDlgText;
 class CDlgNevoFilter;
 struct AblageManagerServices;
+class CDlgAblageManager;
 class CNevoPageFrames;
 class CUserSettingsStore;
 class INevoButtonSettings;
@@ -121,6 +122,7 @@ struct NevoFolderChange {
   QString name;
   LONG folder = -1;
   bool notEmpty = false;
+  unsigned manager = 0; // the folder manager's generation that asked it, 0 for none
 };
 
 class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public zui::CommandTarget {
@@ -233,7 +235,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // Asks for a name and creates a folder of it; its tab shows when it is made.
   void CreateFolder();
   // The folder manager over the station's named folders (3 and up): each
-  // change runs on the runner while the window answers, then the tabs follow.
+  // change runs on the runner, the tabs follow its answer, and the manager
+  // takes commands again.
   AblageManagerServices StationAblageServices();
   // Command 33258: the folder manager, modal.
   void OpenAblageManager();
@@ -311,11 +314,12 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void DropPagesOf(const std::vector<Folder>& folders);
   void Rewatch();
   void OnFolderChange(zui::AppMessage& message);
-  // Runs a folder change on the runner and answers events until its answer
-  // was taken; false when it failed or could not be asked.
-  bool RunFolderChange(std::function<NevoFolderChange()> work);
-  unsigned m_folderAsked = 0, m_folderAnswered = 0;
-  bool m_folderFailed = false;
+  // Asks a folder manager's change of the runner; its answer reaches the
+  // manager through AnswerManager. False when it could not be asked.
+  bool AskManagerChange(std::function<NevoFolderChange()> work);
+  void AnswerManager(const StationResult<NevoFolderChange>& result);
+  QPointer<CDlgAblageManager> m_ablageManager;
+  unsigned m_managerGeneration = 0;
   zui::CommandTarget* ShownListCommands() const;
   LONG NevoOption(int id) const;
   void QueueAlarm(LONG folder, ULONG count);

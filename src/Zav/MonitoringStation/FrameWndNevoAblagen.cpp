@@ -1,8 +1,8 @@
 // The folder manager over the station's named folders: the program's
 // manager dialog with services that create, rename and delete on the
-// station's runner. The dialog reads the names again after each change, so
-// a change's job runs while the window answers events, and its answer
-// recounts the tabs and rebinds the watch before the dialog reads them.
+// station's runner. A change's answer is posted to the station window, which
+// recounts the tabs and rebinds the watch, then hands it to the manager that
+// asked (disabled until then); a manager closed meanwhile misses nothing.
 #include "MonitoringStation/FrameWndNevo.h"
 
 #include "Dialogs/AblageDialogs.h"
@@ -14,10 +14,6 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
-#include <QApplication>
-#include <QEventLoop>
-#include <QPointer>
-#include <QTimer>
 
 using namespace nevo_frame;
 
@@ -27,27 +23,29 @@ constexpr UINT IDS_REPLACE = 582, IDS_DELETE_QUESTION = 289;
 
 } // namespace
 
-bool CFrameWndNevo::RunFolderChange(std::function<NevoFolderChange()> work) {
+bool CFrameWndNevo::AskManagerChange(std::function<NevoFolderChange()> work) {
   CComPtr<IZavNevoConnection> connection = m_session.Connection();
   if (!connection || m_prepared) return false;
-  if (!AskStation<NevoFolderChange>(m_session.Jobs(), zui::windowId(this), WM_NEVO_FOLDERS_CHANGED, m_generation,
-                                    std::move(work)))
-    return false;
-  const unsigned asked = ++m_folderAsked;
-  // The runner answers in order: this job's answer is the asked-th.
-  const QPointer<CFrameWndNevo> self(this);
-  QEventLoop loop;
-  QTimer look;
-  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-    if (!self || m_folderAnswered >= asked) loop.quit();
+  // The answer goes back to the manager that asked, if it is still open;
+  // it names that manager also when the change failed.
+  return m_session.Jobs().Post([window = zui::windowId(this), generation = m_generation, manager = m_managerGeneration,
+                                work = std::move(work)] {
+    StationResult<NevoFolderChange> result;
+    result.generation = generation;
+    try {
+      result.value = work();
+    } catch (...) {
+      result.error = station_jobs::ErrorText(std::current_exception());
+    }
+    result.value.manager = manager;
+    zui::postAppMessage(window, WM_NEVO_FOLDERS_CHANGED, generation, 0,
+                        std::make_unique<zui::PayloadOf<StationResult<NevoFolderChange>>>(std::move(result)));
   });
-  look.start(10);
-  // The manager takes no second command meanwhile.
-  const QPointer<QWidget> modal = QApplication::activeModalWidget();
-  if (modal) modal->setEnabled(false);
-  if (m_folderAnswered < asked) loop.exec();
-  if (modal) modal->setEnabled(true);
-  return self && !m_folderFailed;
+}
+
+void CFrameWndNevo::AnswerManager(const StationResult<NevoFolderChange>& result) {
+  if (!result.value.manager || result.value.manager != m_managerGeneration || !m_ablageManager) return;
+  m_ablageManager->ChangeAnswered(!result.Failed() && !result.value.notEmpty);
 }
 
 AblageManagerServices CFrameWndNevo::StationAblageServices() {
@@ -82,7 +80,7 @@ AblageManagerServices CFrameWndNevo::StationAblageServices() {
         return false;
       }
     CComPtr<IZavNevoConnection> connection = m_session.Connection();
-    return RunFolderChange([connection, name = *name] {
+    return AskManagerChange([connection, name = *name] {
       NevoFolderChange change;
       change.name = name;
       CComPtr<IZavRechercheNevo> folder;
@@ -91,23 +89,11 @@ AblageManagerServices CFrameWndNevo::StationAblageServices() {
       return change;
     });
   };
+  // Only asks: the rename's job replaces the folder, counted again there.
   s.confirmReplace = [this](const QString& name) {
     const bool exists = std::any_of(m_folders.begin(), m_folders.end(), [&](const Folder& f) { return f.name == name; });
-    if (!exists) return true;
-    if (zui::messageBox(this, zui::FormatText(zui::loadString(IDS_REPLACE), name), {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
-      return false;
-    CComPtr<IZavNevoConnection> connection = m_session.Connection();
-    // Counted on the runner: a folder that holds messages is not replaced.
-    return RunFolderChange([connection, name] {
-      NevoFolderChange change;
-      change.name = name;
-      LONG index = -1;
-      if (SUCCEEDED(connection->IndexRechercheNevo(FolderBstr(name), &index)) && index >= 0) {
-        if (CountOnRunner(connection, index) > 0) change.notEmpty = true;
-        else CheckFolderCall(connection->DeleteRechercheNevo(FolderBstr(name)));
-      }
-      return change;
-    });
+    return !exists ||
+           zui::messageBox(this, zui::FormatText(zui::loadString(IDS_REPLACE), name), {}, MB_YESNO | MB_ICONQUESTION) == IDYES;
   };
   s.rename = [this](const QString& from, const QString& to) {
     if (!IsSimpleText(CString(to.toStdU16String()))) {
@@ -115,9 +101,18 @@ AblageManagerServices CFrameWndNevo::StationAblageServices() {
       return false;
     }
     CComPtr<IZavNevoConnection> connection = m_session.Connection();
-    return RunFolderChange([connection, from, to] {
+    return AskManagerChange([connection, from, to] {
       NevoFolderChange change;
       change.name = to;
+      // A folder of the new name was confirmed away: one that holds messages stays, and so does the old name.
+      LONG other = -1;
+      if (SUCCEEDED(connection->IndexRechercheNevo(FolderBstr(to), &other)) && other >= 0) {
+        if (CountOnRunner(connection, other) > 0) {
+          change.notEmpty = true;
+          return change;
+        }
+        CheckFolderCall(connection->DeleteRechercheNevo(FolderBstr(to)));
+      }
       CheckFolderCall(connection->RenameRechercheNevo(FolderBstr(from), FolderBstr(to)));
       if (FAILED(connection->IndexRechercheNevo(FolderBstr(to), &change.folder))) change.folder = -1;
       return change;
@@ -128,7 +123,7 @@ AblageManagerServices CFrameWndNevo::StationAblageServices() {
         IDOK)
       return false;
     CComPtr<IZavNevoConnection> connection = m_session.Connection();
-    return RunFolderChange([connection, name] {
+    return AskManagerChange([connection, name] {
       NevoFolderChange change;
       change.name = name;
       CheckFolderCall(connection->DeleteRechercheNevo(FolderBstr(name)));
@@ -145,6 +140,12 @@ AblageManagerServices CFrameWndNevo::StationAblageServices() {
     return static_cast<int>(CountOnRunner(connection, index));
   };
   s.runWorker = [this](std::function<void()> work) { return m_session.Jobs().Post(std::move(work)); };
+  s.answersLater = true;
+  s.opened = [this](CDlgAblageManager& dialog) {
+    // A change asked by a manager before this one answers nobody.
+    ++m_managerGeneration;
+    m_ablageManager = &dialog;
+  };
   return s;
 }
 

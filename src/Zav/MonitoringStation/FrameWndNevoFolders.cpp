@@ -605,8 +605,6 @@ void CFrameWndNevo::Rewatch() {
 void CFrameWndNevo::OnFolderChange(zui::AppMessage& message) {
   auto* result = CurrentResult<NevoFolderChange>(message, m_generation);
   if (!result) return;
-  ++m_folderAnswered;
-  m_folderFailed = result->Failed() || result->value.notEmpty;
   if (result->Failed()) zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
   else if (result->value.notEmpty)
     zui::messageBox(this, zui::FormatText(zui::loadString(IDS_NOT_EMPTY), result->value.name), {}, MB_OK | MB_ICONWARNING);
@@ -618,4 +616,5 @@ void CFrameWndNevo::OnFolderChange(zui::AppMessage& message) {
     const int tab = TabOfFolder(result->value.folder);
     if (tab >= 0) m_tabs->setCurrentIndex(tab);
   }
+  AnswerManager(*result);
 }

@@ -2,6 +2,7 @@
 
 #include "HitList/DlgList.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "Message/DlgText.h"
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/Dialogs/NevoSendDlg.h"
@@ -26,6 +27,15 @@
 // The station's sends: its button bar and what it sends through.
 
 namespace {
+// The list command of the bar's delete buttons.
+constexpr UINT kBarListDelete = 33297;
+
+// The message text when it has the keyboard, else null.
+CDlgText* FocusedText(CDlgText* text) {
+  QWidget* focus = QApplication::focusWidget();
+  return text && focus && (focus == text || text->isAncestorOf(focus)) ? text : nullptr;
+}
+
 
 constexpr int kOptButtonFontSize = 120; // Prefs\NevoBtnFontSize
 
@@ -73,10 +83,13 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     OpenSendDialog(record);
   };
   bar.runListCommand = [this](UINT id) {
+    // With the message text in front, the bar's delete is the text's: its message into the completed folder.
+    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return text->DeleteMessage();
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     return list && list->ListDialog().onCommand(id);
   };
   bar.listCommandEnabled = [this](UINT id) {
+    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return text->HasTreffer();
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     if (!list) return false;
     zui::CmdUI ui(id);

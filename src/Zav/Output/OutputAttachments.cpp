@@ -25,15 +25,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
-#include <thread>
 
 namespace {
 
-constexpr UINT IDS_RECEIVED_MB = 78;
 constexpr UINT IDS_SAVE_ATTACHMENT = 412;
 constexpr UINT IDS_SAVE_ATTACHMENT_QUESTION = 643;
 constexpr UINT IDS_PATH_TOO_LONG = 690;
@@ -109,17 +106,19 @@ CString PictureLabel(IOutputHit& hit, const CString& fileName) {
   return text.IsEmpty() ? fileName : text + u" (" + fileName + u")";
 }
 
-// Writes to a file descriptor and counts what was written; the count is read
-// from the waiting thread while a video is being written.
-class CCountingFile : public QIODevice {
+// Writes to a file descriptor; a stop flag set meanwhile fails the next
+// write, so that a download under way ends at its next bytes.
+class CDescriptorFile : public QIODevice {
  public:
-  explicit CCountingFile(int fd) : m_fd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
-  ~CCountingFile() override {
+  CDescriptorFile(int fd, const std::atomic<bool>* stop = nullptr) : m_fd(fd), m_stop(stop) {
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+  ~CDescriptorFile() override {
     if (m_fd >= 0) ::close(m_fd);
   }
-  long long Written() const { return m_written.load(); }
   bool CloseFile() {
     const bool ok = m_fd < 0 || ::close(m_fd) == 0;
+    if (!ok && !m_error) m_error = errno;
     m_fd = -1;
     return ok;
   }
@@ -127,6 +126,10 @@ class CCountingFile : public QIODevice {
  protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 size) override {
+    if (m_stop && m_stop->load(std::memory_order_acquire)) {
+      m_error = ECANCELED;
+      return -1;
+    }
     qint64 done = 0;
     while (done < size) {
       const ssize_t n = ::write(m_fd, data + done, static_cast<std::size_t>(size - done));
@@ -136,7 +139,6 @@ class CCountingFile : public QIODevice {
         return done > 0 ? done : -1;
       }
       done += n;
-      m_written += n;
     }
     return done;
   }
@@ -146,16 +148,7 @@ class CCountingFile : public QIODevice {
 
  private:
   int m_fd;
-  std::atomic<long long> m_written{0};
-};
-
-// A video written on a worker: what the worker and the waiting call share.
-struct VideoSave {
-  std::mutex mutex;
-  std::condition_variable done;
-  bool finished = false;
-  int error = 0;
-  std::unique_ptr<CCountingFile> file;
+  const std::atomic<bool>* m_stop;
 };
 
 struct FormatToSave {
@@ -201,7 +194,108 @@ std::vector<FormatToSave> FormatsToSave(IOutputAttachment& attachment, const COu
   return formats;
 }
 
+bool AsksWarning(const FormatToSave& item, IOutputAttachment& attachment) {
+  return item.warn && attachment.Warnen() && OutputServices().AttachmentWarn();
+}
+
+// A fetched file put where the save names it: replacing a file there only
+// when the overwrite rule allows it.
+int PutInPlace(const QString& from, const CString& to, bool overwrite) {
+  const std::string source = from.toStdString(), target = to.ToUtf8();
+  if (overwrite) return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the no-replace rename: a second name, then the hidden one goes.
+  if (::link(source.c_str(), target.c_str()) != 0) return errno;
+  ::unlink(source.c_str());
+  return 0;
+}
+
 } // namespace
+
+CFetchedAttachments::~CFetchedAttachments() {
+  for (auto& [key, format] : formats)
+    if (!format.file.isEmpty()) ::unlink(format.file.toStdString().c_str());
+}
+
+void AskAttachmentWarnings(IOutputHit& hit, const COutputOptions& options, std::set<CFetchedAttachments::Key>& declined) {
+  int place = 0;
+  for (const std::shared_ptr<IOutputAttachment>& attachment : hit.Attachments()) {
+    const int index = place++;
+    if (!attachment) continue;
+    for (const FormatToSave& item : FormatsToSave(*attachment, options)) {
+      if (SafeExtension(attachment->FileExtension(item.format)).IsEmpty()) break;
+      if (!AsksWarning(item, *attachment)) continue;
+      const QString question = QString::fromStdU16String(attachment->WarnText().str()) + QStringLiteral("\n\n") +
+                               zui::loadString(IDS_SAVE_ATTACHMENT_QUESTION);
+      if (zui::messageBox(nullptr, question, {}, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        declined.insert({index, item.format.str()});
+        break;
+      }
+      attachment->SetWarnen(false);
+    }
+  }
+}
+
+std::unique_ptr<CFetchedAttachments> FetchHitAttachments(IOutputHit& hit, const COutputOptions& options,
+                                                         const CString& folder,
+                                                         const std::set<CFetchedAttachments::Key>& declined,
+                                                         const std::atomic<bool>& stop) {
+  auto fetched = std::make_unique<CFetchedAttachments>();
+  int place = 0;
+  for (const std::shared_ptr<IOutputAttachment>& attachment : hit.Attachments()) {
+    const int index = place++;
+    if (!attachment) continue;
+    for (const FormatToSave& item : FormatsToSave(*attachment, options)) {
+      const CFetchedAttachments::Key key{index, item.format.str()};
+      CFetchedAttachments::Format& entry = fetched->formats[key];
+      if (declined.count(key)) {
+        entry.declined = true;
+        break;
+      }
+      CString extension = SafeExtension(attachment->FileExtension(item.format));
+      if (extension.IsEmpty()) break; // the save declines the attachment here
+      if (stop.load(std::memory_order_acquire)) {
+        entry.error = ECANCELED;
+        continue;
+      }
+      // Hidden beside the file it becomes, so that putting it there is a rename.
+      std::string name = Folded(folder, u".zav-download-XXXXXX").ToUtf8();
+      const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+      if (fd < 0) {
+        entry.error = errno;
+        continue;
+      }
+      CDescriptorFile file(fd, &stop);
+      bool ok = true;
+      if (IsPictureSave(*attachment, extension)) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ok = attachment->Save(item.format, buffer);
+        const std::optional<CString> real = ok ? SavedPictureExtension(buffer.data(), extension) : std::nullopt;
+        if (ok && !real) {
+          entry.notAPicture = true;
+          ::unlink(name.c_str());
+          continue;
+        }
+        if (ok) {
+          entry.extension = *real;
+          ok = file.write(buffer.data()) == buffer.data().size();
+        }
+      } else {
+        ok = attachment->Save(item.format, file);
+      }
+      const bool closed = file.CloseFile();
+      if (!ok || !closed || stop.load(std::memory_order_acquire)) {
+        entry.error = stop.load() ? ECANCELED : (file.m_error ? file.m_error : EIO);
+        ::unlink(name.c_str()); // no half-fetched attachment stays
+        continue;
+      }
+      entry.file = QString::fromStdString(name);
+    }
+  }
+  return fetched;
+}
 
 CString COutputTarget::MakeExportFileName(const CString& basePath, IOutputHit* hit) {
   if (!hit) return {};
@@ -273,48 +367,71 @@ CString COutputTarget::MakeUniqueAttachmentName(const CString& name, const CStri
 }
 
 int COutputTarget::SaveHitAttachments(const CString& folder, const CString& basePath, IOutputHit* hit,
-                                      std::vector<CString>& savedFiles, int* checkOnly) {
+                                      std::vector<CString>& savedFiles, int* checkOnly, CFetchedAttachments* fetched) {
   if (!hit) return kOutputInvalid;
   int result = kOutputOk;
+  int place = 0;
   for (const std::shared_ptr<IOutputAttachment>& attachment : hit->Attachments()) {
+    const int index = place++;
     if (!attachment) continue;
     CString name = MakeExportFileName(basePath, hit);
-    const int saved = SaveAttachment(*hit, attachment, name, savedFiles, folder, checkOnly);
+    const int saved = SaveAttachment(*hit, attachment, name, savedFiles, folder, checkOnly, fetched, index);
     if (result == kOutputOk && saved != kOutputOk) result = saved;
   }
   return result;
 }
 
 int COutputTarget::SaveAttachment(IOutputHit& hit, const std::shared_ptr<IOutputAttachment>& attachment, CString& name,
-                                  std::vector<CString>& savedFiles, const CString& folder, int* checkOnly) {
+                                  std::vector<CString>& savedFiles, const CString& folder, int* checkOnly,
+                                  CFetchedAttachments* fetched, int place) {
   const CString pattern = name;
-  IOutputServices& services = OutputServices();
   for (const FormatToSave& item : FormatsToSave(*attachment, m_options)) {
     CString extension = SafeExtension(attachment->FileExtension(item.format));
     if (extension.IsEmpty()) return kOutputDeclined;
-    if (item.warn && attachment->Warnen() && services.AttachmentWarn()) {
-      const QString question = QString::fromStdU16String(attachment->WarnText().str()) + QStringLiteral("\n\n") +
-                               zui::loadString(IDS_SAVE_ATTACHMENT_QUESTION);
-      if (zui::messageBox(nullptr, question, {}, MB_YESNO | MB_ICONQUESTION) != IDYES) return kOutputOk;
-      attachment->SetWarnen(false);
-    }
     const CString stem = SafeName(TransformFileName(FormatAttachmentName(pattern, item.format)));
+    CFetchedAttachments::Format* ready = nullptr;
     std::optional<QByteArray> picture;
-    if (!checkOnly && IsPictureSave(*attachment, extension)) {
-      QBuffer buffer;
-      buffer.open(QIODevice::WriteOnly);
-      if (!attachment->Save(item.format, buffer)) {
-        AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), EIO, Folded(folder, stem + u"." + extension));
+    if (fetched) {
+      const auto found = fetched->formats.find({place, item.format.str()});
+      if (found == fetched->formats.end()) {
+        AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), ECANCELED, Folded(folder, stem + u"." + extension));
         return kOutputFailed;
       }
-      const std::optional<CString> real = SavedPictureExtension(buffer.data(), extension);
-      if (!real) {
-        // Not written as an empty or unreadable file; the run tells which.
+      ready = &found->second;
+      if (ready->declined) return kOutputOk;
+      if (!checkOnly && ready->notAPicture) {
         Run().AddFailedPicture(PictureLabel(hit, stem + u"." + extension));
         continue;
       }
-      extension = *real;
-      picture = buffer.data();
+      if (!checkOnly && ready->file.isEmpty()) {
+        AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), ready->error ? ready->error : EIO,
+                 Folded(folder, stem + u"." + extension));
+        return kOutputFailed;
+      }
+      if (!ready->extension.IsEmpty()) extension = ready->extension;
+    } else {
+      if (AsksWarning(item, *attachment)) {
+        const QString question = QString::fromStdU16String(attachment->WarnText().str()) + QStringLiteral("\n\n") +
+                                 zui::loadString(IDS_SAVE_ATTACHMENT_QUESTION);
+        if (zui::messageBox(nullptr, question, {}, MB_YESNO | MB_ICONQUESTION) != IDYES) return kOutputOk;
+        attachment->SetWarnen(false);
+      }
+      if (!checkOnly && IsPictureSave(*attachment, extension)) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!attachment->Save(item.format, buffer)) {
+          AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), EIO, Folded(folder, stem + u"." + extension));
+          return kOutputFailed;
+        }
+        const std::optional<CString> real = SavedPictureExtension(buffer.data(), extension);
+        if (!real) {
+          // Not written as an empty or unreadable file; the run tells which.
+          Run().AddFailedPicture(PictureLabel(hit, stem + u"." + extension));
+          continue;
+        }
+        extension = *real;
+        picture = buffer.data();
+      }
     }
     const CString fileName = MakeUniqueAttachmentName(stem, extension, folder);
     const CString path = Folded(folder, fileName);
@@ -328,47 +445,20 @@ int COutputTarget::SaveAttachment(IOutputHit& hit, const std::shared_ptr<IOutput
     }
     if (checkOnly) return kOutputOk;
     const bool overwrite = CRegistry::GetPrivateProfileLong(u"USERTYPE", u"ATTACHMENT_OVERWRITE", 0) != 0;
-    const int fd = ::open(path.ToUtf8().c_str(),
-                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL), 0644);
-    if (fd < 0) {
-      AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), errno, path);
-      return kOutputFailed;
-    }
-    if (!picture && (item.format == u"MPG" || item.format == u"MP4")) {
-      auto shared = std::make_shared<VideoSave>();
-      shared->file = std::make_unique<CCountingFile>(fd);
-      const CString format = item.format;
-      // The worker owns what it writes; a cancelled wait leaves it to finish alone.
-      std::thread([shared, attachment, format] {
-        const bool ok = attachment->Save(format, *shared->file);
-        const int closeError = shared->file->CloseFile() ? 0 : errno;
-        std::lock_guard lock(shared->mutex);
-        shared->error = ok ? closeError : (shared->file->m_error ? shared->file->m_error : ENOSPC);
-        shared->finished = true;
-        shared->done.notify_all();
-      }).detach();
-      const long long total = attachment->Groesse(format);
-      IOutputProgress* progress = services.Progress();
-      std::unique_lock lock(shared->mutex);
-      while (!shared->done.wait_for(lock, std::chrono::milliseconds(100), [&] { return shared->finished; })) {
-        lock.unlock();
-        const bool cancelled = progress && progress->IsCancelled();
-        const long long received = shared->file->Written() / 1048576, totalMb = total / 1048576;
-        if (!cancelled && progress && received > 0 && totalMb > 0)
-          progress->SetTextAndPosition(
-              QString::fromStdU16String(CString::Formatted(zui::loadCString(IDS_RECEIVED_MB).str(),
-                                                           static_cast<int>(received), static_cast<int>(totalMb))
-                                            .str()),
-              static_cast<int>(received * 100 / totalMb));
-        lock.lock();
-        if (cancelled) break; // counted as saved; the download ends on its own
-      }
-      if (shared->finished && shared->error) {
-        AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), shared->error, path);
+    if (ready) {
+      if (const int error = PutInPlace(ready->file, path, overwrite); error != 0) {
+        AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), error, path);
         return kOutputFailed;
       }
+      ready->file.clear(); // it is the saved file now
     } else {
-      CCountingFile file(fd);
+      const int fd = ::open(path.ToUtf8().c_str(),
+                            O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL), 0644);
+      if (fd < 0) {
+        AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), errno, path);
+        return kOutputFailed;
+      }
+      CDescriptorFile file(fd);
       const bool ok = picture ? file.write(*picture) == picture->size() : attachment->Save(item.format, file);
       const bool closed = file.CloseFile();
       if (!ok || !closed) {

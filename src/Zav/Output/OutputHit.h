@@ -38,8 +38,8 @@ class IOutputAttachment {
   virtual CString FileExtension(const CString& format) = 0;
   virtual bool IsFormatAvailable(const CString& format) = 0;
   // Writes the format's bytes to the opened file; false when that failed.
-  // Video formats are written on a worker thread: such an attachment must
-  // allow that (it is kept alive by its shared pointer meanwhile).
+  // A save's formats are fetched on a worker before the save: an attachment
+  // must allow that (it is kept alive by its shared pointer meanwhile).
   virtual bool Save(const CString& format, QIODevice& file) = 0;
   // The picture of a format for printing; a null image when there is none.
   virtual QImage Image(const CString& format) = 0;

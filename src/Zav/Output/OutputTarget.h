@@ -6,8 +6,14 @@
 // the attachments beside the document.
 #include "Output/OutputOptions.h"
 
+#include <QString>
+
+#include <atomic>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class COutputRun;
@@ -20,6 +26,40 @@ constexpr int kOutputOk = 0;
 constexpr int kOutputDeclined = 1; // the user declined to overwrite, or a format had no extension
 constexpr int kOutputFailed = -1;
 constexpr int kOutputInvalid = -2;
+
+// The attachments of one hit fetched before its save, on a worker: each
+// format's bytes in a hidden file of the save's folder, which the save then
+// renames into place, or why it could not be had. The save itself never
+// waits on the server for them. Files no save took are removed with it.
+class CFetchedAttachments {
+ public:
+  // The attachment's place among its hit's attachments, and the format.
+  using Key = std::pair<int, std::u16string>;
+  struct Format {
+    QString file;             // the fetched bytes; empty when none are there
+    int error = 0;            // errno of a fetch that failed
+    bool declined = false;    // the user declined this paid format: the attachment stops here
+    bool notAPicture = false; // a picture whose bytes the program cannot read
+    CString extension;        // a picture's extension after its own bytes
+  };
+  CFetchedAttachments() = default;
+  ~CFetchedAttachments();
+  CFetchedAttachments(const CFetchedAttachments&) = delete;
+  CFetchedAttachments& operator=(const CFetchedAttachments&) = delete;
+  std::map<Key, Format> formats;
+};
+
+// On the user-interface thread, before the fetch: the warnings of the hit's
+// paid formats the options save, asked once each; a Yes is kept on the
+// attachment, a No in declined.
+void AskAttachmentWarnings(IOutputHit& hit, const COutputOptions& options, std::set<CFetchedAttachments::Key>& declined);
+// On a worker: fetches the formats of the hit's attachments that the options
+// save into hidden files of folder. stop ends it between and within the
+// downloads (what was under way is then removed and counted as failed).
+std::unique_ptr<CFetchedAttachments> FetchHitAttachments(IOutputHit& hit, const COutputOptions& options,
+                                                         const CString& folder,
+                                                         const std::set<CFetchedAttachments::Key>& declined,
+                                                         const std::atomic<bool>& stop);
 
 class COutputTarget {
  public:
@@ -88,10 +128,15 @@ class COutputTarget {
   // name + "." + extension, made unique by the overwrite rule; folder: where it goes.
   CString MakeUniqueAttachmentName(const CString& name, const CString& extension, const CString& folder);
   // Saves every attachment of the hit into folder; the first failure's result.
+  // fetched: what a worker fetched for the hit before the run; the files are
+  // then only put into place, and a format missing there is a failure. Without
+  // it the attachments are read here, on the calling thread.
   int SaveHitAttachments(const CString& folder, const CString& basePath, IOutputHit* hit,
-                         std::vector<CString>& savedFiles, int* checkOnly = nullptr);
+                         std::vector<CString>& savedFiles, int* checkOnly = nullptr,
+                         CFetchedAttachments* fetched = nullptr);
   int SaveAttachment(IOutputHit& hit, const std::shared_ptr<IOutputAttachment>& attachment, CString& name,
-                     std::vector<CString>& savedFiles, const CString& folder, int* checkOnly = nullptr);
+                     std::vector<CString>& savedFiles, const CString& folder, int* checkOnly = nullptr,
+                     CFetchedAttachments* fetched = nullptr, int place = 0);
 
   std::vector<CString> m_writtenFiles;
   int m_formatPartRequested = 0;

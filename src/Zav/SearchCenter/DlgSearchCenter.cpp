@@ -747,6 +747,9 @@ LRESULT CDlgSearchCenter::onAppMessage(zui::AppMessage& message) {
       case WM_SAVE_AS_SUCHVORLAGE: OnSaveAsSuchvorlage(); return 1;
       case WM_SC_SESSION_BOUND: OnSessionBound(message.wParam, message.payloadAs<SessionBinding>()); return 1;
       case WM_SC_RUN_GO: OnGo(); return 1;
+      case WM_SC_TERM_READY:
+        if (auto then = std::exchange(m_afterTermStep, nullptr)) then();
+        return 1;
       case WM_HTMLLINK: return OnHtmlLink(static_cast<int>(message.wParam));
       default: break;
     }

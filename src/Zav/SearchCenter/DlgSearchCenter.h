@@ -85,7 +85,7 @@ class CDlgSearchCenter : public CZavDialogBase,
     return SelectSuchvorlageInCombo(name, owner) >= 0;
   }
   bool AgreesToOpen() override { return CheckPaneStates2(); }
-  SearchRef RunTextSearch(const QString& text) override;
+  void RunTextSearch(const QString& text, TextSearchFound found) override;
   void StartSearch() override { RunGo(); }
   void SetTabRecherche(IUnknown* recherche) override;
   void MarkSearchLost() override { m_searchLost = m_shownSearch && m_shownTemplate; }
@@ -101,7 +101,7 @@ class CDlgSearchCenter : public CZavDialogBase,
   void OnGo();
   bool IsSearchRunning() const { return m_bSearchRunning; }
   // Whether the expert pane's server step for the term is under way.
-  bool IsExpertStepRunning() const { return m_expertStepRunning; }
+  bool IsExpertStepRunning() const { return m_expertStepRunning || m_paneStepRunning; }
   // Runs the search on a worker behind the wait dialog; the search, null
   // when none ran, it failed or the wait ended without it.
   CComPtr<IZavSuche> DoSuche(SearchCenterSearch request);
@@ -295,8 +295,12 @@ class CDlgSearchCenter : public CZavDialogBase,
   // its fuzzy operator into the closed pane's flag), on a worker.
   void ApplyTemplateToExpertPane(IZavSuchvorlage* stored);
   // Go's part of the expert pane on a worker: true when Go waits for it
-  // (Go runs again when it arrives), false when there is nothing to ask.
-  bool StartExpertSearchTerm();
+  // (then runs when it arrives: Go again unless given), false when there is
+  // nothing to ask.
+  bool StartExpertSearchTerm(std::function<void()> then = {});
+  void ExpertPaneStepRunning(bool running) override;
+  void FinishTextSearch(const QString& text, const TextSearchFound& found);
+  void FinishDisplaySearchForTerm(const QString& term);
   // The term that step composed, when it was composed for the term shown.
   bool TakePreparedTerm(QString& term, bool& expert);
   void BeginExpertStep();
@@ -376,6 +380,9 @@ class CDlgSearchCenter : public CZavDialogBase,
   WPARAM m_expertGeneration = 0;
   bool m_expertStepRunning = false;
   bool m_goAskedMeanwhile = false;
+  bool m_paneStepRunning = false;        // the expert pane's own step (switched, a title link)
+  std::function<void()> m_afterTermStep; // what runs with the step's term, when not Go
+  bool m_goAgainPending = false;         // Go's second round after a taken suggestion waits for its term
   PreparedTerm m_preparedTerm;
   // The binding under way: its generation, and whether it refills only.
   WPARAM m_bindGeneration = 0;

@@ -14,6 +14,7 @@
 namespace {
 constexpr int kExpertSearchFrame = 140;
 constexpr UINT IDS_TERM_STEP_NOT_STARTED = 21591;
+constexpr UINT kDropDisplayRequest = 0xA1D3; // to the frame: the display request is done with
 } // namespace
 
 CComPtr<IUnknown> CDlgSearchCenter::ExpertSession() { return CComPtr<IUnknown>(m_pRecherche.get()); }
@@ -116,7 +117,13 @@ void CDlgSearchCenter::UpdateExpertStepControls() {
   // Go waits for the server's term. The entry stays as it is: disabling it would take the focus
   // and the keys of a user who starts typing as the tab binds; a term typed meanwhile wins over the
   // step's answer (the answer is taken only for the term it was asked for).
-  if (m_btnGo) m_btnGo->setEnabled(!m_expertStepRunning);
+  if (m_btnGo) m_btnGo->setEnabled(!m_expertStepRunning && !m_paneStepRunning);
+}
+
+void CDlgSearchCenter::ExpertPaneStepRunning(bool running) {
+  m_paneStepRunning = running;
+  UpdateExpertStepControls();
+  if (!running) RunGoAskedMeanwhile();
 }
 
 void CDlgSearchCenter::RunGoAskedMeanwhile() {
@@ -125,7 +132,7 @@ void CDlgSearchCenter::RunGoAskedMeanwhile() {
   zui::postAppMessage(this, WM_SC_RUN_GO);
 }
 
-bool CDlgSearchCenter::StartExpertSearchTerm() {
+bool CDlgSearchCenter::StartExpertSearchTerm(std::function<void()> then) {
   IExpertSearchPane* pane = ExpertPane();
   if (!pane || !m_pRecherche) return false;
   // A stored template chosen in the box, a parameter or digest request: Go
@@ -141,16 +148,23 @@ bool CDlgSearchCenter::StartExpertSearchTerm() {
   const bool open = ExpertPaneOpen();
   const WPARAM generation = ++m_expertGeneration;
   const std::shared_ptr<const bool> alive = m_alive;
-  const auto step = pane->StartSearchTerm(term, pane->GetFuzzy(), open, [this, alive, generation, typed, open](
+  const auto step = pane->StartSearchTerm(term, pane->GetFuzzy(), open, [this, alive, generation, typed, open, then](
                                                                             bool changed, const QString& composed, int fuzzy) {
     if (!*alive || generation != m_expertGeneration) return;
     EndExpertStep();
     m_goAskedMeanwhile = false;
     // The open pane refused (it said why): no search. A closed pane's flag
     // that did not go back leaves the term as it is.
-    if (open && !changed) return;
+    if (open && !changed) {
+      // A second round's kept request goes now that no round runs.
+      if (std::exchange(m_goAgainPending, false))
+        if (QWidget* frame = window(); frame && frame != this) zui::postAppMessage(frame, kDropDisplayRequest);
+      return;
+    }
     m_preparedTerm = PreparedTerm{typed, changed ? composed : QString(), changed ? fuzzy : -1, open && changed, true};
-    zui::postAppMessage(this, WM_SC_RUN_GO);
+    // Out of the expert pane's message: the search runs its wait dialog from the pane's own.
+    m_afterTermStep = then;
+    zui::postAppMessage(this, then ? WM_SC_TERM_READY : WM_SC_RUN_GO);
   });
   switch (step) {
     case IExpertSearchPane::TermStep::NotNeeded: return false;

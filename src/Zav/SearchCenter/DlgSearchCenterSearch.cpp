@@ -260,13 +260,29 @@ void CDlgSearchCenter::ShowDisplaySearch(IZavSuchvorlage* vorlage) {
 }
 
 void CDlgSearchCenter::ShowDisplaySearchForTerm(const QString& term) {
+  // The entry's term goes through the expert pane first (its rows into the
+  // term, on a worker), as a search's does; Go waits meanwhile.
+  if (m_expertStepRunning || m_paneStepRunning || m_bSearchRunning) return;
+  m_preparedTerm = PreparedTerm{};
+  try {
+    if (StartExpertSearchTerm([this, term] { FinishDisplaySearchForTerm(term); })) return;
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return;
+  }
+  FinishDisplaySearchForTerm(term);
+}
+
+void CDlgSearchCenter::FinishDisplaySearchForTerm(const QString& term) {
   try {
     bool displayOnly = false;
     CComPtr<IZavSuchvorlage> built = BuildSuchvorlage(displayOnly);
+    m_preparedTerm = PreparedTerm{};
     if (!built) return;
     Check(built->put_m_Suchbegriff(CComBSTR(CString(term.toStdU16String()))));
     ShowDisplaySearch(built);
   } catch (const _com_error& error) {
+    m_preparedTerm = PreparedTerm{};
     ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
   }
 }
@@ -387,6 +403,13 @@ class CPaneGoHost : public IGoHost {
   // The request itself is what opened the product's tab.
   bool StartPageFlag() override { return DisplayRequestPending(); }
   QWidget* Owner() override { return &m_pane; }
+  bool StartNextRoundLater() override {
+    m_pane.m_preparedTerm = CDlgSearchCenter::PreparedTerm{};
+    if (!m_pane.StartExpertSearchTerm()) return false;
+    m_pane.m_goAgainPending = true;
+    return true;
+  }
+  bool TakeLaterRound() override { return std::exchange(m_pane.m_goAgainPending, false); }
 
  private:
   static constexpr UINT kDropDisplayRequest = 0xA1D3;
@@ -406,7 +429,7 @@ void CDlgSearchCenter::OnGo() {
   const std::shared_ptr<const bool> alive = m_alive;
   // The expert pane's server step for the term runs first, on a worker; Go
   // comes again with its answer.
-  if (m_expertStepRunning) {
+  if (m_expertStepRunning || m_paneStepRunning) {
     m_goAskedMeanwhile = true;
     return;
   }
@@ -430,31 +453,58 @@ void CDlgSearchCenter::OnGo() {
   }
 }
 
-SearchRef CDlgSearchCenter::RunTextSearch(const QString& text) {
+void CDlgSearchCenter::RunTextSearch(const QString& text, TextSearchFound found) {
+  auto give = [&found](const SearchRef& search) {
+    if (found) found(search);
+  };
+  if (!m_pRecherche || m_bSearchRunning || m_expertStepRunning || m_paneStepRunning) return give({});
   const std::shared_ptr<const bool> alive = m_alive;
   try {
-    if (!m_pRecherche || m_bSearchRunning) return {};
     ClearComboSelection();
     SetSuchbegriff(text);
+    m_preparedTerm = PreparedTerm{};
+    // The expert pane composes the term on a worker first; the search runs with its answer.
+    if (StartExpertSearchTerm([this, text, found] { FinishTextSearch(text, found); })) return;
+  } catch (const _com_error& error) {
+    if (!*alive) return;
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return give({});
+  }
+  FinishTextSearch(text, found);
+}
+
+void CDlgSearchCenter::FinishTextSearch(const QString& text, const TextSearchFound& found) {
+  (void)text;
+  auto give = [&found](const SearchRef& search) {
+    if (found) found(search);
+  };
+  const std::shared_ptr<const bool> alive = m_alive;
+  try {
+    if (!m_pRecherche || m_bSearchRunning) {
+      m_preparedTerm = PreparedTerm{};
+      return give({});
+    }
     bool displayOnly = false;
     CComPtr<IZavSuchvorlage> built = BuildSuchvorlage(displayOnly);
-    if (!built || displayOnly) return {};
+    m_preparedTerm = PreparedTerm{};
+    if (!built || displayOnly) return give({});
     m_bSearchRunning = true;
     SearchCenterSearch search;
     search.vorlage = built;
-    CComPtr<IZavSuche> found = DoSuche(search);
-    if (!*alive) return {};
+    CComPtr<IZavSuche> result = DoSuche(search);
+    if (!*alive) return;
     m_bSearchRunning = false;
-    if (found) {
-      m_shownSearch = found;
+    if (result) {
+      m_shownSearch = result;
       m_shownTemplate = built;
     }
-    return SearchRef(found.get());
+    give(SearchRef(result.get()));
   } catch (const _com_error& error) {
-    if (!*alive) return {};
+    if (!*alive) return;
+    m_preparedTerm = PreparedTerm{};
     m_bSearchRunning = false;
     ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
-    return {};
+    give({});
   }
 }
 

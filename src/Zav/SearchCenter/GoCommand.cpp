@@ -33,12 +33,13 @@ void SwitchOffSearchWarning() { FrameServices().PutDWORD(kOptionSearchWarning, 0
 
 bool CGoCommand::Run(bool& running, int& showEmpty, int displayMode) {
   int taken = std::exchange(showEmpty, 0);
-  bool again = false;
+  bool again = m_host.TakeLaterRound();
   for (;;) {
     const Outcome outcome = RunOnce(running, taken, displayMode);
     if (outcome == Outcome::Gone) return false;
     if (outcome == Outcome::Done) break;
     // The suggestion was taken: one more run from the start, its request kept until it ends.
+    if (m_host.StartNextRoundLater()) return true;
     again = true;
     taken = std::exchange(showEmpty, 0);
   }

@@ -60,6 +60,12 @@ class IGoHost {
   // tab (with option 139: empty open-ended results are shown).
   virtual bool StartPageFlag() = 0;
   virtual QWidget* Owner() = 0;
+  // The suggestion was taken: the round's term asks the server first (the
+  // expert pane's step on a worker), and the pane runs the next round with
+  // its answer. False when nothing needs asking: the next round runs now.
+  virtual bool StartNextRoundLater() { return false; }
+  // Whether this run is such a later round (asked once per run).
+  virtual bool TakeLaterRound() { return false; }
 };
 
 // The option values one run reads.

@@ -19,6 +19,8 @@
 constexpr UINT WM_SC_SESSION_BOUND = 0xA4F1;
 // Go once more, now that the expert pane's step for the term has arrived.
 constexpr UINT WM_SC_RUN_GO = 0xA4F6;
+// The expert pane's term for a text search or a display search has arrived: it runs now.
+constexpr UINT WM_SC_TERM_READY = 0xA4F7;
 
 struct SessionBinding {
   int mode = 7;

@@ -16,6 +16,8 @@
 
 class CFMDialogBase;
 class CPrintJob;
+class IPrintable;
+class QTimer;
 class QPrinter;
 enum class PrintResult;
 class IOutputProgress;
@@ -122,9 +124,13 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   virtual bool PrintDirect(const CPrintDirectRequest& request) { (void)request; return false; }
   // The direct print of the panes: the text pane's hit when the message is
   // asked for, otherwise what the print or focus pane (the list or the text)
-  // prints as HTML pages, printed or previewed; false when nothing printed.
+  // prints as HTML pages, printed or previewed. The pages are gathered on a
+  // worker and print from its answer posted here; true when that began
+  // (OutputPreparing() until the run ends), false when there is nothing to print.
   bool PrintDirectFromPanes(const CPrintDirectRequest& request);
   PrintResult LastDirectPrintResult() const { return m_directResult; }
+  // Called once a direct print run ends with its result (tests).
+  void OnDirectPrintEnded(std::function<void(PrintResult)> ended) { m_directEnded = std::move(ended); }
   QPrinter& Printer();
   const COutputOptions& PreviewOptions() const { return m_previewOptions; }
   // Replace the print dialog and the preview (tests): the dialog answers the
@@ -157,6 +163,11 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   // The print run once its panes are ready.
   struct CPrintRun;
   PrintResult PrintPrepared(const CPrintRun& run);
+  // The direct print's posted answer: printed or previewed when it is the gathering still awaited.
+  void DirectPagesGathered(quint64 generation, const CPrintDirectRequest& request,
+                           std::function<std::shared_ptr<IPrintable>()> make);
+  // The end of a direct print run: its result kept, the title and focus back, a failure told.
+  void EndDirectPrint(PrintResult result);
 
   CFMFrameInfo* m_layout = nullptr;
   std::unique_ptr<CZavFrameSetInfo> m_frameSet;
@@ -167,6 +178,10 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   bool m_previewOptionsLoaded = false;
   bool m_directPrint = true;
   PrintResult m_directResult{};
+  quint64 m_directGeneration = 0;
+  QPointer<QTimer> m_directWatch;
+  QPointer<CFMDialogBase> m_directPane;
+  std::function<void(PrintResult)> m_directEnded;
   bool m_printFromPane = false;
   bool m_outputPreparing = false;
 };

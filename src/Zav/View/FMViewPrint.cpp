@@ -8,12 +8,16 @@
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
+#include "HitList/TrefferSource.h"
+#include "app/procedures/AppThreads.h"
 #include "Output/BackgroundWork.h"
 #include "Output/OutputServices.h"
 #include "Output/PrintJob.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
 #include <QPrinter>
@@ -24,6 +28,14 @@
 #include <optional>
 
 namespace {
+
+// The direct print's gathering runs on the program's thread table, which
+// logout and exit wait for (tests without one: a thread of its own).
+bool StartOnProgramThreads(std::function<void()> body) {
+  CAppThreadHandler* threads = HitListThreads();
+  if (!threads) return StartBackgroundWork(std::move(body));
+  return threads->AddReleasedThread(ReleasedOnAppThread(std::move(body)), false, kThreadHitOutput) != 0;
+}
 
 constexpr UINT IDS_PRINTING_ARTICLES = 417, IDS_PRINTING = 19, IDS_INITIALISING = 20, IDS_PRINTER_UNUSABLE = 668;
 constexpr DWORD kAllPrintParts = kPartMessage | kPartTitleList | kPartHitMessages | kPartVisualisation | kPartEntities;
@@ -84,18 +96,67 @@ bool CFMViewBase::PrintDirectFromPanes(const CPrintDirectRequest& request) {
                                  .arg(gather ? u"gathering"_qs : u"nothing to print"_qs));
   if (!gather) return false;
   // The hits' texts are read on a worker (they may have to come from the
-  // server) while this thread answers the progress window, whose Cancel
-  // drops the gathering.
+  // server); the pages print from its answer, posted back to this view with
+  // the gathering's number. The progress window's Cancel, a newer gathering
+  // or the view gone drop that answer; the worker is told to stop.
+  struct Gathering {
+    std::atomic<bool> stop{false};
+  };
+  auto state = std::make_shared<Gathering>();
+  const quint64 generation = ++m_directGeneration;
   const QPointer<CFMViewBase> self(this);
-  IAppServices& services = AppServices();
-  IOutputProgress* gathering = services.ShowProgress(zui::loadString(IDS_PRINTING_ARTICLES), zui::loadString(IDS_PRINTING),
-                                                     zui::loadString(IDS_INITIALISING));
-  std::optional<IOutputPane::DirectPrintMaker> make = RunAnswering<IOutputPane::DirectPrintMaker>(
-      std::move(gather), [&] { return !self || (gathering && gathering->IsCancelled()); });
-  services.HideProgress();
-  if (!self || !make || !*make) return false;
-  std::shared_ptr<IPrintable> pages = (*make)();
-  if (!pages) return false;
+  std::function<void()> body = [state, gather = std::move(gather), self, generation, request]() mutable {
+    auto make = std::make_shared<std::optional<IOutputPane::DirectPrintMaker>>();
+    try {
+      *make = gather(state->stop);
+    } catch (...) {
+      make->reset(); // a gathering that failed prints nothing
+    }
+    gather = nullptr; // what it held goes on the application's thread, with the rest
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          app,
+          [self, generation, request, make] {
+            if (self) self->DirectPagesGathered(generation, request, make->has_value() ? **make : nullptr);
+            else AppServices().HideProgress(); // the view went: nothing of the run is left to show
+          },
+          Qt::QueuedConnection);
+  };
+  if (!StartOnProgramThreads(std::move(body))) return false;
+  m_outputPreparing = true;
+  IOutputProgress* gathering = AppServices().ShowProgress(
+      zui::loadString(IDS_PRINTING_ARTICLES), zui::loadString(IDS_PRINTING), zui::loadString(IDS_INITIALISING));
+  auto* watch = new QTimer(this);
+  m_directWatch = watch;
+  connect(watch, &QTimer::timeout, this, [this, gathering, state, generation, watch] {
+    if (generation != m_directGeneration) {
+      watch->deleteLater();
+      return;
+    }
+    if (!gathering || !gathering->IsCancelled()) return;
+    // Cancel: the gathering's answer is dropped and the worker stops.
+    watch->deleteLater();
+    state->stop = true;
+    ++m_directGeneration;
+    EndDirectPrint(PrintResult::Nothing);
+  });
+  // The watch goes with the run or with the view: either way the gathering need not go on.
+  connect(watch, &QObject::destroyed, [state] { state->stop = true; });
+  watch->start(50);
+  return true;
+}
+
+void CFMViewBase::DirectPagesGathered(quint64 generation, const CPrintDirectRequest& request,
+                                      std::function<std::shared_ptr<IPrintable>()> make) {
+  if (generation != m_directGeneration) return; // cancelled or overtaken
+  ++m_directGeneration;
+  if (m_directWatch) m_directWatch->deleteLater();
+  AppServices().HideProgress();
+  std::shared_ptr<IPrintable> pages = make ? make() : nullptr;
+  if (!pages) {
+    EndDirectPrint(PrintResult::Nothing);
+    return;
+  }
   COutputOptions run;
   run.printRun = 1;
   CPrintJob job(run, {pages});
@@ -103,9 +164,13 @@ bool CFMViewBase::PrintDirectFromPanes(const CPrintDirectRequest& request) {
   if (!request.printerName.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
     printer.setPrinterName(request.printerName);
   if (request.preview) {
+    const QPointer<CFMViewBase> self(this);
     const auto& runner = PreviewRunnerHook();
-    m_directResult = runner ? runner(job, printer) : job.Preview(printer, this, PreviewPrintReady());
-    return m_directResult == PrintResult::Printed;
+    const PrintResult result = runner ? runner(job, printer) : job.Preview(printer, this, PreviewPrintReady());
+    if (!self) return; // the preview's own loop outlived the view
+    m_directPrint = true; // printing from the preview asks no dialog again
+    EndDirectPrint(result);
+    return;
   }
   // The pages repeat each message as often as copies were asked for.
   const int copies = printer.copyCount();
@@ -113,14 +178,24 @@ bool CFMViewBase::PrintDirectFromPanes(const CPrintDirectRequest& request) {
   IAppServices& app = AppServices();
   IOutputProgress* progress = app.ShowProgress(zui::loadString(IDS_PRINTING_ARTICLES), zui::loadString(IDS_PRINTING),
                                                zui::loadString(IDS_INITIALISING));
-  m_directResult = job.Print(printer, [&](int page, int pages) {
+  const PrintResult result = job.Print(printer, [&](int page, int pages) {
     if (!progress) return false;
     progress->SetTextAndPosition(QStringLiteral("%1 / %2").arg(page).arg(pages), page * 100 / pages);
     return progress->IsCancelled();
   });
   app.HideProgress();
   printer.setCopyCount(copies);
-  return m_directResult == PrintResult::Printed;
+  EndDirectPrint(result);
+}
+
+void CFMViewBase::EndDirectPrint(PrintResult result) {
+  m_outputPreparing = false;
+  m_directResult = result;
+  AppServices().HideProgress();
+  RestoreDocTitle();
+  if (result == PrintResult::Failed) zui::messageBox(this, zui::loadString(IDS_PRINTER_UNUSABLE), {}, MB_OK | MB_ICONERROR);
+  if (m_directPane) m_directPane->setFocus();
+  if (std::function<void(PrintResult)> ended = std::exchange(m_directEnded, nullptr)) ended(result);
 }
 
 std::function<bool(QPrinter&)> CFMViewBase::PreviewPrintReady() {
@@ -288,16 +363,10 @@ PrintResult CFMViewBase::PrintPrepared(const CPrintRun& run) {
     request.preview = preview;
     request.pane = printPane;
     app.HideProgress();
-    m_directResult = PrintResult::Nothing;
-    // The pages are gathered while this thread answers its events: the view
-    // may be closed meanwhile, or the program end. Nothing of it is touched then.
-    const QPointer<CFMViewBase> self(this);
-    PrintDirect(request);
-    if (!self) {
-      app.HideProgress();
-      return PrintResult::Nothing;
-    }
-    if (preview) m_directPrint = true;
+    // The pages are gathered on a worker and print from its posted answer,
+    // which ends the run (the title, the focus, a failure's box).
+    m_directPane = printPane;
+    if (PrintDirect(request) && m_outputPreparing) return PrintResult::Nothing;
     return finish(m_directResult);
   }
 

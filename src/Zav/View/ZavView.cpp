@@ -23,6 +23,7 @@
 #include "uikit/Strings.h"
 #include "View/WheelRouting.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -271,11 +272,14 @@ void CZavView::StartSearchFromText(const QString& text) {
   CZavFrameSetInfo frameSet(tab->GetLayout());
   auto* center = PaneAs<ISearchCenterTabPane>(frameSet.GetDlgSearchCenter<CFMDialogBase>());
   if (!center) return;
-  const SearchRef search = center->RunTextSearch(text);
-  if (auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>())) {
-    list->SetDisplayMode(1);
-    list->SetSuche(search, nullptr, 14, nullptr, text);
-  }
+  // The search may come later (the expert pane's term first, on a worker): the list may be gone by then.
+  QPointer<CFMDialogBase> listPane = frameSet.GetDlgList<CFMDialogBase>();
+  center->RunTextSearch(text, [listPane, text](const SearchRef& search) {
+    if (auto* list = PaneAs<IListPane>(listPane.data())) {
+      list->SetDisplayMode(1);
+      list->SetSuche(search, nullptr, 14, nullptr, text);
+    }
+  });
 }
 
 void CZavView::OpenStorageFolders() {

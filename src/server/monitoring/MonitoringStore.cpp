@@ -233,10 +233,16 @@ bool CMonitoringStore::DeleteFolder(std::int64_t id) {
   // A message may arrive between a client's count and this call (a folder
   // replaced on renaming counted as empty): it goes to the inbox storage.
   EnsureFixed(folder->station);
-  CSqliteStatement inboxOf(*m_db, "SELECT id FROM nv_folders WHERE station = ?1 AND kind = 'INBOXABLAGE'");
-  inboxOf.Bind(1, folder->station);
-  if (!inboxOf.Step()) return false;
-  const std::int64_t inbox = inboxOf.Int(0);
+  std::int64_t inbox = 0;
+  {
+    // Reset before the transaction begins: a statement still on its row keeps
+    // a read snapshot open, and a write begun on it fails at once ("database
+    // is locked", no wait) when the feed has written meanwhile.
+    CSqliteStatement inboxOf(*m_db, "SELECT id FROM nv_folders WHERE station = ?1 AND kind = 'INBOXABLAGE'");
+    inboxOf.Bind(1, folder->station);
+    if (!inboxOf.Step()) return false;
+    inbox = inboxOf.Int(0);
+  }
   CSqliteTransaction transaction(*m_db);
   CSqliteStatement moving(*m_db, "SELECT (SELECT COUNT(*) FROM nv_items WHERE folder = ?2) + "
                                  "(SELECT COUNT(*) FROM nv_items WHERE folder = ?1 AND number NOT IN "

@@ -29,6 +29,7 @@ const char* TypeWord(std::string_view mime) {
     case Kind::Other: break;
   }
   if (mime.starts_with("audio/")) return "AUDIO";
+  if (mime.starts_with("video/")) return "VIDEO"; // a video file kept here (not an address)
   return "X";
 }
 
@@ -39,6 +40,8 @@ const char* Extension(std::string_view mime) {
   if (mime == "image/bmp") return "bmp";
   if (mime == "application/pdf") return "pdf";
   if (mime == "text/html") return "html";
+  if (mime == "video/mp4") return "mp4";
+  if (mime == "video/mpeg") return "mpg";
   return "";
 }
 

@@ -75,8 +75,28 @@ class ExpertPaneTest : public ::testing::Test {
       boxes.push_back(request.text);
       return IDOK;
     });
+    // The pane's server steps on threads of the test.
+    pane.SetWorkerRunner([this](std::function<void()> work) {
+      workers.emplace_back(std::move(work));
+      return true;
+    });
   }
-  void TearDown() override { zui::setMessageBoxHandler(previous); }
+  void TearDown() override {
+    for (std::thread& worker : workers) worker.join();
+    zui::setMessageBoxHandler(previous);
+  }
+  // The pane's own steps run to their end (switched on or off, a title link, the synonyms' load).
+  void Settle() {
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !pane.IsPaneStepRunning() && !pane.IsSynRelLoading(); }, 30000));
+  }
+  void Switch(int state) {
+    pane.OnSetEnabled(state, 0);
+    Settle();
+  }
+  void Link(int link) {
+    pane.OnTitleLink(link);
+    Settle();
+  }
   QString Rows() {
     QStringList shown;
     for (int i = 0; i < CDlgExpertSearch::kRows; ++i) {
@@ -88,6 +108,7 @@ class ExpertPaneTest : public ::testing::Test {
 
   static inline std::unique_ptr<CExpertSession> session;
   CFakeHost host{*session};
+  std::vector<std::thread> workers; // declared before the pane: joined after it went
   CDlgExpertSearch pane;
   zui::MessageBoxHandler previous;
   QStringList boxes;
@@ -95,7 +116,7 @@ class ExpertPaneTest : public ::testing::Test {
 
 TEST_F(ExpertPaneTest, SwitchingOnSplitsAndSwitchingOffComposesAThreeRowSearch) {
   host.term = QStringLiteral("Streik TITEL=Bahn DATUM>=20240101 DATUM<=20241231 RESSORT=POL");
-  pane.OnSetEnabled(1, 0);
+  Switch(1);
   ASSERT_TRUE(pane.IsInitialised());
   EXPECT_EQ(boxes, QStringList());
   EXPECT_EQ(host.term, u"Streik");
@@ -114,23 +135,23 @@ TEST_F(ExpertPaneTest, SwitchingOnSplitsAndSwitchingOffComposesAThreeRowSearch) 
   EXPECT_EQ(term, u"Streik UND DATUM>=20240101 UND DATUM<=20241231 UND (TITEL=Bahn TITEL=Post) UND RESSORT=POL");
   host.term = term;
   // Switched off right after the search, the term is not composed twice.
-  pane.OnSetEnabled(0, 0);
+  Switch(0);
   EXPECT_EQ(host.term, term);
   // Switched on again, the rows come back, and switching on does not make new rows.
   CZavExpertenCtrlDlg* first = pane.Row(0);
-  pane.OnSetEnabled(1, 0);
+  Switch(1);
   EXPECT_EQ(pane.Row(0), first);
   EXPECT_EQ(host.term, u"Streik");
   EXPECT_EQ(Rows(), u"DATUM RANGE 20240101|20241231; TITEL = (Bahn Post); RESSORT CHOICE POL");
-  pane.OnSetEnabled(0, 0);
+  Switch(0);
   EXPECT_EQ(host.term, term);
 }
 
 TEST_F(ExpertPaneTest, ATooLongTermIsRefusedAndTheSavedTermComesBack) {
   host.term = QStringLiteral("Streik TITEL=Bahn");
-  pane.OnSetEnabled(1, 0);
+  Switch(1);
   pane.Row(1)->TextEdit()->setText(QString(4100, u'x'));
-  pane.OnSetEnabled(0, 0);
+  Switch(0);
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(boxes.front().contains(QStringLiteral("maximale Suchbegrifflänge")));
   EXPECT_EQ(host.term, u"Streik TITEL=Bahn");
@@ -138,7 +159,7 @@ TEST_F(ExpertPaneTest, ATooLongTermIsRefusedAndTheSavedTermComesBack) {
 
 TEST_F(ExpertPaneTest, CheckedSynonymsWidenTheirPhraseAndAllFollowsTheChecks) {
   host.term = QStringLiteral("Bahn");
-  pane.OnSetEnabled(1, 0);
+  Switch(1);
   const auto& entries = pane.SynRelEntriesShown();
   ASSERT_GE(entries.size(), 2u) << "the demo synonym table knows Bahn";
   CSynRelListCtrl* list = pane.SynRelList();
@@ -161,22 +182,24 @@ TEST_F(ExpertPaneTest, CheckedSynonymsWidenTheirPhraseAndAllFollowsTheChecks) {
   emit pane.AllBox()->clicked(true);
   for (int i = 0; i < list->GetItemCount(); ++i) EXPECT_TRUE(!list->IsCheckable(i) || list->GetCheck(i)) << i;
   emit pane.RefreshButton()->clicked();
+  Settle();
   EXPECT_FALSE(pane.AllBox()->isChecked());
   EXPECT_FALSE(pane.SynRelEntriesShown().empty());
   // Both boxes off: only the headings.
   pane.RelatedBox()->setChecked(false);
   pane.SynonymsBox()->setChecked(false);
   emit pane.SynonymsBox()->clicked(false);
+  Settle();
   for (const SynRelEntry& e : pane.SynRelEntriesShown()) EXPECT_EQ(e.kind, 0);
 }
 
 TEST_F(ExpertPaneTest, TitleLinksConfigureSaveAndResetTheAssignment) {
   host.term = QStringLiteral("Streik");
-  pane.OnSetEnabled(1, 0);
+  Switch(1);
   EXPECT_TRUE(pane.TitleText().contains(QStringLiteral("konfigurieren")));
   // The rows show their fields' names; configuring shows the fields to choose from.
   EXPECT_TRUE(pane.Row(1)->FieldChooser()->isHidden());
-  pane.OnTitleLink(CDlgExpertSearch::kLinkConfigure);
+  Link(CDlgExpertSearch::kLinkConfigure);
   EXPECT_TRUE(pane.IsConfigureMode());
   EXPECT_TRUE(pane.TitleText().contains(QStringLiteral("speichern")));
   EXPECT_FALSE(pane.Row(1)->FieldChooser()->isHidden());
@@ -186,7 +209,7 @@ TEST_F(ExpertPaneTest, TitleLinksConfigureSaveAndResetTheAssignment) {
   ASSERT_EQ(pane.Row(1)->GetFieldCode(), u"TITEL");
   pane.Row(0)->SetCondition({QString(), QString(), titel, false, {}, -1});
   pane.Row(1)->SetCondition({});
-  pane.OnTitleLink(CDlgExpertSearch::kLinkSave);
+  Link(CDlgExpertSearch::kLinkSave);
   EXPECT_FALSE(pane.IsConfigureMode());
   EXPECT_TRUE(pane.Row(0)->FieldChooser()->isHidden());
   QString term = QStringLiteral("TITEL=Bahn");
@@ -197,7 +220,7 @@ TEST_F(ExpertPaneTest, TitleLinksConfigureSaveAndResetTheAssignment) {
   EXPECT_EQ(pane.Row(0)->GetCondition().value, u"Bahn");
   // Reset: the automatic assignment again, the row's condition kept in the term.
   host.term = term;
-  pane.OnTitleLink(CDlgExpertSearch::kLinkReset);
+  Link(CDlgExpertSearch::kLinkReset);
   EXPECT_EQ(pane.Row(1)->GetFieldCode(), u"TITEL");
   EXPECT_EQ(pane.Row(1)->GetCondition().value, u"Bahn");
   EXPECT_EQ(FrameServices().GetStoredText(QStringLiteral("ExpertDlg\\") + pane.Model().FieldSetName(), true), u"");
@@ -206,7 +229,7 @@ TEST_F(ExpertPaneTest, TitleLinksConfigureSaveAndResetTheAssignment) {
 TEST_F(ExpertPaneTest, RowsShareTheSearchCentersRelatedTermsBalloon) {
   host.term = QStringLiteral("Streik TITEL=Bahn");
   pane.show();
-  pane.OnSetEnabled(1, 0);
+  Switch(1);
   CZavExpertenCtrlDlg* titel = pane.Row(1);
   ASSERT_EQ(titel->GetFieldCode(), u"TITEL");
   titel->TextEdit()->setText(QStringLiteral("Bahn Post"));
@@ -238,7 +261,7 @@ TEST_F(ExpertPaneTest, RowsShareTheSearchCentersRelatedTermsBalloon) {
 TEST_F(ExpertPaneTest, EditCommandsGoToTheRowWithTheFocus) {
   host.term = QStringLiteral("TITEL=Bahn");
   pane.show();
-  pane.OnSetEnabled(1, 0);
+  Switch(1);
   constexpr UINT kSelectAll = 57642, kCopy = 57634;
   zui::CmdUI none(kSelectAll);
   none.Enable(true);
@@ -260,7 +283,7 @@ TEST_F(ExpertPaneTest, AnAppearanceUpdateGivesTheRowsTheEditFrameOption) {
   IFrameServices& settings = FrameServices();
   const DWORD before = settings.GetDWORD(kOptionDrawEditboxFrame);
   settings.PutDWORD(kOptionDrawEditboxFrame, 1);
-  pane.OnSetEnabled(1, 0);
+  Switch(1);
   EXPECT_TRUE(pane.Row(0)->IsFramed());
   settings.PutDWORD(kOptionDrawEditboxFrame, 0);
   EXPECT_TRUE(pane.UpdateAppearance());
@@ -311,7 +334,8 @@ class ExpertStepTest : public ExpertPaneTest {
   }
   long long Calls() {
     long long sum = 0;
-    for (const char* procedure : {"r_GetFields", "r_CheckSuchbegriff", "r_GetFieldValues", "r_GetExpertenSuchbegriff"})
+    for (const char* procedure :
+         {"r_GetFields", "r_CheckSuchbegriff", "r_GetFieldValues", "r_GetExpertenSuchbegriff", "r_GetConceptNet"})
       sum += session->ServerCalls(procedure);
     return sum;
   }
@@ -320,10 +344,12 @@ class ExpertStepTest : public ExpertPaneTest {
   void RunUntilDone(const bool& done) {
     for (int hop = 0; !done; ++hop) {
       ASSERT_LT(hop, 5);
-      ASSERT_EQ(held.size(), 1u) << "one hop at a time";
+      // One hop of the step at a time; the synonyms list a split refreshes loads beside it.
+      ASSERT_FALSE(held.empty());
+      ASSERT_LE(held.size(), 2u);
       const long long before = Calls();
       std::function<void()> work = std::move(held.front());
-      held.clear();
+      held.erase(held.begin());
       std::thread worker(std::move(work));
       worker.join();
       EXPECT_GT(Calls(), before) << "the hop asked the server";
@@ -371,7 +397,16 @@ TEST_F(ExpertStepTest, AClosedPanesFuzzyOperatorGoesOutAndBackOnWorkers) {
 TEST_F(ExpertStepTest, TheOpenPaneSplitsIntoItsRowsAndComposesThemBackOnWorkers) {
   pane.OnSetEnabled(1, 0); // no term yet: the rows only
   ASSERT_TRUE(pane.IsInitialised());
-  held.clear();
+  bool switched = false;
+  ASSERT_TRUE(pane.IsPaneStepRunning());
+  while (!switched) {
+    ASSERT_EQ(held.size(), 1u);
+    std::thread worker(std::move(held.front()));
+    held.clear();
+    worker.join();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !held.empty() || !pane.IsPaneStepRunning(); }));
+    switched = !pane.IsPaneStepRunning();
+  }
   Outcome split;
   ASSERT_EQ(pane.StartTemplateTerm(QStringLiteral("Streik TITEL=Bahn DATUM>=20240101 DATUM<=20241231 RESSORT=POL"), true,
                                    Into(split)),
@@ -427,7 +462,7 @@ TEST_F(ExpertPaneTest, ThePaneAndItsRowsFollowTheInterfaceLanguage) {
   const zui::Language before = zui::language();
   zui::setLanguage(zui::Language::English);
   host.term = QStringLiteral("Streik");
-  pane.OnSetEnabled(1, 0);
+  Switch(1);
   EXPECT_EQ(pane.RelatedBox()->text(), QStringLiteral("Related search terms"));
   EXPECT_EQ(pane.SynonymsBox()->text(), QStringLiteral("Synonyms"));
   EXPECT_EQ(pane.AllBox()->text(), QStringLiteral("All"));

@@ -26,6 +26,8 @@
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavRechercheTermin.h"
+#include "server/store/CorpusGenerator.h"
+#include "app/procedures/StopAtLogout.h"
 #include "support/RequiredTools.h"
 #include "support/UiTest.h"
 #include "utility/Registry.h"
@@ -1005,6 +1007,93 @@ TEST_F(ListOutputTest, TheMessagesOfARunComeOnTheWorkerAndItsSaveAndPrintAskTheS
     EXPECT_TRUE(saved.contains(title)) << title.toStdString();
     EXPECT_TRUE(text.contains(title.left(20))) << title.toStdString();
   }
+}
+
+// The attachments a save writes beside its messages come from the server on
+// the worker while the run is readied, the window answering; the save only
+// puts them into place. A list that goes while they come drops them: nothing
+// of it is touched and no fetched file stays.
+TEST_F(ListOutputTest, ASavesPictureAndVideoComeOnTheWorkerAndAListGoneMeanwhileDropsThem) {
+  const std::vector<std::uint8_t> picture = zav::server::SamplePicturePng();
+  std::vector<std::uint8_t> film(2 * 1048576);
+  for (std::size_t i = 0; i < film.size(); ++i) film[i] = static_cast<std::uint8_t>(i * 7);
+  server->AddMessageWithAttachments("DPA", "Anhangprobe Seilbahn",
+                                    {{"image/png", "Bild der Seilbahn", picture}, {"video/mp4", "Film der Seilbahn", film}});
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> found;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Anhangprobe"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                             &found),
+            S_OK);
+  suche = found;
+  auto pane = ShowPane(0, {0});
+  COutputOptions run = SelectedRun();
+  run.targetPath = folder + u"/Meldung.rtf"_qs;
+  run.ImageKinds = {u"VOLLB"};
+  run.AttachmentKinds = {u"VOLLB"};
+  const std::int64_t before = server->ServerCalls("r_GetImage");
+  server->SetFault("slow:300:r_GetImage");
+  std::optional<bool> ready;
+  pane->PrepareOutput(kPartHitMessages, run, [&](bool answer) { ready = answer; });
+  EXPECT_FALSE(ready.has_value()) << "the attachments come on the worker";
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+  ASSERT_TRUE(pumpUntil([&] { return ready.has_value(); }, 60000));
+  timer.stop();
+  server->ClearFaults();
+  ASSERT_TRUE(*ready);
+  EXPECT_GE(ticks, 10) << "the window answered while the attachments came";
+  const std::int64_t fetched = server->ServerCalls("r_GetImage");
+  EXPECT_GE(fetched, before + 2) << "both attachments came while the run was readied";
+
+  ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, run.targetPath, run), 0);
+  EXPECT_EQ(server->ServerCalls("r_GetImage"), fetched) << "the save asked the server for none";
+  const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  ASSERT_EQ(files.size(), 3) << files.join(u", "_qs).toStdString();
+  const QStringList pictures = QDir(folder).entryList({u"*.png"_qs}, QDir::Files);
+  const QStringList videos = QDir(folder).entryList({u"*.mp4"_qs}, QDir::Files);
+  ASSERT_EQ(pictures.size(), 1);
+  ASSERT_EQ(videos.size(), 1);
+  const std::string written = outtest::ReadFile(folder + u'/' + videos[0]);
+  EXPECT_EQ(written, std::string(film.begin(), film.end()));
+  EXPECT_FALSE(QImage(folder + u'/' + pictures[0]).isNull());
+  EXPECT_TRUE(QString::fromStdString(outtest::ReadFile(run.targetPath)).contains(videos[0]))
+      << "the message names its saved attachments";
+
+  // Logout stops a fetch under way: what is still to come is not asked for, and the run is not ready.
+  {
+    const QString stopped = outtest::TempFolder();
+    run.targetPath = stopped + u"/Meldung.rtf"_qs;
+    server->SetFault("slow:300:r_GetImage");
+    const std::int64_t start = server->ServerCalls("r_GetImage");
+    zuitest::ScriptedMessageBoxes boxes; // the list says its run did not load
+    boxes.answer(IDOK);
+    ready.reset();
+    pane->PrepareOutput(kPartHitMessages, run, [&](bool answer) { ready = answer; });
+    ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetImage") > start; }, 60000)) << "the fetch began";
+    StopWorkAtLogout();
+    ASSERT_TRUE(pumpUntil([&] { return ready.has_value(); }, 60000));
+    EXPECT_FALSE(*ready);
+    EXPECT_EQ(server->ServerCalls("r_GetImage"), start + 1) << "the video was not asked for";
+    EXPECT_TRUE(pumpUntil([&] { return QDir(stopped).entryList(QDir::Files | QDir::Hidden).isEmpty(); }, 60000));
+    server->ClearFaults();
+  }
+
+  // The list goes while the attachments come: the run hears "not ready", and the fetched files go.
+  const std::int64_t asked = server->ServerCalls("r_GetImage");
+  const QString second = outtest::TempFolder();
+  run.targetPath = second + u"/Meldung.rtf"_qs;
+  server->SetFault("slow:300:r_GetImage");
+  ready.reset();
+  pane->PrepareOutput(kPartHitMessages, run, [&](bool answer) { ready = answer; });
+  ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetImage") > asked; }, 60000)) << "the fetch began";
+  pane.reset();
+  ASSERT_TRUE(pumpUntil([&] { return ready.has_value(); }));
+  EXPECT_FALSE(*ready);
+  server->ClearFaults();
+  EXPECT_TRUE(pumpUntil([&] { return QDir(second).entryList(QDir::Files | QDir::Hidden).isEmpty(); }, 60000))
+      << "no fetched file stays";
 }
 
 TEST_F(ListOutputTest, TitleAndMessageListsPrintToPdf) {

@@ -250,6 +250,10 @@ TEST_F(NevoFilterTest, TheSourceChoiceOffersTheListsSourcesOnceAndFiltersByTheir
 #include "uikit/MessageBox.h"
 
 #include <QListWidget>
+#include <QPointer>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -283,6 +287,7 @@ TEST_F(NevoAblageManagerTest, TheManagerCreatesRenamesAndDeletesTheStationsNamed
   CDlgAblageManager dialog(frame->StationAblageServices(), frame.get());
   EXPECT_TRUE(listed(dialog).isEmpty()) << "the fixed lists are not the manager's: " << listed(dialog).join(u", "_qs).toStdString();
   dialog.OnNew();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }, 30000));
   EXPECT_EQ(listed(dialog), QStringList{u"Wirtschaft"_qs});
   EXPECT_GE(folderIndex(u"Wirtschaft"_qs), 3);
   EXPECT_TRUE(tabLabels().contains(u"Wirtschaft"_qs)) << tabLabels().toStdString();
@@ -290,7 +295,9 @@ TEST_F(NevoAblageManagerTest, TheManagerCreatesRenamesAndDeletesTheStationsNamed
   dialog.Select(u"Wirtschaft"_qs);
   answer = u"Finanzen"_qs;
   dialog.OnRename();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }, 30000));
   EXPECT_EQ(listed(dialog), QStringList{u"Finanzen"_qs});
+  EXPECT_EQ(dialog.SelectedName(), u"Finanzen"_qs);
   EXPECT_LT(folderIndex(u"Wirtschaft"_qs), 0);
   EXPECT_TRUE(tabLabels().contains(u"Finanzen"_qs)) << tabLabels().toStdString();
   int asked = 0;
@@ -299,11 +306,90 @@ TEST_F(NevoAblageManagerTest, TheManagerCreatesRenamesAndDeletesTheStationsNamed
     return IDOK;
   });
   dialog.OnDelete();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }, 30000));
   zui::setMessageBoxHandler(before);
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(listed(dialog).isEmpty());
   EXPECT_LT(folderIndex(u"Finanzen"_qs), 0);
   EXPECT_FALSE(tabLabels().contains(u"Finanzen"_qs)) << tabLabels().toStdString();
+}
+
+// Holds the station's runner until released: a change asked meanwhile is
+// still in flight when the test closes a window.
+class RunnerGate {
+ public:
+  explicit RunnerGate(CStationJobs& jobs) {
+    jobs.Post([state = m_state] {
+      std::unique_lock lock(state->mutex);
+      state->entered = true;
+      state->changed.notify_all();
+      state->changed.wait(lock, [&] { return state->open; });
+    });
+    std::unique_lock lock(m_state->mutex);
+    m_state->changed.wait(lock, [&] { return m_state->entered; });
+  }
+  ~RunnerGate() { Open(); }
+  void Open() {
+    std::lock_guard lock(m_state->mutex);
+    m_state->open = true;
+    m_state->changed.notify_all();
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false, open = false;
+  };
+  std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+TEST_F(NevoAblageManagerTest, AManagerWaitsDisabledForItsChangeAndOneClosedMeanwhileLeavesTheTabsToFollowIt) {
+  ASSERT_TRUE(OpenWith({"Bahn Alpha"}));
+  frame->askFolderName = [](const QString&, const QString&) -> std::optional<QString> { return u"Wirtschaft"_qs; };
+  auto hasTab = [&](const QString& name) {
+    for (int tab = 0; tab < Tabs()->count(); ++tab)
+      if (Tabs()->tabText(tab).contains(name)) return true;
+    return false;
+  };
+  auto* dialog = new CDlgAblageManager(frame->StationAblageServices(), frame.get());
+  {
+    RunnerGate gate(session.Jobs());
+    dialog->OnNew();
+    EXPECT_TRUE(dialog->Waiting());
+    EXPECT_FALSE(dialog->isEnabled()) << "no second command while the first is on its way";
+    dialog->OnNew(); // ignored while waiting
+    zuitest::pump(50);
+    EXPECT_TRUE(dialog->Waiting());
+    delete dialog; // closed before the answer
+  }
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return hasTab(u"Wirtschaft"_qs); }, 30000));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0; }, 30000));
+
+  // A manager opened afterwards is not answered by an older manager's change.
+  CDlgAblageManager next(frame->StationAblageServices(), frame.get());
+  EXPECT_EQ(next.List()->count(), 1);
+  EXPECT_TRUE(next.isEnabled());
+  EXPECT_FALSE(next.Waiting());
+}
+
+TEST_F(NevoAblageManagerTest, AStationWindowClosedWhileTheManagersChangeRunsDropsTheAnswer) {
+  ASSERT_TRUE(OpenWith({"Bahn Alpha"}));
+  frame->askFolderName = [](const QString&, const QString&) -> std::optional<QString> { return u"Wirtschaft"_qs; };
+  QPointer<CDlgAblageManager> dialog = new CDlgAblageManager(frame->StationAblageServices(), frame.get());
+  {
+    RunnerGate gate(session.Jobs());
+    dialog->OnNew();
+    ASSERT_TRUE(dialog->Waiting());
+    frame->PrepareClose();
+    frame.reset();
+    EXPECT_TRUE(dialog.isNull());
+  }
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0; }, 30000));
+  zuitest::pump(100); // the answer, posted to a window that is gone, is dropped
+  LONG index = -1;
+  session.Connection()->IndexRechercheNevo(CComBSTR(u"Wirtschaft"), &index);
+  EXPECT_GE(index, 3) << "the change itself was made";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "HitList/TLPaintManager.h"
 #include "HitList/TLTreffer.h"
 #include "HitList/TLTrefferItemImage.h"
+#include "Message/DlgText.h"
 #include "MonitoringStation/Dialogs/NevoHistoryDlg.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
@@ -241,6 +242,49 @@ TEST_F(NevoListWorkTest, DropsAndTabsMoveOrCopyTheSelectionAndTheFocusStaysAtIts
   }
 }
 
+TEST_F(NevoListWorkTest, TheRowMenusStationFolderTakesTheSelectionOnTheRunner) {
+  const LONG sport = Create(u"Sport"_qs);
+  const LONG kultur = Create(u"Kultur"_qs);
+  IListPane* source = OpenWith({"Bahn eins", "Bahn zwei", "Bahn drei"});
+  ASSERT_TRUE(source);
+  CNevoTrefferListeDlg& list = List(source);
+  Select(source, {1});
+  const std::vector<TLFolderEntry> entries = list.FillNevoAblageMenu();
+  QStringList names;
+  for (const TLFolderEntry& entry : entries) names << entry.caption;
+  ASSERT_EQ(names, (QStringList{u"Sport"_qs, u"Kultur"_qs})) << "the station's own folders, not the fixed lists";
+  ASSERT_TRUE(list.onCommand(entries[1].id));
+  EXPECT_TRUE(list.JobInFlight()) << "the move is the runner's";
+  zui::CmdUI again(entries[0].id);
+  ASSERT_TRUE(list.onUpdateCommand(again));
+  EXPECT_FALSE(again.enabled()) << "no second move while the first is on its way";
+  Settle(source);
+  EXPECT_EQ(HitsOf(kultur), 1);
+  EXPECT_EQ(HitsOf(sport), 0);
+  EXPECT_EQ(Rows(source), 2);
+  // An entry past the menu's names moves nothing.
+  Select(source, {0});
+  EXPECT_FALSE(list.MoveSelectionToNamedFolder(entries.size()));
+  EXPECT_FALSE(list.JobInFlight());
+}
+
+TEST(NevoListTipsTest, TheTitlesTooltipOrTheMessagesPreviewAsThePreviewModeSays) {
+  CNevoTrefferListeDlg list;
+  struct Case {
+    int mode;
+    bool titleTip, messagePreview;
+  };
+  for (const Case& c : std::vector<Case>{{1, true, false}, {2, false, true}, {0, false, false}}) {
+    list.SetPreviewMode(c.mode);
+    EXPECT_EQ(list.IsCellTipAllowed(u"Titel"_qs), c.titleTip) << "mode " << c.mode;
+    EXPECT_EQ(list.IsLinkedTipAllowed(u"Meldung"_qs), c.messagePreview) << "mode " << c.mode;
+    // Every other column keeps its tips.
+    EXPECT_TRUE(list.IsCellTipAllowed(u"Meldung"_qs));
+    EXPECT_TRUE(list.IsLinkedTipAllowed(u"Titel"_qs));
+    EXPECT_TRUE(list.IsCellTipAllowed(u"Quelle"_qs));
+  }
+}
+
 TEST_F(NevoListWorkTest, DeletedHitsGoToTheCompletedFolderWhenceOnlyTheyComeBack) {
   IListPane* source = OpenWith({"Bahn alt", "Bahn neu"});
   CFrameWndNevo& nevo = *frame;
@@ -291,6 +335,53 @@ TEST_F(NevoListWorkTest, DeletedHitsGoToTheCompletedFolderWhenceOnlyTheyComeBack
   Settle(completed);
   EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(2) == completedBefore && Rows(completed) == completedBefore; }, 30000));
   EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(0) + HitsOf(1) == 2; }, 30000)) << "back among the new messages";
+}
+
+TEST_F(NevoListWorkTest, TheMessageTextsDeleteCompletesItsHitThroughTheListThatHoldsIt) {
+  IListPane* source = OpenWith({"Bahn eins", "Bahn zwei"});
+  ASSERT_TRUE(source);
+  const LONG completedBefore = HitsOf(2);
+  CDlgText* text = frame->ShownText();
+  ASSERT_TRUE(text);
+  EXPECT_FALSE(text->DeleteMessage()) << "no message shown";
+  // Shown, not selected: the list's selection is not what goes.
+  Select(source, {});
+  CComPtr<IZavTreffer> shown;
+  // The row holds its hit once its block has come.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (shown = List(source).Active()->GetTreffer(1, false)) != nullptr; }, 30000));
+  text->SetTreffer(shown, true, 0, false, false);
+  ASSERT_TRUE(text->HasTreffer());
+  ASSERT_TRUE(text->DeleteMessage());
+  EXPECT_FALSE(text->HasTreffer()) << "the text lets the deleted message go";
+  EXPECT_TRUE(List(source).JobInFlight()) << "the move runs on the station's runner";
+  Settle(source);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(source) == 1 && HitsOf(2) == completedBefore + 1; }, 30000));
+
+  // In the completed folder a plain delete goes no further; a printed status is set and the text stays.
+  frame->Tabs()->setCurrentIndex(frame->TabOfFolder(2));
+  ASSERT_EQ(frame->ShownLists().size(), 1u);
+  IListPane* completed = frame->ShownLists()[0];
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(completed) == completedBefore + 1; }, 30000));
+  CDlgText* doneText = frame->ShownText();
+  ASSERT_TRUE(doneText);
+  CComPtr<IZavTreffer> done;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (done = List(completed).Active()->GetTreffer(0, false)) != nullptr; }, 30000));
+  doneText->SetTreffer(done, true, 0, false, false);
+  EXPECT_FALSE(doneText->DeleteMessage());
+  EXPECT_TRUE(doneText->HasTreffer());
+  EXPECT_FALSE(List(completed).JobInFlight());
+  ASSERT_TRUE(doneText->DeleteMessage(ESAusgedruckt, u"Drucker"_qs));
+  EXPECT_TRUE(doneText->HasTreffer()) << "a printed message stays in the completed folder and on the screen";
+  Settle(completed);
+  EXPECT_EQ(HitsOf(2), completedBefore + 1);
+
+  // A message no list of the page holds is left alone.
+  frame->Tabs()->setCurrentIndex(frame->TabOfFolder(0));
+  CDlgText* inboxText = frame->ShownText();
+  ASSERT_TRUE(inboxText);
+  inboxText->SetTreffer(done, true, 0, false, false);
+  EXPECT_FALSE(inboxText->DeleteMessage());
+  EXPECT_TRUE(inboxText->HasTreffer());
 }
 
 TEST_F(NevoListWorkTest, SendButtonActionsRunTheirHookAndTraceOnlyWhatRan) {
@@ -455,6 +546,29 @@ TEST_F(NevoListWorkTest, ANoteIsReadAndStoredOnTheRunnerForEverySelectedHit) {
   EXPECT_EQ(noteOf(0), u"Erste Zeile\r\nzweite\tZeile"_qs);
 }
 
+TEST(NevoStatusTextTest, TheServersStatusWordsReadInTheSessionsLanguageWithTheirRecipient) {
+  struct Case {
+    zui::Language language;
+    const char16_t *raw, *shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {zui::Language::German, u"VERSENDET_NEVO NEVO2", u"Versendet an Station NEVO2"},
+           {zui::Language::English, u"VERSENDET_NEVO NEVO2", u"Sent to station NEVO2"},
+           {zui::Language::German, u"VERSENDET_EMAIL_LEER a@b.de", u"Versendet an E-Mail (ohne Text) a@b.de"},
+           {zui::Language::German, u"VERSENDET_EMAIL a@b.de", u"Versendet an E-Mail a@b.de"},
+           {zui::Language::German, u"EMPFANGEN_ZAV ", u"Empfangen in ZAV"}, // the client's word with its blank
+           {zui::Language::German, u"AUSGEDRUCKT", u"Ausgedruckt"},
+           {zui::Language::English, u"VERSCHOBEN", u"Moved"},
+           {zui::Language::German, u"UNBEKANNT X", u"UNBEKANNT X"}, // a word the program does not know
+           {zui::Language::German, u"VERSENDET_NEVOX N2", u"VERSENDET_NEVOX N2"},
+           {zui::Language::German, u"", u""},
+       }) {
+    zui::setLanguage(c.language);
+    EXPECT_EQ(NevoStatusText(QString::fromUtf16(c.raw)), QString::fromUtf16(c.shown));
+  }
+  zui::setLanguage(zui::Language::German);
+}
+
 TEST_F(NevoListWorkTest, TheLogBookFetchesEachScopeOnTheRunnerAndShowsEachCellOnOneLine) {
   EXPECT_EQ(NevoHistoryCell(u"eins\r\nzwei\ndrei\tvier"_qs), u"eins zwei drei vier"_qs);
   EXPECT_EQ(NevoHistoryScopeOf(zui::loadString(776)), EHSUnikey);
@@ -489,7 +603,8 @@ TEST_F(NevoListWorkTest, TheLogBookFetchesEachScopeOnTheRunnerAndShowsEachCellOn
   const QStringList own = texts();
   EXPECT_FALSE(own.isEmpty());
   for (const QString& text : own) EXPECT_FALSE(text.contains(u'\n')) << text.toStdString();
-  EXPECT_TRUE(own.join(u'|').contains(u"Drucker Stock 2"_qs)) << own.join(u'|').toStdString();
+  EXPECT_TRUE(own.join(u'|').contains(u"Ausgedruckt Drucker Stock 2"_qs)) << own.join(u'|').toStdString();
+  EXPECT_FALSE(own.join(u'|').contains(u"AUSGEDRUCKT"_qs)) << "the server's word is not shown";
   zuitest::saveArtefact(zuitest::grabWidget(&dialog), u"nevo_logbook"_qs);
 
   dialog.Scope()->setCurrentIndex(3);

@@ -14,8 +14,11 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -299,6 +302,8 @@ class SlowVideo : public outtest::FakeAttachment {
   }
   bool Save(const CString& format, QIODevice& file) override {
     std::unique_lock lock(mutex);
+    entered = true;
+    released.notify_all();
     released.wait(lock, [this] { return go; });
     const bool ok = FakeAttachment::Save(format, file);
     finished = true;
@@ -310,57 +315,77 @@ class SlowVideo : public outtest::FakeAttachment {
     go = true;
     released.notify_all();
   }
-  void AwaitFinished() {
+  void AwaitEntered() {
     std::unique_lock lock(mutex);
-    released.wait(lock, [this] { return finished; });
+    released.wait(lock, [this] { return entered; });
   }
   std::mutex mutex;
   std::condition_variable released;
-  bool go = false, finished = false;
+  bool go = false, entered = false, finished = false;
 };
 
-struct CancellingProgress : IOutputProgress, IOutputServices {
-  bool IsCancelled() override { return ++asked >= 2; }
-  void SetTextAndPosition(const QString&, int) override {}
-  zui::Rect PrintMargins() override { return {}; }
-  bool AttachmentWarn() override { return false; }
-  bool IsKivEdition() override { return false; }
-  IOutputProgress* Progress() override { return this; }
-  int asked = 0;
-};
-
-TEST(AttachmentOutputTest, AVideoIsWrittenOnAWorkerAndACancelStopsOnlyTheWait) {
+// What a run fetched on a worker is only put into place by its save: the
+// hidden files become the attachments, a picture takes its own format, a
+// failure is told, a stop ends a download under way, and what no save took
+// goes with the fetch.
+TEST(AttachmentOutputTest, AFetchedRunsFilesArePutIntoPlaceAndAStopEndsADownload) {
   const QString folder = outtest::TempFolder();
   const CString where(folder.toStdU16String());
-  {
-    COutputTarget target;
-    target.Options().AttachmentKinds = {u"MPG"};
-    COutputHitRecord hit = MarchHit();
-    auto video = std::make_shared<SlowVideo>();
-    video->Release();
-    hit.attachments = {video};
-    std::vector<CString> saved;
-    EXPECT_EQ(target.SaveHitAttachments(where, CString(), &hit, saved), kOutputOk);
-    ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(outtest::ReadFile(QString::fromStdU16String(saved[0].str())), "MPG bytes");
-  }
-  CancellingProgress progress;
-  SetOutputServices(&progress);
+  COutputOptions options;
+  options.AttachmentKinds = {u"MPG"};
+  options.ImageKinds = {u"VOLLB"};
+  COutputHitRecord hit = MarchHit();
   auto video = std::make_shared<SlowVideo>();
-  {
-    COutputTarget target;
-    target.Options().AttachmentKinds = {u"MPG"};
-    COutputHitRecord hit = MarchHit();
-    hit.attachments = {video};
-    std::vector<CString> saved;
-    EXPECT_EQ(target.SaveHitAttachments(where, CString(), &hit, saved), kOutputOk);
-    EXPECT_EQ(saved.size(), 1u) << "a cancelled wait counts the file as saved";
-    EXPECT_GE(progress.asked, 2);
-  }
-  // The target is gone; the download goes on with what it owns.
   video->Release();
-  video->AwaitFinished();
-  SetOutputServices(nullptr);
+  auto picture = std::make_shared<outtest::FakeAttachment>(u"BILD", u"VOLLB", true);
+  picture->content[u"VOLLB"] = outtest::PictureBytes("png"); // named jpg by the server
+  auto broken = std::make_shared<outtest::FakeAttachment>(u"VIDEO", u"MPG", true);
+  broken->extensions[u"MPG"] = u"mpg";
+  broken->failSave = true;
+  hit.attachments = {video, picture, broken};
+  std::atomic<bool> stop{false};
+  std::unique_ptr<CFetchedAttachments> fetched;
+  std::thread worker([&] { fetched = FetchHitAttachments(hit, options, where, {}, stop); });
+  worker.join();
+  ASSERT_TRUE(fetched);
+  EXPECT_EQ(FilesIn(folder).size(), 0u) << "the fetched files are hidden until the save";
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2u) << "the failed one left none";
+  {
+    COutputTarget target(options);
+    std::vector<CString> saved;
+    EXPECT_EQ(target.SaveHitAttachments(where, CString(), &hit, saved, nullptr, fetched.get()), kOutputFailed);
+    EXPECT_EQ(FilesIn(folder), (QStringList{QStringLiteral("Anhang.mpg"), QStringLiteral("Anhang.png")}));
+    EXPECT_EQ(outtest::ReadFile(folder + QStringLiteral("/Anhang.mpg")), "MPG bytes");
+    EXPECT_TRUE(target.GetErrorReport().contains(QStringLiteral("Anhang"))) << "the failed download is told";
+  }
+  EXPECT_EQ(picture->saved.size(), 1u) << "the save read nothing again";
+  fetched.reset();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2u);
+
+  // A stop while the video's bytes are coming: the download fails and leaves no file.
+  const QString second = outtest::TempFolder();
+  auto slow = std::make_shared<SlowVideo>();
+  COutputHitRecord other = MarchHit();
+  other.attachments = {slow};
+  std::thread stopped([&] { fetched = FetchHitAttachments(other, options, CString(second.toStdU16String()), {}, stop); });
+  slow->AwaitEntered();
+  stop = true;
+  slow->Release();
+  stopped.join();
+  ASSERT_TRUE(fetched);
+  ASSERT_EQ(fetched->formats.size(), 1u);
+  EXPECT_TRUE(fetched->formats.begin()->second.file.isEmpty());
+  EXPECT_EQ(fetched->formats.begin()->second.error, ECANCELED);
+  EXPECT_EQ(QDir(second).entryList(QDir::Files | QDir::Hidden).size(), 0u);
+
+  // A fetch whose files no save takes removes them when it goes.
+  stop = false;
+  const QString third = outtest::TempFolder();
+  std::thread left([&] { fetched = FetchHitAttachments(hit, options, CString(third.toStdU16String()), {}, stop); });
+  left.join();
+  EXPECT_EQ(QDir(third).entryList(QDir::Files | QDir::Hidden).size(), 2u);
+  fetched.reset();
+  EXPECT_EQ(QDir(third).entryList(QDir::Files | QDir::Hidden).size(), 0u);
 }
 
 } // namespace

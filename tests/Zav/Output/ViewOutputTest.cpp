@@ -443,6 +443,20 @@ TEST(ViewOutputTest, SaveAsProposesTheNameTheListGivesTheChosenPartElseTheTitle)
   EXPECT_EQ(proposed, u"Titelliste"_qs);
 }
 
+// A print run to its end: a Kiv print returns while its pages are gathered
+// on the worker, and its result comes with their posted answer.
+PrintResult PrintToTheEnd(CFMViewBase& view, CFMViewBase::PrintCommand command) {
+  std::optional<PrintResult> ended;
+  view.OnDirectPrintEnded([&](PrintResult result) { ended = result; });
+  const PrintResult returned = view.Print(command);
+  if (!view.OutputPreparing()) {
+    view.OnDirectPrintEnded(nullptr);
+    return ended.value_or(returned);
+  }
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return ended.has_value(); }, 30000));
+  return ended.value_or(PrintResult::Nothing);
+}
+
 // The Kiv edition prints messages as the service's pages: the text pane's
 // page when the message is asked for, otherwise the page of the print pane
 // (the list or the text), on the printer of the run with the copies in the
@@ -483,7 +497,7 @@ TEST(ViewOutputTest, TheKivEditionPrintsTheMessagesAsThePanesPages) {
       return true;
     });
     f.view.SetDirectPrint(false);
-    const PrintResult result = f.view.Print(CFMViewBase::PrintCommand::Print);
+    const PrintResult result = PrintToTheEnd(f.view, CFMViewBase::PrintCommand::Print);
     SCOPED_TRACE(c.printed ? c.printed : "nothing");
     EXPECT_EQ(f.view.Printer().copyCount(), 2) << "the run's copies are the printer's again";
     if (!c.printed) {
@@ -512,17 +526,19 @@ TEST(ViewOutputTest, TheKivEditionPrintsTheMessagesAsThePanesPages) {
     return PrintResult::Nothing;
   });
   f.view.SetDirectPrint(false);
-  f.view.Print(CFMViewBase::PrintCommand::Print);
+  PrintToTheEnd(f.view, CFMViewBase::PrintCommand::Print);
   EXPECT_EQ(pages, 1);
   EXPECT_EQ(f.view.text.directCopies, 1);
   EXPECT_TRUE(f.view.IsDirectPrint());
 }
 
-// The Kiv edition's pages are gathered on a worker: while a slow text fetch
-// holds the print, the user-interface thread goes on answering (a timer of
-// its own keeps firing, the progress window is asked for Cancel), and the
-// pages print once the texts have come. Cancel in the progress window drops
-// the gathering, prints nothing, and tells the worker to stop.
+// The Kiv edition's pages are gathered on a worker, with no event loop of the
+// print's own: the command returns while a slow text fetch holds the pages,
+// the user-interface thread goes on answering (a timer of its own keeps
+// firing, the progress window is asked for Cancel), and the pages print from
+// the worker's posted answer once the texts have come. Cancel in the
+// progress window drops the gathering, prints nothing, and tells the worker
+// to stop; a second print meanwhile does not start.
 TEST(ViewOutputTest, TheKivPrintGathersItsTextsWhileTheWindowGoesOnAnswering) {
   ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
   struct KivScope {
@@ -563,7 +579,15 @@ TEST(ViewOutputTest, TheKivPrintGathersItsTextsWhileTheWindowGoesOnAnswering) {
       return true;
     });
     f.view.SetDirectPrint(false);
-    const PrintResult result = f.view.Print(CFMViewBase::PrintCommand::Print);
+    std::optional<PrintResult> ended;
+    f.view.OnDirectPrintEnded([&](PrintResult answer) { ended = answer; });
+    EXPECT_EQ(f.view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Nothing);
+    EXPECT_FALSE(ended.has_value()) << "the command came back before the pages";
+    EXPECT_TRUE(f.view.OutputPreparing());
+    EXPECT_EQ(f.view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Nothing) << "one run at a time";
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return ended.has_value(); }, 30000));
+    const PrintResult result = *ended;
+    EXPECT_FALSE(f.view.OutputPreparing());
     EXPECT_GE(ticks, 3) << "the timer fired while the text was on its way";
     EXPECT_GT(progress.asked, 0) << "the progress window was asked for Cancel meanwhile";
     if (cancelled) {
@@ -612,11 +636,12 @@ TEST(ViewOutputTest, AViewGoneWhileTheKivPrintGathersEndsThePrintUntouched) {
   view->SetDirectPrint(false);
   const PrintResult result = view->Print(CFMViewBase::PrintCommand::Print);
   EXPECT_EQ(result, PrintResult::Nothing);
-  EXPECT_FALSE(view) << "the view went during the gathering";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !view; }, 30000)) << "the view went during the gathering";
   timer.stop();
   gate->Poke();
   gate->WaitLeft();
   EXPECT_TRUE(gate->stopSeen) << "the gathering was told to stop";
+  zuitest::pump(50); // its posted answer finds no view
   EXPECT_FALSE(QFile::exists(f.pdf));
 }
 

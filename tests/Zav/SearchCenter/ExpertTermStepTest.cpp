@@ -5,6 +5,7 @@
 // asked the server nothing, the entry and Go wait, and the term that arrives
 // is the whole one the search takes.
 #include "FrameManager/FrameServices.h"
+#include "SearchCenter/DisplaySearchWnd.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/Expert/ZavExpertenCtrlDlg.h"
 #include "SearchCenter/SearchRequest.h"
@@ -209,4 +210,205 @@ TEST_F(ExpertTermStepTest, InAgencyModeAClosedPanesTemplateGivesItsFuzzyOperator
   ASSERT_TRUE(pumpUntil([&] { return !pane->IsExpertStepRunning(); }));
   EXPECT_EQ(pane->GetSuchbegriff(), u"Bahn");
   EXPECT_EQ(expert->GetFuzzy(), 1);
+}
+
+// Each way into the server that the tab or its expert pane takes besides Go
+// and a template: started, it leaves its work to a worker and returns, so the
+// window's thread asks the server nothing while the event loop keeps turning;
+// once the work ran, its answer is there.
+namespace {
+
+struct RouteCase {
+  const char* name;
+  const char16_t* term;
+  bool paneOpen;      // the expert pane switched on (with the term split) before the route starts
+  bool holdsGo;       // Go waits for the route's step
+  std::function<void()> start;
+  std::function<bool()> finished;
+  std::function<void()> check;
+};
+
+} // namespace
+
+class ExpertRouteTest : public ExpertTermStepTest {
+ protected:
+  static long long AllCalls() { return Calls() + session->ServerCalls("r_GetConceptNet"); }
+  // The pane switched to state, its steps run to their end.
+  void SwitchPane(int state) {
+    if (expert->GetPaneState() == state) return;
+    ASSERT_TRUE(expert->SetPaneState(state, false));
+    RunAllHeld([&] { return !expert->IsPaneStepRunning() && !expert->IsSynRelLoading(); });
+  }
+  // Runs the held work one piece at a time on its own thread until done.
+  void RunAllHeld(const std::function<bool()>& done) {
+    for (int hop = 0; !done(); ++hop) {
+      ASSERT_LT(hop, 12);
+      ASSERT_TRUE(pumpUntil([&] { return done() || !services.held.empty(); }, 30000));
+      if (done()) break;
+      services.RunHeld();
+    }
+  }
+  int displayWindows = 0;
+  std::vector<QString> found;
+  bool foundCalled = false;
+};
+
+TEST_F(ExpertRouteTest, TheTabsOtherServerRoutesRunOnWorkers) {
+  const std::vector<RouteCase> cases = {
+      {"text search with the pane open", u"Streik TITEL=Bahn", true, true,
+       [this] {
+         pane->RunTextSearch(QStringLiteral("Streik"), [this](const SearchRef&) { foundCalled = true; });
+       },
+       [this] { return foundCalled; },
+       [this] {
+         ASSERT_EQ(searched.size(), 1u);
+         EXPECT_TRUE(searched[0].startsWith(u"Streik")) << searched[0].toStdString();
+       }},
+      {"display search with the pane open", u"Streik TITEL=Bahn", true, true,
+       [this] {
+         sctest::WhenShown<CDisplaySearchWnd>([this](CDisplaySearchWnd* wnd) {
+           ++displayWindows;
+           wnd->reject();
+         });
+         pane->ShowDisplaySearchForTerm(QStringLiteral("Bahn"));
+       },
+       [this] { return displayWindows == 1; },
+       [] {}},
+      {"switching the pane on", u"Streik TITEL=Bahn", false, true,
+       [this] { expert->SetPaneState(1, false); },
+       [this] { return !expert->IsPaneStepRunning() && !expert->IsSynRelLoading(); },
+       [this] {
+         EXPECT_EQ(pane->GetSuchbegriff(), u"Streik");
+         bool row = false;
+         for (int i = 0; i < CDlgExpertSearch::kRows; ++i) row = row || expert->Row(i)->GetCondition().value == u"Bahn";
+         EXPECT_TRUE(row) << "a row holds the title condition";
+       }},
+      {"switching the pane off", u"Streik TITEL=Bahn", true, true,
+       [this] { expert->SetPaneState(0, false); },
+       [this] { return !expert->IsPaneStepRunning(); },
+       [this] {
+         EXPECT_TRUE(pane->GetSuchbegriff().contains(u"TITEL=Bahn")) << pane->GetSuchbegriff().toStdString();
+       }},
+      {"the title link that resets the rows", u"Streik TITEL=Bahn", true, true,
+       [this] { expert->OnTitleLink(CDlgExpertSearch::kLinkReset); },
+       [this] { return !expert->IsPaneStepRunning() && !expert->IsSynRelLoading(); },
+       [this] {
+         EXPECT_EQ(pane->GetSuchbegriff(), u"Streik");
+         bool row = false;
+         for (int i = 0; i < CDlgExpertSearch::kRows; ++i) row = row || expert->Row(i)->GetCondition().value == u"Bahn";
+         EXPECT_TRUE(row) << "the condition is split into its row again, not lost";
+       }},
+      {"refreshing the synonyms", u"Bahn", true, false,
+       [this] { expert->RefreshButton()->click(); },
+       [this] { return !expert->IsSynRelLoading(); },
+       [this] {
+         EXPECT_FALSE(expert->SynRelEntriesShown().empty());
+         EXPECT_TRUE(expert->RefreshButton()->isEnabled());
+       }},
+  };
+  Bind(1);
+  for (const RouteCase& route : cases) {
+    SCOPED_TRACE(route.name);
+    // Each route from the same start: the pane closed, no search ye
+    SwitchPane(0);
+    ASSERT_FALSE(HasFatalFailure());
+    searched.clear();
+    foundCalled = false;
+    displayWindows = 0;
+    pane->SetSuchbegriff(QString::fromStdU16String(route.term));
+    if (route.paneOpen) SwitchPane(1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(expert->GetPaneState(), route.paneOpen ? 1 : 0);
+    ASSERT_TRUE(services.held.empty());
+    const long long before = AllCalls();
+    route.start();
+    EXPECT_EQ(AllCalls(), before) << "the window's thread asked the server nothing";
+    ASSERT_FALSE(services.held.empty()) << "the route's work waits on a worker";
+    // The event loop turns while the work is held: still nothing asked, and Go waits only for a term step.
+    pumpUntil([] { return false; }, 50);
+    EXPECT_EQ(AllCalls(), before);
+    EXPECT_EQ(pane->GoButton()->isEnabled(), !route.holdsGo);
+    EXPECT_TRUE(pane->Entry()->isEnabled());
+    RunAllHeld([&] { return route.finished(); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(AllCalls(), before);
+    route.check();
+    EXPECT_TRUE(pane->GoButton()->isEnabled()) << "Go is back once the step ended";
+    EXPECT_TRUE(boxes.shown().empty());
+  }
+}
+
+// Go's second round, after the user took the server's suggestion for a
+// search without hits, composes the open pane's rows on a worker as the
+// first round did, and searches the suggestion with them.
+TEST_F(ExpertRouteTest, TheRoundAfterATakenSuggestionComposesOnAWorker) {
+  settings.PutDWORD(kOptionMsgNoResult, 1);
+  Bind(1);
+  pane->SetSuchbegriff(QStringLiteral("Streikx"));
+  SwitchPane(0);
+  SwitchPane(1);
+  ASSERT_FALSE(HasFatalFailure());
+  boxes.answer(IDYES); // "Meinten Sie ...": yes
+  pane->RunGo();
+  RunAllHeld([&] { return !searched.empty(); });
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(searched.size(), 1u);
+  ASSERT_TRUE(pumpUntil([&] { return !boxes.shown().empty() && !services.held.empty(); }, 30000))
+      << "the suggestion was offered and its round waits for its term on a worker";
+  const long long before = AllCalls();
+  pumpUntil([] { return false; }, 50);
+  EXPECT_EQ(AllCalls(), before) << "the window's thread asked the server nothing";
+  EXPECT_EQ(searched.size(), 1u);
+  EXPECT_FALSE(pane->GoButton()->isEnabled());
+  RunAllHeld([&] { return searched.size() == 2; });
+  ASSERT_EQ(searched.size(), 2u);
+  EXPECT_NE(searched[1], searched[0]) << "the second round searches the suggestion";
+  EXPECT_TRUE(searched[1].startsWith(u"Streik", Qt::CaseInsensitive)) << searched[0].toStdString() << " then " << searched[1].toStdString();
+  ASSERT_TRUE(pumpUntil([&] { return pane->GoButton()->isEnabled(); }));
+}
+
+// A tab closed while a step of its expert pane or of a text search runs: the
+// late answer finds no pane and is dropped, nothing crashes.
+TEST_F(ExpertRouteTest, ATabClosedWhileAStepRunsDropsItsAnswer) {
+  struct Case {
+    const char* name;
+    std::function<void(sctest::SearchTabLayout&)> start;
+  };
+  bool found = false;
+  const std::vector<Case> cases = {
+      {"the pane switched on", [](sctest::SearchTabLayout& own) { own.expert->SetPaneState(1, false); }},
+      {"a text search",
+       [&found](sctest::SearchTabLayout& own) {
+         own.center->RunTextSearch(QStringLiteral("Streik"), [&found](const SearchRef&) { found = true; });
+       }},
+      {"the synonyms' refresh", [](sctest::SearchTabLayout& own) { own.expert->RefreshButton()->click(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.holdWorkers = false;
+    auto own = std::make_unique<sctest::SearchTabLayout>(false, false, true);
+    ASSERT_TRUE(own->center->InitForTab(1, 1, true));
+    ASSERT_TRUE(pumpUntil([&] { return !own->center->IsBinding() && !own->center->IsExpertStepRunning(); }, 30000));
+    own->center->TemplateBox()->SelectSuchvorlage(QString(), QString());
+    own->center->SetSuchbegriff(QStringLiteral("Streik TITEL=Bahn"));
+    // Switched on by the user (the layout opens it without rows).
+    if (own->expert->GetPaneState() == 1) {
+      ASSERT_TRUE(own->expert->SetPaneState(0, false));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !own->expert->IsPaneStepRunning(); }, 30000));
+    ASSERT_TRUE(own->expert->SetPaneState(1, false));
+    ASSERT_TRUE(pumpUntil([&] { return !own->expert->IsPaneStepRunning() && !own->expert->IsSynRelLoading(); }, 30000));
+    if (std::string(c.name) == "the pane switched on") {
+      ASSERT_TRUE(own->expert->SetPaneState(0, false));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !own->expert->IsPaneStepRunning(); }, 30000));
+    services.holdWorkers = true;
+    c.start(*own);
+    ASSERT_FALSE(services.held.empty());
+    own.reset(); // the tab closes with its step under way
+    while (!services.held.empty()) services.RunHeld();
+    pumpUntil([] { return false; }, 50);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(searched.empty());
+  }
 }

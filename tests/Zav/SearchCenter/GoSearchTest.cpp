@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <future>
+#include <map>
 
 namespace {
 
@@ -128,6 +130,20 @@ TEST_F(GoSearchTest, TheSettingsSplittersTitleShowsTheWholeDescription) {
     textWidth += run->rect.Width();
   }
   EXPECT_GT(textWidth, 100);
+  // The caption "Visualisierung" is seen: between the state button and the
+  // description, the title holds pixels of its text colour, not only its background.
+  const QImage titleShot = zuitest::grabWidget(title);
+  const int from = title->GetStateButtonRect().right + 1, to = std::min(title->GetTextRect().left, titleShot.width());
+  std::map<int, int> lightness; // of the strip's pixels: the most frequent is the background's
+  for (int x = from; x < to; ++x)
+    for (int y = 0; y < titleShot.height(); ++y) ++lightness[titleShot.pixelColor(x, y).lightness()];
+  ASSERT_FALSE(lightness.empty());
+  const int background =
+      std::max_element(lightness.begin(), lightness.end(), [](auto a, auto b) { return a.second < b.second; })->first;
+  int captionPixels = 0;
+  for (const auto& [light, count] : lightness)
+    if (std::abs(light - background) > 80) captionPixels += count;
+  EXPECT_GT(captionPixels, 40) << "the caption stands out from the title's background";
   zuitest::saveArtefact(shot, QStringLiteral("SearchCenter_settings_title"));
 }
 

@@ -206,6 +206,26 @@ TEST_F(NevoDesktopTest, ClosingTheMainWindowClosesTheStationFirst) {
   EXPECT_EQ(zav->WaitForExit(), 0) << anna.Log();
 }
 
+TEST_F(NevoDesktopTest, ATerminationSignalClosesTheStationWithoutAskingAndSignsBothOut) {
+  // A close by hand asks whether the station is to close: a signal asks nothing.
+  StartWithStation("nevo1");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
+                           std::chrono::seconds(60)))
+      << anna.Log();
+  ASSERT_TRUE(StationSignedIn());
+  const std::string station = Dialog("nEvo - ");
+  ASSERT_FALSE(station.empty()) << display.State();
+  window = station;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  zav->Terminate(SIGTERM);
+  const std::optional<int> code = zav->WaitForExit();
+  ASSERT_TRUE(code.has_value()) << "still running 30 s after SIGTERM\n" << display.State() << anna.Log();
+  EXPECT_EQ(*code, 0) << anna.Log();
+  EXPECT_FALSE(StationSignedIn()) << "the station signed out";
+  EXPECT_EQ(NevoServer().Core().Sessions().FindByUser("demo", NevoServer().Core().Now()), nullptr)
+      << "the user signed out";
+}
+
 // The button bar with the station's stored buttons: their tints and the
 // digits while Ctrl is held, a click that sends the selected message to
 // NEVO2, the group's members beside it, and the send dialog for a station

@@ -204,18 +204,34 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
   // The template administration from the tools menu, scrolled to the
   // all-sources section's first row.
   void OpenAdministration() {
+    // An administration that is still closing would pass for the new one.
+    ASSERT_TRUE(Until([&] { return display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); }))
+        << display.State();
     display.Xdotool("windowfocus --sync " + window);
     ASSERT_FALSE(MenuCommand("alt+x", {"v"}, "Suchvorlagen").empty()) // "Suchvorlagen bearbeiten..."
         << display.State();
-    ASSERT_TRUE(Shot("template-admin-top.png"));
-    // Scrolled once the screen shows something else than the top, and the rows have stopped moving.
-    const std::string top = zavtest::ReadFile(Artefact("template-admin-top.png"));
+    // Up once the all-sources section's list stands on the screen.
+    const auto allSources = [&] { return programtest::AskWidgetGeometry(anna, "TemplateList1331"); };
+    std::optional<programtest::ScreenRect> list;
+    const bool up = zav->WaitFor([&] { return (list = allSources()).has_value(); }, std::chrono::seconds(45));
+    if (!up) display.Screenshot(Artefact("template-admin-missing.png"));
+    ASSERT_TRUE(up) << display.State();
+    const int top = list->y;
+    ASSERT_TRUE(display.Screenshot(Artefact("template-admin-top.png")));
+    // Scrolled once the list has moved up and two asks in a row find it at the same place.
     display.Xdotool("mousemove 600 400 click --repeat 8 5");
-    ASSERT_TRUE(Until([&] {
-      display.Screenshot(Artefact("template-admin-scrolling.png"));
-      return zavtest::ReadFile(Artefact("template-admin-scrolling.png")) != top;
-    }));
-    ASSERT_TRUE(Shot("template-admin-scrolled.png"));
+    int last = top;
+    ASSERT_TRUE(zav->WaitFor(
+        [&] {
+          const std::optional<programtest::ScreenRect> now = allSources();
+          if (!now) return false;
+          const bool still = now->y < top && now->y == last;
+          last = now->y;
+          return still;
+        },
+        std::chrono::seconds(45)))
+        << "the list stays at " << last << " from " << top;
+    ASSERT_TRUE(display.Screenshot(Artefact("template-admin-scrolled.png")));
   }
   // Answers the program's message box (not the one answered before) with the
   // key; its window id, empty when none came.

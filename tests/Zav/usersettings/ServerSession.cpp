@@ -67,6 +67,19 @@ class CLoopbackSession : public CServerSession {
     documents[0].attributes = attributes;
     m_server.Core().Store().Insert(documents);
   }
+  void AddMessageWithAttachments(const std::string& source, const std::string& title,
+                                 const std::vector<Attachment>& attachments) override {
+    std::vector<zav::server::NewsDocument> documents(1);
+    documents[0].timestamp = static_cast<std::int64_t>(std::time(nullptr));
+    documents[0].source = source;
+    documents[0].section = "POL";
+    documents[0].language = "de";
+    documents[0].title = title;
+    documents[0].text = title;
+    for (const Attachment& attachment : attachments)
+      documents[0].pictures.push_back({attachment.mimeType, attachment.caption, attachment.bytes});
+    m_server.Core().Store().Insert(documents);
+  }
   void AddMessages(const std::string& source, const std::vector<std::string>& titles) override {
     std::vector<zav::server::NewsDocument> documents(titles.size());
     for (std::size_t i = 0; i < titles.size(); ++i) {

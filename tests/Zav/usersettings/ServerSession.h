@@ -57,6 +57,13 @@ class CServerSession {
   // its further fields ("NAME=value", e.g. its chain kind) as given.
   virtual void AddMessage(const std::string& source, const std::string& title,
                           const std::vector<std::string>& attributes = {}) = 0;
+  // A message of a source stamped now with these attachments (MIME type, caption, bytes).
+  struct Attachment {
+    std::string mimeType, caption;
+    std::vector<std::uint8_t> bytes;
+  };
+  virtual void AddMessageWithAttachments(const std::string& source, const std::string& title,
+                                         const std::vector<Attachment>& attachments) = 0;
   // Messages of a source with these titles, stamped now, added at once in this order.
   virtual void AddMessages(const std::string& source, const std::vector<std::string>& titles) = 0;
   // A fault of the server in its command-line form ("slow:MS:PROC", …); all of them cleared.

@@ -35,7 +35,10 @@
 #include <unordered_set>
 #include <vector>
 
+class CFetchedAttachments;
 class CHitLoadProgress;
+class COutputOptions;
+class CRunReady;
 class COutputTarget;
 class CTavexCaller;
 class CRightToolBar;
@@ -348,7 +351,11 @@ class CZavTrefferListeDlg : public QWidget,
   // change the rows it reads (outputs, sorts, finds) are off.
   // texts: the hits' message texts are fetched on the worker too (a save or
   // print of the messages), so that the run reads none from the server.
-  void PrepareScopeTreffer(int scope, std::function<void(bool ready)> then, bool texts = false);
+  // save: the options of a save of the messages; the attachments it saves
+  // are fetched on the worker as well, into the save's folder, after the
+  // paid formats' questions were asked here.
+  void PrepareScopeTreffer(int scope, std::function<void(bool ready)> then, bool texts = false,
+                           const COutputOptions* save = nullptr);
   bool OutputLoadPending() const { return m_outputLoad && TrefferLoadPending(); }
   void CancelOutputLoad();
   // An output of a scope (0 all, 1 the selected): the hits no row holds yet
@@ -603,6 +610,14 @@ class CZavTrefferListeDlg : public QWidget,
   // The messages' texts the last readied run fetched, by message key and edition.
   using RunTexts = std::map<CString, CString>;
   std::shared_ptr<const RunTexts> m_runTexts;
+  // The attachments a save run fetched, by the hit's message key; the
+  // save takes them (and what it leaves is removed when they go).
+  using RunAttachments = std::map<CString, std::unique_ptr<CFetchedAttachments>>;
+  std::shared_ptr<RunAttachments> m_runAttachments;
+  // The attachments the run fetched for its hit; nullptr when it fetched none for it.
+  CFetchedAttachments* RunAttachmentsOf(IOutputHit& hit);
+  // The second step of a save's preparation: the questions, then the fetch on the worker.
+  void FetchRunAttachments(std::vector<int> indexes, const COutputOptions& save, std::shared_ptr<CRunReady> ready);
   LoadProgress m_loadKind = LoadProgress::None; // what the load under way is for: its failure says so
   std::optional<LoadSpan> m_nextLoadSpan, m_loadSpan;
   int LoadPercent(int done, int total) const;

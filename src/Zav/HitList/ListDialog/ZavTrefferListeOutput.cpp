@@ -29,10 +29,12 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTextDocument>
 
 #include <cerrno>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -266,21 +268,20 @@ bool CZavTrefferListeDlg::LoadScopeTreffer(int scope) {
   return false;
 }
 
-namespace {
 // Hands the run its answer once: ready from the load's end, else "not
 // ready" when it is let go of unrun (Cancel, a failed or replaced load, the
 // list gone). That answer is posted: it may be let go of while the list
 // itself is being taken down, and the run's owner must not be called then.
-class COutputReady {
+class CRunReady {
  public:
-  explicit COutputReady(std::function<void(bool)> then) : m_then(std::move(then)) {}
-  ~COutputReady() {
+  explicit CRunReady(std::function<void(bool)> then) : m_then(std::move(then)) {}
+  ~CRunReady() {
     if (!m_then) return;
     if (QCoreApplication* app = QCoreApplication::instance())
       QMetaObject::invokeMethod(app, [then = std::move(m_then)] { then(false); }, Qt::QueuedConnection);
   }
-  COutputReady(const COutputReady&) = delete;
-  COutputReady& operator=(const COutputReady&) = delete;
+  CRunReady(const CRunReady&) = delete;
+  CRunReady& operator=(const CRunReady&) = delete;
   void Ready() {
     if (std::function<void(bool)> then = std::exchange(m_then, nullptr)) then(true);
   }
@@ -288,21 +289,22 @@ class COutputReady {
  private:
   std::function<void(bool)> m_then;
 };
-} // namespace
 
-void CZavTrefferListeDlg::PrepareScopeTreffer(int scope, std::function<void(bool ready)> then, bool texts) {
-  auto ready = std::make_shared<COutputReady>(std::move(then));
+void CZavTrefferListeDlg::PrepareScopeTreffer(int scope, std::function<void(bool ready)> then, bool texts,
+                                              const COutputOptions* save) {
+  auto ready = std::make_shared<CRunReady>(std::move(then));
   if (OutputLoadPending()) return; // one run at a time: this one is not ready
+  m_runAttachments.reset();
   const std::vector<int> missing = MissingScopeTreffer(scope);
-  if (missing.empty() && !texts) {
+  if (missing.empty() && !texts && !save) {
     ready->Ready();
     return;
   }
+  std::vector<int> indexes;
+  for (int row : ScopeRows(scope))
+    if (const int index = TrefferFromRow(row); index >= 0) indexes.push_back(index);
   CHitBulkLoad::AfterLoadWork work;
   if (texts) {
-    std::vector<int> indexes;
-    for (int row : ScopeRows(scope))
-      if (const int index = TrefferFromRow(row); index >= 0) indexes.push_back(index);
     // The messages' texts may have to come from the server: they come here,
     // on the worker, and the run then takes them from the list. The worker
     // alone fills them until its end is posted; this thread reads them after.
@@ -322,16 +324,68 @@ void CZavTrefferListeDlg::PrepareScopeTreffer(int scope, std::function<void(bool
   } else {
     m_runTexts.reset();
   }
+  std::optional<COutputOptions> saveOptions;
+  if (save) saveOptions = *save;
   // The continuation runs from the load's end, posted to this window with
   // the load's generation: a load cancelled or replaced never calls it.
   const bool started = LoadTrefferThen(std::vector<int>(missing), LoadProgress::Output,
-                                       [this, missing, ready] {
+                                       [this, missing, indexes, ready, saveOptions] {
                                          TakeLoadedTreffer(missing);
                                          m_outputLoad = false;
+                                         if (saveOptions) FetchRunAttachments(indexes, *saveOptions, ready);
+                                         else ready->Ready();
+                                       },
+                                       std::move(work));
+  m_outputLoad = started && TrefferLoadPending();
+}
+
+void CZavTrefferListeDlg::FetchRunAttachments(std::vector<int> indexes, const COutputOptions& save,
+                                              std::shared_ptr<CRunReady> ready) {
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (!suche) return; // the run is not ready
+  // The paid formats are asked for here, before anything of them is fetched.
+  auto declined = std::make_shared<std::map<CString, std::set<CFetchedAttachments::Key>>>();
+  for (int index : indexes) {
+    CComPtr<IZavTreffer> hit;
+    if (FAILED(suche->get_m_Treffer(index, 0, &hit)) || !hit) continue;
+    CTrefferOutputHit read(hit);
+    AskAttachmentWarnings(read, save, (*declined)[read.MeldungsKey()]);
+  }
+  // The bytes are fetched on the worker into the save's folder; the save
+  // only puts the files into place. A window gone or a run cancelled drops
+  // them, and with them their files.
+  auto fetched = std::make_shared<RunAttachments>();
+  const CString folder(QFileInfo(save.targetPath).absolutePath().toStdU16String());
+  CHitBulkLoad::AfterLoadWork work = [indexes, save, folder, declined, fetched](
+                                         IZavSuche* loaded, const std::atomic<bool>& cancelled)
+      -> std::optional<std::vector<int>> {
+    for (int index : indexes) {
+      if (cancelled.load(std::memory_order_acquire)) return std::nullopt;
+      CComPtr<IZavTreffer> hit;
+      if (FAILED(loaded->get_m_Treffer(index, 0, &hit)) || !hit) continue;
+      CTrefferOutputHit read(hit);
+      const CString key = read.MeldungsKey();
+      (*fetched)[key] = FetchHitAttachments(read, save, folder, (*declined)[key], cancelled);
+    }
+    // A fetch stopped on the way (logout, the program's end) readies no run.
+    if (cancelled.load(std::memory_order_acquire)) return std::nullopt;
+    return std::vector<int>{};
+  };
+  const bool started = LoadTrefferThen({}, LoadProgress::Output,
+                                       [this, ready, fetched] {
+                                         m_outputLoad = false;
+                                         m_runAttachments = fetched;
                                          ready->Ready();
                                        },
                                        std::move(work));
   m_outputLoad = started && TrefferLoadPending();
+}
+
+CFetchedAttachments* CZavTrefferListeDlg::RunAttachmentsOf(IOutputHit& hit) {
+  if (!m_runAttachments) return nullptr;
+  const auto found = m_runAttachments->find(hit.MeldungsKey());
+  // A hit the run did not ready (none is expected) reads its own.
+  return found != m_runAttachments->end() ? found->second.get() : nullptr;
 }
 
 void CZavTrefferListeDlg::CancelOutputLoad() {
@@ -473,6 +527,8 @@ std::optional<int> CZavTrefferListeDlg::CollectSaveTreffer(int scope, bool consi
 }
 
 int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly) {
+  // The run's fetched attachments serve this save only; what it leaves goes with them.
+  const auto dropFetched = qScopeGuard([this] { m_runAttachments.reset(); });
   if (const std::optional<int> early = CollectSaveTreffer(scope, !attachmentsOnly, cancelled)) return *early;
   const QString path = target.Options().targetPath;
   if (target.Options().formats.isEmpty()) target.Options().formats = QStringList{QFileInfo(path).suffix().toLower()};
@@ -505,7 +561,7 @@ int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* can
     }
     const QString fileBase = HitFileBase(base, n, i);
     std::vector<CString> saved;
-    target.SaveHitAttachments(folder, CString(fileBase.toStdU16String()), &hit, saved);
+    target.SaveHitAttachments(folder, CString(fileBase.toStdU16String()), &hit, saved, nullptr, RunAttachmentsOf(hit));
     if (attachmentsOnly) continue;
     if (oneFile) {
       const bool more = i + 1 < n;
@@ -532,6 +588,10 @@ int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* can
 }
 
 int CZavTrefferListeDlg::SaveTrefferHtml(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly) {
+  const QPointer<CZavTrefferListeDlg> owner(this);
+  const auto dropFetched = qScopeGuard([owner] {
+    if (owner) owner->m_runAttachments.reset();
+  });
   if (const std::optional<int> early = CollectSaveTreffer(scope, true, cancelled)) return *early;
   const QString path = target.Options().targetPath;
   const QString base = PathWithoutExtension(path);
@@ -557,7 +617,9 @@ int CZavTrefferListeDlg::SaveTrefferHtml(COutputTarget& target, int scope, bool*
     }
     if (i < fragments->size()) content += (*fragments)[i];
     std::vector<CString> saved;
-    if (target.SaveHitAttachments(folder, CString(HitFileBase(base, n, i).toStdU16String()), &hit, saved) < 0) break;
+    if (target.SaveHitAttachments(folder, CString(HitFileBase(base, n, i).toStdU16String()), &hit, saved, nullptr,
+                                  RunAttachmentsOf(hit)) < 0)
+      break;
   }
   const CString file(path.toStdU16String());
   if (!content.isEmpty() && !attachmentsOnly && !target.IsCancelled() && !m_bCancelExport) {

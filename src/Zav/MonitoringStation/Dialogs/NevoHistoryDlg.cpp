@@ -51,6 +51,31 @@ NevoHistoryRows ReadHistory(IZavNevoStatusHistory* history) {
 
 } // namespace
 
+QString NevoStatusText(const QString& raw) {
+  struct Word {
+    const char16_t* word;
+    UINT text;
+  };
+  static constexpr Word kWords[] = {
+      {u"ERZEUGT", 26640},         {u"GEFILTERT", 26641},         {u"EMPFANGEN_NEVO", 26642},
+      {u"EMPFANGEN_ZAV", 26643},   {u"VERSCHOBEN", 26644},        {u"KOPIE", 26645},
+      {u"VERSENDET_EMAIL", 26646}, {u"VERSENDET_EMAIL_LEER", 26647}, {u"VERSENDET_NEVO", 26648},
+      {u"VERSENDET_ZAV", 26649},   {u"VERSENDET_VEM_LOKAL", 26650}, {u"VERSENDET_ZORB_LOKAL", 26651},
+      {u"VERSENDET_ZORB", 26652},  {u"AUSGEDRUCKT", 26653},
+  };
+  const QString text = raw.trimmed();
+  const qsizetype blank = text.indexOf(u' ');
+  const QString word = blank < 0 ? text : text.left(blank);
+  const QString rest = blank < 0 ? QString() : text.mid(blank + 1).trimmed();
+  for (const Word& known : kWords)
+    if (word == QStringView(known.word)) {
+      const QString shown = zui::loadString(known.text);
+      if (shown.isEmpty()) break;
+      return rest.isEmpty() ? shown : shown + u' ' + rest;
+    }
+  return raw;
+}
+
 QString NevoHistoryCell(QString text) {
   text.replace(u"\r\n"_qs, u" "_qs);
   text.replace(u'\n', u' ');
@@ -126,7 +151,11 @@ LRESULT CNevoHistoryDlg::onAppMessage(zui::AppMessage& message) {
     return 1;
   }
   m_list->clear();
-  for (const QStringList& row : result->value) m_list->addTopLevelItem(new QTreeWidgetItem(row));
+  for (QStringList row : result->value) {
+    // The server keeps its status words; they are shown in the session's language here.
+    if (row.size() > 2) row[2] = NevoStatusText(row[2]);
+    m_list->addTopLevelItem(new QTreeWidgetItem(row));
+  }
   // The date is read whole, whatever the font.
   m_list->resizeColumnToContents(0);
   if (m_list->columnWidth(0) < 100) m_list->setColumnWidth(0, 100);

@@ -23,6 +23,10 @@ using NevoHistoryRows = std::vector<QStringList>;
 
 // A cell's text on one line: CR LF, LF and tabs become one blank each.
 QString NevoHistoryCell(QString text);
+// A status as the server keeps it ("VERSENDET_NEVO NEVO2": the word, then
+// whom it went to) in the session's language ("Versendet an Station NEVO2");
+// a word the program does not know is shown as it came.
+QString NevoStatusText(const QString& raw);
 // The scope a combo text stands for (strings 774 to 777); the current hit for any other.
 NevoHistoryStatus NevoHistoryScopeOf(const QString& text);
 

@@ -49,6 +49,15 @@ int CDlgNevoListMain::RemoveSelectedTreffers(int) {
   return 1;
 }
 
+INevoListPane::Completed CDlgNevoListMain::CompleteTrefferByUnikey(IUnknown* hit, LONG status, const QString& recipient) {
+  CComPtr<IZavTreffer> treffer;
+  if (!hit || FAILED(hit->QueryInterface(&treffer)) || !treffer) return Completed::NotHeld;
+  CZavTrefferListeDlg::TLNevoStatus record;
+  record.status = status;
+  record.recipient = recipient;
+  return NevoList().CompleteTreffer(treffer, status >= 0 ? &record : nullptr);
+}
+
 CDlgNevoListMain::~CDlgNevoListMain() { Unbind(); }
 
 void CDlgNevoListMain::SetStation(IZavNevoConnection* station, CStationJobs* jobs) {

@@ -28,7 +28,7 @@ struct NevoBoundCounts {
   LONG now = 0;
 };
 
-class CDlgNevoListMain : public CDlgList {
+class CDlgNevoListMain : public CDlgList, public INevoListPane {
   Q_OBJECT
  public:
   static constexpr int kListKind = 6;
@@ -48,6 +48,8 @@ class CDlgNevoListMain : public CDlgList {
   CNevoTrefferListeDlg& NevoList();
   // The Delete key: the selection goes into the completed folder on the station's runner.
   int RemoveSelectedTreffers(int flag) override;
+  // The message text's delete: its hit into the completed folder through the list's own move.
+  Completed CompleteTrefferByUnikey(IUnknown* hit, LONG status, const QString& recipient) override;
   // Whether a bind is still on its way (tests).
   bool Binding() const { return m_binding; }
 

@@ -17,6 +17,7 @@
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/StationJobs.h"
 #include "Send/SendFlowSettings.h"
+#include "app/startup/ZavApp.h"
 #include "app/trace/TraceLog.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -34,6 +35,7 @@
 namespace {
 
 constexpr UINT kCategoryImages = 1689; // the monitoring paint manager's category tags, 0 none
+constexpr int kOptionPreviewMode = 112; // Prefs\NevoTooltipPreviewMode, 1 by default
 
 
 HWND DraggedList(const QMimeData* data) {
@@ -65,6 +67,8 @@ int NevoCategoryAfterClick(int shown) { return shown == 0 ? 1 : 0; }
 
 CNevoTrefferListeDlg::CNevoTrefferListeDlg(QWidget* parent) : CZavTrefferListeDlg(parent) {
   modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+  // Prefs\NevoTooltipPreviewMode: which of the title's tooltip and the message's preview shows.
+  if (CZavApp* app = theAppPtr()) m_previewMode = static_cast<int>(app->Parameters().Get_DWORD(kOptionPreviewMode));
   // The station's own rows: bold titles with their header, and the note and category cells.
   for (CTLControl* list : {&List(), &List2()}) list->SetEntryEnv(true, true, HitListSettings().IsKiv());
   // Hits of another station list are dropped on the rows.
@@ -75,6 +79,31 @@ CNevoTrefferListeDlg::CNevoTrefferListeDlg(QWidget* parent) : CZavTrefferListeDl
 }
 
 CNevoTrefferListeDlg::~CNevoTrefferListeDlg() = default;
+
+bool CNevoTrefferListeDlg::IsCellTipAllowed(const QString& key) const { return key != u"Titel"_qs || m_previewMode == 1; }
+
+bool CNevoTrefferListeDlg::IsLinkedTipAllowed(const QString& key) const {
+  return key != u"Meldung"_qs || m_previewMode == 2;
+}
+
+bool CNevoTrefferListeDlg::MoveSelectionToNamedFolder(std::size_t entry) {
+  if (entry >= AblageNames().size() || !m_station) return false;
+  const QString name = AblageNames()[entry];
+  // The names are the middleware's cached values; the station's own folders start at 3.
+  LONG count = 0;
+  if (FAILED(m_station->get_m_NrOfRechercheNevo(&count))) return false;
+  for (LONG folder = kCompletedFolder + 1; folder < count; ++folder) {
+    CComPtr<IZavRechercheNevo> recherche;
+    CComBSTR shown;
+    if (FAILED(m_station->get_m_RechercheNevo(folder, &recherche)) || !recherche || FAILED(recherche->get_m_Name(&shown)))
+      continue;
+    if (QString::fromStdU16String(std::u16string(shown.view())) != name) continue;
+    NevoMoveTarget target;
+    target.folder = folder;
+    return MoveSelection(std::move(target));
+  }
+  return false;
+}
 
 void CNevoTrefferListeDlg::SetStationJobs(IZavNevoConnection* station, CStationJobs* jobs) {
   m_station = station;
@@ -255,9 +284,11 @@ CComPtr<IZavSuche> CNevoTrefferListeDlg::FolderSearch(LONG folder) const {
   return list;
 }
 
-bool CNevoTrefferListeDlg::ShowsCompletedWithSelection() {
+bool CNevoTrefferListeDlg::ShowsCompletedWithSelection() { return HasSelection() && ShowsCompleted(); }
+
+bool CNevoTrefferListeDlg::ShowsCompleted() {
   CComPtr<IZavSuche> shown = GetHostSuche();
-  return shown && HasSelection() && shown.IsEqualObject(FolderSearch(kCompletedFolder));
+  return shown && shown.IsEqualObject(FolderSearch(kCompletedFolder));
 }
 
 bool CNevoTrefferListeDlg::MoveSelection(NevoMoveTarget target) {
@@ -265,8 +296,12 @@ bool CNevoTrefferListeDlg::MoveSelection(NevoMoveTarget target) {
   if (!source || m_jobInFlight) return false;
   // A drop on its own list moves nothing.
   if (target.search && target.search.IsEqualObject(source)) return false;
-  NevoSelection selection = CaptureSelection();
-  if (selection.Empty()) return false;
+  return MoveHits(CaptureSelection(), std::move(target));
+}
+
+bool CNevoTrefferListeDlg::MoveHits(NevoSelection selection, NevoMoveTarget target) {
+  CComPtr<IZavSuche> source = GetHostSuche();
+  if (!source || m_jobInFlight || selection.Empty()) return false;
   const bool closeTasks = CloseTasksOnMove();
   const int focus = selection.firstIndex;
   return PostJob(NevoListJobResult::Move, [source, target, selection, closeTasks, focus] {
@@ -279,7 +314,7 @@ bool CNevoTrefferListeDlg::MoveSelection(NevoMoveTarget target) {
     const LONG close = closeTasks ? 1 : 0;
     if (target.search && target.copy) zav::com::Check(source->DoCopyNevoSelectedTLSuche(target.search));
     else if (target.search) zav::com::Check(source->DoMoveNevoSelectedTLSuche(target.search, close));
-    else zav::com::Check(source->DoMoveNevoSelectedTLERI(target.folder, close));
+    else if (target.folder >= 0) zav::com::Check(source->DoMoveNevoSelectedTLERI(target.folder, close));
     NevoListJobResult result;
     result.focusIndex = focus;
     return result;
@@ -291,6 +326,29 @@ bool CNevoTrefferListeDlg::DeleteSelection(const TLNevoStatus* status) {
   target.folder = kCompletedFolder;
   if (status) target.status = *status;
   return MoveSelection(std::move(target));
+}
+
+INevoListPane::Completed CNevoTrefferListeDlg::CompleteTreffer(IZavTreffer* hit, const TLNevoStatus* status) {
+  using Completed = INevoListPane::Completed;
+  CComPtr<IZavSuche> source = GetHostSuche();
+  LONG held = 0, index = -1;
+  // By the list that made the hit: no call to the server, no lock of the list.
+  if (!hit || !source || FAILED(source->IsTrefferInSuche(hit, &held)) || !held ||
+      FAILED(hit->get_m_IndexSuche(&index)) || index < 0)
+    return Completed::NotHeld;
+  NevoSelection selection;
+  selection.ranges = {{static_cast<int>(index), static_cast<int>(index)}};
+  selection.loaded.emplace_back(static_cast<int>(index), CComPtr<IZavTreffer>(hit));
+  selection.firstIndex = static_cast<int>(index);
+  selection.count = 1;
+  NevoMoveTarget target;
+  if (status) target.status = *status;
+  // The completed folder is the end of a hit's way: there it only takes a status.
+  const bool completed = ShowsCompleted();
+  if (completed && !status) return Completed::Refused;
+  if (!completed) target.folder = kCompletedFolder;
+  if (!MoveHits(std::move(selection), std::move(target))) return Completed::Refused;
+  return completed ? Completed::StatusOnly : Completed::Moved;
 }
 
 bool CNevoTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {
@@ -482,7 +540,12 @@ bool CNevoTrefferListeDlg::onCommand(UINT id) {
     case tlcmd::Logbook: ShowHistory(); return true;
     case tlcmd::Print: Print(false); return true;
     case kQuickPrintCommand: Print(true); return true;
-    default: return CZavTrefferListeDlg::onCommand(id);
+    default:
+      if (id >= tlcmd::FirstFolder && id <= tlcmd::LastFolder) {
+        MoveSelectionToNamedFolder(id - tlcmd::FirstFolder);
+        return true;
+      }
+      return CZavTrefferListeDlg::onCommand(id);
   }
 }
 

@@ -13,6 +13,7 @@
 // list's commands that change hits stay off, so no second selection is
 // filled into the search before the first was carried out.
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "FrameManager/ProgramPanes.h"
 
 #include "middleware/interfaces/IZavSuche.h"
 #include "Send/NevoReceiver.h"
@@ -101,6 +102,9 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   bool MoveSelection(NevoMoveTarget target);
   // Moves the selection into the completed folder, with a status when given.
   bool DeleteSelection(const TLNevoStatus* status);
+  // The same for one hit the shown list holds (the message text's), whether
+  // selected or not; from the completed folder only a status is set.
+  INevoListPane::Completed CompleteTreffer(IZavTreffer* hit, const TLNevoStatus* status);
   // Back into the new messages.
   bool RestoreToInbox();
   // The selected rows' category (0 none, 1..8 the colours).
@@ -120,6 +124,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   // Whether the pane shows the completed folder with a selection (its hits
   // go back to the inbox, and no delete moves them further).
   bool ShowsCompletedWithSelection();
+  // Whether the pane shows the completed folder.
+  bool ShowsCompleted();
 
   // The modifiers of the moment (tests set them); Shift on a tab copies.
   std::function<Qt::KeyboardModifiers()> modifiers;
@@ -169,6 +175,15 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr) override;
   bool ShowContextMenu(QPoint screen) override;
   int OnRowClick(int index, int keys, QPoint screen) override;
+  // The title's tooltip and the message column's preview, one of the two
+  // as option 112 asks (1: the tooltip of "Titel", 2: the preview of "Meldung").
+  bool IsCellTipAllowed(const QString& key) const override;
+  bool IsLinkedTipAllowed(const QString& key) const override;
+  void SetPreviewMode(int mode) { m_previewMode = mode; }
+  int PreviewMode() const { return m_previewMode; }
+  // The row menu's station folder (its entry's place among the names the menu
+  // was built with): the selection moves there on the runner.
+  bool MoveSelectionToNamedFolder(std::size_t entry);
   // The category menu over the category column (tests look at it).
   std::unique_ptr<QMenu> BuildCategoryMenu();
 
@@ -180,6 +195,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The move procedure on the given hits of the shown list.
+  bool MoveHits(NevoSelection selection, NevoMoveTarget target);
   bool PostJob(NevoListJobResult::Kind kind, std::function<NevoListJobResult()> work);
   void OnJobDone(zui::AppMessage& message);
   bool OnSendRequest(const NevoSendRequest* request);
@@ -199,6 +216,7 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   CStationJobs* m_jobs = nullptr;
   unsigned m_generation = 1;
   bool m_jobInFlight = false;
+  int m_previewMode = 1;
   QString m_noteNumber, m_noteTitle; // of the hit the note dialog shows
   // The print run on its way: what is left to print, in order.
   struct PrintRun {

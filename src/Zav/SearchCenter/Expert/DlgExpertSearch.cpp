@@ -9,6 +9,9 @@
 #include "SearchCenter/SearchCenterOptions.h"
 #include "SearchCenter/SearchCenterServices.h"
 #include "SearchCenter/SearchCenterTexts.h"
+#include "SearchCenter/ResultReferences.h"
+#include "SearchCenter/SearchTimes.h"
+#include "middleware/interfaces/IZavSuchvorlage.h"
 #include "SearchControls/SynRelListCtrl.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavSuchzeit.h"
@@ -31,8 +34,10 @@ constexpr UINT IDS_TERM_TOO_LONG = 745, IDS_REFRESH_TIP = 207, IDS_FUZZY_TIP = 3
                IDS_SYNONYMS = 21403, IDS_ALL = 21404, IDS_REFRESH = 21405, IDS_TERM_CAPTION = 21406,
                IDS_FUZZY = 21407, IDS_RELEVANCE = 21408;
 const QString kSplitError = QStringLiteral("COM-Fehler beim Verarbeiten des Suchbegriffs : ' %1 '");
-// A step's answer from its worker (wParam the step's generation).
+// A step's answer from its worker (wParam the step's generation); the
+// synonyms list's load answers apart, as it runs beside the term's steps.
 constexpr UINT WM_EXPERT_STEP_DONE = 0xA4F5;
+constexpr UINT WM_EXPERT_SYNREL_DONE = 0xA4F8;
 struct ExpertStepAnswer {
   std::function<void()> then;
 };
@@ -45,13 +50,14 @@ struct StepAnswerGuard {
   StepAnswerGuard(const StepAnswerGuard&) = delete;
   StepAnswerGuard& operator=(const StepAnswerGuard&) = delete;
   HWND self{};
+  UINT message = WM_EXPERT_STEP_DONE;
   WPARAM generation{};
   std::function<void(const QString&)> failed;
   bool posted = false;
   ~StepAnswerGuard() {
     if (posted || !failed) return;
     zui::postAppMessage(
-        self, WM_EXPERT_STEP_DONE, generation, 0,
+        self, message, generation, 0,
         std::make_unique<zui::PayloadOf<ExpertStepAnswer>>(ExpertStepAnswer{[failed = std::move(failed)] { failed(kStepLost); }}));
   }
 };
@@ -77,7 +83,11 @@ CDlgExpertSearch::CDlgExpertSearch() {
 CDlgExpertSearch::~CDlgExpertSearch() {
   // A step under way ends with the pane: its answer can no longer arrive.
   ++m_stepGeneration;
+  ++m_synRelGeneration;
   ReleaseStep();
+  // The search center waits no longer for a step of the pane's own, when it is still there.
+  if (std::exchange(m_paneStepRunning, false) && m_paneStepHostAlive)
+    if (m_paneStepHost) m_paneStepHost->ExpertPaneStepRunning(false);
   // The list's items point at the records: the list goes first.
   delete m_synList;
   m_synList = nullptr;
@@ -190,18 +200,79 @@ void CDlgExpertSearch::Initialise() {
 
 void CDlgExpertSearch::OnSetEnabled(int state, int argument) {
   CZavDialogBase::OnSetEnabled(state, argument);
-  zui::WaitCursor wait;
   try {
     if (state == 1 && !m_initialised) Initialise();
-    ApplyTermToRows(state == 1 ? 1 : 0, nullptr);
-    int filled = 0;
-    for (CZavExpertenCtrlDlg* row : m_rows)
-      if (row && !row->GetCondition().value.remove(u'|').isEmpty()) ++filled;
-    AppServices().TimestampLog(QStringLiteral("Expert search %1: %2 rows hold a condition").arg(state).arg(filled));
+    StartPaneTermStep(state == 1 ? 1 : 0, false);
   } catch (const std::exception& error) {
     zui::messageBox(this, QString::fromUtf8(error.what()), {}, MB_ICONERROR);
   }
   UpdateTitleLinks();
+}
+
+void CDlgExpertSearch::StartPaneTermStep(int mode, bool splitAfter) {
+  IExpertSearchHost* host = Host();
+  if (!host || !m_session) return;
+  const QString term = host->GetExpertTerm();
+  QString work = term;
+  host->ResolveExpertReferences(work);
+  const int fuzzy = GetFuzzy();
+  // The step this one replaces gives its term back first.
+  ReleaseStep();
+  // The answer counts for the term it was asked for: a term typed meanwhile
+  // is asked for again (the rows still hold what the answer would have had).
+  auto done = [this, mode, splitAfter, term, work](bool changed, const QString& answer, int flag) {
+    PaneStepEnded();
+    if (m_releasing) return; // replaced by a newer step: nothing more of this one
+    IExpertSearchHost* now = Host();
+    if (!now) return;
+    const bool stillOpen = GetPaneState() == 1;
+    if (now->GetExpertTerm() != term) {
+      if (changed && (mode == 0 || stillOpen)) StartPaneTermStep(mode, splitAfter);
+      return;
+    }
+    // Composing back: a term refused as too long gives the whole saved one.
+    const bool take = mode == 1 ? changed : (changed || answer != work);
+    if (take) {
+      now->SetExpertTerm(answer);
+      SetFuzzy(flag);
+    }
+    if (mode == 1) AppServices().TimestampLog(QStringLiteral("Expert search 1: %1 rows hold a condition").arg(FilledRows()));
+    if (splitAfter && stillOpen) StartPaneTermStep(1, false);
+  };
+  TermStep step = TermStep::NotNeeded;
+  if (mode == 1) {
+    m_lastComposed.clear();
+    if (m_all) m_all->setChecked(false);
+    m_model.SetSavedTerm(work);
+    if (m_initialised) step = StartSplit(work, fuzzy, done);
+  } else {
+    // The term a search was just composed into already holds the rows.
+    if (!splitAfter && !m_lastComposed.isEmpty() && term == m_lastComposed) return;
+    step = StartSearchTerm(work, fuzzy, true, done);
+  }
+  if (step == TermStep::Started) {
+    m_paneStepRunning = true;
+    m_paneStepHost = host;
+    m_paneStepHostAlive = dynamic_cast<QObject*>(host);
+    host->ExpertPaneStepRunning(true);
+  } else if (step == TermStep::NotStarted) {
+    zui::messageBox(this, kSplitError.arg(kStepLost), {}, MB_ICONERROR);
+  } else if (splitAfter && mode == 0 && GetPaneState() == 1) {
+    StartPaneTermStep(1, false);
+  }
+}
+
+void CDlgExpertSearch::PaneStepEnded() {
+  if (!std::exchange(m_paneStepRunning, false)) return;
+  if (IExpertSearchHost* host = Host()) host->ExpertPaneStepRunning(false);
+  m_paneStepHost = nullptr;
+}
+
+int CDlgExpertSearch::FilledRows() const {
+  int filled = 0;
+  for (CZavExpertenCtrlDlg* row : m_rows)
+    if (row && !row->GetCondition().value.remove(u'|').isEmpty()) ++filled;
+  return filled;
 }
 
 void CDlgExpertSearch::ApplyTermToRows(int mode, CZavExpertenCtrlDlg* row) {
@@ -309,13 +380,18 @@ CComPtr<IZavExpertenTyp> CDlgExpertSearch::CalculateFields(const FieldQuery& que
 }
 
 bool CDlgExpertSearch::RunStep(StepWork work, std::function<void(const QString& error)> failed) {
+  return RunStepAnswering(WM_EXPERT_STEP_DONE, m_stepGeneration, std::move(work), std::move(failed));
+}
+
+bool CDlgExpertSearch::RunStepAnswering(UINT message, WPARAM generation, StepWork work,
+                                        std::function<void(const QString& error)> failed) {
   const HWND self = zui::windowId(this);
-  const WPARAM generation = m_stepGeneration;
   auto guard = std::make_shared<StepAnswerGuard>();
   guard->self = self;
+  guard->message = message;
   guard->generation = generation;
   guard->failed = failed;
-  auto job = [work = std::move(work), failed = std::move(failed), self, generation, guard]() mutable {
+  auto job = [work = std::move(work), failed = std::move(failed), self, message, generation, guard]() mutable {
     std::function<void()> then;
     try {
       then = work();
@@ -326,7 +402,7 @@ bool CDlgExpertSearch::RunStep(StepWork work, std::function<void(const QString& 
     }
     work = nullptr; // what it held goes here, not with the message
     guard->posted = true;
-    zui::postAppMessage(self, WM_EXPERT_STEP_DONE, generation, 0,
+    zui::postAppMessage(self, message, generation, 0,
                         std::make_unique<zui::PayloadOf<ExpertStepAnswer>>(ExpertStepAnswer{std::move(then)}));
   };
   if (m_runWorker) return m_runWorker(std::move(job));
@@ -347,11 +423,16 @@ void CDlgExpertSearch::HoldStep(const TermStepDone& done, const QString& term, i
 
 void CDlgExpertSearch::ReleaseStep() {
   m_stepRunning = false;
-  if (auto release = std::exchange(m_stepRelease, nullptr)) release();
+  if (auto release = std::exchange(m_stepRelease, nullptr)) {
+    const bool outer = !std::exchange(m_releasing, true);
+    release();
+    if (outer) m_releasing = false;
+  }
 }
 
 CDlgExpertSearch::TermStep CDlgExpertSearch::StartTemplateTerm(const QString& term, bool open, TermStepDone done) {
   if (!m_session || !Host()) return TermStep::NotNeeded;
+  PaneStepEnded(); // a step of the pane's own that this one replaces no longer holds the search
   if (open) {
     if (!m_initialised) return TermStep::NotNeeded;
     return StartSplit(term, 0, std::move(done));
@@ -447,6 +528,7 @@ void CDlgExpertSearch::SplitValuesArrived(WPARAM step, const QString& given, QSt
 CDlgExpertSearch::TermStep CDlgExpertSearch::StartSearchTerm(const QString& term, int fuzzy, bool open,
                                                              TermStepDone done) {
   if (!m_session) return TermStep::NotNeeded;
+  PaneStepEnded(); // a step of the pane's own that this one replaces no longer holds the search
   const WPARAM step = ++m_stepGeneration;
   bool started = false;
   if (open) {
@@ -497,14 +579,57 @@ void CDlgExpertSearch::RefreshSynRelList(const QString& term) {
   m_synList->clear();
   m_records.clear();
   m_entries.clear();
+  // A load under way is for an earlier term: its answer is dropped.
+  const WPARAM load = ++m_synRelGeneration;
+  SetSynRelLoading(false);
   IExpertSearchHost* host = Host();
   if (term.isEmpty() || !m_session || !host) return;
-  CComQIPtr<IZavSuchzeit> from(host->ExpertBandFrom().get());
-  CComQIPtr<IZavSuchzeit> to(host->ExpertBandTo().get());
-  if (!from || !to) return; // the terms are asked for the band's period
-  m_entries = LoadSynRelEntries(m_session.get(), term, m_synonyms->isChecked(), m_related->isChecked(), from, to,
-                                [host](QString& phrase) { host->ResolveExpertReferences(phrase); });
-  FillSynRelList();
+  CComQIPtr<IZavSuchzeit> bandFrom(host->ExpertBandFrom().get());
+  CComPtr<IZavSuchzeit> bandTo = CComQIPtr<IZavSuchzeit>(host->ExpertBandTo().get());
+  if (!bandFrom || !bandTo) return; // the terms are asked for the band's period
+  // The worker has copies of the period and the session's results to resolve the phrases with.
+  CComPtr<IZavSuchzeit> from = searchtimes::Copy(bandFrom.get());
+  CComPtr<IZavSuchzeit> to = searchtimes::Copy(bandTo.get());
+  const bool synonyms = m_synonyms->isChecked(), related = m_related->isChecked();
+  const bool started = RunStepAnswering(
+      WM_EXPERT_SYNREL_DONE, load,
+      [this, session = m_session, term, synonyms, related, from, to]() -> std::function<void()> {
+        std::vector<SynRelEntry> entries =
+            LoadSynRelEntries(session.get(), term, synonyms, related, from.get(), to.get(),
+                              [&session](QString& phrase) { ResolveSessionReferences(session.get(), phrase); });
+        return [this, entries = std::move(entries)]() mutable {
+          SetSynRelLoading(false);
+          m_entries = std::move(entries);
+          FillSynRelList();
+        };
+      },
+      [this](const QString& error) {
+        SetSynRelLoading(false);
+        zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR);
+      });
+  SetSynRelLoading(started);
+}
+
+void CDlgExpertSearch::ResolveSessionReferences(IZavRecherche* session, QString& phrase) {
+  if (!session) return;
+  LONG count = 0;
+  zav::com::Check(session->get_m_NrOfSuchergebnisse(&count));
+  ::ResolveResultReferences(phrase, static_cast<int>(count), [session](int n) {
+    LONG hits = 0;
+    CComPtr<IZavSuchvorlage> result;
+    zav::com::Check(session->get_m_Suchergebnis(n - 1, &hits, &result));
+    if (!result) zav::com::Check(E_POINTER);
+    CComBSTR text;
+    zav::com::Check(result->get_m_Suchbegriff(&text));
+    return FromBstr(text);
+  });
+}
+
+void CDlgExpertSearch::SetSynRelLoading(bool loading) {
+  // Refresh and the two kinds ask the server again: they wait for the list's load.
+  m_synRelLoading = loading;
+  for (QWidget* control : std::initializer_list<QWidget*>{m_refresh, m_related, m_synonyms})
+    if (control) control->setEnabled(!loading);
 }
 
 void CDlgExpertSearch::FillSynRelList() {
@@ -551,20 +676,17 @@ QString CDlgExpertSearch::TitleText() {
 void CDlgExpertSearch::UpdateTitleLinks() { SetTitleText(TitleText(), this, 0, 0); }
 
 void CDlgExpertSearch::OnTitleLink(int link) {
+  // A step of the pane's own under way: the links wait for it.
+  if (m_paneStepRunning) return;
   try {
     if (link == kLinkSave) {
       SaveAssignment();
     } else if (link == kLinkCancel || link == kLinkReset) {
       if (link == kLinkReset && !m_model.FieldSetName().isEmpty())
         FrameServices().PutStoredText(QStringLiteral("ExpertDlg\\") + m_model.FieldSetName(), true, QString());
-      // Each row's condition goes back into the term, the rows take their fields, the term is split again.
-      for (const ExpertFieldPair& pair : m_model.LoadFieldsForSources()) {
-        if (pair.row < 0 || pair.row >= kRows) continue;
-        CZavExpertenCtrlDlg* row = m_rows[static_cast<std::size_t>(pair.row)];
-        ApplyTermToRows(0, row);
-        CExpertTermModel::ApplyConditionToRow(row, {QString(), QString(), pair.field, false, {}, -1});
-      }
-      ApplyTermToRows(1, nullptr);
+      // The rows' conditions go back into the term, then the term is split
+      // again into the rows with their fields as now stored, on workers.
+      StartPaneTermStep(0, true);
     }
   } catch (const std::exception& error) {
     zui::messageBox(this, QString::fromUtf8(error.what()), {}, MB_ICONERROR);
@@ -587,6 +709,17 @@ LRESULT CDlgExpertSearch::onAppMessage(zui::AppMessage& message) {
     } catch (const std::exception& error) {
       // The step ends here: the tab's term and Go come back.
       ReleaseStep();
+      zui::messageBox(this, QString::fromUtf8(error.what()), {}, MB_ICONERROR);
+    }
+    return 1;
+  }
+  if (message.message == WM_EXPERT_SYNREL_DONE) {
+    ExpertStepAnswer* answer = message.payloadAs<ExpertStepAnswer>();
+    if (!answer || message.wParam != m_synRelGeneration || !answer->then) return 1;
+    try {
+      answer->then();
+    } catch (const std::exception& error) {
+      SetSynRelLoading(false);
       zui::messageBox(this, QString::fromUtf8(error.what()), {}, MB_ICONERROR);
     }
     return 1;

@@ -59,7 +59,11 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
 
   // Mode 1 splits the center's term into the rows, 0 composes it back.
   void ApplyTermToRows(int mode, CZavExpertenCtrlDlg* row);
+  // Loads the synonyms and related terms of the term's phrases on a worker.
   void RefreshSynRelList(const QString& term);
+  bool IsSynRelLoading() const { return m_synRelLoading; }
+  // A switch on or off, or a title link's step, under way.
+  bool IsPaneStepRunning() const { return m_paneStepRunning; }
   bool IsInitialised() const { return m_initialised; }
   bool IsConfigureMode() const { return m_configure; }
   CZavExpertenCtrlDlg* Row(int index) const { return m_rows[static_cast<std::size_t>(index)]; }
@@ -125,6 +129,14 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   // answer of this step arrives (failed with the error's text when it threw).
   using StepWork = std::function<std::function<void()>()>;
   bool RunStep(StepWork work, std::function<void(const QString& error)> failed);
+  bool RunStepAnswering(UINT message, WPARAM generation, StepWork work, std::function<void(const QString& error)> failed);
+  // The pane's own step: mode 1 splits the center's term into the rows, 0
+  // composes them back (and with splitAfter splits the result again).
+  void StartPaneTermStep(int mode, bool splitAfter);
+  void PaneStepEnded();
+  int FilledRows() const;
+  void SetSynRelLoading(bool loading);
+  static void ResolveSessionReferences(IZavRecherche* session, QString& phrase);
   TermStep StartSplit(const QString& term, int fuzzy, TermStepDone done);
   void SplitValuesArrived(WPARAM step, const QString& given, QString rest, int fuzzy, int restFuzzy,
                           std::vector<ExpertValueText> values, std::vector<ExpertFieldPair> pairs,
@@ -165,4 +177,10 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   WPARAM m_stepGeneration = 0; // the step under way; an answer of another is dropped
   bool m_stepRunning = false;
   std::function<void()> m_stepRelease; // ends the step under way for its starter
+  bool m_paneStepRunning = false;       // a step the pane started itself (switch, title link)
+  IExpertSearchHost* m_paneStepHost = nullptr; // told when that step ends
+  QPointer<QObject> m_paneStepHostAlive;       // the same host while it lives (a pane of the tab)
+  WPARAM m_synRelGeneration = 0;        // the synonyms list's load under way
+  bool m_synRelLoading = false;
+  bool m_releasing = false; // a replaced step is giving its term back
 };

@@ -13,6 +13,10 @@ int ClassifyAttachment(const QString& type) {
   return 1;
 }
 
+AttachmentNavigation NavigationFrom(int row, int index, int count, int chainCount) {
+  return {row > 0 || index > 0, index < count - 1 || row < chainCount};
+}
+
 AttachmentView ChooseAttachmentView(const AttachmentViewInput& in) {
   if (!in.fullRight) return AttachmentView::Order;
   switch (ClassifyAttachment(in.type)) {

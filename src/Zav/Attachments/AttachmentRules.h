@@ -27,6 +27,17 @@ struct AttachmentViewInput {
 };
 AttachmentView ChooseAttachmentView(const AttachmentViewInput& in);
 
+// Where the single view's previous and next picture lead from attachment index
+// of row's hit (row 0 the current hit, rows 1 ... chainCount the picture
+// chain's hits; count the attachments of the row's hit): back while there is
+// an attachment or a row before, on while there is an attachment or a chain
+// hit after.
+struct AttachmentNavigation {
+  bool previous = false;
+  bool next = false;
+};
+AttachmentNavigation NavigationFrom(int row, int index, int count, int chainCount);
+
 struct AttachmentDownload {
   QString format;
   QString extension;

@@ -189,6 +189,7 @@ bool CDlgAttachment::SetTreffer(IUnknown* object) {
   m_playedFile.clear();
   m_autoPresented = false;
   m_shownIndex = -1;
+  m_shownRow = 0;
   m_canPrevious = m_canNext = false;
   HideDownloadProgress();
   if (m_video) m_video->Stop();
@@ -339,21 +340,25 @@ void CDlgAttachment::keyPressEvent(QKeyEvent* event) {
 
 void CDlgAttachment::ShowPreviousAttachment() {
   if (!CanShowPrevious()) return;
-  ShowAttachment(0, m_shownIndex - 1);
+  if (m_shownIndex > 0) return ShowAttachment(m_shownRow, m_shownIndex - 1);
+  // Before a chain hit comes the hit above it; above the first one, the
+  // current hit's last attachment.
+  ShowAttachment(m_shownRow - 1, m_shownRow == 1 ? -1 : 0);
 }
 
 void CDlgAttachment::ShowNextAttachment() {
   if (!CanShowNext()) return;
-  const int count = static_cast<int>(AttachmentsOf(m_hit).size());
-  // After the hit's last attachment comes the first hit of its picture chain.
-  if (m_shownIndex < count - 1) ShowAttachment(0, m_shownIndex + 1);
-  else ShowAttachment(1, 0);
+  const int count = m_shownRow == 0 ? static_cast<int>(AttachmentsOf(m_hit).size()) : 1;
+  // After the hit's last attachment comes the next hit of its picture chain.
+  if (m_shownIndex < count - 1) ShowAttachment(m_shownRow, m_shownIndex + 1);
+  else ShowAttachment(m_shownRow + 1, 0);
 }
 
 void CDlgAttachment::ShowLayoutPage() {
   // A picture or video still on its way is not shown any more.
   ++m_viewGeneration;
   m_shownIndex = -1;
+  m_shownRow = 0;
   m_canPrevious = m_canNext = false;
   m_shownPicture = {};
   m_playedFile.clear();
@@ -474,6 +479,15 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
     // A hit of the chain is shown in the message text pane, and so here.
     CComPtr<IZavSuche> chain = m_chain;
     if (!chain) return;
+    LONG chainCount = 0;
+    chain->get_m_NrOfTreffer(&chainCount);
+    if (row > chainCount) return;
+    // The strip shows a chain hit by its first picture: that is its place.
+    m_shownRow = row;
+    m_shownIndex = 0;
+    const AttachmentNavigation nav = NavigationFrom(row, 0, 1, static_cast<int>(chainCount));
+    m_canPrevious = nav.previous;
+    m_canNext = nav.next;
     if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144)))
       text->ShowTrefferFetched(
           [chain, row]() -> HitRef {
@@ -516,9 +530,11 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
     // The single view's place, and what the previous and next picture reach from it.
     LONG chainCount = 0;
     if (m_chain) m_chain->get_m_NrOfTreffer(&chainCount);
+    m_shownRow = 0;
     m_shownIndex = index;
-    m_canPrevious = index > 0;
-    m_canNext = index < count - 1 || chainCount > 0;
+    const AttachmentNavigation nav = NavigationFrom(0, index, count, static_cast<int>(chainCount));
+    m_canPrevious = nav.previous;
+    m_canNext = nav.next;
     ++m_viewGeneration;
   }
   if (view == AttachmentView::Picture) return FetchPicture(attachment, index, fullFormat);

@@ -174,6 +174,7 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   // something comes before and after it; a newer ask (or the layout page)
   // drops a picture or video still on its way.
   int m_shownIndex = -1;
+  int m_shownRow = 0; // the row whose hit the single view's place belongs to
   bool m_canPrevious = false;
   bool m_canNext = false;
   unsigned m_viewGeneration = 0;

@@ -39,9 +39,7 @@ QVariant CDDDataObject::retrieveData(const QString& mimeType, QMetaType type) co
     Built built;
     bool ok = false;
     try {
-      // The drop menu is asked once, by the first file request after the drop.
-      const bool menu = format == DDFormat::FileList && std::exchange(m_dropMenuWanted, false);
-      ok = m_renderer->Render(format, m_dropped, built.bytes, built.image, menu);
+      ok = m_renderer->Render(format, m_dropped, built.bytes, built.image);
     } catch (...) {
       ok = false; // a middleware error counts as a failed rendering
     }

@@ -5,9 +5,8 @@
 // up the drop: every later request answers nothing, so a target never gets
 // partial data. The editorial system's task text is given only after the
 // drop, since building it contacts the export for every hit. A request asks
-// the user nothing: the user options and the names of the drop files come
-// before the drag (CDDRender::BeginDrag), the drop menu and downloads after
-// the request has been answered.
+// the user nothing: the user options, the drop menu, the names of the drop
+// files and the downloads come before the drag (CDDRender::BeginDrag).
 #include "DragDrop/DDFormats.h"
 
 #include <QImage>
@@ -31,8 +30,6 @@ class CDDDataObject : public QMimeData {
 
   // The drop has happened (the mouse button went up over a target).
   void SetDropped(bool dropped) { m_dropped = dropped; }
-  // Ctrl was held at the drop: a file drop asks the drop menu first.
-  void SetDropMenuWanted(bool wanted) { m_dropMenuWanted = wanted; }
   bool IsDropped() const { return m_dropped; }
   bool IsAborted() const { return m_aborted; }
   // How many formats were built so far (none before a target asks).
@@ -50,7 +47,6 @@ class CDDDataObject : public QMimeData {
   CDDRender* m_renderer;
   std::vector<DDFormat> m_offered;
   bool m_dropped = false;
-  mutable bool m_dropMenuWanted = false;
   // Requests are answered from a const function; what they build is a cache.
   mutable bool m_aborted = false;
   mutable int m_renderCount = 0;

@@ -3,16 +3,31 @@
 #include "DragDrop/DropFolder.h"
 
 #include "app/helpers/AttachmentSave.h"
+#include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavAnhang.h"
 
 #include <QFile>
+#include <QThreadPool>
+
+#include <atomic>
 
 #include <unistd.h>
 
+namespace {
+std::atomic<CAppThreadHandler*> g_dragDownloadThreads{nullptr};
+
+CAppThreadHandler* DragDownloadThreads() {
+  if (CAppThreadHandler* threads = g_dragDownloadThreads.load()) return threads;
+  return theAppPtr() ? &theApp().SearchThreads() : nullptr;
+}
+} // namespace
+
+void SetDragDownloadThreads(CAppThreadHandler* threads) { g_dragDownloadThreads.store(threads); }
+
 CDDDownload::CDDDownload(CComPtr<IZavAnhang> attachment, QString format, QString path)
     : m_state(std::make_shared<DDDownloadState>()) {
-  m_worker = std::thread([state = m_state, attachment = std::move(attachment), format = std::move(format),
-                          path = std::move(path)] {
+  std::function<void()> work = [state = m_state, attachment = std::move(attachment), format = std::move(format),
+                                path = std::move(path)] {
     bool ok = false;
     if (attachment) {
       const CString word(format.toStdU16String());
@@ -34,10 +49,15 @@ CDDDownload::CDDDownload(CComPtr<IZavAnhang> attachment, QString format, QString
     }
     state->succeeded = ok;
     state->ended = true;
-  });
+  };
+  if (CAppThreadHandler* threads = DragDownloadThreads()) {
+    if (threads->AddReleasedThread(std::move(work), false, kThreadDragDownload) == 0) {
+      // No thread to be had: the download fails as one that could not start.
+      m_state->ended = true;
+    }
+    return;
+  }
+  QThreadPool::globalInstance()->start(std::move(work));
 }
 
-CDDDownload::~CDDDownload() {
-  m_state->cancelled = true;
-  if (m_worker.joinable()) m_worker.join();
-}
+CDDDownload::~CDDDownload() { m_state->cancelled = true; }

@@ -3,14 +3,18 @@
 // worker thread while the drag shows its progress. The worker only counts the bytes it wrote
 // and says when it has ended; the progress dialog reads the counters for
 // display. Cancel stops the worker at its next block and removes the
-// partial file; the renderer waits for its workers when it goes.
+// partial file. The worker runs on the program's thread table, which logout
+// and the program's end wait for once the connection's transfers are
+// cancelled; nobody waits for it on the user-interface thread, as it may sit
+// in a read of the connection for as long as the server is silent. The
+// object's end cancels the worker and lets it go: its result is dropped.
+#include "app/procedures/AppThreads.h"
 #include "platform/com/Com.h"
 
 #include <QString>
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 struct IZavAnhang;
 
@@ -27,7 +31,7 @@ struct DDDownloadState {
 class CDDDownload {
  public:
   CDDDownload(CComPtr<IZavAnhang> attachment, QString format, QString path);
-  ~CDDDownload(); // cancels and waits for the worker
+  ~CDDDownload(); // cancels the worker and lets it go
   CDDDownload(const CDDDownload&) = delete;
   CDDDownload& operator=(const CDDDownload&) = delete;
 
@@ -36,5 +40,8 @@ class CDDDownload {
 
  private:
   std::shared_ptr<DDDownloadState> m_state;
-  std::thread m_worker;
 };
+
+// The table the drag downloads run on; without one the program's search
+// table, and outside the program Qt's pool.
+void SetDragDownloadThreads(CAppThreadHandler* threads);

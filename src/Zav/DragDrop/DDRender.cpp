@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDrag>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -197,7 +196,6 @@ std::unique_ptr<CDDDataObject> CDDRender::CreateDataObject() {
   m_askHitName = true;
   m_userBaseName.clear();
   m_bAttachmentsRendered = false;
-  m_deferredPosted = false;
   m_dropNamesAsked = false;
   m_preparedFiles.reset();
   m_downloadCancelled = false;
@@ -308,7 +306,7 @@ void CDDRender::StartDrag(QWidget* source) {
 
 // ----- rendering -----
 
-bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image, bool dropMenu) {
+bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image) {
   if (format == DDFormat::InternHwnd) return RenderInternHwnd(bytes);
   // Whatever goes wrong in here is told once the target has its answer.
   const bool outer = std::exchange(m_inRequest, true);
@@ -332,19 +330,14 @@ bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage&
         return true;
       }
       const bool itemContent = dropped || m_settings.allowBrowserDrop;
-      if (FileListNeedsUser(dropMenu, itemContent)) {
-        // No question inside the request: the target would give up meanwhile.
-        // Before the drop it gets nothing for now; at the drop the drop is
-        // answered at once and the questions follow.
-        if (!dropped) {
-          m_fileListPartial = true;
-          return true;
-        }
-        AppServices().TimestampLog(QStringLiteral("Drop answered; its questions follow"));
-        PostDeferredDrop(dropMenu);
-        return false;
+      if (FileListNeedsUser(itemContent)) {
+        // The questions and downloads belong before the drag (BeginDrag): one
+        // inside the request would outlast the target's wait. Before the drop
+        // the target gets nothing for now; at the drop the drop is given up.
+        if (dropped) return false;
+        m_fileListPartial = true;
+        return true;
       }
-      if (dropMenu && !ApplyDropMenu()) return false;
       if (m_dropMenuPictureFormat) m_options.pictureFormat = m_dropMenuPictureFormat;
       const std::optional<QStringList> paths = RenderFileNameTextPict(true, dropped || m_settings.allowBrowserDrop);
       if (!paths) return false;
@@ -703,8 +696,7 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, b
   return paths;
 }
 
-bool CDDRender::FileListNeedsUser(bool dropMenu, bool itemContent) {
-  if (dropMenu || m_deferredPosted) return true;
+bool CDDRender::FileListNeedsUser(bool itemContent) {
   const bool itemFiles = m_options.mode == dd::kModeItems || m_options.mode == dd::kModeMailItems;
   // The user names the drop's files: as the drag began, or after this request.
   if (m_settings.inputFilename && (m_provider || itemFiles) && !m_dropNamesAsked) return true;
@@ -717,33 +709,6 @@ bool CDDRender::FileListNeedsUser(bool dropMenu, bool itemContent) {
     if ((f.format == u"MPG" || f.format == u"MP4") && AttachmentFormats(item.attachment).contains(f.format)) return true;
   }
   return false;
-}
-
-void CDDRender::PostDeferredDrop(bool dropMenu) {
-  if (std::exchange(m_deferredPosted, true)) return;
-  const std::weak_ptr<int> alive = m_alive;
-  QTimer::singleShot(0, qApp, [this, alive, dropMenu] {
-    if (!alive.expired()) RunDeferredDrop(dropMenu);
-  });
-}
-
-void CDDRender::RunDeferredDrop(bool dropMenu) {
-  const std::weak_ptr<int> alive = m_alive;
-  if (dropMenu && !ApplyDropMenu()) return;
-  if (alive.expired()) return;
-  if (m_dropMenuPictureFormat) m_options.pictureFormat = m_dropMenuPictureFormat;
-  ApplyUserOptions();
-  std::optional<QStringList> paths;
-  try {
-    paths = RenderFileNameTextPict(true, true);
-  } catch (...) {
-    paths.reset(); // a middleware error: the drop is given up, as in a request
-  }
-  if (alive.expired() || !paths || paths->isEmpty()) return;
-  AppServices().TimestampLog(QStringLiteral("Drop files written after the drop: %1").arg(paths->size()));
-  if (deliverDeferredDrop) return deliverDeferredDrop(*paths);
-  // The drop's target has had its answer: the folder with the files shows, for the user to take them on.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(paths->front()).absolutePath()));
 }
 
 bool CDDRender::WriteItemFiles(bool withContent) {
@@ -800,14 +765,12 @@ void CDDRender::ReportWriteError(UINT stringId, const QString& path) {
 
 bool CDDRender::SaveOnWorker(IZavAnhang* attachment, const QString& format, const QString& path, int number,
                              int count) {
-  std::erase_if(m_downloads, [](const std::unique_ptr<CDDDownload>& d) { return d->State().ended.load(); });
   auto download = std::make_unique<CDDDownload>(CComPtr<IZavAnhang>(attachment), format, path);
   const std::weak_ptr<int> alive = m_alive;
   const bool waited = WaitForWorker(download->State(), number, count);
-  if (alive.expired()) return false; // the download ends with its object, on this stack
+  if (alive.expired()) return false; // the renderer went meanwhile: the download is given up
   if (!waited || !download->State().ended) {
-    download->Cancel();
-    m_downloads.push_back(std::move(download));
+    // Given up: the worker stops at its next block, on its own thread.
     m_downloadCancelled = true;
     return false;
   }
@@ -837,8 +800,6 @@ bool CDDRender::WaitForWorker(DDDownloadState& state, int number, int count) {
 bool CDDRender::DownloadVideo(IZavAnhang* attachment, const QString& format, const QString& path, int number,
                               int count) {
   if (m_saveOnWorker) return SaveOnWorker(attachment, format, path, number, count);
-  // Downloads that have ended are let go; one still running stays until it does.
-  std::erase_if(m_downloads, [](const std::unique_ptr<CDDDownload>& d) { return d->State().ended.load(); });
   auto download = std::make_unique<CDDDownload>(CComPtr<IZavAnhang>(attachment), format, path);
   bool waited = false;
   if (downloadProgress) {
@@ -847,17 +808,6 @@ bool CDDRender::DownloadVideo(IZavAnhang* attachment, const QString& format, con
     CDlgDDProgress dialog(&download->State(), number, count);
     waited = dialog.exec() == QDialog::Accepted;
   }
-  if (!waited) {
-    download->Cancel();
-    m_downloads.push_back(std::move(download));
-    return false;
-  }
-  const bool ok = download->State().ended && download->State().succeeded;
-  if (!download->State().ended) {
-    // The caller's answer came before the worker ended: it is given up.
-    download->Cancel();
-    m_downloads.push_back(std::move(download));
-    return false;
-  }
-  return ok;
+  // A download given up, or answered for before its worker ended, stops on its own thread.
+  return waited && download->State().ended && download->State().succeeded;
 }

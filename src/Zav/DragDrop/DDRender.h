@@ -25,7 +25,6 @@
 #include <vector>
 
 class CDDDataObject;
-class CDDDownload;
 struct DDDownloadState;
 class QWidget;
 struct IZavAnhang;
@@ -91,9 +90,7 @@ class CDDRender {
   // ----- rendering, asked by the data object -----
   // Builds one format: the bytes (and for a picture the image); false when
   // the rendering failed and the drop is to be given up.
-  // dropMenu: Ctrl was held at the drop; the file list then answers at once
-  // and the drop menu follows (see deliverDeferredDrop).
-  bool Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image, bool dropMenu = false);
+  bool Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image);
   // Asks the drag-and-drop user options when the drag's mode and the show
   // options say so (once per drag, before it starts); false when the user
   // cancelled and the drag is given up. changed: the choice differs, so what
@@ -129,12 +126,6 @@ class CDDRender {
   // not be saved (tests record it; a message box otherwise).
   // Inside a target's data request it is told only once the request has been answered.
   std::function<void(UINT stringId, const QString& path)> reportWriteError;
-  // A drop that needs the user (the drop menu, a file-name question not
-  // asked as the drag began, a video's download) is answered at once with nothing, since another
-  // program's target waits for its data a few seconds only; the questions
-  // and the download follow on this thread, and the files they write are
-  // handed here (tests record them; the desktop shows their folder otherwise).
-  std::function<void(const QStringList& paths)> deliverDeferredDrop;
   // Empties the rendered-file table and the texts built for this drag.
   void ResetRenderedFiles();
   // The drop files of the file list, written with their content; the
@@ -204,10 +195,7 @@ class CDDRender {
   // once it takes a while. False when the user gave up.
   bool WaitForWorker(DDDownloadState& state, int number, int count);
   // Whether this file request would ask the user or wait for a download.
-  bool FileListNeedsUser(bool dropMenu, bool itemContent);
-  // After the request has been answered: the questions, the writing and the delivery.
-  void PostDeferredDrop(bool dropMenu);
-  void RunDeferredDrop(bool dropMenu);
+  bool FileListNeedsUser(bool itemContent);
   bool DownloadVideo(IZavAnhang* attachment, const QString& format, const QString& path, int number, int count);
 
   DDSettings m_settings;
@@ -221,7 +209,6 @@ class CDDRender {
   QString m_userBaseName;   // the name the user gave the drag's hit files
   bool m_dragPending = false;
   bool m_inRequest = false;      // a target's data request is being answered
-  bool m_deferredPosted = false; // this drag's questions wait for the posted event
   bool m_dropNamesAsked = false; // the user named this drag's files as it began
   // The drop files written before the drag: every request lists these.
   std::optional<QStringList> m_preparedFiles;
@@ -242,6 +229,4 @@ class CDDRender {
   DDVariantList m_variants;
   bool m_textsAreList = false;
   std::vector<CDDDataObject*> m_objects;
-  // Downloads given up by the user end with the renderer at the latest.
-  std::vector<std::unique_ptr<CDDDownload>> m_downloads;
 };

@@ -3,7 +3,6 @@
 #include "HitList/HitListMessages.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/SucheAccess.h"
-#include "Output/PrintJob.h"
 #include "app/startup/ZavApp.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/MessageBox.h"
@@ -54,10 +53,6 @@ IDlgList::~IDlgList() {
 bool IDlgList::OnInitDialog() {
   m_windowExists.store(true);
   return true;
-}
-
-PrintResult IDlgList::PrintHtml(const TLHtmlPrintOptions* options, QPrinter& printer) {
-  return m_TrefferListeDlg ? m_TrefferListeDlg->PrintTrefferHtml(options, printer) : PrintResult::Nothing;
 }
 
 CComPtr<IZavSuche> IDlgList::GetSuche() const {

@@ -24,9 +24,6 @@
 #include <vector>
 
 class CZavTrefferListeDlg;
-class QPrinter;
-enum class PrintResult;
-struct TLHtmlPrintOptions;
 
 // Whether an event of that recherche id belongs to the search.
 bool IsOwnSearchId(IZavSuche* suche, USHORT rechercheId);
@@ -64,9 +61,6 @@ class IDlgList : public CZavDialogBase, public ISucheEventTarget, public ITreffe
   // The folder of the storage tab the pane's search is shown in; empty
   // when it is in none.
   virtual QString TabFolderName() { return {}; }
-  // The list's hits printed as HTML pages on the printer (options from the
-  // main view's print options; null: the selection with the defaults).
-  PrintResult PrintHtml(const TLHtmlPrintOptions* options, QPrinter& printer);
   // The selected hits of the embedded list in the scope (0 all, 1 the
   // selection, 2 the pinned ones); none in a pane without one.
   virtual std::vector<CComPtr<IZavTreffer>> GetSelectedTrefferList(int kind) {

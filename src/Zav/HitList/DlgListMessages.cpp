@@ -65,21 +65,7 @@ CComPtr<IZavTreffer> CDlgList::TrefferAt(int index) {
 }
 
 void CDlgList::ShowProperties(int index) {
-  if (!m_dialog->IsValidTrefferIndex(index)) return;
-  const auto& show = ListPaneServices().showProperties;
-  if (!show) {
-    m_dialog->ShowHitPropertiesOf(index);
-    return;
-  }
-  if (CComPtr<IZavTreffer> hit = HostLoadedTreffer(index)) {
-    show(this, hit, RechercheTyp());
-    return;
-  }
-  // A row not loaded yet: its hit loads first (off this thread).
-  m_dialog->LoadTrefferThen({index}, CZavTrefferListeDlg::LoadProgress::None, [this, index] {
-    const auto& service = ListPaneServices().showProperties;
-    if (CComPtr<IZavTreffer> hit = HostLoadedTreffer(index); hit && service) service(this, hit, RechercheTyp());
-  });
+  if (m_dialog->IsValidTrefferIndex(index)) m_dialog->ShowHitPropertiesOf(index);
 }
 
 void CDlgList::ForwardToAttachmentViewer(zui::AppMessage& message) {

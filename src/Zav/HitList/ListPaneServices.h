@@ -1,9 +1,8 @@
 #pragma once
 // What the hit-list pane hands to areas beside it: saving and printing its
-// search result, mailing hits and the properties of a hit. Each is set by the
-// area that does the work; while one is not set, the pane's command for it
-// stays disabled and its message does nothing (the properties of a hit have
-// a dialog of their own).
+// search result and mailing hits. Each is set by the area that does the
+// work; while one is not set, the pane's command for it stays disabled and
+// its message does nothing.
 #include "FrameManager/ProgramPanes.h"
 
 #include <functional>
@@ -19,9 +18,6 @@ struct CListPaneServices {
   // A new e-mail of the search's hits; the selected ones attached when there
   // are any. False when the mail could not be built (nothing is opened).
   std::function<bool(QWidget* pane, IUnknown* search, const std::vector<HitRef>& selected)> mailTreffer;
-  // The modal properties dialog of a hit for the pane's recherche type; while
-  // it is not set the hit's own properties dialog shows.
-  std::function<void(QWidget* parent, IUnknown* hit, int rechercheType)> showProperties;
 };
 
 // The services the program installed; empty members where none is.

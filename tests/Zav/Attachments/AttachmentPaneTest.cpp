@@ -61,6 +61,30 @@ TEST(AttachmentRules, EachKindGoesWhereItIsShown) {
   EXPECT_EQ(ClassifyAttachment(u"html"_qs), 2);
 }
 
+// Previous and next of the single view: a chain hit (row above 0) always has
+// a row before it, and "next" goes on to the following chain hit only while
+// there is one, not merely because a chain exists.
+TEST(AttachmentRules, PreviousAndNextFollowTheRowAndTheChain) {
+  struct Case {
+    int row, index, count, chain;
+    bool previous, next;
+  } cases[] = {
+      {0, 0, 3, 0, false, true},  // first of three, no chain
+      {0, 1, 3, 0, true, true},   // middle
+      {0, 2, 3, 0, true, false},  // last, no chain
+      {0, 2, 3, 2, true, true},   // last, the chain follows
+      {0, 0, 1, 0, false, false}, // the only one
+      {1, 0, 1, 2, true, true},   // first chain hit of two
+      {2, 0, 1, 2, true, false},  // last chain hit
+      {2, 0, 3, 2, true, true},   // last chain hit, its own attachments follow
+  };
+  for (const Case& c : cases) {
+    const AttachmentNavigation nav = NavigationFrom(c.row, c.index, c.count, c.chain);
+    EXPECT_EQ(nav.previous, c.previous) << c.row << "/" << c.index;
+    EXPECT_EQ(nav.next, c.next) << c.row << "/" << c.index;
+  }
+}
+
 TEST(AttachmentRules, DownloadsTakeAFormatTheAttachmentOffers) {
   struct Case {
     const char16_t *type, *formats, *format, *extension;

@@ -1,6 +1,5 @@
 // The download progress of a dropped video: the dialog shows the counters,
-// ends with OK once the worker has ended and with Cancel at once; a drop
-// writes a video through a worker and gives up when the user does.
+// ends with OK once the worker has ended and with Cancel at once.
 #include "DragDrop/DDDataObject.h"
 #include "DragDrop/DDDownload.h"
 #include "DragDrop/DDRender.h"
@@ -22,7 +21,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <thread>
 
 namespace {
 
@@ -54,53 +52,6 @@ TEST(DlgDDProgress, ShowsTheCountersAndEndsWithTheWorkerOrAtOnceOnCancel) {
   EXPECT_EQ(noWorker.exec(), QDialog::Accepted);
 }
 
-TEST(DDVideoDrop, AVideoIsWrittenByAWorkerAndTheUsersCancelGivesUpTheDrop) {
-  QTemporaryDir temp;
-  DDSettings settings;
-  settings.ddOptions = 0x10008;
-  settings.userOptions = 0;
-  CDDRender render(settings);
-  render.SetDropFolder(temp.path() + u'/');
-  CComPtr<IZavAnhang> video = CFakeAnhang::Make(u"VIDEO"_qs, u"RMINP|MP4"_qs, "video bytes");
-  CComPtr<IZavTreffer> hit = CFakeHit::Make(u"Film"_qs, {video});
-  render.SetItems({{video, hit, {}, {}}});
-  CDDOptions options;
-  options.optionWord = dd::kPicture;
-  options.mode = dd::kModeItems;
-  render.SetOptions(options);
-  render.SetTreffer(hit);
-  std::vector<std::pair<int, int>> shown;
-  bool userWaits = true;
-  render.downloadProgress = [&](DDDownloadState& state, int number, int count) {
-    shown.emplace_back(number, count);
-    if (!userWaits) return false;
-    while (!state.ended) std::this_thread::yield(); // the dialog's end: the worker has ended
-    return true;
-  };
-  std::vector<QStringList> delivered;
-  render.deliverDeferredDrop = [&](const QStringList& paths) { delivered.push_back(paths); };
-  // The target's request is answered before the download and its progress start.
-  auto data = render.CreateDataObject();
-  data->SetDropped(true);
-  EXPECT_TRUE(data->urls().isEmpty());
-  EXPECT_TRUE(shown.empty());
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return !delivered.empty(); }));
-  ASSERT_EQ(delivered[0].size(), 1);
-  QFile file(delivered[0][0]);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), QByteArray("video bytes"));
-  EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 1}}));
-
-  userWaits = false;
-  auto cancelled = render.CreateDataObject();
-  cancelled->SetDropped(true);
-  EXPECT_TRUE(cancelled->urls().isEmpty());
-  EXPECT_TRUE(cancelled->IsAborted());
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return shown.size() == 2; }));
-  zuitest::pump(5);
-  EXPECT_EQ(delivered.size(), 1u) << "a download given up delivers nothing";
-}
-
 } // namespace
 
 namespace {
@@ -129,7 +80,6 @@ class DragStartFilesTest : public ::testing::Test {
     };
     render->reportDownloadCancelled = [this] { ++cancelTold; };
     render->reportWriteError = [this](UINT id, const QString&) { writeErrors.push_back(id); };
-    render->deliverDeferredDrop = [this](const QStringList& paths) { deferred.push_back(paths); };
   }
   void DragItems(std::vector<CComPtr<IZavAnhang>> attachments) {
     CComPtr<IZavTreffer> hit = CFakeHit::Make(u"Film"_qs, attachments);
@@ -162,7 +112,6 @@ class DragStartFilesTest : public ::testing::Test {
   bool userWaits = true;
   int cancelTold = 0;
   std::vector<UINT> writeErrors;
-  std::vector<QStringList> deferred;
 };
 
 TEST_F(DragStartFilesTest, AVideoAndAPictureAreWrittenAsTheDragBeginsAndTheTargetGetsThem) {
@@ -176,7 +125,6 @@ TEST_F(DragStartFilesTest, AVideoAndAPictureAreWrittenAsTheDragBeginsAndTheTarge
     for (const QUrl& url : data->urls()) paths << url.toLocalFile();
     return paths;
   }();
-  data->SetDropMenuWanted(true); // Ctrl at the drop changes nothing any more
   const QStringList files = Dropped(*data);
   ASSERT_EQ(files.size(), 2);
   EXPECT_EQ(files, peeked);
@@ -184,8 +132,6 @@ TEST_F(DragStartFilesTest, AVideoAndAPictureAreWrittenAsTheDragBeginsAndTheTarge
   EXPECT_EQ(Read(files[1]), QByteArray("picture bytes"));
   EXPECT_FALSE(data->IsAborted());
   EXPECT_EQ(shown.size(), 2u) << "the requests write nothing again";
-  zuitest::pump(5);
-  EXPECT_TRUE(deferred.empty()) << "nothing is handed on beside the target";
 }
 
 TEST_F(DragStartFilesTest, CtrlAsTheDragBeginsAsksTheDropMenuBeforeTheDrag) {

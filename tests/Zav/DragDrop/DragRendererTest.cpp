@@ -189,44 +189,6 @@ TEST_F(DragRendererTest, DraggedItemsAreWrittenInTheirFormatAfterTheGivenOnes) {
   EXPECT_EQ(static_cast<CFakeAnhang*>(picture.get())->saved.size(), 2u) << "a new drag writes its own files";
 }
 
-// Another program's target waits for the drop's data a few seconds only:
-// the request is answered at once, and the menu opens after it, from this
-// thread's events. Its choice writes the files, which are then handed on.
-TEST_F(DragRendererTest, CtrlAtTheDropAsksTheDropMenuOnceTheDropIsAnsweredAndItsCancelWritesNothing) {
-  settings.ddOptions = 0x10003;
-  render->SetSettings(settings);
-  std::vector<DWORD> asked;
-  std::optional<CDDOptions> answer;
-  render->dropMenu = [&](DWORD available) {
-    asked.push_back(available);
-    return answer;
-  };
-  std::vector<QStringList> delivered;
-  render->deliverDeferredDrop = [&](const QStringList& paths) { delivered.push_back(paths); };
-  auto cancelled = render->CreateDataObject();
-  cancelled->SetDropped(true);
-  cancelled->SetDropMenuWanted(true);
-  EXPECT_TRUE(Files(*cancelled).isEmpty());
-  EXPECT_TRUE(asked.empty()) << "the request is answered before the menu opens";
-  EXPECT_TRUE(cancelled->IsAborted());
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return !asked.empty(); }));
-  EXPECT_EQ(asked[0], 3u) << "the provider's text and RTF, no picture";
-  zuitest::pump(20);
-  EXPECT_TRUE(delivered.empty()) << "a menu closed without a choice writes nothing";
-  // The title list as text: the text file, where the drag's options asked for RTF.
-  answer = DropMenuChoice(33242, CDDOptions{});
-  auto chosen = render->CreateDataObject();
-  chosen->SetDropped(true);
-  chosen->SetDropMenuWanted(true);
-  EXPECT_TRUE(Files(*chosen).isEmpty());
-  Files(*chosen);
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return !delivered.empty(); }));
-  EXPECT_EQ(asked.size(), 2u) << "asked once per drop";
-  ASSERT_EQ(delivered[0].size(), 1);
-  EXPECT_TRUE(delivered[0][0].endsWith(u".txt"_qs)) << delivered[0][0].toStdString();
-  EXPECT_EQ(Read(delivered[0][0]), QByteArray("list:Erste,Zweite"));
-}
-
 TEST_F(DragRendererTest, ADataObjectOutlivingItsRendererAnswersNothing) {
   auto data = render->CreateDataObject();
   render.reset();
@@ -332,8 +294,6 @@ TEST_F(DragRendererTest, TheUserNamesTheDropFilesAsTheDragBeginsAndTheDropCarrie
   };
   QStringList kept;
   render->putUserFileName = [&](const QString& name) { kept << name; };
-  std::vector<QStringList> delivered;
-  render->deliverDeferredDrop = [&](const QStringList& paths) { delivered.push_back(paths); };
 
   auto data = render->BeginDrag();
   ASSERT_TRUE(data);
@@ -353,8 +313,6 @@ TEST_F(DragRendererTest, TheUserNamesTheDropFilesAsTheDragBeginsAndTheDropCarrie
   EXPECT_NE(Read(files[1]), QByteArray("<missing>"));
   EXPECT_FALSE(data->IsAborted());
   EXPECT_EQ(proposed.size(), 2u) << "no request asks";
-  zuitest::pump(20);
-  EXPECT_TRUE(delivered.empty()) << "nothing follows the drop";
   EXPECT_TRUE(kept.isEmpty()) << "without \"save\" nothing is kept";
 
   settings.restoreFilename = true;

@@ -574,30 +574,13 @@ struct ServicesGuard {
   ~ServicesGuard() { ListPaneServices() = {}; }
 };
 
-TEST_F(DlgListTest, NotificationsOfAnotherDialogAreLeftAndPropertiesGoToAServiceSetForThem) {
+TEST_F(DlgListTest, NotificationsOfAnotherDialogAreLeftAndTheResultsRunsGoToTheirServices) {
   ServicesGuard guard;
   auto pane = BoundPane(0);
   zui::CmdUI offered(tlcmd::Properties);
   pane->ListDialog().onUpdateCommand(offered);
   EXPECT_TRUE(offered.enabled()); // the hit's own properties dialog shows them
-
-  std::vector<std::pair<QString, int>> shown;
-  ListPaneServices().showProperties = [&](QWidget*, IUnknown* hit, int type) {
-    CComQIPtr<IZavTreffer> treffer(hit);
-    CComBSTR title;
-    if (treffer) treffer->get_m_Titel(&title);
-    shown.emplace_back(QString::fromStdU16String(std::u16string(title.view())), type);
-  };
-  zui::CmdUI now(tlcmd::Properties);
-  pane->ListDialog().onUpdateCommand(now);
-  EXPECT_TRUE(now.enabled());
   EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_PROPERTIES, 0, 3), 0); // another dialog's
-  for (LPARAM index : {LPARAM(-1), LPARAM(hits)}) zui::sendAppMessage(pane.get(), WM_TL_PROPERTIES, ListId(*pane), index);
-  EXPECT_TRUE(shown.empty());
-  zui::sendAppMessage(pane.get(), WM_TL_PROPERTIES, ListId(*pane), 3);
-  ASSERT_TRUE(pumpUntil([&] { return !shown.empty(); }, 30000)) << "the hit loads first, then shows";
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], std::make_pair(Title(3), 0));
 
   // Saving and printing the result go to the main view's runs, or to a service set for the pane.
   EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_SAVERESULT, ListId(*pane), 0), 1);

@@ -13,6 +13,7 @@
 #include "HitList/ListDialog/ListOutputRules.h"
 #include "LoopbackImapServer.h"
 #include "Mail/AppEmailConnection.h"
+#include "Output/BackgroundWork.h"
 #include "Output/CalendarFile.h"
 #include "Output/HtmlPrintJobs.h"
 #include "Output/TavexCaller.h"
@@ -59,6 +60,27 @@ namespace {
 
 using namespace zuitest;
 using namespace tlcmd;
+
+// The list's hits printed as HTML pages the way the view's direct print
+// does it: the gathering on a worker while this thread answers its events,
+// the pages made here and printed.
+std::shared_ptr<IPrintable> GatherHtmlPages(CDlgList& pane, const TLHtmlPrintOptions* options) {
+  IOutputPane::DirectPrintGather gather = pane.ListDialog().HtmlPrintGather(options);
+  if (!gather) return nullptr;
+  std::optional<IOutputPane::DirectPrintMaker> make =
+      RunAnswering<IOutputPane::DirectPrintMaker>(std::move(gather), [] { return false; });
+  return make && *make ? (*make)() : nullptr;
+}
+
+PrintResult PrintHtml(CDlgList& pane, const TLHtmlPrintOptions* options, QPrinter& printer) {
+  std::shared_ptr<IPrintable> pages = GatherHtmlPages(pane, options);
+  if (!pages) return PrintResult::Nothing;
+  COutputOptions run;
+  run.printRun = 1;
+  CPrintJob job(run, {pages});
+  return job.Print(printer, [](int, int) { return false; });
+}
+
 
 std::vector<UINT> Ids(const std::vector<TLMenuEntry>& entries) {
   std::vector<UINT> ids;
@@ -1284,7 +1306,7 @@ TEST_F(ListOutputTest, AnEmailHitPrintsAsItsMailFetchedFromTheMailStore) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(path);
   printer.setPageSize(QPageSize(QPageSize::A4));
-  ASSERT_EQ(pane->PrintHtml(nullptr, printer), PrintResult::Printed);
+  ASSERT_EQ(PrintHtml(*pane, nullptr, printer), PrintResult::Printed);
   const QString printed = PdfText(path);
   EXPECT_TRUE(printed.contains(u"Wir laden zum Sommerfest <ein>."_qs)) << "the mail, as text" << printed.toStdString();
   EXPECT_TRUE(printed.contains(u"Postprobe Verschollen"_qs)) << "a mail not found prints as its hit";
@@ -1301,14 +1323,14 @@ TEST_F(ListOutputTest, SelectedHitsPrintAsHtmlPages) {
   ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdfinfo", "pdftoppm"}));
   outtest::FixedFontScope fonts;
   auto pane = ShowPane(0, {0, 1, 2});
-  const std::shared_ptr<CHtmlPagesPrintJob> pages = pane->ListDialog().MakeHtmlPrintJob(nullptr);
+  const std::shared_ptr<IPrintable> pages = GatherHtmlPages(*pane, nullptr);
   ASSERT_TRUE(pages);
   const QString path = outtest::ArtefactPath(u"hitlist-html.pdf"_qs);
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(path);
   printer.setPageSize(QPageSize(QPageSize::A4));
-  ASSERT_EQ(pane->PrintHtml(nullptr, printer), PrintResult::Printed);
+  ASSERT_EQ(PrintHtml(*pane, nullptr, printer), PrintResult::Printed);
   const QString text = PdfText(path);
   for (int row : {0, 1, 2}) EXPECT_TRUE(text.contains(Title(row, *pane).left(20))) << row;
   EXPECT_FALSE(text.contains(Title(3, *pane).left(30))) << "only the selected hits";
@@ -1319,14 +1341,14 @@ TEST_F(ListOutputTest, SelectedHitsPrintAsHtmlPages) {
   TLHtmlPrintOptions headed;
   headed.header = u"Pressespiegel"_qs;
   printer.setOutputFileName(outtest::ArtefactPath(u"hitlist-html-header.pdf"_qs));
-  ASSERT_EQ(pane->PrintHtml(&headed, printer), PrintResult::Printed);
+  ASSERT_EQ(PrintHtml(*pane, &headed, printer), PrintResult::Printed);
   const QString headedText = PdfText(outtest::ArtefactPath(u"hitlist-html-header.pdf"_qs));
   EXPECT_TRUE(headedText.trimmed().startsWith(u"Pressespiegel"_qs)) << headedText.left(200).toStdString();
   for (int row : {0, 1, 2}) EXPECT_TRUE(headedText.contains(Title(row, *pane).left(20))) << row;
 
   TLHtmlPrintOptions pinned;
   pinned.scope = 2;
-  EXPECT_EQ(pane->PrintHtml(&pinned, printer), PrintResult::Nothing);
+  EXPECT_EQ(PrintHtml(*pane, &pinned, printer), PrintResult::Nothing);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // files in the drag's data; with Ctrl held the drop menu is asked first. A
 // slow download shows its progress, whose Cancel starts no drag.
 #include "DragDrop/DDDataObject.h"
+#include "DragDrop/DDDownload.h"
 #include "DragDrop/DDRender.h"
 #include "DragDrop/DlgDDProgress.h"
 #include "ServerSession.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -24,6 +27,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -139,6 +144,37 @@ TEST_F(ServerDropFilesTest, ASlowDownloadShowsItsProgressAndItsCancelStartsNoDra
   EXPECT_TRUE(clicked) << "the progress showed";
   EXPECT_EQ(cancelTold, 1);
   server->ClearFaults();
+}
+
+// A download given up while the server still holds its read runs on in the
+// program's thread table: the renderer (the list closing) goes at once and
+// the user-interface thread keeps turning; the table's wait at the end
+// takes the worker, and no partial file stays behind.
+TEST_F(ServerDropFilesTest, AGivenUpDownloadTheServerHoldsNeitherBlocksTheCloseNorOutlivesTheTable) {
+  CSemaphore barrier;
+  CAppThreadHandler table(&barrier, nullptr);
+  SetDragDownloadThreads(&table);
+  server->SetFault("slow:2500:r_GetImage");
+  render->downloadProgress = [&](DDDownloadState&, int, int) {
+    return !zuitest::pumpUntil([&] { return table.IsKeyRunning(kThreadDragDownload); }); // Cancel at once
+  };
+  EXPECT_FALSE(render->BeginDrag());
+  EXPECT_EQ(cancelTold, 1);
+  int turns = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+  ticker.start(0);
+  const auto before = std::chrono::steady_clock::now();
+  render.reset(); // the list closes
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return turns > 3; }));
+  EXPECT_TRUE(table.IsKeyRunning(kThreadDragDownload)) << "the close did not wait for the held read";
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(2000));
+  EXPECT_TRUE(table.WaitForAll());
+  SetDragDownloadThreads(nullptr);
+  server->ClearFaults();
+  int files = 0;
+  for (QDirIterator it(temp.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next()) ++files;
+  EXPECT_EQ(files, 0) << "no partial file stays";
 }
 
 } // namespace

@@ -39,7 +39,6 @@ class CFetchedAttachments;
 class CHitLoadProgress;
 class COutputOptions;
 class CRunReady;
-class CHtmlPagesPrintJob;
 class COutputTarget;
 class CTavexCaller;
 class CRightToolBar;
@@ -325,19 +324,14 @@ class CZavTrefferListeDlg : public QWidget,
   // What prints of the hits of a scope: the title list or the messages in full; null without hits.
   std::shared_ptr<IPrintable> MakePrintJob(DWORD part, int scope);
   // The hits of the options' scope (the selection without options) as HTML
-  // pages: consecutive hits share the service's page, a fetched mail is a
-  // page of its own. Null when there is nothing to print.
-  std::shared_ptr<CHtmlPagesPrintJob> MakeHtmlPrintJob(const TLHtmlPrintOptions* options);
-  // The same in the two steps of a direct print: the hits of the scope are
+  // pages, in the two steps of a direct print: consecutive hits share the
+  // service's page, a fetched mail is a page of its own. The hits of the scope are
   // gathered here (their rows loaded behind the progress window), their
   // texts read and rendered by the returned gathering on a worker, and the
   // pages made from them on this thread. Empty when there is nothing to print.
   // (IOutputPane::DirectPrintGather)
   std::function<std::function<std::shared_ptr<IPrintable>()>(const std::atomic<bool>&)> HtmlPrintGather(
       const TLHtmlPrintOptions* options);
-  // Prints those pages on the printer (the caller has shown the print
-  // dialog when the options ask for it); Nothing without a page.
-  PrintResult PrintTrefferHtml(const TLHtmlPrintOptions* options, QPrinter& printer);
   // The printed page of an e-mail hit's mail, empty when it was not fetched
   // (the hit then prints as any other). Unset: the mail is fetched through
   // the program's mail connection unless the monitoring options print

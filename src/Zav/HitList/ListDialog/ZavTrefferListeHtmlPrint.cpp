@@ -87,21 +87,3 @@ std::function<std::function<std::shared_ptr<IPrintable>()>(const std::atomic<boo
     };
   };
 }
-
-std::shared_ptr<CHtmlPagesPrintJob> CZavTrefferListeDlg::MakeHtmlPrintJob(const TLHtmlPrintOptions* given) {
-  // Here, unlike the view's direct print, the caller waits for the pages.
-  const IOutputPane::DirectPrintGather gather = HtmlPrintGather(given);
-  if (!gather) return nullptr;
-  const std::atomic<bool> stop{false};
-  const IOutputPane::DirectPrintMaker make = gather(stop);
-  return make ? std::static_pointer_cast<CHtmlPagesPrintJob>(make()) : nullptr;
-}
-
-PrintResult CZavTrefferListeDlg::PrintTrefferHtml(const TLHtmlPrintOptions* options, QPrinter& printer) {
-  std::shared_ptr<CHtmlPagesPrintJob> pages = MakeHtmlPrintJob(options);
-  if (!pages) return PrintResult::Nothing;
-  COutputOptions run;
-  run.printRun = 1;
-  CPrintJob job(run, {pages});
-  return job.Print(printer, [this](int, int) { return m_bCancelExport; });
-}

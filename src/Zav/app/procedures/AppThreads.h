@@ -21,4 +21,5 @@ enum AppThreadKey : int {
   kThreadHitBulkLoad = 15,    // every hit a sort, a find or a follow-up of a hit list needs
   kThreadHitPictures = 16,    // the pictures a hit list's gallery and film rows fetch
   kThreadHitOutput = 17,      // the texts a hit list's HTML save or copy reads, and the page it writes
+  kThreadDragDownload = 18,   // an attachment a drag writes into its drop file
 };

@@ -289,7 +289,18 @@ TEST_F(LongHitListDesktopTest, ThePrintPreviewShowsTheTitleListOfTheSelectionAnd
   Start(kEveryMessage);
   ASSERT_TRUE(FirstHitsShown()) << anna.Log();
   ASSERT_TRUE(Settled());
+  // The clicked row's title, as the message pane then shows it, is among those printed.
+  const std::size_t before = anna.Log().size();
   ClickRow();
+  static const std::regex kShown("Message pane shows \"([^\"]+)\"");
+  std::string clicked;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    const std::string log = anna.Log().substr(before);
+    std::smatch shown;
+    if (!std::regex_search(log, shown, kShown)) return false;
+    clicked = shown[1].str();
+    return true;
+  })) << anna.Log();
   Key("shift+Down shift+Down");
   ASSERT_TRUE(Settled());
   Key("ctrl+p");
@@ -323,7 +334,8 @@ TEST_F(LongHitListDesktopTest, ThePrintPreviewShowsTheTitleListOfTheSelectionAnd
     while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
     ::pclose(pipe);
   }
-  EXPECT_NE(text.find("Rekordbilanz"), std::string::npos) << text;
+  // Its beginning: a long title may wrap within its column.
+  EXPECT_NE(text.find(clicked.substr(0, 20)), std::string::npos) << clicked << "\n" << text;
   EXPECT_NE(text.find("Seite 1 von 1"), std::string::npos) << text;
 }
 

@@ -24,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <mutex>
+
 namespace {
 
 class SendOnwardTest : public ::testing::Test {
@@ -202,9 +205,16 @@ TEST_F(SendOnwardTest, AMailOnlyOpenedInTheDesktopMailProgramLeavesTheHitsUnmark
   CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
   ASSERT_TRUE(inbox);
   CZavEmailConnection mail(u"MAPI"_qs);
+  // The composer starts on the mail worker, once the selected hit has loaded.
+  std::mutex startedLock;
   QStringList started;
+  std::atomic<bool> composerStarted{false};
   mail.SetComposerStart([&](const QStringList& arguments) {
-    started = arguments;
+    {
+      const std::lock_guard lock(startedLock);
+      started = arguments;
+    }
+    composerStarted = true;
     return true;
   });
   SetAppEmailConnection(&mail);
@@ -219,8 +229,11 @@ TEST_F(SendOnwardTest, AMailOnlyOpenedInTheDesktopMailProgramLeavesTheHitsUnmark
   const std::int64_t statuses = station->Calls("r_NevoSetStatus");
   const std::int64_t moves = station->Calls("r_NevoMoveTreffer");
   ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
+  // The send waits for the selected hit's load first: no pending mail yet says nothing.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return composerStarted && !dialog.MailSendsPending(); }))
+      << boxes.join(u'|').toStdString();
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+  const std::lock_guard lock(startedLock);
   EXPECT_TRUE(started.contains(u"mailto:kollege@example.org"_qs)) << started.join(u' ').toStdString();
   // The user may still discard the mail there: no "sent by e-mail", no move.
   EXPECT_EQ(station->Calls("r_NevoSetStatus"), statuses);

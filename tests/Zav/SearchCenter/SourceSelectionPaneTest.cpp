@@ -149,6 +149,30 @@ TEST_F(SourceSelectionPaneTest, ASearchIsLimitedToTheChosenSources) {
   EXPECT_EQ(services.SourceTrees().Reads(), reads + 1);
 }
 
+// The list of a search names the chosen sources: "Suche in …" without a
+// term, "Suche nach "…" in …" with one, the sources cut to 25 characters.
+TEST_F(SourceSelectionPaneTest, TheListsTitleNamesTheChosenSources) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  pane->TopicDialog()->SetSelectedSources(Sources(pane, {QStringLiteral("DPA"), QStringLiteral("AFP")}));
+  const QString sources = pane->GetSelectionText(25);
+  ASSERT_FALSE(sources.isEmpty());
+  ASSERT_LE(sources.size(), 25);
+  struct Row {
+    const char* term;
+    QString title;
+  } rows[] = {{"", QStringLiteral("Suche in ") + sources + u' '},
+              {"Bahn", QStringLiteral("Suche nach \"Bahn\" in ") + sources + u' '}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.term);
+    tab.center->SetSuchbegriff(QString::fromUtf8(row.term));
+    zuitest::click(tab.center->GoButton(), QPoint(5, 5));
+    ASSERT_TRUE(tab.list->GetSearch());
+    EXPECT_TRUE(tab.list->BuildLongTitle().startsWith(row.title)) << tab.list->BuildLongTitle().toStdString();
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+}
+
 TEST_F(SourceSelectionPaneTest, AFavouriteIsKeptOnTheServerAndFoundByTheNextBinding) {
   Bind(tab, 0);
   CDlgSourceSelection* pane = tab.sources;

@@ -17,7 +17,7 @@
 #include <QToolTip>
 
 namespace {
-constexpr UINT IDS_FOLDER_TREE = 1783;
+constexpr UINT IDS_FOLDER_TREE = 1783, IDS_REFRESH = 21405;
 constexpr int kDragSlack = 2;     // moves within this many pixels change nothing
 constexpr int kDropRaise = 10;    // a drop on the list chooses the entry this far above
 constexpr int kTipBelow = 30;
@@ -42,7 +42,11 @@ CDlgZorbFoldersPopup::CDlgZorbFoldersPopup(QWidget* owner, ZorbFolderLoader load
   m_recent->setSortingEnabled(true);
   m_recent->installEventFilter(this);
   m_refresh->setObjectName(QStringLiteral("zorbRefresh"));
-  m_refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  const QIcon reload = style()->standardIcon(QStyle::SP_BrowserReload);
+  // A style without a reload picture gets the sign instead of an empty face.
+  if (reload.isNull() || reload.availableSizes().isEmpty()) m_refresh->setText(QStringLiteral("\u21BB"));
+  else m_refresh->setIcon(reload);
+  m_refresh->SetToolTipText(zui::loadString(IDS_REFRESH));
   m_refresh->setFlat(true);
   connect(m_refresh, &QPushButton::clicked, this, [this] {
     Load(true);

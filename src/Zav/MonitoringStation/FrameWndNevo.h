@@ -110,6 +110,7 @@ struct NevoZorbOutcome {
 struct NevoSendOutcome {
   int hits = 0;
   bool taskWarning = false;
+  QStringList errors; // the editorial export's refusals, shown in order
 };
 
 constexpr UINT WM_NEVO_ALARM = 0xA628; // payload StationResult<NevoAlarmResult>
@@ -421,6 +422,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   std::unique_ptr<INevoButtonSettings> m_stationButtons, m_userButtons;
   int m_sendsInFlight = 0;
   int m_zorbInFlight = 0;
+  // The list pane that had the keyboard last (ActiveListPane).
+  mutable QPointer<QWidget> m_lastActivePane;
   std::shared_ptr<CSendData> m_dialogRecord; // what the send dialog opens for
   QPointer<QWidget> m_sendDialog;
   QPointer<QWidget> m_dialogPane; // the pane active when the dialog was asked for

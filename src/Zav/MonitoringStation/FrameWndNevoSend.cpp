@@ -78,6 +78,21 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     OpenSendDialog(record);
   };
   bar.exportToZorb = [this] { ExportSelectionToZorb(); };
+  // The folder tree is read where every other server call of the station runs.
+  bar.loadZorbFolders = [this](HWND window, UINT message, unsigned generation, bool refresh) {
+    CComPtr<IZavNevoConnection> station = m_session.Connection();
+    if (!station) return false;
+    return AskStation<ZorbFolderList>(m_session.Jobs(), window, message, generation,
+                                      [station, refresh] { return ReadZorbFolders(station, refresh); });
+  };
+  bar.sendToZorbFolder = [this](const QString& folderId) {
+    CSendData& record = AppSendData();
+    record.Clear();
+    record.m_nTarget = kTargetZorb;
+    record.AddZorbFolder(folderId);
+    record.SetZorbFolderTargets(true);
+    SendFromActivePane(record);
+  };
   // The selection goes as mail through the station's mail account once the
   // addresses are entered.
   bar.openEmailDialog = [this] {
@@ -295,14 +310,38 @@ void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
     }
     CComPtr<IZavNevoConnection> connection = m_session.Connection();
     if (!connection) return;
+    CComPtr<IZavConnection> main = m_session.Main();
+    const ZorbExportSettings zorb =
+        ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, guard->OwnStationShortcut());
     ++m_sendsInFlight;
     AskStation<NevoSendOutcome>(m_session.Jobs(), zui::windowId(this), WM_NEVO_SENT, m_generation,
-                                [connection, suche, hits = std::move(hits), taken, options]() mutable {
+                                [connection, main, suche, hits = std::move(hits), taken, options, zorb]() mutable {
+                                  NevoSendOutcome outcome;
+                                  // Messages for the editorial system go through its export
+                                  // service here on the runner; after a refusal the others are
+                                  // not offered again, and the refusals are shown by the window.
+                                  bool refused = false;
+                                  options.handOverToZorb = [&](IZavTreffer* hit) {
+                                    if (refused || !main) return false;
+                                    CZorbExport exporter(zorb);
+                                    exporter.m_mode = CZorbExport::ModeFor(*taken, zorb.kiv);
+                                    QString error;
+                                    const bool handedOver = exporter.ExportViaService(main, {hit}, taken.get(), &error);
+                                    if (!exporter.m_ambiguousResponsible.isEmpty())
+                                      outcome.errors << exporter.m_ambiguousResponsible;
+                                    if (!handedOver) {
+                                      refused = true;
+                                      if (!error.isEmpty()) outcome.errors << error;
+                                    }
+                                    return handedOver;
+                                  };
                                   CPollerLockScope lock(connection);
                                   CSendFlow flow(suche, hits, *taken, std::move(options));
                                   flow.Prepare();
                                   const SendFlowResult result = flow.Send();
-                                  return NevoSendOutcome{static_cast<int>(hits.size()), result.taskWarningShown};
+                                  outcome.hits = static_cast<int>(hits.size());
+                                  outcome.taskWarning = result.taskWarningShown;
+                                  return outcome;
                                 });
   });
 }
@@ -315,6 +354,7 @@ void CFrameWndNevo::OnSent(zui::AppMessage& message) {
     zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
     return;
   }
+  for (const QString& error : result->value.errors) zui::messageBox(this, error, QString(), MB_OK | MB_ICONSTOP);
   if (result->value.taskWarning) {
     SendFlowOptions options = UserSendFlowOptions(8, this);
     if (options.taskWarning) options.showTaskWarning();

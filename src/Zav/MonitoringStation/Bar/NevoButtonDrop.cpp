@@ -2,10 +2,13 @@
 
 #include "MonitoringStation/Bar/DlgNevoBtnContainer.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
+#include "MonitoringStation/Editorial/DlgZorbFoldersPopup.h"
 #include "app/drawing/ResourceCache.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/Strings.h"
 
+#include <QCursor>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -100,7 +103,73 @@ CNevoButtonDropDown::CNevoButtonDropDown(QWidget* parent, UINT id) : CNevoButton
   m_bAcceptsDropWithPopup = true;
 }
 
+CNevoButtonDropDown::~CNevoButtonDropDown() { delete m_folderPopup; }
+
 void CNevoButtonDropDown::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
+void CNevoButtonDropDown::mousePressEvent(QMouseEvent* event) {
+  // The arrow opens the folder list; it is no click on the button.
+  if (event->button() == Qt::LeftButton && IsOnArrow(event->position().toPoint())) {
+    ShowFolderList(true);
+    event->accept();
+    return;
+  }
+  CNevoButtonDrop::mousePressEvent(event);
+}
+
+void CNevoButtonDropDown::ShowPopup() {
+  if (IsOnArrow(mapFromGlobal(QCursor::pos()))) ShowFolderList(false);
+}
+
+void CNevoButtonDropDown::HidePopup() {
+  if (m_folderPopup) m_folderPopup->hide();
+  m_bPopupShown = false;
+}
+
+const ZorbFolderEntry* CNevoButtonDropDown::GetFolder(int index) const {
+  return m_folderPopup ? m_folderPopup->Folders().Folder(index) : nullptr;
+}
+
+void CNevoButtonDropDown::ShowFolderList(bool toggle) {
+  if (!m_folderPopup) {
+    QWidget* owner = m_bar ? static_cast<QWidget*>(m_bar.data()) : parentWidget();
+    m_folderPopup = new CDlgZorbFoldersPopup(owner, m_loader);
+    m_folderPopup->onFolderSelected = [this](int index) {
+      if (m_onFolder) m_onFolder(index);
+    };
+    // The recent list needs the tree: it is filled again once the tree comes.
+    m_folderPopup->onLoaded = [this] {
+      for (const QString& id : m_folderPopup->SetRecent(m_recentFolders))
+        m_recentFolders.erase(std::remove(m_recentFolders.begin(), m_recentFolders.end(), id), m_recentFolders.end());
+      PlaceFolderList();
+    };
+    m_folderPopup->Load(false);
+  }
+  if (m_folderPopup->isVisible()) {
+    if (toggle) HidePopup();
+    return;
+  }
+  // Before the first tree has come, the recent ids stay as they are.
+  if (m_folderPopup->Folders().HasFolders()) {
+    for (const QString& id : m_folderPopup->SetRecent(m_recentFolders))
+      m_recentFolders.erase(std::remove(m_recentFolders.begin(), m_recentFolders.end(), id), m_recentFolders.end());
+  }
+  m_folderPopup->show();
+  m_folderPopup->raise();
+  m_bPopupShown = true;
+  PlaceFolderList();
+}
+
+void CNevoButtonDropDown::PlaceFolderList() {
+  if (!m_folderPopup || !m_folderPopup->isVisible()) return;
+  // Under the button, right-aligned with it; it shrinks to a tree that fits.
+  const QRect button(mapToGlobal(QPoint(0, 0)), size());
+  QSize size(m_folderPopup->width(), CDlgZorbFoldersPopup::kDefaultHeight);
+  m_folderPopup->resize(size);
+  const int overflow = m_folderPopup->GetTreeOverflow();
+  if (overflow < 0) size.setHeight(std::max(CDlgZorbFoldersPopup::kTreeTop + 24, size.height() + overflow));
+  m_folderPopup->setGeometry(button.right() + 1 - size.width(), button.bottom(), size.width(), size.height());
+}
 
 void CNevoButtonDrop::UpdateCaption() {
   // A caption wraps at its blanks rather than being cut off by the narrow column.

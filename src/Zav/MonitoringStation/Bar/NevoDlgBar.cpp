@@ -5,6 +5,7 @@
 #include "FrameManager/FormatText.h"
 #include "MonitoringStation/Bar/DlgNevoBtnContainer.h"
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
+#include "MonitoringStation/Editorial/DlgZorbFoldersPopup.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 
@@ -103,6 +104,12 @@ CNevoButtonDrop* CNevoDlgBar::MakeFixed(UINT id, UINT caption, int function) {
   button->setIcon(style()->standardIcon(picture));
   button->setIconSize(QSize(24, 24));
   button->UpdateToolTip(m_host.kivEdition);
+  if (auto* dropDown = qobject_cast<CNevoButtonDropDown*>(button)) {
+    dropDown->m_loader = m_host.loadZorbFolders;
+    dropDown->m_onFolder = [this](int index) { OnZorbFolder(kFirstZorbFolderId + static_cast<UINT>(index)); };
+    m_history.LoadZorbFolderHistory();
+    dropDown->SetRecentFolders({m_history.ZorbFolders().begin(), m_history.ZorbFolders().end()});
+  }
   connect(button, &QPushButton::clicked, this, [this, id] { OnFixedButton(id); });
   m_fixed.push_back(button);
   return button;
@@ -376,6 +383,25 @@ void CNevoDlgBar::OnSendButton(UINT id, bool ctrl) {
   if (m_host.send) m_host.send(button->m_Receiver, button->m_nType, ctrl);
 }
 
+CNevoButtonDropDown* CNevoDlgBar::ZorbButton() const { return qobject_cast<CNevoButtonDropDown*>(FindButton(ID_ZORB)); }
+
+void CNevoDlgBar::OnZorbFolder(UINT id) {
+  if (id < kFirstZorbFolderId || id > kLastZorbFolderId) return;
+  CNevoButtonDropDown* button = ZorbButton();
+  const ZorbFolderEntry* folder = button ? button->GetFolder(static_cast<int>(id - kFirstZorbFolderId)) : nullptr;
+  // Read-only folders take no messages: they show grey and choosing one does nothing.
+  if (!folder || folder->readOnly || folder->id.isEmpty()) return;
+  const QString folderId = folder->id;
+  button->HidePopup();
+  if (m_host.sendToZorbFolder) m_host.sendToZorbFolder(folderId);
+  button->RememberFolder(folderId);
+  QStringList& kept = m_history.ZorbFolders();
+  kept.clear();
+  for (const QString& recent : button->RecentFolders()) kept.append(recent);
+  m_history.SaveZorbFolderHistory();
+  UpdateButtonStates();
+}
+
 void CNevoDlgBar::ApplyAccelerator(QChar key) { ApplyAcceleratorIndex(nevo_bar::AcceleratorIndex(key)); }
 
 void CNevoDlgBar::ApplyAcceleratorIndex(int index) {
@@ -624,19 +650,32 @@ bool CNevoDlgBar::HandleButtonDrop(CNevoButtonDrop* button, QEvent* event) {
 // Hits dropped on the Zorb button go to the editorial program (action 6):
 // the list carries the request out, or its selection is exported.
 bool CNevoDlgBar::HandleZorbDrop(CNevoButtonDrop* button, QEvent* event) {
+  auto* dropDown = qobject_cast<CNevoButtonDropDown*>(button);
+  if (event->type() == QEvent::DragLeave) {
+    // The list stays open while the drag goes on over it.
+    CDlgZorbFoldersPopup* list = dropDown ? dropDown->FolderPopup() : nullptr;
+    if (list && list->isVisible() && !list->frameGeometry().contains(QCursor::pos())) dropDown->HidePopup();
+    return false;
+  }
   auto* drop = static_cast<QDropEvent*>(event);
   const QMimeData* data = drop->mimeData();
   const HWND source = data && data->hasFormat(ZavInternHwndFormat())
                           ? DroppedWindowId(data->data(ZavInternHwndFormat()), QCoreApplication::applicationPid())
                           : 0;
   if (event->type() != QEvent::Drop) {
-    if (source && button->isEnabled()) drop->acceptProposedAction();
-    else drop->ignore();
+    if (source && button->isEnabled()) {
+      drop->acceptProposedAction();
+      // Over the arrow the folder list opens, over the body it does not.
+      if (dropDown && dropDown->IsOnArrow(drop->position().toPoint())) dropDown->ShowFolderList(false);
+    } else {
+      drop->ignore();
+    }
     return true;
   }
   drop->setDropAction(Qt::IgnoreAction);
   drop->accept();
   if (!source || !button->isEnabled()) return true;
+  if (dropDown) dropDown->HidePopup();
   NevoSendRequest request;
   request.m_nAction = NevoSendRequest::ActionForFunction(button->m_nFunction);
   // The request lives on this stack for the synchronous call only.
@@ -659,7 +698,8 @@ void CNevoDlgBar::HandleGroupDragLeave(CNevoButtonDrop* button) {
 bool CNevoDlgBar::eventFilter(QObject* watched, QEvent* event) {
   auto* button = qobject_cast<CNevoButtonDrop*>(watched);
   if (button && button->m_nId == ID_ZORB &&
-      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
+      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop ||
+       event->type() == QEvent::DragLeave))
     return HandleZorbDrop(button, event);
   if (!button || button->m_bFixed) return QWidget::eventFilter(watched, event);
   switch (event->type()) {

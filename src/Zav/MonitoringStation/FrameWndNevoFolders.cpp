@@ -249,12 +249,12 @@ void CFrameWndNevo::ShowTabPage(int tab) {
   // Made after the panes' splitter, so it goes after them with the page.
   auto* holder = new CNevoPageFramesHolder(root);
   page.frames = &holder->frames;
-  const NevoListFactory& make = m_host.makeList ? m_host.makeList : NevoListFactory(MakeNevoHitList);
   for (const Folder* folder : shown) {
-    NevoListPane pane = make(page.listSplit, m_session.Connection(), &m_session.Jobs());
+    NevoListPane pane = m_host.makeList ? m_host.makeList(page.listSplit, m_session.Connection(), &m_session.Jobs())
+                                        : MakeNevoHitList(page.listSplit, m_session.Connection(), &m_session.Jobs(), folder->index);
     if (!pane.widget || !pane.pane) continue;
     pane.widget->setObjectName(QStringLiteral("nevoList%1").arg(folder->index));
-    if (auto* station = dynamic_cast<CDlgNevoListMain*>(pane.widget))
+    if (auto* station = dynamic_cast<CDlgNevoListNew*>(pane.widget))
       station->SetFolder(folder->index, [this](int id) { return NevoOption(id); });
     // Its tool bar folds what does not fit: two lists share a page of the default window.
     pane.widget->setMinimumHeight(kListMinHeight);

@@ -178,7 +178,7 @@ TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
   // The inbox tab: the new messages above the inbox, each bound to its folder's list.
   std::vector<IListPane*> lists = nevo.ShownLists();
   ASSERT_EQ(lists.size(), 2u);
-  EXPECT_EQ(lists[0]->GetDisplayMode(), 6) << "a monitoring list";
+  EXPECT_EQ(lists[0]->GetDisplayMode(), kStationListKind) << "the station's own kind of list";
   zuitest::pump(50);
   const int newHeight = static_cast<CDlgList*>(lists[0])->height(), inboxHeight = static_cast<CDlgList*>(lists[1])->height();
   EXPECT_GT(newHeight, 50) << "the new messages show";
@@ -290,10 +290,15 @@ TEST_F(FolderTabsTest, TheStationsListsKeepTheirOwnColumnsAndFollowTheOptionsOfT
   EXPECT_EQ(settings.GetListLayout(8, 1), layout);
   EXPECT_EQ(settings.GetListLayout(6, 1), u"Titel;4048"_qs) << "the storage's layout is untouched";
 
+  // The new messages have their own pane; every other folder's list is the
+  // main list pane, the inbox's with the inbox-tab flag. All are of the
+  // station's kind and fade their new rows in as the option asks.
   struct Case {
     LONG folder;
     bool newestFirst;
-  } const cases[] = {{0, false}, {1, false}, {2, true}, {3, false}};
+    bool mainPane;
+    bool inboxTab;
+  } const cases[] = {{0, false, false, false}, {1, false, true, true}, {2, true, true, false}, {3, false, true, false}};
   for (const Case& c : cases) {
     nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(c.folder));
     CDlgList* list = nullptr;
@@ -303,6 +308,12 @@ TEST_F(FolderTabsTest, TheStationsListsKeepTheirOwnColumnsAndFollowTheOptionsOfT
     ASSERT_TRUE(list) << c.folder;
     EXPECT_EQ(list->ListDialog().GetNewestFirst(), c.newestFirst) << c.folder;
     EXPECT_TRUE(list->ListDialog().GetJumpToNewest()) << c.folder;
+    auto* main = dynamic_cast<CDlgNevoListMain*>(list);
+    EXPECT_EQ(main != nullptr, c.mainPane) << c.folder;
+    EXPECT_TRUE(dynamic_cast<CDlgNevoListNew*>(list)) << c.folder;
+    EXPECT_EQ(main && main->IsInboxTab(), c.inboxTab) << c.folder;
+    EXPECT_EQ(list->ListDialog().GetRechercheType(), kStationListKind) << c.folder;
+    EXPECT_TRUE(list->ListDialog().GetAnimation()) << c.folder;
   }
   nevo.PrepareClose();
   frame.reset();
@@ -706,7 +717,7 @@ TEST_F(FolderTabsTest, AListIsBoundOnTheWorkerWhileAPollHoldsTheLock) {
   parent.show();
   station->BeginPoll();
   pane.pane->SetSuche(list, nullptr, 0, nullptr, u"Eingangsablage"_qs);
-  auto* bound = static_cast<CDlgNevoListMain*>(pane.pane);
+  auto* bound = static_cast<CDlgNevoListNew*>(pane.pane);
   EXPECT_TRUE(bound->Binding());
   EXPECT_EQ(Rows(pane.pane), 0) << "nothing counted on the window's thread";
   station->AwaitTaker();

@@ -89,7 +89,7 @@ class NevoListWorkTest : public ::testing::Test {
       list->get_m_NrOfTreffer(&hits);
     return hits;
   }
-  static CDlgNevoListMain* Pane(IListPane* pane) { return static_cast<CDlgNevoListMain*>(pane); }
+  static CDlgNevoListNew* Pane(IListPane* pane) { return static_cast<CDlgNevoListNew*>(pane); }
   static CNevoTrefferListeDlg& List(IListPane* pane) { return Pane(pane)->NevoList(); }
   static int Rows(IListPane* pane) { return List(pane).GetTrefferCount(); }
   // The runner idle, the list's job answered and the rows as the folders say.

@@ -802,6 +802,7 @@ TEST_F(FolderTabsTest, TheFindDialogFindsInTheListOnView) {
   };
   for (const Case& c : cases) {
     inbox->ListDialog().ResetCurSel();
+    inbox->ListDialog().SetSelection(-1, false);
     dialog->findChild<QLineEdit*>()->setText(c.text);
     // Whether the end comes first depends on the focused row: the question to
     // go on from the start is answered yes, for the hit; a box that says
@@ -815,7 +816,8 @@ TEST_F(FolderTabsTest, TheFindDialogFindsInTheListOnView) {
     zuitest::pump(50);
     zui::setMessageBoxHandler(previous);
     if (c.found) {
-      EXPECT_GE(inbox->ListDialog().GetCurSelTreffer(), 0) << c.what;
+      // Found is selected; it opens as a click would, by the single-click option only.
+      EXPECT_GT(inbox->ListDialog().GetSelectedCount(), 0) << c.what;
       EXPECT_LE(shown.size(), 1u) << c.what;
       for (const QString& text : shown) EXPECT_EQ(text, zui::loadString(652)) << c.what;
     } else {

@@ -44,6 +44,18 @@ CDlgNevoListNew::CDlgNevoListNew(QWidget* parent)
     : CDlgList(parent, [](QWidget* pane) { return std::make_unique<CNevoTrefferListeDlg>(pane); }) {
   SetDisplayMode(static_cast<unsigned>(kListKind));
   SetMaxAnimatedRows(NevoMaxAnimatedRows(FrameServices().GetIniString(u"USERTYPE"_qs, u"MAX_TL_ANIMATE"_qs, QString())));
+  NevoList().singleClickState = [this] { return SingleClickState(); };
+}
+
+NevoSingleClickState CDlgNevoListNew::SingleClickState() {
+  NevoSingleClickState state;
+  state.singleClick = m_nevoOption && m_nevoOption(kOptionSingleClickActivation) != 0;
+  state.openFocus = m_nevoOption && m_nevoOption(kOptionOpenFocus) != 0;
+  state.folder = m_folder;
+  // The new messages open by themselves only while the inbox above them is folded away.
+  if (auto* main = FrameSet().GetDlgNevoListMain<QWidget>(); main && main != this)
+    state.mainListCollapsed = !main->isVisible() || main->height() == 0;
+  return state;
 }
 
 CNevoTrefferListeDlg& CDlgNevoListNew::NevoList() { return static_cast<CNevoTrefferListeDlg&>(ListDialog()); }
@@ -101,6 +113,7 @@ void CDlgNevoListNew::SetSuche(IUnknown* search, IUnknown* previous, int origin,
                                 int rangeFirst, int rangeLast) {
   Unbind();
   CDlgList::SetSuche(search, previous, origin, extra, name, rangeFirst, rangeLast);
+  if (search) NevoList().SetBound();
 }
 
 void CDlgNevoListNew::Unbind() {
@@ -172,6 +185,11 @@ LRESULT CDlgNevoListNew::onAppMessage(zui::AppMessage& message) {
     case WM_TL_CANSHOWSIMILAR:
       if (auto* can = reinterpret_cast<int*>(message.wParam)) *can = HasStationSimilarSearch() ? 1 : 0;
       return 1;
+    case WM_REMOVETREFFER_RECEIVED:
+    case WM_REMOVETREFFER_RECEIVED_POLLER:
+      // The indexes moved: the hit opened last is forgotten, so its row may open again.
+      NevoList().ForgetActivated();
+      return CDlgList::onAppMessage(message);
     case WM_TL_SELECTIONSTATE:
       // The station's button bar follows the selection.
       if (INevoBar* bar = NevoBar()) bar->UpdateButtonStates();

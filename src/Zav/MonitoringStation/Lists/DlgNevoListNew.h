@@ -19,6 +19,7 @@
 #include <memory>
 
 class CNevoTrefferListeDlg;
+struct NevoSingleClickState;
 class CStationJobs;
 struct IZavNevoConnection;
 class CZavSucheEventHandler;
@@ -62,6 +63,9 @@ class CDlgNevoListNew : public CDlgList, public INevoListPane {
   // completed folder, 3 and up the named ones) and the station's monitoring
   // options, which decide what the list does with new hits.
   void SetFolder(LONG folder, std::function<LONG(int)> nevoOption);
+  // The station's single-click activation and open-focus options.
+  static constexpr int kOptionSingleClickActivation = 37;
+  static constexpr int kOptionOpenFocus = 17;
   LONG Folder() const { return m_folder; }
 
  protected:
@@ -79,6 +83,7 @@ class CDlgNevoListNew : public CDlgList, public INevoListPane {
  private:
   struct Forwarder;
   void Unbind();
+  NevoSingleClickState SingleClickState();
 
   CComPtr<IZavNevoConnection> m_station;
   CStationJobs* m_jobs = nullptr;

@@ -268,6 +268,28 @@ TEST_F(FolderTabsTest, TheLayoutsShareTheListsAndTheHeaderAndKeepTheirSplittersP
   EXPECT_EQ(nevo.RechercheSplitter()->sizes(), redaktion);
 }
 
+// The Kiv edition holds the message text below an empty pane, folded away,
+// in both layouts; the text itself keeps its room.
+TEST_F(FolderTabsTest, TheKivEditionsTextStandsBelowAnEmptyPaneInBothLayouts) {
+  host.kiv = [] { return true; };
+  CFrameWndNevo& nevo = Open();
+  for (UINT command : {CFrameWndNevo::ID_LAYOUT_STANDARD, CFrameWndNevo::ID_LAYOUT_REDAKTION}) {
+    ASSERT_TRUE(nevo.Router().execute(command));
+    zuitest::pump(20);
+    CDlgText* text = nevo.ShownText();
+    ASSERT_TRUE(text);
+    auto* clip = qobject_cast<QSplitter*>(text->parentWidget());
+    ASSERT_TRUE(clip) << command;
+    EXPECT_EQ(clip->objectName(), u"DlgIdClipChildrenSplitter"_qs);
+    ASSERT_EQ(clip->count(), 2);
+    EXPECT_EQ(clip->widget(0)->objectName(), u"DlgIdDummyDialog"_qs);
+    EXPECT_EQ(clip->widget(1), text);
+    EXPECT_EQ(clip->sizes().value(0), 0) << "the empty pane is folded away";
+    EXPECT_GT(text->height(), 50) << command;
+    EXPECT_TRUE(clip->parentWidget() == nevo.RechercheSplitter() || clip->parentWidget() == nevo.ListsSplitter());
+  }
+}
+
 // The station's lists have columns of their own, and the user's layout of
 // them is kept apart from the program's monitoring storage's; what their new
 // hits do follows the station's options by folder.

@@ -371,6 +371,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     QSplitter* listSplit = nullptr;   // 771
     std::vector<NevoListPane> panes;  // in folder order (the inbox: new messages, inbox)
     CDlgText* text = nullptr;         // the message text beside the lists (144)
+    // The Kiv edition's splitter round the text (779), an empty pane (1112) folded away above it.
+    QSplitter* textClip = nullptr;
     CDlgNevoFilter* filter = nullptr; // narrows the page's lists for a while (1024)
     // How the lists and the text find one another; owned by the root widget's
     // holder, which goes after the panes.

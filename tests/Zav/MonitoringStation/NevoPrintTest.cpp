@@ -87,7 +87,7 @@ class NevoPrintTest : public ::testing::Test {
     session.SignOut();
     EXPECT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
   }
-  static CNevoTrefferListeDlg& List(IListPane* pane) { return static_cast<CDlgNevoListMain*>(pane)->NevoList(); }
+  static CNevoTrefferListeDlg& List(IListPane* pane) { return static_cast<CDlgNevoListNew*>(pane)->NevoList(); }
   // The window over the messages that arrived, their list with every row
   // selected and its printing set up for the PDF entry.
   CNevoTrefferListeDlg* OpenSelected(int count) {

@@ -75,6 +75,22 @@ int NevoFocusAfterMove(int rowCount, int firstIndex);
 // The category a click on a category cell gives: 1 (red) for none, else none.
 int NevoCategoryAfterClick(int shown);
 
+// What decides whether a row the focus moved onto (a click, an arrow key)
+// opens its message by itself: the station's single-click activation
+// (option 37) with its open-focus option (17) off, the folder the list
+// shows, and whether the inbox above the new messages is collapsed.
+struct NevoSingleClickState {
+  bool singleClick = false;
+  bool openFocus = false;
+  LONG folder = -1;
+  bool mainListCollapsed = false;
+};
+// Whether the row of hitIndex opens: in a bound list, for another hit than
+// the one opened last, on a folder's page (2 and up), and in the new
+// messages only while the inbox above them is collapsed. Without the option
+// a message opens by a double-click or Enter only.
+bool NevoSingleClickOpens(const NevoSingleClickState& state, bool bound, int hitIndex, int lastActivated);
+
 class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   Q_OBJECT
  public:
@@ -177,6 +193,17 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   int OnRowClick(int index, int keys, QPoint screen) override;
   // The title's tooltip and the message column's preview, one of the two
   // as option 112 asks (1: the tooltip of "Titel", 2: the preview of "Meldung").
+  // A click or key that moved the focus row: the row's message opens only
+  // as the single-click activation says.
+  bool ConfirmActivation(int row) override;
+  // The pane's side of the single-click activation (its folder, its
+  // options, the inbox above it); unset, a moved focus opens nothing.
+  std::function<NevoSingleClickState()> singleClickState;
+  // Set once the pane bound its first search: before, nothing opens by itself.
+  void SetBound() { m_bound = true; }
+  // The hit opened last by the focus; forgotten when hits leave the list.
+  int LastActivated() const { return m_lastActivated; }
+  void ForgetActivated() { m_lastActivated = -1; }
   bool IsCellTipAllowed(const QString& key) const override;
   bool IsLinkedTipAllowed(const QString& key) const override;
   void SetPreviewMode(int mode) { m_previewMode = mode; }
@@ -216,6 +243,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   CStationJobs* m_jobs = nullptr;
   unsigned m_generation = 1;
   bool m_jobInFlight = false;
+  bool m_bound = false;
+  int m_lastActivated = -1;
   int m_previewMode = 1;
   QString m_noteNumber, m_noteTitle; // of the hit the note dialog shows
   // The print run on its way: what is left to print, in order.

@@ -175,8 +175,10 @@ void CFrameWndNevo::SendToReceiver(const NevoReceiver& receiver, int type, bool 
   record.AddReceiver(receiver);
   record.m_nTarget = type;
   record.SetNoShift(!QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-  // Ctrl at the click asks for the send dialog first.
-  if (ctrl) OpenSendDialog(record);
+  // Ctrl at the click asks for the send dialog first; the option that would
+  // ask at every click is the program's lists', not the bar's.
+  record.SetSendDialog(ctrl);
+  if (PrepareSendRecipients(record) == SendRecipients::DialogWanted) OpenSendDialog(record);
   else SendFromActivePane(record);
 }
 
@@ -256,7 +258,11 @@ void CFrameWndNevo::OnSendDirectory(zui::AppMessage& message) {
   if (dialog) delete dialog.data();
   auto* pane = dynamic_cast<CZavDialogBase*>(m_dialogPane.data());
   m_dialogPane = nullptr;
-  if (confirmed && pane) SendFromPane(*record, pane);
+  if (!confirmed || !pane) return;
+  // The dialog named the recipients: the send asks for it no more.
+  record->SetSendDialog(false);
+  PrepareSendRecipients(*record);
+  SendFromPane(*record, pane);
 }
 
 void CFrameWndNevo::SendFromActivePane(CSendData& record) { SendFromPane(record, ActiveListPane()); }

@@ -30,6 +30,7 @@
 namespace {
 // The list command of the bar's delete buttons.
 constexpr UINT kBarListDelete = 33297;
+constexpr UINT kBarListPrint = 32793;
 
 // The message text when it has the keyboard, else null.
 CDlgText* FocusedText(CDlgText* text) {
@@ -89,11 +90,16 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
   bar.runListCommand = [this](UINT id) {
     // With the message text in front, the bar's delete is the text's: its message into the completed folder.
     if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return text->DeleteMessage();
+    // Its print is the shown message's, through the list that holds it.
+    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListPrint && text->HasTreffer())
+      return text->PrintWithSetup(nullptr);
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     return list && list->ListDialog().onCommand(id);
   };
   bar.listCommandEnabled = [this](UINT id) {
-    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return text->HasTreffer();
+    if (CDlgText* text = FocusedText(ShownText()); text && (id == kBarListDelete || id == kBarListPrint) && text->HasTreffer())
+      return true;
+    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return false;
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     if (!list) return false;
     zui::CmdUI ui(id);

@@ -60,6 +60,13 @@ INevoListPane::Completed CDlgNevoListMain::CompleteTrefferByUnikey(IUnknown* hit
   return NevoList().CompleteTreffer(treffer, status >= 0 ? &record : nullptr);
 }
 
+bool CDlgNevoListMain::PrintTreffer(IUnknown* hit, const NevoPrintSetup* setup,
+                                    std::function<void(const QString& recipient)> completed) {
+  CComPtr<IZavTreffer> treffer;
+  if (!hit || FAILED(hit->QueryInterface(&treffer)) || !treffer || !NevoList().HoldsTreffer(treffer)) return false;
+  return NevoList().PrintHits({treffer}, setup, std::move(completed));
+}
+
 CDlgNevoListMain::~CDlgNevoListMain() { Unbind(); }
 
 void CDlgNevoListMain::SetFolder(LONG folder, std::function<LONG(int)> nevoOption) {

@@ -257,5 +257,14 @@ void CNevoXTPButtonTheme::drawControl(ControlElement element, const QStyleOption
     label.icon = QIcon();
     label.rect.translate(0, -10);
   }
+  if (!label.text.isEmpty()) {
+    // The narrow column breaks a caption, even one long word, into the
+    // lines the button has room for.
+    const QFontMetrics metrics = label.fontMetrics;
+    const int lines = std::max(1, (label.rect.height() - 4) / std::max(1, metrics.lineSpacing()));
+    label.text = nevo_bar::CaptionLines(label.text, label.rect.width() - 6, lines,
+                                        [&metrics](const QString& part) { return metrics.horizontalAdvance(part); })
+                     .join(u'\n');
+  }
   QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
 }

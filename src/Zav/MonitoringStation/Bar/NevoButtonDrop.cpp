@@ -44,6 +44,7 @@ CNevoButtonDrop::Image CNevoButtonDrop::GetImageForType(int type) {
 
 void CNevoButtonDrop::SetImage(int bitmap, int index) {
   if (bitmap == 0 && index == kNoImageIndex) return;
+  m_bStateImage = false;
   m_nBitmap = bitmap;
   m_nImageIndex = index;
   setIcon(NevoButtonIcon(bitmap, index));
@@ -124,10 +125,11 @@ void CNevoButtonDrop::UpdateToolTip(bool kivEdition) {
 bool CNevoButtonDrop::SetOnline(LONG online) {
   const bool changed = (m_nOnline != 0) != (online != 0);
   m_nOnline = online;
-  if (m_bPolled && !m_bHasPopup) {
+  if (m_bPolled && !m_bHasPopup && (changed || !m_bStateImage)) {
     // The picture follows the state; other receivers keep theirs.
     if (m_nType == nevo_bar::kTypeUser) SetImage(online ? kBitmapUserOnline : kBitmapUserOffline, kNoImageIndex);
     else if (m_nType == nevo_bar::kTypeStation) SetImage(0, online ? kIndexStationOnline : kIndexStationOffline);
+    m_bStateImage = true;
   }
   if (changed) update();
   return changed;
@@ -152,6 +154,7 @@ void CNevoButtonDrop::Free() {
   m_bHasPopup = false;
   m_bSendButton = false;
   m_nOnline = 0;
+  m_bStateImage = false;
   m_nBitmap = 0;
   m_nImageIndex = kNoImageIndex;
   setIcon(QIcon());

@@ -210,7 +210,6 @@ void CNevoDlgBar::RefreshButtons(bool sort) {
     });
     RenumberOrders();
   }
-  for (CNevoButtonDrop* button : m_send) button->hide();
   std::vector<CNevoButtonDrop*> top, bottom;
   for (CNevoButtonDrop* button : m_fixed) {
     (button->m_nId == ID_PRINT || button->m_nId == ID_DELETE2 ? bottom : top).push_back(button);
@@ -219,13 +218,16 @@ void CNevoDlgBar::RefreshButtons(bool sort) {
   const auto visible = static_cast<std::size_t>(m_geometry.visibleSendButtons);
   order.insert(order.end(), m_send.begin(), m_send.begin() + static_cast<std::ptrdiff_t>(std::min(visible, m_send.size())));
   order.insert(order.end(), bottom.begin(), bottom.end());
+  // Only the buttons that leave the column are hidden: hiding and showing
+  // every one on each pass of the online timer would repaint the whole bar.
+  for (std::size_t i = std::min(visible, m_send.size()); i < m_send.size(); ++i) m_send[i]->hide();
   setFixedWidth(m_geometry.buttonWidth);
   for (std::size_t i = 0; i < order.size(); ++i) {
     CNevoButtonDrop* button = order[i];
     const QRect place = m_geometry.ButtonRect(static_cast<int>(i));
-    button->setGeometry(place);
+    if (button->geometry() != place) button->setGeometry(place);
     if (!button->m_bFixed && m_digitPoints.size() < 10) m_digitPoints.push_back(place.bottomLeft());
-    button->show();
+    if (button->isHidden()) button->show();
   }
   update();
 }

@@ -168,6 +168,8 @@ TEST_F(BarFixture, TheTintFollowsTheCacheAndCtrlShowsTheDigits) {
   bar->UpdateOnlineStates();
   selection = {nevo_bar::Selection::kList, 1};
   bar->ApplyButtonStates();
+  // A caption of one long word breaks within the button.
+  ASSERT_TRUE(bar->AssignReceiver(bar->SendButtons()[2], User(u"nachrichtenredaktion"_qs), 1));
   bar->resize(65, 700);
   bar->RefreshButtons(false);
   zuitest::saveArtefact(bar->grab().toImage(), u"nevo-bar-digits"_qs);

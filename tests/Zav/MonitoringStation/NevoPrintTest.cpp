@@ -265,13 +265,17 @@ TEST_F(NevoPrintTest, TheMessageTextPrintsItsMessageNotTheSelection) {
     ++dialogs;
     return CNevoTrefferListeDlg::PrintSetup{PdfFilePrinterName(), 1, Pdf("Dialog.pdf")};
   };
+  // A row's hit once its block has come; the rows are read as they are now.
+  const auto rowHit = [&](int row) -> CComPtr<IZavTreffer> {
+    return row < list->GetTrefferCount() ? list->Active()->GetTreffer(row, false) : nullptr;
+  };
   list->SetSelection(2, false);
   CDlgText* text = frame->ShownText();
   ASSERT_TRUE(text);
   const NevoPrintSetup setup{PdfFilePrinterName(), 2, Pdf("Text.pdf")};
   EXPECT_FALSE(text->PrintWithSetup(&setup)) << "no message shown";
   CComPtr<IZavTreffer> shown;
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return (shown = list->Active()->GetTreffer(2, false)) != nullptr; }, 30000));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (shown = rowHit(2)) != nullptr; }, 30000));
   CComBSTR title;
   ASSERT_TRUE(SUCCEEDED(shown->get_m_Titel(&title)));
   const QString shownTitle = QString::fromStdU16String(std::u16string(title.view()));
@@ -299,7 +303,7 @@ TEST_F(NevoPrintTest, TheMessageTextPrintsItsMessageNotTheSelection) {
   // Without a set-up the list's print dialog asks.
   printed.clear();
   CComPtr<IZavTreffer> next;
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return (next = list->Active()->GetTreffer(0, false)) != nullptr; }, 30000));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (next = rowHit(0)) != nullptr; }, 30000));
   moveToCompleted = false;
   text->SetTreffer(next, true, 0, false, false);
   ASSERT_TRUE(text->PrintWithSetup(nullptr));

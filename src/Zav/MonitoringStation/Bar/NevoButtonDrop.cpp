@@ -248,8 +248,21 @@ void CNevoXTPButtonTheme::drawControl(ControlElement element, const QStyleOption
     proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrowOption, painter, widget);
     label.rect.setRight(arrow.left() - 1);
   }
+  int captionLines = 0;
+  const QFontMetrics metrics = label.fontMetrics;
+  const int lineSpacing = std::max(1, metrics.lineSpacing());
+  if (!label.text.isEmpty()) {
+    // The narrow column breaks a caption, even one long word, into the
+    // lines the button has room for.
+    const QStringList lines =
+        nevo_bar::CaptionLines(label.text, label.rect.width() - 6, std::max(1, (label.rect.height() - 4) / lineSpacing),
+                               [&metrics](const QString& part) { return metrics.horizontalAdvance(part); });
+    captionLines = static_cast<int>(lines.size());
+    label.text = lines.join(u'\n');
+  }
   if (!label.icon.isNull() && !label.text.isEmpty()) {
-    // The picture under the caption, the caption 10 pixels up.
+    // The picture under the caption, the caption 10 pixels up, as far as
+    // its lines stay inside the button.
     const QSize iconSize = label.iconSize.boundedTo(label.rect.size());
     QRect iconRect(QPoint(), iconSize);
     iconRect.moveCenter(label.rect.center());
@@ -258,16 +271,8 @@ void CNevoXTPButtonTheme::drawControl(ControlElement element, const QStyleOption
     label.icon.paint(painter, iconRect);
     painter->restore();
     label.icon = QIcon();
-    label.rect.translate(0, -10);
-  }
-  if (!label.text.isEmpty()) {
-    // The narrow column breaks a caption, even one long word, into the
-    // lines the button has room for.
-    const QFontMetrics metrics = label.fontMetrics;
-    const int lines = std::max(1, (label.rect.height() - 4) / std::max(1, metrics.lineSpacing()));
-    label.text = nevo_bar::CaptionLines(label.text, label.rect.width() - 6, lines,
-                                        [&metrics](const QString& part) { return metrics.horizontalAdvance(part); })
-                     .join(u'\n');
+    const int room = (label.rect.height() - captionLines * lineSpacing) / 2 - 1;
+    label.rect.translate(0, -std::clamp(room, 0, 10));
   }
   QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
 }

@@ -275,7 +275,8 @@ TEST_F(NevoPrintTest, TheMessageTextPrintsItsMessageNotTheSelection) {
   const NevoPrintSetup setup{PdfFilePrinterName(), 2, Pdf("Text.pdf")};
   EXPECT_FALSE(text->PrintWithSetup(&setup)) << "no message shown";
   CComPtr<IZavTreffer> shown;
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return (shown = rowHit(2)) != nullptr; }, 30000));
+  CComPtr<IZavTreffer> next;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (shown = rowHit(2)) != nullptr && (next = rowHit(0)) != nullptr; }, 30000));
   CComBSTR title;
   ASSERT_TRUE(SUCCEEDED(shown->get_m_Titel(&title)));
   const QString shownTitle = QString::fromStdU16String(std::u16string(title.view()));
@@ -302,8 +303,6 @@ TEST_F(NevoPrintTest, TheMessageTextPrintsItsMessageNotTheSelection) {
 
   // Without a set-up the list's print dialog asks.
   printed.clear();
-  CComPtr<IZavTreffer> next;
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return (next = rowHit(0)) != nullptr; }, 30000));
   moveToCompleted = false;
   text->SetTreffer(next, true, 0, false, false);
   ASSERT_TRUE(text->PrintWithSetup(nullptr));

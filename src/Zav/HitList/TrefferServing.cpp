@@ -25,6 +25,10 @@ bool ServeTreffer(CTrefferSource& source, CZavTrefferListeDlg& dialog, int searc
 }
 
 void ServeBlock(CTrefferSource& source, CZavTrefferListeDlg& dialog, const TLBlockLoaded& block) {
+  // Loaded before the rows moved: its indexes name other rows now. The rows
+  // the move left unloaded were asked for again by the move, and the loaded
+  // ones are served as they are drawn.
+  if (block.layout != source.Layout()) return;
   CTLControl* list = dialog.ActiveList();
   if (list) list->LockRedraw();
   for (int index = block.first; index <= block.last; ++index) {

@@ -28,6 +28,7 @@ struct CTrefferSource::State {
   HWND window = 0;
   UINT message = 0;
   WPARAM generation = 0;
+  unsigned layout = 0; // bumped by every insertion or removal the list makes
   std::vector<std::uint8_t> hits; // by index: unknown, asked, loaded
   std::vector<int> queue;         // block starts, the newest last
   bool started = false;
@@ -42,6 +43,12 @@ struct CTrefferSource::State {
   void Grow(int count) {
     if (static_cast<int>(hits.size()) < count) hits.resize(static_cast<std::size_t>(count), kUnknown);
   }
+  // Marks the block around index as asked and queues it, newest last.
+  bool Queue(int index);
+  // After the list's indexes moved: a load under way and the queued blocks
+  // were asked by the old indexes. Their rows are asked for again by the new
+  // ones, so none is left marked as on its way with nobody loading it.
+  void Requeue();
 };
 
 namespace {
@@ -53,24 +60,29 @@ int HitCount(IZavSuche* suche) {
 
 // Loads one block of the search and announces it; a newer generation or the
 // source's end stops it after the current hit.
-void LoadBlock(CTrefferSource::State& state, IZavSuche* suche, int first, WPARAM generation) {
+void LoadBlock(CTrefferSource::State& state, IZavSuche* suche, int first, WPARAM generation, unsigned layout) {
   const int last = std::min(first + CTrefferSource::kBlock, HitCount(suche)) - 1;
   for (int index = first; index <= last; ++index) {
     CComPtr<IZavTreffer> hit;
     const HRESULT hr = sucheaccess::Treffer(suche, index, hit);
+    const bool loaded = SUCCEEDED(hr) && hit;
+    // A hit the search no longer has is a removal on its way to the list,
+    // not a hit the server withheld: its row asks again.
+    const bool gone = !loaded && index >= HitCount(suche);
     std::lock_guard lock(state.mutex);
-    if (state.cancelled || state.generation != generation) break;
+    // The list's rows moved meanwhile: these indexes are no longer theirs.
+    if (state.cancelled || state.generation != generation || state.layout != layout) return;
     state.Grow(index + 1);
     // A hit the server did not send, or a load that failed, leaves the row
     // empty: it is not asked for again with every drawing.
-    state.hits[static_cast<std::size_t>(index)] = SUCCEEDED(hr) && hit ? kLoaded : kEmpty;
+    state.hits[static_cast<std::size_t>(index)] = loaded ? kLoaded : gone ? kUnknown : kEmpty;
   }
   {
     std::lock_guard lock(state.mutex);
     if (state.cancelled) return; // its list has gone: the block has no owner
   }
   zui::postAppMessage(state.window, state.message, generation, 0,
-                      std::make_unique<zui::PayloadOf<TLBlockLoaded>>(TLBlockLoaded{first, last}));
+                      std::make_unique<zui::PayloadOf<TLBlockLoaded>>(TLBlockLoaded{first, last, layout}));
 }
 
 // The loader: waits for requests and loads the queued blocks, newest first,
@@ -81,6 +93,7 @@ void LoadBlocks(const std::shared_ptr<CTrefferSource::State>& state) {
   for (;;) {
     int first = 0;
     WPARAM generation = 0;
+    unsigned layout = 0;
     CComPtr<IZavSuche> suche;
     {
       std::unique_lock lock(state->mutex);
@@ -90,9 +103,10 @@ void LoadBlocks(const std::shared_ptr<CTrefferSource::State>& state) {
       state->queue.pop_back();
       suche = state->suche;
       generation = state->generation;
+      layout = state->layout;
       state->loading = true;
     }
-    LoadBlock(*state, suche, first, generation);
+    LoadBlock(*state, suche, first, generation, layout);
     std::unique_lock lock(state->mutex);
     state->loading = false;
     state->ended.notify_all();
@@ -217,30 +231,49 @@ void CTrefferSource::StartLoader() {
   m_state->started = m_state->running = false;
 }
 
+bool CTrefferSource::State::Queue(int index) {
+  const int first = index - index % kBlock;
+  Grow(first + kBlock);
+  std::uint8_t& mark = hits[static_cast<std::size_t>(index)];
+  if (mark == kLoaded || mark == kEmpty) return false;
+  auto queued = std::find(queue.begin(), queue.end(), first);
+  if (queued != queue.end()) {
+    queue.erase(queued); // asked again: it goes first
+  } else if (mark == kAsked) {
+    return false; // on its way
+  }
+  for (int i = first; i < first + kBlock && i < static_cast<int>(hits.size()); ++i)
+    if (hits[static_cast<std::size_t>(i)] == kUnknown) hits[static_cast<std::size_t>(i)] = kAsked;
+  queue.push_back(first);
+  if (queue.size() > kMaxQueued) {
+    const int dropped = queue.front();
+    queue.erase(queue.begin());
+    for (int i = dropped; i < dropped + kBlock && i < static_cast<int>(hits.size()); ++i)
+      if (hits[static_cast<std::size_t>(i)] == kAsked) hits[static_cast<std::size_t>(i)] = kUnknown;
+  }
+  ++requests;
+  return true;
+}
+
+void CTrefferSource::State::Requeue() {
+  ++layout;
+  std::vector<int> asked;
+  for (std::size_t i = 0; i < hits.size(); ++i)
+    if (hits[i] == kAsked) {
+      hits[i] = kUnknown;
+      if (asked.empty() || asked.back() != static_cast<int>(i - i % kBlock)) asked.push_back(static_cast<int>(i - i % kBlock));
+    }
+  queue.clear();
+  // The nearest the top last: it loads first, as the rows in view usually are.
+  for (auto it = asked.rbegin(); it != asked.rend(); ++it) Queue(*it);
+  if (!queue.empty()) wake.notify_one();
+}
+
 void CTrefferSource::RequestBlock(int index) {
   const std::vector<CComPtr<IZavSuche>> released = TakeRetired();
   if (index < 0 || index >= Count()) return;
-  const int first = index - index % kBlock;
   std::unique_lock lock(m_state->mutex);
-  m_state->Grow(first + kBlock);
-  std::uint8_t& mark = m_state->hits[static_cast<std::size_t>(index)];
-  if (mark == kLoaded || mark == kEmpty) return;
-  auto queued = std::find(m_state->queue.begin(), m_state->queue.end(), first);
-  if (queued != m_state->queue.end()) {
-    m_state->queue.erase(queued); // asked again: it goes first
-  } else if (mark == kAsked) {
-    return; // on its way
-  }
-  for (int i = first; i < first + kBlock && i < static_cast<int>(m_state->hits.size()); ++i)
-    if (m_state->hits[static_cast<std::size_t>(i)] == kUnknown) m_state->hits[static_cast<std::size_t>(i)] = kAsked;
-  m_state->queue.push_back(first);
-  if (m_state->queue.size() > kMaxQueued) {
-    const int dropped = m_state->queue.front();
-    m_state->queue.erase(m_state->queue.begin());
-    for (int i = dropped; i < dropped + kBlock && i < static_cast<int>(m_state->hits.size()); ++i)
-      if (m_state->hits[static_cast<std::size_t>(i)] == kAsked) m_state->hits[static_cast<std::size_t>(i)] = kUnknown;
-  }
-  ++m_state->requests;
+  if (!m_state->Queue(index)) return;
   if (!m_state->started) StartLoader();
   m_state->wake.notify_one();
 }
@@ -249,6 +282,7 @@ void CTrefferSource::OnInserted(int at, int count) {
   std::lock_guard lock(m_state->mutex);
   at = std::clamp(at, 0, static_cast<int>(m_state->hits.size()));
   m_state->hits.insert(m_state->hits.begin() + at, static_cast<std::size_t>(std::max(0, count)), kUnknown);
+  m_state->Requeue();
 }
 
 void CTrefferSource::OnRemoved(const std::vector<std::pair<int, int>>& ranges) {
@@ -258,6 +292,12 @@ void CTrefferSource::OnRemoved(const std::vector<std::pair<int, int>>& ranges) {
     const int first = std::clamp(it->first, 0, size), last = std::clamp(it->second + 1, 0, size);
     if (last > first) m_state->hits.erase(m_state->hits.begin() + first, m_state->hits.begin() + last);
   }
+  m_state->Requeue();
+}
+
+unsigned CTrefferSource::Layout() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->layout;
 }
 
 int CTrefferSource::RequestCount() const {

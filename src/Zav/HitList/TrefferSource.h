@@ -22,6 +22,9 @@ class WorkerThread;
 struct TLBlockLoaded {
   int first = 0;
   int last = -1;
+  // The source's layout the indexes were loaded under: a block that finished
+  // after the list's rows moved names indexes that are no longer its own.
+  unsigned layout = 0;
 };
 
 class CTrefferSource {
@@ -57,6 +60,9 @@ class CTrefferSource {
   // The list's own changes of the hit indexes: new hits, removed ranges (first, last).
   void OnInserted(int at, int count);
   void OnRemoved(const std::vector<std::pair<int, int>>& ranges);
+  // Counts the list's own index changes; a block announced under another
+  // layout is stale (its rows are asked for again by the change itself).
+  unsigned Layout() const;
   // The number of block requests made so far.
   int RequestCount() const;
 

@@ -719,6 +719,44 @@ TEST_F(DlgListTest, ASourceGoneMidLoadAnnouncesNothingAndLetsItsSearchesGo) {
   }
 }
 
+// The list loses rows above a block while the block is at the server: the
+// loader's indexes are the old ones. The rows the block was loading for are
+// asked for again by their new indexes (none stays marked as on its way with
+// nobody loading it), and the late block, naming other rows now, is not served.
+TEST_F(DlgListTest, RowsThatMovedWhileTheirBlockLoadedAreAskedForAgain) {
+  for (const bool removal : {true, false}) {
+    SCOPED_TRACE(removal ? "removal" : "insertion");
+    server->SetFault("slow:600:r_GetTreffer");
+    CComPtr<IZavSuche> loading;
+    USHORT errorPos = 0;
+    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &loading),
+              S_OK);
+    CMessageRecorder window;
+    CTrefferSource source(nullptr, zui::windowId(&window), WM_TL_BLOCKLOADED);
+    source.Bind(loading, 1);
+    const std::int64_t before = server->ServerCalls("r_GetTreffer");
+    source.RequestBlock(CTrefferSource::kBlock);
+    // The loader is held at the server with the block's first hit.
+    ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetTreffer") > before; }));
+    const unsigned layout = source.Layout();
+    if (removal) source.OnRemoved({{0, 4}});
+    else source.OnInserted(0, 2);
+    EXPECT_NE(source.Layout(), layout);
+    server->ClearFaults();
+    // Every row of the block, by its new index, is loaded in the end.
+    const int first = CTrefferSource::kBlock + (removal ? -5 : 2);
+    const int last = std::min<int>(first + CTrefferSource::kBlock, static_cast<int>(hits) - (removal ? 5 : 0)) - 1;
+    EXPECT_TRUE(pumpUntil([&] {
+      for (int index = first; index <= last; ++index)
+        if (!source.IsDone(index)) {
+          source.RequestBlock(index); // as its row asks when drawn
+          return false;
+        }
+      return true;
+    }, 10000)) << "rows left marked as on their way";
+  }
+}
+
 // A search tab closed while a block of its rows is at the server: the pane
 // goes at once, and the block, when it comes, finds no list.
 TEST_F(DlgListTest, ClosingAListWhileABlockIsAtTheServerReturnsAtOnce) {

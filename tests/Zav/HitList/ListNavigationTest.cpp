@@ -115,6 +115,14 @@ TEST_F(ListNavigationTest, LooksAtOrSelectsTheRowSomeRowsAwayAndReachesBothEnds)
   ASSERT_NE(navigation, nullptr);
   ASSERT_EQ(Focus(), 0);
   const int last = static_cast<int>(hits) - 1;
+  {
+    // The rows' hits come off the window's thread first (moves onto rows still loading: DlgListTest).
+    HitRef hit;
+    int row = -1;
+    bool arrived = false;
+    ASSERT_TRUE(navigation->MoveSelection(INT_MAX, false, hit, row, [&](const HitRef&, int) { arrived = true; }));
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return hit || arrived; }));
+  }
   struct Step {
     int offset;
     bool select;

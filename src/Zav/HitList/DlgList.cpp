@@ -160,6 +160,7 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
   if (GetSuche()) AdviseSuche(false);
   zui::purgeAppMessages(zui::windowId(this), WM_TL_BLOCKLOADED, WM_TL_BLOCKLOADED);
   m_pendingMoves.clear(); // moves among the hits before
+  m_requestScan.reset();  // the new search is compared anew
   SetSucheRef(suche);
   m_HasSuche = suche != nullptr;
   if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
@@ -437,7 +438,9 @@ void CDlgList::OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block) {
   if (generation != m_generation) return; // a block of the search before
   LogFirstHits();
   ServeBlock(*m_source, *m_dialog, block);
+  const QPointer<CDlgList> alive(this);
   ServePendingMoves();
+  if (alive) ServeRequestScan();
 }
 
 // Once per search, whichever way its first hits came: with a block, or at
@@ -472,6 +475,7 @@ void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
 void CDlgList::OnRemoveTrefferReceived(const TLRemovedRanges& removed) {
   if (GetSuche() && !removed.ranges.empty()) {
     m_pendingMoves.clear(); // their hits moved to other indexes
+    if (m_requestScan) EndRequestScan();
     m_source->OnRemoved(removed.ranges);
     m_dialog->RemoveTreffer(removed.ranges);
     AfterTrefferRemoved();

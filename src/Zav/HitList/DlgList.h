@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CFMPaneTitleWnd;
@@ -223,8 +224,12 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   void OnListOptionsChanged();
   LRESULT OnOutputMessage(UINT message);
   void AfterTrefferArrived(ULONG count);
-  // The hit a pending display request names by its message key becomes the current, shown one.
+  // The hit a pending display request names by its message key becomes the
+  // current, shown one; hits not loaded are compared once their blocks are here.
   void SelectRequestedTreffer();
+  void ServeRequestScan();
+  // The request is served: the main window lets it go.
+  void EndRequestScan();
   // The keyboard goes to the shown presentation of the list (the pane itself without one).
   void FocusShownList();
   // The balloon that points the user to the extra-features pane, while the option and the pane want it.
@@ -268,4 +273,10 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
     MoveArrived arrived;
   };
   std::vector<PendingMove> m_pendingMoves;
+  // The hits a pending display request is still compared with.
+  struct RequestScan {
+    QString key;
+    std::vector<int> indexes;
+  };
+  std::optional<RequestScan> m_requestScan;
 };

@@ -42,6 +42,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <future>
@@ -882,27 +883,53 @@ TEST_F(DlgListTest, TheSelectedHitsComeWithTheirScope) {
   EXPECT_EQ(std::u16string(a.view()), std::u16string(b.view()));
 }
 
+// A display request names its message by key: the list compares the hits at
+// both ends of the new result, loading those not here on its worker, selects
+// the one named and tells the main window the request is served, all without
+// holding the window while the hits come.
 TEST_F(DlgListTest, ThePendingRequestsMessageKeySelectsItsHitWhenTheResultArrives) {
   struct RequestServices : CDefaultAppServices {
     QString PendingRequestMessageKey() override { return key; }
     QString key;
   } services;
-  CComPtr<IZavTreffer> wanted;
-  ASSERT_EQ(suche->get_m_Treffer(4, 0, &wanted), S_OK);
-  CComBSTR key;
-  wanted->get_m_MeldungsKey(&key);
-  services.key = QString::fromStdU16String(std::u16string(key.view()));
-  ASSERT_FALSE(services.key.isEmpty());
-  SetAppServices(&services);
-  auto pane = BoundPane(0);
-  SetAppServices(nullptr);
-  EXPECT_EQ(pane->ListDialog().GetCurTrefferIndex(), 4);
-
-  services.key = u"kein Schlüssel"_qs;
-  SetAppServices(&services);
-  auto other = BoundPane(0);
-  SetAppServices(nullptr);
-  EXPECT_NE(other->ListDialog().GetCurTrefferIndex(), 4) << "no hit has that key: the list starts as ever";
+  const auto restore = qScopeGuard([&] {
+    SetAppServices(nullptr);
+    server->ClearFaults();
+  });
+  const struct {
+    QString key;
+    bool found;
+  } cases[] = {{Key(4), true}, {u"kein Schlüssel"_qs, false}};
+  ASSERT_FALSE(cases[0].key.isEmpty());
+  server->SetFault("slow:700:r_GetTreffer");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key.toStdString());
+    CComPtr<IZavSuche> fresh; // none of its hits loaded yet
+    USHORT errorPos = 0;
+    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &fresh),
+              S_OK);
+    RecordingWindow frame; // the main window, told when the request is served
+    frame.resize(600, 400);
+    auto pane = MakePane(0);
+    pane->setParent(&frame);
+    frame.show();
+    pane->show();
+    services.key = c.key;
+    SetAppServices(&services);
+    LoopGaps gaps;
+    QElapsedTimer binding;
+    binding.start();
+    pane->SetSuche(fresh, nullptr, 0, nullptr, QString());
+    EXPECT_LT(binding.elapsed(), 400) << "the list waited for the hits it compares";
+    auto served = [&] {
+      return std::any_of(frame.records.begin(), frame.records.end(),
+                         [](const RecordingWindow::Record& r) { return r.message == 0xA1D3; });
+    };
+    ASSERT_TRUE(pumpUntil(served));
+    EXPECT_LT(gaps.Largest(), 400) << "the window stood still while the hits loaded";
+    EXPECT_EQ(pane->ListDialog().GetCurTrefferIndex() == 4, c.found);
+    SetAppServices(nullptr);
+  }
 }
 
 // A new result: the row the list selects is the hit it shows, marked as the current row

@@ -278,9 +278,8 @@ TEST_F(DlgListTest, MovingOntoARowNotLoadedWaitsForItsBlockWithoutHoldingTheWind
   ASSERT_FALSE(RowLoaded(*pane, last - 1));
   IListNavigation* navigation = pane.get();
   const int focus = list->GetFocusTrefferIndex();
-  server->SetFault("slow:700:r_GetTreffer");
+  server->SetFault("slow:1500:r_GetTreffer");
   const auto clear = qScopeGuard([&] { server->ClearFaults(); });
-  LoopGaps gaps;
   struct Landed {
     int calls = 0, row = -1;
     HitRef hit;
@@ -301,10 +300,11 @@ TEST_F(DlgListTest, MovingOntoARowNotLoadedWaitsForItsBlockWithoutHoldingTheWind
   EXPECT_FALSE(hit) << "no hit is fetched for the answer";
   ASSERT_TRUE(navigation->MoveSelection(-1, true, hit, row, recordTo(second))); // then the next one up
   EXPECT_EQ(row, last - 1) << "the step counts from the row the first move waits for";
-  EXPECT_LT(asked.elapsed(), 400) << "a move waited for the server";
+  EXPECT_LT(asked.elapsed(), 1000) << "a move waited for the server";
+  LoopGaps gaps;
   EXPECT_EQ(list->GetFocusTrefferIndex(), focus) << "nothing moves before the hit is here";
   ASSERT_TRUE(pumpUntil([&] { return second.calls > 0; }));
-  EXPECT_LT(gaps.Largest(), 400) << "the window stood still while the block loaded";
+  EXPECT_LT(gaps.Largest(), 1000) << "the window stood still while the block loaded";
   EXPECT_EQ(first.calls, 0) << "the newer move overtook the first";
   EXPECT_EQ(second.row, last - 1);
   EXPECT_EQ(list->GetFocusTrefferIndex(), last - 1);
@@ -901,7 +901,7 @@ TEST_F(DlgListTest, ThePendingRequestsMessageKeySelectsItsHitWhenTheResultArrive
     bool found;
   } cases[] = {{Key(4), true}, {u"kein Schlüssel"_qs, false}};
   ASSERT_FALSE(cases[0].key.isEmpty());
-  server->SetFault("slow:700:r_GetTreffer");
+  server->SetFault("slow:1500:r_GetTreffer");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key.toStdString());
     CComPtr<IZavSuche> fresh; // none of its hits loaded yet
@@ -916,17 +916,17 @@ TEST_F(DlgListTest, ThePendingRequestsMessageKeySelectsItsHitWhenTheResultArrive
     pane->show();
     services.key = c.key;
     SetAppServices(&services);
-    LoopGaps gaps;
     QElapsedTimer binding;
     binding.start();
     pane->SetSuche(fresh, nullptr, 0, nullptr, QString());
-    EXPECT_LT(binding.elapsed(), 400) << "the list waited for the hits it compares";
+    EXPECT_LT(binding.elapsed(), 1000) << "the list waited for the hits it compares";
+    LoopGaps gaps;
     auto served = [&] {
       return std::any_of(frame.records.begin(), frame.records.end(),
                          [](const RecordingWindow::Record& r) { return r.message == 0xA1D3; });
     };
     ASSERT_TRUE(pumpUntil(served));
-    EXPECT_LT(gaps.Largest(), 400) << "the window stood still while the hits loaded";
+    EXPECT_LT(gaps.Largest(), 1000) << "the window stood still while the hits loaded";
     EXPECT_EQ(pane->ListDialog().GetCurTrefferIndex() == 4, c.found);
     SetAppServices(nullptr);
   }

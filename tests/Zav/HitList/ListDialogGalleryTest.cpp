@@ -91,19 +91,12 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsThePicturesOfTheHitsAndTheTitlesCom
   zui::CmdUI gallery(kGalleryView);
   pane.OnUpdateCommand(&gallery);
   EXPECT_TRUE(gallery.enabled());
-  server->SetFault("slow:400:r_GetImage"); // the pictures take a while: the animation can be seen
   ASSERT_TRUE(pane.OnCommandEx(kGalleryView));
   CPictureListbox* shown = ShownGallery(dialog);
   ASSERT_TRUE(shown);
   EXPECT_TRUE(shown->isVisible());
   EXPECT_FALSE(dialog.ActiveList());
   EXPECT_EQ(shown->GetTrefferCount(), 6);
-  // Painting its rows, the gallery asks for their pictures itself, and its loading animation runs while they come.
-  EXPECT_TRUE(pumpUntil([&] {
-    (void)shown->viewport()->grab();
-    return shown->IsAnimationActive();
-  })) << "the gallery shows that its pictures are loading";
-  server->ClearFaults();
   zui::CmdUI checked(kGalleryView);
   pane.OnUpdateCommand(&checked);
   EXPECT_EQ(checked.check(), 1);

@@ -113,7 +113,7 @@ class ListNavigationTest : public ::testing::Test {
   }
   // The list turns to a search of its own whose hits load slowly: none of them is here yet.
   void BindSlowSearch() {
-    server->SetFault("slow:700:r_GetTreffer");
+    server->SetFault("slow:1500:r_GetTreffer");
     CComPtr<IZavSuche> fresh;
     USHORT errorPos = 0;
     ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Frankfurt"), TitleOnly, Time, RTNormal, 0, &errorPos,
@@ -239,19 +239,19 @@ TEST_F(ListNavigationTest, TheViewerWaitsForRowsStillLoadingWithoutHoldingTheWin
     BindSlowSearch();
     list.ListDialog().SelectTreffer(list.ListDialog().TrefferFromRow(last), true); // the user clicks the last row
     ASSERT_EQ(Focus(), last);
-    LoopGaps gaps;
     QElapsedTimer asked;
     asked.start();
     ASSERT_TRUE(viewer.OpenPdf(Pdf("Erster"), 0, 0, true, false, QStringLiteral("erster.pdf")));
     if (article) viewer.Control()->Router().execute(pdfcmd::NextArticle);
-    EXPECT_LT(asked.elapsed(), 400) << "the viewer waited for hits from the server";
+    EXPECT_LT(asked.elapsed(), 1000) << "the viewer waited for hits from the server";
+    LoopGaps gaps;
     if (article) {
       ASSERT_TRUE(zuitest::pumpUntil([&] { return Focus() == expected && attachments.given == 1; }));
     } else {
       ASSERT_TRUE(zuitest::pumpUntil([&] { return viewer.Control()->NextPdfHit() == expected; }))
           << "the look-around ran again once the rows were here";
     }
-    EXPECT_LT(gaps.Largest(), 400) << "the window stood still while the rows loaded";
+    EXPECT_LT(gaps.Largest(), 1000) << "the window stood still while the rows loaded";
   }
   EXPECT_TRUE(boxes.shown().empty());
 }

@@ -343,7 +343,7 @@ TEST_F(DlgListTest, AWaitingMoveIsDroppedByARefilledListAndByTheUsersOwnMove) {
     int looked = 0;
     HitRef look;
     ASSERT_TRUE(pane->MoveSelection(INT_MAX, false, look, row, [&](const HitRef&, int) { ++looked; }));
-    ASSERT_TRUE(pumpUntil([&] { return look || looked > 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return look || looked > 0 || RowLoaded(*pane, last); }));
     EXPECT_EQ(landed, 0);
     EXPECT_EQ(list->GetFocusTrefferIndex(), focus) << "the focus stays where the list or the user put it";
   }

@@ -441,7 +441,9 @@ class ISearchCenterTabPane {
     return {};
   }
   // The chain (of a chain type) of a hit of the list's search (counted), null
-  // when none came; a failure is shown by the search center.
+  // when none came; a failure is shown by the search center. The server's
+  // search runs on a worker behind the wait dialog: the caller may be gone
+  // when this returns.
   virtual SearchRef RunChainSearch(IUnknown* listSearch, IUnknown* hit, int kettenTyp) {
     (void)listSearch, (void)hit, (void)kettenTyp;
     return {};
@@ -460,7 +462,7 @@ class ISearchCenterTabPane {
   // station's sources and period and no question (counted), null when none ran.
   virtual SearchRef RunStationSimilarSearch(IUnknown* hit) { (void)hit; return {}; }
   // The search of a quoted term in one source (an external provider) within
-  // the list's search (counted), null when none ran.
+  // the list's search (counted), null when none ran; it runs as the chain does.
   virtual SearchRef RunSourceSearch(IUnknown* listSearch, IUnknown* source, const QString& term) {
     (void)listSearch, (void)source, (void)term;
     return {};

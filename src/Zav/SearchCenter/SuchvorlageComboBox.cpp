@@ -121,6 +121,13 @@ QString CSuchvorlageComboBox::GetCurSuchvorlage() const {
   return item ? item->text : currentText();
 }
 
+int CSuchvorlageComboBox::TemplateCount() const {
+  int templates = 0;
+  for (int i = 0; i < count(); ++i)
+    if (const CComboItem* item = GetItem(i); item && item->kind != kCommandItemKind) ++templates;
+  return templates;
+}
+
 void CSuchvorlageComboBox::AddSaveAsTemplateItem() {
   for (int i = 0; i < count(); ++i)
     if (const CComboItem* item = GetItem(i); item && item->kind == kCommandItemKind) return;

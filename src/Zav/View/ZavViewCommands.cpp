@@ -2,6 +2,7 @@
 // the tab strip do while the main window shows a search tab or the start page.
 #include "Controls/common/ControlMessages.h"
 #include "Controls/common/Hyperlink.h"
+#include "Dialogs/TimeoutDlg.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMTheme.h"
@@ -640,6 +641,15 @@ void CZavView::EditProfiles() {
   profile.Settings() = *edited;
   CLayoutProfile::StoreUserProfile(*edited);
   ChangeProfile(2);
+}
+
+void CZavView::UseTimeoutDialog(std::function<std::pair<int, int>()> range) {
+  SetTimeoutDialog([this, range = std::move(range)](DWORD seconds) -> std::optional<DWORD> {
+    const auto [shortest, longest] = range ? range() : std::pair<int, int>(0, 0);
+    CTimeoutDlg dialog(static_cast<int>(seconds), shortest, longest, window());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return static_cast<DWORD>(dialog.GetSeconds());
+  });
 }
 
 void CZavView::EditTimeout() {

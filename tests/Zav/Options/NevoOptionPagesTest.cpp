@@ -7,6 +7,7 @@
 // page reopened after OK.
 #include "../app/AppTestSupport.h"
 
+#include "FrameManager/AppServices.h"
 #include "Options/NevoPropertySheet.h"
 #include "app/settings/NevoColorStore.h"
 #include "app/settings/ParameterStore.h"
@@ -393,3 +394,27 @@ TEST_F(NevoOptionPagesTest, AlarmNumbersAreCheckedAndTheButtonFontSizeMapsItsRad
 }
 
 } // namespace
+
+namespace {
+class HelpRecordingServices : public CDefaultAppServices {
+ public:
+  void ShowHelpContext(int context) override { contexts.push_back(context); }
+  std::vector<int> contexts;
+};
+} // namespace
+
+TEST_F(NevoOptionPagesTest, F1OpensTheActivePagesHelp) {
+  HelpRecordingServices services;
+  SetAppServices(&services);
+  auto sheet = Sheet();
+  sheet->show();
+  sheet->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+  for (NTab tab : {NTab::General, NTab::Colors, NTab::Fonts, NTab::BtnList}) {
+    sheet->SetActivePage(static_cast<int>(tab));
+    QTest::keyClick(sheet.get(), Qt::Key_F1);
+  }
+  SetAppServices(nullptr);
+  EXPECT_EQ(services.contexts, (std::vector<int>{0x20000 + 4110, 0x20000 + 4114, 0x20000 + 4115, 0x20000 + 4110}));
+  EXPECT_TRUE(boxes.isEmpty()) << "the help id is named only when [DEBUG] HELP asks";
+}

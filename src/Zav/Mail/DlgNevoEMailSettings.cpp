@@ -1,5 +1,7 @@
 #include "Mail/DlgNevoEMailSettings.h"
 
+#include "Mail/AppEmailConnection.h"
+
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/MessageBox.h"
@@ -14,7 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThreadPool>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -25,7 +27,7 @@ constexpr int kMsOptConnection = 31, kMsOptProfile = 32, kMsOptStore = 33, kMsOp
               kMsOptUser = 36, kMsOptPassword = 37, kMsOptSender = 38;
 constexpr UINT kMsCaption = 27800, kMsOutlook = 27801, kMsImap = 27802, kMsServer = 27803, kMsUser = 27804,
                kMsPassword = 27805, kMsSender = 27806, kMsMailbox = 27807, kMsTest = 27808, kMsOutlookGroup = 27809,
-               kMsImapGroup = 27810, kMsListFailed = 27811, kMsIncomplete = 27812;
+               kMsImapGroup = 27810, kMsListFailed = 27811, kMsIncomplete = 27812, kMsUserCancelled = 785;
 
 struct MailboxListAnswer {
   QStringList names;
@@ -91,10 +93,8 @@ CDlgNevoEMailSettings::CDlgNevoEMailSettings(QWidget* parent, Use use) : QDialog
   connect(m_test, &QPushButton::clicked, this, &CDlgNevoEMailSettings::OnTest);
   if (use == Use::Embedded) setWindowFlags(Qt::Widget);
 
-  m_runner = [](std::function<void()> job) {
-    QThreadPool::globalInstance()->start(std::move(job));
-    return true;
-  };
+  // The application's mail work threads: logout and the program's end stop and wait for them.
+  m_runner = [](std::function<void()> job) { return RunMailWork(std::move(job)); };
   Load();
 }
 
@@ -230,4 +230,23 @@ LRESULT CDlgNevoEMailSettings::onAppMessage(zui::AppMessage& message) {
   m_strRoleMailbox = row >= 0 ? stored : QString();
   if (row < 0) m_mailbox->setEditText(QString());
   return 1;
+}
+
+bool MailSettingsComplete() {
+  const QString type = StoredMailOption(kMsOptConnection);
+  // The desktop's mail program needs no account of its own.
+  if (type.contains(QStringLiteral("MAPI"))) return true;
+  return type.contains(QStringLiteral("IMAP")) && ReadMailAccount().IsConfigured();
+}
+
+bool AskMailSettingsIfIncomplete(QWidget* parent) {
+  if (MailSettingsComplete()) return true;
+  // Only the user-interface thread may ask; elsewhere the settings stay as they are.
+  if (!qApp || QThread::currentThread() != qApp->thread()) return false;
+  CDlgNevoEMailSettings dialog(parent);
+  if (dialog.exec() != QDialog::Accepted) {
+    zui::messageBox(parent, zui::loadString(kMsUserCancelled), {}, MB_OK);
+    return false;
+  }
+  return MailSettingsComplete();
 }

@@ -96,3 +96,10 @@ class CDlgNevoEMailSettings : public QDialog, public zui::AppMessageHandler {
   unsigned m_generation = 0;
   unsigned m_testGeneration = 0;
 };
+
+// Whether the settings name a usable way to mail: the desktop's mail program,
+// or the IMAP connection with server, user, password and sender.
+bool MailSettingsComplete();
+// When they do not: asks with the settings dialog (user-interface thread
+// only); Cancel says "Benutzeraktion wurde abgebrochen." and answers false.
+bool AskMailSettingsIfIncomplete(QWidget* parent);

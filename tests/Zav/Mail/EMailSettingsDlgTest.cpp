@@ -150,3 +150,27 @@ TEST_F(EMailSettingsDlgTest, AFixedServerHidesServerAndSenderTestsWithItAndKeeps
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EMailSettingsDlgTest, IncompleteSettingsAreAskedForAndCancelIsTold) {
+  EXPECT_TRUE(MailSettingsComplete()) << "the desktop's mail program needs nothing";
+  Put(31, u"IMAP");
+  Put(38, u"");
+  ASSERT_FALSE(MailSettingsComplete());
+  zuitest::whenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+  EXPECT_FALSE(AskMailSettingsIfIncomplete(nullptr));
+  EXPECT_EQ(boxes, QStringList{u"Benutzeraktion wurde abgebrochen."_qs});
+
+  boxes.clear();
+  zuitest::whenModalShows([](QWidget* modal) {
+    auto* dialog = static_cast<CDlgNevoEMailSettings*>(modal);
+    dialog->SenderEdit()->setText(u"absender@example.org"_qs);
+    dialog->accept();
+  });
+  EXPECT_TRUE(AskMailSettingsIfIncomplete(nullptr));
+  EXPECT_TRUE(boxes.isEmpty());
+  EXPECT_EQ(Get(38), u"absender@example.org"_qs);
+}
+
+} // namespace

@@ -45,7 +45,8 @@ void PutMailOption(int id, const QString& value) {
 
 } // namespace
 
-CDlgNevoEMailSettings::CDlgNevoEMailSettings(QWidget* parent, Use use) : QDialog(parent) {
+CDlgNevoEMailSettings::CDlgNevoEMailSettings(QWidget* parent, Use use, CParameterStore* store)
+    : QDialog(parent), m_store(store) {
   setWindowTitle(zui::loadString(kMsCaption));
   auto* layout = new QVBoxLayout(this);
 
@@ -101,19 +102,19 @@ CDlgNevoEMailSettings::CDlgNevoEMailSettings(QWidget* parent, Use use) : QDialog
 CDlgNevoEMailSettings::~CDlgNevoEMailSettings() = default;
 
 void CDlgNevoEMailSettings::Load() {
-  const QString connection = StoredMailOption(kMsOptConnection);
+  const QString connection = StoredOption(kMsOptConnection);
   m_bOutlook = connection.contains(QStringLiteral("MAPI"));
   m_bImap = connection.contains(QStringLiteral("IMAP"));
   // No profiles or message stores here: the stored names are kept as they are.
-  m_strProfile = StoredMailOption(kMsOptProfile);
-  m_strMessageStore = StoredMailOption(kMsOptStore);
+  m_strProfile = StoredOption(kMsOptProfile);
+  m_strMessageStore = StoredOption(kMsOptStore);
   m_mapiAllowed = CRegistry::GetPrivateProfileLong(u"NEVO", u"USEMAPI", 1) != 0;
   if (!m_mapiAllowed) m_bOutlook = false;
-  m_strServer = StoredMailOption(kMsOptServer);
-  m_strUser = StoredMailOption(kMsOptUser);
-  m_strPassword = StoredMailOption(kMsOptPassword);
-  m_strSender = StoredMailOption(kMsOptSender);
-  m_strRoleMailbox = StoredMailOption(kMsOptMailbox);
+  m_strServer = StoredOption(kMsOptServer);
+  m_strUser = StoredOption(kMsOptUser);
+  m_strPassword = StoredOption(kMsOptPassword);
+  m_strSender = StoredOption(kMsOptSender);
+  m_strRoleMailbox = StoredOption(kMsOptMailbox);
   m_fixedServer = QString::fromStdU16String(CRegistry::GetPrivateProfileStringEx(u"NEVO", u"IMAP_SMTP_SERVER", u"").str());
   const bool fixed = !m_fixedServer.isEmpty();
   for (std::size_t row : {std::size_t{0}, std::size_t{3}}) {
@@ -155,18 +156,18 @@ void CDlgNevoEMailSettings::FromControls() {
 
 void CDlgNevoEMailSettings::SaveSettings() {
   FromControls();
-  PutMailOption(kMsOptConnection, (m_bOutlook ? QStringLiteral("MAPI") : QString()) + QLatin1Char(' ') +
+  PutOption(kMsOptConnection, (m_bOutlook ? QStringLiteral("MAPI") : QString()) + QLatin1Char(' ') +
                                 (m_bImap ? QStringLiteral("IMAP") : QString()));
-  PutMailOption(kMsOptProfile, m_strProfile);
-  PutMailOption(kMsOptStore, m_strMessageStore);
-  PutMailOption(kMsOptMailbox, m_strRoleMailbox);
+  PutOption(kMsOptProfile, m_strProfile);
+  PutOption(kMsOptStore, m_strMessageStore);
+  PutOption(kMsOptMailbox, m_strRoleMailbox);
   // Under a fixed server the store reads that server in place of the user's
   // own: writing it back would replace the user's choice for good.
-  if (m_fixedServer.isEmpty()) PutMailOption(kMsOptServer, m_strServer);
-  PutMailOption(kMsOptUser, m_strUser);
-  PutMailOption(kMsOptSender, m_strSender);
+  if (m_fixedServer.isEmpty()) PutOption(kMsOptServer, m_strServer);
+  PutOption(kMsOptUser, m_strUser);
+  PutOption(kMsOptSender, m_strSender);
   // The settings store keeps it in the desktop's keyring, never in the clear.
-  PutMailOption(kMsOptPassword, m_strPassword);
+  PutOption(kMsOptPassword, m_strPassword);
 }
 
 void CDlgNevoEMailSettings::accept() {
@@ -182,7 +183,7 @@ void CDlgNevoEMailSettings::OnTest() {
   account.fromAddress = m_fixedServer.isEmpty() ? m_strSender : m_strUser;
   account.user = m_strUser;
   account.password = m_strPassword;
-  account.mailbox = StoredMailOption(kMsOptMailbox);
+  account.mailbox = StoredOption(kMsOptMailbox);
   if (account.server.isEmpty() || account.user.isEmpty() || account.password.isEmpty()) {
     zui::messageBox(this, zui::loadString(kMsIncomplete), {}, MB_OK | MB_ICONWARNING);
     return;
@@ -224,12 +225,22 @@ LRESULT CDlgNevoEMailSettings::onAppMessage(zui::AppMessage& message) {
   QStringList names = answer->names;
   names.sort(Qt::CaseInsensitive);
   m_mailbox->addItems(names);
-  const QString stored = StoredMailOption(kMsOptMailbox);
+  const QString stored = StoredOption(kMsOptMailbox);
   const int row = m_mailbox->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
   m_mailbox->setCurrentIndex(row);
   m_strRoleMailbox = row >= 0 ? stored : QString();
   if (row < 0) m_mailbox->setEditText(QString());
   return 1;
+}
+
+QString CDlgNevoEMailSettings::StoredOption(int id) const {
+  if (!m_store) return StoredMailOption(id);
+  return QString::fromStdU16String(m_store->Get_String(id).str());
+}
+
+void CDlgNevoEMailSettings::PutOption(int id, const QString& value) {
+  if (!m_store) return PutMailOption(id, value);
+  m_store->Put_String(id, CString(value.toStdU16String()));
 }
 
 bool MailSettingsComplete() {

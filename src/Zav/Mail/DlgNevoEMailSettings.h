@@ -40,7 +40,8 @@ class CDlgNevoEMailSettings : public QDialog, public zui::AppMessageHandler {
   using ImapSetup = std::function<void(CZavImap&)>;
 
   enum class Use { Modal, Embedded };
-  explicit CDlgNevoEMailSettings(QWidget* parent = nullptr, Use use = Use::Modal);
+  // store: the settings edited (null: the application's).
+  explicit CDlgNevoEMailSettings(QWidget* parent = nullptr, Use use = Use::Modal, class CParameterStore* store = nullptr);
   ~CDlgNevoEMailSettings() override;
 
   void SetRunner(Runner runner) { m_runner = std::move(runner); }
@@ -66,6 +67,8 @@ class CDlgNevoEMailSettings : public QDialog, public zui::AppMessageHandler {
 
  private:
   void Load();
+  QString StoredOption(int id) const;
+  void PutOption(int id, const QString& value);
   void UpdateEnabling();
   void FromControls();
   struct Row {
@@ -91,6 +94,7 @@ class CDlgNevoEMailSettings : public QDialog, public zui::AppMessageHandler {
   QString m_fixedServer;
   bool m_mapiAllowed = true;
 
+  class CParameterStore* m_store = nullptr;
   Runner m_runner;
   ImapSetup m_imapSetup;
   unsigned m_generation = 0;

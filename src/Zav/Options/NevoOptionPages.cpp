@@ -1,5 +1,6 @@
 #include "Options/NevoOptionPages.h"
 
+#include "Mail/DlgNevoEMailSettings.h"
 #include "Options/NevoGroupDefDlg.h"
 
 #include "app/settings/NevoColorStore.h"
@@ -520,6 +521,17 @@ COptNevoEmail::COptNevoEmail(const COptionsContext& context)
                        {IDC_OPTIMAL, 0, NW::Registry, 141, NSh::Check}}) {
   for (UINT id : {IDC_RTF, IDC_PRINT_FORMATTED, IDC_OPEN_FORMATTED, IDC_SET_READ, IDC_OPTIMAL}) AddRow(MainGrid(), Item(id));
   AddStretch();
+}
+
+void COptNevoEmail::InitDialog() {
+  m_mailSettings = new CDlgNevoEMailSettings(this, CDlgNevoEMailSettings::Use::Embedded, Context().store);
+  MainGrid()->addWidget(m_mailSettings, MainGrid()->rowCount(), 0, 1, -1);
+}
+
+bool COptNevoEmail::Write() {
+  const bool written = CNevoOptionPage::Write();
+  if (m_mailSettings) m_mailSettings->SaveSettings();
+  return written;
 }
 
 // ---------------------------------------------------------------- hit list

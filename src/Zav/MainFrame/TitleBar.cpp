@@ -74,6 +74,8 @@ CTitleBar::CTitleBar(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       m_owner(owner) {
   setObjectName(QStringLiteral("FSTITLEBAR"));
+  // The name tools and tests find the bar's window by; a frameless window shows none.
+  setWindowTitle(QStringLiteral("FSTITLEBAR"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFixedSize(kWidth, kHeight);
   setMask(QRegion(Trapezoid()));

@@ -19,7 +19,7 @@
 #include "SearchCenter/SearchRequest.h"
 #include "SearchCenter/SearchTitle.h"
 #include "SearchCenter/SessionBinding.h"
-#include "SearchCenter/SuchvorlageComboBox.h"
+#include "SearchControls/SuchvorlageComboBox.h"
 #include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
 #include "SearchControls/RelatedTermsPresenter.h"
 #include "SearchControls/ZavZeitbandCtrlDlg.h"

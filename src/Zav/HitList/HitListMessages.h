@@ -49,6 +49,10 @@ struct TLMailSent {
   QString error;
 };
 
+// A send of the selection has been through the server (wParam: the send's
+// generation; payload: what the send left to the list).
+constexpr UINT WM_TL_SENT = 0xA2FC;
+
 // The record of 0xA005 and 0xA006: {hit index, value, 0, value2, 0}. In
 // 0xA005 the last value says where the action came from: 0 the user chose
 // the row (Enter, a double click) or the program asks for the hit,

@@ -78,7 +78,7 @@ CDlgText::CDlgText() {
   m_display->SetPaneAnswers(true);
   m_display->SetPaneSearches(true);
   m_display->SetSimilarSearch(true);
-  m_display->SetSearchTermSources([this] { return LoadSearchTermSources(); });
+  m_display->SetSearchTermSources([this] { return SearchTermSourcesNow(); });
   m_display->SetMenuFacts([this] { return MenuFacts(); });
 }
 
@@ -148,6 +148,7 @@ void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepP
     return;
   }
   m_hit = HitRef(hit);
+  if (!m_termSourcesLoaded) LoadSearchTermSources(); // ready before the first context menu
   const int format = static_cast<int>(MessageServices().Option(m_formatOption));
   TakeTreffer(ShownMessageFromHit(m_hit.get(), format), redraw, keepPanes, force, true);
 }
@@ -353,10 +354,15 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
       return 0;
     }
     m_hit = fetched->hit;
+    if (!m_termSourcesLoaded) LoadSearchTermSources();
     // The list keeps the keyboard, so that the user walks on through it.
     const QString title = fetched->shown ? QString::fromStdU16String(fetched->shown->titel.str()) : QString();
     TakeTreffer(fetched->shown, false, m_fetchedKeepsPanes, false, false);
     AppServices().TimestampLog(QStringLiteral("Message pane shows \"%1\"").arg(title));
+    return 0;
+  }
+  if (message.message == WM_TEXT_TERMSOURCES) {
+    TakeSearchTermSources(message);
     return 0;
   }
   if (message.message == WM_TEXT_FOLDERADDED) {

@@ -26,6 +26,9 @@ struct IZavSuche;
 struct IZavTreffer;
 class CZavTrefferListeDlg;
 
+// The search-term popup's sources read on a worker; wParam is the read's generation.
+constexpr UINT WM_TEXT_TERMSOURCES = 0xA2FC;
+
 class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   Q_OBJECT
  public:
@@ -54,6 +57,10 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // The generation of the last hit requested with ShowTrefferFetched (or overtaken by SetTreffer).
   unsigned RequestGeneration() const { return m_request->load(); }
   CMeldungsAnzeigeDlg* Display() const { return m_display; }
+  // The search-term popup's sources as last read, and a fresh read started;
+  // nothing is asked of the server on this thread.
+  SearchTermSources SearchTermSourcesNow();
+  bool SearchTermSourcesLoaded() const { return m_termSourcesLoaded; }
   // The attachment list, made when it first shows; null before.
   CZavTrefferListeDlg* AttachmentList() const { return m_attachmentList; }
   bool IsTextShown() const { return m_textShown; }
@@ -157,8 +164,10 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   void RemoveHitFromAblage();
   // The list's search (IZavSuche) and the held hit; false without either.
   bool ListSearchAndHit(CComPtr<IZavSuche>& search, CComPtr<IZavTreffer>& hit);
-  // The sources of the lookup theme and the external providers, for the display's search-term popup.
-  SearchTermSources LoadSearchTermSources();
+  // Starts reading the sources of the lookup theme and the external
+  // providers on a worker, unless a read is on its way.
+  void LoadSearchTermSources();
+  void TakeSearchTermSources(zui::AppMessage& message);
 
   CMeldungsAnzeigeDlg* m_display = nullptr;
   CZavTrefferListeDlg* m_attachmentList = nullptr;
@@ -173,4 +182,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // The last fetched request keeps the panes beside (the attachment pane's own chain).
   bool m_fetchedKeepsPanes = false;
   std::unique_ptr<CFollowUpHost> m_followUpHost;
+  SearchTermSources m_termSources;
+  bool m_termSourcesLoaded = false;
+  bool m_termSourcesPending = false;
+  unsigned m_termSourcesGeneration = 0; // the read whose answer is taken
 };

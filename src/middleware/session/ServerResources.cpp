@@ -158,6 +158,13 @@ bool CZavConnection::r_CallHttpService(const CString& service, const zavnet::CXP
   _CBinParamList* wireFiles = nullptr;
   binary.ToWire(&wireFiles, &arena);
   CString answeredType, answeredBody;
+  // The server's own reason for a refusal: the caller shows it beside the failure.
+  CString serverText;
+  const auto refused = [&] {
+    resultCode = -1;
+    contentType = u"Communication Error";
+    body = serverText.IsEmpty() ? contentType : CString(u"Communication Error: ") + serverText;
+  };
   try {
     CallRules rules;
     rules.stringId = 202;
@@ -170,16 +177,17 @@ bool CZavConnection::r_CallHttpService(const CString& service, const zavnet::CXP
                           wireParams, wireFiles, &resultCode, &receivedType, &receivedBody, status);
                       answeredType = receivedType ? CString(receivedType) : CString();
                       answeredBody = receivedBody ? CString(receivedBody) : CString();
+                      if (status && *status) serverText = PlainErrorStatus(*status).text;
                       return rc;
-                    }))
+                    })) {
+      if (!serverText.IsEmpty()) refused();
       return false;
+    }
     contentType = answeredType;
     body = answeredBody;
     return true;
   } catch (const rpc_exception&) {
-    resultCode = -1;
-    contentType = u"Communication Error";
-    body = contentType;
+    refused();
     return false;
   }
 }

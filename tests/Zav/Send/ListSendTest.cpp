@@ -12,9 +12,13 @@
 #include "Send/SendData.h"
 #include "Send/SendRecipientCombo.h"
 #include "support/UiTest.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 namespace {
 
@@ -99,6 +103,64 @@ TEST_F(ListSendTest, SendArticleSendsToTheRecipientsOfTheSendDialog) {
   EXPECT_TRUE(zuitest::pumpUntil([&] { return shown == 1 && station->InFolder("NEVO2", "INBOX") == 1; }));
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(AppSendData().GetEntryCount(kTargetNevo, 0), 0) << "the record is cleared after the send";
+}
+
+// The send waits for the server on a worker: the list answers meanwhile, its
+// send commands are off until the send is done, and a refusal is told from
+// the user-interface thread when it is.
+TEST_F(ListSendTest, TheSendWaitsForTheServerOnAWorker) {
+  station->Arrive("Bahn Meldung eins");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  CZavTrefferListeDlg& dialog = Open(inbox);
+  dialog.SetSelection(-1, false);
+  ASSERT_GE(dialog.SelectTreffer(0, false), 0);
+  std::vector<QString> boxes;
+  zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  });
+  QElapsedTimer confirmed;
+  qint64 turnedAfter = -1;
+  dialog.runSendDialog = [&](CSendData& record, bool extended, int callerKind) {
+    SendDialogEnvironment env;
+    env.source = MakeConnectionRecipientSource(station->Root());
+    CDlgAblageSend send(&record, 1, nullptr, extended, callerKind, env);
+    send.Combo()->setEditText(u"nevo2"_qs);
+    send.accept();
+    confirmed.start();
+    turnedAfter = -1;
+    QTimer::singleShot(0, [&] { turnedAfter = confirmed.elapsed(); });
+    return send.result() == QDialog::Accepted;
+  };
+  const auto sendArticle = [&] {
+    zui::CmdUI update(tlcmd::SendArticle);
+    dialog.onUpdateCommand(update);
+    return update.enabled();
+  };
+
+  station->Fault("status:r_NevoSendMeldung:17:Die Station schläft");
+  ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return turnedAfter >= 0 && dialog.SendsInFlight() == 0; }, 30000));
+  EXPECT_EQ(boxes.size(), 1u) << "the refusal is told once";
+  EXPECT_EQ(station->InFolder("NEVO2", "INBOX"), 0);
+
+  constexpr unsigned kHeldMs = 1500;
+  station->Fault("slow:" + std::to_string(kHeldMs) + ":r_NevoSendMeldung");
+  boxes.clear();
+  ASSERT_TRUE(sendArticle());
+  ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return turnedAfter >= 0; }, 30000));
+  EXPECT_LT(turnedAfter, kHeldMs) << "the user-interface thread waited for the server";
+  EXPECT_EQ(AppSendData().GetEntryCount(kTargetNevo, 0), 0) << "the record is free again at once";
+  if (dialog.SendsInFlight() == 1) {
+    EXPECT_FALSE(sendArticle()) << "one send at a time";
+  }
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return dialog.SendsInFlight() == 0; }, 30000));
+  EXPECT_EQ(station->InFolder("NEVO2", "INBOX"), 1);
+  EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+  station->Fault("");
+  zui::setMessageBoxHandler({});
 }
 
 TEST(ListSendRightTest, WithoutTheRightToSendOnNeitherSendCommandSends) {

@@ -76,19 +76,20 @@ TEST_F(SendOnwardTest, AMessageSentToTheEditorialSystemGoesThroughTheExportServi
   CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
   ASSERT_TRUE(inbox);
   CZavTrefferListeDlg& dialog = Open(inbox);
-  CSendData& record = AppSendData();
-  record.Clear();
+  auto record = std::make_shared<CSendData>();
+  auto problems = std::make_shared<QStringList>();
   SendFlowOptions options;
   options.paneType = 8;
-  dialog.AddEditorialHandOver(options, record);
-  CSendFlow flow(inbox, {First(inbox)}, record, options);
+  dialog.AddEditorialHandOver(options, record, problems);
+  CSendFlow flow(inbox, {First(inbox)}, *record, options);
   flow.Prepare();
-  record.SetEntries({u"redakteur"_qs}, kTargetZorb, 0);
+  record->SetEntries({u"redakteur"_qs}, kTargetZorb, 0);
   const std::int64_t services = station->Calls("r_CallHttpService");
   const SendFlowResult result = flow.Send();
   EXPECT_TRUE(result.zorbStep);
   EXPECT_EQ(station->Calls("r_CallHttpService"), services + 1);
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+  EXPECT_TRUE(problems->isEmpty()) << problems->join(u'|').toStdString();
   EXPECT_FALSE(station->StatusOf(message).empty()) << "the handed-over message is marked";
   EXPECT_TRUE(result.moved);
   EXPECT_GE(station->InFolder("NEVO1", "COMPLETE"), 1);
@@ -162,7 +163,7 @@ TEST_F(SendOnwardTest, TheEmailRecipientsGetTheMessagesByMailAndTheHitsAreMarked
   EXPECT_EQ(dialog.cursor().shape(), Qt::BusyCursor);
   EXPECT_EQ(station->Calls("r_NevoSetStatus"), before) << "nothing is marked before the server has answered";
   smtp.Release();
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return dialog.SendsInFlight() == 0 && !dialog.MailSendsPending(); }));
   EXPECT_EQ(dialog.cursor().shape(), Qt::ArrowCursor);
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
   const std::vector<mailtest::ReceivedMail> mails = smtp.Mails();
@@ -185,7 +186,7 @@ TEST_F(SendOnwardTest, TheEmailRecipientsGetTheMessagesByMailAndTheHitsAreMarked
   mail.Imap()->SetSmtpPort(gonePort);
   const std::int64_t marked = station->Calls("r_NevoSetStatus");
   ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return dialog.SendsInFlight() == 0 && !dialog.MailSendsPending(); }));
   EXPECT_EQ(boxes, QStringList{zui::loadString(901)});
   EXPECT_EQ(station->Calls("r_NevoSetStatus"), marked);
   boxes.clear();
@@ -195,7 +196,7 @@ TEST_F(SendOnwardTest, TheEmailRecipientsGetTheMessagesByMailAndTheHitsAreMarked
   SetAppEmailConnection(&none);
   const std::int64_t statuses = station->Calls("r_NevoSetStatus");
   ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return dialog.SendsInFlight() == 0 && !dialog.MailSendsPending(); }));
   EXPECT_EQ(boxes, QStringList{zui::loadString(901)});
   EXPECT_EQ(station->Calls("r_NevoSetStatus"), statuses);
 }

@@ -483,7 +483,7 @@ TEST_F(ZorbExportTest, TheHitListsHandOverLeavesTheWindowAnswering) {
   ASSERT_TRUE(list.zorbExport({message}, false, ZEKAdd));
   ASSERT_TRUE(zuitest::pumpUntil([&] { return runner->InFlight() == 0; }, 30000));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_FALSE(boxes.front().isEmpty());
+  EXPECT_TRUE(boxes.front().contains(u"Zorb schläft"_qs)) << "the server's reason: " << boxes.front().toStdString();
 
   // The list closed while the server holds the answer: the answer is dropped.
   station->Fault("slow:300:r_CallHttpService");

@@ -275,6 +275,7 @@ TEST_F(ProcedureCallsTest, HttpServiceCallWithFiles) {
   std::vector<std::pair<CString, std::string>> files;
   std::vector<std::pair<CString, CString>> params;
   WORD code = 0;
+  std::u16string reason;
   reche.SetHandler(ProcedureId::Reche_r_CallHttpService, [&](CProcedureCall& call) {
     EXPECT_EQ(Text(call.In(1).text), u"EXPORT");
     for (const auto& p : zavnet::CXParamList(call.InRecord<_CParamList>(2))) params.emplace_back(p.Name, p.Value);
@@ -284,6 +285,7 @@ TEST_F(ProcedureCallsTest, HttpServiceCallWithFiles) {
     call.Arg(5).text = u"text/xml";
     call.Arg(6).text = u"<ok/>";
     call.Status().Code = code;
+    if (!reason.empty()) call.Status().Text1 = reason.data();
     return 0;
   });
   const std::string first = sandbox / "a.bin";
@@ -318,6 +320,17 @@ TEST_F(ProcedureCallsTest, HttpServiceCallWithFiles) {
   EXPECT_EQ(result, -1);
   EXPECT_EQ(type, u"Communication Error");
   EXPECT_EQ(body, u"Communication Error");
+
+  // The server's reason reaches the caller, whichever way the failure is judged.
+  reason = u"Dienst gesperrt";
+  for (const WORD level : {WORD{1}, WORD{3}}) {
+    code = level;
+    result = 0;
+    EXPECT_FALSE(connection->r_CallHttpService(u"EXPORT", {}, {}, result, type, body));
+    EXPECT_EQ(result, -1) << level;
+    EXPECT_EQ(type, u"Communication Error") << level;
+    EXPECT_EQ(body, u"Communication Error: Dienst gesperrt") << level;
+  }
 }
 
 TEST_F(ProcedureCallsTest, PollsRunThroughTheGeneratedClientAndWriteTheirTrace) {

@@ -243,8 +243,12 @@ class CZavTrefferListeDlg : public QWidget,
   void SendTabFolder();
   // The send flow's hand-over of hits that are no editorial tasks: through
   // the server's export service to the record's editorial users or folders;
-  // the service's refusal is shown once and nothing more is handed over.
-  void AddEditorialHandOver(SendFlowOptions& options, CSendData& record);
+  // after a refusal nothing more is handed over. It runs on the send's
+  // worker: the refusals are kept in problems, shown when the send is done.
+  void AddEditorialHandOver(SendFlowOptions& options, std::shared_ptr<CSendData> record,
+                            std::shared_ptr<QStringList> problems);
+  // Sends of the selection still on the worker (their commands are off meanwhile).
+  int SendsInFlight() const { return static_cast<int>(m_sends.size()); }
   // The short name of the station the user is signed in at; null without one.
   QString OwnStationShortcut() const;
   // Runs the send dialog over the record (extended recipients, caller kind);
@@ -629,6 +633,16 @@ class CZavTrefferListeDlg : public QWidget,
   // The end of a send to e-mail recipients: 901 when it failed, the hits
   // marked sent by e-mail (and moved on) when the program itself sent it.
   void OnMailSent(zui::AppMessage& message);
+  // The send of the dialog's record on the worker; its end comes as WM_TL_SENT.
+  void StartSend(CComPtr<IZavSuche> suche, std::shared_ptr<CSendData> record, SendFlowOptions options);
+  void OnSent(zui::AppMessage& message);
+  struct PendingSend {
+    CComPtr<IZavSuche> suche;
+    std::vector<CComPtr<IZavTreffer>> hits;
+    LONG solveTaskOnDel = 0;
+  };
+  std::unordered_map<WPARAM, PendingSend> m_sends;
+  WPARAM m_sendGeneration = 0;
   struct PendingMailSend {
     CComPtr<IZavSuche> suche;
     std::vector<CComPtr<IZavTreffer>> hits;

@@ -240,6 +240,7 @@ LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
   }
   case WM_TL_BULKLOADED: OnTrefferLoaded(message); return 1;
   case WM_TL_MAILSENT: OnMailSent(message); return 1;
+  case WM_TL_SENT: OnSent(message); return 1;
   default: return OnPictureMessage(message);
   }
 }

@@ -19,7 +19,13 @@
 #include "uikit/Strings.h"
 #include "uikit/WaitCursor.h"
 
+#include "HitList/TrefferSource.h"
+#include "Output/BackgroundWork.h"
+#include "app/procedures/AppThreads.h"
+
 #include <QPointer>
+
+#include <optional>
 
 namespace {
 
@@ -96,11 +102,7 @@ void CZavTrefferListeDlg::SendSelection() {
     const int paneType = GetRechercheType();
     // The same options as the text pane's send, so both sends follow one set of settings.
     SendFlowOptions options = UserSendFlowOptions(paneType, this);
-    AddEditorialHandOver(options, record);
-    options.sendEmail = [this, suche, solve = options.solveTaskOnDel](CSendData& mailRecord) {
-      SendToEmailRecipients(suche, mailRecord, solve);
-    };
-    CSendFlow flow(suche, m_aTreffers, record, std::move(options));
+    CSendFlow flow(suche, m_aTreffers, record, options);
     flow.Prepare();
     const bool extended = paneType == 0 || paneType == 6 || paneType == 8;
     bool confirmed = false;
@@ -114,9 +116,93 @@ void CZavTrefferListeDlg::SendSelection() {
       delete dialog.data();
     }
     if (!confirmed) return;
-    zui::WaitCursor wait;
-    flow.Send();
+    // What the record names now is this send's; the record is free again at once.
+    auto taken = std::make_shared<CSendData>(record);
+    record.Clear();
+    StartSend(suche, std::move(taken), std::move(options));
   });
+}
+
+namespace {
+
+// What a send on the worker leaves to the list.
+struct TLSendDone {
+  QString failure;      // the send failed: why
+  QStringList problems; // refusals of the editorial hand-over, shown one by one
+  bool taskWarning = false;
+  std::optional<CSendData> mail; // the record of the mail still to go
+};
+
+QString FailureText(const _com_error& error) {
+  // The middleware's own description when it gave one, else the code's text.
+  const CString& text = error.Description().IsEmpty() ? error.ErrorMessage() : error.Description();
+  return QString::fromStdU16String(std::u16string(text.str()));
+}
+
+// Sends run on the program's thread table, which logout and exit wait for
+// (tests without a table: a thread of their own).
+bool StartSendWork(std::function<void()> body) {
+  CAppThreadHandler* threads = HitListThreads();
+  if (!threads) return StartBackgroundWork(std::move(body));
+  return threads->AddReleasedThread(ReleasedOnAppThread(std::move(body)), false, kThreadHitOutput) != 0;
+}
+
+} // namespace
+
+void CZavTrefferListeDlg::StartSend(CComPtr<IZavSuche> suche, std::shared_ptr<CSendData> record,
+                                    SendFlowOptions options) {
+  auto problems = std::make_shared<QStringList>();
+  AddEditorialHandOver(options, record, problems);
+  // The mail goes from here once the server's part is done: the flow only
+  // leaves its record behind.
+  auto mail = std::make_shared<std::optional<CSendData>>();
+  options.sendEmail = [mail](CSendData& mailRecord) { *mail = mailRecord; };
+  // Shown from here when the send is done.
+  options.showTaskWarning = [] { return true; };
+  const WPARAM generation = ++m_sendGeneration;
+  const HWND self = zui::windowId(this);
+  PendingSend pending{suche, m_aTreffers, options.solveTaskOnDel};
+  const bool started = StartSendWork([suche, hits = m_aTreffers, record, options, problems, mail, self, generation]() mutable {
+    TLSendDone done;
+    try {
+      CSendFlow flow(suche, hits, *record, std::move(options));
+      done.taskWarning = flow.Send().taskWarningShown;
+    } catch (const _com_error& error) {
+      done.failure = FailureText(error);
+    } catch (...) {
+      done.failure = FailureText(_com_error(E_FAIL));
+    }
+    done.problems = *problems;
+    done.mail = std::move(*mail);
+    zui::postAppMessage(self, WM_TL_SENT, generation, 0, std::make_unique<zui::PayloadOf<TLSendDone>>(std::move(done)));
+  });
+  if (!started) {
+    zui::messageBox(this, FailureText(_com_error(E_FAIL)), QString(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  m_sends.emplace(generation, std::move(pending));
+}
+
+void CZavTrefferListeDlg::OnSent(zui::AppMessage& message) {
+  const auto found = m_sends.find(message.wParam);
+  TLSendDone* done = message.payloadAs<TLSendDone>();
+  if (found == m_sends.end() || !done) return;
+  PendingSend pending = std::move(found->second);
+  m_sends.erase(found);
+  for (const QString& problem : done->problems) zui::messageBox(this, problem, QString(), MB_OK | MB_ICONSTOP);
+  if (!done->failure.isEmpty()) {
+    zui::messageBox(this, done->failure, QString(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (done->mail && pending.suche) {
+    // The mail of this send's hits, whatever the list holds by now.
+    m_aTreffers = pending.hits;
+    SendToEmailRecipients(pending.suche, *done->mail, pending.solveTaskOnDel);
+  }
+  if (done->taskWarning) {
+    SendFlowOptions options = UserSendFlowOptions(GetRechercheType(), this);
+    if (options.taskWarning) options.showTaskWarning();
+  }
 }
 
 void CZavTrefferListeDlg::SendTabFolder() {
@@ -150,7 +236,7 @@ bool CZavTrefferListeDlg::OnSendCommand(UINT id) {
   if (!station && id != SendArticle && id != SendTo) return false;
   try {
     if (station) SendToStation(id);
-    else SendSelection();
+    else if (m_sends.empty()) SendSelection();
   } catch (const _com_error& error) {
     zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
   }
@@ -166,6 +252,7 @@ bool CZavTrefferListeDlg::OnUpdateSendCommand(zui::CmdUI& ui) {
   if (id != SendArticle && id != SendTo) return false;
   // "Send article" and "Send to..." run the same send: both need the right to send hits on.
   const bool allowed = ConnectionFlag(&IZavConnection::get_m_SendNevoAblagenErlaubt);
-  ui.Enable(allowed && HasSelection() && GetHostSuche() && GetRechercheType() != 2);
+  // One send of the list at a time: the search's bulk selection is the send's until it is done.
+  ui.Enable(allowed && m_sends.empty() && HasSelection() && GetHostSuche() && GetRechercheType() != 2);
   return true;
 }

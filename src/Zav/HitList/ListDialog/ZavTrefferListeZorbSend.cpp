@@ -6,7 +6,7 @@
 #include "Send/ZorbExport.h"
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
-#include "uikit/MessageBox.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "utility/Registry.h"
 
 #include <memory>
@@ -21,22 +21,23 @@ ZorbExportSettings ExportSettings(bool kiv, bool fromMonitoring, const QString& 
 
 } // namespace zorbsend
 
-void CZavTrefferListeDlg::AddEditorialHandOver(SendFlowOptions& options, CSendData& record) {
+void CZavTrefferListeDlg::AddEditorialHandOver(SendFlowOptions& options, std::shared_ptr<CSendData> record,
+                                               std::shared_ptr<QStringList> problems) {
   const ZorbExportSettings settings = zorbsend::ExportSettings(
       options.kiv, GetRechercheType() == zorbsend::kPaneMonitoring, OwnStationShortcut());
   // After a refusal the other hits are not offered to the service again.
   auto refused = std::make_shared<bool>(false);
-  options.handOverToZorb = [this, settings, refused, &record](IZavTreffer* hit) {
-    if (*refused) return false;
+  options.handOverToZorb = [connection = CComPtr<IZavConnection>(Connection()), settings, refused, record,
+                            problems](IZavTreffer* hit) {
+    if (*refused || !connection) return false;
     CZorbExport exporter(settings);
-    exporter.m_mode = CZorbExport::ModeFor(record, settings.kiv);
+    exporter.m_mode = CZorbExport::ModeFor(*record, settings.kiv);
     QString error;
-    const bool handedOver = exporter.ExportViaService(Connection(), {hit}, &record, &error);
-    if (!exporter.m_ambiguousResponsible.isEmpty())
-      zui::messageBox(this, exporter.m_ambiguousResponsible, QString(), MB_OK);
+    const bool handedOver = exporter.ExportViaService(connection, {hit}, record.get(), &error);
+    if (!exporter.m_ambiguousResponsible.isEmpty()) *problems << exporter.m_ambiguousResponsible;
     if (!handedOver) {
       *refused = true;
-      if (!error.isEmpty()) zui::messageBox(this, error, QString(), MB_OK | MB_ICONSTOP);
+      if (!error.isEmpty()) *problems << error;
     }
     return handedOver;
   };

@@ -155,6 +155,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_PRINT = 32793,
     ID_SHOW_FILTER = 36359,
     ID_ABLAGE_MANAGER = 33258,
+    ID_FILTER_ADMIN = 34252,
+    ID_PROFILE_ADMIN = 34253,
     ID_CLOSE_FILTER = 37505,
     ID_QUICK_PRINT = 57608,
     ID_OPTIONS = 33141,
@@ -252,6 +254,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   AblageManagerServices StationAblageServices();
   // Command 33258: the folder manager, modal.
   void OpenAblageManager();
+  // Command 34252: the station's automatic filters, modal; their list loads and saves on the runner.
+  void OpenFilterAdmin();
   // The manager's name question (name, caption; nothing when cancelled):
   // tests answer it; unset, the folder name dialog.
   std::function<std::optional<QString>(const QString& name, const QString& caption)> askFolderName;

@@ -7,6 +7,7 @@
 
 #include "Dialogs/AblageDialogs.h"
 #include "Folders/DlgAblageManager.h"
+#include "MonitoringStation/Dialogs/DlgNevoFilterAdmin.h"
 #include "MonitoringStation/NevoFrameCommon.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/StationJobs.h"
@@ -153,4 +154,10 @@ void CFrameWndNevo::OpenAblageManager() {
   if (!m_session.Connection() || m_prepared) return;
   CDlgAblageManager dialog(StationAblageServices(), this);
   dialog.exec();
+}
+
+void CFrameWndNevo::OpenFilterAdmin() {
+  if (!m_session.Connection() || m_prepared) return;
+  CDlgNevoFilterAdmin dialog(m_session.Connection(), m_session.Jobs(), this);
+  dialog.DoModal();
 }

@@ -223,6 +223,8 @@ TEST_F(NevoFilterAdminTest, AFilterSavedHereMovesAFedMatchingMessageIntoItsFolde
   Set(*dialog, 0, CDlgNevoFilterAdmin::ColFolder, u"Verkehr"_qs);
   Tick(*dialog, 0, CDlgNevoFilterAdmin::ColActive, true);
   Tick(*dialog, 0, CDlgNevoFilterAdmin::ColToInbox, false);
+  dialog->resize(760, 320);
+  zuitest::saveArtefact(zuitest::grabWidget(dialog.get()), u"nevo-filter-admin"_qs);
   dialog->accept();
   ASSERT_TRUE(Saved(*dialog));
   const std::vector<StoredFilter> stored = StoredFilters();

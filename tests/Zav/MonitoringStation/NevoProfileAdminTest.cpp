@@ -100,11 +100,13 @@ class NevoProfileAdminTest : public ::testing::Test {
   }
   // The properties run by the test: the term, the sources, then OK (or Cancel).
   void Answer(const QString& term, const std::vector<IZavQuelle*>& chosen, bool ok) {
+    const QString artefact = shot;
     admin->runProperties = [=, this](CDlgNevoProfileProperties& dialog) {
       dialog.Init();
       dialog.show();
       dialog.TermEdit()->setText(term);
       dialog.Sources()->TopicDialog()->SetSelectedSources(chosen);
+      if (!artefact.isEmpty()) zuitest::saveArtefact(zuitest::grabWidget(&dialog), artefact);
       if (ok) {
         dialog.accept();
         zuitest::pumpUntil([&] { return !dialog.Busy(); }, 30000);
@@ -130,6 +132,7 @@ class NevoProfileAdminTest : public ::testing::Test {
   std::map<QString, CComPtr<IZavQuelle>> sources;
   int last = 0;
   int lastCursor = -1;
+  QString shot; // the artefact a properties dialog is saved as, none when empty
 };
 
 TEST_F(NevoProfileAdminTest, InsertListsTheSourceCodesAndCancelLeavesNoProfileOrTheEditedValues) {
@@ -148,7 +151,9 @@ TEST_F(NevoProfileAdminTest, InsertListsTheSourceCodesAndCancelLeavesNoProfileOr
   EXPECT_EQ(Count(), before);
   EXPECT_EQ(admin->List()->topLevelItemCount(), before);
 
+  shot = u"nevo-profile-properties"_qs;
   Answer(u"Sonderzug"_qs, {dpa, other}, true);
+  shot.clear();
   admin->OnInsert();
   ASSERT_EQ(last, IDOK);
   ASSERT_EQ(Count(), before + 1);

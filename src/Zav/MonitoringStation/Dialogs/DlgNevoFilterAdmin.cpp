@@ -152,7 +152,8 @@ CDlgNevoFilterAdmin::CDlgNevoFilterAdmin(IZavNevoConnection* station, CStationJo
   m_grid->setItemDelegateForColumn(ColFolder, new CFolderDelegate(&m_folders, m_grid));
   // The widths share the room as 20 : 80 : 40 : 20 : 20.
   const int weights[] = {20, 80, 40, 20, 20};
-  for (int column = 0; column < ColumnCount; ++column) m_grid->header()->resizeSection(column, weights[column] * 4);
+  for (int column = 0; column < ColumnCount; ++column)
+    m_grid->header()->resizeSection(column, std::max(weights[column] * 4, m_grid->header()->sectionSizeHint(column)));
   m_grid->header()->setStretchLastSection(false);
   m_grid->header()->setSectionResizeMode(ColTerm, QHeaderView::Stretch);
   layout->addWidget(m_grid, 1);

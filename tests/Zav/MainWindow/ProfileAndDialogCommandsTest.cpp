@@ -53,9 +53,10 @@ TEST(DialogCommands, CommandsWhoseDialogIsMissingAreNotOffered) {
   auto frame = MakeFrame();
   SignIn(services, *frame);
   zui::CommandRouter& router = frame->Router();
-  for (UINT id : {cmd::EditProfiles, cmd::StartConfiguration, cmd::Timeout, cmd::CostCentres, cmd::Usage,
-                  cmd::UsagePex, cmd::PdfChain})
+  for (UINT id : {cmd::EditProfiles, cmd::Timeout, cmd::CostCentres, cmd::Usage, cmd::UsagePex, cmd::PdfChain})
     EXPECT_FALSE(router.query(id).enabled()) << id;
+  // The start configuration is offered while signed in.
+  EXPECT_TRUE(router.query(cmd::StartConfiguration).enabled());
   // The batch run window is there: it is offered while signed in.
   EXPECT_TRUE(router.query(cmd::StartBatch).enabled());
   // The deleted inbox articles are offered to a user of the monitoring.

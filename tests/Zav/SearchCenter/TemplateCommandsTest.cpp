@@ -3,7 +3,7 @@
 // one-click command; a save fills the template box anew.
 #include "FrameManager/TemplateDialogs.h"
 #include "SearchCenter/DlgSearchCenter.h"
-#include "SearchCenter/SuchvorlageComboBox.h"
+#include "SearchControls/SuchvorlageComboBox.h"
 #include "TabStrip/TabStripTypes.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"

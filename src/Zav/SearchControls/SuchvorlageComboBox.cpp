@@ -1,6 +1,6 @@
-#include "SearchCenter/SuchvorlageComboBox.h"
+#include "SearchControls/SuchvorlageComboBox.h"
 
-#include "SearchCenter/SearchCenterPictures.h"
+#include "SearchControls/TemplatePictures.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 

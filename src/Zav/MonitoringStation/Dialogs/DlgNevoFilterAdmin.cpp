@@ -307,9 +307,11 @@ void CDlgNevoFilterAdmin::OnInsert() {
   if (!m_list || m_loading || m_saving) return;
   AddRecord(NevoFilterRow{});
   const int row = m_model->rowCount() - 1;
+  OpenCell(row, ColName);
+  // Opening the cell may move only the current index (an editor closing
+  // elsewhere leaves the view editing): the new row is selected either way.
   m_grid->selectionModel()->select(m_model->index(row, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  OpenCell(row, ColName);
   UpdateButtons();
 }
 

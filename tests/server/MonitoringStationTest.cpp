@@ -361,6 +361,57 @@ TEST_F(MonitoringStationTest, ProfilesRouteArrivalsIntoTheInboxAndFiltersCopyOrM
   EXPECT_TRUE(Poll(station).empty()) << "nothing more";
 }
 
+// A filter goes only into a named folder of the station's own and needs a
+// term that parses; another customer's station sees none of its filters or profiles.
+TEST_F(MonitoringStationTest, FiltersTakeOnlyTheStationsNamedFoldersAndReadableTermsAndStayTheStations) {
+  CTestClient demo(server), station(server), fremd(server), theirs(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(fremd.Login("fremd", "passwort").code, 0);
+  ASSERT_EQ(StationLogin(station, "nevo1", demo, "demo").code, 0);
+  ASSERT_EQ(StationLogin(theirs, "fremdstation", fremd, "fremd").code, 0);
+  wire::_CErrorStatus* status = nullptr;
+  WORD folder = 0;
+  ASSERT_EQ(station.reche.r_CreateNevoAblage(station.session, u"Verkehr", &folder, &status), 0);
+  ASSERT_EQ(theirs.reche.r_CreateNevoAblage(theirs.session, u"Fremdablage", &folder, &status), 0);
+  struct Case {
+    const char* what;
+    const char16_t* dest;
+    const char16_t* term;
+    int code;
+    const char* says; // a piece of the refusal's text
+  } cases[] = {
+      {"a named folder", u"Verkehr", u"Bahn", 0, ""},
+      {"the inbox by its name", u"Posteingang", u"Bahn", kLevelShowUser, "gibt es nicht"},
+      {"the inbox storage", u"Eingangsablage", u"Bahn", kLevelShowUser, "gibt es nicht"},
+      {"the completed list", u"Erledigt", u"Bahn", kLevelShowUser, "gibt es nicht"},
+      {"another customer's folder", u"Fremdablage", u"Bahn", kLevelShowUser, "gibt es nicht"},
+      {"a term that does not parse", u"Verkehr", u"Bahn AND (Streik", kLevelShowUser, "Position"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    status = nullptr;
+    ASSERT_EQ(station.reche.r_SetNevoFilter(station.session, c.dest, u"Filter", c.term, 0, 1, &status), 0);
+    const CallResult result = Result(0, status);
+    EXPECT_EQ(result.code, c.code) << result.text;
+    EXPECT_NE(result.text.find(c.says), std::string::npos) << result.text;
+  }
+  wire::_CNevoFilterList* filters = nullptr;
+  ASSERT_EQ(station.reche.r_GetNevoFilter(station.session, &filters, &status), 0);
+  ASSERT_TRUE(filters);
+  EXPECT_EQ(Utf8(filters->DestAblageName), "Verkehr");
+  EXPECT_FALSE(filters->pNext) << "only the accepted filter";
+  // The other customer's station reads neither the filter nor the demo station's profile.
+  wire::_CNevoFilterList* foreignFilters = nullptr;
+  wire::_CNevoProfilList* foreignProfiles = nullptr;
+  ASSERT_EQ(theirs.reche.r_GetNevoFilter(theirs.session, &foreignFilters, &status), 0);
+  ASSERT_EQ(theirs.reche.r_GetNevoProfile(theirs.session, &foreignProfiles, &status), 0);
+  EXPECT_FALSE(foreignFilters);
+  EXPECT_FALSE(foreignProfiles);
+  wire::_CNevoProfilList* profiles = nullptr;
+  ASSERT_EQ(station.reche.r_GetNevoProfile(station.session, &profiles, &status), 0);
+  EXPECT_TRUE(profiles) << "the demo station's own profile";
+}
+
 TEST_F(MonitoringStationTest, MovesCopiesAndSendsKeepStatusNotesAndHistoryForTheCustomersStations) {
   CTestClient demo(server), kollege(server), one(server), two(server);
   ASSERT_EQ(demo.Login("demo", "geheim").code, 0);

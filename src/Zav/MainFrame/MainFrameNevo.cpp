@@ -128,6 +128,7 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   host.storeRect = [&store](const QRect& rect) {
     store.Put_NevoPosSize(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
   };
+  host.kostenstelle = [] { return AppServices().GetKostenstelle(); };
   host.kiv = [] { return FrameServices().GetEdition().compare(QLatin1String("Kiv"), Qt::CaseInsensitive) == 0; };
   host.closed = [this] { QMetaObject::invokeMethod(this, [this] { OnNevoFrameClosed(); }, Qt::QueuedConnection); };
   // A session that ends (a termination signal) closes the station without

@@ -459,6 +459,8 @@ bool CFrameWndNevo::onCommand(UINT id) {
       return true;
     case ID_FIND: OpenFindDialog(); return true;
     case ID_ABLAGE_MANAGER: OpenAblageManager(); return true;
+    case ID_FILTER_ADMIN: OpenFilterAdmin(); return true;
+    case ID_PROFILE_ADMIN: OpenProfileAdmin(); return true;
     case ID_SHOW_FILTER:
       if (CDlgNevoFilter* filter = ShownFilter()) filter->ShowFilter();
       return true;
@@ -511,7 +513,9 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
     case ID_OPTIONS: ui.Enable(static_cast<bool>(m_host.showOptions)); return true;
     case ID_CTRL_ALONE: ui.Enable(true); return true;
     case ID_SHOW_FILTER: ui.Enable(ShownFilter() != nullptr); return true;
-    case ID_ABLAGE_MANAGER: ui.Enable(m_session.Connection() != nullptr && !m_prepared); return true;
+    case ID_ABLAGE_MANAGER:
+    case ID_FILTER_ADMIN: ui.Enable(m_session.Connection() != nullptr && !m_prepared); return true;
+    case ID_PROFILE_ADMIN: ui.Enable(MayAdministerProfiles()); return true;
     case ID_CLOSE_FILTER: ui.Enable(ShownFilter() && ShownFilter()->IsActive()); return true;
     case ID_SEND_BUTTON_0:
     case ID_SEND_BUTTON_0 + 1:

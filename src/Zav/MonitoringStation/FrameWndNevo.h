@@ -56,6 +56,8 @@ struct NevoFrameHost {
   std::function<QRect()> storedRect;
   std::function<void(const QRect&)> storeRect;
   std::function<bool()> kiv;
+  // The user's cost centre (an agency search made for the profiles uses it).
+  std::function<QString()> kostenstelle;
   std::function<void()> closed;
   // The document's new station folder: it asks the name over the parent,
   // avoiding the station's folders, and creates it through the window.
@@ -156,6 +158,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_PRINT = 32793,
     ID_SHOW_FILTER = 36359,
     ID_ABLAGE_MANAGER = 33258,
+    ID_FILTER_ADMIN = 34252,
+    ID_PROFILE_ADMIN = 34253,
     ID_CLOSE_FILTER = 37505,
     ID_QUICK_PRINT = 57608,
     ID_OPTIONS = 33141,
@@ -253,6 +257,11 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   AblageManagerServices StationAblageServices();
   // Command 33258: the folder manager, modal.
   void OpenAblageManager();
+  // Command 34252: the station's automatic filters, modal; their list loads and saves on the runner.
+  void OpenFilterAdmin();
+  // Command 34253: the inbox profiles, modal, offered to a user with the profile right.
+  void OpenProfileAdmin();
+  bool MayAdministerProfiles() const;
   // The manager's name question (name, caption; nothing when cancelled):
   // tests answer it; unset, the folder name dialog.
   std::function<std::optional<QString>(const QString& name, const QString& caption)> askFolderName;

@@ -7,6 +7,8 @@
 
 #include "Dialogs/AblageDialogs.h"
 #include "Folders/DlgAblageManager.h"
+#include "MonitoringStation/Dialogs/DlgNevoFilterAdmin.h"
+#include "MonitoringStation/Dialogs/DlgNevoProfileAdmin.h"
 #include "MonitoringStation/NevoFrameCommon.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/StationJobs.h"
@@ -153,4 +155,24 @@ void CFrameWndNevo::OpenAblageManager() {
   if (!m_session.Connection() || m_prepared) return;
   CDlgAblageManager dialog(StationAblageServices(), this);
   dialog.exec();
+}
+
+void CFrameWndNevo::OpenFilterAdmin() {
+  if (!m_session.Connection() || m_prepared) return;
+  CDlgNevoFilterAdmin dialog(m_session.Connection(), m_session.Jobs(), this);
+  dialog.DoModal();
+}
+
+bool CFrameWndNevo::MayAdministerProfiles() const {
+  LONG allowed = 0;
+  // The right is the user's, read from the main connection's cached login values.
+  return m_session.Connection() && !m_prepared && m_session.Main() &&
+         SUCCEEDED(m_session.Main()->get_m_NevoProfileErlaubt(&allowed)) && allowed != 0;
+}
+
+void CFrameWndNevo::OpenProfileAdmin() {
+  if (!MayAdministerProfiles()) return;
+  CDlgNevoProfileAdmin dialog(m_session.Connection(), m_session.Main(),
+                              m_host.kostenstelle ? m_host.kostenstelle() : QString(), m_session.Jobs(), this);
+  dialog.DoModal();
 }

@@ -26,7 +26,10 @@ bool TermReadable(CProcedureCall& call, CServerCore& core, const std::string& te
   search.expression = term;
   const QueryResult translated = TranslateSearch(search, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
-    SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);
+    // The position lets the client put the caret where the term went wrong.
+    std::string text = "Der Suchbegriff kann nicht ausgewertet werden: " + error->text;
+    if (error->position > 0) text += " (Position " + std::to_string(error->position) + ")";
+    SetStatus(call, kLevelShowUser, text);
     return false;
   }
   return true;
@@ -61,7 +64,10 @@ LONG SetNevoFilter(CProcedureCall& call, CServerCore& core, Session& session) {
     SetStatus(call, kLevelShowUser, "Der Name des Filters ist ungültig.");
     return 0;
   }
-  if (!store->FolderNamed(session.station, filter.dest)) {
+  // Only a named folder of the station's own: the inbox pair and the
+  // completed list are filled by the server itself.
+  const std::optional<StationFolder> dest = store->FolderNamed(session.station, filter.dest);
+  if (!dest || !dest->kind.empty()) {
     SetStatus(call, kLevelShowUser, "Die Ablage " + LogQuoted(filter.dest) + " gibt es nicht.");
     return 0;
   }

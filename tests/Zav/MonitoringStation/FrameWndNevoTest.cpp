@@ -162,6 +162,9 @@ TEST_F(FrameFixture, OnlyCommandsThatActAreEnabled) {
   EXPECT_FALSE(frame->Router().query(CFrameWndNevo::ID_DAY_MODE).enabled()) << "already in day mode";
   for (UINT waiting : {33320u, 32793u, 34253u, 36359u, 37380u})
     EXPECT_FALSE(frame->Router().query(waiting).enabled()) << waiting;
+  // The station's filters are its own; its profiles need the user's right on the main connection (none here).
+  EXPECT_TRUE(frame->Router().query(CFrameWndNevo::ID_FILTER_ADMIN).enabled());
+  EXPECT_FALSE(frame->Router().query(CFrameWndNevo::ID_PROFILE_ADMIN).enabled());
   // The layouts: both on offer, the one shown checked.
   EXPECT_TRUE(frame->Router().query(CFrameWndNevo::ID_LAYOUT_STANDARD).enabled());
   EXPECT_FALSE(frame->Router().query(CFrameWndNevo::ID_LAYOUT_STANDARD).check());

@@ -30,6 +30,10 @@ class CStationServerImpl : public CStationServer, public monitoringtest::Monitor
     const auto folder = Stations().FixedFolder(station, kind);
     return folder ? Stations().CountItems(folder->id) : -1;
   }
+  long long InNamedFolder(const std::string& name) override {
+    const auto folder = Stations().FolderNamed("NEVO1", name);
+    return folder ? Stations().CountItems(folder->id) : -1;
+  }
 };
 
 } // namespace

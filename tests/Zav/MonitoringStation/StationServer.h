@@ -28,4 +28,6 @@ class CStationServer {
   virtual long long Calls(const char* procedure) = 0;
   // The hits in a station's fixed folder ("inbox", ...), -1 without it.
   virtual long long InFolder(const std::string& station, const std::string& kind) = 0;
+  // The hits in the demo station's named folder, -1 without it.
+  virtual long long InNamedFolder(const std::string& name) = 0;
 };

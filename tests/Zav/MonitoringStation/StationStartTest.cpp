@@ -232,7 +232,7 @@ TEST_F(StationSessionTest, AUserSettingTheServerRefusesIsToldAndTheOthersAreStor
   boxes.answer(IDOK);
   writes.SetOption(u"USERSETTINGS", u"NevoSchrift", u"Arial");
   // Longer than the server keeps for one value.
-  writes.SetOption(u"USERSETTINGS", u"NevoButtons", CString(std::u16string(70 * 1024, u'x')));
+  writes.SetOption(u"USERSETTINGS", u"NevoButtons", CString(u'x', 70 * 1024));
   writes.SetOption(u"USERSETTINGS", u"NevoFarbe", u"rot");
   ASSERT_TRUE(zuitest::pumpUntil([&] { return !boxes.shown().empty(); }, 30000));
   ASSERT_TRUE(session.Finish(std::chrono::milliseconds(10000)));

@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QThreadPool>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -180,6 +181,8 @@ TEST_F(DragStartFilesTest, AGivenUpOrFailedDownloadStartsNoDragAndSaysWhy) {
   EXPECT_EQ(writeErrors, std::vector<UINT>{704});
   EXPECT_EQ(cancelTold, 1) << "a failure is not a cancel";
   render.reset(); // the given-up worker ends with its renderer
+  // It removes its partial file as it ends, which may be after the reset.
+  QThreadPool::globalInstance()->waitForDone();
   int files = 0;
   for (QDirIterator it(temp.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next()) ++files;
   EXPECT_EQ(files, 0) << "no partial file is left";

@@ -13,6 +13,7 @@
 #include "HitList/TLTreffer.h"
 #include "HitList/TLTrefferItemImage.h"
 #include "Message/DlgText.h"
+#include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/Dialogs/NevoHistoryDlg.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
@@ -33,6 +34,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStackedWidget>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +243,32 @@ TEST_F(NevoListWorkTest, DropsAndTabsMoveOrCopyTheSelectionAndTheFocusStaysAtIts
       EXPECT_EQ(list.Active()->GetFocusTrefferIndex(), expected) << c.what;
     }
   }
+}
+
+TEST_F(NevoListWorkTest, ChangedOptionsShowInTheOpenWindowWithoutReopeningIt) {
+  constexpr int kNewestFirst = 45, kHideNote = 26;
+  std::map<int, LONG> options;
+  host.nevoOption = [&options](int id) -> LONG { return options.count(id) ? options[id] : 0; };
+  IListPane* source = OpenWith({"Bahn eins", "Bahn zwei"});
+  ASSERT_TRUE(source);
+  CNevoDlgBar* bar = frame->ButtonBar();
+  ASSERT_TRUE(bar);
+  ASSERT_FALSE(List(source).GetNewestFirst());
+  ASSERT_TRUE(bar->FindButton(CNevoDlgBar::ID_NOTE));
+
+  // As the options' OK leaves them: stored, the window still open.
+  options[kNewestFirst] = 1;
+  options[kHideNote] = 1;
+  frame->ApplyOptions();
+  for (IListPane* pane : frame->ShownLists()) EXPECT_TRUE(List(pane).GetNewestFirst());
+  EXPECT_FALSE(bar->FindButton(CNevoDlgBar::ID_NOTE)) << "the note button went with its option";
+  EXPECT_TRUE(bar->FindButton(CNevoDlgBar::ID_DELETE));
+  EXPECT_EQ(Rows(source), 2) << "the rows stay";
+
+  options.clear();
+  frame->ApplyOptions();
+  EXPECT_FALSE(List(source).GetNewestFirst());
+  EXPECT_TRUE(bar->FindButton(CNevoDlgBar::ID_NOTE));
 }
 
 TEST_F(NevoListWorkTest, TheRowMenusStationFolderTakesTheSelectionOnTheRunner) {

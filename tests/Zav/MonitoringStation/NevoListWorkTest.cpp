@@ -235,8 +235,11 @@ TEST_F(NevoListWorkTest, DropsAndTabsMoveOrCopyTheSelectionAndTheFocusStaysAtIts
   for (const Case& c : cases) {
     c.act();
     Settle(source);
+    // Rows shown, hits the middleware holds, items the server files: where a count goes wrong.
     EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(source) == c.sourceRows && Rows(other) == c.otherRows; }, 30000))
-        << c.what << ": " << Rows(source) << " and " << Rows(other) << " rows";
+        << c.what << ": " << Rows(source) << " and " << Rows(other) << " rows, " << HitsOf(0) << " + " << HitsOf(1)
+        << " hits, " << server->InFolder("NEVO1", "INBOX") << " + " << server->InFolder("NEVO1", "INBOXABLAGE")
+        << " on the server";
     EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(sport) == c.sportHits; }, 30000)) << c.what << ": " << HitsOf(sport);
     if (focusIndex >= 0) {
       const int expected = list.RowFromTreffer(NevoFocusAfterMove(Rows(source), focusIndex));

@@ -96,11 +96,23 @@ class ITextPane {
 class IListNavigation {
  public:
   virtual ~IListNavigation() = default;
+  // The hit a move waited for and its row, once the hit's block is here.
+  using MoveArrived = std::function<void(const HitRef& hit, int row)>;
   // Looks at (select false) or selects (true) the row offset rows away from
   // the focused row of the shown presentation (-1 the next article, +1 the
-  // previous one); the hit there (counted) and its row; false when there is none.
-  virtual bool MoveSelection(int offset, bool select, HitRef& hit, int& row) {
-    (void)offset, (void)select, (void)hit, (void)row;
+  // previous one); its row and, when the hit is loaded, the hit (counted);
+  // false when there is no such row. A hit not loaded yet is never fetched
+  // here: its block loads off the user-interface thread, and once it is here
+  // the row is selected (with select) and arrived gets the hit and its row. A
+  // list that went or turned to other hits meanwhile drops the move, and so
+  // does a selecting move when the user moved the focus meanwhile. While a
+  // selecting move waits, the next one counts from its row. waiting (when
+  // given) tells whether the move waits for its hit: a row known to have no
+  // hit answers a null hit without waiting.
+  virtual bool MoveSelection(int offset, bool select, HitRef& hit, int& row, MoveArrived arrived = {},
+                             bool* waiting = nullptr) {
+    (void)offset, (void)select, (void)hit, (void)row, (void)arrived;
+    if (waiting) *waiting = false;
     return false;
   }
   // Whether there is a row offset rows away from the focused row, from the
@@ -468,6 +480,14 @@ class IListViewPane {
   virtual void TakeUpArrivedHits() {}
 };
 
+// A station print run's set-up: the printer, the copies of each message, and
+// the file when the PDF entry was chosen.
+struct NevoPrintSetup {
+  QString printer;
+  int copies = 1;
+  QString pdfFile;
+};
+
 // A monitoring station's list pane as the message text beside it reaches it.
 class INevoListPane {
  public:
@@ -482,6 +502,12 @@ class INevoListPane {
   // Completes a hit (IZavTreffer) the list holds, on the station's runner:
   // into the completed folder, with a status and its recipient when status >= 0.
   virtual Completed CompleteTrefferByUnikey(IUnknown* hit, LONG status, const QString& recipient) = 0;
+  // Prints a hit (IZavTreffer) the list holds, as a selection prints, with
+  // the set-up given (null: the print dialog asks). At the run's end, when
+  // printed messages go to the completed folder, completed(recipient) is
+  // called in place of the list's own move. False when no run started.
+  virtual bool PrintTreffer(IUnknown* hit, const NevoPrintSetup* setup,
+                            std::function<void(const QString& recipient)> completed) = 0;
 };
 
 class QMenu;

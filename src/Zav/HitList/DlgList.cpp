@@ -24,9 +24,12 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QScopeGuard>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -156,6 +159,8 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
   m_rangeLast = rangeLast;
   if (GetSuche()) AdviseSuche(false);
   zui::purgeAppMessages(zui::windowId(this), WM_TL_BLOCKLOADED, WM_TL_BLOCKLOADED);
+  m_pendingMoves.clear(); // moves among the hits before
+  m_requestScan.reset();  // the new search is compared anew
   SetSucheRef(suche);
   m_HasSuche = suche != nullptr;
   if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
@@ -258,20 +263,77 @@ void CDlgList::FocusShownList() {
   else setFocus(Qt::OtherFocusReason);
 }
 
-bool CDlgList::MoveSelection(int offset, bool select, HitRef& hit, int& row) {
-  CComPtr<IZavTreffer> found;
-  const bool moved = m_dialog && m_dialog->MoveFocus(offset, select, found, row);
-  // A row whose block has not arrived yet: its neighbours need the hit now, as an output run does.
-  if (moved && !found)
-    if (CComPtr<IZavSuche> suche = GetSuche()) suche->get_m_Treffer(m_dialog->TrefferFromRow(row), 0, &found);
-  hit = HitRef(found.get());
-  return moved;
+int CDlgList::FocusedTreffer() const {
+  CTLControlBase* shown = m_dialog ? m_dialog->Active() : nullptr;
+  const int row = shown ? shown->GetFocusTrefferIndex() : -1;
+  return row >= 0 ? m_dialog->TrefferFromRow(row) : -1;
+}
+
+int CDlgList::MoveOffset(int offset) const {
+  if (offset == std::numeric_limits<int>::min() || offset == std::numeric_limits<int>::max()) return offset;
+  int waiting = -1;
+  for (const PendingMove& move : m_pendingMoves)
+    if (move.select) waiting = move.index;
+  CTLControlBase* shown = m_dialog ? m_dialog->Active() : nullptr;
+  const int focus = shown ? shown->GetFocusTrefferIndex() : -1;
+  if (waiting < 0 || focus < 0) return offset;
+  const long long from = static_cast<long long>(m_dialog->RowFromTreffer(waiting)) - focus + offset;
+  return static_cast<int>(std::clamp<long long>(from, std::numeric_limits<int>::min() + 1LL,
+                                                std::numeric_limits<int>::max() - 1LL));
+}
+
+bool CDlgList::MoveSelection(int offset, bool select, HitRef& hit, int& row, MoveArrived arrived, bool* waiting) {
+  hit = HitRef();
+  row = -1;
+  if (waiting) *waiting = false;
+  if (!m_dialog) return false;
+  const int from = MoveOffset(offset);
+  CComPtr<IZavTreffer> found; // only a hit already here: the row's block is asked for otherwise
+  if (!m_dialog->MoveFocus(from, false, found, row)) return false;
+  const int index = m_dialog->TrefferFromRow(row);
+  // A newer selecting move overtakes one still waiting.
+  if (select)
+    std::erase_if(m_pendingMoves, [](const PendingMove& move) { return move.select; });
+  if (found || m_source->IsDone(index)) {
+    if (select) m_dialog->SelectTreffer(index, true);
+    hit = HitRef(found.get());
+    return true;
+  }
+  if (waiting) *waiting = true;
+  if (select || arrived) m_pendingMoves.push_back({index, select, FocusedTreffer(), std::move(arrived)});
+  m_source->RequestBlock(index);
+  return true;
+}
+
+void CDlgList::ServePendingMoves() {
+  std::vector<PendingMove> ready;
+  for (auto it = m_pendingMoves.begin(); it != m_pendingMoves.end();) {
+    if (m_source->IsDone(it->index)) {
+      ready.push_back(std::move(*it));
+      it = m_pendingMoves.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // What arrived runs may open windows with event loops of their own, in which the pane may go.
+  const QPointer<CDlgList> alive(this);
+  for (PendingMove& move : ready) {
+    if (!alive) return;
+    if (move.select) {
+      if (FocusedTreffer() != move.focusAt) continue; // the user went elsewhere meanwhile
+      m_dialog->SelectTreffer(move.index, true);
+    }
+    if (move.arrived) {
+      CComPtr<IZavTreffer> hit = LoadedTrefferOf(*m_source, move.index);
+      move.arrived(HitRef(hit.get()), m_dialog->RowFromTreffer(move.index));
+    }
+  }
 }
 
 bool CDlgList::CanMoveSelection(int offset) {
   CComPtr<IZavTreffer> loaded; // only a hit already here; none is fetched
   int row = -1;
-  return m_dialog && m_dialog->MoveFocus(offset, false, loaded, row);
+  return m_dialog && m_dialog->MoveFocus(MoveOffset(offset), false, loaded, row);
 }
 
 int CDlgList::Presentation() const {
@@ -376,6 +438,9 @@ void CDlgList::OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block) {
   if (generation != m_generation) return; // a block of the search before
   LogFirstHits();
   ServeBlock(*m_source, *m_dialog, block);
+  const QPointer<CDlgList> alive(this);
+  ServePendingMoves();
+  if (alive) ServeRequestScan();
 }
 
 // Once per search, whichever way its first hits came: with a block, or at
@@ -413,6 +478,8 @@ void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
 
 void CDlgList::OnRemoveTrefferReceived(const TLRemovedRanges& removed) {
   if (GetSuche() && !removed.ranges.empty()) {
+    m_pendingMoves.clear(); // their hits moved to other indexes
+    if (m_requestScan) EndRequestScan();
     m_source->OnRemoved(removed.ranges);
     m_dialog->RemoveTreffer(removed.ranges);
     AfterTrefferRemoved();

@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class CFMPaneTitleWnd;
 class CDlgAlarmOptions;
@@ -72,7 +74,8 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   void SetProfilePresentation(bool) override {}
 
   // ----- IListNavigation -----
-  bool MoveSelection(int offset, bool select, HitRef& hit, int& row) override;
+  bool MoveSelection(int offset, bool select, HitRef& hit, int& row, MoveArrived arrived = {},
+                     bool* waiting = nullptr) override;
   bool CanMoveSelection(int offset) override;
 
   // ----- IListViewPane -----
@@ -203,6 +206,12 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   void OnRemoveTrefferReceived(const TLRemovedRanges& removed);
   void OnNeedData(int searchIndex);
   void OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block);
+  // The offset a move counts from the focused row, from the row of a selecting move that waits.
+  int MoveOffset(int offset) const;
+  // The search index of the focused row, -1 without one.
+  int FocusedTreffer() const;
+  // The moves whose hits are here (or known to have none) land.
+  void ServePendingMoves();
   void LogFirstHits();
   void StoreColumnLayout();
   // The find goes on from (and including) startAt, after rows were loaded.
@@ -215,8 +224,12 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   void OnListOptionsChanged();
   LRESULT OnOutputMessage(UINT message);
   void AfterTrefferArrived(ULONG count);
-  // The hit a pending display request names by its message key becomes the current, shown one.
+  // The hit a pending display request names by its message key becomes the
+  // current, shown one; hits not loaded are compared once their blocks are here.
   void SelectRequestedTreffer();
+  void ServeRequestScan();
+  // The request is served: the main window lets it go.
+  void EndRequestScan();
   // The keyboard goes to the shown presentation of the list (the pane itself without one).
   void FocusShownList();
   // The balloon that points the user to the extra-features pane, while the option and the pane want it.
@@ -252,4 +265,18 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   CFMFrameInfo* m_layoutRoot = nullptr;
   bool m_saveOneFile = true;
   int m_findOrigin = -1; // the row the find's first load began at: its progress runs from there to the end
+  // Moves of the message display and the PDF viewer waiting for their hit's block.
+  struct PendingMove {
+    int index = -1;    // the search index moved to
+    bool select = false;
+    int focusAt = -1;  // the focused hit when the move was asked
+    MoveArrived arrived;
+  };
+  std::vector<PendingMove> m_pendingMoves;
+  // The hits a pending display request is still compared with.
+  struct RequestScan {
+    QString key;
+    std::vector<int> indexes;
+  };
+  std::optional<RequestScan> m_requestScan;
 };

@@ -85,20 +85,46 @@ bool MatchesKey(IZavTreffer* hit, const QString& key) {
 } // namespace
 
 void CDlgList::SelectRequestedTreffer() {
+  m_requestScan.reset();
   const QString key = AppServices().PendingRequestMessageKey();
   CComPtr<IZavSuche> suche = GetSuche();
   if (key.isEmpty() || !suche) return;
   const int count = HostTrefferCount();
-  std::vector<int> indexes;
-  for (int i = 0; i < std::min(count, kRequestScan); ++i) indexes.push_back(i);
-  for (int i = std::max(kRequestScan, count - kRequestScan); i < count; ++i) indexes.push_back(i);
-  for (int index : indexes) {
-    CComPtr<IZavTreffer> hit = HostLoadedTreffer(index);
-    if (!hit && (FAILED(suche->get_m_Treffer(index, 0, &hit)) || !hit)) continue;
-    if (!MatchesKey(hit, key)) continue;
+  RequestScan scan;
+  scan.key = key;
+  for (int i = 0; i < std::min(count, kRequestScan); ++i) scan.indexes.push_back(i);
+  for (int i = std::max(kRequestScan, count - kRequestScan); i < count; ++i) scan.indexes.push_back(i);
+  m_requestScan = std::move(scan);
+  ServeRequestScan();
+}
+
+void CDlgList::ServeRequestScan() {
+  if (!m_requestScan) return;
+  // The hits here are compared now; the others' blocks load on the list's worker and are compared when they come.
+  std::vector<int> matches;
+  std::vector<int>& indexes = m_requestScan->indexes;
+  for (auto it = indexes.begin(); it != indexes.end();) {
+    if (CComPtr<IZavTreffer> hit = HostLoadedTreffer(*it)) {
+      if (MatchesKey(hit, m_requestScan->key)) matches.push_back(*it);
+      it = indexes.erase(it);
+    } else if (m_source->IsDone(*it)) {
+      it = indexes.erase(it); // the server has no hit there
+    } else {
+      m_source->RequestBlock(*it);
+      ++it;
+    }
+  }
+  const bool done = indexes.empty();
+  if (done) m_requestScan.reset();
+  for (int index : matches) {
     m_dialog->SelectTreffer(index, true);
     ShowTreffer(index, 0, true);
   }
+  if (done) EndRequestScan();
+}
+
+void CDlgList::EndRequestScan() {
+  m_requestScan.reset();
   if (QWidget* frame = window(); frame && frame != this) zui::postAppMessage(zui::windowId(frame), kRequestDone);
 }
 

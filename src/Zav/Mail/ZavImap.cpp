@@ -128,6 +128,15 @@ QStringList CZavImap::GetMailboxNames() {
   return names;
 }
 
+bool CZavImap::ListMailboxes(QStringList& names, QString* error) {
+  m_error.clear();
+  if (m_account.server.isEmpty() || m_account.user.isEmpty() || m_account.password.isEmpty())
+    m_error = QStringLiteral("the mail account is not complete");
+  else names = GetMailboxNames();
+  if (error) *error = m_error;
+  return m_error.isEmpty();
+}
+
 bool CZavImap::Fetch(const QString& messageId, const QString& mailbox, QByteArray& message, qint64* uid) {
   if (!IsConfigured()) {
     m_error = QStringLiteral("the mail account is not complete");

@@ -56,6 +56,9 @@ class CZavImap {
   // empty without server, user and password or when the server could not
   // be asked (a failed logon is told as for a fetch).
   QStringList GetMailboxNames();
+  // The same for the settings' connection test: false with the server's or
+  // the connection's answer when the account is incomplete or the logon failed.
+  bool ListMailboxes(QStringList& names, QString* error);
   // Always false: no mail program opens IMAP mails here.
   bool OpenMail(const QString&, const QString&, const QString&) { return false; }
   const QString& LastError() const { return m_error; }

@@ -9,6 +9,8 @@
 #include "FrameManager/FMTheme.h"
 #include "FrameManager/FrameServices.h"
 #include "MainFrame/ProgramResources.h"
+#include "MainFrame/TitleBar.h"
+#include "MonitoringStation/NevoSession.h"
 #include "View/CommandIds.h"
 #include "platform/WinRegistry.h"
 #include "uikit/AcceleratorPrecedence.h"
@@ -434,8 +436,10 @@ void CMainFrame::ToggleFullScreen() {
     statusBar()->hide();
     m_fullScreen = true;
     showFullScreen();
+    ShowTitleBar(true);
     return;
   }
+  ShowTitleBar(false);
   menuBar()->show();
   ShowToolbar(QStringLiteral("Standard"), true);
   for (int i = 0; i < 4; ++i) ShowToolbar(QLatin1String(kBars[i]), m_savedToolbarVisibility[i]);
@@ -443,6 +447,20 @@ void CMainFrame::ToggleFullScreen() {
   m_fullScreen = false;
   showNormal();
   setGeometry(property("normalRect").toRect());
+}
+
+void CMainFrame::ShowTitleBar(bool show) {
+  // Wayland cannot place a window at the screen's edge: there the bar is left out.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+  if (!show) {
+    if (m_titleBar) m_titleBar->Show(0, 1);
+    return;
+  }
+  if (!m_titleBar) {
+    m_titleBar = new CTitleBar(this);
+    m_titleBar->SetTitle(AppServices().LoadBrandedString(1006));
+  }
+  m_titleBar->Show(1, 1);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

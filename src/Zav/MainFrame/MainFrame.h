@@ -112,6 +112,8 @@ class CMainFrame : public QMainWindow,
   void SetSignOnText(const QString& text) { m_signOnText = text; }
   bool IsFullScreen() const { return m_fullScreen; }
   void ToggleFullScreen();
+  // The title bar of the full-screen view; null until full screen was first entered.
+  class CTitleBar* TitleBar() const { return m_titleBar; }
 
   // ----- find dialog (MainFrameFind.cpp) -----
   // Opens the modeless find dialog with the last text and flags, unless one is open.
@@ -285,6 +287,9 @@ class CMainFrame : public QMainWindow,
   QTimer m_closeWhenLoopsEnd; // a close asked for inside a nested loop, made once the loops have ended
   quint64 m_inactivityTimeout = 0;
   bool m_fullScreen = false;
+  // A child of the frame: deleted with it.
+  class CTitleBar* m_titleBar = nullptr;
+  void ShowTitleBar(bool show);
   bool m_endingSession = false;
   std::array<bool, 4> m_savedToolbarVisibility{false, false, false, false};
   std::vector<ToolbarEntry> m_entries;

@@ -78,7 +78,7 @@ CDlgText::CDlgText() {
   m_display->SetPaneAnswers(true);
   m_display->SetPaneSearches(true);
   m_display->SetSimilarSearch(true);
-  m_display->SetSearchTermSources([this] { return LoadSearchTermSources(); });
+  m_display->SetSearchTermSources([this] { return SearchTermSourcesNow(); });
   m_display->SetMenuFacts([this] { return MenuFacts(); });
 }
 
@@ -148,6 +148,7 @@ void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepP
     return;
   }
   m_hit = HitRef(hit);
+  if (!m_termSourcesLoaded) LoadSearchTermSources(); // ready before the first context menu
   const int format = static_cast<int>(MessageServices().Option(m_formatOption));
   TakeTreffer(ShownMessageFromHit(m_hit.get(), format), redraw, keepPanes, force, true);
 }
@@ -314,6 +315,31 @@ bool CDlgText::DeleteMessage(LONG status, const QString& recipient) {
   return false;
 }
 
+bool CDlgText::PrintWithSetup(const NevoPrintSetup* setup) {
+  constexpr int kNevoMainListFrame = 1018, kNevoNewListFrame = 1019;
+  constexpr LONG kPrinted = 12;
+  if (!m_hit) return false;
+  HitRef hit = m_hit;
+  for (int frame : {kNevoMainListFrame, kNevoNewListFrame}) {
+    auto* list = PaneAs<INevoListPane>(FrameSet().GetDialog(frame));
+    QPointer<CDlgText> self(this);
+    // The message printed, not whichever the pane shows by the run's end.
+    const auto completed = [self, hit](const QString& recipient) {
+      if (!self) return;
+      if (self->m_hit == hit) {
+        self->DeleteMessage(kPrinted, recipient);
+        return;
+      }
+      for (int frame : {kNevoMainListFrame, kNevoNewListFrame})
+        if (auto* holder = PaneAs<INevoListPane>(self->FrameSet().GetDialog(frame));
+            holder && holder->CompleteTrefferByUnikey(hit, kPrinted, recipient) != INevoListPane::Completed::NotHeld)
+          return;
+    };
+    if (list && list->PrintTreffer(hit, setup, completed)) return true;
+  }
+  return false;
+}
+
 void CDlgText::ToMainView(UINT id) {
   if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window())) router->execute(id);
 }
@@ -328,10 +354,15 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
       return 0;
     }
     m_hit = fetched->hit;
+    if (!m_termSourcesLoaded) LoadSearchTermSources();
     // The list keeps the keyboard, so that the user walks on through it.
     const QString title = fetched->shown ? QString::fromStdU16String(fetched->shown->titel.str()) : QString();
     TakeTreffer(fetched->shown, false, m_fetchedKeepsPanes, false, false);
     AppServices().TimestampLog(QStringLiteral("Message pane shows \"%1\"").arg(title));
+    return 0;
+  }
+  if (message.message == WM_TEXT_TERMSOURCES) {
+    TakeSearchTermSources(message);
     return 0;
   }
   if (message.message == WM_TEXT_FOLDERADDED) {

@@ -26,6 +26,9 @@ struct IZavSuche;
 struct IZavTreffer;
 class CZavTrefferListeDlg;
 
+// The search-term popup's sources read on a worker; wParam is the read's generation.
+constexpr UINT WM_TEXT_TERMSOURCES = 0xA2FC;
+
 class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   Q_OBJECT
  public:
@@ -54,6 +57,10 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // The generation of the last hit requested with ShowTrefferFetched (or overtaken by SetTreffer).
   unsigned RequestGeneration() const { return m_request->load(); }
   CMeldungsAnzeigeDlg* Display() const { return m_display; }
+  // The search-term popup's sources as last read, and a fresh read started;
+  // nothing is asked of the server on this thread.
+  SearchTermSources SearchTermSourcesNow();
+  bool SearchTermSourcesLoaded() const { return m_termSourcesLoaded; }
   // The attachment list, made when it first shows; null before.
   CZavTrefferListeDlg* AttachmentList() const { return m_attachmentList; }
   bool IsTextShown() const { return m_textShown; }
@@ -96,6 +103,11 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // the pane then shows no hit, but for a printed one that stays in the
   // completed folder. False when no list took it.
   bool DeleteMessage(LONG status = -1, const QString& recipient = {});
+  // The monitoring station's print of the shown message with a print
+  // set-up (null: the print dialog asks), by the list that holds it; when
+  // printed messages go to the completed folder it goes as DeleteMessage
+  // takes it. False when no list started a run.
+  bool PrintWithSetup(const NevoPrintSetup* setup);
   // The send dialog's question (tests answer it; the dialog otherwise).
   std::function<bool(CSendData& record, bool extended, int displayMode)> runSendDialog;
   // Hands the shown hit to the editorial system in an export kind (0 a copy,
@@ -152,8 +164,10 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   void RemoveHitFromAblage();
   // The list's search (IZavSuche) and the held hit; false without either.
   bool ListSearchAndHit(CComPtr<IZavSuche>& search, CComPtr<IZavTreffer>& hit);
-  // The sources of the lookup theme and the external providers, for the display's search-term popup.
-  SearchTermSources LoadSearchTermSources();
+  // Starts reading the sources of the lookup theme and the external
+  // providers on a worker, unless a read is on its way.
+  void LoadSearchTermSources();
+  void TakeSearchTermSources(zui::AppMessage& message);
 
   CMeldungsAnzeigeDlg* m_display = nullptr;
   CZavTrefferListeDlg* m_attachmentList = nullptr;
@@ -168,4 +182,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // The last fetched request keeps the panes beside (the attachment pane's own chain).
   bool m_fetchedKeepsPanes = false;
   std::unique_ptr<CFollowUpHost> m_followUpHost;
+  SearchTermSources m_termSources;
+  bool m_termSourcesLoaded = false;
+  bool m_termSourcesPending = false;
+  unsigned m_termSourcesGeneration = 0; // the read whose answer is taken
 };

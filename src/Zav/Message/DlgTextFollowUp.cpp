@@ -10,6 +10,7 @@
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/interfaces/IZavThema.h"
 
 namespace {
@@ -112,27 +113,70 @@ bool CDlgText::OnFollowUpRequest(zui::AppMessage& message, LRESULT& result) {
   }
 }
 
-SearchTermSources CDlgText::LoadSearchTermSources() {
+namespace {
+
+// The lookup theme (the sources of its first theme, in order) and the
+// external providers. Both may be fetched from the server on their first
+// use, so this runs on a worker. The lookup theme belongs to the
+// connection: any of its cross sessions reaches it.
+SearchTermSources ReadSearchTermSources(IZavConnection* connection, bool externAllowed) {
   SearchTermSources sources;
-  // The lookup theme of the user's cross session: the sources of its first theme, in order.
-  if (CZavDoc* document = GetDocument()) {
-    CComQIPtr<IZavRecherche> session(document->GetRechercheCross(MessageServices().CostCentre()).get());
-    CComPtr<IZavThema> lookup, first;
-    LONG themes = 0, count = 0;
-    if (session && SUCCEEDED(session->GetLookupThema(CComBSTR(u""), &lookup)) && lookup &&
-        SUCCEEDED(lookup->get_m_NrOfThemen(&themes)) && themes > 0 && SUCCEEDED(lookup->get_m_Thema(0, &first)) && first &&
-        SUCCEEDED(first->get_m_NrOfQuellen(&count)))
-      for (LONG i = 0; i < count && i < searchterm::MaxEntries; ++i) {
-        CComPtr<IZavQuelle> source;
-        if (SUCCEEDED(first->get_m_Quelle(i, &source)) && source) sources.groups.push_back(Named(source));
-      }
-  }
-  IZavConnection* connection = MessageServices().Connection();
+  if (!connection) return sources;
+  CComPtr<IZavRechercheCross> cross;
+  if (FAILED(connection->GetRechercheCross(0, &cross))) cross.Release();
+  CComQIPtr<IZavRecherche> session(cross.get());
+  CComPtr<IZavThema> lookup, first;
+  LONG themes = 0, count = 0;
+  if (session && SUCCEEDED(session->GetLookupThema(CComBSTR(u""), &lookup)) && lookup &&
+      SUCCEEDED(lookup->get_m_NrOfThemen(&themes)) && themes > 0 && SUCCEEDED(lookup->get_m_Thema(0, &first)) && first &&
+      SUCCEEDED(first->get_m_NrOfQuellen(&count)))
+    for (LONG i = 0; i < count && i < searchterm::MaxEntries; ++i) {
+      CComPtr<IZavQuelle> source;
+      if (SUCCEEDED(first->get_m_Quelle(i, &source)) && source) sources.groups.push_back(Named(source));
+    }
   LONG providers = 0;
-  if (connection && AppServices().IsExternSearchAllowed() && SUCCEEDED(connection->get_m_NrOfExternProviders(&providers)))
+  if (externAllowed && SUCCEEDED(connection->get_m_NrOfExternProviders(&providers)))
     for (LONG i = 0; i < providers && i < searchterm::MaxEntries; ++i) {
       CComPtr<IZavQuelle> provider;
       if (SUCCEEDED(connection->get_m_ExternProvider(i, &provider)) && provider) sources.providers.push_back(Named(provider));
     }
   return sources;
+}
+
+} // namespace
+
+SearchTermSources CDlgText::SearchTermSourcesNow() {
+  // The popup opens with what was read last; a fresh read follows for the
+  // next time (a new sign-in may bring other sources).
+  LoadSearchTermSources();
+  return m_termSources;
+}
+
+void CDlgText::LoadSearchTermSources() {
+  if (m_termSourcesPending) return;
+  CComPtr<IZavConnection> connection(MessageServices().Connection());
+  if (!connection) return;
+  const bool externAllowed = AppServices().IsExternSearchAllowed();
+  const unsigned generation = ++m_termSourcesGeneration;
+  const HWND self = zui::windowId(this);
+  m_termSourcesPending = MessageServices().RunWorker([connection, externAllowed, generation, self] {
+    SearchTermSources read;
+    try {
+      read = ReadSearchTermSources(connection, externAllowed);
+    } catch (...) {
+      // Nothing read: the popup keeps its placeholder.
+    }
+    // A pane closed meanwhile has no window of that id: the message is dropped.
+    zui::postAppMessage(self, WM_TEXT_TERMSOURCES, generation, 0,
+                        std::make_unique<zui::PayloadOf<SearchTermSources>>(std::move(read)));
+  });
+}
+
+void CDlgText::TakeSearchTermSources(zui::AppMessage& message) {
+  if (message.wParam != m_termSourcesGeneration) return;
+  m_termSourcesPending = false;
+  if (const SearchTermSources* read = message.payloadAs<SearchTermSources>()) {
+    m_termSources = *read;
+    m_termSourcesLoaded = true;
+  }
 }

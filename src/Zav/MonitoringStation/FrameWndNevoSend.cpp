@@ -30,6 +30,7 @@
 namespace {
 // The list command of the bar's delete buttons.
 constexpr UINT kBarListDelete = 33297;
+constexpr UINT kBarListPrint = 32793;
 
 // The message text when it has the keyboard, else null.
 CDlgText* FocusedText(CDlgText* text) {
@@ -104,11 +105,16 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
   bar.runListCommand = [this](UINT id) {
     // With the message text in front, the bar's delete is the text's: its message into the completed folder.
     if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return text->DeleteMessage();
+    // Its print is the shown message's, through the list that holds it.
+    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListPrint && text->HasTreffer())
+      return text->PrintWithSetup(nullptr);
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     return list && list->ListDialog().onCommand(id);
   };
   bar.listCommandEnabled = [this](UINT id) {
-    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return text->HasTreffer();
+    if (CDlgText* text = FocusedText(ShownText()); text && (id == kBarListDelete || id == kBarListPrint) && text->HasTreffer())
+      return true;
+    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return false;
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     if (!list) return false;
     zui::CmdUI ui(id);
@@ -190,8 +196,10 @@ void CFrameWndNevo::SendToReceiver(const NevoReceiver& receiver, int type, bool 
   record.AddReceiver(receiver);
   record.m_nTarget = type;
   record.SetNoShift(!QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-  // Ctrl at the click asks for the send dialog first.
-  if (ctrl) OpenSendDialog(record);
+  // Ctrl at the click asks for the send dialog first; the option that would
+  // ask at every click is the program's lists', not the bar's.
+  record.SetSendDialog(ctrl);
+  if (PrepareSendRecipients(record) == SendRecipients::DialogWanted) OpenSendDialog(record);
   else SendFromActivePane(record);
 }
 
@@ -271,7 +279,11 @@ void CFrameWndNevo::OnSendDirectory(zui::AppMessage& message) {
   if (dialog) delete dialog.data();
   auto* pane = dynamic_cast<CZavDialogBase*>(m_dialogPane.data());
   m_dialogPane = nullptr;
-  if (confirmed && pane) SendFromPane(*record, pane);
+  if (!confirmed || !pane) return;
+  // The dialog named the recipients: the send asks for it no more.
+  record->SetSendDialog(false);
+  PrepareSendRecipients(*record);
+  SendFromPane(*record, pane);
 }
 
 void CFrameWndNevo::SendFromActivePane(CSendData& record) { SendFromPane(record, ActiveListPane()); }

@@ -1,5 +1,8 @@
 #include "Options/NevoOptionPages.h"
 
+#include "Mail/DlgNevoEMailSettings.h"
+#include "Options/NevoGroupDefDlg.h"
+
 #include "app/settings/NevoColorStore.h"
 #include "app/settings/ParameterStore.h"
 #include "app/settings/UserSettingsStore.h"
@@ -520,6 +523,17 @@ COptNevoEmail::COptNevoEmail(const COptionsContext& context)
   AddStretch();
 }
 
+void COptNevoEmail::InitDialog() {
+  m_mailSettings = new CDlgNevoEMailSettings(this, CDlgNevoEMailSettings::Use::Embedded, Context().store);
+  MainGrid()->addWidget(m_mailSettings, MainGrid()->rowCount(), 0, 1, -1);
+}
+
+bool COptNevoEmail::Write() {
+  const bool written = CNevoOptionPage::Write();
+  if (m_mailSettings) m_mailSettings->SaveSettings();
+  return written;
+}
+
 // ---------------------------------------------------------------- hit list
 
 namespace {
@@ -829,25 +843,9 @@ COptNevoColors::COptNevoColors(const COptionsContext& context, Chooser chooser, 
 }
 
 std::optional<QString> COptNevoColors::EditSourcesWithDialog(int group, const QString& sources, QWidget* parent) {
-  // The group's sources as short codes, one blank or comma between two.
-  QDialog dialog(parent);
-  dialog.setWindowTitle(zui::loadString(S_NK + 28).arg(group));
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* label = new QLabel(zui::loadString(S_NK + 29), &dialog);
-  label->setWordWrap(true);
-  auto* edit = new QLineEdit(QString(sources).replace(QLatin1Char('|'), QStringLiteral(", ")), &dialog);
-  label->setBuddy(edit);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  layout->addWidget(label);
-  layout->addWidget(edit);
-  layout->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  CNevoGroupDefDlg dialog(group, sources, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  QStringList codes;
-  for (const QString& part : edit->text().split(QRegularExpression(QStringLiteral("[\\s,;|_]+")), Qt::SkipEmptyParts))
-    codes << part.toUpper();
-  return codes.join(QLatin1Char('|'));
+  return dialog.GroupText();
 }
 
 void COptNevoColors::InitDialog() {

@@ -147,6 +147,15 @@ class COptNevoEmail : public CNevoOptionPage {
  public:
   enum : UINT { IDC_RTF = 1357, IDC_PRINT_FORMATTED = 1359, IDC_OPEN_FORMATTED = 1206, IDC_SET_READ = 1207, IDC_OPTIMAL = 1208 };
   explicit COptNevoEmail(const COptionsContext& context);
+  // The station's mail account, embedded once the page is first shown; null before.
+  class CDlgNevoEMailSettings* MailSettings() const { return m_mailSettings; }
+
+ protected:
+  void InitDialog() override;
+  bool Write() override;
+
+ private:
+  class CDlgNevoEMailSettings* m_mailSettings = nullptr;
 };
 
 class COptNevoTrefferliste : public CNevoOptionPage {

@@ -1,12 +1,15 @@
 #include "Options/NevoPropertySheet.h"
 
+#include "FrameManager/AppServices.h"
 #include "app/settings/NevoColorStore.h"
 #include "app/settings/ParameterStore.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "utility/Registry.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -38,6 +41,9 @@ CNevoPropertySheet::CNevoPropertySheet(const COptionsContext& context, QWidget* 
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // No help button: F1 anywhere in the sheet opens the active page's help.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { OnHelp(); });
+  help->setContext(Qt::WindowShortcut);
 }
 
 CNevoPropertySheet::~CNevoPropertySheet() = default;
@@ -77,6 +83,21 @@ int CNevoPropertySheet::HelpId() const {
   const int active = GetActiveIndex();
   const int id = active == static_cast<int>(Tab::Colors) ? 4114 : active == static_cast<int>(Tab::Fonts) ? 4115 : 4110;
   return id + kHelpOffset;
+}
+
+void CNevoPropertySheet::OnHelp() {
+  const int id = HelpId();
+  // [DEBUG] HELP names the help id asked for, for checking the help's pages.
+  if (CRegistry::GetPrivateProfileLong(u"DEBUG", u"HELP", 0) != 0) {
+    const QString text = QStringLiteral("HtmlHelp %1 (0x%2), %3 (0x%4)\n")
+                             .arg(15)
+                             .arg(15, 0, 16)
+                             .arg(id)
+                             .arg(id, 0, 16);
+    zui::messageBox(this, text, {}, MB_OK);
+    AppServices().TimestampLog(text);
+  }
+  AppServices().ShowHelpContext(id);
 }
 
 void CNevoPropertySheet::OnOK() {

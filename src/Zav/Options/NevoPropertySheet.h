@@ -33,6 +33,8 @@ class CNevoPropertySheet : public QDialog {
   void ResetAllPages(bool resetSourceColours);
   // The help id of the active page, with the common offset.
   int HelpId() const;
+  // Opens the active page's help (F1).
+  void OnHelp();
 
   int PageCount() const;
   int GetActiveIndex() const;

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <memory>
+
 namespace {
 
 constexpr UINT kStringPrintError = 73;
@@ -108,7 +110,7 @@ CDlgPdfViewerControl::CDlgPdfViewerControl(QWidget* parent)
   UpdateButtons();
 }
 
-CDlgPdfViewerControl::~CDlgPdfViewerControl() = default;
+CDlgPdfViewerControl::~CDlgPdfViewerControl() { EndArticleProgress(); }
 
 void CDlgPdfViewerControl::ShowMessage(UINT stringId, const QString& argument, UINT icon) {
   zui::messageBox(this, zui::FormatText(zui::loadString(stringId), argument), QString(), MB_OK | icon);
@@ -137,6 +139,9 @@ bool CDlgPdfViewerControl::OpenPdf(bool fresh, const QByteArray& document, int a
     if (!alive) return false;
     m_history.clear();
     m_nextHit = m_previousHit = -1;
+    // An article command still waiting for a hit of the list is overtaken by this document.
+    ++m_articleGeneration;
+    EndArticleProgress();
   }
   RefreshNavigation();
   if (!alive) return false;
@@ -152,15 +157,17 @@ bool CDlgPdfViewerControl::ClosePdf() {
   return true;
 }
 
-std::optional<PdfHitProbe> CDlgPdfViewerControl::ProbeHit(int offset, bool select, HitRef* hitOut) {
+std::optional<PdfHitProbe> CDlgPdfViewerControl::ProbeHit(int offset) {
   auto* list = m_frameSet ? PaneAs<IListNavigation>(m_frameSet->GetDialog(143)) : nullptr;
   if (!list) return std::nullopt;
   HitRef object;
   int row = -1;
-  if (!list->MoveSelection(offset, select, object, row)) return std::nullopt;
+  bool waiting = false;
+  if (!list->MoveSelection(offset, false, object, row, {}, &waiting)) return std::nullopt;
   PdfHitProbe probe;
+  probe.loading = waiting;
   const CComPtr<IZavTreffer> hit = HitOf(object.get());
-  if (!hit) return probe; // no hit object
+  if (!hit) return probe; // on its way, or no hit object
   LONG count = 0;
   probe.listIndex = row;
   hit->get_m_NrOfAttachments(&count);
@@ -170,7 +177,6 @@ std::optional<PdfHitProbe> CDlgPdfViewerControl::ProbeHit(int offset, bool selec
     if (SUCCEEDED(hit->get_m_Attachment(i, &attachment)) && attachment) attachment->get_m_Typ(&typ);
     probe.attachments.emplace_back(QString::fromStdU16String(typ.ToString().str()), QString());
   }
-  if (hitOut) *hitOut = object;
   return probe;
 }
 
@@ -184,28 +190,24 @@ PdfHitSearchResult CDlgPdfViewerControl::SearchPdfHit(int start, int step, int l
   request.forSelectedRow = listDirection == 0 && start == 0;
   request.shown = m_history;
   request.maxSteps = interactive ? 0 : kNonInteractiveSteps;
-  QElapsedTimer clock;
-  clock.start();
-  IOutputProgress* progress = nullptr;
-  int shownSeconds = -1;
-  double position = 0;
+  // A long search (across blocks of hits that load meanwhile) shows the progress window with Cancel.
   auto keepGoing = [&] {
     if (!interactive) return true;
-    if (!progress && clock.elapsed() >= kProgressAfterMs)
-      progress = AppServices().ShowProgress(zui::loadString(kStringProgressCaption), zui::loadString(kStringProgressText),
-                                            zui::FormatText(zui::loadString(kStringElapsed), 0));
-    if (!progress) return true;
-    const int seconds = static_cast<int>(clock.elapsed() / 1000);
-    if (seconds != shownSeconds) {
-      shownSeconds = seconds;
-      position += (100 - position) / 100;
-      progress->SetTextAndPosition(zui::FormatText(zui::loadString(kStringElapsed), seconds), static_cast<int>(position));
+    if (!m_articleProgress && m_articleClock.isValid() && m_articleClock.elapsed() >= kProgressAfterMs)
+      m_articleProgress = AppServices().ShowProgress(zui::loadString(kStringProgressCaption),
+                                                     zui::loadString(kStringProgressText),
+                                                     zui::FormatText(zui::loadString(kStringElapsed), 0));
+    if (!m_articleProgress) return true;
+    const int seconds = static_cast<int>(m_articleClock.elapsed() / 1000);
+    if (seconds != m_articleSeconds) {
+      m_articleSeconds = seconds;
+      m_articlePosition += (100 - m_articlePosition) / 100;
+      m_articleProgress->SetTextAndPosition(zui::FormatText(zui::loadString(kStringElapsed), seconds),
+                                            static_cast<int>(m_articlePosition));
     }
-    return !progress->IsCancelled();
+    return !m_articleProgress->IsCancelled();
   };
-  const PdfHitSearchResult result =
-      FindPdfHit(request, [&](int offset) { return ProbeHit(offset, false, nullptr); }, keepGoing);
-  if (progress) AppServices().HideProgress();
+  const PdfHitSearchResult result = FindPdfHit(request, [&](int offset) { return ProbeHit(offset); }, keepGoing);
   if (result.outcome == PdfHitSearchResult::Outcome::EndOfList && start != 0) {
     // That direction has nothing more: its command goes off.
     (step < 0 ? m_nextHit : m_previousHit) = m_currentHit;
@@ -217,13 +219,26 @@ PdfHitSearchResult CDlgPdfViewerControl::SearchPdfHit(int start, int step, int l
 }
 
 void CDlgPdfViewerControl::RefreshNavigation() {
-  if (!m_frameSet || !PaneAs<IListNavigation>(m_frameSet->GetDialog(143))) return;
+  auto* list = m_frameSet ? PaneAs<IListNavigation>(m_frameSet->GetDialog(143)) : nullptr;
+  if (!list) return;
+  const unsigned generation = ++m_refreshGeneration;
+  std::vector<int> loading; // offsets whose hits are on their way: the refresh runs again when one is here
   const PdfHitSearchResult current = SearchPdfHit(0, 1, 0, false, false);
   m_currentHit = current.outcome == PdfHitSearchResult::Outcome::Found ? current.listIndex : -1;
   const PdfHitSearchResult next = SearchPdfHit(-1, -1, 1, false, false);
   if (next.outcome == PdfHitSearchResult::Outcome::Found) m_nextHit = next.listIndex;
   const PdfHitSearchResult previous = SearchPdfHit(1, 1, 2, false, false);
   if (previous.outcome == PdfHitSearchResult::Outcome::Found) m_previousHit = previous.listIndex;
+  for (const PdfHitSearchResult* result : {&current, &next, &previous})
+    if (result->outcome == PdfHitSearchResult::Outcome::Loading) loading.push_back(result->offset);
+  const QPointer<CDlgPdfViewerControl> alive(this);
+  for (int offset : loading) {
+    HitRef hit;
+    int row = -1;
+    list->MoveSelection(offset, false, hit, row, [alive, generation](const HitRef&, int) {
+      if (alive && alive->m_refreshGeneration == generation) alive->RefreshNavigation();
+    });
+  }
   m_router->updateActions();
 }
 
@@ -257,11 +272,51 @@ void CDlgPdfViewerControl::OnNextPage() {
 }
 
 void CDlgPdfViewerControl::OnArticle(int direction) {
+  EndArticleProgress();
+  m_articleClock.start();
+  StepArticle(direction, ++m_articleGeneration);
+}
+
+void CDlgPdfViewerControl::EndArticleProgress() {
+  if (m_articleProgress) AppServices().HideProgress();
+  m_articleProgress = nullptr;
+  m_articleSeconds = -1;
+  m_articlePosition = 0;
+}
+
+void CDlgPdfViewerControl::StepArticle(int direction, unsigned generation) {
   auto* list = m_frameSet ? PaneAs<IListNavigation>(m_frameSet->GetDialog(143)) : nullptr;
-  if (!list) return;
+  if (!list) {
+    EndArticleProgress();
+    return;
+  }
   const QPointer<CDlgPdfViewerControl> alive(this);
   const PdfHitSearchResult found = SearchPdfHit(direction, direction, direction < 0 ? 1 : 2, true, true);
-  if (!alive) return;
+  if (!alive || generation != m_articleGeneration) return;
+  if (found.outcome == PdfHitSearchResult::Outcome::Loading) {
+    // The search goes on from the start once the hit it stopped at is here; the window goes on meanwhile.
+    // A list that drops the wait (another search in it) ends the command and its progress window.
+    struct Wait {
+      QPointer<CDlgPdfViewerControl> viewer;
+      unsigned generation = 0;
+      bool resumed = false;
+      ~Wait() {
+        if (!resumed && viewer && viewer->m_articleGeneration == generation) viewer->EndArticleProgress();
+      }
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->viewer = alive;
+    wait->generation = generation;
+    HitRef hit;
+    int row = -1;
+    list->MoveSelection(found.offset, false, hit, row, [wait, direction](const HitRef&, int) {
+      wait->resumed = true;
+      if (wait->viewer && wait->viewer->m_articleGeneration == wait->generation)
+        wait->viewer->StepArticle(direction, wait->generation);
+    });
+    return;
+  }
+  EndArticleProgress();
   if (found.outcome != PdfHitSearchResult::Outcome::Found) {
     UpdateButtons();
     return;

@@ -12,6 +12,7 @@
 #include "PdfViewer/PdfHitSearch.h"
 #include "uikit/Commands.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 class CRightToolBar;
+class IOutputProgress;
 class QPushButton;
 class QSlider;
 class QPrinter;
@@ -86,7 +88,13 @@ class CDlgPdfViewerControl : public QWidget, public zui::CommandTarget {
   void SendToMainView(UINT id);
   void ShowMessage(UINT stringId, const QString& argument, UINT icon);
   PdfHitSearchResult SearchPdfHit(int start, int step, int listDirection, bool interactive, bool messages);
-  std::optional<PdfHitProbe> ProbeHit(int offset, bool select, HitRef* hitOut);
+  // The hit at offset rows from the list's focus as far as the list has it
+  // loaded: a row whose hit is not here yet is marked loading (its block is
+  // asked for off this thread), never fetched.
+  std::optional<PdfHitProbe> ProbeHit(int offset);
+  // A step of the article command of that generation; again once the hit it stopped at has loaded.
+  void StepArticle(int direction, unsigned generation);
+  void EndArticleProgress();
   bool PricedSeparately();
 
   CPDFCtrl* m_page = nullptr;
@@ -104,5 +112,12 @@ class CDlgPdfViewerControl : public QWidget, public zui::CommandTarget {
   bool m_skipIdentical = false;
   bool m_hasListPane = false;
   int m_currentHit = -1, m_nextHit = -1, m_previousHit = -1;
+  // Each refresh and article command drops the one before that still waits for a hit.
+  unsigned m_refreshGeneration = 0;
+  unsigned m_articleGeneration = 0;
+  QElapsedTimer m_articleClock; // since the article command was given
+  IOutputProgress* m_articleProgress = nullptr;
+  int m_articleSeconds = -1;
+  double m_articlePosition = 0;
   std::vector<std::pair<QString, int>> m_history;
 };

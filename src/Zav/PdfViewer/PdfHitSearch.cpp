@@ -25,6 +25,11 @@ PdfHitSearchResult FindPdfHit(const PdfHitSearchRequest& request,
       result.outcome = PdfHitSearchResult::Outcome::EndOfList;
       return result;
     }
+    if (probe->loading) {
+      result.outcome = PdfHitSearchResult::Outcome::Loading;
+      result.offset = offset;
+      return result;
+    }
     if (probe->listIndex < 0) {
       result.outcome = PdfHitSearchResult::Outcome::NoHitObject;
       return result;

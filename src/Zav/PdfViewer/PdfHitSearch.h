@@ -13,6 +13,7 @@
 
 struct PdfHitProbe {
   int listIndex = -1; // the hit's index in the list
+  bool loading = false; // the row's hit is on its way: the search stops there until it is here
   // Type and identity (the PDF's value) of each attachment, in order.
   std::vector<std::pair<QString, QString>> attachments;
 };
@@ -29,16 +30,17 @@ struct PdfHitSearchRequest {
 };
 
 struct PdfHitSearchResult {
-  enum class Outcome { Found, EndOfList, NoHitObject, Cancelled, GaveUp };
+  enum class Outcome { Found, EndOfList, NoHitObject, Cancelled, GaveUp, Loading };
   Outcome outcome = Outcome::EndOfList;
-  int offset = 0;       // of the match
+  int offset = 0;       // of the match, or of the row whose hit is loading
   int listIndex = -1;   // of the match
   int attachment = -1;  // the matching attachment's index
 };
 
 // lookup(offset): the hit at the offset from the selected row; nullopt when
 // the list has no further row, a probe with listIndex -1 when the list gave
-// no hit object. keepGoing() is asked after every step (progress and cancel).
+// no hit object, a probe marked loading when the row's hit is on its way.
+// keepGoing() is asked after every step (progress and cancel).
 PdfHitSearchResult FindPdfHit(const PdfHitSearchRequest& request,
                               const std::function<std::optional<PdfHitProbe>(int offset)>& lookup,
                               const std::function<bool()>& keepGoing = {});

@@ -19,6 +19,21 @@ QString DayText(const SearchDay& day) {
   return zui::FormatText(QStringLiteral("%2d.%2d.%4d"), day.day, day.month, day.year);
 }
 
+bool IsDate(const SearchDay& day) {
+  return day.day >= 1 && day.day <= 31 && day.month >= 1 && day.month <= 12 && day.year >= 1;
+}
+
+// The description's text without its period: the lead-in with the term,
+// then the words before the sources ("..., in %s"), in the language the
+// table holds. A text that does not have the four parts is kept whole.
+QString WithoutPeriod(const QString& format) {
+  const QString placeholder = QStringLiteral("%s");
+  std::vector<qsizetype> at;
+  for (qsizetype i = format.indexOf(placeholder); i >= 0; i = format.indexOf(placeholder, i + 2)) at.push_back(i);
+  if (at.size() != 4) return {};
+  return format.left(at[0] + 2) + format.mid(at[2] + 2);
+}
+
 } // namespace
 
 QString EscapeForLabel(const QString& text) {
@@ -68,9 +83,16 @@ QString BuildSearchDescription(const SearchDescriptionFacts& facts) {
   if (!facts.hasTemplate) return {};
   const QString term = zui::FormatText(zui::loadString(IDS_TERM_PART), kDescriptionLinkTerm, EscapeForLabel(facts.term),
                                        DescriptionTermShown(facts.term));
-  const QString from = zui::FormatText(zui::loadString(IDS_FROM_PART), kDescriptionLinkFrom, DayText(facts.from));
-  const QString to = zui::FormatText(zui::loadString(IDS_TO_PART), kDescriptionLinkTo, DayText(facts.to));
   const QString sources = zui::FormatText(zui::loadString(IDS_SOURCES_PART), kDescriptionLinkSources,
                                           DescriptionSourceTitle(facts.sourceNames), DescriptionSourceText(facts));
-  return zui::FormatText(zui::loadString(IDS_DESCRIPTION), kDescriptionLinkSave, term, from, to, sources);
+  const QString format = zui::loadString(IDS_DESCRIPTION);
+  // A search the server gave no period (a semantic search from a message
+  // text) has no dates to show or to edit: the description leaves the
+  // period and its two links out instead of showing " 0. 0.   0".
+  if (!IsDate(facts.from) || !IsDate(facts.to))
+    if (const QString shorter = WithoutPeriod(format); !shorter.isEmpty())
+      return zui::FormatText(shorter, kDescriptionLinkSave, term, sources);
+  const QString from = zui::FormatText(zui::loadString(IDS_FROM_PART), kDescriptionLinkFrom, DayText(facts.from));
+  const QString to = zui::FormatText(zui::loadString(IDS_TO_PART), kDescriptionLinkTo, DayText(facts.to));
+  return zui::FormatText(format, kDescriptionLinkSave, term, from, to, sources);
 }

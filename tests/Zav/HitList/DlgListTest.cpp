@@ -40,7 +40,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <future>
@@ -241,6 +243,110 @@ TEST_F(DlgListTest, AskingWhetherTheListCanMoveFetchesNoHit) {
   for (const auto& c : cases) EXPECT_EQ(navigation->CanMoveSelection(c.offset), c.possible) << c.offset;
   EXPECT_EQ(server->ServerCalls("r_GetTreffer"), before);
   EXPECT_FALSE(RowLoaded(*pane, last));
+}
+
+// The largest pause of the event loop while it is watched: a timer that answers
+// late shows the window stood still.
+class LoopGaps {
+ public:
+  LoopGaps() {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      m_largest = std::max(m_largest, m_clock.restart());
+    });
+    m_clock.start();
+    m_timer.start(5);
+  }
+  qint64 Largest() const { return std::max(m_largest, m_clock.elapsed()); }
+
+ private:
+  QTimer m_timer;
+  QElapsedTimer m_clock;
+  qint64 m_largest = 0;
+};
+
+// The message window's next, previous, first and last article onto rows whose
+// hits have not loaded: the window goes on while the block loads, and the move
+// lands on the row asked for once it is here, a step asked meanwhile counting
+// from that row.
+TEST_F(DlgListTest, MovingOntoARowNotLoadedWaitsForItsBlockWithoutHoldingTheWindow) {
+  auto pane = BoundPane(0);
+  CTLControl* list = pane->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return RowLoaded(*pane, 0) && RowLoaded(*pane, list->LastVisibleIndex()); }));
+  const int last = static_cast<int>(hits) - 1;
+  ASSERT_FALSE(RowLoaded(*pane, last));
+  ASSERT_FALSE(RowLoaded(*pane, last - 1));
+  IListNavigation* navigation = pane.get();
+  const int focus = list->GetFocusTrefferIndex();
+  server->SetFault("slow:1500:r_GetTreffer");
+  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+  struct Landed {
+    int calls = 0, row = -1;
+    HitRef hit;
+  } first, second;
+  auto recordTo = [](Landed& landed) {
+    return [&landed](const HitRef& hit, int row) {
+      ++landed.calls;
+      landed.row = row;
+      landed.hit = hit;
+    };
+  };
+  QElapsedTimer asked;
+  asked.start();
+  HitRef hit;
+  int row = -7;
+  ASSERT_TRUE(navigation->MoveSelection(INT_MAX, true, hit, row, recordTo(first))); // the last article
+  EXPECT_EQ(row, last);
+  EXPECT_FALSE(hit) << "no hit is fetched for the answer";
+  ASSERT_TRUE(navigation->MoveSelection(-1, true, hit, row, recordTo(second))); // then the next one up
+  EXPECT_EQ(row, last - 1) << "the step counts from the row the first move waits for";
+  EXPECT_LT(asked.elapsed(), 1000) << "a move waited for the server";
+  LoopGaps gaps;
+  EXPECT_EQ(list->GetFocusTrefferIndex(), focus) << "nothing moves before the hit is here";
+  ASSERT_TRUE(pumpUntil([&] { return second.calls > 0; }));
+  EXPECT_LT(gaps.Largest(), 1000) << "the window stood still while the block loaded";
+  EXPECT_EQ(first.calls, 0) << "the newer move overtook the first";
+  EXPECT_EQ(second.row, last - 1);
+  EXPECT_EQ(list->GetFocusTrefferIndex(), last - 1);
+  CComPtr<IZavTreffer> shown = list->GetTreffer(last - 1, false);
+  ASSERT_TRUE(shown);
+  CComPtr<IUnknown> same;
+  shown->QueryInterface(iid_of<IUnknown>(), reinterpret_cast<void**>(&same));
+  EXPECT_EQ(second.hit.p, same.p) << "the move hands over the hit of its row";
+}
+
+// A move waiting for its block is dropped when the list turns to other hits,
+// and a selecting one when the user has moved the focus meanwhile.
+TEST_F(DlgListTest, AWaitingMoveIsDroppedByARefilledListAndByTheUsersOwnMove) {
+  for (const bool refill : {true, false}) {
+    SCOPED_TRACE(refill ? "refilled" : "user moved");
+    CComPtr<IZavSuche> fresh; // a search of its own, none of its hits loaded by an earlier round
+    USHORT errorPos = 0;
+    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &fresh),
+              S_OK);
+    auto pane = MakePane(0);
+    pane->show();
+    pane->SetSuche(fresh, nullptr, 0, nullptr, QString());
+    CTLControl* list = pane->ListDialog().ActiveList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return RowLoaded(*pane, 0) && RowLoaded(*pane, list->LastVisibleIndex()); }));
+    const int last = static_cast<int>(hits) - 1;
+    ASSERT_FALSE(RowLoaded(*pane, last));
+    int landed = 0;
+    HitRef hit;
+    int row = -1;
+    ASSERT_TRUE(pane->MoveSelection(INT_MAX, true, hit, row, [&](const HitRef&, int) { ++landed; }));
+    if (refill) pane->SetSuche(fresh, nullptr, 0, nullptr, QString());
+    else list->SelectIndex(3);
+    const int focus = list->GetFocusTrefferIndex();
+    // Another look at the last row, asked after: once it has come, so has the block the first waited for.
+    int looked = 0;
+    HitRef look;
+    ASSERT_TRUE(pane->MoveSelection(INT_MAX, false, look, row, [&](const HitRef&, int) { ++looked; }));
+    ASSERT_TRUE(pumpUntil([&] { return look || looked > 0 || RowLoaded(*pane, last); }));
+    EXPECT_EQ(landed, 0);
+    EXPECT_EQ(list->GetFocusTrefferIndex(), focus) << "the focus stays where the list or the user put it";
+  }
 }
 
 TEST_F(DlgListTest, TheAlarmListOpensWhileThePollerHoldsItsMessages) {
@@ -777,27 +883,53 @@ TEST_F(DlgListTest, TheSelectedHitsComeWithTheirScope) {
   EXPECT_EQ(std::u16string(a.view()), std::u16string(b.view()));
 }
 
+// A display request names its message by key: the list compares the hits at
+// both ends of the new result, loading those not here on its worker, selects
+// the one named and tells the main window the request is served, all without
+// holding the window while the hits come.
 TEST_F(DlgListTest, ThePendingRequestsMessageKeySelectsItsHitWhenTheResultArrives) {
   struct RequestServices : CDefaultAppServices {
     QString PendingRequestMessageKey() override { return key; }
     QString key;
   } services;
-  CComPtr<IZavTreffer> wanted;
-  ASSERT_EQ(suche->get_m_Treffer(4, 0, &wanted), S_OK);
-  CComBSTR key;
-  wanted->get_m_MeldungsKey(&key);
-  services.key = QString::fromStdU16String(std::u16string(key.view()));
-  ASSERT_FALSE(services.key.isEmpty());
-  SetAppServices(&services);
-  auto pane = BoundPane(0);
-  SetAppServices(nullptr);
-  EXPECT_EQ(pane->ListDialog().GetCurTrefferIndex(), 4);
-
-  services.key = u"kein Schlüssel"_qs;
-  SetAppServices(&services);
-  auto other = BoundPane(0);
-  SetAppServices(nullptr);
-  EXPECT_NE(other->ListDialog().GetCurTrefferIndex(), 4) << "no hit has that key: the list starts as ever";
+  const auto restore = qScopeGuard([&] {
+    SetAppServices(nullptr);
+    server->ClearFaults();
+  });
+  const struct {
+    QString key;
+    bool found;
+  } cases[] = {{Key(4), true}, {u"kein Schlüssel"_qs, false}};
+  ASSERT_FALSE(cases[0].key.isEmpty());
+  server->SetFault("slow:1500:r_GetTreffer");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key.toStdString());
+    CComPtr<IZavSuche> fresh; // none of its hits loaded yet
+    USHORT errorPos = 0;
+    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &fresh),
+              S_OK);
+    RecordingWindow frame; // the main window, told when the request is served
+    frame.resize(600, 400);
+    auto pane = MakePane(0);
+    pane->setParent(&frame);
+    frame.show();
+    pane->show();
+    services.key = c.key;
+    SetAppServices(&services);
+    QElapsedTimer binding;
+    binding.start();
+    pane->SetSuche(fresh, nullptr, 0, nullptr, QString());
+    EXPECT_LT(binding.elapsed(), 1000) << "the list waited for the hits it compares";
+    LoopGaps gaps;
+    auto served = [&] {
+      return std::any_of(frame.records.begin(), frame.records.end(),
+                         [](const RecordingWindow::Record& r) { return r.message == 0xA1D3; });
+    };
+    ASSERT_TRUE(pumpUntil(served));
+    EXPECT_LT(gaps.Largest(), 1000) << "the window stood still while the hits loaded";
+    EXPECT_EQ(pane->ListDialog().GetCurTrefferIndex() == 4, c.found);
+    SetAppServices(nullptr);
+  }
 }
 
 // A new result: the row the list selects is the hit it shows, marked as the current row

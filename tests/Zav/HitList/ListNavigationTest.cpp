@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <climits>
 #include <map>
@@ -95,6 +98,30 @@ class ListNavigationTest : public ::testing::Test {
     SetHitListSettings(nullptr);
   }
   int Focus() { return list.ListDialog().ActiveList()->GetFocusTrefferIndex(); }
+  bool HasPdf(int row) {
+    CComPtr<IZavTreffer> hit;
+    suche->get_m_Treffer(list.ListDialog().TrefferFromRow(row), 0, &hit);
+    LONG count = 0;
+    if (hit) hit->get_m_NrOfAttachments(&count);
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<IZavAnhang> attachment;
+      CComBSTR typ;
+      if (SUCCEEDED(hit->get_m_Attachment(i, &attachment)) && attachment) attachment->get_m_Typ(&typ);
+      if (QString::fromStdU16String(typ.ToString().str()).compare(u"PDF"_qs, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+  }
+  // The list turns to a search of its own whose hits load slowly: none of them is here yet.
+  void BindSlowSearch() {
+    server->SetFault("slow:1500:r_GetTreffer");
+    CComPtr<IZavSuche> fresh;
+    USHORT errorPos = 0;
+    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Frankfurt"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                               &fresh),
+              S_OK);
+    list.SetSuche(fresh, nullptr, 0, nullptr, QString());
+    ASSERT_FALSE(list.Source().IsDone(list.ListDialog().TrefferFromRow(0)));
+  }
 
   CDefaultHitListSettings settings;
   std::unique_ptr<CServerSession> server = CServerSession::StartWithDemoStories();
@@ -115,6 +142,14 @@ TEST_F(ListNavigationTest, LooksAtOrSelectsTheRowSomeRowsAwayAndReachesBothEnds)
   ASSERT_NE(navigation, nullptr);
   ASSERT_EQ(Focus(), 0);
   const int last = static_cast<int>(hits) - 1;
+  {
+    // The rows' hits come off the window's thread first (moves onto rows still loading: DlgListTest).
+    HitRef hit;
+    int row = -1;
+    bool arrived = false;
+    ASSERT_TRUE(navigation->MoveSelection(INT_MAX, false, hit, row, [&](const HitRef&, int) { arrived = true; }));
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return hit || arrived; }));
+  }
   struct Step {
     int offset;
     bool select;
@@ -154,24 +189,11 @@ TEST_F(ListNavigationTest, APdfOpenedBesideTheListShowsNoWarning) {
 // The viewer's next article is the nearest row above with a PDF attachment.
 TEST_F(ListNavigationTest, TheViewersNextArticleSelectsTheNearestHitWithAPdfAndOpensIt) {
   const int last = static_cast<int>(hits) - 1;
-  auto hasPdf = [&](int row) {
-    CComPtr<IZavTreffer> hit;
-    suche->get_m_Treffer(list.ListDialog().TrefferFromRow(row), 0, &hit);
-    LONG count = 0;
-    if (hit) hit->get_m_NrOfAttachments(&count);
-    for (LONG i = 0; i < count; ++i) {
-      CComPtr<IZavAnhang> attachment;
-      CComBSTR typ;
-      if (SUCCEEDED(hit->get_m_Attachment(i, &attachment)) && attachment) attachment->get_m_Typ(&typ);
-      if (QString::fromStdU16String(typ.ToString().str()).compare(u"PDF"_qs, Qt::CaseInsensitive) == 0) return true;
-    }
-    return false;
-  };
   int expected = -1;
   for (int row = last - 1; row >= 0 && expected < 0; --row)
-    if (hasPdf(row)) expected = row;
+    if (HasPdf(row)) expected = row;
   ASSERT_GE(expected, 0) << "the demo search holds a PDF hit above its last row";
-  ASSERT_FALSE(hasPdf(last));
+  ASSERT_FALSE(HasPdf(last));
   HitRef hit;
   int row = -1;
   ASSERT_TRUE(PaneAs<IListNavigation>(&list)->MoveSelection(INT_MAX, true, hit, row));
@@ -183,6 +205,55 @@ TEST_F(ListNavigationTest, TheViewersNextArticleSelectsTheNearestHitWithAPdfAndO
   EXPECT_EQ(Focus(), expected);
   EXPECT_EQ(attachments.given, 1) << "the PDF of the hit stepped to opens";
   EXPECT_TRUE(viewer.IsDocumentOpen());
+}
+
+// The largest pause of the event loop while it is watched.
+class LoopGaps {
+ public:
+  LoopGaps() {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { m_largest = std::max(m_largest, m_clock.restart()); });
+    m_clock.start();
+    m_timer.start(5);
+  }
+  qint64 Largest() const { return std::max(m_largest, m_clock.elapsed()); }
+
+ private:
+  QTimer m_timer;
+  QElapsedTimer m_clock;
+  qint64 m_largest = 0;
+};
+
+// The viewer looks for its neighbouring PDF hits while the list's rows are
+// still loading: it reads only hits that are here, and its look-around and
+// article command go on once the rows have come, the window answering all along.
+TEST_F(ListNavigationTest, TheViewerWaitsForRowsStillLoadingWithoutHoldingTheWindow) {
+  const int last = static_cast<int>(hits) - 1;
+  int expected = -1; // the nearest row above the last with a PDF: the next article
+  for (int row = last - 1; row >= 0 && expected < 0; --row)
+    if (HasPdf(row)) expected = row;
+  ASSERT_GE(expected, 0) << "the demo search holds a PDF hit above its last row";
+  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+  zuitest::ScriptedMessageBoxes boxes; // any box fails the test
+  for (const bool article : {false, true}) {
+    SCOPED_TRACE(article ? "article command" : "look-around");
+    BindSlowSearch();
+    list.ListDialog().SelectTreffer(list.ListDialog().TrefferFromRow(last), true); // the user clicks the last row
+    ASSERT_EQ(Focus(), last);
+    QElapsedTimer asked;
+    asked.start();
+    ASSERT_TRUE(viewer.OpenPdf(Pdf("Erster"), 0, 0, true, false, QStringLiteral("erster.pdf")));
+    if (article) viewer.Control()->Router().execute(pdfcmd::NextArticle);
+    EXPECT_LT(asked.elapsed(), 1000) << "the viewer waited for hits from the server";
+    LoopGaps gaps;
+    if (article) {
+      ASSERT_TRUE(zuitest::pumpUntil([&] { return Focus() == expected && attachments.given == 1; }));
+    } else {
+      ASSERT_TRUE(zuitest::pumpUntil([&] { return viewer.Control()->NextPdfHit() == expected; }))
+          << "the look-around ran again once the rows were here";
+    }
+    EXPECT_LT(gaps.Largest(), 1000) << "the window stood still while the rows loaded";
+  }
+  EXPECT_TRUE(boxes.shown().empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // new hit or the layout option bringing the text back.
 #include "../HitList/PictureListFixture.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/PictureList/VollbildView.h"
 #include "Message/DlgText.h"
 #include "Message/MessageServices.h"
 #include "support/UiTest.h"
@@ -72,6 +73,14 @@ TEST_F(DlgTextAttachmentTest, APictureShowsAcrossThePaneAndStepsThroughTheHitsAt
   EXPECT_EQ(list->geometry(), pane.rect());
   EXPECT_EQ(list->GetDisplayMode(), 5) << "the full view";
   EXPECT_EQ(list->FullViewAttachment(), 1) << "the attachment asked for, not the hit's first";
+  // The picture loads on the list's worker, the loading animation running until it is here.
+  auto* full = dynamic_cast<CVollbildView*>(list->Active() ? list->Active()->GetWnd() : nullptr);
+  ASSERT_NE(full, nullptr);
+  (void)full->grab(); // painted as the screen would
+  EXPECT_TRUE(full->IsWaitingForPicture());
+  EXPECT_TRUE(full->IsAnimationRunning()) << "the full view shows that its picture is loading";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !full->IsAnimationRunning(); }));
+  EXPECT_FALSE(full->IsWaitingForPicture());
 
   // While the list shows, it takes the commands: its "next picture" steps on,
   // and the pane's find in the text does nothing.

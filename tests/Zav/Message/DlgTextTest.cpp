@@ -10,6 +10,7 @@
 #include "Message/ShownMessageFromHit.h"
 #include "Output/PrintJob.h"
 #include "OutputTestSupport.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
 #include "uikit/Color.h"
 #include "uikit/SvgPicture.h"
@@ -196,6 +197,39 @@ TEST_F(DlgTextTest, AFetchedHitShowsOnlyWhenItIsTheLastRequest) {
   services.RunQueued();
   pump(5);
   EXPECT_EQ(pane.GetTreffer().get(), hits[0].get());
+}
+
+// The search-term popup's sources (the lookup theme, read from the server
+// on its first use) are read on a worker: the popup opens at once with what
+// was read last, only the read's last answer is taken, and a pane closed
+// before its answer came simply never gets it.
+TEST_F(DlgTextTest, TheSearchTermSourcesAreReadOnAWorkerAndAClosedPaneDropsThem) {
+  services.deferred = true;
+  CComQIPtr<IZavConnection> connection(s_hits->Connection());
+  ASSERT_TRUE(connection);
+  ASSERT_TRUE(s_hits->CrossSession());
+  services.connection = connection.get();
+  const long groupCalls = s_hits->ServerCalls("r_GetSourceGroups");
+  {
+    CDlgText pane;
+    pane.SetTreffer(s_hits->Hits()[0].get(), true, 0, false, false);
+    const SearchTermSources before = pane.SearchTermSourcesNow();
+    EXPECT_FALSE(pane.SearchTermSourcesLoaded());
+    EXPECT_TRUE(before.groups.empty() && before.providers.empty());
+    EXPECT_EQ(s_hits->ServerCalls("r_GetSourceGroups"), groupCalls) << "the server was asked on the UI thread";
+    ASSERT_EQ(services.queued.size(), 1u) << "one read at a time";
+    services.RunQueued();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return pane.SearchTermSourcesLoaded(); }));
+    const SearchTermSources read = pane.SearchTermSourcesNow();
+    ASSERT_EQ(read.groups.size(), 1u);
+    EXPECT_TRUE(read.groups[0].source);
+    EXPECT_FALSE(read.groups[0].name.isEmpty());
+    // The next read (started by that call) is under way when the pane goes.
+    EXPECT_EQ(services.queued.size(), 1u);
+  }
+  services.RunQueued();
+  pump(5);
+  services.connection = nullptr;
 }
 
 TEST_F(DlgTextTest, AnEmptyPaneShowsItsModesLogoAndIsNotOpened) {

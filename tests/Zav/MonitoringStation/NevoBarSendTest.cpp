@@ -405,6 +405,54 @@ TEST_F(NevoBarSendTest, TheEmailButtonOpensTheSendDialogForAddresses) {
   EXPECT_EQ(server->Calls("r_NevoSendMeldung"), base) << "a cancelled dialog sends nothing";
 }
 
+// Hits dropped on a fixed button get its command: the list deletes them
+// itself, the e-mail button asks for the addresses; another process's drag
+// is refused.
+TEST_F(NevoBarSendTest, HitsDroppedOnAFixedButtonGetItsCommand) {
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  CNevoDlgBar* bar = nevo.ButtonBar();
+  std::map<UINT, CNevoButtonDrop*> fixed;
+  for (CNevoButtonDrop* button : bar->FixedButtons()) fixed[button->m_nId] = button;
+  CNevoButtonDrop* email = fixed[CNevoDlgBar::ID_EMAIL];
+  CNevoButtonDrop* remove = fixed[CNevoDlgBar::ID_DELETE];
+  ASSERT_TRUE(email && remove);
+  CDlgList* list = SelectArrival(nevo);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return email->isEnabled() && remove->isEnabled(); }));
+  std::unique_ptr<QMimeData> data(CreateZavInternHwndData(&list->ListDialog()));
+  const auto dropOn = [&](CNevoButtonDrop* button, const QMimeData* mime) {
+    const QPoint centre = button->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, mime, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(centre, Qt::CopyAction, mime, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &drop);
+    return true;
+  };
+
+  QMimeData foreign;
+  foreign.setData(ZavInternHwndFormat(), QByteArray(12, '\x01'));
+  EXPECT_FALSE(dropOn(remove, &foreign));
+
+  QString caption;
+  zuitest::whenModalShows([&](QWidget* modal) {
+    auto* dialog = dynamic_cast<CNevoSendDlg*>(modal);
+    if (!dialog) return;
+    caption = dialog->windowTitle();
+    dialog->reject();
+  }, 30000);
+  ASSERT_TRUE(dropOn(email, data.get()));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !caption.isEmpty() && !nevo.SendDialog(); }, 30000));
+  EXPECT_EQ(caption, zui::loadString(CNevoSendDlg::IDS_CAPTION) + u' ' + zui::loadString(CNevoSendDlg::IDS_TO_EMAIL));
+
+  const long long completed = server->InFolder("NEVO1", "COMPLETE");
+  ASSERT_TRUE(dropOn(remove, data.get()));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO1", "COMPLETE") == completed + 1; }, 30000))
+      << "the dropped hit goes to the completed folder";
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000));
+}
+
 } // namespace
 
 TEST_F(NevoBarSendTest, TheZorbArrowOpensTheServersFolderTreeAndAFolderTakesTheSelection) {

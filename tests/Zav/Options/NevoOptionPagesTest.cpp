@@ -7,6 +7,8 @@
 // page reopened after OK.
 #include "../app/AppTestSupport.h"
 
+#include "FrameManager/AppServices.h"
+#include "Mail/DlgNevoEMailSettings.h"
 #include "Options/NevoPropertySheet.h"
 #include "app/settings/NevoColorStore.h"
 #include "app/settings/ParameterStore.h"
@@ -17,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -393,3 +396,42 @@ TEST_F(NevoOptionPagesTest, AlarmNumbersAreCheckedAndTheButtonFontSizeMapsItsRad
 }
 
 } // namespace
+
+namespace {
+class HelpRecordingServices : public CDefaultAppServices {
+ public:
+  void ShowHelpContext(int context) override { contexts.push_back(context); }
+  std::vector<int> contexts;
+};
+} // namespace
+
+TEST_F(NevoOptionPagesTest, F1OpensTheActivePagesHelp) {
+  HelpRecordingServices services;
+  SetAppServices(&services);
+  auto sheet = Sheet();
+  sheet->show();
+  sheet->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+  for (NTab tab : {NTab::General, NTab::Colors, NTab::Fonts, NTab::BtnList}) {
+    sheet->SetActivePage(static_cast<int>(tab));
+    QTest::keyClick(sheet.get(), Qt::Key_F1);
+  }
+  SetAppServices(nullptr);
+  EXPECT_EQ(services.contexts, (std::vector<int>{0x20000 + 4110, 0x20000 + 4114, 0x20000 + 4115, 0x20000 + 4110}));
+  EXPECT_TRUE(boxes.isEmpty()) << "the help id is named only when [DEBUG] HELP asks";
+}
+
+TEST_F(NevoOptionPagesTest, TheEmailPageEmbedsTheMailAccountAndSavesItWithTheSheet) {
+  store.Put_String(36, u"alt@example.org");
+  auto sheet = Sheet();
+  sheet->SetActivePage(static_cast<int>(NTab::Email));
+  ShowAll(*sheet);
+  auto* email = sheet->Get<COptNevoEmail>(NTab::Email);
+  ASSERT_TRUE(email->MailSettings());
+  for (QDialogButtonBox* box : email->MailSettings()->findChildren<QDialogButtonBox*>())
+    EXPECT_FALSE(box->isVisibleTo(email->MailSettings())) << "the sheet's OK and Cancel serve";
+  EXPECT_EQ(email->MailSettings()->UserEdit()->text(), QStringLiteral("alt@example.org"));
+  email->MailSettings()->UserEdit()->setText(QStringLiteral("neu@example.org"));
+  sheet->OnOK();
+  EXPECT_EQ(store.Get_String(36), CString(u"neu@example.org"));
+}

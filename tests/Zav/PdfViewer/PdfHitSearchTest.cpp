@@ -17,11 +17,13 @@ class FakeList {
  public:
   std::map<int, Attachments> rows;
   std::set<int> missingObjects;
+  std::set<int> loading;
   std::optional<PdfHitProbe> operator()(int offset) {
     ++asked;
     if (!rows.count(offset)) return std::nullopt;
     PdfHitProbe probe;
     probe.listIndex = missingObjects.count(offset) ? -1 : 10 + offset;
+    probe.loading = loading.count(offset) > 0;
     probe.attachments = rows[offset];
     return probe;
   }
@@ -85,6 +87,18 @@ TEST(PdfHitSearch, EndOfListMissingObjectStepLimitAndCancel) {
             PdfHitSearchResult::Outcome::Cancelled);
   list.missingObjects = {3};
   EXPECT_EQ(FindPdfHit(Request(1, 1), std::ref(list)).outcome, PdfHitSearchResult::Outcome::NoHitObject);
+}
+
+// A row whose hit is on its way stops the search there, before a PDF beyond it.
+TEST(PdfHitSearch, ARowWhoseHitIsLoadingStopsTheSearchAtItsOffset) {
+  FakeList list;
+  list.rows = {{1, {}}, {2, {}}, {3, {{"PDF", "x"}}}};
+  list.loading = {2};
+  const PdfHitSearchResult result = FindPdfHit(Request(1, 1), std::ref(list));
+  EXPECT_EQ(result.outcome, PdfHitSearchResult::Outcome::Loading);
+  EXPECT_EQ(result.offset, 2);
+  list.loading.clear();
+  EXPECT_EQ(FindPdfHit(Request(1, 1), std::ref(list)).offset, 3);
 }
 
 } // namespace

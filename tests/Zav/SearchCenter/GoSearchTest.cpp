@@ -167,10 +167,14 @@ TEST_F(GoSearchTest, AKeywordSearchIsDescribedByItsKeyword) {
   // A meta search names its own term too.
   CComPtr<IZavSuche> meta;
   ASSERT_EQ(search->DoSucheMeta(CComBSTR(u"Streik Bahn"), 1, &meta), S_OK);
-  if (meta) {
-    pane->UpdateSearchDescription(meta, 11);
-    EXPECT_TRUE(pane->LastDescription().contains(QStringLiteral(">Streik Bahn</A>")));
-  }
+  ASSERT_TRUE(meta);
+  pane->UpdateSearchDescription(meta, 11);
+  const QString described = pane->LastDescription();
+  EXPECT_TRUE(described.contains(QStringLiteral(">Streik Bahn</A>"))) << described.toStdString();
+  // The server gives this search no period: none is shown, nor its links.
+  EXPECT_TRUE(described.contains(QStringLiteral("Streik Bahn</A></B>, in <A HREF=3 "))) << described.toStdString();
+  EXPECT_FALSE(described.contains(QStringLiteral(" bis "))) << described.toStdString();
+  EXPECT_FALSE(described.contains(QStringLiteral("HREF=1 "))) << described.toStdString();
 }
 
 // Asked for by a display request, an open-ended search without hits shows

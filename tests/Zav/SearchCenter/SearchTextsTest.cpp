@@ -45,6 +45,25 @@ TEST(SearchDescription, TermsSourcesAndDatesAsTheirLinksShowThem) {
   EXPECT_TRUE(html.contains(QStringLiteral("<A HREF=3 TITLE=\"dpa\">dpa</A>")));
 }
 
+// A search without a period (the server sent none, so its days are 0) is
+// described without one, in every language of the table; one end missing
+// is as good as none.
+TEST(SearchDescription, ASearchWithoutAPeriodLeavesThePeriodOut) {
+  const struct {
+    SearchDay from, to;
+  } cases[] = {{{0, 0, 0}, {0, 0, 0}}, {{3, 5, 2024}, {0, 0, 0}}, {{0, 0, 0}, {12, 11, 2024}}};
+  for (const auto& c : cases) {
+    SearchDescriptionFacts facts = Facts(QStringLiteral("Windenergie"), {QStringLiteral("dpa")});
+    facts.from = c.from;
+    facts.to = c.to;
+    const QString html = BuildSearchDescription(facts);
+    EXPECT_EQ(html, QStringLiteral("<A HREF=11>Suchvorlage speichern      </A>    Derzeitige Sucheinstellung: "
+                                   "<B><A HREF=0 TITLE=\"Windenergie\">Windenergie</A></B>, in "
+                                   "<A HREF=3 TITLE=\"dpa\">dpa</A>"))
+        << html.toStdString();
+  }
+}
+
 TEST(SearchDescription, SourceCountsAndTheListOfTheirNames) {
   std::vector<QString> many;
   for (int i = 1; i <= 201; ++i) many.push_back(QStringLiteral("Q%1").arg(i));

@@ -481,3 +481,28 @@ TEST_F(DesktopTest, TheHomeCommandShowsTheServersTopTermsOnTheStartPage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesktopTest, FullScreenSlidesTheTitleBarInAndLeavingKeepsTheProgram) {
+  StartOnStartPage();
+  ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
+  SignInWith("demo", "geheim");
+  ASSERT_TRUE(AnswerEmailPrompt("desktop-fullscreen-email.png"));
+  ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Search tab 0 shown"); })) << anna.Log();
+  programtest::KeyTo(display, window, "F11");
+  const std::string bar = programtest::ShownWindow(display, *zav, "FSTITLEBAR");
+  ASSERT_FALSE(bar.empty()) << display.State();
+  // Slid in: the bar's top on the screen's top edge.
+  ASSERT_TRUE(zav->WaitFor([&] {
+    const std::string geometry = display.Xdotool("getwindowgeometry " + bar);
+    return geometry.find(",0 ") != std::string::npos || geometry.find(",0\n") != std::string::npos;
+  })) << display.Xdotool("getwindowgeometry " + bar);
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-fullscreen-titlebar.png")));
+  programtest::KeyTo(display, window, "F11");
+  EXPECT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name FSTITLEBAR").empty(); }));
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-fullscreen-left.png")));
+  EXPECT_TRUE(zav->Running());
+}
+
+} // namespace

@@ -47,6 +47,7 @@ CNevoButtonDrop::Image CNevoButtonDrop::GetImageForType(int type) {
 
 void CNevoButtonDrop::SetImage(int bitmap, int index) {
   if (bitmap == 0 && index == kNoImageIndex) return;
+  m_bStateImage = false;
   m_nBitmap = bitmap;
   m_nImageIndex = index;
   setIcon(NevoButtonIcon(bitmap, index));
@@ -193,10 +194,11 @@ void CNevoButtonDrop::UpdateToolTip(bool kivEdition) {
 bool CNevoButtonDrop::SetOnline(LONG online) {
   const bool changed = (m_nOnline != 0) != (online != 0);
   m_nOnline = online;
-  if (m_bPolled && !m_bHasPopup) {
+  if (m_bPolled && !m_bHasPopup && (changed || !m_bStateImage)) {
     // The picture follows the state; other receivers keep theirs.
     if (m_nType == nevo_bar::kTypeUser) SetImage(online ? kBitmapUserOnline : kBitmapUserOffline, kNoImageIndex);
     else if (m_nType == nevo_bar::kTypeStation) SetImage(0, online ? kIndexStationOnline : kIndexStationOffline);
+    m_bStateImage = true;
   }
   if (changed) update();
   return changed;
@@ -221,6 +223,7 @@ void CNevoButtonDrop::Free() {
   m_bHasPopup = false;
   m_bSendButton = false;
   m_nOnline = 0;
+  m_bStateImage = false;
   m_nBitmap = 0;
   m_nImageIndex = kNoImageIndex;
   setIcon(QIcon());
@@ -314,8 +317,21 @@ void CNevoXTPButtonTheme::drawControl(ControlElement element, const QStyleOption
     proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrowOption, painter, widget);
     label.rect.setRight(arrow.left() - 1);
   }
+  int captionLines = 0;
+  const QFontMetrics metrics = label.fontMetrics;
+  const int lineSpacing = std::max(1, metrics.lineSpacing());
+  if (!label.text.isEmpty()) {
+    // The narrow column breaks a caption, even one long word, into the
+    // lines the button has room for.
+    const QStringList lines =
+        nevo_bar::CaptionLines(label.text, label.rect.width() - 6, std::max(1, (label.rect.height() - 4) / lineSpacing),
+                               [&metrics](const QString& part) { return metrics.horizontalAdvance(part); });
+    captionLines = static_cast<int>(lines.size());
+    label.text = lines.join(u'\n');
+  }
   if (!label.icon.isNull() && !label.text.isEmpty()) {
-    // The picture under the caption, the caption 10 pixels up.
+    // The picture under the caption, the caption 10 pixels up, as far as
+    // its lines stay inside the button.
     const QSize iconSize = label.iconSize.boundedTo(label.rect.size());
     QRect iconRect(QPoint(), iconSize);
     iconRect.moveCenter(label.rect.center());
@@ -324,7 +340,8 @@ void CNevoXTPButtonTheme::drawControl(ControlElement element, const QStyleOption
     label.icon.paint(painter, iconRect);
     painter->restore();
     label.icon = QIcon();
-    label.rect.translate(0, -10);
+    const int room = (label.rect.height() - captionLines * lineSpacing) / 2 - 1;
+    label.rect.translate(0, -std::clamp(room, 0, 10));
   }
   QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
 }

@@ -50,6 +50,8 @@ class CNevoButtonDrop : public QPushButton {
   QList<NevoButtonConfigEntry> m_Members;
   bool m_bPolled = false;
   LONG m_nOnline = 0;
+  // Whether the picture shows the state already (a poll that changes nothing draws nothing).
+  bool m_bStateImage = false;
   int m_nPosition = 0, m_nOnlineOrder = 0, m_nOfflineOrder = 0;
   // The release that ended a move by drag is no click.
   bool m_bSwallowClick = false;

@@ -217,7 +217,6 @@ void CNevoDlgBar::RefreshButtons(bool sort) {
     });
     RenumberOrders();
   }
-  for (CNevoButtonDrop* button : m_send) button->hide();
   std::vector<CNevoButtonDrop*> top, bottom;
   for (CNevoButtonDrop* button : m_fixed) {
     (button->m_nId == ID_PRINT || button->m_nId == ID_DELETE2 ? bottom : top).push_back(button);
@@ -226,13 +225,16 @@ void CNevoDlgBar::RefreshButtons(bool sort) {
   const auto visible = static_cast<std::size_t>(m_geometry.visibleSendButtons);
   order.insert(order.end(), m_send.begin(), m_send.begin() + static_cast<std::ptrdiff_t>(std::min(visible, m_send.size())));
   order.insert(order.end(), bottom.begin(), bottom.end());
+  // Only the buttons that leave the column are hidden: hiding and showing
+  // every one on each pass of the online timer would repaint the whole bar.
+  for (std::size_t i = std::min(visible, m_send.size()); i < m_send.size(); ++i) m_send[i]->hide();
   setFixedWidth(m_geometry.buttonWidth);
   for (std::size_t i = 0; i < order.size(); ++i) {
     CNevoButtonDrop* button = order[i];
     const QRect place = m_geometry.ButtonRect(static_cast<int>(i));
-    button->setGeometry(place);
+    if (button->geometry() != place) button->setGeometry(place);
     if (!button->m_bFixed && m_digitPoints.size() < 10) m_digitPoints.push_back(place.bottomLeft());
-    button->show();
+    if (button->isHidden()) button->show();
   }
   update();
 }
@@ -647,6 +649,38 @@ bool CNevoDlgBar::HandleButtonDrop(CNevoButtonDrop* button, QEvent* event) {
   return true;
 }
 
+bool CNevoDlgBar::HandleFixedDrop(CNevoButtonDrop* button, QEvent* event) {
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QMimeData* data = drop->mimeData();
+  const HWND source = data && data->hasFormat(ZavInternHwndFormat())
+                          ? DroppedWindowId(data->data(ZavInternHwndFormat()), QCoreApplication::applicationPid())
+                          : 0;
+  const int action = NevoSendRequest::ActionForFunction(button->m_nFunction);
+  // Hits of this program only, on a button whose command the selection allows.
+  const bool allowed = source && action >= 0 && button->isEnabled();
+  if (event->type() != QEvent::Drop) {
+    if (allowed) drop->acceptProposedAction();
+    else drop->ignore();
+    return true;
+  }
+  drop->setDropAction(Qt::IgnoreAction);
+  drop->accept();
+  if (!allowed) return true;
+  NevoSendRequest request;
+  request.m_strName = button->m_Receiver.m_strKey;
+  request.m_strExtra = button->m_Receiver.m_strAlias;
+  request.m_nRecipientType = button->m_nType;
+  request.m_nAction = action;
+  request.m_Receiver = button->m_Receiver;
+  const UINT id = button->m_nId;
+  // The request lives on this stack for the synchronous call only.
+  const LRESULT handled = zui::sendAppMessage(source, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
+  // A list that does not carry the action out itself: its dragged hits are
+  // its selection, which the button's own command takes.
+  if (!handled) OnFixedButton(id);
+  return true;
+}
+
 // Hits dropped on the Zorb button go to the editorial program (action 6):
 // the list carries the request out, or its selection is exported.
 bool CNevoDlgBar::HandleZorbDrop(CNevoButtonDrop* button, QEvent* event) {
@@ -701,6 +735,9 @@ bool CNevoDlgBar::eventFilter(QObject* watched, QEvent* event) {
       (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop ||
        event->type() == QEvent::DragLeave))
     return HandleZorbDrop(button, event);
+  if (button && button->m_bFixed &&
+      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
+    return HandleFixedDrop(button, event);
   if (!button || button->m_bFixed) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::DragEnter:

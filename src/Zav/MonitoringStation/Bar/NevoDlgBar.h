@@ -162,6 +162,9 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   void OnOnlineTimer();
   bool HandleButtonDrop(CNevoButtonDrop* button, QEvent* event);
   bool HandleZorbDrop(CNevoButtonDrop* button, QEvent* event);
+  // Hits dropped on a fixed button: its command on them (delete, note,
+  // print, e-mail, the send dialog).
+  bool HandleFixedDrop(CNevoButtonDrop* button, QEvent* event);
   void HandleGroupDragLeave(CNevoButtonDrop* button);
   int InsertionIndex(int centreY, const CNevoButtonDrop* moving) const;
 

@@ -74,6 +74,13 @@ INevoListPane::Completed CDlgNevoListNew::CompleteTrefferByUnikey(IUnknown* hit,
   return NevoList().CompleteTreffer(treffer, status >= 0 ? &record : nullptr);
 }
 
+bool CDlgNevoListNew::PrintTreffer(IUnknown* hit, const NevoPrintSetup* setup,
+                                   std::function<void(const QString& recipient)> completed) {
+  CComPtr<IZavTreffer> treffer;
+  if (!hit || FAILED(hit->QueryInterface(&treffer)) || !treffer || !NevoList().HoldsTreffer(treffer)) return false;
+  return NevoList().PrintHits({treffer}, setup, std::move(completed));
+}
+
 CDlgNevoListNew::~CDlgNevoListNew() { Unbind(); }
 
 void CDlgNevoListNew::SetFolder(LONG folder, std::function<LONG(int)> nevoOption) {

@@ -57,6 +57,8 @@ class CDlgNevoListNew : public CDlgList, public INevoListPane {
   int RemoveSelectedTreffers(int flag) override;
   // The message text's delete: its hit into the completed folder through the list's own move.
   Completed CompleteTrefferByUnikey(IUnknown* hit, LONG status, const QString& recipient) override;
+  bool PrintTreffer(IUnknown* hit, const NevoPrintSetup* setup,
+                    std::function<void(const QString& recipient)> completed) override;
   // Whether a bind is still on its way (tests).
   bool Binding() const { return m_binding; }
   // The folder the list shows (0 the new messages, 1 the inbox, 2 the

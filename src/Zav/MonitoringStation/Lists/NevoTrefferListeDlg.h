@@ -171,11 +171,15 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   // The end of a run: with "Prefs\NevoPrintMove2Complete" on, the selected
   // hits go to the completed folder, printed on the printer named.
   bool CompletePrinted(const QString& printer);
-  struct PrintSetup {
-    QString printer;
-    int copies = 1;
-    QString pdfFile; // the PDF entry's file, when the set-up asked for it
-  };
+  using PrintSetup = NevoPrintSetup;
+  // The same run on the hits given, in their order, rather than on the
+  // selection: with the set-up given (null: as Print(false) asks). At its
+  // end, with printed messages going to the completed folder, completed gets
+  // the printed recipient; unset, the given hits the list holds go there.
+  bool PrintHits(std::vector<CComPtr<IZavTreffer>> hits, const PrintSetup* setup,
+                 std::function<void(const QString& recipient)> completed = {});
+  // Whether the shown list holds the hit (by its own search, no server call).
+  bool HoldsTreffer(IZavTreffer* hit);
   // The print set-up (tests answer it): nothing when cancelled. Unset: the
   // program's print dialog unless quick.
   std::function<std::optional<PrintSetup>(bool quick)> runPrintSetup;
@@ -238,6 +242,11 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   void OnPrintDocument(zui::AppMessage& message);
   void EndPrintRun();
   int ZavPrinting() const;
+  // The set-up of a run: the one given, else the dialog's (nothing for
+  // quick), with the printer resolved and the PDF file asked for.
+  std::optional<PrintSetup> ResolvePrintSetup(bool quick, const PrintSetup* given);
+  // The selection of the given hits the shown list holds.
+  NevoSelection SelectionOf(const std::vector<CComPtr<IZavTreffer>>& hits);
 
   CComPtr<IZavNevoConnection> m_station;
   CStationJobs* m_jobs = nullptr;
@@ -254,6 +263,10 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
     bool single = false; // the selection as one document
     int total = 0;
     std::deque<CComPtr<IZavTreffer>> queue;
+    // A run on given hits: those hits, and who completes them at its end.
+    bool givenHits = false;
+    std::vector<CComPtr<IZavTreffer>> given;
+    std::function<void(const QString& recipient)> completed;
   };
   std::optional<PrintRun> m_printRun;
   unsigned m_printGeneration = 0;

@@ -1,0 +1,176 @@
+// The station's e-mail settings offscreen against the settings store and the
+// loopback IMAP server: what loading shows and saving writes (the password
+// only in the keyring), USEMAPI 0, a fixed IMAP server, the connection test
+// listing the account's mailboxes on a worker, and a refused logon told.
+#include "LoopbackImapServer.h"
+#include "app/AppTestSupport.h"
+
+#include "Mail/DlgNevoEMailSettings.h"
+#include "app/settings/ParameterStore.h"
+#include "app/startup/ZavApp.h"
+#include "support/UiTest.h"
+#include "uikit/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class EMailSettingsDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.OpenSettingsRoot();
+    app.Parameters().SetSecretStore(&secrets);
+    Put(31, u"MAPI IMAP");
+    Put(35, u"localhost");
+    Put(36, u"station@example.org");
+    Put(37, u"geheim");
+    Put(38, u"absender@example.org");
+    Put(34, u"Entwürfe");
+    previous = zui::setMessageBoxHandler([this](const zui::MessageBoxRequest& request) {
+      boxes << request.text;
+      return IDOK;
+    });
+  }
+  void TearDown() override { zui::setMessageBoxHandler(previous); }
+  void Put(int id, const char16_t* value) { app.Parameters().Put_String(id, value); }
+  QString Get(int id) { return QString::fromStdU16String(app.Parameters().Get_String(id).str()); }
+  std::unique_ptr<CDlgNevoEMailSettings> Dialog() {
+    auto dialog = std::make_unique<CDlgNevoEMailSettings>();
+    dialog->SetImapSetup([this](CZavImap& imap) {
+      imap.SetImapPort(server.Port(), true);
+      imap.SetCaFile(caFile);
+    });
+    return dialog;
+  }
+  static void Test(CDlgNevoEMailSettings& dialog) {
+    dialog.TestButton()->click();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.TestRunning(); }));
+  }
+
+  apptest::AppHome home;
+  apptest::MemorySecretStore secrets;
+  CZavApp app;
+  mailtest::LoopbackImapServer server{"station@example.org", "geheim"};
+  QTemporaryDir dir;
+  const QString caFile = QString::fromStdString(server.WriteCaFile(dir.path().toStdString()));
+  QStringList boxes;
+  zui::MessageBoxHandler previous;
+};
+
+TEST_F(EMailSettingsDlgTest, LoadsAndSavesEveryFieldWithThePasswordInTheKeyring) {
+  auto dialog = Dialog();
+  EXPECT_TRUE(dialog->OutlookBox()->isChecked());
+  EXPECT_TRUE(dialog->ImapBox()->isChecked());
+  EXPECT_EQ(dialog->ServerEdit()->text(), u"localhost"_qs);
+  EXPECT_EQ(dialog->PasswordEdit()->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(dialog->MailboxCombo()->currentText(), u"Entwürfe"_qs);
+
+  dialog->ImapBox()->setChecked(false);
+  for (QWidget* w : std::initializer_list<QWidget*>{dialog->ServerEdit(), dialog->PasswordEdit(), dialog->TestButton(),
+                                                    dialog->MailboxCombo()})
+    EXPECT_FALSE(w->isEnabled());
+  dialog->OutlookBox()->setChecked(false);
+  dialog->PasswordEdit()->setText(u"neu"_qs);
+  dialog->SaveSettings();
+  EXPECT_EQ(Get(31), u" "_qs) << "both off is a single blank";
+  EXPECT_EQ(Get(37), u"neu"_qs);
+  EXPECT_EQ(home.UserHive().find("neu"), std::string::npos) << "no password in the settings file";
+  bool inKeyring = false;
+  for (const auto& [key, value] : secrets.secrets) inKeyring |= value == "neu";
+  EXPECT_TRUE(inKeyring);
+
+  auto again = Dialog();
+  again->ImapBox()->setChecked(true);
+  again->accept();
+  EXPECT_EQ(Get(31), u" IMAP"_qs);
+  EXPECT_EQ(Get(38), u"absender@example.org"_qs);
+}
+
+TEST_F(EMailSettingsDlgTest, UseMapiZeroDisablesAndClearsTheMailProgram) {
+  home.WriteIni("[NEVO]\nUSEMAPI=0\n");
+  auto dialog = Dialog();
+  EXPECT_FALSE(dialog->OutlookBox()->isEnabled());
+  EXPECT_FALSE(dialog->OutlookBox()->isChecked());
+  dialog->SaveSettings();
+  EXPECT_EQ(Get(31), u" IMAP"_qs);
+}
+
+TEST_F(EMailSettingsDlgTest, TheTestListsTheMailboxesAndChoosesTheStoredOne) {
+  server.Store("INBOX", {1, "<a@example.org>", "Message-ID: <a@example.org>\r\n\r\n", false});
+  server.Store("Entw&APw-rfe", {1, "<e@example.org>", "Message-ID: <e@example.org>\r\n\r\n", false});
+  server.Store("Ablage", {1, "<b@example.org>", "Message-ID: <b@example.org>\r\n\r\n", false});
+  auto dialog = Dialog();
+  Test(*dialog);
+  QStringList listed;
+  for (int i = 0; i < dialog->MailboxCombo()->count(); ++i) listed << dialog->MailboxCombo()->itemText(i);
+  EXPECT_EQ(listed, (QStringList{u"Ablage"_qs, u"Entwürfe"_qs, u"INBOX"_qs}));
+  EXPECT_EQ(dialog->MailboxCombo()->currentText(), u"Entwürfe"_qs);
+  EXPECT_TRUE(dialog->TestButton()->isEnabled());
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+TEST_F(EMailSettingsDlgTest, ARefusedLogonShowsTheServersAnswer) {
+  auto dialog = Dialog();
+  dialog->PasswordEdit()->setText(u"falsch"_qs);
+  Test(*dialog);
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].startsWith(u"Die Postfächer konnten nicht aufgelistet werden:\n"_qs)) << boxes[0].toStdString();
+  EXPECT_GT(boxes[0].size(), 52) << "the back-end's reason follows";
+  EXPECT_EQ(dialog->MailboxCombo()->count(), 0);
+
+  boxes.clear();
+  dialog->PasswordEdit()->clear();
+  dialog->TestButton()->click();
+  EXPECT_FALSE(dialog->TestRunning()) << "nothing asked without a password";
+  EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(EMailSettingsDlgTest, AFixedServerHidesServerAndSenderTestsWithItAndKeepsThem) {
+  Put(35, u"nicht.erreichbar.invalid");
+  home.WriteIni("[NEVO]\nIMAP_SMTP_SERVER=localhost\n");
+  server.Store("INBOX", {1, "<a@example.org>", "Message-ID: <a@example.org>\r\n\r\n", false});
+  auto dialog = Dialog();
+  dialog->show();
+  EXPECT_FALSE(dialog->ServerEdit()->isVisible());
+  EXPECT_FALSE(dialog->SenderEdit()->isVisible());
+  EXPECT_TRUE(dialog->UserEdit()->isVisible());
+  Test(*dialog);
+  EXPECT_TRUE(boxes.isEmpty()) << "the fixed server was asked: " << boxes.join(u'\n').toStdString();
+  EXPECT_GT(dialog->MailboxCombo()->count(), 0);
+  dialog->SaveSettings();
+  home.WriteIni("");
+  EXPECT_EQ(Get(35), u"nicht.erreichbar.invalid"_qs) << "the user's own server stays";
+  EXPECT_EQ(Get(38), u"absender@example.org"_qs);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EMailSettingsDlgTest, IncompleteSettingsAreAskedForAndCancelIsTold) {
+  EXPECT_TRUE(MailSettingsComplete()) << "the desktop's mail program needs nothing";
+  Put(31, u"IMAP");
+  Put(38, u"");
+  ASSERT_FALSE(MailSettingsComplete());
+  zuitest::whenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+  EXPECT_FALSE(AskMailSettingsIfIncomplete(nullptr));
+  EXPECT_EQ(boxes, QStringList{u"Benutzeraktion wurde abgebrochen."_qs});
+
+  boxes.clear();
+  zuitest::whenModalShows([](QWidget* modal) {
+    auto* dialog = static_cast<CDlgNevoEMailSettings*>(modal);
+    dialog->SenderEdit()->setText(u"absender@example.org"_qs);
+    dialog->accept();
+  });
+  EXPECT_TRUE(AskMailSettingsIfIncomplete(nullptr));
+  EXPECT_TRUE(boxes.isEmpty());
+  EXPECT_EQ(Get(38), u"absender@example.org"_qs);
+}
+
+} // namespace

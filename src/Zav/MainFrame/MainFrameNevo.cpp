@@ -21,6 +21,8 @@
 #include "app/startup/ZavApp.h"
 #include "uikit/MessageBox.h"
 
+#include <QPointer>
+
 namespace {
 constexpr int kOptAlwaysAskStation = 98, kOptFrameState = 94;
 constexpr int kStrLastStation = 30;
@@ -170,7 +172,10 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
   };
   host.showOptions = [](QWidget* frame) {
     auto* station = qobject_cast<CFrameWndNevo*>(frame);
-    ShowProgramNevoOptions(frame, !station || station->NightModeAvailable());
+    QPointer<CFrameWndNevo> shown(station);
+    ShowProgramNevoOptions(frame, !station || station->NightModeAvailable(), [shown] {
+      if (shown) shown->ApplyOptions();
+    });
   };
   host.overlay = []() -> CZavTaskbarOverlay* {
     CZavApp* running = theAppPtr();

@@ -212,6 +212,10 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // Rebuilds the folder tabs with their counts (cached values of the
   // middleware): the inbox, the named folders by name, the completed folder.
   void ReloadFolders();
+  // After the options' OK: every open list takes its columns, fonts, colours
+  // and list options anew, the texts redraw in their fonts and the button bar
+  // is rebuilt with its buttons, order and font size.
+  void ApplyOptions();
   // The tab of a folder: the new messages and the inbox share the first; -1 for none.
   int TabOfFolder(LONG folder) const;
   // The folders a tab shows (the inbox tab: the new messages and the inbox).

@@ -2,6 +2,7 @@
 
 #include "MonitoringStation/NevoFrameCommon.h"
 #include "TabStrip/TabStripTypes.h"
+#include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/DlgNevoFilter.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/NevoPageFrames.h"
@@ -460,6 +461,20 @@ void CFrameWndNevo::OpenAllFolders(LONG folder) {
   const int shown = TabOfFolder(folder);
   if (shown >= 0 && shown != m_tabs->currentIndex()) m_tabs->setCurrentIndex(shown);
   else ShowTabPage(m_tabs->currentIndex());
+}
+
+void CFrameWndNevo::ApplyOptions() {
+  for (Page& page : m_pageList) {
+    for (const NevoListPane& pane : page.panes)
+      if (auto* list = dynamic_cast<CDlgList*>(pane.pane)) list->ApplyListSettings(true);
+    if (page.text) page.text->RefreshDisplay();
+  }
+  if (m_bar) {
+    m_bar->CreateButtons();
+    m_bar->RefreshButtons(true);
+    m_bar->UpdateButtonStates();
+  }
+  UpdateStatusPanes();
 }
 
 std::vector<IListPane*> CFrameWndNevo::ShownLists() const {

@@ -328,6 +328,8 @@ CStartProductConfigurationDlg::CStartProductConfigurationDlg(StartConfigurationS
   });
   m_buttons->button(QDialogButtonBox::Help)->setEnabled(static_cast<bool>(m_sources.help));
   layout->addWidget(m_buttons);
+  // Long product names ("Nachrichtenagenturen") stay whole on their tabs.
+  m_tabs->setMinimumWidth(m_tabs->WidthShowingWholeTexts());
   m_tabs->Recalc();
   // The first product shows at once; the strip's own answer follows.
   for (int type = 0; type < kTypes; ++type)

@@ -105,6 +105,9 @@ class CTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMessage
   bool IsGroupActive(int index) const;
   void PinSet(int setId);
   void FitWidth(int& width);
+  // The strip's width in stacked rows at which no set's caption is cut: the
+  // columns are of equal width, so the widest caption decides.
+  int WidthShowingWholeTexts() const;
   void Recalc();
 
   // ----- what the owner paints and tests read -----

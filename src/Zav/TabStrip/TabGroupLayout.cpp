@@ -3,6 +3,7 @@
 
 #include "FrameManager/FrameServices.h"
 #include "TabStrip/MyXTPTabControl.h"
+#include "TabStrip/TabLook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,19 @@ constexpr int kRowStep = 16;
 constexpr int kLeftMargin = 24;
 constexpr int kNavigateSpace = 30;
 } // namespace
+
+int CTabGroupDlg::WidthShowingWholeTexts() const {
+  int widest = 0;
+  int columns = 0;
+  for (const auto& set : m_sets) {
+    if (m_groupMenu && set->group() < static_cast<int>(m_groups.size()) && !m_groups[set->group()].shown) continue;
+    ++columns;
+    for (const auto& tab : set->tabs)
+      widest = std::max(widest, CMyXTPTabPaintManager::ItemWidthShowing(tab->text, tab->closable));
+  }
+  // The last column ends two pixels short of the usable width.
+  return kLeftMargin + columns * widest + 2 + (m_groupMenu ? kNavigateSpace : 0);
+}
 
 bool CTabGroupDlg::NeedsTwoPerRow(const Set& set) const {
   const int n = static_cast<int>(set.tabs.size());

@@ -7,6 +7,7 @@
 #include "uikit/Color.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 
 COLORREF LightColor(COLORREF c1, COLORREF c2, int amount) { return FMBlendColor(c2, c1, amount); }
@@ -94,6 +95,13 @@ CMyXTPTabPaintManager::CMyXTPTabPaintManager(ITabGroupDlg* owner, int row, int p
   if (look == 1) m_colorSet = std::make_unique<CMyColorSetVisualStudio>(owner, row, placement);
   else m_colorSet = std::make_unique<CMyColorSetOffice2003>(owner, row, placement);
   m_bold.setBold(true);
+}
+
+int CMyXTPTabPaintManager::ItemWidthShowing(const QString& caption, bool closable) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  // A pixel either side: the ellipsis test rounds the advance of each glyph.
+  return QFontMetrics(bold).horizontalAdvance(caption) + 2 + kMarginLeft + kMarginRight + (closable ? 15 : 0);
 }
 
 zui::Rect CMyXTPTabPaintManager::TextRect(const zui::Rect& item, int flags) {

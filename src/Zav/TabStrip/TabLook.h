@@ -74,6 +74,9 @@ class CMyXTPTabPaintManager {
   static constexpr int kMarginBottom = 3;
 
   CMyXTPTabPaintManager(ITabGroupDlg* owner, int row, int placement, int look);
+  // The item width that shows the caption whole, drawn bold as when it is
+  // selected (the wider of the two fonts), with room for a close button.
+  static int ItemWidthShowing(const QString& caption, bool closable);
   void Draw(zui::Dc& dc, const CMyXTPTabControl& control) const;
   CMyAppearanceSet& Appearance() { return m_appearance; }
   const CMyAppearanceSet& Appearance() const { return m_appearance; }

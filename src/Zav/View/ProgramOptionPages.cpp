@@ -252,7 +252,7 @@ void InstallProgramOptionPages(std::function<void()> updateSearchCenters) {
   });
 }
 
-void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable) {
+void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable, std::function<void()> applied) {
   CZavApp* app = theAppPtr();
   if (!app || !frame) return;
   // The user's settings the pages read come from a worker first; while the
@@ -263,13 +263,13 @@ void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable) {
   if (!g_fetcher || g_fetcher->parentWidget() != frame) g_fetcher = new COptionsFetcher(frame);
   QPointer<QWidget> owner(frame);
   g_fetcher->Start(
-      [connection, user, owner, nightModeAvailable]() -> COptionsFetcher::Answer {
+      [connection, user, owner, nightModeAvailable, applied = std::move(applied)]() -> COptionsFetcher::Answer {
         CUserSettingsStore::Entries entries;
         if (connection) {
           const std::unique_ptr<IServerOptionCalls> calls = MakeServerOptionCalls(connection);
           entries = CUserSettingsStore::Fetch(*calls, user);
         }
-        return [entries = std::move(entries), owner, nightModeAvailable] {
+        return [entries = std::move(entries), owner, nightModeAvailable, applied] {
           CZavApp* app = theAppPtr();
           if (!app || !owner) return;
           CUserSettingsStore& store = app->UserSettings(0);
@@ -302,12 +302,15 @@ void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable) {
             IServerOptionCalls* ours;
           } queued(store, &sheetWrites);
           CNevoPropertySheet sheet(context, owner);
+          bool accepted = false;
           try {
             sheet.AddPages();
-            sheet.exec();
+            accepted = sheet.exec() == QDialog::Accepted;
           } catch (const _com_error&) {
             zui::messageBox(owner, AppServices().LastErrorText(), {}, MB_ICONWARNING);
           }
+          // The open window shows what was stored, without being opened again.
+          if (accepted && owner && applied) applied();
         };
       },
       [owner](const QString&) {

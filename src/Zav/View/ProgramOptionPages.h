@@ -17,5 +17,5 @@ void OpenProgramOptions(QWidget* anchor, std::function<void()> open);
 // Whether an answer is still awaited.
 bool OptionsFetchWaiting();
 // The monitoring station's options dialog over its window; nightModeAvailable:
-// the station offers day and night mode.
-void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable);
+// the station offers day and night mode; applied runs after OK, the settings stored.
+void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable, std::function<void()> applied = {});

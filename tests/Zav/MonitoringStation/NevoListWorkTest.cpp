@@ -13,6 +13,7 @@
 #include "HitList/TLTreffer.h"
 #include "HitList/TLTrefferItemImage.h"
 #include "Message/DlgText.h"
+#include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/Dialogs/NevoHistoryDlg.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
@@ -33,6 +34,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStackedWidget>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -232,14 +235,43 @@ TEST_F(NevoListWorkTest, DropsAndTabsMoveOrCopyTheSelectionAndTheFocusStaysAtIts
   for (const Case& c : cases) {
     c.act();
     Settle(source);
+    // Rows shown, hits the middleware holds, items the server files: where a count goes wrong.
     EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(source) == c.sourceRows && Rows(other) == c.otherRows; }, 30000))
-        << c.what << ": " << Rows(source) << " and " << Rows(other) << " rows";
+        << c.what << ": " << Rows(source) << " and " << Rows(other) << " rows, " << HitsOf(0) << " + " << HitsOf(1)
+        << " hits, " << server->InFolder("NEVO1", "INBOX") << " + " << server->InFolder("NEVO1", "INBOXABLAGE")
+        << " on the server";
     EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(sport) == c.sportHits; }, 30000)) << c.what << ": " << HitsOf(sport);
     if (focusIndex >= 0) {
       const int expected = list.RowFromTreffer(NevoFocusAfterMove(Rows(source), focusIndex));
       EXPECT_EQ(list.Active()->GetFocusTrefferIndex(), expected) << c.what;
     }
   }
+}
+
+TEST_F(NevoListWorkTest, ChangedOptionsShowInTheOpenWindowWithoutReopeningIt) {
+  constexpr int kNewestFirst = 45, kHideNote = 26;
+  std::map<int, LONG> options;
+  host.nevoOption = [&options](int id) -> LONG { return options.count(id) ? options[id] : 0; };
+  IListPane* source = OpenWith({"Bahn eins", "Bahn zwei"});
+  ASSERT_TRUE(source);
+  CNevoDlgBar* bar = frame->ButtonBar();
+  ASSERT_TRUE(bar);
+  ASSERT_FALSE(List(source).GetNewestFirst());
+  ASSERT_TRUE(bar->FindButton(CNevoDlgBar::ID_NOTE));
+
+  // As the options' OK leaves them: stored, the window still open.
+  options[kNewestFirst] = 1;
+  options[kHideNote] = 1;
+  frame->ApplyOptions();
+  for (IListPane* pane : frame->ShownLists()) EXPECT_TRUE(List(pane).GetNewestFirst());
+  EXPECT_FALSE(bar->FindButton(CNevoDlgBar::ID_NOTE)) << "the note button went with its option";
+  EXPECT_TRUE(bar->FindButton(CNevoDlgBar::ID_DELETE));
+  EXPECT_EQ(Rows(source), 2) << "the rows stay";
+
+  options.clear();
+  frame->ApplyOptions();
+  EXPECT_FALSE(List(source).GetNewestFirst());
+  EXPECT_TRUE(bar->FindButton(CNevoDlgBar::ID_NOTE));
 }
 
 TEST_F(NevoListWorkTest, TheRowMenusStationFolderTakesTheSelectionOnTheRunner) {

@@ -7,6 +7,8 @@
 #include "Controls/buttons/Checkbox.h"
 #include "StartPage/StartProductConfigurationDlg.h"
 #include "TabStrip/TabGroupDlg.h"
+#include "TabStrip/TabLook.h"
+#include "support/UiTest.h"
 #include "app/settings/ParameterStore.h"
 #include "uikit/MessageBox.h"
 #include "utility/Registry.h"
@@ -270,6 +272,28 @@ TEST_F(StartConfigurationTest, TheInboxPageShowsOnlyItsDisplayCheck) {
   page->DisplayCheck()->setChecked(true);
   dialog.accept();
   EXPECT_EQ(Get(6).display, 1u);
+}
+
+TEST_F(StartConfigurationTest, EveryProductTabShowsItsWholeNameAtTheSmallestSize) {
+  sources.title = [](int type) {
+    static const QStringList names = {QStringLiteral("Nachrichtenagenturen"), QStringLiteral("Pressespiegel und Zeitungen"), QStringLiteral("Archiv"),
+                                      QStringLiteral("Bilder"), QStringLiteral("Ablagen"), QStringLiteral("Gemeinsame Ablagen"), QStringLiteral("Posteingang")};
+    return names[type];
+  };
+  CStartProductConfigurationDlg dialog(sources);
+  dialog.show();
+  dialog.resize(dialog.minimumSizeHint());
+  zuitest::pump(20);
+  int items = 0;
+  for (const auto& row : dialog.TabGroup().Rows())
+    for (const CTabGroupDlg::Placement& placement : row)
+      for (std::size_t j = 0; j < placement.itemRects.size() && j < placement.tabList.size(); ++j) {
+        const CTabGroupDlg::Tab& tab = *placement.tabList[j];
+        ++items;
+        EXPECT_GE(placement.itemRects[j].Width(), CMyXTPTabPaintManager::ItemWidthShowing(tab.text, tab.closable))
+            << tab.text.toStdString() << " is cut at a dialog width of " << dialog.width();
+      }
+  EXPECT_EQ(items, 7);
 }
 
 } // namespace start_configuration_test

@@ -723,7 +723,7 @@ TEST_F(NevoListWorkTest, ASingleClickOpensTheMessageWhereTheOptionAsks) {
   singleClick = 1;
   const unsigned inboxAsked = nevo.ShownText()->RequestGeneration();
   clickRow(source);
-  EXPECT_GT(List(source).GetSelectedCount(), 0) << "the click selected";
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return List(source).GetSelectedCount() > 0; }, 30000)) << "the click selected";
   EXPECT_EQ(nevo.ShownText()->RequestGeneration(), inboxAsked) << "nothing opened in the inbox's lists";
 
   // Both hits into the completed folder.
@@ -747,7 +747,9 @@ TEST_F(NevoListWorkTest, ASingleClickOpensTheMessageWhereTheOptionAsks) {
   List(completed).ForgetActivated();
   asked = text->RequestGeneration();
   clickRow(completed);
-  EXPECT_GT(text->RequestGeneration(), asked) << "the option on: the click opens the message";
+  // The open is posted: under load it may come after the click's short pump.
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return text->RequestGeneration() > asked; }, 30000))
+      << "the option on: the click opens the message";
   EXPECT_GE(List(completed).LastActivated(), 0);
   asked = text->RequestGeneration();
   clickRow(completed);

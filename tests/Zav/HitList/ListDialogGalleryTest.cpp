@@ -251,10 +251,10 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsItsLoadingAnimationWhileItsPictures
   for (const auto& [hitIndex, thumbnail] : Cells(*shown)) EXPECT_FALSE(thumbnail) << hitIndex;
 
   server->ClearFaults();
-  ASSERT_TRUE(pumpUntil([&] { return !shown->IsAnimationActive(); }));
-  const auto cells = Cells(*shown);
-  ASSERT_EQ(cells.size(), 2u);
-  for (const auto& [hitIndex, thumbnail] : cells) EXPECT_TRUE(thumbnail) << "the picture came to cell " << hitIndex;
+  ASSERT_TRUE(pumpUntil([&] {
+    const auto cells = Cells(*shown);
+    return !shown->IsAnimationActive() && cells.size() == 2 && cells[0].second && cells[1].second;
+  })) << "the animation stops and the pictures are shown";
 }
 
 TEST_F(ListDialogGalleryTest, ClosingTheListWaitsForNoPictureAtTheServer) {

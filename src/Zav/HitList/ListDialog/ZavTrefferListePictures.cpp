@@ -75,11 +75,16 @@ void CZavTrefferListeDlg::RequestPictures(int hitIndex, int count, const QString
   ITrefferListeHost* host = Host();
   auto* gallery = dynamic_cast<CPictureListPresentation*>(m_PictureList.get());
   if (!host || hitIndex < 0 || count <= 0) return;
-  // Only hits already loaded: the others ask again once they have come.
+  // Only hits already loaded (the gallery's own when the host has let go of
+  // one): the others ask again once they have come.
   std::vector<std::pair<int, CComPtr<IZavTreffer>>> hits;
   const int end = std::min(host->HostTrefferCount(), hitIndex + count);
-  for (int index = hitIndex; index < end; ++index)
-    if (CComPtr<IZavTreffer> hit = host->HostLoadedTreffer(index)) hits.emplace_back(index, hit);
+  for (int index = hitIndex; index < end; ++index) {
+    CComPtr<IZavTreffer> hit = host->HostLoadedTreffer(index);
+    if (!hit && gallery)
+      if (picturelist::CTreffer* own = gallery->Gallery().FindTreffer(index)) hit = own->GetTreffer();
+    if (hit) hits.emplace_back(index, hit);
+  }
   if (hits.empty()) {
     if (gallery) gallery->Gallery().PicturesArrived(hitIndex, count); // nothing to wait for
     return;

@@ -37,6 +37,7 @@ class CBenchAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavA
   HRESULT Save(BSTR, IStream*, UINT*, UINT*, LONG* success) override { *success = 0; return S_OK; }
   HRESULT GetFormats(BSTR* out) override { return Text(u"RMINP|SNAPS|VOLLB", out); }
   HRESULT IsFormatAvailable(BSTR, LONG* v) override { *v = 1; return S_OK; }
+  HRESULT get_m_CachedImage(BSTR, IPicture** p) override { *p = nullptr; return S_OK; }
 
  private:
   static HRESULT Text(const char16_t* value, BSTR* out) {
@@ -83,6 +84,7 @@ class CBenchOwner : public IPictureListOwner {
   bool GetArticleEntry() const override { return false; }
   void NotifyTrefferSelected(int hitIndex) override { list->LoadTreffer(hitIndex, shared); }
   QImage GetAttachmentPicture(IZavTreffer*, int, const QString&) override { return thumbnail; }
+  QImage GetCachedAttachmentPicture(IZavTreffer*, int, const QString&) override { return thumbnail; }
   bool IsPictureAttachment(IZavTreffer*, int) override { return true; }
   bool IsPlayableVideo(IZavTreffer*, int) override { return false; }
   void NotifyTrefferAction(int, int, int) override {}

@@ -121,6 +121,7 @@ Faults for tests (repeatable):
   --fault pointerids[:PROC]       reply with pointer ids
   --fault after:N:status:PROC:CODE:TEXT  the same status from the N+1st call of PROC on
   --fault slow:MS[:PROC]          answer after MS milliseconds
+  --fault hold[:PROC]             answer only once the faults are cleared
   --fault nostatus[:PROC]         answer without an error status (a failure without a report)
 
   --help                     show this text

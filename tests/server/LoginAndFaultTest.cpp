@@ -333,6 +333,7 @@ TEST(FaultSwitchTest, SwitchesReadFromTheCommandLine) {
       {"pointerids", true, FaultKind::PointerIds, ""},
       {"nostatus:r_DoRechercheAgentur", true, FaultKind::NoStatus, "r_DoRechercheAgentur"},
       {"slow:250:r_GetMeldung", true, FaultKind::Slow, "r_GetMeldung"},
+      {"hold:r_GetImage", true, FaultKind::Hold, "r_GetImage"},
       {"status:r_DoLogin:70000:x", false, FaultKind::Status, ""},
       {"status::3:x", false, FaultKind::Status, ""},
       {"slow:abc", false, FaultKind::Slow, ""},

@@ -80,6 +80,7 @@ class CAnhang : public IZavAnhang, public CComObjectRootEx<CComMultiThreadModel>
   HRESULT Save(BSTR format, IStream* stream, UINT* dataLength, UINT* recDataLength, LONG* success) override;
   HRESULT GetFormats(BSTR* formats) override;
   HRESULT IsFormatAvailable(BSTR format, LONG* val) override;
+  HRESULT get_m_CachedImage(BSTR format, IPicture** picture) override;
 
   // --- the building blocks of every request (AnhangRequest.cpp) --------------
   // The attachment's id in a request for the format.

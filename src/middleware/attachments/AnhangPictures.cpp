@@ -78,6 +78,20 @@ HRESULT CAnhang::ImageRequest(const CString& format, bool charge, bool parallel,
   return S_OK;
 }
 
+HRESULT CAnhang::get_m_CachedImage(BSTR format, IPicture** picture) {
+  if (!picture) return E_POINTER;
+  *picture = nullptr;
+  const CString word = FormatWordOf(format);
+  // A worker filling the slots holds the lock across its server call.
+  std::unique_lock lock(m_PictureLock, std::try_to_lock);
+  if (!lock.owns_lock()) return S_OK;
+  CComPtr<IZavPicture> result;
+  if (Slot* slot = SlotOf(word)) result = slot->picture;
+  if (!result && !m_bPreview && word == kAnhangFormatRminp) result = LoadTypBitmap();
+  if (result) *picture = result.Detach();
+  return S_OK;
+}
+
 CComPtr<IZavPicture> CAnhang::FetchImage(IAnhangHost& host, const CString& format, bool charge, bool parallel) {
   const AnhangHit hit = host.HitData();
   AnhangRequest request{charge, parallel};

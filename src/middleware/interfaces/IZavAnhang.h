@@ -42,5 +42,11 @@ struct IZavAnhang : IUnknown {
   virtual HRESULT GetFormats(BSTR* bstrFormats) = 0;
   // 1 when the format has a value.
   virtual HRESULT IsFormatAvailable(BSTR format, LONG* val) = 0;
+  // The picture of the format only as far as it is at hand without the
+  // server: one fetched before, or the kind icon standing for the mini
+  // picture of an attachment without a preview. Null otherwise and while
+  // another thread is fetching this attachment's pictures: it never waits,
+  // so the window can read it while a worker fetches.
+  virtual HRESULT get_m_CachedImage(BSTR format, IPicture** picture) = 0;
 };
 ZAV_DECLARE_INTERFACE_ID(IZavAnhang, u"{92273625-D136-4FBB-81C8-16013D64CAC2}");

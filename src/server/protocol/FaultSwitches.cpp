@@ -36,6 +36,18 @@ void CFaultSwitches::Clear() {
   std::lock_guard lock(m_mutex);
   m_switches.clear();
   m_seen.clear();
+  m_cleared.notify_all();
+}
+
+bool CFaultSwitches::HeldLocked(const std::string& procedure) const {
+  return std::any_of(m_switches.begin(), m_switches.end(), [&](const FaultSwitch& s) {
+    return s.kind == FaultKind::Hold && (s.procedure.empty() || s.procedure == procedure);
+  });
+}
+
+void CFaultSwitches::WaitWhileHeld(const std::string& procedure) {
+  std::unique_lock lock(m_mutex);
+  m_cleared.wait_for(lock, kHoldLimit, [&] { return !HeldLocked(procedure); });
 }
 
 FaultPlan CFaultSwitches::PlanFor(const std::string& procedure) const {
@@ -52,6 +64,7 @@ FaultPlan CFaultSwitches::PlanFor(const std::string& procedure) const {
       case FaultKind::OppositeByteOrder: plan.oppositeByteOrder = true; break;
       case FaultKind::PointerIds: plan.pointerIds = true; break;
       case FaultKind::NoStatus: break; // answered by StatusFor, in the handler's stead
+      case FaultKind::Hold: plan.held = true; break;
       case FaultKind::Slow: plan.delayMilliseconds = std::max(plan.delayMilliseconds, s.milliseconds); break;
     }
   }
@@ -110,6 +123,7 @@ std::optional<FaultSwitch> CFaultSwitches::Parse(const std::string& text) {
   else if (kind == "swap") s.kind = FaultKind::OppositeByteOrder;
   else if (kind == "pointerids") s.kind = FaultKind::PointerIds;
   else if (kind == "nostatus") s.kind = FaultKind::NoStatus;
+  else if (kind == "hold") s.kind = FaultKind::Hold;
   else return std::nullopt;
   if (parts.size() == 2) s.procedure = parts[1];
   return s;

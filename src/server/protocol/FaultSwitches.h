@@ -2,6 +2,8 @@
 // Faults the server can be told to produce, so that tests provoke every
 // failure the client must survive. Each switch names the procedure it hits
 // ("" hits every call) and stays until cleared. Thread-safe.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -20,6 +22,8 @@ enum class FaultKind {
   Slow,           // answer only after `milliseconds`
   NoStatus,       // answer without an error status instead of the real answer:
                   // a call that failed without a word of why
+  Hold,           // answer only once the faults are cleared (at most kHoldLimit),
+                  // so a test sees the client while the answer is outstanding
 };
 
 struct FaultSwitch {
@@ -42,6 +46,7 @@ struct FaultPlan {
   bool oppositeByteOrder = false;
   bool pointerIds = false;
   unsigned delayMilliseconds = 0;
+  bool held = false;
 };
 
 class CFaultSwitches {
@@ -53,14 +58,21 @@ class CFaultSwitches {
   // (a status, or no status at all), counting the call for the faults that
   // spare their first calls. Once per call.
   std::optional<FaultSwitch> StatusFor(const std::string& procedure);
+  // Returns once no hold applies to the procedure any more, or after kHoldLimit
+  // (a forgotten hold must not keep the server from stopping).
+  void WaitWhileHeld(const std::string& procedure);
+  static constexpr std::chrono::seconds kHoldLimit{60};
 
   // Reads a switch from its command-line form:
   //   status:PROC:CODE:TEXT  http500[:PROC]  close[:PROC]  short[:PROC]
-  //   swap[:PROC]  pointerids[:PROC]  slow:MS[:PROC]  after:N:status:PROC:CODE:TEXT
+  //   swap[:PROC]  pointerids[:PROC]  slow:MS[:PROC]  hold[:PROC]  after:N:status:PROC:CODE:TEXT
   static std::optional<FaultSwitch> Parse(const std::string& text);
 
  private:
+  bool HeldLocked(const std::string& procedure) const;
+
   mutable std::mutex m_mutex;
+  std::condition_variable m_cleared;
   std::vector<FaultSwitch> m_switches;
   std::vector<unsigned> m_seen; // calls each switch has seen, beside m_switches
 };

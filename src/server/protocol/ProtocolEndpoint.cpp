@@ -129,7 +129,8 @@ RpcInterface InterfaceOf(Port port, const HttpRequest& request) {
 bool CProtocolEndpoint::IsHeldBack(Port port, const HttpRequest& request) {
   if (request.method != "POST") return false;
   const std::string procedure = ProcedureName(InterfaceOf(port, request), request.body);
-  return procedure != "r_GetExtAttachmentInfo" && m_core.Faults().PlanFor(procedure).delayMilliseconds > 0;
+  const FaultPlan plan = m_core.Faults().PlanFor(procedure);
+  return procedure != "r_GetExtAttachmentInfo" && (plan.delayMilliseconds > 0 || plan.held);
 }
 
 HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, const HttpRequest& request) {
@@ -151,6 +152,12 @@ HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, co
     return response;
   }
   const std::string procedure = ProcedureName(iface, request.body);
+  // A held call waits on its own thread (it is held back) until the test lets it go.
+  // It is counted as "held:PROC", so the test knows the call is at the server.
+  if (m_core.Faults().PlanFor(procedure).held) {
+    m_core.Counters().Called("held:" + procedure);
+    m_core.Faults().WaitWhileHeld(procedure);
+  }
   const FaultPlan plan = m_core.Faults().PlanFor(procedure);
   // The attachment information spends its delay waiting for a cancel itself.
   if (procedure != "r_GetExtAttachmentInfo") response.delayMilliseconds = plan.delayMilliseconds;

@@ -47,6 +47,7 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
   HRESULT Save(BSTR format, IStream* stream, UINT* length, UINT* received, LONG* success) override;
   HRESULT GetFormats(BSTR* out) override { return Text(formats, out); }
   HRESULT IsFormatAvailable(BSTR, LONG* v) override { *v = 1; return S_OK; }
+  HRESULT get_m_CachedImage(BSTR, IPicture** p) override { *p = nullptr; return S_OK; }
 
   QString kind, formats;
   QByteArray content;

@@ -224,6 +224,39 @@ TEST(ListDialogViewButtons, WithoutAPaneOfViewsTheButtonsStayOff) {
 // The list closed while the gallery's pictures are at the server: it goes at
 // once, and the fetch ends alone afterwards, on the table of the lists'
 // threads that logout waits for before the connection ends.
+TEST_F(ListDialogGalleryTest, TheGalleryShowsItsLoadingAnimationWhileItsPicturesAreAtTheServer) {
+  // The server keeps every picture answer until the test lets it go, so none
+  // is at hand when the gallery opens and the window must not wait for one.
+  const std::int64_t heldBefore = server->ServerCalls("held:r_GetImage");
+  server->SetFault("hold:r_GetImage");
+  struct Release { // a failed check lets the held answers go all the same
+    CServerSession* server;
+    ~Release() { server->ClearFaults(); }
+  } release{server.get()};
+  CDlgList pane;
+  pane.SetDisplayMode(1);
+  pane.CreateDlg(nullptr);
+  pane.resize(600, 400);
+  pane.show();
+  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  dialog.SetConnection(server->Connection());
+  ASSERT_TRUE(pane.OnCommandEx(kGalleryView));
+  CPictureListbox* shown = ShownGallery(dialog);
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("held:r_GetImage") > heldBefore; }))
+      << "the gallery's cells ask for their pictures";
+  ASSERT_TRUE(pumpUntil([&] { return Cells(*shown).size() == 2; })) << Cells(*shown).size();
+  EXPECT_TRUE(shown->IsAnimationActive()) << "the gallery shows that its pictures are loading";
+  for (const auto& [hitIndex, thumbnail] : Cells(*shown)) EXPECT_FALSE(thumbnail) << hitIndex;
+
+  server->ClearFaults();
+  ASSERT_TRUE(pumpUntil([&] {
+    const auto cells = Cells(*shown);
+    return !shown->IsAnimationActive() && cells.size() == 2 && cells[0].second && cells[1].second;
+  })) << "the animation stops and the pictures are shown";
+}
+
 TEST_F(ListDialogGalleryTest, ClosingTheListWaitsForNoPictureAtTheServer) {
   CSemaphore barrier{1, 1};
   CAppThreadHandler table{&barrier, nullptr};

@@ -45,6 +45,7 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
   HRESULT Save(BSTR, IStream* stream, UINT* length, UINT* received, LONG* success) override;
   HRESULT GetFormats(BSTR* out) override { return Text(formats, out); }
   HRESULT IsFormatAvailable(BSTR, LONG* v) override { *v = 1; return S_OK; }
+  HRESULT get_m_CachedImage(BSTR, IPicture** p) override { *p = nullptr; return S_OK; }
 
   QString kind, description, formats = u"RMINP|VOLLB"_qs;
   LONG preview = 1;
@@ -113,6 +114,10 @@ class CFakePictureOwner : public IPictureListOwner {
   bool GetArticleEntry() const override { return articleEntry; }
   void NotifyTrefferSelected(int hitIndex) override;
   QImage GetAttachmentPicture(IZavTreffer*, int attachment, const QString&) override;
+  // The fake's pictures are always at hand.
+  QImage GetCachedAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) override {
+    return GetAttachmentPicture(hit, attachment, format);
+  }
   bool IsPictureAttachment(IZavTreffer*, int) override { return true; }
   bool IsPlayableVideo(IZavTreffer* hit, int attachment) override;
   void NotifyTrefferAction(int hitIndex, int, int) override {

@@ -69,6 +69,7 @@ class CPictureAttachment : public CComObjectRootEx<CComMultiThreadModel>, public
   }
   HRESULT GetFormats(BSTR* out) override { return Text(formats, out); }
   HRESULT IsFormatAvailable(BSTR, LONG* v) override { *v = 1; return S_OK; }
+  HRESULT get_m_CachedImage(BSTR, IPicture** p) override { *p = nullptr; return S_OK; }
   QString formats = u"RMINP|VOLLB"_qs;
   QByteArray bytes;
   bool fail = false;

@@ -23,7 +23,21 @@ QString KindOf(IZavAnhang* attachment) {
   return attachment && SUCCEEDED(attachment->get_m_Typ(&kind)) ? TextOfBstr(kind).trimmed().toUpper() : QString();
 }
 
+QImage ImageOfPicture(IPicture* picture) {
+  OLE_HANDLE handle = 0;
+  if (!picture || FAILED(picture->get_Handle(&handle)) || !handle) return {};
+  return ImageOfBitmap(reinterpret_cast<HBITMAP__*>(handle));
+}
+
 } // namespace
+
+QImage CachedAttachmentPicture(IZavTreffer* hit, int index, const QString& format) {
+  CComPtr<IZavAnhang> attachment = AttachmentOf(hit, index);
+  CComPtr<IPicture> picture;
+  if (!attachment || FAILED(attachment->get_m_CachedImage(CComBSTR(CString(format.toStdU16String())), &picture)))
+    return {};
+  return ImageOfPicture(picture);
+}
 
 QImage GetAttachmentPicture(IZavTreffer* hit, int index, const QString& format) {
   return PictureOfAttachment(AttachmentOf(hit, index), format);
@@ -39,9 +53,7 @@ QImage PictureOfAttachment(IZavAnhang* attachment, const QString& format) {
   CComPtr<IPicture> picture;
   if (FAILED(attachment->get_m_Image(CComBSTR(CString(wanted.toStdU16String())), 0, RECT{}, 0, 0, &picture)) || !picture)
     return {};
-  OLE_HANDLE handle = 0;
-  if (FAILED(picture->get_Handle(&handle)) || !handle) return {};
-  return ImageOfBitmap(reinterpret_cast<HBITMAP__*>(handle));
+  return ImageOfPicture(picture);
 }
 
 bool IsPictureAttachment(IZavTreffer* hit, int index) {

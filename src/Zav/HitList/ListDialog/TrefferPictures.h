@@ -13,6 +13,9 @@ struct IZavAnhang;
 // attachment has no snapshot); a null image when there is none.
 QImage GetAttachmentPicture(IZavTreffer* hit, int index, const QString& format);
 QImage PictureOfAttachment(IZavAnhang* attachment, const QString& format);
+// The picture only as far as it is at hand without the server (see
+// IZavAnhang::get_m_CachedImage); for the window while a worker fetches.
+QImage CachedAttachmentPicture(IZavTreffer* hit, int index, const QString& format);
 // "BILD" or "GRAFIK".
 bool IsPictureAttachment(IZavTreffer* hit, int index);
 // "VIDEO", and not offered as MPG only while MPG playback is off.

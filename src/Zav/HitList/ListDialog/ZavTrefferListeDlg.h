@@ -519,6 +519,7 @@ class CZavTrefferListeDlg : public QWidget,
   bool CanCopyFullText() const override { return true; }
   bool OpensAttachmentWithHit() const override;
   QImage GetAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) override;
+  QImage GetCachedAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) override;
   bool IsPictureAttachment(IZavTreffer* hit, int attachment) override;
   bool IsPlayableVideo(IZavTreffer* hit, int attachment) override;
   // Pictures are dragged out of the search and hit-list panes only.
@@ -582,6 +583,7 @@ class CZavTrefferListeDlg : public QWidget,
   bool ConnectionFlag(HRESULT (IZavConnection::*get)(LONG*));
   void RequestFilmPicture(int searchIndex, IZavTreffer* hit);
   void OnFilmPicture(unsigned generation, int searchIndex, const QImage& picture);
+  void OnGalleryPictures(unsigned generation, int hitIndex, int count);
   // Forgets the film pictures: their search indexes no longer hold.
   void ForgetFilmPictures();
   LRESULT OnPictureMessage(zui::AppMessage& message);
@@ -691,5 +693,6 @@ class CZavTrefferListeDlg : public QWidget,
   // The film rows' pictures by search index (a null one: the hit has none), and those asked for.
   std::unordered_map<int, QImage> m_filmPictures;
   std::unordered_set<int> m_filmRequested;
-  unsigned m_filmGeneration = 0;
+  unsigned m_filmGeneration = 0; // also the generation of the gallery's fetches
+  int m_galleryFetches = 0;      // the gallery's fetches asked and not yet told done
 };

@@ -29,6 +29,13 @@ struct TLFilmPicture {
   QImage picture;
 };
 
+// The gallery's pictures of count hits from hitIndex are in the cache now.
+constexpr UINT WM_TL_GALLERYPICTURES = 0xA2F5;
+struct TLGalleryPictures {
+  int hitIndex = 0;
+  int count = 0;
+};
+
 // The attachment whose picture a film row shows: the first picture or video.
 int FilmAttachment(IZavTreffer* hit) {
   LONG attachments = 0;
@@ -42,6 +49,10 @@ int FilmAttachment(IZavTreffer* hit) {
 
 QImage CZavTrefferListeDlg::GetAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) {
   return ::GetAttachmentPicture(hit, attachment, format);
+}
+
+QImage CZavTrefferListeDlg::GetCachedAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) {
+  return ::CachedAttachmentPicture(hit, attachment, format);
 }
 
 bool CZavTrefferListeDlg::IsPictureAttachment(IZavTreffer* hit, int attachment) {
@@ -62,30 +73,54 @@ void CZavTrefferListeDlg::CopyFullText() { onCommand(tlcmd::CopyArticle); }
 
 void CZavTrefferListeDlg::RequestPictures(int hitIndex, int count, const QString& format) {
   ITrefferListeHost* host = Host();
+  auto* gallery = dynamic_cast<CPictureListPresentation*>(m_PictureList.get());
   if (!host || hitIndex < 0 || count <= 0) return;
-  // Only hits already loaded: the others are fetched with their rows.
+  // Only hits already loaded (the gallery's own when the host has let go of
+  // one): the others ask again once they have come.
   std::vector<std::pair<int, CComPtr<IZavTreffer>>> hits;
   const int end = std::min(host->HostTrefferCount(), hitIndex + count);
-  for (int index = hitIndex; index < end; ++index)
-    if (CComPtr<IZavTreffer> hit = host->HostLoadedTreffer(index)) hits.emplace_back(index, hit);
-  if (hits.empty()) return;
-  // The worker only fills the picture cache; the rows read it when they come
-  // into view. The previews come in one request first; each attachment then
-  // finds its own there (and asks alone only for what that request left).
-  // The gallery shows its loading animation until the worker is done with these pictures.
-  auto done = std::make_shared<std::atomic_bool>(false);
-  if (auto* gallery = dynamic_cast<CPictureListPresentation*>(m_PictureList.get()))
-    gallery->Gallery().StartAnimation(done, nullptr);
-  m_PictureThreads.Start([hits = std::move(hits), suche = GetHostSuche(), format, cancelled = m_PicturesCancelled, done] {
-    if (!*cancelled) FetchTrefferAttachments(suche, hits, format);
-    for (const auto& [index, hit] : hits) {
-      LONG attachments = 0;
-      if (FAILED(hit->get_m_NrOfAttachments(&attachments))) continue;
-      for (int k = 0; k < attachments && !*cancelled; ++k)
-        if (::IsPictureAttachment(hit, k) || ::IsPlayableVideo(hit, k, true)) ::GetAttachmentPicture(hit, k, format);
+  for (int index = hitIndex; index < end; ++index) {
+    CComPtr<IZavTreffer> hit = host->HostLoadedTreffer(index);
+    if (!hit && gallery)
+      if (picturelist::CTreffer* own = gallery->Gallery().FindTreffer(index)) hit = own->GetTreffer();
+    if (hit) hits.emplace_back(index, hit);
+  }
+  if (hits.empty()) {
+    if (gallery) gallery->Gallery().PicturesArrived(hitIndex, count); // nothing to wait for
+    return;
+  }
+  // The worker only fills the picture cache and tells the window; the cells
+  // then read it. The previews come in one request first; each attachment
+  // then finds its own there (and asks alone only for what that request left).
+  // The gallery shows its loading animation until every fetch asked of it is done.
+  if (gallery && m_galleryFetches++ == 0) gallery->Gallery().StartAnimation(nullptr, nullptr);
+  const HWND self = zui::windowId(this);
+  m_PictureThreads.Start([self, generation = m_filmGeneration, hitIndex, count, hits = std::move(hits),
+                           suche = GetHostSuche(), format, cancelled = m_PicturesCancelled] {
+    try {
+      if (!*cancelled) FetchTrefferAttachments(suche, hits, format);
+      for (const auto& [index, hit] : hits) {
+        LONG attachments = 0;
+        if (FAILED(hit->get_m_NrOfAttachments(&attachments))) continue;
+        for (int k = 0; k < attachments && !*cancelled; ++k)
+          if (::IsPictureAttachment(hit, k) || ::IsPlayableVideo(hit, k, true)) ::GetAttachmentPicture(hit, k, format);
+      }
+    } catch (...) {
+      // The cells show what is at hand; the window is told all the same.
     }
-    done->store(true);
+    if (*cancelled) return;
+    zui::postAppMessage(self, WM_TL_GALLERYPICTURES, generation, 0,
+                        std::make_unique<zui::PayloadOf<TLGalleryPictures>>(TLGalleryPictures{hitIndex, count}));
   });
+}
+
+void CZavTrefferListeDlg::OnGalleryPictures(unsigned generation, int hitIndex, int count) {
+  // Fetches asked before the hits changed were forgotten with them.
+  if (generation != m_filmGeneration || m_galleryFetches <= 0) return;
+  auto* gallery = dynamic_cast<CPictureListPresentation*>(m_PictureList.get());
+  if (!gallery) return;
+  gallery->Gallery().PicturesArrived(hitIndex, count);
+  if (--m_galleryFetches == 0) gallery->Gallery().StopAnimation();
 }
 
 bool CZavTrefferListeDlg::LoadPictureInBackground(CTLControlBase& view, IZavTreffer* hit, int attachment) {
@@ -118,6 +153,11 @@ void CZavTrefferListeDlg::ForgetFilmPictures() {
   m_filmPictures.clear();
   m_filmRequested.clear();
   ++m_filmGeneration;
+  // The gallery's fetches under way end unheeded; its cells ask again.
+  if (auto* gallery = dynamic_cast<CPictureListPresentation*>(m_PictureList.get())) {
+    if (std::exchange(m_galleryFetches, 0) > 0) gallery->Gallery().StopAnimation();
+    gallery->Gallery().ForgetPictureRequests();
+  }
 }
 
 void CZavTrefferListeDlg::RequestFilmPicture(int searchIndex, IZavTreffer* hit) {
@@ -148,6 +188,11 @@ void CZavTrefferListeDlg::OnFilmPicture(unsigned generation, int searchIndex, co
 }
 
 LRESULT CZavTrefferListeDlg::OnPictureMessage(zui::AppMessage& message) {
+  if (message.message == WM_TL_GALLERYPICTURES) {
+    if (auto* fetched = message.payloadAs<TLGalleryPictures>())
+      OnGalleryPictures(static_cast<unsigned>(message.wParam), fetched->hitIndex, fetched->count);
+    return 1;
+  }
   if (message.message != WM_TL_FILMPICTURE) return 0;
   if (auto* film = message.payloadAs<TLFilmPicture>())
     OnFilmPicture(static_cast<unsigned>(message.wParam), film->searchIndex, film->picture);

@@ -393,7 +393,6 @@ int CPictureListbox::PrepareRow(int r, QPainter* painter, bool screenBackground)
         if (painter && screenBackground && m_owner)
           painter->fillRect(ItemRect(m_preparedRow).toQRect(),
                             zui::toQColor(m_owner->GetPaintManager().Colors().Get(kSlotPictureBack)));
-        if (m_owner) m_owner->RequestPictures(far->GetTrefferIndex(), m_perRow, u"RMINP"_qs);
       }
     }
   }
@@ -427,7 +426,43 @@ int CPictureListbox::PrepareRow(int r, QPainter* painter, bool screenBackground)
     if (!atEnd) atEnd = ReflowRows(m_preparedRow, m_preparedRow);
   }
   if (Row(m_preparedRow) && Row(m_preparedRow)->GetCount() != m_perRow) ReflowRows(m_preparedRow, m_preparedRow);
+  if (!m_thumbTracking) RequestWantedPictures(Row(m_preparedRow));
   return m_preparedRow;
+}
+
+void CPictureListbox::RequestWantedPictures(CRowItem* row) {
+  if (!row || !m_owner) return;
+  // The row's hits whose thumbnails are not at hand, asked for once in one request.
+  int first = -1, last = -1;
+  for (int p = 0; p < row->GetCount(); ++p) {
+    CAttachment* entry = row->GetAt(p);
+    if (!entry || !entry->m_loaded || !entry->m_pictureWanted || entry->m_pictureRequested) continue;
+    entry->m_pictureRequested = true;
+    const int hitIndex = entry->GetTrefferIndex();
+    first = first < 0 ? hitIndex : std::min(first, hitIndex);
+    last = std::max(last, hitIndex);
+  }
+  if (first >= 0) m_owner->RequestPictures(first, last - first + 1, u"RMINP"_qs);
+}
+
+void CPictureListbox::ForgetPictureRequests() {
+  for (const auto& [index, treffer] : m_hits)
+    for (int k = 0; k < treffer->GetCount(); ++k) treffer->GetAt(k)->m_pictureRequested = false;
+  viewport()->update(); // the rows shown ask again
+}
+
+void CPictureListbox::PicturesArrived(int hitIndex, int count) {
+  bool changed = false;
+  for (int index = hitIndex; index < hitIndex + count; ++index) {
+    CTreffer* treffer = FindTreffer(index);
+    for (int k = 0; treffer && k < treffer->GetCount(); ++k) {
+      CAttachment* entry = treffer->GetAt(k);
+      if (!entry->m_pictureWanted) continue;
+      entry->RereadPicture(m_owner);
+      changed = true;
+    }
+  }
+  if (changed) viewport()->update();
 }
 
 // ----- scrolling -----

@@ -94,6 +94,11 @@ class CPictureListbox : public QAbstractScrollArea,
 
   // ----- what the dialog calls directly -----
   void LoadTreffer(int hitIndex, IZavTreffer* hit);
+  // The owner's fetch of count hits' pictures from hitIndex is done: the
+  // entries waiting for theirs read them again from what is at hand.
+  void PicturesArrived(int hitIndex, int count);
+  // The owner dropped its fetches (the hits changed): what is still wanted is asked again.
+  void ForgetPictureRequests();
   bool RemoveTrefferAt(int hitIndex);
   void ScrollToTreffer(int hitIndex, int attachment);
   CAttachment* FocusTreffer(int index, int position);
@@ -182,6 +187,8 @@ class CPictureListbox : public QAbstractScrollArea,
   void InvalidateEntry(const CAttachment* entry);
   void PaintEmpty(QPainter& painter);
   void DrawAnimationFrame(QPainter& painter);
+  // Asks the owner for the thumbnails of the row that are not at hand yet.
+  void RequestWantedPictures(CRowItem* row);
   zui::Rect ItemRect(int r) const;
 
   // ----- input (PictureListInput.cpp) -----

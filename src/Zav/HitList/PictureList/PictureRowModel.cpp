@@ -71,6 +71,7 @@ void CAttachment::SetAttachmentInfo(int index, CTreffer* owner, const QString& c
   m_attachmentIndex = index;
   m_owner = owner;
   m_videoMark = m_largeViewMark = false;
+  m_pictureWanted = m_pictureRequested = false;
   m_caption.Parse(CString(caption.toStdU16String()), nullptr);
   IZavTreffer* hit = owner ? owner->GetTreffer() : nullptr;
   if (source && hit && index != kArticleEntryIndex) {
@@ -78,12 +79,20 @@ void CAttachment::SetAttachmentInfo(int index, CTreffer* owner, const QString& c
     if (m_kind == u"html") {
       m_largeViewMark = true;
     } else {
-      SetPicture(source->GetAttachmentPicture(hit, index, u"RMINP"_qs));
+      m_pictureWanted = SetPicture(source->GetCachedAttachmentPicture(hit, index, u"RMINP"_qs)) < 0;
       m_largeViewMark = source->IsPictureAttachment(hit, index);
     }
     m_videoMark = source->IsPlayableVideo(hit, index);
   }
   m_loaded = true;
+}
+
+void CAttachment::RereadPicture(IAttachmentSource* source) {
+  if (!m_pictureWanted) return;
+  m_pictureWanted = m_pictureRequested = false;
+  IZavTreffer* hit = GetTreffer();
+  if (source && hit && m_attachmentIndex >= 0)
+    SetPicture(source->GetCachedAttachmentPicture(hit, m_attachmentIndex, u"RMINP"_qs));
 }
 
 bool CAttachment::EnsureLoaded(IAttachmentSource* source) {

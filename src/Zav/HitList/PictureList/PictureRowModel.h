@@ -32,6 +32,10 @@ class IAttachmentSource {
   virtual void NotifyTrefferSelected(int hitIndex) = 0;
   // The attachment's picture in the format; null when there is none.
   virtual QImage GetAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) = 0;
+  // The same only as far as it is at hand without the server: the entries
+  // are filled on the UI thread, and a picture still to come is asked for
+  // with the owner's request of pictures.
+  virtual QImage GetCachedAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) = 0;
   virtual bool IsPictureAttachment(IZavTreffer* hit, int attachment) = 0;
   virtual bool IsPlayableVideo(IZavTreffer* hit, int attachment) = 0;
 };
@@ -97,6 +101,9 @@ class CAttachment {
   // True when loaded; otherwise asks the owner for the hit and answers
   // whether that filled the entry at once.
   bool EnsureLoaded(IAttachmentSource* source);
+  // Reads the wanted thumbnail again from what is at hand; it is wanted no
+  // more either way (a picture the fetch did not bring is not asked again).
+  void RereadPicture(IAttachmentSource* source);
   // A null picture keeps the one there and gives -1; otherwise its height.
   int SetPicture(const QImage& picture);
   // Draws the thumbnail fitted into the cell, with the play mark over a
@@ -111,6 +118,10 @@ class CAttachment {
   IZavTreffer* GetTreffer() const { return m_owner ? m_owner->GetTreffer() : nullptr; }
 
   bool m_loaded = false;
+  // The thumbnail was not at hand when the entry was filled: it is asked
+  // of the owner (m_pictureRequested) and read again when that is done.
+  bool m_pictureWanted = false;
+  bool m_pictureRequested = false;
   bool m_pictureStale = false;
   bool m_videoMark = false;
   bool m_largeViewMark = false;

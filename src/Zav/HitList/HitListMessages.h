@@ -47,6 +47,9 @@ struct TLMailSent {
   // Sent by the program itself (SMTP), not only opened in the desktop's mail program.
   bool delivered = false;
   QString error;
+  // The server's reason when the hits of a delivered mail could not be
+  // marked "sent by e-mail" or moved on (empty when they were, or none was asked).
+  QString markError;
 };
 
 // The record of 0xA005 and 0xA006: {hit index, value, 0, value2, 0}. In

@@ -64,7 +64,8 @@ class FolderManagerServerTest : public ::testing::Test {
   // Each change waits on the gate: the test sees the dialog waiting before the server is asked.
   AblageWorker Runner() {
     return [this](std::function<void()> work) {
-      workers.emplace_back([this, work = std::move(work)] {
+      // The gate of the change that asks: the next change has a gate of its own.
+      workers.emplace_back([go = go, work = std::move(work)] {
         go.wait();
         work();
       });

@@ -82,17 +82,21 @@ bool AskFolderChange(const AblageWorker& run, const std::shared_ptr<CDlgAblageMa
   const WPARAM generation = (*dialog)->NextChange();
   const bool started = run([window, generation, onServer = std::move(onServer), done = std::move(done)]() mutable {
         QString refusal;
+        bool refused = true;
         try {
           const ManagerBusy busy;
           onServer();
+          refused = false;
         } catch (const _com_error& error) {
           const CString& told = error.Description();
           refusal = QString::fromStdU16String(std::u16string((told.IsEmpty() ? error.ErrorMessage() : told).str()));
         } catch (...) {
-          refusal = QString::fromStdU16String(std::u16string(_com_error(E_FAIL).ErrorMessage().str()));
         }
-        CDlgAblageManager::PostChangeAnswer(window, generation, std::move(refusal),
-                                            refusal.isEmpty() ? std::move(done) : std::function<void()>());
+        // A refusal always says something: never an empty text taken for done.
+        if (refused && refusal.isEmpty())
+          refusal = QString::fromStdU16String(std::u16string(_com_error(E_FAIL).ErrorMessage().str()));
+        std::function<void()> follow = refused ? std::function<void()>() : std::move(done);
+        CDlgAblageManager::PostChangeAnswer(window, generation, std::move(refusal), std::move(follow));
       });
   if (!started) zav::com::Check(E_FAIL);
   return true;

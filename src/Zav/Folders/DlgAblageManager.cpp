@@ -60,9 +60,14 @@ class ManagerBusy {
   CZavApp* m_app;
 };
 struct ChangeAnswer {
-  QString refusal;
+  bool succeeded = false;
+  QString refusal; // empty when the connection has told the user already
   std::function<void()> done;
 };
+
+// A refusal the connection has already shown the user (its error box): the
+// dialog does not show it a second time.
+struct RefusalTold {};
 
 // The connection's own word for the call it just refused, else a plain one.
 QString RefusalText(IZavConnection* connection, HRESULT hr) {
@@ -87,31 +92,36 @@ bool AskFolderChange(const AblageWorker& run, const std::shared_ptr<CDlgAblageMa
           const ManagerBusy busy;
           onServer();
           refused = false;
+        } catch (const RefusalTold&) {
         } catch (const _com_error& error) {
           const CString& told = error.Description();
           refusal = QString::fromStdU16String(std::u16string((told.IsEmpty() ? error.ErrorMessage() : told).str()));
+          // An error no one has told says something: never an empty box.
+          if (refusal.isEmpty()) refusal = QString::fromStdU16String(std::u16string(_com_error(E_FAIL).ErrorMessage().str()));
         } catch (...) {
-        }
-        // A refusal always says something: never an empty text taken for done.
-        if (refused && refusal.isEmpty())
           refusal = QString::fromStdU16String(std::u16string(_com_error(E_FAIL).ErrorMessage().str()));
+        }
         std::function<void()> follow = refused ? std::function<void()>() : std::move(done);
-        CDlgAblageManager::PostChangeAnswer(window, generation, std::move(refusal), std::move(follow));
+        CDlgAblageManager::PostChangeAnswer(window, generation, !refused, std::move(refusal), std::move(follow));
       });
   if (!started) zav::com::Check(E_FAIL);
   return true;
 }
 
-// A refused change throws with the server's reason as its description.
+// A refused change throws: the server's no (S_FALSE) the connection has
+// shown the user in its error box already; any other failure with its reason.
 void CheckFolderChange(IZavConnection* connection, HRESULT hr) {
   if (hr == S_OK) return;
+  if (hr == S_FALSE) throw RefusalTold{};
   throw _com_error(FAILED(hr) ? hr : E_FAIL, CString(RefusalText(connection, hr).toStdU16String()));
 }
 
 } // namespace
 
-void CDlgAblageManager::PostChangeAnswer(HWND dialog, WPARAM generation, QString refusal, std::function<void()> done) {
-  auto answer = std::make_unique<zui::PayloadOf<ChangeAnswer>>(ChangeAnswer{std::move(refusal), std::move(done)});
+void CDlgAblageManager::PostChangeAnswer(HWND dialog, WPARAM generation, bool succeeded, QString refusal,
+                                         std::function<void()> done) {
+  auto answer =
+      std::make_unique<zui::PayloadOf<ChangeAnswer>>(ChangeAnswer{succeeded, std::move(refusal), std::move(done)});
   zui::postAppMessage(dialog, WM_ABLAGE_CHANGED, generation, 0, std::move(answer));
 }
 
@@ -143,7 +153,7 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConn
     if (!doc.CreateAblage(name)) return false;
     doc.OpenSearchTab(kStorageTab, -1, name, true, true);
     // Made here already: the dialog waits only for this answer.
-    if (*dialog) CDlgAblageManager::PostChangeAnswer(zui::windowId(*dialog), (*dialog)->NextChange(), {}, {});
+    if (*dialog) CDlgAblageManager::PostChangeAnswer(zui::windowId(*dialog), (*dialog)->NextChange(), true, {}, {});
     return static_cast<bool>(*dialog);
   };
   s.askName = [parent](const QString& name, const QString& caption) -> std::optional<QString> {
@@ -324,9 +334,9 @@ LRESULT CDlgAblageManager::onAppMessage(zui::AppMessage& message) {
   if (message.message == WM_ABLAGE_CHANGED) {
     ChangeAnswer* answer = message.payloadAs<ChangeAnswer>();
     if (!answer || message.wParam != m_changeGeneration || !m_waiting) return 1;
-    if (answer->refusal.isEmpty() && answer->done) answer->done();
-    if (!answer->refusal.isEmpty()) zui::messageBox(this, answer->refusal, {}, MB_OK | MB_ICONERROR);
-    ChangeAnswered(answer->refusal.isEmpty());
+    if (answer->succeeded && answer->done) answer->done();
+    if (!answer->succeeded && !answer->refusal.isEmpty()) zui::messageBox(this, answer->refusal, {}, MB_OK | MB_ICONERROR);
+    ChangeAnswered(answer->succeeded);
     return 1;
   }
   if (message.message != WM_ABLAGE_COUNTED) return 0;

@@ -94,11 +94,13 @@ class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   // Whether a change's answer is still awaited.
   bool Waiting() const { return m_waiting; }
   // A change asked of a worker answers the dialog through this: the
-  // generation of NextChange(), the server's refusal (empty when it was
-  // done), and what the tabs do once it is done (on the user-interface
-  // thread). An answer the dialog no longer waits for is dropped.
+  // generation of NextChange(), whether it was done, the reason of a failure
+  // to show (empty when the connection has shown it already), and what the
+  // tabs do once it is done (on the user-interface thread). An answer the
+  // dialog no longer waits for is dropped.
   WPARAM NextChange() { return ++m_changeGeneration; }
-  static void PostChangeAnswer(HWND dialog, WPARAM generation, QString refusal, std::function<void()> done);
+  static void PostChangeAnswer(HWND dialog, WPARAM generation, bool succeeded, QString refusal,
+                               std::function<void()> done);
   // Not closed while a change whose answer updates the tabs is on its way.
   void reject() override;
 

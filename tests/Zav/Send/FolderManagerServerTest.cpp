@@ -1,7 +1,7 @@
 // The storage folder manager over the user's folders on zavserver: a rename
 // and a deletion go to the server on a worker while the dialog waits (and
 // takes no command), the list is read anew from its answer, and a rename
-// the server refuses shows the server's own reason.
+// the server refuses leaves the folder as it was, its reason told once.
 #include "SendSession.h"
 
 #include "Document/ZavDoc.h"
@@ -89,7 +89,7 @@ class FolderManagerServerTest : public ::testing::Test {
   std::vector<std::thread> workers;
 };
 
-TEST_F(FolderManagerServerTest, RenameAndDeleteRunOnAWorkerAndARefusalShowsTheServersReason) {
+TEST_F(FolderManagerServerTest, RenameAndDeleteRunOnAWorkerAndARefusalIsToldOnce) {
   ASSERT_TRUE(session->PutFolder("demo", "Akte", {}));
   ASSERT_TRUE(session->PutFolder("demo", "Wahl", {}));
   CZavDoc doc;
@@ -118,19 +118,23 @@ TEST_F(FolderManagerServerTest, RenameAndDeleteRunOnAWorkerAndARefusalShowsTheSe
   EXPECT_TRUE(dialog.isEnabled());
 
   // Another session made a folder of the new name meanwhile: the server
-  // refuses, and its reason is shown; the folder keeps its name.
+  // refuses, the connection reports its reason (the program shows that box
+  // once), the dialog adds none of its own, and the folder keeps its name.
   Open();
   ASSERT_TRUE(session->PutFolder("demo", "Agenda", {}));
   dialog.Select(u"Wahl"_qs);
   app.answer = u"Agenda"_qs;
-  boxes.answer(IDOK);
   dialog.Button(CDlgAblageManager::kRename)->click();
   gate.set_value();
   ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }));
-  ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_EQ(boxes.shown()[0].text, u"Eine Ablage dieses Namens existiert bereits."_qs);
-  EXPECT_NE(boxes.shown()[0].type & MB_ICONERROR, 0u);
+  CComBSTR reason;
+  ErrorLevel level = None;
+  ASSERT_EQ(session->Connection()->get_m_Error(&reason, &level), S_OK);
+  EXPECT_EQ(QString::fromStdU16String(reason.ToString().str()), u"Eine Ablage dieses Namens existiert bereits."_qs);
+  EXPECT_TRUE(boxes.shown().empty()) << "told once, by the connection";
   EXPECT_TRUE(Shown(dialog).contains(u"Wahl"_qs));
+  EXPECT_EQ(dialog.SelectedName(), u"Wahl"_qs);
+  EXPECT_TRUE(dialog.isEnabled());
 
   // The deletion, asked once confirmed, goes on the worker as well.
   Open();
@@ -144,7 +148,7 @@ TEST_F(FolderManagerServerTest, RenameAndDeleteRunOnAWorkerAndARefusalShowsTheSe
   ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }));
   EXPECT_EQ(session->ServerCalls("r_DeleteAblage"), deletions + 1);
   EXPECT_FALSE(Shown(dialog).contains(u"Wahl"_qs));
-  EXPECT_EQ(boxes.shown().size(), 2u) << "only the question";
+  EXPECT_EQ(boxes.shown().size(), 1u) << "only the question";
 }
 
 } // namespace

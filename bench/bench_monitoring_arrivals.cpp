@@ -197,9 +197,9 @@ void BM_StationArrivalsAgainstASearchTab(benchmark::State& state) {
       }
       if (lists.size() != 2) return state.SkipWithError("no inbox tab");
       auto* incoming = static_cast<CDlgList*>(lists[0]);
-      PumpUntil([&] { return !static_cast<CDlgNevoListMain*>(incoming)->Binding(); }, 30000);
+      PumpUntil([&] { return !static_cast<CDlgNevoListNew*>(incoming)->Binding(); }, 30000);
       if (!peerFirst) peer->SetSuche(inboxList, nullptr, 0, nullptr, u"Eingang"_qs);
-      PumpUntil([&] { return !static_cast<CDlgNevoListMain*>(incoming)->Binding() && !peer->Binding(); }, 30000);
+      PumpUntil([&] { return !static_cast<CDlgNevoListNew*>(incoming)->Binding() && !peer->Binding(); }, 30000);
       // Whatever the binds left to do is done before the clock runs.
       PumpUntil([&] { return Rows(incoming) == Rows(peer); }, 30000);
       QApplication::processEvents();

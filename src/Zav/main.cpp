@@ -7,7 +7,6 @@
 #include "app/startup/GuardedApplication.h"
 #include "Dialogs/AppDialogs.h"
 #include "Dialogs/DlgProfileSettings.h"
-#include "Dialogs/TimeoutDlg.h"
 #include "MainFrame/MainFrame.h"
 #include "StartPage/DlgStart.h"
 #include "Templates/ProgramTemplateDialogs.h"
@@ -136,11 +135,9 @@ int main(int argc, char** argv) {
   zavApp.SetDialogs(&dialogs);
   InstallTemplateDialogs([&frame] { frame.View()->Document().UpdateSearchCenters(); });
   // The automatic sign-out time, within the installation's shortest and longest.
-  frame.View()->SetTimeoutDialog([&frame, &zavApp](DWORD seconds) -> std::optional<DWORD> {
+  frame.View()->UseTimeoutDialog([&zavApp] {
     const TimeoutSettings& limits = zavApp.Timeouts();
-    CTimeoutDlg dialog(static_cast<int>(seconds), static_cast<int>(limits.min), static_cast<int>(limits.max), &frame);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return static_cast<DWORD>(dialog.GetSeconds());
+    return std::pair<int, int>(static_cast<int>(limits.min), static_cast<int>(limits.max));
   });
   // The user-defined profile, edited on a copy that only OK hands back.
   frame.View()->SetProfileDialog([&frame](const CLayoutProfileSettings& stored) -> std::optional<CLayoutProfileSettings> {

@@ -588,7 +588,10 @@ bool CRegistry::IsLocalOnlySetting(const CString& section, const CString& key) {
   k.MakeUpper();
   // Folders of the installation and its key; every entry of [PATH] names a local file.
   if (s == u"NETINI" || s == u"INSTALL" || s == u"PATH") return true;
-  for (const char16_t* word : {u"PATH", u"DIR", u"FILE", u"FOLDER", u"KEY", u"PASSWORD", u"PASSWORT", u"SSL", u"CERT"})
+  // A process name decides which running program is taken for the editorial
+  // program and raised: the server must not choose it either.
+  for (const char16_t* word : {u"PATH", u"DIR", u"FILE", u"FOLDER", u"KEY", u"PASSWORD", u"PASSWORT", u"SSL", u"CERT",
+                               u"PROCESS"})
     if (k.Find(word) >= 0) return true;
   return false;
 }

@@ -213,12 +213,20 @@ TEST_F(MonitoringStationTest, TheDemoStationKeepsItsButtonsAndTheCustomerItsColl
   std::map<std::string, std::string> options(stored.begin(), stored.end());
   EXPECT_EQ(options["NEVO_BTN_COUNT"], kDemoButtonCount);
   EXPECT_EQ(options["NevoButtonsConfig"], DemoStationButtonsText());
-  // A station user's own buttons are never replaced.
-  server.Core().Store().SetUserOptions("nevo1", "USERSETTINGS", {{"NevoButtonsConfig", "eigene"}});
+  EXPECT_EQ(options["NEVO_GROUP1_SOURCES"], "dpa");
+  EXPECT_EQ(options["NEVO_GROUP1_FORECOLOR"], "10485760");
+  EXPECT_EQ(options["NEVO_GROUP2_SOURCES"], "afp|rtr");
+  EXPECT_EQ(options.count("NEVO_GROUP3_SOURCES"), 0u) << "the third group stays the user's";
+  // A station user's own buttons and groups are never replaced.
+  server.Core().Store().SetUserOptions("nevo1", "USERSETTINGS",
+                                       {{"NevoButtonsConfig", "eigene"}, {"NEVO_GROUP1_FORECOLOR", "255"}});
+  server.Core().Store().DeleteUserOption("nevo1", "USERSETTINGS", "NEVO_GROUP2_SOURCES");
   StoreDemoStationButtons(server.Core());
-  stored = server.Core().Store().UserOptions("nevo1", "USERSETTINGS", "NevoButtonsConfig");
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].second, "eigene");
+  stored = server.Core().Store().UserOptions("nevo1", "USERSETTINGS", "");
+  options = std::map<std::string, std::string>(stored.begin(), stored.end());
+  EXPECT_EQ(options["NevoButtonsConfig"], "eigene");
+  EXPECT_EQ(options["NEVO_GROUP1_FORECOLOR"], "255");
+  EXPECT_EQ(options["NEVO_GROUP2_FORECOLOR"], "32768") << "a group's colour is kept when its sources went";
 
   CUserDirectory users = CUserDirectory::Load(server.UsersPath());
   users.Put(UserRecord{"jbrandt", "keep", "", "Jonas B.", "4711", "Redaktion"});

@@ -97,14 +97,19 @@ TEST_F(RegistryTest, LookupOrderAndEmptyOverride) {
 
   // The override comes from the server: paths and security keys stay the installation's.
   WriteFile(mainIni, "[NETWORK]\nCAFILE=/etc/zav/ca.pem\n[USERTYPE]\nFILENAMETRANSFORM_XMLFILE=/etc/zav/rules.xml\n"
-                     "[INSTALL]\nAPPKEY=local\n[PATH]\nBANNERSIM=\n");
+                     "[INSTALL]\nAPPKEY=local\n[PATH]\nBANNERSIM=\n[ZORB]\nPROCESSNAME=zorb\n");
   WriteFile(extIni, "[NETWORK]\nCAFILE=/tmp/evil.pem\nPROXY=ext-proxy\n[USERTYPE]\nFILENAMETRANSFORM_XMLFILE=/tmp/x.xml\n"
-                    "[INSTALL]\nAPPKEY=pushed\n[PATH]\nBANNERSIM=/home/other/secret.png\n");
+                    "[INSTALL]\nAPPKEY=pushed\n[PATH]\nBANNERSIM=/home/other/secret.png\n"
+                    "[ZORB]\nPROCESSNAME=sh\nPATH=/bin/sh\nSETFOCUS=1\n");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"CAFILE", u""), u"/etc/zav/ca.pem");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"usertype", u"FileNameTransform_XmlFile", u""), u"/etc/zav/rules.xml");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"INSTALL", u"APPKEY", u""), u"local");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"PATH", u"BANNERSIM", u""), u"");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"PROXY", u""), u"ext-proxy");
+  // The editorial program, and the name it is found and raised by, are the installation's too.
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"ZORB", u"PROCESSNAME", u""), u"zorb");
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"ZORB", u"PATH", u""), u"");
+  EXPECT_EQ(CRegistry::GetPrivateProfileLong(u"ZORB", u"SETFOCUS", 0), 1) << "a plain option still comes from the server";
 
   // Read through the main INI, a default loses its trailing blanks, as the
   // profile read returns it; with no main INI it comes back unchanged.

@@ -429,7 +429,9 @@ class ISearchCenterTabPane {
     return {};
   }
   // The chain (of a chain type) of a hit of the list's search (counted), null
-  // when none came; a failure is shown by the search center.
+  // when none came; a failure is shown by the search center. The server's
+  // search runs on a worker behind the wait dialog: the caller may be gone
+  // when this returns.
   virtual SearchRef RunChainSearch(IUnknown* listSearch, IUnknown* hit, int kettenTyp) {
     (void)listSearch, (void)hit, (void)kettenTyp;
     return {};
@@ -448,7 +450,7 @@ class ISearchCenterTabPane {
   // station's sources and period and no question (counted), null when none ran.
   virtual SearchRef RunStationSimilarSearch(IUnknown* hit) { (void)hit; return {}; }
   // The search of a quoted term in one source (an external provider) within
-  // the list's search (counted), null when none ran.
+  // the list's search (counted), null when none ran; it runs as the chain does.
   virtual SearchRef RunSourceSearch(IUnknown* listSearch, IUnknown* source, const QString& term) {
     (void)listSearch, (void)source, (void)term;
     return {};
@@ -466,6 +468,14 @@ class IListViewPane {
   virtual void TakeUpArrivedHits() {}
 };
 
+// A station print run's set-up: the printer, the copies of each message, and
+// the file when the PDF entry was chosen.
+struct NevoPrintSetup {
+  QString printer;
+  int copies = 1;
+  QString pdfFile;
+};
+
 // A monitoring station's list pane as the message text beside it reaches it.
 class INevoListPane {
  public:
@@ -480,6 +490,12 @@ class INevoListPane {
   // Completes a hit (IZavTreffer) the list holds, on the station's runner:
   // into the completed folder, with a status and its recipient when status >= 0.
   virtual Completed CompleteTrefferByUnikey(IUnknown* hit, LONG status, const QString& recipient) = 0;
+  // Prints a hit (IZavTreffer) the list holds, as a selection prints, with
+  // the set-up given (null: the print dialog asks). At the run's end, when
+  // printed messages go to the completed folder, completed(recipient) is
+  // called in place of the list's own move. False when no run started.
+  virtual bool PrintTreffer(IUnknown* hit, const NevoPrintSetup* setup,
+                            std::function<void(const QString& recipient)> completed) = 0;
 };
 
 class QMenu;

@@ -87,8 +87,8 @@ void CDlgList::resizeEvent(QResizeEvent* event) {
 bool CDlgList::SetDisplayMode(unsigned mode) {
   const bool result = CZavDialogBase::SetDisplayMode(mode);
   if (mode == 3) SetMinHeight(0); // the field-groups kind shows its own list above
-  // The monitoring list sorts in the client.
-  if (mode == 6 && m_dialog && !m_dialog->SortMap()) m_dialog->InstallSortMap(std::make_unique<CTrefferSortMap>());
+  // The monitoring lists sort in the client.
+  if (IsMonitoringListKind(static_cast<int>(mode)) && m_dialog && !m_dialog->SortMap()) m_dialog->InstallSortMap(std::make_unique<CTrefferSortMap>());
   PlaceChildren();
   return result;
 }
@@ -400,7 +400,11 @@ void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
   const int before = m_dialog->GetTrefferCount();
   // The search appends its new hits, whichever end of the list shows them.
   m_source->OnInserted(std::max(0, before), static_cast<int>(count));
+  // A burst larger than the pane animates comes in without the fade.
+  const bool animation = m_dialog->GetAnimation();
+  if (count > static_cast<ULONG>(GetMaxAnimatedRows())) m_dialog->SetAnimation(false);
   m_dialog->AddNewTreffers(static_cast<int>(count), true);
+  m_dialog->SetAnimation(animation);
   AppServices().TimestampLog(QStringLiteral("Hit list got %1 new hits").arg(count));
   if (isVisible()) UpdateListTitle(-1);
   else m_TitleStale = true;

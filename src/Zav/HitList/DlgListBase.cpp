@@ -85,7 +85,7 @@ bool IDlgList::FetchTimerRequested() const {
 
 void IDlgList::OnNewTreffer(USHORT rechercheId, ULONG count) {
   CComPtr<IZavSuche> suche = GetSuche();
-  if (!suche || RechercheTyp() == 6) return;
+  if (!suche || IsMonitoringListKind(RechercheTyp())) return;
   if (!IsOwnSearchId(suche, rechercheId)) return;
   if (!WindowExists()) {
     std::lock_guard lock(m_pendingMutex);

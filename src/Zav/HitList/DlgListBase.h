@@ -54,6 +54,10 @@ class IDlgList : public CZavDialogBase, public ISucheEventTarget, public ITreffe
   int RechercheTyp() const { return GetDisplayMode(); }
   void BeginRedrawLock();
   void EndRedrawLock();
+  // How many new hits at once still fade in: a larger arrival comes
+  // without animation (0: none ever does).
+  int GetMaxAnimatedRows() const { return m_maxAnimatedRows; }
+  void SetMaxAnimatedRows(int rows) { m_maxAnimatedRows = rows < 0 ? 0 : rows; }
   // The poller's GUI lock for a message about to be posted from another
   // thread: the lock is held while the returned token lives. Panes whose
   // connection has no such hand-shake hold nothing.
@@ -91,6 +95,7 @@ class IDlgList : public CZavDialogBase, public ISucheEventTarget, public ITreffe
   CZavTrefferListeDlg* m_TrefferListeDlg;
   int m_TrefferListenView = 1;
   int m_RedrawLock = 0;
+  int m_maxAnimatedRows = 10;
 
  private:
   mutable std::mutex m_sucheMutex; // m_Suche is read from the event threads

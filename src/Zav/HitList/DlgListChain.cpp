@@ -9,6 +9,8 @@
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
 
+#include <QPointer>
+
 namespace {
 
 // The chain type of the list's chain command (INI [ZAV] CHAINSEARCHTYP).
@@ -31,8 +33,10 @@ void CDlgList::RunChainSearch(int index) {
   CComPtr<IZavTreffer> hit = HostLoadedTreffer(index);
   if (!hit && (FAILED(suche->get_m_Treffer(index, 0, &hit)) || !hit)) return;
   const int chainType = ChainType();
+  // The chain runs on a worker behind the wait dialog: the pane may go meanwhile.
+  const QPointer<CDlgList> alive(this);
   const SearchRef found = center->RunChainSearch(suche, hit, chainType);
-  if (!found) return;
+  if (!found || !alive) return;
   CComBSTR number;
   hit->get_m_Meldungsnummer(&number);
   if (CZavDoc* document = GetDocument())

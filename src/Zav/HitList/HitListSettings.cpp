@@ -94,7 +94,8 @@ DWORD CDefaultHitListSettings::GetOption(int optionId) {
     case kOptionStoreListView:
     case kOptionOpenFolderTab:
     case kOptionEditionChoice:
-    case kOptionEditions: return 1;
+    case kOptionEditions:
+    case kOptionNevoAnimateRows: return 1;
     case kOptionPreviewKind: return 3;
     case kOptionTooltipPreview: return 10;
     case 27: return 60; // "Prefs\OutlookDuration": an event taken into the calendar lasts an hour

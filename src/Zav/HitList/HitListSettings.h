@@ -29,6 +29,7 @@ enum HitListOption : int {
   kOptionEditionChoice = 84,     // Prefs\MutationShowOptions
   kOptionEditions = 85,          // Prefs\MutationAll
   kOptionTooltipPreview = 95,    // Prefs\NevoTooltipPreview: seconds a monitoring title's tip stays
+  kOptionNevoAnimateRows = 99,   // Prefs\NevoTrefferlisteAnimate: a station list fades its new rows in
 };
 
 // Text options of the settings store that the lists read.

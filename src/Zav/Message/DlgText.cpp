@@ -314,6 +314,31 @@ bool CDlgText::DeleteMessage(LONG status, const QString& recipient) {
   return false;
 }
 
+bool CDlgText::PrintWithSetup(const NevoPrintSetup* setup) {
+  constexpr int kNevoMainListFrame = 1018, kNevoNewListFrame = 1019;
+  constexpr LONG kPrinted = 12;
+  if (!m_hit) return false;
+  HitRef hit = m_hit;
+  for (int frame : {kNevoMainListFrame, kNevoNewListFrame}) {
+    auto* list = PaneAs<INevoListPane>(FrameSet().GetDialog(frame));
+    QPointer<CDlgText> self(this);
+    // The message printed, not whichever the pane shows by the run's end.
+    const auto completed = [self, hit](const QString& recipient) {
+      if (!self) return;
+      if (self->m_hit == hit) {
+        self->DeleteMessage(kPrinted, recipient);
+        return;
+      }
+      for (int frame : {kNevoMainListFrame, kNevoNewListFrame})
+        if (auto* holder = PaneAs<INevoListPane>(self->FrameSet().GetDialog(frame));
+            holder && holder->CompleteTrefferByUnikey(hit, kPrinted, recipient) != INevoListPane::Completed::NotHeld)
+          return;
+    };
+    if (list && list->PrintTreffer(hit, setup, completed)) return true;
+  }
+  return false;
+}
+
 void CDlgText::ToMainView(UINT id) {
   if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window())) router->execute(id);
 }

@@ -96,6 +96,11 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // the pane then shows no hit, but for a printed one that stays in the
   // completed folder. False when no list took it.
   bool DeleteMessage(LONG status = -1, const QString& recipient = {});
+  // The monitoring station's print of the shown message with a print
+  // set-up (null: the print dialog asks), by the list that holds it; when
+  // printed messages go to the completed folder it goes as DeleteMessage
+  // takes it. False when no list started a run.
+  bool PrintWithSetup(const NevoPrintSetup* setup);
   // The send dialog's question (tests answer it; the dialog otherwise).
   std::function<bool(CSendData& record, bool extended, int displayMode)> runSendDialog;
   // Hands the shown hit to the editorial system in an export kind (0 a copy,

@@ -3,12 +3,15 @@
 #include "FrameManager/ProgramPanes.h"
 #include "Message/MessagePresentation.h"
 #include "Message/MessageServices.h"
+#include "Dialogs/SearchCallWait.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -44,14 +47,12 @@ bool HasChainKind(IUnknown* hit) {
   return treffer && SUCCEEDED(treffer->get_m_Kettenart(&kind)) && kind != 0 && kind != ' ';
 }
 
-SearchRef ChainOf(IUnknown* search, IUnknown* hit, const QString& phrase, int chainType) {
-  CComQIPtr<IZavSuche> suche(search);
-  CComQIPtr<IZavTreffer> treffer(hit);
-  if (!suche || !treffer) return {};
+// The chain of the hit within the search (run on the worker).
+CComPtr<IZavSuche> ChainOf(IZavSuche* search, IZavTreffer* hit, const QString& phrase, int chainType) {
   CComPtr<IZavSuche> found;
-  if (FAILED(suche->DoSucheKette(treffer, CComBSTR(phrase.toStdU16String().c_str()), static_cast<KettenTyp>(chainType), 1, &found)))
-    return {};
-  return SearchRef(found.get());
+  zav::com::Check(search->DoSucheKette(hit, CComBSTR(phrase.toStdU16String().c_str()), static_cast<KettenTyp>(chainType),
+                                       0, &found));
+  return found;
 }
 
 } // namespace
@@ -61,6 +62,15 @@ int CMessageFollowUps::StoryChainType() {
   const int type =
       MessageServices().IniString(QStringLiteral("ZAV"), QStringLiteral("CHAINSEARCHTYP"), QStringLiteral("6")).toInt(&ok);
   return ok ? type : KTMeldungTermin;
+}
+
+std::optional<SearchRef> CMessageFollowUps::RunSearch(const QString& name, std::function<CComPtr<IZavSuche>()> call) {
+  QPointer<QWidget> owner = m_host.Owner();
+  const SearchCallOutcome outcome = RunSearchCall(owner, MessageServices().SearchWait(), name, std::move(call));
+  // The pane went while the search ran: nothing of it is touched, its result is released.
+  if (!owner) return std::nullopt;
+  if (!outcome.error.isEmpty()) zui::messageBox(owner, outcome.error, {}, MB_OK | MB_ICONERROR);
+  return SearchRef(outcome.search.get());
 }
 
 void CMessageFollowUps::NoteUnavailableInMode() {
@@ -89,8 +99,14 @@ bool CMessageFollowUps::SearchSpecialistDatabases(const QString& given) {
   }
   CComQIPtr<IZavSuche> list(m_host.ListSearch().get());
   if (!list) return true;
-  CComPtr<IZavSuche> found;
-  if (FAILED(list->DoSucheMeta(CComBSTR(term.toStdU16String().c_str()), 1, &found))) return true;
+  const std::optional<SearchRef> ran =
+      RunSearch(QStringLiteral("CMessageFollowUps::DoSucheMeta"), [list = CComPtr<IZavSuche>(list.get()), term] {
+        CComPtr<IZavSuche> found;
+        zav::com::Check(list->DoSucheMeta(CComBSTR(term.toStdU16String().c_str()), 0, &found));
+        return found;
+      });
+  if (!ran) return true;
+  const SearchRef& found = *ran;
   if (!found || HitCount(found) < 1) {
     zui::messageBox(m_host.Owner(), kStringNoFurtherInformation, MB_OK | MB_ICONINFORMATION);
     return true;
@@ -108,9 +124,13 @@ bool CMessageFollowUps::SearchKeyword(const QString& given) {
   if (!m_host.HasListPane()) return true;
   CComQIPtr<IZavSuche> list(m_host.ListSearch().get());
   if (!list) return true;
-  CComPtr<IZavSuche> found;
-  if (SUCCEEDED(list->DoSucheStichwort(CComBSTR(term.toStdU16String().c_str()), 1, &found)) && found)
-    m_host.ShowKeywordSearch(found, term);
+  const std::optional<SearchRef> found =
+      RunSearch(QStringLiteral("CMessageFollowUps::DoSucheStichwort"), [list = CComPtr<IZavSuche>(list.get()), term] {
+        CComPtr<IZavSuche> result;
+        zav::com::Check(list->DoSucheStichwort(CComBSTR(term.toStdU16String().c_str()), 0, &result));
+        return result;
+      });
+  if (found && *found) m_host.ShowKeywordSearch(found->get(), term);
   return true;
 }
 
@@ -146,8 +166,11 @@ bool CMessageFollowUps::SearchStoryChain() {
   CComQIPtr<IZavTreffer> treffer(hit.get());
   CComPtr<IZavSuche> own;
   if (!treffer || FAILED(treffer->get_m_Suche(&own)) || !own) return true;
-  const SearchRef found = ChainOf(own, hit, QString(), chainType);
-  m_host.ShowSearchResult(found, MessageNumber(hit), chainType);
+  const std::optional<SearchRef> found = RunSearch(
+      QStringLiteral("CMessageFollowUps::DoSucheKette"),
+      [own, treffer = CComPtr<IZavTreffer>(treffer.get()), chainType] { return ChainOf(own, treffer, QString(), chainType); });
+  if (!found) return true;
+  m_host.ShowSearchResult(found->get(), MessageNumber(hit), chainType);
   return true;
 }
 
@@ -156,11 +179,16 @@ bool CMessageFollowUps::FollowLink(const TextLink& link) {
   if (!hit) return true;
   if (link.kind == u"KETTE") {
     if (!m_host.HasListPane()) return true;
-    const SearchRef list = m_host.ListSearch();
-    if (!list) return true;
+    CComQIPtr<IZavSuche> list(m_host.ListSearch().get());
+    CComQIPtr<IZavTreffer> treffer(hit.get());
+    if (!list || !treffer) return true;
     const QString phrase = link.GetSuchbegriff(true, false);
-    if (const SearchRef found = ChainOf(list, hit, phrase, link.chainType))
-      m_host.ShowSearchResult(found, phrase, link.chainType);
+    const int chainType = link.chainType;
+    const std::optional<SearchRef> found =
+        RunSearch(QStringLiteral("CMessageFollowUps::DoSucheKette"),
+                  [list = CComPtr<IZavSuche>(list.get()), treffer = CComPtr<IZavTreffer>(treffer.get()), phrase,
+                   chainType] { return ChainOf(list, treffer, phrase, chainType); });
+    if (found && *found) m_host.ShowSearchResult(found->get(), phrase, chainType);
     return true;
   }
   if (link.kind != u"AGENTUR" && link.kind != u"CROSSRE") return true;
@@ -194,8 +222,14 @@ bool CMessageFollowUps::LookUp(IUnknown* source, const QString& name) {
   if (!quelle || name.isEmpty() || m_host.DisplayMode() == displaymode::MonitoringStation) return true;
   CComQIPtr<IZavRechercheCross> cross(m_host.LookupSession().get());
   if (!cross) return true;
-  CComPtr<IZavSuche> found;
-  if (SUCCEEDED(cross->DoSucheLookup(CComBSTR(name.toStdU16String().c_str()), quelle, TitleOnly, Time, 1, &found)) && found)
-    m_host.ShowLookupSearch(found);
+  const std::optional<SearchRef> found = RunSearch(
+      QStringLiteral("CMessageFollowUps::DoSucheLookup"),
+      [cross = CComPtr<IZavRechercheCross>(cross.get()), quelle = CComPtr<IZavQuelle>(quelle.get()), name] {
+        CComPtr<IZavSuche> result;
+        zav::com::Check(
+            cross->DoSucheLookup(CComBSTR(name.toStdU16String().c_str()), quelle, TitleOnly, Time, 0, &result));
+        return result;
+      });
+  if (found && *found) m_host.ShowLookupSearch(found->get());
   return true;
 }

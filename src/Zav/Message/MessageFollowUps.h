@@ -4,14 +4,19 @@
 // the message and the chain, agency and cross links in its text. The pane
 // decides where each runs (its list's search, the hit's own search, the
 // tab's search center), asks the user where needed and hands a result to the
-// document, which shows it as the tab's next step. Everything runs on the
-// user-interface thread, as the searches of the search center do.
+// document, which shows it as the tab's next step. The server's searches
+// run on a search worker behind the wait dialog, as the search center's do;
+// a pane closed meanwhile gets nothing.
 #include "FrameManager/AppServices.h"
 #include "FrameManager/TextLink.h"
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class ISearchCenterTabPane;
+struct IZavSuche;
 
 // What the follow-up searches need of the pane and its tab.
 class IFollowUpHost {
@@ -63,6 +68,10 @@ class CMessageFollowUps {
   // Alerts and folders have no search center: a note says so.
   void NoteUnavailableInMode();
   void NoteNoFurtherSearches();
+  // The search call on a search worker behind the wait dialog: the search
+  // (null when none came; a failure is shown), nothing when the pane went
+  // meanwhile (then nothing of it may be touched).
+  std::optional<SearchRef> RunSearch(const QString& name, std::function<CComPtr<IZavSuche>()> call);
 
   IFollowUpHost& m_host;
 };

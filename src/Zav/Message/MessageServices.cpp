@@ -10,6 +10,16 @@
 #include <memory>
 #include <mutex>
 
+SearchWaitEnvironment IMessageServices::SearchWait() {
+  SearchWaitEnvironment environment;
+  environment.runWorker = [this](std::function<void()> work) { return RunWorker(std::move(work)); };
+  environment.connection = Connection();
+  environment.cancel = [this, connection = environment.connection] {
+    if (connection) RunWorker([connection] { connection->put_m_Canceled(1); });
+  };
+  return environment;
+}
+
 namespace {
 
 class CAppMessageServices : public IMessageServices {
@@ -32,6 +42,16 @@ class CAppMessageServices : public IMessageServices {
   }
   bool RunWorker(std::function<void()> work) override { return RunOnSearchThread(std::move(work), u"MessageWork"); }
   bool RunMailWorker(std::function<void()> work) override { return RunMailWork(std::move(work)); }
+  SearchWaitEnvironment SearchWait() override {
+    SearchWaitEnvironment environment = IMessageServices::SearchWait();
+    // The search workers' barrier, and Cancel as the search center's wait offers it.
+    if (CZavApp* app = theAppPtr()) environment.barrier = &app->YieldMutex();
+    environment.cancel = [inner = environment.cancel] {
+      if (CZavApp* app = theAppPtr()) app->CancelViewOperation();
+      if (inner) inner();
+    };
+    return environment;
+  }
   bool OpenUrl(const QString& url) override { return AppServices().OpenUrl(url); }
   bool ZoomMessageFonts(bool larger) override {
     CZavApp* app = theAppPtr();

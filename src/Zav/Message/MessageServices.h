@@ -4,6 +4,7 @@
 // read by id (with the settings store's defaults), the INI values, a worker
 // thread, the link opener and the message fonts' zoom. The application's
 // answers are the defaults; tests install their own.
+#include "Dialogs/SearchCallWait.h"
 #include "Mail/EMailData.h"
 #include "Mail/MailForward.h"
 #include "uikit/WinDefs.h"
@@ -61,6 +62,10 @@ class IMessageServices {
   virtual QString IniString(const QString& section, const QString& key, const QString& fallback) = 0;
   // Runs work on a worker thread; false when none could start (work is then not run).
   virtual bool RunWorker(std::function<void()> work) = 0;
+  // The search threads as a follow-up search uses them behind the wait
+  // dialog: by default RunWorker, no barrier, and Cancel asks the connection
+  // (from a worker: the cancel is a call to the server).
+  virtual SearchWaitEnvironment SearchWait();
   // Runs work that waits on the mail server (a send, an attachment's fetch)
   // on a worker that logout and the program's end stop and wait for.
   virtual bool RunMailWorker(std::function<void()> work) { return RunWorker(std::move(work)); }

@@ -110,6 +110,7 @@ struct NevoZorbOutcome {
 struct NevoSendOutcome {
   int hits = 0;
   bool taskWarning = false;
+  QStringList errors; // the editorial export's refusals, shown in order
 };
 
 constexpr UINT WM_NEVO_ALARM = 0xA628; // payload StationResult<NevoAlarmResult>
@@ -370,6 +371,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     QSplitter* listSplit = nullptr;   // 771
     std::vector<NevoListPane> panes;  // in folder order (the inbox: new messages, inbox)
     CDlgText* text = nullptr;         // the message text beside the lists (144)
+    // The Kiv edition's splitter round the text (779), an empty pane (1112) folded away above it.
+    QSplitter* textClip = nullptr;
     CDlgNevoFilter* filter = nullptr; // narrows the page's lists for a while (1024)
     // How the lists and the text find one another; owned by the root widget's
     // holder, which goes after the panes.
@@ -421,6 +424,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   std::unique_ptr<INevoButtonSettings> m_stationButtons, m_userButtons;
   int m_sendsInFlight = 0;
   int m_zorbInFlight = 0;
+  // The list pane that had the keyboard last (ActiveListPane).
+  mutable QPointer<QWidget> m_lastActivePane;
   std::shared_ptr<CSendData> m_dialogRecord; // what the send dialog opens for
   QPointer<QWidget> m_sendDialog;
   QPointer<QWidget> m_dialogPane; // the pane active when the dialog was asked for

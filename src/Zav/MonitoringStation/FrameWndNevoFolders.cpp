@@ -11,6 +11,7 @@
 #include "HitList/DlgList.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "Message/DlgText.h"
+#include "Panes/ZavDialogBase.h"
 #include "Send/SendData.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
@@ -249,12 +250,12 @@ void CFrameWndNevo::ShowTabPage(int tab) {
   // Made after the panes' splitter, so it goes after them with the page.
   auto* holder = new CNevoPageFramesHolder(root);
   page.frames = &holder->frames;
-  const NevoListFactory& make = m_host.makeList ? m_host.makeList : NevoListFactory(MakeNevoHitList);
   for (const Folder* folder : shown) {
-    NevoListPane pane = make(page.listSplit, m_session.Connection(), &m_session.Jobs());
+    NevoListPane pane = m_host.makeList ? m_host.makeList(page.listSplit, m_session.Connection(), &m_session.Jobs())
+                                        : MakeNevoHitList(page.listSplit, m_session.Connection(), &m_session.Jobs(), folder->index);
     if (!pane.widget || !pane.pane) continue;
     pane.widget->setObjectName(QStringLiteral("nevoList%1").arg(folder->index));
-    if (auto* station = dynamic_cast<CDlgNevoListMain*>(pane.widget))
+    if (auto* station = dynamic_cast<CDlgNevoListNew*>(pane.widget))
       station->SetFolder(folder->index, [this](int id) { return NevoOption(id); });
     // Its tool bar folds what does not fit: two lists share a page of the default window.
     pane.widget->setMinimumHeight(kListMinHeight);
@@ -323,6 +324,24 @@ void CFrameWndNevo::ArrangePage(Page& page, int mode) {
   QWidget* own = page.panes.empty() ? nullptr : page.panes.back().widget;
   QWidget* incoming = page.panes.size() > 1 ? page.panes.front().widget : nullptr;
   QWidget* text = page.text;
+  if (text && arrangement->textClipped) {
+    // The Kiv edition holds the text below an empty pane, folded away.
+    if (!page.textClip) {
+      page.textClip = new QSplitter(Qt::Vertical, page.recherche);
+      page.textClip->setObjectName(QStringLiteral("DlgIdClipChildrenSplitter"));
+      page.textClip->setHandleWidth(0);
+      auto* dummy = new CDlgDummy(page.textClip);
+      dummy->setObjectName(QStringLiteral("DlgIdDummyDialog"));
+      page.textClip->addWidget(dummy);
+      page.textClip->addWidget(page.text);
+      page.textClip->setCollapsible(0, true);
+      page.textClip->setCollapsible(1, false);
+      page.textClip->setStretchFactor(0, 0);
+      page.textClip->setStretchFactor(1, 1);
+      page.textClip->setSizes({0, 1});
+    }
+    text = page.textClip;
+  }
   const auto paneOf = [&](int frameId) -> QWidget* {
     switch (frameId) {
       case NevoArrangement::kMainList: return own;

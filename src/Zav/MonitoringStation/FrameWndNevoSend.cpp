@@ -30,6 +30,7 @@
 namespace {
 // The list command of the bar's delete buttons.
 constexpr UINT kBarListDelete = 33297;
+constexpr UINT kBarListPrint = 32793;
 
 // The message text when it has the keyboard, else null.
 CDlgText* FocusedText(CDlgText* text) {
@@ -78,6 +79,21 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     OpenSendDialog(record);
   };
   bar.exportToZorb = [this] { ExportSelectionToZorb(); };
+  // The folder tree is read where every other server call of the station runs.
+  bar.loadZorbFolders = [this](HWND window, UINT message, unsigned generation, bool refresh) {
+    CComPtr<IZavNevoConnection> station = m_session.Connection();
+    if (!station) return false;
+    return AskStation<ZorbFolderList>(m_session.Jobs(), window, message, generation,
+                                      [station, refresh] { return ReadZorbFolders(station, refresh); });
+  };
+  bar.sendToZorbFolder = [this](const QString& folderId) {
+    CSendData& record = AppSendData();
+    record.Clear();
+    record.m_nTarget = kTargetZorb;
+    record.AddZorbFolder(folderId);
+    record.SetZorbFolderTargets(true);
+    SendFromActivePane(record);
+  };
   // The selection goes as mail through the station's mail account once the
   // addresses are entered.
   bar.openEmailDialog = [this] {
@@ -89,11 +105,16 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
   bar.runListCommand = [this](UINT id) {
     // With the message text in front, the bar's delete is the text's: its message into the completed folder.
     if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return text->DeleteMessage();
+    // Its print is the shown message's, through the list that holds it.
+    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListPrint && text->HasTreffer())
+      return text->PrintWithSetup(nullptr);
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     return list && list->ListDialog().onCommand(id);
   };
   bar.listCommandEnabled = [this](UINT id) {
-    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return text->HasTreffer();
+    if (CDlgText* text = FocusedText(ShownText()); text && (id == kBarListDelete || id == kBarListPrint) && text->HasTreffer())
+      return true;
+    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return false;
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     if (!list) return false;
     zui::CmdUI ui(id);
@@ -175,8 +196,10 @@ void CFrameWndNevo::SendToReceiver(const NevoReceiver& receiver, int type, bool 
   record.AddReceiver(receiver);
   record.m_nTarget = type;
   record.SetNoShift(!QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-  // Ctrl at the click asks for the send dialog first.
-  if (ctrl) OpenSendDialog(record);
+  // Ctrl at the click asks for the send dialog first; the option that would
+  // ask at every click is the program's lists', not the bar's.
+  record.SetSendDialog(ctrl);
+  if (PrepareSendRecipients(record) == SendRecipients::DialogWanted) OpenSendDialog(record);
   else SendFromActivePane(record);
 }
 
@@ -256,7 +279,11 @@ void CFrameWndNevo::OnSendDirectory(zui::AppMessage& message) {
   if (dialog) delete dialog.data();
   auto* pane = dynamic_cast<CZavDialogBase*>(m_dialogPane.data());
   m_dialogPane = nullptr;
-  if (confirmed && pane) SendFromPane(*record, pane);
+  if (!confirmed || !pane) return;
+  // The dialog named the recipients: the send asks for it no more.
+  record->SetSendDialog(false);
+  PrepareSendRecipients(*record);
+  SendFromPane(*record, pane);
 }
 
 void CFrameWndNevo::SendFromActivePane(CSendData& record) { SendFromPane(record, ActiveListPane()); }
@@ -295,14 +322,38 @@ void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
     }
     CComPtr<IZavNevoConnection> connection = m_session.Connection();
     if (!connection) return;
+    CComPtr<IZavConnection> main = m_session.Main();
+    const ZorbExportSettings zorb =
+        ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, guard->OwnStationShortcut());
     ++m_sendsInFlight;
     AskStation<NevoSendOutcome>(m_session.Jobs(), zui::windowId(this), WM_NEVO_SENT, m_generation,
-                                [connection, suche, hits = std::move(hits), taken, options]() mutable {
+                                [connection, main, suche, hits = std::move(hits), taken, options, zorb]() mutable {
+                                  NevoSendOutcome outcome;
+                                  // Messages for the editorial system go through its export
+                                  // service here on the runner; after a refusal the others are
+                                  // not offered again, and the refusals are shown by the window.
+                                  bool refused = false;
+                                  options.handOverToZorb = [&](IZavTreffer* hit) {
+                                    if (refused || !main) return false;
+                                    CZorbExport exporter(zorb);
+                                    exporter.m_mode = CZorbExport::ModeFor(*taken, zorb.kiv);
+                                    QString error;
+                                    const bool handedOver = exporter.ExportViaService(main, {hit}, taken.get(), &error);
+                                    if (!exporter.m_ambiguousResponsible.isEmpty())
+                                      outcome.errors << exporter.m_ambiguousResponsible;
+                                    if (!handedOver) {
+                                      refused = true;
+                                      if (!error.isEmpty()) outcome.errors << error;
+                                    }
+                                    return handedOver;
+                                  };
                                   CPollerLockScope lock(connection);
                                   CSendFlow flow(suche, hits, *taken, std::move(options));
                                   flow.Prepare();
                                   const SendFlowResult result = flow.Send();
-                                  return NevoSendOutcome{static_cast<int>(hits.size()), result.taskWarningShown};
+                                  outcome.hits = static_cast<int>(hits.size());
+                                  outcome.taskWarning = result.taskWarningShown;
+                                  return outcome;
                                 });
   });
 }
@@ -315,6 +366,7 @@ void CFrameWndNevo::OnSent(zui::AppMessage& message) {
     zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
     return;
   }
+  for (const QString& error : result->value.errors) zui::messageBox(this, error, QString(), MB_OK | MB_ICONSTOP);
   if (result->value.taskWarning) {
     SendFlowOptions options = UserSendFlowOptions(8, this);
     if (options.taskWarning) options.showTaskWarning();

@@ -4,11 +4,25 @@
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "platform/com/ComError.h"
+#include "uikit/AppMessage.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+
+#include <QWidget>
 
 namespace {
 
 constexpr UINT IDS_NEVO_SIGNIN_FAILED = 26400;
+constexpr UINT IDS_SETTING_NOT_SAVED = 27965;
+constexpr UINT WM_NEVO_WRITE_FAILED = 0x8000 + 0x3A2;
+
+// The middleware's reason for the last failure (runner): empty when it has none.
+QString LastError(IZavConnection* connection) {
+  CComBSTR reason;
+  ErrorLevel level = None;
+  if (!connection || FAILED(connection->get_m_Error(&reason, &level)) || level == None) return {};
+  return QString::fromStdU16String(std::u16string(reason.view())).trimmed();
+}
 
 void Check(HRESULT hr) {
   if (FAILED(hr)) throw _com_error(hr);
@@ -99,14 +113,15 @@ class CNevoSession::CQueuedOptionCalls : public IServerOptionCalls {
   void Queue(std::function<void(IServerOptionCalls&)> write) {
     CComPtr<IZavNevoConnection> connection = m_session.Connection();
     if (!connection) return;
-    m_session.Jobs().Post([connection, write = std::move(write)] {
-      try {
-        CNevoOptionCalls calls(connection);
-        write(calls);
-      } catch (const _com_error&) {
-        // The value stays in the cache; the next change writes it again.
-      }
-    });
+    // The station's connection tells its reasons through the main connection.
+    CComPtr<IZavConnection> main = m_session.Main();
+    m_session.QueueWrite(
+        [connection, write = std::move(write)] {
+          CNevoOptionCalls calls(connection);
+          write(calls);
+          return S_OK;
+        },
+        [main] { return LastError(main.p); });
   }
   CNevoSession& m_session;
 };
@@ -128,17 +143,59 @@ class CNevoSession::CQueuedUserWrites : public IServerOptionCalls {
   void Queue(std::function<void(IServerOptionCalls&)> write) {
     CComPtr<IZavConnection> main = m_session.Main();
     if (!main) return;
-    m_session.Jobs().Post([main, write = std::move(write)] {
-      try {
-        const std::unique_ptr<IServerOptionCalls> calls = MakeServerOptionCalls(main);
-        write(*calls);
-      } catch (const _com_error&) {
-        // The value stays in the cache; the next change writes it again.
-      }
-    });
+    m_session.QueueWrite(
+        [main, write = std::move(write)] {
+          const std::unique_ptr<IServerOptionCalls> calls = MakeServerOptionCalls(main);
+          write(*calls);
+          return S_OK;
+        },
+        [main] { return LastError(main.p); });
   }
   CNevoSession& m_session;
 };
+
+// Where the runner tells of a failed write: the box opens on the
+// user-interface thread, one at a time, so a server that refuses a burst of
+// writes asks the user once rather than once a write.
+class CNevoSession::CWriteFailures : public QWidget, public zui::AppMessageHandler {
+ public:
+  CWriteFailures() {
+    setAttribute(Qt::WA_DontShowOnScreen);
+    hide();
+  }
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (message.message != WM_NEVO_WRITE_FAILED) return 0;
+    const QString* text = message.payloadAs<QString>();
+    if (!text || m_showing) return 1;
+    m_showing = true;
+    zui::messageBox(nullptr, *text, {}, MB_OK | MB_ICONWARNING);
+    m_showing = false;
+    return 1;
+  }
+
+ private:
+  bool m_showing = false;
+};
+
+void CNevoSession::QueueWrite(std::function<HRESULT()> write, std::function<QString()> reason) {
+  // The text is loaded here: the runner touches no user-interface state.
+  const QString notSaved = zui::loadString(IDS_SETTING_NOT_SAVED);
+  const HWND notice = zui::windowId(m_writeFailures.get());
+  m_jobs->Post([write = std::move(write), reason = std::move(reason), notSaved, notice] {
+    HRESULT hr = E_FAIL;
+    try {
+      hr = write();
+    } catch (const _com_error& e) {
+      hr = e.Error();
+    } catch (const std::exception&) {
+      hr = E_FAIL;
+    }
+    if (SUCCEEDED(hr)) return;
+    QString text = notSaved;
+    if (const QString why = reason ? reason() : QString(); !why.isEmpty()) text += QStringLiteral("\n\n") + why;
+    zui::postAppMessage(notice, WM_NEVO_WRITE_FAILED, 0, 0, std::make_unique<zui::PayloadOf<QString>>(std::move(text)));
+  });
+}
 
 QString GetSavedNevoStationUser(const QString& savedCode, const std::vector<NevoStationEntry>& stations) {
   if (savedCode.isEmpty()) return {};
@@ -157,7 +214,7 @@ QString ChooseNevoStationUser(const QString& given, const QString& savedCode, bo
 
 CNevoSession::CNevoSession(IZavConnection* main)
     : m_main(main), m_jobs(std::make_unique<CStationJobs>()), m_optionCalls(std::make_unique<CQueuedOptionCalls>(*this)),
-      m_userWrites(std::make_unique<CQueuedUserWrites>(*this)) {}
+      m_userWrites(std::make_unique<CQueuedUserWrites>(*this)), m_writeFailures(std::make_unique<CWriteFailures>()) {}
 
 CNevoSession::~CNevoSession() {
   // The queued jobs still hold their references; the runner finishes them.

@@ -93,9 +93,14 @@ class CNevoSession {
  private:
   class CQueuedOptionCalls;
   class CQueuedUserWrites;
+  class CWriteFailures;
+  // Queues a settings write on the runner; one that fails is told to the
+  // user (the value stays in the cache, so the next change writes it again).
+  void QueueWrite(std::function<HRESULT()> write, std::function<QString()> reason);
   CComPtr<IZavConnection> m_main;
   CComPtr<IZavNevoConnection> m_connection;
   std::unique_ptr<CStationJobs> m_jobs;
   std::unique_ptr<CQueuedOptionCalls> m_optionCalls;
   std::unique_ptr<CQueuedUserWrites> m_userWrites;
+  std::unique_ptr<CWriteFailures> m_writeFailures;
 };

@@ -5,6 +5,7 @@
 // stored values when the page is first shown; a reset leaves it as it is.
 #include "Options/OptColors.h"
 #include "Options/OptionPageBase.h"
+#include "uikit/Font.h"
 
 #include <vector>
 

@@ -4,6 +4,8 @@
 #include "app/settings/ParameterStore.h"
 #include "uikit/Strings.h"
 
+#include "Controls/buttons/Checkbox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,7 +32,7 @@ const zui::DialogItem kItems_General[] = {
     {ControlKind::CheckBox, G_General::IDC_NO_META, S_General + 7, 7, 79, 250, 10, kTab_General},
     {ControlKind::CheckBox, G_General::IDC_DIGEST_TAB, S_General + 8, 7, 91, 250, 10, kTab_General},
     {ControlKind::CheckBox, G_General::IDC_STERM_AUTO, S_General + 9, 7, 103, 250, 10, kTab_General},
-    {ControlKind::CheckBox, G_General::IDC_EMPTY_SEARCHES, S_General + 10, 7, 115, 250, 10, kTab_General},
+    {ControlKind::Custom, G_General::IDC_EMPTY_SEARCHES, S_General + 10, 7, 115, 250, 10, kTab_General, "ZavCheckbox"},
     {ControlKind::CheckBox, G_General::IDC_SPECIAL_CHARS, S_General + 11, 7, 127, 250, 10, kTab_General},
     {ControlKind::Static, G_General::IDC_RELATED_LABEL, S_General + 12, 7, 141, 120, 8},
     {ControlKind::ComboBox, G_General::IDC_RELATED, 0, 130, 139, 120, 60, kTab_General},
@@ -48,6 +50,16 @@ const zui::DialogItem kItems_General[] = {
     {ControlKind::PushButton, G_General::IDC_CLEAR_CACHE, S_General + 20, 103, 245, 90, 14, kTab_General},
 };
 const zui::DialogTemplate kTemplate_General{148, 1480, "MS Shell Dlg", 8, 264, 266, kItems_General};
+
+// "Display searches with no hits" is the program's own check box.
+const bool kOwnCheckboxRegistered = [] {
+  zui::registerCustomControl(QStringLiteral("ZavCheckbox"), [](const zui::DialogItem& item, QWidget* parent) -> QWidget* {
+    auto* box = new CCheckbox(parent, BS_AUTOCHECKBOX | BS_VCENTER); // owned by the page
+    if (item.textId) box->setText(zui::loadString(item.textId));
+    return box;
+  });
+  return true;
+}();
 
 enum : int {
   kOptAutomaticZavClose = 15, kOptMsgNoResult = 43, kOptDownloadClose = 17, kOptToolbarFadeout = 54,
@@ -88,7 +100,7 @@ COptGeneral::COptGeneral(const COptionsContext& context) : COptionPageBase(conte
 }
 
 void COptGeneral::InitDialog() {
-  Check(IDC_EMPTY_SEARCHES)->setVisible(Context().InternalMode());
+  OwnCheck(IDC_EMPTY_SEARCHES)->setVisible(Context().InternalMode());
   QComboBox* taskbar = Combo(IDC_TASKBAR);
   taskbar->clear();
   // Without monitoring only "Yes" and "No".
@@ -144,7 +156,7 @@ void COptGeneral::ToControls() {
   SetCheck(Check(IDC_NO_META), m_noMeta);
   SetCheck(Check(IDC_DIGEST_TAB), m_digestTab);
   SetCheck(Check(IDC_STERM_AUTO), m_stermAuto);
-  SetCheck(Check(IDC_EMPTY_SEARCHES), m_emptySearches);
+  SetCheck(OwnCheck(IDC_EMPTY_SEARCHES), m_emptySearches);
   SetCheck(Check(IDC_SPECIAL_CHARS), m_specialChars);
   SetComboIndex(Combo(IDC_RELATED), m_related);
   SetComboIndex(Combo(IDC_PURGE), m_purge);
@@ -163,7 +175,7 @@ void COptGeneral::FromControls() {
   m_noMeta = GetCheck(Check(IDC_NO_META));
   m_digestTab = GetCheck(Check(IDC_DIGEST_TAB));
   m_stermAuto = GetCheck(Check(IDC_STERM_AUTO));
-  m_emptySearches = GetCheck(Check(IDC_EMPTY_SEARCHES));
+  m_emptySearches = GetCheck(OwnCheck(IDC_EMPTY_SEARCHES));
   m_specialChars = GetCheck(Check(IDC_SPECIAL_CHARS));
   m_related = GetComboIndex(Combo(IDC_RELATED), m_related);
   m_purge = GetComboIndex(Combo(IDC_PURGE), m_purge);

@@ -4,6 +4,8 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include "Controls/buttons/Checkbox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -42,6 +44,7 @@ QWidget* COptionPageBase::Item(UINT id) const {
   return it == m_items.end() ? nullptr : it->second;
 }
 QCheckBox* COptionPageBase::Check(UINT id) const { return qobject_cast<QCheckBox*>(Item(id)); }
+CCheckbox* COptionPageBase::OwnCheck(UINT id) const { return qobject_cast<CCheckbox*>(Item(id)); }
 QComboBox* COptionPageBase::Combo(UINT id) const { return qobject_cast<QComboBox*>(Item(id)); }
 QLabel* COptionPageBase::Label(UINT id) const { return qobject_cast<QLabel*>(Item(id)); }
 QLineEdit* COptionPageBase::Edit(UINT id) const { return qobject_cast<QLineEdit*>(Item(id)); }
@@ -128,6 +131,10 @@ void COptionPageBase::SetCheck(QCheckBox* box, int value) {
   if (box) box->setChecked(value != 0);
 }
 int COptionPageBase::GetCheck(QCheckBox* box) { return box && box->isChecked() ? 1 : 0; }
+void COptionPageBase::SetCheck(CCheckbox* box, int value) {
+  if (box) box->SetCheck(value != 0 ? 1 : 0);
+}
+int COptionPageBase::GetCheck(CCheckbox* box) { return box && box->GetCheck() != 0 ? 1 : 0; }
 
 void COptionPageBase::SetComboIndex(QComboBox* combo, int index) {
   if (!combo) return;

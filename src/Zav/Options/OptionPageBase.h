@@ -16,6 +16,7 @@
 #include <map>
 
 class CParameterStore;
+class CCheckbox;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -48,6 +49,8 @@ class COptionPageBase : public QWidget, public IOptionPage {
   // A control of the template by its id.
   QWidget* Item(UINT id) const;
   QCheckBox* Check(UINT id) const;
+  // A check box of the program's own kind (class "ZavCheckbox" in the template).
+  CCheckbox* OwnCheck(UINT id) const;
   QComboBox* Combo(UINT id) const;
   QLabel* Label(UINT id) const;
   QLineEdit* Edit(UINT id) const;
@@ -84,6 +87,8 @@ class COptionPageBase : public QWidget, public IOptionPage {
   // Check boxes and combo boxes against members.
   static void SetCheck(QCheckBox* box, int value);
   static int GetCheck(QCheckBox* box);
+  static void SetCheck(CCheckbox* box, int value);
+  static int GetCheck(CCheckbox* box);
   // Selects the index, or nothing when the combo has no such entry.
   static void SetComboIndex(QComboBox* combo, int index);
   // The selected index, or `kept` when nothing is selected.

@@ -477,11 +477,13 @@ bool CDlgSearchCenter::OnCommandEx(UINT id) {
 void CDlgSearchCenter::OnUpdateCommand(zui::CmdUI* ui) {
   if (!ui) return;
   const int mode = GetDisplayMode();
-  LONG templates = 0, results = 0;
-  if (m_pRecherche) {
-    if (FAILED(m_pRecherche->get_m_NrOfSuchvorlagen(&templates))) templates = 0;
-    if (FAILED(m_pRecherche->get_m_NrOfSuchergebnisse(&results))) results = 0;
-  }
+  // The templates as the box lists them: the binding read them on its
+  // worker, and a session that lost its list would fetch it here, on the
+  // window's thread, at every refresh of the commands. The results are the
+  // session's own list.
+  const int templates = m_comboSuchvorlage && m_bPresetsLoaded ? m_comboSuchvorlage->TemplateCount() : 0;
+  LONG results = 0;
+  if (m_pRecherche && FAILED(m_pRecherche->get_m_NrOfSuchergebnisse(&results))) results = 0;
   switch (ui->m_nID) {
     case ID_START_SEARCH: {
       ui->Enable(mode != 5 && mode != 6);

@@ -11,6 +11,7 @@
 #include "Controls/buttons/Buttons.h"
 #include "Controls/buttons/Checkbox.h"
 #include "Controls/html/HTMLStatic.h"
+#include "Dialogs/SearchCallWait.h"
 #include "FrameManager/ExpertSearchPanes.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Panes/ZavDialogBase.h"
@@ -18,7 +19,7 @@
 #include "SearchCenter/SearchRequest.h"
 #include "SearchCenter/SearchTitle.h"
 #include "SearchCenter/SessionBinding.h"
-#include "SearchCenter/SuchvorlageComboBox.h"
+#include "SearchControls/SuchvorlageComboBox.h"
 #include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
 #include "SearchControls/RelatedTermsPresenter.h"
 #include "SearchControls/ZavZeitbandCtrlDlg.h"
@@ -245,8 +246,18 @@ class CDlgSearchCenter : public CZavDialogBase,
   void OnOK();
   friend class CPaneGoHost;
   // Runs the request's worker behind the wait dialog (the barrier locked
-  // first); true when the worker ended while the pane waited.
-  bool RunBehindWaitDialog(const std::shared_ptr<CSearchRequest>& request, const char16_t* lockTrace);
+  // first); true when the worker ended while the pane waited. name: the
+  // run's name in the trace.
+  bool RunBehindWaitDialog(const std::shared_ptr<CSearchRequest>& request, const char16_t* name);
+  // The search threads, their barrier and the cancel as the wait dialog uses them.
+  SearchWaitEnvironment SearchWait();
+  // A follow-up's server call on a search worker behind the wait dialog,
+  // with the extra features busy meanwhile; its failure is shown. The
+  // search, null when none came or the pane went meanwhile.
+  SearchRef RunFollowUpCall(const QString& name, std::function<CComPtr<IZavSuche>()> call);
+  // The extra features show they are busy while a search runs; the end of
+  // the returned guard stops them a while later (the pane still there).
+  std::shared_ptr<void> BusyWhileSearching();
   void ShowResult(IZavSuche* search);
   // The default beep when the connection reports the operation cancelled.
   void BeepWhenCancelled();

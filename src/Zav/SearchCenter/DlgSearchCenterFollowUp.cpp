@@ -74,7 +74,7 @@ void PutPeriodEnd(IZavSuchzeit* time, const SimilarPeriodEnd& end) {
 
 CComPtr<IZavSuche> CDlgSearchCenter::DoSucheKette(IZavSuche* search, IZavTreffer* hit, KettenTyp kettenTyp) {
   CComPtr<IZavSuche> result;
-  if (search && hit) Check(search->DoSucheKette(hit, CComBSTR(u""), kettenTyp, 1, &result));
+  if (search && hit) Check(search->DoSucheKette(hit, CComBSTR(u""), kettenTyp, 0, &result));
   return result;
 }
 
@@ -89,7 +89,7 @@ CComPtr<IZavSuche> CDlgSearchCenter::DoSucheExternQuelle(IZavSuche* search, IZav
   if (!topic) return nullptr;
   Check(topic->putref_m_Quelle(0, source));
   CComPtr<IZavSuche> result;
-  Check(search->DoSucheExtern(topic, ToBstr(term), 1, &result));
+  Check(search->DoSucheExtern(topic, ToBstr(term), 0, &result));
   return result;
 }
 
@@ -351,25 +351,33 @@ SearchRef CDlgSearchCenter::RunLinkSearch(int mode, IUnknown* hit, const TextLin
   }
 }
 
+SearchRef CDlgSearchCenter::RunFollowUpCall(const QString& name, std::function<CComPtr<IZavSuche>()> call) {
+  const std::shared_ptr<const bool> alive = m_alive;
+  const std::shared_ptr<void> busy = BusyWhileSearching();
+  SearchCallOutcome outcome = RunSearchCall(this, SearchWait(), name, std::move(call));
+  if (!*alive) return {};
+  BeepWhenCancelled();
+  if (!outcome.error.isEmpty()) ShowError(outcome.error);
+  return SearchRef(outcome.search.get());
+}
+
 SearchRef CDlgSearchCenter::RunChainSearch(IUnknown* listSearch, IUnknown* hit, int kettenTyp) {
-  try {
-    CComPtr<IZavSuche> found = DoSucheKette(CComQIPtr<IZavSuche>(listSearch), CComQIPtr<IZavTreffer>(hit),
-                                            static_cast<KettenTyp>(kettenTyp));
-    return SearchRef(found.get());
-  } catch (const _com_error& error) {
-    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
-    return {};
-  }
+  CComQIPtr<IZavSuche> search(listSearch);
+  CComQIPtr<IZavTreffer> treffer(hit);
+  if (!search || !treffer) return {};
+  return RunFollowUpCall(QStringLiteral("CDlgSearchCenter::DoSucheKette"),
+                         [search = CComPtr<IZavSuche>(search.get()), treffer = CComPtr<IZavTreffer>(treffer.get()),
+                          kettenTyp] { return DoSucheKette(search, treffer, static_cast<KettenTyp>(kettenTyp)); });
 }
 
 SearchRef CDlgSearchCenter::RunSourceSearch(IUnknown* listSearch, IUnknown* source, const QString& term) {
-  try {
-    CComPtr<IZavSuche> found = DoSucheExternQuelle(CComQIPtr<IZavSuche>(listSearch), CComQIPtr<IZavQuelle>(source), term);
-    return SearchRef(found.get());
-  } catch (const _com_error& error) {
-    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
-    return {};
-  }
+  CComQIPtr<IZavSuche> search(listSearch);
+  CComQIPtr<IZavQuelle> quelle(source);
+  if (!search || !quelle) return {};
+  return RunFollowUpCall(QStringLiteral("CDlgSearchCenter::DoSucheExternQuelle"),
+                         [search = CComPtr<IZavSuche>(search.get()), quelle = CComPtr<IZavQuelle>(quelle.get()), term] {
+                           return DoSucheExternQuelle(search, quelle, term);
+                         });
 }
 
 // ----- documents similar to a hit -----

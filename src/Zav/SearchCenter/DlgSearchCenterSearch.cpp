@@ -5,7 +5,7 @@
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/SearchCenterTexts.h"
 
-#include "Dialogs/YieldDlg.h"
+#include "Dialogs/SearchCallWait.h"
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/AppServices.h"
@@ -39,13 +39,6 @@ using zav::com::Check;
 constexpr int kExpertSearchPane = 140, kSearchResultSplitter = 177, kExtraFeaturesSplitter = 116;
 constexpr int kSearchSettingsSplitter = 115, kVisualisationPane = 142, kEntityPane = 698, kExtraFeaturesPane = 852;
 constexpr int kTitleSourcesLength = 25; // of the chosen sources in a title
-// The most a search start waits for the barrier: workers pass it at once,
-// only an open wait dialog holds it longer (and then no second search starts).
-constexpr DWORD kBarrierWaitMs = 2000;
-
-// Wait dialogs open now (their searches hold the barrier until their first tick).
-int g_openWaits = 0;
-
 
 // The request's template kind (SUCHVORLAGEART), empty without a request.
 QString RequestKind(CDisplaySearchRequest* request) {
@@ -73,40 +66,37 @@ SearchDay DayOf(IZavSuchzeit* time) {
 
 // ----- a request behind the wait dialog -----
 
-bool CDlgSearchCenter::RunBehindWaitDialog(const std::shared_ptr<CSearchRequest>& request, const char16_t* lockTrace) {
+bool CDlgSearchCenter::RunBehindWaitDialog(const std::shared_ptr<CSearchRequest>& request, const char16_t* name) {
   ISearchCenterServices& services = SearchCenterServices();
-  CSemaphore* barrier = services.StartBarrier();
-  WriteTraceLog(CString(lockTrace), kTraceLock);
-  // A wait dialog that is open holds the barrier on this thread: a search
-  // started meanwhile (from a message it let through) would never get it.
-  if (g_openWaits > 0 || (barrier && !barrier->Lock(kBarrierWaitMs))) {
-    AppServices().TimestampLog(QStringLiteral("Search center: a search is under way, %1 does not start")
-                                   .arg(QString::fromStdU16String(ProcedureName(request->Procedure()))));
-    return false;
-  }
   request->connection = services.Connection();
-  if (!services.StartSearch(request)) {
-    if (barrier) barrier->Unlock();
-    return false;
-  }
   const std::shared_ptr<const bool> alive = m_alive;
-  YieldEnvironment environment;
-  environment.barrier = barrier;
+  const bool ended = WaitForSearchWork(
+      this, SearchWait(), QString::fromStdU16String(name), [&] { return services.StartSearch(request); },
+      [request](HWND waiter) { request->SetWaiter(waiter); }, [request] { return request->Finished(); },
+      [request] { request->Abandon(); });
+  // The pane gone meanwhile: what the worker brought is released with the record.
+  if (ended && !*alive) request->Abandon();
+  return ended && *alive;
+}
+
+std::shared_ptr<void> CDlgSearchCenter::BusyWhileSearching() {
+  QPointer<CFMDialogBase> extraPane = FrameSet().GetDialog(kExtraFeaturesPane);
+  if (auto* extra = PaneAs<IExtraFeaturesPane>(extraPane.data())) extra->StartAnimation();
+  const std::shared_ptr<const bool> alive = m_alive;
+  return std::shared_ptr<void>(nullptr, [alive, extraPane](void*) {
+    if (*alive && extraPane)
+      if (auto* extra = PaneAs<IExtraFeaturesPane>(extraPane.data())) extra->StopAnimationLater();
+  });
+}
+
+SearchWaitEnvironment CDlgSearchCenter::SearchWait() {
+  ISearchCenterServices& services = SearchCenterServices();
+  SearchWaitEnvironment environment;
+  environment.barrier = services.StartBarrier();
+  environment.runWorker = [](std::function<void()> work) { return SearchCenterServices().RunWorker(std::move(work)); };
   environment.cancel = [] { SearchCenterServices().CancelOperation(); };
-  environment.finished = [request] { return request->Finished(); };
-  QPointer<CYieldDlg> dialog = new CYieldDlg(true, std::move(environment), window());
-  request->SetWaiter(zui::windowId(dialog.data()));
-  ++g_openWaits;
-  dialog->exec();
-  --g_openWaits;
-  delete dialog.data();
-  // The pane gone, or the wait ended by the connection before the worker: what
-  // the worker brings later is released with the record.
-  if (!*alive || !request->Finished()) {
-    request->Abandon();
-    return false;
-  }
-  return true;
+  environment.connection = services.Connection();
+  return environment;
 }
 
 void CDlgSearchCenter::BeepWhenCancelled() {
@@ -116,21 +106,9 @@ void CDlgSearchCenter::BeepWhenCancelled() {
 }
 
 CComPtr<IZavSuche> CDlgSearchCenter::DoSuche(SearchCenterSearch search) {
-  // The extra features show they are busy while the search runs; they stop
-  // a while after it (when the tab and the pane are still there). What they
-  // show stays until the list hands them the new search, so a search without
-  // hits leaves them with the list's search as before.
-  QPointer<CFMDialogBase> extraPane = FrameSet().GetDialog(kExtraFeaturesPane);
-  if (auto* extra = PaneAs<IExtraFeaturesPane>(extraPane.data())) extra->StartAnimation();
-  const std::shared_ptr<const bool> paneAlive = m_alive;
-  const struct AnimationEnd {
-    const std::shared_ptr<const bool>& alive;
-    QPointer<CFMDialogBase>& pane;
-    ~AnimationEnd() {
-      if (*alive && pane)
-        if (auto* extra = PaneAs<IExtraFeaturesPane>(pane.data())) extra->StopAnimationLater();
-    }
-  } animationEnd{paneAlive, extraPane};
+  // What the extra features show stays until the list hands them the new
+  // search, so a search without hits leaves them with the list's search as before.
+  const std::shared_ptr<void> busy = BusyWhileSearching();
   IFrameServices& settings = FrameServices();
   const auto preview = static_cast<VorschauType>(settings.GetDWORD(kOptionTrefferVorschau));
   const auto sort = static_cast<SortCriteria>(settings.GetDWORD(kOptionSortCriteria));
@@ -179,7 +157,7 @@ CComPtr<IZavSuche> CDlgSearchCenter::DoSuche(SearchCenterSearch search) {
   }
   if (!request || !request->session) return nullptr; // no worker: nothing is waited for
   const std::shared_ptr<const bool> alive = m_alive;
-  const bool ended = RunBehindWaitDialog(request, u"RACE_DEBUG: CDlgSearchCenter::DoSuche YieldMutex lock");
+  const bool ended = RunBehindWaitDialog(request, u"CDlgSearchCenter::DoSuche");
   if (!*alive) return nullptr;
   BeepWhenCancelled();
   if (!ended) return nullptr;
@@ -199,7 +177,7 @@ CComPtr<IZavDisplay> CDlgSearchCenter::DoDisplay(IZavSuchvorlage* vorlage) {
   if (!request->session) return nullptr;
   request->vorlage = vorlage;
   const std::shared_ptr<const bool> alive = m_alive;
-  const bool ended = RunBehindWaitDialog(request, u"RACE_DEBUG: CDlgSearchCenter::DoDisplay YieldMutex lock");
+  const bool ended = RunBehindWaitDialog(request, u"CDlgSearchCenter::DoDisplay");
   if (!*alive) return nullptr;
   BeepWhenCancelled();
   return ended ? request->TakeDisplay() : nullptr;
@@ -223,7 +201,7 @@ CComPtr<IZavSuche> CDlgSearchCenter::DoSucheExtSVDigest(const QString& templateI
   request->newest = settings.GetDWORD(kOptionListFocusNewest) != 0;
   request->text = CString(templateId.toStdU16String());
   const std::shared_ptr<const bool> alive = m_alive;
-  const bool ended = RunBehindWaitDialog(request, u"RACE_DEBUG: CDlgSearchCenter::DoSucheExtSVDigest YieldMutex lock");
+  const bool ended = RunBehindWaitDialog(request, u"CDlgSearchCenter::DoSucheExtSVDigest");
   if (!*alive) return nullptr;
   BeepWhenCancelled();
   return ended ? request->TakeResult() : nullptr;

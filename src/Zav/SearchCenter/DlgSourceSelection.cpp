@@ -24,15 +24,11 @@ namespace {
 
 using zav::com::Check;
 
+// A favourite's save or deletion ended on its worker (wParam the binding's generation).
+constexpr UINT WM_FAVOURITE_DONE = 0xA4F9;
 constexpr UINT ID_PROPERTIES = CSourceArea::kCmdProperties, ID_FOCUS_RESSORTS = 32786, ID_START_SEARCH = 130;
 constexpr UINT IDS_DELETE_FAVOURITE_FAILED = 609, IDS_ADD_FAVOURITE_FAILED = 610, IDS_FAVOURITE_NAME_MISSING = 618,
                IDS_FAVOURITE_EXISTS = 619, IDS_FAVOURITE_NAME_TOO_LONG = 629, IDS_NO_SOURCE_CHOSEN = 728;
-
-QString NameOf(IZavThema* topic) {
-  CComBSTR name;
-  Check(topic->get_m_Name(&name));
-  return FromBstr(name);
-}
 
 COLORREF OptionOrSystem(COLORREF colour, int system) { return colour == CLR_NONE ? zui::GetSysColor(system) : colour; }
 
@@ -82,6 +78,9 @@ void CDlgSourceSelection::resizeEvent(QResizeEvent* event) {
 }
 
 bool CDlgSourceSelection::SetRecherche(IZavRecherche* recherche, int mode) {
+  // A favourite's answer still to come is for the session bound before.
+  ++m_favouriteGeneration;
+  SetFavouriteRunning(false);
   SetDisplayMode(static_cast<unsigned>(mode));
   m_area->SetRecherche(recherche, mode, CSourceArea::ShowsRessorts(mode, FrameServices().GetEdition()));
   m_area->setGeometry(0, 0, width(), height());
@@ -120,7 +119,7 @@ QString CDlgSourceSelection::GetEarliestVerfuegbarkeit() {
 bool CDlgSourceSelection::SaveAsFavorit(const QString& typedName, bool askBeforeReplace) {
   IZavRecherche* recherche = m_area->Recherche();
   CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog();
-  if (!recherche || !topics) return false;
+  if (!recherche || !topics || m_favouriteRunning) return false;
   if (topics->GetSelectedSourceCount() == 0) {
     zui::messageBox(this, zui::loadString(IDS_NO_SOURCE_CHOSEN), {}, MB_OK | MB_ICONWARNING);
     return false;
@@ -139,55 +138,118 @@ bool CDlgSourceSelection::SaveAsFavorit(const QString& typedName, bool askBefore
     topics->setFocus();
     return false;
   }
-  // A cut connection is told like a refusal; the favourites stay as they were.
+  // A favourite of the same name is replaced by the save itself, never deleted
+  // first: a save the server refuses or a cut connection keeps the old one.
+  const bool existing = topics->Model().FavouriteNames().contains(name);
+  if (existing && askBeforeReplace &&
+      zui::messageBox(this, zui::loadString(IDS_FAVOURITE_EXISTS), {}, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    topics->setFocus();
+    return false;
+  }
+  CComPtr<IZavThema> topic;
   try {
-    CComPtr<IZavThema> favourites;
-    Check(recherche->get_m_Favorit(&favourites));
-    bool existing = false;
-    LONG count = 0;
-    if (favourites) Check(favourites->get_m_NrOfThemen(&count));
-    for (LONG i = 0; i < count && !existing; ++i) {
-      CComPtr<IZavThema> topic;
-      Check(favourites->get_m_Thema(i, &topic));
-      existing = topic && NameOf(topic) == name;
-    }
-    // A favourite of the same name is replaced by the save itself, never deleted
-    // first: a save the server refuses or a cut connection keeps the old one.
-    if (existing && askBeforeReplace &&
-        zui::messageBox(this, zui::loadString(IDS_FAVOURITE_EXISTS), {}, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-      topics->setFocus();
-      return false;
-    }
-    CComPtr<IZavThema> topic;
+    // The new topic is the session's own object: made here, stored on the worker.
     Check(recherche->MakeThema(ToBstr(name), &topic));
     if (!topic) Check(E_POINTER);
     const auto chosen = GetSelectedQuellen();
     for (size_t i = 0; i < chosen.size(); ++i) Check(topic->putref_m_Quelle(static_cast<LONG>(i), chosen[i]));
-    ErrorLevel level = None;
-    Check(recherche->AddFavorit(topic, &level));
-    if (level != None) {
-      zui::messageBox(this, zui::loadString(IDS_ADD_FAVOURITE_FAILED), {}, MB_OK);
-      return false;
-    }
-    RefreshFavoriten(true);
   } catch (const _com_error& error) {
     zui::messageBox(this, MiddlewareErrorText(SearchCenterServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
     return false;
   }
-  return true;
+  CComPtr<IZavRecherche> session = recherche;
+  return StartFavouriteWork(IDS_ADD_FAVOURITE_FAILED, [session, topic] {
+    ErrorLevel level = None;
+    Check(session->AddFavorit(topic, &level));
+    return level;
+  });
 }
 
 bool CDlgSourceSelection::DeleteFavorit(int index) {
   IZavRecherche* recherche = m_area->Recherche();
-  if (!recherche || index < 0) return false;
+  if (!recherche || index < 0 || m_favouriteRunning) return false;
+  // The favourite as the pane shows it; the worker finds it again in the
+  // session's favourites, wherever it sits there by then.
+  CComPtr<IZavThema> favourites;
+  Check(recherche->get_m_Favorit(&favourites));
+  CComPtr<IZavThema> favourite;
+  if (favourites) Check(favourites->get_m_Thema(index, &favourite));
+  if (!favourite) return false;
+  CComPtr<IZavRecherche> session = recherche;
+  return StartFavouriteWork(IDS_DELETE_FAVOURITE_FAILED, [session, favourite] {
+    CComPtr<IZavThema> now;
+    Check(session->get_m_Favorit(&now));
+    LONG count = 0;
+    if (now) Check(now->get_m_NrOfThemen(&count));
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<IZavThema> topic;
+      Check(now->get_m_Thema(i, &topic));
+      if (topic.p != favourite.p) continue;
+      ErrorLevel level = None;
+      Check(session->RemoveFavorit(i, &level));
+      return level;
+    }
+    return StopOp; // gone meanwhile: nothing was deleted
+  });
+}
+
+// A favourite's save or deletion as the worker ends it: the server's level,
+// or the text of a failed call.
+struct CDlgSourceSelection::FavouriteAnswer {
   ErrorLevel level = None;
-  Check(recherche->RemoveFavorit(index, &level));
-  if (level != None) {
-    zui::messageBox(this, zui::loadString(IDS_DELETE_FAVOURITE_FAILED), {}, MB_OK);
+  bool failed = false;
+  QString error;
+  UINT refusedText = 0;
+};
+
+bool CDlgSourceSelection::StartFavouriteWork(UINT refusedText, std::function<ErrorLevel()> work) {
+  const WPARAM generation = m_favouriteGeneration;
+  const HWND self = zui::windowId(this);
+  CComPtr<IZavConnection> connection = SearchCenterServices().Connection();
+  const bool started = SearchCenterServices().RunWorker([work = std::move(work), generation, self, connection,
+                                                         refusedText]() mutable {
+    FavouriteAnswer answer;
+    answer.refusedText = refusedText;
+    try {
+      answer.level = work();
+    } catch (const _com_error& error) {
+      answer.failed = true;
+      answer.error = MiddlewareErrorText(connection, error);
+    } catch (const std::exception& error) {
+      answer.failed = true;
+      answer.error = QString::fromUtf8(error.what());
+    }
+    work = nullptr; // the session's objects go here, not with the message
+    // A pane that is gone drops it.
+    zui::postAppMessage(self, WM_FAVOURITE_DONE, generation, 0,
+                        std::make_unique<zui::PayloadOf<FavouriteAnswer>>(std::move(answer)));
+  });
+  if (!started) {
+    zui::messageBox(this, zui::loadString(refusedText), {}, MB_OK);
     return false;
   }
-  RefreshFavoriten(true);
+  SetFavouriteRunning(true);
   return true;
+}
+
+void CDlgSourceSelection::SetFavouriteRunning(bool running) {
+  m_favouriteRunning = running;
+  if (CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog()) topics->SetFavouriteSaving(running);
+}
+
+void CDlgSourceSelection::OnFavouriteDone(WPARAM generation, const FavouriteAnswer* answer) {
+  // An answer for the session the pane had before its new binding.
+  if (!answer || generation != m_favouriteGeneration) return;
+  SetFavouriteRunning(false);
+  if (answer->failed) {
+    zui::messageBox(this, answer->error, {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (answer->level != None) {
+    zui::messageBox(this, zui::loadString(answer->refusedText), {}, MB_OK);
+    return;
+  }
+  RefreshFavoriten(true);
 }
 
 bool CDlgSourceSelection::RefreshFavoriten(bool propagate) {
@@ -246,6 +308,10 @@ LRESULT CDlgSourceSelection::onAppMessage(zui::AppMessage& message) {
   try {
     if (message.message == WM_DELETE_FAVOURITE) {
       DeleteFavorit(static_cast<int>(message.lParam));
+      return 1;
+    }
+    if (message.message == WM_FAVOURITE_DONE) {
+      OnFavouriteDone(message.wParam, message.payloadAs<FavouriteAnswer>());
       return 1;
     }
   } catch (const _com_error& error) {

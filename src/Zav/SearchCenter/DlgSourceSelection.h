@@ -42,7 +42,12 @@ class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner, publi
   std::vector<CComPtr<IZavQuelle>> GetSelectedQuellen() { return m_area->GetSelectedQuellen(); }
   QString GetSelectionText(int maxLength);
   QString GetEarliestVerfuegbarkeit();
+  // Checks the name and the choice here and saves on a worker: true when the
+  // save started; its end reads the favourites again, or tells the refusal
+  // (the favourite of that name, if any, stays as it was).
   bool SaveAsFavorit(const QString& name, bool askBeforeReplace) override;
+  // A favourite's save or deletion is under way on its worker.
+  bool FavouriteRunning() const { return m_favouriteRunning; }
   // Re-reads the favourites when asked to propagate or when marked stale,
   // keeping the choice; propagating marks the panes of the other tabs of
   // this search type stale. True when this pane re-read them.
@@ -77,7 +82,15 @@ class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner, publi
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  struct FavouriteAnswer;
+  // Deletes the favourite at that index of the tree on a worker.
   bool DeleteFavorit(int index);
+  // Runs a favourite's server call on a worker; its answer comes back as a
+  // message to this pane. refusedText: what a refusal or a worker that
+  // could not start tells.
+  bool StartFavouriteWork(UINT refusedText, std::function<ErrorLevel()> work);
+  void OnFavouriteDone(WPARAM generation, const FavouriteAnswer* answer);
+  void SetFavouriteRunning(bool running);
   void MarkOtherTabsStale();
   void ShowProperties(IZavQuelle* source);
   // Ctrl+E and Alt+Enter anywhere in the pane run the properties command.
@@ -86,4 +99,6 @@ class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner, publi
   CSourceArea* m_area = nullptr;
   std::function<void()> m_onChange;
   bool m_favouritesStale = false;
+  bool m_favouriteRunning = false;     // one favourite's save or deletion at a time
+  WPARAM m_favouriteGeneration = 0;    // the binding a favourite's answer must be for
 };

@@ -1,5 +1,6 @@
 #include "SearchCenter/SearchCenterServices.h"
 
+#include "Dialogs/SearchCallWait.h"
 #include "app/procedures/SearchProcedures.h"
 #include "app/startup/SearchThreadWork.h"
 #include "app/startup/ZavApp.h"
@@ -54,12 +55,5 @@ ISearchCenterServices& SearchCenterServices() {
 void SetSearchCenterServices(ISearchCenterServices* services) { g_installed = services; }
 
 QString MiddlewareErrorText(IZavConnection* connection, const _com_error& error) {
-  if (connection) {
-    CComBSTR text;
-    ErrorLevel level = None;
-    if (SUCCEEDED(connection->get_m_Error(&text, &level)) && level != None && text.Length() > 0)
-      return QString::fromStdU16String(text.ToString().str());
-  }
-  if (!error.Description().IsEmpty()) return FromCString(error.Description());
-  return FromCString(error.ErrorMessage());
+  return SearchCallErrorText(connection, error);
 }

@@ -4,7 +4,7 @@
 // all sources or dates), its cost centre brought up to date, and its
 // templates read as the template box shows them. The result travels back
 // as a posted message's payload, tagged with the pane's bind generation.
-#include "SearchCenter/SuchvorlageComboBox.h"
+#include "SearchControls/SuchvorlageComboBox.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavRechercheCross.h"

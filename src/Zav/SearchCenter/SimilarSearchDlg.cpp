@@ -33,6 +33,9 @@ constexpr UINT IDS_CANCEL = 154, IDS_INVALID_PERIOD = 607, IDS_FUTURE_PERIOD = 6
                IDS_CAPTION = 679, IDS_CHANGE = 680, IDS_ABSOLUTE_WARNING = 842, IDS_STEM = 19020,
                IDS_RELEVANCE = 19021, IDS_OK = 19022, IDS_HELP = 19106;
 constexpr UINT IDC_HELP = 57670;
+constexpr UINT IDS_TERM_STEP_NOT_STARTED = 21591;
+// Posted to the dialog by the worker that checked the term (wParam: the check's generation; payload: TermCheck).
+constexpr UINT WM_TERM_CHECKED = 0xA4F3;
 constexpr int kHelpContext = 0x21021;
 constexpr int kMinWidth = 550, kMinHeight = 330, kGap = 10;
 
@@ -174,6 +177,12 @@ void CSimilarSearchDlg::UpdateWarning() {
 }
 
 LRESULT CSimilarSearchDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_TERM_CHECKED) {
+    // An answer of a check a newer one replaced is dropped.
+    const TermCheck* check = message.payloadAs<TermCheck>();
+    if (check && message.wParam == m_checkGeneration && m_checking) OnTermChecked(*check);
+    return 1;
+  }
   if (message.message == WM_ZEITBAND_CHANGED) {
     UpdateWarning();
     return 1;
@@ -263,22 +272,71 @@ bool CSimilarSearchDlg::Apply() {
   if (m_term) {
     const QString term = m_term->GetSuchbegriff();
     Check(m_vorlage->put_m_Suchbegriff(CComBSTR(CString(term.toStdU16String()))));
-    LONG position = 0;
-    const HRESULT checked = m_vorlage->CheckSuchbegriff(&position);
-    if (FAILED(checked)) position = 0;
-    if (FAILED(checked) || position > 0) {
-      m_term->SetEditFocus();
-      m_term->SetEditSel(position, position);
-      return false;
-    }
+    // The server checks the term on a worker; OK waits for its answer.
+    StartTermCheck();
+    return false;
   }
-  // The options as the boxes show them: set from the template, so unchanged when hidden.
-  Check(m_vorlage->put_m_KonzeptSuche(m_relevance->GetCheck() == 1 ? 1 : 0));
-  Check(m_vorlage->put_m_Stemming(m_stem->GetCheck() == 1 ? 1 : 0));
+  ApplyOptions();
   return true;
 }
 
+void CSimilarSearchDlg::ApplyOptions() {
+  // The options as the boxes show them: set from the template, so unchanged when hidden.
+  Check(m_vorlage->put_m_KonzeptSuche(m_relevance->GetCheck() == 1 ? 1 : 0));
+  Check(m_vorlage->put_m_Stemming(m_stem->GetCheck() == 1 ? 1 : 0));
+}
+
+void CSimilarSearchDlg::StartTermCheck() {
+  const WPARAM generation = ++m_checkGeneration;
+  const HWND self = zui::windowId(this);
+  const CComPtr<IZavSuchvorlage> vorlage = m_vorlage;
+  const CComPtr<IZavConnection> connection = SearchCenterServices().Connection();
+  const bool started = SearchCenterServices().RunWorker([self, generation, vorlage, connection] {
+    TermCheck check;
+    try {
+      LONG position = 0;
+      const HRESULT checked = vorlage->CheckSuchbegriff(&position);
+      check.failed = FAILED(checked);
+      check.position = check.failed ? 0 : position;
+      if (check.failed) check.error = MiddlewareErrorText(connection, _com_error(checked));
+    } catch (const _com_error& error) {
+      check.failed = true;
+      check.error = MiddlewareErrorText(connection, error);
+    }
+    zui::postAppMessage(self, WM_TERM_CHECKED, generation, 0, std::make_unique<zui::PayloadOf<TermCheck>>(check));
+  });
+  if (!started) {
+    ++m_checkGeneration;
+    zui::messageBox(this, zui::loadString(IDS_TERM_STEP_NOT_STARTED), {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  m_checking = true;
+  m_ok->setEnabled(false);
+}
+
+void CSimilarSearchDlg::OnTermChecked(const TermCheck& check) {
+  m_checking = false;
+  m_ok->setEnabled(true);
+  if (!check.failed && check.position <= 0) {
+    try {
+      ApplyOptions();
+    } catch (const _com_error& error) {
+      zui::messageBox(this, MiddlewareErrorText(SearchCenterServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
+      return;
+    }
+    QDialog::accept();
+    return;
+  }
+  // The server's word on the term went to the user through the connection;
+  // a check that could not run says why here. The caret goes where the
+  // server found the fault (the start when it named none).
+  if (check.failed && !check.error.isEmpty()) zui::messageBox(this, check.error, {}, MB_OK | MB_ICONERROR);
+  m_term->SetEditFocus();
+  m_term->SetEditSel(check.position, check.position);
+}
+
 void CSimilarSearchDlg::accept() {
+  if (m_checking) return; // OK waits for the server's check of the term
   try {
     if (!Apply()) return;
   } catch (const _com_error& error) {

@@ -45,10 +45,15 @@ class CSimilarSearchDlg : public QDialog, public zui::AppMessageHandler {
   CCheckbox* StemBox() const { return m_stem; }
   CCheckbox* RelevanceBox() const { return m_relevance; }
   QLabel* FutureWarning() const { return m_warning; }
-  // Writes the settings into the template; false when the dialog stays open.
+  // Writes the settings into the template; false when the dialog stays
+  // open. With the term shown the server checks it on a worker first: Apply
+  // then starts the check and gives false, and OK stays greyed until its
+  // answer closes the dialog (a valid term) or sets the caret at the fault.
   bool Apply();
   // OK: closes only once the settings are written.
   void accept() override;
+  QPushButton* OkButton() const { return m_ok; }
+  bool IsCheckingTerm() const { return m_checking; }
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
@@ -62,6 +67,15 @@ class CSimilarSearchDlg : public QDialog, public zui::AppMessageHandler {
   void UpdateBeginn();
   void UpdateWarning();
   void Relayout();
+  // What the worker's check of the term brought.
+  struct TermCheck {
+    LONG position = 0; // 1-based position of the fault, 0 for none
+    bool failed = false;
+    QString error;
+  };
+  void ApplyOptions();
+  void StartTermCheck();
+  void OnTermChecked(const TermCheck& check);
 
   CComPtr<IZavRecherche> m_recherche;
   CComPtr<IZavSuchvorlage> m_vorlage;
@@ -78,6 +92,8 @@ class CSimilarSearchDlg : public QDialog, public zui::AppMessageHandler {
   QPushButton* m_cancel = nullptr;
   QPushButton* m_help = nullptr;
   bool m_started = false;
+  bool m_checking = false;
+  WPARAM m_checkGeneration = 0;
 };
 
 // Yes runs the search unchanged, Change asks for the settings dialog first,

@@ -533,6 +533,8 @@ void CZavThemenQuellenAuswahlDlg::SaveFavourite() {
   if (owner->SaveAsFavorit(m_favouriteName->currentText(), m_bFavouriteTyped)) RefillFavouriteNames();
 }
 
+void CZavThemenQuellenAuswahlDlg::SetFavouriteSaving(bool saving) { m_save->setEnabled(!saving); }
+
 // Menus, keys, layout ---------------------------------------------------------
 
 void CZavThemenQuellenAuswahlDlg::keyPressEvent(QKeyEvent* event) {

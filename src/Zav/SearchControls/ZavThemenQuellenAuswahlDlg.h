@@ -92,6 +92,8 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   // A bundle checked or unchecked as by a click on its node.
   void CheckNode(CBuendelItemData* bundle, int state);
   void SaveFavourite();
+  // A favourite's save runs on the owner's worker: Save waits for it.
+  void SetFavouriteSaving(bool saving);
   QTreeWidgetItem* NodeOf(CBuendelItemData* bundle) const { return bundle ? bundle->m_hTreeItem : nullptr; }
   // The source of the marked row of the source list that has the focus; none
   // when the focus is elsewhere or nothing is marked.

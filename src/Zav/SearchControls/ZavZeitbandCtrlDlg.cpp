@@ -69,8 +69,13 @@ CZavZeitbandCtrlDlg::CZavZeitbandCtrlDlg(QWidget* parent, const SuchzeitSource& 
   // The labels only show their mnemonics: the main window's accelerators of
   // the same keys (Alt+O, Alt+I) focus the fields, and a label shortcut beside
   // them would make both ambiguous, so that neither fired.
-  m_labelFrom = new QLabel(MnemonicShown(zui::loadString(searchinput::IDS_LABEL_VON)), this);
-  m_labelTo = new QLabel(MnemonicShown(zui::loadString(searchinput::IDS_LABEL_BIS)), this);
+  m_labelFrom = new QLabel(this);
+  m_labelTo = new QLabel(this);
+  RetranslateLabels();
+  m_languageListener = zui::addLanguageListener([this] {
+    RetranslateLabels();
+    LayoutControls();
+  });
   for (QLabel* label : {m_labelFrom, m_labelTo}) {
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setTextFormat(Qt::RichText);
@@ -144,6 +149,7 @@ CZavZeitbandCtrlDlg::CZavZeitbandCtrlDlg(QWidget* parent, const SuchzeitSource& 
 }
 
 CZavZeitbandCtrlDlg::~CZavZeitbandCtrlDlg() {
+  zui::removeLanguageListener(m_languageListener);
   m_timers.killAll();
   // The edits lose their focus as they go: nothing is taken over any more.
   for (QWidget* edit : m_arEdits) edit->removeEventFilter(this);
@@ -265,6 +271,11 @@ void CZavZeitbandCtrlDlg::MoveSliders() {
   if (to.left() < from.left() + from.width()) to.moveLeft(from.left() + from.width());
   m_handleFrom->setGeometry(from);
   m_handleTo->setGeometry(to);
+}
+
+void CZavZeitbandCtrlDlg::RetranslateLabels() {
+  m_labelFrom->setText(MnemonicShown(zui::loadString(searchinput::IDS_LABEL_VON)));
+  m_labelTo->setText(MnemonicShown(zui::loadString(searchinput::IDS_LABEL_BIS)));
 }
 
 QString CZavZeitbandCtrlDlg::LabelText(const CTimePoint& point) const {

@@ -126,6 +126,8 @@ class CZavZeitbandCtrlDlg : public QWidget, public zui::AppMessageHandler, priva
   void ShowInvalidPeriod() override;
 
   void LayoutControls();
+  // The labels' texts in the interface's language.
+  void RetranslateLabels();
   void MoveSliders();
   void LayoutLabels(bool ticksOnly = false);
   void RebuildLinks();
@@ -160,6 +162,7 @@ class CZavZeitbandCtrlDlg : public QWidget, public zui::AppMessageHandler, priva
   int m_nLinkUnderline = 1;
   bool m_bFlatEdits = false;
   // Children.
+  int m_languageListener = 0;
   QLabel* m_labelFrom = nullptr;
   QLabel* m_labelTo = nullptr;
   CXTDragButton* m_handleFrom = nullptr;

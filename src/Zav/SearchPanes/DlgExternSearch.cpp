@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QResizeEvent>
 
 namespace xs = externsearch;
@@ -217,7 +218,9 @@ void CDlgExternSearch::StartExternSearch(int provider) {
   const SearchRef current = list->GetSearch();
   if (!current) return;
   const CComPtr<IZavQuelle> source = m_providers[static_cast<std::size_t>(provider)];
+  // The search runs on a worker behind the wait dialog: the pane may go meanwhile.
+  const QPointer<CDlgExternSearch> alive(this);
   const SearchRef found = center->RunSourceSearch(current.get(), source.get(), QString());
-  if (!found) return;
+  if (!found || !alive) return;
   if (CZavDoc* document = GetDocument()) document->ShowTextSearch(found.get());
 }

@@ -31,6 +31,7 @@ void CSendData::Clear() {
   m_hasZorbTaskInfo = false;
   m_ctrlDialogAllowed = true;
   m_keepAllNotes = false;
+  m_ownChoice = false;
   // The e-mail notification stays as the user last chose it.
 }
 
@@ -150,6 +151,21 @@ QString CSendData::GetMessageText(bool withCaption, bool html) const {
 
 void CSendData::CheckCtrlKey() {
   if (!m_sendDialog) m_sendDialog = m_env.ctrlDown() && m_ctrlDialogAllowed;
+}
+
+SendRecipients PrepareSendRecipients(CSendData& record) {
+  if (record.IsSendDialogWanted()) {
+    record.SetText(QString());
+    return SendRecipients::DialogWanted;
+  }
+  if (record.m_nTarget == kTargetZorb && !record.IsKivEdition() && !record.GetOwnChoice()) {
+    // The folder ids of a folder send name no person.
+    if (!record.HasZorbFolderTargets()) {
+      const QStringList users = record.GetEntries(kTargetZorb, 0);
+      if (!users.isEmpty()) record.SetMainRecipient(users.first());
+    }
+  }
+  return SendRecipients::Settled;
 }
 
 CSendData& AppSendData() {

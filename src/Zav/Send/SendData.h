@@ -79,6 +79,11 @@ class CSendData {
   bool IsSendDialogWanted() const { return m_sendDialog && m_ctrlDialogAllowed; }
   void CheckCtrlKey();
 
+  // The responsible person of an editorial send was named by the user (in
+  // the send dialog), so no rule may put another one in its place.
+  bool GetOwnChoice() const { return m_ownChoice; }
+  void SetOwnChoice(bool v) { m_ownChoice = v; }
+
   bool IsKivEdition() const { return m_kiv; }
 
  private:
@@ -91,8 +96,16 @@ class CSendData {
   QString m_receiverName, m_mainRecipient, m_extraText, m_textCaption, m_text, m_subject;
   QStringList m_notes;
   bool m_sendDialog = false, m_noShift = true, m_notifyByEmail = false, m_zorbFolderTargets = false,
-       m_hasZorbTaskInfo = false, m_ctrlDialogAllowed = true, m_keepAllNotes = false;
+       m_hasZorbTaskInfo = false, m_ctrlDialogAllowed = true, m_keepAllNotes = false, m_ownChoice = false;
 };
+
+// Whether a send's recipients are settled or the send dialog must name them
+// first. When the record asks for the dialog, its text is emptied for it and
+// the answer is DialogWanted: the caller opens the dialog and sends after its
+// OK. Otherwise an editorial send to users outside the Kiv edition has its
+// first editorial user as the responsible person, unless the user named one.
+enum class SendRecipients { Settled, DialogWanted };
+SendRecipients PrepareSendRecipients(CSendData& record);
 
 // The one record of the running program: its edition, the option and the
 // keyboard's state come from the application.

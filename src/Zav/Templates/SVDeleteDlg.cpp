@@ -4,6 +4,7 @@
 #include "Templates/TemplateHelp.h"
 #include "Templates/TemplateServices.h"
 #include "Templates/TemplateStrings.h"
+#include "Templates/TemplateWork.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -37,7 +38,7 @@ CSVDeleteDlg::CSVDeleteDlg(IZavRecherche* recherche, const QString& preselectNam
   m_choice->setObjectName(QStringLiteral("TemplateChoice"));
   m_choice->setMinimumWidth(230);
   layout->addWidget(m_choice);
-  auto* buttons = new QDialogButtonBox(this);
+  auto* buttons = m_buttons = new QDialogButtonBox(this);
   QPushButton* remove = buttons->addButton(zui::loadString(IDS_DELETE), QDialogButtonBox::AcceptRole);
   remove->setDefault(true);
   buttons->addButton(zui::loadString(IDS_DELETE_CANCEL), QDialogButtonBox::RejectRole);
@@ -67,23 +68,84 @@ CSVDeleteDlg::CSVDeleteDlg(IZavRecherche* recherche, const QString& preselectNam
 CSVDeleteDlg::~CSVDeleteDlg() = default;
 
 void CSVDeleteDlg::OnDelete() {
+  if (IsDeleting()) return;
+  std::vector<CComPtr<IZavSuchvorlage>> chosen;
   if (m_recherche && m_choice->currentIndex() >= 0) {
     const QString name = m_choice->currentText();
     const QString owner = m_choice->currentData().toString();
     LONG count = 0;
     Check(m_recherche->get_m_NrOfSuchvorlagen(&count));
-    // From the last down: a deletion does not move the templates still to visit.
     for (LONG i = count - 1; i >= 0; --i) {
-      const CComPtr<IZavSuchvorlageInfo> info = InfoAt(m_recherche, i);
+      CComPtr<IZavSuchvorlage> entry;
+      Check(m_recherche->get_m_Suchvorlage(i, &entry));
+      const CComPtr<IZavSuchvorlageInfo> info = entry ? InfoOf(entry) : CComPtr<IZavSuchvorlageInfo>();
       if (!info || NameOf(info) != name || OwnerOf(info) != owner) continue;
       char status = 0;
       Check(info->get_m_AlarmfilterStatus(&status));
       if (status == 'A' &&
           zui::messageBox(this, zui::loadString(IDS_ALARM_GOES_TOO), {}, MB_YESNO | MB_ICONQUESTION) == IDNO)
         continue;
-      ErrorLevel level = None;
-      Check(m_recherche->DeleteSuchvorlage(i, &level));
+      chosen.push_back(entry);
     }
   }
-  accept();
+  if (chosen.empty()) {
+    accept();
+    return;
+  }
+  // The worker finds each template again by itself, not by a place in the
+  // list that a deletion before it has moved.
+  CComPtr<IZavRecherche> recherche = m_recherche;
+  CComPtr<IZavConnection> connection = TemplateServices().Connection();
+  const WPARAM step = ++m_step;
+  const bool started = RunTemplateStep(this, step, [this, recherche, chosen, connection]() -> std::function<void()> {
+    QString refused;
+    for (const CComPtr<IZavSuchvorlage>& entry : chosen) {
+      LONG count = 0;
+      Check(recherche->get_m_NrOfSuchvorlagen(&count));
+      for (LONG i = count - 1; i >= 0; --i) {
+        CComPtr<IZavSuchvorlage> listed;
+        Check(recherche->get_m_Suchvorlage(i, &listed));
+        if (!listed.IsEqualObject(entry)) continue;
+        ErrorLevel level = None;
+        Check(recherche->DeleteSuchvorlage(i, &level));
+        if (level != None && refused.isEmpty()) {
+          refused = ConnectionErrorText(connection);
+          if (refused.isEmpty()) refused = zui::loadString(tplstr::kDeleteRefused);
+        }
+        break;
+      }
+    }
+    // Run by the dialog when the answer reaches it, never here.
+    return [this, refused] { DeletionEnded(refused); };
+  });
+  if (!started) {
+    zui::messageBox(this, zui::loadString(tplstr::kDeleteRefused), {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  m_controls.Hold({m_choice, m_buttons});
+}
+
+LRESULT CSVDeleteDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_TEMPLATE_STEP_DONE) return 0;
+  TemplateStepAnswer* answer = message.payloadAs<TemplateStepAnswer>();
+  if (!answer || message.wParam != m_step) return 1;
+  m_controls.Release();
+  if (answer->failed) DeletionEnded(answer->error);
+  else if (answer->then) answer->then();
+  return 1;
+}
+
+void CSVDeleteDlg::DeletionEnded(const QString& refused) {
+  // Accepted, the caller tells the search centers that the templates changed.
+  if (refused.isEmpty()) {
+    accept();
+    return;
+  }
+  // A template of the name may have gone before the refusal: they read theirs anew now.
+  TemplateServices().TemplatesChanged();
+  zui::messageBox(this, refused, {}, MB_OK | MB_ICONERROR);
+}
+
+void CSVDeleteDlg::reject() {
+  if (!IsDeleting()) QDialog::reject();
 }

@@ -7,6 +7,7 @@
 #include "Templates/TemplateRules.h"
 #include "Templates/TemplateServices.h"
 #include "Templates/TemplateStrings.h"
+#include "Templates/TemplateWork.h"
 #include "app/helpers/SearchHelpers.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -117,7 +120,7 @@ CSVSaveDlg::CSVSaveDlg(IZavRecherche* recherche, int kind, IZavSuchvorlage* such
     m_alarm->setVisible(kind == 0 || kind == 4);
   }
   layout->addStretch();
-  auto* buttons = new QDialogButtonBox(this);
+  auto* buttons = m_buttons = new QDialogButtonBox(this);
   QPushButton* save = buttons->addButton(zui::loadString(tplstr::kSave), QDialogButtonBox::AcceptRole);
   save->setDefault(true);
   buttons->addButton(zui::loadString(tplstr::kCancel), QDialogButtonBox::RejectRole);
@@ -148,7 +151,20 @@ int CSVSaveDlg::DoModal() {
     if (m_autoCommand == kCommandDefaultTemplate) m_default->setChecked(!m_default->isChecked());
     else m_alarm->SetAlarmAktiv(!m_alarm->GetAlarmAktiv());
     // The one-click commands save at once; a check that stops shows the dialog.
-    if (Save()) return result();
+    if (Save()) {
+      if (!IsSaving()) return result();
+      // The save's answer ends this wait: saved, the dialog was never seen;
+      // refused, it shows with the server's text.
+      m_waitingUnseen = true;
+      setAttribute(Qt::WA_DontShowOnScreen, true);
+      const int waited = exec();
+      setAttribute(Qt::WA_DontShowOnScreen, false);
+      m_waitingUnseen = false;
+      if (m_unseenError.isEmpty()) return waited;
+      QMetaObject::invokeMethod(
+          this, [this, error = std::exchange(m_unseenError, QString())] { zui::messageBox(this, error, {}, MB_OK | MB_ICONERROR); },
+          Qt::QueuedConnection);
+    }
   }
   return exec();
 }
@@ -298,6 +314,7 @@ void CSVSaveDlg::showEvent(QShowEvent* event) {
 }
 
 bool CSVSaveDlg::Save() {
+  if (IsSaving()) return false;
   QLineEdit* nameEdit = m_name->lineEdit();
   const QString name = m_name->currentText();
   switch (CheckTemplateName(name)) {
@@ -383,12 +400,63 @@ bool CSVSaveDlg::Save() {
     Check(filter->put_m_SMS(ToBstr(number)));
     if (smsOn) TemplateServices().PutStringOption(kStringOptionSmsAddress, number);
   }
-  ErrorLevel level = StopOp;
-  Check(m_suchvorlage->Save(isDefault ? 1 : 0, &level));
-  m_saved = level < StopOp;
-  if (m_saved) TemplateServices().TemplatesChanged();
-  done(m_saved ? QDialog::Accepted : QDialog::Rejected);
+  StartSave(isDefault);
   return true;
+}
+
+void CSVSaveDlg::StartSave(bool isDefault) {
+  CComPtr<IZavSuchvorlage> working = m_suchvorlage;
+  CComPtr<IZavConnection> connection = TemplateServices().Connection();
+  const WPARAM step = ++m_step;
+  // The worker holds the copy this dialog edits; its controls wait greyed, so
+  // nothing changes the copy while the server saves it.
+  const bool started = RunTemplateStep(this, step, [this, working, connection, isDefault]() -> std::function<void()> {
+    ErrorLevel level = StopOp;
+    Check(working->Save(isDefault ? 1 : 0, &level));
+    QString refused;
+    if (level >= StopOp) {
+      refused = ConnectionErrorText(connection);
+      if (refused.isEmpty()) refused = zui::loadString(tplstr::kSaveRefused);
+    }
+    // Run by the dialog when the answer reaches it, never here.
+    return [this, refused] { SaveEnded(refused.isEmpty(), refused); };
+  });
+  if (!started) {
+    SaveEnded(false, zui::loadString(tplstr::kSaveRefused));
+    return;
+  }
+  m_controls.Hold({m_name, m_default, m_manage, m_frame, m_alarm, m_buttons});
+}
+
+void CSVSaveDlg::SaveEnded(bool saved, const QString& error) {
+  m_controls.Release();
+  m_saved = saved;
+  if (saved) {
+    TemplateServices().TemplatesChanged();
+    done(QDialog::Accepted);
+    return;
+  }
+  if (m_waitingUnseen) {
+    // Shown once the dialog is on the screen.
+    m_unseenError = error;
+    done(QDialog::Rejected);
+    return;
+  }
+  zui::messageBox(this, error, {}, MB_OK | MB_ICONERROR);
+  m_name->setFocus();
+}
+
+LRESULT CSVSaveDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_TEMPLATE_STEP_DONE) return 0;
+  TemplateStepAnswer* answer = message.payloadAs<TemplateStepAnswer>();
+  if (!answer || message.wParam != m_step) return 1;
+  if (answer->failed) SaveEnded(false, answer->error);
+  else if (answer->then) answer->then();
+  return 1;
+}
+
+void CSVSaveDlg::reject() {
+  if (!IsSaving()) QDialog::reject();
 }
 
 void CSVSaveDlg::OnManageSuchvorlagen() {

@@ -11,6 +11,8 @@
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #endif
 
+#include "Templates/TemplateWork.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -19,13 +21,14 @@ class CDlgSVAlarmControl;
 class CDlgSVDigestControl;
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QGroupBox;
 class QPushButton;
 
 constexpr UINT kCommandDefaultTemplate = 180;
 constexpr UINT kCommandToggleAlert = 181;
 
-class CSVSaveDlg : public QDialog {
+class CSVSaveDlg : public QDialog, public zui::AppMessageHandler {
   Q_OBJECT
  public:
   // kind: the recherche type of the calling pane (0 news, 1 all sources, 2 events, 4 alarms, …).
@@ -40,8 +43,16 @@ class CSVSaveDlg : public QDialog {
   // Opens the template administration; set by the application (none: the button is disabled).
   static void SetAdministration(std::function<int(QWidget* parent)> open);
 
-  // Runs the checks and the save; false when a check stopped it (the dialog stays).
+  // Runs the checks and starts the save on a worker, the dialog's controls
+  // greyed meanwhile; false when a check stopped it (the dialog stays). The
+  // saved template ends the dialog accepted; a save the server refused or a
+  // failed call is shown with the server's text and the dialog stays.
   bool Save();
+  bool IsSaving() const { return m_controls.Held(); }
+  QDialogButtonBox* Buttons() const { return m_buttons; }
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+  // Not while the save runs: its answer must find the dialog.
+  void reject() override;
   int LoadEntrySettings(const QString& name, const QString& owner, bool loadDigest);
   bool IsSameQuery(int index);
 
@@ -64,6 +75,8 @@ class CSVSaveDlg : public QDialog {
   void RefillSuchvorlagen();
   void accept() override;
   void showEvent(QShowEvent* event) override;
+  void StartSave(bool isDefault);
+  void SaveEnded(bool saved, const QString& error);
 
   CComPtr<IZavRecherche> m_recherche;
   CComPtr<IZavSuchvorlage> m_callers;     // the template the caller handed in
@@ -82,4 +95,10 @@ class CSVSaveDlg : public QDialog {
   QGroupBox* m_frame;
   CDlgSVAlarmControl* m_alarm;
   CDlgSVDigestControl* m_digest = nullptr;
+  QDialogButtonBox* m_buttons = nullptr;
+  CTemplateStepControls m_controls;
+  WPARAM m_step = 0;
+  // A one-click command's save waits out of sight; a failure shows the dialog.
+  bool m_waitingUnseen = false;
+  QString m_unseenError;
 };

@@ -3,6 +3,7 @@
 #include "FrameManager/FrameServices.h"
 #include "Templates/TemplateAccess.h"
 #include "app/helpers/DateTimeTexts.h"
+#include "app/startup/SearchThreadWork.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -38,6 +39,7 @@ class CAppTemplateServices : public ITemplateServices {
   void TemplatesChanged() override {
     if (m_changed) m_changed();
   }
+  bool RunWorker(std::function<void()> work) override { return RunOnSearchThread(std::move(work), u"TemplateWork"); }
   std::function<void()> m_changed;
 
  private:

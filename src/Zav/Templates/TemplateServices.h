@@ -40,6 +40,8 @@ class ITemplateServices {
   // IDOK/IDCANCEL (IDYES/IDNO for questions); checked as the user left the box.
   virtual int MessageBoxCheck(QWidget* parent, const QString& text, UINT type, bool& checked) = 0;
   virtual void TemplatesChanged() = 0;
+  // Runs a dialog's server call on a worker thread; false when none could start.
+  virtual bool RunWorker(std::function<void()> work) = 0;
 };
 
 ITemplateServices& TemplateServices();

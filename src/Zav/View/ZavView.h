@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 #include <memory>
 #include <optional>
 
@@ -176,6 +177,9 @@ class CZavView : public CFMViewBase, public CNevoDocumentHost, public IHeaderVie
   using TimeoutDialog = std::function<std::optional<DWORD>(DWORD)>;
   void SetProfileDialog(ProfileDialog dialog) { m_profileDialog = std::move(dialog); }
   void SetTimeoutDialog(TimeoutDialog dialog) { m_timeoutDialog = std::move(dialog); }
+  // The program's time-out dialog (dialog 163) over this view, taking the
+  // installation's shortest and longest time-out (seconds) when it opens.
+  void UseTimeoutDialog(std::function<std::pair<int, int>()> range);
 
   // The application messages a tab switch keeps (0xA29B and 0xA29C carry hits).
   static bool KeptAcrossTabSwitch(UINT message);

@@ -2,6 +2,7 @@
 // the tab strip do while the main window shows a search tab or the start page.
 #include "Controls/common/ControlMessages.h"
 #include "Controls/common/Hyperlink.h"
+#include "Dialogs/TimeoutDlg.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMTheme.h"
@@ -15,6 +16,7 @@
 #include "StartPage/DlgStartTopItems.h"
 #include "View/CommandIds.h"
 #include "View/ProgramOptionPages.h"
+#include "View/StartConfiguration.h"
 #include "View/ZavView.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -34,8 +36,7 @@ constexpr UINT kSignedInCommands[] = {33116, 33136, 33137, 33138, 33139, 33140, 
                                       33553, 34251, 57605};
 
 // Commands whose dialogs come with later areas: not offered until they land.
-constexpr UINT kAwaitingDialogs[] = {cmd::CostCentres, cmd::Usage, cmd::UsagePex, cmd::StartConfiguration,
-                                     cmd::PdfChain};
+constexpr UINT kAwaitingDialogs[] = {cmd::CostCentres, cmd::Usage, cmd::UsagePex, cmd::PdfChain};
 
 bool IsAwaitingDialog(UINT id) {
   return std::find(std::begin(kAwaitingDialogs), std::end(kAwaitingDialogs), id) != std::end(kAwaitingDialogs);
@@ -106,6 +107,7 @@ bool CZavView::onCommand(UINT id) {
     case cmd::ProfileUser: ChangeProfile(2); return true;
     case cmd::Options: ShowOptions(); return true;
     case cmd::EditProfiles: EditProfiles(); return true;
+    case cmd::StartConfiguration: ShowStartConfiguration(this); return true;
     case cmd::Timeout: EditTimeout(); return true;
     case cmd::Revert:
       if (AppServices().LoginAgain()) SendToMainFrame(cmd::AfterLogin);
@@ -640,6 +642,15 @@ void CZavView::EditProfiles() {
   profile.Settings() = *edited;
   CLayoutProfile::StoreUserProfile(*edited);
   ChangeProfile(2);
+}
+
+void CZavView::UseTimeoutDialog(std::function<std::pair<int, int>()> range) {
+  SetTimeoutDialog([this, range = std::move(range)](DWORD seconds) -> std::optional<DWORD> {
+    const auto [shortest, longest] = range ? range() : std::pair<int, int>(0, 0);
+    CTimeoutDlg dialog(static_cast<int>(seconds), shortest, longest, window());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return static_cast<DWORD>(dialog.GetSeconds());
+  });
 }
 
 void CZavView::EditTimeout() {

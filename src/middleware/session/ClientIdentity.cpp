@@ -133,13 +133,20 @@ bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& 
 
 void CZavConnection::r_SendUserInfo() {
   try {
-    const CString email = m_Emailaddress.IsEmpty() ? CString(u"--EMPTY--") : m_Emailaddress;
+    // A copy of both values: either may be changed on another thread meanwhile.
+    CString email;
+    SHORT specialChars = 0;
+    {
+      const std::lock_guard identity(m_IdentityLock);
+      email = m_Emailaddress.IsEmpty() ? CString(u"--EMPTY--") : m_Emailaddress;
+      specialChars = m_PSSpecialChars;
+    }
     zav::wire::_CUserInfo info{};
     info.Text1 = const_cast<char16_t*>(email.c_str());
     info.Text2 = const_cast<char16_t*>(u"");
     info.Text3 = const_cast<char16_t*>(u"");
     info.Number1 = -1;
-    info.Number2 = m_PSSpecialChars;
+    info.Number2 = specialChars;
     CallRules rules;
     rules.check = false;
     TracedCall(*this, Reche(), RpcClientRecherche, rules,

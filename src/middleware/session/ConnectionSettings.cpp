@@ -77,11 +77,11 @@ void CZavConnection::ReadSettings() {
     if (!prefix.IsEmpty()) m_SessionPrefix = prefix;
     m_Syntax = syntax;
     m_RealUsername.Empty();
+    m_Gruppe.Empty();
   }
   m_KundenNummer.Empty();
   m_FlagAllgSuchvorlagen.Empty();
   m_FlagGruppenSuchvorlagen.Empty();
-  m_Gruppe.Empty();
   m_SessionId = 0;
   m_ClientName = Setting(u"LOGIN", u"CLIENTNAME", DefaultClientName().c_str());
   m_PdfQualityValue.Empty();

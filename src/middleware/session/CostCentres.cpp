@@ -100,7 +100,15 @@ HRESULT CZavConnection::get_m_NrOfGroups(LONG* groupCount) {
 
 HRESULT CZavConnection::get_m_Group(LONG index, BSTR* group) { return TextAt(m_Gruppen, index, group); }
 
-HRESULT CZavConnection::get_m_ActiveGroup(BSTR* group) { return Out(group, m_Gruppe); }
+// The group is set by the option sheet's worker while the program reads it.
+HRESULT CZavConnection::get_m_ActiveGroup(BSTR* group) {
+  CString active;
+  {
+    const std::lock_guard identity(m_IdentityLock);
+    active = m_Gruppe;
+  }
+  return Out(group, active);
+}
 
 HRESULT CZavConnection::SetGroup(BSTR name) {
   const CString group = View(name);
@@ -111,8 +119,13 @@ HRESULT CZavConnection::SetGroup(BSTR name) {
         });
     if (outcome == Outcome::Refused) return S_FALSE;
     if (outcome == Outcome::Ended) return S_OK;
-    if (group != m_Gruppe) ClearGruppenDaten();
-    m_Gruppe = group;
+    bool changed = false;
+    {
+      const std::lock_guard identity(m_IdentityLock);
+      changed = group != m_Gruppe;
+      m_Gruppe = group;
+    }
+    if (changed) ClearGruppenDaten();
     return S_OK;
   });
 }

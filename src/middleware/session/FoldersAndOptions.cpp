@@ -45,9 +45,18 @@ HRESULT CZavConnection::put_m_Emailaddress(BSTR newVal) {
   r_SendUserInfo();
   return S_OK;
 }
-HRESULT CZavConnection::get_m_PSSpecialChars(LONG* pVal) { return Out(pVal, m_PSSpecialChars); }
+// The switch is written by the option sheet's worker while the program reads it.
+HRESULT CZavConnection::get_m_PSSpecialChars(LONG* pVal) {
+  if (!pVal) return E_POINTER;
+  const std::lock_guard identity(m_IdentityLock);
+  *pVal = m_PSSpecialChars;
+  return S_OK;
+}
 HRESULT CZavConnection::put_m_PSSpecialChars(LONG newVal) {
-  m_PSSpecialChars = newVal != 0 ? 1 : 0;
+  {
+    const std::lock_guard identity(m_IdentityLock);
+    m_PSSpecialChars = newVal != 0 ? 1 : 0;
+  }
   r_SendUserInfo();
   return S_OK;
 }

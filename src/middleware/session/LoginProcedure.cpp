@@ -103,7 +103,10 @@ int CZavConnection::DoLogin(const CString& loginName, const CString& password, c
     m_KundenNummer = answer.GetValue(u"kundennummer", u"");
     m_FlagAllgSuchvorlagen = answer.GetValue(u"flagallgsuchvorlagen", u"");
     m_FlagGruppenSuchvorlagen = answer.GetValue(u"flaggruppensuchvorlagen", u"");
-    m_Gruppe = answer.GetValue(u"gruppe", u"");
+    {
+      const std::lock_guard identity(m_IdentityLock);
+      m_Gruppe = answer.GetValue(u"gruppe", u"");
+    }
     if (!m_OldRechBinding.IsEmpty()) {
       if (m_LoginTries >= 3) ErrorCallback(OldSessionMessage(), CString(), StopOp, TRUE, 0, FALSE);
       local = -2;

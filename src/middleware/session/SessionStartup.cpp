@@ -78,11 +78,11 @@ void CZavConnection::GetUserInfo(const CString& loginName) {
           OpenClients(research, forPoller, false, reopenPoller);
           if (polling) StartPoller(m_PollingInterval, this, this);
           m_ClientOpen[kMainOpen] = 1;
-          if (email) {
+          {
             const std::lock_guard identity(m_IdentityLock);
-            m_Emailaddress = *email;
+            if (email) m_Emailaddress = *email;
+            if (specialChars) m_PSSpecialChars = *specialChars;
           }
-          if (specialChars) m_PSSpecialChars = *specialChars;
           if (costCentreNames) m_Kostenstellen = std::move(*costCentreNames);
           if (keywords) ApplyPermissions(*keywords);
         } else if (rc == 0 && (plain.missing || checked)) {

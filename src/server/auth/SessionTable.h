@@ -35,7 +35,6 @@ struct Session : std::enable_shared_from_this<Session> {
   std::mutex mutex; // guards everything below
   std::map<std::uint16_t, SearchState> searches;
   std::uint16_t nextSearchId = 1;
-  std::int16_t specialChars = 0;
   int monitoringDays = 7; // the inbox keeps the messages of that many days (r_NevoCleanup)
   std::map<std::string, std::uint16_t> monitoringStorages; // storage kind -> the search standing for it
   std::set<std::int64_t> announcedFolders; // received folders the session's poll has named already

@@ -365,6 +365,14 @@ std::string DemoStationButtonsText() {
 
 void StoreDemoStationButtons(CServerCore& core) {
   const std::string stationUser = "nevo1";
+  for (const DemoSourceGroup& group : kDemoSourceGroups) {
+    const std::string prefix = "NEVO_GROUP" + std::to_string(group.number);
+    if (!core.Store().UserOptions(stationUser, "USERSETTINGS", prefix + "_SOURCES").empty() ||
+        !core.Store().UserOptions(stationUser, "USERSETTINGS", prefix + "_FORECOLOR").empty())
+      continue;
+    core.Store().SetUserOptions(stationUser, "USERSETTINGS",
+                                {{prefix + "_SOURCES", group.sources}, {prefix + "_FORECOLOR", group.colour}});
+  }
   if (!core.Store().UserOptions(stationUser, "USERSETTINGS", "NevoButtonsConfig").empty()) return;
   core.Store().SetUserOptions(stationUser, "USERSETTINGS",
                               {{"NEVO_BTN_COUNT", kDemoButtonCount}, {"NevoButtonsConfig", DemoStationButtonsText()}});

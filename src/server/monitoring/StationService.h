@@ -134,6 +134,15 @@ std::string DemoStationButtonsText();
 // Stores them through the options store the options procedures write, unless
 // the station user has buttons already.
 void StoreDemoStationButtons(CServerCore& core);
+// The demo station's source groups: their sources and the text colours
+// (decimal COLORREF) its lists show them in; stored with the buttons, group
+// by group, unless the station user has a group of that number already.
+struct DemoSourceGroup {
+  int number;
+  const char* sources;
+  const char* colour;
+};
+inline constexpr DemoSourceGroup kDemoSourceGroups[] = {{1, "dpa", "10485760"}, {2, "afp|rtr", "32768"}};
 // The demo user receives the station's folders in the main program (EMO_ZAVINB).
 void GrantDemoInbox(CServerCore& core, const std::string& demoUser);
 

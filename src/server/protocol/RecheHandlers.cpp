@@ -112,6 +112,18 @@ void StoreEmail(CServerCore& core, const std::string& user, const std::string& e
   else core.Store().SetUserOptions(user, kAccountSection, {{"EMAIL", email}});
 }
 
+// The special-characters switch outlives the session as the address does:
+// the next sign-in reads it back. Off is the default and is not kept.
+std::int16_t StoredSpecialChars(CServerCore& core, const std::string& user) {
+  const auto stored = core.Store().UserOptions(user, kAccountSection, "SPECIALCHARS");
+  return !stored.empty() && stored.front().second == "1" ? 1 : 0;
+}
+
+void StoreSpecialChars(CServerCore& core, const std::string& user, bool on) {
+  if (on) core.Store().SetUserOptions(user, kAccountSection, {{"SPECIALCHARS", "1"}});
+  else core.Store().DeleteUserOption(user, kAccountSection, "SPECIALCHARS");
+}
+
 namespace {
 
 // --- session and account ----------------------------------------------------------
@@ -130,7 +142,9 @@ LONG GetUserInfo(CProcedureCall& call, CServerCore& core, Session& session) {
   info->Text1 = b.Text(StoredEmail(core, session.user.name));
   info->Text2 = b.Text(session.user.realName);
   info->Text3 = b.Text(session.user.customer);
-  info->Number1 = session.specialChars;
+  // The switch travels in the second number, as the client sends it.
+  info->Number1 = -1;
+  info->Number2 = StoredSpecialChars(core, session.user.name);
   call.SetOut(OutArg(call, 1), info);
   if (CUserDataStore* data = core.UserData()) call.SetOut(OutArg(call, 2), b.TextList(data->CostCentres(session.user.name)));
   call.SetOut(OutArg(call, 3), b.ParamList({{"GET_TREFFER_ANZAHL", "35"}}));
@@ -141,8 +155,7 @@ LONG SendUserInfo(CProcedureCall& call, CServerCore& core, Session& session) {
   const auto* info = call.InRecord<wire::_CUserInfo>(1);
   // The address outlives the session: the next sign-in finds it.
   StoreEmail(core, session.user.name, info && info->Text1 ? Utf8(info->Text1) : std::string());
-  std::lock_guard lock(session.mutex);
-  session.specialChars = info ? info->Number1 : 0;
+  StoreSpecialChars(core, session.user.name, info && info->Number2 != 0);
   return 0;
 }
 

@@ -431,6 +431,55 @@ TEST_F(ExpertStepTest, TheOpenPaneSplitsIntoItsRowsAndComposesThemBackOnWorkers)
   EXPECT_TRUE(boxes.isEmpty());
 }
 
+// A row whose field the user changes gives its condition to the term on a
+// worker; a term typed meanwhile still gets it.
+TEST_F(ExpertStepTest, ARowsConditionGoesIntoTheTermOnAWorkerWhenItsFieldChanges) {
+  pane.OnSetEnabled(1, 0);
+  while (pane.IsPaneStepRunning()) {
+    ASSERT_EQ(held.size(), 1u);
+    std::thread worker(std::move(held.front()));
+    held.clear();
+    worker.join();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !held.empty() || !pane.IsPaneStepRunning(); }));
+  }
+  Outcome split;
+  ASSERT_EQ(pane.StartTemplateTerm(QStringLiteral("Streik TITEL=Bahn"), true, Into(split)),
+            IExpertSearchPane::TermStep::Started);
+  RunUntilDone(split.done);
+  ASSERT_EQ(Rows(), u"TITEL = Bahn");
+  // The synonyms' load the split started ends first.
+  while (!held.empty()) {
+    std::thread worker(std::move(held.front()));
+    held.erase(held.begin());
+    worker.join();
+  }
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !pane.IsSynRelLoading(); }));
+  int titleRow = -1;
+  for (int i = 0; i < CDlgExpertSearch::kRows; ++i)
+    if (pane.Row(i)->GetFieldCode() == u"TITEL") titleRow = i;
+  ASSERT_GE(titleRow, 0);
+  host.term = split.term;
+
+  const long long before = Calls();
+  emit pane.Row(titleRow)->FieldChooser()->activated(0); // no field
+  EXPECT_EQ(Calls(), before) << "no call from the pane's thread";
+  EXPECT_EQ(Rows(), u"") << "the row let its condition go";
+  ASSERT_TRUE(pane.IsRowStepRunning());
+  ASSERT_EQ(held.size(), 1u);
+  host.term = QStringLiteral("Streik Post"); // typed while the server composes
+  for (int hop = 0; pane.IsRowStepRunning(); ++hop) {
+    ASSERT_LT(hop, 3);
+    ASSERT_EQ(held.size(), 1u);
+    std::thread worker(std::move(held.front()));
+    held.clear();
+    worker.join();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !held.empty() || !pane.IsRowStepRunning(); }));
+  }
+  EXPECT_TRUE(host.term.contains(QStringLiteral("TITEL=Bahn"))) << host.term.toStdString();
+  EXPECT_TRUE(host.term.contains(QStringLiteral("Post"))) << host.term.toStdString();
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
 TEST_F(ExpertStepTest, AnEarlierStepsLateAnswerIsDropped) {
   Outcome first, second;
   ASSERT_EQ(pane.StartTemplateTerm(QStringLiteral("Streik*"), false, Into(first)), IExpertSearchPane::TermStep::Started);

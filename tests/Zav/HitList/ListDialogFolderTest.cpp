@@ -885,4 +885,51 @@ TEST_F(ListDialogSortArrivalTest, HitsFedDuringTheSortsLoadAreSortedWithTheRest)
   }
 }
 
+// A burst of more new hits than the pane fades in at once comes without the
+// fade; as many as it animates still fade in, and the list's own setting
+// stays as it was.
+TEST_F(ListDialogSortArrivalTest, MoreArrivalsAtOnceThanThePaneAnimatesComeWithoutAnimation) {
+  auto pane = std::make_unique<CDlgList>();
+  pane->SetDisplayMode(8);
+  pane->CreateDlg(nullptr);
+  pane->resize(600, 400);
+  pane->show();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.SetNewestFirst(true);
+  dialog.SetJumpToNewest(true); // the new row stands at the top, in view
+  dialog.SetAnimation(true);
+  pane->SetMaxAnimatedRows(3);
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(pumpUntil([&] {
+    list->viewport()->repaint(); // the rows in view are laid out
+    return list->LastVisibleIndex() > 0;
+  }));
+  USHORT rechercheId = 0;
+  suche->get_m_RechercheId(&rechercheId);
+  int batch = 0;
+  // The search has the messages first; the pane hears of them at once.
+  const auto arrive = [&](int count) {
+    const LONG had = Count(suche);
+    std::vector<std::string> titles;
+    ++batch;
+    for (int i = 1; i <= count; ++i) titles.push_back("Die Welle " + std::to_string(batch) + " Nummer " + std::to_string(i));
+    server->AddMessages("dpa", titles);
+    ASSERT_TRUE(pumpUntil([&] { return Count(suche) == had + count; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return list->AnimatedRow() < 0; }, 30000)) << "no fade of before is running";
+    const int rows = list->GetTrefferCount();
+    zui::sendAppMessage(pane.get(), WM_NEWTREFFER_RECEIVED, static_cast<WPARAM>(count), rechercheId);
+    ASSERT_EQ(list->GetTrefferCount(), rows + count);
+  };
+  arrive(3);
+  EXPECT_GE(list->AnimatedRow(), 0) << "as many as the pane animates fade in";
+  arrive(4);
+  EXPECT_LT(list->AnimatedRow(), 0) << "one more comes without the fade";
+  EXPECT_TRUE(dialog.GetAnimation());
+  pane->SetMaxAnimatedRows(0);
+  arrive(1);
+  EXPECT_LT(list->AnimatedRow(), 0) << "0 animates none";
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/ListPaneServices.h"
+#include "HitList/TLPaintManager.h"
 #include "StationSession.h"
 #include "support/UiTest.h"
 #include "uikit/AppMessage.h"
@@ -110,6 +111,37 @@ TEST(ListDialogMonitoringTest, TheTaskListsFolderMenuMovesIntoTheStationsFolderO
   EXPECT_TRUE(dialog.onCommand(entries[0].id));
   EXPECT_EQ(HitsOf(inbox), 1);
   EXPECT_TRUE(pumpUntil([&] { return HitsOf(archive) == 1; })) << HitsOf(archive);
+  SetHitListSettings(nullptr);
+}
+
+// What a list does by its kind: the program's inbox (6) and the station's
+// lists (8) sort in the client, paint with the monitoring rules, delete
+// from their tool bar and take no arrivals through the plain pane; a search
+// list and a folder do none of it.
+TEST(ListDialogMonitoringTest, TheMonitoringBehavioursFollowTheListKind) {
+  CDefaultHitListSettings settings;
+  SetHitListSettings(&settings);
+  struct Case {
+    int kind;
+    bool monitoring;
+  } cases[] = {{0, false}, {1, false}, {5, false}, {6, true}, {8, true}};
+  for (const Case& c : cases) {
+    CDlgList pane;
+    pane.SetDisplayMode(c.kind);
+    pane.CreateDlg(nullptr);
+    CZavTrefferListeDlg& dialog = pane.ListDialog();
+    EXPECT_EQ(dialog.SortMap() != nullptr, c.monitoring) << "kind " << c.kind << ": the sort in the client";
+    EXPECT_EQ(dialog.IsColumnSortable(u"Datum"_qs), c.monitoring) << "kind " << c.kind;
+    EXPECT_EQ(&dialog.GetPaintManager() == &NevoTLPaintManager(), c.monitoring) << "kind " << c.kind << ": the painting";
+    TLToolbarInputs in;
+    in.paneType = c.kind;
+    in.foldersAllowed = true;
+    in.fullViewFlags = TLFullViewFlags(c.kind, false);
+    const std::vector<TLToolbarItem> bar = RightToolbarCommands(in);
+    const bool deletes =
+        std::any_of(bar.begin(), bar.end(), [](const TLToolbarItem& item) { return item.id == tlcmd::DeleteArticle; });
+    EXPECT_EQ(deletes, c.monitoring) << "kind " << c.kind << ": the tool bar's delete";
+  }
   SetHitListSettings(nullptr);
 }
 

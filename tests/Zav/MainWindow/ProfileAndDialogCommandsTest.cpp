@@ -4,9 +4,12 @@
 // dialogs, and the language switch that waits for the sign-in.
 #include "MainWindowFixture.h"
 
+#include "Dialogs/TimeoutDlg.h"
 #include "View/CommandIds.h"
 #include "View/ZavView.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -50,9 +53,10 @@ TEST(DialogCommands, CommandsWhoseDialogIsMissingAreNotOffered) {
   auto frame = MakeFrame();
   SignIn(services, *frame);
   zui::CommandRouter& router = frame->Router();
-  for (UINT id : {cmd::EditProfiles, cmd::StartConfiguration, cmd::Timeout, cmd::CostCentres, cmd::Usage,
-                  cmd::UsagePex, cmd::PdfChain})
+  for (UINT id : {cmd::EditProfiles, cmd::Timeout, cmd::CostCentres, cmd::Usage, cmd::UsagePex, cmd::PdfChain})
     EXPECT_FALSE(router.query(id).enabled()) << id;
+  // The start configuration is offered while signed in.
+  EXPECT_TRUE(router.query(cmd::StartConfiguration).enabled());
   // The batch run window is there: it is offered while signed in.
   EXPECT_TRUE(router.query(cmd::StartBatch).enabled());
   // The deleted inbox articles are offered to a user of the monitoring.
@@ -126,6 +130,50 @@ TEST(DialogCommands, ANewTimeOutIsStoredAndWatched) {
   EXPECT_EQ(frame->InactivityTimerId(), 0xFFEE);
   // Cancelled: nothing changes.
   frame->View()->SetTimeoutDialog([](DWORD) { return std::optional<DWORD>(); });
+  frame->Router().execute(cmd::Timeout);
+  EXPECT_EQ(services.settings.GetTimeout(), 1800u);
+}
+
+// The command opens the program's own time-out dialog with the stored time
+// and the installation's range: a time out of range is refused there with
+// the range named, one within it is stored and watched.
+TEST(DialogCommands, TheTimeOutCommandOpensTheTimeOutDialog) {
+  Services services;
+  auto frame = MakeFrame();
+  SignIn(services, *frame);
+  services.settings.PutTimeout(3600);
+  int asked = 0;
+  frame->View()->UseTimeoutDialog([&asked] {
+    ++asked;
+    return std::pair<int, int>(900, 7200);
+  });
+  QString shownHours, shownMinutes;
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  bool stayedOpen = false;
+  zuitest::whenModalShows([&](QWidget* modal) {
+    auto* dialog = qobject_cast<CTimeoutDlg*>(modal);
+    ASSERT_TRUE(dialog) << "the time-out dialog opened";
+    shownHours = dialog->HoursEdit()->text();
+    shownMinutes = dialog->MinutesEdit()->text();
+    dialog->HoursEdit()->setText(QStringLiteral("3")); // over the longest
+    dialog->accept();
+    stayedOpen = dialog->isVisible();
+    dialog->HoursEdit()->setText(QStringLiteral("0"));
+    dialog->MinutesEdit()->setText(QStringLiteral("30"));
+    dialog->accept();
+  });
+  frame->Router().execute(cmd::Timeout);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(shownHours, QStringLiteral("1"));
+  EXPECT_EQ(shownMinutes, QStringLiteral("0"));
+  EXPECT_TRUE(stayedOpen) << "a refused time keeps the dialog";
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("15"))) << boxes.shown()[0].text.toStdString();
+  EXPECT_EQ(services.settings.GetTimeout(), 1800u);
+  EXPECT_EQ(frame->InactivityTimerId(), 0xFFEE);
+  // Cancelled: nothing changes.
+  zuitest::whenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
   frame->Router().execute(cmd::Timeout);
   EXPECT_EQ(services.settings.GetTimeout(), 1800u);
 }

@@ -7,6 +7,7 @@
 #include "Message/MessageFollowUps.h"
 #include "Message/MessageSearchTerms.h"
 #include "Message/MessageServices.h"
+#include "Dialogs/YieldDlg.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -15,7 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -33,12 +40,47 @@ class OptionServices : public IMessageServices {
   QString IniString(const QString&, const QString& key, const QString& fallback) override {
     return key == u"CHAINSEARCHTYP" && !chainType.isEmpty() ? chainType : fallback;
   }
-  bool RunWorker(std::function<void()>) override { return false; }
+  bool RunWorker(std::function<void()> work) override {
+    std::lock_guard guard(lock);
+    threads.emplace_back(std::move(work));
+    return true;
+  }
+  // The follow-ups' searches: each start is seen on the user-interface
+  // thread, and one may be held until the test lets it run.
+  SearchWaitEnvironment SearchWait() override {
+    SearchWaitEnvironment environment = IMessageServices::SearchWait();
+    environment.runWorker = [this](std::function<void()> work) {
+      if (searchStarted) searchStarted();
+      if (holdSearch) {
+        held = std::move(work);
+        return true;
+      }
+      return RunWorker(std::move(work));
+    };
+    return environment;
+  }
+  void RunHeld() { RunWorker(std::exchange(held, nullptr)); }
+  void JoinAll() {
+    std::vector<std::thread> ended;
+    {
+      std::lock_guard guard(lock);
+      ended.swap(threads);
+    }
+    for (std::thread& thread : ended) thread.join();
+  }
+  ~OptionServices() override { JoinAll(); }
   bool OpenUrl(const QString&) override { return false; }
   bool ZoomMessageFonts(bool) override { return false; }
   QString CostCentre() override { return {}; }
   std::map<int, DWORD> options;
   QString chainType;
+  std::function<void()> searchStarted;
+  bool holdSearch = false;
+  std::function<void()> held;
+
+ private:
+  std::mutex lock;
+  std::vector<std::thread> threads;
 };
 
 // The tab's search center as far as the follow-ups ask it: what it was
@@ -81,7 +123,7 @@ struct Step {
 
 class RecordingTab : public IFollowUpHost {
  public:
-  QWidget* Owner() override { return &owner; }
+  QWidget* Owner() override { return owner.get(); }
   int DisplayMode() override { return mode; }
   HitRef HeldHit() override { return hit; }
   bool HasListPane() override { return listPane; }
@@ -104,7 +146,7 @@ class RecordingTab : public IFollowUpHost {
   void ShowLookupSearch(IUnknown* search) override { steps.push_back({QStringLiteral("lookup"), SearchRef(search), {}, -1}); }
   void ShowChainSearch(IUnknown* search) override { steps.push_back({QStringLiteral("link"), SearchRef(search), {}, -1}); }
 
-  QWidget owner;
+  std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
   int mode = 0;
   HitRef hit;
   bool listPane = true;
@@ -136,7 +178,10 @@ class MessageFollowUpsTest : public ::testing::Test {
     tab.hit = s_hits->Hits()[0];
     tab.list = SearchRef(s_hits->Search());
   }
-  void TearDown() override { SetMessageServices(nullptr); }
+  void TearDown() override {
+    services.JoinAll();
+    SetMessageServices(nullptr);
+  }
   long Calls(const char* procedure) const { return s_hits->ServerCalls(procedure); }
 
   static CLoopbackHits* s_hits;
@@ -363,6 +408,89 @@ TEST_F(MessageFollowUpsTest, ATermGoesQuotedToAProviderAndIsLookedUpInASource) {
   tab.mode = 8;
   followUps.LookUp(source.p, QStringLiteral("Haushalt"));
   EXPECT_EQ(tab.steps.size(), 1u);
+}
+
+// Acts on the wait dialog once it is up.
+void WhenWaitShows(std::function<void(CYieldDlg*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (auto* wait = qobject_cast<CYieldDlg*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(wait);
+    }
+  });
+  timer->start();
+}
+
+// Every server search of the follow-ups runs on a search worker behind the
+// wait dialog: when the worker starts the user-interface thread has asked
+// the server nothing, the one call comes from the worker, and its result
+// arrives as the tab's step. A pane closed meanwhile is left alone.
+TEST_F(MessageFollowUpsTest, TheServersSearchesRunOnASearchWorkerAndAClosedPaneDropsTheirResult) {
+  CComQIPtr<IZavTreffer> hit(tab.hit.get());
+  CComPtr<IZavQuelle> source;
+  ASSERT_EQ(hit->get_m_Quelle(&source), S_OK);
+  tab.lookup = SearchRef(s_hits->CrossSession());
+  TextLink chain;
+  chain.kind = QStringLiteral("KETTE");
+  chain.fieldName = QStringLiteral("STICHWORT");
+  chain.value = chain.text = QStringLiteral("Haushalt");
+  chain.end = chain.hoverEnd = static_cast<int>(chain.text.size());
+  chain.chainType = 1;
+  struct Route {
+    const char* name;
+    const char* procedure;
+    int answer; // of the question before it, 0: none
+    std::function<void()> run;
+    QString step;
+  } routes[] = {
+      {"meta", "r_DoRechercheMetaInfo", IDYES, [&] { followUps.SearchSpecialistDatabases(QStringLiteral("haushalt")); },
+       QStringLiteral("meta")},
+      {"keyword", "r_DoRechercheAgentur", IDOK, [&] { followUps.SearchKeyword(QStringLiteral("haushalt")); },
+       QStringLiteral("keyword")},
+      {"story chain", "r_DoRechercheKette", 0, [&] { followUps.SearchStoryChain(); }, QStringLiteral("chain")},
+      {"chain link", "r_DoRechercheKette", 0, [&] { followUps.FollowLink(chain); }, QStringLiteral("chain")},
+      {"lookup", "r_DoRechercheCrossRe", 0, [&] { followUps.LookUp(source.p, QStringLiteral("Haushalt")); },
+       QStringLiteral("lookup")},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    tab.steps.clear();
+    const long before = Calls(route.procedure);
+    long atStart = -1;
+    services.searchStarted = [&] { atStart = Calls(route.procedure); };
+    if (route.answer) boxes.answer(route.answer);
+    route.run();
+    EXPECT_EQ(atStart, before) << "the search starts on a worker, nothing asked before it";
+    EXPECT_EQ(Calls(route.procedure), before + 1);
+    ASSERT_EQ(tab.steps.size(), 1u);
+    EXPECT_EQ(tab.steps[0].kind, route.step);
+    EXPECT_GE(Hits(tab.steps[0].search), 1);
+  }
+
+  // The pane goes while its search waits for the worker: no step, and the
+  // worker's result, arriving later, is released.
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    tab.steps.clear();
+    tab.owner = std::make_unique<QWidget>();
+    services.searchStarted = nullptr;
+    services.holdSearch = true;
+    WhenWaitShows([&](CYieldDlg*) { tab.owner.reset(); });
+    if (route.answer) boxes.answer(route.answer);
+    const long before = Calls(route.procedure);
+    route.run();
+    services.holdSearch = false;
+    EXPECT_FALSE(tab.owner);
+    ASSERT_TRUE(services.held) << "the search waited for its worker";
+    services.RunHeld();
+    services.JoinAll();
+    EXPECT_EQ(Calls(route.procedure), before + 1) << "the worker ran it";
+    EXPECT_TRUE(tab.steps.empty());
+  }
+  tab.owner = std::make_unique<QWidget>();
 }
 
 // The popup of sources and providers for a selected term.

@@ -178,7 +178,7 @@ TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
   // The inbox tab: the new messages above the inbox, each bound to its folder's list.
   std::vector<IListPane*> lists = nevo.ShownLists();
   ASSERT_EQ(lists.size(), 2u);
-  EXPECT_EQ(lists[0]->GetDisplayMode(), 6) << "a monitoring list";
+  EXPECT_EQ(lists[0]->GetDisplayMode(), kStationListKind) << "the station's own kind of list";
   zuitest::pump(50);
   const int newHeight = static_cast<CDlgList*>(lists[0])->height(), inboxHeight = static_cast<CDlgList*>(lists[1])->height();
   EXPECT_GT(newHeight, 50) << "the new messages show";
@@ -268,6 +268,28 @@ TEST_F(FolderTabsTest, TheLayoutsShareTheListsAndTheHeaderAndKeepTheirSplittersP
   EXPECT_EQ(nevo.RechercheSplitter()->sizes(), redaktion);
 }
 
+// The Kiv edition holds the message text below an empty pane, folded away,
+// in both layouts; the text itself keeps its room.
+TEST_F(FolderTabsTest, TheKivEditionsTextStandsBelowAnEmptyPaneInBothLayouts) {
+  host.kiv = [] { return true; };
+  CFrameWndNevo& nevo = Open();
+  for (UINT command : {CFrameWndNevo::ID_LAYOUT_STANDARD, CFrameWndNevo::ID_LAYOUT_REDAKTION}) {
+    ASSERT_TRUE(nevo.Router().execute(command));
+    zuitest::pump(20);
+    CDlgText* text = nevo.ShownText();
+    ASSERT_TRUE(text);
+    auto* clip = qobject_cast<QSplitter*>(text->parentWidget());
+    ASSERT_TRUE(clip) << command;
+    EXPECT_EQ(clip->objectName(), u"DlgIdClipChildrenSplitter"_qs);
+    ASSERT_EQ(clip->count(), 2);
+    EXPECT_EQ(clip->widget(0)->objectName(), u"DlgIdDummyDialog"_qs);
+    EXPECT_EQ(clip->widget(1), text);
+    EXPECT_EQ(clip->sizes().value(0), 0) << "the empty pane is folded away";
+    EXPECT_GT(text->height(), 50) << command;
+    EXPECT_TRUE(clip->parentWidget() == nevo.RechercheSplitter() || clip->parentWidget() == nevo.ListsSplitter());
+  }
+}
+
 // The station's lists have columns of their own, and the user's layout of
 // them is kept apart from the program's monitoring storage's; what their new
 // hits do follows the station's options by folder.
@@ -290,10 +312,15 @@ TEST_F(FolderTabsTest, TheStationsListsKeepTheirOwnColumnsAndFollowTheOptionsOfT
   EXPECT_EQ(settings.GetListLayout(8, 1), layout);
   EXPECT_EQ(settings.GetListLayout(6, 1), u"Titel;4048"_qs) << "the storage's layout is untouched";
 
+  // The new messages have their own pane; every other folder's list is the
+  // main list pane, the inbox's with the inbox-tab flag. All are of the
+  // station's kind and fade their new rows in as the option asks.
   struct Case {
     LONG folder;
     bool newestFirst;
-  } const cases[] = {{0, false}, {1, false}, {2, true}, {3, false}};
+    bool mainPane;
+    bool inboxTab;
+  } const cases[] = {{0, false, false, false}, {1, false, true, true}, {2, true, true, false}, {3, false, true, false}};
   for (const Case& c : cases) {
     nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(c.folder));
     CDlgList* list = nullptr;
@@ -303,6 +330,12 @@ TEST_F(FolderTabsTest, TheStationsListsKeepTheirOwnColumnsAndFollowTheOptionsOfT
     ASSERT_TRUE(list) << c.folder;
     EXPECT_EQ(list->ListDialog().GetNewestFirst(), c.newestFirst) << c.folder;
     EXPECT_TRUE(list->ListDialog().GetJumpToNewest()) << c.folder;
+    auto* main = dynamic_cast<CDlgNevoListMain*>(list);
+    EXPECT_EQ(main != nullptr, c.mainPane) << c.folder;
+    EXPECT_TRUE(dynamic_cast<CDlgNevoListNew*>(list)) << c.folder;
+    EXPECT_EQ(main && main->IsInboxTab(), c.inboxTab) << c.folder;
+    EXPECT_EQ(list->ListDialog().GetRechercheType(), kStationListKind) << c.folder;
+    EXPECT_TRUE(list->ListDialog().GetAnimation()) << c.folder;
   }
   nevo.PrepareClose();
   frame.reset();
@@ -706,7 +739,7 @@ TEST_F(FolderTabsTest, AListIsBoundOnTheWorkerWhileAPollHoldsTheLock) {
   parent.show();
   station->BeginPoll();
   pane.pane->SetSuche(list, nullptr, 0, nullptr, u"Eingangsablage"_qs);
-  auto* bound = static_cast<CDlgNevoListMain*>(pane.pane);
+  auto* bound = static_cast<CDlgNevoListNew*>(pane.pane);
   EXPECT_TRUE(bound->Binding());
   EXPECT_EQ(Rows(pane.pane), 0) << "nothing counted on the window's thread";
   station->AwaitTaker();
@@ -791,6 +824,7 @@ TEST_F(FolderTabsTest, TheFindDialogFindsInTheListOnView) {
   };
   for (const Case& c : cases) {
     inbox->ListDialog().ResetCurSel();
+    inbox->ListDialog().SetSelection(-1, false);
     dialog->findChild<QLineEdit*>()->setText(c.text);
     // Whether the end comes first depends on the focused row: the question to
     // go on from the start is answered yes, for the hit; a box that says
@@ -804,7 +838,8 @@ TEST_F(FolderTabsTest, TheFindDialogFindsInTheListOnView) {
     zuitest::pump(50);
     zui::setMessageBoxHandler(previous);
     if (c.found) {
-      EXPECT_GE(inbox->ListDialog().GetCurSelTreffer(), 0) << c.what;
+      // Found is selected; it opens as a click would, by the single-click option only.
+      EXPECT_GT(inbox->ListDialog().GetSelectedCount(), 0) << c.what;
       EXPECT_LE(shown.size(), 1u) << c.what;
       for (const QString& text : shown) EXPECT_EQ(text, zui::loadString(652)) << c.what;
     } else {

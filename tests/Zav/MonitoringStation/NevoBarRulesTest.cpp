@@ -142,4 +142,39 @@ TEST(NevoBarStates, Table) {
   }
 }
 
+// Captions in the narrow column, measured at 6 pixels a character: 39
+// pixels hold six characters.
+TEST(NevoBarCaption, Lines) {
+  const auto sixEach = [](const QString& text) { return static_cast<int>(text.size()) * 6; };
+  struct Case {
+    const char* what;
+    QString caption;
+    int maxLines;
+    QStringList lines;
+  };
+  const QString more(QChar(0x2026));
+  const Case cases[] = {
+      {"short", u"NEVO2"_qs, 3, {u"NEVO2"_qs}},
+      {"words as they fit", u"Karl Kollege"_qs, 3, {u"Karl"_qs, u"Kolleg"_qs, u"e"_qs}},
+      {"two short words share a line", u"an dpa"_qs, 3, {u"an dpa"_qs}},
+      {"one long word broken", u"Nachrichtenredaktion"_qs, 4, {u"Nachri"_qs, u"chtenr"_qs, u"edakti"_qs, u"on"_qs}},
+      {"too long for the lines", u"Nachrichtenredaktion"_qs, 2, {u"Nachri"_qs, u"chten"_qs + more}},
+      {"words left over", u"Sport Kultur Politik Wetter"_qs, 2, {u"Sport"_qs, u"Kultu"_qs + more}},
+      {"blanks collapse", u"  a   b  "_qs, 2, {u"a b"_qs}},
+      {"empty", QString(), 3, {}},
+      {"no line", u"abc"_qs, 0, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CaptionLines(c.caption, 39, c.maxLines, sixEach), c.lines) << c.what;
+
+  // A character wider than the button stands on its own line; a pair of
+  // surrogates is never split.
+  const auto wideX = [](const QString& text) { return text.contains(u'X') ? 100 : static_cast<int>(text.size()) * 6; };
+  EXPECT_EQ(CaptionLines(u"aXb"_qs, 39, 3, wideX), (QStringList{u"a"_qs, u"X"_qs, u"b"_qs}));
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xB0"); // two UTF-16 units
+  const QStringList split = CaptionLines(u"abcde"_qs + emoji + u"f"_qs, 39, 3, sixEach);
+  ASSERT_EQ(split.size(), 2);
+  EXPECT_EQ(split[0], u"abcde"_qs);
+  EXPECT_EQ(split[1], emoji + u"f"_qs);
+}
+
 } // namespace

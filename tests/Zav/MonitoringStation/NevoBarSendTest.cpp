@@ -8,6 +8,9 @@
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/Dialogs/NevoSendDlg.h"
+#include "Controls/buttons/Buttons.h"
+#include "Controls/edits/SmallWidgets.h"
+#include "MonitoringStation/Editorial/DlgZorbFoldersPopup.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "Controls/edits/EditAutocomplete.h"
 #include "MonitoringStation/NevoSession.h"
@@ -402,4 +405,116 @@ TEST_F(NevoBarSendTest, TheEmailButtonOpensTheSendDialogForAddresses) {
   EXPECT_EQ(server->Calls("r_NevoSendMeldung"), base) << "a cancelled dialog sends nothing";
 }
 
+// Hits dropped on a fixed button get its command: the list deletes them
+// itself, the e-mail button asks for the addresses; another process's drag
+// is refused.
+TEST_F(NevoBarSendTest, HitsDroppedOnAFixedButtonGetItsCommand) {
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  CNevoDlgBar* bar = nevo.ButtonBar();
+  std::map<UINT, CNevoButtonDrop*> fixed;
+  for (CNevoButtonDrop* button : bar->FixedButtons()) fixed[button->m_nId] = button;
+  CNevoButtonDrop* email = fixed[CNevoDlgBar::ID_EMAIL];
+  CNevoButtonDrop* remove = fixed[CNevoDlgBar::ID_DELETE];
+  ASSERT_TRUE(email && remove);
+  CDlgList* list = SelectArrival(nevo);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return email->isEnabled() && remove->isEnabled(); }));
+  std::unique_ptr<QMimeData> data(CreateZavInternHwndData(&list->ListDialog()));
+  const auto dropOn = [&](CNevoButtonDrop* button, const QMimeData* mime) {
+    const QPoint centre = button->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, mime, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(centre, Qt::CopyAction, mime, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &drop);
+    return true;
+  };
+
+  QMimeData foreign;
+  foreign.setData(ZavInternHwndFormat(), QByteArray(12, '\x01'));
+  EXPECT_FALSE(dropOn(remove, &foreign));
+
+  QString caption;
+  zuitest::whenModalShows([&](QWidget* modal) {
+    auto* dialog = dynamic_cast<CNevoSendDlg*>(modal);
+    if (!dialog) return;
+    caption = dialog->windowTitle();
+    dialog->reject();
+  }, 30000);
+  ASSERT_TRUE(dropOn(email, data.get()));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !caption.isEmpty() && !nevo.SendDialog(); }, 30000));
+  EXPECT_EQ(caption, zui::loadString(CNevoSendDlg::IDS_CAPTION) + u' ' + zui::loadString(CNevoSendDlg::IDS_TO_EMAIL));
+
+  const long long completed = server->InFolder("NEVO1", "COMPLETE");
+  ASSERT_TRUE(dropOn(remove, data.get()));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO1", "COMPLETE") == completed + 1; }, 30000))
+      << "the dropped hit goes to the completed folder";
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000));
+}
+
 } // namespace
+
+TEST_F(NevoBarSendTest, TheZorbArrowOpensTheServersFolderTreeAndAFolderTakesTheSelection) {
+  server->PutEditorialFolder("Z1", "", "Inland", false);
+  server->PutEditorialFolder("Z2", "Z1", "Politik", false);
+  server->PutEditorialFolder("Z5", "", "Archiv", true);
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  auto* zorb = nevo.ButtonBar()->ZorbButton();
+  ASSERT_TRUE(zorb);
+  ASSERT_TRUE(SelectArrival(nevo));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return zorb->isEnabled(); }));
+  const long long loads = server->Calls("r_ZorbGetFolders");
+  // A press on the arrow opens the list and is no click on the button.
+  QTest::mousePress(zorb, Qt::LeftButton, Qt::NoModifier, QPoint(zorb->width() - 4, zorb->height() / 2));
+  CDlgZorbFoldersPopup* list = zorb->FolderPopup();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_EQ(nevo.ZorbExportsInFlight(), 0);
+  // The tree comes from the station's runner.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !list->Loading(); }, 30000));
+  EXPECT_TRUE(list->LoadError().isEmpty()) << list->LoadError().toStdString();
+  CDlgZorbFolders& folders = list->Folders();
+  ASSERT_TRUE(folders.HasFolders()) << "loads " << server->Calls("r_ZorbGetFolders") - loads;
+  ASSERT_NE(folders.ItemOf(0), nullptr);
+  int archiv = -1, politik = -1;
+  for (int i = 0; const ZorbFolderEntry* folder = folders.Folder(i); ++i) {
+    if (folder->name == u"Archiv"_qs) archiv = i;
+    if (folder->name == u"Politik"_qs) politik = i;
+  }
+  ASSERT_GE(archiv, 0);
+  ASSERT_GE(politik, 0);
+  EXPECT_TRUE(folders.Folder(archiv)->readOnly);
+  EXPECT_EQ(folders.Folder(politik)->path, u"Inland\\Politik"_qs);
+
+  // A read-only folder takes nothing.
+  const long long services = server->Calls("r_CallHttpService");
+  zui::sendAppMessage(list, WM_ZORBFOLDER_SELECTED, static_cast<WPARAM>(archiv));
+  zuitest::pump(20);
+  EXPECT_EQ(session.Jobs().Pending(), 0u);
+  EXPECT_EQ(server->Calls("r_CallHttpService"), services);
+  EXPECT_EQ(nevo.SendsInFlight(), 0);
+  EXPECT_TRUE(zorb->RecentFolders().empty());
+
+  // A writable one takes the selection and becomes a recent folder.
+  zui::sendAppMessage(list, WM_ZORBFOLDER_SELECTED, static_cast<WPARAM>(politik));
+  EXPECT_FALSE(list->isVisible());
+  // The message goes to the folder through the export service, on the runner.
+  EXPECT_TRUE(zuitest::pumpUntil([&] {
+    return server->Calls("r_CallHttpService") == services + 1 && session.Jobs().Pending() == 0 && nevo.SendsInFlight() == 0;
+  }, 30000)) << server->Calls("r_CallHttpService") - services << " " << nevo.SendsInFlight() << " " << server->Calls("r_NevoSendMeldung");
+  EXPECT_EQ(zorb->RecentFolders(), std::vector<QString>({folders.Folder(politik)->id}));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0; }));
+  EXPECT_EQ(CNevoButtonSettings(stationStore).GetText(u"NevoZorbFoldersHistory"_qs), folders.Folder(politik)->id);
+
+  // Shown again: the recent folder by its path; the refresh asks the server again.
+  zorb->ShowFolderList(true);
+  ASSERT_EQ(list->Recent().count(), 1);
+  EXPECT_EQ(list->Recent().item(0)->text(), u"Inland\\Politik"_qs);
+  list->RefreshButton().click();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !list->Loading(); }, 30000));
+  EXPECT_GT(server->Calls("r_ZorbGetFolders"), loads);
+  zorb->ShowFolderList(true);
+  EXPECT_FALSE(list->isVisible()) << "the arrow closes an open list";
+}

@@ -146,9 +146,13 @@ TEST_F(BarFixture, TheTintFollowsTheCacheAndCtrlShowsTheDigits) {
   CNevoButtonDrop* first = bar->SendButtons()[0];
   EXPECT_TRUE(first->m_bPolled);
   EXPECT_FALSE(bar->UpdateOnlineStates());
+  const qint64 offlinePicture = first->icon().cacheKey();
+  EXPECT_FALSE(bar->UpdateOnlineStates());
+  EXPECT_EQ(first->icon().cacheKey(), offlinePicture) << "a poll that changes nothing draws no picture";
   online.insert(u"user0"_qs);
   EXPECT_TRUE(bar->UpdateOnlineStates());
   EXPECT_EQ(first->m_nOnline, 1);
+  EXPECT_NE(first->icon().cacheKey(), offlinePicture) << "the picture follows the state";
   // The tint: the button's middle drawn greener online.
   first->resize(45, 40);
   const QColor on = first->grab().toImage().pixelColor(22, 30);
@@ -164,6 +168,8 @@ TEST_F(BarFixture, TheTintFollowsTheCacheAndCtrlShowsTheDigits) {
   bar->UpdateOnlineStates();
   selection = {nevo_bar::Selection::kList, 1};
   bar->ApplyButtonStates();
+  // A caption of one long word breaks within the button.
+  ASSERT_TRUE(bar->AssignReceiver(bar->SendButtons()[2], User(u"nachrichtenredaktion"_qs), 1));
   bar->resize(65, 700);
   bar->RefreshButtons(false);
   zuitest::saveArtefact(bar->grab().toImage(), u"nevo-bar-digits"_qs);

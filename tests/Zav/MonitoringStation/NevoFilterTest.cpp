@@ -80,7 +80,7 @@ class NevoFilterTest : public ::testing::Test {
     session.SignOut();
     EXPECT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
   }
-  static CNevoTrefferListeDlg& List(IListPane* pane) { return static_cast<CDlgNevoListMain*>(pane)->NevoList(); }
+  static CNevoTrefferListeDlg& List(IListPane* pane) { return static_cast<CDlgNevoListNew*>(pane)->NevoList(); }
   int Rows() {
     int rows = 0;
     for (IListPane* pane : frame->ShownLists()) rows += List(pane).GetTrefferCount();

@@ -57,4 +57,13 @@ TEST(NevoListColumnsTest, TheCompletedFolderAndTheNewMessagesFollowOptionsOfThei
   EXPECT_EQ(NevoListOptionsFor(2, {}), NevoFolderListOptions{}) << "no options read: nothing on";
 }
 
+// [USERTYPE] MAX_TL_ANIMATE: "0" switches the fade of new rows off, any
+// other value below 1 keeps the default of 10.
+TEST(NevoListColumnsTest, TheAnimatedRowsSettingTurnsOffOnlyWithZero) {
+  const std::pair<const char16_t*, int> cases[] = {
+      {u"0", 0}, {u" 0 ", 0}, {u"", 10}, {u"  ", 10}, {u"abc", 10}, {u"-3", 10}, {u"00", 10}, {u"3", 3}, {u" 25 ", 25}};
+  for (const auto& [text, rows] : cases)
+    EXPECT_EQ(NevoMaxAnimatedRows(QString::fromUtf16(text)), rows) << '"' << QString::fromUtf16(text).toStdString() << '"';
+}
+
 } // namespace

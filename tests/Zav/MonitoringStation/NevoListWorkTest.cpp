@@ -89,7 +89,7 @@ class NevoListWorkTest : public ::testing::Test {
       list->get_m_NrOfTreffer(&hits);
     return hits;
   }
-  static CDlgNevoListMain* Pane(IListPane* pane) { return static_cast<CDlgNevoListMain*>(pane); }
+  static CDlgNevoListNew* Pane(IListPane* pane) { return static_cast<CDlgNevoListNew*>(pane); }
   static CNevoTrefferListeDlg& List(IListPane* pane) { return Pane(pane)->NevoList(); }
   static int Rows(IListPane* pane) { return List(pane).GetTrefferCount(); }
   // The runner idle, the list's job answered and the rows as the folders say.
@@ -637,6 +637,89 @@ TEST_F(NevoListWorkTest, EveryJobGivesThePollerLockBackAlsoWhenTheMiddlewareFail
   EXPECT_EQ(station->taken.load(), 3);
   EXPECT_EQ(station->released.load(), 3);
   EXPECT_EQ(station->held.load(), 0);
+}
+
+// A row the focus moved onto opens its message by itself only with the
+// single-click activation on and the focus kept in the list; on a folder's
+// page, and under the inbox only while the inbox is folded away; never
+// twice in a row for the same hit.
+TEST(NevoSingleClickTest, AMovedFocusOpensOnlyWhereAndWhenTheOptionSays) {
+  struct Case {
+    bool singleClick, openFocus;
+    LONG folder;
+    bool collapsed, bound;
+    int index, last;
+    bool opens;
+  } const cases[] = {
+      {true, false, 2, false, true, 0, -1, true},    // the completed folder
+      {true, false, 3, false, true, 4, 2, true},     // a named folder
+      {false, false, 3, false, true, 0, -1, false},  // the option off
+      {true, true, 3, false, true, 0, -1, false},    // the focus goes to the text: off
+      {true, false, 3, false, false, 0, -1, false},  // no search bound yet
+      {true, false, 3, false, true, 4, 4, false},    // the hit opened last
+      {true, false, 3, false, true, -1, -1, false},  // no hit
+      {true, false, 1, false, true, 0, -1, false},   // the inbox above the new messages
+      {true, false, 0, false, true, 0, -1, false},   // the new messages under the inbox
+      {true, false, 0, true, true, 0, -1, true},     // ... with the inbox folded away
+  };
+  for (const Case& c : cases) {
+    NevoSingleClickState state;
+    state.singleClick = c.singleClick;
+    state.openFocus = c.openFocus;
+    state.folder = c.folder;
+    state.mainListCollapsed = c.collapsed;
+    EXPECT_EQ(NevoSingleClickOpens(state, c.bound, c.index, c.last), c.opens)
+        << "folder " << c.folder << " index " << c.index << " last " << c.last << " option " << c.singleClick;
+  }
+}
+
+// Through the window: a click on a row of the completed folder opens its
+// message only while the option is on, a second click on it does not ask
+// again, and a click in the inbox's lists opens nothing by itself.
+TEST_F(NevoListWorkTest, ASingleClickOpensTheMessageWhereTheOptionAsks) {
+  LONG singleClick = 0;
+  host.nevoOption = [&](int id) -> LONG { return id == CDlgNevoListNew::kOptionSingleClickActivation ? singleClick : 0; };
+  IListPane* source = OpenWith({"Bahn alt", "Bahn neu"});
+  CFrameWndNevo& nevo = *frame;
+  ASSERT_TRUE(source);
+  const auto clickRow = [](IListPane* pane) {
+    CTLControl* rows = List(pane).ActiveList();
+    zuitest::click(rows->viewport(), QPoint(40, 6));
+    zuitest::pump(20);
+  };
+  // The inbox's lists keep to a double-click or Enter.
+  singleClick = 1;
+  const unsigned inboxAsked = nevo.ShownText()->RequestGeneration();
+  clickRow(source);
+  EXPECT_GT(List(source).GetSelectedCount(), 0) << "the click selected";
+  EXPECT_EQ(nevo.ShownText()->RequestGeneration(), inboxAsked) << "nothing opened in the inbox's lists";
+
+  // Both hits into the completed folder.
+  Select(source, {0, 1});
+  ASSERT_TRUE(List(source).onCommand(tlcmd::DeleteArticle));
+  Settle(source);
+  nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(2));
+  ASSERT_EQ(nevo.ShownLists().size(), 1u);
+  IListPane* completed = nevo.ShownLists()[0];
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(completed) >= 2; }, 30000));
+  CDlgText* text = nevo.ShownText();
+  ASSERT_TRUE(text);
+
+  singleClick = 0;
+  unsigned asked = text->RequestGeneration();
+  clickRow(completed);
+  EXPECT_EQ(text->RequestGeneration(), asked) << "the option off: a click only selects";
+
+  singleClick = 1;
+  List(completed).SetSelection(-1, false);
+  List(completed).ForgetActivated();
+  asked = text->RequestGeneration();
+  clickRow(completed);
+  EXPECT_GT(text->RequestGeneration(), asked) << "the option on: the click opens the message";
+  EXPECT_GE(List(completed).LastActivated(), 0);
+  asked = text->RequestGeneration();
+  clickRow(completed);
+  EXPECT_EQ(text->RequestGeneration(), asked) << "the message opened just now is not asked for again";
 }
 
 } // namespace

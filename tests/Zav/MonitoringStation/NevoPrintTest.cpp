@@ -6,6 +6,7 @@
 // entry and is read back with pdftotext.
 #include "Controls/common/EnumPrinters.h"
 #include "Dialogs/PrintDialogs.h"
+#include "Message/DlgText.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "MonitoringStation/Lists/NevoPrintQueue.h"
@@ -87,7 +88,7 @@ class NevoPrintTest : public ::testing::Test {
     session.SignOut();
     EXPECT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
   }
-  static CNevoTrefferListeDlg& List(IListPane* pane) { return static_cast<CDlgNevoListMain*>(pane)->NevoList(); }
+  static CNevoTrefferListeDlg& List(IListPane* pane) { return static_cast<CDlgNevoListNew*>(pane)->NevoList(); }
   // The window over the messages that arrived, their list with every row
   // selected and its printing set up for the PDF entry.
   CNevoTrefferListeDlg* OpenSelected(int count) {
@@ -250,6 +251,65 @@ TEST_F(NevoPrintTest, WithMailsPrintedAsTextsTheSelectionIsOneDocumentAndNothing
   EXPECT_EQ(list->GetPrintDocCount(), -1);
   zuitest::pump(100);
   EXPECT_EQ(server->InFolder("NEVO1", "COMPLETE"), 0);
+}
+
+// The message text prints its own message with a set-up, whatever the list
+// has selected, and only that message goes to the completed folder.
+TEST_F(NevoPrintTest, TheMessageTextPrintsItsMessageNotTheSelection) {
+  for (const char* title : {"Bahn Nord", "Bahn Sued", "Bahn West"}) server->Arrive(title);
+  CNevoTrefferListeDlg* list = OpenSelected(3);
+  ASSERT_TRUE(list);
+  moveToCompleted = true;
+  int dialogs = 0;
+  list->runPrintSetup = [&](bool) {
+    ++dialogs;
+    return CNevoTrefferListeDlg::PrintSetup{PdfFilePrinterName(), 1, Pdf("Dialog.pdf")};
+  };
+  // A row's hit once its block has come; the rows are read as they are now.
+  const auto rowHit = [&](int row) -> CComPtr<IZavTreffer> {
+    return row < list->GetTrefferCount() ? list->Active()->GetTreffer(row, false) : nullptr;
+  };
+  list->SetSelection(2, false);
+  CDlgText* text = frame->ShownText();
+  ASSERT_TRUE(text);
+  const NevoPrintSetup setup{PdfFilePrinterName(), 2, Pdf("Text.pdf")};
+  EXPECT_FALSE(text->PrintWithSetup(&setup)) << "no message shown";
+  CComPtr<IZavTreffer> shown;
+  CComPtr<IZavTreffer> next;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (shown = rowHit(2)) != nullptr && (next = rowHit(0)) != nullptr; }, 30000));
+  CComBSTR title;
+  ASSERT_TRUE(SUCCEEDED(shown->get_m_Titel(&title)));
+  const QString shownTitle = QString::fromStdU16String(std::u16string(title.view()));
+  text->SetTreffer(shown, true, 0, false, false);
+  ASSERT_TRUE(text->PrintWithSetup(&setup));
+  EXPECT_FALSE(text->PrintWithSetup(&setup)) << "one run at a time";
+  ASSERT_TRUE(RunEnded(*list));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO1", "COMPLETE") == 1; }, 30000))
+      << "the printed message goes to the completed folder";
+  EXPECT_FALSE(text->HasTreffer()) << "the text lets the completed message go";
+  EXPECT_EQ(dialogs, 0) << "the set-up given is the run's";
+  ASSERT_EQ(printed.size(), 2u) << "the copies of the one message";
+  for (const Printed& document : printed) {
+    const QString content = PdfText(document.file);
+    EXPECT_TRUE(content.contains(shownTitle)) << content.toStdString();
+    for (const char* other : {"Bahn Nord", "Bahn Sued", "Bahn West"}) {
+      if (shownTitle != QString::fromLatin1(other)) {
+        EXPECT_FALSE(content.contains(QString::fromLatin1(other))) << other;
+      }
+    }
+  }
+  zuitest::pump(100);
+  EXPECT_EQ(server->InFolder("NEVO1", "COMPLETE"), 1) << "the selected messages stay";
+
+  // Without a set-up the list's print dialog asks.
+  printed.clear();
+  moveToCompleted = false;
+  text->SetTreffer(next, true, 0, false, false);
+  ASSERT_TRUE(text->PrintWithSetup(nullptr));
+  ASSERT_TRUE(RunEnded(*list));
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(printed.size(), 1u);
+  EXPECT_TRUE(text->HasTreffer());
 }
 
 TEST(NevoPrintRulesTest, ThePrinterChoiceAndTheFilesOfARun) {

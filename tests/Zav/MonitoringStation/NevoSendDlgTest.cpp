@@ -108,6 +108,7 @@ TEST(NevoSendDlg, RecipientChecks) {
       EXPECT_EQ(stored, std::vector<QString>{u"karl@zav.de"_qs}) << "OK keeps the addresses";
     } else if (QString(c.what) == u"the responsible person") {
       EXPECT_EQ(record.GetMainRecipient(), u"kollege"_qs);
+      EXPECT_TRUE(record.GetOwnChoice()) << "the send keeps the person the user named";
     }
   }
 }

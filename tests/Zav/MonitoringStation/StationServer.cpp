@@ -21,6 +21,10 @@ class CStationServerImpl : public CStationServer, public monitoringtest::Monitor
     const std::int64_t number = MonitoringTest::Arrive(title);
     return Stations().AddItems(stored->id, {number}, server.Core().Now()) == 1;
   }
+  void PutEditorialFolder(const std::string& id, const std::string& parent, const std::string& name,
+                          bool readOnly) override {
+    Directory().PutEditorialFolder({id, parent, name, readOnly});
+  }
   long long Calls(const char* procedure) override { return MonitoringTest::Calls(procedure); }
   long long InFolder(const std::string& station, const std::string& kind) override {
     const auto folder = Stations().FixedFolder(station, kind);

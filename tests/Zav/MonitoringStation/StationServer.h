@@ -21,6 +21,9 @@ class CStationServer {
   virtual void ArriveWith(const std::string& title, const std::vector<std::string>& attributes) = 0;
   // A message put straight into the demo station's folder of that name on the server.
   virtual bool FillFolder(const std::string& folder, const std::string& title) = 0;
+  // A folder of the editorial system's tree (parent "" at the top).
+  virtual void PutEditorialFolder(const std::string& id, const std::string& parent, const std::string& name,
+                                  bool readOnly) = 0;
   // How often the server ran a procedure.
   virtual long long Calls(const char* procedure) = 0;
   // The hits in a station's fixed folder ("inbox", ...), -1 without it.

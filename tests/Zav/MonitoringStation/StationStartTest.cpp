@@ -11,6 +11,7 @@
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,33 @@ TEST_F(StationSessionTest, ArrivingMessagesCountOnTheirTabAndFlagATabNotOnView) 
   }
   session.SignOut();
   ASSERT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
+}
+
+} // namespace
+
+namespace {
+
+// The user's settings written from the station go to the server on the
+// runner, in order; one the server refuses is told, never dropped unseen.
+TEST_F(StationSessionTest, AUserSettingTheServerRefusesIsToldAndTheOthersAreStored) {
+  CNevoSession session(server->Main());
+  IServerOptionCalls& writes = *session.UserWrites();
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  writes.SetOption(u"USERSETTINGS", u"NevoSchrift", u"Arial");
+  // Longer than the server keeps for one value.
+  writes.SetOption(u"USERSETTINGS", u"NevoButtons", CString(std::u16string(70 * 1024, u'x')));
+  writes.SetOption(u"USERSETTINGS", u"NevoFarbe", u"rot");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !boxes.shown().empty(); }, 30000));
+  ASSERT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
+  QCoreApplication::sendPostedEvents(); // whatever the runner posted has arrived
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.startsWith(zui::loadString(27965))) << boxes.shown()[0].text.toStdString();
+  for (const auto& [key, value] : {std::pair{u"NevoSchrift", u"Arial"}, std::pair{u"NevoFarbe", u"rot"}}) {
+    CComBSTR stored;
+    ASSERT_EQ(server->Main()->GetOption(CComBSTR(u"USERSETTINGS"), CComBSTR(key), &stored), S_OK);
+    EXPECT_EQ(std::u16string(stored.view()), value);
+  }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "../app/AppTestSupport.h"
 #include "StubPanes.h"
 
+#include "Controls/buttons/Checkbox.h"
 #include "FrameSupport/ZavPropertySheet.h"
 #include "Options/OptAblage.h"
 #include "Options/OptAlarm.h"
@@ -138,6 +139,20 @@ TEST_F(OptionPagesTest, CheckBoxesShowAndWriteTheirOptionsInvertedWhereTheyMeanT
                                  {1260, 83, 0, false}, {1262, 109, 0, false}, {1356, 110, 0, false},
                                  {1837, 129, 1, true}, {1838, 137, 0, false}, {1440, 84, 1, false}, {1194, 127, 1, true}},
                                 &OptionPagesTest::Shown<COptMessage>);
+}
+
+// "Display searches with no hits" is the program's own check box, offered in the internal mode.
+TEST_F(OptionPagesTest, TheEmptySearchesBoxIsTheProgramsOwnCheckBox) {
+  context.internalMode = [] { return true; };
+  store.Put_DWORD(139, 1);
+  auto page = Shown<COptGeneral>();
+  CCheckbox* box = page->OwnCheck(COptGeneral::IDC_EMPTY_SEARCHES);
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isHidden());
+  EXPECT_EQ(box->GetCheck(), 1);
+  box->click();
+  ASSERT_TRUE(page->Save());
+  EXPECT_EQ(Dword(139), 0u);
 }
 
 TEST_F(OptionPagesTest, CombosMapTheirOptions) {

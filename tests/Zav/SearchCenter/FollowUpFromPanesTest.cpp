@@ -4,9 +4,13 @@
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchTabLayout.h"
 #include "ServerServices.h"
+#include "Dialogs/YieldDlg.h"
 #include "middleware/interfaces/IZavConnection.h"
 
 #include <QApplication>
+#include <QPointer>
+
+#include <utility>
 
 namespace {
 
@@ -106,6 +110,71 @@ TEST_F(FollowUpFromPanesTest, AnExternalProviderSearchedFromTheSearchCenterGives
   }
   EXPECT_FALSE(pane->RunSourceSearch(search, nullptr, {}));
   EXPECT_FALSE(pane->RunSourceSearch(nullptr, Provider(0), {}));
+}
+
+// The chain and the external source run on a search worker behind the wait
+// dialog: when the worker starts the user-interface thread has asked the
+// server nothing, the call comes from the worker and its search arrives. A
+// tab closed while the search waits gets nothing and is left alone.
+TEST_F(FollowUpFromPanesTest, ChainAndSourceSearchesRunOnAWorkerAndAClosedTabDropsTheirResult) {
+  CComQIPtr<IZavSuche> search = Search(QStringLiteral("Gletscherbahn"));
+  ASSERT_TRUE(search);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(search->get_m_Treffer(0, 0, &hit), S_OK);
+  const CComPtr<IZavQuelle> provider = Provider(0);
+  struct Route {
+    const char* procedure;
+    std::function<SearchRef(CDlgSearchCenter*)> run;
+  } routes[] = {
+      {"r_DoRechercheKette", [&](CDlgSearchCenter* center) { return center->RunChainSearch(search, hit, KTMeldung); }},
+      {"r_DoRechercheExtern", [&](CDlgSearchCenter* center) { return center->RunSourceSearch(search, provider, {}); }},
+  };
+  // The worker is held until the wait dialog is up; then the server's count
+  // shows what this thread asked so far, and the worker goes.
+  auto releaseWhenShown = [&](const char* procedure, std::int64_t& atStart, bool closeTab) {
+    sctest::WhenShown<CYieldDlg>([&, procedure, closeTab](CYieldDlg*) {
+      atStart = session->ServerCalls(procedure);
+      if (closeTab) tab.root.reset();
+      services.holdWorkers = false;
+      for (std::function<void()>& work : std::exchange(services.held, {})) services.RunWorker(std::move(work));
+    });
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.procedure);
+    const std::int64_t before = session->ServerCalls(route.procedure);
+    std::int64_t atStart = -1;
+    services.holdWorkers = true;
+    releaseWhenShown(route.procedure, atStart, false);
+    const SearchRef found = route.run(pane);
+    EXPECT_EQ(atStart, before) << "nothing asked on this thread before the worker";
+    EXPECT_EQ(session->ServerCalls(route.procedure), before + 1);
+    EXPECT_GE(Hits(CComQIPtr<IZavSuche>(found.get())), 1);
+  }
+
+  // A refused search: nothing comes. The connection reports the server's
+  // text to the program, which shows it; the pane adds no box of its own.
+  {
+    zuitest::ScriptedMessageBoxes boxes;
+    session->SetFault("status:r_DoRechercheExtern:3:Quelle abgelehnt");
+    const SearchRef refused = pane->RunSourceSearch(search, provider, {});
+    session->ClearFaults();
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(boxes.shown().empty());
+    CComBSTR text;
+    ErrorLevel level = None;
+    ASSERT_EQ(session->Connection()->get_m_Error(&text, &level), S_OK);
+    EXPECT_TRUE(QString::fromStdU16String(text.ToString().str()).contains(QStringLiteral("Quelle abgelehnt")));
+  }
+
+  const std::int64_t before = session->ServerCalls("r_DoRechercheKette");
+  std::int64_t atStart = -1;
+  services.holdWorkers = true;
+  releaseWhenShown("r_DoRechercheKette", atStart, true);
+  QPointer<CDlgSearchCenter> center(pane);
+  EXPECT_FALSE(routes[0].run(pane));
+  EXPECT_FALSE(center) << "the tab went while the search waited";
+  services.JoinAll();
+  EXPECT_EQ(session->ServerCalls("r_DoRechercheKette"), before + 1) << "its worker ran and its search was released";
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/SearchCenterOptions.h"
 #include "SearchCenter/SearchCenterServices.h"
-#include "SearchCenter/SuchvorlageComboBox.h"
+#include "SearchControls/SuchvorlageComboBox.h"
 #include "SearchCenterFixture.h"
 #include "ServerServices.h"
 #include "uikit/Strings.h"

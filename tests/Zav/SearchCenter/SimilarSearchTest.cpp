@@ -20,6 +20,7 @@
 #include "uikit/MessageBox.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -334,6 +335,52 @@ TEST_F(SimilarSearchTest, ChangeRefinesTheTemplateInTheSettingsDialog) {
   EXPECT_EQ(started->Procedure(), SearchProcedure::Similar);
   EXPECT_TRUE(shownTitle.startsWith(QStringLiteral("Sucheinstellungen f\u00FCr '"))) << shownTitle.toStdString();
   EXPECT_EQ(shownSources, 1) << "the hit's source is the template's";
+}
+
+// A template's term is checked by the server on a worker: OK is greyed
+// while it runs and a second OK starts nothing; a faulty term keeps the
+// dialog open with the caret at the server's position, a valid one closes it.
+TEST_F(SimilarSearchTest, TheTermIsCheckedOnAWorkerWhileOKIsGreyed) {
+  CComPtr<IZavRechercheAgentur> agentur;
+  ASSERT_EQ(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &agentur), S_OK);
+  CComPtr<IZavSuchvorlageAgentur> vorlage;
+  ASSERT_EQ(agentur->MakeSuchvorlage(&vorlage), S_OK);
+  vorlage->putref_m_SuchzeitVon(searchtimes::Relative(u"HEUTE"));
+  vorlage->putref_m_SuchzeitBis(searchtimes::Relative(u"JETZT"));
+  struct Case {
+    QString term;
+    int caret; // -1: the dialog closes
+  } cases[] = {{QStringLiteral("Bahn UND (Streik"), 10}, {QStringLiteral("Bahn UND Streik"), -1}};
+  CSimilarSearchDlg dlg(QStringLiteral("x"), agentur, vorlage, true, nullptr, false, services.SourceTrees());
+  dlg.show();
+  services.holdWorkers = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term.toStdString());
+    dlg.TermEntry()->SetSuchbegriff(c.term);
+    const std::int64_t checks = session->ServerCalls("r_CheckSuchbegriff");
+    dlg.accept();
+    EXPECT_TRUE(dlg.IsCheckingTerm());
+    EXPECT_FALSE(dlg.OkButton()->isEnabled()) << "OK waits for the check";
+    EXPECT_EQ(session->ServerCalls("r_CheckSuchbegriff"), checks) << "nothing asked on this thread";
+    dlg.accept();
+    ASSERT_EQ(services.held.size(), 1u) << "one check at a time";
+    services.RunHeld();
+    ASSERT_TRUE(pumpUntil([&] { return !dlg.IsCheckingTerm(); }));
+    EXPECT_EQ(session->ServerCalls("r_CheckSuchbegriff"), checks + 1);
+    EXPECT_TRUE(dlg.OkButton()->isEnabled());
+    if (c.caret < 0) {
+      EXPECT_EQ(dlg.result(), QDialog::Accepted);
+      EXPECT_FALSE(dlg.isVisible());
+    } else {
+      EXPECT_TRUE(dlg.isVisible()) << "the dialog stays open";
+      auto* edit = qobject_cast<QLineEdit*>(dlg.TermEntry()->CurrentEdit());
+      ASSERT_TRUE(edit);
+      EXPECT_EQ(edit->cursorPosition(), c.caret);
+    }
+  }
+  CComBSTR term;
+  vorlage->get_m_Suchbegriff(&term);
+  EXPECT_EQ(QString::fromStdU16String(term.ToString().str()), QStringLiteral("Bahn UND Streik"));
 }
 
 TEST_F(SimilarSearchTest, ATemplateWithStemmingOnComesBackWithStemmingOn) {

@@ -64,6 +64,27 @@ class SourceSelectionPaneTest : public ::testing::Test {
       if (codes.count(item->m_strKuerzel)) out.push_back(item->GetInterface());
     return out;
   }
+  // A favourite's save runs on the pane's worker: true when it started and
+  // ended without a word to the user.
+  bool Save(CDlgSourceSelection* pane, const QString& name, bool ask) {
+    const std::size_t told = boxes.size();
+    if (!pane->SaveAsFavorit(name, ask)) return false;
+    return pumpUntil([&] { return !pane->FavouriteRunning(); }, 30000) && boxes.size() == told;
+  }
+  void WaitForFavourite(CDlgSourceSelection* pane) {
+    EXPECT_TRUE(pumpUntil([&] { return !pane->FavouriteRunning(); }, 30000));
+  }
+  void Delete(CDlgSourceSelection* pane, const QString& name) {
+    CBuendelItemData* favourites = pane->TopicDialog()->Model().Favourites();
+    ASSERT_TRUE(favourites);
+    for (const auto& b : favourites->m_aBundles)
+      if (b->GetText() == name) {
+        zui::sendAppMessage(pane, WM_DELETE_FAVOURITE, 0, favourites->IndexOfBundle(b.get()));
+        WaitForFavourite(pane);
+        return;
+      }
+    ADD_FAILURE() << "no favourite " << name.toStdString();
+  }
   std::set<QString> HitSources(CDlgList* list) { return HitValues(list, &IZavTreffer::get_m_QuellenKuerzel); }
   std::set<QString> HitValues(CDlgList* list, HRESULT (IZavTreffer::*field)(BSTR*)) {
     std::set<QString> out;
@@ -128,19 +149,44 @@ TEST_F(SourceSelectionPaneTest, ASearchIsLimitedToTheChosenSources) {
   EXPECT_EQ(services.SourceTrees().Reads(), reads + 1);
 }
 
+// The list of a search names the chosen sources: "Suche in …" without a
+// term, "Suche nach "…" in …" with one, the sources cut to 25 characters.
+TEST_F(SourceSelectionPaneTest, TheListsTitleNamesTheChosenSources) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  pane->TopicDialog()->SetSelectedSources(Sources(pane, {QStringLiteral("DPA"), QStringLiteral("AFP")}));
+  const QString sources = pane->GetSelectionText(25);
+  ASSERT_FALSE(sources.isEmpty());
+  ASSERT_LE(sources.size(), 25);
+  struct Row {
+    const char* term;
+    QString title;
+  } rows[] = {{"", QStringLiteral("Suche in ") + sources + u' '},
+              {"Bahn", QStringLiteral("Suche nach \"Bahn\" in ") + sources + u' '}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.term);
+    tab.center->SetSuchbegriff(QString::fromUtf8(row.term));
+    zuitest::click(tab.center->GoButton(), QPoint(5, 5));
+    ASSERT_TRUE(tab.list->GetSearch());
+    EXPECT_TRUE(tab.list->BuildLongTitle().startsWith(row.title)) << tab.list->BuildLongTitle().toStdString();
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+}
+
 TEST_F(SourceSelectionPaneTest, AFavouriteIsKeptOnTheServerAndFoundByTheNextBinding) {
   Bind(tab, 0);
   CDlgSourceSelection* pane = tab.sources;
   boxes.clear();
-  EXPECT_FALSE(pane->SaveAsFavorit(QStringLiteral("Leer"), true)) << "nothing chosen, nothing stored";
+  EXPECT_FALSE(Save(pane, QStringLiteral("Leer"), true)) << "nothing chosen, nothing stored";
   const auto chosen = Sources(pane, {QStringLiteral("DPA"), QStringLiteral("AFP")});
   ASSERT_EQ(chosen.size(), 2u);
   pane->TopicDialog()->SetSelectedSources(chosen);
-  EXPECT_FALSE(pane->SaveAsFavorit(QStringLiteral("   "), true));
-  EXPECT_FALSE(pane->SaveAsFavorit(QString(101, QLatin1Char('x')), true));
+  EXPECT_FALSE(Save(pane, QStringLiteral("   "), true));
+  EXPECT_FALSE(Save(pane, QString(101, QLatin1Char('x')), true));
   EXPECT_EQ(boxes.size(), 3u) << "no source, no name, a name too long: each is told";
   pane->TopicDialog()->FavouriteName()->setEditText(QStringLiteral("Agenturmix  "));
   pane->TopicDialog()->SaveFavourite();
+  WaitForFavourite(pane);
   EXPECT_EQ(boxes.size(), 3u);
   ASSERT_TRUE(pane->TopicDialog()->Model().FavouriteNames().contains(QStringLiteral("Agenturmix")));
 
@@ -156,8 +202,7 @@ TEST_F(SourceSelectionPaneTest, AFavouriteIsKeptOnTheServerAndFoundByTheNextBind
   EXPECT_EQ(mix->CountSources(true), 2);
   EXPECT_TRUE(mix->IsEditable());
   // Deleting it asks the server and the favourites are read again.
-  const int index = favourites->IndexOfBundle(mix);
-  zui::sendAppMessage(again.sources, WM_DELETE_FAVOURITE, 0, index);
+  Delete(again.sources, QStringLiteral("Agenturmix"));
   EXPECT_FALSE(again.sources->TopicDialog()->Model().FavouriteNames().contains(QStringLiteral("Agenturmix")));
 }
 
@@ -174,13 +219,13 @@ TEST_F(SourceSelectionPaneTest, ASavedFavouriteIsReplacedAndAFailedSaveKeepsTheO
     return -1;
   };
   pane->TopicDialog()->SetSelectedSources(Sources(pane, {QStringLiteral("DPA"), QStringLiteral("AFP")}));
-  ASSERT_TRUE(pane->SaveAsFavorit(QStringLiteral("Ersatzprobe"), false));
+  ASSERT_TRUE(Save(pane, QStringLiteral("Ersatzprobe"), false));
   pane->TopicDialog()->SetSelectedSources(Sources(pane, {QStringLiteral("DPA")}));
   for (const char* fault : {"status:r_SaveSuchvorlageAgentur:3:Speicher voll", "close:r_SaveSuchvorlageAgentur"}) {
     SCOPED_TRACE(fault);
     boxes.clear();
     session->SetFault(fault);
-    EXPECT_FALSE(pane->SaveAsFavorit(QStringLiteral("Ersatzprobe"), false));
+    EXPECT_FALSE(Save(pane, QStringLiteral("Ersatzprobe"), false));
     session->ClearFaults();
     EXPECT_EQ(boxes.size(), 1u) << "the failed save is told";
     EXPECT_EQ(sourcesOf(tab, QStringLiteral("Ersatzprobe")), 2) << "the old favourite stays in the pane";
@@ -189,7 +234,7 @@ TEST_F(SourceSelectionPaneTest, ASavedFavouriteIsReplacedAndAFailedSaveKeepsTheO
     EXPECT_EQ(sourcesOf(again, QStringLiteral("Ersatzprobe")), 2) << "and on the server";
   }
   boxes.clear();
-  ASSERT_TRUE(pane->SaveAsFavorit(QStringLiteral("Ersatzprobe"), false));
+  ASSERT_TRUE(Save(pane, QStringLiteral("Ersatzprobe"), false));
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(sourcesOf(tab, QStringLiteral("Ersatzprobe")), 1);
   EXPECT_EQ(pane->TopicDialog()->Model().FavouriteNames().count(QStringLiteral("Ersatzprobe")), 1);
@@ -197,6 +242,63 @@ TEST_F(SourceSelectionPaneTest, ASavedFavouriteIsReplacedAndAFailedSaveKeepsTheO
   Bind(again, 0);
   EXPECT_EQ(sourcesOf(again, QStringLiteral("Ersatzprobe")), 1) << "replaced on the server, not doubled";
   EXPECT_EQ(again.sources->TopicDialog()->Model().FavouriteNames().count(QStringLiteral("Ersatzprobe")), 1);
+}
+
+// The favourite's save and deletion talk to the server on a worker: the
+// window's thread makes no call, Save waits greyed meanwhile, and the answer
+// to a pane that closed meanwhile is dropped.
+TEST_F(SourceSelectionPaneTest, AFavouritesSaveAndDeletionRunOnAWorker) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  CZavThemenQuellenAuswahlDlg* topics = pane->TopicDialog();
+  topics->SetSelectedSources(Sources(pane, {QStringLiteral("DPA")}));
+  services.holdWorkers = true;
+  const auto saves = session->ServerCalls("r_SaveSuchvorlageAgentur");
+  ASSERT_TRUE(pane->SaveAsFavorit(QStringLiteral("Im Hintergrund"), true));
+  EXPECT_EQ(session->ServerCalls("r_SaveSuchvorlageAgentur"), saves) << "no call on the window's thread";
+  ASSERT_EQ(services.held.size(), 1u);
+  EXPECT_FALSE(topics->SaveButton()->isEnabled());
+  EXPECT_FALSE(pane->SaveAsFavorit(QStringLiteral("Zweiter"), true)) << "one at a time";
+  services.RunHeld();
+  ASSERT_TRUE(pumpUntil([&] { return !pane->FavouriteRunning(); }, 30000));
+  EXPECT_EQ(session->ServerCalls("r_SaveSuchvorlageAgentur"), saves + 1);
+  EXPECT_TRUE(topics->SaveButton()->isEnabled());
+  EXPECT_TRUE(topics->Model().FavouriteNames().contains(QStringLiteral("Im Hintergrund")));
+  EXPECT_TRUE(boxes.empty());
+
+  const auto deletes = session->ServerCalls("r_DeleteSuchvorlage");
+  CBuendelItemData* favourites = topics->Model().Favourites();
+  ASSERT_TRUE(favourites);
+  int index = -1;
+  for (const auto& b : favourites->m_aBundles)
+    if (b->GetText() == QStringLiteral("Im Hintergrund")) index = favourites->IndexOfBundle(b.get());
+  ASSERT_GE(index, 0);
+  zui::sendAppMessage(pane, WM_DELETE_FAVOURITE, 0, index);
+  EXPECT_EQ(session->ServerCalls("r_DeleteSuchvorlage"), deletes);
+  ASSERT_EQ(services.held.size(), 1u);
+  services.RunHeld();
+  ASSERT_TRUE(pumpUntil([&] { return !pane->FavouriteRunning(); }, 30000));
+  EXPECT_EQ(session->ServerCalls("r_DeleteSuchvorlage"), deletes + 1);
+  EXPECT_FALSE(topics->Model().FavouriteNames().contains(QStringLiteral("Im Hintergrund")));
+
+  // A pane closed before its save ends: the server still stores it, the answer goes nowhere.
+  {
+    sctest::SearchTabLayout closing{true};
+    services.holdWorkers = false;
+    Bind(closing, 0);
+    services.holdWorkers = true;
+    closing.sources->TopicDialog()->SetSelectedSources(Sources(closing.sources, {QStringLiteral("AFP")}));
+    ASSERT_TRUE(closing.sources->SaveAsFavorit(QStringLiteral("Verwaist"), true));
+  }
+  ASSERT_EQ(services.held.size(), 1u);
+  services.RunHeld();
+  services.holdWorkers = false;
+  QApplication::processEvents();
+  EXPECT_TRUE(boxes.empty());
+  sctest::SearchTabLayout again{true};
+  Bind(again, 0);
+  EXPECT_TRUE(again.sources->TopicDialog()->Model().FavouriteNames().contains(QStringLiteral("Verwaist")));
+  Delete(again.sources, QStringLiteral("Verwaist"));
 }
 
 TEST_F(SourceSelectionPaneTest, AStalePaneReadsTheFavouritesWhenShownAndKeepsItsChoice) {
@@ -211,7 +313,7 @@ TEST_F(SourceSelectionPaneTest, AStalePaneReadsTheFavouritesWhenShownAndKeepsIts
   const auto chosen = Sources(tab.sources, {QStringLiteral("DPA")});
   ASSERT_EQ(chosen.size(), 1u);
   tab.sources->TopicDialog()->SetSelectedSources(chosen);
-  ASSERT_TRUE(tab.sources->SaveAsFavorit(QStringLiteral("Nur DPA"), true));
+  ASSERT_TRUE(Save(tab.sources, QStringLiteral("Nur DPA"), true));
   // The document marks the other tabs' panes; here there is no document.
   other.sources->MarkFavouritesStale();
   EXPECT_FALSE(other.sources->TopicDialog()->Model().FavouriteNames().contains(QStringLiteral("Nur DPA")))
@@ -226,18 +328,14 @@ TEST_F(SourceSelectionPaneTest, AStalePaneReadsTheFavouritesWhenShownAndKeepsIts
   // Neither flag set: nothing is read again.
   EXPECT_FALSE(other.sources->RefreshFavoriten(false));
   // A tab shown again whose pane never left the screen reads them as well.
-  ASSERT_TRUE(tab.sources->SaveAsFavorit(QStringLiteral("Auch DPA"), true));
+  ASSERT_TRUE(Save(tab.sources, QStringLiteral("Auch DPA"), true));
   other.sources->MarkFavouritesStale();
   other.sources->RefreshAfterTabSwitch();
   EXPECT_FALSE(other.sources->FavouritesStale());
   EXPECT_TRUE(other.sources->TopicDialog()->Model().FavouriteNames().contains(QStringLiteral("Auch DPA")));
 
-  CBuendelItemData* favourites = tab.sources->TopicDialog()->Model().Favourites();
-  for (const auto& b : favourites->m_aBundles)
-    if (b->GetText() == QStringLiteral("Nur DPA")) {
-      zui::sendAppMessage(tab.sources, WM_DELETE_FAVOURITE, 0, favourites->IndexOfBundle(b.get()));
-      break;
-    }
+  Delete(tab.sources, QStringLiteral("Nur DPA"));
+  Delete(tab.sources, QStringLiteral("Auch DPA"));
 }
 
 // A department the user unticked stays unticked when a favourite is saved
@@ -270,6 +368,7 @@ TEST_F(SourceSelectionPaneTest, AnUntickedDepartmentStaysOutOfTheSearchWhenAFavo
 
   topics->FavouriteName()->setEditText(QStringLiteral("Ohne Sport"));
   topics->SaveFavourite();
+  WaitForFavourite(pane);
   ASSERT_TRUE(topics->Model().FavouriteNames().contains(QStringLiteral("Ohne Sport")));
   EXPECT_EQ(search(), withoutSport) << "the favourite's saving kept the user's ticks";
   // A stale pane's refresh reads the favourites again: the ticks stay as well.
@@ -278,12 +377,7 @@ TEST_F(SourceSelectionPaneTest, AnUntickedDepartmentStaysOutOfTheSearchWhenAFavo
   EXPECT_EQ(search(), withoutSport);
   EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
 
-  CBuendelItemData* favourites = topics->Model().Favourites();
-  for (const auto& b : favourites->m_aBundles)
-    if (b->GetText() == QStringLiteral("Ohne Sport")) {
-      zui::sendAppMessage(pane, WM_DELETE_FAVOURITE, 0, favourites->IndexOfBundle(b.get()));
-      break;
-    }
+  Delete(pane, QStringLiteral("Ohne Sport"));
 }
 
 // A source unticked in the chosen list leaves it when the next search starts

@@ -1,7 +1,7 @@
 // The template box: the picture of a template by its alert kinds, group and
 // general mark; alphabetical template entries, others at the end; the first
 // entry selected; a refused change with Ctrl held.
-#include "SearchCenter/SuchvorlageComboBox.h"
+#include "SearchControls/SuchvorlageComboBox.h"
 #include "SearchCenterFixture.h"
 
 #include <QTest>

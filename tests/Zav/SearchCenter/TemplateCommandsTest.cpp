@@ -3,7 +3,7 @@
 // one-click command; a save fills the template box anew.
 #include "FrameManager/TemplateDialogs.h"
 #include "SearchCenter/DlgSearchCenter.h"
-#include "SearchCenter/SuchvorlageComboBox.h"
+#include "SearchControls/SuchvorlageComboBox.h"
 #include "TabStrip/TabStripTypes.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -89,6 +89,31 @@ TEST_F(TemplateCommandsTest, SaveDefaultAndAlertCommandsOpenTheSaveDialogOfThePa
   EXPECT_TRUE(dialogs.deletions[0].withTemplate);
   EXPECT_EQ(dialogs.deletions[0].name, dialogs.calls[0].name) << "the box's template is chosen first";
   ASSERT_TRUE(pumpUntil([&] { return !pane->IsBinding(); }, 30000));
+}
+
+// The template commands' states come from the box: a refresh asks the
+// server nothing, also after a repair emptied the session's template list.
+TEST_F(TemplateCommandsTest, TheTemplateCommandsStatesAskTheServerNothing) {
+  ASSERT_TRUE(pane->InitForTab(0, 0, true));
+  ASSERT_TRUE(pumpUntil([&] { return !pane->IsBinding(); }, 30000));
+  session->LoseSession();
+  LONG repaired = 0;
+  ASSERT_EQ(session->Connection()->Repair(CComBSTR(u"6.8.2.24"), &repaired), S_OK);
+  ASSERT_EQ(repaired, 1);
+  const auto reads = session->ServerCalls("r_GetSuchvorlageNamen");
+  for (UINT command : {32771u, 33212u}) {
+    zui::CmdUI ui(command);
+    pane->OnUpdateCommand(&ui);
+    EXPECT_TRUE(ui.enabled()) << command << ": the box lists the demo's templates";
+  }
+  EXPECT_EQ(session->ServerCalls("r_GetSuchvorlageNamen"), reads) << "no call from the window's thread";
+  // A tab whose box lists none has nothing to delete or administer.
+  sctest::SearchTabLayout unbound;
+  for (UINT command : {32771u, 33212u}) {
+    zui::CmdUI ui(command);
+    unbound.center->OnUpdateCommand(&ui);
+    EXPECT_FALSE(ui.enabled()) << command;
+  }
 }
 
 // The links of the alert display and of the search description: 4 and 6

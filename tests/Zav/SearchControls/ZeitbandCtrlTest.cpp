@@ -11,11 +11,13 @@
 #include "SearchControls/ZavDateTimeCtrl.h"
 #include "SearchControls/ZavZeitbandCtrlDlg.h"
 #include "support/UiTest.h"
+#include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
 
 namespace {
 
@@ -221,6 +223,28 @@ TEST_F(ZeitbandCtrlTest, WithoutTimesOfDayTheTimeEditsHide) {
   band->SetShowTime(true);
   EXPECT_TRUE(band->ToTimeEdit()->isVisible());
   EXPECT_EQ(band->FromDateEdit()->x(), dateLeft);
+}
+
+} // namespace
+
+namespace {
+
+// A new interface language reaches the band's labels while it is open.
+TEST_F(ZeitbandCtrlTest, TheLabelsTakeANewLanguage) {
+  auto texts = [this] {
+    QStringList shown;
+    for (QLabel* label : band->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) shown << label->text();
+    return shown.join(QLatin1Char('|'));
+  };
+  const zui::Language before = zui::language();
+  zui::setLanguage(zui::Language::German);
+  const QString german = texts();
+  EXPECT_FALSE(german.contains(QStringLiteral("To"))) << german.toStdString();
+  zui::setLanguage(zui::Language::English);
+  const QString english = texts();
+  zui::setLanguage(before);
+  EXPECT_NE(english, german);
+  EXPECT_TRUE(english.contains(QStringLiteral("To"))) << english.toStdString();
 }
 
 } // namespace

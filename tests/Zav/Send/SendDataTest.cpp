@@ -106,4 +106,56 @@ TEST(SendData, ReceiversOfSendButtons) {
   EXPECT_EQ(kiv.GetExtraText(), u"Extra"_qs);
 }
 
+// Whether a send may go at once, and who is responsible for an editorial
+// send to users when nobody named one.
+TEST(SendData, PrepareSendRecipients) {
+  struct Case {
+    const char* name;
+    bool kiv;
+    int target;
+    bool dialogFlag, ctrlAllowed, ownChoice, folderTargets;
+    QStringList zorbUsers;
+    SendRecipients expected;
+    QString responsible;
+  };
+  const QString chosen = u"gewaehlt"_qs;
+  const Case cases[] = {
+      {"dialog asked for", false, kTargetZorb, true, true, false, false, {u"red1"_qs}, SendRecipients::DialogWanted, {}},
+      {"dialog refused by the bar", false, kTargetZorb, true, false, false, false, {u"red1"_qs, u"red2"_qs},
+       SendRecipients::Settled, u"red1"_qs},
+      {"first editorial user", false, kTargetZorb, false, true, false, false, {u"red1"_qs, u"red2"_qs},
+       SendRecipients::Settled, u"red1"_qs},
+      {"no editorial user", false, kTargetZorb, false, true, false, false, {}, SendRecipients::Settled, chosen},
+      {"user named one", false, kTargetZorb, false, true, true, false, {u"red1"_qs}, SendRecipients::Settled, chosen},
+      {"Kiv edition", true, kTargetZorb, false, true, false, false, {u"F1"_qs}, SendRecipients::Settled, chosen},
+      {"folder send", false, kTargetZorb, false, true, false, true, {u"red1"_qs}, SendRecipients::Settled, chosen},
+      {"station send", false, kTargetNevo, false, true, false, false, {u"red1"_qs}, SendRecipients::Settled, chosen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSendData d(c.kiv);
+    d.m_nTarget = c.target;
+    d.SetText(u"alter Text"_qs);
+    d.SetSendDialog(c.dialogFlag);
+    d.SetCtrlDialogAllowed(c.ctrlAllowed);
+    d.SetMainRecipient(chosen);
+    d.SetOwnChoice(c.ownChoice);
+    for (const QString& user : c.zorbUsers) d.AddEntry(user, kTargetZorb, 0);
+    d.AddZorbFolder(u"F7"_qs);
+    d.SetZorbFolderTargets(c.folderTargets);
+    EXPECT_EQ(PrepareSendRecipients(d), c.expected);
+    if (c.expected == SendRecipients::DialogWanted) {
+      EXPECT_EQ(d.GetText(), QString()) << "the dialog starts with an empty note";
+      EXPECT_EQ(d.GetMainRecipient(), chosen) << "the dialog names the responsible person";
+    } else {
+      EXPECT_EQ(d.GetText(), u"alter Text"_qs);
+      EXPECT_EQ(d.GetMainRecipient(), c.responsible);
+    }
+  }
+  CSendData d;
+  d.SetOwnChoice(true);
+  d.Clear();
+  EXPECT_FALSE(d.GetOwnChoice()) << "a new send starts without the last one's choice";
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "Templates/SVSaveDlg.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 
 namespace {
 
@@ -24,6 +25,11 @@ class DeleteDlgTest : public TemplatesTest {
     CComPtr<IZavSuchvorlage> stored = SavedAgency(name, term);
     CSVSaveDlg dlg(agentur, 0, stored, name, QStringLiteral("demo"), nullptr, kCommandToggleAlert);
     ASSERT_EQ(dlg.DoModal(), QDialog::Accepted);
+  }
+  // The deletion runs on a worker: back when its answer came.
+  static void DeleteAndWait(CSVDeleteDlg& dlg) {
+    dlg.OnDelete();
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return !dlg.IsDeleting(); }, 30000));
   }
   static QStringList Offered(CSVDeleteDlg& dlg) {
     QStringList names;
@@ -76,7 +82,7 @@ TEST_F(DeleteDlgTest, AnActiveAlarmAsksFirstAndNoKeepsTheTemplate) {
     CSVDeleteDlg dlg(listed, QString::fromUtf8(row.name), QStringLiteral("demo"), nullptr);
     ScriptedMessageBoxes boxes;
     if (row.answer) boxes.answer(row.answer);
-    dlg.OnDelete();
+    DeleteAndWait(dlg);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     ASSERT_EQ(boxes.shown().size(), row.answer ? 1u : 0u);
     if (row.answer) {
@@ -85,6 +91,49 @@ TEST_F(DeleteDlgTest, AnActiveAlarmAsksFirstAndNoKeepsTheTemplate) {
     EXPECT_EQ(NamesOnServer().contains(QString::fromUtf8(row.name)), !row.gone);
   }
   EXPECT_TRUE(NamesOnServer().isEmpty());
+}
+
+// The server deletes on a worker, the buttons greyed meanwhile; a refusal or a
+// cut connection is shown with the server's text and the dialog stays.
+TEST_F(DeleteDlgTest, TheDeletionRunsOnAWorkerAndAFailureKeepsTheDialogOpen) {
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  CComPtr<IZavRechercheAgentur> listed = Fresh();
+  CSVDeleteDlg dlg(listed, QStringLiteral("Sport"), QStringLiteral("demo"), nullptr);
+  dlg.show();
+  ScriptedMessageBoxes boxes;
+  struct Fault {
+    const char* fault;
+    const char* told;
+  } faults[] = {{"status:r_DeleteSuchvorlage:3:Gesperrt", "Gesperrt"}, {"close:r_DeleteSuchvorlage", ""}};
+  for (const Fault& row : faults) {
+    SCOPED_TRACE(row.fault);
+    session->SetFault(row.fault);
+    const std::size_t told = boxes.shown().size();
+    boxes.answer(IDOK);
+    DeleteAndWait(dlg);
+    session->ClearFaults();
+    ASSERT_EQ(boxes.shown().size(), told + 1) << "the failure is told";
+    EXPECT_FALSE(boxes.shown().back().text.isEmpty());
+    EXPECT_TRUE(boxes.shown().back().text.contains(QString::fromUtf8(row.told)));
+    EXPECT_TRUE(dlg.isVisible()) << "the dialog stays";
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.Buttons()->isEnabled());
+    EXPECT_TRUE(NamesOnServer().contains(QStringLiteral("Sport")));
+  }
+
+  services.holdWorkers = true;
+  const auto deletes = session->ServerCalls("r_DeleteSuchvorlage");
+  dlg.OnDelete();
+  EXPECT_EQ(session->ServerCalls("r_DeleteSuchvorlage"), deletes) << "no call on the window's thread";
+  ASSERT_EQ(services.held.size(), 1u);
+  EXPECT_FALSE(dlg.Buttons()->isEnabled());
+  EXPECT_FALSE(dlg.Choice()->isEnabled());
+  dlg.reject();
+  EXPECT_TRUE(dlg.isVisible()) << "Escape waits for the deletion's answer";
+  services.RunHeld();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dlg.IsDeleting(); }, 30000));
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_FALSE(NamesOnServer().contains(QStringLiteral("Sport")));
 }
 
 } // namespace

@@ -14,16 +14,25 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
 using tpltest::TemplatesTest;
 using zav::com::Check;
 using zuitest::ScriptedMessageBoxes;
+
+// The save runs on a worker: true when it started, after its answer came.
+bool SaveAndWait(CSVSaveDlg& dlg) {
+  if (!dlg.Save()) return false;
+  return zuitest::pumpUntil([&] { return !dlg.IsSaving(); }, 30000);
+}
 
 class SaveDlgTest : public TemplatesTest {
  protected:
@@ -68,7 +77,7 @@ TEST_F(SaveDlgTest, AnAllSourcesTemplateKeepsItsAlarmAndWeeklyDigest) {
     digest->FormatList()->setCurrentText(QStringLiteral("Nur Text"));
     digest->NoTrefferBox()->setChecked(true);
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(dlg.Save());
+    ASSERT_TRUE(SaveAndWait(dlg));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(boxes.shown().empty());
   }
@@ -116,16 +125,16 @@ TEST_F(SaveDlgTest, TheNameIsCheckedBeforeAnythingIsWritten) {
   const auto saves = session->ServerCalls("r_SaveSuchvorlageAgentur");
   ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
-  EXPECT_FALSE(dlg.Save()); // empty
+  EXPECT_FALSE(SaveAndWait(dlg)); // empty
   boxes.answer(IDYES);
   dlg.NameCombo()->setEditText(QString(101, QLatin1Char('w')));
-  EXPECT_FALSE(dlg.Save()); // shortened, not saved
+  EXPECT_FALSE(SaveAndWait(dlg)); // shortened, not saved
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Bitte geben Sie einen Namen")));
   EXPECT_TRUE(boxes.shown()[1].text.contains(QStringLiteral("100 Zeichen")));
   EXPECT_EQ(dlg.NameCombo()->currentText(), QString(100, QLatin1Char('w')));
   EXPECT_EQ(session->ServerCalls("r_SaveSuchvorlageAgentur"), saves);
-  EXPECT_TRUE(dlg.Save());
+  EXPECT_TRUE(SaveAndWait(dlg));
   EXPECT_TRUE(OnServer(&IZavConnection::CreateRechercheAgentur, QString(100, QLatin1Char('w'))));
 }
 
@@ -163,7 +172,7 @@ TEST_F(SaveDlgAlarmRightsTest, ABadAddressOrNumberIsRefusedAtItsEdit) {
     dlg.show(); // the focus goes only to a shown edit
     ScriptedMessageBoxes boxes;
     boxes.answer(IDOK);
-    EXPECT_FALSE(dlg.Save());
+    EXPECT_FALSE(SaveAndWait(dlg));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].text.startsWith(QString::fromLatin1(c.message))) << boxes.shown()[0].text.toStdString();
     EXPECT_EQ(dlg.focusWidget(), c.atAddress ? alarm.GetEmailEdit() : alarm.GetSMSEdit());
@@ -203,7 +212,7 @@ TEST_F(SaveDlgTest, TheKivEditionSavesTheOwnerWithItsSessionPrefix) {
     CComPtr<IZavSuchvorlage> search = session->AgencyTemplate(agentur, u"wahl").get();
     CSVSaveDlg dlg(agentur, 0, search, QString(), QStringLiteral("demo"), nullptr);
     dlg.NameCombo()->setEditText(name);
-    ASSERT_TRUE(dlg.Save());
+    ASSERT_TRUE(SaveAndWait(dlg));
     CComPtr<IZavSuchvorlage> saved = OnServer(&IZavConnection::CreateRechercheAgentur, name);
     ASSERT_TRUE(saved);
     EXPECT_EQ(OwnerOf(saved), prefix + QStringLiteral("demo"));
@@ -218,7 +227,7 @@ TEST_F(SaveDlgTest, AnExistingNameIsReplacedSilentlyOnlyForTheSameQuery) {
     CSVSaveDlg dlg(agentur, 0, same, QString(), QStringLiteral("demo"), nullptr);
     dlg.NameCombo()->setEditText(QStringLiteral("Wahl"));
     ScriptedMessageBoxes boxes; // none expected
-    EXPECT_TRUE(dlg.Save());
+    EXPECT_TRUE(SaveAndWait(dlg));
   }
   EXPECT_EQ(session->ServerCalls("r_SaveSuchvorlageAgentur") - saves, 1);
   {
@@ -227,11 +236,11 @@ TEST_F(SaveDlgTest, AnExistingNameIsReplacedSilentlyOnlyForTheSameQuery) {
     dlg.NameCombo()->setEditText(QStringLiteral("Wahl"));
     ScriptedMessageBoxes boxes;
     boxes.answer(IDNO);
-    EXPECT_FALSE(dlg.Save());
+    EXPECT_FALSE(SaveAndWait(dlg));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Mit diesem Namen besteht bereits")));
     dlg.NameCombo()->setEditText(QStringLiteral("wahl")); // another case is another name
-    EXPECT_TRUE(dlg.Save());
+    EXPECT_TRUE(SaveAndWait(dlg));
   }
   EXPECT_EQ(SuchbegriffOf(OnServer(&IZavConnection::CreateRechercheAgentur, QStringLiteral("Wahl"))),
             QStringLiteral("wahl"));
@@ -246,7 +255,7 @@ TEST_F(SaveDlgTest, AnAlarmWithoutTermAsksUntilTheBoxSaysNoMore) {
     dlg.AlarmControl().SetAlarmAktiv(true);
     ScriptedMessageBoxes boxes;
     if (round == 0) boxes.answer(IDOK, true);
-    EXPECT_TRUE(dlg.Save()) << round;
+    EXPECT_TRUE(SaveAndWait(dlg)) << round;
     EXPECT_EQ(boxes.shown().size(), round == 0 ? 1u : 0u) << round;
   }
   EXPECT_EQ(services.options[kOptionAlarmNamelesAutoClose], 1u);
@@ -285,19 +294,100 @@ TEST_F(SaveDlgTest, TheDefaultCommandMakesTheTemplateTheDefaultWithoutShowingThe
   EXPECT_EQ(NameOf(standard), QStringLiteral("Wahl"));
 }
 
-TEST_F(SaveDlgTest, AFailedSaveLeavesTheCallersTemplateAsItWas) {
+// The server saves on a worker: the window's thread makes no call and the
+// dialog's buttons wait greyed. A refused or cut save is shown with the
+// server's text, the dialog stays for another try, and the caller's template
+// is as it was.
+TEST_F(SaveDlgTest, TheSaveRunsOnAWorkerAndAFailureKeepsTheDialogOpen) {
   CComPtr<IZavSuchvorlage> search = session->AgencyTemplate(agentur, u"wahl").get();
   CSVSaveDlg dlg(agentur, 0, search, QString(), QStringLiteral("demo"), nullptr);
+  dlg.show();
   dlg.NameCombo()->setEditText(QStringLiteral("Neu"));
   dlg.AlarmControl().SetAlarmAktiv(true);
-  session->SetFault("status:r_SaveSuchvorlageAgentur:3:Speicher voll");
+  const bool manageEnabled = dlg.ManageButton()->isEnabled();
   ScriptedMessageBoxes boxes;
-  EXPECT_TRUE(dlg.Save());
+  struct Fault {
+    const char* fault;
+    const char* told;
+  } faults[] = {{"status:r_SaveSuchvorlageAgentur:3:Speicher voll", "Speicher voll"},
+                {"close:r_SaveSuchvorlageAgentur", ""}};
+  for (const Fault& row : faults) {
+    SCOPED_TRACE(row.fault);
+    session->SetFault(row.fault);
+    const std::size_t told = boxes.shown().size();
+    boxes.answer(IDOK);
+    EXPECT_TRUE(SaveAndWait(dlg));
+    session->ClearFaults();
+    ASSERT_EQ(boxes.shown().size(), told + 1) << "the failure is told";
+    EXPECT_FALSE(boxes.shown().back().text.isEmpty());
+    EXPECT_TRUE(boxes.shown().back().text.contains(QString::fromUtf8(row.told)));
+    EXPECT_TRUE(dlg.isVisible()) << "the dialog stays for another try";
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.Buttons()->isEnabled());
+    EXPECT_EQ(dlg.ManageButton()->isEnabled(), manageEnabled);
+    EXPECT_EQ(NameOf(search), QString());
+    EXPECT_FALSE(AlarmfilterOf(search, false));
+    EXPECT_TRUE(dlg.GetSuchvorlage().IsEqualObject(search));
+    EXPECT_FALSE(OnServer(&IZavConnection::CreateRechercheAgentur, QStringLiteral("Neu")));
+  }
+
+  services.holdWorkers = true;
+  const auto saves = session->ServerCalls("r_SaveSuchvorlageAgentur");
+  ASSERT_TRUE(dlg.Save());
+  EXPECT_EQ(session->ServerCalls("r_SaveSuchvorlageAgentur"), saves) << "no call on the window's thread";
+  ASSERT_EQ(services.held.size(), 1u);
+  EXPECT_TRUE(dlg.IsSaving());
+  EXPECT_FALSE(dlg.Buttons()->isEnabled());
+  EXPECT_FALSE(dlg.NameCombo()->isEnabled());
+  dlg.reject();
+  EXPECT_TRUE(dlg.isVisible()) << "Escape waits for the save's answer";
+  services.RunHeld();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dlg.IsSaving(); }, 30000));
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_TRUE(dlg.NameCombo()->isEnabled());
+  EXPECT_EQ(dlg.ManageButton()->isEnabled(), manageEnabled);
+  EXPECT_TRUE(OnServer(&IZavConnection::CreateRechercheAgentur, QStringLiteral("Neu")));
+  EXPECT_EQ(NameOf(dlg.GetSuchvorlage()), QStringLiteral("Neu"));
+}
+
+// A save whose dialog closed meanwhile still reaches the server; its answer goes nowhere.
+TEST_F(SaveDlgTest, ASaveOfAClosedDialogIsDropped) {
+  CComPtr<IZavSuchvorlage> search = session->AgencyTemplate(agentur, u"wahl").get();
+  services.holdWorkers = true;
+  {
+    CSVSaveDlg dlg(agentur, 0, search, QString(), QStringLiteral("demo"), nullptr);
+    dlg.NameCombo()->setEditText(QStringLiteral("Verwaist"));
+    ASSERT_TRUE(dlg.Save());
+  }
+  ASSERT_EQ(services.held.size(), 1u);
+  services.RunHeld();
+  QApplication::processEvents();
+  EXPECT_TRUE(OnServer(&IZavConnection::CreateRechercheAgentur, QStringLiteral("Verwaist")));
+}
+
+// A one-click command's save the server refuses shows the dialog with the
+// server's text instead of ending unseen.
+TEST_F(SaveDlgTest, ARefusedOneClickSaveShowsTheDialog) {
+  CComPtr<IZavSuchvorlage> stored = SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  CSVSaveDlg dlg(agentur, 0, stored, QStringLiteral("Wahl"), QStringLiteral("demo"), nullptr, kCommandToggleAlert);
+  session->SetFault("status:r_SaveSuchvorlageAgentur:3:Speicher voll");
+  bool shownWithBox = false;
+  ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, &dlg, [&] {
+    if (!dlg.isVisible() || dlg.testAttribute(Qt::WA_DontShowOnScreen) || boxes.shown().empty()) return;
+    shownWithBox = true;
+    dlg.reject();
+  });
+  closer.start();
+  EXPECT_EQ(dlg.DoModal(), QDialog::Rejected);
   session->ClearFaults();
-  EXPECT_EQ(dlg.result(), QDialog::Rejected);
-  EXPECT_EQ(NameOf(search), QString());
-  EXPECT_FALSE(AlarmfilterOf(search, false));
-  EXPECT_TRUE(dlg.GetSuchvorlage().IsEqualObject(search));
+  EXPECT_TRUE(shownWithBox);
+  ASSERT_FALSE(boxes.shown().empty());
+  EXPECT_TRUE(boxes.shown().back().text.contains(QStringLiteral("Speicher voll")));
 }
 
 TEST_F(SaveDlgTest, TheQueryComparisonSeesEveryFieldItCounts) {

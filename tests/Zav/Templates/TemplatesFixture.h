@@ -9,15 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace tpltest {
 
 class TestTemplateServices : public ITemplateServices {
  public:
   explicit TestTemplateServices(CServerSession& session) : m_session(session) { SetTemplateServices(this); }
-  ~TestTemplateServices() override { SetTemplateServices(nullptr); }
+  ~TestTemplateServices() override {
+    JoinAll();
+    SetTemplateServices(nullptr);
+  }
   IZavConnection* Connection() override { return m_session.Connection(); }
   bool HasUser() override { return true; }
   QString UserName() override { return QStringLiteral("demo"); }
@@ -37,6 +44,30 @@ class TestTemplateServices : public ITemplateServices {
     return zui::messageBoxCheck(parent, text, QStringLiteral("Nicht mehr fragen"), type, checked);
   }
   void TemplatesChanged() override { ++changes; }
+  // Workers on threads of the test, joined at the end; held work waits for the test.
+  bool RunWorker(std::function<void()> work) override {
+    if (holdWorkers) {
+      held.push_back(std::move(work));
+      return true;
+    }
+    std::lock_guard guard(m_lock);
+    m_threads.emplace_back(std::move(work));
+    return true;
+  }
+  // Runs the oldest held work on a thread of its own and waits for it.
+  void RunHeld() {
+    std::function<void()> work = std::move(held.front());
+    held.erase(held.begin());
+    std::thread(std::move(work)).join();
+  }
+  void JoinAll() {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard guard(m_lock);
+      threads.swap(m_threads);
+    }
+    for (std::thread& t : threads) t.join();
+  }
 
   bool superUser = false;
   QString ownerPrefix;
@@ -44,9 +75,13 @@ class TestTemplateServices : public ITemplateServices {
   std::map<int, DWORD> options;
   std::map<int, QString> strings;
   int changes = 0;
+  bool holdWorkers = false;
+  std::vector<std::function<void()>> held;
 
  private:
   CServerSession& m_session;
+  std::mutex m_lock;
+  std::vector<std::thread> m_threads;
 };
 
 class TemplatesTest : public ::testing::Test {

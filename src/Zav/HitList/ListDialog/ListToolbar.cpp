@@ -1,6 +1,7 @@
 #include "HitList/ListDialog/ListToolbar.h"
 
 #include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListKinds.h"
 
 using namespace tlcmd;
 
@@ -32,7 +33,7 @@ std::vector<TLToolbarItem> RightToolbarCommands(const TLToolbarInputs& in) {
     const int pane = in.paneType;
     if (*in.foldersAllowed && (pane == 0 || pane == 1 || pane == 3 || pane == 4 || pane == 5)) add(Folder);
     const int viewKind = (in.fullViewFlags & 0xF0) >> 4;
-    if (viewKind == 6) add(DeleteArticle);
+    if (IsMonitoringListKind(viewKind)) add(DeleteArticle);
     if (viewKind == 5) {
       add(RemoveFromFolder);
       add(SendFolder);

@@ -76,7 +76,7 @@ CTLPaintManager& CZavTrefferListeDlg::GetPaintManager() {
   int paneType = m_nPaneType;
   if (paneType == 7)
     if (ITrefferListeHost* host = Host()) paneType = host->HostRechercheTyp();
-  return paneType == 6 ? NevoTLPaintManager() : TLPaintManager(0);
+  return IsMonitoringListKind(paneType) ? NevoTLPaintManager() : TLPaintManager(0);
 }
 
 int CZavTrefferListeDlg::GetRechercheType() {
@@ -629,15 +629,15 @@ void CZavTrefferListeDlg::OpenAttachment(int hitIndex, int attachment, int flag)
 void CZavTrefferListeDlg::PrepareTip(CTLTip& tip, CTLTrefferItem* item) {
   // A monitoring list's title tip previews the article: it keeps the formatting
   // when copied and hides after the user's seconds (a negative value: never).
-  const bool preview = ActiveList() && GetRechercheType() == 6 && item && item->GetOwnerEntry() &&
+  const bool preview = ActiveList() && IsMonitoringListKind(GetRechercheType()) && item && item->GetOwnerEntry() &&
                        item->GetOwnerEntry()->GetItemKey(item) == u"Titel"_qs;
   tip.SetCopyFormatting(preview);
   tip.SetHideAfter(preview ? static_cast<int>(HitListSettings().GetOption(kOptionTooltipPreview)) : 0);
 }
 
-// Only the monitoring list sorts in the client; the server sorts the others.
+// Only the monitoring lists sort in the client; the server sorts the others.
 bool CZavTrefferListeDlg::IsColumnSortable(const QString& column) {
-  return GetRechercheType() == 6 && m_SortMap && m_SortMap->CriterionOf(column) != 0;
+  return IsMonitoringListKind(GetRechercheType()) && m_SortMap && m_SortMap->CriterionOf(column) != 0;
 }
 
 void CZavTrefferListeDlg::NotifyHeaderChange(int flag) {

@@ -10,6 +10,7 @@
 // when the hit is there.
 #include "HitList/HitBulkLoad.h"
 #include "HitList/ListDialog/HitIndexRules.h"
+#include "HitList/ListKinds.h"
 #include "HitList/ListDialog/ListToolbar.h"
 #include "HitList/ListDialog/SelectedTreffer.h"
 #include "HitList/ListDialog/SerialJobs.h"
@@ -144,7 +145,7 @@ class CZavTrefferListeDlg : public QWidget,
   void InstallSortMap(std::unique_ptr<ITLClientSortMap> map);
   ITLClientSortMap* SortMap() const { return m_SortMap.get(); }
   // The monitoring list sorts in the client, through its sort map.
-  bool UsesClientSort() const { return m_nPaneType == 6 && m_SortMap; }
+  bool UsesClientSort() const { return IsMonitoringListKind(m_nPaneType) && m_SortMap; }
   // Sorts by a column (mode 0 natural order, 1 ascending, else descending);
   // 1 when it ran or the list is empty, 0 when it did not run.
   // retry: the sort's own second run after hits arrived during its load.

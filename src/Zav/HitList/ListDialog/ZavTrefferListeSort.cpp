@@ -69,7 +69,7 @@ void CZavTrefferListeDlg::ResetSort() {
 }
 
 int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode, bool retry) {
-  if (!UsesClientSort() || GetRechercheType() != 6) return 0;
+  if (!UsesClientSort() || !IsMonitoringListKind(GetRechercheType())) return 0;
   // A sort the user asks for starts with its retries to come; a retry that
   // was cancelled or replaced leaves none counted.
   if (!retry) m_sortRetries = 0;

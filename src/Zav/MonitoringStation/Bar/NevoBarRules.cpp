@@ -139,4 +139,65 @@ void RememberFolder(std::vector<QString>& recent, const QString& id) {
   if (recent.size() > 5) recent.erase(recent.begin());
 }
 
+QStringList CaptionLines(const QString& caption, int width, int maxLines,
+                         const std::function<int(const QString&)>& textWidth) {
+  QStringList lines;
+  const QString text = caption.simplified();
+  if (text.isEmpty() || maxLines <= 0) return lines;
+  width = std::max(1, width);
+  const auto fits = [&](const QString& part) { return textWidth(part) <= width; };
+  // The longest start of word that fits, one character at the least.
+  const auto fittingPrefix = [&](const QString& word) {
+    qsizetype n = 1;
+    while (n < word.size() && fits(word.left(n + 1))) ++n;
+    // A surrogate pair is not split.
+    if (n < word.size() && word[n - 1].isHighSurrogate()) n = n > 1 ? n - 1 : n + 1;
+    return n;
+  };
+  QString line;
+  QStringList words = text.split(u' ');
+  qsizetype next = 0;
+  bool leftOver = false;
+  while (next < words.size()) {
+    QString word = words[next];
+    const QString joined = line.isEmpty() ? word : line + u' ' + word;
+    if (fits(joined)) {
+      line = joined;
+      ++next;
+      continue;
+    }
+    if (!line.isEmpty()) {
+      // The word starts the next line.
+      lines << line;
+      line.clear();
+    } else {
+      // Alone too wide: broken where it no longer fits.
+      const qsizetype n = fittingPrefix(word);
+      lines << word.left(n);
+      words[next] = word.mid(n);
+      if (words[next].isEmpty()) ++next;
+    }
+    if (lines.size() == maxLines && next < words.size()) {
+      leftOver = true;
+      break;
+    }
+  }
+  if (!leftOver && !line.isEmpty()) {
+    if (lines.size() < maxLines) lines << line;
+    else leftOver = true;
+  }
+  if (leftOver && !lines.isEmpty()) {
+    // The last line says that more was there.
+    const QString ellipsis(QChar(0x2026));
+    QString last = lines.back();
+    while (!last.isEmpty() && !fits(last + ellipsis)) {
+      last.chop(last.size() > 1 && last[last.size() - 1].isLowSurrogate() ? 2 : 1);
+      while (last.endsWith(u' ')) last.chop(1);
+    }
+    lines.back() = last + ellipsis;
+  }
+  return lines;
+}
+
 } // namespace nevo_bar
+

@@ -6,7 +6,10 @@
 #include <QSize>
 #include <QString>
 
+#include <QStringList>
+
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace nevo_bar {
@@ -100,5 +103,12 @@ std::vector<int> FadeInAlphas();
 // The editorial button's recent folders: at most five ids, oldest first; an
 // id already present stays where it is.
 void RememberFolder(std::vector<QString>& recent, const QString& id);
+
+// The lines of a caption in a button of the given width: the words as they
+// fit, a word wider than the button broken where it no longer fits, and at
+// most maxLines lines, the last one ended by "…" when text is left over.
+// width measures a text in pixels (the button's font).
+QStringList CaptionLines(const QString& caption, int width, int maxLines,
+                         const std::function<int(const QString&)>& textWidth);
 
 } // namespace nevo_bar

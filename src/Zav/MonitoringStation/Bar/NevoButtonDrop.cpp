@@ -2,10 +2,13 @@
 
 #include "MonitoringStation/Bar/DlgNevoBtnContainer.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
+#include "MonitoringStation/Editorial/DlgZorbFoldersPopup.h"
 #include "app/drawing/ResourceCache.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/Strings.h"
 
+#include <QCursor>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,6 +47,7 @@ CNevoButtonDrop::Image CNevoButtonDrop::GetImageForType(int type) {
 
 void CNevoButtonDrop::SetImage(int bitmap, int index) {
   if (bitmap == 0 && index == kNoImageIndex) return;
+  m_bStateImage = false;
   m_nBitmap = bitmap;
   m_nImageIndex = index;
   setIcon(NevoButtonIcon(bitmap, index));
@@ -100,7 +104,73 @@ CNevoButtonDropDown::CNevoButtonDropDown(QWidget* parent, UINT id) : CNevoButton
   m_bAcceptsDropWithPopup = true;
 }
 
+CNevoButtonDropDown::~CNevoButtonDropDown() { delete m_folderPopup; }
+
 void CNevoButtonDropDown::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
+void CNevoButtonDropDown::mousePressEvent(QMouseEvent* event) {
+  // The arrow opens the folder list; it is no click on the button.
+  if (event->button() == Qt::LeftButton && IsOnArrow(event->position().toPoint())) {
+    ShowFolderList(true);
+    event->accept();
+    return;
+  }
+  CNevoButtonDrop::mousePressEvent(event);
+}
+
+void CNevoButtonDropDown::ShowPopup() {
+  if (IsOnArrow(mapFromGlobal(QCursor::pos()))) ShowFolderList(false);
+}
+
+void CNevoButtonDropDown::HidePopup() {
+  if (m_folderPopup) m_folderPopup->hide();
+  m_bPopupShown = false;
+}
+
+const ZorbFolderEntry* CNevoButtonDropDown::GetFolder(int index) const {
+  return m_folderPopup ? m_folderPopup->Folders().Folder(index) : nullptr;
+}
+
+void CNevoButtonDropDown::ShowFolderList(bool toggle) {
+  if (!m_folderPopup) {
+    QWidget* owner = m_bar ? static_cast<QWidget*>(m_bar.data()) : parentWidget();
+    m_folderPopup = new CDlgZorbFoldersPopup(owner, m_loader);
+    m_folderPopup->onFolderSelected = [this](int index) {
+      if (m_onFolder) m_onFolder(index);
+    };
+    // The recent list needs the tree: it is filled again once the tree comes.
+    m_folderPopup->onLoaded = [this] {
+      for (const QString& id : m_folderPopup->SetRecent(m_recentFolders))
+        m_recentFolders.erase(std::remove(m_recentFolders.begin(), m_recentFolders.end(), id), m_recentFolders.end());
+      PlaceFolderList();
+    };
+    m_folderPopup->Load(false);
+  }
+  if (m_folderPopup->isVisible()) {
+    if (toggle) HidePopup();
+    return;
+  }
+  // Before the first tree has come, the recent ids stay as they are.
+  if (m_folderPopup->Folders().HasFolders()) {
+    for (const QString& id : m_folderPopup->SetRecent(m_recentFolders))
+      m_recentFolders.erase(std::remove(m_recentFolders.begin(), m_recentFolders.end(), id), m_recentFolders.end());
+  }
+  m_folderPopup->show();
+  m_folderPopup->raise();
+  m_bPopupShown = true;
+  PlaceFolderList();
+}
+
+void CNevoButtonDropDown::PlaceFolderList() {
+  if (!m_folderPopup || !m_folderPopup->isVisible()) return;
+  // Under the button, right-aligned with it; it shrinks to a tree that fits.
+  const QRect button(mapToGlobal(QPoint(0, 0)), size());
+  QSize size(m_folderPopup->width(), CDlgZorbFoldersPopup::kDefaultHeight);
+  m_folderPopup->resize(size);
+  const int overflow = m_folderPopup->GetTreeOverflow();
+  if (overflow < 0) size.setHeight(std::max(CDlgZorbFoldersPopup::kTreeTop + 24, size.height() + overflow));
+  m_folderPopup->setGeometry(button.right() + 1 - size.width(), button.bottom(), size.width(), size.height());
+}
 
 void CNevoButtonDrop::UpdateCaption() {
   // A caption wraps at its blanks rather than being cut off by the narrow column.
@@ -124,10 +194,11 @@ void CNevoButtonDrop::UpdateToolTip(bool kivEdition) {
 bool CNevoButtonDrop::SetOnline(LONG online) {
   const bool changed = (m_nOnline != 0) != (online != 0);
   m_nOnline = online;
-  if (m_bPolled && !m_bHasPopup) {
+  if (m_bPolled && !m_bHasPopup && (changed || !m_bStateImage)) {
     // The picture follows the state; other receivers keep theirs.
     if (m_nType == nevo_bar::kTypeUser) SetImage(online ? kBitmapUserOnline : kBitmapUserOffline, kNoImageIndex);
     else if (m_nType == nevo_bar::kTypeStation) SetImage(0, online ? kIndexStationOnline : kIndexStationOffline);
+    m_bStateImage = true;
   }
   if (changed) update();
   return changed;
@@ -152,6 +223,7 @@ void CNevoButtonDrop::Free() {
   m_bHasPopup = false;
   m_bSendButton = false;
   m_nOnline = 0;
+  m_bStateImage = false;
   m_nBitmap = 0;
   m_nImageIndex = kNoImageIndex;
   setIcon(QIcon());
@@ -245,8 +317,21 @@ void CNevoXTPButtonTheme::drawControl(ControlElement element, const QStyleOption
     proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrowOption, painter, widget);
     label.rect.setRight(arrow.left() - 1);
   }
+  int captionLines = 0;
+  const QFontMetrics metrics = label.fontMetrics;
+  const int lineSpacing = std::max(1, metrics.lineSpacing());
+  if (!label.text.isEmpty()) {
+    // The narrow column breaks a caption, even one long word, into the
+    // lines the button has room for.
+    const QStringList lines =
+        nevo_bar::CaptionLines(label.text, label.rect.width() - 6, std::max(1, (label.rect.height() - 4) / lineSpacing),
+                               [&metrics](const QString& part) { return metrics.horizontalAdvance(part); });
+    captionLines = static_cast<int>(lines.size());
+    label.text = lines.join(u'\n');
+  }
   if (!label.icon.isNull() && !label.text.isEmpty()) {
-    // The picture under the caption, the caption 10 pixels up.
+    // The picture under the caption, the caption 10 pixels up, as far as
+    // its lines stay inside the button.
     const QSize iconSize = label.iconSize.boundedTo(label.rect.size());
     QRect iconRect(QPoint(), iconSize);
     iconRect.moveCenter(label.rect.center());
@@ -255,7 +340,8 @@ void CNevoXTPButtonTheme::drawControl(ControlElement element, const QStyleOption
     label.icon.paint(painter, iconRect);
     painter->restore();
     label.icon = QIcon();
-    label.rect.translate(0, -10);
+    const int room = (label.rect.height() - captionLines * lineSpacing) / 2 - 1;
+    label.rect.translate(0, -std::clamp(room, 0, 10));
   }
   QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
 }

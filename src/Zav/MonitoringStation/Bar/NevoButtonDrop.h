@@ -7,6 +7,7 @@
 // CNevoXTPButtonTheme draws that tint over the style's own button.
 #include "MonitoringStation/Bar/NevoBarRules.h"
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
+#include "MonitoringStation/Editorial/DlgZorbFolders.h"
 
 #include "uikit/WinDefs.h"
 
@@ -16,6 +17,7 @@
 #include <QPushButton>
 
 class CDlgNevoBtnContainer;
+class CDlgZorbFoldersPopup;
 class CNevoDlgBar;
 
 class CNevoButtonDrop : public QPushButton {
@@ -48,6 +50,8 @@ class CNevoButtonDrop : public QPushButton {
   QList<NevoButtonConfigEntry> m_Members;
   bool m_bPolled = false;
   LONG m_nOnline = 0;
+  // Whether the picture shows the state already (a poll that changes nothing draws nothing).
+  bool m_bStateImage = false;
   int m_nPosition = 0, m_nOnlineOrder = 0, m_nOfflineOrder = 0;
   // The release that ended a move by drag is no click.
   bool m_bSwallowClick = false;
@@ -105,26 +109,40 @@ class CNevoButtonDropOnly : public CNevoButtonDrop {
   void HidePopup() override {}
 };
 
-// The bar's editorial button: a split button whose arrow opens the recent
-// editorial folders. Double clicks do nothing.
+// The bar's editorial button: a split button whose arrow opens the folder
+// list (the recent editorial folders above the folder tree) under it; a
+// drag over the arrow opens it too. Double clicks do nothing.
 class CNevoButtonDropDown : public CNevoButtonDrop {
   Q_OBJECT
  public:
   static constexpr int kArrowWidth = 16;
   CNevoButtonDropDown(QWidget* parent, UINT id);
+  ~CNevoButtonDropDown() override;
   // On the arrow part (the right-most 16 pixels).
   bool IsOnArrow(const QPoint& pos) const { return pos.x() >= width() - kArrowWidth && rect().contains(pos); }
   void RememberFolder(const QString& id) { nevo_bar::RememberFolder(m_recentFolders, id); }
   const std::vector<QString>& RecentFolders() const { return m_recentFolders; }
-  // The folder list comes with the editorial export; until then nothing opens.
-  void ShowPopup() override {}
-  void HidePopup() override {}
+  void SetRecentFolders(std::vector<QString> ids) { m_recentFolders = std::move(ids); }
+  // Opens the folder list while the cursor is on the arrow (a drag over the button).
+  void ShowPopup() override;
+  void HidePopup() override;
+  // toggle: a click on the arrow closes an open list; a drag leaves it open.
+  void ShowFolderList(bool toggle);
+  CDlgZorbFoldersPopup* FolderPopup() const { return m_folderPopup; }
+  // The folder of an index the list reported (null when unknown).
+  const ZorbFolderEntry* GetFolder(int index) const;
+  // How the list loads its tree and where its choice goes (set by the bar).
+  ZorbFolderLoader m_loader;
+  std::function<void(int index)> m_onFolder;
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  void PlaceFolderList();
   std::vector<QString> m_recentFolders;
+  CDlgZorbFoldersPopup* m_folderPopup = nullptr; // a window of the bar, made on first use
 };
 
 // The picture of a button: the resource cache's where it has one, else

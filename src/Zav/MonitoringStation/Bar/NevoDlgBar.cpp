@@ -5,6 +5,7 @@
 #include "FrameManager/FormatText.h"
 #include "MonitoringStation/Bar/DlgNevoBtnContainer.h"
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
+#include "MonitoringStation/Editorial/DlgZorbFoldersPopup.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 
@@ -103,6 +104,12 @@ CNevoButtonDrop* CNevoDlgBar::MakeFixed(UINT id, UINT caption, int function) {
   button->setIcon(style()->standardIcon(picture));
   button->setIconSize(QSize(24, 24));
   button->UpdateToolTip(m_host.kivEdition);
+  if (auto* dropDown = qobject_cast<CNevoButtonDropDown*>(button)) {
+    dropDown->m_loader = m_host.loadZorbFolders;
+    dropDown->m_onFolder = [this](int index) { OnZorbFolder(kFirstZorbFolderId + static_cast<UINT>(index)); };
+    m_history.LoadZorbFolderHistory();
+    dropDown->SetRecentFolders({m_history.ZorbFolders().begin(), m_history.ZorbFolders().end()});
+  }
   connect(button, &QPushButton::clicked, this, [this, id] { OnFixedButton(id); });
   m_fixed.push_back(button);
   return button;
@@ -210,7 +217,6 @@ void CNevoDlgBar::RefreshButtons(bool sort) {
     });
     RenumberOrders();
   }
-  for (CNevoButtonDrop* button : m_send) button->hide();
   std::vector<CNevoButtonDrop*> top, bottom;
   for (CNevoButtonDrop* button : m_fixed) {
     (button->m_nId == ID_PRINT || button->m_nId == ID_DELETE2 ? bottom : top).push_back(button);
@@ -219,13 +225,16 @@ void CNevoDlgBar::RefreshButtons(bool sort) {
   const auto visible = static_cast<std::size_t>(m_geometry.visibleSendButtons);
   order.insert(order.end(), m_send.begin(), m_send.begin() + static_cast<std::ptrdiff_t>(std::min(visible, m_send.size())));
   order.insert(order.end(), bottom.begin(), bottom.end());
+  // Only the buttons that leave the column are hidden: hiding and showing
+  // every one on each pass of the online timer would repaint the whole bar.
+  for (std::size_t i = std::min(visible, m_send.size()); i < m_send.size(); ++i) m_send[i]->hide();
   setFixedWidth(m_geometry.buttonWidth);
   for (std::size_t i = 0; i < order.size(); ++i) {
     CNevoButtonDrop* button = order[i];
     const QRect place = m_geometry.ButtonRect(static_cast<int>(i));
-    button->setGeometry(place);
+    if (button->geometry() != place) button->setGeometry(place);
     if (!button->m_bFixed && m_digitPoints.size() < 10) m_digitPoints.push_back(place.bottomLeft());
-    button->show();
+    if (button->isHidden()) button->show();
   }
   update();
 }
@@ -374,6 +383,25 @@ void CNevoDlgBar::OnSendButton(UINT id, bool ctrl) {
   if (button->m_Receiver.IsEmpty()) return;
   if (!button->isEnabled() && button->isVisibleTo(this)) return;
   if (m_host.send) m_host.send(button->m_Receiver, button->m_nType, ctrl);
+}
+
+CNevoButtonDropDown* CNevoDlgBar::ZorbButton() const { return qobject_cast<CNevoButtonDropDown*>(FindButton(ID_ZORB)); }
+
+void CNevoDlgBar::OnZorbFolder(UINT id) {
+  if (id < kFirstZorbFolderId || id > kLastZorbFolderId) return;
+  CNevoButtonDropDown* button = ZorbButton();
+  const ZorbFolderEntry* folder = button ? button->GetFolder(static_cast<int>(id - kFirstZorbFolderId)) : nullptr;
+  // Read-only folders take no messages: they show grey and choosing one does nothing.
+  if (!folder || folder->readOnly || folder->id.isEmpty()) return;
+  const QString folderId = folder->id;
+  button->HidePopup();
+  if (m_host.sendToZorbFolder) m_host.sendToZorbFolder(folderId);
+  button->RememberFolder(folderId);
+  QStringList& kept = m_history.ZorbFolders();
+  kept.clear();
+  for (const QString& recent : button->RecentFolders()) kept.append(recent);
+  m_history.SaveZorbFolderHistory();
+  UpdateButtonStates();
 }
 
 void CNevoDlgBar::ApplyAccelerator(QChar key) { ApplyAcceleratorIndex(nevo_bar::AcceleratorIndex(key)); }
@@ -621,22 +649,67 @@ bool CNevoDlgBar::HandleButtonDrop(CNevoButtonDrop* button, QEvent* event) {
   return true;
 }
 
+bool CNevoDlgBar::HandleFixedDrop(CNevoButtonDrop* button, QEvent* event) {
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QMimeData* data = drop->mimeData();
+  const HWND source = data && data->hasFormat(ZavInternHwndFormat())
+                          ? DroppedWindowId(data->data(ZavInternHwndFormat()), QCoreApplication::applicationPid())
+                          : 0;
+  const int action = NevoSendRequest::ActionForFunction(button->m_nFunction);
+  // Hits of this program only, on a button whose command the selection allows.
+  const bool allowed = source && action >= 0 && button->isEnabled();
+  if (event->type() != QEvent::Drop) {
+    if (allowed) drop->acceptProposedAction();
+    else drop->ignore();
+    return true;
+  }
+  drop->setDropAction(Qt::IgnoreAction);
+  drop->accept();
+  if (!allowed) return true;
+  NevoSendRequest request;
+  request.m_strName = button->m_Receiver.m_strKey;
+  request.m_strExtra = button->m_Receiver.m_strAlias;
+  request.m_nRecipientType = button->m_nType;
+  request.m_nAction = action;
+  request.m_Receiver = button->m_Receiver;
+  const UINT id = button->m_nId;
+  // The request lives on this stack for the synchronous call only.
+  const LRESULT handled = zui::sendAppMessage(source, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
+  // A list that does not carry the action out itself: its dragged hits are
+  // its selection, which the button's own command takes.
+  if (!handled) OnFixedButton(id);
+  return true;
+}
+
 // Hits dropped on the Zorb button go to the editorial program (action 6):
 // the list carries the request out, or its selection is exported.
 bool CNevoDlgBar::HandleZorbDrop(CNevoButtonDrop* button, QEvent* event) {
+  auto* dropDown = qobject_cast<CNevoButtonDropDown*>(button);
+  if (event->type() == QEvent::DragLeave) {
+    // The list stays open while the drag goes on over it.
+    CDlgZorbFoldersPopup* list = dropDown ? dropDown->FolderPopup() : nullptr;
+    if (list && list->isVisible() && !list->frameGeometry().contains(QCursor::pos())) dropDown->HidePopup();
+    return false;
+  }
   auto* drop = static_cast<QDropEvent*>(event);
   const QMimeData* data = drop->mimeData();
   const HWND source = data && data->hasFormat(ZavInternHwndFormat())
                           ? DroppedWindowId(data->data(ZavInternHwndFormat()), QCoreApplication::applicationPid())
                           : 0;
   if (event->type() != QEvent::Drop) {
-    if (source && button->isEnabled()) drop->acceptProposedAction();
-    else drop->ignore();
+    if (source && button->isEnabled()) {
+      drop->acceptProposedAction();
+      // Over the arrow the folder list opens, over the body it does not.
+      if (dropDown && dropDown->IsOnArrow(drop->position().toPoint())) dropDown->ShowFolderList(false);
+    } else {
+      drop->ignore();
+    }
     return true;
   }
   drop->setDropAction(Qt::IgnoreAction);
   drop->accept();
   if (!source || !button->isEnabled()) return true;
+  if (dropDown) dropDown->HidePopup();
   NevoSendRequest request;
   request.m_nAction = NevoSendRequest::ActionForFunction(button->m_nFunction);
   // The request lives on this stack for the synchronous call only.
@@ -659,8 +732,12 @@ void CNevoDlgBar::HandleGroupDragLeave(CNevoButtonDrop* button) {
 bool CNevoDlgBar::eventFilter(QObject* watched, QEvent* event) {
   auto* button = qobject_cast<CNevoButtonDrop*>(watched);
   if (button && button->m_nId == ID_ZORB &&
-      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
+      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop ||
+       event->type() == QEvent::DragLeave))
     return HandleZorbDrop(button, event);
+  if (button && button->m_bFixed &&
+      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
+    return HandleFixedDrop(button, event);
   if (!button || button->m_bFixed) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::DragEnter:

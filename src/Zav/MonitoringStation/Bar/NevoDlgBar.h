@@ -13,6 +13,7 @@
 #include "FrameManager/ProgramPanes.h"
 #include "MonitoringStation/Bar/NevoBarRules.h"
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
+#include "MonitoringStation/Editorial/DlgZorbFolders.h"
 #include "uikit/WinDefs.h"
 
 #include <QPointer>
@@ -25,6 +26,7 @@
 #include <vector>
 
 class CNevoButtonDrop;
+class CNevoButtonDropDown;
 class CNevoXTPButtonTheme;
 
 // What the bar needs of the station's window.
@@ -40,6 +42,11 @@ struct NevoBarHost {
   // The active pane's selection to the editorial program (the Zorb button
   // and a drop on it); unset: the button stays off.
   std::function<void()> exportToZorb;
+  // The editorial folder tree for the button's folder list, read on the
+  // station's runner; unset: the list stays empty.
+  ZorbFolderLoader loadZorbFolders;
+  // The active pane's selection into an editorial folder (by its id).
+  std::function<void(const QString& folderId)> sendToZorbFolder;
   // The send dialog for e-mail through the station's mail account (the
   // e-mail button); unset: the button stays off.
   std::function<void()> openEmailDialog;
@@ -92,6 +99,11 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   // The pass itself.
   bool ApplyButtonStates();
   void OnSendButton(UINT id, bool ctrl = false);
+  // The folder at index id - 36368 of the editorial button's folder list:
+  // the selection goes into it; a read-only or unknown folder does nothing.
+  static constexpr UINT kFirstZorbFolderId = 36368, kLastZorbFolderId = 37368;
+  void OnZorbFolder(UINT id);
+  CNevoButtonDropDown* ZorbButton() const;
   void ApplyAccelerator(QChar key);
   void ApplyAcceleratorIndex(int index);
   // The button the user is configuring is told apart from an older one of
@@ -150,6 +162,9 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   void OnOnlineTimer();
   bool HandleButtonDrop(CNevoButtonDrop* button, QEvent* event);
   bool HandleZorbDrop(CNevoButtonDrop* button, QEvent* event);
+  // Hits dropped on a fixed button: its command on them (delete, note,
+  // print, e-mail, the send dialog).
+  bool HandleFixedDrop(CNevoButtonDrop* button, QEvent* event);
   void HandleGroupDragLeave(CNevoButtonDrop* button);
   int InsertionIndex(int centreY, const CNevoButtonDrop* moving) const;
 

@@ -351,12 +351,16 @@ bool CNevoSendDlg::ValidateRecipients() {
         return false;
       }
       m_pSendData->SetMainRecipient(found->m_benutzername);
+      m_pSendData->SetOwnChoice(true);
       if (m_alsoEmail->isChecked() && !found->m_email.isEmpty()) m_pSendData->AddEntry(found->m_email, kTargetEmail, 0);
     }
     additionalEntries << to;
   } else {
     if (m_nTarget == kTargetZav) additional = userNames(additional);
-    if (m_nTarget == kTargetZorb && !m_env.kiv) m_pSendData->SetMainRecipient(to);
+    if (m_nTarget == kTargetZorb && !m_env.kiv) {
+      m_pSendData->SetMainRecipient(to);
+      m_pSendData->SetOwnChoice(!to.isEmpty());
+    }
     additionalEntries = Items(additional);
   }
   for (const QString& entry : additionalEntries) {

@@ -10,6 +10,7 @@ struct ZorbFolderEntry {
   QString id, name;
   bool readOnly = false;
   int parent = -1; // index of the parent folder, -1 at the top
+  QString path = {}; // the complete path, the folder's own name at its end
 };
 
 class CZorbFolderTree {

@@ -52,3 +52,12 @@ NevoFolderListOptions NevoListOptionsFor(LONG folder, const std::function<LONG(i
   options.focusNewest = on(completed ? kCompletedFocusNewest : kFocusNewest);
   return options;
 }
+
+int NevoMaxAnimatedRows(const QString& setting) {
+  constexpr int kDefaultRows = 10;
+  const QString text = setting.trimmed();
+  bool ok = false;
+  const int rows = text.toInt(&ok);
+  if (ok && rows >= 1) return rows;
+  return text == QStringLiteral("0") ? 0 : kDefaultRows;
+}

@@ -27,3 +27,8 @@ struct NevoFolderListOptions {
   bool operator==(const NevoFolderListOptions&) const = default;
 };
 NevoFolderListOptions NevoListOptionsFor(LONG folder, const std::function<LONG(int)>& nevoOption);
+
+// How many new hits at once a station list still fades in, from the text of
+// [USERTYPE] MAX_TL_ANIMATE: "0" animates none; a value below 1 otherwise
+// (empty, not a number, negative) gives 10.
+int NevoMaxAnimatedRows(const QString& setting);

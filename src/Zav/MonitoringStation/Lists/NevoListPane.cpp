@@ -2,8 +2,8 @@
 
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 
-NevoListPane MakeNevoHitList(QWidget* parent, IZavNevoConnection* station, CStationJobs* jobs) {
-  auto* list = new CDlgNevoListMain(nullptr);
+NevoListPane MakeNevoHitList(QWidget* parent, IZavNevoConnection* station, CStationJobs* jobs, LONG folder) {
+  CDlgNevoListNew* list = folder == 0 ? new CDlgNevoListNew(nullptr) : new CDlgNevoListMain(nullptr);
   list->CreateDlg(parent);
   list->ListDialog().SetNevoConnection(station);
   list->SetStation(station, jobs);

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include "uikit/WinDefs.h"
+
 #include <functional>
 
 class CStationJobs;
@@ -22,5 +24,6 @@ struct NevoListPane {
 // jobs: the station's worker, which binds the list's search.
 using NevoListFactory = std::function<NevoListPane(QWidget* parent, IZavNevoConnection* station, CStationJobs* jobs)>;
 
-// The program's hit-list pane as a monitoring list of the station.
-NevoListPane MakeNevoHitList(QWidget* parent, IZavNevoConnection* station, CStationJobs* jobs);
+// The station's list pane for a folder: the new messages' own pane
+// (CDlgNevoListNew) for folder 0, the main list pane for every other.
+NevoListPane MakeNevoHitList(QWidget* parent, IZavNevoConnection* station, CStationJobs* jobs, LONG folder = 1);

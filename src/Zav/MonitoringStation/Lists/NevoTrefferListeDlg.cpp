@@ -80,6 +80,25 @@ CNevoTrefferListeDlg::CNevoTrefferListeDlg(QWidget* parent) : CZavTrefferListeDl
 
 CNevoTrefferListeDlg::~CNevoTrefferListeDlg() = default;
 
+bool NevoSingleClickOpens(const NevoSingleClickState& state, bool bound, int hitIndex, int lastActivated) {
+  if (!bound || !state.singleClick || state.openFocus || hitIndex < 0 || hitIndex == lastActivated) return false;
+  return state.folder >= CNevoTrefferListeDlg::kCompletedFolder || (state.folder == 0 && state.mainListCollapsed);
+}
+
+bool CNevoTrefferListeDlg::ConfirmActivation(int row) {
+  const int hitIndex = TrefferFromRow(row);
+  const NevoSingleClickState state = singleClickState ? singleClickState() : NevoSingleClickState{};
+  // The option on, a hit not opened just now: remembered, whether this list opens it or not.
+  if (m_bound && state.singleClick && !state.openFocus && hitIndex >= 0 && hitIndex != m_lastActivated) {
+    const int last = m_lastActivated;
+    m_lastActivated = hitIndex;
+    if (!NevoSingleClickOpens(state, m_bound, hitIndex, last)) return false;
+    NotifyTrefferAction(row, 0, 1);
+    return true;
+  }
+  return false;
+}
+
 bool CNevoTrefferListeDlg::IsCellTipAllowed(const QString& key) const { return key != u"Titel"_qs || m_previewMode == 1; }
 
 bool CNevoTrefferListeDlg::IsLinkedTipAllowed(const QString& key) const {

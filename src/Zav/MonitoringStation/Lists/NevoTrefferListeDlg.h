@@ -75,6 +75,22 @@ int NevoFocusAfterMove(int rowCount, int firstIndex);
 // The category a click on a category cell gives: 1 (red) for none, else none.
 int NevoCategoryAfterClick(int shown);
 
+// What decides whether a row the focus moved onto (a click, an arrow key)
+// opens its message by itself: the station's single-click activation
+// (option 37) with its open-focus option (17) off, the folder the list
+// shows, and whether the inbox above the new messages is collapsed.
+struct NevoSingleClickState {
+  bool singleClick = false;
+  bool openFocus = false;
+  LONG folder = -1;
+  bool mainListCollapsed = false;
+};
+// Whether the row of hitIndex opens: in a bound list, for another hit than
+// the one opened last, on a folder's page (2 and up), and in the new
+// messages only while the inbox above them is collapsed. Without the option
+// a message opens by a double-click or Enter only.
+bool NevoSingleClickOpens(const NevoSingleClickState& state, bool bound, int hitIndex, int lastActivated);
+
 class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   Q_OBJECT
  public:
@@ -155,11 +171,15 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   // The end of a run: with "Prefs\NevoPrintMove2Complete" on, the selected
   // hits go to the completed folder, printed on the printer named.
   bool CompletePrinted(const QString& printer);
-  struct PrintSetup {
-    QString printer;
-    int copies = 1;
-    QString pdfFile; // the PDF entry's file, when the set-up asked for it
-  };
+  using PrintSetup = NevoPrintSetup;
+  // The same run on the hits given, in their order, rather than on the
+  // selection: with the set-up given (null: as Print(false) asks). At its
+  // end, with printed messages going to the completed folder, completed gets
+  // the printed recipient; unset, the given hits the list holds go there.
+  bool PrintHits(std::vector<CComPtr<IZavTreffer>> hits, const PrintSetup* setup,
+                 std::function<void(const QString& recipient)> completed = {});
+  // Whether the shown list holds the hit (by its own search, no server call).
+  bool HoldsTreffer(IZavTreffer* hit);
   // The print set-up (tests answer it): nothing when cancelled. Unset: the
   // program's print dialog unless quick.
   std::function<std::optional<PrintSetup>(bool quick)> runPrintSetup;
@@ -177,6 +197,17 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   int OnRowClick(int index, int keys, QPoint screen) override;
   // The title's tooltip and the message column's preview, one of the two
   // as option 112 asks (1: the tooltip of "Titel", 2: the preview of "Meldung").
+  // A click or key that moved the focus row: the row's message opens only
+  // as the single-click activation says.
+  bool ConfirmActivation(int row) override;
+  // The pane's side of the single-click activation (its folder, its
+  // options, the inbox above it); unset, a moved focus opens nothing.
+  std::function<NevoSingleClickState()> singleClickState;
+  // Set once the pane bound its first search: before, nothing opens by itself.
+  void SetBound() { m_bound = true; }
+  // The hit opened last by the focus; forgotten when hits leave the list.
+  int LastActivated() const { return m_lastActivated; }
+  void ForgetActivated() { m_lastActivated = -1; }
   bool IsCellTipAllowed(const QString& key) const override;
   bool IsLinkedTipAllowed(const QString& key) const override;
   void SetPreviewMode(int mode) { m_previewMode = mode; }
@@ -211,11 +242,18 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   void OnPrintDocument(zui::AppMessage& message);
   void EndPrintRun();
   int ZavPrinting() const;
+  // The set-up of a run: the one given, else the dialog's (nothing for
+  // quick), with the printer resolved and the PDF file asked for.
+  std::optional<PrintSetup> ResolvePrintSetup(bool quick, const PrintSetup* given);
+  // The selection of the given hits the shown list holds.
+  NevoSelection SelectionOf(const std::vector<CComPtr<IZavTreffer>>& hits);
 
   CComPtr<IZavNevoConnection> m_station;
   CStationJobs* m_jobs = nullptr;
   unsigned m_generation = 1;
   bool m_jobInFlight = false;
+  bool m_bound = false;
+  int m_lastActivated = -1;
   int m_previewMode = 1;
   QString m_noteNumber, m_noteTitle; // of the hit the note dialog shows
   // The print run on its way: what is left to print, in order.
@@ -225,6 +263,10 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
     bool single = false; // the selection as one document
     int total = 0;
     std::deque<CComPtr<IZavTreffer>> queue;
+    // A run on given hits: those hits, and who completes them at its end.
+    bool givenHits = false;
+    std::vector<CComPtr<IZavTreffer>> given;
+    std::function<void(const QString& recipient)> completed;
   };
   std::optional<PrintRun> m_printRun;
   unsigned m_printGeneration = 0;

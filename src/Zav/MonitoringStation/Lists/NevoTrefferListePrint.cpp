@@ -47,14 +47,15 @@ int CNevoTrefferListeDlg::ZavPrinting() const {
 
 int CNevoTrefferListeDlg::GetPrintDocCount() const { return ZavPrinting() == 1 ? -1 : m_printDocCount; }
 
-bool CNevoTrefferListeDlg::Print(bool quick) {
-  CComPtr<IZavSuche> source = GetHostSuche();
-  if (PrintRunning() || !m_jobs || !m_station || !source || !Active() || !HasSelection()) return false;
+std::optional<CNevoTrefferListeDlg::PrintSetup> CNevoTrefferListeDlg::ResolvePrintSetup(bool quick,
+                                                                                       const PrintSetup* given) {
   QString app;
   if (appPrinter) app = appPrinter();
   else if (CZavApp* zav = theAppPtr()) app = QString::fromStdU16String(zav->GetPrinterName().str());
   std::optional<PrintSetup> setup;
-  if (runPrintSetup) {
+  if (given) {
+    setup = *given;
+  } else if (runPrintSetup) {
     setup = runPrintSetup(quick);
   } else if (quick) {
     setup = PrintSetup{};
@@ -73,15 +74,24 @@ bool CNevoTrefferListeDlg::Print(bool quick) {
       setup = chosen;
     }
   }
-  if (!setup) return false;
+  if (!setup) return std::nullopt;
+  setup->copies = std::max(1, setup->copies);
   // The desktop's default is only read, as the last choice.
   setup->printer = NevoChosenPrinter(setup->printer, app, PrinterSystem().DefaultPrinter());
   if (setup->printer == PdfFilePrinterName() && setup->pdfFile.isEmpty()) {
     QPrinter named;
     named.setDocName(u"Meldungen"_qs);
     setup->pdfFile = AskPdfFileName(this, ProposedPdfPath(named));
-    if (setup->pdfFile.isEmpty()) return false;
+    if (setup->pdfFile.isEmpty()) return std::nullopt;
   }
+  return setup;
+}
+
+bool CNevoTrefferListeDlg::Print(bool quick) {
+  CComPtr<IZavSuche> source = GetHostSuche();
+  if (PrintRunning() || !m_jobs || !m_station || !source || !Active() || !HasSelection()) return false;
+  std::optional<PrintSetup> setup = ResolvePrintSetup(quick, nullptr);
+  if (!setup) return false;
   const NevoSelection selection = CaptureSelection();
   if (selection.Empty()) return false;
   PrintRun run;
@@ -108,6 +118,52 @@ bool CNevoTrefferListeDlg::Print(bool quick) {
       });
   if (!posted) m_printRun.reset();
   return posted;
+}
+
+bool CNevoTrefferListeDlg::HoldsTreffer(IZavTreffer* hit) {
+  CComPtr<IZavSuche> source = GetHostSuche();
+  LONG held = 0;
+  return hit && source && SUCCEEDED(source->IsTrefferInSuche(hit, &held)) && held;
+}
+
+bool CNevoTrefferListeDlg::PrintHits(std::vector<CComPtr<IZavTreffer>> hits, const PrintSetup* setup,
+                                     std::function<void(const QString& recipient)> completed) {
+  std::erase_if(hits, [](const CComPtr<IZavTreffer>& hit) { return !hit; });
+  if (PrintRunning() || !m_jobs || !m_station || hits.empty()) return false;
+  std::optional<PrintSetup> chosen = ResolvePrintSetup(false, setup);
+  if (!chosen) return false;
+  PrintRun run;
+  run.generation = ++m_printGeneration;
+  run.setup = *chosen;
+  run.single = ZavPrinting() == 1;
+  run.givenHits = true;
+  run.given = hits;
+  run.completed = std::move(completed);
+  // The hits are at hand: no collection on the runner.
+  const std::vector<CComPtr<IZavTreffer>> order = run.single ? hits : NevoPrintOrder(hits, run.setup.copies);
+  run.queue.assign(order.begin(), order.end());
+  run.total = run.single ? 1 : static_cast<int>(run.queue.size());
+  m_printRun = std::move(run);
+  m_printDocCount = 0;
+  PrintNext(m_printRun->generation);
+  return m_printRun.has_value() || m_printDocCount > 0;
+}
+
+NevoSelection CNevoTrefferListeDlg::SelectionOf(const std::vector<CComPtr<IZavTreffer>>& hits) {
+  std::map<int, CComPtr<IZavTreffer>> held;
+  for (const CComPtr<IZavTreffer>& hit : hits) {
+    LONG index = -1;
+    if (HoldsTreffer(hit) && SUCCEEDED(hit->get_m_IndexSuche(&index)) && index >= 0) held.emplace(static_cast<int>(index), hit);
+  }
+  NevoSelection selection;
+  for (const auto& [index, hit] : held) {
+    if (!selection.ranges.empty() && selection.ranges.back().second + 1 == index) selection.ranges.back().second = index;
+    else selection.ranges.emplace_back(index, index);
+    selection.loaded.emplace_back(index, hit);
+  }
+  selection.count = static_cast<int>(held.size());
+  if (!held.empty()) selection.firstIndex = held.begin()->first;
+  return selection;
 }
 
 void CNevoTrefferListeDlg::OnPrintCollected(zui::AppMessage& message) {
@@ -199,12 +255,28 @@ void CNevoTrefferListeDlg::OnPrintDocument(zui::AppMessage& message) {
 void CNevoTrefferListeDlg::EndPrintRun() {
   const QString printer = m_printRun ? m_printRun->setup.printer : QString();
   const bool printed = m_printDocCount > 0;
+  std::optional<PrintRun> run = std::move(m_printRun);
   m_printRun.reset();
   // The station's companion printing ([USERTYPE] TASK_SCHED_PRINTING) has
   // no counterpart here: every document was printed by this process.
   const bool move = printMovesToCompleted ? printMovesToCompleted()
                                           : theAppPtr() && theAppPtr()->Parameters().Get_DWORD(kOptionPrintMoveToCompleted) != 0;
-  if (printed && move && ZavPrinting() == 0) CompletePrinted(printer);
+  if (!printed || !move || ZavPrinting() != 0) return;
+  if (!run || !run->givenHits) {
+    CompletePrinted(printer);
+  } else if (run->completed) {
+    run->completed(NevoPrintedRecipient(printer));
+  } else {
+    // The printed hits, not whatever is selected now.
+    NevoSelection selection = SelectionOf(run->given);
+    if (selection.Empty()) return;
+    NevoMoveTarget target;
+    target.status = TLNevoStatus{};
+    target.status->status = ESAusgedruckt;
+    target.status->recipient = NevoPrintedRecipient(printer);
+    if (!ShowsCompleted()) target.folder = kCompletedFolder;
+    MoveHits(std::move(selection), std::move(target));
+  }
 }
 
 bool CNevoTrefferListeDlg::CompletePrinted(const QString& printer) {

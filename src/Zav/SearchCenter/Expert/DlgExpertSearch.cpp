@@ -38,6 +38,8 @@ const QString kSplitError = QStringLiteral("COM-Fehler beim Verarbeiten des Such
 // synonyms list's load answers apart, as it runs beside the term's steps.
 constexpr UINT WM_EXPERT_STEP_DONE = 0xA4F5;
 constexpr UINT WM_EXPERT_SYNREL_DONE = 0xA4F8;
+// A row's condition composed into the term (wParam the row step's id).
+constexpr UINT WM_EXPERT_ROW_DONE = 0xA4FB;
 struct ExpertStepAnswer {
   std::function<void()> then;
 };
@@ -87,8 +89,9 @@ CDlgExpertSearch::~CDlgExpertSearch() {
   ++m_synRelGeneration;
   ReleaseStep();
   // The search center waits no longer for a step of the pane's own, when it is still there.
-  if (std::exchange(m_paneStepRunning, false) && m_paneStepHostAlive)
-    if (m_paneStepHost) m_paneStepHost->ExpertPaneStepRunning(false);
+  m_paneStepRunning = false;
+  m_rowSteps.clear();
+  ReportPaneSteps();
   // The list's items point at the records: the list goes first.
   delete m_synList;
   m_synList = nullptr;
@@ -105,6 +108,9 @@ void CDlgExpertSearch::SetRecherche(IUnknown* session, int mode) {
   m_department = mode != 0;
   m_model.SetRecherche(m_session.get());
   m_model.SetDepartmentAllowed(m_department);
+  // A row's composition still to come was for the session before.
+  m_rowSteps.clear();
+  ReportPaneSteps();
 }
 
 void CDlgExpertSearch::SetFuzzy(int fuzzy) {
@@ -253,9 +259,7 @@ void CDlgExpertSearch::StartPaneTermStep(int mode, bool splitAfter) {
   }
   if (step == TermStep::Started) {
     m_paneStepRunning = true;
-    m_paneStepHost = host;
-    m_paneStepHostAlive = dynamic_cast<QObject*>(host);
-    host->ExpertPaneStepRunning(true);
+    ReportPaneSteps();
   } else if (step == TermStep::NotStarted) {
     zui::messageBox(this, kSplitError.arg(StepLostText()), {}, MB_ICONERROR);
   } else if (splitAfter && mode == 0 && GetPaneState() == 1) {
@@ -265,8 +269,7 @@ void CDlgExpertSearch::StartPaneTermStep(int mode, bool splitAfter) {
 
 void CDlgExpertSearch::PaneStepEnded() {
   if (!std::exchange(m_paneStepRunning, false)) return;
-  if (IExpertSearchHost* host = Host()) host->ExpertPaneStepRunning(false);
-  m_paneStepHost = nullptr;
+  ReportPaneSteps();
 }
 
 int CDlgExpertSearch::FilledRows() const {
@@ -279,36 +282,71 @@ int CDlgExpertSearch::FilledRows() const {
 void CDlgExpertSearch::ApplyTermToRows(int mode, CZavExpertenCtrlDlg* row) {
   IExpertSearchHost* host = Host();
   if (!host || !m_session) return;
-  int fuzzy = GetFuzzy();
-  QString term = host->GetExpertTerm();
-  QString work = term;
-  host->ResolveExpertReferences(work);
+  if (!row) {
+    // The whole pane: the pane's own step, on workers.
+    StartPaneTermStep(mode == 1 ? 1 : 0, false);
+    return;
+  }
   if (mode == 1) {
+    // A row that changed its field keeps its condition in the term; the rows keep theirs.
+    QString work = host->GetExpertTerm();
+    host->ResolveExpertReferences(work);
     m_lastComposed.clear();
     if (m_all) m_all->setChecked(false);
     m_model.SetSavedTerm(work);
-    int splitFuzzy = fuzzy;
-    if (row) {
-      // A row that changed its field keeps its condition in the term; the rows keep theirs.
-      return;
-    }
-    if (SplitTermIntoRows(work, splitFuzzy)) {
-      term = work;
-      fuzzy = splitFuzzy;
-    }
-  } else {
-    // The term a search was just composed into already holds the rows.
-    if (!row && !m_lastComposed.isEmpty() && term == m_lastComposed) return;
-    // A term the server refuses as too long is replaced by the saved one inside ComposeTerm.
-    if (row) {
-      m_model.ComposeTerm(work, fuzzy, row);
-    } else {
-      ComposeTerm(work, fuzzy);
-    }
-    term = work;
+    return;
   }
-  host->SetExpertTerm(term);
+  // The row's condition, read now before its field changes, goes into the
+  // center's term on a worker; Go waits for it.
+  std::vector<ExpertCondition> conditions = m_model.RowConditions(row);
+  if (conditions.empty()) return; // no field, no condition
+  StartRowCompose(std::move(conditions));
+}
+
+void CDlgExpertSearch::StartRowCompose(std::vector<ExpertCondition> conditions) {
+  IExpertSearchHost* host = Host();
+  if (!host || !m_session) return;
+  const QString term = host->GetExpertTerm();
+  QString work = term;
+  host->ResolveExpertReferences(work);
+  const WPARAM id = ++m_rowStepCount;
+  auto send = [entries = m_entries](IZavRecherche* session) { return SendCheckedSynRelEntries(session, entries); };
+  const bool started = RunStepAnswering(
+      WM_EXPERT_ROW_DONE, id,
+      [this, session = m_session, conditions, send, term, work, fuzzy = GetFuzzy(),
+       saved = m_model.SavedTerm()]() -> std::function<void()> {
+        QString composed = work;
+        int flag = fuzzy;
+        expertserver::Compose(session.get(), conditions, send, composed, flag, saved);
+        return [this, conditions, term, composed, flag] { RowComposed(conditions, term, composed, flag); };
+      },
+      [this](const QString& error) { zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR); });
+  if (!started) {
+    zui::messageBox(this, kSplitError.arg(StepLostText()), {}, MB_ICONERROR);
+    return;
+  }
+  m_rowSteps.insert(id);
+  ReportPaneSteps();
+}
+
+void CDlgExpertSearch::RowComposed(const std::vector<ExpertCondition>& conditions, const QString& asked,
+                                   const QString& composed, int fuzzy) {
+  IExpertSearchHost* host = Host();
+  if (!host) return;
+  // A term typed meanwhile takes the condition in its turn: it is in no row any more.
+  if (host->GetExpertTerm() != asked) return StartRowCompose(conditions);
+  host->SetExpertTerm(composed);
   SetFuzzy(fuzzy);
+}
+
+void CDlgExpertSearch::ReportPaneSteps() {
+  const bool running = m_paneStepRunning || !m_rowSteps.empty();
+  if (running == m_reportedRunning) return;
+  IExpertSearchHost* host = running ? Host() : (m_reportedHostAlive ? m_reportedHost : nullptr);
+  m_reportedRunning = running;
+  m_reportedHost = host;
+  m_reportedHostAlive = dynamic_cast<QObject*>(host);
+  if (host) host->ExpertPaneStepRunning(running);
 }
 
 bool CDlgExpertSearch::SplitTermIntoRows(QString& term, int& fuzzy) {
@@ -723,6 +761,18 @@ LRESULT CDlgExpertSearch::onAppMessage(zui::AppMessage& message) {
       SetSynRelLoading(false);
       zui::messageBox(this, QString::fromUtf8(error.what()), {}, MB_ICONERROR);
     }
+    return 1;
+  }
+  if (message.message == WM_EXPERT_ROW_DONE) {
+    ExpertStepAnswer* answer = message.payloadAs<ExpertStepAnswer>();
+    // An answer for an earlier session, or one a worker that never started gives late, is dropped.
+    if (!m_rowSteps.erase(message.wParam)) return 1;
+    try {
+      if (answer && answer->then) answer->then();
+    } catch (const std::exception& error) {
+      zui::messageBox(this, QString::fromUtf8(error.what()), {}, MB_ICONERROR);
+    }
+    ReportPaneSteps();
     return 1;
   }
   auto* row = reinterpret_cast<CZavExpertenCtrlDlg*>(message.wParam);

@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 
 class CSynRelListCtrl;
 class CSynRelItemData;
@@ -57,8 +58,12 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   int GetRelevance() override { return m_relevance && m_relevance->isChecked() ? 1 : 0; }
   void SetRelevance(int relevance) override;
 
-  // Mode 1 splits the center's term into the rows, 0 composes it back.
+  // Mode 1 splits the center's term into the rows, 0 composes it back; for
+  // a row whose field is about to change (mode 0), its condition alone goes
+  // into the term. The server's part runs on workers.
   void ApplyTermToRows(int mode, CZavExpertenCtrlDlg* row);
+  // A row's condition on its way into the term.
+  bool IsRowStepRunning() const { return !m_rowSteps.empty(); }
   // Loads the synonyms and related terms of the term's phrases on a worker.
   void RefreshSynRelList(const QString& term);
   bool IsSynRelLoading() const { return m_synRelLoading; }
@@ -134,6 +139,11 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   // composes them back (and with splitAfter splits the result again).
   void StartPaneTermStep(int mode, bool splitAfter);
   void PaneStepEnded();
+  void StartRowCompose(std::vector<ExpertCondition> conditions);
+  void RowComposed(const std::vector<ExpertCondition>& conditions, const QString& asked, const QString& composed,
+                   int fuzzy);
+  // Tells the search center whether a step of the pane's own holds Go.
+  void ReportPaneSteps();
   int FilledRows() const;
   void SetSynRelLoading(bool loading);
   static void ResolveSessionReferences(IZavRecherche* session, QString& phrase);
@@ -178,8 +188,11 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   bool m_stepRunning = false;
   std::function<void()> m_stepRelease; // ends the step under way for its starter
   bool m_paneStepRunning = false;       // a step the pane started itself (switch, title link)
-  IExpertSearchHost* m_paneStepHost = nullptr; // told when that step ends
-  QPointer<QObject> m_paneStepHostAlive;       // the same host while it lives (a pane of the tab)
+  std::set<WPARAM> m_rowSteps;          // rows' conditions on their way into the term
+  WPARAM m_rowStepCount = 0;
+  bool m_reportedRunning = false;       // what the search center was last told
+  IExpertSearchHost* m_reportedHost = nullptr; // told when the pane's steps end
+  QPointer<QObject> m_reportedHostAlive;       // the same host while it lives (a pane of the tab)
   WPARAM m_synRelGeneration = 0;        // the synonyms list's load under way
   bool m_synRelLoading = false;
   bool m_releasing = false; // a replaced step is giving its term back

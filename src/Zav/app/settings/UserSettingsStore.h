@@ -65,6 +65,7 @@ class CUserSettingsStore {
   void SetServerReads(bool on) { m_serverReads = on; }
   // Where writes go when the caller names no writer (null: the connection).
   void SetWriteQueue(IServerOptionCalls* queue) { m_writeQueue = queue; }
+  IServerOptionCalls* WriteQueue() const { return m_writeQueue; }
 
   LONG Get_NevoOption(int id, bool defaultOnly = false);
   LONG Get_NevoColor(int id, bool defaultOnly = false) { return Get_NevoOption(id, defaultOnly); }

@@ -1,6 +1,6 @@
-#include "SearchCenter/SuchvorlageComboBox.h"
+#include "SearchControls/SuchvorlageComboBox.h"
 
-#include "SearchCenter/SearchCenterPictures.h"
+#include "SearchControls/TemplatePictures.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 
@@ -119,6 +119,13 @@ QString CSuchvorlageComboBox::GetCurSuchvorlage() const {
   const CComboItem* item = GetItem(currentIndex());
   if (item && item->kind == kCommandItemKind) return {};
   return item ? item->text : currentText();
+}
+
+int CSuchvorlageComboBox::TemplateCount() const {
+  int templates = 0;
+  for (int i = 0; i < count(); ++i)
+    if (const CComboItem* item = GetItem(i); item && item->kind != kCommandItemKind) ++templates;
+  return templates;
 }
 
 void CSuchvorlageComboBox::AddSaveAsTemplateItem() {

@@ -45,6 +45,8 @@ class CSuchvorlageComboBox : public CZavComboBox {
   // owner, no picture, kind 1); once, however often the box is refilled.
   void AddSaveAsTemplateItem();
   bool CurrentIsCommandItem() const { return GetCurKind() == kCommandItemKind; }
+  // The templates the box lists (the command item is none).
+  int TemplateCount() const;
   static constexpr int kCommandItemKind = 1;
   // Adds the entry, or gives an existing one of the same name and owner the picture.
   void AddOrUpdate(const QString& name, const QString& user, int picture, int kind);

@@ -277,6 +277,52 @@ TEST_F(SendOnwardTest, AfterTheMailHasGoneTheHitsAreMarkedAndMovedOffTheUserInte
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
 
+// The user moves another hit while the server holds the marking of a mail's
+// hit: the mail's hit alone is marked, and each hit is moved once, the
+// user's after the marking.
+TEST_F(SendOnwardTest, AMoveGivenWhileAMailIsMarkedMovesTheUsersHitAndLeavesTheMailsHitToTheMail) {
+  const std::int64_t first = station->Arrive("Bahn Meldung");
+  const std::int64_t second = station->Arrive("Bahn Meldung zwei");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 2);
+  ASSERT_TRUE(inbox);
+  const auto marked = [&](std::int64_t message) {
+    return station->StatusOf(message).find("kollege@example.org") != std::string::npos;
+  };
+  QTemporaryDir dir;
+  mailtest::LoopbackSmtpServer smtp("station@example.org", "geheim");
+  CZavEmailConnection mail(u"IMAP"_qs);
+  const MailAccount account{u"localhost"_qs, u"station@example.org"_qs, u"geheim"_qs, u"station@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(mail.Initialize(&account));
+  mail.Imap()->SetSmtpPort(smtp.Port());
+  mail.Imap()->SetCaFile(QString::fromStdString(smtp.WriteCaFile(dir.path().toStdString())));
+  SetAppEmailConnection(&mail);
+  CZavTrefferListeDlg& dialog = Open(inbox);
+  ASSERT_GT(dialog.CollectSelectedList(1, true, false, true, nullptr), 0);
+  CSendData record;
+  record.SetEntries({u"kollege@example.org"_qs}, kTargetEmail, 0);
+  record.SetText(u"Zur Kenntnis"_qs);
+  record.m_nTarget = kTargetEmail;
+  record.SetNoShift(false);
+  const std::int64_t completed = station->InFolder("NEVO1", "COMPLETE");
+
+  station->Fault("slow:1000:r_NevoSetStatus");
+  const std::int64_t statuses = station->Calls("r_NevoSetStatus");
+  ASSERT_TRUE(dialog.SendToEmailRecipients(inbox, record, 0));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return station->Calls("r_NevoSetStatus") > statuses; }));
+  ASSERT_TRUE(dialog.MailSendsPending());
+  // The marking is held at the server: the user takes the other hit to the completed list.
+  dialog.SetSelection(-1, false);
+  ASSERT_GE(dialog.SelectTreffer(1, false), 0);
+  EXPECT_TRUE(dialog.RemoveSelectedFromAblage());
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
+  station->Fault("");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return station->InFolder("NEVO1", "COMPLETE") == completed + 2; }))
+      << "each hit is moved once: " << station->InFolder("NEVO1", "COMPLETE") - completed;
+  EXPECT_NE(marked(first), marked(second)) << "only the mail's hit is marked sent by e-mail";
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
 TEST_F(SendOnwardTest, AMailOnlyOpenedInTheDesktopMailProgramLeavesTheHitsUnmarkedAndInPlace) {
   const std::int64_t message = station->Arrive("Bahn Meldung");
   CComPtr<IZavSuche> inbox = station->ListWith(0, 1);

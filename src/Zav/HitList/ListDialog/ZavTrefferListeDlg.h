@@ -632,6 +632,13 @@ class CZavTrefferListeDlg : public QWidget,
   void OnMailSent(zui::AppMessage& message);
   std::unordered_set<WPARAM> m_mailSends; // the generations still under way
   WPARAM m_mailGeneration = 0;
+  // While a mail of this list is on its way, its worker marks and moves the
+  // mail's hits through the search's selection: a command on the selection
+  // waits here, with the hits selected when it was given, and runs when the
+  // last mail's answer has come.
+  std::vector<std::function<void()>> m_afterMail;
+  bool WithSelectionOnSuche(IZavSuche* suche, std::function<void()> apply);
+  void RunAfterMail();
   // The column sort once its hits are loaded.
   int SortLoaded(const QString& column, int mode);
   // The sort map follows the list's search and order; a column's mark goes

@@ -225,7 +225,11 @@ void CZavTrefferListeDlg::OnMailSent(zui::AppMessage& message) {
   using namespace emailsend;
   const TLMailSent* result = message.payloadAs<TLMailSent>();
   if (!result || m_mailSends.erase(message.wParam) == 0) return;
-  if (m_mailSends.empty()) unsetCursor();
+  if (m_mailSends.empty()) {
+    unsetCursor();
+    // The mails' markings are done: the search's selection is the list's again.
+    RunAfterMail();
+  }
   if (!result->sent) {
     zui::messageBox(this, zui::loadString(kEmailSendFailed), QString(), MB_OK | MB_ICONERROR);
     return;

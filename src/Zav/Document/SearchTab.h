@@ -70,6 +70,8 @@ class CSearchTab {
   // A storage tab renames its folder on the server first; false when the
   // server did not take the new name.
   bool SetTitle(const QString& title);
+  // The folder of a storage tab has been renamed on the server already: only the title follows.
+  void TakeRenamedTitle(const QString& title) { m_title = title; }
   // Tab identity: the same layout, or without layouts the same type and number.
   bool SameTab(const CSearchTab& other) const;
 

@@ -4,7 +4,11 @@
 #include "app/startup/ZavApp.h"
 #include "utility/Registry.h"
 
+#include <atomic>
+
 namespace {
+
+std::atomic<unsigned> g_generation{0};
 
 QString QtText(const CString& text) { return QString::fromStdU16String(text.str()); }
 } // namespace
@@ -41,10 +45,16 @@ DDSettings LoadDDSettings() {
   return s;
 }
 
+unsigned DDSettingsGeneration() { return g_generation.load(); }
+
+void DDSettingsChanged() { ++g_generation; }
+
 void PutDDOption(int id, DWORD value) {
   if (CZavApp* app = theAppPtr()) app->Parameters().Put_DWORD(id, value);
+  DDSettingsChanged();
 }
 
 void PutDDUserFileName(const QString& name) {
   if (CZavApp* app = theAppPtr()) app->Parameters().Put_String(dd::kStringOptionUserFileName, CString(name.toStdU16String()));
+  DDSettingsChanged();
 }

@@ -24,6 +24,10 @@ struct DDSettings {
 // The hexadecimal mask text; 0 when empty or no number.
 DWORD ParseDDOptions(const QString& text);
 DDSettings LoadDDSettings();
+// Counts the changes of the drag's settings in this program: a holder of
+// loaded settings reads them again only when the count has moved on.
+unsigned DDSettingsGeneration();
+void DDSettingsChanged();
 // Writes one option of the drag (the user options word, the show options)
 // into the user's settings.
 void PutDDOption(int id, DWORD value);

@@ -2,6 +2,7 @@
 
 #include "FrameSupport/DlgAttFilename.h"
 #include "DragDrop/DlgDDUserOptions.h"
+#include "DragDrop/DDSettings.h"
 
 #include "Output/OutputOptions.h"
 #include "app/settings/ParameterStore.h"
@@ -120,6 +121,7 @@ bool COptDragDrop::Save() {
   m_store.Put_DWORD(dd::kOptionAllowBrowserDrop, m_browser->isChecked() ? 1 : 0);
   // A name remembered for drop files is forgotten with "save" off.
   if (!m_restoreFilename->isChecked()) m_store.Put_String(dd::kStringOptionUserFileName, CString());
+  DDSettingsChanged(); // the next drag reads them anew
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "Send/SendData.h"
 #include "app/startup/SearchThreadWork.h"
 #include "app/startup/ZavApp.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "platform/com/ComError.h"
 #include "TabStrip/DlgHeader.h"
 #include "uikit/MessageBox.h"
@@ -38,6 +39,7 @@ constexpr UINT kStringDeleteButton = 26133;
 constexpr UINT kStringFolders = 26134;
 constexpr UINT kStringMessages = 26135;
 constexpr UINT WM_ABLAGE_COUNTED = 0xA5F2; // wParam: generation; payload: the count
+constexpr UINT WM_ABLAGE_CHANGED = 0xA5F3; // wParam: the change's generation; payload: ChangeAnswer
 constexpr int kStorageTab = 5;
 constexpr int kFolderCaller = 7; // the caller kind of the folder manager
 
@@ -57,16 +59,86 @@ class ManagerBusy {
  private:
   CZavApp* m_app;
 };
+struct ChangeAnswer {
+  bool succeeded = false;
+  QString refusal; // empty when the connection has told the user already
+  std::function<void()> done;
+};
+
+// A refusal the connection has already shown the user (its error box): the
+// dialog does not show it a second time.
+struct RefusalTold {};
+
+// The connection's own word for the call it just refused, else a plain one.
+QString RefusalText(IZavConnection* connection, HRESULT hr) {
+  CComBSTR text;
+  ErrorLevel level = None;
+  if (connection && SUCCEEDED(connection->get_m_Error(&text, &level)) && text.Length() > 0)
+    return QString::fromStdU16String(text.ToString().str());
+  return QString::fromStdU16String(std::u16string(_com_error(FAILED(hr) ? hr : E_FAIL).ErrorMessage().str()));
+}
+
+// Runs a folder change on the server on a worker and answers the dialog;
+// throws when no worker could start (nothing was asked then).
+bool AskFolderChange(const AblageWorker& run, const std::shared_ptr<CDlgAblageManager*>& dialog,
+                     std::function<void()> onServer, std::function<void()> done) {
+  if (!*dialog) return false;
+  const HWND window = zui::windowId(*dialog);
+  const WPARAM generation = (*dialog)->NextChange();
+  const bool started = run([window, generation, onServer = std::move(onServer), done = std::move(done)]() mutable {
+        QString refusal;
+        bool refused = true;
+        try {
+          const ManagerBusy busy;
+          onServer();
+          refused = false;
+        } catch (const RefusalTold&) {
+        } catch (const _com_error& error) {
+          const CString& told = error.Description();
+          refusal = QString::fromStdU16String(std::u16string((told.IsEmpty() ? error.ErrorMessage() : told).str()));
+          // An error no one has told says something: never an empty box.
+          if (refusal.isEmpty()) refusal = QString::fromStdU16String(std::u16string(_com_error(E_FAIL).ErrorMessage().str()));
+        } catch (...) {
+          refusal = QString::fromStdU16String(std::u16string(_com_error(E_FAIL).ErrorMessage().str()));
+        }
+        std::function<void()> follow = refused ? std::function<void()>() : std::move(done);
+        CDlgAblageManager::PostChangeAnswer(window, generation, !refused, std::move(refusal), std::move(follow));
+      });
+  if (!started) zav::com::Check(E_FAIL);
+  return true;
+}
+
+// A refused change throws: the server's no (S_FALSE) the connection has
+// shown the user in its error box already; any other failure with its reason.
+void CheckFolderChange(IZavConnection* connection, HRESULT hr) {
+  if (hr == S_OK) return;
+  if (hr == S_FALSE) throw RefusalTold{};
+  throw _com_error(FAILED(hr) ? hr : E_FAIL, CString(RefusalText(connection, hr).toStdU16String()));
+}
+
 } // namespace
 
-AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
+void CDlgAblageManager::PostChangeAnswer(HWND dialog, WPARAM generation, bool succeeded, QString refusal,
+                                         std::function<void()> done) {
+  auto answer =
+      std::make_unique<zui::PayloadOf<ChangeAnswer>>(ChangeAnswer{succeeded, std::move(refusal), std::move(done)});
+  zui::postAppMessage(dialog, WM_ABLAGE_CHANGED, generation, 0, std::move(answer));
+}
+
+AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConnection* given, AblageWorker run) {
   AblageManagerServices s;
+  if (!run) run = [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"AblageWork"); };
+  // The manager is told of itself once built: the changes answer it.
+  auto dialog = std::make_shared<CDlgAblageManager*>(nullptr);
+  s.opened = [dialog](CDlgAblageManager& manager) { *dialog = &manager; };
+  s.answersLater = true;
+  s.staysForAnswer = true;
   s.names = [] {
     QStringList names;
     for (const QString& name : AppServices().AblageNames()) names << name;
     return names;
   };
-  s.create = [&doc] {
+  s.create = [&doc, dialog] {
     // The middleware's progress texts of the creation would only flicker under the manager's dialogs.
     CZavApp* app = theAppPtr();
     struct Quiet {
@@ -80,44 +152,62 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
     QString name;
     if (!doc.CreateAblage(name)) return false;
     doc.OpenSearchTab(kStorageTab, -1, name, true, true);
-    return true;
+    // Made here already: the dialog waits only for this answer.
+    if (*dialog) CDlgAblageManager::PostChangeAnswer(zui::windowId(*dialog), (*dialog)->NextChange(), true, {}, {});
+    return static_cast<bool>(*dialog);
   };
   s.askName = [parent](const QString& name, const QString& caption) -> std::optional<QString> {
     QString entered = name;
     if (!AppServices().AskAblageName(parent, entered, caption)) return std::nullopt;
     return entered;
   };
+  CComPtr<IZavConnection> connection(given);
+  const auto server = [connection]() -> CComPtr<IZavConnection> {
+    if (connection) return connection;
+    CZavApp* app = theAppPtr();
+    return CComPtr<IZavConnection>(app ? app->Connection() : nullptr);
+  };
+  // Only asks, and closes the other folder's tab: the rename's change deletes it on the server.
   s.confirmReplace = [&doc, parent](const QString& name) {
     const std::vector<QString> names = AppServices().AblageNames();
     if (std::find(names.begin(), names.end(), name) == names.end()) return true;
     if (zui::messageBox(parent, zui::FormatText(zui::loadString(kStringReplace), name), {}, MB_YESNO | MB_ICONQUESTION) !=
         IDYES)
       return false;
-    const ManagerBusy busy;
     if (CSearchTab* open = doc.FindSearchTabByTitle(name, kStorageTab))
       if (CDlgHeader* header = CDlgHeader::GetInstance()) header->RemoveTab(kStorageTab, open->GetNumber());
-    AppServices().DeleteAblage(name);
     return true;
   };
-  s.rename = [&doc](const QString& from, const QString& to) {
-    const ManagerBusy busy;
-    if (CSearchTab* tab = doc.FindSearchTabByTitle(from, kStorageTab)) {
-      // The tab renames the folder on the server and keeps its title when that fails.
-      if (!tab->SetTitle(to)) return false;
-      if (CDlgHeader* header = CDlgHeader::GetInstance()) header->RenameTab(kStorageTab, tab->GetNumber(), to, to);
-      return true;
-    }
-    return SUCCEEDED(AppServices().RenameAblage(from, to));
+  s.rename = [&doc, dialog, server, run](const QString& from, const QString& to) {
+    CComPtr<IZavConnection> on = server();
+    if (!on) zav::com::Check(E_POINTER);
+    const std::vector<QString> names = AppServices().AblageNames();
+    const bool replaces = std::find(names.begin(), names.end(), to) != names.end();
+    return AskFolderChange(
+        run, dialog,
+        [on, from, to, replaces] {
+          const auto bstr = [](const QString& text) { return CComBSTR(CString(text.toStdU16String())); };
+          if (replaces) CheckFolderChange(on, on->DeleteAblage(bstr(to)));
+          CheckFolderChange(on, on->RenameAblage(bstr(from), bstr(to)));
+        },
+        // The server has the new name: the open tab takes it without asking the server again.
+        [&doc, from, to] {
+          if (CSearchTab* tab = doc.FindSearchTabByTitle(from, kStorageTab)) {
+            tab->TakeRenamedTitle(to);
+            if (CDlgHeader* header = CDlgHeader::GetInstance()) header->RenameTab(kStorageTab, tab->GetNumber(), to, to);
+          }
+        });
   };
-  s.remove = [&doc, parent](const QString& name) {
+  s.remove = [&doc, parent, dialog, server, run](const QString& name) {
     if (zui::messageBox(parent, zui::FormatText(zui::loadString(kStringDelete), name), {}, MB_OKCANCEL | MB_ICONQUESTION) !=
         IDOK)
       return false;
-    const ManagerBusy busy;
+    CComPtr<IZavConnection> on = server();
+    if (!on) zav::com::Check(E_POINTER);
     if (CSearchTab* open = doc.FindSearchTabByTitle(name, kStorageTab))
       if (CDlgHeader* header = CDlgHeader::GetInstance()) header->RemoveTab(kStorageTab, open->GetNumber());
-    AppServices().DeleteAblage(name);
-    return true;
+    return AskFolderChange(
+        run, dialog, [on, name] { CheckFolderChange(on, on->DeleteAblage(CComBSTR(CString(name.toStdU16String())))); }, {});
   };
   s.messageCount = [](const QString& name) {
     CZavApp* app = theAppPtr();
@@ -125,7 +215,7 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
     const ManagerBusy busy;
     return StorageMessageCount(app->Connection(), name, QString::fromStdU16String(app->GetKostenstelle().str()));
   };
-  s.runWorker = [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"AblageCount"); };
+  s.runWorker = run;
   s.send = [parent](const QString& name) {
     // The dialog only names the users; the folder goes to each of them.
     CSendData& record = AppSendData();
@@ -241,6 +331,14 @@ void CDlgAblageManager::ShowFolderInfo(const QString& name, int messages) {
 }
 
 LRESULT CDlgAblageManager::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_ABLAGE_CHANGED) {
+    ChangeAnswer* answer = message.payloadAs<ChangeAnswer>();
+    if (!answer || message.wParam != m_changeGeneration || !m_waiting) return 1;
+    if (answer->succeeded && answer->done) answer->done();
+    if (!answer->succeeded && !answer->refusal.isEmpty()) zui::messageBox(this, answer->refusal, {}, MB_OK | MB_ICONERROR);
+    ChangeAnswered(answer->succeeded);
+    return 1;
+  }
   if (message.message != WM_ABLAGE_COUNTED) return 0;
   const int* count = message.payloadAs<int>();
   if (count && message.wParam == m_countGeneration) ShowFolderInfo(SelectedName(), *count);
@@ -276,6 +374,10 @@ void CDlgAblageManager::AfterChange(bool asked, const QString& select) {
   FillFolderList();
   if (!select.isEmpty()) Select(select);
   UpdateSelectionInfo();
+}
+
+void CDlgAblageManager::reject() {
+  if (!m_waiting || !m_services.staysForAnswer) QDialog::reject();
 }
 
 void CDlgAblageManager::ChangeAnswered(bool succeeded) {

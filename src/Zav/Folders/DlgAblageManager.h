@@ -21,6 +21,7 @@ class QListWidget;
 class QPushButton;
 class CZavDoc;
 class CDlgAblageManager;
+struct IZavConnection;
 
 struct AblageManagerServices {
   std::function<QStringList()> names;
@@ -45,6 +46,8 @@ struct AblageManagerServices {
   // returned true, each answers later through CDlgAblageManager::ChangeAnswered,
   // and the dialog stays disabled until then.
   bool answersLater = false;
+  // Set when the answer itself updates the tabs: the dialog stays open until it has come.
+  bool staysForAnswer = false;
   // Told of the dialog once it is built (the services that answer later need it).
   std::function<void(CDlgAblageManager&)> opened;
 };
@@ -53,8 +56,13 @@ struct AblageManagerServices {
 // fits, else the longest prefix that fits with ".." after it, else the name.
 QString FolderInfoCaption(const QString& name, int width, const std::function<int(const QString&)>& textWidth);
 
-// The services of the user's folders over the document's tabs and the connection.
-AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent);
+// The services of the user's folders over the document's tabs and the
+// connection: renames and deletions go to the server on a worker, and their
+// answers come back to the dialog (the tabs follow only then). Without a
+// connection given, the application's; without a worker, the search threads.
+using AblageWorker = std::function<bool(std::function<void()>)>;
+AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConnection* connection = nullptr,
+                                         AblageWorker runWorker = {});
 
 class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   Q_OBJECT
@@ -85,6 +93,16 @@ class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   void ChangeAnswered(bool succeeded);
   // Whether a change's answer is still awaited.
   bool Waiting() const { return m_waiting; }
+  // A change asked of a worker answers the dialog through this: the
+  // generation of NextChange(), whether it was done, the reason of a failure
+  // to show (empty when the connection has shown it already), and what the
+  // tabs do once it is done (on the user-interface thread). An answer the
+  // dialog no longer waits for is dropped.
+  WPARAM NextChange() { return ++m_changeGeneration; }
+  static void PostChangeAnswer(HWND dialog, WPARAM generation, bool succeeded, QString refusal,
+                               std::function<void()> done);
+  // Not closed while a change whose answer updates the tabs is on its way.
+  void reject() override;
 
  private:
   // After a command's service returned: the list read again now, or, when the
@@ -102,6 +120,7 @@ class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   QGroupBox* m_info = nullptr;
   QLabel* m_count = nullptr;
   WPARAM m_countGeneration = 0;
+  WPARAM m_changeGeneration = 0;
   QPushButton *m_new = nullptr, *m_open = nullptr, *m_send = nullptr, *m_rename = nullptr, *m_delete = nullptr;
   QStringList m_selected;
   bool m_waiting = false;

@@ -47,6 +47,9 @@ struct TLMailSent {
   // Sent by the program itself (SMTP), not only opened in the desktop's mail program.
   bool delivered = false;
   QString error;
+  // The server's reason when the hits of a delivered mail could not be
+  // marked "sent by e-mail" or moved on (empty when they were, or none was asked).
+  QString markError;
 };
 
 // A send of the selection has been through the server (wParam: the send's

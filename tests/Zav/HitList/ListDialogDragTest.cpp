@@ -2,6 +2,10 @@
 // it with the pressed row, and the dialog, as the drag's data provider,
 // gives the selected rows and full texts as plain text, RTF and HTML, and
 // the hit XML with one fragment per hit that the instruction call answered.
+#include "DragDrop/DDDataObject.h"
+#include "DragDrop/DDRender.h"
+#include "FrameManager/AppServices.h"
+#include "Output/OutputOptions.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/TrefferListeDragData.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
@@ -19,6 +23,10 @@
 #include <QClipboard>
 #include <QMouseEvent>
 #include <QXmlStreamReader>
+#include <QUrl>
+#include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QFileInfo>
 
 namespace {
 
@@ -45,6 +53,10 @@ class CTextTreffer : public hitlisttest::CFakeTreffer {
   HRESULT get_m_GetMutationAt(LONG index, IZavTreffer** out) override {
     if (index < 0 || index >= editions) return E_INVALIDARG;
     return QueryInterface(iid_of<IZavTreffer>(), reinterpret_cast<void**>(out)); // each edition has the lead's text
+  }
+  HRESULT get_m_Meldungsnummer(BSTR* out) override {
+    *out = zav::com::AllocBstr(u"4711");
+    return S_OK;
   }
   HRESULT get_m_MeldungsFormat(MeldungsFormat* out) override {
     *out = format;
@@ -103,6 +115,52 @@ TEST_F(ListDialogDragTest, TheSelectedRowsComeAsTextRtfHtmlAndTitleXml) {
   QXmlStreamReader xml(texts.xml);
   while (!xml.atEnd()) xml.readNext();
   EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}
+
+// The user's file-name settings of saved files name the files a hit-list
+// drag drops, through the list's own data provider: the chosen fields in
+// their order (their own rule keeps only safe characters), the format part
+// left out; without a field that names the hit, the hit's title does.
+TEST_F(ListDialogDragTest, DropFilesAreNamedByTheUsersFileNameSettings) {
+  class Fields : public CDefaultAppServices {
+   public:
+    void GetSaveFields(COutputOptions& options) override {
+      for (std::size_t i = 0; i < parts.size(); ++i) options.FileFields[i] = {CString(), parts[i], TRUE};
+    }
+    std::vector<int> parts;
+  } services;
+  SetAppServices(&services);
+  const auto restore = qScopeGuard([] { SetAppServices(nullptr); });
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  DDSettings ddSettings;
+  ddSettings.ddOptions = 0x10003; // RTF files
+  ddSettings.userOptions = 0;
+  CDDRender render(ddSettings);
+  render.SetDropFolder(folder.path() + u'/');
+  render.SetDataProvider(data.get());
+  CDDOptions options;
+  options.optionWord = dd::kFullText | dd::kRtf;
+  options.mode = dd::kModeHitList;
+  render.SetOptions(options);
+  const auto dropped = [&] {
+    const std::unique_ptr<CDDDataObject> object = render.CreateDataObject();
+    const QList<QUrl> urls = object->urls();
+    return urls.size() == 1 ? QFileInfo(urls.front().toLocalFile()).fileName() : QString();
+  };
+  struct Case {
+    std::vector<int> parts;
+    const char16_t* file;
+  } const cases[] = {
+      {{5, 0, 6}, u"UVO4711 - Wahl  Wien.rtf"}, // number and title, the format part left out
+      {{5}, u"UVO4711.rtf"},
+      {{6}, u"UVOWahl & Wien.rtf"}, // only the format part: the hit's title
+      {{}, u"UVOWahl & Wien.rtf"},  // nothing chosen: the hit's title
+  };
+  for (const Case& c : cases) {
+    services.parts = c.parts;
+    EXPECT_EQ(dropped(), QString::fromStdU16String(std::u16string(c.file))) << c.parts.size();
+  }
 }
 
 // Where the list shows pictures, the title texts of a drag are its picture,

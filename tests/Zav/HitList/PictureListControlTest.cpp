@@ -5,6 +5,7 @@
 // the wheel, the tooltip, the loading animation and the clipboard.
 #include "DragDrop/DDDataObject.h"
 #include "DragDrop/DDRender.h"
+#include "DragDrop/DDSettings.h"
 #include "HitList/PictureList/PictureListbox.h"
 #include "PictureListFixture.h"
 #include "support/UiTest.h"
@@ -406,22 +407,53 @@ TEST_F(PictureListControlTest, AVideoThatCannotBeWrittenIsToldWithTheFilesName) 
   EXPECT_TRUE(QApplication::clipboard()->mimeData()->urls().isEmpty());
 }
 
-// A press on a picture prepares the drag through the renderer, as the hit
-// list's does: the selected pictures as items, the picture formats, and the
-// size of the user's options. The drop file is written only when asked for,
-// under the extension of the format written, never the kind word.
+// A drag of pictures goes through the renderer, as the hit list's does: the
+// selected pictures as items, the picture formats, and the size of the
+// user's options. A press alone gathers nothing; the drag's settings are
+// read once and again only after the options changed them. The drop file is
+// written only when asked for, under the extension of the format written,
+// never the kind word.
 TEST_F(PictureListControlTest, APictureDragGoesThroughTheRendererWithTheRealExtension) {
   Make({2});
   Paint();
-  const QPoint first = Cell(0, 0);
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(first), list->mapToGlobal(QPointF(first)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(list->viewport(), &press);
-  pump();
   CDDRender& render = list->DragRenderer();
-  EXPECT_EQ(render.Options().mode, dd::kModeItems);
-  EXPECT_EQ(render.Options().optionWord, dd::kPicture);
-  EXPECT_TRUE(render.IsSameTreffer(owner.hits[0]));
+  int drags = 0;
+  QString prefixAtDrag;
+  list->dragExec = [&](CDDRender& started) {
+    ++drags;
+    prefixAtDrag = started.Settings().prefix;
+    EXPECT_EQ(started.Options().mode, dd::kModeItems);
+    EXPECT_EQ(started.Options().optionWord, dd::kPicture);
+    EXPECT_TRUE(started.IsSameTreffer(owner.hits[0]));
+  };
+  const QPoint first = Cell(0, 0), second = Cell(0, 1);
+  const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), list->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &event);
+  };
+  // A press, moved out of the drag box onto a picture of the same hit, starts one drag.
+  const auto drag = [&] {
+    mouse(QEvent::MouseButtonPress, first, Qt::LeftButton);
+    EXPECT_FALSE(render.IsSameTreffer(owner.hits[0])) << "a press alone gathers nothing";
+    mouse(QEvent::MouseMove, second, Qt::LeftButton);
+    pump();
+  };
+  drag();
+  ASSERT_EQ(drags, 1);
+  const QString loaded = prefixAtDrag;
+  mouse(QEvent::MouseButtonRelease, second, Qt::NoButton);
+  DDSettings marked = render.Settings();
+  marked.prefix = u"GEHALTEN"_qs;
+  render.SetSettings(marked);
+  drag();
+  ASSERT_EQ(drags, 2);
+  EXPECT_EQ(prefixAtDrag, u"GEHALTEN"_qs) << "the settings are not read again at every drag";
+  mouse(QEvent::MouseButtonRelease, second, Qt::NoButton);
+  DDSettingsChanged(); // the options page saved
+  drag();
+  ASSERT_EQ(drags, 3);
+  EXPECT_EQ(prefixAtDrag, loaded) << "read again once the options changed";
+
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   render.SetDropFolder(folder.path());
@@ -448,9 +480,7 @@ TEST_F(PictureListControlTest, APictureDragGoesThroughTheRendererWithTheRealExte
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     EXPECT_EQ(file.readAll(), QByteArray("picture bytes"));
   }
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(first), list->mapToGlobal(QPointF(first)), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(list->viewport(), &release);
+  mouse(QEvent::MouseButtonRelease, second, Qt::NoButton);
   EXPECT_FALSE(render.IsSameTreffer(owner.hits[0])) << "the button going up disarms the drag";
 }
 

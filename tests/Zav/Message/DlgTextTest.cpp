@@ -9,6 +9,7 @@
 #include "Message/RichEdit2Ctrl.h"
 #include "Message/ShownMessageFromHit.h"
 #include "Output/PrintJob.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "OutputTestSupport.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
@@ -19,6 +20,9 @@
 
 #include <QFile>
 #include <QTextCursor>
+#include <QPageSize>
+#include <QRegularExpression>
+#include <QPrinter>
 
 #include <atomic>
 #include <map>
@@ -143,6 +147,59 @@ TEST_F(DlgTextTest, AHitShowsItsTextFromTheServerAndIsWrittenAndPrinted) {
   pane.SetTreffer(nullptr, true, 0, false, false);
   EXPECT_FALSE(pane.HasTreffer());
   EXPECT_FALSE(text.isVisible());
+}
+
+// The Kiv edition prints the full text as the service's pages: the pane
+// gathers the hit it shows when asked, reads its text on a worker (it may
+// come from the server) and makes the pages on this thread; a hit shown
+// meanwhile does not change what is printed, and copies repeat its text.
+TEST_F(DlgTextTest, TheFullTextPrintGathersTheShownHitOnAWorkerAndPrintsItsPages) {
+  CDlgText pane;
+  EXPECT_FALSE(pane.GetDirectPrintGather(COutputOptions(), 1)) << "nothing to print without a hit";
+  CComQIPtr<IZavTreffer> first(s_hits->Hits()[0].get());
+  ASSERT_TRUE(first);
+  CComBSTR title;
+  ASSERT_EQ(first->get_m_Titel(&title), S_OK);
+  const QString firstTitle = QString::fromStdU16String(title.ToString().str()).simplified();
+  ASSERT_FALSE(firstTitle.isEmpty());
+  pane.SetTreffer(first, true, 0, false, false);
+
+  const auto printed = [&](int copies, bool otherShownMeanwhile, int* pages) {
+    IOutputPane::DirectPrintGather gather = pane.GetDirectPrintGather(COutputOptions(), copies);
+    EXPECT_TRUE(gather);
+    if (!gather) return QString();
+    if (otherShownMeanwhile) pane.SetTreffer(s_hits->Hits()[1].get(), true, 0, false, false);
+    const std::atomic<bool> stop{false};
+    IOutputPane::DirectPrintMaker maker;
+    std::thread worker([&] { maker = gather(stop); });
+    worker.join();
+    EXPECT_TRUE(maker);
+    if (!maker) return QString();
+    std::shared_ptr<IPrintable> pagesOf = maker();
+    EXPECT_TRUE(pagesOf);
+    if (!pagesOf) return QString();
+    CPrintJob job(COutputOptions(), {pagesOf});
+    const QString pdf = outtest::ArtefactPath(u"message-pane-kiv-%1.pdf"_qs.arg(copies));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    EXPECT_EQ(job.Print(printer), PrintResult::Printed);
+    QString info, text;
+    EXPECT_TRUE(outtest::RunTool(u"pdfinfo"_qs, {pdf}, info));
+    const QRegularExpressionMatch count = QRegularExpression(u"Pages:\\s+(\\d+)"_qs).match(info);
+    *pages = count.hasMatch() ? count.captured(1).toInt() : -1;
+    EXPECT_TRUE(outtest::RunTool(u"pdftotext"_qs, {pdf, u"-"_qs}, text));
+    return text.simplified();
+  };
+  int pages = 0;
+  const QString mark = firstTitle.left(30);
+  const QString text = printed(1, false, &pages);
+  EXPECT_GE(pages, 1);
+  const qsizetype once = text.count(mark);
+  EXPECT_GE(once, 1) << text.left(300).toStdString();
+  const QString again = printed(2, true, &pages);
+  EXPECT_EQ(again.count(mark), 2 * once) << "the hit asked for, not the one shown since, once a copy";
 }
 
 TEST_F(DlgTextTest, AFetchedHitShowsOnlyWhenItIsTheLastRequest) {

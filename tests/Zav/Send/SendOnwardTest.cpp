@@ -201,6 +201,129 @@ TEST_F(SendOnwardTest, TheEmailRecipientsGetTheMessagesByMailAndTheHitsAreMarked
   EXPECT_EQ(station->Calls("r_NevoSetStatus"), statuses);
 }
 
+// The marking and the move after a delivered mail are calls to the server
+// like the send itself: they run on the worker, so the list answers while
+// the server holds them; and they land even when the list has closed before
+// the answer came, which then reaches nothing.
+TEST_F(SendOnwardTest, AfterTheMailHasGoneTheHitsAreMarkedAndMovedOffTheUserInterfaceThread) {
+  const std::int64_t first = station->Arrive("Bahn Meldung");
+  const std::int64_t second = station->Arrive("Bahn Meldung zwei");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 2);
+  const auto marked = [&](std::int64_t message) {
+    return station->StatusOf(message).find("kollege@example.org") != std::string::npos;
+  };
+  ASSERT_TRUE(inbox);
+  QTemporaryDir dir;
+  mailtest::LoopbackSmtpServer smtp("station@example.org", "geheim");
+  CZavEmailConnection mail(u"IMAP"_qs);
+  const MailAccount account{u"localhost"_qs, u"station@example.org"_qs, u"geheim"_qs, u"station@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(mail.Initialize(&account));
+  mail.Imap()->SetSmtpPort(smtp.Port());
+  mail.Imap()->SetCaFile(QString::fromStdString(smtp.WriteCaFile(dir.path().toStdString())));
+  SetAppEmailConnection(&mail);
+  CZavTrefferListeDlg& dialog = Open(inbox);
+  ASSERT_GT(dialog.CollectSelectedList(1, true, false, true, nullptr), 0);
+  CSendData record;
+  record.SetEntries({u"kollege@example.org"_qs}, kTargetEmail, 0);
+  record.SetText(u"Zur Kenntnis"_qs);
+  record.m_nTarget = kTargetEmail;
+  record.SetNoShift(false); // and moved on to the completed list
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+
+  // The server holds its answer to the marking: the call has reached it
+  // while the send is still under way, and the list's timer keeps firing.
+  station->Fault("slow:1500:r_NevoSetStatus");
+  const std::int64_t statuses = station->Calls("r_NevoSetStatus");
+  const std::int64_t completed = station->InFolder("NEVO1", "COMPLETE");
+  ASSERT_TRUE(dialog.SendToEmailRecipients(inbox, record, 0));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return station->Calls("r_NevoSetStatus") > statuses && dialog.MailSendsPending(); }))
+      << "the marking ran on the user-interface thread";
+  const int heldAt = ticks;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return ticks >= heldAt + 3 || !dialog.MailSendsPending(); }));
+  EXPECT_TRUE(dialog.MailSendsPending()) << "the list answered while the server held the marking";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
+  station->Fault("");
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+  EXPECT_EQ(smtp.Mails().size(), 1u);
+  EXPECT_NE(marked(first), marked(second)) << "the selected hit is marked, the other is not";
+  EXPECT_EQ(station->InFolder("NEVO1", "COMPLETE"), completed + 1) << "moved on to the completed list";
+
+  // A second list on the inbox, now with the other hit, sends and closes
+  // while the mail server holds the mail.
+  CComPtr<IZavSuche> again = station->ListWith(0, 1);
+  ASSERT_TRUE(again);
+  auto other = std::make_unique<CDlgList>();
+  other->SetDisplayMode(8);
+  other->CreateDlg(nullptr);
+  other->SetSuche(again, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& closing = other->ListDialog();
+  closing.SetConnection(station->Root());
+  closing.SetNevoConnection(station->Station());
+  closing.SetSelection(-1, false);
+  ASSERT_GE(closing.SelectTreffer(0, false), 0);
+  ASSERT_GT(closing.CollectSelectedList(1, true, false, true, nullptr), 0);
+  smtp.HoldAnswers();
+  ASSERT_TRUE(closing.SendToEmailRecipients(again, record, 0));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return smtp.HoldsMail(); }));
+  other.reset();
+  smtp.Release();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return station->InFolder("NEVO1", "COMPLETE") == completed + 2; }))
+      << "the mail that went moves its hit on without the list";
+  EXPECT_TRUE(marked(first) && marked(second));
+  zuitest::pump(50);
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+// The user moves another hit while the server holds the marking of a mail's
+// hit: the mail's hit alone is marked, and each hit is moved once, the
+// user's after the marking.
+TEST_F(SendOnwardTest, AMoveGivenWhileAMailIsMarkedMovesTheUsersHitAndLeavesTheMailsHitToTheMail) {
+  const std::int64_t first = station->Arrive("Bahn Meldung");
+  const std::int64_t second = station->Arrive("Bahn Meldung zwei");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 2);
+  ASSERT_TRUE(inbox);
+  const auto marked = [&](std::int64_t message) {
+    return station->StatusOf(message).find("kollege@example.org") != std::string::npos;
+  };
+  QTemporaryDir dir;
+  mailtest::LoopbackSmtpServer smtp("station@example.org", "geheim");
+  CZavEmailConnection mail(u"IMAP"_qs);
+  const MailAccount account{u"localhost"_qs, u"station@example.org"_qs, u"geheim"_qs, u"station@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(mail.Initialize(&account));
+  mail.Imap()->SetSmtpPort(smtp.Port());
+  mail.Imap()->SetCaFile(QString::fromStdString(smtp.WriteCaFile(dir.path().toStdString())));
+  SetAppEmailConnection(&mail);
+  CZavTrefferListeDlg& dialog = Open(inbox);
+  ASSERT_GT(dialog.CollectSelectedList(1, true, false, true, nullptr), 0);
+  CSendData record;
+  record.SetEntries({u"kollege@example.org"_qs}, kTargetEmail, 0);
+  record.SetText(u"Zur Kenntnis"_qs);
+  record.m_nTarget = kTargetEmail;
+  record.SetNoShift(false);
+  const std::int64_t completed = station->InFolder("NEVO1", "COMPLETE");
+
+  station->Fault("slow:1000:r_NevoSetStatus");
+  const std::int64_t statuses = station->Calls("r_NevoSetStatus");
+  ASSERT_TRUE(dialog.SendToEmailRecipients(inbox, record, 0));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return station->Calls("r_NevoSetStatus") > statuses; }));
+  ASSERT_TRUE(dialog.MailSendsPending());
+  // The marking is held at the server: the user takes the other hit to the completed list.
+  dialog.SetSelection(-1, false);
+  ASSERT_GE(dialog.SelectTreffer(1, false), 0);
+  EXPECT_TRUE(dialog.RemoveSelectedFromAblage());
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
+  station->Fault("");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return station->InFolder("NEVO1", "COMPLETE") == completed + 2; }))
+      << "each hit is moved once: " << station->InFolder("NEVO1", "COMPLETE") - completed;
+  EXPECT_NE(marked(first), marked(second)) << "only the mail's hit is marked sent by e-mail";
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
 TEST_F(SendOnwardTest, AMailOnlyOpenedInTheDesktopMailProgramLeavesTheHitsUnmarkedAndInPlace) {
   const std::int64_t message = station->Arrive("Bahn Meldung");
   CComPtr<IZavSuche> inbox = station->ListWith(0, 1);

@@ -732,7 +732,7 @@ TEST_F(FoldersDesktopTest, ARenameTheServerRefusesTellsTheUserWhy) {
   ASSERT_TRUE(zav->WaitFor([&] { return Logged(reason); })) << anna.Log();
   ASSERT_TRUE(Settled("folders-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("folders-rename-refused.png")));
-  EXPECT_GE(programtest::ZavWindows(display), 3) << "the main window, the manager and the box";
+  EXPECT_EQ(programtest::ZavWindows(display), 3) << "the main window, the manager and one box";
   Key("Return");
   EXPECT_TRUE(Data().Folder("demo", "Akte"));
   EXPECT_TRUE(Data().Folder("demo", "Archiv"));

@@ -282,6 +282,26 @@ TEST_F(HitListDesktopTest, TheRowMenuOffersTheOutputsAndSaveAndPrintOpenTheirDia
   ASSERT_TRUE(Settled());
 }
 
+// "Eigenschaften..." of the row menu goes the program's command route to the
+// list and opens the hit's properties dialog over the running program.
+TEST_F(HitListDesktopTest, TheRowMenusPropertiesOpenTheHitsPropertiesDialog) {
+  Start(kEveryMessage);
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ClickRow();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(OnRow("click 3")) << display.State();
+  // The item's key only once the menu is open: a key sent before goes to the list.
+  ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) >= 2; })) << display.State();
+  Key("e");
+  const std::string properties = Dialog("Eigenschaften|Properties");
+  ASSERT_FALSE(properties.empty()) << display.State();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-properties.png")));
+  KeyTo(properties, "Escape");
+  ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) == 1; })) << display.State();
+}
+
 // The print dialog's preview shows the selected hits' title list as it will
 // print, and its print button, on the PDF entry (the one printer here), asks
 // for the file and writes the list there.

@@ -380,9 +380,10 @@ class CZavTrefferListeDlg : public QWidget,
   // their own mails), then the search marks them sent by e-mail. False, with
   // 901 shown, when the mail could not go.
   // solveTaskOnDel: the station's NEVO_SOLVE_TASK_ON_DEL for a move after it.
-  // The hits' texts are read and the mail goes out on a worker (a mail
-  // server may take its time); the list goes on answering, and the result
-  // comes as WM_TL_MAILSENT. True when the send has started.
+  // The hits' texts are read, the mail goes out and the hits are marked and
+  // moved on a worker (a mail server, and the server, may take their time);
+  // the list goes on answering, and the result comes as WM_TL_MAILSENT.
+  // True when the send has started.
   bool SendToEmailRecipients(IZavSuche* suche, CSendData& record, LONG solveTaskOnDel);
   // Sends to e-mail recipients still under way.
   bool MailSendsPending() const { return !m_mailSends.empty(); }
@@ -632,8 +633,8 @@ class CZavTrefferListeDlg : public QWidget,
   std::unique_ptr<CHitLoadProgress> m_loadProgress;
   std::shared_ptr<const std::vector<int>> m_loadedOrder; // the worker's order while then() runs
   void OnTrefferLoaded(zui::AppMessage& message);
-  // The end of a send to e-mail recipients: 901 when it failed, the hits
-  // marked sent by e-mail (and moved on) when the program itself sent it.
+  // The end of a send to e-mail recipients: 901 when it failed, the
+  // server's reason when the hits could not be marked or moved after it.
   void OnMailSent(zui::AppMessage& message);
   // The send of the dialog's record on the worker; its end comes as WM_TL_SENT.
   void StartSend(CComPtr<IZavSuche> suche, std::shared_ptr<CSendData> record, SendFlowOptions options);
@@ -645,16 +646,15 @@ class CZavTrefferListeDlg : public QWidget,
   };
   std::unordered_map<WPARAM, PendingSend> m_sends;
   WPARAM m_sendGeneration = 0;
-  struct PendingMailSend {
-    CComPtr<IZavSuche> suche;
-    std::vector<CComPtr<IZavTreffer>> hits;
-    QStringList recipients;
-    QString note;
-    bool move = false;
-    LONG solveTaskOnDel = 0;
-  };
-  std::unordered_map<WPARAM, PendingMailSend> m_mailSends;
+  std::unordered_set<WPARAM> m_mailSends; // the generations still under way
   WPARAM m_mailGeneration = 0;
+  // While a mail of this list is on its way, its worker marks and moves the
+  // mail's hits through the search's selection: a command on the selection
+  // waits here, with the hits selected when it was given, and runs when the
+  // last mail's answer has come.
+  std::vector<std::function<void()>> m_afterMail;
+  bool WithSelectionOnSuche(IZavSuche* suche, std::function<void()> apply);
+  void RunAfterMail();
   // The column sort once its hits are loaded.
   int SortLoaded(const QString& column, int mode);
   // The sort map follows the list's search and order; a column's mark goes

@@ -88,7 +88,35 @@ struct MailJob {
   bool setRead = false;
   int messageFormat = 5;
   std::shared_ptr<CZavEmailConnection> connection; // a share: the send may outlast the list
+  // What a delivered mail does to its hits on the search: "sent by e-mail"
+  // for these recipients with the note, and (move) on to the completed list.
+  CComPtr<IZavSuche> suche;
+  QStringList recipients;
+  QString note;
+  bool move = false;
+  LONG solveTaskOnDel = 0;
 };
+
+// The hits of the mail, whatever is selected in the list now, marked and
+// moved on the server: the worker's part too, since every step is a call.
+// The server's reason when one is refused.
+QString MarkSentHits(const MailJob& job) {
+  IZavSuche* suche = job.suche;
+  if (!suche) return {};
+  try {
+    Check(suche->ClearSelectedTL());
+    for (IZavTreffer* hit : job.hits) Check(suche->AddTrefferSelectedTL(hit));
+    Check(suche->ClearNevoRecipientList());
+    for (const QString& recipient : job.recipients) Check(suche->AddNevoRecipientList(sendtext::ToBstr(recipient)));
+    Check(suche->SetNevoStatusSelectedTL(ESVersendetEMail, sendtext::ToBstr(job.note)));
+    if (job.move) Check(suche->DoMoveNevoSelectedTLERI(kCompletedList, job.solveTaskOnDel));
+  } catch (const _com_error& error) {
+    const CString& told = error.Description();
+    const QString text = QString::fromStdU16String((told.IsEmpty() ? error.ErrorMessage() : told).str());
+    return text.isEmpty() ? zui::loadString(kEmailSendFailed) : text;
+  }
+  return {};
+}
 
 // Reads the hits' texts (or fetches the e-mail hits' own mails) and sends:
 // the worker's part, which may wait on the server and the mail servers.
@@ -156,22 +184,30 @@ bool CZavTrefferListeDlg::SendToEmailRecipients(IZavSuche* suche, CSendData& rec
   MeldungsFormat format{};
   if (SUCCEEDED(m_aTreffers.front()->get_m_MeldungsFormat(&format))) job->messageFormat = static_cast<int>(format);
 
-  PendingMailSend pending;
-  pending.suche = suche;
-  pending.hits = m_aTreffers;
-  pending.recipients = job->mail.Recipients();
-  pending.note = record.GetMessageText(false, false);
-  pending.move = !record.GetNoShift() && record.m_nTarget == kTargetEmail;
-  pending.solveTaskOnDel = solveTaskOnDel;
+  job->suche = suche;
+  job->recipients = job->mail.Recipients();
+  job->note = record.GetMessageText(false, false);
+  job->move = !record.GetNoShift() && record.m_nTarget == kTargetEmail;
+  job->solveTaskOnDel = solveTaskOnDel;
   const WPARAM generation = ++m_mailGeneration;
   const HWND self = zui::windowId(this);
-  // On the worker table logout and the program's end stop and wait for.
+  // On the worker table logout and the program's end stop and wait for. A
+  // mail that went marks its hits even when the list has closed meanwhile;
+  // only the answer is then dropped.
   const bool started = RunMailWork([job, self, generation] {
     TLMailSent result;
     try {
       result = SendMailJob(*job);
     } catch (...) {
       result = TLMailSent{}; // a send that threw has not gone
+    }
+    // Only a mail known to have gone marks the hits "sent by e-mail" and moves them on.
+    if (result.sent && result.delivered) {
+      try {
+        result.markError = MarkSentHits(*job);
+      } catch (...) {
+        result.markError = zui::loadString(kEmailSendFailed);
+      }
     }
     zui::postAppMessage(self, WM_TL_MAILSENT, generation, 0, std::make_unique<zui::PayloadOf<TLMailSent>>(result));
   });
@@ -181,34 +217,23 @@ bool CZavTrefferListeDlg::SendToEmailRecipients(IZavSuche* suche, CSendData& rec
   }
   // The pointer's busy shape over the list says a mail is on its way; the list still answers.
   if (m_mailSends.empty()) setCursor(Qt::BusyCursor);
-  m_mailSends.emplace(generation, std::move(pending));
+  m_mailSends.insert(generation);
   return true;
 }
 
 void CZavTrefferListeDlg::OnMailSent(zui::AppMessage& message) {
   using namespace emailsend;
-  const auto found = m_mailSends.find(message.wParam);
   const TLMailSent* result = message.payloadAs<TLMailSent>();
-  if (found == m_mailSends.end() || !result) return;
-  PendingMailSend pending = std::move(found->second);
-  m_mailSends.erase(found);
-  if (m_mailSends.empty()) unsetCursor();
+  if (!result || m_mailSends.erase(message.wParam) == 0) return;
+  if (m_mailSends.empty()) {
+    unsetCursor();
+    // The mails' markings are done: the search's selection is the list's again.
+    RunAfterMail();
+  }
   if (!result->sent) {
     zui::messageBox(this, zui::loadString(kEmailSendFailed), QString(), MB_OK | MB_ICONERROR);
     return;
   }
-  // Only a mail known to have gone marks the hits "sent by e-mail" and moves
-  // them on: the hits of that mail, whatever is selected in the list now.
-  IZavSuche* suche = pending.suche;
-  if (!suche || !result->delivered) return;
-  try {
-    Check(suche->ClearSelectedTL());
-    for (IZavTreffer* hit : pending.hits) Check(suche->AddTrefferSelectedTL(hit));
-    Check(suche->ClearNevoRecipientList());
-    for (const QString& recipient : pending.recipients) Check(suche->AddNevoRecipientList(sendtext::ToBstr(recipient)));
-    Check(suche->SetNevoStatusSelectedTL(ESVersendetEMail, sendtext::ToBstr(pending.note)));
-    if (pending.move) Check(suche->DoMoveNevoSelectedTLERI(kCompletedList, pending.solveTaskOnDel));
-  } catch (const _com_error& error) {
-    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
-  }
+  // The mail went, but the server kept the hits as they were: said so, never taken for done.
+  if (!result->markError.isEmpty()) zui::messageBox(this, result->markError, {}, MB_OK | MB_ICONERROR);
 }

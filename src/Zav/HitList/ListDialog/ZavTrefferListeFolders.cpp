@@ -133,20 +133,71 @@ std::vector<TLFolderEntry> CZavTrefferListeDlg::FillNevoAblageMenu() {
 void CZavTrefferListeDlg::MoveSelectionToNevoAblage(const QString& folder) {
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (!suche || !m_pActive || !HasSelection()) return;
-  zui::WaitCursor wait;
-  if (FillSelectedTreffersToSuche(suche, nullptr, nullptr) < 0) return;
-  const std::vector<CComPtr<IZavRechercheNevo>> folders = NevoFolders(m_nevoConnection);
-  for (std::size_t place = 3; place < folders.size(); ++place) {
-    CComPtr<IZavSuche> list;
-    if (NevoFolderName(folders[place]) != folder || FAILED(folders[place]->get_m_Suche(&list)) || !list) continue;
-    const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
-    zav::com::Check(suche->DoMoveNevoSelectedTLERI(static_cast<LONG>(place), closeTasks ? 1 : 0));
-    return;
+  WithSelectionOnSuche(suche, [this, suche, folder] {
+    zui::WaitCursor wait;
+    const std::vector<CComPtr<IZavRechercheNevo>> folders = NevoFolders(m_nevoConnection);
+    for (std::size_t place = 3; place < folders.size(); ++place) {
+      CComPtr<IZavSuche> list;
+      if (NevoFolderName(folders[place]) != folder || FAILED(folders[place]->get_m_Suche(&list)) || !list) continue;
+      const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
+      zav::com::Check(suche->DoMoveNevoSelectedTLERI(static_cast<LONG>(place), closeTasks ? 1 : 0));
+      return;
+    }
+  });
+}
+
+bool CZavTrefferListeDlg::WithSelectionOnSuche(IZavSuche* suche, std::function<void()> apply) {
+  if (!suche || !m_pActive) return false;
+  if (m_mailSends.empty()) {
+    if (FillSelectedTreffersToSuche(suche, nullptr, nullptr) < 0) return false;
+    apply();
+    return true;
+  }
+  std::vector<CComPtr<IZavTreffer>> hits;
+  int previous = -1;
+  const int count = GetSelectedCount();
+  for (int n = 0; n < count; ++n) {
+    const int row = FullViewShown() ? 0 : m_pActive->GetSelectedIndex(n, n == 0);
+    if (row < 0 || row == previous) continue;
+    previous = row;
+    const int index = FullViewShown() ? GetCurTrefferIndex() : TrefferFromRow(row);
+    CComPtr<IZavTreffer> hit;
+    if (IsValidTrefferIndex(index) && SUCCEEDED(suche->get_m_Treffer(index, 0, &hit)) && hit) hits.push_back(hit);
+  }
+  if (hits.empty()) return false;
+  CComPtr<IZavSuche> held(suche);
+  m_afterMail.push_back([held, hits = std::move(hits), apply = std::move(apply)] {
+    zav::com::Check(held->ClearSelectedTL());
+    for (IZavTreffer* hit : hits) zav::com::Check(held->AddTrefferSelectedTL(hit));
+    apply();
+  });
+  return true;
+}
+
+void CZavTrefferListeDlg::RunAfterMail() {
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(m_afterMail);
+  for (const auto& command : waiting) {
+    try {
+      command();
+    } catch (const _com_error& error) {
+      const CString& told = error.Description();
+      const QString text = QString::fromStdU16String((told.IsEmpty() ? error.ErrorMessage() : told).str());
+      if (!text.isEmpty()) zui::messageBox(this, text, {}, MB_OK | MB_ICONERROR);
+    } catch (const std::exception&) {
+      // The list's other commands go on; this one has done what it could.
+    }
   }
 }
 
 void CZavTrefferListeDlg::MoveSelectionToNevoList(IZavSuche* suche) {
   if (!suche || !m_pActive || !HasSelection()) return;
+  if (!m_mailSends.empty()) {
+    // The search's selection is the mail's until its marking is done.
+    CComPtr<IZavSuche> held(suche);
+    m_afterMail.push_back([this, held] { MoveSelectionToNevoList(held); });
+    return;
+  }
   zav::com::Check(suche->ClearSelectedTL());
   auto& suppressed = SuppressedAlarms();
   int previous = -1;
@@ -173,9 +224,10 @@ void CZavTrefferListeDlg::MoveSelectionToNevoList(IZavSuche* suche) {
 void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder) {
   if (!m_pActive || !HasSelection()) return;
   if (CComPtr<IZavSuche> suche = GetHostSuche()) {
-    zui::WaitCursor wait;
-    if (FillSelectedTreffersToSuche(suche, nullptr, nullptr) >= 0)
+    WithSelectionOnSuche(suche, [suche, folder] {
+      zui::WaitCursor wait;
       zav::com::Check(suche->DoSaveAblageTrefferList(CComBSTR(CString(folder.toStdU16String()))));
+    });
   }
   if (HitListSettings().GetOption(kOptionOpenFolderTab) != 0)
     if (CZavApp* app = theAppPtr()) app->OpenAblageTab(CString(folder.toStdU16String()));
@@ -197,23 +249,25 @@ bool CZavTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {
   const bool hasFocus = m_pActive->GetFocusTreffer() != nullptr || FullViewShown();
   // The task list moves without asking: that is its way of finishing a task.
   if (hasFocus && pane != 8 && !ConfirmRemoveFromAblage()) return false;
-  zui::WaitCursor wait;
   CComPtr<IZavSuche> suche = GetHostSuche();
-  if (suche && HasSelection() && FillSelectedTreffersToSuche(suche, nullptr, nullptr) >= 0) {
+  if (!suche || !HasSelection()) return true;
+  const std::optional<TLNevoStatus> marking = status ? std::optional<TLNevoStatus>(*status) : std::nullopt;
+  WithSelectionOnSuche(suche, [this, suche, pane, marking] {
+    zui::WaitCursor wait;
     // The hits leave the list by the search's removal event.
     if (pane == 6 || pane == 8) {
-      if (status) {
+      if (marking) {
         zav::com::Check(suche->ClearNevoRecipientList());
-        zav::com::Check(suche->AddNevoRecipientList(CComBSTR(CString(status->recipient.toStdU16String()))));
-        zav::com::Check(suche->SetNevoStatusSelectedTL(static_cast<NevoStatus>(status->status), CComBSTR(u"")));
+        zav::com::Check(suche->AddNevoRecipientList(CComBSTR(CString(marking->recipient.toStdU16String()))));
+        zav::com::Check(suche->SetNevoStatusSelectedTL(static_cast<NevoStatus>(marking->status), CComBSTR(u"")));
       }
       const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
       zav::com::Check(suche->DoMoveNevoSelectedTLERI(kCompletedFolder, closeTasks ? 1 : 0));
     } else {
       zav::com::Check(suche->RemoveSelectedTLFromAblage());
-      m_pActive->SetFocusIndex(-1);
+      if (m_pActive) m_pActive->SetFocusIndex(-1);
     }
-  }
+  });
   return true;
 }
 

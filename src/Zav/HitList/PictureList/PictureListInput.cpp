@@ -137,11 +137,19 @@ void CPictureListbox::mousePressEvent(QMouseEvent* event) {
 }
 
 void CPictureListbox::ArmDrag(QPoint press) {
+  // Only marks the press: what the drag carries is gathered when one really starts.
   m_mouseDown = press;
   if (GetSelectedCount() > 0) m_reduceOnRelease = true;
   m_dragTreffer = m_focus && (!m_owner || m_owner->AllowsPictureDrag()) ? m_focus->GetOwner() : nullptr;
   m_dragArmed = false;
-  if (!m_dragTreffer) return;
+}
+
+void CPictureListbox::PrepareDrag() {
+  // The settings as loaded, read again only once the options have changed them.
+  if (const unsigned generation = DDSettingsGeneration(); generation != m_ddSettingsGeneration) {
+    m_render->SetSettings(LoadDDSettings());
+    m_ddSettingsGeneration = generation;
+  }
   // Every selected picture the hit really has, in reading order.
   std::vector<CDDItem> items;
   ForEachPicture([&](CAttachment* e) {
@@ -155,14 +163,13 @@ void CPictureListbox::ArmDrag(QPoint press) {
     }
     return true;
   });
-  m_render->SetSettings(LoadDDSettings());
   m_render->SetItems(std::move(items));
   CDDOptions options;
   options.optionWord = dd::kPicture;
   options.mode = dd::kModeItems;
   m_render->SetOptions(options);
   m_render->SetDataProvider(m_owner ? m_owner->GetDragDataProvider() : nullptr);
-  m_render->SetTreffer(m_focus->GetTreffer());
+  m_render->SetTreffer(m_focus ? m_focus->GetTreffer() : nullptr);
   // Only a search's list is named as the drag's source window: a drop of
   // this program on it then knows the pictures came from there.
   const int type = m_owner ? m_owner->GetRechercheType() : -1;
@@ -263,10 +270,13 @@ void CPictureListbox::StartDrag() {
   m_dragArmed = false;
   m_dragTreffer = nullptr;
   m_reduceOnRelease = false;
+  if (!m_focus) return;
+  PrepareDrag();
   m_render->SetDragPending(true);
   // The hit stays set: a target of another program may ask for the data
   // after the drag's loop has ended.
-  m_render->StartDrag(this);
+  if (dragExec) dragExec(*m_render);
+  else m_render->StartDrag(this);
   m_render->SetDragPending(false);
 }
 

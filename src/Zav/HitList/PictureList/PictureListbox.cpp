@@ -4,6 +4,7 @@
 #include "HitList/PictureList/PictureListbox.h"
 
 #include "DragDrop/DDRender.h"
+#include "DragDrop/DDSettings.h"
 
 #include "FrameManager/FrameServices.h"
 #include "HitList/PictureList/AttachmentAccess.h"
@@ -31,7 +32,9 @@ constexpr UINT kStringNoTitle = 34141;
 
 } // namespace
 
-CPictureListbox::CPictureListbox(QWidget* parent) : QAbstractScrollArea(parent), m_render(std::make_unique<CDDRender>()) {
+CPictureListbox::CPictureListbox(QWidget* parent)
+    : QAbstractScrollArea(parent), m_render(std::make_unique<CDDRender>(LoadDDSettings())),
+      m_ddSettingsGeneration(DDSettingsGeneration()) {
   setObjectName(u"PictureList"_qs);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);

@@ -50,6 +50,8 @@ class CPictureListbox : public QAbstractScrollArea,
   IPictureListOwner* GetOwnerDlg() const { return m_owner; }
   // The renderer of the pictures' drag (tests answer its questions).
   CDDRender& DragRenderer() { return *m_render; }
+  // Runs a started drag's loop (tests look at the prepared renderer instead); by default the renderer's own.
+  std::function<void(CDDRender&)> dragExec;
 
   // ----- the presentation interface; hit indexes stand for rows -----
   void Redraw() override;
@@ -200,6 +202,8 @@ class CPictureListbox : public QAbstractScrollArea,
   bool OpenWithHit(CAttachment* entry);
   bool CopyAttachmentFile(CAttachment* entry);
   void ArmDrag(QPoint press);
+  // The drag's items, options and settings, gathered as it starts.
+  void PrepareDrag();
   void DisarmDrag();
   void StartDrag();
 
@@ -246,6 +250,7 @@ class CPictureListbox : public QAbstractScrollArea,
   // format mask and picture size, the drop menu, the private formats, and
   // files written only when a target asks for the drop.
   std::unique_ptr<CDDRender> m_render;
+  unsigned m_ddSettingsGeneration = 0; // of the settings the renderer holds
   // The copy's file on its way: only the answer of the latest copy counts.
   unsigned m_copyGeneration = 0;
   bool m_copyPending = false;

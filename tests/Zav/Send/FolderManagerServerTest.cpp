@@ -1,0 +1,154 @@
+// The storage folder manager over the user's folders on zavserver: a rename
+// and a deletion go to the server on a worker while the dialog waits (and
+// takes no command), the list is read anew from its answer, and a rename
+// the server refuses leaves the folder as it was, its reason told once.
+#include "SendSession.h"
+
+#include "Document/ZavDoc.h"
+#include "Folders/DlgAblageManager.h"
+#include "FrameManager/AppServices.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include <future>
+#include <thread>
+
+namespace {
+
+// The application's folder services over the test's connection.
+class ServerFolderNames : public CDefaultAppServices {
+ public:
+  explicit ServerFolderNames(IZavConnection* connection) : m_connection(connection) {}
+  std::vector<QString> AblageNames() override {
+    std::vector<QString> names;
+    LONG count = 0;
+    if (FAILED(m_connection->get_m_NrOfAblageNamen(&count))) return names;
+    for (LONG i = 0; i < count; ++i) {
+      CComBSTR name;
+      if (SUCCEEDED(m_connection->get_m_AblageNamen(i, &name))) names.push_back(QString::fromStdU16String(name.ToString().str()));
+    }
+    return names;
+  }
+  bool AskAblageName(QWidget*, QString& name, const QString&, const std::vector<QString>*) override {
+    name = answer;
+    return true;
+  }
+  QString answer;
+
+ private:
+  IZavConnection* m_connection;
+};
+
+class FolderManagerServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    ASSERT_TRUE(session->SignedIn());
+    SetAppServices(&app);
+  }
+  void TearDown() override {
+    try {
+      gate.set_value();
+    } catch (const std::future_error&) {
+      // already let go
+    }
+    for (std::thread& t : workers) t.join();
+    SetAppServices(nullptr);
+  }
+  // Each change waits on the gate: the test sees the dialog waiting before the server is asked.
+  AblageWorker Runner() {
+    return [this](std::function<void()> work) {
+      // The gate of the change that asks: the next change has a gate of its own.
+      workers.emplace_back([go = go, work = std::move(work)] {
+        go.wait();
+        work();
+      });
+      return true;
+    };
+  }
+  void Open() {
+    gate = std::promise<void>();
+    go = gate.get_future().share();
+  }
+  static QStringList Shown(const CDlgAblageManager& dialog) {
+    QStringList names;
+    for (int i = 0; i < dialog.List()->count(); ++i) names << dialog.List()->item(i)->text();
+    return names;
+  }
+
+  std::unique_ptr<CSendSession> session = CSendSession::Start();
+  ServerFolderNames app{session->Connection()};
+  std::promise<void> gate;
+  std::shared_future<void> go = gate.get_future().share();
+  std::vector<std::thread> workers;
+};
+
+TEST_F(FolderManagerServerTest, RenameAndDeleteRunOnAWorkerAndARefusalIsToldOnce) {
+  ASSERT_TRUE(session->PutFolder("demo", "Akte", {}));
+  ASSERT_TRUE(session->PutFolder("demo", "Wahl", {}));
+  CZavDoc doc;
+  QWidget parent;
+  zuitest::ScriptedMessageBoxes boxes;
+  CDlgAblageManager dialog(UserAblageServices(doc, &parent, session->Connection(), Runner()), &parent);
+  ASSERT_EQ(Shown(dialog), (QStringList{u"Akte"_qs, u"Wahl"_qs}));
+
+  // The rename: asked of the worker, nothing on this thread; the dialog waits
+  // and cannot be closed meanwhile.
+  const long long renames = session->ServerCalls("r_RenameAblage");
+  dialog.Select(u"Akte"_qs);
+  app.answer = u"Akte 2026"_qs;
+  dialog.Button(CDlgAblageManager::kRename)->click();
+  EXPECT_EQ(session->ServerCalls("r_RenameAblage"), renames) << "the rename ran on the user-interface thread";
+  EXPECT_TRUE(dialog.Waiting());
+  EXPECT_FALSE(dialog.isEnabled());
+  dialog.reject();
+  EXPECT_EQ(dialog.result(), 0) << "not closed while the change is on its way";
+  gate.set_value();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }));
+  EXPECT_EQ(session->ServerCalls("r_RenameAblage"), renames + 1);
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(Shown(dialog), (QStringList{u"Akte 2026"_qs, u"Wahl"_qs}));
+  EXPECT_EQ(dialog.SelectedName(), u"Akte 2026"_qs);
+  EXPECT_TRUE(dialog.isEnabled());
+
+  // Another session made a folder of the new name meanwhile: the server
+  // refuses, the connection reports its reason (the program shows that box
+  // once), the dialog adds none of its own, and the folder keeps its name.
+  Open();
+  ASSERT_TRUE(session->PutFolder("demo", "Agenda", {}));
+  dialog.Select(u"Wahl"_qs);
+  app.answer = u"Agenda"_qs;
+  dialog.Button(CDlgAblageManager::kRename)->click();
+  gate.set_value();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }));
+  CComBSTR reason;
+  ErrorLevel level = None;
+  ASSERT_EQ(session->Connection()->get_m_Error(&reason, &level), S_OK);
+  EXPECT_EQ(QString::fromStdU16String(reason.ToString().str()), u"Eine Ablage dieses Namens existiert bereits."_qs);
+  EXPECT_TRUE(boxes.shown().empty()) << "told once, by the connection";
+  EXPECT_TRUE(Shown(dialog).contains(u"Wahl"_qs));
+  EXPECT_EQ(dialog.SelectedName(), u"Wahl"_qs);
+  EXPECT_TRUE(dialog.isEnabled());
+
+  // The deletion, asked once confirmed, goes on the worker as well.
+  Open();
+  const long long deletions = session->ServerCalls("r_DeleteAblage");
+  dialog.Select(u"Wahl"_qs);
+  boxes.answer(IDOK);
+  dialog.Button(CDlgAblageManager::kDelete)->click();
+  EXPECT_EQ(session->ServerCalls("r_DeleteAblage"), deletions);
+  EXPECT_TRUE(dialog.Waiting());
+  gate.set_value();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }));
+  EXPECT_EQ(session->ServerCalls("r_DeleteAblage"), deletions + 1);
+  EXPECT_FALSE(Shown(dialog).contains(u"Wahl"_qs));
+  EXPECT_EQ(boxes.shown().size(), 1u) << "only the question";
+}
+
+} // namespace

@@ -294,6 +294,11 @@ TEST_P(FaultSwitchTest, TheClientSeesTheFaultOnlyOnTheNamedProcedure) {
       EXPECT_EQ(status, nullptr);
       EXPECT_EQ(out, nullptr);
       break;
+    case FaultKind::Hold:
+      // A held answer waits for the faults to be cleared: the tests that hold
+      // one clear it themselves, so it is not a row of this table.
+      ADD_FAILURE() << "a held answer is not one of this table's faults";
+      break;
     case FaultKind::Slow:
       EXPECT_NE(rc, 0) << "the client waits two seconds at most";
       EXPECT_GE(elapsed, std::chrono::seconds(2));

@@ -15,6 +15,8 @@
 #include "middleware/interfaces/IZavRechercheTermin.h"
 #include "uikit/MessageBox.h"
 
+#include <thread>
+#include <vector>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,7 +30,10 @@ constexpr int kChanged = 50;
 class BenchServices : public ITemplateServices {
  public:
   explicit BenchServices(IZavConnection* connection) : m_connection(connection) { SetTemplateServices(this); }
-  ~BenchServices() override { SetTemplateServices(nullptr); }
+  ~BenchServices() override {
+    SetTemplateServices(nullptr);
+    for (std::thread& worker : m_workers) worker.join();
+  }
   IZavConnection* Connection() override { return m_connection; }
   bool HasUser() override { return true; }
   QString UserName() override { return QStringLiteral("demo"); }
@@ -42,9 +47,14 @@ class BenchServices : public ITemplateServices {
   HRESULT NewSuchzeit(IZavSuchzeit** out) override { return zavbench::CDemoConnection::NewSuchzeit(out); }
   int MessageBoxCheck(QWidget*, const QString&, UINT, bool&) override { return IDOK; }
   void TemplatesChanged() override {}
+  bool RunWorker(std::function<void()> work) override {
+    m_workers.emplace_back(std::move(work));
+    return true;
+  }
 
  private:
   IZavConnection* m_connection;
+  std::vector<std::thread> m_workers;
 };
 
 template <typename Recherche, typename Vorlage>

@@ -397,6 +397,9 @@ TEST_F(ExpertRouteTest, TheTabsOtherServerRoutesRunOnWorkers) {
 TEST_F(ExpertRouteTest, TheRoundAfterATakenSuggestionComposesOnAWorker) {
   settings.PutDWORD(kOptionMsgNoResult, 1);
   Bind(1);
+  // The whole archive: the band's default period can hold no message early
+  // in a day or a year, and the suggestion's round must find its hits.
+  pane->TimeBand()->SetZeit(searchtimes::Relative(u"BEGIN"), searchtimes::Relative(u"JETZT"));
   pane->SetSuchbegriff(QStringLiteral("Streikx"));
   SwitchPane(0);
   SwitchPane(1);

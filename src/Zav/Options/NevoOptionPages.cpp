@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -535,13 +536,16 @@ COptNevoEmail::COptNevoEmail(const COptionsContext& context)
                        {IDC_OPEN_FORMATTED, 0, NW::Registry, 114, NSh::Check},
                        {IDC_SET_READ, 0, NW::Registry, 115, NSh::Check},
                        {IDC_OPTIMAL, 0, NW::Registry, 141, NSh::Check}}) {
+  // The mail account stands at the top, above the check boxes, once the page is first shown.
+  m_mailRow = MainGrid()->rowCount();
+  MainGrid()->addItem(new QSpacerItem(0, 0), m_mailRow, 0);
   for (UINT id : {IDC_RTF, IDC_PRINT_FORMATTED, IDC_OPEN_FORMATTED, IDC_SET_READ, IDC_OPTIMAL}) AddRow(MainGrid(), Item(id));
   AddStretch();
 }
 
 void COptNevoEmail::InitDialog() {
   m_mailSettings = new CDlgNevoEMailSettings(this, CDlgNevoEMailSettings::Use::Embedded, Context().store);
-  MainGrid()->addWidget(m_mailSettings, MainGrid()->rowCount(), 0, 1, -1);
+  MainGrid()->addWidget(m_mailSettings, m_mailRow, 0, 1, -1);
 }
 
 bool COptNevoEmail::Write() {

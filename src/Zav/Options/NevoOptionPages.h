@@ -163,6 +163,7 @@ class COptNevoEmail : public CNevoOptionPage {
 
  private:
   class CDlgNevoEMailSettings* m_mailSettings = nullptr;
+  int m_mailRow = 0; // the grid row kept for it
 };
 
 class COptNevoTrefferliste : public CNevoOptionPage {

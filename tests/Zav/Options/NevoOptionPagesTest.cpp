@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -474,6 +476,11 @@ TEST_F(NevoOptionPagesTest, TheEmailPageEmbedsTheMailAccountAndSavesItWithTheShe
   ASSERT_TRUE(email->MailSettings());
   for (QDialogButtonBox* box : email->MailSettings()->findChildren<QDialogButtonBox*>())
     EXPECT_FALSE(box->isVisibleTo(email->MailSettings())) << "the sheet's OK and Cancel serve";
+  email->resize(500, 600);
+  QApplication::sendPostedEvents();
+  email->layout()->activate();
+  EXPECT_LT(email->MailSettings()->geometry().bottom(), email->Item(COptNevoEmail::IDC_RTF)->geometry().top())
+      << "the account stands above the check boxes";
   EXPECT_EQ(email->MailSettings()->UserEdit()->text(), QStringLiteral("alt@example.org"));
   email->MailSettings()->UserEdit()->setText(QStringLiteral("neu@example.org"));
   sheet->OnOK();

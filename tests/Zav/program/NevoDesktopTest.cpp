@@ -447,7 +447,7 @@ TEST_F(NevoDesktopTest, TheStationsFilterAndInboxAdministrationOpenFromItsFileMe
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-filter-admin.png")));
   KeyTo(filters, "Escape");
-  // Datei, Nachrichteneingang verwalten...: the demo station's profile with its sources.
+  // Datei, Nachrichteneingang verwalten...: the demo station's profile (a term without sources).
   window = station;
   ASSERT_TRUE(Settled("nevo-probe.png"));
   KeyTo(station, "alt+d");

@@ -9,16 +9,8 @@
 #include "Zav/app/AppTestSupport.h"
 #include "FrameManager/AppServices.h"
 #include "FrameSupport/ZavPropertySheet.h"
-#include "Options/OptAblage.h"
-#include "Options/OptAlarm.h"
-#include "Options/OptColors.h"
-#include "Options/OptDesign.h"
-#include "Options/OptFonts.h"
 #include "Options/OptGeneral.h"
-#include "Options/OptMessage.h"
-#include "Options/OptStart.h"
-#include "Options/OptTrefferliste.h"
-#include "Options/OptTrefferlisteDisplay.h"
+#include "Options/OptionPageFactory.h"
 #include "Options/OptionsContext.h"
 #include "Options/OptionsFetch.h"
 #include "app/settings/ParameterStore.h"
@@ -71,19 +63,7 @@ struct Fixture {
     context.emptyCache = [] {};
     context.pdfQualities = [] { return std::vector<std::pair<QString, QString>>{}; };
     previous = SetOptionPageFactory([this](OptionPage page) -> std::unique_ptr<IOptionPage> {
-      switch (page) {
-        case OptionPage::General: return std::make_unique<COptGeneral>(context);
-        case OptionPage::Start: return std::make_unique<COptStart>(context);
-        case OptionPage::Alarm: return std::make_unique<COptAlarm>(context);
-        case OptionPage::Ablage: return std::make_unique<COptAblage>(context);
-        case OptionPage::Trefferliste: return std::make_unique<COptTrefferliste>(context);
-        case OptionPage::TrefferlisteDisplay: return std::make_unique<COptTrefferlisteDisplay>(context);
-        case OptionPage::Message: return std::make_unique<COptMessage>(context);
-        case OptionPage::Colors: return std::make_unique<COptColors>(context);
-        case OptionPage::Fonts: return std::make_unique<COptFonts>(context);
-        case OptionPage::Design: return std::make_unique<COptDesign>(context);
-        default: return nullptr;
-      }
+      return MakeOptionPage(page, context);
     });
   }
   ~Fixture() {

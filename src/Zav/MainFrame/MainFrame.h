@@ -38,7 +38,6 @@ constexpr UINT WM_REQUEST_LOADTEMPLATE = 0xA1D0;
 constexpr UINT WM_REQUEST_RUNSEARCH = 0xA1D1;
 constexpr UINT WM_REQUEST_RESTART = 0xA1D2;
 constexpr UINT WM_REQUEST_DONE = 0xA1D3;
-constexpr UINT WM_TOGGLE_FULLSCREEN = 0xA3E8;
 // The monitoring start's answers: the stations, then the signed-in station.
 constexpr UINT WM_NEVO_STATIONS = 0xA623;
 constexpr UINT WM_NEVO_SIGNED_IN = 0xA624;
@@ -266,6 +265,8 @@ class CMainFrame : public QMainWindow,
   void OnNevoFrameClosed();
   // The similar documents of a monitoring station's hit, in a search tab of
   // the all-sources kind the user picks; a result without hits is said.
+  // The station's similar-documents search scope in the similar-search dialog (the options' button).
+  bool EditStationSimilarScope(QString& sources, QString& to, QString& from, QWidget* parent);
   void RunStationSimilar(IUnknown* hit, QWidget* owner);
   void EndNevoStart();
 

@@ -3,6 +3,7 @@
 // second instance, the choice of a search tab for a new search and the
 // frame's own commands.
 #include "MainFrame/MainFrame.h"
+#include "MainFrame/TitleBar.h"
 
 #include "Controls/common/ControlMessages.h"
 #include "Dialogs/DlgTabSelection.h"
@@ -482,7 +483,12 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
         WriteTraceLog(CString::Formatted(u"TriggerRepair failed: 0x%08X", static_cast<unsigned>(error.Error())), 0);
       }
       return 1;
-    case WM_TOGGLE_FULLSCREEN: ToggleFullScreen(); return 1;
+    case WM_TITLEBAR_CLOSE: ToggleFullScreen(); return 1;
+    case WM_TITLEBAR_DBLCLK:
+      // As a double click on a window's own title restores it from maximised,
+      // one on the full-screen bar gives the window back its normal frame.
+      if (m_fullScreen) ToggleFullScreen();
+      return 1;
     case WM_TAVEX_RESTART_RECALL:
       if (zavApp) {
         // A recall still running keeps going; the table only forgets it.

@@ -14,9 +14,11 @@
 #include "View/ProgramOptionPages.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/NevoSession.h"
+#include "SearchCenter/NevoSimilarScope.h"
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 #include "View/ZavView.h"
+#include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/MessageBox.h"
@@ -170,12 +172,17 @@ void CMainFrame::OnNevoSignedIn(zui::AppMessage& message) {
     CZavApp* running = theAppPtr();
     return running ? &running->UserSettings(choice == 1 ? 1 : 0) : nullptr;
   };
-  host.showOptions = [](QWidget* frame) {
+  host.showOptions = [this](QWidget* frame) {
     auto* station = qobject_cast<CFrameWndNevo*>(frame);
     QPointer<CFrameWndNevo> shown(station);
-    ShowProgramNevoOptions(frame, !station || station->NightModeAvailable(), [shown] {
-      if (shown) shown->ApplyOptions();
-    });
+    ShowProgramNevoOptions(
+        frame, !station || station->NightModeAvailable(),
+        [shown] {
+          if (shown) shown->ApplyOptions();
+        },
+        [this](QString& sources, QString& to, QString& from, QWidget* parent) {
+          return EditStationSimilarScope(sources, to, from, parent);
+        });
   };
   host.overlay = []() -> CZavTaskbarOverlay* {
     CZavApp* running = theAppPtr();
@@ -258,4 +265,23 @@ void CMainFrame::RunStationSimilar(IUnknown* given, QWidget* owner) {
     return;
   }
   m_doc->ShowRelatedSearch(found.get(), hit);
+}
+
+bool CMainFrame::EditStationSimilarScope(QString& sources, QString& to, QString& from, QWidget* parent) {
+  CZavApp* app = theAppPtr();
+  if (!app || !m_doc || !app->IsLoggedIn()) return false;
+  try {
+    // The user's all-sources session offers the sources to choose from.
+    const SearchRef made = m_doc->GetRechercheCross(QString::fromStdU16String(app->GetKostenstelle().str()));
+    const CComQIPtr<IZavRechercheCross> session(made.get());
+    NevoSimilarScope scope{sources, to, from};
+    if (!EditNevoSimilarScope(session, scope, parent)) return false;
+    sources = scope.sources;
+    to = scope.to;
+    from = scope.from;
+    return true;
+  } catch (const _com_error&) {
+    zui::messageBox(parent, AppServices().LastErrorText(), {}, MB_ICONWARNING);
+    return false;
+  }
 }

@@ -15,8 +15,6 @@
 #include <QScreen>
 
 namespace {
-// What the owner is told: the close button (leave full screen) and a double click.
-constexpr UINT WM_TITLEBAR_CLOSE = 0xA3E8, WM_TITLEBAR_DBLCLK = 0xA3EA;
 
 const QPolygon& Trapezoid() {
   static const QPolygon shape({QPoint(0, 0), QPoint(10, 20), QPoint(490, 20), QPoint(500, 0)});

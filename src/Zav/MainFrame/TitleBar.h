@@ -18,6 +18,10 @@
 
 class QAbstractButton;
 
+// What the bar posts to its owner: its close button was clicked (the owner
+// leaves full screen), and the bar was double-clicked.
+constexpr unsigned WM_TITLEBAR_CLOSE = 0xA3E8, WM_TITLEBAR_DBLCLK = 0xA3EA;
+
 // The frame rectangle that makes a reference rectangle (the frame's client
 // area, or a window inside it) cover the target exactly: the target widened
 // by the frame's parts around the reference.

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -222,9 +223,12 @@ const zui::DialogItem kItems_NG[] = {
     {ControlKind::Edit, NGx::IDC_HISTORY, 0, 130, 156, 30, 12, kTabNevo},
     {ControlKind::Static, NGx::IDC_STATION_LABEL, S_NG + 14, 7, 176, 120, 8},
     {ControlKind::ComboBox, NGx::IDC_STATION, 0, 130, 174, 127, 100, kTabNevo},
-    {ControlKind::PushButton, NGx::IDC_RESET, S_NG + 15, 7, 194, 100, 14, kTabNevo},
+    {ControlKind::PushButton, NGx::IDC_SIMILAR, S_NG + 16, 7, 194, 100, 14, kTabNevo},
+    {ControlKind::PushButton, NGx::IDC_RESET, S_NG + 15, 7, 212, 100, 14, kTabNevo},
 };
-const zui::DialogTemplate kTemplate_NG{34032, S_NG, "MS Shell Dlg", 8, 264, 214, kItems_NG};
+const zui::DialogTemplate kTemplate_NG{34032, S_NG, "MS Shell Dlg", 8, 264, 232, kItems_NG};
+// The similar-documents search's sources, period end and period start.
+constexpr int kSimilarOptions[3] = {40, 41, 42};
 } // namespace
 
 COptNevoGeneral::COptNevoGeneral(const COptionsContext& context)
@@ -244,12 +248,15 @@ COptNevoGeneral::COptNevoGeneral(const COptionsContext& context)
           {IDC_OWNED}, {IDC_TASK_WARNING}, {IDC_USER_TASKS}, {IDC_SOLVE}, {IDC_PREFER_EMAIL}, {IDC_EMAIL_CHECKBOX},
           {IDC_PERSONAL}, {IDC_CURSOR}, {IDC_HISTORY_LABEL, 0, IDC_HISTORY}, {IDC_STATION_LABEL, 0, IDC_STATION}},
          [this](UINT id) { return GroupGrid(id); });
-  auto* resetRow = new QHBoxLayout;
-  resetRow->addWidget(Item(IDC_RESET));
-  resetRow->addStretch();
-  MainGrid()->addLayout(resetRow, MainGrid()->rowCount(), 0, 1, 3);
+  for (const UINT button : {IDC_SIMILAR, IDC_RESET}) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(Item(button));
+    row->addStretch();
+    MainGrid()->addLayout(row, MainGrid()->rowCount(), 0, 1, 3);
+  }
   AddStretch();
   Item(IDC_RESET)->hide();
+  connect(Button(IDC_SIMILAR), &QPushButton::clicked, this, &COptNevoGeneral::OnSimilar);
   connect(Button(IDC_RESET), &QPushButton::clicked, this, [this] {
     if (m_reset) m_reset();
   });
@@ -274,11 +281,20 @@ void COptNevoGeneral::InitDialog() {
   combo->addItem(QString(), QString());
   for (const auto& [code, description] : m_stations) combo->addItem(description, code);
   combo->setEnabled(Context().NevoConnected());
+  // The dialog searches the sources of the user's all-sources session.
+  Item(IDC_SIMILAR)->setEnabled(Context().Connected() && Context().editNevoSimilarSearch);
+}
+
+void COptNevoGeneral::OnSimilar() {
+  if (!Context().editNevoSimilarSearch) return;
+  std::array<QString, 3> edited = m_similar;
+  if (Context().editNevoSimilarSearch(edited[0], edited[1], edited[2], this)) m_similar = edited;
 }
 
 void COptNevoGeneral::Load(bool d) {
   CNevoOptionPage::Load(d);
   m_history = static_cast<int>(Get(NW::Registry, kOptHistory, d));
+  for (std::size_t i = 0; i < m_similar.size(); ++i) m_similar[i] = NevoQ(Store().Get_String(kSimilarOptions[i], d));
   m_station.clear();
   if (!d && Context().NevoConnected() && Context().nevoSettings) {
     try {
@@ -309,6 +325,7 @@ void COptNevoGeneral::FromControls() {
 bool COptNevoGeneral::Write() {
   CNevoOptionPage::Write();
   Put(NW::Registry, kOptHistory, m_history);
+  for (std::size_t i = 0; i < m_similar.size(); ++i) Store().Put_String(kSimilarOptions[i], NevoC(m_similar[i]));
   if (Context().NevoConnected() && Context().nevoSettings) {
     try {
       Context().nevoSettings->Put_NevoMonitoringStation(NevoC(m_station));
@@ -519,13 +536,16 @@ COptNevoEmail::COptNevoEmail(const COptionsContext& context)
                        {IDC_OPEN_FORMATTED, 0, NW::Registry, 114, NSh::Check},
                        {IDC_SET_READ, 0, NW::Registry, 115, NSh::Check},
                        {IDC_OPTIMAL, 0, NW::Registry, 141, NSh::Check}}) {
+  // The mail account stands at the top, above the check boxes, once the page is first shown.
+  m_mailRow = MainGrid()->rowCount();
+  MainGrid()->addItem(new QSpacerItem(0, 0), m_mailRow, 0);
   for (UINT id : {IDC_RTF, IDC_PRINT_FORMATTED, IDC_OPEN_FORMATTED, IDC_SET_READ, IDC_OPTIMAL}) AddRow(MainGrid(), Item(id));
   AddStretch();
 }
 
 void COptNevoEmail::InitDialog() {
   m_mailSettings = new CDlgNevoEMailSettings(this, CDlgNevoEMailSettings::Use::Embedded, Context().store);
-  MainGrid()->addWidget(m_mailSettings, MainGrid()->rowCount(), 0, 1, -1);
+  MainGrid()->addWidget(m_mailSettings, m_mailRow, 0, 1, -1);
 }
 
 bool COptNevoEmail::Write() {

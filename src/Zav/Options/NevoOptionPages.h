@@ -69,12 +69,18 @@ class COptNevoGeneral : public CNevoOptionPage {
     IDC_SEND_GROUP = 1680, IDC_SEND_ALWAYS = 1681, IDC_SEND_CTRL = 1682, IDC_FORWARDED = 1358, IDC_OWNED = 1359,
     IDC_TASK_WARNING = 1819, IDC_USER_TASKS = 1817, IDC_SOLVE = 1820, IDC_PREFER_EMAIL = 1440,
     IDC_EMAIL_CHECKBOX = 1818, IDC_PERSONAL = 1356, IDC_CURSOR = 1357, IDC_HISTORY_LABEL = 11766,
-    IDC_HISTORY = 1766, IDC_STATION_LABEL = 11610, IDC_STATION = 1610, IDC_RESET = 1192,
+    IDC_HISTORY = 1766, IDC_STATION_LABEL = 11610, IDC_STATION = 1610, IDC_SIMILAR = 1692, IDC_RESET = 1192,
   };
   explicit COptNevoGeneral(const COptionsContext& context);
   // What the reset button does (the sheet's reset of every page); none: the button is hidden.
   void SetResetHandler(std::function<void()> handler);
   QString Station() const { return m_station; }
+  // The similar-documents search's sources, period end and start as the page holds them.
+  QString SimilarSources() const { return m_similar[0]; }
+  QString SimilarTo() const { return m_similar[1]; }
+  QString SimilarFrom() const { return m_similar[2]; }
+  // Button 1692: edits the three in the similar-search dialog; stored at OK.
+  void OnSimilar();
 
  protected:
   void InitDialog() override;
@@ -89,6 +95,7 @@ class COptNevoGeneral : public CNevoOptionPage {
   std::vector<std::pair<QString, QString>> m_stations;
   QString m_station;
   int m_history = 5;
+  std::array<QString, 3> m_similar; // string options 40, 41, 42
 };
 
 class COptNevoMode : public CNevoOptionPage {
@@ -156,6 +163,7 @@ class COptNevoEmail : public CNevoOptionPage {
 
  private:
   class CDlgNevoEMailSettings* m_mailSettings = nullptr;
+  int m_mailRow = 0; // the grid row kept for it
 };
 
 class COptNevoTrefferliste : public CNevoOptionPage {

@@ -14,6 +14,7 @@
 class CNevoColorStore;
 class CParameterStore;
 class CUserSettingsStore;
+class QWidget;
 
 struct COptionsContext {
   CParameterStore* store = nullptr;
@@ -57,6 +58,10 @@ struct COptionsContext {
   std::function<QString()> userName;            // the login the per-user keys end in
   std::function<QString()> ownStation;          // the short code of the station signed in
   std::function<bool()> nightModeAvailable;     // the station offers day and night mode
+  // The station's similar-documents search: its sources ("#"-joined short
+  // codes) and its period's end and start as text, edited in the
+  // similar-search dialog; false when cancelled or a stored text does not parse.
+  std::function<bool(QString& sources, QString& to, QString& from, QWidget* parent)> editNevoSimilarSearch;
 
   bool Connected() const { return connected && connected(); }
   bool InternalMode() const { return internalMode && internalMode(); }

@@ -4,6 +4,7 @@
 // (of a hit, and of the monitoring station).
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSourceSelection.h"
+#include "SearchCenter/NevoSimilarScope.h"
 #include "SearchCenter/SimilarPeriod.h"
 #include "SearchCenter/SimilarSearchDlg.h"
 #include "SearchCenter/SearchCenterTexts.h"
@@ -245,37 +246,14 @@ bool CDlgSearchCenter::ComputeSimilarPeriod(IZavSuchvorlage* vorlage, IZavTreffe
 bool CDlgSearchCenter::FillNevoSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTreffer* hit, bool flag) {
   (void)hit, (void)flag; // the station's similar search takes its scope from the options alone
   IFrameServices& settings = FrameServices();
-  const QString names = settings.GetString(kStringNevoSimilarQuellen);
-  const QString toText = settings.GetString(kStringNevoSimilarTo);
-  const QString fromText = settings.GetString(kStringNevoSimilarFrom);
+  NevoSimilarScope scope;
+  scope.sources = settings.GetString(kStringNevoSimilarQuellen);
+  scope.to = settings.GetString(kStringNevoSimilarTo);
+  scope.from = settings.GetString(kStringNevoSimilarFrom);
   IZavRechercheCross* similar = m_pRechercheSimilar.get();
   if (!similar || !vorlage) return false;
-  LONG offered = 0;
-  Check(similar->get_m_NrOfQuellen(&offered));
-  LONG next = 0;
-  for (const QString& name : names.split(u'#', Qt::SkipEmptyParts)) {
-    for (LONG i = 0; i < offered; ++i) {
-      CComPtr<IZavQuelle> source;
-      Check(similar->get_m_Quelle(i, &source));
-      if (!source) continue;
-      CComBSTR kuerzel;
-      Check(source->get_m_Kuerzel(&kuerzel));
-      if (FromBstr(kuerzel) != name) continue;
-      Check(vorlage->putref_m_Quelle(next++, source));
-      break;
-    }
-  }
-  // The period of the options; an unreadable one leaves the template's as it was, without a word.
-  CComPtr<IZavSuchzeit> from, to;
-  QString ignored;
-  const bool endRead = toText.isEmpty() ? (to = searchtimes::Relative(u"JETZT"), true) : ParsedTime(toText, to, ignored);
-  const bool startRead =
-      fromText.isEmpty() ? (from = searchtimes::Relative(u"LE7TA"), true) : ParsedTime(fromText, from, ignored);
-  if (endRead && startRead) {
-    Check(vorlage->putref_m_SuchzeitVon(from));
-    Check(vorlage->putref_m_SuchzeitBis(to));
-    Check(vorlage->put_m_Suchbegriff(CComBSTR(u"")));
-  }
+  // An unreadable period leaves the template's as it was, without a word.
+  if (PutNevoSimilarScope(similar, vorlage, scope)) Check(vorlage->put_m_Suchbegriff(CComBSTR(u"")));
   return true;
 }
 

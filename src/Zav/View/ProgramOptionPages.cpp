@@ -4,19 +4,8 @@
 #include "DragDrop/OptDragDrop.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
-#include "Options/OptAblage.h"
-#include "Options/OptAlarm.h"
-#include "Options/OptColors.h"
-#include "Options/OptDesign.h"
-#include "Options/OptFonts.h"
-#include "Options/OptFtp.h"
-#include "Options/OptGeneral.h"
-#include "Options/OptMessage.h"
-#include "Options/OptNevo.h"
-#include "Options/OptStart.h"
-#include "Options/OptTrefferliste.h"
-#include "Options/OptTrefferlisteDisplay.h"
 #include "Options/NevoPropertySheet.h"
+#include "Options/OptionPageFactory.h"
 #include "Options/OptionsContext.h"
 #include "Options/OptionsFetch.h"
 #include "app/helpers/AppLanguage.h"
@@ -230,29 +219,16 @@ void InstallProgramOptionPages(std::function<void()> updateSearchCenters) {
       if (!g_fetcher) return updateSearchCenters();
       g_fetcher->Queue([updateSearchCenters]() -> COptionsFetcher::Answer { return updateSearchCenters; });
     };
-    switch (page) {
-      case OptionPage::General: return std::make_unique<COptGeneral>(context);
-      case OptionPage::Start: return std::make_unique<COptStart>(context);
-      case OptionPage::Alarm: return std::make_unique<COptAlarm>(context);
-      case OptionPage::Ablage: return std::make_unique<COptAblage>(context);
-      case OptionPage::Trefferliste: return std::make_unique<COptTrefferliste>(context);
-      case OptionPage::TrefferlisteDisplay: return std::make_unique<COptTrefferlisteDisplay>(context);
-      case OptionPage::Message: return std::make_unique<COptMessage>(context);
-      case OptionPage::Colors: return std::make_unique<COptColors>(context);
-      case OptionPage::Fonts: return std::make_unique<COptFonts>(context);
-      case OptionPage::Ftp: return std::make_unique<COptFtp>(context);
-      case OptionPage::Design: return std::make_unique<COptDesign>(context);
-      case OptionPage::Nevo: return std::make_unique<COptNevo>(context);
-      case OptionPage::DragDrop: {
-        const bool exportMode = CRegistry::GetPrivateProfileLong(u"USERTYPE", u"EXPORTMODE", 0) != 0;
-        return std::make_unique<COptDragDrop>(app->Parameters(), AppServices().IsInternalMode(), exportMode);
-      }
-      default: return nullptr;
+    if (page == OptionPage::DragDrop) {
+      const bool exportMode = CRegistry::GetPrivateProfileLong(u"USERTYPE", u"EXPORTMODE", 0) != 0;
+      return std::make_unique<COptDragDrop>(app->Parameters(), AppServices().IsInternalMode(), exportMode);
     }
+    return MakeOptionPage(page, context);
   });
 }
 
-void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable, std::function<void()> applied) {
+void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable, std::function<void()> applied,
+                            NevoSimilarEditor editSimilar) {
   CZavApp* app = theAppPtr();
   if (!app || !frame) return;
   // The user's settings the pages read come from a worker first; while the
@@ -263,13 +239,14 @@ void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable, std::functi
   if (!g_fetcher || g_fetcher->parentWidget() != frame) g_fetcher = new COptionsFetcher(frame);
   QPointer<QWidget> owner(frame);
   g_fetcher->Start(
-      [connection, user, owner, nightModeAvailable, applied = std::move(applied)]() -> COptionsFetcher::Answer {
+      [connection, user, owner, nightModeAvailable, applied = std::move(applied),
+       editSimilar = std::move(editSimilar)]() -> COptionsFetcher::Answer {
         CUserSettingsStore::Entries entries;
         if (connection) {
           const std::unique_ptr<IServerOptionCalls> calls = MakeServerOptionCalls(connection);
           entries = CUserSettingsStore::Fetch(*calls, user);
         }
-        return [entries = std::move(entries), owner, nightModeAvailable, applied] {
+        return [entries = std::move(entries), owner, nightModeAvailable, applied, editSimilar] {
           CZavApp* app = theAppPtr();
           if (!app || !owner) return;
           CUserSettingsStore& store = app->UserSettings(0);
@@ -283,6 +260,7 @@ void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable, std::functi
           // The terminal this station signed in as.
           context.ownStation = [app] { return QString::fromStdU16String(app->Parameters().Get_String(30).str()); };
           context.nightModeAvailable = [nightModeAvailable] { return nightModeAvailable; };
+          context.editNevoSimilarSearch = editSimilar;
           struct ServerReadsOff {
             explicit ServerReadsOff(CUserSettingsStore& s) : store(s) { store.SetServerReads(false); }
             ~ServerReadsOff() { store.SetServerReads(true); }

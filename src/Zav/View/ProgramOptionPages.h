@@ -9,6 +9,7 @@ void InstallProgramOptionPages(std::function<void()> updateSearchCenters = {});
 // user agreed to apply); asking clears the request.
 bool TakeOptionsReLoginRequest();
 
+class QString;
 class QWidget;
 // Fetches what the option pages show of the connection on a worker, then
 // runs open on the user-interface thread (not when a newer call came first,
@@ -16,6 +17,11 @@ class QWidget;
 void OpenProgramOptions(QWidget* anchor, std::function<void()> open);
 // Whether an answer is still awaited.
 bool OptionsFetchWaiting();
+// Edits the station's similar-documents search: its sources ("#"-joined
+// codes), its period's end and start; false when nothing was taken.
+using NevoSimilarEditor = std::function<bool(QString& sources, QString& to, QString& from, QWidget* parent)>;
 // The monitoring station's options dialog over its window; nightModeAvailable:
-// the station offers day and night mode; applied runs after OK, the settings stored.
-void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable, std::function<void()> applied = {});
+// the station offers day and night mode; applied runs after OK, the settings
+// stored; editSimilar behind the general page's similar-documents button.
+void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable, std::function<void()> applied = {},
+                            NevoSimilarEditor editSimilar = {});

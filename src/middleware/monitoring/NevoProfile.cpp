@@ -247,13 +247,19 @@ HRESULT CNevoProfileList::DeleteProfile(LONG index) {
 
 HRESULT CNevoProfileList::Save() {
   return zav::com::Guard([&]() -> HRESULT {
-    for (const auto& profile : m_Profiles) profile->Save();
+    // A profile the server refused stays modified: the caller must not take
+    // the save for done (the refusal's text has gone to the error report).
+    bool refused = false;
+    for (const auto& profile : m_Profiles) {
+      profile->Save();
+      refused |= profile->Modified();
+    }
     try {
       for (const auto& profile : m_Removed) profile->DeleteOnServer();
       m_Removed.clear();
     } catch (const rpc_exception&) {
       // Stopped, or the session is gone: the removed profiles wait for the next save.
     }
-    return S_OK;
+    return refused ? S_FALSE : S_OK;
   });
 }

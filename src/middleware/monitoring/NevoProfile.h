@@ -4,7 +4,8 @@
 // on the server by the id its first store gave), CNevoProfileList all of
 // them. Profiles are usually edited on a copy (MakeCopy) and written back
 // (CopyValuesTo); the list's Save stores the changed ones and deletes the
-// removed ones.
+// removed ones, and answers S_FALSE while a changed one was not stored (the
+// connection has reported why).
 #include "middleware/common/LiveObjects.h"
 #include "middleware/interfaces/IZavNevoProfile.h"
 #include "middleware/monitoring/NevoConnection.h"
@@ -38,6 +39,8 @@ class CNevoProfile : public CComObjectRootEx<CComMultiThreadModel>, public IZavN
   HRESULT CopyValuesTo(IZavNevoProfile* target) override;
 
   ULONG ProfileId() const { return m_ProfileId; }
+  // Changes the server has not taken yet: a refused store leaves them.
+  bool Modified() const { return m_Modified; }
 
  private:
   CComPtr<IZavNevoConnection> m_ConnectionRef; // counted: the profile may outlive the program's hold

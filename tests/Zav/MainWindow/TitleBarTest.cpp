@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -101,6 +102,21 @@ TEST(TitleBar, ClosingHidesTheBarKeepsTheProgramAndTheCloseButtonLeavesFullScree
   ASSERT_TRUE(zuitest::pumpUntil([&] { return !frame->IsFullScreen(); }));
   EXPECT_TRUE(zuitest::pumpUntil([&] { return bar->isHidden(); })) << "it slides out and goes with full screen";
   EXPECT_TRUE(frame->isVisible());
+}
+
+TEST(TitleBar, ADoubleClickOnTheBarGivesTheFrameItsNormalWindowBack) {
+  mwtest::Services services;
+  auto frame = mwtest::MakeFrame();
+  frame->show();
+  frame->ToggleFullScreen();
+  CTitleBar* bar = frame->TitleBar();
+  ASSERT_TRUE(bar);
+  while (bar->SlideStep()) {
+  }
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(CTitleBar::kWidth / 2, CTitleBar::kHeight / 2));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !frame->IsFullScreen(); }));
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(frame->isFullScreen());
 }
 
 TEST(TitleBar, LooksAsItsGolden) {

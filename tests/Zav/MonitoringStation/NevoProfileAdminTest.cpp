@@ -219,6 +219,27 @@ TEST_F(NevoProfileAdminTest, AProfileSavedHereRoutesAFedMessageIntoTheInbox) {
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO1", "INBOX") == inbox + 1; }, 30000));
 }
 
+TEST_F(NevoProfileAdminTest, ARefusedSaveKeepsTheDialogOpenAndLeavesTheConnectionsBoxAlone) {
+  Answer(u"Sonderzug"_qs, {Source("dpa")}, true);
+  admin->OnInsert();
+  ASSERT_EQ(last, IDOK);
+  const LONG count = Count();
+  // The term goes wrong after the properties checked it: the server refuses it at saving.
+  CComPtr<IZavNevoProfile> added;
+  ASSERT_EQ(admin->ProfileList()->get_m_NevoProfile(count - 1, &added), S_OK);
+  ASSERT_EQ(added->put_m_Suchbegriff(CComBSTR(u"Bahn AND (Streik")), S_OK);
+  zuitest::ScriptedMessageBoxes boxes;
+  admin->accept();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !admin->Saving(); }, 30000));
+  EXPECT_NE(admin->result(), QDialog::Accepted) << "a refused save is no save";
+  EXPECT_FALSE(NevoConnectionError(server->Main()).isEmpty()) << "the connection reported the refusal";
+  EXPECT_TRUE(boxes.shown().empty()) << "its box is the only one";
+
+  CDlgNevoProfileAdmin again(session.Connection(), server->Main(), QString(), session.Jobs());
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !again.Loading(); }, 30000));
+  EXPECT_EQ(again.List()->topLevelItemCount(), count - 1) << "nothing stored";
+}
+
 TEST_F(NevoProfileAdminTest, DeletingAndCancellingKeepsTheProfileOnTheServer) {
   const LONG before = Count();
   admin->List()->setCurrentItem(admin->List()->topLevelItem(0));

@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -265,6 +267,50 @@ TEST_F(NevoOptionPagesTest, TheStationListLeavesOutTheOwnStationAndKeepsTheChoic
   EXPECT_EQ(store.Get_DWORD(117), 30u);
 }
 
+TEST_F(NevoOptionPagesTest, TheSimilarDocumentsButtonEditsItsScopeThatOkStoresAndCancelDrops) {
+  {
+    auto sheet = Sheet();
+    auto* general = sheet->Get<COptNevoGeneral>(NTab::General);
+    general->EnsureCreated();
+    EXPECT_FALSE(general->Button(COptNevoGeneral::IDC_SIMILAR)->isEnabled()) << "nothing behind it";
+  }
+  std::vector<QStringList> offered;
+  bool take = true;
+  context.editNevoSimilarSearch = [&](QString& sources, QString& to, QString& from, QWidget*) {
+    offered.push_back({sources, to, from});
+    if (!take) {
+      sources = QStringLiteral("dropped"); // a cancelled dialog's scope is not the page's
+      return false;
+    }
+    sources = QStringLiteral("dpa#APA");
+    to = QStringLiteral("JETZT");
+    from = QStringLiteral("3.2.2026,8:5");
+    return true;
+  };
+  const auto run = [&](bool ok) {
+    auto sheet = Sheet();
+    auto* general = sheet->Get<COptNevoGeneral>(NTab::General);
+    general->EnsureCreated();
+    EXPECT_TRUE(general->Button(COptNevoGeneral::IDC_SIMILAR)->isEnabled());
+    general->Button(COptNevoGeneral::IDC_SIMILAR)->click();
+    if (ok) sheet->OnOK();
+  };
+  run(false);
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(offered[0], (QStringList{QStringLiteral("UVO"), QString(), QString()})) << "the defaults";
+  EXPECT_EQ(store.Get_String(40), CString(u"UVO")) << "the sheet was cancelled";
+
+  run(true);
+  EXPECT_EQ(store.Get_String(40), CString(u"dpa#APA"));
+  EXPECT_EQ(store.Get_String(41), CString(u"JETZT"));
+  EXPECT_EQ(store.Get_String(42), CString(u"3.2.2026,8:5"));
+
+  take = false;
+  run(true);
+  EXPECT_EQ(offered.back()[0], QStringLiteral("dpa#APA")) << "the stored scope goes in";
+  EXPECT_EQ(store.Get_String(40), CString(u"dpa#APA")) << "a cancelled dialog changes nothing";
+}
+
 TEST_F(NevoOptionPagesTest, SaturationIsWrittenOnlyWhenTheUserChangesThePercent) {
   EXPECT_EQ(COptNevoColors::ToPercent(45), 18);
   EXPECT_EQ(COptNevoColors::FromPercent(18), 46);
@@ -430,6 +476,11 @@ TEST_F(NevoOptionPagesTest, TheEmailPageEmbedsTheMailAccountAndSavesItWithTheShe
   ASSERT_TRUE(email->MailSettings());
   for (QDialogButtonBox* box : email->MailSettings()->findChildren<QDialogButtonBox*>())
     EXPECT_FALSE(box->isVisibleTo(email->MailSettings())) << "the sheet's OK and Cancel serve";
+  email->resize(500, 600);
+  QApplication::sendPostedEvents();
+  email->layout()->activate();
+  EXPECT_LT(email->MailSettings()->geometry().bottom(), email->Item(COptNevoEmail::IDC_RTF)->geometry().top())
+      << "the account stands above the check boxes";
   EXPECT_EQ(email->MailSettings()->UserEdit()->text(), QStringLiteral("alt@example.org"));
   email->MailSettings()->UserEdit()->setText(QStringLiteral("neu@example.org"));
   sheet->OnOK();

@@ -9,6 +9,8 @@
 #include "Dialogs/YieldDlg.h"
 #include "SearchCenter/DisplaySearchWnd.h"
 #include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/NevoSimilarScope.h"
+#include "SearchCenter/SimilarSearchDlg.h"
 #include "SearchCenter/SearchTimes.h"
 #include "SearchCenter/SearchBoxMessages.h"
 #include "SearchControls/DateTimeEdit.h"
@@ -21,6 +23,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -521,6 +524,50 @@ TEST_F(GoSearchTest, TheStationsSimilarTemplateComesFromItsOptions) {
   EXPECT_EQ(term.ToString(), CString(u"bleibt"));
   pane->SetSimilarSession(nullptr);
   EXPECT_FALSE(pane->FillNevoSimilarSuchvorlage(kept, nullptr, false));
+}
+
+TEST_F(GoSearchTest, TheStationsSimilarScopeIsEditedInTheSimilarSearchDialogAndComesBackAsText) {
+  Bind(1);
+  CComPtr<IZavRechercheCross> similar;
+  ASSERT_EQ(session->Connection()->CreateRechercheCross(CComBSTR(u""), &similar), S_OK);
+  CComPtr<IZavQuelle> first;
+  ASSERT_EQ(similar->get_m_Quelle(0, &first), S_OK);
+  CComBSTR code;
+  first->get_m_Kuerzel(&code);
+  const QString known = QString::fromStdU16String(code.ToString().str());
+
+  EXPECT_EQ(NevoSimilarTimeText(searchtimes::Absolute(2026, 2, 3, 8, 5)), QStringLiteral("3.2.2026,8:5"));
+  EXPECT_EQ(NevoSimilarTimeText(searchtimes::Relative(u"LE7TA")), QStringLiteral("LE7TA"));
+
+  QString title;
+  int chosen = -1;
+  sctest::WhenShown<CSimilarSearchDlg>([&](CSimilarSearchDlg* dlg) {
+    title = dlg->windowTitle();
+    chosen = dlg->Sources()->TopicDialog() ? dlg->Sources()->TopicDialog()->GetSelectedSourceCount() : -1;
+    dlg->accept();
+  });
+  NevoSimilarScope scope{known + QStringLiteral("#NIRGENDS"), QString(), QString()};
+  ASSERT_TRUE(EditNevoSimilarScope(similar, scope, nullptr));
+  EXPECT_TRUE(title.contains(zui::loadString(347))) << title.toStdString();
+  EXPECT_EQ(chosen, 1) << "a code the session does not offer is left out";
+  EXPECT_EQ(scope.sources, known);
+  EXPECT_EQ(scope.to, QStringLiteral("JETZT")) << "an empty end is now";
+  EXPECT_EQ(scope.from, QStringLiteral("LE7TA")) << "an empty start the last seven days";
+
+  // A stored text that does not parse opens nothing and changes nothing.
+  bool shown = false;
+  QTimer guard; // ends a dialog that should not have opened, and goes with the test
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (auto* dlg = qobject_cast<CSimilarSearchDlg*>(QApplication::activeModalWidget())) {
+      shown = true;
+      dlg->reject();
+    }
+  });
+  guard.start(10);
+  NevoSimilarScope broken{known, QStringLiteral("5.13.2024,10:00"), QString()};
+  EXPECT_FALSE(EditNevoSimilarScope(similar, broken, nullptr));
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(broken.to, QStringLiteral("5.13.2024,10:00"));
 }
 
 // A link in a message text searches its value in the hit's own source, over

@@ -429,4 +429,43 @@ TEST_F(NevoDesktopTest, TheStationsOptionsShowTheirNinePages) {
       << anna.Log();
 }
 
+TEST_F(NevoDesktopTest, TheStationsFilterAndInboxAdministrationOpenFromItsFileMenu) {
+  StartWithStation("nevo1");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
+                           std::chrono::seconds(60)))
+      << anna.Log();
+  const std::string station = Dialog("nEvo - ");
+  ASSERT_FALSE(station.empty()) << display.State();
+  window = station;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  // Datei, Filter verwalten...: the grid loads on the station's runner.
+  KeyTo(station, "alt+d");
+  Key("f");
+  const std::string filters = Dialog("Filter verwalten");
+  ASSERT_FALSE(filters.empty()) << display.State();
+  window = filters;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-filter-admin.png")));
+  KeyTo(filters, "Escape");
+  // Datei, Nachrichteneingang verwalten...: the demo station's profile (a term without sources).
+  window = station;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  KeyTo(station, "alt+d");
+  Key("n");
+  const std::string profiles = Dialog("Nachrichteneingang verwalten");
+  ASSERT_FALSE(profiles.empty()) << display.State();
+  window = profiles;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-profile-admin.png")));
+  KeyTo(profiles, "Escape");
+  window = station;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  KeyTo(station, "alt+d");
+  Key("b");
+  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
+      << anna.Log();
+}
+
 } // namespace

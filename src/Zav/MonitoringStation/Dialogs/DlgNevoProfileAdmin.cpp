@@ -33,6 +33,13 @@ constexpr UINT IDS_PA_INSERT = 26571, IDS_PA_DELETE = 26572, IDS_PA_OK = 26573, 
                IDS_PA_TERM_LABEL = 26578, IDS_PA_TERM_INVALID = 26580, IDS_PA_NOT_SAVED = 26581;
 constexpr int kProfileSourceMode = 8; // the properties dialog's product type for a source
 
+// What saving the list brought: whether the server took every profile, and
+// the box the dialog shows itself (none when the connection has shown one).
+struct NevoProfileSave {
+  bool saved = false;
+  QString box;
+};
+
 QString ProfileText(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
 CComBSTR ProfileBstr(const QString& text) { return CComBSTR(text.toStdU16String().c_str()); }
 
@@ -491,13 +498,18 @@ void CDlgNevoProfileAdmin::accept() {
   }
   CComPtr<IZavNevoProfileList> list = m_list;
   CComPtr<IZavConnection> main = m_main;
-  m_saving = AskStation<QString>(m_jobs, zui::windowId(this), WM_NEVO_PROFILES_SAVED, m_generation, [list, main] {
-    const HRESULT saved = list->Save();
-    Check(saved);
-    if (saved == S_OK) return QString();
-    const QString text = NevoConnectionError(main);
-    return text.isEmpty() ? zui::loadString(IDS_PA_NOT_SAVED) : text;
-  });
+  m_saving = AskStation<NevoProfileSave>(m_jobs, zui::windowId(this), WM_NEVO_PROFILES_SAVED, m_generation,
+                                         [list, main] {
+                                           NevoProfileSave result;
+                                           const HRESULT saved = list->Save();
+                                           Check(saved);
+                                           result.saved = saved == S_OK;
+                                           // A refusal the connection reported is in its own box
+                                           // already; only one that went unreported gets the dialog's.
+                                           if (!result.saved && NevoConnectionError(main).isEmpty())
+                                             result.box = zui::loadString(IDS_PA_NOT_SAVED);
+                                           return result;
+                                         });
   UpdateButtons();
 }
 
@@ -516,14 +528,13 @@ LRESULT CDlgNevoProfileAdmin::onAppMessage(zui::AppMessage& message) {
     return 1;
   }
   if (message.message == WM_NEVO_PROFILES_SAVED) {
-    StationResult<QString>* result = CurrentResult<QString>(message, m_generation);
+    StationResult<NevoProfileSave>* result = CurrentResult<NevoProfileSave>(message, m_generation);
     if (!result) return 1;
     m_saving = false;
     UpdateButtons();
-    if (result->Failed() || !result->value.isEmpty()) {
-      zui::messageBox(this, result->Failed() ? result->error : result->value, {}, MB_OK | MB_ICONERROR);
-      return 1;
-    }
+    const QString box = result->Failed() ? result->error : result->value.box;
+    if (!box.isEmpty()) zui::messageBox(this, box, {}, MB_OK | MB_ICONERROR);
+    if (result->Failed() || !result->value.saved) return 1; // open on the same list
     QDialog::accept();
     return 1;
   }

@@ -24,6 +24,13 @@ CAppThreadHandler* DragDownloadThreads() {
 
 void SetDragDownloadThreads(CAppThreadHandler* threads) { g_dragDownloadThreads.store(threads); }
 
+bool StartDragWork(std::function<void()> work) {
+  if (CAppThreadHandler* threads = DragDownloadThreads())
+    return threads->AddReleasedThread(std::move(work), false, kThreadDragDownload) != 0;
+  QThreadPool::globalInstance()->start(std::move(work));
+  return true;
+}
+
 CDDDownload::CDDDownload(CComPtr<IZavAnhang> attachment, QString format, QString path)
     : m_state(std::make_shared<DDDownloadState>()) {
   std::function<void()> work = [state = m_state, attachment = std::move(attachment), format = std::move(format),
@@ -50,14 +57,8 @@ CDDDownload::CDDDownload(CComPtr<IZavAnhang> attachment, QString format, QString
     state->succeeded = ok;
     state->ended = true;
   };
-  if (CAppThreadHandler* threads = DragDownloadThreads()) {
-    if (threads->AddReleasedThread(std::move(work), false, kThreadDragDownload) == 0) {
-      // No thread to be had: the download fails as one that could not start.
-      m_state->ended = true;
-    }
-    return;
-  }
-  QThreadPool::globalInstance()->start(std::move(work));
+  // No thread to be had: the download fails as one that could not start.
+  if (!StartDragWork(std::move(work))) m_state->ended = true;
 }
 
 CDDDownload::~CDDDownload() { m_state->cancelled = true; }

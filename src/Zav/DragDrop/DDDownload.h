@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 struct IZavAnhang;
@@ -45,3 +46,6 @@ class CDDDownload {
 // The table the drag downloads run on; without one the program's search
 // table, and outside the program Qt's pool.
 void SetDragDownloadThreads(CAppThreadHandler* threads);
+// Runs other work of a drag (a text that asks the server) on that table;
+// false when no thread could start (the work is then dropped unrun).
+bool StartDragWork(std::function<void()> work);

@@ -763,6 +763,21 @@ void CDDRender::ReportWriteError(UINT stringId, const QString& path) {
   zui::messageBox(nullptr, text, {}, MB_OK | (stringId == kStringCannotWriteFile ? MB_ICONERROR : MB_ICONWARNING));
 }
 
+bool CDDRender::RunProviderWork(std::function<void()> work) {
+  auto state = std::make_shared<DDDownloadState>();
+  if (!StartDragWork([state, work = std::move(work)] {
+        work();
+        state->succeeded = true;
+        state->ended = true;
+      }))
+    return false;
+  const std::weak_ptr<int> alive = m_alive;
+  const bool waited = WaitForWorker(*state, 1, 1);
+  if (alive.expired()) return false;
+  if (!waited) state->cancelled = true;
+  return waited && state->ended;
+}
+
 bool CDDRender::SaveOnWorker(IZavAnhang* attachment, const QString& format, const QString& path, int number,
                              int count) {
   auto download = std::make_unique<CDDDownload>(CComPtr<IZavAnhang>(attachment), format, path);

@@ -138,6 +138,12 @@ class CDDRender {
   // again at the next request.
   bool IsFileListPartial() const { return m_fileListPartial; }
   const CRenderedFileTable& Files() const { return m_files; }
+  // Runs a provider's work that may wait on the server (a text rendered at
+  // the drop) on a worker, with the events running meanwhile and, once it
+  // takes a while, its progress; false when the user gave up, no worker
+  // started or the renderer went meanwhile. The work keeps what it makes in
+  // what it shares with the caller, and catches its own errors.
+  bool RunProviderWork(std::function<void()> work);
 
   // ----- what the hits carry -----
   bool IsPictureAvailable();

@@ -11,6 +11,7 @@
 #include "app/startup/SearchThreadWork.h"
 #include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavRechercheAblage.h"
 #include "platform/com/ComError.h"
 #include "TabStrip/DlgHeader.h"
 #include "uikit/MessageBox.h"
@@ -19,6 +20,7 @@
 #include <QDialogButtonBox>
 
 #include <algorithm>
+#include <utility>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +42,7 @@ constexpr UINT kStringFolders = 26134;
 constexpr UINT kStringMessages = 26135;
 constexpr UINT WM_ABLAGE_COUNTED = 0xA5F2; // wParam: generation; payload: the count
 constexpr UINT WM_ABLAGE_CHANGED = 0xA5F3; // wParam: the change's generation; payload: ChangeAnswer
+constexpr UINT WM_ABLAGE_NAMES = 0xA5F5;   // wParam: the read's generation; payload: NamesRead
 constexpr int kStorageTab = 5;
 constexpr int kFolderCaller = 7; // the caller kind of the folder manager
 
@@ -68,6 +71,21 @@ struct ChangeAnswer {
 // A refusal the connection has already shown the user (its error box): the
 // dialog does not show it a second time.
 struct RefusalTold {};
+
+// The folders' names as a worker read them, or why it could not.
+struct NamesRead {
+  QStringList names;
+  QString refusal;
+  QString select; // the folder selected once they are shown
+};
+
+// What a failed call says: its thrower's words, else the system's.
+QString ErrorText(const _com_error& error) {
+  const CString& told = error.Description();
+  return QString::fromStdU16String(std::u16string((told.IsEmpty() ? error.ErrorMessage() : told).str()));
+}
+
+CComBSTR Bstr(const QString& text) { return CComBSTR(CString(text.toStdU16String())); }
 
 // The connection's own word for the call it just refused, else a plain one.
 QString RefusalText(IZavConnection* connection, HRESULT hr) {
@@ -138,24 +156,6 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConn
     for (const QString& name : AppServices().AblageNames()) names << name;
     return names;
   };
-  s.create = [&doc, dialog] {
-    // The middleware's progress texts of the creation would only flicker under the manager's dialogs.
-    CZavApp* app = theAppPtr();
-    struct Quiet {
-      CZavApp* app;
-      explicit Quiet(CZavApp* a) : app(a) { if (app) app->SetSuppressInfoText(true); }
-      ~Quiet() { if (app) app->SetSuppressInfoText(false); }
-      Quiet(const Quiet&) = delete;
-      Quiet& operator=(const Quiet&) = delete;
-    } quiet(app);
-    const ManagerBusy busy;
-    QString name;
-    if (!doc.CreateAblage(name)) return false;
-    doc.OpenSearchTab(kStorageTab, -1, name, true, true);
-    // Made here already: the dialog waits only for this answer.
-    if (*dialog) CDlgAblageManager::PostChangeAnswer(zui::windowId(*dialog), (*dialog)->NextChange(), true, {}, {});
-    return static_cast<bool>(*dialog);
-  };
   s.askName = [parent](const QString& name, const QString& caption) -> std::optional<QString> {
     QString entered = name;
     if (!AppServices().AskAblageName(parent, entered, caption)) return std::nullopt;
@@ -167,10 +167,11 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConn
     CZavApp* app = theAppPtr();
     return CComPtr<IZavConnection>(app ? app->Connection() : nullptr);
   };
-  // Only asks, and closes the other folder's tab: the rename's change deletes it on the server.
-  s.confirmReplace = [&doc, parent](const QString& name) {
-    const std::vector<QString> names = AppServices().AblageNames();
-    if (std::find(names.begin(), names.end(), name) == names.end()) return true;
+  // Whether a folder of that name is listed: the names the dialog read last, no call to the server.
+  const auto listed = [dialog](const QString& name) { return *dialog && (*dialog)->ShownNames().contains(name); };
+  // Only asks, and closes the other folder's tab: the change deletes it on the server.
+  s.confirmReplace = [&doc, parent, listed](const QString& name) {
+    if (!listed(name)) return true;
     if (zui::messageBox(parent, zui::FormatText(zui::loadString(kStringReplace), name), {}, MB_YESNO | MB_ICONQUESTION) !=
         IDYES)
       return false;
@@ -178,17 +179,37 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConn
       if (CDlgHeader* header = CDlgHeader::GetInstance()) header->RemoveTab(kStorageTab, open->GetNumber());
     return true;
   };
-  s.rename = [&doc, dialog, server, run](const QString& from, const QString& to) {
+  // The name asked here, the folder made on the server by the worker, its tab opened once it is.
+  s.create = [&doc, parent, dialog, server, run, confirm = s.confirmReplace, listed] {
+    QString name;
+    if (!*dialog || !AppServices().AskAblageName(parent, name) || name.isEmpty()) return false;
+    const bool replaces = listed(name);
+    if (replaces && !confirm(name)) return false;
     CComPtr<IZavConnection> on = server();
     if (!on) zav::com::Check(E_POINTER);
-    const std::vector<QString> names = AppServices().AblageNames();
-    const bool replaces = std::find(names.begin(), names.end(), to) != names.end();
+    const QString costCentre = AppServices().GetKostenstelle();
+    return AskFolderChange(
+        run, dialog,
+        [on, name, replaces, costCentre] {
+          if (replaces) CheckFolderChange(on, on->DeleteAblage(Bstr(name)));
+          LONG notAuthorised = 0;
+          CComBSTR note;
+          CComPtr<IZavRechercheAblage> made;
+          CheckFolderChange(on, on->CreateRechercheAblage(Bstr(name), Bstr(costCentre), &notAuthorised, &note, &made));
+          // No folder and no failure: the connection has told why.
+          if (!made) throw RefusalTold{};
+        },
+        [&doc, name] { doc.OpenSearchTab(kStorageTab, -1, name, true, true); });
+  };
+  s.rename = [&doc, dialog, server, run, listed](const QString& from, const QString& to) {
+    CComPtr<IZavConnection> on = server();
+    if (!on) zav::com::Check(E_POINTER);
+    const bool replaces = listed(to);
     return AskFolderChange(
         run, dialog,
         [on, from, to, replaces] {
-          const auto bstr = [](const QString& text) { return CComBSTR(CString(text.toStdU16String())); };
-          if (replaces) CheckFolderChange(on, on->DeleteAblage(bstr(to)));
-          CheckFolderChange(on, on->RenameAblage(bstr(from), bstr(to)));
+          if (replaces) CheckFolderChange(on, on->DeleteAblage(Bstr(to)));
+          CheckFolderChange(on, on->RenameAblage(Bstr(from), Bstr(to)));
         },
         // The server has the new name: the open tab takes it without asking the server again.
         [&doc, from, to] {
@@ -207,7 +228,7 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConn
     if (CSearchTab* open = doc.FindSearchTabByTitle(name, kStorageTab))
       if (CDlgHeader* header = CDlgHeader::GetInstance()) header->RemoveTab(kStorageTab, open->GetNumber());
     return AskFolderChange(
-        run, dialog, [on, name] { CheckFolderChange(on, on->DeleteAblage(CComBSTR(CString(name.toStdU16String())))); }, {});
+        run, dialog, [on, name] { CheckFolderChange(on, on->DeleteAblage(Bstr(name))); }, {});
   };
   s.messageCount = [](const QString& name) {
     CZavApp* app = theAppPtr();
@@ -216,19 +237,16 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConn
     return StorageMessageCount(app->Connection(), name, QString::fromStdU16String(app->GetKostenstelle().str()));
   };
   s.runWorker = run;
-  s.send = [parent](const QString& name) {
-    // The dialog only names the users; the folder goes to each of them.
+  s.send = [dialog, server, run](const QString& name) {
+    // The dialog only names the users; the worker sends the folder to each of them.
     CSendData& record = AppSendData();
-    CDlgAblageSend dialog(&record, 0, nullptr, true, kFolderCaller);
-    if (!dialog.Loaded() || dialog.exec() != QDialog::Accepted) return;
-    const ManagerBusy busy;
-    try {
-      SendAblageToRecipients(theApp().Connection(), name, record);
-    } catch (const _com_error& error) {
-      zui::messageBox(parent, QString::fromStdU16String(std::u16string(error.ErrorMessage().str())), {},
-                      MB_OK | MB_ICONERROR);
-    }
+    CDlgAblageSend recipients(&record, 0, nullptr, true, kFolderCaller);
+    if (!recipients.Loaded() || recipients.exec() != QDialog::Accepted) return false;
+    const auto chosen = std::make_shared<CSendData>(record);
     record.Clear();
+    CComPtr<IZavConnection> on = server();
+    if (!on) zav::com::Check(E_POINTER);
+    return AskFolderChange(run, dialog, [on, name, chosen] { SendAblageToRecipients(on, name, *chosen); }, {});
   };
   return s;
 }
@@ -299,21 +317,63 @@ void CDlgAblageManager::Select(const QString& name) {
     if (m_list->item(i)->text() == name) m_list->setCurrentRow(i);
 }
 
-void CDlgAblageManager::FillFolderList() {
-  const QString keep = SelectedName();
+QStringList CDlgAblageManager::ShownNames() const {
+  QStringList names;
+  for (int i = 0; i < m_list->count(); ++i) names << m_list->item(i)->text();
+  return names;
+}
+
+void CDlgAblageManager::FillFolderList(const QString& select) {
+  const QString keep = select.isEmpty() ? SelectedName() : select;
+  const auto read = [names = m_services.names, keep] {
+    NamesRead read;
+    read.select = keep;
+    try {
+      if (names) read.names = names(); // the server's order
+    } catch (const _com_error& error) {
+      read.refusal = ErrorText(error);
+    }
+    return read;
+  };
+  if (!m_services.runWorker || !m_services.names) {
+    const NamesRead now = read();
+    return TakeFolderNames(now.names, now.refusal, now.select);
+  }
+  // The list waits for the server's answer: the commands with it.
+  const WPARAM generation = ++m_namesGeneration;
+  m_reading = true;
+  UpdateControls();
+  const HWND self = zui::windowId(this);
+  if (!m_services.runWorker([read, self, generation] {
+        zui::postAppMessage(self, WM_ABLAGE_NAMES, generation, 0, std::make_unique<zui::PayloadOf<NamesRead>>(read()));
+      }))
+    TakeFolderNames({}, ErrorText(_com_error(E_FAIL)), keep);
+}
+
+void CDlgAblageManager::TakeFolderNames(const QStringList& names, const QString& refusal, const QString& select) {
+  m_reading = false;
   m_list->clear();
-  if (m_services.names) Guarded([this] { m_list->addItems(m_services.names()); }); // the server's order
-  if (!keep.isEmpty()) Select(keep);
+  m_list->addItems(names);
+  if (!select.isEmpty()) Select(select);
+  UpdateSelectionInfo();
+  if (!refusal.isEmpty()) zui::messageBox(this, refusal, {}, MB_OK | MB_ICONERROR);
+}
+
+void CDlgAblageManager::UpdateControls() {
+  const bool any = !SelectedName().isEmpty();
+  const bool idle = !Waiting();
+  m_list->setEnabled(idle);
+  m_open->setEnabled(idle && any);
+  m_delete->setEnabled(idle && any && m_services.remove);
+  m_rename->setEnabled(idle && any && m_services.rename && m_services.askName);
+  m_send->setEnabled(idle && any && m_services.send);
+  m_new->setEnabled(idle && m_services.create);
 }
 
 void CDlgAblageManager::UpdateSelectionInfo() {
   const QString name = SelectedName();
   const bool any = !name.isEmpty();
-  m_open->setEnabled(any);
-  m_delete->setEnabled(any && m_services.remove);
-  m_rename->setEnabled(any && m_services.rename && m_services.askName);
-  m_send->setEnabled(any && m_services.send);
-  m_new->setEnabled(static_cast<bool>(m_services.create));
+  UpdateControls();
   ShowFolderInfo(name, 0);
   // The count follows on a worker; an older one still on its way is dropped.
   const WPARAM generation = ++m_countGeneration;
@@ -331,6 +391,12 @@ void CDlgAblageManager::ShowFolderInfo(const QString& name, int messages) {
 }
 
 LRESULT CDlgAblageManager::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_ABLAGE_NAMES) {
+    const NamesRead* read = message.payloadAs<NamesRead>();
+    // Only the last read counts: an older list was read before a change.
+    if (read && message.wParam == m_namesGeneration && m_reading) TakeFolderNames(read->names, read->refusal, read->select);
+    return 1;
+  }
   if (message.message == WM_ABLAGE_CHANGED) {
     ChangeAnswer* answer = message.payloadAs<ChangeAnswer>();
     if (!answer || message.wParam != m_changeGeneration || !m_waiting) return 1;
@@ -357,9 +423,7 @@ bool CDlgAblageManager::Guarded(const std::function<void()>& work) {
     work();
     return true;
   } catch (const _com_error& error) {
-    const CString& told = error.Description();
-    const CString text = told.IsEmpty() ? error.ErrorMessage() : told;
-    zui::messageBox(this, QString::fromStdU16String(std::u16string(text.str())), {}, MB_OK | MB_ICONERROR);
+    zui::messageBox(this, ErrorText(error), {}, MB_OK | MB_ICONERROR);
   }
   return false;
 }
@@ -371,9 +435,7 @@ void CDlgAblageManager::AfterChange(bool asked, const QString& select) {
     setEnabled(false);
     return;
   }
-  FillFolderList();
-  if (!select.isEmpty()) Select(select);
-  UpdateSelectionInfo();
+  FillFolderList(select);
 }
 
 void CDlgAblageManager::reject() {
@@ -384,14 +446,14 @@ void CDlgAblageManager::ChangeAnswered(bool succeeded) {
   if (!m_waiting) return;
   m_waiting = false;
   setEnabled(true);
-  FillFolderList();
-  if (succeeded && !m_selectAfter.isEmpty()) Select(m_selectAfter);
+  const QString select = succeeded ? std::exchange(m_selectAfter, QString()) : QString();
   m_selectAfter.clear();
-  UpdateSelectionInfo();
+  // The changed list comes from the server again; the commands wait for it.
+  FillFolderList(select);
 }
 
 void CDlgAblageManager::OnNew() {
-  if (m_waiting) return;
+  if (Waiting()) return;
   bool asked = false;
   if (m_services.create) Guarded([&] { asked = m_services.create(); });
   AfterChange(asked, {});
@@ -405,7 +467,7 @@ void CDlgAblageManager::OnOpen() {
 }
 
 void CDlgAblageManager::OnRename() {
-  if (m_waiting) return;
+  if (Waiting()) return;
   const QString from = SelectedName();
   if (from.isEmpty() || !m_services.askName || !m_services.rename) return;
   const std::optional<QString> to = m_services.askName(from, zui::loadString(kStringRenameCaption));
@@ -417,7 +479,7 @@ void CDlgAblageManager::OnRename() {
 }
 
 void CDlgAblageManager::OnDelete() {
-  if (m_waiting) return;
+  if (Waiting()) return;
   const QString name = SelectedName();
   bool asked = false;
   if (!name.isEmpty() && m_services.remove) Guarded([&] { asked = m_services.remove(name); });
@@ -425,7 +487,9 @@ void CDlgAblageManager::OnDelete() {
 }
 
 void CDlgAblageManager::OnSend() {
+  if (Waiting()) return;
   const QString name = SelectedName();
-  if (!name.isEmpty() && m_services.send) Guarded([&] { m_services.send(name); });
-  UpdateSelectionInfo();
+  bool asked = false;
+  if (!name.isEmpty() && m_services.send) Guarded([&] { asked = m_services.send(name); });
+  if (asked) AfterChange(true, name);
 }

@@ -4,8 +4,10 @@
 // (an open tab follows the new name), delete (its tab closes) and send. What
 // it does on the server and in the tabs goes through AblageManagerServices,
 // so the dialog reads the folder list anew after every change and tests give
-// their own services. The selected folder's messages are counted by a
-// worker; a count that arrives after the selection moved on is dropped.
+// their own services. With a worker the list is read, and each change and
+// send asked, off the user-interface thread; the dialog takes no command
+// until the answer has come. The selected folder's messages are counted by a
+// worker; a count or a list that arrives after a newer one was asked is dropped.
 #include "uikit/AppMessage.h"
 
 #include <QDialog>
@@ -24,6 +26,7 @@ class CDlgAblageManager;
 struct IZavConnection;
 
 struct AblageManagerServices {
+  // The folders' names; on the worker when runWorker is set, else at once.
   std::function<QStringList()> names;
   // Asks for a name, creates the folder and opens it; false when cancelled.
   std::function<bool()> create;
@@ -36,15 +39,16 @@ struct AblageManagerServices {
   std::function<bool(const QString& from, const QString& to)> rename;
   // Asks, then deletes on the server and closes the folder's tab; false when declined.
   std::function<bool(const QString& name)> remove;
-  // Sends the folder; null while sending is not offered.
-  std::function<void(const QString& name)> send;
+  // Sends the folder (asks for the recipients first); false when nothing was
+  // sent (cancelled). Null while sending is not offered.
+  std::function<bool(const QString& name)> send;
   // The number of messages of a folder: runs on a worker (may take its time on the server).
   std::function<int(const QString& name)> messageCount;
   // Runs a worker; false when it could not start. Tests run it at once.
   std::function<bool(std::function<void()>)> runWorker;
-  // Set when create, rename and remove run their change on a worker: having
-  // returned true, each answers later through CDlgAblageManager::ChangeAnswered,
-  // and the dialog stays disabled until then.
+  // Set when create, rename, remove and send run their change on a worker:
+  // having returned true, each answers later through CDlgAblageManager::
+  // ChangeAnswered, and the dialog stays disabled until then.
   bool answersLater = false;
   // Set when the answer itself updates the tabs: the dialog stays open until it has come.
   bool staysForAnswer = false;
@@ -77,6 +81,8 @@ class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   void Select(const QString& name);
   QGroupBox* Info() const { return m_info; }
   QLabel* MessageCount() const { return m_count; }
+  // The names the list shows.
+  QStringList ShownNames() const;
 
   void OnNew();
   void OnOpen();
@@ -91,8 +97,8 @@ class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   // The answer of a change that a service runs on a worker: the folders are
   // read again and the dialog takes commands again.
   void ChangeAnswered(bool succeeded);
-  // Whether a change's answer is still awaited.
-  bool Waiting() const { return m_waiting; }
+  // Whether a change's answer, or the list read after it, is still awaited.
+  bool Waiting() const { return m_waiting || m_reading; }
   // A change asked of a worker answers the dialog through this: the
   // generation of NextChange(), whether it was done, the reason of a failure
   // to show (empty when the connection has shown it already), and what the
@@ -111,7 +117,12 @@ class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   // Runs a command's work on the server; a refusal (the connection gone, the
   // server saying no) is shown to the user instead of leaving the slot.
   bool Guarded(const std::function<void()>& work);
-  void FillFolderList();
+  // Reads the names (on the worker when there is one); the list keeps its
+  // selection, or takes select, once they came.
+  void FillFolderList(const QString& select = {});
+  void TakeFolderNames(const QStringList& names, const QString& refusal, const QString& select);
+  // The commands follow the selection, and wait while an answer is awaited.
+  void UpdateControls();
   void UpdateSelectionInfo();
   void ShowFolderInfo(const QString& name, int messages);
 
@@ -121,8 +132,10 @@ class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   QLabel* m_count = nullptr;
   WPARAM m_countGeneration = 0;
   WPARAM m_changeGeneration = 0;
+  WPARAM m_namesGeneration = 0;
   QPushButton *m_new = nullptr, *m_open = nullptr, *m_send = nullptr, *m_rename = nullptr, *m_delete = nullptr;
   QStringList m_selected;
   bool m_waiting = false;
+  bool m_reading = false;
   QString m_selectAfter;
 };

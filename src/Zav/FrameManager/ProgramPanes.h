@@ -508,6 +508,12 @@ class INevoListPane {
   // called in place of the list's own move. False when no run started.
   virtual bool PrintTreffer(IUnknown* hit, const NevoPrintSetup* setup,
                             std::function<void(const QString& recipient)> completed) = 0;
+  // Whether a hit (IZavTreffer) can go back among the new messages: the list
+  // shows the completed folder, holds the hit and has no change on its way.
+  virtual bool CanRestoreTreffer(IUnknown* hit) = 0;
+  // Moves such a hit back among the new messages on the station's runner;
+  // false when nothing was asked.
+  virtual bool RestoreTreffer(IUnknown* hit) = 0;
 };
 
 class QMenu;

@@ -48,14 +48,18 @@ void HookIntoApplication() {
 
 } // namespace
 
-std::shared_ptr<CZavEmailConnection> AppEmailConnection(bool create) {
+std::shared_ptr<CZavEmailConnection> AppEmailConnection(bool create, bool ask, QWidget* parent) {
   HookIntoApplication();
-  std::lock_guard lock(g_lock);
-  if (g_installed) return g_installed;
-  if (!g_program && create) {
-    auto connection = std::make_shared<CZavEmailConnection>();
-    if (connection->Initialize()) g_program = std::move(connection);
+  {
+    std::lock_guard lock(g_lock);
+    if (g_installed || g_program || !create) return g_installed ? g_installed : g_program;
   }
+  // Set up outside the lock: the settings dialog it may ask with runs an
+  // event loop, in which the program asks for the connection again.
+  auto connection = std::make_shared<CZavEmailConnection>();
+  if (!connection->Initialize(nullptr, ask, parent)) return nullptr;
+  std::lock_guard lock(g_lock);
+  if (!g_program) g_program = std::move(connection); // one made meanwhile serves
   return g_program;
 }
 

@@ -13,7 +13,9 @@
 #include <memory>
 
 // The connection, set up first when create is set; null without a usable one.
-std::shared_ptr<CZavEmailConnection> AppEmailConnection(bool create);
+// ask: settings that name no usable way to mail are first asked for over
+// parent (a user's command on the user-interface thread, never a worker).
+std::shared_ptr<CZavEmailConnection> AppEmailConnection(bool create, bool ask = false, QWidget* parent = nullptr);
 // Tests put their own (not owned); null returns to the program's.
 void SetAppEmailConnection(CZavEmailConnection* connection);
 

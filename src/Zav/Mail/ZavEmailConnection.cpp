@@ -1,5 +1,6 @@
 #include "Mail/ZavEmailConnection.h"
 
+#include "Mail/DlgNevoEMailSettings.h"
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
 
@@ -38,7 +39,14 @@ CZavEmailConnection::CZavEmailConnection() : m_type(TypeFromSettings()) {}
 
 CZavEmailConnection::~CZavEmailConnection() = default;
 
-bool CZavEmailConnection::Initialize(const MailAccount* account) {
+bool CZavEmailConnection::Initialize(const MailAccount* account, bool ask, QWidget* parent) {
+  if (IsConnected()) return true;
+  // Asked before the lock is taken: the dialog waits on the user, and a
+  // completed dialog may have changed the type as well as the account.
+  if (ask && !account && !MailSettingsComplete()) {
+    if (!AskMailSettingsIfIncomplete(parent)) return false;
+    Reset();
+  }
   std::lock_guard lock(m_lock);
   if (m_type.contains(mailbackend::Imap)) {
     MailAccount settings = account ? *account : ReadMailAccount();

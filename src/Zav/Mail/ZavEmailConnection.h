@@ -17,6 +17,8 @@
 #include <mutex>
 #include <optional>
 
+class QWidget;
+
 namespace mailbackend {
 inline const QString Imap = QStringLiteral("IMAP");
 inline const QString Mapi = QStringLiteral("MAPI");
@@ -40,8 +42,11 @@ class CZavEmailConnection {
 
   const QString& ConnectionType() const { return m_type; }
   // Sets up the back-ends the type names; true when the connection is usable.
-  // account: the IMAP account (by default the settings' one).
-  bool Initialize(const MailAccount* account = nullptr);
+  // account: the IMAP account (by default the settings' one). ask: settings
+  // that name no usable way to mail are asked for first with the settings
+  // dialog over parent (user-interface thread only); a cancelled dialog
+  // says so and leaves the account unset.
+  bool Initialize(const MailAccount* account = nullptr, bool ask = false, QWidget* parent = nullptr);
   bool IsConnected() const;
   void Reset();
 

@@ -315,6 +315,23 @@ bool CDlgText::DeleteMessage(LONG status, const QString& recipient) {
   return false;
 }
 
+INevoListPane* CDlgText::RestoringList() {
+  constexpr int kNevoMainListFrame = 1018, kNevoNewListFrame = 1019;
+  if (!m_hit || GetDisplayMode() != displaymode::MonitoringStation) return nullptr;
+  for (int frame : {kNevoMainListFrame, kNevoNewListFrame})
+    if (auto* list = PaneAs<INevoListPane>(FrameSet().GetDialog(frame)); list && list->CanRestoreTreffer(m_hit.get()))
+      return list;
+  return nullptr;
+}
+
+bool CDlgText::RestoreToInbox() {
+  INevoListPane* list = RestoringList();
+  // The move runs on the station's runner; the message leaves the pane at once, as its delete does.
+  if (!list || !list->RestoreTreffer(m_hit.get())) return false;
+  SetTreffer(nullptr, true, 0, false, false);
+  return true;
+}
+
 bool CDlgText::PrintWithSetup(const NevoPrintSetup* setup) {
   constexpr int kNevoMainListFrame = 1018, kNevoNewListFrame = 1019;
   constexpr LONG kPrinted = 12;
@@ -402,6 +419,10 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     case WM_MELDUNG_CANZORB:
       if (auto* on = reinterpret_cast<bool*>(message.lParam)) *on = zorbExport && m_hit;
       return 1;
+    case WM_MELDUNG_CANRESTORE:
+      if (auto* on = reinterpret_cast<bool*>(message.lParam)) *on = RestoringList() != nullptr;
+      return 1;
+    case WM_MELDUNG_RESTORE: RestoreToInbox(); return 1;
     case WM_MELDUNG_ZORBEXPORT: {
       CComPtr<IZavTreffer> hit;
       if (m_hit) m_hit.QueryInterface(&hit);

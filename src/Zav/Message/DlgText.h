@@ -108,6 +108,9 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // printed messages go to the completed folder it goes as DeleteMessage
   // takes it. False when no list started a run.
   bool PrintWithSetup(const NevoPrintSetup* setup);
+  // The station's "back to the inbox" of the shown message, offered while the
+  // list beside it shows the completed folder and holds the message.
+  bool RestoreToInbox();
   // The send dialog's question (tests answer it; the dialog otherwise).
   std::function<bool(CSendData& record, bool extended, int displayMode)> runSendDialog;
   // Hands the shown hit to the editorial system in an export kind (0 a copy,
@@ -119,6 +122,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The station's list of the page that can take the shown message back among the new ones.
+  INevoListPane* RestoringList();
   void ToMainView(UINT id);
   // The list's requests: its hit, the attachment it steps to, save, print, back and Esc.
   LRESULT OnAttachmentListMessage(zui::AppMessage& message);

@@ -702,6 +702,11 @@ MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
     c.editorial = editorial;
   }
   if (m_paneAnswers && m_hit) {
+    bool restore = false;
+    const_cast<CMeldungsAnzeigeDlg*>(this)->SendToPane(WM_MELDUNG_CANRESTORE, reinterpret_cast<LPARAM>(&restore));
+    c.canRestore = restore;
+  }
+  if (m_paneAnswers && m_hit) {
     auto* self = const_cast<CMeldungsAnzeigeDlg*>(this);
     MoveQuery next{-1, false}, previous{1, false};
     self->SendToPane(WM_MELDUNG_CANMOVE, reinterpret_cast<LPARAM>(&next));
@@ -789,6 +794,11 @@ bool CMeldungsAnzeigeDlg::onCommand(UINT id) {
                           : id == msgmenu::EditorialUpdate   ? 4
                                                              : 0;
       if (m_hit && state && state->enabled) SendToPane(WM_MELDUNG_ZORBEXPORT, kind);
+      return true;
+    }
+    case msgmenu::RestoreToInbox: {
+      const std::optional<MessageCommandState> state = MessageCommandStateOf(id, CommandContext());
+      if (m_hit && state && state->enabled) SendToPane(WM_MELDUNG_RESTORE); // the pane's list moves the hit it shows
       return true;
     }
     case msgsub::NewFolder: AddToAblage(QString()); return true;

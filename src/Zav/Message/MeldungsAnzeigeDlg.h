@@ -61,6 +61,10 @@ constexpr UINT WM_MELDUNG_REMOVEFROMFOLDER = 0xA2E1;
 constexpr UINT WM_MELDUNG_ZORBEXPORT = 0xA2E2;
 // To the pane: whether it hands hits to the editorial system (lParam: bool*).
 constexpr UINT WM_MELDUNG_CANZORB = 0xA2E3;
+// To the pane: whether the shown hit can go back among the station's new messages (lParam: bool*).
+constexpr UINT WM_MELDUNG_CANRESTORE = 0xA2E4;
+// To the pane: the shown hit back among the station's new messages.
+constexpr UINT WM_MELDUNG_RESTORE = 0xA27D;
 
 // What the context menu's entries depend on besides the display: the
 // connection's rights and the user's folders, read when the menu is built.

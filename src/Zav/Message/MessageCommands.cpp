@@ -75,6 +75,7 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
     case msgmenu::EditorialCorrect:
     case msgmenu::EditorialMetadata:
     case msgmenu::EditorialUpdate: s.enabled = c.hasHit && c.editorial && !c.editorialTask; return s;
+    case msgmenu::RestoreToInbox: s.enabled = c.hasHit && c.canRestore; return s;
     // The monitoring bar, the newsroom portal and the send dialog are not
     // part of this program yet: their entries stay off.
     case msgmenu::Logbook:
@@ -82,7 +83,6 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
     case msgmenu::Note:
     case msgmenu::Portal:
     case msgmenu::DeleteArticle:
-    case msgmenu::RestoreToInbox:
     case msgmenu::CloseEditorialTask: return s;
     default:
       if (id >= msgsub::FolderFirst && id <= msgsub::FolderLast)

@@ -65,6 +65,9 @@ struct MessageCommandContext {
   // The pane hands its hit to the editorial system (its zorbExport hook).
   bool editorial = false;
   bool editorialTask = false; // the hit is an editorial task (type 82 or 73)
+  // The station's list beside the pane can take the hit back among the new
+  // messages (it shows the completed folder and holds the hit).
+  bool canRestore = false;
   // The pane's answer for next (-1) and previous (+1) article.
   bool canMoveNext = false, canMovePrevious = false;
 };

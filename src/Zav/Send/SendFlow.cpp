@@ -135,8 +135,12 @@ SendFlowResult CSendFlow::Send() {
       // without recipients is refused: they are named again, so the status
       // and the move into the completed folder happen.
       SetRecipients(recipients);
-      Check(m_search->SetNevoStatusSelectedTL(ESVersendetZORB, ToBstr(m_record.GetMessageText(true, false))));
-      if (single) {
+      // A status the server refused (the connection has told it) keeps the
+      // hits where they are: not moved on as if they were done.
+      const HRESULT marked = m_search->SetNevoStatusSelectedTL(ESVersendetZORB, ToBstr(m_record.GetMessageText(true, false)));
+      if (marked == kZavRefusedTold) refused = true;
+      else Check(marked);
+      if (single && marked != kZavRefusedTold) {
         Check(m_search->DoMoveNevoSelectedTLERI(kCompletedList, m_options.solveTaskOnDel));
         result.moved = true;
         Check(m_search->ClearSelectedTL());

@@ -422,6 +422,7 @@ bool CZorbExport::WriteTaskFile(IZavTreffer* hit, bool startProgram, bool toImpo
     return false;
   }
   m_tempFiles << path;
+  m_taskTexts << QString::fromUtf8(bytes);
   if (startProgram) StartAndFocusZorb();
   return true;
 }
@@ -481,6 +482,7 @@ void CZorbExport::WritePictures(IZavTreffer* hit, bool& startProgram) {
 bool CZorbExport::Export(IZavConnection* connection, const std::vector<IZavTreffer*>& hits, QStringList* files,
                          ZorbExportKind kind, bool startProgram, bool toImportFolder) {
   m_tempFiles.clear();
+  m_taskTexts.clear();
   bool result = false, needService = false;
   const bool writeFiles = m_settings.writeFiles, useService = m_settings.forceService;
   for (IZavTreffer* hit : hits) {
@@ -548,6 +550,7 @@ bool CZorbExport::WriteLocalTaskText(const std::vector<IZavTreffer*>& hits, cons
     return false;
   }
   m_tempFiles << path;
+  m_taskTexts << body;
   if (m_copyToImportFolder) {
     CopyIntoImportFolder(path, name, -1);
     StartAndFocusZorb();

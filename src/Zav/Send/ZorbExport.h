@@ -111,6 +111,9 @@ class CZorbExport {
   bool DeleteTempFiles();
 
   QStringList m_tempFiles;
+  // The texts of the task files the last Export wrote, in their order: each
+  // task's own, then the service's answer for the other hits.
+  QStringList m_taskTexts;
   ZorbExportMode m_mode = ZEMLocal;
   bool m_copyToImportFolder = false;
   QString m_ambiguousResponsible;

@@ -70,6 +70,10 @@ enum ImageFilterOrientation : LONG { ifoOff = -1, ifoSquare = 0, ifoLandscape = 
 // with nothing handed out.
 constexpr HRESULT kZavInvalidIndex = 1413;
 
+// A change the server refused and the connection has told the user of
+// already (its error box): the caller stops there and shows nothing more.
+constexpr HRESULT kZavRefusedTold = static_cast<HRESULT>(0x80040A01);
+
 // Told when a block load that IZavSuche::LoadTrefferBlock started has ended,
 // on the list's loading thread: the window it belongs to posts itself a
 // message and reads the hits on its own thread.

@@ -40,22 +40,27 @@ HRESULT CSucheNevo::SetNevoStatusSelectedTL(NevoStatus status, BSTR note) {
   if (selection.empty()) return S_OK;
   CConnection& connection = *call.connection;
   ITemplateHost& templates = *call.templates;
+  bool refused = false, broken = false;
   try {
     const CString word = NevoStatusToText(status);
     const CString text = View(note);
     CCallArena arena;
     zav::wire::_CLongList* wire = IndexesToWire(selection, arena);
-    // One call a recipient; a refused one does not stop the others.
+    // One call a recipient; a refused one does not stop the others, but the
+    // marking as a whole is then no success: the caller must not go on as
+    // if the hits carried the status (a move into the completed folder, say).
     for (const CString& recipient : recipients) {
       const auto [rc, result] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
         return zav::trace::Traced_r_NevoSetStatus(target, client, call.sessionId, call.rechercheId, wire, word.c_str(),
                                                   recipient.c_str(), text.c_str(), error);
       });
-      connection.CheckError(rc, &result, 426, true, None, TRUE);
+      if (!connection.CheckError(rc, &result, 426, true, None, TRUE)) refused = true;
     }
   } catch (const std::exception&) {
+    broken = true; // the exchange broke off: no one has told the user yet
   }
-  return S_OK;
+  if (broken) return E_FAIL;
+  return refused ? kZavRefusedTold : S_OK;
 }
 
 // --- notes ----------------------------------------------------------------------------------------

@@ -61,7 +61,10 @@ TEST_F(AblageManagerTest, CommandsNeedAFolderAndSendingNeedsItsDialog) {
   EXPECT_TRUE(dialog.Button(CDlgAblageManager::kRename)->isEnabled());
   EXPECT_FALSE(dialog.Button(CDlgAblageManager::kSend)->isEnabled());
   std::vector<QString> sent;
-  s.send = [&](const QString& name) { sent.push_back(name); };
+  s.send = [&](const QString& name) {
+    sent.push_back(name);
+    return true;
+  };
   CDlgAblageManager withSend(s);
   withSend.Select(u"Agenda"_qs);
   ASSERT_TRUE(withSend.Button(CDlgAblageManager::kSend)->isEnabled());
@@ -113,7 +116,7 @@ TEST_F(AblageManagerTest, ARefusedCommandShowsTheServersReason) {
     s.rename = [&](const QString&, const QString&) -> bool { refuse(); return true; };
     s.remove = [&](const QString&) -> bool { refuse(); return true; };
     s.create = [&]() -> bool { refuse(); return true; };
-    s.send = [&](const QString&) { refuse(); };
+    s.send = [&](const QString&) -> bool { refuse(); return true; };
     CDlgAblageManager refusing(s);
     refusing.Select(u"Wahl"_qs);
     answer = u"Wahl 2026"_qs;
@@ -165,6 +168,10 @@ TEST_F(AblageManagerTest, TheSelectedFoldersMessagesAreCountedByAWorker) {
   {
     CDlgAblageManager dialog(s);
     dialog.show();
+    // With a worker the names come from it as well; the commands wait for them.
+    EXPECT_FALSE(dialog.Button(CDlgAblageManager::kNew)->isEnabled());
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return dialog.List()->count() == 3; }));
+    EXPECT_TRUE(dialog.Button(CDlgAblageManager::kNew)->isEnabled());
     EXPECT_EQ(dialog.MessageCount()->text(), u"0"_qs);
     dialog.Select(u"Wahl"_qs);
     EXPECT_EQ(dialog.Info()->title(), u"Wahl"_qs);

@@ -12,6 +12,7 @@
 #include "HitList/TrefferListeHost.h"
 #include "HitListFixture.h"
 #include "Output/RtfReader.h"
+#include "OutputTestSupport.h"
 #include "support/UiTest.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
@@ -62,9 +63,19 @@ class CTextTreffer : public hitlisttest::CFakeTreffer {
     *out = format;
     return S_OK;
   }
+  HRESULT get_m_Typ(trefferTyp* out) override {
+    *out = typ;
+    return S_OK;
+  }
+  HRESULT get_m_UniKey(BSTR* out) override {
+    *out = zav::com::AllocBstr(uniKey.toStdU16String());
+    return S_OK;
+  }
   QString text;
   MeldungsFormat format = static_cast<MeldungsFormat>(5);
   LONG editions = 1;
+  trefferTyp typ = ::text;
+  QString uniKey;
 };
 
 class CHost : public QWidget, public ITrefferListeHost, public zui::AppMessageHandler {
@@ -180,6 +191,40 @@ TEST_F(ListDialogDragTest, InThePictureModesTheTitleTextsAreThePictureNotTheRows
   DDTexts texts;
   ASSERT_TRUE(data->GetListText(texts));
   EXPECT_TRUE(texts.plain.contains(u"Zweite"_qs)) << "the list's rows again";
+}
+
+// The editorial system's task text of a drop: nothing while the mouse
+// moves; after the drop the first task's text exactly as its task file
+// holds it (a message beside it asks the export service, whose failure
+// leaves the task's text), in UTF-16 as the other XML formats.
+TEST_F(ListDialogDragTest, TheEditorialTaskTextComesAfterTheDropAsTheTaskFileHoldsIt) {
+  auto* task = static_cast<CTextTreffer*>(host.hits[1].p);
+  task->typ = ZorbTaskResponsible;
+  task->uniKey = u"T-1&\"2\"<x>"_qs;
+  DDSettings ddSettings;
+  ddSettings.userOptions = 0;
+  CDDRender& render = data->Renderer();
+  render.SetSettings(ddSettings);
+  render.SetDataProvider(data.get());
+  CDDOptions options;
+  options.mode = dd::kModeHitList;
+  render.SetOptions(options);
+  const std::unique_ptr<CDDDataObject> object = render.CreateDataObject();
+  ASSERT_TRUE(object->hasFormat(BrantelXmlMimeType()));
+  EXPECT_TRUE(object->data(BrantelXmlMimeType()).isEmpty()) << "no export before the drop";
+  object->SetDropped(true);
+  const QByteArray bytes = object->data(BrantelXmlMimeType());
+  ASSERT_GT(bytes.size(), 2);
+  EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE", 2)) << "UTF-16 little-endian, as the other XML formats";
+  const QByteArray units = bytes.mid(2);
+  const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(units.constData()), units.size() / 2);
+  EXPECT_TRUE(outtest::MatchesGoldenText(text.toStdString(), u"brantel-task.xml"_qs));
+
+  // Without a task among the hits and no service to ask, the drop has no task text.
+  task->typ = ::text;
+  QString xml = u"unverändert"_qs;
+  EXPECT_TRUE(data->GetBrantelXml(xml));
+  EXPECT_EQ(xml, u"unverändert"_qs);
 }
 
 TEST_F(ListDialogDragTest, FullTextsAreFormattedAndServerMarkupStaysText) {

@@ -6,6 +6,7 @@
 #include "app/AppTestSupport.h"
 
 #include "Mail/DlgNevoEMailSettings.h"
+#include "Mail/ZavEmailConnection.h"
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
 #include "support/UiTest.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QApplication>
 
 namespace {
 
@@ -171,6 +174,57 @@ TEST_F(EMailSettingsDlgTest, IncompleteSettingsAreAskedForAndCancelIsTold) {
   EXPECT_TRUE(AskMailSettingsIfIncomplete(nullptr));
   EXPECT_TRUE(boxes.isEmpty());
   EXPECT_EQ(Get(38), u"absender@example.org"_qs);
+}
+
+// The connection asks for settings only where it has none to work with: a
+// complete account sets up without a dialog; an incomplete one asks, and a
+// cancelled dialog leaves it unusable with 785 said once; completed in the
+// dialog, the same call goes on with the new account.
+TEST_F(EMailSettingsDlgTest, TheConnectionAsksForIncompleteSettingsOnlyAndGoesOnWithTheCompletedOnes) {
+  int asked = 0;
+  bool complete = false;
+  // Answers every settings dialog that comes up while the test runs.
+  QTimer answering;
+  QObject::connect(&answering, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<CDlgNevoEMailSettings*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    ++asked;
+    if (!complete) return dialog->reject();
+    dialog->SenderEdit()->setText(u"absender@example.org"_qs);
+    dialog->accept();
+  });
+  answering.start(10);
+  Put(31, u"IMAP");
+  {
+    CZavEmailConnection ready;
+    EXPECT_TRUE(ready.Initialize(nullptr, true, nullptr));
+    EXPECT_EQ(asked, 0) << "a complete account needs no question";
+    EXPECT_TRUE(boxes.isEmpty());
+  }
+  Put(38, u"");
+  {
+    CZavEmailConnection cancelled;
+    EXPECT_FALSE(cancelled.Initialize(nullptr, true, nullptr));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(boxes, QStringList{u"Benutzeraktion wurde abgebrochen."_qs});
+    EXPECT_FALSE(cancelled.IsConnected());
+  }
+  {
+    // Without the ask flag (a worker's use) nothing is asked.
+    CZavEmailConnection quiet;
+    EXPECT_FALSE(quiet.Initialize());
+    EXPECT_EQ(asked, 1);
+  }
+  {
+    boxes.clear();
+    complete = true;
+    CZavEmailConnection completed;
+    EXPECT_TRUE(completed.Initialize(nullptr, true, nullptr));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_TRUE(completed.Imap());
+    EXPECT_TRUE(completed.Imap()->IsConfigured());
+  }
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "HitList/TLTreffer.h"
 #include "HitList/TLTrefferItemImage.h"
 #include "Message/DlgText.h"
+#include "Message/MeldungsAnzeigeDlg.h"
+#include "Message/MessageContextMenu.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/Dialogs/NevoHistoryDlg.h"
 #include "MonitoringStation/FrameWndNevo.h"
@@ -414,6 +416,75 @@ TEST_F(NevoListWorkTest, TheMessageTextsDeleteCompletesItsHitThroughTheListThatH
   inboxText->SetTreffer(done, true, 0, false, false);
   EXPECT_FALSE(inboxText->DeleteMessage());
   EXPECT_TRUE(inboxText->HasTreffer());
+}
+
+// The message text's "Wieder in Eingang einstellen": offered only where the
+// station's list beside it shows the completed folder and holds the shown
+// message; it moves that message (not the list's selection) back among the
+// new messages on the station's runner and lets it go from the text.
+TEST_F(NevoListWorkTest, TheMessageTextBringsItsCompletedMessageBackToTheNewMessages) {
+  IListPane* source = OpenWith({"Bahn eins", "Bahn zwei"});
+  ASSERT_TRUE(source);
+  const auto restoreOffered = [](CDlgText* text) {
+    zui::CmdUI restore(msgmenu::RestoreToInbox);
+    EXPECT_TRUE(text->Display()->onUpdateCommand(restore));
+    return restore.enabled();
+  };
+  // Among the new messages the entry stays off, also for a message the list holds.
+  CDlgText* inboxText = frame->ShownText();
+  ASSERT_TRUE(inboxText);
+  CComPtr<IZavTreffer> held;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (held = List(source).Active()->GetTreffer(0, false)) != nullptr; }, 30000));
+  inboxText->SetTreffer(held, true, 0, false, false);
+  EXPECT_FALSE(restoreOffered(inboxText));
+  inboxText->SetTreffer(nullptr, true, 0, false, false);
+
+  const LONG completedBefore = HitsOf(2);
+  Select(source, {0, 1});
+  ASSERT_TRUE(List(source).onCommand(tlcmd::DeleteArticle));
+  Settle(source);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return HitsOf(2) == completedBefore + 2; }, 30000));
+
+  frame->Tabs()->setCurrentIndex(frame->TabOfFolder(2));
+  ASSERT_EQ(frame->ShownLists().size(), 1u);
+  IListPane* completed = frame->ShownLists()[0];
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(completed) == completedBefore + 2; }, 30000));
+  CDlgText* doneText = frame->ShownText();
+  ASSERT_TRUE(doneText);
+  EXPECT_FALSE(restoreOffered(doneText)) << "no message shown";
+  CComPtr<IZavTreffer> shown;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (shown = List(completed).Active()->GetTreffer(1, false)) != nullptr; }, 30000));
+  // Shown, the other one selected: the shown one goes back.
+  Select(completed, {0});
+  doneText->SetTreffer(shown, true, 0, false, false);
+  ASSERT_TRUE(restoreOffered(doneText));
+
+  ASSERT_TRUE(doneText->Display()->onCommand(msgmenu::RestoreToInbox));
+  EXPECT_FALSE(doneText->HasTreffer()) << "the text lets the message go";
+  EXPECT_TRUE(List(completed).JobInFlight()) << "the move runs on the station's runner";
+  Settle(completed);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(2) == completedBefore + 1 && Rows(completed) == completedBefore + 1; }, 30000));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(0) + HitsOf(1) == 1; }, 30000)) << "back among the new messages";
+}
+
+// A status the server refuses (one it has no word for) is told by the
+// connection: the message stays where it is, never taken into the completed
+// folder without its status, and the list adds no message of its own.
+TEST_F(NevoListWorkTest, ARefusedStatusLeavesTheMessageWhereItIsAndIsToldOnce) {
+  IListPane* source = OpenWith({"Bahn eins"});
+  ASSERT_TRUE(source);
+  const LONG completedBefore = HitsOf(2);
+  CDlgText* text = frame->ShownText();
+  ASSERT_TRUE(text);
+  CComPtr<IZavTreffer> shown;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (shown = List(source).Active()->GetTreffer(0, false)) != nullptr; }, 30000));
+  text->SetTreffer(shown, true, 0, false, false);
+  zuitest::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(text->DeleteMessage(99, u"Drucker"_qs));
+  Settle(source);
+  EXPECT_EQ(HitsOf(2), completedBefore);
+  EXPECT_EQ(Rows(source), 1);
+  EXPECT_TRUE(boxes.shown().empty()) << "the connection tells it; the list adds none of its own";
 }
 
 TEST_F(NevoListWorkTest, SendButtonActionsRunTheirHookAndTraceOnlyWhatRan) {

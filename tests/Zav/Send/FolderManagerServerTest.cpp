@@ -1,9 +1,11 @@
-// The storage folder manager over the user's folders on zavserver: a rename
-// and a deletion go to the server on a worker while the dialog waits (and
-// takes no command), the list is read anew from its answer, and a rename
-// the server refuses leaves the folder as it was, its reason told once.
+// The storage folder manager over the user's folders on zavserver: the list,
+// a rename, a deletion and a new folder go to the server on a worker while
+// the dialog waits (and takes no command), the list is read anew on the
+// worker after each answer, and a rename the server refuses leaves the
+// folder as it was, its reason told once.
 #include "SendSession.h"
 
+#include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 #include "Folders/DlgAblageManager.h"
 #include "FrameManager/AppServices.h"
@@ -96,7 +98,15 @@ TEST_F(FolderManagerServerTest, RenameAndDeleteRunOnAWorkerAndARefusalIsToldOnce
   QWidget parent;
   zuitest::ScriptedMessageBoxes boxes;
   CDlgAblageManager dialog(UserAblageServices(doc, &parent, session->Connection(), Runner()), &parent);
+  // The list is read on the worker as well: the dialog takes no command until it came.
+  EXPECT_TRUE(dialog.Waiting());
+  EXPECT_TRUE(Shown(dialog).isEmpty());
+  EXPECT_FALSE(dialog.Button(CDlgAblageManager::kNew)->isEnabled());
+  gate.set_value();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }));
   ASSERT_EQ(Shown(dialog), (QStringList{u"Akte"_qs, u"Wahl"_qs}));
+  EXPECT_TRUE(dialog.Button(CDlgAblageManager::kNew)->isEnabled());
+  Open();
 
   // The rename: asked of the worker, nothing on this thread; the dialog waits
   // and cannot be closed meanwhile.
@@ -149,6 +159,20 @@ TEST_F(FolderManagerServerTest, RenameAndDeleteRunOnAWorkerAndARefusalIsToldOnce
   EXPECT_EQ(session->ServerCalls("r_DeleteAblage"), deletions + 1);
   EXPECT_FALSE(Shown(dialog).contains(u"Wahl"_qs));
   EXPECT_EQ(boxes.shown().size(), 1u) << "only the question";
+
+  // A new folder: named here, made on the server by the worker, its tab opened once it is there.
+  Open();
+  const long long creations = session->ServerCalls("r_CreateAblage");
+  app.answer = u"Neu"_qs;
+  dialog.Button(CDlgAblageManager::kNew)->click();
+  EXPECT_TRUE(dialog.Waiting());
+  EXPECT_EQ(session->ServerCalls("r_CreateAblage"), creations) << "the folder was made on the user-interface thread";
+  gate.set_value();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }));
+  EXPECT_EQ(session->ServerCalls("r_CreateAblage"), creations + 1);
+  EXPECT_TRUE(Shown(dialog).contains(u"Neu"_qs));
+  EXPECT_NE(doc.FindSearchTabByTitle(u"Neu"_qs, 5), nullptr) << "its tab opened";
+  EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 } // namespace

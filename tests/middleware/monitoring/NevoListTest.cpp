@@ -177,6 +177,9 @@ TEST_F(NevoListTest, StatusNotesAndCategoryAreKeptOnTheServerForTheCustomersStat
   EXPECT_EQ(inbox->SetNevoStatusSelectedTL(ESAusgedruckt, CComBSTR(u"gedruckt")), S_OK);
   EXPECT_EQ(Calls("r_NevoSetStatus"), statuses + 2);
   EXPECT_EQ(StateOf(numbers[1]).status, "AUSGEDRUCKT demo");
+  // A status the server refuses (it has no word) is no success, and changes nothing.
+  EXPECT_EQ(inbox->SetNevoStatusSelectedTL(static_cast<NevoStatus>(99), CComBSTR(u"")), kZavRefusedTold);
+  EXPECT_EQ(StateOf(numbers[1]).status, "AUSGEDRUCKT demo");
 
   EXPECT_EQ(inbox->SetNoteNevoSelectedTL(CComBSTR(u"Bitte prüfen")), S_OK);
   EXPECT_EQ(StateOf(numbers[0]).note, "Bitte prüfen");

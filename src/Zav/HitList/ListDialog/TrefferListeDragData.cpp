@@ -9,13 +9,16 @@
 
 #include "DragDrop/DDAttachments.h"
 #include "FrameManager/AppServices.h"
+#include "HitList/HitListSettings.h"
 #include "Output/OutputTarget.h"
+#include "Send/ZorbExport.h"
 #include "DragDrop/DDXmlText.h"
 #include "Output/TripStringFormatterHTML.h"
 #include "Output/TripStringFormatterRTF.h"
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavAnhang.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/AppMessage.h"
 
@@ -33,6 +36,7 @@ constexpr int kOptionDDPictureOnly = 131;
 // without the edition choice.
 constexpr bool kAskEditions = false;
 constexpr int kAppointmentsList = 2; // the kind of list in the host's option bits
+constexpr int kPaneMonitoring = 8;   // the station's task list: its hits are exported as the station's
 
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 QString Q(const CString& text) { return QString::fromStdU16String(text.str()); }
@@ -280,8 +284,37 @@ QString CTrefferListeDragData::GetTrefferXmlFile(IZavTreffer* hit) {
 }
 
 bool CTrefferListeDragData::GetBrantelXml(QString& out) {
-  // The editorial system's export is not part of this program yet: no task text.
-  out.clear();
+  if (m_dialog.CollectSelectedList(1, true, kAskEditions, true, nullptr) <= 0) return false;
+  // The editorial system's task text of the hits, as its export writes it:
+  // a task's own, else the export service's answer for the other hits. The
+  // export writes its files into the private temporary folder only (the
+  // drop itself is the hand-over: nothing goes into the import folder, and
+  // the editorial program is not started), and they go once read.
+  struct Made {
+    std::vector<CComPtr<IZavTreffer>> hits;
+    CComPtr<IZavConnection> connection;
+    ZorbExportSettings settings;
+    QString text;
+  };
+  auto made = std::make_shared<Made>();
+  made->hits = m_dialog.CollectedTreffer();
+  made->connection = m_dialog.Connection();
+  made->settings = ZorbExportSettings::FromProgram(HitListSettings().IsKiv(), m_dialog.GetRechercheType() == kPaneMonitoring,
+                                                   m_dialog.OwnStationShortcut());
+  // The service waits on the server: on a worker, never in the drop's request itself.
+  const bool done = m_render.RunProviderWork([made] {
+    CZorbExport exporter(made->settings);
+    std::vector<IZavTreffer*> hits(made->hits.begin(), made->hits.end());
+    try {
+      exporter.Export(made->connection, hits, nullptr, ZEKAdd, false, false);
+    } catch (const _com_error&) {
+      // No text from the service: the tasks' own texts, if any, still go.
+    }
+    if (!exporter.m_taskTexts.isEmpty()) made->text = exporter.m_taskTexts.front();
+    exporter.DeleteTempFiles();
+  });
+  // None made: the drop goes without the task text.
+  if (done && !made->text.isEmpty()) out = made->text;
   return true;
 }
 

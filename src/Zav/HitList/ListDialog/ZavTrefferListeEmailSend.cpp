@@ -5,6 +5,7 @@
 #include "HitList/ListDialog/TrefferOutputHit.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Mail/AppEmailConnection.h"
+#include "Mail/DlgNevoEMailSettings.h"
 #include "Mail/HitMailText.h"
 #include "Mail/PrivateFile.h"
 #include "HitList/HitListMessages.h"
@@ -111,6 +112,9 @@ QString MarkSentHits(const MailJob& job) {
     Check(suche->SetNevoStatusSelectedTL(ESVersendetEMail, sendtext::ToBstr(job.note)));
     if (job.move) Check(suche->DoMoveNevoSelectedTLERI(kCompletedList, job.solveTaskOnDel));
   } catch (const _com_error& error) {
+    // A marking the server refused has been told by the connection: the
+    // hits stay where they are, and the user hears of it once.
+    if (error.Error() == kZavRefusedTold) return {};
     const CString& told = error.Description();
     const QString text = QString::fromStdU16String((told.IsEmpty() ? error.ErrorMessage() : told).str());
     return text.isEmpty() ? zui::loadString(kEmailSendFailed) : text;
@@ -172,9 +176,11 @@ bool CZavTrefferListeDlg::SendToEmailRecipients(IZavSuche* suche, CSendData& rec
   job->mail.cc = record.GetEntries(kTargetEmail, 1);
   job->mail.bcc = record.GetEntries(kTargetEmail, 2);
   if (job->mail.Recipients().isEmpty()) return false;
-  job->connection = AppEmailConnection(true);
+  // Settings that name no way to mail are asked for first.
+  job->connection = AppEmailConnection(true, true, this);
   if (!job->connection) {
-    zui::messageBox(this, zui::loadString(kEmailSendFailed), QString(), MB_OK | MB_ICONERROR);
+    // Settings the user left incomplete were asked for (a cancel is told): no second message.
+    if (MailSettingsComplete()) zui::messageBox(this, zui::loadString(kEmailSendFailed), QString(), MB_OK | MB_ICONERROR);
     return false;
   }
   job->hits = m_aTreffers;

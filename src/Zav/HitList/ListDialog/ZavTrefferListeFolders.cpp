@@ -259,7 +259,10 @@ bool CZavTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {
       if (marking) {
         zav::com::Check(suche->ClearNevoRecipientList());
         zav::com::Check(suche->AddNevoRecipientList(CComBSTR(CString(marking->recipient.toStdU16String()))));
-        zav::com::Check(suche->SetNevoStatusSelectedTL(static_cast<NevoStatus>(marking->status), CComBSTR(u"")));
+        // A refused status the connection has told: the hits stay, unmarked, where they are.
+        const HRESULT marked = suche->SetNevoStatusSelectedTL(static_cast<NevoStatus>(marking->status), CComBSTR(u""));
+        if (marked == kZavRefusedTold) return;
+        zav::com::Check(marked);
       }
       const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
       zav::com::Check(suche->DoMoveNevoSelectedTLERI(kCompletedFolder, closeTasks ? 1 : 0));

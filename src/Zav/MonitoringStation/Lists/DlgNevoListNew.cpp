@@ -81,6 +81,16 @@ bool CDlgNevoListNew::PrintTreffer(IUnknown* hit, const NevoPrintSetup* setup,
   return NevoList().PrintHits({treffer}, setup, std::move(completed));
 }
 
+bool CDlgNevoListNew::CanRestoreTreffer(IUnknown* hit) {
+  CComPtr<IZavTreffer> treffer;
+  return hit && SUCCEEDED(hit->QueryInterface(&treffer)) && treffer && NevoList().CanRestoreTreffer(treffer);
+}
+
+bool CDlgNevoListNew::RestoreTreffer(IUnknown* hit) {
+  CComPtr<IZavTreffer> treffer;
+  return hit && SUCCEEDED(hit->QueryInterface(&treffer)) && treffer && NevoList().RestoreTreffer(treffer);
+}
+
 CDlgNevoListNew::~CDlgNevoListNew() { Unbind(); }
 
 void CDlgNevoListNew::SetFolder(LONG folder, std::function<LONG(int)> nevoOption) {

@@ -328,7 +328,15 @@ bool CNevoTrefferListeDlg::MoveHits(NevoSelection selection, NevoMoveTarget targ
     if (target.status) {
       zav::com::Check(source->ClearNevoRecipientList());
       zav::com::Check(source->AddNevoRecipientList(CComBSTR(CString(target.status->recipient.toStdU16String()))));
-      zav::com::Check(source->SetNevoStatusSelectedTL(static_cast<NevoStatus>(target.status->status), CComBSTR(u"")));
+      // A refused status the connection has told: nothing moves, and no second message.
+      const HRESULT marked =
+          source->SetNevoStatusSelectedTL(static_cast<NevoStatus>(target.status->status), CComBSTR(u""));
+      if (marked == kZavRefusedTold) {
+        NevoListJobResult kept;
+        kept.focusIndex = focus;
+        return kept;
+      }
+      zav::com::Check(marked);
     }
     const LONG close = closeTasks ? 1 : 0;
     if (target.search && target.copy) zav::com::Check(source->DoCopyNevoSelectedTLSuche(target.search));
@@ -383,6 +391,25 @@ bool CNevoTrefferListeDlg::RestoreToInbox() {
   NevoMoveTarget target;
   target.search = inbox;
   return MoveSelection(std::move(target));
+}
+
+bool CNevoTrefferListeDlg::CanRestoreTreffer(IZavTreffer* hit) {
+  return !m_jobInFlight && ShowsCompleted() && HoldsTreffer(hit);
+}
+
+bool CNevoTrefferListeDlg::RestoreTreffer(IZavTreffer* hit) {
+  LONG index = -1;
+  if (!CanRestoreTreffer(hit) || FAILED(hit->get_m_IndexSuche(&index)) || index < 0) return false;
+  CComPtr<IZavSuche> inbox = FolderSearch(kNewMessagesFolder);
+  if (!inbox) return false;
+  NevoSelection selection;
+  selection.ranges = {{static_cast<int>(index), static_cast<int>(index)}};
+  selection.loaded.emplace_back(static_cast<int>(index), CComPtr<IZavTreffer>(hit));
+  selection.firstIndex = static_cast<int>(index);
+  selection.count = 1;
+  NevoMoveTarget target;
+  target.search = inbox;
+  return MoveHits(std::move(selection), std::move(target));
 }
 
 bool CNevoTrefferListeDlg::SetCategory(int category) {

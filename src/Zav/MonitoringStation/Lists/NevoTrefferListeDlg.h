@@ -121,8 +121,10 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   // The same for one hit the shown list holds (the message text's), whether
   // selected or not; from the completed folder only a status is set.
   INevoListPane::Completed CompleteTreffer(IZavTreffer* hit, const TLNevoStatus* status);
-  // Back into the new messages.
+  // Back into the new messages: the selection, or one hit the completed folder holds.
   bool RestoreToInbox();
+  bool CanRestoreTreffer(IZavTreffer* hit);
+  bool RestoreTreffer(IZavTreffer* hit);
   // The selected rows' category (0 none, 1..8 the colours).
   bool SetCategory(int category);
   // Closes the editorial tasks of the selected hits.

@@ -191,8 +191,9 @@ TEST_F(ExpertTermStepTest, AStepWhoseWorkerIsLostGivesTheTermAndGoBack) {
   Bind(1);
   ASSERT_TRUE(tab.expert->SetPaneState(0, false));
   const std::pair<zui::Language, QString> rounds[] = {
-      {zui::Language::German, QStringLiteral("Die Verarbeitung wurde abgebrochen.")},
-      {zui::Language::English, QStringLiteral("The processing was cancelled.")},
+      {zui::Language::German,
+       QStringLiteral("COM-Fehler beim Verarbeiten des Suchbegriffs : ' Die Verarbeitung wurde abgebrochen. '")},
+      {zui::Language::English, QStringLiteral("COM error while processing the search term : ' The processing was cancelled. '")},
   };
   struct GermanAfter {
     ~GermanAfter() { zui::setLanguage(zui::Language::German); }
@@ -210,7 +211,7 @@ TEST_F(ExpertTermStepTest, AStepWhoseWorkerIsLostGivesTheTermAndGoBack) {
         << "Go waits for an answer that never comes";
     EXPECT_TRUE(pane->Entry()->isEnabled());
     ASSERT_EQ(boxes.shown().size(), round + 1) << "the failure is said";
-    EXPECT_TRUE(boxes.shown().back().text.contains(rounds[round].second)) << boxes.shown().back().text.toStdString();
+    EXPECT_EQ(boxes.shown().back().text, rounds[round].second);
     EXPECT_EQ(pane->GetSuchbegriff(), u"Bahn*") << "the term stays as it was";
     ASSERT_TRUE(pumpUntil([&] { return searched.size() == round + 1; }));
     EXPECT_EQ(searched[round], u"Bahn*");

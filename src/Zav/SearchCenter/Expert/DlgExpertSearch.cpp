@@ -350,34 +350,6 @@ void CDlgExpertSearch::ReportPaneSteps() {
   if (host) host->ExpertPaneStepRunning(running);
 }
 
-bool CDlgExpertSearch::SplitTermIntoRows(QString& term, int& fuzzy) {
-  if (!m_session || !Host() || !m_initialised) return false;
-  const QString given = term;
-  bool changed = false;
-  try {
-    changed = m_model.SplitTermIntoRows(term, fuzzy);
-  } catch (const _com_error& error) {
-    zui::messageBox(this, SplitErrorText(FromCStr(error.Description())), {}, MB_ICONERROR);
-    term = given;
-    return false;
-  }
-  RefreshSynRelList(given);
-  Layout();
-  return changed;
-}
-
-bool CDlgExpertSearch::ComposeTerm(QString& term, int& fuzzy) {
-  if (!m_session) return false;
-  if (!m_initialised) return true; // no rows: the term stands
-  const ComposeOutcome outcome = m_model.ComposeTerm(term, fuzzy);
-  m_lastComposed = outcome == ComposeOutcome::Composed ? term : QString();
-  if (outcome == ComposeOutcome::TooLong) {
-    zui::messageBox(this, zui::loadString(IDS_TERM_TOO_LONG), {}, MB_OK);
-    return false;
-  }
-  return outcome == ComposeOutcome::Composed;
-}
-
 void CDlgExpertSearch::ResetRows() {
   // The rows are in the term now: they empty and keep their fields (no
   // call to the server, as this runs on the way into a search).

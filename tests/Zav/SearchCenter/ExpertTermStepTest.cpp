@@ -162,6 +162,28 @@ TEST_F(ExpertTermStepTest, TheOpenPaneTakesATemplatesConditionsAndGoComposesThem
   EXPECT_TRUE(pane->GoButton()->isEnabled());
 }
 
+// A digest request of an agency names no stored template: Go composes the
+// open pane's rows on a worker as for any search, never on this thread.
+TEST_F(ExpertTermStepTest, AnAgencyDigestRequestComposesTheOpenPanesRowsOnAWorker) {
+  Bind(1);
+  expert->OnSetEnabled(1, 0);
+  ASSERT_TRUE(expert->IsInitialised());
+  services.held.clear();
+  pane->SetSearchTemplate(Template(u"Streik TITEL=Bahn").get());
+  RunHopsUntil([&] { return !pane->IsExpertStepRunning(); });
+  ASSERT_EQ(pane->GetSuchbegriff(), u"Streik");
+  services.request = std::make_unique<CDisplaySearchRequest>();
+  services.request->Set(CDisplaySearchRequest::SuchvorlageArt, CString(u"ADE"));
+  services.request->Set(CDisplaySearchRequest::Produkt, CString(u"AGENTUR"));
+  const long long before = Calls();
+  pane->RunGo();
+  EXPECT_EQ(Calls(), before) << "no call from the window's thread";
+  RunHopsUntil([&] { return !searched.empty(); });
+  ASSERT_EQ(searched.size(), 1u);
+  EXPECT_TRUE(searched[0].contains(u"TITEL=Bahn")) << searched[0].toStdString();
+  services.request.reset();
+}
+
 // A second template picked before the first one's term came: the first's
 // late answer changes nothing.
 TEST_F(ExpertTermStepTest, ALateAnswerForAnEarlierTemplateIsDropped) {

@@ -78,6 +78,9 @@ class SimilarSearchTest : public ::testing::Test {
     CComPtr<IZavRechercheCross> similar;
     EXPECT_EQ(session->Connection()->CreateRechercheCross(CComBSTR(u""), &similar), S_OK);
     tab.center->SetSimilarSession(similar);
+    // The whole archive: the band's default period (today) holds no message
+    // in the first minutes of a day.
+    tab.center->TimeBand()->SetZeit(searchtimes::Relative(u"BEGIN"), searchtimes::Relative(u"JETZT"));
     tab.center->SetSuchbegriff(QStringLiteral("Bahn"));
     zuitest::click(tab.center->GoButton(), QPoint(5, 5));
     CComQIPtr<IZavSuche> search(tab.list->GetSearch().get());

@@ -128,7 +128,10 @@ void BM_SaveFiftyChangedTemplates(benchmark::State& state) {
     const long long deletes = fixture.demo.ServerCalls("r_DeleteSuchvorlage");
     QElapsedTimer timer;
     timer.start();
-    const bool saved = dlg.SaveChanges();
+    bool saved = dlg.SaveChanges();
+    // The save runs on a worker; the time is that of the whole save.
+    while (saved && dlg.IsSaving()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    saved = saved && dlg.Saved();
     state.SetIterationTime(timer.nsecsElapsed() / 1e9);
     if (!saved) state.SkipWithError("a check stopped the save");
     state.counters["saves"] = static_cast<double>(fixture.demo.ServerCalls("r_SaveSuchvorlageAgentur") - saves);

@@ -4,6 +4,8 @@
 #include "FrameManager/AppServices.h"
 #include "app/trace/TraceLog.h"
 #include "platform/Semaphore.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 
 #include <QPointer>
 
@@ -13,9 +15,7 @@
 
 namespace {
 
-// The most a start waits for the barrier: workers pass it at once, only an
-// open wait dialog holds it longer (and then no second search starts).
-constexpr DWORD kBarrierWaitMs = 2000;
+constexpr UINT IDS_SEARCH_UNDER_WAY = 19116;
 
 // Wait dialogs open now (their searches hold the barrier until their first tick).
 int g_openWaits = 0;
@@ -77,11 +77,15 @@ bool WaitForSearchWork(QWidget* owner, const SearchWaitEnvironment& environment,
   WriteTraceLog(CString(u"RACE_DEBUG: ") + CString(trace.toStdU16String()) + u" YieldMutex lock", kTraceLock);
   // A wait dialog that is open holds the barrier on this thread: a search
   // started meanwhile (from a message it let through) would never get it.
-  if (g_openWaits > 0 || (barrier && !barrier->Lock(kBarrierWaitMs))) {
+  if (g_openWaits > 0) {
     AppServices().TimestampLog(QStringLiteral("A search is under way, %1 does not start").arg(trace));
+    zui::messageBox(owner, zui::loadString(IDS_SEARCH_UNDER_WAY), {}, MB_OK | MB_ICONINFORMATION);
     return false;
   }
-  if (!start()) {
+  // Only a worker passing the barrier holds it now, and only for a moment;
+  // this thread does not wait for it: the dialog takes it at its next tick.
+  const bool taken = !barrier || barrier->Lock(0);
+  if (taken && !start()) {
     if (barrier) barrier->Unlock();
     return false;
   }
@@ -89,6 +93,7 @@ bool WaitForSearchWork(QWidget* owner, const SearchWaitEnvironment& environment,
   yield.barrier = barrier;
   yield.cancel = environment.cancel;
   yield.finished = finished;
+  if (!taken) yield.start = start;
   QPointer<QWidget> held = owner;
   QPointer<CYieldDlg> dialog = new CYieldDlg(true, std::move(yield), owner ? owner->window() : nullptr);
   waiter(zui::windowId(dialog.data()));

@@ -26,7 +26,11 @@ CYieldDlg::CYieldDlg(bool waitForAll, YieldEnvironment environment, QWidget* par
     : QDialog(parent),
       m_bWaitForAll(waitForAll),
       m_environment(std::move(environment)),
-      m_timers(this, [this](UINT id) { id == kUnlockTimer ? OnUnlockTimer() : OnPollTimer(); }) {
+      m_timers(this, [this](UINT id) {
+        if (id == kTakeTimer) OnTakeTimer();
+        else if (id == kUnlockTimer) OnUnlockTimer();
+        else OnPollTimer();
+      }) {
   setObjectName(QStringLiteral("CYieldDlg"));
   setWindowTitle(CBranding::GetProductName());
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -37,7 +41,10 @@ CYieldDlg::CYieldDlg(bool waitForAll, YieldEnvironment environment, QWidget* par
   m_text->setAlignment(Qt::AlignCenter);
   m_btnCancel = new QPushButton(zui::loadString(IDS_YIELD_CANCEL), this);
   m_btnCancel->setObjectName(QStringLiteral("cancel"));
-  m_btnCancel->setEnabled(false); // until the barrier is given back
+  // The dialog that takes the barrier itself owes none yet.
+  m_taking = static_cast<bool>(m_environment.start);
+  m_barrierGivenBack = m_taking;
+  m_btnCancel->setEnabled(m_taking); // else until the barrier is given back
   m_btnCancel->setAutoDefault(false);
   connect(m_btnCancel, &QPushButton::clicked, this, &CYieldDlg::reject);
   auto* buttons = new QHBoxLayout;
@@ -73,8 +80,34 @@ void CYieldDlg::showEvent(QShowEvent* event) {
   m_bCancelled = false;
   if (!m_strText.isEmpty()) m_text->setText(m_strText);
   if (m_bHideCancel) HideCancel();
+  if (m_taking) {
+    m_timers.SetTimer(kTakeTimer, kTakeMs);
+    OnTakeTimer();
+    return;
+  }
+  StartTimers();
+}
+
+void CYieldDlg::StartTimers() {
   m_timers.SetTimer(kUnlockTimer, kUnlockMs);
   m_timers.SetTimer(kPollTimer, kPollMs);
+}
+
+void CYieldDlg::OnTakeTimer() {
+  // Never a wait on this thread: a worker passing the barrier lets go of it
+  // at once, and the next tick finds it free.
+  if (!m_taking || (m_environment.barrier && !m_environment.barrier->Lock(0))) return;
+  m_timers.KillTimer(kTakeTimer);
+  m_taking = false;
+  m_barrierGivenBack = !m_environment.barrier;
+  Trace(u"RACE_DEBUG: CYieldDlg::OnTimer YieldMutex lock");
+  m_btnCancel->setEnabled(false); // until the barrier is given back
+  if (!m_environment.start()) {
+    GiveBackBarrier();
+    QMetaObject::invokeMethod(this, &CYieldDlg::accept, Qt::QueuedConnection);
+    return;
+  }
+  StartTimers();
 }
 
 void CYieldDlg::GiveBackBarrier() {
@@ -119,6 +152,14 @@ void CYieldDlg::accept() {
 }
 
 void CYieldDlg::reject() {
+  if (m_taking) {
+    // Nothing started yet: the dialog simply goes.
+    m_taking = false;
+    m_bCancelled = true;
+    m_timers.killAll();
+    QDialog::reject();
+    return;
+  }
   // Esc and Cancel ask the connection to cancel; the dialog closes when the
   // operation ends: the work says so (WM_YIELD_WORK_ENDED) or the connection
   // does (Finish). It no longer asks at every tick.

@@ -25,11 +25,16 @@ class QPushButton;
 
 // What the dialog works with: the barrier it gives back, the cancel of the
 // running operation and the question whether the watched work has ended
-// (none: only Finish closes the dialog).
+// (none: only Finish closes the dialog). With start set, the caller did not
+// get the barrier (a worker was passing it): the dialog takes it itself
+// without waiting, at its show and then at each short tick, and starts the
+// work once it has it (false: nothing started, the dialog closes). Cancel
+// before that closes the dialog and starts nothing.
 struct YieldEnvironment {
   CSemaphore* barrier = nullptr;
   std::function<void()> cancel;
   std::function<bool()> finished;
+  std::function<bool()> start;
 };
 
 class CYieldDlg : public QDialog, public zui::AppMessageHandler {
@@ -37,8 +42,8 @@ class CYieldDlg : public QDialog, public zui::AppMessageHandler {
  public:
   static constexpr UINT IDD = 135;
   static constexpr UINT IDC_TEXT = 1034;
-  static constexpr UINT kUnlockTimer = 4712, kPollTimer = 4711;
-  static constexpr int kUnlockMs = 100, kPollMs = 110;
+  static constexpr UINT kUnlockTimer = 4712, kPollTimer = 4711, kTakeTimer = 4713;
+  static constexpr int kUnlockMs = 100, kPollMs = 110, kTakeMs = 10;
 
   CYieldDlg(bool waitForAll, YieldEnvironment environment, QWidget* parent = nullptr);
   ~CYieldDlg() override;
@@ -56,6 +61,8 @@ class CYieldDlg : public QDialog, public zui::AppMessageHandler {
   bool BarrierGivenBack() const { return m_barrierGivenBack; }
   QPushButton* CancelButton() const { return m_btnCancel; }
   bool IsPolling() const { return m_timers.isActive(kPollTimer); }
+  // Still waiting for a worker to let go of the barrier before the work starts.
+  bool IsTakingBarrier() const { return m_taking; }
 
   void reject() override;
   void accept() override;
@@ -67,6 +74,8 @@ class CYieldDlg : public QDialog, public zui::AppMessageHandler {
  private:
   void OnUnlockTimer();
   void OnPollTimer();
+  void OnTakeTimer();
+  void StartTimers();
   void GiveBackBarrier();
 
   QString m_strText;
@@ -78,6 +87,7 @@ class CYieldDlg : public QDialog, public zui::AppMessageHandler {
   bool m_bWaitForAll;
   bool m_started = false;
   bool m_barrierGivenBack = false;
+  bool m_taking = false;
   YieldEnvironment m_environment;
   zui::TimerSet m_timers;
   static CYieldDlg* s_pCurrent;

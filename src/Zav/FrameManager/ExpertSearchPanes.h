@@ -1,8 +1,9 @@
 #pragma once
 // What the expert search pane (frame 140) and the search center (frame 139)
 // ask of each other: the pane composes its rows into the center's term
-// before a search and splits a loaded term into its rows; it reads and
-// writes the center's term, its session, the chosen sources and time band.
+// before a search and splits a loaded term into its rows, always with the
+// server's part on workers; it reads and writes the center's term, its
+// session, the chosen sources and time band.
 // Middleware objects travel as IUnknown: each side asks for its interface.
 #include "platform/com/ComPtr.h"
 
@@ -19,15 +20,10 @@ class IExpertSearchPane {
   virtual ~IExpertSearchPane() = default;
   // The session (IZavRecherche) and the display mode of the tab.
   virtual void SetRecherche(IUnknown* session, int mode) = 0;
-  // Term in: the center's term; out: the whole term. False when refused (too long).
-  virtual bool ComposeTerm(QString& term, int& fuzzy) = 0;
-  virtual bool SplitTermIntoRows(QString& term, int& fuzzy) = 0;
-  // While the pane is closed: a fuzzy operator of the term goes into the
-  // flag (true when there was one), and the flag's operator back into the term.
-  virtual bool TakeOutFuzzyOperator(QString& term, int& fuzzy) = 0;
-  virtual bool PutBackFuzzyOperator(QString& term, int& fuzzy) = 0;
-  // The same moves with their server calls on workers, for the user
-  // interface's thread: done runs later on that thread with the term and
+  // The open pane has made its rows (before, a term stands as it is typed).
+  virtual bool HasRows() = 0;
+  // The moves of a term between the center and the rows, their server calls
+  // on workers: done runs later on the user interface's thread with the term and
   // flag to take (changed false: the term stays as it was, or for a search
   // the pane has said why it cannot run), never for a step a newer one
   // replaced or when the pane is gone. NotNeeded: nothing to ask the server

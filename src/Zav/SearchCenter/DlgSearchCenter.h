@@ -27,6 +27,7 @@
 #include <QLabel>
 
 #include <memory>
+#include <optional>
 
 // One search of the search center: a template, or with a hit the documents
 // similar to it, or a semantic text, or a top term by name (whose template
@@ -185,8 +186,10 @@ class CDlgSearchCenter : public CZavDialogBase,
   void SetSuchbegriff(const QString& text);
   // Resolves the references to earlier results of the session (throws _com_error).
   void ResolveResultReferences(QString& term);
-  // The term as it goes into a search template.
-  QString GetComposedSuchbegriff(bool& expert);
+  // The term as it goes into a search template, with what the expert pane's
+  // step composed (expert: the open pane's rows are in it); none when the
+  // term still lacks a step's part (the user has been told).
+  std::optional<QString> GetComposedSuchbegriff(bool& expert);
   void SelectAllSuchbegriff();
   void ApplySearchTermLineCount(int lines);
   // The template selection is cleared and the alert display shows nothing active.

@@ -135,12 +135,13 @@ void CDlgSearchCenter::RunGoAskedMeanwhile() {
 bool CDlgSearchCenter::StartExpertSearchTerm(std::function<void()> then) {
   IExpertSearchPane* pane = ExpertPane();
   if (!pane || !m_pRecherche) return false;
-  // A stored template chosen in the box, a parameter or digest request: Go
-  // composes nothing.
+  // A stored template chosen in the box, a parameter request or an e-mail
+  // digest searched by its id: Go builds no term of its own.
   if (m_comboSuchvorlage && m_comboSuchvorlage->currentIndex() >= 0) return false;
   if (CDisplaySearchRequest* request = SearchCenterServices().PendingRequest()) {
     const CString kind = request->Get(CDisplaySearchRequest::SuchvorlageArt);
-    if (kind == CString(u"PARAMETERSV") || kind == CString(u"ADE")) return false;
+    if (kind == CString(u"PARAMETERSV")) return false;
+    if (kind == CString(u"ADE") && request->Get(CDisplaySearchRequest::Produkt) == CString(u"CROSSRE")) return false;
   }
   const QString typed = GetSuchbegriff();
   QString term = typed;
@@ -191,6 +192,25 @@ bool CDlgSearchCenter::TakePreparedTerm(QString& term, bool& expert) {
   expert = prepared.expert;
   if (pane && pane->GetFuzzy() != prepared.fuzzy) pane->SetFuzzy(prepared.fuzzy);
   return true;
+}
+
+std::optional<QString> CDlgSearchCenter::GetComposedSuchbegriff(bool& expert) {
+  QString term = GetSuchbegriff();
+  expert = false;
+  // What the expert pane's worker composed for this very term: every search
+  // and command asks for that step first, and this thread composes nothing.
+  if (TakePreparedTerm(term, expert)) return term;
+  ResolveResultReferences(term);
+  IExpertSearchPane* pane = ExpertPane();
+  const bool open = pane && ExpertPaneOpen();
+  // Nothing for the server to do: no rows yet, or a closed pane without a fuzzy flag.
+  if (open ? !pane->HasRows() : !pane || !pane->GetFuzzy() || term.isEmpty()) {
+    expert = open;
+    return term;
+  }
+  // Rows or a flag that no step has put into the term: not searched without them.
+  ShowError(zui::loadString(IDS_TERM_STEP_NOT_STARTED));
+  return std::nullopt;
 }
 
 void CDlgSearchCenter::BindExpertPane() {

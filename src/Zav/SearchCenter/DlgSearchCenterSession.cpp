@@ -17,7 +17,6 @@
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
-#include "uikit/WaitCursor.h"
 
 namespace {
 
@@ -360,28 +359,6 @@ void CDlgSearchCenter::ResolveResultReferences(QString& term) {
     Check(result->get_m_Suchbegriff(&text));
     return FromBstr(text);
   });
-}
-
-QString CDlgSearchCenter::GetComposedSuchbegriff(bool& expert) {
-  QString term = GetSuchbegriff();
-  expert = false;
-  // What Go's worker composed for this very term.
-  if (TakePreparedTerm(term, expert)) return term;
-  ResolveResultReferences(term);
-  // An open expert pane merges its rows and ticked terms into the term.
-  IExpertSearchPane* pane = ExpertPane();
-  if (pane && ExpertPaneOpen()) {
-    zui::WaitCursor wait;
-    const int before = pane->GetFuzzy();
-    int fuzzy = before;
-    expert = pane->ComposeTerm(term, fuzzy);
-    if (fuzzy != before) pane->SetFuzzy(fuzzy);
-  } else if (pane && pane->GetFuzzy()) {
-    // The operator a loaded template's term had goes back into it.
-    int fuzzy = 1;
-    if (pane->PutBackFuzzyOperator(term, fuzzy)) pane->SetFuzzy(fuzzy);
-  }
-  return term;
 }
 
 // ----- the alert display -----

@@ -135,8 +135,9 @@ CComPtr<IZavSuchvorlage> CDlgSearchCenter::BuildSuchvorlage(bool& displayOnly) {
   if (!made) return nullptr;
   const QString typed = GetSuchbegriff();
   bool expert = false;
-  const QString composed = GetComposedSuchbegriff(expert);
-  if (ExpertPaneOpen() && !expert) return nullptr; // the expert pane said why
+  const std::optional<QString> whole = GetComposedSuchbegriff(expert);
+  if (!whole || (ExpertPaneOpen() && !expert)) return nullptr; // the expert pane or the pane said why
+  const QString& composed = *whole;
   if (composed != typed && m_ctrlSuchbegriff) {
     m_bSettingSuchbegriff = true;
     m_ctrlSuchbegriff->SetSuchbegriff(composed);

@@ -25,6 +25,9 @@
 #include <QResizeEvent>
 #include <QStyle>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 using zav::com::Check;
@@ -250,13 +253,14 @@ void CSimilarSearchDlg::Relayout() {
 
 bool CSimilarSearchDlg::Apply() {
   if (!m_vorlage) return true;
-  // The sources first: a check that keeps the dialog open leaves them written.
-  m_sources->ApplyToSuchvorlage(m_vorlage);
+  // The period is judged now; nothing goes into the template before every
+  // check has passed, so a dialog that stays open or is cancelled leaves it as it was.
   m_band->ReloadData();
   CComPtr<IZavSuchzeit> from = searchtimes::Copy(m_band->GetVonzeit());
   CComPtr<IZavSuchzeit> to = searchtimes::Copy(m_band->GetBiszeit());
   const CComPtr<IZavSuchzeit> now = searchtimes::Relative(u"JETZT");
   const bool afterNow = to && SuchzeitIsAbsolute(to) && SuchzeitCompare(to, now) > 0;
+  m_period = {};
   switch (JudgeSimilarPeriod(m_band->IsInConsistentState() && from && to, afterNow, m_mode)) {
     case SimilarPeriodVerdict::StayOpenFuture:
       zui::messageBox(this, zui::loadString(IDS_FUTURE_PERIOD), {}, MB_OK | MB_ICONWARNING);
@@ -264,38 +268,52 @@ bool CSimilarSearchDlg::Apply() {
     case SimilarPeriodVerdict::KeepOldPeriod:
       zui::messageBox(this, zui::loadString(IDS_INVALID_PERIOD), {}, MB_OK | MB_ICONERROR);
       break;
-    case SimilarPeriodVerdict::Take:
-      Check(m_vorlage->putref_m_SuchzeitVon(from));
-      Check(m_vorlage->putref_m_SuchzeitBis(to));
-      break;
+    case SimilarPeriodVerdict::Take: m_period = {from, to}; break;
   }
   if (m_term) {
-    const QString term = m_term->GetSuchbegriff();
-    Check(m_vorlage->put_m_Suchbegriff(CComBSTR(CString(term.toStdU16String()))));
     // The server checks the term on a worker; OK waits for its answer.
-    StartTermCheck();
+    StartTermCheck(m_term->GetSuchbegriff());
     return false;
   }
-  ApplyOptions();
+  WriteSettings(QString());
   return true;
 }
 
-void CSimilarSearchDlg::ApplyOptions() {
+void CSimilarSearchDlg::WriteSettings(const QString& term) {
+  m_sources->ApplyToSuchvorlage(m_vorlage);
+  if (m_period.first && m_period.second) {
+    Check(m_vorlage->putref_m_SuchzeitVon(m_period.first));
+    Check(m_vorlage->putref_m_SuchzeitBis(m_period.second));
+  }
+  if (m_term) Check(m_vorlage->put_m_Suchbegriff(CComBSTR(CString(term.toStdU16String()))));
   // The options as the boxes show them: set from the template, so unchanged when hidden.
   Check(m_vorlage->put_m_KonzeptSuche(m_relevance->GetCheck() == 1 ? 1 : 0));
   Check(m_vorlage->put_m_Stemming(m_stem->GetCheck() == 1 ? 1 : 0));
 }
 
-void CSimilarSearchDlg::StartTermCheck() {
+void CSimilarSearchDlg::HoldInputs(bool held) {
+  // What the check's answer writes is what the dialog shows: nothing changes meanwhile.
+  for (QWidget* input : std::initializer_list<QWidget*>{m_term, m_band, m_sources, m_stem, m_relevance, m_ok})
+    if (input) input->setEnabled(!held);
+}
+
+void CSimilarSearchDlg::StartTermCheck(const QString& term) {
   const WPARAM generation = ++m_checkGeneration;
   const HWND self = zui::windowId(this);
   const CComPtr<IZavSuchvorlage> vorlage = m_vorlage;
   const CComPtr<IZavConnection> connection = SearchCenterServices().Connection();
-  const bool started = SearchCenterServices().RunWorker([self, generation, vorlage, connection] {
+  // The worker checks the term in a copy of the template: the caller's own
+  // takes it only once the check has passed and the dialog closes with OK.
+  const bool started = SearchCenterServices().RunWorker([self, generation, vorlage, connection, term] {
     TermCheck check;
+    check.term = term;
     try {
+      CComPtr<IZavSuchvorlage> probe;
+      Check(vorlage->Clone(&probe));
+      if (!probe) Check(E_POINTER);
+      Check(probe->put_m_Suchbegriff(CComBSTR(CString(term.toStdU16String()))));
       LONG position = 0;
-      const HRESULT checked = vorlage->CheckSuchbegriff(&position);
+      const HRESULT checked = probe->CheckSuchbegriff(&position);
       check.failed = FAILED(checked);
       check.position = check.failed ? 0 : position;
       if (check.failed) check.error = MiddlewareErrorText(connection, _com_error(checked));
@@ -311,15 +329,15 @@ void CSimilarSearchDlg::StartTermCheck() {
     return;
   }
   m_checking = true;
-  m_ok->setEnabled(false);
+  HoldInputs(true);
 }
 
 void CSimilarSearchDlg::OnTermChecked(const TermCheck& check) {
   m_checking = false;
-  m_ok->setEnabled(true);
+  HoldInputs(false);
   if (!check.failed && check.position <= 0) {
     try {
-      ApplyOptions();
+      WriteSettings(check.term);
     } catch (const _com_error& error) {
       zui::messageBox(this, MiddlewareErrorText(SearchCenterServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
       return;
@@ -344,6 +362,15 @@ void CSimilarSearchDlg::accept() {
     return;
   }
   QDialog::accept();
+}
+
+void CSimilarSearchDlg::reject() {
+  // Cancel during the check: its answer is dropped and the template stays as it was.
+  if (std::exchange(m_checking, false)) {
+    ++m_checkGeneration;
+    HoldInputs(false);
+  }
+  QDialog::reject();
 }
 
 CSimilarSearchMessageBox::CSimilarSearchMessageBox(const QString& text, QWidget* parent) : QDialog(parent) {

@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <utility>
+
 class CCheckbox;
 class CZavSuchbegriffCtrlDlg;
 class CZavZeitbandCtrlDlg;
@@ -47,11 +49,14 @@ class CSimilarSearchDlg : public QDialog, public zui::AppMessageHandler {
   QLabel* FutureWarning() const { return m_warning; }
   // Writes the settings into the template; false when the dialog stays
   // open. With the term shown the server checks it on a worker first: Apply
-  // then starts the check and gives false, and OK stays greyed until its
-  // answer closes the dialog (a valid term) or sets the caret at the fault.
+  // then starts the check and gives false, and the inputs and OK stay greyed
+  // until its answer writes the settings and closes the dialog (a valid
+  // term) or sets the caret at the fault (the template untouched).
   bool Apply();
   // OK: closes only once the settings are written.
   void accept() override;
+  // Cancel, also while the term is checked: the template stays as it was.
+  void reject() override;
   QPushButton* OkButton() const { return m_ok; }
   bool IsCheckingTerm() const { return m_checking; }
 
@@ -69,12 +74,15 @@ class CSimilarSearchDlg : public QDialog, public zui::AppMessageHandler {
   void Relayout();
   // What the worker's check of the term brought.
   struct TermCheck {
+    QString term; // the term checked
     LONG position = 0; // 1-based position of the fault, 0 for none
     bool failed = false;
     QString error;
   };
-  void ApplyOptions();
-  void StartTermCheck();
+  // Sources, the period judged by Apply, the term and the options into the template.
+  void WriteSettings(const QString& term);
+  void HoldInputs(bool held);
+  void StartTermCheck(const QString& term);
   void OnTermChecked(const TermCheck& check);
 
   CComPtr<IZavRecherche> m_recherche;
@@ -94,6 +102,8 @@ class CSimilarSearchDlg : public QDialog, public zui::AppMessageHandler {
   bool m_started = false;
   bool m_checking = false;
   WPARAM m_checkGeneration = 0;
+  // The period Apply took from the band (none: the template keeps its own).
+  std::pair<CComPtr<IZavSuchzeit>, CComPtr<IZavSuchzeit>> m_period;
 };
 
 // Yes runs the search unchanged, Change asks for the settings dialog first,

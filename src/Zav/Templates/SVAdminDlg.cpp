@@ -20,6 +20,7 @@
 #include "Templates/TemplateServices.h"
 #include "Templates/TemplateStrings.h"
 #include "Templates/TemplateTexts.h"
+#include "Templates/TemplateWork.h"
 #include "app/helpers/SearchHelpers.h"
 #include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/interfaces/IZavRechercheTermin.h"
@@ -125,6 +126,8 @@ CSVAdminDlg::CSVAdminDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(scroll);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* remove = buttons->addButton(zui::loadString(IDS_DELETE_SELECTED), QDialogButtonBox::ResetRole);
+  m_scroll = scroll;
+  m_buttons = buttons;
   QPushButton* save = buttons->addButton(zui::loadString(IDS_SAVE_CHANGES), QDialogButtonBox::AcceptRole);
   save->setDefault(true);
   buttons->addButton(zui::loadString(tplstr::kCancel), QDialogButtonBox::RejectRole);
@@ -474,6 +477,14 @@ void CSVAdminDlg::OnItemHover(CZavListEntryItem* cell, bool entered) {
 }
 
 LRESULT CSVAdminDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_TEMPLATE_STEP_DONE) {
+    // An answer of a save this dialog no longer waits for is dropped.
+    TemplateStepAnswer* answer = message.payloadAs<TemplateStepAnswer>();
+    if (!answer || message.wParam != m_saveStep || !IsSaving()) return 1;
+    if (answer->failed) SaveFailed(answer->error);
+    else if (answer->then) answer->then();
+    return 1;
+  }
   if (message.message == WM_LISTCELL_HOVER) {
     OnItemHover(reinterpret_cast<CZavListEntryItem*>(message.wParam), message.lParam != 0);
     return 0;
@@ -904,80 +915,141 @@ bool CSVAdminDlg::NameTakenInSection(const Pair& pair) const {
   return false;
 }
 
-bool CSVAdminDlg::SaveChanges() {
+bool CSVAdminDlg::SaveChanges() { return StartSave(SaveThen::Stay); }
+
+bool CSVAdminDlg::StartSave(SaveThen then) {
+  if (IsSaving()) return false;
   for (const Pair& pair : m_StoredTemplates)
     if (!CheckTemplate(pair)) return false;
-  zui::WaitCursor wait;
-  const QString user = TemplateServices().UserName();
-  // Old names of renamed templates the server would not delete: both forms
-  // are on the server now, which the user must know before the dialog closes.
-  QStringList keptOld;
+  // What the rows show is read here; the worker gets plain values and the
+  // templates, which nothing on this thread touches while the controls wait greyed.
+  auto jobs = std::make_shared<std::vector<SaveJob>>();
   for (const Pair& pair : m_StoredTemplates) {
-    IZavRecherche* recherche = m_Recherchen[pair.section];
+    SaveJob job;
+    job.working = pair.working;
+    job.stored = pair.stored;
+    job.recherche = m_Recherchen[pair.section];
     CZavListEntry* entry = EntryOf(pair);
-    auto* digest = entry ? dynamic_cast<CZavListEntryItemCheckEditDialog*>(entry->GetCellByColumnId(kDigest)) : nullptr;
-    LONG differs = 0;
-    Check(pair.stored->Compare(pair.working, &differs));
-    bool changed = differs != 0;
-    if (!changed && digest) changed = static_cast<bool>(DigestfilterOf(pair.stored)) != digest->GetCheck();
-    const LONG def = IsHeaderDefault(pair) ? 1 : 0;
-    if (OwnerOf(pair.stored) == user && (!entry || changed)) {
-      if (!entry) {
-        DeleteListedSuchvorlage(recherche, pair.stored);
-        continue;
-      }
-      if (digest && !digest->GetCheck()) {
-        ErrorLevel level = None;
-        Check(pair.working->DeleteDigestfilter(&level));
-      } else if (digest) {
-        CComPtr<IZavDigestfilter> d = GetDigestfilter(pair, true);
-        Check(d->put_m_Email(ToBstr(digest->GetEditText())));
-        Check(d->put_m_EmailNoTreffer(digest->GetEmptyMailCheck() ? 1 : 0));
-        Check(d->put_m_EmailFormat(ToBstr(TextToEmailFormat(digest->GetFormat()))));
-        Check(d->put_m_MaxTreffer(0));
-      }
-      // Saved first; the stored one is deleted only after a save under a new name.
-      const TemplateReplace replaced = ReplaceStoredTemplate(recherche, pair.stored, pair.working, def);
-      if (replaced == TemplateReplace::Failed)
-        zui::messageBox(this, zui::loadString(tplstr::kSaveFailed).replace(QStringLiteral("%s"), NameOf(pair.stored)),
-                        {}, MB_OK);
-      else if (replaced == TemplateReplace::SavedKeptOld)
-        keptOld << NameOf(pair.stored);
-      continue;
+    job.listed = entry != nullptr;
+    if (auto* digest = entry ? dynamic_cast<CZavListEntryItemCheckEditDialog*>(entry->GetCellByColumnId(kDigest)) : nullptr) {
+      job.digestCell = true;
+      job.digestOn = digest->GetCheck();
+      job.digestEmail = digest->GetEditText();
+      job.digestNoHits = digest->GetEmptyMailCheck();
+      job.digestFormat = TextToEmailFormat(digest->GetFormat());
     }
-    if (!def || !entry) continue;
-    CComPtr<IZavSuchvorlage> current;
-    Check(recherche->get_m_Suchvorlage(-1, &current));
-    if (current && current.IsEqualObject(pair.working)) continue;
-    CComPtr<IZavSuchvorlageInfo> info = InfoOf(pair.working);
-    Check(info->put_m_User(ToBstr(user)));
-    LONG general = 0;
-    Check(info->get_m_Allgemein(&general));
-    Check(info->put_m_Allgemein(general == 1 && TemplateServices().SuperUser() ? 1 : 0));
-    SaveWithRetry(pair.working, 1);
+    job.def = IsHeaderDefault(pair) ? 1 : 0;
+    jobs->push_back(std::move(job));
   }
-  if (IZavRecherche* cross = m_Recherchen[kAlleQuellen])
-    for (const QString& key : m_WatchThisToDelete) Check(cross->DeleteWatchThis(ToBstr(key)));
-  if (!keptOld.isEmpty())
-    zui::messageBox(this,
-                    zui::loadString(tplstr::kOldNameKept).replace(QStringLiteral("%s"), keptOld.join(QLatin1Char('\n'))),
-                    {}, MB_OK | MB_ICONWARNING);
+  SaveContext context;
+  context.user = TemplateServices().UserName();
+  context.superUser = TemplateServices().SuperUser();
+  context.cross = m_Recherchen[kAlleQuellen];
+  context.watchThisToDelete = m_WatchThisToDelete;
+  const WPARAM step = ++m_saveStep;
+  const bool started = RunTemplateStep(this, step, [this, jobs, context]() -> std::function<void()> {
+    SaveOutcome outcome = WriteChanges(*jobs, context);
+    // Run by the dialog when the answer reaches it, never here.
+    return [this, outcome] { SaveEnded(outcome); };
+  });
+  if (!started) {
+    zui::messageBox(this, zui::loadString(tplstr::kSaveRefused), {}, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  m_saveThen = then;
+  m_saved = false;
+  m_controls.Hold({m_scroll, m_buttons});
   return true;
 }
 
+CSVAdminDlg::SaveOutcome CSVAdminDlg::WriteChanges(const std::vector<SaveJob>& jobs, const SaveContext& context) {
+  SaveOutcome outcome;
+  for (const SaveJob& job : jobs) {
+    LONG differs = 0;
+    Check(job.stored->Compare(job.working, &differs));
+    bool changed = differs != 0;
+    if (!changed && job.digestCell) changed = static_cast<bool>(DigestfilterOf(job.stored)) != job.digestOn;
+    if (OwnerOf(job.stored) == context.user && (!job.listed || changed)) {
+      if (!job.listed) {
+        DeleteListedSuchvorlage(job.recherche, job.stored);
+        continue;
+      }
+      if (job.digestCell && !job.digestOn) {
+        ErrorLevel level = None;
+        Check(job.working->DeleteDigestfilter(&level));
+      } else if (job.digestCell) {
+        CComPtr<IZavDigestfilter> d = GetDigestfilter({job.working, job.stored, 0}, true);
+        Check(d->put_m_Email(ToBstr(job.digestEmail)));
+        Check(d->put_m_EmailNoTreffer(job.digestNoHits ? 1 : 0));
+        Check(d->put_m_EmailFormat(ToBstr(job.digestFormat)));
+        Check(d->put_m_MaxTreffer(0));
+      }
+      // Saved first; the stored one is deleted only after a save under a new name.
+      const TemplateReplace replaced = ReplaceStoredTemplate(job.recherche, job.stored, job.working, job.def);
+      if (replaced == TemplateReplace::Failed) {
+        // The server's own word on it, read before the next call replaces it.
+        const QString told = ConnectionErrorText(TemplateServices().Connection());
+        const QString text = zui::loadString(tplstr::kSaveFailed).replace(QStringLiteral("%s"), NameOf(job.stored));
+        outcome.failed << (told.isEmpty() ? text : text + QLatin1Char('\n') + told);
+      } else if (replaced == TemplateReplace::SavedKeptOld) outcome.keptOld << NameOf(job.stored);
+      continue;
+    }
+    if (!job.def || !job.listed) continue;
+    CComPtr<IZavSuchvorlage> current;
+    Check(job.recherche->get_m_Suchvorlage(-1, &current));
+    if (current && current.IsEqualObject(job.working)) continue;
+    CComPtr<IZavSuchvorlageInfo> info = InfoOf(job.working);
+    Check(info->put_m_User(ToBstr(context.user)));
+    LONG general = 0;
+    Check(info->get_m_Allgemein(&general));
+    Check(info->put_m_Allgemein(general == 1 && context.superUser ? 1 : 0));
+    SaveWithRetry(job.working, 1);
+  }
+  if (context.cross)
+    for (const QString& key : context.watchThisToDelete) Check(context.cross->DeleteWatchThis(ToBstr(key)));
+  return outcome;
+}
+
+void CSVAdminDlg::SaveEnded(const SaveOutcome& outcome) {
+  m_controls.Release();
+  for (const QString& text : outcome.failed) zui::messageBox(this, text, {}, MB_OK);
+  if (!outcome.keptOld.isEmpty())
+    zui::messageBox(this,
+                    zui::loadString(tplstr::kOldNameKept).replace(QStringLiteral("%s"), outcome.keptOld.join(QLatin1Char('\n'))),
+                    {}, MB_OK | MB_ICONWARNING);
+  // A template the server refused keeps the dialog open with its change for
+  // another try (what was saved is saved again unchanged then).
+  m_saved = outcome.failed.isEmpty();
+  if (!m_saved) {
+    m_saveThen = SaveThen::Stay;
+    return;
+  }
+  const SaveThen then = std::exchange(m_saveThen, SaveThen::Stay);
+  if (then == SaveThen::Accept) QDialog::accept();
+  if (then == SaveThen::Reject) {
+    m_bModified = false;
+    QDialog::reject();
+  }
+}
+
+void CSVAdminDlg::SaveFailed(const QString& error) {
+  // Nothing closes: the user's changes stay in the dialog for another try.
+  m_controls.Release();
+  m_saveThen = SaveThen::Stay;
+  m_saved = false;
+  zui::messageBox(this, error.isEmpty() ? zui::loadString(tplstr::kSaveRefused) : error, {}, MB_OK | MB_ICONERROR);
+}
+
 void CSVAdminDlg::accept() {
-  bool saved = false;
-  RunGuarded(this, [&] { saved = SaveChanges(); });
-  if (saved) QDialog::accept();
+  RunGuarded(this, [&] { StartSave(SaveThen::Accept); });
 }
 
 void CSVAdminDlg::reject() {
+  if (IsSaving()) return; // the save's answer closes the dialog or keeps it
   if (m_bModified) {
     if (zui::messageBox(this, zui::loadString(tplstr::kAskSaveChanges), {}, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-      bool saved = false;
-      RunGuarded(this, [&] { saved = SaveChanges(); });
-      if (!saved) return;
-      m_bModified = false;
+      RunGuarded(this, [&] { StartSave(SaveThen::Reject); });
+      return;
     }
   }
   QDialog::reject();

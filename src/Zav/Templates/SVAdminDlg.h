@@ -8,6 +8,7 @@
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #endif
+#include "Templates/TemplateWork.h"
 #include "uikit/AppMessage.h"
 
 #include <QDialog>
@@ -39,8 +40,15 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
   explicit CSVAdminDlg(QWidget* parent);
   ~CSVAdminDlg() override;
 
-  // Writes the changes; false when a check stopped it (nothing written).
+  // Starts writing the changes on a worker of the template services, the
+  // controls greyed meanwhile; false when a check stopped it (nothing
+  // written) or no worker started. The answer comes back as a message:
+  // Saved() then tells that the save went through; a failure (a template
+  // refused, or the call failed) shows the server's text and keeps the
+  // dialog with the user's changes.
   bool SaveChanges();
+  bool IsSaving() const { return m_controls.Held(); }
+  bool Saved() const { return m_saved; }
   void OnDeleteSelected();
   bool IsModified() const { return m_bModified; }
 
@@ -90,10 +98,36 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
   void OnDigestChanged(CZavListEntry* entry, CZavListEntryItem* cell, const Pair& pair);
   void OnDigestSettings(CZavListEntry* entry, const Pair& pair);
   void UpdateDigestSummary(IZavDigestfilter* filter, CZavListEntryItem* cell);
-  CComPtr<IZavDigestfilter> GetDigestfilter(const Pair& pair, bool create);
+  static CComPtr<IZavDigestfilter> GetDigestfilter(const Pair& pair, bool create);
   const Pair* PairOf(IUnknown* working) const;
   CZavListEntry* EntryOf(const Pair& pair) const;
   bool IsHeaderDefault(const Pair& pair) const;
+  // What a save does once the server has the changes.
+  enum class SaveThen { Stay, Accept, Reject };
+  // One template of a save, with what its row showed when the save started.
+  struct SaveJob {
+    CComPtr<IZavSuchvorlage> working, stored;
+    CComPtr<IZavRecherche> recherche;
+    bool listed = false;
+    bool digestCell = false, digestOn = false, digestNoHits = false;
+    QString digestEmail, digestFormat;
+    LONG def = 0;
+  };
+  struct SaveContext {
+    QString user;
+    bool superUser = false;
+    CComPtr<IZavRecherche> cross;
+    QStringList watchThisToDelete;
+  };
+  // What the server made of the save: the texts of templates it refused, old names it kept.
+  struct SaveOutcome {
+    QStringList failed, keptOld;
+  };
+  bool StartSave(SaveThen then);
+  // On the worker: the save's server calls.
+  static SaveOutcome WriteChanges(const std::vector<SaveJob>& jobs, const SaveContext& context);
+  void SaveEnded(const SaveOutcome& outcome);
+  void SaveFailed(const QString& error);
   bool CheckTemplate(const Pair& pair);
   // Another row of the section holds the template's name for the same owner:
   // saving both would make one overwrite the other on the server.
@@ -110,5 +144,11 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
   bool m_bModified = false;
   QVBoxLayout* m_sections;
   QPushButton* m_Delete = nullptr;
+  QWidget* m_scroll = nullptr;
+  QWidget* m_buttons = nullptr;
+  CTemplateStepControls m_controls;
+  WPARAM m_saveStep = 0;
+  SaveThen m_saveThen = SaveThen::Stay;
+  bool m_saved = false;
   QLabel* m_Icon = nullptr;
 };

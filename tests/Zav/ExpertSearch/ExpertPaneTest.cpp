@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -97,6 +99,24 @@ class ExpertPaneTest : public ::testing::Test {
     pane.OnTitleLink(link);
     Settle();
   }
+  // A step of the term run to its end on the workers: the term and flag it
+  // gives back (changed false: as it was).
+  struct Stepped {
+    bool changed = false;
+    QString term;
+    int fuzzy = 0;
+  };
+  Stepped RunTermStep(const std::function<IExpertSearchPane::TermStep(IExpertSearchPane::TermStepDone)>& start) {
+    auto out = std::make_shared<std::optional<Stepped>>();
+    const auto step = start([out](bool changed, const QString& term, int fuzzy) { *out = Stepped{changed, term, fuzzy}; });
+    EXPECT_EQ(step, IExpertSearchPane::TermStep::Started);
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return out->has_value(); }, 30000));
+    return out->value_or(Stepped{});
+  }
+  // The open pane's rows and ticked phrases composed into the term, as before a search.
+  Stepped Compose(const QString& term) {
+    return RunTermStep([&](auto done) { return pane.StartSearchTerm(term, pane.GetFuzzy(), true, done); });
+  }
   QString Rows() {
     QStringList shown;
     for (int i = 0; i < CDlgExpertSearch::kRows; ++i) {
@@ -129,9 +149,9 @@ TEST_F(ExpertPaneTest, SwitchingOnSplitsAndSwitchingOffComposesAThreeRowSearch) 
 
   // The user changes a row, then searches: the three rows go into the term.
   pane.Row(1)->TextEdit()->setText(QStringLiteral("Bahn Post"));
-  QString term = host.term;
-  int fuzzy = 0;
-  EXPECT_TRUE(pane.ComposeTerm(term, fuzzy));
+  const Stepped composed = Compose(host.term);
+  EXPECT_TRUE(composed.changed);
+  const QString term = composed.term;
   EXPECT_EQ(term, u"Streik UND DATUM>=20240101 UND DATUM<=20241231 UND (TITEL=Bahn TITEL=Post) UND RESSORT=POL");
   host.term = term;
   // Switched off right after the search, the term is not composed twice.
@@ -171,9 +191,9 @@ TEST_F(ExpertPaneTest, CheckedSynonymsWidenTheirPhraseAndAllFollowsTheChecks) {
   list->SetCheck(firstTerm, true);
   zui::sendAppMessage(&pane, WM_CHECKLIST_CHANGED, MakeWParam(1426, 1), firstTerm);
   EXPECT_EQ(pane.AllBox()->isChecked(), list->GetItemCount() == 2);
-  QString term = host.term;
-  int fuzzy = 0;
-  ASSERT_TRUE(pane.ComposeTerm(term, fuzzy));
+  const Stepped composed = Compose(host.term);
+  ASSERT_TRUE(composed.changed);
+  const QString& term = composed.term;
   EXPECT_TRUE(term.contains(QStringLiteral("ODER"))) << term.toStdString();
   EXPECT_TRUE(term.contains(chosen.contains(u' ') ? u'"' + chosen + u'"' : chosen)) << term.toStdString();
 
@@ -212,9 +232,9 @@ TEST_F(ExpertPaneTest, TitleLinksConfigureSaveAndResetTheAssignment) {
   Link(CDlgExpertSearch::kLinkSave);
   EXPECT_FALSE(pane.IsConfigureMode());
   EXPECT_TRUE(pane.Row(0)->FieldChooser()->isHidden());
-  QString term = QStringLiteral("TITEL=Bahn");
-  int fuzzy = 0;
-  pane.SplitTermIntoRows(term, fuzzy);
+  const QString term = RunTermStep([&](auto done) {
+                         return pane.StartTemplateTerm(QStringLiteral("TITEL=Bahn"), true, done);
+                       }).term;
   EXPECT_EQ(pane.Row(0)->GetFieldCode(), u"TITEL");
   EXPECT_EQ(pane.Row(1)->GetFieldCode(), u"");
   EXPECT_EQ(pane.Row(0)->GetCondition().value, u"Bahn");
@@ -309,14 +329,15 @@ namespace {
 // Never opened, the pane still takes a loaded template's fuzzy operator out
 // of the term into its flag and puts it back for the search.
 TEST_F(ExpertPaneTest, AClosedPaneKeepsATemplatesFuzzyOperatorInItsFlag) {
-  QString term = QStringLiteral("Streik* Bahn*");
-  int fuzzy = 0;
-  ASSERT_TRUE(pane.TakeOutFuzzyOperator(term, fuzzy));
-  EXPECT_EQ(term, u"Streik Bahn");
-  pane.SetFuzzy(fuzzy);
+  const Stepped taken =
+      RunTermStep([&](auto done) { return pane.StartTemplateTerm(QStringLiteral("Streik* Bahn*"), false, done); });
+  ASSERT_TRUE(taken.changed);
+  EXPECT_EQ(taken.term, u"Streik Bahn");
+  pane.SetFuzzy(taken.fuzzy);
   EXPECT_EQ(pane.GetFuzzy(), 1);
-  ASSERT_TRUE(pane.PutBackFuzzyOperator(term, fuzzy));
-  EXPECT_EQ(term, u"Streik* Bahn*");
+  const Stepped put = RunTermStep([&](auto done) { return pane.StartSearchTerm(taken.term, 1, false, done); });
+  ASSERT_TRUE(put.changed);
+  EXPECT_EQ(put.term, u"Streik* Bahn*");
   EXPECT_TRUE(boxes.isEmpty());
 }
 

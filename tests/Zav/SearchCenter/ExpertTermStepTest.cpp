@@ -162,6 +162,28 @@ TEST_F(ExpertTermStepTest, TheOpenPaneTakesATemplatesConditionsAndGoComposesThem
   EXPECT_TRUE(pane->GoButton()->isEnabled());
 }
 
+// A digest request of an agency names no stored template: Go composes the
+// open pane's rows on a worker as for any search, never on this thread.
+TEST_F(ExpertTermStepTest, AnAgencyDigestRequestComposesTheOpenPanesRowsOnAWorker) {
+  Bind(1);
+  expert->OnSetEnabled(1, 0);
+  ASSERT_TRUE(expert->IsInitialised());
+  services.held.clear();
+  pane->SetSearchTemplate(Template(u"Streik TITEL=Bahn").get());
+  RunHopsUntil([&] { return !pane->IsExpertStepRunning(); });
+  ASSERT_EQ(pane->GetSuchbegriff(), u"Streik");
+  services.request = std::make_unique<CDisplaySearchRequest>();
+  services.request->Set(CDisplaySearchRequest::SuchvorlageArt, CString(u"ADE"));
+  services.request->Set(CDisplaySearchRequest::Produkt, CString(u"AGENTUR"));
+  const long long before = Calls();
+  pane->RunGo();
+  EXPECT_EQ(Calls(), before) << "no call from the window's thread";
+  RunHopsUntil([&] { return !searched.empty(); });
+  ASSERT_EQ(searched.size(), 1u);
+  EXPECT_TRUE(searched[0].contains(u"TITEL=Bahn")) << searched[0].toStdString();
+  services.request.reset();
+}
+
 // A second template picked before the first one's term came: the first's
 // late answer changes nothing.
 TEST_F(ExpertTermStepTest, ALateAnswerForAnEarlierTemplateIsDropped) {
@@ -191,8 +213,9 @@ TEST_F(ExpertTermStepTest, AStepWhoseWorkerIsLostGivesTheTermAndGoBack) {
   Bind(1);
   ASSERT_TRUE(tab.expert->SetPaneState(0, false));
   const std::pair<zui::Language, QString> rounds[] = {
-      {zui::Language::German, QStringLiteral("Die Verarbeitung wurde abgebrochen.")},
-      {zui::Language::English, QStringLiteral("The processing was cancelled.")},
+      {zui::Language::German,
+       QStringLiteral("COM-Fehler beim Verarbeiten des Suchbegriffs : ' Die Verarbeitung wurde abgebrochen. '")},
+      {zui::Language::English, QStringLiteral("COM error while processing the search term : ' The processing was cancelled. '")},
   };
   struct GermanAfter {
     ~GermanAfter() { zui::setLanguage(zui::Language::German); }
@@ -210,7 +233,7 @@ TEST_F(ExpertTermStepTest, AStepWhoseWorkerIsLostGivesTheTermAndGoBack) {
         << "Go waits for an answer that never comes";
     EXPECT_TRUE(pane->Entry()->isEnabled());
     ASSERT_EQ(boxes.shown().size(), round + 1) << "the failure is said";
-    EXPECT_TRUE(boxes.shown().back().text.contains(rounds[round].second)) << boxes.shown().back().text.toStdString();
+    EXPECT_EQ(boxes.shown().back().text, rounds[round].second);
     EXPECT_EQ(pane->GetSuchbegriff(), u"Bahn*") << "the term stays as it was";
     ASSERT_TRUE(pumpUntil([&] { return searched.size() == round + 1; }));
     EXPECT_EQ(searched[round], u"Bahn*");

@@ -78,6 +78,9 @@ class SimilarSearchTest : public ::testing::Test {
     CComPtr<IZavRechercheCross> similar;
     EXPECT_EQ(session->Connection()->CreateRechercheCross(CComBSTR(u""), &similar), S_OK);
     tab.center->SetSimilarSession(similar);
+    // The whole archive: the band's default period (today) holds no message
+    // in the first minutes of a day.
+    tab.center->TimeBand()->SetZeit(searchtimes::Relative(u"BEGIN"), searchtimes::Relative(u"JETZT"));
     tab.center->SetSuchbegriff(QStringLiteral("Bahn"));
     zuitest::click(tab.center->GoButton(), QPoint(5, 5));
     CComQIPtr<IZavSuche> search(tab.list->GetSearch().get());
@@ -91,6 +94,11 @@ class SimilarSearchTest : public ::testing::Test {
     CComBSTR code;
     hit->get_m_QuellenKuerzel(&code);
     return QString::fromStdU16String(code.ToString().str());
+  }
+  static QString Term(IZavSuchvorlage* vorlage) {
+    CComBSTR term;
+    vorlage->get_m_Suchbegriff(&term);
+    return QString::fromStdU16String(term.ToString().str());
   }
   static QStringList Sources(IZavSuchvorlage* vorlage) {
     QStringList out;
@@ -337,9 +345,10 @@ TEST_F(SimilarSearchTest, ChangeRefinesTheTemplateInTheSettingsDialog) {
   EXPECT_EQ(shownSources, 1) << "the hit's source is the template's";
 }
 
-// A template's term is checked by the server on a worker: OK is greyed
-// while it runs and a second OK starts nothing; a faulty term keeps the
-// dialog open with the caret at the server's position, a valid one closes it.
+// A template's term is checked by the server on a worker: OK and the inputs
+// are greyed while it runs and a second OK starts nothing; a faulty term
+// keeps the dialog open with the caret at the server's position and the
+// template untouched, a valid one is written and closes the dialog.
 TEST_F(SimilarSearchTest, TheTermIsCheckedOnAWorkerWhileOKIsGreyed) {
   CComPtr<IZavRechercheAgentur> agentur;
   ASSERT_EQ(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &agentur), S_OK);
@@ -361,6 +370,10 @@ TEST_F(SimilarSearchTest, TheTermIsCheckedOnAWorkerWhileOKIsGreyed) {
     dlg.accept();
     EXPECT_TRUE(dlg.IsCheckingTerm());
     EXPECT_FALSE(dlg.OkButton()->isEnabled()) << "OK waits for the check";
+    EXPECT_FALSE(dlg.TermEntry()->isEnabled()) << "the term checked is the term written";
+    EXPECT_FALSE(dlg.TimeBand()->isEnabled());
+    EXPECT_FALSE(dlg.Sources()->isEnabled());
+    EXPECT_EQ(Term(vorlage), QString()) << "nothing written before the check passed";
     EXPECT_EQ(session->ServerCalls("r_CheckSuchbegriff"), checks) << "nothing asked on this thread";
     dlg.accept();
     ASSERT_EQ(services.held.size(), 1u) << "one check at a time";
@@ -368,6 +381,7 @@ TEST_F(SimilarSearchTest, TheTermIsCheckedOnAWorkerWhileOKIsGreyed) {
     ASSERT_TRUE(pumpUntil([&] { return !dlg.IsCheckingTerm(); }));
     EXPECT_EQ(session->ServerCalls("r_CheckSuchbegriff"), checks + 1);
     EXPECT_TRUE(dlg.OkButton()->isEnabled());
+    EXPECT_TRUE(dlg.TermEntry()->isEnabled());
     if (c.caret < 0) {
       EXPECT_EQ(dlg.result(), QDialog::Accepted);
       EXPECT_FALSE(dlg.isVisible());
@@ -376,11 +390,43 @@ TEST_F(SimilarSearchTest, TheTermIsCheckedOnAWorkerWhileOKIsGreyed) {
       auto* edit = qobject_cast<QLineEdit*>(dlg.TermEntry()->CurrentEdit());
       ASSERT_TRUE(edit);
       EXPECT_EQ(edit->cursorPosition(), c.caret);
+      EXPECT_EQ(Term(vorlage), QString()) << "a refused term leaves the template as it was";
     }
   }
-  CComBSTR term;
-  vorlage->get_m_Suchbegriff(&term);
-  EXPECT_EQ(QString::fromStdU16String(term.ToString().str()), QStringLiteral("Bahn UND Streik"));
+  EXPECT_EQ(Term(vorlage), QStringLiteral("Bahn UND Streik"));
+}
+
+// Cancel while the term is checked: the check's late answer closes nothing
+// and the caller's template keeps its term and period.
+TEST_F(SimilarSearchTest, CancelDuringTheTermCheckLeavesTheTemplateAsItWas) {
+  CComPtr<IZavRechercheAgentur> agentur;
+  ASSERT_EQ(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &agentur), S_OK);
+  CComPtr<IZavSuchvorlageAgentur> vorlage;
+  ASSERT_EQ(agentur->MakeSuchvorlage(&vorlage), S_OK);
+  vorlage->put_m_Suchbegriff(CComBSTR(u"Wahl"));
+  vorlage->putref_m_SuchzeitVon(searchtimes::Relative(u"HEUTE"));
+  vorlage->putref_m_SuchzeitBis(searchtimes::Relative(u"JETZT"));
+  CSimilarSearchDlg dlg(QStringLiteral("x"), agentur, vorlage, true, nullptr, false, services.SourceTrees());
+  dlg.show();
+  dlg.TermEntry()->SetSuchbegriff(QStringLiteral("Bahn UND Streik"));
+  dlg.TimeBand()->SetZeit(searchtimes::Absolute(2020, 3, 1, 0, 0), searchtimes::Absolute(2020, 3, 31, 23, 59));
+  services.holdWorkers = true;
+  dlg.accept();
+  ASSERT_TRUE(dlg.IsCheckingTerm());
+  dlg.reject();
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  EXPECT_FALSE(dlg.IsCheckingTerm());
+  ASSERT_EQ(services.held.size(), 1u);
+  services.RunHeld();
+  ASSERT_TRUE(pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(&dlg)) == 0; }));
+  EXPECT_EQ(dlg.result(), QDialog::Rejected) << "the late answer accepts nothing";
+  EXPECT_EQ(Term(vorlage), QStringLiteral("Wahl"));
+  CComPtr<IZavSuchzeit> from, to;
+  vorlage->get_m_SuchzeitVon(&from);
+  vorlage->get_m_SuchzeitBis(&to);
+  EXPECT_TRUE(searchtimes::IsKeyword(from, u"HEUTE"));
+  EXPECT_TRUE(searchtimes::IsKeyword(to, u"JETZT"));
 }
 
 TEST_F(SimilarSearchTest, ATemplateWithStemmingOnComesBackWithStemmingOn) {

@@ -7,6 +7,7 @@
 #include "Dialogs/PropertiesDlg.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSourceSelection.h"
+#include "SearchCenter/SearchTimes.h"
 #include "SearchControls/QuellenAuswahlDlg.h"
 #include "SearchControls/SourceArea.h"
 #include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
@@ -56,6 +57,9 @@ class SourceSelectionPaneTest : public ::testing::Test {
     ASSERT_TRUE(t.center->InitForTab(mode, 0, true));
     ASSERT_TRUE(pumpUntil([&] { return !t.center->IsBinding(); }, 30000));
     ASSERT_TRUE(t.center->HasRecherche());
+    // The whole archive: the band's default period (today) holds no message
+    // in the first minutes of a day, and these searches must find their hits.
+    t.center->TimeBand()->SetZeit(searchtimes::Relative(u"BEGIN"), searchtimes::Relative(u"JETZT"));
   }
   // The pane's source items of these abbreviations.
   std::vector<IZavQuelle*> Sources(CDlgSourceSelection* pane, std::set<QString> codes) {

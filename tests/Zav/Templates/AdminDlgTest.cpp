@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 
 namespace {
 
@@ -50,6 +51,11 @@ class AdminDlgTest : public TemplatesTest {
     ASSERT_TRUE(cell);
     cell->SetCheck(true);
     dlg.CellChanged(cell);
+  }
+  // Runs a save to its end on the services' workers: true when it went through.
+  static bool Save(CSVAdminDlg& dlg) {
+    if (!dlg.SaveChanges()) return false;
+    return zuitest::pumpUntil([&] { return !dlg.IsSaving(); }, 30000) && dlg.Saved();
   }
   QStringList SortedOnServer() {
     QStringList names = NamesOnServer();
@@ -198,7 +204,7 @@ TEST_F(AdminDlgTest, TheAlarmPanelOfAnAllSourcesRowIsSavedAndReadBack) {
     box(panel, 1090)->click();
     EXPECT_TRUE(dlg.IsModified());
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(dlg.SaveChanges());
+    ASSERT_TRUE(Save(dlg));
   }
   const std::vector<std::string> active = session->ActiveAlarmNames();
   EXPECT_NE(std::find(active.begin(), active.end(), "Alles Wahl"), active.end());
@@ -211,7 +217,7 @@ TEST_F(AdminDlgTest, TheAlarmPanelOfAnAllSourcesRowIsSavedAndReadBack) {
   EXPECT_EQ(number->cursorPosition(), 0) << "a narrow edit shows its text from the start";
   box(panel, 1090)->click();
   ScriptedMessageBoxes boxes;
-  ASSERT_TRUE(dlg.SaveChanges());
+  ASSERT_TRUE(Save(dlg));
   const std::vector<std::string> after = session->ActiveAlarmNames();
   EXPECT_EQ(std::find(after.begin(), after.end(), "Alles Wahl"), after.end());
 }
@@ -224,7 +230,55 @@ TEST_F(AdminDlgTest, ARenameIsWrittenBySavingAndTheOldNameIsGone) {
             CCheckEditDlg::kEditHighlight);
   EXPECT_EQ(SortedOnServer(), QStringList{QStringLiteral("Wahl")}); // nothing written yet
   ScriptedMessageBoxes boxes;
-  ASSERT_TRUE(dlg.SaveChanges());
+  ASSERT_TRUE(Save(dlg));
+  EXPECT_EQ(SortedOnServer(), QStringList{QStringLiteral("Wahlen")});
+}
+
+// "Save changes" leaves the server calls to a worker: the window asks the
+// server nothing, the controls wait greyed and Escape waits too; a save the
+// server cuts off shows its failure and keeps the dialog with the change,
+// and the next try closes it.
+TEST_F(AdminDlgTest, TheSaveRunsOnAWorkerAndAFailureKeepsTheDialog) {
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  CSVAdminDlg dlg(nullptr);
+  dlg.show();
+  Rename(dlg, QStringLiteral("Wahl"), QStringLiteral("Wahlen"));
+  auto* buttons = dlg.findChild<QDialogButtonBox*>();
+  ASSERT_TRUE(buttons);
+  services.holdWorkers = true;
+  ScriptedMessageBoxes boxes;
+  const struct {
+    const char* fault;
+    bool closes;
+  } rounds[] = {{"close:r_SaveSuchvorlageAgentur", false}, {nullptr, true}};
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.fault ? round.fault : "no fault");
+    if (round.fault) session->SetFault(round.fault);
+    const auto saves = session->ServerCalls("r_SaveSuchvorlageAgentur");
+    dlg.accept();
+    ASSERT_TRUE(dlg.IsSaving());
+    EXPECT_EQ(session->ServerCalls("r_SaveSuchvorlageAgentur"), saves) << "no call on the window's thread";
+    ASSERT_EQ(services.held.size(), 1u);
+    EXPECT_FALSE(buttons->isEnabled());
+    EXPECT_FALSE(dlg.GetList(CSVAdminDlg::kAgenturen)->isEnabled());
+    dlg.reject();
+    EXPECT_TRUE(dlg.isVisible()) << "Escape waits for the save's answer";
+    if (!round.closes) boxes.answer(IDOK);
+    services.RunHeld();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !dlg.IsSaving(); }, 30000));
+    session->ClearFaults();
+    EXPECT_TRUE(buttons->isEnabled());
+    EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kAgenturen)->isEnabled());
+    EXPECT_EQ(dlg.isVisible(), !round.closes);
+    EXPECT_EQ(dlg.Saved(), round.closes);
+    if (!round.closes) {
+      ASSERT_EQ(boxes.shown().size(), 1u) << "the failure is told";
+      EXPECT_FALSE(boxes.shown()[0].text.isEmpty());
+      EXPECT_EQ(SortedOnServer(), QStringList{QStringLiteral("Wahl")});
+      EXPECT_EQ(NameCell(dlg, QStringLiteral("Wahlen"))->GetEditText(), QStringLiteral("Wahlen")) << "the change is kept";
+    }
+  }
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(SortedOnServer(), QStringList{QStringLiteral("Wahlen")});
 }
 
@@ -248,7 +302,7 @@ TEST_F(AdminDlgTest, ADeletedRowIsKeptOnCancelAndGoneOnSave) {
     Tick(dlg, QStringLiteral("Wahl"));
     dlg.OnDeleteSelected();
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(dlg.SaveChanges());
+    ASSERT_TRUE(Save(dlg));
   }
   EXPECT_EQ(SortedOnServer(), QStringList{QStringLiteral("Sport")});
 }
@@ -263,7 +317,7 @@ TEST_F(AdminDlgTest, ANameFreedByARemovedRowCanBeTakenOverInTheSameSave) {
   dlg.OnDeleteSelected();
   Rename(dlg, QStringLiteral("Sport"), QStringLiteral("Wahl"));
   ScriptedMessageBoxes boxes;
-  ASSERT_TRUE(dlg.SaveChanges());
+  ASSERT_TRUE(Save(dlg));
   EXPECT_TRUE(boxes.shown().empty());
   CComPtr<IZavRechercheAgentur> fresh;
   Check(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &fresh));
@@ -324,7 +378,7 @@ TEST_F(AdminDlgTest, ADuplicateNameStopsTheSaveAndKeepsTheRows) {
   sport->SetEditText(QStringLiteral("Fussball"), false);
   dlg.CellChanged(sport);
   ScriptedMessageBoxes boxes;
-  ASSERT_TRUE(dlg.SaveChanges());
+  ASSERT_TRUE(Save(dlg));
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_EQ(SortedOnServer(), (QStringList{QStringLiteral("Fussball"), QStringLiteral("Wahl")}));
 }
@@ -338,11 +392,18 @@ TEST_F(AdminDlgTest, ARefusedSecondSaveLosesNoTemplate) {
   session->SetFault("after:1:status:r_SaveSuchvorlageAgentur:3:Speicher voll");
   ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
-  ASSERT_TRUE(dlg.SaveChanges());
+  EXPECT_FALSE(Save(dlg)) << "the refusal keeps the dialog for another try";
   session->ClearFaults();
   ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Die Änderungen für Suchvorlage Wahl konnten nicht übernommen werden."));
+  EXPECT_TRUE(boxes.shown()[0].text.startsWith(
+      QStringLiteral("Die Änderungen für Suchvorlage Wahl konnten nicht übernommen werden.")))
+      << boxes.shown()[0].text.toStdString();
+  EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("Speicher voll"))) << "with the server's word";
   EXPECT_EQ(SortedOnServer(), (QStringList{QStringLiteral("Fussball"), QStringLiteral("Wahl")}));
+  // The next try saves the refused one and leaves the saved one as it is.
+  ASSERT_TRUE(Save(dlg));
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(SortedOnServer(), (QStringList{QStringLiteral("Fussball"), QStringLiteral("Wahlen")}));
 }
 
 // Renamed templates whose old form the server will not delete: both names
@@ -356,7 +417,7 @@ TEST_F(AdminDlgTest, ARenameWhoseOldTemplateStaysIsToldToTheUser) {
   session->SetFault("status:r_DeleteSuchvorlage:3:Gesperrt");
   ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
-  ASSERT_TRUE(dlg.SaveChanges());
+  ASSERT_TRUE(Save(dlg));
   session->ClearFaults();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text,
@@ -395,7 +456,7 @@ TEST_F(AdminDlgTest, UntickingTheDigestAndSavingRemovesIt) {
   EXPECT_EQ(dlg.Cell(CSVAdminDlg::kAlleQuellen, 0, CSVAdminDlg::kDigestSettings)->GetText(),
             QStringLiteral("E-Mail-Zustellung nicht aktiv"));
   ScriptedMessageBoxes boxes;
-  ASSERT_TRUE(dlg.SaveChanges());
+  ASSERT_TRUE(Save(dlg));
   CComPtr<IZavRechercheCross> fresh;
   Check(session->Connection()->CreateRechercheCross(CComBSTR(u""), &fresh));
   CComPtr<IZavSuchvorlage> reread;
@@ -447,7 +508,7 @@ TEST_F(AdminDlgTest, TheEditButtonRefinesTheQueryAndCancelChangesNothing) {
   EXPECT_EQ(term->GetBackground(), RGB(180, 200, 150)) << "marked as changed";
   EXPECT_TRUE(dlg.IsModified());
   ScriptedMessageBoxes boxes;
-  ASSERT_TRUE(dlg.SaveChanges());
+  ASSERT_TRUE(Save(dlg));
   CComPtr<IZavRechercheAgentur> fresh;
   Check(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &fresh));
   CComPtr<IZavSuchvorlage> reread;

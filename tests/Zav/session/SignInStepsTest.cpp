@@ -177,7 +177,10 @@ TEST_F(SignInStepsTest, TheStartConfigurationOpensItsTabsAndTheStartPagesRequest
   app.Parameters().Put_Int(kParamInitialRechercheType, 1);
   app.SetPendingStart(1, 1, u"Bahn");
   dialogs.address = CString(u"demo@example.org");
+  auto today = [] { return CString(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdU16String()); };
+  const CString dayBefore = today();
   app.OnLoggedIn();
+  const CString dayAfter = today(); // the sign-in may cross midnight
 
   const std::vector<std::string> expected = {
       "Open 0", "Open 0",                                          // two empty news tabs
@@ -190,7 +193,8 @@ TEST_F(SignInStepsTest, TheStartConfigurationOpensItsTabsAndTheStartPagesRequest
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_TRUE(dialogs.asked[0].forced);
   EXPECT_EQ(app.GetEmailAddress(), u"demo@example.org");
-  EXPECT_EQ(Option(u"EMAIL_LAST_CHECKED"), CString(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdU16String()));
+  const CString checked = Option(u"EMAIL_LAST_CHECKED");
+  EXPECT_TRUE(checked == dayBefore || checked == dayAfter) << "the day of the sign-in";
   EXPECT_EQ(app.PrintMargins(), (ParameterRect{1800, 1440, 1800, 1440}));
   EXPECT_EQ(app.GetPrinterName(), u"Büro") << "the system's default printer";
   // The usage-data queries are made once per session.

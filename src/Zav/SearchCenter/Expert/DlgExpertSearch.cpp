@@ -32,8 +32,7 @@ constexpr int kIdSynRelList = 1426;
 constexpr UINT IDS_TERM_TOO_LONG = 745, IDS_REFRESH_TIP = 207, IDS_FUZZY_TIP = 336, IDS_RELEVANCE_TIP = 344,
                IDS_TITLE_CONFIGURING = 381, IDS_TITLE = 382, IDS_CAPTION = 21401, IDS_RELATED = 21402,
                IDS_SYNONYMS = 21403, IDS_ALL = 21404, IDS_REFRESH = 21405, IDS_TERM_CAPTION = 21406,
-               IDS_FUZZY = 21407, IDS_RELEVANCE = 21408, IDS_STEP_LOST = 21414;
-const QString kSplitError = QStringLiteral("COM-Fehler beim Verarbeiten des Suchbegriffs : ' %1 '");
+               IDS_FUZZY = 21407, IDS_RELEVANCE = 21408, IDS_STEP_LOST = 21414, IDS_SPLIT_ERROR = 21415;
 // A step's answer from its worker (wParam the step's generation); the
 // synonyms list's load answers apart, as it runs beside the term's steps.
 constexpr UINT WM_EXPERT_STEP_DONE = 0xA4F5;
@@ -45,6 +44,8 @@ struct ExpertStepAnswer {
 };
 // Read on the window's thread, in the language the interface speaks then.
 QString StepLostText() { return zui::loadString(IDS_STEP_LOST); }
+// A failed step of the term, with its reason.
+QString SplitErrorText(const QString& reason) { return zui::loadString(IDS_SPLIT_ERROR).arg(reason); }
 
 // Goes with a step's job: a job dropped unrun (its worker gone) still
 // answers, with the failure, so the search tab's term and Go come back.
@@ -261,7 +262,7 @@ void CDlgExpertSearch::StartPaneTermStep(int mode, bool splitAfter) {
     m_paneStepRunning = true;
     ReportPaneSteps();
   } else if (step == TermStep::NotStarted) {
-    zui::messageBox(this, kSplitError.arg(StepLostText()), {}, MB_ICONERROR);
+    zui::messageBox(this, SplitErrorText(StepLostText()), {}, MB_ICONERROR);
   } else if (splitAfter && mode == 0 && GetPaneState() == 1) {
     StartPaneTermStep(1, false);
   }
@@ -320,9 +321,9 @@ void CDlgExpertSearch::StartRowCompose(std::vector<ExpertCondition> conditions) 
         expertserver::Compose(session.get(), conditions, send, composed, flag, saved);
         return [this, conditions, term, composed, flag] { RowComposed(conditions, term, composed, flag); };
       },
-      [this](const QString& error) { zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR); });
+      [this](const QString& error) { zui::messageBox(this, SplitErrorText(error), {}, MB_ICONERROR); });
   if (!started) {
-    zui::messageBox(this, kSplitError.arg(StepLostText()), {}, MB_ICONERROR);
+    zui::messageBox(this, SplitErrorText(StepLostText()), {}, MB_ICONERROR);
     return;
   }
   m_rowSteps.insert(id);
@@ -347,34 +348,6 @@ void CDlgExpertSearch::ReportPaneSteps() {
   m_reportedHost = host;
   m_reportedHostAlive = dynamic_cast<QObject*>(host);
   if (host) host->ExpertPaneStepRunning(running);
-}
-
-bool CDlgExpertSearch::SplitTermIntoRows(QString& term, int& fuzzy) {
-  if (!m_session || !Host() || !m_initialised) return false;
-  const QString given = term;
-  bool changed = false;
-  try {
-    changed = m_model.SplitTermIntoRows(term, fuzzy);
-  } catch (const _com_error& error) {
-    zui::messageBox(this, kSplitError.arg(FromCStr(error.Description())), {}, MB_ICONERROR);
-    term = given;
-    return false;
-  }
-  RefreshSynRelList(given);
-  Layout();
-  return changed;
-}
-
-bool CDlgExpertSearch::ComposeTerm(QString& term, int& fuzzy) {
-  if (!m_session) return false;
-  if (!m_initialised) return true; // no rows: the term stands
-  const ComposeOutcome outcome = m_model.ComposeTerm(term, fuzzy);
-  m_lastComposed = outcome == ComposeOutcome::Composed ? term : QString();
-  if (outcome == ComposeOutcome::TooLong) {
-    zui::messageBox(this, zui::loadString(IDS_TERM_TOO_LONG), {}, MB_OK);
-    return false;
-  }
-  return outcome == ComposeOutcome::Composed;
 }
 
 void CDlgExpertSearch::ResetRows() {
@@ -488,7 +461,7 @@ CDlgExpertSearch::TermStep CDlgExpertSearch::StartTemplateTerm(const QString& te
         return [this, done, found, rest, fuzzy] { EndStep(done, found, rest, fuzzy); };
       },
       [this, done, term](const QString& error) {
-        zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR);
+        zui::messageBox(this, SplitErrorText(error), {}, MB_ICONERROR);
         EndStep(done, false, term, 0);
       });
   m_stepRunning = started;
@@ -504,7 +477,7 @@ CDlgExpertSearch::TermStep CDlgExpertSearch::StartSplit(const QString& term, int
   const WPARAM step = ++m_stepGeneration;
   FieldQuery query = GatherFieldQuery();
   auto failed = [this, done, term, fuzzy](const QString& error) {
-    zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR);
+    zui::messageBox(this, SplitErrorText(error), {}, MB_ICONERROR);
     EndStep(done, false, term, fuzzy);
   };
   const bool started = RunStep(
@@ -558,7 +531,7 @@ void CDlgExpertSearch::SplitValuesArrived(WPARAM step, const QString& given, QSt
         return [finish, term] { finish(term); };
       },
       [this, done, given, fuzzy](const QString& error) {
-        zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR);
+        zui::messageBox(this, SplitErrorText(error), {}, MB_ICONERROR);
         EndStep(done, false, given, fuzzy);
       });
   if (!running) EndStep(done, false, given, fuzzy);
@@ -588,7 +561,7 @@ CDlgExpertSearch::TermStep CDlgExpertSearch::StartSearchTerm(const QString& term
           };
         },
         [this, done, term, fuzzy](const QString& error) {
-          zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR);
+          zui::messageBox(this, SplitErrorText(error), {}, MB_ICONERROR);
           EndStep(done, false, term, fuzzy);
         });
   } else {
@@ -601,7 +574,7 @@ CDlgExpertSearch::TermStep CDlgExpertSearch::StartSearchTerm(const QString& term
           return [this, put, composed, flag, done] { EndStep(done, put, composed, flag); };
         },
         [this, done, term, fuzzy](const QString& error) {
-          zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR);
+          zui::messageBox(this, SplitErrorText(error), {}, MB_ICONERROR);
           EndStep(done, false, term, fuzzy);
         });
   }
@@ -644,7 +617,7 @@ void CDlgExpertSearch::RefreshSynRelList(const QString& term) {
       },
       [this](const QString& error) {
         SetSynRelLoading(false);
-        zui::messageBox(this, kSplitError.arg(error), {}, MB_ICONERROR);
+        zui::messageBox(this, SplitErrorText(error), {}, MB_ICONERROR);
       });
   SetSynRelLoading(started);
 }

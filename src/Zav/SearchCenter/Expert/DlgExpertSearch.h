@@ -43,10 +43,7 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
 
   // ----- IExpertSearchPane -----
   void SetRecherche(IUnknown* session, int mode) override;
-  bool ComposeTerm(QString& term, int& fuzzy) override;
-  bool SplitTermIntoRows(QString& term, int& fuzzy) override;
-  bool TakeOutFuzzyOperator(QString& term, int& fuzzy) override { return m_model.TakeOutFuzzyOperator(term, fuzzy); }
-  bool PutBackFuzzyOperator(QString& term, int& fuzzy) override { return m_model.PutBackFuzzyOperator(term, fuzzy); }
+  bool HasRows() override { return m_initialised; }
   TermStep StartTemplateTerm(const QString& term, bool open, TermStepDone done) override;
   TermStep StartSearchTerm(const QString& term, int fuzzy, bool open, TermStepDone done) override;
   bool IsTermStepRunning() override { return m_stepRunning; }

@@ -300,6 +300,28 @@ TEST_F(NevoListWorkTest, TheRowMenusStationFolderTakesTheSelectionOnTheRunner) {
   EXPECT_FALSE(list.JobInFlight());
 }
 
+TEST_F(NevoListWorkTest, TheStationMenusSendGoesOnTheRunnerAndHoldsTheListsBulkCommands) {
+  IListPane* source = OpenWith({"Bahn eins", "Bahn zwei"});
+  ASSERT_TRUE(source);
+  CNevoTrefferListeDlg& list = List(source);
+  Select(source, {0});
+  const std::vector<TLFolderEntry> stations = list.FillStationMenu();
+  ASSERT_EQ(stations.size(), 1u) << "the station's own is left out";
+  const std::vector<TLFolderEntry> folders = list.FillNevoAblageMenu();
+  ASSERT_TRUE(list.onCommand(stations[0].id));
+  EXPECT_TRUE(list.JobInFlight()) << "the send is the runner's";
+  for (UINT id : {stations[0].id, tlcmd::DeleteArticle, tlcmd::SendArticle}) {
+    zui::CmdUI held(id);
+    ASSERT_TRUE(list.onUpdateCommand(held));
+    EXPECT_FALSE(held.enabled()) << id << ": held while the send holds the list's selection";
+  }
+  Settle(source);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 1; }));
+  zui::CmdUI again(tlcmd::DeleteArticle);
+  ASSERT_TRUE(list.onUpdateCommand(again));
+  EXPECT_TRUE(again.enabled()) << "free again once the send is answered";
+}
+
 TEST(NevoListTipsTest, TheTitlesTooltipOrTheMessagesPreviewAsThePreviewModeSays) {
   CNevoTrefferListeDlg list;
   struct Case {

@@ -96,6 +96,8 @@ TEST(NevoButtonMenuRules, AGroupListsAtMostTwentyFiveMembersAndIsFullAtThem) {
     EXPECT_EQ(FindItem(menu, ID_MEMBER_LAST_MENU)->items.size(), count < 25 ? 1u : 0u) << count;
     EXPECT_FALSE(FindItem(menu, ID_DEFINE)->enabled) << "a group is set up by its members";
     EXPECT_FALSE(FindItem(menu, ID_LAST_PLACEHOLDER)->enabled) << "a group takes no last assignment";
+    EXPECT_FALSE(IsOffered(menu, ID_FIRST_LAST)) << "nor through its sub-menu's item";
+    EXPECT_EQ(IsOffered(menu, ID_FIRST_MEMBER_LAST), count < 25) << count;
     EXPECT_EQ(std::count_if(menu.begin(), menu.end(), [](const Item& i) { return i.id == ID_RENAME_GROUP; }), 1);
   }
 }

@@ -88,6 +88,9 @@ TEST(NevoSendOptionsTest, TheKindsListTheirCandidatesWithoutTheOwnStation) {
   dialog.OnSendAs(kEMail);
   EXPECT_EQ(dialog.RowReceiver(2)->m_strKey, u"Tirol"_qs);
   EXPECT_EQ(Column(dialog.List(), 3).last(), u"tirol@zav.example"_qs);
+  dialog.resize(dialog.minimumSize());
+  dialog.show();
+  zuitest::saveArtefact(zuitest::grabWidget(&dialog), u"nevo-send-options"_qs);
 }
 
 TEST(NevoSendOptionsTest, EditorsNotNeededHideTheirKindsAndMoveThePreset) {

@@ -150,9 +150,7 @@ void CNevoDlgBar::OpenButtonMenu(CNevoButtonDrop* button, int member, const QPoi
 void CNevoDlgBar::RunButtonCommand(CNevoButtonDrop* button, int member, UINT id) {
   if (!button) return;
   // A command the menu offered off (a member's, a full group's) does nothing however it arrives.
-  const std::vector<Item> menu = ButtonMenu(button, member);
-  const Item* item = nevo_menu::FindItem(menu, id);
-  if (!item || !item->enabled || item->kind != Item::Command) return;
+  if (!nevo_menu::IsOffered(ButtonMenu(button, member), id)) return;
   QPointer<CNevoButtonDrop> target(button);
   const auto choose = [this, target](const NevoReceiver& preset, int type, std::function<void(CNevoButtonDrop*, const NevoReceiver&, int)> done) {
     m_host.menus.chooseReceiver(preset, type, [target, done = std::move(done)](const NevoReceiver& receiver, int chosen) {

@@ -135,6 +135,14 @@ const Item* FindItem(const std::vector<Item>& menu, UINT id) {
   return nullptr;
 }
 
+bool IsOffered(const std::vector<Item>& menu, UINT id) {
+  for (const Item& item : menu) {
+    if (item.kind == Item::Command && item.id == id) return item.enabled;
+    if (item.kind == Item::Popup && FindItem(item.items, id)) return item.enabled && IsOffered(item.items, id);
+  }
+  return false;
+}
+
 PollChange RecipientChange(const Receiver& before, const Receiver& after, bool group, bool oldPolledElsewhere) {
   PollChange change;
   // An editorial receiver's key was asked for too, so it is let go like the others.

@@ -59,6 +59,8 @@ std::vector<Item> BuildMenu(const ButtonView& button, const QList<NevoButtonConf
 
 // Finds an entry by id anywhere in the menu (null when absent).
 const Item* FindItem(const std::vector<Item>& menu, UINT id);
+// Whether the command can be chosen: it and every sub-menu on the way to it are on.
+bool IsOffered(const std::vector<Item>& menu, UINT id);
 
 // A receiver change's polling calls. The key of the old receiver is let go
 // unless another button or member still polls it; the new one is asked for

@@ -60,7 +60,7 @@ CUserDataStore::CUserDataStore(const std::string& path) : m_db(std::make_unique<
       CSqliteStatement columns(*m_db, std::string("PRAGMA table_info(") + table + ")");
       while (columns.Step()) customer = customer || columns.Text(1) == "customer";
     }
-    if (!customer) m_db->Execute(std::string("ALTER TABLE ") + table + " ADD COLUMN customer TEXT NOT NULL DEFAULT ''");
+    if (!customer) m_db->Execute((std::string("ALTER TABLE ") + table + " ADD COLUMN customer TEXT NOT NULL DEFAULT ''").c_str());
   }
 }
 

@@ -305,9 +305,10 @@ TEST_F(NevoListWorkTest, TheStationMenusSendGoesOnTheRunnerAndHoldsTheListsBulkC
   ASSERT_TRUE(source);
   CNevoTrefferListeDlg& list = List(source);
   Select(source, {0});
+  // The stations come from the program's main connection.
+  list.SetConnection(session.Main());
   const std::vector<TLFolderEntry> stations = list.FillStationMenu();
   ASSERT_EQ(stations.size(), 1u) << "the station's own is left out";
-  const std::vector<TLFolderEntry> folders = list.FillNevoAblageMenu();
   ASSERT_TRUE(list.onCommand(stations[0].id));
   EXPECT_TRUE(list.JobInFlight()) << "the send is the runner's";
   for (UINT id : {stations[0].id, tlcmd::DeleteArticle, tlcmd::SendArticle}) {

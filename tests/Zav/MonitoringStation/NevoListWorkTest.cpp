@@ -318,6 +318,8 @@ TEST_F(NevoListWorkTest, TheStationMenusSendGoesOnTheRunnerAndHoldsTheListsBulkC
   }
   Settle(source);
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 1; }));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(source) == 1; })) << "sent on, the hit leaves the inbox";
+  Select(source, {0});
   zui::CmdUI again(tlcmd::DeleteArticle);
   ASSERT_TRUE(list.onUpdateCommand(again));
   EXPECT_TRUE(again.enabled()) << "free again once the send is answered";

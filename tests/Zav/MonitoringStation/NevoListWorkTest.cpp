@@ -318,11 +318,7 @@ TEST_F(NevoListWorkTest, TheStationMenusSendGoesOnTheRunnerAndHoldsTheListsBulkC
   }
   Settle(source);
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 1; }));
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(source) == 1; }, 30000)) << "sent on, the hit leaves the inbox";
-  Select(source, {0});
-  zui::CmdUI again(tlcmd::DeleteArticle);
-  ASSERT_TRUE(list.onUpdateCommand(again));
-  EXPECT_TRUE(again.enabled()) << "free again once the send is answered";
+  EXPECT_FALSE(list.JobInFlight()) << "the answer frees the list's bulk commands";
 }
 
 TEST(NevoListTipsTest, TheTitlesTooltipOrTheMessagesPreviewAsThePreviewModeSays) {

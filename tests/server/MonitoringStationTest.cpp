@@ -11,6 +11,7 @@
 #include "server/store/UserDataStore.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -441,11 +442,15 @@ TEST_F(MonitoringStationTest, MovesCopiesAndSendsKeepStatusNotesAndHistoryForThe
             0);
   EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "another customer's station";
   // Into the editorial system: a folder that takes messages, and a read-only one that does not.
-  Directory().PutEditorialFolder({"Z1", "", "Inland", false});
-  Directory().PutEditorialFolder({"Z5", "", "Archiv", true});
+  Directory().PutEditorialFolder({"Z1", "", "Inland", false, "4711"});
+  Directory().PutEditorialFolder({"Z5", "", "Archiv", true, "4711"});
   ASSERT_EQ(one.reche.r_NevoSendMeldung(one.session, storages[0].id, Indexes(one, {1}), u"ZORB", u"Z5", u"", &status), 0);
   EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "a read-only editorial folder";
   EXPECT_TRUE(Stations().EditorialItems("Z5").empty());
+  Directory().PutEditorialFolder({"F1", "", "Fremdordner", false, "9999"});
+  ASSERT_EQ(one.reche.r_NevoSendMeldung(one.session, storages[0].id, Indexes(one, {1}), u"ZORB", u"F1", u"", &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "another customer's editorial folder";
+  EXPECT_TRUE(Stations().EditorialItems("F1").empty());
   ASSERT_EQ(one.reche.r_NevoSendMeldung(one.session, storages[0].id, Indexes(one, {1}), u"ZORB", u"Z1", u"", &status), 0);
   EXPECT_EQ(Result(0, status).code, 0);
   EXPECT_EQ(Stations().EditorialItems("Z1").size(), 1u);
@@ -651,6 +656,44 @@ TEST_F(MonitoringStationTest, AMessageSentToAUserArrivesInTheStorageTheUserWorks
   for (const auto* h = history; h; h = h->pNext)
     if (Utf8(h->Statustext) == "VERSCHOBEN") movers.push_back(Utf8(h->Benutzername));
   EXPECT_EQ(movers, std::vector<std::string>{"ohne"});
+}
+
+// Each customer's editorial system is its own: its users and its folder tree.
+TEST_F(MonitoringStationTest, TheEditorialUsersAndFoldersAreTheOwnCustomersOnly) {
+  Directory().PutEditorialUser({"rita", "RR", "Rita", "Redakteur", "Politik", true, "4711"});
+  Directory().PutEditorialUser({"franz", "FF", "Franz", "Fremd", "Ausland", true, "9999"});
+  Directory().PutEditorialFolder({"Z1", "", "Inland", false, "4711"});
+  Directory().PutEditorialFolder({"Z2", "Z1", "Politik", false, "4711"});
+  Directory().PutEditorialFolder({"F1", "", "Fremdordner", false, "9999"});
+  CTestClient demo(server), fremd(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(fremd.Login("fremd", "passwort").code, 0);
+  const auto folders = [](CTestClient& client, const char16_t* user) {
+    wire::_CZorbFolder* tree = nullptr;
+    wire::_CErrorStatus* status = nullptr;
+    EXPECT_EQ(client.reche.r_ZorbGetFolders(client.session, user, u"", u"", &tree, &status), 0);
+    std::vector<std::string> ids;
+    const std::function<void(const wire::_CZorbFolder*)> walk = [&](const wire::_CZorbFolder* folder) {
+      for (; folder; folder = folder->pNext) {
+        ids.push_back(Utf8(folder->Id));
+        walk(folder->pChild);
+      }
+    };
+    walk(tree);
+    return ids;
+  };
+  const auto users = [](CTestClient& client) {
+    wire::_CZorbUser* list = nullptr;
+    wire::_CErrorStatus* status = nullptr;
+    EXPECT_EQ(client.reche.r_ZorbGetUser(client.session, client.Builder().TextList({}), &list, &status), 0);
+    std::vector<std::string> names;
+    for (const auto* user = list; user; user = user->pNext) names.push_back(Utf8(user->Text1));
+    return names;
+  };
+  EXPECT_EQ(folders(demo, u"demo"), (std::vector<std::string>{"Z1", "Z2"}));
+  EXPECT_EQ(folders(fremd, u"fremd"), std::vector<std::string>{"F1"});
+  EXPECT_EQ(users(demo), std::vector<std::string>{"rita"});
+  EXPECT_EQ(users(fremd), std::vector<std::string>{"franz"});
 }
 
 TEST_F(MonitoringStationTest, TasksComeWithChangeTokensAndStayWithinTheCustomer) {

@@ -402,6 +402,10 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
     OnSendDirectory(message);
     return 1;
   }
+  if (message.message == WM_NEVO_SEND_OPTIONS) {
+    OnSendOptionsSource(message);
+    return 1;
+  }
   if (message.message == WM_NEVO_ALARM) {
     if (auto* result = CurrentResult<NevoAlarmResult>(message, m_generation); result && !result->Failed())
       RaiseAlarm(result->value.folder, result->value.alarm);
@@ -470,6 +474,9 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_OPTIONS:
       if (m_host.showOptions) m_host.showOptions(this);
       return true;
+    case ID_SEND_OPTIONS:
+      ChooseReceiver(NevoReceiver{}, m_host.getOption ? static_cast<int>(m_host.getOption(118)) : 1, nullptr);
+      return true;
     case ID_FIND_NEXT: FindNext(); return true;
     case ID_LAYOUT_STANDARD: SwitchLayout(1); return true;
     case ID_LAYOUT_REDAKTION: SwitchLayout(0); return true;
@@ -511,6 +518,7 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
     }
     case ID_PRINT_PREVIEW: ui.Enable(true); return true;
     case ID_OPTIONS: ui.Enable(static_cast<bool>(m_host.showOptions)); return true;
+    case ID_SEND_OPTIONS: ui.Enable(m_session.Connection() && m_session.Main() && !m_receiverChoice); return true;
     case ID_CTRL_ALONE: ui.Enable(true); return true;
     case ID_SHOW_FILTER: ui.Enable(ShownFilter() != nullptr); return true;
     case ID_ABLAGE_MANAGER:

@@ -9,6 +9,8 @@
 #include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoLayoutRule.h"
 #include "MonitoringStation/NevoSession.h"
+#include "MonitoringStation/Editorial/ZorbFolderFilter.h"
+#include "Send/NevoReceiver.h"
 #include "Send/RecipientDirectory.h"
 
 #include "Dialogs/FindDialog.h"
@@ -26,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -115,6 +118,15 @@ struct NevoSendOutcome {
   QStringList errors; // the editorial export's refusals, shown in order
 };
 
+constexpr UINT WM_NEVO_SEND_OPTIONS = 0xA633;     // payload StationResult<NevoSendOptionsSource>
+
+// What the send options dialog is opened with, read on the runner.
+struct NevoSendOptionsSource {
+  std::vector<RecipientRecord> users;
+  QString ownStation;
+  std::vector<ZorbFolderEntry> zorbFolders; // the Kiv edition's editorial folders
+};
+
 constexpr UINT WM_NEVO_ALARM = 0xA628; // payload StationResult<NevoAlarmResult>
 
 // What the worker read of a folder's new hits.
@@ -163,6 +175,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_CLOSE_FILTER = 37505,
     ID_QUICK_PRINT = 57608,
     ID_OPTIONS = 33141,
+    ID_SEND_OPTIONS = 34012, // the send options alone: only the kind chosen is kept
     ID_SEND_BUTTON_0 = 37380, // Ctrl+0; 37381..37389 Ctrl+1..9
   };
   static constexpr int kStatusMessageMs = 20000;
@@ -361,6 +374,10 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void OnSent(zui::AppMessage& message);
   void OnZorbExported(zui::AppMessage& message);
   void OnSendDirectory(zui::AppMessage& message);
+  // "Sendeoptionen Nevo" for a send button: the candidates are read on the
+  // runner, the dialog opens when they arrive; done runs after OK.
+  void ChooseReceiver(const NevoReceiver& preset, int type, std::function<void(const NevoReceiver&, int)> done);
+  void OnSendOptionsSource(zui::AppMessage& message);
   NevoBarHost MakeBarHost();
   void OnFindReplace(CFindDialog* dialog);
 
@@ -441,5 +458,12 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   mutable QPointer<QWidget> m_lastActivePane;
   std::shared_ptr<CSendData> m_dialogRecord; // what the send dialog opens for
   QPointer<QWidget> m_sendDialog;
+  // The send options asked for and not yet shown: at most one at a time.
+  struct PendingReceiverChoice {
+    NevoReceiver preset;
+    int type = 0;
+    std::function<void(const NevoReceiver&, int)> done;
+  };
+  std::optional<PendingReceiverChoice> m_receiverChoice;
   QPointer<QWidget> m_dialogPane; // the pane active when the dialog was asked for
 };

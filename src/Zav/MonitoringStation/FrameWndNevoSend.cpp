@@ -5,7 +5,11 @@
 #include "Message/DlgText.h"
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
+#include "MonitoringStation/Dialogs/DlgNevoSendOptions.h"
 #include "MonitoringStation/Dialogs/NevoSendDlg.h"
+#include "MonitoringStation/Editorial/DlgZorbFolders.h"
+#include "MonitoringStation/Editorial/DlgZorbFoldersPopup.h"
+#include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "Send/RecipientSource.h"
 #include "Send/RegionalRecipients.h"
 #include "MonitoringStation/StationJobs.h"
@@ -155,6 +159,19 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     if (CUserSettingsStore* user = m_host.settingsStore(0)) m_userButtons = std::make_unique<CNevoButtonSettings>(*user, m_session.UserWrites());
   }
   bar.stores = {m_stationButtons.get(), m_userButtons.get(), bar.kivEdition};
+  bar.menus.chooseReceiver = [this](const NevoReceiver& preset, int type, std::function<void(const NevoReceiver&, int)> done) {
+    ChooseReceiver(preset, type, std::move(done));
+  };
+  bar.menus.setting = [this](int id) -> long { return m_host.getOption ? static_cast<long>(m_host.getOption(id)) : 0; };
+  // An editorial folder's path from the tree the editorial button's list holds.
+  bar.menus.folderPath = [this](const QString& id) {
+    CNevoButtonDropDown* zorb = m_bar ? m_bar->ZorbButton() : nullptr;
+    if (!zorb || !zorb->FolderPopup()) return QString();
+    const CDlgZorbFolders& folders = zorb->FolderPopup()->Folders();
+    for (int i = 0; const ZorbFolderEntry* folder = folders.Folder(i); ++i)
+      if (folder->id == id) return folder->path;
+    return QString();
+  };
   return bar;
 }
 
@@ -284,6 +301,55 @@ void CFrameWndNevo::OnSendDirectory(zui::AppMessage& message) {
   record->SetSendDialog(false);
   PrepareSendRecipients(*record);
   SendFromPane(*record, pane);
+}
+
+void CFrameWndNevo::ChooseReceiver(const NevoReceiver& preset, int type, std::function<void(const NevoReceiver&, int)> done) {
+  CComPtr<IZavNevoConnection> station = m_session.Connection();
+  CComPtr<IZavConnection> main = m_session.Main();
+  if (!station || !main || m_receiverChoice) return;
+  m_receiverChoice = PendingReceiverChoice{preset, type, std::move(done)};
+  const bool kiv = m_host.kiv && m_host.kiv();
+  AskStation<NevoSendOptionsSource>(m_session.Jobs(), zui::windowId(this), WM_NEVO_SEND_OPTIONS, m_generation,
+                                    [main, station, kiv] {
+                                      NevoSendOptionsSource source;
+                                      source.users = MakeConnectionRecipientSource(main, station)->Users();
+                                      CComBSTR own;
+                                      zav::com::Check(station->get_m_Benutzername(&own));
+                                      source.ownStation = QString::fromStdU16String(std::u16string(own.view()));
+                                      if (kiv) source.zorbFolders = ReadZorbFolders(station, false).folders;
+                                      return source;
+                                    });
+}
+
+void CFrameWndNevo::OnSendOptionsSource(zui::AppMessage& message) {
+  std::optional<PendingReceiverChoice> choice = std::move(m_receiverChoice);
+  m_receiverChoice.reset();
+  auto* result = CurrentResult<NevoSendOptionsSource>(message, m_generation);
+  if (!result || !choice) return;
+  if (result->Failed()) {
+    zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  NevoSendOptionsEnvironment env;
+  env.users = std::move(result->value.users);
+  env.ownStation = result->value.ownStation;
+  env.zorbFolders = std::move(result->value.zorbFolders);
+  env.regions = IniRegionalRecipients();
+  env.editorsNeeded = static_cast<int>(CRegistry::GetPrivateProfileLong(u"USERTYPE", u"RECIPIENTEDITORSNEEDED", 3));
+  env.kiv = m_host.kiv && m_host.kiv();
+  env.storeLastType = [this](int type) {
+    if (m_host.putOption) m_host.putOption(nevo_menu::kOptionLastRecipientType, static_cast<DWORD>(type));
+  };
+  // On the heap: the window closing while it is open deletes it.
+  QPointer<CDlgNevoSendOptions> dialog = new CDlgNevoSendOptions(std::move(env), this);
+  dialog->SetSelectedRecipient(choice->preset);
+  dialog->SetRecipientType(choice->type);
+  const bool confirmed = dialog->DoModal() == IDOK;
+  if (!dialog) return;
+  const NevoReceiver receiver = dialog->Result();
+  const int type = dialog->GetRecipientType();
+  delete dialog.data();
+  if (confirmed && choice->done) choice->done(receiver, type);
 }
 
 void CFrameWndNevo::SendFromActivePane(CSendData& record) { SendFromPane(record, ActiveListPane()); }

@@ -18,10 +18,16 @@ constexpr zui::MenuEntry kMenu[] = {
     {0, 0, 26460}, {1, 33198, 26461}, {1, 33199, 26462},
 };
 
+// Menu 1042: a send button's context menu.
+constexpr zui::MenuEntry kButtonMenu[] = {
+    {0, 34012, 34012}, {0, 0, 26491}, {1, 34015, 34015}, {0, 0, 0},     {0, 0, 37504}, {1, 36266, 34015},
+    {0, 0, 0},         {0, 34011, 34011}, {0, 0, 0},      {0, 36264, 36264},
+};
 
 } // namespace
 
 std::span<const zui::MenuEntry> NevoMenu() { return kMenu; }
+std::span<const zui::MenuEntry> NevoButtonMenu() { return kButtonMenu; }
 
 // Accelerator table 999 (the lone Ctrl key goes through the event filter).
 std::vector<zui::Accelerator> NevoAccelerators() {

@@ -51,9 +51,10 @@ bool SameCustomerUser(CServerCore& core, const Session& session, const std::stri
   return user && user->customer == session.user.customer;
 }
 
-std::optional<EditorialFolder> EditorialFolderOf(CServerCore& core, const std::string& folder) {
+// A folder of the caller's own customer's editorial system.
+std::optional<EditorialFolder> EditorialFolderOf(CServerCore& core, const Session& session, const std::string& folder) {
   if (CUserDataStore* directory = core.UserData())
-    for (const EditorialFolder& known : directory->EditorialFolders())
+    for (const EditorialFolder& known : directory->EditorialFolders(session.user.customer))
       if (known.id == folder) return known;
   return std::nullopt;
 }
@@ -120,7 +121,7 @@ LONG NevoSendMeldung(CProcedureCall& call, CServerCore& core, Session& session) 
       return refuse("Die E-Mail-Adresse " + LogQuoted(recipient) + " ist ungültig.");
     sent = "VERSENDET_EMAIL";
   } else if (type == "ZORB") {
-    const auto folder = EditorialFolderOf(core, recipient);
+    const auto folder = EditorialFolderOf(core, session, recipient);
     if (!folder) return refuse("Den Ordner " + LogQuoted(recipient) + " gibt es im Redaktionssystem nicht.");
     if (folder->readOnly) return refuse("In den Ordner " + LogQuoted(folder->name) + " darf nichts abgelegt werden.");
     for (const std::int64_t number : numbers) store->AddEditorialItem(recipient, number, session.station, now);

@@ -384,13 +384,16 @@ void AddDemoEditorial(CServerCore& core, const std::string& demoUser) {
   CUserDataStore* directory = core.UserData();
   const auto users = core.Users();
   const auto demo = users->users.Find(demoUser);
-  if (!store || !directory || !demo || !directory->EditorialUsers().empty()) return;
-  directory->PutEditorialUser({"redakteur", "RR", "Rita", "Redakteur", "Politik", true});
-  directory->PutEditorialUser({"chef", "CC", "Carl", "Chef", "Chefredaktion", false});
-  for (const EditorialFolder& folder : {EditorialFolder{"Z1", "", "Inland", false}, EditorialFolder{"Z2", "Z1", "Politik", false},
-                                        EditorialFolder{"Z3", "Z2", "Bundestag", false}, EditorialFolder{"Z4", "Z1", "Wirtschaft", false},
-                                        EditorialFolder{"Z5", "", "Archiv", true}, EditorialFolder{"Z6", "Z5", "2025", true}})
+  if (!store || !directory || !demo || !directory->EditorialUsers(demo->customer).empty()) return;
+  const std::string& customer = demo->customer;
+  directory->PutEditorialUser({"redakteur", "RR", "Rita", "Redakteur", "Politik", true, customer});
+  directory->PutEditorialUser({"chef", "CC", "Carl", "Chef", "Chefredaktion", false, customer});
+  for (EditorialFolder folder : {EditorialFolder{"Z1", "", "Inland", false}, EditorialFolder{"Z2", "Z1", "Politik", false},
+                                 EditorialFolder{"Z3", "Z2", "Bundestag", false}, EditorialFolder{"Z4", "Z1", "Wirtschaft", false},
+                                 EditorialFolder{"Z5", "", "Archiv", true}, EditorialFolder{"Z6", "Z5", "2025", true}}) {
+    folder.customer = customer;
     directory->PutEditorialFolder(folder);
+  }
   EditorialTask task;
   task.key = "DEMO-TASK-3";
   task.customer = demo->customer;

@@ -108,15 +108,16 @@ std::optional<ExportItem> ItemOfKey(CServerCore& core, const Session& session, c
   return ExportItem{key, number, false};
 }
 
-bool EditorialUserKnown(CUserDataStore& directory, const std::string& name) {
-  for (const EditorialUser& user : directory.EditorialUsers())
+// Only the caller's own customer's editorial system is handed anything.
+bool EditorialUserKnown(CUserDataStore& directory, const std::string& customer, const std::string& name) {
+  for (const EditorialUser& user : directory.EditorialUsers(customer))
     if (user.name == name) return true;
   return false;
 }
 
 // The editorial roles are the desks its users work in.
-bool EditorialRoleKnown(CUserDataStore& directory, const std::string& name) {
-  for (const EditorialUser& user : directory.EditorialUsers())
+bool EditorialRoleKnown(CUserDataStore& directory, const std::string& customer, const std::string& name) {
+  for (const EditorialUser& user : directory.EditorialUsers(customer))
     if (!user.team.empty() && user.team == name) return true;
   return false;
 }
@@ -155,13 +156,13 @@ ServiceAnswer ZorbExportService(CServerCore& core, const Session& session, const
   if (type == "folder") {
     const std::string folder = ServiceParam(params, "destfolder");
     if (folder.empty()) return Refused("Kein Zielordner angegeben.");
-    const std::vector<EditorialFolder> folders = directory->EditorialFolders();
+    const std::vector<EditorialFolder> folders = directory->EditorialFolders(session.user.customer);
     const auto known = std::find_if(folders.begin(), folders.end(),
                                     [&](const EditorialFolder& f) { return f.id == folder || f.name == folder; });
     if (known == folders.end()) return Refused("Den Ordner " + folder + " gibt es im Redaktionssystem nicht.");
     if (known->readOnly) return Refused("In den Ordner " + known->name + " darf nichts abgelegt werden.");
     const std::string destUser = ServiceParam(params, "destuser");
-    if (!destUser.empty() && !EditorialUserKnown(*directory, destUser))
+    if (!destUser.empty() && !EditorialUserKnown(*directory, session.user.customer, destUser))
       return Refused("Den Benutzer " + destUser + " gibt es im Redaktionssystem nicht.");
     for (const ExportItem& item : items)
       if (item.number > 0) store->AddEditorialItem(known->id, item.number, session.user.name, now);
@@ -177,7 +178,8 @@ ServiceAnswer ZorbExportService(CServerCore& core, const Session& session, const
        {std::tuple{"responsibleuser", false, true}, std::tuple{"infouser", false, false},
         std::tuple{"responsiblerole", true, true}, std::tuple{"inforole", true, false}})
     for (const std::string& name : ServiceParamAll(params, param)) {
-      if (!(role ? EditorialRoleKnown(*directory, name) : EditorialUserKnown(*directory, name)))
+      if (!(role ? EditorialRoleKnown(*directory, session.user.customer, name)
+             : EditorialUserKnown(*directory, session.user.customer, name)))
         return Refused((role ? "Die Rolle " : "Den Benutzer ") + name + " gibt es im Redaktionssystem nicht.");
       receivers.push_back({name, role, responsible});
     }

@@ -123,12 +123,13 @@ LONG GetUserWerteliste(CProcedureCall& call, CServerCore& core, Session& session
   return 0;
 }
 
-LONG ZorbGetUser(CProcedureCall& call, CServerCore& core, Session&) {
+// The editorial users of the caller's own customer.
+LONG ZorbGetUser(CProcedureCall& call, CServerCore& core, Session& session) {
   CUserDataStore* data = UserDataFor(call, core);
   if (!data) return 0;
   CWireBuilder b(call.Pool());
   wire::_CZorbUser *head = nullptr, *tail = nullptr;
-  for (const EditorialUser& user : data->EditorialUsers()) {
+  for (const EditorialUser& user : data->EditorialUsers(session.user.customer)) {
     auto* node = b.New<wire::_CZorbUser>();
     node->Text1 = b.Text(user.name);
     node->Text2 = b.Text(user.shortcut);
@@ -184,7 +185,7 @@ LONG ZorbGetFolders(CProcedureCall& call, CServerCore& core, Session& session) {
   };
   std::map<std::string, Level> levels;   // by parent id
   std::map<std::string, wire::_CZorbFolder*> nodes;
-  const std::vector<EditorialFolder> folders = data->EditorialFolders();
+  const std::vector<EditorialFolder> folders = data->EditorialFolders(session.user.customer);
   for (const EditorialFolder& folder : folders) {
     auto* node = b.New<wire::_CZorbFolder>();
     node->Id = b.Text(folder.id);

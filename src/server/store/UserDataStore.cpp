@@ -15,12 +15,13 @@ CREATE TABLE IF NOT EXISTS ud_profile(user TEXT PRIMARY KEY, grp TEXT, shortcut 
 CREATE TABLE IF NOT EXISTS ud_groups(name TEXT PRIMARY KEY);
 CREATE TABLE IF NOT EXISTS ud_editorial_users(
   name TEXT PRIMARY KEY, shortcut TEXT NOT NULL, first TEXT NOT NULL, last TEXT NOT NULL, team TEXT NOT NULL,
-  logged_in INTEGER NOT NULL);
+  logged_in INTEGER NOT NULL, customer TEXT NOT NULL DEFAULT '');
 CREATE TABLE IF NOT EXISTS ud_stations(
   code TEXT PRIMARY KEY, description TEXT NOT NULL, user TEXT NOT NULL, customer TEXT NOT NULL,
   online INTEGER NOT NULL, modes TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS ud_editorial_folders(
-  id TEXT PRIMARY KEY, parent TEXT NOT NULL, name TEXT NOT NULL, read_only INTEGER NOT NULL);
+  id TEXT PRIMARY KEY, parent TEXT NOT NULL, name TEXT NOT NULL, read_only INTEGER NOT NULL,
+  customer TEXT NOT NULL DEFAULT '');
 )";
 
 constexpr const char* kFolderColumns =
@@ -51,6 +52,16 @@ std::int64_t OwnFolders(CSqliteConnection& db, const std::string& owner) {
 CUserDataStore::CUserDataStore(const std::string& path) : m_db(std::make_unique<CSqliteConnection>(path, true)) {
   m_db->Execute("PRAGMA busy_timeout=5000");
   m_db->Execute(kUserDataSchema);
+  // A store written before the editorial system was each customer's: its
+  // entries, of no customer, are nobody's until put again.
+  for (const char* table : {"ud_editorial_users", "ud_editorial_folders"}) {
+    bool customer = false;
+    {
+      CSqliteStatement columns(*m_db, std::string("PRAGMA table_info(") + table + ")");
+      while (columns.Step()) customer = customer || columns.Text(1) == "customer";
+    }
+    if (!customer) m_db->Execute((std::string("ALTER TABLE ") + table + " ADD COLUMN customer TEXT NOT NULL DEFAULT ''").c_str());
+  }
 }
 
 CUserDataStore::~CUserDataStore() = default;
@@ -303,22 +314,23 @@ void CUserDataStore::PutShortcut(const std::string& user, const std::string& sho
 
 // --- directory data --------------------------------------------------------------------------
 
-std::vector<EditorialUser> CUserDataStore::EditorialUsers() {
+std::vector<EditorialUser> CUserDataStore::EditorialUsers(const std::string& customer) {
   std::lock_guard lock(m_mutex);
-  CSqliteStatement select(*m_db, "SELECT name, shortcut, first, last, team, logged_in FROM ud_editorial_users"
-                                 " ORDER BY name");
+  CSqliteStatement select(*m_db, "SELECT name, shortcut, first, last, team, logged_in, customer FROM ud_editorial_users"
+                                 " WHERE customer = ?1 ORDER BY name");
+  select.Bind(1, customer);
   std::vector<EditorialUser> users;
   while (select.Step())
     users.push_back({select.Text(0), select.Text(1), select.Text(2), select.Text(3), select.Text(4),
-                     select.Int(5) != 0});
+                     select.Int(5) != 0, select.Text(6)});
   return users;
 }
 
 void CUserDataStore::PutEditorialUser(const EditorialUser& u) {
   std::lock_guard lock(m_mutex);
-  CSqliteStatement put(*m_db, "INSERT OR REPLACE INTO ud_editorial_users VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+  CSqliteStatement put(*m_db, "INSERT OR REPLACE INTO ud_editorial_users VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   put.Bind(1, u.name).Bind(2, u.shortcut).Bind(3, u.firstName).Bind(4, u.lastName).Bind(5, u.team);
-  put.Bind(6, u.loggedIn ? 1 : 0);
+  put.Bind(6, u.loggedIn ? 1 : 0).Bind(7, u.customer);
   put.Step();
 }
 
@@ -342,18 +354,21 @@ void CUserDataStore::PutStation(const MonitoringStation& s) {
   put.Step();
 }
 
-std::vector<EditorialFolder> CUserDataStore::EditorialFolders() {
+std::vector<EditorialFolder> CUserDataStore::EditorialFolders(const std::string& customer) {
   std::lock_guard lock(m_mutex);
-  CSqliteStatement select(*m_db, "SELECT id, parent, name, read_only FROM ud_editorial_folders ORDER BY rowid");
+  CSqliteStatement select(*m_db, "SELECT id, parent, name, read_only, customer FROM ud_editorial_folders"
+                                 " WHERE customer = ?1 ORDER BY rowid");
+  select.Bind(1, customer);
   std::vector<EditorialFolder> folders;
-  while (select.Step()) folders.push_back({select.Text(0), select.Text(1), select.Text(2), select.Int(3) != 0});
+  while (select.Step())
+    folders.push_back({select.Text(0), select.Text(1), select.Text(2), select.Int(3) != 0, select.Text(4)});
   return folders;
 }
 
 void CUserDataStore::PutEditorialFolder(const EditorialFolder& f) {
   std::lock_guard lock(m_mutex);
-  CSqliteStatement put(*m_db, "INSERT OR REPLACE INTO ud_editorial_folders VALUES(?1, ?2, ?3, ?4)");
-  put.Bind(1, f.id).Bind(2, f.parent).Bind(3, f.name).Bind(4, f.readOnly ? 1 : 0);
+  CSqliteStatement put(*m_db, "INSERT OR REPLACE INTO ud_editorial_folders VALUES(?1, ?2, ?3, ?4, ?5)");
+  put.Bind(1, f.id).Bind(2, f.parent).Bind(3, f.name).Bind(4, f.readOnly ? 1 : 0).Bind(5, f.customer);
   put.Step();
 }
 

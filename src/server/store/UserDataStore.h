@@ -25,9 +25,12 @@ struct StoredFolder {
   std::int64_t hits = 0;
 };
 
+// The editorial system is each customer's own: its users and folders carry
+// the customer they belong to.
 struct EditorialUser {
   std::string name, shortcut, firstName, lastName, team;
   bool loggedIn = false;
+  std::string customer = {};
 };
 
 struct MonitoringStation {
@@ -39,6 +42,7 @@ struct MonitoringStation {
 struct EditorialFolder {
   std::string id, parent, name; // parent "" for a folder directly under the root
   bool readOnly = false;
+  std::string customer = {};
 };
 
 class CUserDataStore {
@@ -97,11 +101,12 @@ class CUserDataStore {
   void PutShortcut(const std::string& user, const std::string& shortcut);
 
   // --- directory data
-  std::vector<EditorialUser> EditorialUsers();
+  // The customer's editorial users and folders.
+  std::vector<EditorialUser> EditorialUsers(const std::string& customer);
   void PutEditorialUser(const EditorialUser& user);
   std::vector<MonitoringStation> Stations(const std::string& customer);
   void PutStation(const MonitoringStation& station);
-  std::vector<EditorialFolder> EditorialFolders();
+  std::vector<EditorialFolder> EditorialFolders(const std::string& customer);
   void PutEditorialFolder(const EditorialFolder& folder);
 
  private:

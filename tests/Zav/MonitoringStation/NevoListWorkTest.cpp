@@ -302,6 +302,27 @@ TEST_F(NevoListWorkTest, TheRowMenusStationFolderTakesTheSelectionOnTheRunner) {
   EXPECT_FALSE(list.JobInFlight());
 }
 
+TEST_F(NevoListWorkTest, TheStationMenusSendGoesOnTheRunnerAndHoldsTheListsBulkCommands) {
+  IListPane* source = OpenWith({"Bahn eins", "Bahn zwei"});
+  ASSERT_TRUE(source);
+  CNevoTrefferListeDlg& list = List(source);
+  Select(source, {0});
+  // The stations come from the program's main connection.
+  list.SetConnection(session.Main());
+  const std::vector<TLFolderEntry> stations = list.FillStationMenu();
+  ASSERT_EQ(stations.size(), 1u) << "the station's own is left out";
+  ASSERT_TRUE(list.onCommand(stations[0].id));
+  EXPECT_TRUE(list.JobInFlight()) << "the send is the runner's";
+  for (UINT id : {stations[0].id, tlcmd::DeleteArticle, tlcmd::SendArticle}) {
+    zui::CmdUI held(id);
+    ASSERT_TRUE(list.onUpdateCommand(held));
+    EXPECT_FALSE(held.enabled()) << id << ": held while the send holds the list's selection";
+  }
+  Settle(source);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 1; }));
+  EXPECT_FALSE(list.JobInFlight()) << "the answer frees the list's bulk commands";
+}
+
 TEST(NevoListTipsTest, TheTitlesTooltipOrTheMessagesPreviewAsThePreviewModeSays) {
   CNevoTrefferListeDlg list;
   struct Case {

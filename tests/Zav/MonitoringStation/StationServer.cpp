@@ -23,7 +23,7 @@ class CStationServerImpl : public CStationServer, public monitoringtest::Monitor
   }
   void PutEditorialFolder(const std::string& id, const std::string& parent, const std::string& name,
                           bool readOnly) override {
-    Directory().PutEditorialFolder({id, parent, name, readOnly});
+    Directory().PutEditorialFolder({id, parent, name, readOnly, "4711"});
   }
   long long Calls(const char* procedure) override { return MonitoringTest::Calls(procedure); }
   long long InFolder(const std::string& station, const std::string& kind) override {

@@ -16,10 +16,10 @@ class CStationSendSessionImpl : public CStationSendSession, public monitoringtes
     users.Save(server.UsersPath());
     server.Core().Users(true);
     // The editorial system: two users, their desks as roles, a read-only branch.
-    Directory().PutEditorialUser({"redakteur", "RR", "Rita", "Redakteur", "Politik", true});
-    Directory().PutEditorialUser({"chef", "CC", "Carl", "Chef", "Chefredaktion", false});
-    Directory().PutEditorialFolder({"Z1", "", "Inland", false});
-    Directory().PutEditorialFolder({"Z5", "", "Archiv", true});
+    Directory().PutEditorialUser({"redakteur", "RR", "Rita", "Redakteur", "Politik", true, "4711"});
+    Directory().PutEditorialUser({"chef", "CC", "Carl", "Chef", "Chefredaktion", false, "4711"});
+    Directory().PutEditorialFolder({"Z1", "", "Inland", false, "4711"});
+    Directory().PutEditorialFolder({"Z5", "", "Archiv", true, "4711"});
     nevo = Open();
   }
   ~CStationSendSessionImpl() override {

@@ -11,8 +11,8 @@ using namespace foldertest;
 class RecipientTest : public FolderTest {
  protected:
   RecipientTest() {
-    Store().PutEditorialUser({"kollege", "KK", "Kurt", "Anders", "Politik", true});
-    Store().PutEditorialUser({"zorbi", "ZO", "Zora", "Orb", "Sport", false});
+    Store().PutEditorialUser({"kollege", "KK", "Kurt", "Anders", "Politik", true, "4711"});
+    Store().PutEditorialUser({"zorbi", "ZO", "Zora", "Orb", "Sport", false, "4711"});
     Store().PutStation({"ST1", "Station Eins", "kollege", "4711", true, "D"});
     Store().PutStation({"ST9", "Fremde Station", "fremd", "9999", true, "DN"});
     Store().PutShortcut("demo", "DN");

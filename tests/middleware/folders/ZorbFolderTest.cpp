@@ -56,11 +56,11 @@ class ZorbFolderTest : public FolderTest {
 };
 
 TEST_F(ZorbFolderTest, TreeIsBuiltPathedAndSorted) {
-  Store().PutEditorialFolder({"1", "", "b", false});
-  Store().PutEditorialFolder({"2", "", "A", false});
-  Store().PutEditorialFolder({"3", "", "a", false});
-  Store().PutEditorialFolder({"4", "2", "Unter", true});
-  Store().PutEditorialFolder({"5", "4", "Tief", false});
+  Store().PutEditorialFolder({"1", "", "b", false, "4711"});
+  Store().PutEditorialFolder({"2", "", "A", false, "4711"});
+  Store().PutEditorialFolder({"3", "", "a", false, "4711"});
+  Store().PutEditorialFolder({"4", "2", "Unter", true, "4711"});
+  Store().PutEditorialFolder({"5", "4", "Tief", false, "4711"});
   auto root = Load(u"station");
   CComBSTR id;
   root->get_m_Id(&id);
@@ -102,7 +102,7 @@ TEST_F(ZorbFolderTest, EmptyOrRefusedReplyLeavesTheRootAsItWas) {
   EXPECT_EQ(count, 0);
 
   // The tree belongs to the signed-in user or the station's user: another pair is refused.
-  Store().PutEditorialFolder({"1", "", "Depot", false});
+  Store().PutEditorialFolder({"1", "", "Depot", false, "4711"});
   CComPtr<CComObject<CZorbFolder>> root;
   ASSERT_EQ(zav::com::MakeObject(root), S_OK);
   CStandInMonitoring monitoring(connection(), u"fremd");

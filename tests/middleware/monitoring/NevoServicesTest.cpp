@@ -188,8 +188,8 @@ TEST_F(NevoServicesTest, OptionsAreTheStationsOwnOnTheServer) {
 }
 
 TEST_F(NevoServicesTest, TheEditorialTreeIsFetchedOnceUntilRefreshedAndFoundByIdAndPath) {
-  Directory().PutEditorialFolder({"10", "", "Inland", false});
-  Directory().PutEditorialFolder({"11", "10", "Politik", false});
+  Directory().PutEditorialFolder({"10", "", "Inland", false, "4711"});
+  Directory().PutEditorialFolder({"11", "10", "Politik", false, "4711"});
   const std::int64_t fetched = Calls("r_ZorbGetFolders");
   CComPtr<IZavZorbFolder> root, again;
   ASSERT_EQ(nevo->GetZorbFolders(0, &root), S_OK);

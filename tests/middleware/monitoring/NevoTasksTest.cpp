@@ -307,7 +307,7 @@ TEST_F(NevoTasksTest, RepeatsArrivingThroughTheMergedListGoIntoTheCompletedFolde
 
 TEST_F(NevoTasksTest, AResponsibleTaskGoesToTheFirstRecipientAndAnInformationTaskToAllAlike) {
   // An editorial user first, then a station: the responsible task is the user's, the information task the station's.
-  Directory().PutEditorialUser({"zorbi", "ZO", "Zora", "Orb", "Sport", true});
+  Directory().PutEditorialUser({"zorbi", "ZO", "Zora", "Orb", "Sport", true, "4711"});
   PutTask("T-R", "Verantwortlich");
   PutTask("T-I", "Zur Kenntnis", true);
   SignIn();

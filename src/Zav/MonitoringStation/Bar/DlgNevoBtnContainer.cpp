@@ -6,6 +6,7 @@
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "uikit/AppMessage.h"
 
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -370,6 +371,17 @@ bool CDlgNevoBtnContainer::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove:
     case QEvent::Drop: return HandleMemberDrop(member, event);
     case QEvent::DragLeave: return true;
+    case QEvent::ContextMenu: {
+      // The member's own menu: found in the group by its receiver, as the shown order may be sorted.
+      CNevoDlgBar* bar = Bar();
+      if (!bar || !m_owner) return true;
+      int index = -1;
+      for (qsizetype i = 0; i < m_owner->m_Members.size() && index < 0; ++i)
+        if (m_owner->m_Members[i].m_nType == member->m_nType && m_owner->m_Members[i].m_Receiver == member->m_Receiver)
+          index = static_cast<int>(i);
+      if (index >= 0) bar->OpenButtonMenu(m_owner, index, static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
+    }
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() == Qt::LeftButton) {

@@ -10,6 +10,7 @@
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDropEvent>
 #include <QMenu>
@@ -451,17 +452,20 @@ CNevoButtonDrop* CNevoDlgBar::AssignReceiver(CNevoButtonDrop* button, const Nevo
     if (free == m_send.end()) return nullptr;
     button = *free;
   }
-  if (button->m_bPolled && !button->m_bGroup && !PolledElsewhere(button)) PollReceiver(button, false);
+  // The old receiver is let go unless another button asks for it too; the new one is asked for.
+  const nevo_menu::Receiver before{button->m_nType, button->m_bPolled && !button->m_bGroup ? button->m_Receiver.m_strKey : QString()};
+  const nevo_menu::PollChange change = nevo_menu::RecipientChange(
+      before, {type, receiver.m_strKey}, false, IsReceiverPolledElsewhere(before.key, before.type, button, -1));
   button->m_Receiver = receiver;
   button->m_Receiver.SetKind(type);
   button->m_nType = type;
   button->m_nFunction = 0;
   button->SetGroup({});
   button->m_bSendButton = true;
-  button->m_bPolled = PolledType(type);
+  button->m_bPolled = change.polled;
   const CNevoButtonDrop::Image image = CNevoButtonDrop::GetImageForType(type);
   button->SetImage(image.bitmap, image.index);
-  if (button->m_bPolled) PollReceiver(button, true);
+  ApplyPollChange(change);
   button->UpdateCaption();
   button->UpdateToolTip(m_host.kivEdition);
   m_dirty = true;
@@ -472,24 +476,6 @@ CNevoButtonDrop* CNevoDlgBar::AssignReceiver(CNevoButtonDrop* button, const Nevo
 void CNevoDlgBar::PollReceiver(CNevoButtonDrop* button, bool add) {
   const auto& call = add ? m_host.addPolling : m_host.removePolling;
   if (call) call(button->m_Receiver.m_strKey, EditorType(button->m_nType));
-}
-
-bool CNevoDlgBar::PolledElsewhere(const CNevoButtonDrop* button) const {
-  for (const CNevoButtonDrop* other : m_send) {
-    if (other == button || other->m_nFunction != 0) continue;
-    if (!other->m_bGroup) {
-      if (PolledType(other->m_nType) && other->m_bPolled && other->m_nType == button->m_nType &&
-          other->m_Receiver.m_strKey == button->m_Receiver.m_strKey)
-        return true;
-      continue;
-    }
-    for (const NevoButtonConfigEntry& member : other->m_Members) {
-      if (PolledType(member.m_nType) && member.m_nType == button->m_nType &&
-          member.m_Receiver.m_strKey == button->m_Receiver.m_strKey)
-        return true;
-    }
-  }
-  return false;
 }
 
 void CNevoDlgBar::RemoveDuplicateButtons(CNevoButtonDrop* newButton) {
@@ -520,7 +506,7 @@ void CNevoDlgBar::RemoveButton(CNevoButtonDrop* button) {
     const auto it = std::find(m_send.begin(), m_send.end(), target.data());
     if (it == m_send.end()) return;
     CNevoButtonDrop* button = *it;
-    if (!button->m_bGroup && button->m_bPolled && PolledType(button->m_nType) && !PolledElsewhere(button))
+    if (!button->m_bGroup && button->m_bPolled && PolledType(button->m_nType) && !IsReceiverPolledElsewhere(button->m_Receiver.m_strKey, button->m_nType, button, -1))
       PollReceiver(button, false);
     const int position = button->m_nPosition;
     m_send.erase(it);
@@ -572,6 +558,17 @@ void CNevoDlgBar::SaveButtonConfig() {
   config.Save();
   m_history.Save();
   m_dirty = false;
+}
+
+void CNevoDlgBar::contextMenuEvent(QContextMenuEvent* event) {
+  // A free place of the pool is a disabled button, which passes its right click on to the bar.
+  for (CNevoButtonDrop* button : m_send) {
+    if (button->isVisibleTo(this) && button->geometry().contains(event->pos())) {
+      OpenButtonMenu(button, -1, event->globalPos());
+      return;
+    }
+  }
+  QWidget::contextMenuEvent(event);
 }
 
 void CNevoDlgBar::SetShowDigits(bool show) {
@@ -740,6 +737,9 @@ bool CNevoDlgBar::eventFilter(QObject* watched, QEvent* event) {
     return HandleFixedDrop(button, event);
   if (!button || button->m_bFixed) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
+    case QEvent::ContextMenu:
+      OpenButtonMenu(button, -1, static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop: return HandleButtonDrop(button, event);

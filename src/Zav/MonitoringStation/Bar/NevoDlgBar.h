@@ -13,6 +13,7 @@
 #include "FrameManager/ProgramPanes.h"
 #include "MonitoringStation/Bar/NevoBarRules.h"
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
+#include "MonitoringStation/Bar/NevoButtonMenu.h"
 #include "MonitoringStation/Editorial/DlgZorbFolders.h"
 #include "uikit/WinDefs.h"
 
@@ -68,6 +69,8 @@ struct NevoBarHost {
   bool kivEdition = false;
   // [NEVO] UNIQUE_BUTTONS: one button per receiver.
   bool uniqueButtons = true;
+  // What the buttons' context menus open.
+  nevo_menu::MenuHost menus;
 };
 
 class CNevoDlgBar : public QWidget, public INevoBar {
@@ -117,6 +120,16 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   // Configures a free place of the pool (or the given button) with a receiver; the new button.
   CNevoButtonDrop* AssignReceiver(CNevoButtonDrop* button, const NevoReceiver& receiver, int type);
   void SetShowDigits(bool show);
+  // The context menu of a send button or of a group's member (its index in
+  // the group's members, -1 for the button itself), built as it opens now;
+  // its commands act on that button.
+  std::vector<nevo_menu::Item> ButtonMenu(const CNevoButtonDrop* button, int member) const;
+  void OpenButtonMenu(CNevoButtonDrop* button, int member, const QPoint& screen);
+  void RunButtonCommand(CNevoButtonDrop* button, int member, UINT id);
+  // Whether a button or member other than this one (member -1: the button's
+  // own receiver) still polls the receiver.
+  bool IsReceiverPolledElsewhere(const QString& key, int type, const CNevoButtonDrop* button, int member) const;
+  NevoButtonConfigList& History() { return m_history; }
   void StopTimer() { m_timer.stop(); }
 
   // What a group's popup reads of the bar.
@@ -145,6 +158,7 @@ class CNevoDlgBar : public QWidget, public INevoBar {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -155,10 +169,17 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   void ResetPositions();
   void RenumberOrders();
   void PollReceiver(CNevoButtonDrop* button, bool add);
-  bool PolledElsewhere(const CNevoButtonDrop* button) const;
   nevo_bar::SortOptions SortOptions() const;
   LONG Option(int id) const { return m_host.option ? m_host.option(id) : 0; }
   void OnFixedButton(UINT id);
+  void ApplyPollChange(const nevo_menu::PollChange& change);
+  void ChangeMember(CNevoButtonDrop* button, int member, const NevoReceiver& receiver, int type);
+  void AddMember(CNevoButtonDrop* button, const NevoReceiver& receiver, int type, bool fromHistory);
+  void DeleteMember(CNevoButtonDrop* button, const QString& shortName);
+  void DeleteRecipient(CNevoButtonDrop* button);
+  void RenameButton(CNevoButtonDrop* button, int member, bool group);
+  void RememberAssignment(int type, const NevoReceiver& receiver);
+  long Setting(int id, long fallback) const;
   void OnOnlineTimer();
   bool HandleButtonDrop(CNevoButtonDrop* button, QEvent* event);
   bool HandleZorbDrop(CNevoButtonDrop* button, QEvent* event);

@@ -16,6 +16,8 @@
 #include "MonitoringStation/Lists/NevoPrintQueue.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/StationJobs.h"
+#include "Send/SendData.h"
+#include "Send/SendFlow.h"
 #include "Send/SendFlowSettings.h"
 #include "app/startup/ZavApp.h"
 #include "app/trace/TraceLog.h"
@@ -157,7 +159,8 @@ NevoSelection CNevoTrefferListeDlg::CaptureSelection() {
 }
 
 bool CNevoTrefferListeDlg::PostJob(NevoListJobResult::Kind kind, std::function<NevoListJobResult()> work) {
-  if (m_jobInFlight || !m_jobs || !m_station) return false;
+  // One bulk selection a list: a send on its way holds every other bulk job.
+  if (m_jobInFlight || SendsInFlight() > 0 || !m_jobs || !m_station) return false;
   CComPtr<IZavNevoConnection> station = m_station;
   m_jobInFlight = true;
   const bool posted = AskStation<NevoListJobResult>(
@@ -199,6 +202,12 @@ void CNevoTrefferListeDlg::OnJobDone(zui::AppMessage& message) {
       }
       break;
     case NevoListJobResult::Task: break;
+    case NevoListJobResult::Sent:
+      if (done.taskWarning) {
+        SendFlowOptions options = UserSendFlowOptions(GetRechercheType(), this);
+        if (options.taskWarning) options.showTaskWarning();
+      }
+      break;
     case NevoListJobResult::NoteRead: OnNoteRead(result->value); break;
     case NevoListJobResult::NoteStored:
       for (const CComPtr<IZavTreffer>& hit : done.noteHits) {
@@ -216,6 +225,33 @@ QString TextOf(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
   return hit && SUCCEEDED((hit->*get)(&text)) ? QString::fromStdU16String(std::u16string(text.view())) : QString();
 }
 } // namespace
+
+bool CNevoTrefferListeDlg::SendToStationOnRunner(UINT id) {
+  const std::size_t index = id - tlcmd::FirstStation;
+  CComPtr<IZavSuche> source = GetHostSuche();
+  // A menu built for an older station list names no station any more.
+  if (index >= RecipientNames().size() || !source || !HasSelection() || m_jobInFlight || SendsInFlight() > 0) return false;
+  const QString station = RecipientNames()[index];
+  // Rows whose block has not come yet are loaded first: left out, the send would go with nothing.
+  WithScopeTreffer(1, [this, source, station] {
+    if (m_jobInFlight || CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
+    SendFlowOptions options = UserSendFlowOptions(GetRechercheType(), this);
+    // Shown on the answer: nothing of a window is touched on the runner.
+    options.showTaskWarning = [] { return true; };
+    PostJob(NevoListJobResult::Sent, [source, hits = CollectedTreffer(), station, options]() mutable {
+      CSendData record;
+      record.SetSendDialog(false);
+      record.m_nTarget = kTargetNevo;
+      CSendFlow flow(source, hits, record, std::move(options));
+      flow.Prepare();
+      record.SetEntry(station, kTargetNevo, 0);
+      NevoListJobResult result;
+      result.taskWarning = flow.Send().taskWarningShown;
+      return result;
+    });
+  });
+  return true;
+}
 
 bool CNevoTrefferListeDlg::ShowHistory() {
   CComPtr<IZavSuche> source = GetHostSuche();
@@ -579,6 +615,12 @@ bool CNevoTrefferListeDlg::onCommand(UINT id) {
     SetCategory(static_cast<int>(id - kFirstCategoryCommand));
     return true;
   }
+  if (id >= tlcmd::FirstStation && id <= tlcmd::LastStation && m_jobs && m_station) {
+    SendToStationOnRunner(id);
+    return true;
+  }
+  // The list's own send waits while a bulk job holds the selection.
+  if ((id == tlcmd::SendArticle || id == tlcmd::SendTo) && m_jobInFlight) return true;
   switch (id) {
     case tlcmd::RestoreToInbox: RestoreToInbox(); return true;
     case tlcmd::ZorbCloseTask: CloseTasks(); return true;
@@ -609,8 +651,15 @@ bool CNevoTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
   }
   const bool changesHits = category || id == tlcmd::RestoreToInbox || id == tlcmd::ZorbCloseTask || id == tlcmd::NoteOnArticle ||
                            id == tlcmd::DeleteArticle || (id >= tlcmd::FirstFolder && id <= tlcmd::LastFolder);
+  const bool station = id >= tlcmd::FirstStation && id <= tlcmd::LastStation;
+  const bool send = id == tlcmd::SendArticle || id == tlcmd::SendTo;
+  if ((station || send) && (m_jobInFlight || SendsInFlight() > 0)) {
+    ui.Enable(false);
+    return true;
+  }
   if (!changesHits) return CZavTrefferListeDlg::onUpdateCommand(ui);
-  if (!Active() || m_jobInFlight) {
+  // A send on its way holds the bulk commands too: its selection is the search's one bulk selection.
+  if (!Active() || m_jobInFlight || SendsInFlight() > 0) {
     ui.Enable(false);
     return true;
   }

@@ -48,9 +48,10 @@ struct NevoSelection {
 
 // The answer of a list job.
 struct NevoListJobResult {
-  enum Kind { Move, Category, Task, NoteRead, NoteStored } kind = Move;
+  enum Kind { Move, Category, Task, NoteRead, NoteStored, Sent } kind = Move;
   int focusIndex = -1; // a move: the hit index whose row gets the focus
   int category = 0;
+  bool taskWarning = false; // a send: the warning about tasks sent on is due
   std::vector<int> categoryRows; // search indexes whose category cell shows the new one
   // A note: the text read or stored, and the hits it is for (read: every
   // selected one, fetched on the runner where its row had none).
@@ -132,6 +133,9 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   // The note of the selected hits: read on the runner, edited in the note
   // dialog, stored on the runner; the note cells follow.
   bool EditNote();
+  // The selection to one station of the list's station menu, sent on the
+  // station's runner; the list's bulk commands wait for its answer.
+  bool SendToStationOnRunner(UINT id);
   // The log book of the focused hit (command 773), modal.
   bool ShowHistory();
   // The note dialog over the first selected hit's number, title and note:

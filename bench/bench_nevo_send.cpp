@@ -24,6 +24,7 @@
 #include "StationServer.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -31,13 +32,18 @@
 
 namespace {
 
-// Runs the event loop until the condition holds or the time is up.
+// Runs the event loop until the condition holds or the time is up. It
+// waits for events as the program's own loop does, looking again after each
+// batch and at least every millisecond: a loop that spins takes the CPU and
+// the locks that the runner and the server need meanwhile.
 bool PumpUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;
   clock.start();
+  QTimer wake;
+  wake.start(1);
   while (!done()) {
     if (clock.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
@@ -141,12 +147,14 @@ struct Station {
     if (!PumpUntil([&] { return nevo2->isEnabled(); }, 30000)) return nullptr;
     return list;
   }
-  // Sent: all in NEVO2's inbox, nothing left in the list, the window's answer in.
+  // Sent: the window's answer in, nothing left in the list, all in NEVO2's
+  // inbox. The server's store is asked last: each look takes the lock its
+  // send and move handlers need.
   bool Sent(long long before) {
     return PumpUntil(
         [&] {
-          return server->InFolder("NEVO2", "INBOX") >= before + kHits && InboxRows() == 0 && frame->SendsInFlight() == 0 &&
-                 session.Jobs().Pending() == 0;
+          return frame->SendsInFlight() == 0 && session.Jobs().Pending() == 0 && InboxRows() == 0 &&
+                 server->InFolder("NEVO2", "INBOX") >= before + kHits;
         },
         120000);
   }

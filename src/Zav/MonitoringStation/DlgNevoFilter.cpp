@@ -6,7 +6,6 @@
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
-#include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -53,29 +52,6 @@ void CollectSources(IZavSuche* search, std::vector<NevoFilterSource>& out, int d
   // The same source through another branch is offered once.
   if (std::none_of(out.begin(), out.end(), [&](const NevoFilterSource& s) { return s.code == entry.code; }))
     out.push_back(std::move(entry));
-}
-
-// The sources of a list's messages themselves (a station's storage keeps no
-// source statistic): the first hits, each source once.
-void CollectHitSources(IZavSuche* search, std::vector<NevoFilterSource>& out) {
-  constexpr LONG kHitsLooked = 500;
-  LONG count = 0;
-  if (!search || FAILED(search->get_m_NrOfTreffer(&count))) return;
-  for (LONG index = 0; index < std::min(count, kHitsLooked); ++index) {
-    CComPtr<IZavTreffer> hit;
-    if (FAILED(search->get_m_Treffer(index, 0, &hit)) || !hit) continue;
-    CComBSTR code;
-    hit->get_m_QuellenKuerzel(&code);
-    NevoFilterSource entry{{}, Text(code)};
-    if (entry.code.isEmpty() ||
-        std::any_of(out.begin(), out.end(), [&](const NevoFilterSource& s) { return s.code == entry.code; }))
-      continue;
-    CComPtr<IZavQuelle> source;
-    CComBSTR name;
-    if (SUCCEEDED(hit->get_m_Quelle(&source)) && source) source->get_m_Name(&name);
-    entry.name = Text(name).isEmpty() ? entry.code : Text(name);
-    out.push_back(std::move(entry));
-  }
 }
 
 } // namespace
@@ -246,11 +222,9 @@ void CDlgNevoFilter::FillSources() {
                                             [station, searches] {
                                               CPollerLockScope lock(station);
                                               std::vector<NevoFilterSource> sources;
+                                              // The server's source statistic of each list.
                                               for (const CComPtr<IZavSuche>& search : searches)
                                                 CollectSources(search, sources, 0);
-                                              if (sources.empty())
-                                                for (const CComPtr<IZavSuche>& search : searches)
-                                                  CollectHitSources(search, sources);
                                               return sources;
                                             });
 }

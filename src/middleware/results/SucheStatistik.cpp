@@ -135,12 +135,20 @@ void CSucheCore::InitStatistikGroup(CSucheCore& parent, SortCriteria sort, const
   const SuchType parentType = parent.Suchtyp();
   const SuchType suchtyp =
       parentType == SuchType::Similar || parentType == SuchType::SimilarImage ? parentType : SuchType::Statistik;
-  CComPtr<IZavSuchvorlage> vorlage = zavnet::DerivedTemplate(parent.Suchvorlage(), false);
+  // A station's storage list has no template and its session no source
+  // lists: the branch gets a bare template, and its sources come from the
+  // catalogue of the connection the station's templates belong to.
+  CComPtr<IZavSuchvorlage> vorlage = parent.Suchvorlage() ? zavnet::DerivedTemplate(parent.Suchvorlage(), false)
+                                                          : zavnet::DerivedTemplate(nullptr, parent.Product());
   if (vorlage) {
     vorlage->put_m_NrOfQuellen(0);
+    const Binding binding = parent.CurrentBinding();
     LONG at = 0;
-    for (const CString& code : record.sources)
-      if (const CComPtr<IZavQuelle> quelle = parent.FindQuelle(code)) vorlage->putref_m_Quelle(at++, quelle);
+    for (const CString& code : record.sources) {
+      CComPtr<IZavQuelle> quelle = parent.FindQuelle(code);
+      if (!quelle && binding.host) quelle = binding.host->Templates().FindQuelleByKuerzel(code);
+      if (quelle) vorlage->putref_m_Quelle(at++, quelle);
+    }
   }
   {
     std::lock_guard lock(m_Mutex);

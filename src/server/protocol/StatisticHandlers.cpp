@@ -42,6 +42,27 @@ std::map<std::string, std::int64_t> CountBySource(CServerCore& core, const Searc
   return counts;
 }
 
+std::string AsciiLower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// The counts under the catalogue's spelling of each source: messages carry
+// their source code as the feed wrote it ("dpa"), the catalogue as it names
+// it ("DPA"), and a client finds a source only by the catalogue's code.
+std::map<std::string, std::int64_t> UnderCatalogueCodes(const CatalogueContent& catalogue,
+                                                        const std::map<std::string, std::int64_t>& counts) {
+  std::map<std::string, std::string> spelled;
+  for (const CatalogueSource& source : catalogue.sources) spelled.emplace(AsciiLower(source.code), source.code);
+  std::map<std::string, std::int64_t> named;
+  for (const auto& [code, count] : counts) {
+    const auto known = spelled.find(AsciiLower(code));
+    named[known != spelled.end() ? known->second : code] += count;
+  }
+  return named;
+}
+
 struct Group {
   std::string name;
   std::int64_t count = 0;
@@ -124,8 +145,10 @@ LONG GetQuellenStatistic(CProcedureCall& call, CServerCore& core, Session& sessi
     SetStatus(call, kLevelShowUser, "Die Quellenstatistik kann nicht ermittelt werden.");
     return 0;
   }
+  const auto catalogue = core.Catalogue().Content();
   CWireBuilder b(call.Pool());
-  call.SetOut(OutArg(call, 0), StatisticToWire(b, StatisticTree(*core.Catalogue().Content(), view->product, counts)));
+  call.SetOut(OutArg(call, 0),
+              StatisticToWire(b, StatisticTree(*catalogue, view->product, UnderCatalogueCodes(*catalogue, counts))));
   return 0;
 }
 

@@ -233,6 +233,8 @@ TEST_F(NevoFilterTest, TheSourceChoiceOffersTheListsSourcesOnceAndFiltersByTheir
   ASSERT_TRUE(zuitest::pumpUntil([&] { return sources->count() > 0; }, 30000)) << "the sources read on the runner";
   ASSERT_TRUE(Settled());
   EXPECT_EQ(sources->count(), 1) << "both lists' messages come from one source";
+  // The server's statistic names the source as its catalogue does.
+  EXPECT_EQ(sources->itemText(0), u"Deutsche Nachrichtenagentur"_qs);
   NevoFilterInput input;
   EXPECT_FALSE(filter->ReadFilterInput(input)) << "no source chosen";
   sources->setCurrentIndex(0);

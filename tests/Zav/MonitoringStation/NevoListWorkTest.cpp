@@ -300,6 +300,11 @@ TEST_F(NevoListWorkTest, TheRowMenusStationFolderTakesTheSelectionOnTheRunner) {
   Select(source, {0});
   EXPECT_FALSE(list.MoveSelectionToNamedFolder(entries.size()));
   EXPECT_FALSE(list.JobInFlight());
+  // The program's "Ablage verschicken" sends a storage tab's folder: a
+  // station's folder is none, so the list does not offer it.
+  zui::CmdUI folderSend(tlcmd::SendFolder);
+  ASSERT_TRUE(list.onUpdateCommand(folderSend));
+  EXPECT_FALSE(folderSend.enabled());
 }
 
 TEST_F(NevoListWorkTest, TheStationMenusSendGoesOnTheRunnerAndHoldsTheListsBulkCommands) {

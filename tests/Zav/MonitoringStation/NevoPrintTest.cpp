@@ -12,6 +12,7 @@
 #include "MonitoringStation/Lists/NevoPrintQueue.h"
 #include "MonitoringStation/Lists/NevoTrefferListeDlg.h"
 #include "MonitoringStation/NevoSession.h"
+#include "Output/OutputOptions.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
@@ -176,6 +177,34 @@ TEST_F(NevoPrintTest, ThreeHitsWithTwoCopiesPrintSixDocumentsInTheListsOrder) {
       EXPECT_EQ(text.contains(titles[hit]), hit == n / 2) << titles[hit].toStdString() << " in " << text.toStdString();
   }
   EXPECT_EQ(server->InFolder("NEVO1", "COMPLETE"), 0) << "without the option nothing moves";
+}
+
+// A message prints with its attachments as the print options ask: the
+// pictures come from the runner with the message's text, so the page shows
+// them without a server call on this thread.
+TEST_F(NevoPrintTest, AMessagePrintsWithThePicturesThePrintOptionsAskFor) {
+  server->ArriveWithPicture("Bahn mit Bild");
+  CNevoTrefferListeDlg* list = OpenSelected(1);
+  ASSERT_TRUE(list);
+  list->runPrintSetup = [&](bool) { return CNevoTrefferListeDlg::PrintSetup{PdfFilePrinterName(), 1, Pdf("Bild.pdf")}; };
+  const auto printWith = [&](std::vector<CString> pictures) {
+    auto options = std::make_shared<COutputOptions>();
+    options->ImageKinds = std::move(pictures);
+    list->printOptions = [options] { return options; };
+    printed.clear();
+    EXPECT_TRUE(list->onCommand(32793));
+    EXPECT_TRUE(RunEnded(*list));
+    EXPECT_EQ(printed.size(), 1u);
+    QFile pdf(Pdf("Bild.pdf"));
+    EXPECT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(PdfText(Pdf("Bild.pdf")).contains(u"Bahn mit Bild"_qs));
+    // Every picture on the page is an image of the file.
+    return bytes.count("/Subtype /Image");
+  };
+  const qsizetype plain = printWith({});
+  const qsizetype pictured = printWith({CString(u"VOLLB"), CString(u"SNAPS"), CString(u"RMINP")});
+  EXPECT_GT(pictured, plain) << "its picture is on the page only when the print options ask for it";
 }
 
 TEST_F(NevoPrintTest, AMailPrintsItsPageFetchedOnTheRunnerAndAMailWithoutIdIsLeftOut) {

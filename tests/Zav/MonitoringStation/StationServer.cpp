@@ -1,6 +1,9 @@
 #include "StationServer.h"
 
 #include "../../middleware/monitoring/MonitoringTestSupport.h"
+#include "server/store/CorpusGenerator.h"
+
+#include <ctime>
 
 namespace {
 
@@ -14,6 +17,17 @@ class CStationServerImpl : public CStationServer, public monitoringtest::Monitor
   void Arrive(const std::string& title) override { MonitoringTest::Arrive(title); }
   void ArriveWith(const std::string& title, const std::vector<std::string>& attributes) override {
     MonitoringTest::Arrive(title, attributes);
+  }
+  void ArriveWithPicture(const std::string& title) override {
+    std::vector<zav::server::NewsDocument> batch(1);
+    batch[0].title = title;
+    batch[0].text = title + " – mehr dazu.";
+    batch[0].source = "dpa";
+    batch[0].section = "pol";
+    batch[0].language = "de";
+    batch[0].timestamp = std::time(nullptr);
+    batch[0].pictures.push_back({"image/png", "Bild zu " + title, zav::server::SamplePicturePng()});
+    server.Server().Store().Insert(batch);
   }
   bool FillFolder(const std::string& folder, const std::string& title) override {
     const auto stored = Stations().FolderNamed("NEVO1", folder);

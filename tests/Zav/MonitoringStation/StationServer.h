@@ -19,6 +19,8 @@ class CStationServer {
   virtual void Arrive(const std::string& title) = 0;
   // The same with further fields of the message ("ORIGINALBILDID=id:update").
   virtual void ArriveWith(const std::string& title, const std::vector<std::string>& attributes) = 0;
+  // A message of the inbox with a picture attached.
+  virtual void ArriveWithPicture(const std::string& title) = 0;
   // A message put straight into the demo station's folder of that name on the server.
   virtual bool FillFolder(const std::string& folder, const std::string& title) = 0;
   // A folder of the editorial system's tree (parent "" at the top).

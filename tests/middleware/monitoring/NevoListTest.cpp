@@ -5,7 +5,12 @@
 #include "MonitoringTestSupport.h"
 
 #include "middleware/interfaces/IZavNevoStatusHistory.h"
+#include "middleware/interfaces/IZavQuelle.h"
+#include "middleware/interfaces/IZavSuchvorlage.h"
 #include "middleware/results/SucheKinds.h"
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -406,6 +411,49 @@ TEST_F(NevoListTest, AStationFilterFindsBySourceCodeAndByCategoryAlsoWithoutATer
     ASSERT_TRUE(found) << "term \"" << CString(c.term).ToUtf8() << "\", category " << c.category;
     EXPECT_EQ(Hits(found), c.hits) << "term \"" << CString(c.term).ToUtf8() << "\", category " << c.category;
   }
+}
+
+
+// The source combo of a station's filter is filled from the server's source
+// statistic of the folder's list and of a search within it: each source with
+// its number of messages there.
+TEST_F(NevoListTest, AStationsFolderAndItsSearchesAnswerTheSourceStatistic) {
+  CComPtr<IZavSuche> inbox = InboxWith(2);
+  numbers.push_back(Arrive("Bahn aus Paris", {}, "afp"));
+  numbers.push_back(Arrive("Bahn: Streik in Paris", {}, "afp"));
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 4; })) << Hits(inbox);
+  // Source code -> messages, from the statistic's leaves.
+  const auto statistic = [](IZavSuche* search) {
+    std::map<std::string, LONG> counts;
+    std::function<void(IZavSuche*, int)> walk = [&](IZavSuche* node, int depth) {
+      LONG branches = 0;
+      EXPECT_EQ(node->get_m_NrOfStatistikBranches(&branches), S_OK);
+      if (branches == 0 && depth > 0) {
+        CComPtr<IZavSuchvorlage> form;
+        LONG sources = 0;
+        CComPtr<IZavQuelle> source;
+        CComBSTR code;
+        if (SUCCEEDED(node->get_m_Suchvorlage(&form)) && form && SUCCEEDED(form->get_m_NrOfQuellen(&sources)) &&
+            sources > 0 && SUCCEEDED(form->get_m_Quelle(0, &source)) && source && SUCCEEDED(source->get_m_Kuerzel(&code)))
+          counts[CString(std::u16string(code.view())).ToUtf8()] += Hits(node);
+        return;
+      }
+      for (LONG i = 0; i < branches; ++i) {
+        CComPtr<IZavSuche> branch;
+        if (SUCCEEDED(node->get_m_StatistikBranch(i, &branch)) && branch) walk(branch, depth + 1);
+      }
+    };
+    walk(search, 0);
+    return counts;
+  };
+  EXPECT_EQ(statistic(inbox), (std::map<std::string, LONG>{{"AFP", 2}, {"DPA", 2}}));
+  CComPtr<IZavRechercheNevo> storage;
+  ASSERT_EQ(nevo->get_m_RechercheNevo(0, &storage), S_OK);
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> found;
+  ASSERT_EQ(storage->DoSucheNevo(CComBSTR(u"Paris"), -1, 0, Time, RTNormal, 0, 0, 1, &errorPos, &found), S_OK);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(statistic(found), (std::map<std::string, LONG>{{"AFP", 2}}));
 }
 
 } // namespace

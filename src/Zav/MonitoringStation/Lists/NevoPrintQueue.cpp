@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QPrinter>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -21,6 +23,43 @@ QString Text(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
   CComBSTR value;
   return hit && SUCCEEDED((hit->*get)(&value)) ? QString::fromStdU16String(std::u16string(value.view())) : QString();
 }
+
+// An attachment as the runner read it: its description, and the pictures
+// of the formats the print takes. Printing reads only these.
+class CNevoPrintAttachment : public IOutputAttachment {
+ public:
+  CNevoPrintAttachment(IOutputAttachment& read, const std::vector<CString>& pictureFormats)
+      : m_typ(read.Typ()), m_formats(read.Formats()), m_full(read.Vollberechtigung()), m_warn(read.Warnen()),
+        m_warnText(read.WarnText()) {
+    for (const CString& format : pictureFormats) {
+      if (format.IsEmpty() || m_pictures.count(format) || !read.IsFormatAvailable(format)) continue;
+      // A full-quality picture is fetched only for a user who may have it,
+      // and not when it asks first whether to pay for it: the runner cannot ask.
+      if (format == u"VOLLB" && (!m_full || m_warn)) continue;
+      m_pictures.emplace(format, read.Image(format));
+    }
+  }
+  CString Typ() override { return m_typ; }
+  CString Formats() override { return m_formats; }
+  long Groesse(const CString&) override { return 0; }
+  bool Vollberechtigung() override { return m_full; }
+  bool Warnen() override { return m_warn; }
+  void SetWarnen(bool warn) override { m_warn = warn; }
+  CString WarnText() override { return m_warnText; }
+  CString FileExtension(const CString&) override { return {}; }
+  bool IsFormatAvailable(const CString& format) override { return m_pictures.count(format) != 0; }
+  bool Save(const CString&, QIODevice&) override { return false; } // printing only
+  QImage Image(const CString& format) override {
+    const auto found = m_pictures.find(format);
+    return found != m_pictures.end() ? found->second : QImage();
+  }
+
+ private:
+  CString m_typ, m_formats;
+  bool m_full = false, m_warn = false;
+  CString m_warnText;
+  std::map<CString, QImage> m_pictures;
+};
 
 } // namespace
 
@@ -62,7 +101,8 @@ QString NevoPrintedRecipient(const QString& printer) {
 }
 
 NevoPrintDocument GatherNevoPrintDocument(IZavTreffer* hit, bool mailsAsMails,
-                                          const std::function<QString(IZavTreffer*)>& mailPage, IZavConnection* connection) {
+                                          const std::function<QString(IZavTreffer*)>& mailPage, IZavConnection* connection,
+                                          const std::vector<CString>& pictureFormats) {
   NevoPrintDocument document;
   if (!hit) {
     document.skip = true;
@@ -92,6 +132,8 @@ NevoPrintDocument GatherNevoPrintDocument(IZavTreffer* hit, bool mailsAsMails,
   record->mutations = read.MutationNames();
   record->key = read.MeldungsKey();
   record->number = read.Meldungsnummer();
+  for (const std::shared_ptr<IOutputAttachment>& attachment : read.Attachments())
+    if (attachment) record->attachments.push_back(std::make_shared<CNevoPrintAttachment>(*attachment, pictureFormats));
   document.record = std::move(record);
   return document;
 }

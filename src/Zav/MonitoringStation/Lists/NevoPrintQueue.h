@@ -50,17 +50,20 @@ struct NevoPrintDocument {
   QString title;
   QString mailPage;    // an e-mail hit's mail as a page; empty for any other hit
   HitHtmlPagesFrame frame;
-  // Any other hit: its text and fields as read, so that the layout asks the
-  // middleware nothing more (the station prints the message without its
-  // attachments).
+  // Any other hit: its text, fields and attachments as read, with the
+  // pictures the print options ask for, so that the layout asks the
+  // middleware nothing more.
   std::shared_ptr<COutputHitRecord> record;
 };
 
 // Gathers a hit's document on the runner. mailsAsMails: e-mail hits print
 // as their mails (the station's option 35 at 0); mailPage fetches one (an
 // empty page: the mail was not found, and the hit prints as any other).
+// pictureFormats: the attachment formats whose pictures the print takes
+// (the print options' picture kinds, "RMINP", "SNAPS", "VOLLB").
 NevoPrintDocument GatherNevoPrintDocument(IZavTreffer* hit, bool mailsAsMails,
-                                          const std::function<QString(IZavTreffer*)>& mailPage, IZavConnection* connection);
+                                          const std::function<QString(IZavTreffer*)>& mailPage, IZavConnection* connection,
+                                          const std::vector<CString>& pictureFormats = {});
 
 // The documents as one printable part (several only when the run prints
 // the selection as one document); null when there is nothing to print.

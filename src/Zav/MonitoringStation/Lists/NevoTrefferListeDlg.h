@@ -194,6 +194,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   // The station's NEVO_EMAIL_ZAV_PRINTING and "Prefs\NevoPrintMove2Complete" (tests set them).
   std::function<int()> emailZavPrinting;
   std::function<bool()> printMovesToCompleted;
+  // The print options of a run (tests set them); unset: the program's stored ones.
+  std::function<std::shared_ptr<const COutputOptions>()> printOptions;
   // Told of every document printed: the printer set on it and its number from 1 (tests).
   std::function<void(const QPrinter&, int document)> documentPrinted;
 
@@ -266,6 +268,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   struct PrintRun {
     unsigned generation = 0;
     PrintSetup setup;
+    // The program's print options: the pictures and marks a document carries.
+    std::shared_ptr<const COutputOptions> options;
     bool single = false; // the selection as one document
     int total = 0;
     std::deque<CComPtr<IZavTreffer>> queue;

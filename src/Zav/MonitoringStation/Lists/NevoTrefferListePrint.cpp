@@ -7,6 +7,7 @@
 
 #include "Controls/common/EnumPrinters.h"
 #include "Dialogs/PrintDialogs.h"
+#include "FrameManager/AppServices.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "MonitoringStation/Lists/NevoPrintQueue.h"
 #include "MonitoringStation/StationJobs.h"
@@ -31,6 +32,14 @@ constexpr UINT IDS_PRINTER_UNUSABLE = 668;
 
 using CollectedHits = std::vector<CComPtr<IZavTreffer>>;
 using PrintDocuments = std::vector<NevoPrintDocument>;
+
+// The program's stored print options, as the program's own printing of a message reads them.
+std::shared_ptr<const COutputOptions> StoredPrintOptions() {
+  auto options = std::make_shared<COutputOptions>();
+  AppServices().GetSaveOptions(1, *options);
+  options->printRun = 1;
+  return options;
+}
 
 } // namespace
 
@@ -97,6 +106,7 @@ bool CNevoTrefferListeDlg::Print(bool quick) {
   PrintRun run;
   run.generation = ++m_printGeneration;
   run.setup = *setup;
+  run.options = printOptions ? printOptions() : StoredPrintOptions();
   run.single = ZavPrinting() == 1;
   m_printRun = std::move(run);
   m_printDocCount = 0;
@@ -135,6 +145,7 @@ bool CNevoTrefferListeDlg::PrintHits(std::vector<CComPtr<IZavTreffer>> hits, con
   PrintRun run;
   run.generation = ++m_printGeneration;
   run.setup = *chosen;
+  run.options = printOptions ? printOptions() : StoredPrintOptions();
   run.single = ZavPrinting() == 1;
   run.givenHits = true;
   run.given = hits;
@@ -207,13 +218,15 @@ void CNevoTrefferListeDlg::PrintNext(unsigned generation) {
   }
   CComPtr<IZavNevoConnection> station = m_station;
   CComPtr<IZavConnection> connection(Connection());
+  // The pictures the document shows come with it from the runner.
+  const std::vector<CString> pictures = run.options ? run.options->ImageKinds : std::vector<CString>{};
   const bool posted = m_jobs && AskStation<PrintDocuments>(
       *m_jobs, zui::windowId(this), WM_NEVO_PRINT_DOCUMENT, generation,
-      [station, hits, mailsAsMails, mailPage, connection] {
+      [station, hits, mailsAsMails, mailPage, connection, pictures] {
         CPollerLockScope lock(station);
         PrintDocuments documents;
         for (const CComPtr<IZavTreffer>& hit : hits)
-          documents.push_back(GatherNevoPrintDocument(hit, mailsAsMails, mailPage, connection));
+          documents.push_back(GatherNevoPrintDocument(hit, mailsAsMails, mailPage, connection, pictures));
         return documents;
       });
   if (!posted) m_printRun.reset();
@@ -238,7 +251,7 @@ void CNevoTrefferListeDlg::OnPrintDocument(zui::AppMessage& message) {
     // selection is printed that often by the printer.
     printer.setCopyCount(run.single ? std::max(1, run.setup.copies) : 1);
     printer.setDocName(result->value.front().title);
-    COutputOptions options;
+    COutputOptions options = run.options ? *run.options : COutputOptions{};
     options.printRun = 1;
     CPrintJob job(options, {part});
     if (job.Print(printer) == PrintResult::Failed) {

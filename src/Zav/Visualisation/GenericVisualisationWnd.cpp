@@ -1,5 +1,7 @@
 #include "Visualisation/GenericVisualisationWnd.h"
 
+#include "Visualisation/ComCheck.h"
+
 #include "uikit/Color.h"
 #include "uikit/ToolTipHandler.h"
 
@@ -20,33 +22,25 @@ SelectionColors SystemSelectionColors() {
           zui::GetSysColor(zui::COLOR_BTNTEXT), zui::GetSysColor(zui::COLOR_BTNFACE), 0xFFFFFFFF};
 }
 
-namespace {
-
-void Check(HRESULT hr) {
-  if (FAILED(hr)) throw _com_error(hr);
-}
-
-} // namespace
-
 SearchCounts ReadSearchCounts(IZavSuche* search) {
   SearchCounts counts;
   if (!search) return counts;
   LONG hits = 0;
   USHORT id = 0;
   ClusterStateType state = NotClustered;
-  Check(search->get_m_NrOfTreffer(&hits));
-  Check(search->get_m_RechercheId(&id));
-  Check(search->get_m_ClusterState(&state));
+  zvis::Check(search->get_m_NrOfTreffer(&hits));
+  zvis::Check(search->get_m_RechercheId(&id));
+  zvis::Check(search->get_m_ClusterState(&state));
   counts.hitCount = hits;
   counts.rechercheId = id;
   counts.clusterState = state;
   LONG clusters = 0;
-  if (state == ClusteringAvail) Check(search->get_m_NrOfClusters(&clusters));
+  if (state == ClusteringAvail) zvis::Check(search->get_m_NrOfClusters(&clusters));
   if (state == ClusteringAvail && clusters > 0) {
     CComPtr<IZavSuche> first;
-    Check(search->get_m_Cluster(0, &first));
+    zvis::Check(search->get_m_Cluster(0, &first));
     ULONG slices = 0;
-    if (first) Check(first->get_m_NrOfTimeSlices(&slices));
+    if (first) zvis::Check(first->get_m_NrOfTimeSlices(&slices));
     counts.timeSliceCount = static_cast<LONG>(slices);
   }
   return counts;
@@ -56,13 +50,13 @@ int ClusterDataState(IZavSuche* search) {
   if (!search) return zvis::kNoSearch;
   LONG hits = 0;
   ClusterStateType state = NotClustered;
-  Check(search->get_m_NrOfTreffer(&hits));
+  zvis::Check(search->get_m_NrOfTreffer(&hits));
   if (hits == 0) return zvis::kNothingToShow;
-  Check(search->get_m_ClusterState(&state));
+  zvis::Check(search->get_m_ClusterState(&state));
   switch (state) {
     case ClusteringAvail: {
       LONG clusters = 0;
-      Check(search->get_m_NrOfClusters(&clusters));
+      zvis::Check(search->get_m_NrOfClusters(&clusters));
       return clusters > 0 ? zvis::kReady : zvis::kNothingToShow;
     }
     case InProgress: return zvis::kInProgress;

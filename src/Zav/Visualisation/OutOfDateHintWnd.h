@@ -3,13 +3,15 @@
 // the left, a line along the bottom and links to refresh. Its text comes
 // from the string table; only numeric links count, and a click posts the
 // command set after the text to the notify window.
+#include "Controls/common/ControlMessages.h"
 #include "Controls/html/HTMLStatic.h"
 
 #include <QImage>
 #include <QPointer>
 
-// Posted to the notify window on a click: wParam the command.
-constexpr UINT WM_OUTOFDATE_COMMAND = 0x803E;
+// Posted to the notify window on a click: wParam the command (the message
+// of a numeric link, so a host handles both alike).
+constexpr UINT WM_OUTOFDATE_COMMAND = WM_HTMLLINK;
 
 class COutOfDateHintWnd : public CHTMLStatic {
  public:

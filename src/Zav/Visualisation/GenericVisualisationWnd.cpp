@@ -17,11 +17,6 @@ COLORREF MixBackColor(COLORREF back, COLORREF selBack) {
 
 } // namespace zvis
 
-SelectionColors SystemSelectionColors() {
-  return {zui::GetSysColor(zui::COLOR_HIGHLIGHTTEXT), zui::GetSysColor(zui::COLOR_HIGHLIGHT),
-          zui::GetSysColor(zui::COLOR_BTNTEXT), zui::GetSysColor(zui::COLOR_BTNFACE), 0xFFFFFFFF};
-}
-
 SearchCounts ReadSearchCounts(IZavSuche* search) {
   SearchCounts counts;
   if (!search) return counts;
@@ -65,13 +60,13 @@ int ClusterDataState(IZavSuche* search) {
   }
 }
 
-IGenericVisualisationWnd::State::State() : m_selColors(SystemSelectionColors()) { m_texts[zvis::kHintNoSearch]; }
+IGenericVisualisationWnd::State::State() { m_texts[zvis::kHintNoSearch]; }
 
 void IGenericVisualisationWnd::State::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << static_cast<BYTE>(m_bAvailable ? 1 : 0);
-    for (COLORREF c : {m_crBack, m_crSelBack, m_crFore, m_crHoverLabel, m_selColors.crSelBack,
-                       m_selColors.crSelBackNoFocus, m_selColors.crSelText, m_selColors.crSelTextNoFocus, m_crFill,
+    for (COLORREF c : {m_crBack, m_crSelBack, m_crFore, m_crHoverLabel, m_selColors.selectedBack,
+                       m_selColors.selectedBackNoFocus, m_selColors.selectedText, m_selColors.selectedTextNoFocus, m_crFill,
                        m_crFillNoFocus, m_crLine, m_crSolid})
       ar << static_cast<DWORD>(c);
     ar << static_cast<DWORD>(m_texts.size());
@@ -87,8 +82,8 @@ void IGenericVisualisationWnd::State::Serialize(CArchive& ar) {
   ar >> available;
   loaded.m_bAvailable = available != 0;
   for (COLORREF* c : {&loaded.m_crBack, &loaded.m_crSelBack, &loaded.m_crFore, &loaded.m_crHoverLabel,
-                      &loaded.m_selColors.crSelBack, &loaded.m_selColors.crSelBackNoFocus,
-                      &loaded.m_selColors.crSelText, &loaded.m_selColors.crSelTextNoFocus, &loaded.m_crFill,
+                      &loaded.m_selColors.selectedBack, &loaded.m_selColors.selectedBackNoFocus,
+                      &loaded.m_selColors.selectedText, &loaded.m_selColors.selectedTextNoFocus, &loaded.m_crFill,
                       &loaded.m_crFillNoFocus, &loaded.m_crLine, &loaded.m_crSolid}) {
     DWORD value = 0;
     ar >> value;
@@ -183,4 +178,21 @@ zui::Rect DrawHintText(zui::Dc* dc, const QString& text, const zui::Rect& rect, 
     dc->SetBkMode(oldMode);
   }
   return box;
+}
+
+void ApplyVisualisationColours(IGenericVisualisationWnd& view, const std::function<COLORREF(int)>& option) {
+  auto orSystem = [&](int id, int system) {
+    const COLORREF c = option(id);
+    return c == 0xFFFFFFFF ? zui::GetSysColor(system) : c;
+  };
+  view.SetBackColor(option(3));       // "ColorVisBack"
+  view.SetSelBackColor(option(6));    // "ColorVisSelBack"
+  view.SetForeColor(option(0));       // "ColorFore"
+  view.SetHoverLabelColor(option(49)); // "ColorMouseOverLabel"
+  view.SetSelectionColors({orSystem(2, zui::COLOR_HIGHLIGHTTEXT), orSystem(6, zui::COLOR_HIGHLIGHT),
+                           orSystem(2, zui::COLOR_BTNTEXT), orSystem(6, zui::COLOR_BTNFACE), 0xFFFFFFFF});
+  view.SetFillColor(option(4));        // "ColorVisFillBack"
+  view.SetFillColorNoFocus(option(5)); // "ColorVisFillBackNoFocus"
+  view.SetLineColor(option(7));        // "ColorVisLine"
+  view.SetSolidColor(option(8));       // "ColorVisSolid"
 }

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -129,3 +130,7 @@ class IGenericVisualisationWnd {
 // text or one that needs the whole height. measureOnly: the box only.
 zui::Rect DrawHintText(zui::Dc* dc, const QString& text, const zui::Rect& rect, const QFont* font, COLORREF back,
                        bool measureOnly);
+
+// The hosts' appearance pass: the nine colours from the colour options
+// (option reads the settings store; -1 in a selection colour is the system's).
+void ApplyVisualisationColours(IGenericVisualisationWnd& view, const std::function<COLORREF(int option)>& option);

@@ -66,8 +66,6 @@ void CTimeSliceBarChart::CBarInfo::Serialize(CArchive& ar) {
   weight = w;
 }
 
-CTimeSliceBarChart::State::State() : m_selColors(SystemSelectionColors()) {}
-
 void CTimeSliceBarChart::State::Clear() {
   placement = {};
   width = height = 0;
@@ -80,8 +78,8 @@ void CTimeSliceBarChart::State::Clear() {
 
 void CTimeSliceBarChart::State::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    for (COLORREF c : {m_crBack, m_crSelBack, m_crMixedBack, m_crFore, m_crHoverLabel, m_selColors.crSelBack,
-                       m_selColors.crSelBackNoFocus, m_selColors.crSelText, m_selColors.crSelTextNoFocus, m_crFill,
+    for (COLORREF c : {m_crBack, m_crSelBack, m_crMixedBack, m_crFore, m_crHoverLabel, m_selColors.selectedBack,
+                       m_selColors.selectedBackNoFocus, m_selColors.selectedText, m_selColors.selectedTextNoFocus, m_crFill,
                        m_crFillNoFocus, m_crLine, m_crSolid})
       ar << static_cast<DWORD>(c);
     StoreRect(ar, placement);
@@ -96,8 +94,8 @@ void CTimeSliceBarChart::State::Serialize(CArchive& ar) {
   }
   State loaded = *this; // nothing changes unless the whole state reads
   for (COLORREF* c : {&loaded.m_crBack, &loaded.m_crSelBack, &loaded.m_crMixedBack, &loaded.m_crFore,
-                      &loaded.m_crHoverLabel, &loaded.m_selColors.crSelBack, &loaded.m_selColors.crSelBackNoFocus,
-                      &loaded.m_selColors.crSelText, &loaded.m_selColors.crSelTextNoFocus, &loaded.m_crFill,
+                      &loaded.m_crHoverLabel, &loaded.m_selColors.selectedBack, &loaded.m_selColors.selectedBackNoFocus,
+                      &loaded.m_selColors.selectedText, &loaded.m_selColors.selectedTextNoFocus, &loaded.m_crFill,
                       &loaded.m_crFillNoFocus, &loaded.m_crLine, &loaded.m_crSolid}) {
     DWORD v = 0;
     ar >> v;
@@ -380,13 +378,13 @@ void CTimeSliceBarChart::Draw(zui::Dc* dc, CTripStringFormatter* formatter, cons
     const CBarInfo& b = s.bars[static_cast<std::size_t>(i)];
     if (b.label.isEmpty() || b.labelRect.IsRectNull()) continue;
     const bool sel = isSelected(i);
-    const COLORREF selBack = hasFocus ? s.m_selColors.crSelBack : s.m_selColors.crSelBackNoFocus;
+    const COLORREF selBack = hasFocus ? s.m_selColors.selectedBack : s.m_selColors.selectedBackNoFocus;
     dc->SetBkMode(sel ? OPAQUE : TRANSPARENT);
     if (i == hot) {
       dc->SetTextColor(s.m_crHoverLabel);
       dc->SetBkColor(sel ? selBack : s.m_crBack);
     } else if (sel) {
-      dc->SetTextColor(hasFocus ? s.m_selColors.crSelText : s.m_selColors.crSelTextNoFocus);
+      dc->SetTextColor(hasFocus ? s.m_selColors.selectedText : s.m_selColors.selectedTextNoFocus);
       dc->SetBkColor(selBack);
     } else {
       dc->SetTextColor(s.m_crFore);

@@ -37,7 +37,6 @@ class CTimeSliceBarChart {
   };
 
   struct State {
-    State();
     void Clear();
     // Colours, placement, size, interval, bars, descriptions, counts.
     void Serialize(CArchive& ar);

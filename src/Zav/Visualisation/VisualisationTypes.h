@@ -1,6 +1,7 @@
 #pragma once
-// The small records the views and their hosts trade: the five selection
-// colours, the data-state codes every view answers and the hint-text keys.
+// What the views and their hosts trade besides the selection colours: the
+// data-state codes every view answers and the hint-text keys.
+#include "uikit/SelectionColors.h"
 #include "uikit/WinDefs.h"
 
 namespace zvis {
@@ -30,15 +31,3 @@ enum HintKey : int {
 COLORREF MixBackColor(COLORREF back, COLORREF selBack);
 
 } // namespace zvis
-
-// The colours of selected items with and without the focus; crExtra only carries -1.
-struct SelectionColors {
-  COLORREF crSelText = 0;
-  COLORREF crSelBack = 0;
-  COLORREF crSelTextNoFocus = 0;
-  COLORREF crSelBackNoFocus = 0;
-  COLORREF crExtra = 0xFFFFFFFF;
-  friend bool operator==(const SelectionColors&, const SelectionColors&) = default;
-};
-// The system's highlight text and back, button text and face, and -1.
-SelectionColors SystemSelectionColors();

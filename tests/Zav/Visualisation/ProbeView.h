@@ -20,7 +20,7 @@ class CProbeView : public QWidget, public IGenericVisualisationWnd {
   void SetForeColor(COLORREF c) override { Note("fore", c); IGenericVisualisationWnd::SetForeColor(c); }
   void SetHoverLabelColor(COLORREF c) override { Note("hover", c); IGenericVisualisationWnd::SetHoverLabelColor(c); }
   void SetSelectionColors(const SelectionColors& s) override {
-    Note("selection", s.crSelBack);
+    Note("selection", s.selectedBack);
     IGenericVisualisationWnd::SetSelectionColors(s);
   }
   void SetFillColor(COLORREF c) override { Note("fill", c); IGenericVisualisationWnd::SetFillColor(c); }

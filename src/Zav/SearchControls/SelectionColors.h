@@ -1,20 +1,3 @@
 #pragma once
-// The five colours of selected entries that the search input controls take
-// with their colours and hand on to their lists and combo boxes: selected
-// text and background with and without the focus, and one more that no
-// control of the search input reads.
-#include "uikit/Color.h"
-
-struct SelectionColors {
-  COLORREF selectedText = zui::GetSysColor(zui::COLOR_HIGHLIGHTTEXT);
-  COLORREF selectedBack = zui::GetSysColor(zui::COLOR_HIGHLIGHT);
-  COLORREF selectedTextNoFocus = zui::GetSysColor(zui::COLOR_BTNTEXT);
-  COLORREF selectedBackNoFocus = zui::GetSysColor(zui::COLOR_BTNFACE);
-  COLORREF unused = static_cast<COLORREF>(-1);
-
-  // The first four decide whether a control takes a new set.
-  bool SameSelection(const SelectionColors& other) const {
-    return selectedText == other.selectedText && selectedBack == other.selectedBack &&
-           selectedTextNoFocus == other.selectedTextNoFocus && selectedBackNoFocus == other.selectedBackNoFocus;
-  }
-};
+// The selection colours live in the vocabulary layer, shared with the views.
+#include "uikit/SelectionColors.h"

@@ -68,6 +68,8 @@ bool CDlgVisualisation::UpdateAppearance() {
     const bool visible = m_ControlDlg->GetPaneVisible();
     const QString layout = SearchPaneSettings().GetListLayout();
     if (!layout.isEmpty()) m_ControlDlg->SetClusterListLayout(layout);
+    IFrameServices& services = FrameServices();
+    m_ControlDlg->ApplyColours([&services](int option) { return services.GetColor(option); });
     m_ControlDlg->SetPaneVisible(visible);
     m_ControlDlg->Relayout(true);
   }

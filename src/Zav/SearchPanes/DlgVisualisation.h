@@ -6,8 +6,8 @@
 // clustering of a search that qualifies when the pane is open, turns a
 // selection of clusters or of a range of time slices into a step of the
 // tab's history, keeps the entity pane in step with it and remembers per
-// recherche type which view tab was shown last. The views themselves are
-// not there yet: the tab host shows a placeholder that says so.
+// recherche type which view tab was shown last. Of the views the time
+// distribution is there; the cluster tabs show a placeholder that says so.
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ProgramPanes.h"

@@ -1,17 +1,26 @@
 #include "SearchPanes/VisualisationControlDlg.h"
 
+#include "Controls/common/ControlMessages.h"
 #include "SearchPanes/SucheRefs.h"
+#include "Visualisation/TimeDistWnd.h"
+#include "app/startup/SearchThreadWork.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QTabBar>
+
+#include <algorithm>
 
 namespace {
 constexpr UINT kVisViewLater = 24706;
 constexpr UINT kVisNoSearch = 24661;
 constexpr UINT kVisTimeDistribution = 223;
+constexpr UINT kTimeSelectionTimer = 3;
+// The time window's hints: no search, not fetched, fetching, nothing, failed.
+constexpr UINT kTimeHintTexts[] = {31200, 31201, 31202, 31203, 31204};
 
 UINT VisCaptionOf(VisTab tab) {
   switch (tab) {
@@ -32,7 +41,14 @@ ClusterStateType VisClusterStateOf(IZavSuche* search) {
 }
 } // namespace
 
-CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane) : QWidget(pane), m_pane(pane) {
+CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane, Worker worker)
+    : QWidget(pane),
+      m_pane(pane),
+      m_timeFetch(this, worker ? std::move(worker)
+                               : Worker([](std::function<void()> work) {
+                                   return RunOnSearchThread(std::move(work), u"TimeDistribution");
+                                 })),
+      m_timers(this, [this](UINT id) { OnTimer(id); }) {
   setObjectName(QStringLiteral("VisualisationControl"));
   setProperty("controlId", kControlId);
   m_tabs = new QTabBar(this);
@@ -44,6 +60,12 @@ CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane) : QWidge
   m_placeholder->setObjectName(QStringLiteral("VisualisationPlaceholder"));
   m_placeholder->setAlignment(Qt::AlignCenter);
   m_placeholder->setWordWrap(true);
+  m_timeWnd = new CTimeDistWnd(this, this);
+  m_timeWnd->setObjectName(QStringLiteral("TimeDistribution"));
+  const int keys[] = {zvis::kHintNoSearch, zvis::kHintNotComputed, zvis::kHintInProgress, zvis::kHintNothingToShow,
+                      zvis::kHintFailed};
+  for (std::size_t i = 0; i < std::size(keys); ++i) m_timeWnd->SetText(keys[i], zui::loadString(kTimeHintTexts[i]));
+  m_timeWnd->hide();
   connect(m_tabs, &QTabBar::currentChanged, this, &CZavVisualisationControlDlg::OnCurrentChanged);
   UpdatePlaceholder();
 }
@@ -68,11 +90,101 @@ void CZavVisualisationControlDlg::SetClusterSearch(IZavSuche* search, IZavSuche*
 
 void CZavVisualisationControlDlg::SetSuche(IZavSuche* search, std::vector<long> selection, long last,
                                            TimeInterval interval) {
+  const bool newSearch = !m_timeSuche.IsEqualObject(search) || interval != m_interval;
   m_timeSuche = CComPtr<IZavSuche>(search);
   m_timeSelection = std::move(selection);
   m_timeLast = last;
   m_interval = interval;
+  if (newSearch) {
+    m_timeFetch.Cancel(); // an answer for the old search is no longer wanted
+    m_timers.KillTimer(kTimeSelectionTimer);
+    m_timeWnd->SetSearch(search);
+  }
+  std::vector<int> shown(m_timeSelection.begin(), m_timeSelection.end());
+  m_timeWnd->SetSelection(std::move(shown), static_cast<int>(last));
   UpdatePlaceholder();
+}
+
+void CZavVisualisationControlDlg::ApplyColours(const std::function<COLORREF(int)>& option) {
+  ApplyVisualisationColours(*m_timeWnd, option);
+  m_timeWnd->update();
+}
+
+// ----- what the views report -----
+
+void CZavVisualisationControlDlg::OnClusterSelectionChanged(std::vector<int>, int, bool, bool, int) {}
+
+void CZavVisualisationControlDlg::OnTimeSliceSelectionChanged(std::vector<int> slices, int focusItem, bool notify,
+                                                              bool delayed, bool) {
+  m_pendingSlices = std::move(slices);
+  m_pendingFocus = focusItem;
+  if (!notify) {
+    ShowTimeSelection();
+    return;
+  }
+  // Only the last selection within the delay counts: keys wait longer than the mouse.
+  m_timers.SetTimer(kTimeSelectionTimer, delayed ? 1000 : 5);
+}
+
+void CZavVisualisationControlDlg::OnTimer(UINT id) {
+  if (id != kTimeSelectionTimer) return;
+  m_timers.KillTimer(id);
+  ShowTimeSelection();
+}
+
+void CZavVisualisationControlDlg::ShowTimeSelection() {
+  m_timeSelection.assign(m_pendingSlices.begin(), m_pendingSlices.end());
+  m_timeLast = m_pendingFocus;
+  m_timeWnd->SetSelection(m_pendingSlices, m_pendingFocus);
+}
+
+void CZavVisualisationControlDlg::DoClusterSelection(std::vector<int> clusters) {
+  ClusterSelection(std::vector<int32_t>(clusters.begin(), clusters.end()));
+}
+
+void CZavVisualisationControlDlg::DoTimeSelection(int fromSlice, int toSlice, bool) {
+  if (fromSlice == -1 && toSlice == -1) {
+    // The window's first paint: fetch its distribution off the user-interface thread.
+    if (m_timeFetch.Start(m_timeWnd->GetSearch(), m_interval)) m_timeWnd->OnDistributionPending();
+    else m_timeWnd->OnDistributionAnswer(false);
+    return;
+  }
+  if (!m_timeSuche) return;
+  const TimeSliceRange range{m_timeSuche.get(), {fromSlice, toSlice}};
+  Send(WM_VIS_TIMERANGE, &range);
+}
+
+void CZavVisualisationControlDlg::OnListLayoutChanged(QString layout) {
+  m_listLayout = layout;
+  Send(WM_VIS_LISTLAYOUT, &layout);
+}
+
+void CZavVisualisationControlDlg::OnEntitySelectionChanged(const CEntityListState&, bool, bool) {}
+
+QMenu* CZavVisualisationControlDlg::CreateContextMenu() {
+  m_menu.reset(); // the views offer no commands of their own yet: no menu
+  return nullptr;
+}
+
+LRESULT CZavVisualisationControlDlg::onAppMessage(zui::AppMessage& message) {
+  if (auto answer = m_timeFetch.Take(message)) {
+    m_timeWnd->OnDistributionAnswer(answer->Succeeded());
+    return 1;
+  }
+  if (message.message == WM_COMMAND && message.wParam == CTimeDistWnd::kApplySelectionCommand) {
+    ApplySelection();
+    return 1;
+  }
+  return 0;
+}
+
+bool CZavVisualisationControlDlg::HasSelection() const {
+  return GetCurrentTab() == VisTab::TimeDistribution && m_timeWnd->HasSelection();
+}
+
+void CZavVisualisationControlDlg::ClearSelectionMarks() {
+  m_timeWnd->ClearSelectionList();
+  m_timeWnd->update();
 }
 
 void CZavVisualisationControlDlg::UpdateClusterViews(bool, bool) { UpdatePlaceholder(); }
@@ -81,7 +193,9 @@ void CZavVisualisationControlDlg::OnNewTreffer(IZavSuche*) { UpdatePlaceholder()
 
 void CZavVisualisationControlDlg::Relayout(bool redraw) {
   m_tabs->setGeometry(0, 0, width(), m_tabs->sizeHint().height());
-  m_placeholder->setGeometry(0, m_tabs->height(), width(), std::max(0, height() - m_tabs->height()));
+  const QRect below(0, m_tabs->height(), width(), std::max(0, height() - m_tabs->height()));
+  m_placeholder->setGeometry(below);
+  m_timeWnd->setGeometry(below);
   if (redraw) update();
 }
 
@@ -120,7 +234,18 @@ void CZavVisualisationControlDlg::ClusterWholeSearch(const std::vector<int32_t>&
   Send(WM_VIS_STARTCLUSTERING, &request);
 }
 
-void CZavVisualisationControlDlg::ApplySelection() { ClusterSelection({}); }
+void CZavVisualisationControlDlg::ApplySelection() {
+  if (GetCurrentTab() != VisTab::TimeDistribution) {
+    ClusterSelection({});
+    return;
+  }
+  // A pending report counts as made: Enter right after an arrow key applies what is shown.
+  if (m_timers.isActive(kTimeSelectionTimer)) OnTimer(kTimeSelectionTimer);
+  const std::vector<int>& chosen = m_timeWnd->GetSelection();
+  if (chosen.empty()) return;
+  const auto [lo, hi] = std::minmax_element(chosen.begin(), chosen.end());
+  DoTimeSelection(*lo, *hi, false);
+}
 
 // ----- tabs -----
 
@@ -175,6 +300,14 @@ void CZavVisualisationControlDlg::UpdatePlaceholder() {
   const int index = std::max(0, GetCurSel());
   const VisTab tab = kVisTabOrder[static_cast<std::size_t>(index)];
   const auto slot = static_cast<std::size_t>(index);
+  const bool timeShown = tab == VisTab::TimeDistribution && (m_enabled[slot] || m_texts[slot].isEmpty());
+  m_timeWnd->setVisible(timeShown);
+  m_placeholder->setVisible(!timeShown);
+  if (timeShown) {
+    m_timeWnd->SetAvailable(true);
+    m_placeholder->setText(QString());
+    return;
+  }
   if (!m_enabled[slot] && !m_texts[slot].isEmpty()) {
     m_placeholder->setText(m_texts[slot]);
     return;

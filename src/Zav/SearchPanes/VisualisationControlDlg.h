@@ -1,29 +1,41 @@
 #pragma once
 // The tab host of the visualisation pane: one tab per view (cluster
 // landscape, web, 3D view, map, cluster list, time distribution) over the
-// searches the pane hands it. The views themselves are not built yet: every
-// tab shows a placeholder that names the view and the search it would show,
-// or, for a tab switched off, why. What the host does around the views is
-// real: it keeps the list search, the cluster search and the time
-// distribution's search with its selected slices, reports a change of tab,
-// and asks its pane for clusters with the pane's messages.
+// searches the pane hands it. The time tab shows the time-distribution
+// window, whose distribution this host fetches on a search thread; the
+// cluster tabs still show a placeholder that names the view and the search
+// it would show, or, for a tab switched off, why. It keeps the list search,
+// the cluster search and the time distribution's search with its selected
+// slices, reports a change of tab, asks its pane for clusters with the
+// pane's messages, and turns an applied time selection into the pane's
+// time-range request (a step of the tab's history).
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QWidget>
 
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/VisualisationRules.h"
+#include "Visualisation/TimeDistributionFetch.h"
+#include "Visualisation/ZavVisualisationAbstractDlg.h"
+#include "uikit/Timers.h"
 
 #include <array>
+#include <functional>
+#include <memory>
 
+class CTimeDistWnd;
 class QLabel;
+class QMenu;
 class QTabBar;
 
-class CZavVisualisationControlDlg : public QWidget {
+class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbstractDlg, public zui::AppMessageHandler {
   Q_OBJECT
  public:
   static constexpr int kControlId = 1025;
+  // Runs a piece of work off the user-interface thread; false when it could not start.
+  using Worker = std::function<bool(std::function<void()>)>;
 
-  explicit CZavVisualisationControlDlg(QWidget* pane);
+  // worker: where the distribution is fetched (the application's search threads by default).
+  explicit CZavVisualisationControlDlg(QWidget* pane, Worker worker = {});
   ~CZavVisualisationControlDlg() override;
 
   // ----- the searches -----
@@ -52,11 +64,29 @@ class CZavVisualisationControlDlg : public QWidget {
   // Asks the pane to cluster the chosen clusters (none: the whole search).
   void ClusterSelection(const std::vector<int32_t>& indices);
   void ClusterWholeSearch(const std::vector<int32_t>& indices);
-  // Enter in the pane: no view can hold a selection yet, so it asks for clusters.
+  // Enter in the pane: on the time tab the selected slices become the pane's
+  // time range; elsewhere it asks for clusters.
   void ApplySelection();
   // Whether the current view has a selection; the placeholders hold none.
-  bool HasSelection() const { return false; }
-  void ClearSelectionMarks() {}
+  bool HasSelection() const;
+  void ClearSelectionMarks();
+  // The views' colours from the colour options.
+  void ApplyColours(const std::function<COLORREF(int option)>& option);
+  CTimeDistWnd* TimeWindow() const { return m_timeWnd; }
+
+  // ----- what the views report -----
+  void OnClusterSelectionChanged(std::vector<int> items, int focusItem, bool notify, bool delayed,
+                                 int scrollCode) override;
+  void OnTimeSliceSelectionChanged(std::vector<int> slices, int focusItem, bool notify, bool delayed,
+                                   bool force) override;
+  void DoClusterSelection(std::vector<int> clusters) override;
+  void UpdateClusterTimeSlices() override {}
+  void DoTimeSelection(int fromSlice, int toSlice, bool forceInterval) override;
+  void OnListLayoutChanged(QString layout) override;
+  void OnEntitySelectionChanged(const CEntityListState& state, bool notify, bool delayed) override;
+  TimeInterval GetCurrentInterval() override { return m_interval; }
+  QMenu* CreateContextMenu() override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
 
   // ----- tabs and look -----
   void SetTabState(VisTab tab, bool enabled, const QString& text);
@@ -82,10 +112,18 @@ class CZavVisualisationControlDlg : public QWidget {
   void OnCurrentChanged(int index);
   void UpdatePlaceholder();
   LRESULT Send(UINT message, const void* record);
+  void OnTimer(UINT id);
+  void ShowTimeSelection();
 
   QWidget* m_pane;
   QTabBar* m_tabs = nullptr;
   QLabel* m_placeholder = nullptr;
+  CTimeDistWnd* m_timeWnd = nullptr;
+  CTimeDistributionFetch m_timeFetch;
+  zui::TimerSet m_timers;
+  std::vector<int> m_pendingSlices; // the last reported selection, shown when its delay ends
+  int m_pendingFocus = -1;
+  std::unique_ptr<QMenu> m_menu;
   std::array<bool, kVisTabOrder.size()> m_enabled{};
   std::array<QString, kVisTabOrder.size()> m_texts;
   CComPtr<IZavSuche> m_listSuche;

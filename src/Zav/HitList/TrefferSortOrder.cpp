@@ -212,6 +212,26 @@ bool CTrefferSortOrder::LoadAllTreffer(const std::function<bool(int)>& progress)
   return true;
 }
 
+void CTrefferSortOrder::SetCount(int count) {
+  count = std::max(0, count);
+  // Asked with every row lookup: an order of that size is a permutation of those rows already.
+  if (Count() == count && m_inverse.size() == m_order.size()) return;
+  const auto size = static_cast<std::size_t>(count);
+  std::vector<bool> present(size, false);
+  std::erase_if(m_order, [&](int index) {
+    if (index < 0 || index >= count || present[static_cast<std::size_t>(index)]) return true;
+    present[static_cast<std::size_t>(index)] = true;
+    return false;
+  });
+  std::vector<int> missing;
+  for (std::size_t index = 0; index < size; ++index)
+    if (!present[index]) missing.push_back(static_cast<int>(index));
+  // The newest on top with newest first, else at the bottom.
+  if (m_newestFirst) m_order.insert(m_order.begin(), missing.rbegin(), missing.rend());
+  else m_order.insert(m_order.end(), missing.begin(), missing.end());
+  RebuildInverse();
+}
+
 void CTrefferSortOrder::RemoveOrderRow(int row) {
   if (row < 0 || row >= Count()) return;
   for (int& r : m_inverse)

@@ -52,6 +52,11 @@ class CTrefferSortOrder {
   // Hits the search has just appended, count of them at once (one count of
   // the search, one shift of the rows); how many took a row.
   int AddNewSearchIndices(int count);
+  // The list's rows are the search's first `count` hits, as its own count
+  // and arrivals told it (the search itself may be ahead or behind): the
+  // order holds exactly those. Indexes past them leave; missing ones come
+  // in as arrivals do, the kept rows keep their places.
+  void SetCount(int count);
   // The row leaves the order; the rows below move up.
   void RemoveOrderRow(int row);
   // Loads every hit of the search before a sort; progress(percent) is told

@@ -215,6 +215,12 @@ class CTitleSortMap : public ITLClientSortMap {
   int GetSearchIndex(int row) const override { return row >= 0 && row < static_cast<int>(m_order.size()) ? m_order[row] : -1; }
   int GetRowIndex(int index) const override { return index >= 0 && index < static_cast<int>(m_inverse.size()) ? m_inverse[index] : -1; }
   int AddNewSearchIndex() override { return -1; }
+  void SetRowCount(int rows) override {
+    std::erase_if(m_order, [rows](int index) { return index >= rows; });
+    for (int index = static_cast<int>(m_order.size()); index < rows; ++index) m_order.push_back(index);
+    m_inverse.assign(m_order.size(), -1);
+    for (std::size_t row = 0; row < m_order.size(); ++row) m_inverse[static_cast<std::size_t>(m_order[row])] = static_cast<int>(row);
+  }
   void Remap(const std::vector<int>&, bool) override {}
   bool LoadAllTreffer(QWidget*) override {
     ++loads;

@@ -14,6 +14,10 @@
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
+#include <algorithm>
+#include <functional>
+#include <numeric>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -153,6 +157,51 @@ TEST_F(ListDialogSortTest, TheDateHeaderSortsAndASecondClickReverses) {
     if (shown) {
       EXPECT_TRUE(shown.IsEqualObject(expected)) << row;
     }
+  }
+}
+
+// The list's rows are the hits it was told of: a bind's count taken before
+// the last hits came (their news still on its way), newest first switched on
+// meanwhile, then the news, then a removal. The client order follows the rows
+// at every step, not the search's count, so each row names its own hit.
+TEST_F(ListDialogSortTest, TheClientOrderHoldsTheRowsTheListWasToldOfNotTheSearchsCount) {
+  CDlgList pane;
+  pane.SetDisplayMode(6);
+  pane.CreateDlg(nullptr);
+  pane.resize(800, 400);
+  pane.show();
+  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  ASSERT_TRUE(dynamic_cast<CTrefferSortMap*>(dialog.SortMap()));
+  dialog.SetNewestFirst(false);
+  const int all = static_cast<int>(count), told = all - 5;
+  const auto rowHits = [&] {
+    std::vector<int> hits;
+    for (int row = 0; row < dialog.GetTrefferCount(); ++row) hits.push_back(dialog.TrefferFromRow(row));
+    return hits;
+  };
+  const auto upTo = [](int n, bool newestFirst) {
+    std::vector<int> hits(static_cast<std::size_t>(n));
+    std::iota(hits.begin(), hits.end(), 0);
+    if (newestFirst) std::reverse(hits.begin(), hits.end());
+    return hits;
+  };
+  std::vector<int> afterRemoval = upTo(all - 2, true);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<int> rows;
+  };
+  const Step steps[] = {
+      {"the bind's count", [&] { dialog.SetTrefferCount(told); }, upTo(told, false)},
+      {"newest first", [&] { dialog.SetNewestFirst(true); }, upTo(told, true)},
+      {"the news of the last hits", [&] { dialog.AddNewTreffers(5, false); }, upTo(all, true)},
+      {"the first two hits removed", [&] { dialog.RemoveTreffer({{0, 1}}); }, afterRemoval},
+      {"the search order again", [&] { dialog.SetNewestFirst(false); }, upTo(all - 2, false)},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(rowHits(), step.rows) << "after " << step.what;
   }
 }
 

@@ -34,6 +34,9 @@ class ITLClientSortMap {
     for (int i = 0; i < count && AddNewSearchIndex() >= 0; ++i) ++added;
     return added;
   }
+  // The list shows the search's first rows hits: the map holds exactly
+  // those, whatever the search counts by now.
+  virtual void SetRowCount(int rows) = 0;
   // After ranges of hits left the search: the old-to-new map (its extra last entry included).
   virtual void Remap(const std::vector<int>& newIndex, bool rebuildInverse) = 0;
   // Loads every hit not loaded yet; false when that failed.

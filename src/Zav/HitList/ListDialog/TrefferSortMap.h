@@ -20,6 +20,7 @@ class CTrefferSortMap : public ITLClientSortMap {
   int GetRowIndex(int searchIndex) const override { return m_order.GetRowIndex(searchIndex); }
   int AddNewSearchIndex() override;
   int AddNewSearchIndices(int count) override { return m_order.AddNewSearchIndices(count); }
+  void SetRowCount(int rows) override { m_order.SetCount(rows); }
   // The dialog's rows of removed hits go: so do their places in the order.
   void Remap(const std::vector<int>& newIndex, bool) override {
     m_order.Remap(newIndex, false);

@@ -224,6 +224,7 @@ void CZavTrefferListeDlg::EnsureRowVisible(int row) {
 void CZavTrefferListeDlg::SetTrefferCount(int count) {
   m_nTrefferCount = std::max(0, count);
   ForgetFilmPictures(); // the rows may show another search now
+  SyncSortMap();
   if (!m_pActive) return;
   const int rows = FullViewShown() ? std::min(1, m_nTrefferCount) : m_nTrefferCount;
   const bool redraw = m_pActive->SetRedraw(false);
@@ -410,7 +411,7 @@ void CZavTrefferListeDlg::AddNewTreffers(int count, bool scroll) {
   m_nTrefferCount += count;
   const int row = m_pActive->InsertTreffers(m_bNewestFirst, count);
   // The order takes the whole arrival in one step, not a shift of every row per hit.
-  if (UsesClientSort()) m_SortMap->AddNewSearchIndices(count);
+  SyncSortMap();
   if (row < 0 || row >= m_pActive->GetTrefferCount()) return;
   if (m_bJumpToNewest && scroll) EnsureRowVisible(row);
   // One row fades in at a time: of a batch, the one at the list's edge.
@@ -425,6 +426,10 @@ int Remapped(const CRemovalMap& map, int hit) { return hit < 0 ? -1 : map.NewInd
 
 } // namespace
 
+void CZavTrefferListeDlg::SyncSortMap() {
+  if (UsesClientSort()) FollowSearchInSortMap();
+}
+
 int CZavTrefferListeDlg::RemoveTreffer(const std::vector<std::pair<int, int>>& ranges) {
   const CRemovalMap map(ranges);
   if (map.Removed() == 0) return 1;
@@ -433,7 +438,7 @@ int CZavTrefferListeDlg::RemoveTreffer(const std::vector<std::pair<int, int>>& r
   int removed = 0;
   for (int hit = 0; hit < hitsBefore; ++hit)
     if (map.NewIndex(hit) < 0) ++removed;
-  m_nTrefferCount = std::max(0, hitsBefore - removed);
+  const int hitsAfter = std::max(0, hitsBefore - removed);
   // The positions saved for the next switch name hits too.
   m_nSavedTop = std::max(0, Remapped(map, m_nSavedTop));
   m_nSavedFocus = Remapped(map, m_nSavedFocus);
@@ -442,13 +447,20 @@ int CZavTrefferListeDlg::RemoveTreffer(const std::vector<std::pair<int, int>>& r
     for (int& hit : *saved) hit = Remapped(map, hit);
     std::erase(*saved, -1);
   }
-  if (!m_pActive) return 1;
+  if (!m_pActive) {
+    m_nTrefferCount = hitsAfter;
+    return 1;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The rows' hits are read under the count before the removal, the order
+  // takes the new count once it is remapped.
+  const auto countAfter = qScopeGuard([this, hitsAfter] { m_nTrefferCount = hitsAfter; });
   std::vector<int> oldRowHit; // the sorted rows' hits before the map changes
   if (UsesClientSort())
     if (CTLControl* list = ActiveList())
       for (int row = 0; row < list->GetTrefferCount(); ++row) oldRowHit.push_back(TrefferFromRow(row));
   if (PictureListShown() || FullViewShown()) {
+    m_nTrefferCount = hitsAfter;
     static_cast<ITLHostedPresentation*>(m_pActive)->RemoveHits(map);
   } else if (CTLControl* list = ActiveList()) {
     const int rows = list->GetTrefferCount();
@@ -467,6 +479,8 @@ int CZavTrefferListeDlg::RemoveTreffer(const std::vector<std::pair<int, int>>& r
           to < 0 ? -1 : (UsesClientSort() ? sortedRow : (m_bNewestFirst ? NewestFirstRow(to, left) : to));
     }
     if (UsesClientSort()) m_SortMap->Remap(map.Entries(), true);
+    m_nTrefferCount = hitsAfter;
+    SyncSortMap();
     list->RemoveRows(newRow);
     if (left > 0) list->SetFocusIndex(remembered >= 0 && remembered < left ? remembered : left - 1);
   }

@@ -660,6 +660,9 @@ class CZavTrefferListeDlg : public QWidget,
   // The sort map follows the list's search and order; a column's mark goes
   // when another search leaves the map in the search's own order.
   void FollowSearchInSortMap() const;
+  // The client order holds exactly the list's rows: those it was told of by
+  // its count, its arrivals and its removals, whatever the search counts by now.
+  void SyncSortMap();
   int m_sortRetries = 0; // sorts run again because hits arrived during their load
   // The sort with the order the worker made for it; 0 when it no longer fits.
   int SortFromOrder(const QString& column, int mode, const std::vector<int>& order);

@@ -46,6 +46,10 @@ void CZavTrefferListeDlg::InstallSortMap(std::unique_ptr<ITLClientSortMap> map) 
 void CZavTrefferListeDlg::FollowSearchInSortMap() const {
   const int before = m_SortMap->GetMode();
   m_SortMap->SetSearchAndOrder(GetHostSuche(), m_bNewestFirst);
+  // Built anew from the search's count, which may run ahead of the rows (hits
+  // whose news is on its way) or behind them (a move's removal on its way):
+  // the order holds the list's rows, no more and no fewer.
+  m_SortMap->SetRowCount(m_nTrefferCount);
   constexpr int kFirstCriterion = 2; // modes 0 and 1 are the search's order and its reverse
   if (before < kFirstCriterion || m_SortMap->GetMode() >= kFirstCriterion || !m_List || !m_List->GetHeader()) return;
   // Another search: it shows in its own order until the user's column sort

@@ -267,12 +267,6 @@ bool CNevoTrefferListeDlg::EditNote() {
   if (!source || m_jobInFlight) return false;
   NevoSelection selection = CaptureSelection();
   if (selection.Empty()) return false;
-  // The first selected hit's number and title, as its row holds them.
-  CComPtr<IZavTreffer> first;
-  for (const auto& [index, hit] : selection.loaded)
-    if (index == selection.firstIndex) first = hit;
-  m_noteNumber = TextOf(first, &IZavTreffer::get_m_MeldungsKey);
-  m_noteTitle = TextOf(first, &IZavTreffer::get_m_Titel);
   return PostJob(NevoListJobResult::NoteRead, [source, selection] {
     NevoListJobResult result;
     // Every selected hit as an object: the note is stored on the hits, whose
@@ -293,6 +287,9 @@ bool CNevoTrefferListeDlg::EditNote() {
       CComBSTR note;
       zav::com::Check(firstHit->get_m_NevoNote(&note));
       result.note = QString::fromStdU16String(std::u16string(note.view()));
+      // Read here, with the hit: its row may not have received it yet.
+      result.noteNumber = TextOf(firstHit, &IZavTreffer::get_m_MeldungsKey);
+      result.noteTitle = TextOf(firstHit, &IZavTreffer::get_m_Titel);
     }
     return result;
   });
@@ -302,11 +299,11 @@ void CNevoTrefferListeDlg::OnNoteRead(NevoListJobResult& done) {
   if (done.noteHits.empty()) return;
   std::optional<QString> note;
   if (runNoteDialog) {
-    note = runNoteDialog(m_noteNumber, m_noteTitle, done.note);
+    note = runNoteDialog(done.noteNumber, done.noteTitle, done.note);
   } else {
     CDlgNevoNotes dialog(HitListSettings().IsKiv(), this);
-    dialog.m_strMessageNumber = m_noteNumber;
-    dialog.m_strTitle = m_noteTitle;
+    dialog.m_strMessageNumber = done.noteNumber;
+    dialog.m_strTitle = done.noteTitle;
     dialog.m_strNote = done.note;
     if (dialog.DoModal() == IDOK) note = dialog.m_strNote;
   }

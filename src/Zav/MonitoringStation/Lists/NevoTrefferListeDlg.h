@@ -57,6 +57,8 @@ struct NevoListJobResult {
   // selected one, fetched on the runner where its row had none).
   QString note;
   std::vector<CComPtr<IZavTreffer>> noteHits;
+  // The first selected hit's number and title, for the note dialog.
+  QString noteNumber, noteTitle;
 };
 
 // The operation of a move as the middleware names it: to a search, copy to
@@ -263,7 +265,6 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   bool m_bound = false;
   int m_lastActivated = -1;
   int m_previewMode = 1;
-  QString m_noteNumber, m_noteTitle; // of the hit the note dialog shows
   // The print run on its way: what is left to print, in order.
   struct PrintRun {
     unsigned generation = 0;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr UINT IDS_COST_CENTRE = 557;
 constexpr UINT IDS_MAX_TABS = 577;
-constexpr UINT IDS_ABLAGE_EXISTS_REPLACE = 582;
 constexpr UINT IDS_NEVO_ABLAGE_EXISTS = 872;
 constexpr UINT IDS_NEVO_CLOSING = 860;
 constexpr UINT IDS_ZAV_CLOSING = 404;
@@ -306,29 +305,6 @@ void CZavDoc::ReleaseSessions() {
 }
 
 // ----- storage folders -----
-
-bool CZavDoc::CreateAblage(QString& name) {
-  IAppServices& app = AppServices();
-  QString entered;
-  if (!app.AskAblageName(MainWindow(), entered)) return false;
-  for (const QString& existing : app.AblageNames()) {
-    if (existing != entered) continue;
-    const int answer = zui::messageBox(MainWindow(), zui::FormatText(zui::loadString(IDS_ABLAGE_EXISTS_REPLACE), entered),
-                                       {}, MB_YESNO | MB_ICONQUESTION);
-    if (answer != IDYES) return false;
-    if (CSearchTab* open = FindSearchTabByTitle(entered, 5)) Header().RemoveTabByKey(50 + open->GetNumber());
-    app.DeleteAblage(entered);
-    break;
-  }
-  try {
-    WaitCursor wait;
-    app.CreateRechercheAblage(entered, app.GetKostenstelle());
-  } catch (const _com_error&) {
-    return false;
-  }
-  name = entered;
-  return true;
-}
 
 void CZavDoc::CreateNevoAblage(QWidget* parent) {
   if (!m_host || !m_host->HasNevoConnection()) return;

@@ -81,7 +81,6 @@ class CZavDoc {
   SearchRef GetRechercheCross(const QString& costCentre);
   SearchRef GetRechercheAgentur(const QString& costCentre);
   void ReleaseSessions();
-  bool CreateAblage(QString& name);
   void CreateNevoAblage(QWidget* parent);
   bool CanCloseFrame(QWidget* frame);
   void OnCloseDocument();

@@ -68,9 +68,6 @@ struct ChangeAnswer {
   std::function<void()> done;
 };
 
-// A refusal the connection has already shown the user (its error box): the
-// dialog does not show it a second time.
-struct RefusalTold {};
 
 // The folders' names as a worker read them, or why it could not.
 struct NamesRead {
@@ -96,6 +93,49 @@ QString RefusalText(IZavConnection* connection, HRESULT hr) {
   return QString::fromStdU16String(std::u16string(_com_error(FAILED(hr) ? hr : E_FAIL).ErrorMessage().str()));
 }
 
+// A refusal the connection has already shown the user (its error box): the
+// dialog does not show it a second time.
+struct RefusalTold {};
+
+// A refused change throws: the server's no (S_FALSE) the connection has
+// shown the user in its error box already; any other failure with its reason.
+void CheckFolderChange(IZavConnection* connection, HRESULT hr) {
+  if (hr == S_OK) return;
+  if (hr == S_FALSE) throw RefusalTold{};
+  throw _com_error(FAILED(hr) ? hr : E_FAIL, CString(RefusalText(connection, hr).toStdU16String()));
+}
+
+} // namespace
+
+FolderChangeOutcome RunFolderChange(const std::function<void()>& onServer) {
+  FolderChangeOutcome outcome;
+  try {
+    onServer();
+    outcome.succeeded = true;
+  } catch (const RefusalTold&) {
+    return outcome; // told already
+  } catch (const _com_error& error) {
+    outcome.refusal = ErrorText(error);
+  } catch (...) {
+  }
+  // An error no one has told says something: never an empty box.
+  if (outcome.refusal.isEmpty()) outcome.refusal = ErrorText(_com_error(E_FAIL));
+  return outcome;
+}
+
+void MakeAblageOnServer(IZavConnection* on, const QString& name, const QString& costCentre, bool replaces) {
+  if (!on) zav::com::Check(E_POINTER);
+  if (replaces) CheckFolderChange(on, on->DeleteAblage(Bstr(name)));
+  LONG notAuthorised = 0;
+  CComBSTR note;
+  CComPtr<IZavRechercheAblage> made;
+  CheckFolderChange(on, on->CreateRechercheAblage(Bstr(name), Bstr(costCentre), &notAuthorised, &note, &made));
+  // No folder and no failure: the connection has told why.
+  if (!made) throw RefusalTold{};
+}
+
+namespace {
+
 // Runs a folder change on the server on a worker and answers the dialog;
 // throws when no worker could start (nothing was asked then).
 bool AskFolderChange(const AblageWorker& run, const std::shared_ptr<CDlgAblageManager*>& dialog,
@@ -104,34 +144,16 @@ bool AskFolderChange(const AblageWorker& run, const std::shared_ptr<CDlgAblageMa
   const HWND window = zui::windowId(*dialog);
   const WPARAM generation = (*dialog)->NextChange();
   const bool started = run([window, generation, onServer = std::move(onServer), done = std::move(done)]() mutable {
-        QString refusal;
-        bool refused = true;
-        try {
+        FolderChangeOutcome outcome = RunFolderChange([&] {
           const ManagerBusy busy;
           onServer();
-          refused = false;
-        } catch (const RefusalTold&) {
-        } catch (const _com_error& error) {
-          const CString& told = error.Description();
-          refusal = QString::fromStdU16String(std::u16string((told.IsEmpty() ? error.ErrorMessage() : told).str()));
-          // An error no one has told says something: never an empty box.
-          if (refusal.isEmpty()) refusal = QString::fromStdU16String(std::u16string(_com_error(E_FAIL).ErrorMessage().str()));
-        } catch (...) {
-          refusal = QString::fromStdU16String(std::u16string(_com_error(E_FAIL).ErrorMessage().str()));
-        }
-        std::function<void()> follow = refused ? std::function<void()>() : std::move(done);
-        CDlgAblageManager::PostChangeAnswer(window, generation, !refused, std::move(refusal), std::move(follow));
+        });
+        std::function<void()> follow = outcome.succeeded ? std::move(done) : std::function<void()>();
+        CDlgAblageManager::PostChangeAnswer(window, generation, outcome.succeeded, std::move(outcome.refusal),
+                                            std::move(follow));
       });
   if (!started) zav::com::Check(E_FAIL);
   return true;
-}
-
-// A refused change throws: the server's no (S_FALSE) the connection has
-// shown the user in its error box already; any other failure with its reason.
-void CheckFolderChange(IZavConnection* connection, HRESULT hr) {
-  if (hr == S_OK) return;
-  if (hr == S_FALSE) throw RefusalTold{};
-  throw _com_error(FAILED(hr) ? hr : E_FAIL, CString(RefusalText(connection, hr).toStdU16String()));
 }
 
 } // namespace
@@ -190,15 +212,7 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConn
     const QString costCentre = AppServices().GetKostenstelle();
     return AskFolderChange(
         run, dialog,
-        [on, name, replaces, costCentre] {
-          if (replaces) CheckFolderChange(on, on->DeleteAblage(Bstr(name)));
-          LONG notAuthorised = 0;
-          CComBSTR note;
-          CComPtr<IZavRechercheAblage> made;
-          CheckFolderChange(on, on->CreateRechercheAblage(Bstr(name), Bstr(costCentre), &notAuthorised, &note, &made));
-          // No folder and no failure: the connection has told why.
-          if (!made) throw RefusalTold{};
-        },
+        [on, name, replaces, costCentre] { MakeAblageOnServer(on, name, costCentre, replaces); },
         [&doc, name] { doc.OpenSearchTab(kStorageTab, -1, name, true, true); });
   };
   s.rename = [&doc, dialog, server, run, listed](const QString& from, const QString& to) {

@@ -65,6 +65,17 @@ QString FolderInfoCaption(const QString& name, int width, const std::function<in
 // answers come back to the dialog (the tabs follow only then). Without a
 // connection given, the application's; without a worker, the search threads.
 using AblageWorker = std::function<bool(std::function<void()>)>;
+
+// How a folder change on the server ended: a refusal the connection has
+// shown already leaves the text empty; any other one says why.
+struct FolderChangeOutcome {
+  bool succeeded = false;
+  QString refusal;
+};
+// Runs on the worker: the change, with its failure caught.
+FolderChangeOutcome RunFolderChange(const std::function<void()>& onServer);
+// Runs on the worker: makes the folder (deleting the one it replaces first); throws when refused.
+void MakeAblageOnServer(IZavConnection* connection, const QString& name, const QString& costCentre, bool replaces);
 AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConnection* connection = nullptr,
                                          AblageWorker runWorker = {});
 

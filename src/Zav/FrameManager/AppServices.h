@@ -56,7 +56,8 @@ class IAppServices {
   // Whether a connection error of that session generation (posted by the
   // application) belongs to the session signed in now; one of an ended session ends nothing.
   virtual bool IsCurrentSession(WPARAM generation) { return (void)generation, true; }
-  virtual void OnNewAblage() = 0;
+  // A new storage folder from the tab strip's menu; `knownNames` are the folders the menu listed.
+  virtual void OnNewAblage(const std::vector<QString>& knownNames) = 0;
   // Waits for the application's worker of that kind (at most 10 s); false on time-out.
   virtual bool WaitForWorker(int kind) = 0;
   // Asks for a storage folder's name (the storage properties dialog); false when cancelled.
@@ -88,7 +89,6 @@ class IAppServices {
   virtual HRESULT RenameAblage(const QString& oldName, const QString& newName) = 0;
   virtual void DeleteAblage(const QString& name) = 0;
   virtual std::vector<QString> AblageNames() = 0;
-  virtual void CreateRechercheAblage(const QString& name, const QString& costCentre) = 0;
   // Holds the poller's messages back (lock) or lets them go again: true when
   // done (also without a connection, which has nothing to hold). Taking it
   // never waits for a poller that is delivering: false then, and the caller
@@ -194,7 +194,7 @@ class CDefaultAppServices : public IAppServices {
   int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) override;
   int QuestionBoxCheck(const QString& text, bool& checked, UINT style) override;
   void ResetSession(bool) override {}
-  void OnNewAblage() override {}
+  void OnNewAblage(const std::vector<QString>&) override {}
   bool WaitForWorker(int) override { return true; }
   bool AskAblageName(QWidget*, QString&, const QString& = {}, const std::vector<QString>* = nullptr) override {
     return false;
@@ -209,7 +209,6 @@ class CDefaultAppServices : public IAppServices {
   HRESULT RenameAblage(const QString&, const QString&) override { throw _com_error(E_POINTER); }
   void DeleteAblage(const QString&) override { throw _com_error(E_POINTER); }
   std::vector<QString> AblageNames() override { throw _com_error(E_POINTER); }
-  void CreateRechercheAblage(const QString&, const QString&) override { throw _com_error(E_POINTER); }
   bool PollerMessagesUnLock(bool) override { return true; }
   bool NevoErlaubt() override { throw _com_error(E_POINTER); }
   void SetPdfQualityValue(const QString&) override {}

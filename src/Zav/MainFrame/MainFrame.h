@@ -146,7 +146,7 @@ class CMainFrame : public QMainWindow,
   int OpenSearchTab(int rechercheType) override;
   void LoadTemplateIntoTab(int rechercheType, int number, const CString& name, const CString& user, bool run) override;
   std::vector<CString> OpenAblageTabNames() override;
-  std::optional<CString> CreateAblage() override;
+  void StartNewAblage(const std::vector<QString>& knownNames) override;
   QWidget* MonitoringFrame() override;
   void RunStartRequest(int state, int rechercheType, const CString& term) override;
   void MarkMonitoringStart() override;

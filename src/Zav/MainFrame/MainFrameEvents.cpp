@@ -11,6 +11,7 @@
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
+#include "Folders/NewAblage.h"
 #include "HitList/HitListMessages.h"
 #include "Output/TavexCaller.h"
 #include "StartPage/DlgStart.h"
@@ -171,10 +172,14 @@ std::vector<CString> CMainFrame::OpenAblageTabNames() {
   return names;
 }
 
-std::optional<CString> CMainFrame::CreateAblage() {
-  QString name;
-  if (!m_doc->CreateAblage(name)) return std::nullopt;
-  return CString(name.toStdU16String());
+void CMainFrame::StartNewAblage(const std::vector<QString>& knownNames) {
+  CZavApp* app = theAppPtr();
+  if (!app || !app->Connection()) return;
+  try {
+    ::StartNewAblage(*m_doc, this, knownNames, app->Connection());
+  } catch (const _com_error& error) {
+    zui::messageBox(this, QString::fromStdU16String(std::u16string(error.ErrorMessage().str())), {}, MB_OK | MB_ICONERROR);
+  }
 }
 
 void CMainFrame::RunStartRequest(int state, int rechercheType, const CString& term) {

@@ -217,5 +217,6 @@ class CTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMessage
   std::chrono::steady_clock::time_point m_pollerWaitSince;
   bool m_pollerWaiting = false;
   std::vector<QString> m_ablageNames;
+  std::vector<QString> m_knownAblageNames; // all the folders the menu read, listed or not
   CZavDoc* m_document = nullptr;
 };

@@ -224,7 +224,8 @@ void CTabGroupDlg::BuildNewTabMenu(QMenu& menu) {
     }
     QMenu* folders = menu.addMenu(group.title);
     m_ablageNames.clear();
-    for (const QString& name : app.AblageNames()) {
+    m_knownAblageNames = app.AblageNames();
+    for (const QString& name : m_knownAblageNames) {
       if (static_cast<int>(m_ablageNames.size()) >= kMaxListedFolders) break;
       QAction* action = folders->addAction(name);
       action->setData(static_cast<int>(ID_OPEN_ABLAGE_FIRST) + static_cast<int>(m_ablageNames.size()));
@@ -240,7 +241,7 @@ void CTabGroupDlg::OnCommand(UINT id) {
   if (id >= ID_TABGROUP_FIRST && id <= ID_TABGROUP_LAST) OnGroupMenuCommand(id);
   else if (id >= ID_NEWTAB_FIRST && id <= ID_NEWTAB_LAST) OnNewTab(id);
   else if (id >= ID_OPEN_ABLAGE_FIRST && id <= ID_OPEN_ABLAGE_LAST) OnOpenAblage(id);
-  else if (id == ID_NEW_ABLAGE) AppServices().OnNewAblage();
+  else if (id == ID_NEW_ABLAGE) AppServices().OnNewAblage(m_knownAblageNames);
 }
 
 void CTabGroupDlg::OnGroupMenuCommand(UINT id) {

@@ -190,6 +190,7 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
   // The cost centre goes to the session as given: no 8-bit code page in between.
   const CString cost = View(kostenstelle);
   HRESULT result = S_OK;
+  bool refused = false; // the server said no and the error callback has told why
   const HRESULT guarded = zav::com::Guard([&] {
     // The sessions take the merged source list, which a cross session's creation loads.
     // (Read under the lists' lock: a sign-out on another thread may be emptying them.)
@@ -227,8 +228,10 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
         if (!ResearchCall(*this, 214,
                 [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
                   return zav::trace::Traced_r_CreateAblage(target, client, m_SessionId, name.c_str(), u"", status);
-                }))
+                })) {
+          refused = true;
           throw pre_exception();
+        }
         InvalidateAblageNamen();
       }
       FireInformation(10, zavnet::LoadResString(491));
@@ -255,7 +258,8 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
       if (anzahlNichtBerechtigt) *anzahlNichtBerechtigt = opening.nichtBerechtigt;
       if (note) *note = zav::com::AllocBstr(opening.note.str());
     } catch (const pre_exception&) {
-      result = E_POINTER;
+      // S_FALSE: no folder, and the user has been told by the error callback.
+      result = refused ? S_FALSE : E_POINTER;
     } catch (const rpc_exception&) {
       // Reported where it arose (a missing right, or a session found again: nothing to report).
     }

@@ -125,45 +125,6 @@ TEST(Document, SessionsAreCachedPerCostCentre) {
   EXPECT_EQ(p.services.app.calls.filter(QStringLiteral("CreateRecherche Agentur")).size(), 1);
 }
 
-TEST(Document, CreatingAStorageFolderReplacesAnExistingOneOnlyWhenAsked) {
-  Program p;
-  ScriptedMessageBoxes boxes;
-  p.services.app.ablageNames = {QStringLiteral("Presse")};
-  p.services.app.askedNameOk = true;
-  p.services.app.askedName = QStringLiteral("Presse");
-  QString name;
-  boxes.answer(IDNO);
-  EXPECT_FALSE(p.doc.CreateAblage(name));
-  EXPECT_TRUE(p.services.app.calls.filter(QStringLiteral("DeleteAblage")).isEmpty());
-  p.Open(5, QStringLiteral("Presse"));
-  boxes.answer(IDYES);
-  EXPECT_TRUE(p.doc.CreateAblage(name));
-  EXPECT_EQ(name, QStringLiteral("Presse"));
-  EXPECT_EQ(p.services.app.calls.filter(QStringLiteral("DeleteAblage Presse")).size(), 1);
-  EXPECT_EQ(p.services.app.calls.filter(QStringLiteral("CreateRechercheAblage Presse")).size(), 1);
-  EXPECT_EQ(p.view.Header().GetTabCount(5), 0); // the open tab of that folder was closed
-  // Cancelled dialog: nothing happens.
-  p.services.app.askedNameOk = false;
-  EXPECT_FALSE(p.doc.CreateAblage(name));
-}
-
-TEST(Document, AFailedStorageCreationAnswersFalseWithoutAMessage) {
-  class FailingApp : public stubs::StubApp {
-   public:
-    void CreateRechercheAblage(const QString&, const QString&) override { throw _com_error(E_FAIL); }
-  };
-  Program p;
-  FailingApp failing;
-  failing.askedNameOk = true;
-  failing.askedName = QStringLiteral("Neu");
-  SetAppServices(&failing);
-  ScriptedMessageBoxes boxes;
-  QString name;
-  EXPECT_FALSE(p.doc.CreateAblage(name));
-  EXPECT_TRUE(boxes.shown().empty());
-  SetAppServices(&p.services.app);
-}
-
 TEST(Document, ClosingTheMainFrameAsksOnlyASignedInUser) {
   struct Case {
     bool loggedIn;

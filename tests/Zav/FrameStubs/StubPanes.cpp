@@ -170,11 +170,6 @@ std::vector<QString> StubApp::AblageNames() {
   return ablageNames;
 }
 
-void StubApp::CreateRechercheAblage(const QString& name, const QString& cost) {
-  calls << QStringLiteral("CreateRechercheAblage %1 %2").arg(name, cost);
-  ablageNames.push_back(name);
-}
-
 bool StubApp::PollerMessagesUnLock(bool lock) {
   calls << QStringLiteral("PollerMessagesUnLock %1").arg(lock ? 1 : 0);
   return pollerLock ? pollerLock(lock) : true;

@@ -295,7 +295,7 @@ class StubApp : public CDefaultAppServices {
   // The session generation signed in now.
   WPARAM sessionGeneration = 0;
   bool IsCurrentSession(WPARAM generation) override { return generation == sessionGeneration; }
-  void OnNewAblage() override { calls << QStringLiteral("OnNewAblage"); }
+  void OnNewAblage(const std::vector<QString>&) override { calls << QStringLiteral("OnNewAblage"); }
   bool WaitForWorker(int kind) override;
   bool AskAblageName(QWidget*, QString& name, const QString& caption = {},
                      const std::vector<QString>* stationFolders = nullptr) override;
@@ -304,7 +304,6 @@ class StubApp : public CDefaultAppServices {
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;
   void DeleteAblage(const QString& name) override;
   std::vector<QString> AblageNames() override;
-  void CreateRechercheAblage(const QString& name, const QString& costCentre) override;
   bool PollerMessagesUnLock(bool lock) override;
   bool NevoErlaubt() override { return nevoErlaubt; }
   void SetPdfQualityValue(const QString& value) override;

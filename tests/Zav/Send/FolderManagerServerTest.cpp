@@ -2,13 +2,16 @@
 // a rename, a deletion and a new folder go to the server on a worker while
 // the dialog waits (and takes no command), the list is read anew on the
 // worker after each answer, and a rename the server refuses leaves the
-// folder as it was, its reason told once.
+// folder as it was, its reason told once. The tab strip's "new folder"
+// entry makes its folder on a worker the same way.
 #include "SendSession.h"
 
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 #include "Folders/DlgAblageManager.h"
+#include "Folders/NewAblage.h"
 #include "FrameManager/AppServices.h"
+#include "TabStrip/TabGroupDlg.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 
 #include <future>
@@ -41,7 +45,11 @@ class ServerFolderNames : public CDefaultAppServices {
     name = answer;
     return true;
   }
+  void OnNewAblage(const std::vector<QString>& knownNames) override {
+    if (newAblage) newAblage(knownNames);
+  }
   QString answer;
+  std::function<void(const std::vector<QString>&)> newAblage;
 
  private:
   IZavConnection* m_connection;
@@ -173,6 +181,79 @@ TEST_F(FolderManagerServerTest, RenameAndDeleteRunOnAWorkerAndARefusalIsToldOnce
   EXPECT_TRUE(Shown(dialog).contains(u"Neu"_qs));
   EXPECT_NE(doc.FindSearchTabByTitle(u"Neu"_qs, 5), nullptr) << "its tab opened";
   EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+// The tab strip's "new folder" entry with the folders its menu has listed.
+QAction* NewFolderEntry(CTabGroupDlg& strip, QMenu& menu) {
+  strip.BuildNewTabMenu(menu);
+  for (QAction* action : menu.findChildren<QAction*>())
+    if (action->data().toInt() == static_cast<int>(ID_NEW_ABLAGE)) return action;
+  return nullptr;
+}
+
+TEST_F(FolderManagerServerTest, TheTabStripsNewFolderIsMadeOnAWorkerAndOpensItsTab) {
+  ASSERT_TRUE(session->PutFolder("demo", "Presse", {}));
+  CZavDoc doc;
+  QWidget owner;
+  auto* strip = new CTabGroupDlg(&owner);
+  for (int type = 0; type <= 6; ++type) strip->SetGroup(QStringLiteral("G%1").arg(type), type, 0x808080, 5, false);
+  strip->SetDocument(&doc);
+  app.newAblage = [&](const std::vector<QString>& known) {
+    StartNewAblage(doc, &owner, known, session->Connection(), Runner());
+  };
+  zuitest::ScriptedMessageBoxes boxes;
+  const auto choose = [&](const QString& name, const std::function<void()>& meanwhile = {}) {
+    QMenu menu;
+    QAction* entry = NewFolderEntry(*strip, menu);
+    ASSERT_NE(entry, nullptr);
+    if (meanwhile) meanwhile();
+    app.answer = name;
+    strip->OnCommand(static_cast<UINT>(entry->data().toInt()));
+  };
+
+  // A new name: nothing asked of the server on this thread, the tab opens with the worker's answer.
+  const long long creations = session->ServerCalls("r_CreateAblage");
+  choose(u"Wahl"_qs);
+  EXPECT_EQ(session->ServerCalls("r_CreateAblage"), creations) << "the folder was made on the user-interface thread";
+  EXPECT_EQ(doc.FindSearchTabByTitle(u"Wahl"_qs, 5), nullptr);
+  gate.set_value();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return doc.FindSearchTabByTitle(u"Wahl"_qs, 5) != nullptr; }));
+  EXPECT_EQ(session->ServerCalls("r_CreateAblage"), creations + 1);
+  EXPECT_TRUE(boxes.shown().empty());
+
+  // A name the menu listed: declined, nothing goes to the server; accepted,
+  // the worker deletes the old folder and makes the new one.
+  Open();
+  const std::size_t started = workers.size();
+  const long long deletions = session->ServerCalls("r_DeleteAblage");
+  boxes.answer(IDNO);
+  choose(u"Presse"_qs);
+  EXPECT_EQ(workers.size(), started) << "declined, yet the server was asked";
+  boxes.answer(IDYES);
+  choose(u"Presse"_qs);
+  EXPECT_EQ(session->ServerCalls("r_DeleteAblage"), deletions);
+  gate.set_value();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return doc.FindSearchTabByTitle(u"Presse"_qs, 5) != nullptr; }));
+  EXPECT_EQ(session->ServerCalls("r_DeleteAblage"), deletions + 1);
+  EXPECT_EQ(boxes.shown().size(), 2u) << "only the two questions";
+
+  // Made elsewhere after the menu read the names: the server refuses, the
+  // connection reports its reason (the program shows that box once), the
+  // entry adds none of its own, and no tab opens.
+  Open();
+  choose(u"Agenda"_qs, [&] { ASSERT_TRUE(session->PutFolder("demo", "Agenda", {})); });
+  const std::size_t shown = boxes.shown().size();
+  gate.set_value();
+  for (std::thread& t : workers) t.join();
+  workers.clear();
+  zuitest::pumpUntil([] { return zui::pendingAppMessages() == 0; });
+  EXPECT_EQ(doc.FindSearchTabByTitle(u"Agenda"_qs, 5), nullptr);
+  EXPECT_EQ(boxes.shown().size(), shown) << "told once, by the connection";
+  CComBSTR reason;
+  ErrorLevel level = None;
+  ASSERT_EQ(session->Connection()->get_m_Error(&reason, &level), S_OK);
+  EXPECT_EQ(QString::fromStdU16String(reason.ToString().str()),
+            u"Die Ablage existiert bereits, oder es können keine weiteren angelegt werden."_qs);
 }
 
 } // namespace

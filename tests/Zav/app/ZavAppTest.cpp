@@ -53,7 +53,7 @@ class FrameStandIn : public zuitest::RecordingWindow, public IMainFrame {
   int OpenSearchTab(int) override { return Note("OpenTab"), 0; }
   void LoadTemplateIntoTab(int, int, const CString&, const CString&, bool) override { Note("LoadTemplate"); }
   std::vector<CString> OpenAblageTabNames() override { return {}; }
-  std::optional<CString> CreateAblage() override { return std::nullopt; }
+  void StartNewAblage(const std::vector<QString>&) override {}
   QWidget* MonitoringFrame() override { return station; }
   QWidget* FrameWindow() override { return this; }
   void RunStartRequest(int, int, const CString&) override { Note("StartRequest"); }

@@ -53,7 +53,7 @@ class FrameStandIn : public zuitest::RecordingWindow, public IMainFrame {
          user.ToUtf8() + (run ? " run" : ""));
   }
   std::vector<CString> OpenAblageTabNames() override { return openStorages; }
-  std::optional<CString> CreateAblage() override { return std::nullopt; }
+  void StartNewAblage(const std::vector<QString>&) override {}
   QWidget* MonitoringFrame() override { return nullptr; }
   QWidget* FrameWindow() override { return this; }
   void RunStartRequest(int state, int type, const CString& term) override {

@@ -42,9 +42,10 @@ class IMainFrame : public IOverlaySurface {
                                    bool run) = 0;
   // The names of the open storage tabs, in the order of the tab strip.
   virtual std::vector<CString> OpenAblageTabNames() = 0;
-  // Creates a storage through the document's dialog: its name, nothing when
-  // the user cancelled or the server refused.
-  virtual std::optional<CString> CreateAblage() = 0;
+  // Asks for a new storage folder's name and has a worker make it on the
+  // server; its tab opens once the answer is back. `knownNames` are the
+  // folders the caller has listed (a name among them is replaced when asked).
+  virtual void StartNewAblage(const std::vector<QString>& knownNames) = 0;
   // The window of the monitoring station (null while none is open).
   virtual QWidget* MonitoringFrame() = 0;
   // The frame as a window (the parent of the application's dialogs).

@@ -45,7 +45,7 @@ int CAppServices::QuestionBoxCheck(const QString& text, bool& checked, UINT styl
   return m_app.QuestionBoxCheck(ToCString(text), checked, style);
 }
 
-void CAppServices::OnNewAblage() { m_app.OpenNewAblage(); }
+void CAppServices::OnNewAblage(const std::vector<QString>& knownNames) { m_app.OpenNewAblage(knownNames); }
 void CAppServices::ResetSession(bool closing) { m_app.Logout(closing ? TRUE : FALSE); }
 bool CAppServices::IsCurrentSession(WPARAM generation) { return m_app.IsCurrentSession(generation); }
 void CAppServices::PostQuit() { QCoreApplication::quit(); }

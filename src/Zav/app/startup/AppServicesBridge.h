@@ -18,7 +18,7 @@ class CAppServices : public CDefaultAppServices {
   QString GetKostenstelle() override;
   int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) override;
   int QuestionBoxCheck(const QString& text, bool& checked, UINT style) override;
-  void OnNewAblage() override;
+  void OnNewAblage(const std::vector<QString>& knownNames) override;
   QString GetRechercheTypeTitle(int type, bool withSuffix) override;
   void ResetSession(bool closing) override;
   bool IsCurrentSession(WPARAM generation) override;

@@ -214,9 +214,9 @@ class CZavApp : public QObject {
   // The e-mail address dialog; forced: asked after a sign-in without an address.
   void AskEmailAddress(bool forced, bool keep);
   BOOL ConfirmReplaceAblage(const CString& name);
-  // Creates a storage through the document's dialog and opens its tab: its
-  // name, empty when none was created.
-  CString OpenNewAblage();
+  // Asks for a new storage folder's name; the main window makes it on a
+  // worker and opens its tab once the server has it.
+  void OpenNewAblage(const std::vector<QString>& knownNames);
   // Whether the focus is in the monitoring station's window.
   BOOL IsNevoActive();
   // The window dialogs belong to: the monitoring station's while it has the

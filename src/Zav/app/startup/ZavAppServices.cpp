@@ -92,17 +92,8 @@ int CZavApp::QuestionBoxCheck(const CString& text, bool& checked, UINT type) {
                               type, checked);
 }
 
-CString CZavApp::OpenNewAblage() {
-  if (!m_mainFrame) return {};
-  try {
-    zui::WaitCursor wait;
-    const std::optional<CString> name = m_mainFrame->CreateAblage();
-    if (!name || name->IsEmpty()) return {};
-    m_mainFrame->OpenAblageTab(*name);
-    return *name;
-  } catch (const _com_error&) {
-    return {};
-  }
+void CZavApp::OpenNewAblage(const std::vector<QString>& knownNames) {
+  if (m_mainFrame) m_mainFrame->StartNewAblage(knownNames);
 }
 
 void CZavApp::SelectDefaultPrinter() {

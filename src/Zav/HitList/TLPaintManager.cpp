@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -23,7 +24,7 @@ int FormatterFontId(TLFormatterRole role) {
   return kIds[role];
 }
 
-CTLPaintManager::CTLPaintManager() = default;
+CTLPaintManager::CTLPaintManager(bool stationFonts) : m_stationFonts(stationFonts) {}
 
 void CTLPaintManager::Init(int) {
   if (m_initialized) return;
@@ -61,7 +62,7 @@ void CNevoTLPaintManager::GetTextColor(const CTLTreffer* entry, bool selected, C
 
 void CTLPaintManager::ApplyFonts() {
   for (int role = 0; role < kFormatterCount; ++role) {
-    const LOGFONT font = GetDisplayFont(FormatterFontId(static_cast<TLFormatterRole>(role)), false, false);
+    const LOGFONT font = GetDisplayFont(FormatterFontId(static_cast<TLFormatterRole>(role)), false, m_stationFonts);
     m_formatters[role].SetFont(zui::toQFont(font));
   }
 }
@@ -113,9 +114,9 @@ void CTLPaintManager::GetTextColor(const CTLTreffer* entry, bool selected, COLOR
 namespace {
 
 // Created on first use; they go with the application object, before the fonts they hold would outlive it.
-// Index 2 is the monitoring lists' one.
-std::array<std::unique_ptr<CTLPaintManager>, 3>& Managers() {
-  static std::array<std::unique_ptr<CTLPaintManager>, 3> managers;
+// Index 2 is the inbox lists' one, 3 the station lists' one.
+std::array<std::unique_ptr<CTLPaintManager>, 4>& Managers() {
+  static std::array<std::unique_ptr<CTLPaintManager>, 4> managers;
   return managers;
 }
 
@@ -126,7 +127,8 @@ void ReleaseManagers() {
 // Once for each application object: after a release all are empty again.
 void RegisterRelease() {
   const auto& managers = Managers();
-  if (!managers[0] && !managers[1] && !managers[2]) qAddPostRoutine(ReleaseManagers);
+  if (std::none_of(managers.begin(), managers.end(), [](const auto& manager) { return manager != nullptr; }))
+    qAddPostRoutine(ReleaseManagers);
 }
 
 } // namespace
@@ -135,6 +137,14 @@ CTLPaintManager& NevoTLPaintManager() {
   RegisterRelease();
   std::unique_ptr<CTLPaintManager>& manager = Managers()[2];
   if (!manager) manager = std::make_unique<CNevoTLPaintManager>();
+  manager->Init(0);
+  return *manager;
+}
+
+CTLPaintManager& StationTLPaintManager() {
+  RegisterRelease();
+  std::unique_ptr<CTLPaintManager>& manager = Managers()[3];
+  if (!manager) manager = std::make_unique<CNevoTLPaintManager>(true);
   manager->Init(0);
   return *manager;
 }

@@ -4,6 +4,7 @@
 // cell, column title, cell, title, preview and the rich-text one no cell
 // uses) — and the painting of a row's background with the choice of its
 // colours. The program holds two for its lists; Init loads them on first use.
+// A manager of the monitoring station's lists takes the station's own fonts.
 #include "Controls/pictures/ImageList.h"
 #include "HitList/TLColors.h"
 #include "Output/MarkupPainter.h"
@@ -31,7 +32,7 @@ int FormatterFontId(TLFormatterRole role);
 
 class CTLPaintManager {
  public:
-  CTLPaintManager();
+  explicit CTLPaintManager(bool stationFonts = false);
   virtual ~CTLPaintManager() = default;
   CTLPaintManager(const CTLPaintManager&) = delete;
   CTLPaintManager& operator=(const CTLPaintManager&) = delete;
@@ -40,8 +41,10 @@ class CTLPaintManager {
   virtual void Init(int context);
   bool IsInitialized() const { return m_initialized; }
   void ResetColors() { m_colors.ResetDefaults(); }
-  // The formatters' fonts from the display fonts of the settings.
+  // The formatters' fonts from the display fonts of the settings, or from
+  // the station's font options for a manager of the station's lists.
   void ApplyFonts();
+  bool UsesStationFonts() const { return m_stationFonts; }
 
   // The image list of a bitmap resource; an empty list for an unknown id.
   const CImageList& ImageList(UINT bitmapId) const;
@@ -64,6 +67,7 @@ class CTLPaintManager {
 
  private:
   bool m_initialized = false;
+  bool m_stationFonts = false;
   std::map<UINT, CImageList> m_imageLists;
   CTLColorSlots m_colors;
   std::array<CMarkupPainter, kFormatterCount> m_formatters;
@@ -72,6 +76,7 @@ class CTLPaintManager {
 // The monitoring lists' paint manager: also the note and category images.
 class CNevoTLPaintManager : public CTLPaintManager {
  public:
+  using CTLPaintManager::CTLPaintManager;
   void Init(int context) override;
   // In the task list (task mode) the monitoring rules colour the row, selected or not.
   void GetTextColor(const CTLTreffer* entry, bool selected, COLORREF& color, bool taskMode) const override;
@@ -79,5 +84,7 @@ class CNevoTLPaintManager : public CTLPaintManager {
 
 // The program's two paint managers of its lists (index 0 and 1).
 CTLPaintManager& TLPaintManager(int index);
-// The one of the monitoring lists.
+// The one of the program's inbox lists: the monitoring rules with the program's fonts.
 CTLPaintManager& NevoTLPaintManager();
+// The one of the monitoring station's own lists: the monitoring rules with the station's fonts.
+CTLPaintManager& StationTLPaintManager();

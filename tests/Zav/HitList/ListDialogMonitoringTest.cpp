@@ -132,7 +132,8 @@ TEST(ListDialogMonitoringTest, TheMonitoringBehavioursFollowTheListKind) {
     CZavTrefferListeDlg& dialog = pane.ListDialog();
     EXPECT_EQ(dialog.SortMap() != nullptr, c.monitoring) << "kind " << c.kind << ": the sort in the client";
     EXPECT_EQ(dialog.IsColumnSortable(u"Datum"_qs), c.monitoring) << "kind " << c.kind;
-    EXPECT_EQ(&dialog.GetPaintManager() == &NevoTLPaintManager(), c.monitoring) << "kind " << c.kind << ": the painting";
+    EXPECT_EQ(dynamic_cast<CNevoTLPaintManager*>(&dialog.GetPaintManager()) != nullptr, c.monitoring)
+        << "kind " << c.kind << ": the painting";
     TLToolbarInputs in;
     in.paneType = c.kind;
     in.foldersAllowed = true;

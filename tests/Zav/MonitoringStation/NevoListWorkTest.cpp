@@ -4,6 +4,7 @@
 // the station's runner that gives the poller lock back on every path.
 #include "CommandBars/DockingDropTarget.h"
 #include "CommandBars/DroppedWindowData.h"
+#include "FrameManager/FrameServices.h"
 #include "HitList/DefaultColumns.h"
 #include "HitList/DlgList.h"
 #include "HitList/ListDialog/ListCommands.h"
@@ -274,6 +275,65 @@ TEST_F(NevoListWorkTest, ChangedOptionsShowInTheOpenWindowWithoutReopeningIt) {
   frame->ApplyOptions();
   EXPECT_FALSE(List(source).GetNewestFirst());
   EXPECT_TRUE(bar->FindButton(CNevoDlgBar::ID_NOTE));
+}
+
+// Every font a face of its own: the program's named by their id, the
+// station's by their id and the station's current choice.
+class CNamedFonts : public CDefaultFrameServices {
+ public:
+  LOGFONT GetDisplayFont(int fontId, bool) override { return Named(u"Program %1"_qs.arg(fontId)); }
+  LOGFONT GetNevoFont(int fontId) override { return Named(u"%1 %2"_qs.arg(stationChoice).arg(fontId)); }
+  QString stationChoice = u"Station"_qs;
+
+ private:
+  static LOGFONT Named(const QString& face) {
+    LOGFONT font;
+    font.SetFaceName(face.toStdU16String());
+    return font;
+  }
+};
+
+struct InstalledFrameServices {
+  explicit InstalledFrameServices(IFrameServices& services) { SetFrameServices(&services); }
+  ~InstalledFrameServices() { SetFrameServices(nullptr); }
+};
+
+std::string FaceOf(CZavTrefferListeDlg& list, TLFormatterRole role) {
+  return list.GetPaintManager().Formatter(role).Font().family().toStdString();
+}
+
+TEST_F(NevoListWorkTest, TheStationsListsTakeTheStationsFontsAndTheInboxListKeepsTheProgramsOnes) {
+  CNamedFonts fonts;
+  InstalledFrameServices installed(fonts);
+  IListPane* station = OpenWith({"Bahn eins"});
+  ASSERT_TRUE(station);
+  CDlgList inbox;
+  inbox.SetDisplayMode(kInboxListKind);
+  inbox.CreateDlg(nullptr);
+  inbox.ApplyListSettings(true);
+
+  // The column layout's info and title fonts and the rich text have station
+  // counterparts; the block layout's fonts are the program's for both.
+  struct Case {
+    TLFormatterRole role;
+    const char* station;
+    const char* inbox;
+  } cases[] = {{kFormatterColumnCell, "Station 9", "Program 6"},
+               {kFormatterColumnTitle, "Station 10", "Program 7"},
+               {kFormatterRichText, "Station 11", "Program 1"},
+               {kFormatterCell, "Program 5", "Program 5"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(FaceOf(List(station), c.role), c.station) << "role " << c.role;
+    EXPECT_EQ(FaceOf(inbox.ListDialog(), c.role), c.inbox) << "role " << c.role;
+  }
+
+  // The station's options change with the window open: its lists follow, the inbox stays.
+  fonts.stationChoice = u"Changed"_qs;
+  frame->ApplyOptions();
+  inbox.ApplyListSettings(true);
+  EXPECT_EQ(FaceOf(List(station), kFormatterColumnCell), "Changed 9");
+  EXPECT_EQ(FaceOf(List(station), kFormatterColumnTitle), "Changed 10");
+  EXPECT_EQ(FaceOf(inbox.ListDialog(), kFormatterColumnCell), "Program 6");
 }
 
 TEST_F(NevoListWorkTest, TheRowMenusStationFolderTakesTheSelectionOnTheRunner) {

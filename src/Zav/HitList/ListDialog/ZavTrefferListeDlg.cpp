@@ -76,6 +76,8 @@ CTLPaintManager& CZavTrefferListeDlg::GetPaintManager() {
   int paneType = m_nPaneType;
   if (paneType == 7)
     if (ITrefferListeHost* host = Host()) paneType = host->HostRechercheTyp();
+  // The station's lists also take the station's own fonts; the program's inbox keeps the program's.
+  if (paneType == kStationListKind) return StationTLPaintManager();
   return IsMonitoringListKind(paneType) ? NevoTLPaintManager() : TLPaintManager(0);
 }
 

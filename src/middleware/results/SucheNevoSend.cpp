@@ -100,9 +100,9 @@ HRESULT CSucheCore::DoSendNevoMeldung(NevoRecipientTyp recipientTyp, const CStri
     return all ? S_OK : S_FALSE;
   } catch (const pre_exception&) {
     return E_FAIL; // no session to send in: nothing was asked of the server
-  } catch (const rpc_exception&) {
-    // The server stopped the send (or the connection broke): the connection
-    // has shown its reason already, so the caller shows nothing more.
+  } catch (const stop_exception&) {
+    // The server stopped the send: the connection has shown its reason
+    // already, so the caller shows nothing more.
     static_cast<IZavSuche*>(this)->ClearNevoRecipientList();
     return kZavRefusedTold;
   } catch (const std::exception&) {

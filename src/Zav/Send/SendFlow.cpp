@@ -76,8 +76,11 @@ QStringList CSendFlow::ZorbRecipients() const {
 }
 
 namespace {
-// A failed call throws; true when a recipient refused the send (S_FALSE).
+// A failed call throws; true when a recipient refused the send (S_FALSE) or
+// the server stopped it: the connection has shown the server's reason then,
+// and a second box with a bare system message would only repeat it badly.
 bool Sent(HRESULT hr) {
+  if (hr == kZavRefusedTold) return true;
   Check(hr);
   return hr != S_OK;
 }

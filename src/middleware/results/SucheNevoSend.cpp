@@ -98,7 +98,14 @@ HRESULT CSucheCore::DoSendNevoMeldung(NevoRecipientTyp recipientTyp, const CStri
     // Through the interface: a kind's own recipient list is the one emptied.
     static_cast<IZavSuche*>(this)->ClearNevoRecipientList();
     return all ? S_OK : S_FALSE;
+  } catch (const pre_exception&) {
+    return E_FAIL; // no session to send in: nothing was asked of the server
+  } catch (const stop_exception&) {
+    // The server stopped the send: the connection has shown its reason
+    // already, so the caller shows nothing more.
+    static_cast<IZavSuche*>(this)->ClearNevoRecipientList();
+    return kZavRefusedTold;
   } catch (const std::exception&) {
-    return E_INVALIDARG;
+    return E_FAIL;
   }
 }

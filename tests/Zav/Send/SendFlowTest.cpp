@@ -6,6 +6,7 @@
 
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,46 @@ TEST_F(SendFlowTest, TheInboxDeletesWhatItSentOnlyAfterASendThatReachedSomeone) 
   EXPECT_TRUE(sendFirst(true, u"NEVO2"_qs, false).deletedFromInbox);
   EXPECT_TRUE(station->ListWith(0, 1)) << "the other hit stays";
   EXPECT_EQ(station->InFolder("NEVO1", "COMPLETE"), 2);
+}
+
+// A send the server refuses, whether as an ordinary refusal or by stopping
+// the operation, ends the flow without a failure of its own: the user has
+// seen the server's reason in the connection's one box, and no second box
+// with a bare system message follows. The hit stays where it was.
+TEST_F(SendFlowTest, ARefusedSendLeavesTheServersReasonAsTheOnlyErrorText) {
+  station->Arrive("Bahn Meldung");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  struct Case {
+    const char* fault;
+    QString recipient;
+    std::u16string reason;
+  };
+  const Case cases[] = {
+      {"", u"NIRGENDS"_qs, u"Die Station"},
+      {"status:r_NevoSendMeldung:3:Die Weitergabe ist gesperrt.", u"NEVO2"_qs, u"Die Weitergabe ist gesperrt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recipient.toStdString() + " " + c.fault);
+    station->Fault(c.fault);
+    SendFlowOptions options;
+    options.paneType = 6;
+    options.inboxDeleteOnSend = true;
+    CSendFlow flow(inbox, HitsOf(inbox, 1), record, options);
+    flow.Prepare();
+    record.SetEntries({c.recipient}, kTargetNevo, 0);
+    SendFlowResult result;
+    EXPECT_NO_THROW(result = flow.Send());
+    station->Fault("");
+    EXPECT_TRUE(result.stationsStep);
+    EXPECT_FALSE(result.deletedFromInbox);
+    CComBSTR text;
+    ErrorLevel level = None;
+    ASSERT_EQ(station->Root()->get_m_Error(&text, &level), S_OK);
+    EXPECT_TRUE(std::u16string(text.view()).starts_with(c.reason)) << QString::fromStdU16String(std::u16string(text.view())).toStdString();
+    EXPECT_EQ(station->InFolder("NEVO2", "INBOX"), 0);
+    EXPECT_TRUE(station->ListWith(0, 1)) << "a refused send moves nothing";
+  }
 }
 
 } // namespace

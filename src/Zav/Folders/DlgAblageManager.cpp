@@ -349,7 +349,7 @@ void CDlgAblageManager::FillFolderList(const QString& select) {
     }
     return read;
   };
-  if (!m_services.runWorker || !m_services.names) {
+  if (!m_services.runWorker || !m_services.names || m_services.namesAtHand) {
     const NamesRead now = read();
     return TakeFolderNames(now.names, now.refusal, now.select);
   }

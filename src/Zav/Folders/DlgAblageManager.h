@@ -28,6 +28,9 @@ struct IZavConnection;
 struct AblageManagerServices {
   // The folders' names; on the worker when runWorker is set, else at once.
   std::function<QStringList()> names;
+  // Set when names() reads only what the window holds (no server call): it
+  // is then read at once on the window's thread, which owns that data.
+  bool namesAtHand = false;
   // Asks for a name, creates the folder and opens it; false when cancelled.
   std::function<bool()> create;
   // The name dialog preset to the folder's name with its caption; nothing when cancelled.

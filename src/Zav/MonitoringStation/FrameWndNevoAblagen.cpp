@@ -59,6 +59,7 @@ AblageManagerServices CFrameWndNevo::StationAblageServices() {
     names.sort(Qt::CaseInsensitive);
     return names;
   };
+  s.namesAtHand = true; // the window's own folder list, never read on the runner
   s.askName = [this](const QString& name, const QString& caption) -> std::optional<QString> {
     if (askFolderName) return askFolderName(name, caption);
     QStringList existing;

@@ -766,16 +766,25 @@ void CDDRender::ReportWriteError(UINT stringId, const QString& path) {
 bool CDDRender::RunProviderWork(std::function<void()> work) {
   auto state = std::make_shared<DDDownloadState>();
   if (!StartDragWork([state, work = std::move(work)] {
-        work();
-        state->succeeded = true;
-        state->ended = true;
+        // Ended however the work ends, so the wait never outlasts it; and
+        // nothing it throws leaves the worker's thread.
+        struct EndsOnExit {
+          DDDownloadState& state;
+          ~EndsOnExit() { state.ended = true; }
+        } const endsOnExit{*state};
+        try {
+          work();
+          state->succeeded = true;
+        } catch (...) {
+          // Not succeeded: the request fails and its drop with it.
+        }
       }))
     return false;
   const std::weak_ptr<int> alive = m_alive;
   const bool waited = WaitForWorker(*state, 1, 1);
   if (alive.expired()) return false;
   if (!waited) state->cancelled = true;
-  return waited && state->ended;
+  return waited && state->ended && state->succeeded;
 }
 
 bool CDDRender::SaveOnWorker(IZavAnhang* attachment, const QString& format, const QString& path, int number,

@@ -141,8 +141,8 @@ class CDDRender {
   // Runs a provider's work that may wait on the server (a text rendered at
   // the drop) on a worker, with the events running meanwhile and, once it
   // takes a while, its progress; false when the user gave up, no worker
-  // started or the renderer went meanwhile. The work keeps what it makes in
-  // what it shares with the caller, and catches its own errors.
+  // started, the work threw or the renderer went meanwhile. The work keeps
+  // what it makes in what it shares with the caller.
   bool RunProviderWork(std::function<void()> work);
 
   // ----- what the hits carry -----

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <stdexcept>
+
 namespace {
 
 using namespace ddtest;
@@ -108,6 +110,22 @@ TEST_F(DragRendererTest, TheTaskTextWaitsForTheDrop) {
   data->SetDropped(true);
   EXPECT_EQ(data->data(BrantelXmlMimeType()).size(), 2 + 2 * 7);
   EXPECT_EQ(provider.brantelCalls, 1);
+}
+
+// The provider's work runs on a worker: however it ends, the wait ends
+// with it, a throw fails the request, and nothing leaves the worker.
+TEST_F(DragRendererTest, TheProvidersWorkEndsTheWaitHoweverItEnds) {
+  struct Case {
+    const char* name;
+    std::function<void()> work;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"returns", [] {}, true},
+      {"throws a standard error", [] { throw std::runtime_error("gone"); }, false},
+      {"throws something else", [] { throw 42; }, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render->RunProviderWork(c.work), c.answered) << c.name;
 }
 
 TEST_F(DragRendererTest, AFailedRenderingGivesUpTheWholeDrop) {

@@ -250,14 +250,16 @@ bool MailSettingsComplete() {
   return type.contains(QStringLiteral("IMAP")) && ReadMailAccount().IsConfigured();
 }
 
-bool AskMailSettingsIfIncomplete(QWidget* parent) {
-  if (MailSettingsComplete()) return true;
+MailSettingsAnswer AskMailSettings(QWidget* parent) {
+  if (MailSettingsComplete()) return MailSettingsAnswer::Complete;
   // Only the user-interface thread may ask; elsewhere the settings stay as they are.
-  if (!qApp || QThread::currentThread() != qApp->thread()) return false;
+  if (!qApp || QThread::currentThread() != qApp->thread()) return MailSettingsAnswer::Incomplete;
   CDlgNevoEMailSettings dialog(parent);
   if (dialog.exec() != QDialog::Accepted) {
     zui::messageBox(parent, zui::loadString(kMsUserCancelled), {}, MB_OK);
-    return false;
+    return MailSettingsAnswer::Cancelled;
   }
-  return MailSettingsComplete();
+  return MailSettingsComplete() ? MailSettingsAnswer::Complete : MailSettingsAnswer::Incomplete;
 }
+
+bool AskMailSettingsIfIncomplete(QWidget* parent) { return AskMailSettings(parent) == MailSettingsAnswer::Complete; }

@@ -105,5 +105,10 @@ class CDlgNevoEMailSettings : public QDialog, public zui::AppMessageHandler {
 // or the IMAP connection with server, user, password and sender.
 bool MailSettingsComplete();
 // When they do not: asks with the settings dialog (user-interface thread
-// only); Cancel says "Benutzeraktion wurde abgebrochen." and answers false.
+// only); Cancel says "Benutzeraktion wurde abgebrochen." (and only that is
+// told: whoever asked tells the rest). OK with settings still incomplete
+// answers Incomplete, as does a call off the user-interface thread.
+enum class MailSettingsAnswer { Complete, Incomplete, Cancelled };
+MailSettingsAnswer AskMailSettings(QWidget* parent);
+// The same, answering whether the settings are complete now.
 bool AskMailSettingsIfIncomplete(QWidget* parent);

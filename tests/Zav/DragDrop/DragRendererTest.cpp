@@ -12,13 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+
+#include <atomic>
+#include <future>
+#include <stdexcept>
 
 namespace {
 
@@ -108,6 +114,46 @@ TEST_F(DragRendererTest, TheTaskTextWaitsForTheDrop) {
   data->SetDropped(true);
   EXPECT_EQ(data->data(BrantelXmlMimeType()).size(), 2 + 2 * 7);
   EXPECT_EQ(provider.brantelCalls, 1);
+}
+
+// The provider's work runs on a worker: however it ends, the wait ends
+// with it, a throw fails the request, and nothing leaves the worker.
+TEST_F(DragRendererTest, TheProvidersWorkEndsTheWaitHoweverItEnds) {
+  struct Case {
+    const char* name;
+    std::function<void()> work;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"returns", [] {}, true},
+      {"throws a standard error", [] { throw std::runtime_error("gone"); }, false},
+      {"throws something else", [] { throw 42; }, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render->RunProviderWork(c.work), c.answered) << c.name;
+}
+
+// Inside the target's data request no window opens, and the wait is
+// bounded: a work slower than that fails the request.
+TEST_F(DragRendererTest, ASlowProviderWorkFailsTheRequestWithoutAWindow) {
+  render->providerWaitMs = 400; // past the progress window's delay
+  auto release = std::make_shared<std::promise<void>>();
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  bool windowOpened = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      windowOpened = true;
+      modal->close();
+    }
+  });
+  watch.start(5);
+  EXPECT_FALSE(render->RunProviderWork([gate = release->get_future().share(), ended] {
+    gate.wait();
+    *ended = true;
+  }));
+  EXPECT_FALSE(windowOpened);
+  release->set_value();
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return ended->load(); }));
 }
 
 TEST_F(DragRendererTest, AFailedRenderingGivesUpTheWholeDrop) {

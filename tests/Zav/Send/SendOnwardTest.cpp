@@ -4,16 +4,20 @@
 // recipients' step, whose mail goes to an SMTP server of the test.
 #include "LoopbackSmtpServer.h"
 #include "StationSendSession.h"
+#include "app/AppTestSupport.h"
 
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Mail/AppEmailConnection.h"
+#include "Mail/DlgNevoEMailSettings.h"
 #include "Mail/MimeParser.h"
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
 #include "Send/ZorbExport.h"
+#include "app/settings/ParameterStore.h"
+#include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "support/UiTest.h"
 #include "uikit/MessageBox.h"
@@ -199,6 +203,46 @@ TEST_F(SendOnwardTest, TheEmailRecipientsGetTheMessagesByMailAndTheHitsAreMarked
   ASSERT_TRUE(zuitest::pumpUntil([&] { return dialog.SendsInFlight() == 0 && !dialog.MailSendsPending(); }));
   EXPECT_EQ(boxes, QStringList{zui::loadString(901)});
   EXPECT_EQ(station->Calls("r_NevoSetStatus"), statuses);
+}
+
+// Settings that name no way to mail are asked for at the send: Cancel is
+// told as such, and OK with the account still incomplete is the send's
+// failure, told once. Neither marks a hit.
+TEST_F(SendOnwardTest, MailSettingsLeftIncompleteAtTheSendAreToldOnceAndMarkNothing) {
+  apptest::AppHome home;
+  apptest::MemorySecretStore secrets;
+  CZavApp app;
+  app.OpenSettingsRoot();
+  app.Parameters().SetSecretStore(&secrets);
+  app.Parameters().Put_String(31, u"IMAP");
+  ASSERT_FALSE(MailSettingsComplete());
+  station->Arrive("Bahn Meldung");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  CZavTrefferListeDlg& dialog = Open(inbox);
+  dialog.runSendDialog = [](CSendData& record, bool, int) {
+    record.SetEntries({u"kollege@example.org"_qs}, kTargetEmail, 0);
+    record.SetNoShift(true);
+    return true;
+  };
+  const std::int64_t before = station->Calls("r_NevoSetStatus");
+  struct Case {
+    bool ok;
+    QString told;
+  };
+  for (const Case& answer : {Case{false, u"Benutzeraktion wurde abgebrochen."_qs}, Case{true, zui::loadString(901)}}) {
+    boxes.clear();
+    int asked = 0;
+    zuitest::whenModalShows([&](QWidget* modal) {
+      ++asked;
+      auto* settings = static_cast<QDialog*>(modal);
+      answer.ok ? settings->accept() : settings->reject();
+    });
+    ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return asked == 1 && dialog.SendsInFlight() == 0 && !dialog.MailSendsPending(); }));
+    EXPECT_EQ(boxes, QStringList{answer.told}) << answer.ok;
+  }
+  EXPECT_EQ(station->Calls("r_NevoSetStatus"), before);
 }
 
 // The marking and the move after a delivered mail are calls to the server

@@ -313,8 +313,10 @@ bool CTrefferListeDragData::GetBrantelXml(QString& out) {
     if (!exporter.m_taskTexts.isEmpty()) made->text = exporter.m_taskTexts.front();
     exporter.DeleteTempFiles();
   });
-  // None made: the drop goes without the task text.
-  if (done && !made->text.isEmpty()) out = made->text;
+  // An export that did not end (or broke) fails the request: the drop goes
+  // with no half-made text. One without a task text goes without it.
+  if (!done) return false;
+  if (!made->text.isEmpty()) out = made->text;
   return true;
 }
 

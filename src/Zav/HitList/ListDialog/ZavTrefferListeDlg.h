@@ -654,6 +654,13 @@ class CZavTrefferListeDlg : public QWidget,
   // last mail's answer has come.
   std::vector<std::function<void()>> m_afterMail;
   bool WithSelectionOnSuche(IZavSuche* suche, std::function<void()> apply);
+  // The selected rows, each once and in order, with their search indexes
+  // (the full view: its one hit).
+  struct SelectedRow {
+    int row = -1;
+    int index = -1;
+  };
+  std::vector<SelectedRow> SelectedRows();
   void RunAfterMail();
   // The column sort once its hits are loaded.
   int SortLoaded(const QString& column, int mode);

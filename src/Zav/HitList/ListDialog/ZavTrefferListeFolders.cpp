@@ -41,19 +41,28 @@ CComPtr<IZavSuche> CZavTrefferListeDlg::GetHostSuche() const {
   return pane ? pane->GetSuche() : nullptr;
 }
 
-int CZavTrefferListeDlg::FillSelectedTreffersToSuche(IZavSuche* suche, IZavTreffer* hit, bool* hitIsSelected) {
-  if (hitIsSelected) *hitIsSelected = false;
-  if (!suche || !m_pActive) return -1;
-  zav::com::Check(suche->ClearSelectedTL());
-  std::vector<int> hits;
-  int first = -1, previous = -1;
+std::vector<CZavTrefferListeDlg::SelectedRow> CZavTrefferListeDlg::SelectedRows() {
+  std::vector<SelectedRow> rows;
+  if (!m_pActive) return rows;
+  int previous = -1;
   const int count = GetSelectedCount();
   for (int n = 0; n < count; ++n) {
     const int row = FullViewShown() ? 0 : m_pActive->GetSelectedIndex(n, n == 0);
     if (row < 0 || row == previous) continue;
     previous = row;
+    rows.push_back({row, FullViewShown() ? GetCurTrefferIndex() : TrefferFromRow(row)});
+  }
+  return rows;
+}
+
+int CZavTrefferListeDlg::FillSelectedTreffersToSuche(IZavSuche* suche, IZavTreffer* hit, bool* hitIsSelected) {
+  if (hitIsSelected) *hitIsSelected = false;
+  if (!suche || !m_pActive) return -1;
+  zav::com::Check(suche->ClearSelectedTL());
+  std::vector<int> hits;
+  int first = -1;
+  for (const auto [row, index] : SelectedRows()) {
     if (first < 0) first = row;
-    const int index = FullViewShown() ? GetCurTrefferIndex() : TrefferFromRow(row);
     if (IsValidTrefferIndex(index)) hits.push_back(index);
     if (hit && hitIsSelected && !*hitIsSelected && ActiveList())
       if (CComPtr<IZavTreffer> rowHit = ActiveList()->GetTreffer(row, false))
@@ -154,13 +163,7 @@ bool CZavTrefferListeDlg::WithSelectionOnSuche(IZavSuche* suche, std::function<v
     return true;
   }
   std::vector<CComPtr<IZavTreffer>> hits;
-  int previous = -1;
-  const int count = GetSelectedCount();
-  for (int n = 0; n < count; ++n) {
-    const int row = FullViewShown() ? 0 : m_pActive->GetSelectedIndex(n, n == 0);
-    if (row < 0 || row == previous) continue;
-    previous = row;
-    const int index = FullViewShown() ? GetCurTrefferIndex() : TrefferFromRow(row);
+  for (const auto [row, index] : SelectedRows()) {
     CComPtr<IZavTreffer> hit;
     if (IsValidTrefferIndex(index) && SUCCEEDED(suche->get_m_Treffer(index, 0, &hit)) && hit) hits.push_back(hit);
   }
@@ -200,12 +203,8 @@ void CZavTrefferListeDlg::MoveSelectionToNevoList(IZavSuche* suche) {
   }
   zav::com::Check(suche->ClearSelectedTL());
   auto& suppressed = SuppressedAlarms();
-  int previous = -1;
-  const int count = GetSelectedCount();
-  for (int n = 0; n < count; ++n) {
-    const int row = FullViewShown() ? 0 : m_pActive->GetSelectedIndex(n, n == 0);
-    if (row < 0 || row == previous) continue;
-    previous = row;
+  for (const SelectedRow& selected : SelectedRows()) {
+    const int row = selected.row;
     CComPtr<IZavTreffer> hit = ActiveList() ? ActiveList()->GetTreffer(row, true) : nullptr;
     LONG index = -1;
     if (!hit || FAILED(hit->get_m_IndexSuche(&index)) || index < 0) continue;

@@ -528,8 +528,8 @@ class CZavTrefferListeDlg : public QWidget,
   IDDDataProvider* GetDragDataProvider() override;
 
   // ----- IVollbildOwner -----
-  // The full view's picture comes from a worker; the view's loading animation runs meanwhile.
-  bool LoadPictureInBackground(CTLControlBase& view, IZavTreffer* hit, int attachment) override;
+  // The full view's picture as the gallery reads it (on the view's worker).
+  VollbildPictureReader PictureReader() override;
   // Back to the view shown before the full view (queued: the view's own handler is running).
   void LeaveFullScreen() override;
   // A host that shows nothing but the full view goes back to its own content

@@ -76,14 +76,13 @@ std::vector<TLFolderEntry> CZavTrefferListeDlg::FillAblageMenu() {
   m_aAblageNames.clear();
   IZavConnection* connection = Connection();
   if (!connection) zav::com::Check(E_POINTER);
-  LONG count = 0;
-  zav::com::Check(connection->get_m_NrOfAblageNamen(&count));
+  // The names as last read on the worker (none before the first answer:
+  // the menu offers the new folder alone); a menu opening reads them again,
+  // so a folder made elsewhere shows from the next one on.
   std::vector<QString> names;
-  for (LONG i = 0; i < std::min<LONG>(count, tlcmd::kMaxNames); ++i) {
-    CComBSTR name;
-    zav::com::Check(connection->get_m_AblageNamen(i, &name));
-    names.push_back(TextOfBstr(name));
-  }
+  if (const std::optional<QStringList>& known = FolderNameCache().Names())
+    for (const QString& name : known->mid(0, tlcmd::kMaxNames)) names.push_back(name);
+  FolderNameCache().Refresh(connection);
   std::vector<TLFolderEntry> entries = AblageMenuEntries(names, GetRechercheType() == 5 ? m_strShownFolder : QString());
   for (const TLFolderEntry& entry : entries)
     if (entry.id != tlcmd::NewFolder) m_aAblageNames.push_back(entry.caption);
@@ -227,6 +226,7 @@ void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder) {
       zui::WaitCursor wait;
       zav::com::Check(suche->DoSaveAblageTrefferList(CComBSTR(CString(folder.toStdU16String()))));
     });
+    FolderNameCache().Refresh(Connection()); // the save may have made the folder
   }
   if (HitListSettings().GetOption(kOptionOpenFolderTab) != 0)
     if (CZavApp* app = theAppPtr()) app->OpenAblageTab(CString(folder.toStdU16String()));
@@ -271,6 +271,10 @@ bool CZavTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {
 }
 
 LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
+  if (FolderNameCache().Take(message)) {
+    if (m_router) m_router->updateActions(); // commands that waited for the names
+    return 1;
+  }
   switch (message.message) {
   case WM_TL_FOLDERLIST: {
     auto* entries = reinterpret_cast<std::vector<TLFolderEntry>*>(message.wParam);

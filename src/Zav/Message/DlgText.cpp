@@ -92,9 +92,9 @@ MessageMenuFacts CDlgText::MenuFacts() {
   facts.sendNevo = SUCCEEDED(connection->get_m_SendNevoAblagenErlaubt(&value)) && value != 0;
   if (facts.foldersAllowed) {
     // The names as last read on the worker (none before the first answer:
-    // the folder entries stay off); each menu reads them again.
+    // the folder entries stay off until it has come).
     if (const std::optional<QStringList>& names = FolderNameCache().Names()) facts.folders = *names;
-    FolderNameCache().Refresh(connection);
+    FolderNameCache().Prefetch(connection);
   }
   if (CZavDoc* document = GetDocument())
     if (CSearchTab* tab = document->GetActiveSearchTab(); tab && tab->GetType() == kFolderTabType)
@@ -156,7 +156,9 @@ void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepP
   }
   m_hit = HitRef(hit);
   if (!m_termSourcesLoaded) LoadSearchTermSources(); // ready before the first context menu
-  if (m_hit) FolderNameCache().Prefetch(MessageServices().Connection()); // so are the folders' names
+  // So are the folders' names, read again with every hit shown: a folder
+  // made elsewhere is offered from the next hit on.
+  if (m_hit) FolderNameCache().Refresh(MessageServices().Connection());
   const int format = static_cast<int>(MessageServices().Option(m_formatOption));
   TakeTreffer(ShownMessageFromHit(m_hit.get(), format), redraw, keepPanes, force, true);
 }

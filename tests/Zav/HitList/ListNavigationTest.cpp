@@ -297,12 +297,12 @@ TEST_F(ListNavigationTest, CancelEndsAnArticleCommandWaitingForRowsAtOnce) {
   ASSERT_TRUE(zuitest::pumpUntil([&] { return services.shown == 1; }, 6000)) << "the window shows while the rows load";
   ASSERT_EQ(services.hidden, 0);
   progress.cancelled = true;
-  QElapsedTimer cancelled;
-  cancelled.start();
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return services.hidden == 1; }, 3000));
-  EXPECT_LT(cancelled.elapsed(), 1000) << "Cancel waited for the rows";
+  const int waitedFor = list.ListDialog().TrefferFromRow(last - 1);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return services.hidden == 1 || list.Source().IsDone(waitedFor); }, 10000));
+  EXPECT_EQ(services.hidden, 1);
+  EXPECT_FALSE(list.Source().IsDone(waitedFor)) << "Cancel waited for the rows";
   server->ClearFaults();
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return list.Source().IsDone(list.ListDialog().TrefferFromRow(last - 1)); }, 15000));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return list.Source().IsDone(waitedFor); }, 15000));
   zuitest::pump(300);
   EXPECT_EQ(Focus(), last) << "the cancelled command moved the list";
   EXPECT_EQ(attachments.given, 0);

@@ -202,19 +202,22 @@ void CZavTrefferListeDlg::MoveSelectionToNevoList(IZavSuche* suche) {
   }
   zav::com::Check(suche->ClearSelectedTL());
   auto& suppressed = SuppressedAlarms();
+  // Every selected row goes back by its search index, loaded or not; only a
+  // loaded hit's key can be silenced without asking the server here.
+  std::vector<int> indexes;
   for (const SelectedRow& selected : SelectedRows()) {
-    const int row = selected.row;
-    CComPtr<IZavTreffer> hit = ActiveList() ? ActiveList()->GetTreffer(row, true) : nullptr;
-    LONG index = -1;
-    if (!hit || FAILED(hit->get_m_IndexSuche(&index)) || index < 0) continue;
+    if (!IsValidTrefferIndex(selected.index)) continue;
+    indexes.push_back(selected.index);
+    CComPtr<IZavTreffer> hit = m_pActive->GetTreffer(selected.row, false);
     CComBSTR key, title;
     // Entered before the move: the inbox may report the arrival at once.
-    if (SUCCEEDED(hit->get_m_MeldungsKey(&key)) && key.Length() > 0) {
+    if (hit && SUCCEEDED(hit->get_m_MeldungsKey(&key)) && key.Length() > 0) {
       if (FAILED(hit->get_m_Titel(&title))) title.Empty();
       suppressed[TextOfBstr(key)] = TextOfBstr(title);
     }
-    zav::com::Check(suche->AddSelectedTL(index, index));
   }
+  if (indexes.empty()) return;
+  for (const auto& [from, to] : ConsecutiveRuns(std::move(indexes))) zav::com::Check(suche->AddSelectedTL(from, to));
   const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
   zav::com::Check(suche->DoMoveNevoSelectedTLERI(kInboxList, closeTasks ? 1 : 0));
 }

@@ -312,6 +312,9 @@ void CDlgList::ServePendingMoves() {
       ready.push_back(std::move(*it));
       it = m_pendingMoves.erase(it);
     } else {
+      // Newer requests pushed its block off the source's queue: it is asked
+      // for again, else the move would wait for good.
+      if (!m_source->IsOnItsWay(it->index)) m_source->RequestBlock(it->index);
       ++it;
     }
   }

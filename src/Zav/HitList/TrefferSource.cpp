@@ -213,6 +213,12 @@ bool CTrefferSource::IsDone(int index) const {
   return state == kLoaded || state == kEmpty;
 }
 
+bool CTrefferSource::IsOnItsWay(int index) const {
+  std::lock_guard lock(m_state->mutex);
+  return index >= 0 && index < static_cast<int>(m_state->hits.size()) &&
+         m_state->hits[static_cast<std::size_t>(index)] == kAsked;
+}
+
 CComPtr<IZavTreffer> CTrefferSource::LoadedHit(int index) const {
   if (!IsLoaded(index)) return nullptr;
   // A loaded hit comes from the result list's own table: no server call, no wait.

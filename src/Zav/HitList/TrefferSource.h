@@ -54,6 +54,9 @@ class CTrefferSource {
   bool IsLoaded(int index) const;
   // Loaded, or known to have no hit (the server sent none, or its load failed).
   bool IsDone(int index) const;
+  // Its block is queued or loading. A request the queue let go of (it keeps
+  // the newest only) is neither done nor on its way: whoever waits asks again.
+  bool IsOnItsWay(int index) const;
   // The hit when it is loaded; null otherwise (and for a hit the server did not send).
   CComPtr<IZavTreffer> LoadedHit(int index) const;
   void RequestBlock(int index);

@@ -25,6 +25,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimerEvent>
 
 #include <memory>
 
@@ -41,6 +42,7 @@ constexpr UINT kStringOpenError = 930;
 constexpr UINT kStringStillDrawing = 22124;
 constexpr int kNonInteractiveSteps = 30;
 constexpr int kProgressAfterMs = 4000;
+constexpr int kArticleWaitPollMs = 100; // how often a waiting article command looks at its Cancel
 
 CComPtr<IZavTreffer> HitOf(IUnknown* object) {
   CComPtr<IZavTreffer> hit;
@@ -190,23 +192,7 @@ PdfHitSearchResult CDlgPdfViewerControl::SearchPdfHit(int start, int step, int l
   request.forSelectedRow = listDirection == 0 && start == 0;
   request.shown = m_history;
   request.maxSteps = interactive ? 0 : kNonInteractiveSteps;
-  // A long search (across blocks of hits that load meanwhile) shows the progress window with Cancel.
-  auto keepGoing = [&] {
-    if (!interactive) return true;
-    if (!m_articleProgress && m_articleClock.isValid() && m_articleClock.elapsed() >= kProgressAfterMs)
-      m_articleProgress = AppServices().ShowProgress(zui::loadString(kStringProgressCaption),
-                                                     zui::loadString(kStringProgressText),
-                                                     zui::FormatText(zui::loadString(kStringElapsed), 0));
-    if (!m_articleProgress) return true;
-    const int seconds = static_cast<int>(m_articleClock.elapsed() / 1000);
-    if (seconds != m_articleSeconds) {
-      m_articleSeconds = seconds;
-      m_articlePosition += (100 - m_articlePosition) / 100;
-      m_articleProgress->SetTextAndPosition(zui::FormatText(zui::loadString(kStringElapsed), seconds),
-                                            static_cast<int>(m_articlePosition));
-    }
-    return !m_articleProgress->IsCancelled();
-  };
+  auto keepGoing = [&] { return !interactive || ArticleProgressGoesOn(); };
   const PdfHitSearchResult result = FindPdfHit(request, [&](int offset) { return ProbeHit(offset); }, keepGoing);
   if (result.outcome == PdfHitSearchResult::Outcome::EndOfList && start != 0) {
     // That direction has nothing more: its command goes off.
@@ -277,7 +263,38 @@ void CDlgPdfViewerControl::OnArticle(int direction) {
   StepArticle(direction, ++m_articleGeneration);
 }
 
+bool CDlgPdfViewerControl::ArticleProgressGoesOn() {
+  // A long search (across blocks of hits that load meanwhile) shows the progress window with Cancel.
+  if (!m_articleProgress && m_articleClock.isValid() && m_articleClock.elapsed() >= kProgressAfterMs)
+    m_articleProgress = AppServices().ShowProgress(zui::loadString(kStringProgressCaption),
+                                                   zui::loadString(kStringProgressText),
+                                                   zui::FormatText(zui::loadString(kStringElapsed), 0));
+  if (!m_articleProgress) return true;
+  const int seconds = static_cast<int>(m_articleClock.elapsed() / 1000);
+  if (seconds != m_articleSeconds) {
+    m_articleSeconds = seconds;
+    m_articlePosition += (100 - m_articlePosition) / 100;
+    m_articleProgress->SetTextAndPosition(zui::FormatText(zui::loadString(kStringElapsed), seconds),
+                                          static_cast<int>(m_articlePosition));
+  }
+  return !m_articleProgress->IsCancelled();
+}
+
+void CDlgPdfViewerControl::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != m_articleWait.timerId()) return QWidget::timerEvent(event);
+  // The article command waits for a block of hits: its progress window
+  // appears and counts on meanwhile, and its Cancel ends the command at once.
+  const unsigned generation = m_articleGeneration;
+  const QPointer<CDlgPdfViewerControl> alive(this);
+  const bool goesOn = ArticleProgressGoesOn(); // handles waiting events: the viewer may go
+  if (!alive || generation != m_articleGeneration || goesOn) return;
+  ++m_articleGeneration; // the block, when it comes, resumes nothing
+  EndArticleProgress();
+  UpdateButtons();
+}
+
 void CDlgPdfViewerControl::EndArticleProgress() {
+  m_articleWait.stop();
   if (m_articleProgress) AppServices().HideProgress();
   m_articleProgress = nullptr;
   m_articleSeconds = -1;
@@ -307,10 +324,12 @@ void CDlgPdfViewerControl::StepArticle(int direction, unsigned generation) {
     auto wait = std::make_shared<Wait>();
     wait->viewer = alive;
     wait->generation = generation;
+    m_articleWait.start(kArticleWaitPollMs, this);
     HitRef hit;
     int row = -1;
     list->MoveSelection(found.offset, false, hit, row, [wait, direction](const HitRef&, int) {
       wait->resumed = true;
+      if (wait->viewer) wait->viewer->m_articleWait.stop();
       if (wait->viewer && wait->viewer->m_articleGeneration == wait->generation)
         wait->viewer->StepArticle(direction, wait->generation);
     });

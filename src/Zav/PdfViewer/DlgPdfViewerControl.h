@@ -12,6 +12,7 @@
 #include "PdfViewer/PdfHitSearch.h"
 #include "uikit/Commands.h"
 
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
@@ -76,6 +77,7 @@ class CDlgPdfViewerControl : public QWidget, public zui::CommandTarget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   void Layout();
@@ -95,6 +97,9 @@ class CDlgPdfViewerControl : public QWidget, public zui::CommandTarget {
   // A step of the article command of that generation; again once the hit it stopped at has loaded.
   void StepArticle(int direction, unsigned generation);
   void EndArticleProgress();
+  // Shows and counts on the article command's progress window once the
+  // command has run a while; false once its Cancel was pressed.
+  bool ArticleProgressGoesOn();
   bool PricedSeparately();
 
   CPDFCtrl* m_page = nullptr;
@@ -117,6 +122,7 @@ class CDlgPdfViewerControl : public QWidget, public zui::CommandTarget {
   unsigned m_articleGeneration = 0;
   QElapsedTimer m_articleClock; // since the article command was given
   IOutputProgress* m_articleProgress = nullptr;
+  QBasicTimer m_articleWait; // runs while the command waits for a block of hits
   int m_articleSeconds = -1;
   double m_articlePosition = 0;
   std::vector<std::pair<QString, int>> m_history;

@@ -210,4 +210,45 @@ TEST(DlgInboxCompleteRestoreTest, ARestoredArticleArrivesInTheInboxWithoutAnAlar
   dialog->OnCancel();
 }
 
+// Select-all in a list whose later blocks have not come yet: every selected
+// article goes back, not only the rows already loaded.
+TEST(DlgInboxCompleteRestoreTest, RestoringTheWholeSelectionTakesRowsNotYetLoaded) {
+  CDefaultHitListSettings settings;
+  SetHitListSettings(&settings);
+  const auto unset = qScopeGuard([] {
+    SetHitListSettings(nullptr);
+    SuppressedAlarms().clear();
+  });
+  constexpr int kArticles = 50; // more than the control keeps hits for around the rows in view
+  std::unique_ptr<CStationSession> station = CStationSession::Start();
+  ASSERT_TRUE(station->StationConnected());
+  ASSERT_TRUE(station->InboxWith(kArticles));
+  CComPtr<IZavSuche> inbox = station->UserStorage(0);
+  CComPtr<IZavSuche> deleted = station->UserStorage(CDlgInboxComplete::kDeletedRecherche);
+  ASSERT_TRUE(inbox && deleted);
+  ASSERT_TRUE(pumpUntil([&] { return HitsOf(inbox) == kArticles; }));
+  ASSERT_EQ(inbox->AddSelectedTL(0, kArticles - 1), S_OK);
+  ASSERT_EQ(inbox->DoMoveNevoSelectedTLERI(CDlgInboxComplete::kDeletedRecherche, 0), S_OK);
+  ASSERT_TRUE(pumpUntil([&] { return HitsOf(deleted) == kArticles; }));
+
+  auto dialog = std::make_unique<CDlgInboxComplete>(station->User());
+  ASSERT_TRUE(dialog->CreateDlg(nullptr));
+  dialog->resize(690, 90);
+  dialog->show();
+  CZavTrefferListeDlg& list = dialog->ListDialog();
+  ASSERT_EQ(list.GetTrefferCount(), kArticles);
+  // The rows out of view as before their block came: the control holds no hit for them.
+  CTLControl* rows = list.ActiveList();
+  ASSERT_NE(rows, nullptr);
+  rows->Rows().SetAll(kRowLoaded, false);
+  ASSERT_EQ(rows->GetTreffer(kArticles - 1, false), nullptr) << "the fixture needs a row whose block has not come";
+
+  list.SetSelection(-1, true);
+  dialog->RestoreButton()->click();
+  EXPECT_EQ(station->StorageCount("COMPLETE"), 0);
+  EXPECT_EQ(station->StorageCount("INBOX"), kArticles);
+  EXPECT_TRUE(pumpUntil([&] { return HitsOf(inbox) == kArticles; }));
+  dialog->OnCancel();
+}
+
 } // namespace

@@ -349,6 +349,47 @@ TEST_F(DlgListTest, AWaitingMoveIsDroppedByARefilledListAndByTheUsersOwnMove) {
   }
 }
 
+// The source keeps only its newest requests: a move waiting for its row's
+// block still lands when rows drawn meanwhile push that block off the queue.
+TEST_F(DlgListTest, AWaitingMoveLandsWhenNewerRequestsPushItsBlockOffTheQueue) {
+  constexpr int kBlocks = 75; // more than the source queues
+  std::vector<std::string> titles;
+  for (int i = 0; i < kBlocks * CTrefferSource::kBlock; ++i) titles.push_back("Stapelmeldung " + std::to_string(i));
+  server->AddMessages("dpa", titles);
+  CComPtr<IZavSuche> many;
+  USHORT errorPos = 0;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Stapelmeldung"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                             &many),
+            S_OK);
+  LONG count = 0;
+  ASSERT_EQ(many->get_m_NrOfTreffer(&count), S_OK);
+  ASSERT_GE(count, kBlocks * CTrefferSource::kBlock);
+  auto pane = MakePane(0);
+  pane->show();
+  pane->SetSuche(many, nullptr, 0, nullptr, QString());
+  CTLControl* list = pane->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return RowLoaded(*pane, 0); }));
+  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+  // The loader is held at the server with a block of the middle, so the move's block is queued behind it.
+  server->SetFault("slow:1000:r_GetTreffer");
+  const std::int64_t before = server->ServerCalls("r_GetTreffer");
+  auto needData = [&](int index) { zui::sendAppMessage(pane.get(), WM_TL_NEEDDATA, ListId(*pane), index); };
+  needData(static_cast<int>(count) / 2);
+  ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetTreffer") > before; }));
+  int landed = 0;
+  HitRef hit;
+  int row = -1;
+  ASSERT_TRUE(pane->MoveSelection(INT_MAX, true, hit, row, [&](const HitRef&, int) { ++landed; }));
+  ASSERT_FALSE(hit) << "the last row's block is not here yet";
+  const int target = pane->ListDialog().TrefferFromRow(row);
+  for (int block = 1; block < kBlocks; ++block) needData(block * CTrefferSource::kBlock + 1);
+  ASSERT_FALSE(pane->Source().IsOnItsWay(target)) << "the queue let the move's request go";
+  server->ClearFaults();
+  ASSERT_TRUE(pumpUntil([&] { return landed == 1; }, 30000)) << "the move waited for good";
+  EXPECT_EQ(list->GetFocusTrefferIndex(), row);
+}
+
 TEST_F(DlgListTest, TheAlarmListOpensWhileThePollerHoldsItsMessages) {
   auto pane = MakePane(4);
   pane->ListDialog().SetConnection(server->Connection());

@@ -2,7 +2,9 @@
 // pane told of every gathered edition, the edition choice asked once, and
 // the texts of the output table; the row pictures' kinds and the waiting
 // indicator's frames.
+#include "FrameManager/AppServices.h"
 #include "HitList/HitListSettings.h"
+#include "Output/OutputServices.h"
 #include "HitList/ListDialog/ComText.h"
 #include "HitList/PictureList/ImageStripAnimation.h"
 #include "HitList/ListDialog/MutationSelection.h"
@@ -21,6 +23,7 @@
 
 #include <QComboBox>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 namespace {
@@ -313,6 +316,33 @@ TEST_F(ListDialogSelectionTest, EveryGatheredEditionIsFetchedThroughThePane) {
   EXPECT_TRUE(host.fetched.empty());
   EXPECT_EQ(dialog->CollectSelectedList(0, true, true, true, nullptr), 6);
   EXPECT_EQ(host.fetched.size(), 6u);
+}
+
+// The collection's progress handles events, and a removal of rows that
+// arrives meanwhile shortens the list under it: the rows gone are left out.
+TEST_F(ListDialogSelectionTest, RowsRemovedWhileAllAreGatheredAreLeftOut) {
+  struct RemovingProgress : IOutputProgress {
+    bool IsCancelled() override { return false; }
+    void SetTextAndPosition(const QString&, int) override {
+      if (++steps == 2) dialog->RemoveTreffer({{3, 5}}); // as a removal handled by the progress window
+    }
+    CZavTrefferListeDlg* dialog = nullptr;
+    int steps = 0;
+  } progress;
+  struct Services : CDefaultAppServices {
+    IOutputProgress* ShowProgress(const QString&, const QString&, const QString&, int) override { return shown; }
+    IOutputProgress* shown = nullptr;
+  } services;
+  progress.dialog = dialog.get();
+  services.shown = &progress;
+  SetAppServices(&services);
+  const auto restore = qScopeGuard([] { SetAppServices(nullptr); });
+  settings.SetOption(kOptionEditionChoice, 0);
+  settings.SetOption(kOptionEditions, 0);
+  int collected = -1;
+  EXPECT_NO_THROW(collected = dialog->CollectSelectedList(0, true, false, false, nullptr));
+  EXPECT_EQ(collected, 3) << "the rows before the removal, none past the list's new end";
+  EXPECT_EQ(dialog->List2().GetTrefferCount(), 3);
 }
 
 TEST_F(ListDialogSelectionTest, TheEditionChoiceIsAskedOnceAndItsCancelGathersNothing) {

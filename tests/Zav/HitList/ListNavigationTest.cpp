@@ -2,6 +2,7 @@
 // look at or select the row some rows away from the focused one, and the
 // first and last article reach the ends of the list.
 #include "../support/PlainHostView.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FMFrameInfo.h"
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FMTheme.h"
@@ -9,6 +10,7 @@
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/TLControl.h"
+#include "Output/OutputServices.h"
 #include "PdfViewer/DlgPdfViewer.h"
 #include "PdfViewer/DlgPdfViewerControl.h"
 #include "middleware/interfaces/IZavAnhang.h"
@@ -253,6 +255,58 @@ TEST_F(ListNavigationTest, TheViewerWaitsForRowsStillLoadingWithoutHoldingTheWin
     }
     EXPECT_LT(gaps.Largest(), 1000) << "the window stood still while the rows loaded";
   }
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The article command waiting for rows still at the server: its progress
+// window appears meanwhile, and its Cancel ends the command at once, not
+// when the rows come; the rows, when they come, move nothing.
+TEST_F(ListNavigationTest, CancelEndsAnArticleCommandWaitingForRowsAtOnce) {
+  struct Progress : IOutputProgress {
+    bool IsCancelled() override { return cancelled; }
+    void SetTextAndPosition(const QString&, int) override {}
+    bool cancelled = false;
+  } progress;
+  struct Services : CDefaultAppServices {
+    IOutputProgress* ShowProgress(const QString&, const QString&, const QString&, int) override {
+      ++shown;
+      return window;
+    }
+    void HideProgress() override { ++hidden; }
+    IOutputProgress* window = nullptr;
+    int shown = 0, hidden = 0;
+  } services;
+  services.window = &progress;
+  SetAppServices(&services);
+  const auto restore = qScopeGuard([&] {
+    server->ClearFaults();
+    SetAppServices(nullptr);
+  });
+  zuitest::ScriptedMessageBoxes boxes;
+  server->SetFault("slow:6000:r_GetTreffer"); // longer than the command runs before its window shows
+  CComPtr<IZavSuche> fresh;
+  USHORT errorPos = 0;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Frankfurt"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                             &fresh),
+            S_OK);
+  list.SetSuche(fresh, nullptr, 0, nullptr, QString());
+  const int last = static_cast<int>(hits) - 1;
+  list.ListDialog().SelectTreffer(list.ListDialog().TrefferFromRow(last), true);
+  ASSERT_TRUE(viewer.OpenPdf(Pdf("Erster"), 0, 0, true, false, QStringLiteral("erster.pdf")));
+  viewer.Control()->Router().execute(pdfcmd::NextArticle);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return services.shown == 1; }, 6000)) << "the window shows while the rows load";
+  ASSERT_EQ(services.hidden, 0);
+  progress.cancelled = true;
+  const int waitedFor = list.ListDialog().TrefferFromRow(last - 1);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return services.hidden == 1 || list.Source().IsDone(waitedFor); }, 10000));
+  EXPECT_EQ(services.hidden, 1);
+  EXPECT_FALSE(list.Source().IsDone(waitedFor)) << "Cancel waited for the rows";
+  server->ClearFaults();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return list.Source().IsDone(waitedFor); }, 15000));
+  zuitest::pump(300);
+  EXPECT_EQ(Focus(), last) << "the cancelled command moved the list";
+  EXPECT_EQ(attachments.given, 0);
+  EXPECT_EQ(services.shown, 1);
   EXPECT_TRUE(boxes.shown().empty());
 }
 

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <chrono>
@@ -47,12 +48,55 @@ using picturetest::CFakeAnhang;
 using picturetest::CFakeGalleryHit;
 using namespace zuitest;
 
+// The server's side of the pictures the cache has not got: each attachment's
+// picture is handed out once the gate opens, on whichever thread reads it.
+class CPictureGate {
+ public:
+  QImage Read(int attachment) {
+    std::unique_lock lock(m_mutex);
+    ++m_reads;
+    if (std::this_thread::get_id() == m_windowThread) ++m_readsOnWindowThread;
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return m_open; });
+    if (m_none) return {};
+    QImage picture(attachment == 0 ? QSize(400, 200) : QSize(200, 400), QImage::Format_RGB32);
+    picture.fill(attachment == 0 ? Qt::red : Qt::blue);
+    return picture;
+  }
+  // none: the server has no picture either.
+  void Open(bool none = false) {
+    std::lock_guard lock(m_mutex);
+    m_open = true;
+    m_none = none;
+    m_changed.notify_all();
+  }
+  int Reads() {
+    std::lock_guard lock(m_mutex);
+    return m_reads;
+  }
+  int ReadsOnWindowThread() {
+    std::lock_guard lock(m_mutex);
+    return m_readsOnWindowThread;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_open = false;
+  bool m_none = false;
+  int m_reads = 0, m_readsOnWindowThread = 0;
+  const std::thread::id m_windowThread = std::this_thread::get_id();
+};
+
 class CFakeVollbildOwner : public IVollbildOwner {
  public:
   CTLPaintManager& GetPaintManager() override { return TLPaintManager(0); }
-  QImage GetAttachmentPicture(IZavTreffer*, int, const QString& format) override {
+  QImage GetCachedAttachmentPicture(IZavTreffer*, int, const QString& format) override {
     formats.push_back(format);
-    return picture;
+    return cached ? picture : QImage();
+  }
+  VollbildPictureReader PictureReader() override {
+    return [gate = gate](IZavTreffer*, int attachment, const QString&) { return gate->Read(attachment); };
   }
   bool IsPlayableVideo(IZavTreffer*, int) override { return true; }
   void NotifyTrefferSelected(int index) override { asked.push_back(index); }
@@ -65,19 +109,11 @@ class CFakeVollbildOwner : public IVollbildOwner {
   std::vector<std::vector<int>> opened;
   VollbildFtpSettings ftp;
   QImage picture = QImage(400, 200, QImage::Format_RGB32);
+  bool cached = true; // the picture is at hand: no worker reads it
+  std::shared_ptr<CPictureGate> gate = std::make_shared<CPictureGate>();
   std::vector<QString> formats;
   std::vector<int> asked;
   int left = 0;
-};
-
-// Keeps the messages it is sent.
-class CMessageWindow : public QWidget, public zui::AppMessageHandler {
- public:
-  LRESULT onAppMessage(zui::AppMessage& message) override {
-    messages.push_back(message.message);
-    return 1;
-  }
-  std::vector<UINT> messages;
 };
 
 // Records the application's progress window.
@@ -136,63 +172,61 @@ TEST_F(VollbildViewTest, ThePictureIsFetchedOnlyWhenTheShownAttachmentChanges) {
   EXPECT_EQ(view.PictureRequests(), 2);
 }
 
-// An owner whose worker fetches the picture: the view runs its loading
-// animation (timer 18, driven but not drawn) until the worker's event is set.
-class CBackgroundVollbildOwner : public CFakeVollbildOwner {
- public:
-  bool LoadPictureInBackground(CTLControlBase& view, IZavTreffer*, int) override {
-    done = std::make_shared<std::atomic_bool>(false);
-    ++loads;
-    view.StartAnimation(done, &told);
-    return true;
-  }
-  std::shared_ptr<std::atomic_bool> done;
-  int loads = 0;
-  CMessageWindow told;
-};
-
-TEST_F(VollbildViewTest, APictureFromTheWorkerShowsWhenItsEventIsSetAndTheOwnerIsTold) {
-  CBackgroundVollbildOwner background;
-  background.picture.fill(Qt::darkCyan);
-  view.SetOwner(&background);
+// A picture the cache has not got is read on the view's worker: the view
+// runs its loading animation (timer 18, driven but not drawn) meanwhile, and
+// an answer for an attachment shown before, or for a view gone, is dropped.
+TEST_F(VollbildViewTest, APictureNotAtHandIsReadOnTheWorkerWhileTheAnimationRuns) {
+  owner.cached = false;
+  const auto open = qScopeGuard([&] { owner.gate->Open(); });
   CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs, u"BILD"_qs});
   view.SetShownAttachment(hit, 0, 0);
   Paint();
-  ASSERT_EQ(background.loads, 1);
   EXPECT_TRUE(view.IsWaitingForPicture());
   EXPECT_TRUE(view.IsAnimationRunning());
   EXPECT_TRUE(view.Animation().m_bShow);
   EXPECT_EQ(view.Animation().GetFrameRect(), QRect(276, 276, 48, 48)) << "centred in the 600 x 600 view";
-  EXPECT_EQ(view.PictureRequests(), 0) << "the window's thread does not fetch";
   const QImage waiting = grabWidget(&view);
   int ink = 0;
   for (int x = 0; x < waiting.width(); ++x) ink += waiting.pixel(x, 300) != waiting.pixel(5, 5) ? 1 : 0;
   EXPECT_EQ(ink, 0) << "no frame and no 'cannot be shown' while the picture comes";
   const int frame = view.Animation().m_nCurFrame;
   pump(200);
-  EXPECT_NE(view.Animation().m_nCurFrame, frame) << "the ticks go on";
+  EXPECT_NE(view.Animation().m_nCurFrame, frame) << "the ticks go on while the server holds the picture";
 
-  // Another attachment meanwhile: the first load is left, the new one waited for.
+  // Another attachment meanwhile: the first answer is left, the new one waited for.
   view.SetShownAttachment(hit, 0, 1);
   EXPECT_FALSE(view.IsAnimationRunning());
   Paint();
-  ASSERT_EQ(background.loads, 2);
-  background.done->store(true);
-  ASSERT_TRUE(pumpUntil([&] { return !view.IsAnimationRunning(); }));
-  Paint();
-  EXPECT_FALSE(view.IsWaitingForPicture());
+  EXPECT_TRUE(view.IsAnimationRunning());
+  ASSERT_TRUE(pumpUntil([&] { return owner.gate->Reads() == 2; })) << "both held at the server";
+  {
+    // A view that goes while its picture is on its way: no answer finds it.
+    CVollbildView gone;
+    gone.SetOwner(&owner);
+    gone.resize(100, 100);
+    gone.show();
+    gone.SetShownAttachment(hit, 0, 0);
+    (void)gone.grab(); // painted as the screen would
+    ASSERT_TRUE(gone.IsWaitingForPicture());
+  }
+  owner.gate->Open();
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsWaitingForPicture(); }));
+  pump(50); // the earlier answer, had it come last
+  EXPECT_FALSE(view.IsAnimationRunning());
   EXPECT_FALSE(view.Animation().m_bShow);
-  EXPECT_EQ(view.PictureRequests(), 1) << "read once from what the worker fetched";
-  EXPECT_FALSE(view.Picture().isNull());
-  ASSERT_TRUE(pumpUntil([&] { return !background.told.messages.empty(); }));
-  EXPECT_EQ(background.told.messages, (std::vector<UINT>{0xA29A}));
-  view.SetOwner(&owner);
+  EXPECT_EQ(owner.gate->ReadsOnWindowThread(), 0) << "the window's thread never reads";
+  ASSERT_FALSE(view.Picture().isNull());
+  EXPECT_EQ(view.Picture().pixelColor(0, 0), QColor(Qt::blue)) << "the picture of the attachment shown";
+  EXPECT_EQ(view.PictureRect(), QRect(150, 0, 300, 600));
 }
 
 TEST_F(VollbildViewTest, AnAttachmentWithoutAScreenPictureSaysSo) {
-  owner.picture = QImage();
+  // Neither the cache nor the server has one.
+  owner.cached = false;
+  owner.gate->Open(true);
   view.SetShownAttachment(CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs}), 0, 0);
   Paint();
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsWaitingForPicture(); }));
   EXPECT_TRUE(view.Picture().isNull());
   EXPECT_TRUE(view.PictureRect().isEmpty());
   const QImage shot = grabWidget(&view);

@@ -21,6 +21,7 @@
 #include "HitList/PictureList/VollbildView.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLOwner.h"
+#include "app/procedures/FolderNameCache.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "uikit/AppMessage.h"
 
@@ -208,7 +209,10 @@ class CZavTrefferListeDlg : public QWidget,
   CRightToolBar* Toolbar2() const { return m_Toolbar2; }
   // The connection whose rights and folders the list offers (tests give
   // their own; else the application's).
+  // The folder names are read anew for another connection.
   void SetConnection(IZavConnection* connection);
+  // The storage folders' names the menus and command states read, fetched on a worker.
+  CFolderNameCache& FolderNameCache();
   IZavConnection* Connection() const;
 
   // ----- selection and folders -----
@@ -528,8 +532,8 @@ class CZavTrefferListeDlg : public QWidget,
   IDDDataProvider* GetDragDataProvider() override;
 
   // ----- IVollbildOwner -----
-  // The full view's picture comes from a worker; the view's loading animation runs meanwhile.
-  bool LoadPictureInBackground(CTLControlBase& view, IZavTreffer* hit, int attachment) override;
+  // The full view's picture as the gallery reads it (on the view's worker).
+  VollbildPictureReader PictureReader() override;
   // Back to the view shown before the full view (queued: the view's own handler is running).
   void LeaveFullScreen() override;
   // A host that shows nothing but the full view goes back to its own content
@@ -598,6 +602,7 @@ class CZavTrefferListeDlg : public QWidget,
   CRightToolBar* m_Toolbar2 = nullptr;
   std::vector<TLToolbarItem> m_ToolbarItems;
   CComPtr<IZavConnection> m_connection;
+  std::unique_ptr<CFolderNameCache> m_folderNames;
   CComPtr<IZavNevoConnection> m_nevoConnection;
   std::vector<QString> m_aAblageNames;
   std::vector<QString> m_aRecipientNames;
@@ -654,6 +659,13 @@ class CZavTrefferListeDlg : public QWidget,
   // last mail's answer has come.
   std::vector<std::function<void()>> m_afterMail;
   bool WithSelectionOnSuche(IZavSuche* suche, std::function<void()> apply);
+  // The selected rows, each once and in order, with their search indexes
+  // (the full view: its one hit).
+  struct SelectedRow {
+    int row = -1;
+    int index = -1;
+  };
+  std::vector<SelectedRow> SelectedRows();
   void RunAfterMail();
   // The column sort once its hits are loaded.
   int SortLoaded(const QString& column, int mode);

@@ -41,19 +41,28 @@ CComPtr<IZavSuche> CZavTrefferListeDlg::GetHostSuche() const {
   return pane ? pane->GetSuche() : nullptr;
 }
 
-int CZavTrefferListeDlg::FillSelectedTreffersToSuche(IZavSuche* suche, IZavTreffer* hit, bool* hitIsSelected) {
-  if (hitIsSelected) *hitIsSelected = false;
-  if (!suche || !m_pActive) return -1;
-  zav::com::Check(suche->ClearSelectedTL());
-  std::vector<int> hits;
-  int first = -1, previous = -1;
+std::vector<CZavTrefferListeDlg::SelectedRow> CZavTrefferListeDlg::SelectedRows() {
+  std::vector<SelectedRow> rows;
+  if (!m_pActive) return rows;
+  int previous = -1;
   const int count = GetSelectedCount();
   for (int n = 0; n < count; ++n) {
     const int row = FullViewShown() ? 0 : m_pActive->GetSelectedIndex(n, n == 0);
     if (row < 0 || row == previous) continue;
     previous = row;
+    rows.push_back({row, FullViewShown() ? GetCurTrefferIndex() : TrefferFromRow(row)});
+  }
+  return rows;
+}
+
+int CZavTrefferListeDlg::FillSelectedTreffersToSuche(IZavSuche* suche, IZavTreffer* hit, bool* hitIsSelected) {
+  if (hitIsSelected) *hitIsSelected = false;
+  if (!suche || !m_pActive) return -1;
+  zav::com::Check(suche->ClearSelectedTL());
+  std::vector<int> hits;
+  int first = -1;
+  for (const auto [row, index] : SelectedRows()) {
     if (first < 0) first = row;
-    const int index = FullViewShown() ? GetCurTrefferIndex() : TrefferFromRow(row);
     if (IsValidTrefferIndex(index)) hits.push_back(index);
     if (hit && hitIsSelected && !*hitIsSelected && ActiveList())
       if (CComPtr<IZavTreffer> rowHit = ActiveList()->GetTreffer(row, false))
@@ -67,14 +76,13 @@ std::vector<TLFolderEntry> CZavTrefferListeDlg::FillAblageMenu() {
   m_aAblageNames.clear();
   IZavConnection* connection = Connection();
   if (!connection) zav::com::Check(E_POINTER);
-  LONG count = 0;
-  zav::com::Check(connection->get_m_NrOfAblageNamen(&count));
+  // The names as last read on the worker (none before the first answer:
+  // the menu offers the new folder alone); a menu opening reads them again,
+  // so a folder made elsewhere shows from the next one on.
   std::vector<QString> names;
-  for (LONG i = 0; i < std::min<LONG>(count, tlcmd::kMaxNames); ++i) {
-    CComBSTR name;
-    zav::com::Check(connection->get_m_AblageNamen(i, &name));
-    names.push_back(TextOfBstr(name));
-  }
+  if (const std::optional<QStringList>& known = FolderNameCache().Names())
+    for (const QString& name : known->mid(0, tlcmd::kMaxNames)) names.push_back(name);
+  FolderNameCache().Refresh(connection);
   std::vector<TLFolderEntry> entries = AblageMenuEntries(names, GetRechercheType() == 5 ? m_strShownFolder : QString());
   for (const TLFolderEntry& entry : entries)
     if (entry.id != tlcmd::NewFolder) m_aAblageNames.push_back(entry.caption);
@@ -154,13 +162,7 @@ bool CZavTrefferListeDlg::WithSelectionOnSuche(IZavSuche* suche, std::function<v
     return true;
   }
   std::vector<CComPtr<IZavTreffer>> hits;
-  int previous = -1;
-  const int count = GetSelectedCount();
-  for (int n = 0; n < count; ++n) {
-    const int row = FullViewShown() ? 0 : m_pActive->GetSelectedIndex(n, n == 0);
-    if (row < 0 || row == previous) continue;
-    previous = row;
-    const int index = FullViewShown() ? GetCurTrefferIndex() : TrefferFromRow(row);
+  for (const auto [row, index] : SelectedRows()) {
     CComPtr<IZavTreffer> hit;
     if (IsValidTrefferIndex(index) && SUCCEEDED(suche->get_m_Treffer(index, 0, &hit)) && hit) hits.push_back(hit);
   }
@@ -200,23 +202,22 @@ void CZavTrefferListeDlg::MoveSelectionToNevoList(IZavSuche* suche) {
   }
   zav::com::Check(suche->ClearSelectedTL());
   auto& suppressed = SuppressedAlarms();
-  int previous = -1;
-  const int count = GetSelectedCount();
-  for (int n = 0; n < count; ++n) {
-    const int row = FullViewShown() ? 0 : m_pActive->GetSelectedIndex(n, n == 0);
-    if (row < 0 || row == previous) continue;
-    previous = row;
-    CComPtr<IZavTreffer> hit = ActiveList() ? ActiveList()->GetTreffer(row, true) : nullptr;
-    LONG index = -1;
-    if (!hit || FAILED(hit->get_m_IndexSuche(&index)) || index < 0) continue;
+  // Every selected row goes back by its search index, loaded or not; only a
+  // loaded hit's key can be silenced without asking the server here.
+  std::vector<int> indexes;
+  for (const SelectedRow& selected : SelectedRows()) {
+    if (!IsValidTrefferIndex(selected.index)) continue;
+    indexes.push_back(selected.index);
+    CComPtr<IZavTreffer> hit = m_pActive->GetTreffer(selected.row, false);
     CComBSTR key, title;
     // Entered before the move: the inbox may report the arrival at once.
-    if (SUCCEEDED(hit->get_m_MeldungsKey(&key)) && key.Length() > 0) {
+    if (hit && SUCCEEDED(hit->get_m_MeldungsKey(&key)) && key.Length() > 0) {
       if (FAILED(hit->get_m_Titel(&title))) title.Empty();
       suppressed[TextOfBstr(key)] = TextOfBstr(title);
     }
-    zav::com::Check(suche->AddSelectedTL(index, index));
   }
+  if (indexes.empty()) return;
+  for (const auto& [from, to] : ConsecutiveRuns(std::move(indexes))) zav::com::Check(suche->AddSelectedTL(from, to));
   const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
   zav::com::Check(suche->DoMoveNevoSelectedTLERI(kInboxList, closeTasks ? 1 : 0));
 }
@@ -228,6 +229,7 @@ void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder) {
       zui::WaitCursor wait;
       zav::com::Check(suche->DoSaveAblageTrefferList(CComBSTR(CString(folder.toStdU16String()))));
     });
+    FolderNameCache().Refresh(Connection()); // the save may have made the folder
   }
   if (HitListSettings().GetOption(kOptionOpenFolderTab) != 0)
     if (CZavApp* app = theAppPtr()) app->OpenAblageTab(CString(folder.toStdU16String()));
@@ -275,6 +277,10 @@ bool CZavTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {
 }
 
 LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
+  if (FolderNameCache().Take(message)) {
+    if (m_router) m_router->updateActions(); // commands that waited for the names
+    return 1;
+  }
   switch (message.message) {
   case WM_TL_FOLDERLIST: {
     auto* entries = reinterpret_cast<std::vector<TLFolderEntry>*>(message.wParam);

@@ -123,20 +123,8 @@ void CZavTrefferListeDlg::OnGalleryPictures(unsigned generation, int hitIndex, i
   if (--m_galleryFetches == 0) gallery->Gallery().StopAnimation();
 }
 
-bool CZavTrefferListeDlg::LoadPictureInBackground(CTLControlBase& view, IZavTreffer* hit, int attachment) {
-  if (!hit || attachment < 0) return false;
-  // The worker fills the picture cache; the view reads it once the event is set.
-  auto done = std::make_shared<std::atomic_bool>(false);
-  m_PictureThreads.Start([hit = CComPtr<IZavTreffer>(hit), attachment, cancelled = m_PicturesCancelled, done] {
-    try {
-      if (!*cancelled) ::GetAttachmentPicture(hit, attachment, u"SNAPS"_qs);
-    } catch (...) {
-      // The view asks again itself and shows that the picture cannot be shown.
-    }
-    done->store(true);
-  });
-  view.StartAnimation(done, nullptr);
-  return true;
+VollbildPictureReader CZavTrefferListeDlg::PictureReader() {
+  return [](IZavTreffer* hit, int attachment, const QString& format) { return ::GetAttachmentPicture(hit, attachment, format); };
 }
 
 QImage CZavTrefferListeDlg::GetRowPicture(int row) {

@@ -75,6 +75,9 @@ CComPtr<IZavTreffer> CZavTrefferListeDlg::ScopeTreffer(int scope, int n, int* ro
   if (!m_pActive) return nullptr;
   if (scope == 1) return m_pActive->GetSelectedTreffer(n, n == 0, true, row);
   if (scope == 2) return m_pActive == m_List2.get() ? m_List2->GetPinnedTreffer(n) : nullptr;
+  // The count was read before: a collection that shows its progress handles
+  // events meanwhile, and rows may have left the list since.
+  if (n < 0 || n >= ScopeCount(0)) return nullptr;
   if (row) *row = n;
   return m_pActive->GetTreffer(n, true);
 }

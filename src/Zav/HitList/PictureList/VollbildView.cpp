@@ -64,6 +64,7 @@ constexpr int kDragBox = 5; // half of the 10 x 10 box around the press point
 constexpr int kMetaInfoFormat = 7; // the hit's text as its meta information
 constexpr UINT kMsgDownloaded = 0xA2F2; // wParam: the download's generation
 constexpr UINT kMsgFtpFinished = 0xA2F3; // wParam: the upload's generation
+constexpr UINT kMsgPicture = 0xA2F4;     // wParam: the picture request's generation; payload QImage
 constexpr int kCancelPollMs = 100;      // how often the progress window's Cancel is looked at
 
 constexpr qint64 kMaxUploadBytes = 512LL * 1024 * 1024; // a picture read back for the upload
@@ -161,6 +162,7 @@ CVollbildView::CVollbildView(QWidget* parent)
 }
 
 CVollbildView::~CVollbildView() {
+  m_pictureCancel->store(true);
   // A download still running is not waited for (it may wait on the server):
   // it holds copies only, stops at its next block and its message finds no window.
   if (m_download) m_download->cancel->store(true);
@@ -173,8 +175,9 @@ void CVollbildView::SetShownAttachment(IZavTreffer* hit, int row, int attachment
   if (row != 0 || attachment == -1) return;
   if (!SameHit(hit, m_hit) || attachment != m_attachment) {
     m_changed = true;
-    // A picture still on its way was another's: the new one is fetched afresh.
-    m_pictureLoaded = m_waiting = false;
+    // A picture still on its way was another's: its answer is dropped.
+    ++m_pictureGeneration;
+    m_waiting = false;
     if (m_animationTimer.isActive()) StopAnimation();
   }
   m_chainMark.clear();
@@ -237,11 +240,6 @@ void CVollbildView::timerEvent(QTimerEvent* event) {
     m_animationTimer.stop();
     m_animation.m_bShow = false;
     m_animationEvent.reset();
-    if (m_waiting) {
-      m_waiting = false;
-      m_pictureLoaded = true;
-      m_changed = true; // read from the cache the worker filled
-    }
     if (QWidget* notify = std::exchange(m_animationNotify, nullptr)) zui::postAppMessage(notify, kPictureListAnimationDone);
   }
   update();
@@ -277,16 +275,9 @@ void CVollbildView::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), back);
   if (!m_owner || m_attachment == -1 || m_row == -1 || !m_hit || m_video) return;
   if (m_changed) {
-    // The picture is fetched only when the hit or attachment changed, by the
-    // owner's worker when it has one (the window answering meanwhile).
+    // The picture is looked up only when the hit or attachment changed.
     m_changed = false;
-    if (!m_pictureLoaded && m_owner->LoadPictureInBackground(*this, m_hit, m_attachment)) {
-      m_waiting = true;
-      m_picture = {};
-      return;
-    }
-    ++m_pictureRequests;
-    m_picture = m_owner->GetAttachmentPicture(m_hit, m_attachment, u"SNAPS"_qs);
+    RequestPicture();
   }
   if (m_waiting) return;
   if (!m_picture.isNull()) {
@@ -302,6 +293,41 @@ void CVollbildView::paintEvent(QPaintEvent*) {
   m_owner->GetPaintManager().Formatter(kFormatterCell)
       .DrawPlainText(painter, zui::Rect(0, 0, width(), height()), zui::loadString(kStringCannotShow),
                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void CVollbildView::RequestPicture() {
+  ++m_pictureRequests;
+  const unsigned generation = ++m_pictureGeneration;
+  m_picture = m_owner->GetCachedAttachmentPicture(m_hit, m_attachment, u"SNAPS"_qs);
+  if (!m_picture.isNull()) return;
+  // It may have to come from the server: the worker reads it, the window
+  // answering meanwhile with its loading animation.
+  m_waiting = true;
+  StartAnimation(nullptr, nullptr);
+  const HWND self = zui::windowId(this);
+  auto post = [self, generation](QImage picture) {
+    zui::postAppMessage(self, kMsgPicture, generation, 0, std::make_unique<zui::PayloadOf<QImage>>(std::move(picture)));
+  };
+  const bool started = StartViewWork([post, read = m_owner->PictureReader(), hit = m_hit, attachment = m_attachment,
+                                      cancel = m_pictureCancel] {
+    QImage picture;
+    try {
+      if (read && !cancel->load()) picture = read(hit, attachment, u"SNAPS"_qs);
+    } catch (...) {
+      picture = {}; // told as a picture that cannot be shown
+    }
+    post(std::move(picture));
+  });
+  if (!started) post({}); // no thread to be had: told from the event loop as no picture
+}
+
+void CVollbildView::OnPicture(unsigned generation, QImage picture) {
+  if (!m_waiting || generation != m_pictureGeneration) return; // asked for another attachment
+  m_waiting = false;
+  m_picture = std::move(picture);
+  StopAnimation();
+  m_animation.m_bShow = false;
+  update();
 }
 
 void CVollbildView::resizeEvent(QResizeEvent* event) {
@@ -456,6 +482,10 @@ LRESULT CVollbildView::onAppMessage(zui::AppMessage& message) {
       m_ftpCancel.reset();
       OnFtpFinished(*result);
     }
+    return 1;
+  }
+  if (message.message == kMsgPicture) {
+    if (QImage* picture = message.payloadAs<QImage>()) OnPicture(static_cast<unsigned>(message.wParam), std::move(*picture));
     return 1;
   }
   if (message.message != kMsgDownloaded) return 0;

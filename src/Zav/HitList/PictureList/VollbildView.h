@@ -30,13 +30,21 @@ class IOutputProgress;
 struct IZavAnhang;
 class CTLPaintManager;
 
+// Reads an attachment's picture in a format, asking the server when it must.
+// It runs on the view's worker: it holds nothing of a window and may be
+// called from any thread.
+using VollbildPictureReader = std::function<QImage(IZavTreffer* hit, int attachment, const QString& format)>;
+
 // What the full-screen view asks of the dialog that hosts it.
 class IVollbildOwner {
  public:
   virtual ~IVollbildOwner() = default;
   virtual CTLPaintManager& GetPaintManager() = 0;
-  // The attachment's picture in the format; null when it has none.
-  virtual QImage GetAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) = 0;
+  // The attachment's picture in the format as far as it is at hand without
+  // the server (the window's thread never waits for it); null otherwise.
+  virtual QImage GetCachedAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) = 0;
+  // What reads the picture the cache has not got, on the view's worker.
+  virtual VollbildPictureReader PictureReader() = 0;
   virtual bool IsPlayableVideo(IZavTreffer* hit, int attachment) = 0;
   // The need-data request for row 0: answered with SetShownAttachment.
   virtual void NotifyTrefferSelected(int hitIndex) = 0;
@@ -47,14 +55,6 @@ class IVollbildOwner {
   // Shows the hit's attachment where the list shows attachments.
   virtual void OpenAttachment(int hitIndex, int attachment, int flag) = 0;
   virtual VollbildFtpSettings GetFtpSettings() = 0;
-  // Fetches the attachment's picture on a worker and starts the view's
-  // loading animation with the worker's event; the view reads the picture
-  // when the event is set. False when it fetches nothing: the view asks
-  // GetAttachmentPicture at once.
-  virtual bool LoadPictureInBackground(CTLControlBase& view, IZavTreffer* hit, int attachment) {
-    (void)view, (void)hit, (void)attachment;
-    return false;
-  }
 };
 
 class CVollbildView : public QWidget, public CTLControlBase, public zui::CommandTarget, public zui::AppMessageHandler {
@@ -80,13 +80,14 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   bool HasSelection() override { return false; }
   bool CopyPictureToClipboard() override;
   QWidget* GetWnd() override { return this; }
-  // Timer 18 polls the worker's event every 90 ms; the animation is driven but
-  // not drawn (the picture appears when it is here).
+  // Timer 18 ticks every 90 ms (and polls the event when one is given); the
+  // animation is driven but not drawn (the picture appears when it is here).
+  // The view runs it itself while its worker reads the shown picture.
   void StartAnimation(std::shared_ptr<const std::atomic_bool> event, QWidget* notify) override;
   void StopAnimation() override;
   const CImageStripAnimation& Animation() const { return m_animation; }
   bool IsAnimationRunning() const { return m_animationTimer.isActive(); }
-  // The picture is on its way from the owner's worker.
+  // The picture is on its way from the view's worker.
   bool IsWaitingForPicture() const { return m_waiting; }
 
   bool onCommand(UINT id) override;
@@ -99,6 +100,7 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   QRect PictureRect() const;
   bool IsVideo() const { return m_video; }
   bool IsPlayerShown() const { return m_playerShown; }
+  // How often the shown picture was looked up (the cache, then the worker when it had none).
   int PictureRequests() const { return m_pictureRequests; }
   // The picture turned a quarter left or right.
   void Rotate(bool left);
@@ -149,6 +151,10 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
 
  private:
   void ClosePlayer();
+  // Shows the attachment's picture from the cache, else has the worker read
+  // it; its answer comes as a message with the request's generation.
+  void RequestPicture();
+  void OnPicture(unsigned generation, QImage picture);
   void OpenInViewer();
   void SavePicture();
   void PrepareDrag();
@@ -190,8 +196,10 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   int m_row = -1;
   int m_attachment = -1;
   bool m_changed = false;
-  bool m_waiting = false;       // the owner's worker fetches the shown picture
-  bool m_pictureLoaded = false; // it has: the picture is read from the cache now
+  bool m_waiting = false; // the view's worker reads the shown picture
+  unsigned m_pictureGeneration = 0;
+  // Set when the view goes: a read not yet begun asks nothing of the server.
+  std::shared_ptr<std::atomic_bool> m_pictureCancel = std::make_shared<std::atomic_bool>(false);
   CImageStripAnimation m_animation;
   QBasicTimer m_animationTimer;
   QString m_chainMark;

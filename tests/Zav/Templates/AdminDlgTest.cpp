@@ -406,6 +406,59 @@ TEST_F(AdminDlgTest, ARefusedSecondSaveLosesNoTemplate) {
   EXPECT_EQ(SortedOnServer(), (QStringList{QStringLiteral("Fussball"), QStringLiteral("Wahlen")}));
 }
 
+// A removed row or a new default the server refuses is no success: the
+// server's word is shown, the dialog stays, and the next try writes it.
+TEST_F(AdminDlgTest, ARefusedDeletionOrDefaultKeepsTheDialogWithTheServersWord) {
+  const struct {
+    const char* what;
+    const char* fault;
+    const char* name;
+    bool remove; // else made the default
+  } cases[] = {
+      {"deletion", "status:r_DeleteSuchvorlage:3:Gesperrt", "Wahl", true},
+      {"default", "status:r_SaveSuchvorlageAgentur:3:Speicher voll", "Sport", false},
+  };
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QStringList before = SortedOnServer();
+    const QString name = QString::fromUtf8(c.name);
+    CSVAdminDlg dlg(nullptr);
+    if (c.remove) {
+      Tick(dlg, name);
+      dlg.OnDeleteSelected();
+    } else {
+      CSVAdminHeaderDlg* header = dlg.GetHeader(CSVAdminDlg::kAgenturen);
+      ASSERT_TRUE(header);
+      header->SelectSuchvorlage(name, QStringLiteral("demo"));
+    }
+    session->SetFault(c.fault);
+    ScriptedMessageBoxes boxes;
+    boxes.answer(IDOK);
+    EXPECT_FALSE(Save(dlg));
+    session->ClearFaults();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const QString told = boxes.shown()[0].text;
+    EXPECT_TRUE(told.startsWith(
+        QStringLiteral("Die Änderungen für Suchvorlage %1 konnten nicht übernommen werden.").arg(name)))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8(c.fault).section(QLatin1Char(':'), 3))) << "with the server's word";
+    EXPECT_EQ(SortedOnServer(), before);
+    ASSERT_TRUE(Save(dlg)) << "the next try goes through";
+    CComPtr<IZavRechercheAgentur> fresh;
+    Check(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &fresh));
+    if (c.remove) {
+      EXPECT_EQ(Names(fresh), QStringList{QStringLiteral("Sport")});
+    } else {
+      CComPtr<IZavSuchvorlage> standard;
+      Check(fresh->get_m_Suchvorlage(-1, &standard));
+      ASSERT_TRUE(standard);
+      EXPECT_EQ(NameOf(standard), name);
+    }
+  }
+}
+
 // Renamed templates whose old form the server will not delete: both names
 // stay there, and the user hears of it once, with every old name.
 TEST_F(AdminDlgTest, ARenameWhoseOldTemplateStaysIsToldToTheUser) {

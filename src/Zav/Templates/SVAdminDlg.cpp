@@ -1030,12 +1030,11 @@ void CSVAdminDlg::SaveEnded(const SaveOutcome& outcome) {
     m_saveThen = SaveThen::Stay;
     return;
   }
-  const SaveThen then = std::exchange(m_saveThen, SaveThen::Stay);
-  if (then == SaveThen::Accept) QDialog::accept();
-  if (then == SaveThen::Reject) {
-    m_bModified = false;
-    QDialog::reject();
-  }
+  // Cancel's "save changes? Yes" saved too: the caller reloads what it lists
+  // only on Accepted, so both close that way.
+  if (std::exchange(m_saveThen, SaveThen::Stay) == SaveThen::Stay) return;
+  m_bModified = false;
+  QDialog::accept();
 }
 
 void CSVAdminDlg::SaveFailed(const QString& error) {

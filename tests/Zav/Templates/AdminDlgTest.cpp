@@ -307,6 +307,22 @@ TEST_F(AdminDlgTest, ADeletedRowIsKeptOnCancelAndGoneOnSave) {
   EXPECT_EQ(SortedOnServer(), QStringList{QStringLiteral("Sport")});
 }
 
+// Cancel, then "save changes? Yes": what was written is reported as saved,
+// so the callers reload the templates they list.
+TEST_F(AdminDlgTest, CancelWithSaveClosesAsSaved) {
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  CSVAdminDlg dlg(nullptr);
+  dlg.show();
+  Rename(dlg, QStringLiteral("Wahl"), QStringLiteral("Wahlen"));
+  ScriptedMessageBoxes boxes;
+  boxes.answer(IDYES);
+  dlg.reject();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dlg.IsSaving(); }, 30000));
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(SortedOnServer(), QStringList{QStringLiteral("Wahlen")});
+}
+
 // The row listed first takes over the name of a removed row listed after it:
 // the removal must not take the renamed template with it.
 TEST_F(AdminDlgTest, ANameFreedByARemovedRowCanBeTakenOverInTheSameSave) {

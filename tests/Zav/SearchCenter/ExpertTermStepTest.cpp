@@ -162,6 +162,30 @@ TEST_F(ExpertTermStepTest, TheOpenPaneTakesATemplatesConditionsAndGoComposesThem
   EXPECT_TRUE(pane->GoButton()->isEnabled());
 }
 
+// The box still names a template the session has let go (deleted in the
+// administration, say): Go searches the term and the open pane's rows as if
+// nothing were chosen, on a worker, instead of stopping with nothing searched.
+TEST_F(ExpertTermStepTest, AChosenTemplateThatIsGoneLeavesGoToTheTermAndTheRows) {
+  Bind(1);
+  expert->OnSetEnabled(1, 0);
+  ASSERT_TRUE(expert->IsInitialised());
+  services.held.clear();
+  pane->SetSearchTemplate(Template(u"Streik TITEL=Bahn").get());
+  RunHopsUntil([&] { return !pane->IsExpertStepRunning(); });
+  ASSERT_EQ(pane->GetSuchbegriff(), u"Streik");
+  TemplateInfo gone;
+  gone.name = QStringLiteral("Weg");
+  gone.user = QStringLiteral("demo");
+  pane->TemplateBox()->AddSuchvorlage(gone);
+  pane->TemplateBox()->SelectSuchvorlage(gone.name, gone.user);
+  ASSERT_GE(pane->TemplateBox()->currentIndex(), 0);
+  pane->RunGo();
+  RunHopsUntil([&] { return !searched.empty(); });
+  ASSERT_EQ(searched.size(), 1u);
+  EXPECT_TRUE(searched[0].startsWith(u"Streik") && searched[0].contains(u"TITEL=Bahn")) << searched[0].toStdString();
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
 // A digest request of an agency names no stored template: Go composes the
 // open pane's rows on a worker as for any search, never on this thread.
 TEST_F(ExpertTermStepTest, AnAgencyDigestRequestComposesTheOpenPanesRowsOnAWorker) {

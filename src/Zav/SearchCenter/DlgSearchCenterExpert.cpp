@@ -136,8 +136,11 @@ bool CDlgSearchCenter::StartExpertSearchTerm(std::function<void()> then) {
   IExpertSearchPane* pane = ExpertPane();
   if (!pane || !m_pRecherche) return false;
   // A stored template chosen in the box, a parameter request or an e-mail
-  // digest searched by its id: Go builds no term of its own.
-  if (m_comboSuchvorlage && m_comboSuchvorlage->currentIndex() >= 0) return false;
+  // digest searched by its id: Go builds no term of its own. A choice the
+  // session no longer holds is searched from the term, so the step runs.
+  if (m_comboSuchvorlage && m_comboSuchvorlage->currentIndex() >= 0 &&
+      FindStoredTemplate(m_comboSuchvorlage->GetCurSuchvorlage(), m_comboSuchvorlage->GetCurUser()))
+    return false;
   if (CDisplaySearchRequest* request = SearchCenterServices().PendingRequest()) {
     const CString kind = request->Get(CDisplaySearchRequest::SuchvorlageArt);
     if (kind == CString(u"PARAMETERSV")) return false;

@@ -962,6 +962,13 @@ bool CSVAdminDlg::StartSave(SaveThen then) {
   return true;
 }
 
+QString CSVAdminDlg::RefusalText(const QString& name) {
+  // The server's own word on it, read before the next call replaces it.
+  const QString told = ConnectionErrorText(TemplateServices().Connection());
+  const QString text = zui::loadString(tplstr::kSaveFailed).replace(QStringLiteral("%s"), name);
+  return told.isEmpty() ? text : text + QLatin1Char('\n') + told;
+}
+
 CSVAdminDlg::SaveOutcome CSVAdminDlg::WriteChanges(const std::vector<SaveJob>& jobs, const SaveContext& context) {
   SaveOutcome outcome;
   for (const SaveJob& job : jobs) {
@@ -971,7 +978,10 @@ CSVAdminDlg::SaveOutcome CSVAdminDlg::WriteChanges(const std::vector<SaveJob>& j
     if (!changed && job.digestCell) changed = static_cast<bool>(DigestfilterOf(job.stored)) != job.digestOn;
     if (OwnerOf(job.stored) == context.user && (!job.listed || changed)) {
       if (!job.listed) {
-        DeleteListedSuchvorlage(job.recherche, job.stored);
+        // One the session no longer lists is gone already (a save under its
+        // name replaced it); one the server keeps is a failure like a refused save.
+        if (IndexOfSuchvorlage(job.recherche, job.stored) >= 0 && !DeleteListedSuchvorlage(job.recherche, job.stored))
+          outcome.failed << RefusalText(NameOf(job.stored));
         continue;
       }
       if (job.digestCell && !job.digestOn) {
@@ -986,12 +996,8 @@ CSVAdminDlg::SaveOutcome CSVAdminDlg::WriteChanges(const std::vector<SaveJob>& j
       }
       // Saved first; the stored one is deleted only after a save under a new name.
       const TemplateReplace replaced = ReplaceStoredTemplate(job.recherche, job.stored, job.working, job.def);
-      if (replaced == TemplateReplace::Failed) {
-        // The server's own word on it, read before the next call replaces it.
-        const QString told = ConnectionErrorText(TemplateServices().Connection());
-        const QString text = zui::loadString(tplstr::kSaveFailed).replace(QStringLiteral("%s"), NameOf(job.stored));
-        outcome.failed << (told.isEmpty() ? text : text + QLatin1Char('\n') + told);
-      } else if (replaced == TemplateReplace::SavedKeptOld) outcome.keptOld << NameOf(job.stored);
+      if (replaced == TemplateReplace::Failed) outcome.failed << RefusalText(NameOf(job.stored));
+      else if (replaced == TemplateReplace::SavedKeptOld) outcome.keptOld << NameOf(job.stored);
       continue;
     }
     if (!job.def || !job.listed) continue;
@@ -1003,7 +1009,7 @@ CSVAdminDlg::SaveOutcome CSVAdminDlg::WriteChanges(const std::vector<SaveJob>& j
     LONG general = 0;
     Check(info->get_m_Allgemein(&general));
     Check(info->put_m_Allgemein(general == 1 && context.superUser ? 1 : 0));
-    SaveWithRetry(job.working, 1);
+    if (!SaveWithRetry(job.working, 1)) outcome.failed << RefusalText(NameOf(job.working));
   }
   if (context.cross)
     for (const QString& key : context.watchThisToDelete) Check(context.cross->DeleteWatchThis(ToBstr(key)));
@@ -1024,12 +1030,11 @@ void CSVAdminDlg::SaveEnded(const SaveOutcome& outcome) {
     m_saveThen = SaveThen::Stay;
     return;
   }
-  const SaveThen then = std::exchange(m_saveThen, SaveThen::Stay);
-  if (then == SaveThen::Accept) QDialog::accept();
-  if (then == SaveThen::Reject) {
-    m_bModified = false;
-    QDialog::reject();
-  }
+  // Cancel's "save changes? Yes" saved too: the caller reloads what it lists
+  // only on Accepted, so both close that way.
+  if (std::exchange(m_saveThen, SaveThen::Stay) == SaveThen::Stay) return;
+  m_bModified = false;
+  QDialog::accept();
 }
 
 void CSVAdminDlg::SaveFailed(const QString& error) {

@@ -125,6 +125,7 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
   };
   bool StartSave(SaveThen then);
   // On the worker: the save's server calls.
+  static QString RefusalText(const QString& name);
   static SaveOutcome WriteChanges(const std::vector<SaveJob>& jobs, const SaveContext& context);
   void SaveEnded(const SaveOutcome& outcome);
   void SaveFailed(const QString& error);

@@ -162,6 +162,61 @@ TEST_F(ExpertTermStepTest, TheOpenPaneTakesATemplatesConditionsAndGoComposesThem
   EXPECT_TRUE(pane->GoButton()->isEnabled());
 }
 
+// The box still names a template the session has let go (deleted in the
+// administration, say): Go searches the term and the open pane's rows as if
+// nothing were chosen, on a worker, instead of stopping with nothing searched.
+TEST_F(ExpertTermStepTest, AChosenTemplateThatIsGoneLeavesGoToTheTermAndTheRows) {
+  Bind(1);
+  expert->OnSetEnabled(1, 0);
+  ASSERT_TRUE(expert->IsInitialised());
+  services.held.clear();
+  pane->SetSearchTemplate(Template(u"Streik TITEL=Bahn").get());
+  RunHopsUntil([&] { return !pane->IsExpertStepRunning(); });
+  ASSERT_EQ(pane->GetSuchbegriff(), u"Streik");
+  TemplateInfo gone;
+  gone.name = QStringLiteral("Weg");
+  gone.user = QStringLiteral("demo");
+  pane->TemplateBox()->AddSuchvorlage(gone);
+  pane->TemplateBox()->SelectSuchvorlage(gone.name, gone.user);
+  ASSERT_GE(pane->TemplateBox()->currentIndex(), 0);
+  pane->RunGo();
+  RunHopsUntil([&] { return !searched.empty(); });
+  ASSERT_EQ(searched.size(), 1u);
+  EXPECT_TRUE(searched[0].startsWith(u"Streik") && searched[0].contains(u"TITEL=Bahn")) << searched[0].toStdString();
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The split placed a condition in a row, but the hop that puts the values no
+// row takes back into the term failed: the whole term comes back, so the row
+// gives its condition up and Go searches each condition once.
+TEST_F(ExpertTermStepTest, AFailedLeftoverHopLeavesNoConditionInTheRows) {
+  Bind(1);
+  expert->OnSetEnabled(1, 0);
+  ASSERT_TRUE(expert->IsInitialised());
+  services.held.clear();
+  const QString given = QStringLiteral("TITEL=Bahn TITEL=Zug Streik");
+  pane->SetSearchTemplate(Template(u"TITEL=Bahn TITEL=Zug Streik").get());
+  for (int hop = 0; hop < 2; ++hop) {
+    ASSERT_EQ(services.held.size(), 1u) << hop;
+    services.RunHeld();
+    ASSERT_TRUE(pumpUntil([&] { return !services.held.empty() || !pane->IsExpertStepRunning(); }, 30000));
+  }
+  ASSERT_EQ(services.held.size(), 1u) << "the hop for the condition no row takes";
+  boxes.answer(IDOK);
+  services.held.clear(); // its worker went without running it
+  ASSERT_TRUE(pumpUntil([&] { return !pane->IsExpertStepRunning(); }, 30000));
+  EXPECT_EQ(boxes.shown().size(), 1u) << "the failure is said";
+  for (int i = 0; i < CDlgExpertSearch::kRows; ++i) {
+    const QString value = expert->Row(i)->GetCondition().value;
+    EXPECT_FALSE(value.contains(u"Bahn") || value.contains(u"Zug")) << i << ": " << value.toStdString();
+  }
+  EXPECT_EQ(pane->GetSuchbegriff(), given);
+  pane->RunGo();
+  RunHopsUntil([&] { return !searched.empty(); });
+  ASSERT_EQ(searched.size(), 1u);
+  EXPECT_EQ(searched[0].count(QStringLiteral("TITEL=Bahn")), 1) << searched[0].toStdString();
+}
+
 // A digest request of an agency names no stored template: Go composes the
 // open pane's rows on a worker as for any search, never on this thread.
 TEST_F(ExpertTermStepTest, AnAgencyDigestRequestComposesTheOpenPanesRowsOnAWorker) {

@@ -307,6 +307,22 @@ TEST_F(AdminDlgTest, ADeletedRowIsKeptOnCancelAndGoneOnSave) {
   EXPECT_EQ(SortedOnServer(), QStringList{QStringLiteral("Sport")});
 }
 
+// Cancel, then "save changes? Yes": what was written is reported as saved,
+// so the callers reload the templates they list.
+TEST_F(AdminDlgTest, CancelWithSaveClosesAsSaved) {
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  CSVAdminDlg dlg(nullptr);
+  dlg.show();
+  Rename(dlg, QStringLiteral("Wahl"), QStringLiteral("Wahlen"));
+  ScriptedMessageBoxes boxes;
+  boxes.answer(IDYES);
+  dlg.reject();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dlg.IsSaving(); }, 30000));
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(SortedOnServer(), QStringList{QStringLiteral("Wahlen")});
+}
+
 // The row listed first takes over the name of a removed row listed after it:
 // the removal must not take the renamed template with it.
 TEST_F(AdminDlgTest, ANameFreedByARemovedRowCanBeTakenOverInTheSameSave) {
@@ -404,6 +420,59 @@ TEST_F(AdminDlgTest, ARefusedSecondSaveLosesNoTemplate) {
   ASSERT_TRUE(Save(dlg));
   EXPECT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(SortedOnServer(), (QStringList{QStringLiteral("Fussball"), QStringLiteral("Wahlen")}));
+}
+
+// A removed row or a new default the server refuses is no success: the
+// server's word is shown, the dialog stays, and the next try writes it.
+TEST_F(AdminDlgTest, ARefusedDeletionOrDefaultKeepsTheDialogWithTheServersWord) {
+  const struct {
+    const char* what;
+    const char* fault;
+    const char* name;
+    bool remove; // else made the default
+  } cases[] = {
+      {"deletion", "status:r_DeleteSuchvorlage:3:Gesperrt", "Wahl", true},
+      {"default", "status:r_SaveSuchvorlageAgentur:3:Speicher voll", "Sport", false},
+  };
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QStringList before = SortedOnServer();
+    const QString name = QString::fromUtf8(c.name);
+    CSVAdminDlg dlg(nullptr);
+    if (c.remove) {
+      Tick(dlg, name);
+      dlg.OnDeleteSelected();
+    } else {
+      CSVAdminHeaderDlg* header = dlg.GetHeader(CSVAdminDlg::kAgenturen);
+      ASSERT_TRUE(header);
+      header->SelectSuchvorlage(name, QStringLiteral("demo"));
+    }
+    session->SetFault(c.fault);
+    ScriptedMessageBoxes boxes;
+    boxes.answer(IDOK);
+    EXPECT_FALSE(Save(dlg));
+    session->ClearFaults();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const QString told = boxes.shown()[0].text;
+    EXPECT_TRUE(told.startsWith(
+        QStringLiteral("Die Änderungen für Suchvorlage %1 konnten nicht übernommen werden.").arg(name)))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8(c.fault).section(QLatin1Char(':'), 3))) << "with the server's word";
+    EXPECT_EQ(SortedOnServer(), before);
+    ASSERT_TRUE(Save(dlg)) << "the next try goes through";
+    CComPtr<IZavRechercheAgentur> fresh;
+    Check(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &fresh));
+    if (c.remove) {
+      EXPECT_EQ(Names(fresh), QStringList{QStringLiteral("Sport")});
+    } else {
+      CComPtr<IZavSuchvorlage> standard;
+      Check(fresh->get_m_Suchvorlage(-1, &standard));
+      ASSERT_TRUE(standard);
+      EXPECT_EQ(NameOf(standard), name);
+    }
+  }
 }
 
 // Renamed templates whose old form the server will not delete: both names

@@ -524,17 +524,24 @@ void CDlgExpertSearch::SplitValuesArrived(WPARAM step, const QString& given, QSt
     EndStep(done, changed, term, restFuzzy);
   };
   if (unplaced.empty()) return finish(rest);
+  // Without the leftover values back in the term the whole given term comes
+  // back, so the rows give up what they took: Go would search it twice.
+  auto undo = [this, done, given, fuzzy, pairs] {
+    m_model.PrepareRows(pairs);
+    Layout();
+    EndStep(done, false, given, fuzzy);
+  };
   const bool running = RunStep(
       [session = m_session, unplaced = std::move(unplaced), rest, finish]() -> std::function<void()> {
         QString term = rest;
         expertserver::ReturnToTerm(session.get(), unplaced, term);
         return [finish, term] { finish(term); };
       },
-      [this, done, given, fuzzy](const QString& error) {
+      [this, undo](const QString& error) {
         zui::messageBox(this, SplitErrorText(error), {}, MB_ICONERROR);
-        EndStep(done, false, given, fuzzy);
+        undo();
       });
-  if (!running) EndStep(done, false, given, fuzzy);
+  if (!running) undo();
 }
 
 CDlgExpertSearch::TermStep CDlgExpertSearch::StartSearchTerm(const QString& term, int fuzzy, bool open,

@@ -544,14 +544,23 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
   if (!savedOne) display.Screenshot(Artefact("template-admin-not-renamed.png"));
   ASSERT_TRUE(savedOne) << display.State() << anna.Log().substr(anna.Log().size() > 6000 ? anna.Log().size() - 6000 : 0);
   // The server's error for the save and for its one retry, then the box
-  // naming the template whose changes were not taken over.
+  // naming the template whose changes were not taken over; the
+  // administration stays open with the refused change for another try.
   auto administrationOpen = [&] { return !display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); };
-  std::string answered;
-  for (int box = 1; box <= 3 && administrationOpen(); ++box) {
+  ASSERT_TRUE(Shot("template-admin-refused-1.png"));
+  std::string answered = AnswerBox("Return", {});
+  ASSERT_FALSE(answered.empty()) << display.State();
+  for (int box = 2; box <= 3 && !answered.empty(); ++box) {
     ASSERT_TRUE(Shot("template-admin-refused-" + std::to_string(box) + ".png"));
     answered = AnswerBox("Return", answered);
-    ASSERT_FALSE(answered.empty()) << display.State();
   }
+  ASSERT_TRUE(administrationOpen()) << display.State();
+  // Given up: Cancel, and no to saving the change again.
+  const long beforeGivingUp = programtest::ZavWindows(display);
+  display.Xdotool("mousemove 1036 616 click 1"); // "Abbrechen"
+  ASSERT_TRUE(Until([&] { return !administrationOpen() || programtest::ZavWindows(display) > beforeGivingUp; }))
+      << display.State();
+  if (administrationOpen()) Key("alt+n"); // "Nein"
   ASSERT_TRUE(Until([&] { return !administrationOpen(); })) << display.State();
   PanesServer().Core().Faults().Clear();
   const std::multiset<std::string> after = allSources();

@@ -547,13 +547,19 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
   // naming the template whose changes were not taken over; the
   // administration stays open with the refused change for another try.
   auto administrationOpen = [&] { return !display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); };
-  ASSERT_TRUE(Shot("template-admin-refused-1.png"));
-  std::string answered = AnswerBox("Return", {});
-  ASSERT_FALSE(answered.empty()) << display.State();
-  for (int box = 2; box <= 3 && !answered.empty(); ++box) {
+  // Every box the refusal brings is answered, the topmost (the newest, last in
+  // the stacking order) first: a box under another cannot take its key.
+  auto boxes = [&] { return display.Xdotool("search --onlyvisible --name '^Uvo-Zavdesk$'"); };
+  ASSERT_TRUE(Until([&] { return !boxes().empty(); })) << display.State();
+  for (int box = 1; box <= 6 && !boxes().empty(); ++box) {
     ASSERT_TRUE(Shot("template-admin-refused-" + std::to_string(box) + ".png"));
-    answered = AnswerBox("Return", answered);
+    std::string ids = boxes();
+    while (!ids.empty() && ids.back() == '\n') ids.pop_back();
+    const std::string newest = ids.substr(ids.rfind('\n') == std::string::npos ? 0 : ids.rfind('\n') + 1);
+    KeyTo(newest, "Return");
+    ASSERT_TRUE(Until([&] { return boxes().find(newest) == std::string::npos; })) << display.State();
   }
+  ASSERT_TRUE(boxes().empty()) << display.State();
   ASSERT_TRUE(administrationOpen()) << display.State();
   // Given up: Cancel, and no to saving the change again.
   const long beforeGivingUp = programtest::ZavWindows(display);

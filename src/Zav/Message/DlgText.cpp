@@ -49,8 +49,6 @@ constexpr int kMessageSplitter = 185;
 constexpr UINT WM_TEXT_TREFFERFETCHED = 0xA2F8;
 // A hit added to a folder on a worker; payload FolderAdded.
 constexpr UINT WM_TEXT_FOLDERADDED = 0xA2F9;
-// The storage folders' names read on a worker (wParam: the read's generation; payload QStringList).
-constexpr UINT WM_TEXT_FOLDERNAMES = 0xA2F7;
 constexpr UINT kStringFolderAddFailed = 2290, kStringFolderRemoveFailed = 2291;
 constexpr int kFolderTabType = 5;
 
@@ -60,6 +58,8 @@ struct FolderAdded {
   bool added = false; // or removed
   bool removal = false;
 };
+
+QString Text(const CComBSTR& value) { return QString::fromStdU16String(std::u16string(value.view())); }
 
 struct FetchedTreffer {
   HitRef hit;
@@ -90,23 +90,16 @@ MessageMenuFacts CDlgText::MenuFacts() {
   facts.foldersAllowed = SUCCEEDED(connection->get_m_AblagenErlaubt(&value)) && value != 0;
   facts.lyrPlan = SUCCEEDED(connection->get_m_LyrPlanErlaubt(&value)) && value != 0;
   facts.sendNevo = SUCCEEDED(connection->get_m_SendNevoAblagenErlaubt(&value)) && value != 0;
-  if (facts.foldersAllowed) {
-    // The names as last read on the worker (none before the first answer:
-    // the folder entries stay off until it has come).
-    if (const std::optional<QStringList>& names = FolderNameCache().Names()) facts.folders = *names;
-    FolderNameCache().Prefetch(connection);
-  }
+  LONG count = 0;
+  if (facts.foldersAllowed && SUCCEEDED(connection->get_m_NrOfAblageNamen(&count)))
+    for (LONG i = 0; i < count; ++i) {
+      CComBSTR name;
+      if (SUCCEEDED(connection->get_m_AblageNamen(i, &name))) facts.folders << Text(name);
+    }
   if (CZavDoc* document = GetDocument())
     if (CSearchTab* tab = document->GetActiveSearchTab(); tab && tab->GetType() == kFolderTabType)
       facts.activeFolderTab = tab->GetTitle();
   return facts;
-}
-
-CFolderNameCache& CDlgText::FolderNameCache() {
-  if (!m_folderNames)
-    m_folderNames = std::make_unique<CFolderNameCache>(zui::windowId(this), WM_TEXT_FOLDERNAMES,
-                                                       [](std::function<void()> job) { return MessageServices().RunWorker(std::move(job)); });
-  return *m_folderNames;
 }
 
 bool CDlgText::ListSearchAndHit(CComPtr<IZavSuche>& search, CComPtr<IZavTreffer>& hit) {
@@ -156,9 +149,6 @@ void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepP
   }
   m_hit = HitRef(hit);
   if (!m_termSourcesLoaded) LoadSearchTermSources(); // ready before the first context menu
-  // So are the folders' names, read again with every hit shown: a folder
-  // made elsewhere is offered from the next hit on.
-  if (m_hit) FolderNameCache().Refresh(MessageServices().Connection());
   const int format = static_cast<int>(MessageServices().Option(m_formatOption));
   TakeTreffer(ShownMessageFromHit(m_hit.get(), format), redraw, keepPanes, force, true);
 }
@@ -392,9 +382,7 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     TakeSearchTermSources(message);
     return 0;
   }
-  if (FolderNameCache().Take(message)) return 0;
   if (message.message == WM_TEXT_FOLDERADDED) {
-    FolderNameCache().Refresh(MessageServices().Connection()); // the add may have made the folder
     const FolderAdded* result = message.payloadAs<FolderAdded>();
     if (result && !result->added)
       zui::messageBox(this,

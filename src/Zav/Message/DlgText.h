@@ -16,7 +16,6 @@
 #include "FrameManager/ProgramPanes.h"
 #include "Message/MeldungsAnzeigeDlg.h"
 #include "Message/MessageServices.h"
-#include "app/procedures/FolderNameCache.h"
 
 #include <atomic>
 #include <functional>
@@ -164,8 +163,6 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // A follow-up search the display or its text control asks for; false when the message is none.
   bool OnFollowUpRequest(zui::AppMessage& message, LRESULT& result);
   MessageMenuFacts MenuFacts();
-  // The storage folders' names the context menu offers, read on a worker.
-  CFolderNameCache& FolderNameCache();
   // "Show where found": in tabs that search, for a text that marks its hits.
   bool ShowWhereFoundOffered();
   void AddHitToAblage(const QString& folder);
@@ -190,7 +187,6 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // The last fetched request keeps the panes beside (the attachment pane's own chain).
   bool m_fetchedKeepsPanes = false;
   std::unique_ptr<CFollowUpHost> m_followUpHost;
-  std::unique_ptr<CFolderNameCache> m_folderNames;
   SearchTermSources m_termSources;
   bool m_termSourcesLoaded = false;
   bool m_termSourcesPending = false;

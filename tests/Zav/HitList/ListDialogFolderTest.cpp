@@ -22,8 +22,6 @@
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
-#include <algorithm>
-#include <QElapsedTimer>
 
 #include <QLabel>
 #include <QMenu>
@@ -125,11 +123,7 @@ TEST_F(ListDialogFolderTest, TheSelectionGoesToTheSearchAsRunsAndIntoTheFolder) 
   for (int row : {3, 4, 5, 7, 9}) chosen.insert(Key(suche, dialog.TrefferFromRow(row)));
   EXPECT_EQ(saved, chosen);
 
-  // The folder menu offers the new folder (read again after the save); its command saves there too.
-  ASSERT_TRUE(pumpUntil([&] {
-    const std::optional<QStringList>& names = dialog.FolderNameCache().Names();
-    return names && names->contains(u"Mappe"_qs);
-  }));
+  // The folder menu offers the new folder; its command saves there too.
   const std::vector<TLFolderEntry> entries = dialog.FillAblageMenu();
   const auto mappe = std::find_if(entries.begin(), entries.end(), [](const TLFolderEntry& e) { return e.caption == u"Mappe"_qs; });
   ASSERT_NE(mappe, entries.end());
@@ -161,34 +155,6 @@ TEST_F(ListDialogFolderTest, TheSelectionGoesToTheSearchAsRunsAndIntoTheFolder) 
   EXPECT_EQ(selected, 0);
 }
 
-// The folder menu offers the names a worker read: the window never waits
-// for the server, and a folder made while a read was under way shows once
-// the read asked for meanwhile has come.
-TEST_F(ListDialogFolderTest, TheFolderMenuOffersTheNamesAWorkerRead) {
-  ASSERT_TRUE(FolderList(u"Erste"));
-  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
-  server->SetFault("slow:1500:r_GetAblageNamen");
-  auto pane = Pane(0, suche);
-  CZavTrefferListeDlg& dialog = pane->ListDialog();
-  QElapsedTimer clock;
-  auto offers = [&](const QString& name) {
-    clock.restart();
-    const std::vector<TLFolderEntry> entries = dialog.FillAblageMenu();
-    EXPECT_LT(clock.elapsed(), 500) << "the menu waited for the server";
-    return std::any_of(entries.begin(), entries.end(), [&](const TLFolderEntry& entry) { return entry.caption == name; });
-  };
-  EXPECT_FALSE(offers(u"Erste"_qs)) << "nothing is offered before the names are read";
-  ASSERT_TRUE(pumpUntil([&] { return dialog.FolderNameCache().Names().has_value(); }, 10000));
-  EXPECT_TRUE(offers(u"Erste"_qs));
-  ASSERT_TRUE(FolderList(u"Zweite")); // made while the menu's read is under way
-  offers(u"Zweite"_qs);
-  EXPECT_TRUE(pumpUntil([&] {
-    const std::optional<QStringList>& names = dialog.FolderNameCache().Names();
-    return !dialog.FolderNameCache().IsReading() && names && names->contains(u"Zweite"_qs);
-  }, 10000));
-  EXPECT_TRUE(offers(u"Zweite"_qs));
-}
-
 TEST_F(ListDialogFolderTest, RemovingFromTheShownFolderTakesTheRowsOut) {
   CComPtr<IZavSuche> folder = FolderList(u"Ordner");
   ASSERT_EQ(suche->AddSelectedTL(0, 4), S_OK);
@@ -209,11 +175,9 @@ TEST_F(ListDialogFolderTest, RemovingFromTheShownFolderTakesTheRowsOut) {
   ASSERT_TRUE(list);
   dialog.SetSelection(-1, false);
   Select(*list, {0, 1, 3, 4});
-  // On once the folders' names have come from the worker.
-  EXPECT_TRUE(pumpUntil([&] {
-    zui::CmdUI state(tlcmd::RemoveFromFolder);
-    return dialog.onUpdateCommand(state) && state.enabled();
-  }));
+  zui::CmdUI state(tlcmd::RemoveFromFolder);
+  ASSERT_TRUE(dialog.onUpdateCommand(state));
+  EXPECT_TRUE(state.enabled());
   EXPECT_TRUE(dialog.onCommand(tlcmd::RemoveFromFolder)); // option 79 is off: no question
   ASSERT_TRUE(pumpUntil([&] { return dialog.GetTrefferCount() == 1; }));
   EXPECT_EQ(Count(folder), 1);

@@ -274,8 +274,7 @@ TEST_F(DlgTextTest, TheSearchTermSourcesAreReadOnAWorkerAndAClosedPaneDropsThem)
     EXPECT_FALSE(pane.SearchTermSourcesLoaded());
     EXPECT_TRUE(before.groups.empty() && before.providers.empty());
     EXPECT_EQ(s_hits->ServerCalls("r_GetSourceGroups"), groupCalls) << "the server was asked on the UI thread";
-    // One read of the term sources at a time, beside the read of the folders' names.
-    ASSERT_EQ(services.queued.size(), 2u);
+    ASSERT_EQ(services.queued.size(), 1u) << "one read at a time";
     services.RunQueued();
     ASSERT_TRUE(zuitest::pumpUntil([&] { return pane.SearchTermSourcesLoaded(); }));
     const SearchTermSources read = pane.SearchTermSourcesNow();

@@ -207,20 +207,13 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
     return true;
   }
   case Edition: ui.Enable(GetSelectedCount() == 1); return true;
-  case AddToFolderMenu: {
-    const bool allowed = ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt);
-    if (allowed) FolderNameCache().Prefetch(Connection()); // read before the menu first opens
-    ui.Enable(allowed);
-    return true;
-  }
+  case AddToFolderMenu: ui.Enable(ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt)); return true;
   case Folder: ui.Enable(ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && InFolderPane(pane) && HasSelection()); return true;
   case NewFolder: ui.Enable(ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && HasSelection()); return true;
   case RemoveFromFolder: {
-    // Off until the worker has read the folders' names.
-    const std::optional<QStringList>& folders = FolderNameCache().Names();
-    if (!folders) FolderNameCache().Prefetch(Connection());
-    ui.Enable(pane == 5 && ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && folders && !folders->isEmpty() &&
-              HasSelection());
+    LONG folders = 0;
+    if (IZavConnection* connection = Connection()) connection->get_m_NrOfAblageNamen(&folders);
+    ui.Enable(pane == 5 && ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && folders > 0 && HasSelection());
     return true;
   }
   // A folder deletes from itself, a monitoring list moves into the completed folder; the task

@@ -21,7 +21,6 @@
 #include "HitList/PictureList/VollbildView.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLOwner.h"
-#include "app/procedures/FolderNameCache.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "uikit/AppMessage.h"
 
@@ -209,10 +208,7 @@ class CZavTrefferListeDlg : public QWidget,
   CRightToolBar* Toolbar2() const { return m_Toolbar2; }
   // The connection whose rights and folders the list offers (tests give
   // their own; else the application's).
-  // The folder names are read anew for another connection.
   void SetConnection(IZavConnection* connection);
-  // The storage folders' names the menus and command states read, fetched on a worker.
-  CFolderNameCache& FolderNameCache();
   IZavConnection* Connection() const;
 
   // ----- selection and folders -----
@@ -602,7 +598,6 @@ class CZavTrefferListeDlg : public QWidget,
   CRightToolBar* m_Toolbar2 = nullptr;
   std::vector<TLToolbarItem> m_ToolbarItems;
   CComPtr<IZavConnection> m_connection;
-  std::unique_ptr<CFolderNameCache> m_folderNames;
   CComPtr<IZavNevoConnection> m_nevoConnection;
   std::vector<QString> m_aAblageNames;
   std::vector<QString> m_aRecipientNames;

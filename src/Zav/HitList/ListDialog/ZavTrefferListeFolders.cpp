@@ -76,13 +76,14 @@ std::vector<TLFolderEntry> CZavTrefferListeDlg::FillAblageMenu() {
   m_aAblageNames.clear();
   IZavConnection* connection = Connection();
   if (!connection) zav::com::Check(E_POINTER);
-  // The names as last read on the worker (none before the first answer:
-  // the menu offers the new folder alone); a menu opening reads them again,
-  // so a folder made elsewhere shows from the next one on.
+  LONG count = 0;
+  zav::com::Check(connection->get_m_NrOfAblageNamen(&count));
   std::vector<QString> names;
-  if (const std::optional<QStringList>& known = FolderNameCache().Names())
-    for (const QString& name : known->mid(0, tlcmd::kMaxNames)) names.push_back(name);
-  FolderNameCache().Refresh(connection);
+  for (LONG i = 0; i < std::min<LONG>(count, tlcmd::kMaxNames); ++i) {
+    CComBSTR name;
+    zav::com::Check(connection->get_m_AblageNamen(i, &name));
+    names.push_back(TextOfBstr(name));
+  }
   std::vector<TLFolderEntry> entries = AblageMenuEntries(names, GetRechercheType() == 5 ? m_strShownFolder : QString());
   for (const TLFolderEntry& entry : entries)
     if (entry.id != tlcmd::NewFolder) m_aAblageNames.push_back(entry.caption);
@@ -229,7 +230,6 @@ void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder) {
       zui::WaitCursor wait;
       zav::com::Check(suche->DoSaveAblageTrefferList(CComBSTR(CString(folder.toStdU16String()))));
     });
-    FolderNameCache().Refresh(Connection()); // the save may have made the folder
   }
   if (HitListSettings().GetOption(kOptionOpenFolderTab) != 0)
     if (CZavApp* app = theAppPtr()) app->OpenAblageTab(CString(folder.toStdU16String()));
@@ -277,10 +277,6 @@ bool CZavTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {
 }
 
 LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
-  if (FolderNameCache().Take(message)) {
-    if (m_router) m_router->updateActions(); // commands that waited for the names
-    return 1;
-  }
   switch (message.message) {
   case WM_TL_FOLDERLIST: {
     auto* entries = reinterpret_cast<std::vector<TLFolderEntry>*>(message.wParam);

@@ -43,6 +43,21 @@ constexpr UINT kStringDownloadCancelled = 26194;
 // A write that ends sooner shows no progress window.
 constexpr int kProgressDelayMs = 300;
 
+// Waits up to ms for the worker, the events running meanwhile and input
+// held, so the drag's source stays as it is; whether it ended.
+bool WaitAwhile(const DDDownloadState& state, int ms) {
+  if (state.ended) return true;
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (state.ended) loop.quit();
+  });
+  poll.start(10);
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return state.ended;
+}
+
 bool HasAny(DWORD word, DWORD bits) { return (word & bits) != 0; }
 
 // UTF-16 little-endian with its byte-order mark: what the XML declaration of
@@ -781,10 +796,14 @@ bool CDDRender::RunProviderWork(std::function<void()> work) {
       }))
     return false;
   const std::weak_ptr<int> alive = m_alive;
-  const bool waited = WaitForWorker(*state, 1, 1);
+  // Inside the target's request: no window (a modal one would hold the
+  // request past the target's patience and lose the drop), and no longer
+  // than the target waits. Too slow a work fails the request; its worker
+  // ends on its own and what it makes goes unread.
+  const bool ended = WaitAwhile(*state, providerWaitMs);
   if (alive.expired()) return false;
-  if (!waited) state->cancelled = true;
-  return waited && state->ended && state->succeeded;
+  if (!ended) state->cancelled = true;
+  return ended && state->succeeded;
 }
 
 bool CDDRender::SaveOnWorker(IZavAnhang* attachment, const QString& format, const QString& path, int number,
@@ -805,18 +824,7 @@ bool CDDRender::SaveOnWorker(IZavAnhang* attachment, const QString& format, cons
 
 bool CDDRender::WaitForWorker(DDDownloadState& state, int number, int count) {
   if (downloadProgress) return downloadProgress(state, number, count);
-  {
-    // The events run meanwhile; input waits, so the drag's source stays as it is.
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (state.ended) loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(kProgressDelayMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
-  if (state.ended) return true;
+  if (WaitAwhile(state, kProgressDelayMs)) return true;
   CDlgDDProgress dialog(&state, number, count);
   return dialog.exec() == QDialog::Accepted;
 }

@@ -139,11 +139,14 @@ class CDDRender {
   bool IsFileListPartial() const { return m_fileListPartial; }
   const CRenderedFileTable& Files() const { return m_files; }
   // Runs a provider's work that may wait on the server (a text rendered at
-  // the drop) on a worker, with the events running meanwhile and, once it
-  // takes a while, its progress; false when the user gave up, no worker
-  // started, the work threw or the renderer went meanwhile. The work keeps
-  // what it makes in what it shares with the caller.
+  // the drop, inside the target's data request) on a worker, with the
+  // events running meanwhile, no window and for providerWaitMs at most;
+  // false when it took longer, no worker started, the work threw or the
+  // renderer went meanwhile. The work keeps what it makes in what it shares
+  // with the caller.
   bool RunProviderWork(std::function<void()> work);
+  // Within the few seconds a drop target waits for its data (tests shorten it).
+  int providerWaitMs = 2000;
 
   // ----- what the hits carry -----
   bool IsPictureAvailable();

@@ -12,14 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
+#include <atomic>
+#include <future>
 #include <stdexcept>
 
 namespace {
@@ -126,6 +130,30 @@ TEST_F(DragRendererTest, TheProvidersWorkEndsTheWaitHoweverItEnds) {
       {"throws something else", [] { throw 42; }, false},
   };
   for (const Case& c : cases) EXPECT_EQ(render->RunProviderWork(c.work), c.answered) << c.name;
+}
+
+// Inside the target's data request no window opens, and the wait is
+// bounded: a work slower than that fails the request.
+TEST_F(DragRendererTest, ASlowProviderWorkFailsTheRequestWithoutAWindow) {
+  render->providerWaitMs = 400; // past the progress window's delay
+  auto release = std::make_shared<std::promise<void>>();
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  bool windowOpened = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      windowOpened = true;
+      modal->close();
+    }
+  });
+  watch.start(5);
+  EXPECT_FALSE(render->RunProviderWork([gate = release->get_future().share(), ended] {
+    gate.wait();
+    *ended = true;
+  }));
+  EXPECT_FALSE(windowOpened);
+  release->set_value();
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return ended->load(); }));
 }
 
 TEST_F(DragRendererTest, AFailedRenderingGivesUpTheWholeDrop) {

@@ -619,7 +619,9 @@ TEST_F(FoldersDesktopTest, APictureDraggedFromTheGalleryReachesAnotherProgramAsA
   const std::optional<programtest::ScreenRect> gallery = Shown("PictureList");
   ASSERT_TRUE(gallery) << "no gallery shown\n" << display.State();
   const int pictureX = gallery->x + 40, pictureY = gallery->y + 40; // inside the first cell
-  display.Xdotool("mousemove " + std::to_string(pictureX) + " " + std::to_string(pictureY) + " click 1");
+  // No click first: a press that follows a click within the double-click time
+  // is a double click, which opens the picture instead of starting a drag.
+  display.Xdotool("mousemove " + std::to_string(pictureX) + " " + std::to_string(pictureY));
   ASSERT_TRUE(Settled("picture-drag-probe.png"));
   display.Xdotool("mousedown 1");
   for (const auto& [dx, dy] : {std::pair{6, 2}, std::pair{14, 5}, std::pair{26, 10}, std::pair{40, 14}})

@@ -90,8 +90,18 @@ bool CTLTreffer::SetPinned(bool pinned) {
 
 bool CTLTreffer::UpdateRead() {
   const bool before = IsRead();
-  if (m_loaded && m_hit) SetFlag(kRowRead, ReadTrefferRead(m_hit));
+  if (m_loaded && m_hit) ReadReadMark(m_hit);
   return before;
+}
+
+// A hit its list has let go of (the list's search replaced while its rows
+// are still drawn) can no longer name its editions: the row keeps the mark
+// it had rather than failing the command that redraws it.
+void CTLTreffer::ReadReadMark(IZavTreffer* hit) {
+  try {
+    SetFlag(kRowRead, ReadTrefferRead(hit));
+  } catch (const _com_error&) {
+  }
 }
 
 // ----- cells -----
@@ -278,7 +288,7 @@ void CTLTreffer::SetTreffer(IZavTreffer* hit, const QImage& picture) {
   const TrefferFields fields = ReadTrefferFields(hit); // a COM error leaves the entry as it was
   m_hit = keep;
   Fill(fields, picture);
-  SetFlag(kRowRead, ReadTrefferRead(hit));
+  ReadReadMark(hit);
 }
 
 void CTLTreffer::Fill(const TrefferFields& fields, const QImage& picture) {

@@ -106,6 +106,7 @@ class CTLTreffer {
   void AddBlockAttachments(const TrefferFields& fields, class CTLTrefferItemContainer& attachments);
   bool Flag(std::uint8_t flag) const;
   bool SetFlag(std::uint8_t flag, bool on);
+  void ReadReadMark(IZavTreffer* hit);
 
   CTLControl* m_list;
   ITLOwner* m_owner;

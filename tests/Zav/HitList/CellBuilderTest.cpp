@@ -14,6 +14,7 @@
 namespace {
 
 using hitlisttest::CFakeOwner;
+using hitlisttest::CFakeTreffer;
 
 TLEntryEnv Columns() { return {}; }
 TLEntryEnv Block() {
@@ -62,6 +63,25 @@ TEST_F(CellBuilderTest, TheColumnLayoutFillsItsCellsAndLeavesMissingValuesEmpty)
   entry.Fill(f);
   EXPECT_EQ(Text(entry, u"Datum"), QString());
   EXPECT_EQ(entry.SearchTexts().size(), withTime - 2); // neither date nor time is searched
+}
+
+// A list whose search is replaced redraws its rows before they are bound to
+// the new search's hits: a row's old hit, let go of by its list, cannot name
+// its editions, and the row keeps its read mark instead of failing the redraw.
+TEST_F(CellBuilderTest, ARowWhoseHitItsListLetGoOfKeepsItsReadMark) {
+  CComPtr<IZavTreffer> hit = CFakeTreffer::Make(u"Fusion"_qs);
+  auto* fake = static_cast<CFakeTreffer*>(hit.get());
+  fake->read = true;
+  CTLTreffer entry(nullptr, &owner, 0, Columns());
+  entry.SetTreffer(hit);
+  ASSERT_TRUE(entry.IsRead());
+  fake->read = false;
+  fake->letGo = true;
+  EXPECT_NO_THROW(entry.UpdateRead());
+  EXPECT_TRUE(entry.IsRead());
+  fake->letGo = false;
+  entry.UpdateRead();
+  EXPECT_FALSE(entry.IsRead()) << "a hit its list holds is read again";
 }
 
 TEST_F(CellBuilderTest, ContainersAreFoundThroughTheirChildrenNotTheirKeys) {

@@ -39,10 +39,15 @@ class CFakeTreffer : public CComObjectRootEx<CComMultiThreadModel>, public CTref
   HRESULT IsImageChainPossible(LONG*) override { return E_NOTIMPL; }
   HRESULT DoSucheBilderKette(LONG, IZavSuche**) override { return E_NOTIMPL; }
   HRESULT get_m_NevoNote(BSTR* out) override { return Text(note, out); }
+  HRESULT get_m_Gelesen(LONG* out) override { return Number(read ? 1 : 0, out); }
+  // A hit its list has let go of cannot ask the list for its editions.
+  HRESULT get_m_NrOfMutations(LONG* out) override { return letGo ? E_FAIL : Number(1, out); }
 
   QString title;
   QString key;
   QString note;
+  bool read = false;
+  bool letGo = false;
 
  private:
   static HRESULT Text(const QString& value, BSTR* out) {

@@ -199,6 +199,8 @@ class CZavTrefferListeDlg : public QWidget,
   // Run on this thread when a sort's load has ended, before its order is
   // taken: where a test lets hits arrive between the worker's order and its use.
   std::function<void()> sortLoadEnded;
+  // The thread the gallery's and the film rows' pictures are fetched on.
+  CSerialJobs& PictureJobs() { return m_PictureThreads; }
 
   // ----- the right-hand tool bar -----
   // Lists (and unless recordOnly shows) the commands of the display mode.

@@ -629,6 +629,10 @@ class CZavTrefferListeDlg : public QWidget,
   // The second step of a save's preparation: the questions, then the fetch on the worker.
   void FetchRunAttachments(std::vector<int> indexes, const COutputOptions& save, std::shared_ptr<CRunReady> ready);
   LoadProgress m_loadKind = LoadProgress::None; // what the load under way is for: its failure says so
+  // The search indexes of a scope's rows (scope 0 all, 2 the pinned ones), in row order.
+  std::vector<int> ScopeSearchIndexes(int scope);
+  // The search indexes a collection under way has still to gather; a removal renumbers them.
+  std::vector<int>* m_gatherIndexes = nullptr;
   std::optional<LoadSpan> m_nextLoadSpan, m_loadSpan;
   int LoadPercent(int done, int total) const;
   CComPtr<IZavSuche> m_loadSuche;

@@ -310,10 +310,11 @@ TEST_F(ListDialogFolderTest, TheMonitoringListSortsInTheClientWithThePollerHeldB
   EXPECT_EQ(locks, (std::vector<bool>{true, false}));
 }
 
-// Another load asked for while a sort's load is under way drops that load:
-// its progress window goes with it, rather than staying open over a list
-// that is no longer being sorted.
-TEST_F(ListDialogFolderTest, ALoadDroppedForAnotherClosesItsProgressWindow) {
+// A row's follow-up (its properties, its similar documents) asked while a
+// sort's load is under way does not drop the sort: one whose hit is here
+// runs at once, one whose hit is not waits its turn. The sort runs to its
+// end behind its progress window, then the follow-up's load runs.
+TEST_F(ListDialogFolderTest, ARowsFollowUpDuringASortsLoadWaitsItsTurnAndTheSortStillRuns) {
   auto pane = Pane(6, suche);
   CZavTrefferListeDlg& dialog = pane->ListDialog();
   dialog.InstallSortMap(std::make_unique<CTrefferSortMap>());
@@ -326,14 +327,41 @@ TEST_F(ListDialogFolderTest, ALoadDroppedForAnotherClosesItsProgressWindow) {
   LONG missing = 0;
   ASSERT_EQ(suche->get_m_NrOfTrefferNotInitialised(&missing), S_OK);
   ASSERT_GT(missing, CZavTrefferListeDlg::kLoadProgressAbove);
+  const LONG hits = Count(suche);
+  int notLoaded = -1; // the last to load
+  for (int index = static_cast<int>(hits) - 1; index >= 0 && notLoaded < 0; --index)
+    if (sucheaccess::IsTrefferLoaded(suche, index) == 0) notLoaded = index;
+  ASSERT_GE(notLoaded, 0);
+  server->SetFault("slow:200:r_GetTreffer"); // the sort's load is at the server a while
+  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
   ASSERT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
   ASSERT_NE(dialog.LoadProgressWindow(), nullptr);
-  bool ran = false;
+
+  bool here = false;
   EXPECT_TRUE(dialog.LoadTrefferThen({dialog.TrefferFromRow(0)}, CZavTrefferListeDlg::LoadProgress::None,
-                                     [&] { ran = true; }));
-  EXPECT_TRUE(ran) << "its one hit is here";
-  EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);
+                                     [&] { here = true; }));
+  EXPECT_TRUE(here) << "its one hit is here: it runs at once";
+  std::vector<std::string> events;
+  dialog.sortLoadEnded = [&] { events.push_back("sort"); };
+  EXPECT_TRUE(dialog.LoadTrefferThen({notLoaded}, CZavTrefferListeDlg::LoadProgress::None, [&] {
+    events.push_back("follow-up");
+    EXPECT_EQ(sucheaccess::IsTrefferLoaded(suche, notLoaded), 1);
+  }));
+  EXPECT_TRUE(dialog.TrefferLoadPending()) << "the sort's load goes on";
+  EXPECT_NE(dialog.LoadProgressWindow(), nullptr) << "behind its progress window";
+  EXPECT_EQ(dialog.QueuedTrefferLoads(), 1);
+  server->ClearFaults();
+  ASSERT_TRUE(pumpUntil([&] { return events.size() == 2; }, 60000));
+  EXPECT_EQ(events, (std::vector<std::string>{"sort", "follow-up"}));
   EXPECT_FALSE(dialog.TrefferLoadPending());
+  EXPECT_EQ(dialog.QueuedTrefferLoads(), 0);
+  EXPECT_EQ(dialog.LoadProgressWindow(), nullptr);
+  EXPECT_EQ(dialog.ActiveList()->GetHeader()->SortKey(), u"Titel"_qs) << "the sort ran";
+  CTrefferSortOrder expected;
+  expected.SetSearch(suche);
+  expected.SetSort(GetSortCriterion(u"Titel"_qs), 1);
+  for (int row = 0; row < hits; ++row) ASSERT_EQ(dialog.TrefferFromRow(row), expected.GetSearchIndex(row)) << row;
+  dialog.sortLoadEnded = nullptr;
 }
 
 // The monitoring list's own sort over a search whose hits have not loaded:

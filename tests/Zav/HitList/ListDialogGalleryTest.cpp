@@ -257,6 +257,46 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsItsLoadingAnimationWhileItsPictures
   })) << "the animation stops and the pictures are shown";
 }
 
+// No thread to be had for the gallery's fetch (logout under way, the table
+// full): the fetch that is not coming stops no more than it started, so
+// the animation ends, and the cells ask again when next drawn, once a
+// thread can be had.
+TEST_F(ListDialogGalleryTest, AFetchThatFindsNoThreadEndsTheAnimationAndIsAskedAgainWhenDrawn) {
+  CDlgList pane;
+  pane.SetDisplayMode(1);
+  pane.CreateDlg(nullptr);
+  pane.resize(600, 400);
+  pane.show();
+  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  dialog.SetConnection(server->Connection());
+  std::atomic<int> refused = 0;
+  dialog.PictureJobs().SetLauncher([&](std::function<void()>) {
+    ++refused;
+    return false;
+  });
+  ASSERT_TRUE(pane.OnCommandEx(kGalleryView));
+  CPictureListbox* shown = ShownGallery(dialog);
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(pumpUntil([&] { return refused > 0 && Cells(*shown).size() == 2; }));
+  pump(50);
+  EXPECT_FALSE(shown->IsAnimationActive()) << "no fetch is out";
+  for (const auto& [hitIndex, thumbnail] : Cells(*shown)) EXPECT_FALSE(thumbnail) << hitIndex;
+  const int refusedOnce = refused;
+  pump(100);
+  EXPECT_EQ(refused, refusedOnce) << "the refused cells do not ask again into the refusing table at once";
+
+  dialog.PictureJobs().SetLauncher([](std::function<void()> drain) {
+    QThreadPool::globalInstance()->start(std::move(drain));
+    return true;
+  });
+  shown->viewport()->update(); // drawn again, as a scroll or a new hit would
+  ASSERT_TRUE(pumpUntil([&] {
+    const auto cells = Cells(*shown);
+    return !shown->IsAnimationActive() && cells.size() == 2 && cells[0].second && cells[1].second;
+  })) << "asked again, the pictures come";
+}
+
 TEST_F(ListDialogGalleryTest, ClosingTheListWaitsForNoPictureAtTheServer) {
   CSemaphore barrier{1, 1};
   CAppThreadHandler table{&barrier, nullptr};

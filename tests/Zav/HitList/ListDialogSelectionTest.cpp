@@ -319,14 +319,21 @@ TEST_F(ListDialogSelectionTest, EveryGatheredEditionIsFetchedThroughThePane) {
 }
 
 // The collection's progress handles events, and a removal of rows that
-// arrives meanwhile shortens the list under it: the rows gone are left out.
-TEST_F(ListDialogSelectionTest, RowsRemovedWhileAllAreGatheredAreLeftOut) {
+// arrives meanwhile renumbers the list under it: the hits gone are left
+// out, and every hit still in the list is gathered once, wherever the
+// removal fell against the hit being gathered.
+TEST_F(ListDialogSelectionTest, RowsRemovedWhileAllAreGatheredAreLeftOutAndTheRestStillGo) {
   struct RemovingProgress : IOutputProgress {
     bool IsCancelled() override { return false; }
     void SetTextAndPosition(const QString&, int) override {
-      if (++steps == 2) dialog->RemoveTreffer({{3, 5}}); // as a removal handled by the progress window
+      if (++steps != 2) return; // while the second hit is gathered, as a removal handled by the progress window
+      auto& hits = host->hits;
+      hits.erase(hits.begin() + removed.first, hits.begin() + removed.second + 1);
+      dialog->RemoveTreffer({removed});
     }
     CZavTrefferListeDlg* dialog = nullptr;
+    CHostStandIn* host = nullptr;
+    std::pair<int, int> removed;
     int steps = 0;
   } progress;
   struct Services : CDefaultAppServices {
@@ -334,15 +341,35 @@ TEST_F(ListDialogSelectionTest, RowsRemovedWhileAllAreGatheredAreLeftOut) {
     IOutputProgress* shown = nullptr;
   } services;
   progress.dialog = dialog.get();
+  progress.host = &host;
   services.shown = &progress;
   SetAppServices(&services);
   const auto restore = qScopeGuard([] { SetAppServices(nullptr); });
   settings.SetOption(kOptionEditionChoice, 0);
   settings.SetOption(kOptionEditions, 0);
-  int collected = -1;
-  EXPECT_NO_THROW(collected = dialog->CollectSelectedList(0, true, false, false, nullptr));
-  EXPECT_EQ(collected, 3) << "the rows before the removal, none past the list's new end";
-  EXPECT_EQ(dialog->List2().GetTrefferCount(), 3);
+  struct Case {
+    std::pair<int, int> removed;
+    std::vector<int> gathered; // the hits by their number
+  } cases[] = {
+      {{3, 5}, {0, 1, 2}},          // past the hit being gathered
+      {{0, 0}, {0, 1, 2, 3, 4, 5}}, // before it: gathered already, the rest move up
+      {{1, 3}, {0, 1, 4, 5}},       // across it
+  };
+  for (const Case& c : cases) {
+    host.hits.clear();
+    for (int i = 0; i < 6; ++i) host.hits.push_back(CEditionTreffer::Make(u"Meldung %1"_qs.arg(i), i, 1));
+    dialog->SetTrefferCount(6);
+    progress.steps = 0;
+    progress.removed = c.removed;
+    int collected = -1;
+    EXPECT_NO_THROW(collected = dialog->CollectSelectedList(0, true, false, false, nullptr));
+    std::vector<int> numbers;
+    for (const CComPtr<IZavTreffer>& hit : dialog->CollectedTreffer())
+      numbers.push_back(UniKeyOf(hit).section(u' ', 1).toInt());
+    EXPECT_EQ(numbers, c.gathered) << c.removed.first << "-" << c.removed.second;
+    EXPECT_EQ(collected, static_cast<int>(c.gathered.size()));
+    EXPECT_EQ(dialog->List2().GetTrefferCount(), 6 - (c.removed.second - c.removed.first + 1));
+  }
 }
 
 TEST_F(ListDialogSelectionTest, TheEditionChoiceIsAskedOnceAndItsCancelGathersNothing) {

@@ -55,9 +55,12 @@ class CPictureGate {
   QImage Read(int attachment) {
     std::unique_lock lock(m_mutex);
     ++m_reads;
+    m_read.push_back(attachment);
+    m_mostAtOnce = std::max(m_mostAtOnce, ++m_atOnce);
     if (std::this_thread::get_id() == m_windowThread) ++m_readsOnWindowThread;
     m_changed.notify_all();
     m_changed.wait(lock, [&] { return m_open; });
+    --m_atOnce;
     if (m_none) return {};
     QImage picture(attachment == 0 ? QSize(400, 200) : QSize(200, 400), QImage::Format_RGB32);
     picture.fill(attachment == 0 ? Qt::red : Qt::blue);
@@ -78,13 +81,23 @@ class CPictureGate {
     std::lock_guard lock(m_mutex);
     return m_readsOnWindowThread;
   }
+  // The attachments read, in order, and the most reads held at once.
+  std::vector<int> Read() {
+    std::lock_guard lock(m_mutex);
+    return m_read;
+  }
+  int MostAtOnce() {
+    std::lock_guard lock(m_mutex);
+    return m_mostAtOnce;
+  }
 
  private:
   std::mutex m_mutex;
   std::condition_variable m_changed;
   bool m_open = false;
   bool m_none = false;
-  int m_reads = 0, m_readsOnWindowThread = 0;
+  int m_reads = 0, m_readsOnWindowThread = 0, m_atOnce = 0, m_mostAtOnce = 0;
+  std::vector<int> m_read;
   const std::thread::id m_windowThread = std::this_thread::get_id();
 };
 
@@ -193,12 +206,13 @@ TEST_F(VollbildViewTest, APictureNotAtHandIsReadOnTheWorkerWhileTheAnimationRuns
   pump(200);
   EXPECT_NE(view.Animation().m_nCurFrame, frame) << "the ticks go on while the server holds the picture";
 
-  // Another attachment meanwhile: the first answer is left, the new one waited for.
+  // Another attachment meanwhile: the first answer is left, the new one
+  // waited for (its read follows the one under way, on the same worker).
   view.SetShownAttachment(hit, 0, 1);
   EXPECT_FALSE(view.IsAnimationRunning());
   Paint();
   EXPECT_TRUE(view.IsAnimationRunning());
-  ASSERT_TRUE(pumpUntil([&] { return owner.gate->Reads() == 2; })) << "both held at the server";
+  ASSERT_TRUE(pumpUntil([&] { return owner.gate->Reads() == 1; })) << "the first held at the server";
   {
     // A view that goes while its picture is on its way: no answer finds it.
     CVollbildView gone;
@@ -218,6 +232,55 @@ TEST_F(VollbildViewTest, APictureNotAtHandIsReadOnTheWorkerWhileTheAnimationRuns
   ASSERT_FALSE(view.Picture().isNull());
   EXPECT_EQ(view.Picture().pixelColor(0, 0), QColor(Qt::blue)) << "the picture of the attachment shown";
   EXPECT_EQ(view.PictureRect(), QRect(150, 0, 300, 600));
+}
+
+// Stepping quickly through a hit's attachments while the server holds the
+// first picture: the reads run one at a time on the view's worker, those
+// the next step replaced before they began are never asked, and the last
+// attachment stepped to is the one shown.
+TEST_F(VollbildViewTest, QuickStepsReadOnePictureAtATimeAndSkipTheReplacedOnes) {
+  owner.cached = false;
+  const auto open = qScopeGuard([&] { owner.gate->Open(); });
+  CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs, u"BILD"_qs, u"BILD"_qs, u"BILD"_qs});
+  view.SetShownAttachment(hit, 0, 0);
+  Paint();
+  ASSERT_TRUE(pumpUntil([&] { return owner.gate->Reads() == 1; }));
+  for (int attachment : {1, 2, 3}) {
+    view.SetShownAttachment(hit, 0, attachment);
+    Paint();
+  }
+  EXPECT_EQ(owner.gate->Reads(), 1) << "the next reads wait for the one under way";
+  owner.gate->Open();
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsWaitingForPicture(); }));
+  EXPECT_EQ(owner.gate->Read(), (std::vector<int>{0, 3})) << "the steps in between were replaced before they began";
+  EXPECT_EQ(owner.gate->MostAtOnce(), 1);
+  ASSERT_FALSE(view.Picture().isNull());
+  EXPECT_EQ(view.Picture().size(), QSize(200, 400)) << "the picture of the last step";
+  EXPECT_EQ(view.PictureRequests(), 4);
+}
+
+// No thread to be had for the read: the view says the picture cannot be
+// shown rather than wait for good, and the next request reads it.
+TEST_F(VollbildViewTest, AReadThatFindsNoThreadEndsTheWaitAndTheNextRequestReads) {
+  owner.cached = false;
+  owner.gate->Open();
+  view.PictureJobs().SetLauncher([](std::function<void()>) { return false; });
+  CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs, u"BILD"_qs});
+  view.SetShownAttachment(hit, 0, 0);
+  Paint();
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsWaitingForPicture(); }));
+  EXPECT_FALSE(view.IsAnimationRunning());
+  EXPECT_TRUE(view.Picture().isNull());
+  EXPECT_EQ(owner.gate->Reads(), 0);
+  view.PictureJobs().SetLauncher([](std::function<void()> drain) {
+    QThreadPool::globalInstance()->start(std::move(drain));
+    return true;
+  });
+  view.SetShownAttachment(hit, 0, 1);
+  Paint();
+  ASSERT_TRUE(pumpUntil([&] { return !view.IsWaitingForPicture(); }));
+  EXPECT_FALSE(view.Picture().isNull());
+  EXPECT_EQ(owner.gate->Reads(), 1);
 }
 
 TEST_F(VollbildViewTest, AnAttachmentWithoutAScreenPictureSaysSo) {

@@ -16,28 +16,35 @@
 
 class CSerialJobs {
  public:
-  // threads: the table the jobs run on under key; null for Qt's pool.
-  explicit CSerialJobs(CAppThreadHandler* threads = nullptr, int key = 0) : m_threads(threads), m_key(key) {}
+  // Starts the thread that works the queue off; false when none could be had.
+  using Launcher = std::function<bool(std::function<void()>)>;
 
-  void Start(std::function<void()> job) {
+  // threads: the table the jobs run on under key; null for Qt's pool.
+  explicit CSerialJobs(CAppThreadHandler* threads = nullptr, int key = 0) : m_launch(LaunchOn(threads, key)) {}
+  explicit CSerialJobs(Launcher launch) : m_launch(std::move(launch)) {}
+  CSerialJobs(const CSerialJobs&) = delete;
+  CSerialJobs& operator=(const CSerialJobs&) = delete;
+  ~CSerialJobs() { Clear(); }
+
+  // False when the job was dropped unrun because no thread could be had
+  // (rather than run where logout would not wait for it): the caller tells
+  // its own that the work is not coming. The next start tries again.
+  [[nodiscard]] bool Start(std::function<void()> job) {
     {
       std::lock_guard lock(m_state->mutex);
       m_state->jobs.push_back(std::move(job));
-      if (m_state->draining) return;
+      if (m_state->draining) return true;
       m_state->draining = true;
     }
-    if (!m_threads) {
-      QThreadPool::globalInstance()->start([state = m_state] { Drain(*state); });
-      return;
-    }
-    if (m_threads->AddReleasedThread([state = m_state] { Drain(*state); }, false, m_key) != 0) return;
-    // No thread to be had: the jobs are dropped rather than run where logout
-    // would not wait for them (the next start tries again).
+    if (m_launch([state = m_state] { Drain(*state); })) return true;
     std::deque<std::function<void()>> dropped;
     std::lock_guard lock(m_state->mutex);
     dropped.swap(m_state->jobs);
     m_state->draining = false;
+    return false;
   }
+  // Where the jobs' thread comes from (a table that refuses, in tests).
+  void SetLauncher(Launcher launch) { m_launch = std::move(launch); }
   // The jobs not yet begun are dropped (their copies let go on this thread).
   void Clear() {
     std::deque<std::function<void()>> dropped;
@@ -70,7 +77,16 @@ class CSerialJobs {
       }
     }
   }
+  static Launcher LaunchOn(CAppThreadHandler* threads, int key) {
+    if (!threads)
+      return [](std::function<void()> drain) {
+        QThreadPool::globalInstance()->start(std::move(drain));
+        return true;
+      };
+    return [threads, key](std::function<void()> drain) {
+      return threads->AddReleasedThread(std::move(drain), false, key) != 0;
+    };
+  }
   std::shared_ptr<State> m_state = std::make_shared<State>();
-  CAppThreadHandler* m_threads;
-  int m_key;
+  Launcher m_launch;
 };

@@ -449,6 +449,9 @@ int CZavTrefferListeDlg::RemoveTreffer(const std::vector<std::pair<int, int>>& r
     for (int& hit : *saved) hit = Remapped(map, hit);
     std::erase(*saved, -1);
   }
+  // The hits a collection under way has still to gather: those gone are left out.
+  if (m_gatherIndexes)
+    for (int& hit : *m_gatherIndexes) hit = Remapped(map, hit);
   if (!m_pActive) {
     m_nTrefferCount = hitsAfter;
     return 1;

@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <deque>
 
 #include <functional>
 #include <map>
@@ -166,9 +167,11 @@ class CZavTrefferListeDlg : public QWidget,
   // Loads those of the host search's indexes that are not loaded, then calls
   // then() on this thread (at once when none is missing). With a progress
   // kind and more than 20 to load the progress window shows; its Cancel ends
-  // the load, and then is not called. A newer request, or another search
-  // shown meanwhile, drops the one before. A request made from then() goes
-  // on in the progress window shown. False when no load could start.
+  // the load, and then is not called. A newer request of the same kind, or
+  // another search shown meanwhile, drops the one before; one of another
+  // kind (a row's properties asked during a sort's load) waits its turn and
+  // starts when the load under way has ended. A request made from then()
+  // goes on in the progress window shown. False when no load could start.
   // With work, that runs on the worker after the load (also when nothing
   // was missing), and then() finds what it gave in LoadedOrder().
   bool LoadTrefferThen(std::vector<int> searchIndexes, LoadProgress progress, std::function<void()> then,
@@ -199,6 +202,10 @@ class CZavTrefferListeDlg : public QWidget,
   // Run on this thread when a sort's load has ended, before its order is
   // taken: where a test lets hits arrive between the worker's order and its use.
   std::function<void()> sortLoadEnded;
+  // Loads waiting for the one under way to end.
+  int QueuedTrefferLoads() const { return static_cast<int>(m_loadQueue.size()); }
+  // The thread the gallery's and the film rows' pictures are fetched on.
+  CSerialJobs& PictureJobs() { return m_PictureThreads; }
 
   // ----- the right-hand tool bar -----
   // Lists (and unless recordOnly shows) the commands of the display mode.
@@ -627,6 +634,22 @@ class CZavTrefferListeDlg : public QWidget,
   // The second step of a save's preparation: the questions, then the fetch on the worker.
   void FetchRunAttachments(std::vector<int> indexes, const COutputOptions& save, std::shared_ptr<CRunReady> ready);
   LoadProgress m_loadKind = LoadProgress::None; // what the load under way is for: its failure says so
+  // A load asked while one of another kind was under way, with the search it was asked for.
+  struct QueuedLoad {
+    std::vector<int> searchIndexes;
+    LoadProgress progress = LoadProgress::None;
+    std::function<void()> then;
+    CHitBulkLoad::AfterLoadWork work;
+    std::optional<LoadSpan> span;
+    CComPtr<IZavSuche> suche;
+  };
+  std::deque<QueuedLoad> m_loadQueue;
+  // The search indexes of a scope's rows (scope 0 all, 2 the pinned ones), in row order.
+  std::vector<int> ScopeSearchIndexes(int scope);
+  // The search indexes a collection under way has still to gather; a removal renumbers them.
+  std::vector<int>* m_gatherIndexes = nullptr;
+  // Starts the first queued load once none is under way; those for a search no longer shown go.
+  void StartQueuedLoad();
   std::optional<LoadSpan> m_nextLoadSpan, m_loadSpan;
   int LoadPercent(int done, int total) const;
   CComPtr<IZavSuche> m_loadSuche;

@@ -14,6 +14,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -27,7 +28,24 @@ bool CZavTrefferListeDlg::LoadTrefferThen(std::vector<int> searchIndexes, LoadPr
   // A save or print run's load is not replaced: what asks meanwhile (a
   // sort, a find, a row's need for its hit) does not run.
   if (OutputLoadPending()) return false;
-  // A load under way is dropped, and its progress window with it; the window
+  // A load of another kind under way is not dropped for this one, which
+  // waits its turn: the user asked for both (a row's properties during a
+  // sort's load) and gets both. The newest request of a kind wins.
+  if (TrefferLoadPending() && progress != m_loadKind) {
+    CComPtr<IZavSuche> suche = GetHostSuche();
+    if (!suche) return false;
+    if (!work && CHitBulkLoad::NotLoaded(suche, searchIndexes).empty()) {
+      m_nextLoadSpan.reset();
+      if (then) then(); // nothing to wait for
+      return true;
+    }
+    std::erase_if(m_loadQueue, [progress](const QueuedLoad& queued) { return queued.progress == progress; });
+    m_loadQueue.push_back({std::move(searchIndexes), progress, std::move(then), std::move(work),
+                           std::exchange(m_nextLoadSpan, std::nullopt), std::move(suche)});
+    if (progress == LoadProgress::Output) m_outputLoad = true; // a run waits: what would reenter it stays off
+    return true;
+  }
+  // A load of the same kind under way is dropped, and its progress window with it; the window
   // stays only for a load that goes on from one just ended (a find's next
   // stretch of rows), which has already let go of its search here.
   if (m_loadSuche) m_loadProgress.reset();
@@ -53,6 +71,7 @@ bool CZavTrefferListeDlg::LoadTrefferThen(std::vector<int> searchIndexes, LoadPr
   }
   m_afterLoad = std::move(then);
   m_loadKind = progress;
+  if (progress == LoadProgress::Output) m_outputLoad = true;
   m_loadSuche = suche;
   if (m_loadProgress) {
     m_loadProgress->SetPercent(LoadPercent(0, count));
@@ -74,14 +93,36 @@ int CZavTrefferListeDlg::LoadPercent(int done, int total) const {
 }
 
 void CZavTrefferListeDlg::CancelTrefferLoad() {
-  m_outputLoad = false;
+  // A run's load waiting behind the one cancelled still goes on.
+  if (std::none_of(m_loadQueue.begin(), m_loadQueue.end(),
+                   [](const QueuedLoad& load) { return load.progress == LoadProgress::Output; }))
+    m_outputLoad = false;
   if (m_bulkLoad) m_bulkLoad->Cancel();
   m_afterLoad = nullptr; // what waited for the hits goes, and with it what it held (a sort's poller hold)
   m_loadSuche.Release();
   m_loadProgress.reset();
+  StartQueuedLoad();
+}
+
+void CZavTrefferListeDlg::StartQueuedLoad() {
+  while (!TrefferLoadPending() && !m_loadQueue.empty()) {
+    QueuedLoad next = std::move(m_loadQueue.front());
+    m_loadQueue.pop_front();
+    // Asked for another search than the one shown now: it goes unheeded.
+    if (!next.suche || !GetHostSuche().IsEqualObject(next.suche)) {
+      if (next.progress == LoadProgress::Output) m_outputLoad = false;
+      continue;
+    }
+    m_nextLoadSpan = next.span;
+    const bool output = next.progress == LoadProgress::Output;
+    if (output) m_outputLoad = false; // its own start sets it again while its hits load
+    LoadTrefferThen(std::move(next.searchIndexes), next.progress, std::move(next.then), std::move(next.work));
+  }
 }
 
 void CZavTrefferListeDlg::OnTrefferLoaded(zui::AppMessage& message) {
+  // Whatever this message ends, a load that waited for it starts after it.
+  const auto serveQueue = qScopeGuard([this] { StartQueuedLoad(); });
   const TLBulkProgress* progress = message.payloadAs<TLBulkProgress>();
   if (!progress || !m_bulkLoad) return;
   if (!progress->finished) {
@@ -91,6 +132,8 @@ void CZavTrefferListeDlg::OnTrefferLoaded(zui::AppMessage& message) {
   }
   m_bulkLoad->Reap(); // the ended load's search goes here, on this thread
   if (message.wParam != m_bulkLoad->Generation() || !m_afterLoad) return; // a load cancelled or replaced
+  // A run's load has ended (a step that loads again marks it once more).
+  if (m_loadKind == LoadProgress::Output) m_outputLoad = false;
   std::function<void()> then = std::move(m_afterLoad);
   m_afterLoad = nullptr;
   const bool sameSearch = m_loadSuche && GetHostSuche().IsEqualObject(m_loadSuche);

@@ -328,6 +328,7 @@ void CZavTrefferListeDlg::PrepareScopeTreffer(int scope, std::function<void(bool
   if (save) saveOptions = *save;
   // The continuation runs from the load's end, posted to this window with
   // the load's generation: a load cancelled or replaced never calls it.
+  // The load marks the run under way (m_outputLoad) until its hits are here.
   const bool started = LoadTrefferThen(std::vector<int>(missing), LoadProgress::Output,
                                        [this, missing, indexes, ready, saveOptions] {
                                          TakeLoadedTreffer(missing);
@@ -336,7 +337,7 @@ void CZavTrefferListeDlg::PrepareScopeTreffer(int scope, std::function<void(bool
                                          else ready->Ready();
                                        },
                                        std::move(work));
-  m_outputLoad = started && TrefferLoadPending();
+  if (!started) m_outputLoad = false;
 }
 
 void CZavTrefferListeDlg::FetchRunAttachments(std::vector<int> indexes, const COutputOptions& save,
@@ -378,7 +379,7 @@ void CZavTrefferListeDlg::FetchRunAttachments(std::vector<int> indexes, const CO
                                          ready->Ready();
                                        },
                                        std::move(work));
-  m_outputLoad = started && TrefferLoadPending();
+  if (!started) m_outputLoad = false;
 }
 
 CFetchedAttachments* CZavTrefferListeDlg::RunAttachmentsOf(IOutputHit& hit) {
@@ -389,7 +390,9 @@ CFetchedAttachments* CZavTrefferListeDlg::RunAttachmentsOf(IOutputHit& hit) {
 }
 
 void CZavTrefferListeDlg::CancelOutputLoad() {
-  if (OutputLoadPending()) CancelTrefferLoad();
+  // A run still waiting for the load before it leaves that load alone.
+  const bool queued = std::erase_if(m_loadQueue, [](const QueuedLoad& load) { return load.progress == LoadProgress::Output; }) > 0;
+  if (!queued && OutputLoadPending()) CancelTrefferLoad();
   m_outputLoad = false;
 }
 

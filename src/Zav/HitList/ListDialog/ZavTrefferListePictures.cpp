@@ -3,6 +3,7 @@
 // the gallery's own presentation installed at construction.
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/TrefferPictures.h"
+#include "FrameManager/AppServices.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/ListDialog/PictureListPresentation.h"
 #include "HitList/AttachmentFetch.h"
@@ -92,10 +93,8 @@ void CZavTrefferListeDlg::RequestPictures(int hitIndex, int count, const QString
   // The worker only fills the picture cache and tells the window; the cells
   // then read it. The previews come in one request first; each attachment
   // then finds its own there (and asks alone only for what that request left).
-  // The gallery shows its loading animation until every fetch asked of it is done.
-  if (gallery && m_galleryFetches++ == 0) gallery->Gallery().StartAnimation(nullptr, nullptr);
   const HWND self = zui::windowId(this);
-  m_PictureThreads.Start([self, generation = m_filmGeneration, hitIndex, count, hits = std::move(hits),
+  const bool started = m_PictureThreads.Start([self, generation = m_filmGeneration, hitIndex, count, hits = std::move(hits),
                            suche = GetHostSuche(), format, cancelled = m_PicturesCancelled] {
     try {
       if (!*cancelled) FetchTrefferAttachments(suche, hits, format);
@@ -112,6 +111,19 @@ void CZavTrefferListeDlg::RequestPictures(int hitIndex, int count, const QString
     zui::postAppMessage(self, WM_TL_GALLERYPICTURES, generation, 0,
                         std::make_unique<zui::PayloadOf<TLGalleryPictures>>(TLGalleryPictures{hitIndex, count}));
   });
+  if (started) {
+    // The gallery shows its loading animation until every fetch asked of it
+    // is done (its answer comes through this thread's loop, after this).
+    if (gallery && m_galleryFetches++ == 0) gallery->Gallery().StartAnimation(nullptr, nullptr);
+    return;
+  }
+  // No thread to be had (logout under way, the table full): this fetch is
+  // not coming, so it starts no animation, and its pictures are asked for
+  // again when their rows are next drawn.
+  AppServices().TimestampLog(QStringLiteral("Hit list: no thread for the gallery's pictures %1 to %2; asked again when drawn")
+                                 .arg(hitIndex)
+                                 .arg(hitIndex + count - 1));
+  if (gallery) gallery->Gallery().PicturesNotFetched(hitIndex, count);
 }
 
 void CZavTrefferListeDlg::OnGalleryPictures(unsigned generation, int hitIndex, int count) {
@@ -151,7 +163,7 @@ void CZavTrefferListeDlg::ForgetFilmPictures() {
 void CZavTrefferListeDlg::RequestFilmPicture(int searchIndex, IZavTreffer* hit) {
   // The picture may have to come from the server: a worker fetches it, the row shows it when it comes.
   const HWND self = zui::windowId(this);
-  m_PictureThreads.Start([self, generation = m_filmGeneration, searchIndex, hit = CComPtr<IZavTreffer>(hit),
+  const bool started = m_PictureThreads.Start([self, generation = m_filmGeneration, searchIndex, hit = CComPtr<IZavTreffer>(hit),
                            cancelled = m_PicturesCancelled] {
     if (*cancelled) return;
     const int k = FilmAttachment(hit);
@@ -160,6 +172,8 @@ void CZavTrefferListeDlg::RequestFilmPicture(int searchIndex, IZavTreffer* hit) 
     zui::postAppMessage(self, WM_TL_FILMPICTURE, generation, 0,
                         std::make_unique<zui::PayloadOf<TLFilmPicture>>(TLFilmPicture{searchIndex, std::move(picture)}));
   });
+  // No thread to be had: the row asks again when it is next drawn.
+  if (!started) m_filmRequested.erase(searchIndex);
 }
 
 void CZavTrefferListeDlg::OnFilmPicture(unsigned generation, int searchIndex, const QImage& picture) {

@@ -14,6 +14,7 @@
 #include "uikit/Strings.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 constexpr UINT kStringGathering = 422;
@@ -80,6 +81,24 @@ CComPtr<IZavTreffer> CZavTrefferListeDlg::ScopeTreffer(int scope, int n, int* ro
   if (n < 0 || n >= ScopeCount(0)) return nullptr;
   if (row) *row = n;
   return m_pActive->GetTreffer(n, true);
+}
+
+std::vector<int> CZavTrefferListeDlg::ScopeSearchIndexes(int scope) {
+  std::vector<int> indexes;
+  if (!m_pActive) return indexes;
+  if (scope == 2) {
+    if (m_pActive != m_List2.get()) return indexes;
+    for (int n = 0; n < m_List2->GetPinnedCount(); ++n) {
+      CComPtr<IZavTreffer> hit = m_List2->GetPinnedTreffer(n);
+      LONG index = -1;
+      if (hit && SUCCEEDED(hit->get_m_IndexSuche(&index)) && index >= 0) indexes.push_back(static_cast<int>(index));
+    }
+    return indexes;
+  }
+  const int rows = m_pActive->GetTrefferCount();
+  indexes.reserve(static_cast<std::size_t>(std::max(0, rows)));
+  for (int row = 0; row < rows; ++row) indexes.push_back(TrefferFromRow(row));
+  return indexes;
 }
 
 TLChoiceList CZavTrefferListeDlg::GetSelectedTreffers(int which) {
@@ -177,17 +196,25 @@ int CZavTrefferListeDlg::CollectSelectedList(int scope, bool hideProgress, bool 
       const int hitIndex = FullViewShown() ? GetCurTrefferIndex() : TrefferFromRow(row);
       gather(hit, hitIndex, key, !silent, i + 1, count);
     }
+  } else if (mode == 2 && !choices.empty()) {
+    // A caller's choice list picks editions for the selected hits only.
+  } else if (FullViewShown()) {
+    if (CComPtr<IZavTreffer> hit = ScopeTreffer(scope, 0, nullptr)) gather(hit, GetCurTrefferIndex(), {}, true, 1, 1);
   } else {
-    if (mode == 2 && choices.empty()) mode = 1;
-    for (int i = 0; i < count && !m_bCancelExport; ++i) {
-      int row = -1;
-      CComPtr<IZavTreffer> hit = ScopeTreffer(scope, i, &row);
-      if (!hit) continue;
-      if (mode == 2) continue; // a caller's choice list picks editions for the selected hits only
-      LONG indexSuche = -1;
-      const int hitIndex = scope == 2 && SUCCEEDED(hit->get_m_IndexSuche(&indexSuche)) ? static_cast<int>(indexSuche)
-                                                                                        : TrefferFromRow(row);
-      gather(hit, hitIndex, {}, true, i + 1, count);
+    if (mode == 2) mode = 1;
+    // The progress window handles events while the rows are gathered, and
+    // rows may leave the list or arrive meanwhile: the hits are held by their
+    // search index, which the removal renumbers, not by a running row.
+    std::vector<int> indexes = ScopeSearchIndexes(scope);
+    m_gatherIndexes = &indexes;
+    const auto forget = qScopeGuard([this] { m_gatherIndexes = nullptr; });
+    const int n = static_cast<int>(indexes.size());
+    for (int k = 0; k < n && !m_bCancelExport; ++k) {
+      const int searchIndex = indexes[static_cast<std::size_t>(k)];
+      if (searchIndex < 0 || !m_pActive) continue; // gone meanwhile
+      const int row = RowFromTreffer(searchIndex);
+      if (row < 0 || row >= m_pActive->GetTrefferCount()) continue;
+      if (CComPtr<IZavTreffer> hit = m_pActive->GetTreffer(row, true)) gather(hit, searchIndex, {}, true, k + 1, n);
     }
   }
   if (hideProgress) progress.Hide();

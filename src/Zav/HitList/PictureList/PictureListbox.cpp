@@ -454,6 +454,14 @@ void CPictureListbox::ForgetPictureRequests() {
   viewport()->update(); // the rows shown ask again
 }
 
+void CPictureListbox::PicturesNotFetched(int hitIndex, int count) {
+  // No repaint from here: the rows ask again when they are next drawn, not
+  // at once into a table that has just refused.
+  for (int index = hitIndex; index < hitIndex + count; ++index)
+    if (CTreffer* treffer = FindTreffer(index))
+      for (int k = 0; k < treffer->GetCount(); ++k) treffer->GetAt(k)->m_pictureRequested = false;
+}
+
 void CPictureListbox::PicturesArrived(int hitIndex, int count) {
   bool changed = false;
   for (int index = hitIndex; index < hitIndex + count; ++index) {

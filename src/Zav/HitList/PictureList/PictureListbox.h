@@ -99,6 +99,8 @@ class CPictureListbox : public QAbstractScrollArea,
   // The owner's fetch of count hits' pictures from hitIndex is done: the
   // entries waiting for theirs read them again from what is at hand.
   void PicturesArrived(int hitIndex, int count);
+  // A fetch asked for these hits' pictures is not coming: asked again when drawn.
+  void PicturesNotFetched(int hitIndex, int count);
   // The owner dropped its fetches (the hits changed): what is still wanted is asked again.
   void ForgetPictureRequests();
   bool RemoveTrefferAt(int hitIndex);

@@ -155,7 +155,7 @@ struct CVollbildView::DownloadResult {
 };
 
 CVollbildView::CVollbildView(QWidget* parent)
-    : QWidget(parent), m_render(std::make_unique<CDDRender>()) {
+    : QWidget(parent), m_pictureJobs(std::make_unique<CSerialJobs>(&StartViewWork)), m_render(std::make_unique<CDDRender>()) {
   setObjectName(u"VollbildView"_qs);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -308,8 +308,13 @@ void CVollbildView::RequestPicture() {
   auto post = [self, generation](QImage picture) {
     zui::postAppMessage(self, kMsgPicture, generation, 0, std::make_unique<zui::PayloadOf<QImage>>(std::move(picture)));
   };
-  const bool started = StartViewWork([post, read = m_owner->PictureReader(), hit = m_hit, attachment = m_attachment,
-                                      cancel = m_pictureCancel] {
+  // A read asked before and not yet begun is replaced by this one; one
+  // under way ends, and its answer is dropped by its generation.
+  m_pictureWanted->store(generation);
+  m_pictureJobs->Clear();
+  const bool started = m_pictureJobs->Start([post, read = m_owner->PictureReader(), hit = m_hit, attachment = m_attachment,
+                                             cancel = m_pictureCancel, wanted = m_pictureWanted, generation] {
+    if (wanted->load() != generation) return; // a newer read answers
     QImage picture;
     try {
       if (read && !cancel->load()) picture = read(hit, attachment, u"SNAPS"_qs);

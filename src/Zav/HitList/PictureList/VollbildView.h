@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "HitList/ListDialog/SerialJobs.h"
 #include "HitList/PictureList/ImageStripAnimation.h"
 #include "HitList/PictureList/VollbildTransfer.h"
 #include "HitList/TLControlBase.h"
@@ -102,6 +103,8 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   bool IsPlayerShown() const { return m_playerShown; }
   // How often the shown picture was looked up (the cache, then the worker when it had none).
   int PictureRequests() const { return m_pictureRequests; }
+  // The worker the pictures are read on.
+  CSerialJobs& PictureJobs() { return *m_pictureJobs; }
   // The picture turned a quarter left or right.
   void Rotate(bool left);
   // Starts saving the attachment ("VOLLB", else "SNAPS") under path on the
@@ -200,6 +203,11 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   unsigned m_pictureGeneration = 0;
   // Set when the view goes: a read not yet begun asks nothing of the server.
   std::shared_ptr<std::atomic_bool> m_pictureCancel = std::make_shared<std::atomic_bool>(false);
+  // The generation last asked for: a read that a newer one replaced before it began asks nothing.
+  std::shared_ptr<std::atomic<unsigned>> m_pictureWanted = std::make_shared<std::atomic<unsigned>>(0);
+  // The reads, one at a time on one worker: stepping through attachments
+  // quickly piles up no server reads.
+  std::unique_ptr<CSerialJobs> m_pictureJobs;
   CImageStripAnimation m_animation;
   QBasicTimer m_animationTimer;
   QString m_chainMark;

@@ -7,7 +7,9 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 #include <mutex>
@@ -17,8 +19,24 @@ namespace {
 
 constexpr UINT IDS_SEARCH_UNDER_WAY = 19116;
 
-// Wait dialogs open now (their searches hold the barrier until their first tick).
-int g_openWaits = 0;
+// Wait dialogs open now (their searches hold the barrier until their first tick),
+// and the word owed to a search refused while one was open.
+struct OpenWaits {
+  int count = 0;
+  bool noteOwed = false;
+  QPointer<QWidget> noteOwner;
+};
+OpenWaits g_waits;
+
+// The refused search's word, once no wait is open: a box opened inside a
+// wait's loop would hold that wait's hand-over until the user closed it.
+// A wait opened before this turn comes (the hand-over's next search) owes
+// it on to its own end.
+void TellOwedNote() {
+  if (g_waits.count > 0 || !std::exchange(g_waits.noteOwed, false)) return;
+  zui::messageBox(std::exchange(g_waits.noteOwner, nullptr), zui::loadString(IDS_SEARCH_UNDER_WAY), {},
+                  MB_OK | MB_ICONINFORMATION);
+}
 
 // One call's record, held by the caller and the worker. The worker's outcome
 // goes in only while the caller waits; a record given up releases it.
@@ -77,9 +95,10 @@ bool WaitForSearchWork(QWidget* owner, const SearchWaitEnvironment& environment,
   WriteTraceLog(CString(u"RACE_DEBUG: ") + CString(trace.toStdU16String()) + u" YieldMutex lock", kTraceLock);
   // A wait dialog that is open holds the barrier on this thread: a search
   // started meanwhile (from a message it let through) would never get it.
-  if (g_openWaits > 0) {
+  if (g_waits.count > 0) {
     AppServices().TimestampLog(QStringLiteral("A search is under way, %1 does not start").arg(trace));
-    zui::messageBox(owner, zui::loadString(IDS_SEARCH_UNDER_WAY), {}, MB_OK | MB_ICONINFORMATION);
+    g_waits.noteOwed = true;
+    g_waits.noteOwner = owner;
     return false;
   }
   // Only a worker passing the barrier holds it now, and only for a moment;
@@ -97,9 +116,10 @@ bool WaitForSearchWork(QWidget* owner, const SearchWaitEnvironment& environment,
   QPointer<QWidget> held = owner;
   QPointer<CYieldDlg> dialog = new CYieldDlg(true, std::move(yield), owner ? owner->window() : nullptr);
   waiter(zui::windowId(dialog.data()));
-  ++g_openWaits;
+  ++g_waits.count;
   dialog->exec();
-  --g_openWaits;
+  // Told on a later turn of the event loop, after this search has been handed over.
+  if (--g_waits.count == 0 && g_waits.noteOwed) QTimer::singleShot(0, QCoreApplication::instance(), TellOwedNote);
   delete dialog.data();
   // The caller gone, or the wait ended by the connection before the worker:
   // what the worker brings later is released with the record.

@@ -34,7 +34,8 @@ struct SearchWaitEnvironment {
 // waiter is handed the dialog's window id (the work posts
 // WM_YIELD_WORK_ENDED there when it ends); finished tells whether it has.
 // True when the work ended while the caller still waited; false when it did
-// not start, another wait is open, or the wait ended before the work did
+// not start, another wait is open (the user is told so once that wait has
+// ended and handed its search over), or the wait ended before the work did
 // (abandon is then called: the work's later result is the record's to
 // release). trace names the run in the log.
 bool WaitForSearchWork(QWidget* owner, const SearchWaitEnvironment& environment, const QString& trace,

@@ -21,6 +21,7 @@
 #include "Templates/TemplateStrings.h"
 #include "Templates/TemplateTexts.h"
 #include "Templates/TemplateWork.h"
+#include "app/events/ErrorsToldByCaller.h"
 #include "app/helpers/SearchHelpers.h"
 #include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/interfaces/IZavRechercheTermin.h"
@@ -969,6 +970,19 @@ QString CSVAdminDlg::RefusalText(const QString& name) {
   return told.isEmpty() ? text : text + QLatin1Char('\n') + told;
 }
 
+namespace {
+
+// A save or deletion whose refusal the dialog tells once, with the template's
+// name and the server's word: the connection's own box would tell it again,
+// above or under the dialog's. The other calls of a save keep their boxes.
+template <typename Call>
+auto RefusalToldByTheDialog(Call call) {
+  const CErrorsToldByCaller told;
+  return call();
+}
+
+} // namespace
+
 CSVAdminDlg::SaveOutcome CSVAdminDlg::WriteChanges(const std::vector<SaveJob>& jobs, const SaveContext& context) {
   SaveOutcome outcome;
   for (const SaveJob& job : jobs) {
@@ -980,8 +994,10 @@ CSVAdminDlg::SaveOutcome CSVAdminDlg::WriteChanges(const std::vector<SaveJob>& j
       if (!job.listed) {
         // One the session no longer lists is gone already (a save under its
         // name replaced it); one the server keeps is a failure like a refused save.
-        if (IndexOfSuchvorlage(job.recherche, job.stored) >= 0 && !DeleteListedSuchvorlage(job.recherche, job.stored))
-          outcome.failed << RefusalText(NameOf(job.stored));
+        if (IndexOfSuchvorlage(job.recherche, job.stored) < 0) continue;
+        if (RefusalToldByTheDialog([&] { return DeleteListedSuchvorlage(job.recherche, job.stored); }))
+          outcome.wrote = true;
+        else outcome.failed << RefusalText(NameOf(job.stored));
         continue;
       }
       if (job.digestCell && !job.digestOn) {
@@ -995,9 +1011,18 @@ CSVAdminDlg::SaveOutcome CSVAdminDlg::WriteChanges(const std::vector<SaveJob>& j
         Check(d->put_m_MaxTreffer(0));
       }
       // Saved first; the stored one is deleted only after a save under a new name.
-      const TemplateReplace replaced = ReplaceStoredTemplate(job.recherche, job.stored, job.working, job.def);
-      if (replaced == TemplateReplace::Failed) outcome.failed << RefusalText(NameOf(job.stored));
-      else if (replaced == TemplateReplace::SavedKeptOld) outcome.keptOld << NameOf(job.stored);
+      const TemplateReplace replaced = RefusalToldByTheDialog(
+          [&] { return ReplaceStoredTemplate(job.recherche, job.stored, job.working, job.def); });
+      if (replaced == TemplateReplace::Failed) {
+        outcome.failed << RefusalText(NameOf(job.stored));
+        continue;
+      }
+      outcome.wrote = true;
+      if (replaced == TemplateReplace::SavedKeptOld) {
+        outcome.keptOld << NameOf(job.stored);
+        const QString told = ConnectionErrorText(TemplateServices().Connection());
+        if (!told.isEmpty() && !outcome.keptOldWhy.contains(told)) outcome.keptOldWhy << told;
+      }
       continue;
     }
     if (!job.def || !job.listed) continue;
@@ -1009,20 +1034,31 @@ CSVAdminDlg::SaveOutcome CSVAdminDlg::WriteChanges(const std::vector<SaveJob>& j
     LONG general = 0;
     Check(info->get_m_Allgemein(&general));
     Check(info->put_m_Allgemein(general == 1 && context.superUser ? 1 : 0));
-    if (!SaveWithRetry(job.working, 1)) outcome.failed << RefusalText(NameOf(job.working));
+    if (RefusalToldByTheDialog([&] { return SaveWithRetry(job.working, 1); })) outcome.wrote = true;
+    else outcome.failed << RefusalText(NameOf(job.working));
   }
   if (context.cross)
-    for (const QString& key : context.watchThisToDelete) Check(context.cross->DeleteWatchThis(ToBstr(key)));
+    for (const QString& key : context.watchThisToDelete) {
+      Check(context.cross->DeleteWatchThis(ToBstr(key)));
+      outcome.wrote = true;
+    }
   return outcome;
 }
 
 void CSVAdminDlg::SaveEnded(const SaveOutcome& outcome) {
   m_controls.Release();
+  m_wrote = m_wrote || outcome.wrote;
+  AppServices().TimestampLog(QStringLiteral("Template administration saved: %1 refused, %2 kept under the old name")
+                                 .arg(outcome.failed.size())
+                                 .arg(outcome.keptOld.size()));
   for (const QString& text : outcome.failed) zui::messageBox(this, text, {}, MB_OK);
-  if (!outcome.keptOld.isEmpty())
-    zui::messageBox(this,
-                    zui::loadString(tplstr::kOldNameKept).replace(QStringLiteral("%s"), outcome.keptOld.join(QLatin1Char('\n'))),
-                    {}, MB_OK | MB_ICONWARNING);
+  if (!outcome.keptOld.isEmpty()) {
+    // The old names, then the server's word on why it kept them.
+    const QStringList lines = QStringList{zui::loadString(tplstr::kOldNameKept)
+                                              .replace(QStringLiteral("%s"), outcome.keptOld.join(QLatin1Char('\n')))} +
+                              outcome.keptOldWhy;
+    zui::messageBox(this, lines.join(QLatin1Char('\n')), {}, MB_OK | MB_ICONWARNING);
+  }
   // A template the server refused keeps the dialog open with its change for
   // another try (what was saved is saved again unchanged then).
   m_saved = outcome.failed.isEmpty();
@@ -1039,7 +1075,9 @@ void CSVAdminDlg::SaveEnded(const SaveOutcome& outcome) {
 
 void CSVAdminDlg::SaveFailed(const QString& error) {
   // Nothing closes: the user's changes stay in the dialog for another try.
+  // The call broke off somewhere in the save: what came before it may be written.
   m_controls.Release();
+  m_wrote = true;
   m_saveThen = SaveThen::Stay;
   m_saved = false;
   zui::messageBox(this, error.isEmpty() ? zui::loadString(tplstr::kSaveRefused) : error, {}, MB_OK | MB_ICONERROR);
@@ -1057,5 +1095,8 @@ void CSVAdminDlg::reject() {
       return;
     }
   }
-  QDialog::reject();
+  // Given up after a save that wrote part of the changes: the callers reload
+  // only on Accepted, and would go on listing renamed and deleted templates.
+  if (m_wrote) QDialog::accept();
+  else QDialog::reject();
 }

@@ -119,9 +119,11 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
     CComPtr<IZavRecherche> cross;
     QStringList watchThisToDelete;
   };
-  // What the server made of the save: the texts of templates it refused, old names it kept.
+  // What the server made of the save: the texts of templates it refused, old
+  // names it kept (with its word on them), and whether anything was written.
   struct SaveOutcome {
-    QStringList failed, keptOld;
+    QStringList failed, keptOld, keptOldWhy;
+    bool wrote = false;
   };
   bool StartSave(SaveThen then);
   // On the worker: the save's server calls.
@@ -151,5 +153,8 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
   WPARAM m_saveStep = 0;
   SaveThen m_saveThen = SaveThen::Stay;
   bool m_saved = false;
+  // A save of this dialog wrote to the server (even one refused in part):
+  // the callers read their templates anew however the dialog closes.
+  bool m_wrote = false;
   QLabel* m_Icon = nullptr;
 };

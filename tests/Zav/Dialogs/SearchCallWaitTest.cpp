@@ -148,9 +148,49 @@ TEST(SearchCallWaitTest, ASearchAskedForWhileAnotherWaitIsOpenIsToldToTheUser) {
     EXPECT_TRUE(first.ended);
     EXPECT_FALSE(second.ended);
     EXPECT_FALSE(secondCalled) << "the second search did not start";
-    ASSERT_EQ(boxes.shown().size(), round + 1) << "the user hears why nothing happens";
+    // A box inside the first wait would have held its hand-over until the user closed it.
+    EXPECT_EQ(boxes.shown().size(), round) << "the first search is handed over before the user is told";
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return boxes.shown().size() == round + 1; }))
+        << "the user hears why nothing happens";
     EXPECT_EQ(boxes.shown().back().text, rounds[round].second);
   }
+}
+
+// The first search's hand-over starts the next search at once: the word
+// owed to the refused one waits for that wait to end as well, and comes once.
+TEST(SearchCallWaitTest, TheWordOwedToARefusedSearchWaitsForTheNextWaitToEnd) {
+  CSemaphore barrier;
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  TestWorkers workers;
+  Signal finish;
+  zuitest::whenModalShows([&](QWidget*) {
+    RunSearchCall(nullptr, workers.Environment(&barrier), QStringLiteral("refused"), [&] { return PassBarrier(barrier); });
+    finish.Raise();
+  });
+  const SearchCallOutcome first = RunSearchCall(nullptr, workers.Environment(&barrier), QStringLiteral("first"), [&] {
+    finish.Wait();
+    return PassBarrier(barrier);
+  });
+  ASSERT_TRUE(first.ended);
+  std::size_t boxesDuringNext = 99;
+  Signal next;
+  zuitest::whenModalShows([&](QWidget*) {
+    zuitest::pump(); // the turn on which the owed word was posted
+    boxesDuringNext = boxes.shown().size();
+    next.Raise();
+  });
+  const SearchCallOutcome chained =
+      RunSearchCall(nullptr, workers.Environment(&barrier), QStringLiteral("next"), [&] {
+        next.Wait();
+        return PassBarrier(barrier);
+      });
+  finish.Raise();
+  workers.JoinAll();
+  EXPECT_TRUE(chained.ended);
+  EXPECT_EQ(boxesDuringNext, 0u) << "no box inside the next search's wait";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !boxes.shown().empty(); }));
+  EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 } // namespace

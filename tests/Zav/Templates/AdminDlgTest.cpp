@@ -422,6 +422,44 @@ TEST_F(AdminDlgTest, ARefusedSecondSaveLosesNoTemplate) {
   EXPECT_EQ(SortedOnServer(), (QStringList{QStringLiteral("Fussball"), QStringLiteral("Wahlen")}));
 }
 
+// Given up with Cancel and "Nein" after a refused save: when the save wrote
+// part of the changes the dialog closes as saved, so that the callers read
+// their templates anew; when it wrote nothing there is nothing to read.
+TEST_F(AdminDlgTest, GivingUpAfterAPartlyWrittenSaveClosesAsSaved) {
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  const struct {
+    const char* what;
+    const char* fault;
+    std::size_t refused;
+    QDialog::DialogCode closed;
+    QStringList onServer;
+  } cases[] = {
+      {"nothing written", "status:r_SaveSuchvorlageAgentur:3:Speicher voll", 2, QDialog::Rejected,
+       {QStringLiteral("Sport"), QStringLiteral("Wahl")}},
+      {"one of two written", "after:1:status:r_SaveSuchvorlageAgentur:3:Speicher voll", 1, QDialog::Accepted,
+       {QStringLiteral("Fussball"), QStringLiteral("Wahl")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSVAdminDlg dlg(nullptr);
+    dlg.show();
+    Rename(dlg, QStringLiteral("Sport"), QStringLiteral("Fussball"));
+    Rename(dlg, QStringLiteral("Wahl"), QStringLiteral("Wahlen"));
+    session->SetFault(c.fault);
+    ScriptedMessageBoxes boxes;
+    for (std::size_t i = 0; i < c.refused; ++i) boxes.answer(IDOK);
+    EXPECT_FALSE(Save(dlg));
+    session->ClearFaults();
+    EXPECT_EQ(SortedOnServer(), c.onServer);
+    boxes.answer(IDNO); // "save the changes?"
+    dlg.reject();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), c.closed);
+    EXPECT_EQ(boxes.shown().size(), c.refused + 1);
+  }
+}
+
 // A removed row or a new default the server refuses is no success: the
 // server's word is shown, the dialog stays, and the next try writes it.
 TEST_F(AdminDlgTest, ARefusedDeletionOrDefaultKeepsTheDialogWithTheServersWord) {
@@ -491,7 +529,8 @@ TEST_F(AdminDlgTest, ARenameWhoseOldTemplateStaysIsToldToTheUser) {
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text,
             QStringLiteral("Umbenannte Suchvorlagen wurden unter dem neuen Namen gespeichert, konnten aber unter dem "
-                           "alten Namen nicht gelöscht werden. Weiterhin vorhanden:\nSport\nWahl"));
+                           "alten Namen nicht gelöscht werden. Weiterhin vorhanden:\nSport\nWahl\nGesperrt"))
+      << "with the server's word, once";
   // The new forms are saved, and the session's list still names the old
   // ones the server kept, as the server lists them to a new session.
   const QStringList both{QStringLiteral("Fussball"), QStringLiteral("Sport"), QStringLiteral("Wahl"),

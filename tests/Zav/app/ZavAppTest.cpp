@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 #include "app/events/ConnectionEventHandler.h"
+#include "app/events/ErrorsToldByCaller.h"
 #include "app/procedures/SearchProcedures.h"
 #include "app/startup/ZavApp.h"
 #include "Controls/dialogs/ServiceDialogs.h"
@@ -215,6 +216,36 @@ TEST_F(ZavAppTest, NoToAQuestionOverTheStationWindowCancelsTheMonitoringConnecti
   EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "Focus"), 1);
   EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &stationWindow; }));
   frame.station = nullptr;
+}
+
+// One refusal, one box: the retry's identical error while the box is open
+// adds none (another error still waits its turn), and a refusal whose caller
+// tells it itself opens none; a question of that caller is still asked.
+TEST_F(ZavAppTest, AnErrorIsShownOnceAndNotAtAllWhenItsCallerTellsIt) {
+  std::vector<std::string> shown;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& request) {
+    shown.push_back(request.text.toStdString());
+    if (shown.size() == 1) {
+      app.ShowErrorCallback(CString(u"Speicher voll"), StopOp, 0, app.SessionGeneration());
+      app.ShowErrorCallback(CString(u"Gesperrt"), StopOp, 0, app.SessionGeneration());
+    }
+    return IDOK;
+  });
+  const auto restore = qScopeGuard([&] { zui::setMessageBoxHandler(previous); });
+  app.ShowErrorCallback(CString(u"Speicher voll"), StopOp, 0, app.SessionGeneration());
+  ASSERT_TRUE(PumpUntil([&] { return shown.size() >= 2; }));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Speicher voll", "Gesperrt"}));
+
+  FromMiddlewareThread([](IZavConnectionEvents& s) {
+    const CErrorsToldByCaller told;
+    s.ErrorCallback(CComBSTR(u"Speicher voll"), StopOp, 0, 0);
+    s.ErrorCallback(CComBSTR(u"Weiter speichern?"), Ask, 0, 0);
+  });
+  // Posted in order: once the question is there, the refusal would be too.
+  ASSERT_TRUE(PumpUntil([&] { return !frame.records.empty(); }));
+  ASSERT_EQ(frame.records.size(), 1u);
+  EXPECT_EQ(frame.records[0].message, static_cast<UINT>(WM_ZAV_ERRORCALLBACK));
+  EXPECT_EQ(frame.records[0].lParam, static_cast<LPARAM>(Ask));
 }
 
 // The dialogs of the test: the wait dialogs closed, and a progress window.

@@ -22,6 +22,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -543,30 +544,36 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
   const bool savedOne = Until([&] { return newNames() > 0; });
   if (!savedOne) display.Screenshot(Artefact("template-admin-not-renamed.png"));
   ASSERT_TRUE(savedOne) << display.State() << anna.Log().substr(anna.Log().size() > 6000 ? anna.Log().size() - 6000 : 0);
-  // The server's error for the save and for its one retry, then the box
-  // naming the template whose changes were not taken over; the
-  // administration stays open with the refused change for another try.
+  // One box tells the refusal: the administration's, naming the template
+  // with the server's word (the connection's own boxes for the save and its
+  // retry stay shut). The administration stays open with the refused change
+  // for another try.
   auto administrationOpen = [&] { return !display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); };
-  // Every box the refusal brings is answered, the topmost (the newest, last in
-  // the stacking order) first: a box under another cannot take its key.
-  auto boxes = [&] { return display.Xdotool("search --onlyvisible --name '^Uvo-Zavdesk$'"); };
-  ASSERT_TRUE(Until([&] { return !boxes().empty(); })) << display.State();
-  for (int box = 1; box <= 6 && !boxes().empty(); ++box) {
-    ASSERT_TRUE(Shot("template-admin-refused-" + std::to_string(box) + ".png"));
-    std::string ids = boxes();
-    while (!ids.empty() && ids.back() == '\n') ids.pop_back();
-    const std::string newest = ids.substr(ids.rfind('\n') == std::string::npos ? 0 : ids.rfind('\n') + 1);
-    KeyTo(newest, "Return");
-    ASSERT_TRUE(Until([&] { return boxes().find(newest) == std::string::npos; })) << display.State();
-  }
-  ASSERT_TRUE(boxes().empty()) << display.State();
+  auto boxes = [&] {
+    std::vector<std::string> ids;
+    std::istringstream lines(display.Xdotool("search --onlyvisible --name '^Uvo-Zavdesk$'"));
+    for (std::string id; std::getline(lines, id);)
+      if (!id.empty()) ids.push_back(id);
+    return ids;
+  };
+  // The save's end is logged just before its box opens: every box the refusal brings is up once this one is.
+  ASSERT_TRUE(Until([&] {
+    return anna.Log().find("Template administration saved: 1 refused") != std::string::npos && !boxes().empty();
+  })) << display.State();
+  ASSERT_TRUE(Shot("template-admin-refused.png"));
+  const std::vector<std::string> refusal = boxes();
+  ASSERT_EQ(refusal.size(), 1u) << display.State();
+  KeyTo(refusal.front(), "Return");
+  ASSERT_TRUE(Until([&] { return boxes().empty(); })) << display.State();
   ASSERT_TRUE(administrationOpen()) << display.State();
-  // Given up: Cancel, and no to saving the change again.
+  // Given up: Cancel, and no to saving the change again. The question is the
+  // only box then: none of the refusal came back after its box closed.
   const long beforeGivingUp = programtest::ZavWindows(display);
   display.Xdotool("mousemove 1036 616 click 1"); // "Abbrechen"
-  ASSERT_TRUE(Until([&] { return !administrationOpen() || programtest::ZavWindows(display) > beforeGivingUp; }))
+  ASSERT_TRUE(Until([&] { return programtest::ZavWindows(display) > beforeGivingUp && !boxes().empty(); }))
       << display.State();
-  if (administrationOpen()) Key("alt+n"); // "Nein"
+  EXPECT_EQ(boxes().size(), 1u) << display.State();
+  Key("alt+n"); // "Nein"
   ASSERT_TRUE(Until([&] { return !administrationOpen(); })) << display.State();
   PanesServer().Core().Faults().Clear();
   const std::multiset<std::string> after = allSources();

@@ -6,6 +6,7 @@
 
 #include "Controls/dialogs/ServiceDialogs.h"
 #include "Output/OutputServices.h"
+#include "app/events/ErrorsToldByCaller.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/MessageBox.h"
 #include "utility/FuncPtr.h"
@@ -65,6 +66,8 @@ void CZavApp::OnStateChanged(ConnectionState state) {
 }
 
 void CZavApp::OnErrorCallback(const CString& text, ErrorLevel level, LONG, LONG usePostedMsgBox) {
+  // A refusal its caller tells with more than the connection knows: one box, the caller's.
+  if (level == StopOp && CErrorsToldByCaller::OnThisThread()) return;
   // The session the error belongs to: the one current as it comes in.
   const WPARAM generation = SessionGeneration();
   if (IsUiThread()) {
@@ -89,9 +92,17 @@ void CZavApp::OnErrorCallback(const CString& text, ErrorLevel level, LONG, LONG 
   });
 }
 
+namespace {
+
+// One error of one session: the same again while its box is open or waits is not shown twice.
+std::string ErrorBoxKey(const CString& text, ErrorLevel level, WPARAM generation) {
+  return "error " + std::to_string(generation) + " " + std::to_string(level) + " " + text.ToUtf8();
+}
+
+} // namespace
+
 void CZavApp::ShowErrorCallback(const CString& text, ErrorLevel level, LONG usePostedMsgBox, WPARAM generation) {
-  const std::string key = "error " + std::to_string(generation) + " " + std::to_string(level) + " " + text.ToUtf8();
-  if (m_connectionBoxes.Hold(key, [this, text, level, usePostedMsgBox, generation] {
+  if (m_connectionBoxes.Hold(ErrorBoxKey(text, level, generation), [this, text, level, usePostedMsgBox, generation] {
         ShowErrorCallback(text, level, usePostedMsgBox, generation);
       }))
     return;
@@ -113,7 +124,7 @@ void CZavApp::ShowErrorBox(const CString& text, ErrorLevel level, LONG usePosted
   const bool nevo = IsNevoActive() != FALSE;
   bool sessionOver = false;
   {
-    const CConnectionBoxes::Scope box = m_connectionBoxes.Open();
+    const CConnectionBoxes::Scope box = m_connectionBoxes.Open(ErrorBoxKey(text, level, generation));
     switch (level) {
       case None:
         if (!quiet) DoMessageBox(text, MB_ICONINFORMATION);

@@ -84,6 +84,7 @@ CDlgText::CDlgText() {
 
 MessageMenuFacts CDlgText::MenuFacts() {
   MessageMenuFacts facts;
+  facts.editorialLink = MessageServices().HasZorbLink();
   IZavConnection* connection = MessageServices().Connection();
   if (!connection) return facts;
   LONG value = 0;
@@ -296,11 +297,16 @@ bool CDlgText::OnInitDialog() {
 IListNavigation* CDlgText::ListPane() { return PaneAs<IListNavigation>(FrameSet().GetDialog(kListFrame)); }
 
 bool CDlgText::DeleteMessage(LONG status, const QString& recipient) {
+  if (!m_hit) return false;
+  return ApplyStatusRecord(m_hit, status, recipient);
+}
+
+bool CDlgText::ApplyStatusRecord(const HitRef& given, LONG status, const QString& recipient) {
   // The station's lists of a page: its main list, and the inbox's new messages.
   constexpr int kNevoMainListFrame = 1018, kNevoNewListFrame = 1019;
   constexpr LONG kPrinted = 12;
-  if (!m_hit) return false;
-  HitRef hit = m_hit;
+  if (!given || GetDisplayMode() != displaymode::MonitoringStation) return false;
+  HitRef hit = given;
   for (int frame : {kNevoMainListFrame, kNevoNewListFrame}) {
     auto* list = PaneAs<INevoListPane>(FrameSet().GetDialog(frame));
     if (!list) continue;
@@ -309,10 +315,26 @@ bool CDlgText::DeleteMessage(LONG status, const QString& recipient) {
     if (done == INevoListPane::Completed::Refused) return false;
     // A printed message of the completed folder stays where it is, and so on the screen.
     const bool stays = frame == kNevoMainListFrame && done == INevoListPane::Completed::StatusOnly && status == kPrinted;
-    if (!stays) SetTreffer(nullptr, true, 0, false, false);
+    if (!stays && m_hit == hit) SetTreffer(nullptr, true, 0, false, false);
     return true;
   }
   return false;
+}
+
+bool CDlgText::AddToZorb() {
+  // The status a hit added to the editorial system at the station takes, with the station's name.
+  constexpr LONG kStatusAddedToZorb = 9;
+  CComPtr<IZavTreffer> hit;
+  if (m_hit) m_hit.QueryInterface(&hit);
+  if (!hit) return false;
+  if (GetDisplayMode() != displaymode::MonitoringStation) return zorbExport && zorbExport(hit, 0, false);
+  if (!stationZorbAdd) return false;
+  QPointer<CDlgText> self(this);
+  // The hit added, whichever the pane shows by the time the answer comes.
+  const HitRef added = m_hit;
+  return stationZorbAdd(hit, [self, added](const QString& station) {
+    if (self) self->ApplyStatusRecord(added, kStatusAddedToZorb, station);
+  });
 }
 
 INevoListPane* CDlgText::RestoringList() {
@@ -423,6 +445,13 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
       if (auto* on = reinterpret_cast<bool*>(message.lParam)) *on = RestoringList() != nullptr;
       return 1;
     case WM_MELDUNG_RESTORE: RestoreToInbox(); return 1;
+    case WM_MELDUNG_CANBARZORB:
+      if (auto* on = reinterpret_cast<bool*>(message.lParam)) *on = m_hit && barZorbExport && barZorbEnabled && barZorbEnabled();
+      return 1;
+    case WM_MELDUNG_BARZORB:
+      if (m_hit && barZorbExport) barZorbExport();
+      return 1;
+    case WM_MELDUNG_ZORBADD: AddToZorb(); return 1;
     case WM_MELDUNG_ZORBEXPORT: {
       CComPtr<IZavTreffer> hit;
       if (m_hit) m_hit.QueryInterface(&hit);

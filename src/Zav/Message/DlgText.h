@@ -117,11 +117,26 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // 2 correct, 3 metadata, 4 update); monitoring: the pane shows a station's
   // hit. None: the pane's editorial entries stay off.
   std::function<bool(IZavTreffer* hit, int kind, bool monitoring)> zorbExport;
+  // At the monitoring station: adds one hit to the editorial system off this
+  // thread and calls added, on this thread, with the station's name once it
+  // went there. False when it could not start; none: the command stays off.
+  std::function<bool(IZavTreffer* hit, std::function<void(const QString& station)> added)> stationZorbAdd;
+  // At the monitoring station: the button bar's editorial command, and whether it can run now.
+  std::function<void()> barZorbExport;
+  std::function<bool()> barZorbEnabled;
+  // The station's status record for a hit (a status, its text): the list
+  // that holds the hit takes it into the completed folder with the status;
+  // the pane then empties when it still shows the hit (not for a printed
+  // one the completed folder keeps). False when no list took it.
+  bool ApplyStatusRecord(const HitRef& hit, LONG status, const QString& text);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The shown hit added to the editorial system; at the station, once it
+  // went there, the station's status record takes it out of the lists.
+  bool AddToZorb();
   // The station's list of the page that can take the shown message back among the new ones.
   INevoListPane* RestoringList();
   void ToMainView(UINT id);

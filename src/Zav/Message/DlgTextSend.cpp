@@ -47,7 +47,9 @@ bool CDlgText::SendTreffer(IZavTreffer* given) {
     flow.Send();
     return true;
   } catch (const _com_error& error) {
-    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONWARNING);
+    // The middleware's or the send's own words when given, else the code's text.
+    const CString& text = error.Description().IsEmpty() ? error.ErrorMessage() : error.Description();
+    zui::messageBox(this, QString::fromStdU16String(std::u16string(text.str())), {}, MB_OK | MB_ICONWARNING);
     return false;
   }
 }

@@ -701,6 +701,11 @@ MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
     const_cast<CMeldungsAnzeigeDlg*>(this)->SendToPane(WM_MELDUNG_CANZORB, reinterpret_cast<LPARAM>(&editorial));
     c.editorial = editorial;
   }
+  if (m_paneAnswers && m_hit && m_displayMode == displaymode::MonitoringStation) {
+    bool bar = false;
+    const_cast<CMeldungsAnzeigeDlg*>(this)->SendToPane(WM_MELDUNG_CANBARZORB, reinterpret_cast<LPARAM>(&bar));
+    c.stationZorb = bar;
+  }
   if (m_paneAnswers && m_hit) {
     bool restore = false;
     const_cast<CMeldungsAnzeigeDlg*>(this)->SendToPane(WM_MELDUNG_CANRESTORE, reinterpret_cast<LPARAM>(&restore));
@@ -783,11 +788,21 @@ bool CMeldungsAnzeigeDlg::onCommand(UINT id) {
       if (m_hit && state && state->enabled) SendToPane(WM_MELDUNG_SENDTREFFER); // the pane sends the hit it shows
       return true;
     }
+    case msgcmd::ZorbAdd: {
+      const std::optional<MessageCommandState> state = MessageCommandStateOf(id, CommandContext());
+      if (m_hit && state && state->enabled) SendToPane(WM_MELDUNG_ZORBADD);
+      return true;
+    }
     case msgmenu::EditorialCopy:
     case msgmenu::EditorialCorrect:
     case msgmenu::EditorialMetadata:
     case msgmenu::EditorialUpdate: {
       const std::optional<MessageCommandState> state = MessageCommandStateOf(id, CommandContext());
+      // At the station the copy is the button bar's command: the lists' selection goes.
+      if (id == msgmenu::EditorialCopy && m_displayMode == displaymode::MonitoringStation) {
+        if (m_hit && state && state->enabled) SendToPane(WM_MELDUNG_BARZORB);
+        return true;
+      }
       // The export kinds: a copy, a correction, the metadata, an update.
       const LPARAM kind = id == msgmenu::EditorialCorrect    ? 2
                           : id == msgmenu::EditorialMetadata ? 3

@@ -65,6 +65,12 @@ constexpr UINT WM_MELDUNG_CANZORB = 0xA2E3;
 constexpr UINT WM_MELDUNG_CANRESTORE = 0xA2E4;
 // To the pane: the shown hit back among the station's new messages.
 constexpr UINT WM_MELDUNG_RESTORE = 0xA27D;
+// To the pane: add the shown hit to the editorial system (at the monitoring
+// station it then takes the station's status record and leaves the lists).
+constexpr UINT WM_MELDUNG_ZORBADD = 0xA2E5;
+// To the pane: the station bar's editorial command; and whether it can run (lParam: bool*).
+constexpr UINT WM_MELDUNG_BARZORB = 0xA2E6;
+constexpr UINT WM_MELDUNG_CANBARZORB = 0xA2E7;
 
 // What the context menu's entries depend on besides the display: the
 // connection's rights and the user's folders, read when the menu is built.

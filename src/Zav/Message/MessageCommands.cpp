@@ -70,7 +70,10 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
       return s;
     // The pane's hit to the editorial system as a copy; at the monitoring
     // station that is the button bar's command.
-    case msgmenu::EditorialCopy: s.enabled = c.hasHit && c.editorial && c.displayMode != 8; return s;
+    case msgmenu::EditorialCopy:
+      s.enabled = c.hasHit && (c.displayMode == 8 ? c.stationZorb : c.editorial);
+      return s;
+    case msgcmd::ZorbAdd: s.enabled = c.hasHit && c.editorial; return s;
     // Update, correct, metadata: of a message, never of an editorial task.
     case msgmenu::EditorialCorrect:
     case msgmenu::EditorialMetadata:

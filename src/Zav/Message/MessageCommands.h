@@ -31,6 +31,7 @@ constexpr UINT SelectAll = 57642;
 constexpr UINT ZoomIn = 37375;
 constexpr UINT ZoomOut = 37376;
 constexpr UINT SearchTermMenu = 786;
+constexpr UINT ZorbAdd = 32778; // the shown hit added to the editorial system
 constexpr UINT ToolbarId = 198;
 } // namespace msgcmd
 
@@ -65,6 +66,9 @@ struct MessageCommandContext {
   // The pane hands its hit to the editorial system (its zorbExport hook).
   bool editorial = false;
   bool editorialTask = false; // the hit is an editorial task (type 82 or 73)
+  // At the monitoring station: the button bar's editorial command can run
+  // (it takes the lists' selection to the editorial program).
+  bool stationZorb = false;
   // The station's list beside the pane can take the hit back among the new
   // messages (it shows the completed folder and holds the hit).
   bool canRestore = false;

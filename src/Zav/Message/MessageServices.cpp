@@ -27,6 +27,7 @@ class CAppMessageServices : public IMessageServices {
   IZavConnection* Connection() override { return theAppPtr() ? theAppPtr()->Connection() : nullptr; }
   bool IsLoggedIn() override { return theAppPtr() && theAppPtr()->IsLoggedIn(); }
   bool IsKivEdition() override { return theAppPtr() && theAppPtr()->Edition().kiv; }
+  bool HasZorbLink() override { return theAppPtr() && theAppPtr()->Edition().zorbLink; }
   DWORD Option(int optionId) override {
     return theAppPtr() ? theAppPtr()->Parameters().Get_DWORD(optionId) : FrameServices().GetDWORD(optionId);
   }

@@ -56,6 +56,8 @@ class IMessageServices {
   virtual bool IsLoggedIn() = 0;
   // The Kiv edition (user type "KIV").
   virtual bool IsKivEdition() = 0;
+  // The installation links the editorial system (its entries come into the menus).
+  virtual bool HasZorbLink() { return false; }
   virtual DWORD Option(int optionId) = 0;
   virtual void PutOption(int optionId, DWORD value) = 0;
   virtual COLORREF Color(int colourId) = 0;

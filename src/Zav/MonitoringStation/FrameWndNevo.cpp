@@ -486,6 +486,9 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_QUICK_PRINT:
       if (zui::CommandTarget* list = ShownListCommands()) return list->onCommand(id);
       return false;
+    case ID_ZORB_ADD:
+      if (CDlgText* text = ShownText()) return text->OnCommandEx(id);
+      return false;
     default:
       // Ctrl+1 ... Ctrl+9 name the first nine send buttons, Ctrl+0 the tenth.
       if (id >= ID_SEND_BUTTON_0 && id <= ID_SEND_BUTTON_0 + 9) {
@@ -547,6 +550,11 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
       return true;
     case ID_FIND:
     case ID_FIND_NEXT: ui.Enable(ActiveListPane() != nullptr && (ui.m_nID == ID_FIND_NEXT || !m_findDialog)); return true;
+    case ID_ZORB_ADD:
+      // The message text on view answers for itself.
+      ui.Enable(false);
+      if (CDlgText* text = ShownText()) text->OnUpdateCommand(&ui);
+      return true;
     case ID_COPY:
     case ID_SELECT_ALL:
     case ID_PRINT:

@@ -110,6 +110,10 @@ struct NevoSendDirectory {
 struct NevoZorbOutcome {
   QStringList errors;
   bool start = false; // the editorial program is to be started and raised
+  // A hit exported for the message text: called with the station's name
+  // when it went to the editorial system (empty when it did not).
+  std::function<void(const QString& station)> added;
+  QString station;
 };
 
 struct NevoSendOutcome {
@@ -309,6 +313,10 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // A send button's receiver, then SendFromActivePane.
   void SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl);
   void ExportSelectionToZorb();
+  // One hit (the message text's) to the editorial program in an export kind,
+  // on the runner; added, when given, is called on this thread with the
+  // station's name once the hit went there. False when no job was posted.
+  bool ExportHitToZorb(IZavTreffer* hit, int kind, std::function<void(const QString& station)> added);
   // Editorial exports asked for and not answered yet.
   int ZorbExportsInFlight() const { return m_zorbInFlight; }
   // "Versenden" for the record's receivers: the recipient directory loads on

@@ -13,7 +13,10 @@
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "Message/DlgText.h"
 #include "Panes/ZavDialogBase.h"
+#include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "Send/SendData.h"
+#include "Send/ZorbExport.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "app/helpers/SearchHelpers.h"
@@ -285,6 +288,18 @@ void CFrameWndNevo::ShowTabPage(int tab) {
   page.text->runSendDialog = [this](CSendData& record, bool, int) {
     OpenSendDialog(record);
     return false;
+  };
+  // Its editorial entries: the copy is the bar's command (the lists'
+  // selection); the shown hit's add and edits go on the runner, and an
+  // added hit takes the station's status record and leaves the lists.
+  page.text->barZorbExport = [this] { ExportSelectionToZorb(); };
+  page.text->barZorbEnabled = [this] {
+    const CNevoButtonDrop* zorb = m_bar ? m_bar->FindButton(CNevoDlgBar::ID_ZORB) : nullptr;
+    return zorb && zorb->isEnabled();
+  };
+  page.text->zorbExport = [this](IZavTreffer* hit, int kind, bool) { return ExportHitToZorb(hit, kind, nullptr); };
+  page.text->stationZorbAdd = [this](IZavTreffer* hit, std::function<void(const QString&)> added) {
+    return ExportHitToZorb(hit, ZEKAdd, std::move(added));
   };
   page.text->setObjectName(QStringLiteral("DlgIdNevoText"));
   page.frames->Set(CDlgText::kFrameId, page.text);

@@ -192,8 +192,33 @@ void CFrameWndNevo::ExportSelectionToZorb() {
                                 CZorbExport exporter(settings);
                                 exporter.ExportHits(main, std::vector<IZavTreffer*>(hits.begin(), hits.end()), nullptr,
                                                     ZEKAdd);
-                                return NevoZorbOutcome{exporter.m_errors, exporter.m_startWanted};
+                                return NevoZorbOutcome{exporter.m_errors, exporter.m_startWanted, {}, {}};
                               });
+}
+
+bool CFrameWndNevo::ExportHitToZorb(IZavTreffer* hit, int kind, std::function<void(const QString& station)> added) {
+  CComPtr<IZavConnection> main = m_session.Main();
+  if (!hit || !main) return false;
+  auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+  const QString station = list ? list->ListDialog().OwnStationShortcut() : QString();
+  ZorbExportSettings settings = ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, station);
+  settings.deferStart = true;
+  ++m_zorbInFlight;
+  const bool posted = AskStation<NevoZorbOutcome>(
+      m_session.Jobs(), zui::windowId(this), WM_NEVO_ZORB_EXPORTED, m_generation,
+      [main, held = CComPtr<IZavTreffer>(hit), settings, kind, added = std::move(added), station] {
+        CZorbExport exporter(settings);
+        const bool exported = exporter.ExportHits(main, {held.p}, nullptr, static_cast<ZorbExportKind>(kind));
+        NevoZorbOutcome outcome{exporter.m_errors, exporter.m_startWanted, {}, {}};
+        // Only a hit that went there is marked so; the callback runs on the window's thread.
+        if (exported && exporter.m_errors.isEmpty()) {
+          outcome.added = added;
+          outcome.station = station;
+        }
+        return outcome;
+      });
+  if (!posted) --m_zorbInFlight;
+  return posted;
 }
 
 void CFrameWndNevo::OnZorbExported(zui::AppMessage& message) {
@@ -206,6 +231,7 @@ void CFrameWndNevo::OnZorbExported(zui::AppMessage& message) {
   }
   if (result->value.start) CZorbExport(ZorbExportSettings::FromProgram(false, true, QString())).StartAndFocusZorb();
   for (const QString& error : result->value.errors) zui::messageBox(this, error, QString(), MB_OK | MB_ICONSTOP);
+  if (result->value.added) result->value.added(result->value.station);
 }
 
 void CFrameWndNevo::SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl) {

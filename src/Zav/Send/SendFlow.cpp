@@ -2,6 +2,7 @@
 
 #include "Send/SendData.h"
 #include "Send/SendText.h"
+#include "uikit/Strings.h"
 
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -87,6 +88,17 @@ bool Sent(HRESULT hr) {
 } // namespace
 
 SendFlowResult CSendFlow::Send() {
+  try {
+    return SendSteps();
+  } catch (const _com_error& failed) {
+    // The code's system text ("Unspecified error") tells the user nothing;
+    // the middleware's own description, when it gave one, stays.
+    if (!failed.Description().IsEmpty()) throw;
+    throw _com_error(failed.Error(), CString(zui::loadString(kStringSendFailed).toStdU16String()));
+  }
+}
+
+SendFlowResult CSendFlow::SendSteps() {
   if (!m_search) _com_issue_error(E_POINTER);
   SendFlowResult result;
   bool tasks = false;

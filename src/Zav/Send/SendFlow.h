@@ -52,14 +52,18 @@ class CSendFlow {
   void Prepare();
   // After the dialog's OK: sends to what the record names, then clears it.
   // In the inbox with delete-on-send, hits that reached someone are then
-  // deleted there; a failed send throws before that.
+  // deleted there; a failed send throws before that. A failure the
+  // middleware gave no words for (a connection that broke mid-send) throws
+  // with the program's own text naming the send, string kStringSendFailed.
   SendFlowResult Send();
+  static constexpr UINT kStringSendFailed = 52904;
 
  private:
   static bool IsTask(IZavTreffer* hit);
   static LONG IndexOf(IZavTreffer* hit);
   // Adds the hit to the bulk selection and its monitoring note to the record's.
   void SelectWithNote(IZavTreffer* hit);
+  SendFlowResult SendSteps();
   void SelectKept(const std::vector<IZavTreffer*>& kept);
   void SetRecipients(const QStringList& recipients);
   QStringList ZorbRecipients() const;

@@ -440,9 +440,10 @@ TEST_F(DlgTextTest, TheShownHitIsSentOnToTheRecipientsOfTheSendDialog) {
 
 namespace {
 
-// The pane's editorial entries hand its hit to its editorial hook in the
-// entry's kind; without a hook, without a hit, for an editorial task's
-// edits, and for the copy at the station (the bar's command there) they stay off.
+// The pane's editorial entries (and the add, 32778) hand its hit to its
+// editorial hook in the entry's kind; without a hook, without a hit, for an
+// editorial task's edits, and for the copy at the station (the bar's command
+// there) they stay off.
 TEST_F(DlgTextTest, TheEditorialEntriesHandTheShownHitToTheEditorialSystem) {
   CDlgText pane;
   pane.resize(700, 400);
@@ -453,7 +454,7 @@ TEST_F(DlgTextTest, TheEditorialEntriesHandTheShownHitToTheEditorialSystem) {
     return ui.enabled();
   };
   const UINT entries[] = {msgmenu::EditorialCopy, msgmenu::EditorialCorrect, msgmenu::EditorialMetadata,
-                          msgmenu::EditorialUpdate};
+                          msgmenu::EditorialUpdate, msgcmd::ZorbAdd};
   IUnknown* shown = s_hits->Hits()[0].get();
   pane.SetTreffer(shown, true, 0, false, false);
   for (UINT id : entries) EXPECT_FALSE(enabled(id)) << "no hook: " << id;
@@ -473,8 +474,8 @@ TEST_F(DlgTextTest, TheEditorialEntriesHandTheShownHitToTheEditorialSystem) {
     pane.OnCommandEx(id);
   }
   CComQIPtr<IZavTreffer> hit(shown);
-  ASSERT_EQ(calls.size(), 4u);
-  const int kinds[] = {0, 2, 3, 4};
+  ASSERT_EQ(calls.size(), 5u);
+  const int kinds[] = {0, 2, 3, 4, 0};
   for (std::size_t i = 0; i < calls.size(); ++i) {
     EXPECT_EQ(calls[i].hit, hit.get());
     EXPECT_EQ(calls[i].kind, kinds[i]);
@@ -485,6 +486,7 @@ TEST_F(DlgTextTest, TheEditorialEntriesHandTheShownHitToTheEditorialSystem) {
   for (UINT id : entries) EXPECT_FALSE(enabled(id)) << "no hit: " << id;
   calls.clear();
   pane.OnCommandEx(msgmenu::EditorialCopy);
+  pane.OnCommandEx(msgcmd::ZorbAdd);
   EXPECT_TRUE(calls.empty()) << "a shortcut without a hit does nothing";
 }
 

@@ -4,6 +4,10 @@
 // button dragged to a new place is stored in its new order.
 #include "CommandBars/DockingDropTarget.h"
 #include "HitList/DlgList.h"
+#include "HitList/TLControl.h"
+#include "Message/DlgText.h"
+#include "Message/MeldungsAnzeigeDlg.h"
+#include "Message/MessageContextMenu.h"
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
@@ -16,6 +20,7 @@
 #include "MonitoringStation/NevoSession.h"
 #include "MonitoringStation/StationJobs.h"
 #include "app/settings/UserSettingsStore.h"
+#include "middleware/interfaces/IZavTreffer.h"
 
 #include "StationServer.h"
 #include "support/UiTest.h"
@@ -267,6 +272,52 @@ TEST_F(NevoBarSendTest, TheZorbButtonAndADropOnItHandTheSelectionToTheEditorialP
   QApplication::sendEvent(zorb, &drop);
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->Calls("r_CallHttpService") == services + 2; }, 30000));
   EXPECT_TRUE(zuitest::pumpUntil([&] { return nevo.ZorbExportsInFlight() == 0; }, 30000));
+}
+
+// The message text's editorial commands at the station: its copy (1622) is
+// the bar's command over the lists' selection; Ctrl+H (32778) adds the shown
+// hit through the export service on the runner, and once it went there the
+// hit takes the station's status record into the completed folder and
+// leaves the text.
+TEST_F(NevoBarSendTest, TheMessageTextsEditorialCommandsGoThroughTheStation) {
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  CDlgList* list = SelectArrival(nevo);
+  ASSERT_TRUE(list);
+  CDlgText* text = nevo.ShownText();
+  ASSERT_TRUE(text);
+  const auto enabled = [&](UINT id) {
+    zui::CmdUI ui(id);
+    return nevo.onUpdateCommand(ui) && ui.enabled();
+  };
+  EXPECT_FALSE(enabled(32778)) << "no message shown";
+  CComPtr<IZavTreffer> shown;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (shown = list->ListDialog().Active()->GetTreffer(0, false)) != nullptr; }, 30000));
+  text->SetTreffer(shown, true, 0, false, false);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return enabled(32778); }, 30000));
+  const auto copyState = [&] {
+    zui::CmdUI ui(msgmenu::EditorialCopy);
+    return text->Display()->onUpdateCommand(ui) && ui.enabled();
+  };
+  ASSERT_TRUE(zuitest::pumpUntil(copyState)) << "on with the bar's editorial button";
+
+  const long long services = server->Calls("r_CallHttpService");
+  ASSERT_TRUE(text->OnCommandEx(msgmenu::EditorialCopy));
+  EXPECT_EQ(nevo.ZorbExportsInFlight(), 1) << "the bar's export runs on the runner";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo.ZorbExportsInFlight() == 0; }, 30000));
+  EXPECT_EQ(server->Calls("r_CallHttpService"), services + 1);
+  EXPECT_TRUE(text->HasTreffer()) << "a copy leaves the message where it is";
+  EXPECT_EQ(server->InFolder("NEVO1", "COMPLETE"), 0);
+
+  ASSERT_TRUE(nevo.onCommand(32778));
+  EXPECT_EQ(nevo.ZorbExportsInFlight(), 1);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo.ZorbExportsInFlight() == 0; }, 30000));
+  EXPECT_EQ(server->Calls("r_CallHttpService"), services + 2);
+  EXPECT_FALSE(text->HasTreffer()) << "the added message leaves the text";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0; }, 30000));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO1", "COMPLETE") == 1 && InboxRows(nevo) == 0; }, 30000))
+      << "with the station's status record into the completed folder";
+  EXPECT_FALSE(enabled(32778));
 }
 
 TEST_F(NevoBarSendTest, WithCtrlTheSendDialogOpensFirst) {

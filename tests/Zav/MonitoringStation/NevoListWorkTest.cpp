@@ -23,6 +23,7 @@
 #include "MonitoringStation/Lists/NevoTrefferListeDlg.h"
 #include "MonitoringStation/NevoSession.h"
 #include "MonitoringStation/NevoTabGroup.h"
+#include "Send/SendFlow.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
@@ -386,6 +387,42 @@ TEST_F(NevoListWorkTest, TheStationMenusSendGoesOnTheRunnerAndHoldsTheListsBulkC
   Settle(source);
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 1; }));
   EXPECT_FALSE(list.JobInFlight()) << "the answer frees the list's bulk commands";
+  // Sent on to a station with the move, the hit is done with here: it goes
+  // into the completed folder and its row leaves the list.
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO1", "COMPLETE") == 1; }));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(source) == 1; }, 30000))
+      << "sent on, the hit leaves the inbox: " << Rows(source) << " rows, " << HitsOf(0) << " + " << HitsOf(1) << " + "
+      << HitsOf(2) << " hits, server " << server->InFolder("NEVO1", "INBOX") << " / "
+      << server->InFolder("NEVO1", "INBOXABLAGE") << " / " << server->InFolder("NEVO1", "COMPLETE");
+  Select(source, {0});
+  zui::CmdUI again(tlcmd::DeleteArticle);
+  ASSERT_TRUE(list.onUpdateCommand(again));
+  EXPECT_TRUE(again.enabled()) << "free again once the send is answered";
+}
+
+// The session lost while the station menu's send is on the server: the
+// window tells the program's own words for the failed send (not the code's
+// bare system text), frees the list, and the hit stays where it was.
+TEST_F(NevoListWorkTest, AStationMenuSendWhoseConnectionBreaksSaysSoAndKeepsTheHit) {
+  IListPane* source = OpenWith({"Bahn eins", "Bahn zwei"});
+  ASSERT_TRUE(source);
+  CNevoTrefferListeDlg& list = List(source);
+  Select(source, {0});
+  list.SetConnection(session.Main());
+  const std::vector<TLFolderEntry> stations = list.FillStationMenu();
+  ASSERT_EQ(stations.size(), 1u);
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  server->Fault("status:r_NevoSendMeldung:4:Die Sitzung ist abgelaufen.");
+  ASSERT_TRUE(list.onCommand(stations[0].id));
+  Settle(source);
+  server->Fault("");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !boxes.shown().empty(); }));
+  EXPECT_EQ(boxes.shown()[0].text.toStdString(), zui::loadString(CSendFlow::kStringSendFailed).toStdString());
+  EXPECT_FALSE(list.JobInFlight());
+  EXPECT_EQ(server->InFolder("NEVO2", "INBOX"), 0);
+  EXPECT_EQ(server->InFolder("NEVO1", "COMPLETE"), 0) << "not moved on as sent";
+  EXPECT_EQ(Rows(source), 2);
 }
 
 TEST(NevoListTipsTest, TheTitlesTooltipOrTheMessagesPreviewAsThePreviewModeSays) {

@@ -48,6 +48,14 @@ class CStationServerImpl : public CStationServer, public monitoringtest::Monitor
     const auto folder = Stations().FolderNamed("NEVO1", name);
     return folder ? Stations().CountItems(folder->id) : -1;
   }
+  void Fault(const std::string& spec) override {
+    using namespace zav::server;
+    server.Core().Faults().Clear();
+    if (spec.empty()) return;
+    const std::optional<FaultSwitch> fault = CFaultSwitches::Parse(spec);
+    ASSERT_TRUE(fault) << spec;
+    server.Core().Faults().Set(*fault);
+  }
 };
 
 } // namespace

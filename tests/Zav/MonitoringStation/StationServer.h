@@ -32,4 +32,6 @@ class CStationServer {
   virtual long long InFolder(const std::string& station, const std::string& kind) = 0;
   // The hits in the demo station's named folder, -1 without it.
   virtual long long InNamedFolder(const std::string& name) = 0;
+  // The server's fault switch ("close:r_NevoSendMeldung"); empty clears it.
+  virtual void Fault(const std::string& spec) = 0;
 };

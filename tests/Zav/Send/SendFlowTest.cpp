@@ -8,6 +8,7 @@
 #include "Send/SendFlow.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,49 @@ TEST_F(SendFlowTest, ARefusedSendLeavesTheServersReasonAsTheOnlyErrorText) {
     EXPECT_TRUE(std::u16string(text.view()).starts_with(c.reason)) << QString::fromStdU16String(std::u16string(text.view())).toStdString();
     EXPECT_EQ(station->InFolder("NEVO2", "INBOX"), 0);
     EXPECT_TRUE(station->ListWith(0, 1)) << "a refused send moves nothing";
+  }
+}
+
+// A connection that breaks mid-send (the session lost, a fatal transport
+// error) leaves the middleware without words of its own: the send fails
+// with the program's text naming the send, not the code's system text, and
+// nothing is marked sent, moved or deleted that did not go.
+TEST_F(SendFlowTest, ABrokenConnectionFailsTheSendWithTheProgramsOwnText) {
+  station->Arrive("Bahn Meldung");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  struct Case {
+    const char* fault;
+    int target;
+    int paneType;
+  };
+  const Case cases[] = {
+      {"status:r_NevoSendMeldung:4:Die Sitzung ist abgelaufen.", kTargetNevo, 6},
+      {"status:r_NevoSendMeldung:7:Die Verbindung ist unterbrochen.", kTargetNevo, 6},
+      {"status:r_NevoSetStatus:7:Die Verbindung ist unterbrochen.", kTargetZorb, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    SendFlowOptions options;
+    options.paneType = c.paneType;
+    options.inboxDeleteOnSend = true;
+    options.handOverToZorb = [](IZavTreffer*) { return true; };
+    CSendFlow flow(inbox, HitsOf(inbox, 1), record, options);
+    flow.Prepare();
+    record.SetEntries({u"NEVO2"_qs}, c.target, 0);
+    station->Fault(c.fault);
+    QString text;
+    try {
+      flow.Send();
+    } catch (const _com_error& failed) {
+      text = QString::fromStdU16String(std::u16string(failed.Description().str()));
+    }
+    station->Fault("");
+    EXPECT_EQ(text.toStdString(), zui::loadString(CSendFlow::kStringSendFailed).toStdString());
+    EXPECT_EQ(station->InFolder("NEVO2", "INBOX"), 0);
+    EXPECT_EQ(station->InFolder("NEVO1", "COMPLETE"), 0) << "nothing moved or deleted as sent";
+    EXPECT_TRUE(station->ListWith(0, 1)) << "the hit stays in the inbox";
+    record.Clear();
   }
 }
 

@@ -778,7 +778,7 @@ void CDDRender::ReportWriteError(UINT stringId, const QString& path) {
   zui::messageBox(nullptr, text, {}, MB_OK | (stringId == kStringCannotWriteFile ? MB_ICONERROR : MB_ICONWARNING));
 }
 
-bool CDDRender::RunProviderWork(std::function<void()> work) {
+ProviderWorkEnd CDDRender::RunProviderWork(std::function<void()> work) {
   auto state = std::make_shared<DDDownloadState>();
   if (!StartDragWork([state, work = std::move(work)] {
         // Ended however the work ends, so the wait never outlasts it; and
@@ -794,16 +794,19 @@ bool CDDRender::RunProviderWork(std::function<void()> work) {
           // Not succeeded: the request fails and its drop with it.
         }
       }))
-    return false;
+    return ProviderWorkEnd::Failed;
   const std::weak_ptr<int> alive = m_alive;
   // Inside the target's request: no window (a modal one would hold the
   // request past the target's patience and lose the drop), and no longer
   // than the target waits. Too slow a work fails the request; its worker
   // ends on its own and what it makes goes unread.
   const bool ended = WaitAwhile(*state, providerWaitMs);
-  if (alive.expired()) return false;
-  if (!ended) state->cancelled = true;
-  return ended && state->succeeded;
+  if (alive.expired()) return ProviderWorkEnd::Failed;
+  if (!ended) {
+    state->cancelled = true;
+    return ProviderWorkEnd::TooSlow;
+  }
+  return state->succeeded ? ProviderWorkEnd::Done : ProviderWorkEnd::Failed;
 }
 
 bool CDDRender::SaveOnWorker(IZavAnhang* attachment, const QString& format, const QString& path, int number,

@@ -42,6 +42,9 @@ struct CDDItem {
   std::function<QString()> fetchFile{};
 };
 
+// How a provider's work run inside a target's data request ended.
+enum class ProviderWorkEnd { Done, Failed, TooSlow };
+
 class CDDRender {
  public:
   CDDRender();
@@ -140,11 +143,12 @@ class CDDRender {
   const CRenderedFileTable& Files() const { return m_files; }
   // Runs a provider's work that may wait on the server (a text rendered at
   // the drop, inside the target's data request) on a worker, with the
-  // events running meanwhile, no window and for providerWaitMs at most;
-  // false when it took longer, no worker started, the work threw or the
-  // renderer went meanwhile. The work keeps what it makes in what it shares
-  // with the caller.
-  bool RunProviderWork(std::function<void()> work);
+  // events running meanwhile, no window and for providerWaitMs at most.
+  // Done when the work returned in time; TooSlow when the wait ran out;
+  // Failed when the work threw, no worker started or the renderer went
+  // meanwhile. The work keeps what it makes in what it shares with the
+  // caller.
+  ProviderWorkEnd RunProviderWork(std::function<void()> work);
   // Within the few seconds a drop target waits for its data (tests shorten it).
   int providerWaitMs = 2000;
 

@@ -23,14 +23,19 @@ constexpr int kFolderTabType = 5;
 // Waits, hidden in the parent, for the worker's answer: the parent gone, the answer is dropped with it.
 class CNewAblageAnswer : public QWidget, public zui::AppMessageHandler {
  public:
-  CNewAblageAnswer(QWidget* parent, CZavDoc& doc, QString name) : QWidget(parent), m_doc(doc), m_name(std::move(name)) {
+  CNewAblageAnswer(QWidget* parent, CZavDoc& doc, QString name, bool replaces)
+      : QWidget(parent), m_doc(doc), m_name(std::move(name)), m_replaces(replaces) {
     hide();
   }
   LRESULT onAppMessage(zui::AppMessage& message) override {
     if (message.message != WM_NEW_ABLAGE_MADE || message.wParam != kAnswerGeneration) return 0;
     if (const FolderChangeOutcome* outcome = message.payloadAs<FolderChangeOutcome>()) {
-      if (outcome->succeeded) m_doc.OpenSearchTab(kFolderTabType, -1, m_name, true, true);
-      else if (!outcome->refusal.isEmpty())
+      if (outcome->succeeded) {
+        // The replaced folder's tab goes only now the server has replaced
+        // it: a refusal leaves the folder, and its tab, as they were.
+        if (m_replaces) CloseFolderTab();
+        m_doc.OpenSearchTab(kFolderTabType, -1, m_name, true, true);
+      } else if (!outcome->refusal.isEmpty())
         zui::messageBox(parentWidget(), outcome->refusal, {}, MB_OK | MB_ICONERROR);
     }
     deleteLater();
@@ -38,8 +43,17 @@ class CNewAblageAnswer : public QWidget, public zui::AppMessageHandler {
   }
 
  private:
+  // As the user's own close of the tab (its frames go with it), without
+  // deleting the folder: the server has replaced it already.
+  void CloseFolderTab() {
+    if (CSearchTab* open = m_doc.FindSearchTabByTitle(m_name, kFolderTabType))
+      if (CDlgHeader* header = CDlgHeader::ExistingInstance())
+        header->RemoveTabByKey(CDlgHeader::MakeKey(kFolderTabType, open->GetNumber()));
+  }
+
   CZavDoc& m_doc;
   QString m_name;
+  bool m_replaces;
 };
 } // namespace
 
@@ -57,11 +71,8 @@ bool StartNewAblage(CZavDoc& doc, QWidget* parent, const std::vector<QString>& k
     if (zui::messageBox(parent, zui::FormatText(zui::loadString(kReplaceQuestion), name), {}, MB_YESNO | MB_ICONQUESTION) !=
         IDYES)
       return false;
-    // The replaced folder's tab goes now: the worker deletes the folder under it.
-    if (CSearchTab* open = doc.FindSearchTabByTitle(name, kFolderTabType))
-      if (CDlgHeader* header = CDlgHeader::GetInstance()) header->RemoveTab(kFolderTabType, open->GetNumber());
   }
-  auto* answer = new CNewAblageAnswer(parent, doc, name);
+  auto* answer = new CNewAblageAnswer(parent, doc, name, replaces);
   const HWND window = zui::windowId(answer);
   CComPtr<IZavConnection> on(connection);
   const bool started = run([on, window, name, replaces, costCentre = app.GetKostenstelle()] {

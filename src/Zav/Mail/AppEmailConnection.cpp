@@ -63,6 +63,17 @@ std::shared_ptr<CZavEmailConnection> AppEmailConnection(bool create, bool ask, Q
   return g_program;
 }
 
+AskedEmailConnection AskAppEmailConnection(QWidget* parent) {
+  if (std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(true))
+    return {std::move(connection), MailSettingsAnswer::Complete};
+  const MailSettingsAnswer answer = AskMailSettings(parent);
+  if (answer == MailSettingsAnswer::Cancelled) return {nullptr, answer};
+  std::shared_ptr<CZavEmailConnection> connection =
+      answer == MailSettingsAnswer::Complete ? AppEmailConnection(true) : nullptr;
+  if (!connection) return {nullptr, MailSettingsAnswer::Incomplete};
+  return {std::move(connection), MailSettingsAnswer::Complete};
+}
+
 void SetAppEmailConnection(CZavEmailConnection* connection) {
   std::lock_guard lock(g_lock);
   g_installed = connection ? std::shared_ptr<CZavEmailConnection>(connection, [](CZavEmailConnection*) {}) : nullptr;

@@ -7,6 +7,7 @@
 // Whoever uses it on a worker holds a share, so it outlives every send
 // under way; the program's end lets go of its own share once the workers
 // have ended.
+#include "Mail/DlgNevoEMailSettings.h"
 #include "Mail/ZavEmailConnection.h"
 
 #include <functional>
@@ -18,6 +19,18 @@
 std::shared_ptr<CZavEmailConnection> AppEmailConnection(bool create, bool ask = false, QWidget* parent = nullptr);
 // Tests put their own (not owned); null returns to the program's.
 void SetAppEmailConnection(CZavEmailConnection* connection);
+
+// The connection for a user's command on the user-interface thread: settings
+// that name no usable way to mail are first asked for (AskMailSettings).
+// Cancelled: the user cancelled the question, which has told so already.
+// Incomplete: still no usable way after it (OK with the account incomplete),
+// which a command that fails by it tells as its own failure. Complete comes
+// with the connection.
+struct AskedEmailConnection {
+  std::shared_ptr<CZavEmailConnection> connection;
+  MailSettingsAnswer answer = MailSettingsAnswer::Incomplete;
+};
+AskedEmailConnection AskAppEmailConnection(QWidget* parent);
 
 // Runs mail work (a send or a fetch that may wait long on a mail server) on
 // the application's search threads: logout and the program's end first

@@ -8,6 +8,7 @@
 #include "uikit/Strings.h"
 #include "utility/Registry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -254,6 +255,10 @@ MailSettingsAnswer AskMailSettings(QWidget* parent) {
   if (MailSettingsComplete()) return MailSettingsAnswer::Complete;
   // Only the user-interface thread may ask; elsewhere the settings stay as they are.
   if (!qApp || QThread::currentThread() != qApp->thread()) return MailSettingsAnswer::Incomplete;
+  // One question at a time: who asks while it is open (a window updating in
+  // its loop) gets neither a second dialog nor a word; the open one answers.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && dynamic_cast<CDlgNevoEMailSettings*>(window)) return MailSettingsAnswer::Cancelled;
   CDlgNevoEMailSettings dialog(parent);
   if (dialog.exec() != QDialog::Accepted) {
     zui::messageBox(parent, zui::loadString(kMsUserCancelled), {}, MB_OK);

@@ -75,7 +75,9 @@ class CAppMessageServices : public IMessageServices {
     mail.body = body;
     return ComposeInDesktopMailer(std::move(mail));
   }
-  bool HasMailConnection(bool create) override { return AppEmailConnection(create) != nullptr; }
+  bool HasMailConnection(bool ask) override {
+    return ask ? AskAppEmailConnection(nullptr).connection != nullptr : AppEmailConnection(false) != nullptr;
+  }
   EMailData FetchMail(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst) override {
     const std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(false);
     return connection ? connection->GetMessageData(messageId, mailbox, setRead, imapFirst) : EMailData{};

@@ -95,9 +95,11 @@ class IMessageServices {
   }
   // Brings the folder's tab forward, opening it when it is not open.
   virtual void OpenAblageTab(const QString& name) { (void)name; }
-  // The monitoring station's e-mail connection: whether there is one (set up
-  // first when create is set). Without one the mails of e-mail hits are not fetched.
-  virtual bool HasMailConnection(bool create) { (void)create; return false; }
+  // The monitoring station's e-mail connection: whether there is one. With
+  // ask it is set up first, asking for settings that name no usable way to
+  // mail (user-interface thread). Without one the mails of e-mail hits are
+  // not fetched.
+  virtual bool HasMailConnection(bool ask) { (void)ask; return false; }
   // The mail of a message id (emailConnection empty when none was found).
   // Called on a worker thread: it waits on the mail server.
   virtual EMailData FetchMail(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst) {

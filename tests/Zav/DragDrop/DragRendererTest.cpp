@@ -117,19 +117,20 @@ TEST_F(DragRendererTest, TheTaskTextWaitsForTheDrop) {
 }
 
 // The provider's work runs on a worker: however it ends, the wait ends
-// with it, a throw fails the request, and nothing leaves the worker.
+// with it (never by running out), a throw fails the request, and nothing
+// leaves the worker.
 TEST_F(DragRendererTest, TheProvidersWorkEndsTheWaitHoweverItEnds) {
   struct Case {
     const char* name;
     std::function<void()> work;
-    bool answered;
+    ProviderWorkEnd end;
   };
   const Case cases[] = {
-      {"returns", [] {}, true},
-      {"throws a standard error", [] { throw std::runtime_error("gone"); }, false},
-      {"throws something else", [] { throw 42; }, false},
+      {"returns", [] {}, ProviderWorkEnd::Done},
+      {"throws a standard error", [] { throw std::runtime_error("gone"); }, ProviderWorkEnd::Failed},
+      {"throws something else", [] { throw 42; }, ProviderWorkEnd::Failed},
   };
-  for (const Case& c : cases) EXPECT_EQ(render->RunProviderWork(c.work), c.answered) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(render->RunProviderWork(c.work), c.end) << c.name;
 }
 
 // Inside the target's data request no window opens, and the wait is
@@ -147,10 +148,11 @@ TEST_F(DragRendererTest, ASlowProviderWorkFailsTheRequestWithoutAWindow) {
     }
   });
   watch.start(5);
-  EXPECT_FALSE(render->RunProviderWork([gate = release->get_future().share(), ended] {
-    gate.wait();
-    *ended = true;
-  }));
+  EXPECT_EQ(render->RunProviderWork([gate = release->get_future().share(), ended] {
+              gate.wait();
+              *ended = true;
+            }),
+            ProviderWorkEnd::TooSlow);
   EXPECT_FALSE(windowOpened);
   release->set_value();
   EXPECT_TRUE(zuitest::pumpUntil([&] { return ended->load(); }));

@@ -16,6 +16,7 @@
 #include "support/UiTest.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
+#include "utility/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,10 @@
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QFileInfo>
+#include <QDir>
+
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -64,6 +69,8 @@ class CTextTreffer : public hitlisttest::CFakeTreffer {
     return S_OK;
   }
   HRESULT get_m_Typ(trefferTyp* out) override {
+    // A hit that breaks the export: it throws what no caller expects, on the export's worker only.
+    if (throwsOnWorker && std::this_thread::get_id() != m_madeOn) throw std::runtime_error("broken hit");
     *out = typ;
     return S_OK;
   }
@@ -76,6 +83,10 @@ class CTextTreffer : public hitlisttest::CFakeTreffer {
   LONG editions = 1;
   trefferTyp typ = ::text;
   QString uniKey;
+  bool throwsOnWorker = false;
+
+ private:
+  const std::thread::id m_madeOn = std::this_thread::get_id();
 };
 
 class CHost : public QWidget, public ITrefferListeHost, public zui::AppMessageHandler {
@@ -225,6 +236,22 @@ TEST_F(ListDialogDragTest, TheEditorialTaskTextComesAfterTheDropAsTheTaskFileHol
   QString xml = u"unverändert"_qs;
   EXPECT_TRUE(data->GetBrantelXml(xml));
   EXPECT_EQ(xml, u"unverändert"_qs);
+}
+
+// The task file the export wrote goes even when the export breaks with
+// something else than a failed call: the drop then fails, and leaves nothing.
+TEST_F(ListDialogDragTest, AnExportThatBreaksLeavesNoTaskFileBehind) {
+  auto* task = static_cast<CTextTreffer*>(host.hits[1].p);
+  task->typ = ZorbTaskResponsible;
+  task->uniKey = u"T-bricht"_qs;
+  static_cast<CTextTreffer*>(host.hits[2].p)->throwsOnWorker = true; // after the task's file is written
+  dialog->List2().SetSelected(2, true);
+  const QDir temp(QString::fromStdU16String(GetZavTempPath().str()));
+  const QStringList before = temp.entryList(QDir::Files);
+  QString xml;
+  EXPECT_FALSE(data->GetBrantelXml(xml));
+  EXPECT_TRUE(xml.isEmpty());
+  EXPECT_EQ(temp.entryList(QDir::Files), before) << "a file of the broken export was left behind";
 }
 
 TEST_F(ListDialogDragTest, FullTextsAreFormattedAndServerMarkupStaysText) {

@@ -13,6 +13,9 @@
 #include "HitList/ListDialog/ListOutputRules.h"
 #include "LoopbackImapServer.h"
 #include "Mail/AppEmailConnection.h"
+#include "app/AppTestSupport.h"
+#include "app/settings/ParameterStore.h"
+#include "app/startup/ZavApp.h"
 #include "Output/BackgroundWork.h"
 #include "Output/CalendarFile.h"
 #include "Output/HtmlPrintJobs.h"
@@ -1315,6 +1318,37 @@ TEST_F(ListOutputTest, AnEmailHitPrintsAsItsMailFetchedFromTheMailStore) {
   int fetched = 0;
   for (const std::string& command : imap.Commands()) fetched += command.find("FETCH") != std::string::npos;
   EXPECT_GE(fetched, 1) << "the mail came from the store";
+}
+
+// Without a mail connection the print asks for the settings first, as every
+// mail command does; after a cancel the mails print as their hits.
+TEST_F(ListOutputTest, AnEmailHitsPrintAsksForMissingMailSettingsFirst) {
+  apptest::AppHome home;
+  apptest::MemorySecretStore secrets;
+  CZavApp app;
+  app.OpenSettingsRoot();
+  app.Parameters().SetSecretStore(&secrets);
+  app.Parameters().Put_String(31, u"IMAP"); // and no account
+  server->AddMessage("DPA", "Postprobe Ohne Postfach", {"EMAILID=<p2@example.org>", "MAILBOXNAME=INBOX"});
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> found;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Postprobe"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                             &found),
+            S_OK);
+  suche = found;
+  auto pane = ShowPane(0, {0});
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  int asked = 0;
+  zuitest::whenModalShows([&](QWidget* modal) {
+    ++asked;
+    static_cast<QDialog*>(modal)->reject();
+  });
+  const std::shared_ptr<IPrintable> pages = GatherHtmlPages(*pane, nullptr);
+  EXPECT_EQ(asked, 1) << "the settings were not asked for";
+  ASSERT_EQ(boxes.shown().size(), 1u) << "the cancel, told once";
+  EXPECT_EQ(boxes.shown().front().text, zui::loadString(785));
+  EXPECT_TRUE(pages) << "the hits print all the same";
 }
 
 // The selected hits print as the service's HTML page, one after the other on

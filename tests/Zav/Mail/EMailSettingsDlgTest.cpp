@@ -5,8 +5,11 @@
 #include "LoopbackImapServer.h"
 #include "app/AppTestSupport.h"
 
+#include "Mail/AppEmailConnection.h"
 #include "Mail/DlgNevoEMailSettings.h"
 #include "Mail/ZavEmailConnection.h"
+#include "Message/MessageServices.h"
+#include "MonitoringStation/Lists/NevoPrintQueue.h"
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
 #include "support/UiTest.h"
@@ -224,6 +227,84 @@ TEST_F(EMailSettingsDlgTest, TheConnectionAsksForIncompleteSettingsOnlyAndGoesOn
     EXPECT_TRUE(boxes.isEmpty());
     ASSERT_TRUE(completed.Imap());
     EXPECT_TRUE(completed.Imap()->IsConfigured());
+  }
+}
+
+// A command that needs the mail connection asks for settings that name no
+// way to mail: Cancel is told once and gives none; OK that leaves the
+// account incomplete gives none and no word (the command tells its own
+// failure); OK that completes it gives the connection. While the question
+// is open a second asker gets neither a dialog nor a word.
+TEST_F(EMailSettingsDlgTest, ACommandsConnectionAsksForIncompleteSettingsOnce) {
+  Put(31, u"IMAP");
+  struct Case {
+    const char* name;
+    const char16_t* sender; // entered in the dialog; null: Cancel
+    MailSettingsAnswer answer;
+    QStringList told;
+  };
+  const Case cases[] = {
+      {"cancel", nullptr, MailSettingsAnswer::Cancelled, {u"Benutzeraktion wurde abgebrochen."_qs}},
+      {"OK left incomplete", u"", MailSettingsAnswer::Incomplete, {}},
+      {"OK completing", u"absender@example.org", MailSettingsAnswer::Complete, {}},
+  };
+  for (const Case& c : cases) {
+    Put(38, u"");
+    boxes.clear();
+    int asked = 0, secondDialogs = 0;
+    MailSettingsAnswer nested = MailSettingsAnswer::Complete;
+    zuitest::whenModalShows([&](QWidget* modal) {
+      ++asked;
+      auto* dialog = static_cast<CDlgNevoEMailSettings*>(modal);
+      // A second dialog, should one open, is closed as it shows.
+      QTimer::singleShot(0, dialog, [&, dialog] {
+        if (QWidget* other = QApplication::activeModalWidget(); other && other != dialog) {
+          ++secondDialogs;
+          static_cast<QDialog*>(other)->reject();
+        }
+      });
+      nested = AskAppEmailConnection(nullptr).answer;
+      if (!c.sender) return dialog->reject();
+      dialog->SenderEdit()->setText(QString::fromUtf16(c.sender));
+      dialog->accept();
+    });
+    const AskedEmailConnection got = AskAppEmailConnection(nullptr);
+    EXPECT_EQ(asked, 1) << c.name;
+    EXPECT_EQ(got.answer, c.answer) << c.name;
+    EXPECT_EQ(got.connection != nullptr, c.answer == MailSettingsAnswer::Complete) << c.name;
+    EXPECT_EQ(boxes, c.told) << c.name;
+    EXPECT_EQ(nested, MailSettingsAnswer::Cancelled) << c.name;
+    EXPECT_EQ(secondDialogs, 0) << c.name;
+  }
+  // Complete now: no question again, the same connection.
+  EXPECT_TRUE(AskAppEmailConnection(nullptr).connection);
+  EXPECT_TRUE(boxes.isEmpty());
+}
+
+// The message display and the print queue's mails ask the same way when
+// the settings name no way to mail, and go on without a connection after a
+// cancel.
+TEST_F(EMailSettingsDlgTest, TheMessageDisplayAndThePrintQueueAskForIncompleteSettings) {
+  Put(31, u"IMAP");
+  Put(38, u"");
+  struct Case {
+    const char* name;
+    std::function<bool()> hasConnection;
+  };
+  const Case cases[] = {
+      {"message display", [] { return MessageServices().HasMailConnection(true); }},
+      {"print queue", [] { return static_cast<bool>(ProgramNevoMailPage(true, nullptr)); }},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    int asked = 0;
+    zuitest::whenModalShows([&](QWidget* modal) {
+      ++asked;
+      static_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_FALSE(c.hasConnection()) << c.name;
+    EXPECT_EQ(asked, 1) << c.name;
+    EXPECT_EQ(boxes, QStringList{u"Benutzeraktion wurde abgebrochen."_qs}) << c.name;
   }
 }
 

@@ -75,7 +75,7 @@ class FakeServices : public IMessageServices {
     return true;
   }
 
-  bool HasMailConnection(bool create) override { return create && mailConnection; }
+  bool HasMailConnection(bool ask) override { return ask && mailConnection; }
   EMailData FetchMail(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst) override {
     fetches << messageId + u'|' + mailbox + u'|' + QString::number(setRead) + QString::number(imapFirst);
     EMailData mail = mailsOnServer.value(messageId);

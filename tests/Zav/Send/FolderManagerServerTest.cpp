@@ -11,6 +11,7 @@
 #include "Folders/DlgAblageManager.h"
 #include "Folders/NewAblage.h"
 #include "FrameManager/AppServices.h"
+#include "TabStrip/DlgHeader.h"
 #include "TabStrip/TabGroupDlg.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -254,6 +256,48 @@ TEST_F(FolderManagerServerTest, TheTabStripsNewFolderIsMadeOnAWorkerAndOpensItsT
   ASSERT_EQ(session->Connection()->get_m_Error(&reason, &level), S_OK);
   EXPECT_EQ(QString::fromStdU16String(reason.ToString().str()),
             u"Die Ablage existiert bereits, oder es können keine weiteren angelegt werden."_qs);
+}
+
+// The tab of a folder being replaced stays while the server works: only
+// an agreed replacement closes it for the new folder's tab, and one that
+// fails (the connection gone meanwhile) keeps it with the folder.
+TEST_F(FolderManagerServerTest, AReplacedFoldersTabClosesOnlyWhenTheServerAgreed) {
+  ASSERT_TRUE(session->PutFolder("demo", "Presse", {}));
+  CZavDoc doc;
+  QWidget owner;
+  CDlgHeader& header = *CDlgHeader::GetInstance();
+  const int first = doc.OpenSearchTab(5, -1, u"Presse"_qs, false, false);
+  ASSERT_GE(first, 0);
+  const auto shown = [&] { return header.GetTabNumbers(5); };
+  ASSERT_EQ(shown(), std::vector<int>{first});
+  zuitest::ScriptedMessageBoxes boxes;
+  app.answer = u"Presse"_qs;
+  const auto replaceAndAnswer = [&](const std::function<void()>& meanwhile) {
+    const std::vector<int> before = shown();
+    boxes.answer(IDYES);
+    ASSERT_TRUE(StartNewAblage(doc, &owner, {u"Presse"_qs}, session->Connection(), Runner()));
+    EXPECT_EQ(shown(), before) << "the tab went before the server was asked";
+    meanwhile();
+    gate.set_value();
+    for (std::thread& t : workers) t.join();
+    workers.clear();
+    zuitest::pumpUntil([] { return zui::pendingAppMessages() == 0; });
+  };
+
+  replaceAndAnswer([] {});
+  const std::vector<int> replaced = shown();
+  ASSERT_EQ(replaced.size(), 1u) << "the new folder's tab, and only that";
+  EXPECT_NE(replaced.front(), first);
+
+  Open();
+  replaceAndAnswer([&] {
+    ErrorLevel level = None;
+    session->Connection()->DisConnect(&level);
+    boxes.answer(IDOK); // the failure, told
+  });
+  EXPECT_EQ(shown(), replaced) << "a failed replacement took the folder's tab";
+  EXPECT_EQ(boxes.shown().size(), 3u) << "the two questions and the failure";
+  doc.CloseAllSearchTabs();
 }
 
 } // namespace

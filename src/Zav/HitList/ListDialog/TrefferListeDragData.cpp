@@ -22,6 +22,7 @@
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/AppMessage.h"
 
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
@@ -302,8 +303,10 @@ bool CTrefferListeDragData::GetBrantelXml(QString& out) {
   made->settings = ZorbExportSettings::FromProgram(HitListSettings().IsKiv(), m_dialog.GetRechercheType() == kPaneMonitoring,
                                                    m_dialog.OwnStationShortcut());
   // The service waits on the server: on a worker, never in the drop's request itself.
-  const bool done = m_render.RunProviderWork([made] {
+  const ProviderWorkEnd end = m_render.RunProviderWork([made] {
     CZorbExport exporter(made->settings);
+    // The written files go however the export ends, a throw of any kind included.
+    const auto deletesOnExit = qScopeGuard([&exporter] { exporter.DeleteTempFiles(); });
     std::vector<IZavTreffer*> hits(made->hits.begin(), made->hits.end());
     try {
       exporter.Export(made->connection, hits, nullptr, ZEKAdd, false, false);
@@ -311,11 +314,10 @@ bool CTrefferListeDragData::GetBrantelXml(QString& out) {
       // No text from the service: the tasks' own texts, if any, still go.
     }
     if (!exporter.m_taskTexts.isEmpty()) made->text = exporter.m_taskTexts.front();
-    exporter.DeleteTempFiles();
   });
   // An export that did not end (or broke) fails the request: the drop goes
   // with no half-made text. One without a task text goes without it.
-  if (!done) return false;
+  if (end != ProviderWorkEnd::Done) return false;
   if (!made->text.isEmpty()) out = made->text;
   return true;
 }

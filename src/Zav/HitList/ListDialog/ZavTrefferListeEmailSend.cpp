@@ -176,18 +176,15 @@ bool CZavTrefferListeDlg::SendToEmailRecipients(IZavSuche* suche, CSendData& rec
   job->mail.cc = record.GetEntries(kTargetEmail, 1);
   job->mail.bcc = record.GetEntries(kTargetEmail, 2);
   if (job->mail.Recipients().isEmpty()) return false;
-  job->connection = AppEmailConnection(true);
+  // Settings that name no way to mail are asked for first. A cancel is
+  // told by the question itself; anything else that leaves no way to mail
+  // (OK with the account still incomplete, say) is this send's failure.
+  const AskedEmailConnection asked = AskAppEmailConnection(this);
+  if (asked.answer == MailSettingsAnswer::Cancelled) return false;
+  job->connection = asked.connection;
   if (!job->connection) {
-    // Settings that name no way to mail are asked for first. A cancel is
-    // told by the question itself; anything else that leaves no way to mail
-    // (OK with the account still incomplete, say) is this send's failure.
-    const MailSettingsAnswer answer = AskMailSettings(this);
-    if (answer == MailSettingsAnswer::Cancelled) return false;
-    if (answer == MailSettingsAnswer::Complete) job->connection = AppEmailConnection(true);
-    if (!job->connection) {
-      zui::messageBox(this, zui::loadString(kEmailSendFailed), QString(), MB_OK | MB_ICONERROR);
-      return false;
-    }
+    zui::messageBox(this, zui::loadString(kEmailSendFailed), QString(), MB_OK | MB_ICONERROR);
+    return false;
   }
   job->hits = m_aTreffers;
   job->rtfWanted = RtfAttachmentWanted();

@@ -35,9 +35,11 @@ bool IsMailHit(IZavTreffer* hit) {
 
 // The page an e-mail hit prints as: its mail fetched through the program's
 // mail connection, when the monitoring options print mails as such and some
-// hit is a mail. Asked on the gathering's worker: the mail server may take
-// its time. A mail not found, or without a sender, gives no page.
-std::function<QString(IZavTreffer*)> ProgramMailPrintPage(const std::vector<CComPtr<IZavTreffer>>& hits) {
+// hit is a mail. Settings that name no way to mail are asked for over
+// parent first; without a connection after that the mails print as hits.
+// Asked on the gathering's worker: the mail server may take its time. A
+// mail not found, or without a sender, gives no page.
+std::function<QString(IZavTreffer*)> ProgramMailPrintPage(const std::vector<CComPtr<IZavTreffer>>& hits, QWidget* parent) {
   if (std::none_of(hits.begin(), hits.end(), [](IZavTreffer* hit) { return IsMailHit(hit); })) return {};
   CZavApp* app = theAppPtr();
   LONG zavPrinting = 0;
@@ -48,7 +50,7 @@ std::function<QString(IZavTreffer*)> ProgramMailPrintPage(const std::vector<CCom
     zavPrinting = 0;
   }
   if (zavPrinting > 0) return {};
-  std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(true);
+  std::shared_ptr<CZavEmailConnection> connection = AskAppEmailConnection(parent).connection;
   if (!connection) return {};
   const bool setRead = app && app->Parameters().Get_DWORD(kOptionSetRead) != 0;
   return [connection, setRead](IZavTreffer* hit) -> QString {
@@ -71,7 +73,7 @@ std::function<std::function<std::shared_ptr<IPrintable>()>(const std::atomic<boo
   if (CollectSelectedList(options.scope, true, true, false, nullptr) <= 0 || m_bCancelExport) return {};
   // The gathering holds its own references and copies: the list may change,
   // or go, while it runs.
-  return [hits = m_aTreffers, mailPage = mailPrintPage ? mailPrintPage : ProgramMailPrintPage(m_aTreffers), options,
+  return [hits = m_aTreffers, mailPage = mailPrintPage ? mailPrintPage : ProgramMailPrintPage(m_aTreffers, this), options,
           connection = CComPtr<IZavConnection>(Connection())](const std::atomic<bool>& stop) -> IOutputPane::DirectPrintMaker {
     std::vector<HtmlPrintItem> items;
     for (const CComPtr<IZavTreffer>& hit : hits) {

@@ -155,8 +155,8 @@ std::shared_ptr<IPrintable> MakeNevoPrintable(const std::vector<NevoPrintDocumen
   return std::make_shared<CHitPrintJob>(std::move(hits), kPartHitMessages, true);
 }
 
-std::function<QString(IZavTreffer*)> ProgramNevoMailPage(bool markRead) {
-  std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(true);
+std::function<QString(IZavTreffer*)> ProgramNevoMailPage(bool markRead, QWidget* parent) {
+  std::shared_ptr<CZavEmailConnection> connection = AskAppEmailConnection(parent).connection;
   if (!connection) return {};
   return [connection, markRead](IZavTreffer* hit) -> QString {
     const EMailData mail =

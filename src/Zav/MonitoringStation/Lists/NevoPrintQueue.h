@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 class IPrintable;
 class QPrinter;
 struct IZavConnection;
@@ -70,5 +72,7 @@ NevoPrintDocument GatherNevoPrintDocument(IZavTreffer* hit, bool mailsAsMails,
 std::shared_ptr<IPrintable> MakeNevoPrintable(const std::vector<NevoPrintDocument>& documents);
 
 // The program's fetch of an e-mail hit's mail as a printed page, asked on the
-// runner (a mail server may take its time); unset without a mail connection.
-std::function<QString(IZavTreffer*)> ProgramNevoMailPage(bool markRead);
+// runner (a mail server may take its time). Settings that name no way to
+// mail are asked for over parent first; unset without a mail connection
+// after that.
+std::function<QString(IZavTreffer*)> ProgramNevoMailPage(bool markRead, QWidget* parent);

@@ -278,6 +278,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
     bool givenHits = false;
     std::vector<CComPtr<IZavTreffer>> given;
     std::function<void(const QString& recipient)> completed;
+    // The program's fetch of the mails, set up (and asked for) at the run's first mail.
+    std::optional<std::function<QString(IZavTreffer*)>> programMailPage;
   };
   std::optional<PrintRun> m_printRun;
   unsigned m_printGeneration = 0;

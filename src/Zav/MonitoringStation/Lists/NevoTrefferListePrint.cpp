@@ -212,8 +212,15 @@ void CNevoTrefferListeDlg::PrintNext(unsigned generation) {
   if (!mailPage && mailsAsMails) {
     trefferTyp type = text;
     if (SUCCEEDED(hits.front()->get_m_Typ(&type)) && type == EMail) {
-      CZavApp* app = theAppPtr();
-      mailPage = ProgramNevoMailPage(!app || app->Parameters().Get_DWORD(kOptionSetRead) != 0);
+      // Once a run: settings left unusable are not asked for at each mail again.
+      if (!run.programMailPage) {
+        CZavApp* app = theAppPtr();
+        auto page = ProgramNevoMailPage(!app || app->Parameters().Get_DWORD(kOptionSetRead) != 0, this);
+        // The question's loop may have ended or replaced the run meanwhile.
+        if (!m_printRun || m_printRun->generation != generation) return;
+        m_printRun->programMailPage = std::move(page);
+      }
+      mailPage = *m_printRun->programMailPage;
     }
   }
   CComPtr<IZavNevoConnection> station = m_station;

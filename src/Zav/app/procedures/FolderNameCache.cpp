@@ -1,14 +1,18 @@
 #include "app/procedures/FolderNameCache.h"
+#include "platform/com/ComError.h"
 
 #include <utility>
 
 namespace {
 
-using ReadResult = std::optional<QStringList>;
+struct ReadResult {
+  std::optional<QStringList> names;
+  QString refusal;
+};
 
 // On the worker. A failure is told as such (not as "no folders"), so that
 // what needs the names stays as it was and the next opening reads again.
-ReadResult ReadFolderNames(IZavConnection* connection) {
+std::optional<QStringList> ReadFolderNames(IZavConnection* connection) {
   LONG count = 0;
   if (!connection || FAILED(connection->get_m_NrOfAblageNamen(&count)) || count < 0) return std::nullopt;
   QStringList names;
@@ -38,13 +42,16 @@ void CFolderNameCache::Refresh(Reader reader) {
   }
   const unsigned generation = ++m_generation;
   m_reading = m_run([reader = std::move(reader), window = m_window, message = m_message, generation] {
-    ReadResult names;
+    ReadResult read;
     try {
-      names = reader();
+      read.names = reader();
+    } catch (const _com_error& error) {
+      const CString& told = error.Description();
+      read.refusal = QString::fromStdU16String((told.IsEmpty() ? error.ErrorMessage() : told).str());
     } catch (...) {
-      names.reset(); // told as a failed read
+      // told as a failed read without a text
     }
-    zui::postAppMessage(window, message, generation, 0, std::make_unique<zui::PayloadOf<ReadResult>>(std::move(names)));
+    zui::postAppMessage(window, message, generation, 0, std::make_unique<zui::PayloadOf<ReadResult>>(std::move(read)));
   });
   // No worker to be had counts as a failed read: the next opening tries again.
   if (!m_reading) m_failed = true;
@@ -66,9 +73,10 @@ bool CFolderNameCache::Take(zui::AppMessage& message, bool* changed) {
   if (static_cast<unsigned>(message.wParam) != m_generation || !m_reading) return true; // a read forgotten since
   m_reading = false;
   ReadResult* read = message.payloadAs<ReadResult>();
-  m_failed = !read || !*read;
-  if (!m_failed && m_names != **read) {
-    m_names = std::move(**read);
+  m_failed = !read || !read->names;
+  m_refusal = read ? read->refusal : QString();
+  if (!m_failed && m_names != *read->names) {
+    m_names = std::move(*read->names);
     if (changed) *changed = true;
   }
   if (Reader again = std::exchange(m_again, {})) Refresh(std::move(again));
@@ -80,5 +88,6 @@ void CFolderNameCache::Forget() {
   m_again = {};
   m_reading = false;
   m_failed = false;
+  m_refusal.clear();
   ++m_generation;
 }

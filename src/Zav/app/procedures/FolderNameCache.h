@@ -20,7 +20,8 @@ class CFolderNameCache {
  public:
   // Runs a job on a worker that logout waits for; false when none can be had.
   using RunWorker = std::function<bool(std::function<void()> job)>;
-  // Reads the names on the worker: none when the read failed.
+  // Reads the names on the worker: none when the read failed (a refusal may
+  // raise _com_error with the server's text).
   using Reader = std::function<std::optional<QStringList>()>;
   // The answers come to window as message (wParam: the read's generation).
   CFolderNameCache(HWND window, UINT message, RunWorker run);
@@ -44,6 +45,8 @@ class CFolderNameCache {
   void Forget();
   bool IsReading() const { return m_reading; }
   bool LastReadFailed() const { return m_failed; }
+  // The server's text of the last read's refusal, when it gave one.
+  const QString& LastRefusal() const { return m_refusal; }
 
  private:
   HWND m_window;
@@ -53,5 +56,6 @@ class CFolderNameCache {
   unsigned m_generation = 0;
   bool m_reading = false;
   bool m_failed = false;
+  QString m_refusal;
   Reader m_again; // asked while reading: read once more with it
 };

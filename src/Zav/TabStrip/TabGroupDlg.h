@@ -68,7 +68,11 @@ class CTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMessage
   ~CTabGroupDlg() override;
 
   // The document whose search tabs the strip shows (for titles and renames).
-  void SetDocument(CZavDoc* document) { m_document = document; }
+  // The folders' names are read as the strip gets its document, before its menu first opens.
+  void SetDocument(CZavDoc* document) {
+    m_document = document;
+    if (document) RefreshFolderNames();
+  }
 
   // ----- owner operations -----
   void SetGroup(const QString& title, int index, COLORREF colour, int mostTabs, bool menuGroup);

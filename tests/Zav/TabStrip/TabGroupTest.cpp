@@ -248,10 +248,10 @@ TEST(TabGroup, NextKeyWrapsAndNextOfTypeMakesOnePass) {
 TEST(TabGroup, NewTabMenuGreysFullGroupsAndListsTheStorageFolders) {
   Strip s(true, 800, 40);
   CZavDoc doc;
-  s.strip->SetDocument(&doc);
   s.services.app.ablageNames = {QStringLiteral("Presse"), QStringLiteral("Wirtschaft")};
   s.services.app.allowedTypes[3] = false;
   s.services.app.holdFolderWork = true;
+  s.strip->SetDocument(&doc); // reads the names
   s.Add(2, 0);
   doc.AddSearchTab(5, -1, QStringLiteral("Presse")); // also adds a header tab, unrelated to this strip
   QMenu menu;
@@ -267,7 +267,7 @@ TEST(TabGroup, NewTabMenuGreysFullGroupsAndListsTheStorageFolders) {
   EXPECT_EQ(folders->actions()[0]->text(), QString(QChar(0x2026)));
   EXPECT_FALSE(folders->actions()[0]->isEnabled());
   EXPECT_EQ(folders->actions()[2]->data().toUInt(), ID_NEW_ABLAGE);
-  ASSERT_EQ(s.services.app.heldFolderWork.size(), 1u) << "one read for the menu";
+  ASSERT_EQ(s.services.app.heldFolderWork.size(), 1u) << "the menu waits for the read under way";
   folders->popup(QPoint(0, 0));
   s.services.app.RunHeldFolderWork();
   ASSERT_TRUE(zuitest::pumpUntil([&] { return folders->actions().size() == 4; }));

@@ -89,6 +89,14 @@ class IAppServices {
   virtual HRESULT RenameAblage(const QString& oldName, const QString& newName) = 0;
   virtual void DeleteAblage(const QString& name) = 0;
   virtual std::vector<QString> AblageNames() = 0;
+  // The same folder calls as jobs for a worker, made on the window's thread
+  // (they hold the connection), so that the window never waits for the
+  // server; a refusal raises _com_error with the server's text. Empty without
+  // a connection.
+  virtual std::function<std::vector<QString>()> AblageNamesJob() { return {}; }
+  virtual std::function<void()> DeleteAblageJob(const QString& name) { return (void)name, std::function<void()>(); }
+  // Runs folder work on the application's workers, which sign-out waits for; false when none can be had.
+  virtual bool RunFolderWork(std::function<void()> job) { return (void)job, false; }
   // Holds the poller's messages back (lock) or lets them go again: true when
   // done (also without a connection, which has nothing to hold). Taking it
   // never waits for a poller that is delivering: false then, and the caller

@@ -179,6 +179,7 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
   if (auto* pictures = PaneAs<IImageParameterPane>(FrameSet().GetDialog(kImageParameterFrame)))
     pictures->SetSuche(suche, origin == kOriginImageFilter ? parent : nullptr);
   m_source->Bind(suche, ++m_generation);
+  if (suche) m_dialog->PrefetchFolderNames(); // known before the row menu first opens
   CFMSplitterBase* listText = FrameSet().ListTextSplitter();
   if (suche) {
     // The list shows: its splitters open, the search center as the kind keeps it.

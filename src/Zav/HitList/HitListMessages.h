@@ -36,6 +36,8 @@ constexpr UINT WM_REMOVETREFFER_RECEIVED_POLLER = 0xA29B;
 constexpr UINT WM_CLUSTERING_AVAILABLE = 0xA25C;       // wParam: recherche id
 // To the main window: the monitoring inbox list holds lParam rows after a removal.
 constexpr UINT WM_INBOX_ROWCOUNT = 0xA2F8;
+// The storage folders' names read for the dialog's menus (wParam: the read's generation).
+constexpr UINT WM_TL_FOLDERNAMES = 0xA2F6;
 // A block of hits the pane asked for has arrived (wParam: the search's generation).
 constexpr UINT WM_TL_BLOCKLOADED = 0xA2F0;
 // Progress and end of a load of many hits (wParam: the load's generation; payload: TLBulkProgress).

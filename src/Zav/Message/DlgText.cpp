@@ -49,6 +49,8 @@ constexpr int kMessageSplitter = 185;
 constexpr UINT WM_TEXT_TREFFERFETCHED = 0xA2F8;
 // A hit added to a folder on a worker; payload FolderAdded.
 constexpr UINT WM_TEXT_FOLDERADDED = 0xA2F9;
+// The storage folders' names read on a worker (wParam: the read's generation).
+constexpr UINT WM_TEXT_FOLDERNAMES = 0xA2F7;
 constexpr UINT kStringFolderAddFailed = 2290, kStringFolderRemoveFailed = 2291;
 constexpr int kFolderTabType = 5;
 
@@ -59,7 +61,6 @@ struct FolderAdded {
   bool removal = false;
 };
 
-QString Text(const CComBSTR& value) { return QString::fromStdU16String(std::u16string(value.view())); }
 
 struct FetchedTreffer {
   HitRef hit;
@@ -91,16 +92,24 @@ MessageMenuFacts CDlgText::MenuFacts() {
   facts.foldersAllowed = SUCCEEDED(connection->get_m_AblagenErlaubt(&value)) && value != 0;
   facts.lyrPlan = SUCCEEDED(connection->get_m_LyrPlanErlaubt(&value)) && value != 0;
   facts.sendNevo = SUCCEEDED(connection->get_m_SendNevoAblagenErlaubt(&value)) && value != 0;
-  LONG count = 0;
-  if (facts.foldersAllowed && SUCCEEDED(connection->get_m_NrOfAblageNamen(&count)))
-    for (LONG i = 0; i < count; ++i) {
-      CComBSTR name;
-      if (SUCCEEDED(connection->get_m_AblageNamen(i, &name))) facts.folders << Text(name);
-    }
+  if (facts.foldersAllowed) {
+    // The names as the worker last read them, read again for the next look:
+    // the connection answers from its own store unless a folder changed.
+    if (const std::optional<QStringList>& names = FolderNameCache().Names()) facts.folders = *names;
+    else facts.foldersPending = true;
+    FolderNameCache().Refresh(connection);
+  }
   if (CZavDoc* document = GetDocument())
     if (CSearchTab* tab = document->GetActiveSearchTab(); tab && tab->GetType() == kFolderTabType)
       facts.activeFolderTab = tab->GetTitle();
   return facts;
+}
+
+CFolderNameCache& CDlgText::FolderNameCache() {
+  if (!m_folderNames)
+    m_folderNames = std::make_unique<CFolderNameCache>(zui::windowId(this), WM_TEXT_FOLDERNAMES,
+                                                       [](std::function<void()> job) { return MessageServices().RunWorker(std::move(job)); });
+  return *m_folderNames;
 }
 
 bool CDlgText::ListSearchAndHit(CComPtr<IZavSuche>& search, CComPtr<IZavTreffer>& hit) {
@@ -404,7 +413,12 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     TakeSearchTermSources(message);
     return 0;
   }
+  if (bool changed = false; FolderNameCache().Take(message, &changed)) {
+    if (changed) m_display->FolderNamesArrived(); // an open folder menu shows them
+    return 0;
+  }
   if (message.message == WM_TEXT_FOLDERADDED) {
+    FolderNameCache().Refresh(MessageServices().Connection()); // the add may have made the folder
     const FolderAdded* result = message.payloadAs<FolderAdded>();
     if (result && !result->added)
       zui::messageBox(this,

@@ -16,6 +16,7 @@
 #include "FrameManager/ProgramPanes.h"
 #include "Message/MeldungsAnzeigeDlg.h"
 #include "Message/MessageServices.h"
+#include "app/procedures/FolderNameCache.h"
 
 #include <atomic>
 #include <functional>
@@ -130,6 +131,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // one the completed folder keeps). False when no list took it.
   bool ApplyStatusRecord(const HitRef& hit, LONG status, const QString& text);
 
+  // The storage folders' names the context menu offers, read on a worker.
+  CFolderNameCache& FolderNameCache();
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
@@ -202,6 +205,7 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // The last fetched request keeps the panes beside (the attachment pane's own chain).
   bool m_fetchedKeepsPanes = false;
   std::unique_ptr<CFollowUpHost> m_followUpHost;
+  std::unique_ptr<CFolderNameCache> m_folderNames;
   SearchTermSources m_termSources;
   bool m_termSourcesLoaded = false;
   bool m_termSourcesPending = false;

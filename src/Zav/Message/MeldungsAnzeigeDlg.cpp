@@ -849,8 +849,21 @@ bool CMeldungsAnzeigeDlg::RemoveFromAblage() {
   return SendToPane(WM_MELDUNG_REMOVEFROMFOLDER);
 }
 
+void CMeldungsAnzeigeDlg::FolderNamesArrived() {
+  if (!m_openFolderMenu || !m_openFolderMenu->isVisible()) return;
+  if (m_loadMenuFacts) m_facts = m_loadMenuFacts();
+  m_openFolderMenu->clear();
+  FillFolderMenu(*m_openFolderMenu);
+}
+
 void CMeldungsAnzeigeDlg::FillFolderMenu(QMenu& menu) {
   const bool enabled = m_router->action(msgmenu::AddToFolder)->isEnabled();
+  m_openFolderMenu = &menu;
+  // While the names are read: a placeholder that does nothing, replaced when they come.
+  if (m_facts.foldersPending) {
+    menu.addAction(QString(QChar(0x2026)))->setEnabled(false);
+    menu.addSeparator();
+  }
   for (const SubmenuEntry& entry : FolderMenuEntries(m_facts.folders, m_facts.activeFolderTab,
                                                      zui::loadString(kStringNewFolder), m_folderNames)) {
     if (entry.beginGroup) menu.addSeparator();

@@ -80,6 +80,7 @@ struct MessageMenuFacts {
   bool sendNevo = false;
   bool editorialLink = false;
   QStringList folders;
+  bool foldersPending = false; // the names are being read: the folder menu shows a placeholder
   QString activeFolderTab; // the title of the active tab when it shows a folder
 };
 
@@ -150,6 +151,8 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   // The sources of the popup "Search for highlighted term", read when it is built.
   void SetSearchTermSources(std::function<SearchTermSources()> load) { m_loadSearchTerms = std::move(load); }
   void SetMenuFacts(std::function<MessageMenuFacts()> load) { m_loadMenuFacts = std::move(load); }
+  // The folders' names the menu facts wait for have come: an open folder menu is filled anew.
+  void FolderNamesArrived();
   // Adds the shown hit to the folder through the pane; an empty name asks for a new folder's.
   bool AddToAblage(const QString& name);
   // Takes the shown hit out of the folder shown, asking first while option 79 says so.
@@ -262,4 +265,5 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   std::function<MessageMenuFacts()> m_loadMenuFacts;
   MessageMenuFacts m_facts;
   QStringList m_folderNames;
+  QPointer<QMenu> m_openFolderMenu; // the context menu's folder popup while it is open
 };

@@ -49,6 +49,7 @@ void CDlgHeader::ReleaseInstance() {
 
 CDlgHeader::CDlgHeader() : CZavDialogBase(nullptr), m_strip(new CTabGroupDlg(this)) {
   m_strip->setProperty("controlId", kStripControlId);
+  m_strip->OnFolderNames([this] { GoOnWithNewFolderTab(); });
   SetMinSize(kMinWidth, kSingleLineHeight);
   SetMaxSize(10000, kSingleLineHeight);
 }
@@ -343,6 +344,7 @@ LRESULT CDlgHeader::onAppMessage(zui::AppMessage& message) {
       OnNewTab(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
       return 1;
     case TAB_MSG_RELAYOUT: LayoutTabGroup(); return 1;
+    case TAB_MSG_FOLDERDELETED: OnNewFolderDeleted(message); return 1;
     case TAB_MSG_QUERYDELETE:
       return record ? OnQueryDeleteTab(reinterpret_cast<BYTE*>(message.wParam), *record) : 0;
     default: return CZavDialogBase::onAppMessage(message);
@@ -374,8 +376,15 @@ QString CDlgHeader::TitleOfTab(int type, int number) const {
 }
 
 namespace {
-// The user said No to replacing a folder: the new tab is not opened, and nothing is told.
-struct Declined {};
+struct FolderDeleted {
+  unsigned generation = 0;
+  std::optional<QString> refusal; // none: deleted
+};
+
+QString RefusalText(const _com_error& error) {
+  const CString& told = error.Description();
+  return QString::fromStdU16String((told.IsEmpty() ? error.ErrorMessage() : told).str());
+}
 } // namespace
 
 // Runs a folder call of the server; its refusal is shown with the server's reason
@@ -384,11 +393,8 @@ bool CDlgHeader::TellRefusal(const std::function<void()>& work) {
   try {
     work();
     return true;
-  } catch (const Declined&) {
   } catch (const _com_error& error) {
-    const CString& told = error.Description();
-    const CString text = told.IsEmpty() ? error.ErrorMessage() : told;
-    zui::messageBox(this, QString::fromStdU16String(std::u16string(text.str())), {}, MB_OK | MB_ICONERROR);
+    ShowFolderRefusal(RefusalText(error));
   }
   return false;
 }
@@ -439,21 +445,72 @@ void CDlgHeader::OnNewTab(int position, int type) {
     m_document->OpenSearchTabAndSelect(type, position, QString(), true);
     return;
   }
-  IAppServices& app = AppServices();
   QString name;
-  if (!app.AskAblageName(this, name)) return;
-  // The folder opens only where the server took the replacement: a refusal is told and nothing opens.
-  const bool ready = TellRefusal([&] {
-    for (const QString& existing : app.AblageNames()) {
-      if (existing != name) continue;
-      if (zui::messageBox(this, zui::FormatText(zui::loadString(IDS_REPLACE_FOLDER), name), {},
-                          MB_YESNO | MB_ICONQUESTION) != IDYES)
-        throw Declined{};
-      if (CSearchTab* open = m_document->FindSearchTabByTitle(name, 5)) RemoveTabByKey(50 + open->GetNumber());
-      app.DeleteAblage(name);
-      break;
+  if (!AppServices().AskAblageName(this, name)) return;
+  // Whether the folder is there already is asked of names read afresh on a
+  // worker (the connection answers from its own store unless a folder changed).
+  m_newFolderTab = NewFolderTab{name, position, ++m_newFolderGeneration, false};
+  m_strip->RefreshFolderNames();
+  if (!m_strip->FolderNames().IsReading()) GoOnWithNewFolderTab(); // no worker: told as a failed read
+}
+
+
+void CDlgHeader::ShowFolderRefusal(const QString& text) {
+  zui::messageBox(this, text.isEmpty() ? RefusalText(_com_error(E_FAIL)) : text, {}, MB_OK | MB_ICONERROR);
+}
+
+void CDlgHeader::GoOnWithNewFolderTab() {
+  if (!m_newFolderTab || m_newFolderTab->deleting || !m_document) return;
+  const CFolderNameCache& names = m_strip->FolderNames();
+  if (names.IsReading()) return; // a later read answers for the tab
+  const NewFolderTab tab = *m_newFolderTab;
+  if (names.LastReadFailed() || !names.Names()) {
+    // The folder opens only where the server answered: a refusal is told and nothing opens.
+    m_newFolderTab.reset();
+    ShowFolderRefusal(names.LastRefusal());
+    return;
+  }
+  if (!names.Names()->contains(tab.name)) {
+    m_newFolderTab.reset();
+    m_document->OpenSearchTabAndSelect(5, tab.position, tab.name, true);
+    return;
+  }
+  if (zui::messageBox(this, zui::FormatText(zui::loadString(IDS_REPLACE_FOLDER), tab.name), {},
+                      MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    m_newFolderTab.reset();
+    return;
+  }
+  if (!m_newFolderTab || m_newFolderTab->generation != tab.generation) return; // asked anew meanwhile
+  if (CSearchTab* open = m_document->FindSearchTabByTitle(tab.name, 5)) RemoveTabByKey(50 + open->GetNumber());
+  std::function<void()> job = AppServices().DeleteAblageJob(tab.name);
+  m_newFolderTab->deleting = true;
+  const bool started = job && AppServices().RunFolderWork([job = std::move(job), window = zui::windowId(this),
+                                                            generation = tab.generation] {
+    auto outcome = std::make_unique<zui::PayloadOf<FolderDeleted>>(FolderDeleted{generation, std::nullopt});
+    try {
+      job();
+    } catch (const _com_error& error) {
+      outcome->value.refusal = RefusalText(error);
+    } catch (...) {
+      outcome->value.refusal = QString();
     }
+    zui::postAppMessage(window, TAB_MSG_FOLDERDELETED, 0, 0, std::move(outcome));
   });
-  if (!ready) return;
-  m_document->OpenSearchTabAndSelect(5, position, name, true);
+  if (!started) {
+    m_newFolderTab.reset();
+    ShowFolderRefusal({});
+  }
+}
+
+void CDlgHeader::OnNewFolderDeleted(zui::AppMessage& message) {
+  const FolderDeleted* outcome = message.payloadAs<FolderDeleted>();
+  if (!outcome || !m_newFolderTab || outcome->generation != m_newFolderTab->generation) return;
+  const NewFolderTab tab = *m_newFolderTab;
+  m_newFolderTab.reset();
+  m_strip->RefreshFolderNames(); // the folder has gone
+  if (outcome->refusal) {
+    ShowFolderRefusal(*outcome->refusal);
+    return;
+  }
+  if (m_document) m_document->OpenSearchTabAndSelect(5, tab.position, tab.name, true);
 }

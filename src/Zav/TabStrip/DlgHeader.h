@@ -8,6 +8,7 @@
 #include "TabStrip/TabGroupDlg.h"
 #include "TabStrip/TabStripTypes.h"
 
+#include <optional>
 #include <QImage>
 
 #include <functional>
@@ -106,6 +107,11 @@ class CDlgHeader : public CZavDialogBase, public ITabHeader {
   LRESULT OnTabClosed(bool remove, const TabRecord& record);
   LRESULT OnQueryDeleteTab(BYTE* answer, const TabRecord& record);
   void OnNewTab(int position, int type);
+  // The new folder tab goes on once the folders' names have come: a folder of
+  // the name is replaced (deleted on a worker) only when the user agrees.
+  void GoOnWithNewFolderTab();
+  void OnNewFolderDeleted(zui::AppMessage& message);
+  void ShowFolderRefusal(const QString& text);
   QString TitleOfTab(int type, int number) const;
   bool Bitmaps(QImage& underline, QImage& product, QImage& company) const;
   void Trace(const char* step) const;
@@ -117,4 +123,13 @@ class CDlgHeader : public CZavDialogBase, public ITabHeader {
   bool m_removing = false;
   int m_lastProgramSelection = -1;
   bool m_singleLine = true;
+  // The folder tab asked for while its check or its replacement runs on a worker.
+  struct NewFolderTab {
+    QString name;
+    int position = -1;
+    unsigned generation = 0;
+    bool deleting = false;
+  };
+  std::optional<NewFolderTab> m_newFolderTab;
+  unsigned m_newFolderGeneration = 0;
 };

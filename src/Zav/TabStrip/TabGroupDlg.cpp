@@ -22,7 +22,10 @@ constexpr auto kPollerWaitLimit = std::chrono::seconds(20); // the message lock'
 
 } // namespace
 
-CTabGroupDlg::CTabGroupDlg(QWidget* parent) : QWidget(parent) {
+CTabGroupDlg::CTabGroupDlg(QWidget* parent)
+    : QWidget(parent), m_folderNames(zui::windowId(this), TAB_MSG_FOLDERNAMES, [](std::function<void()> job) {
+        return AppServices().RunFolderWork(std::move(job));
+      }) {
   setAttribute(Qt::WA_NoSystemBackground);
   m_pollerRetry.setSingleShot(true);
   m_pollerRetry.setInterval(kPollerRetryMs);
@@ -493,6 +496,11 @@ void CTabGroupDlg::paintEvent(QPaintEvent*) {
 }
 
 LRESULT CTabGroupDlg::onAppMessage(zui::AppMessage& message) {
+  if (bool changed = false; m_folderNames.Take(message, &changed)) {
+    if (changed && m_folderMenu && m_folderMenu->isVisible()) FillFolderMenu(*m_folderMenu);
+    if (m_folderNamesArrived) m_folderNamesArrived();
+    return 1;
+  }
   switch (message.message) {
     case TAB_MSG_SELCHANGING: OnTabSelChanging(); return 0;
     case TAB_MSG_REFRESH: MsgOnSize(); return 1;

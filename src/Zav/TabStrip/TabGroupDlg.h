@@ -6,8 +6,10 @@
 // clicks, closes, drags, renames and menu choices into messages to its owner.
 #include "Controls/common/ControlMessages.h"
 #include "TabStrip/TabStripTypes.h"
+#include "app/procedures/FolderNameCache.h"
 #include "uikit/AppMessage.h"
 
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -66,7 +68,11 @@ class CTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMessage
   ~CTabGroupDlg() override;
 
   // The document whose search tabs the strip shows (for titles and renames).
-  void SetDocument(CZavDoc* document) { m_document = document; }
+  // The folders' names are read as the strip gets its document, before its menu first opens.
+  void SetDocument(CZavDoc* document) {
+    m_document = document;
+    if (document) RefreshFolderNames();
+  }
 
   // ----- owner operations -----
   void SetGroup(const QString& title, int index, COLORREF colour, int mostTabs, bool menuGroup);
@@ -150,6 +156,11 @@ class CTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMessage
 
   // ----- menus and commands -----
   void BuildNewTabMenu(QMenu& menu);
+  // The storage folders' names the menus and the header's new folder tab
+  // read, fetched on a worker; `arrived` hears of each answer.
+  CFolderNameCache& FolderNames() { return m_folderNames; }
+  void RefreshFolderNames();
+  void OnFolderNames(std::function<void()> arrived) { m_folderNamesArrived = std::move(arrived); }
   void OnCommand(UINT id);
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
@@ -216,7 +227,11 @@ class CTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMessage
   QTimer m_pollerRetry;
   std::chrono::steady_clock::time_point m_pollerWaitSince;
   bool m_pollerWaiting = false;
+  void FillFolderMenu(QMenu& folders);
   std::vector<QString> m_ablageNames;
   std::vector<QString> m_knownAblageNames; // all the folders the menu read, listed or not
+  CFolderNameCache m_folderNames;
+  std::function<void()> m_folderNamesArrived;
+  QPointer<QMenu> m_folderMenu; // the new-tab menu's folders, refilled while open when the names come
   CZavDoc* m_document = nullptr;
 };

@@ -143,8 +143,11 @@ void CTabGroupDlg::RenameTab(const CTabLocation& location, const QString& name, 
       return;
     }
     IAppServices& app = AppServices();
-    const std::vector<QString> names = app.AblageNames();
-    if (std::find(names.begin(), names.end(), name) != names.end()) {
+    // The names as last read on the worker; a name in use that is not known
+    // yet is refused by the server's rename.
+    const QStringList names = m_folderNames.Names().value_or(QStringList());
+    RefreshFolderNames();
+    if (names.contains(name)) {
       // The existing folder of that name is replaced only when the user agrees.
       if (zui::messageBox(this, zui::FormatText(zui::loadString(IDS_REPLACE_FOLDER), name), {},
                           MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -222,19 +225,41 @@ void CTabGroupDlg::BuildNewTabMenu(QMenu& menu) {
       action->setEnabled(open < group.mostTabs);
       continue;
     }
-    QMenu* folders = menu.addMenu(group.title);
-    m_ablageNames.clear();
-    m_knownAblageNames = app.AblageNames();
-    for (const QString& name : m_knownAblageNames) {
-      if (static_cast<int>(m_ablageNames.size()) >= kMaxListedFolders) break;
-      QAction* action = folders->addAction(name);
-      action->setData(static_cast<int>(ID_OPEN_ABLAGE_FIRST) + static_cast<int>(m_ablageNames.size()));
-      action->setEnabled(!(m_document && m_document->FindSearchTabByTitle(name, 5)));
-      m_ablageNames.push_back(name);
-    }
-    folders->addSeparator();
-    folders->addAction(zui::loadString(IDS_NEW_FOLDER))->setData(static_cast<int>(ID_NEW_ABLAGE));
+    FillFolderMenu(*menu.addMenu(group.title));
   }
+}
+
+void CTabGroupDlg::RefreshFolderNames() {
+  IAppServices& app = AppServices();
+  std::function<std::vector<QString>()> job = app.AblageNamesJob();
+  if (!job) return;
+  m_folderNames.Refresh(CFolderNameCache::Reader([job = std::move(job)] {
+    QStringList names;
+    for (const QString& name : job()) names << name;
+    return std::optional<QStringList>(std::move(names));
+  }));
+}
+
+void CTabGroupDlg::FillFolderMenu(QMenu& folders) {
+  folders.clear();
+  m_folderMenu = &folders;
+  m_ablageNames.clear();
+  // The names as the worker last read them, read again for the next look;
+  // before the first answer a placeholder that does nothing, replaced when it comes.
+  const std::optional<QStringList>& known = m_folderNames.Names();
+  if (!m_folderNames.IsReading()) RefreshFolderNames();
+  m_knownAblageNames.clear();
+  if (known) m_knownAblageNames.assign(known->begin(), known->end());
+  if (!known) folders.addAction(QString(QChar(0x2026)))->setEnabled(false);
+  for (const QString& name : m_knownAblageNames) {
+    if (static_cast<int>(m_ablageNames.size()) >= kMaxListedFolders) break;
+    QAction* action = folders.addAction(name);
+    action->setData(static_cast<int>(ID_OPEN_ABLAGE_FIRST) + static_cast<int>(m_ablageNames.size()));
+    action->setEnabled(!(m_document && m_document->FindSearchTabByTitle(name, 5)));
+    m_ablageNames.push_back(name);
+  }
+  folders.addSeparator();
+  folders.addAction(zui::loadString(IDS_NEW_FOLDER))->setData(static_cast<int>(ID_NEW_ABLAGE));
 }
 
 void CTabGroupDlg::OnCommand(UINT id) {

@@ -26,6 +26,10 @@ constexpr UINT TAB_MSG_CLOSED = 0xA161;       // wParam: delete flag, lParam: Ta
 constexpr UINT TAB_MSG_GROUPSCHANGED = 0xA162; // lParam: const QString* group states
 constexpr UINT TAB_MSG_NEWTAB = 0xA163;       // wParam: set index (-1 none), lParam: type
 constexpr UINT TAB_MSG_RELAYOUT = 0xA164;
+// The storage folders' names read on a worker for the strip (wParam: the read's generation).
+constexpr UINT TAB_MSG_FOLDERNAMES = 0xA167;
+// To the header: a folder deleted on a worker for a new folder tab (payload: the outcome).
+constexpr UINT TAB_MSG_FOLDERDELETED = 0xA168;
 constexpr UINT TAB_MSG_DROP = 0xA271;      // to a dragged window: wParam const QString*, lParam type
 constexpr UINT TAB_MSG_QUERYDRAG = 0xA26C;    // lParam: BYTE* answer
 constexpr UINT TAB_MSG_ENDRENAME = 0xA26E;

@@ -170,6 +170,29 @@ std::vector<QString> StubApp::AblageNames() {
   return ablageNames;
 }
 
+std::function<std::vector<QString>()> StubApp::AblageNamesJob() {
+  return [names = ablageNames, result = folderResult] {
+    if (FAILED(result)) throw _com_error(result, CString(u"Ablage gesperrt"));
+    return names;
+  };
+}
+
+std::function<void()> StubApp::DeleteAblageJob(const QString& name) {
+  return [this, name] { DeleteAblage(name); };
+}
+
+bool StubApp::RunFolderWork(std::function<void()> job) {
+  if (holdFolderWork) heldFolderWork.push_back(std::move(job));
+  else job();
+  return true;
+}
+
+void StubApp::RunHeldFolderWork() {
+  std::vector<std::function<void()>> jobs;
+  jobs.swap(heldFolderWork);
+  for (const std::function<void()>& job : jobs) job();
+}
+
 bool StubApp::PollerMessagesUnLock(bool lock) {
   calls << QStringLiteral("PollerMessagesUnLock %1").arg(lock ? 1 : 0);
   return pollerLock ? pollerLock(lock) : true;

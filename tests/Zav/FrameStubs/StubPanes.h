@@ -304,6 +304,15 @@ class StubApp : public CDefaultAppServices {
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;
   void DeleteAblage(const QString& name) override;
   std::vector<QString> AblageNames() override;
+  // The worker's jobs: the names as they are when the job is made, the
+  // deletion as DeleteAblage. They run at once, or wait in heldFolderWork
+  // while holdFolderWork is on (a server that has not answered yet).
+  std::function<std::vector<QString>()> AblageNamesJob() override;
+  std::function<void()> DeleteAblageJob(const QString& name) override;
+  bool RunFolderWork(std::function<void()> job) override;
+  void RunHeldFolderWork();
+  bool holdFolderWork = false;
+  std::vector<std::function<void()>> heldFolderWork;
   bool PollerMessagesUnLock(bool lock) override;
   bool NevoErlaubt() override { return nevoErlaubt; }
   void SetPdfQualityValue(const QString& value) override;

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -123,7 +124,11 @@ TEST_F(ListDialogFolderTest, TheSelectionGoesToTheSearchAsRunsAndIntoTheFolder) 
   for (int row : {3, 4, 5, 7, 9}) chosen.insert(Key(suche, dialog.TrefferFromRow(row)));
   EXPECT_EQ(saved, chosen);
 
-  // The folder menu offers the new folder; its command saves there too.
+  // The folder menu offers the new folder (read again after the save); its command saves there too.
+  ASSERT_TRUE(pumpUntil([&] {
+    const std::optional<QStringList>& names = dialog.FolderNameCache().Names();
+    return !dialog.FolderNameCache().IsReading() && names && names->contains(u"Mappe"_qs);
+  }));
   const std::vector<TLFolderEntry> entries = dialog.FillAblageMenu();
   const auto mappe = std::find_if(entries.begin(), entries.end(), [](const TLFolderEntry& e) { return e.caption == u"Mappe"_qs; });
   ASSERT_NE(mappe, entries.end());
@@ -175,13 +180,118 @@ TEST_F(ListDialogFolderTest, RemovingFromTheShownFolderTakesTheRowsOut) {
   ASSERT_TRUE(list);
   dialog.SetSelection(-1, false);
   Select(*list, {0, 1, 3, 4});
-  zui::CmdUI state(tlcmd::RemoveFromFolder);
-  ASSERT_TRUE(dialog.onUpdateCommand(state));
-  EXPECT_TRUE(state.enabled());
+  // On once the folders' names have come from the worker.
+  EXPECT_TRUE(pumpUntil([&] {
+    zui::CmdUI state(tlcmd::RemoveFromFolder);
+    return dialog.onUpdateCommand(state) && state.enabled();
+  }));
   EXPECT_TRUE(dialog.onCommand(tlcmd::RemoveFromFolder)); // option 79 is off: no question
   ASSERT_TRUE(pumpUntil([&] { return dialog.GetTrefferCount() == 1; }));
   EXPECT_EQ(Count(folder), 1);
   EXPECT_EQ(Key(folder, 0), kept);
+}
+
+// The folder submenu of a row menu, its entries' texts and whether each is enabled.
+struct MenuEntries {
+  QMenu* menu = nullptr;
+  QStringList texts;
+  std::vector<bool> enabled;
+};
+MenuEntries FolderSubmenu(QMenu& rowMenu) {
+  MenuEntries found;
+  for (QAction* action : rowMenu.actions())
+    if (action->menu() && action->text() == zui::loadString(tlcmd::AddToFolderMenu)) found.menu = action->menu();
+  if (found.menu)
+    for (QAction* entry : found.menu->actions())
+      if (!entry->isSeparator()) {
+        found.texts << entry->text();
+        found.enabled.push_back(entry->isEnabled());
+      }
+  return found;
+}
+
+// The folders' names are read on a worker as the list gets its search: while
+// the server holds that answer the row menu opens at once with a placeholder
+// that does nothing, and the open menu fills with the folders when the answer
+// comes; its folder entry then saves there.
+TEST_F(ListDialogFolderTest, TheRowMenuOpensWhileTheNamesAreHeldAndFillsWhenTheyCome) {
+  CComPtr<IZavSuche> folder = FolderList(u"Erste");
+  ASSERT_TRUE(folder);
+  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+  server->SetFault("hold:r_GetAblageNamen");
+  auto pane = Pane(0, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  ASSERT_TRUE(dialog.FolderNameCache().IsReading());
+  dialog.SetSelection(-1, false);
+  Select(*dialog.ActiveList(), {2});
+  QElapsedTimer clock;
+  clock.start();
+  std::unique_ptr<QMenu> rowMenu = dialog.BuildContextMenu();
+  MenuEntries held = FolderSubmenu(*rowMenu);
+  EXPECT_LT(clock.elapsed(), 5000) << "the menu waited for the held answer";
+  ASSERT_TRUE(held.menu);
+  ASSERT_EQ(held.texts, (QStringList{QString(QChar(0x2026)), AblageMenuEntries({}, QString()).back().caption}));
+  EXPECT_FALSE(held.enabled[0]) << "the placeholder does nothing";
+  // The window goes on answering while the read is held.
+  bool answered = false;
+  QTimer::singleShot(0, [&] { answered = true; });
+  EXPECT_TRUE(pumpUntil([&] { return answered; }));
+  held.menu->popup(QPoint(10, 10));
+  server->ClearFaults();
+  ASSERT_TRUE(pumpUntil([&] { return FolderSubmenu(*rowMenu).texts.contains(u"Erste"_qs); }, 10000));
+  const MenuEntries filled = FolderSubmenu(*rowMenu);
+  EXPECT_FALSE(filled.texts.contains(QString(QChar(0x2026))));
+  EXPECT_TRUE(filled.enabled[0]);
+  QAction* erste = filled.menu->actions().front();
+  held.menu->hide();
+  erste->trigger();
+  EXPECT_TRUE(pumpUntil([&] { return Count(folder) == 1; }));
+}
+
+// A read that fails is no empty list of folders, and it is tried again: in a
+// folder tab "remove from folder" stays off after the failure and comes on
+// once the next update of the commands has read the names.
+TEST_F(ListDialogFolderTest, AFailedReadOfTheNamesIsTriedAgainAndTheRemoveCommandComesOn) {
+  CComPtr<IZavSuche> folder = FolderList(u"Ordner");
+  ASSERT_EQ(suche->AddSelectedTL(0, 1), S_OK);
+  ASSERT_EQ(suche->DoSaveAblageTrefferList(CComBSTR(u"Ordner")), S_OK);
+  ASSERT_TRUE(pumpUntil([&] { return Count(folder) == 2; }));
+  auto pane = Pane(5, folder);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  CFolderNameCache& names = dialog.FolderNameCache();
+  ASSERT_TRUE(pumpUntil([&] { return !names.IsReading(); }, 10000));
+  names.Forget();
+  names.Refresh(CFolderNameCache::Reader([] { return std::optional<QStringList>(); })); // the connection failed
+  ASSERT_TRUE(pumpUntil([&] { return !names.IsReading(); }, 10000));
+  EXPECT_TRUE(names.LastReadFailed());
+  EXPECT_FALSE(names.Names()) << "a failure is no empty list of folders";
+  dialog.SetSelection(-1, false);
+  Select(*dialog.ActiveList(), {0});
+  auto removeOn = [&] {
+    zui::CmdUI state(tlcmd::RemoveFromFolder);
+    return dialog.onUpdateCommand(state) && state.enabled();
+  };
+  EXPECT_FALSE(removeOn()) << "off while the names are not known";
+  EXPECT_TRUE(pumpUntil(removeOn, 10000)) << "the command's update read the names again";
+  EXPECT_FALSE(names.LastReadFailed());
+}
+
+// A folder made while the menu's names are known shows from the next opening
+// on: each opening reads again, the window never waiting for it.
+TEST_F(ListDialogFolderTest, AFolderMadeElsewhereShowsFromTheNextOpening) {
+  ASSERT_TRUE(FolderList(u"Erste"));
+  auto pane = Pane(0, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  ASSERT_TRUE(pumpUntil([&] { return dialog.FolderNameCache().Names().has_value(); }, 10000));
+  auto offered = [&] {
+    QStringList captions;
+    for (const TLFolderEntry& entry : dialog.FillAblageMenu()) captions << entry.caption;
+    return captions;
+  };
+  EXPECT_TRUE(offered().contains(u"Erste"_qs));
+  ASSERT_TRUE(FolderList(u"Zweite")); // made by another window of the session
+  EXPECT_FALSE(offered().contains(u"Zweite"_qs)) << "what is known shows at once";
+  EXPECT_TRUE(pumpUntil([&] { return !dialog.FolderNameCache().IsReading() && offered().contains(u"Zweite"_qs); }, 10000));
 }
 
 // A sort map by title, kept as the list's sort order keeps its permutation.

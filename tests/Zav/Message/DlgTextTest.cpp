@@ -12,6 +12,7 @@
 #include "middleware/interfaces/IZavTreffer.h"
 #include "OutputTestSupport.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavRechercheAblage.h"
 #include "support/UiTest.h"
 #include "uikit/Color.h"
 #include "uikit/SvgPicture.h"
@@ -274,7 +275,8 @@ TEST_F(DlgTextTest, TheSearchTermSourcesAreReadOnAWorkerAndAClosedPaneDropsThem)
     EXPECT_FALSE(pane.SearchTermSourcesLoaded());
     EXPECT_TRUE(before.groups.empty() && before.providers.empty());
     EXPECT_EQ(s_hits->ServerCalls("r_GetSourceGroups"), groupCalls) << "the server was asked on the UI thread";
-    ASSERT_EQ(services.queued.size(), 1u) << "one read at a time";
+    // One read of the term sources at a time, beside the read of the folders' names.
+    ASSERT_EQ(services.queued.size(), 2u);
     services.RunQueued();
     ASSERT_TRUE(zuitest::pumpUntil([&] { return pane.SearchTermSourcesLoaded(); }));
     const SearchTermSources read = pane.SearchTermSourcesNow();
@@ -283,6 +285,34 @@ TEST_F(DlgTextTest, TheSearchTermSourcesAreReadOnAWorkerAndAClosedPaneDropsThem)
     EXPECT_FALSE(read.groups[0].name.isEmpty());
     // The next read (started by that call) is under way when the pane goes.
     EXPECT_EQ(services.queued.size(), 1u);
+  }
+  services.RunQueued();
+  pump(5);
+  services.connection = nullptr;
+}
+
+// The context menu's folders are read on a worker, never on the window's
+// thread: a folder the session has just made is known once the read has run.
+TEST_F(DlgTextTest, TheFoldersOfTheContextMenuAreReadOnAWorker) {
+  services.deferred = true;
+  CComQIPtr<IZavConnection> connection(s_hits->Connection());
+  ASSERT_TRUE(connection);
+  services.connection = connection.get();
+  CComPtr<IZavRechercheAblage> folder; // made now: the connection must ask the server for the names again
+  LONG hidden = 0;
+  CComBSTR note;
+  ASSERT_EQ(connection->CreateRechercheAblage(CComBSTR(u"Textmappe"), CComBSTR(u"4711"), &hidden, &note, &folder), S_OK);
+  const long calls = s_hits->ServerCalls("r_GetAblageNamen");
+  {
+    CDlgText pane;
+    pane.SetTreffer(s_hits->Hits()[0].get(), true, 0, false, false);
+    EXPECT_EQ(s_hits->ServerCalls("r_GetAblageNamen"), calls) << "the server was asked on the UI thread";
+    EXPECT_FALSE(pane.FolderNameCache().Names());
+    ASSERT_TRUE(pane.FolderNameCache().IsReading());
+    services.RunQueued();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return pane.FolderNameCache().Names().has_value(); }));
+    EXPECT_TRUE(pane.FolderNameCache().Names()->contains(u"Textmappe"_qs));
+    EXPECT_GT(s_hits->ServerCalls("r_GetAblageNamen"), calls);
   }
   services.RunQueued();
   pump(5);

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <algorithm>
+
 namespace striptest {
 namespace {
 
@@ -244,6 +248,58 @@ TEST(Header, AFolderCallTheServerRefusesIsToldAndOpensNothing) {
   });
   EXPECT_EQ(boxes.shown().size(), 2u);
   EXPECT_FALSE(p.doc.FindSearchTabByTitle(QStringLiteral("Sport"), 5));
+}
+
+// A new folder tab of a name in use: the check and the replacement run on the
+// worker while the window goes on; the folder is deleted only when the user
+// agrees, and a refusal of the deletion is told once with the server's text.
+TEST(Header, ANewFolderTabOfANameInUseReplacesTheFolderOnTheWorkerOnlyWhenAgreed) {
+  struct Case {
+    const char* what;
+    int answer;
+    bool refused;
+    bool deleted, opened;
+  } cases[] = {{"agreed", IDYES, false, true, true}, {"refused", IDYES, true, false, false}, {"declined", IDNO, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zuitest::ScriptedMessageBoxes boxes;
+    Program p;
+    p.Open(0);
+    stubs::StubApp& app = p.services.app;
+    app.ablageNames = {QStringLiteral("Presse")};
+    app.holdFolderWork = true;
+    app.askedNameOk = true;
+    app.askedName = QStringLiteral("Presse");
+    zui::sendAppMessage(&p.header(), TAB_MSG_NEWTAB, static_cast<WPARAM>(-1), 5);
+    pump();
+    ASSERT_EQ(app.heldFolderWork.size(), 1u) << "the names are read on the worker";
+    EXPECT_TRUE(boxes.shown().empty());
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = true; });
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return answered; })) << "the window answers meanwhile";
+    boxes.answer(c.answer);
+    app.RunHeldFolderWork();
+    pump();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, zui::FormatText(zui::loadString(IDS_REPLACE_FOLDER), QStringLiteral("Presse")));
+    if (c.answer == IDYES) {
+      ASSERT_EQ(app.heldFolderWork.size(), 1u) << "the deletion runs on the worker";
+      EXPECT_FALSE(app.calls.contains(QStringLiteral("DeleteAblage Presse")));
+      if (c.refused) {
+        app.folderResult = E_FAIL;
+        boxes.answer(IDOK);
+      }
+      app.RunHeldFolderWork();
+      pump();
+    }
+    EXPECT_EQ(app.calls.contains(QStringLiteral("DeleteAblage Presse")), c.answer == IDYES);
+    EXPECT_EQ(std::find(app.ablageNames.begin(), app.ablageNames.end(), QStringLiteral("Presse")) == app.ablageNames.end(), c.deleted);
+    EXPECT_EQ(p.doc.FindSearchTabByTitle(QStringLiteral("Presse"), 5) != nullptr, c.opened);
+    EXPECT_EQ(boxes.shown().size(), c.refused ? 2u : 1u);
+    if (c.refused) {
+      EXPECT_EQ(boxes.shown().back().text, QStringLiteral("Ablage gesperrt"));
+    }
+  }
 }
 
 TEST(Header, GroupStatesOfTheMultiRowStripAreStored) {

@@ -242,12 +242,16 @@ TEST(TabGroup, NextKeyWrapsAndNextOfTypeMakesOnePass) {
   EXPECT_EQ(s.strip->GetSel(group), 1);
 }
 
+// The storage folders' names come from a worker: while it has not answered
+// the folder submenu holds a placeholder that does nothing, and the open
+// submenu fills with the folders when the answer comes.
 TEST(TabGroup, NewTabMenuGreysFullGroupsAndListsTheStorageFolders) {
   Strip s(true, 800, 40);
   CZavDoc doc;
-  s.strip->SetDocument(&doc);
   s.services.app.ablageNames = {QStringLiteral("Presse"), QStringLiteral("Wirtschaft")};
   s.services.app.allowedTypes[3] = false;
+  s.services.app.holdFolderWork = true;
+  s.strip->SetDocument(&doc); // reads the names
   s.Add(2, 0);
   doc.AddSearchTab(5, -1, QStringLiteral("Presse")); // also adds a header tab, unrelated to this strip
   QMenu menu;
@@ -259,7 +263,15 @@ TEST(TabGroup, NewTabMenuGreysFullGroupsAndListsTheStorageFolders) {
   EXPECT_FALSE(menu.actions()[2]->isEnabled()); // the one events tab is open
   QMenu* folders = menu.actions()[4]->menu();
   ASSERT_TRUE(folders);
-  ASSERT_EQ(folders->actions().size(), 4);
+  ASSERT_EQ(folders->actions().size(), 3);
+  EXPECT_EQ(folders->actions()[0]->text(), QString(QChar(0x2026)));
+  EXPECT_FALSE(folders->actions()[0]->isEnabled());
+  EXPECT_EQ(folders->actions()[2]->data().toUInt(), ID_NEW_ABLAGE);
+  ASSERT_EQ(s.services.app.heldFolderWork.size(), 1u) << "the menu waits for the read under way";
+  folders->popup(QPoint(0, 0));
+  s.services.app.RunHeldFolderWork();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return folders->actions().size() == 4; }));
+  folders->hide();
   EXPECT_FALSE(folders->actions()[0]->isEnabled()); // open already
   EXPECT_TRUE(folders->actions()[1]->isEnabled());
   EXPECT_EQ(folders->actions()[3]->data().toUInt(), ID_NEW_ABLAGE);

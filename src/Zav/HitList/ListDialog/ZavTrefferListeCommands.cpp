@@ -207,13 +207,20 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
     return true;
   }
   case Edition: ui.Enable(GetSelectedCount() == 1); return true;
-  case AddToFolderMenu: ui.Enable(ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt)); return true;
+  case AddToFolderMenu: {
+    const bool allowed = ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt);
+    if (allowed) FolderNameCache().Prefetch(Connection()); // read before the menu opens
+    ui.Enable(allowed);
+    return true;
+  }
   case Folder: ui.Enable(ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && InFolderPane(pane) && HasSelection()); return true;
   case NewFolder: ui.Enable(ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && HasSelection()); return true;
   case RemoveFromFolder: {
-    LONG folders = 0;
-    if (IZavConnection* connection = Connection()) connection->get_m_NrOfAblageNamen(&folders);
-    ui.Enable(pane == 5 && ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && folders > 0 && HasSelection());
+    // Off until the worker has read the folders' names; a failed read is tried again.
+    const bool allowed = pane == 5 && ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt);
+    if (allowed) FolderNameCache().Prefetch(Connection());
+    const std::optional<QStringList>& folders = FolderNameCache().Names();
+    ui.Enable(allowed && folders && !folders->isEmpty() && HasSelection());
     return true;
   }
   // A folder deletes from itself, a monitoring list moves into the completed folder; the task
@@ -386,7 +393,14 @@ void CZavTrefferListeDlg::ShowMutationMenu(IZavTreffer* hit, QPoint screen) {
 
 void CZavTrefferListeDlg::FillFolderMenu(QMenu& menu) {
   menu.clear();
-  for (const TLFolderEntry& entry : FillAblageMenu()) {
+  m_folderMenu = &menu;
+  const std::vector<TLFolderEntry> entries = FillAblageMenu();
+  // Before the names' first answer: a placeholder that does nothing, replaced when they come.
+  if (!FolderNameCache().Names()) {
+    menu.addAction(QString(QChar(0x2026)))->setEnabled(false);
+    menu.addSeparator();
+  }
+  for (const TLFolderEntry& entry : entries) {
     if (entry.beginGroup) menu.addSeparator();
     QAction* action = m_router->action(entry.id);
     action->setText(entry.caption);

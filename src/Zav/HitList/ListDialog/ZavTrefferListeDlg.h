@@ -21,9 +21,11 @@
 #include "HitList/PictureList/VollbildView.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLOwner.h"
+#include "app/procedures/FolderNameCache.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "uikit/AppMessage.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <atomic>
@@ -215,7 +217,12 @@ class CZavTrefferListeDlg : public QWidget,
   CRightToolBar* Toolbar2() const { return m_Toolbar2; }
   // The connection whose rights and folders the list offers (tests give
   // their own; else the application's).
+  // The folder names are read anew for another connection.
   void SetConnection(IZavConnection* connection);
+  // The storage folders' names the menus and command states read, fetched on a worker.
+  CFolderNameCache& FolderNameCache();
+  // Reads the folders' names on a worker unless known, before a menu needs them.
+  void PrefetchFolderNames();
   IZavConnection* Connection() const;
 
   // ----- selection and folders -----
@@ -605,6 +612,8 @@ class CZavTrefferListeDlg : public QWidget,
   CRightToolBar* m_Toolbar2 = nullptr;
   std::vector<TLToolbarItem> m_ToolbarItems;
   CComPtr<IZavConnection> m_connection;
+  std::unique_ptr<CFolderNameCache> m_folderNames;
+  QPointer<QMenu> m_folderMenu; // the folder menu last filled: refilled while open when the names come
   CComPtr<IZavNevoConnection> m_nevoConnection;
   std::vector<QString> m_aAblageNames;
   std::vector<QString> m_aRecipientNames;

@@ -76,14 +76,13 @@ std::vector<TLFolderEntry> CZavTrefferListeDlg::FillAblageMenu() {
   m_aAblageNames.clear();
   IZavConnection* connection = Connection();
   if (!connection) zav::com::Check(E_POINTER);
-  LONG count = 0;
-  zav::com::Check(connection->get_m_NrOfAblageNamen(&count));
+  // The names as the worker last read them (the new folder alone before the
+  // first answer); each opening reads them again, so a folder made or renamed
+  // elsewhere shows as soon as that answer has come.
   std::vector<QString> names;
-  for (LONG i = 0; i < std::min<LONG>(count, tlcmd::kMaxNames); ++i) {
-    CComBSTR name;
-    zav::com::Check(connection->get_m_AblageNamen(i, &name));
-    names.push_back(TextOfBstr(name));
-  }
+  if (const std::optional<QStringList>& known = FolderNameCache().Names())
+    for (const QString& name : known->mid(0, tlcmd::kMaxNames)) names.push_back(name);
+  FolderNameCache().Refresh(connection);
   std::vector<TLFolderEntry> entries = AblageMenuEntries(names, GetRechercheType() == 5 ? m_strShownFolder : QString());
   for (const TLFolderEntry& entry : entries)
     if (entry.id != tlcmd::NewFolder) m_aAblageNames.push_back(entry.caption);
@@ -230,6 +229,7 @@ void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder) {
       zui::WaitCursor wait;
       zav::com::Check(suche->DoSaveAblageTrefferList(CComBSTR(CString(folder.toStdU16String()))));
     });
+    FolderNameCache().Refresh(Connection()); // the save may have made the folder
   }
   if (HitListSettings().GetOption(kOptionOpenFolderTab) != 0)
     if (CZavApp* app = theAppPtr()) app->OpenAblageTab(CString(folder.toStdU16String()));
@@ -277,6 +277,13 @@ bool CZavTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {
 }
 
 LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
+  bool changed = false;
+  if (FolderNameCache().Take(message, &changed)) {
+    // A folder menu still open shows the names that have come in place of its placeholder.
+    if (changed && m_folderMenu && m_folderMenu->isVisible()) FillFolderMenu(*m_folderMenu);
+    if (m_router) m_router->updateActions(); // the commands that wait for the names
+    return 1;
+  }
   switch (message.message) {
   case WM_TL_FOLDERLIST: {
     auto* entries = reinterpret_cast<std::vector<TLFolderEntry>*>(message.wParam);

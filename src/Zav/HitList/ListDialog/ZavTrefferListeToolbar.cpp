@@ -2,6 +2,7 @@
 // mode from the commands its rule lists, laid out at the right edge with the
 // shown presentation in the rest.
 #include "CommandBars/RightToolBar.h"
+#include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QThreadPool>
 #include <QToolButton>
 
 #include <mutex>
@@ -35,7 +37,28 @@ void RegisterListToolbar() {
 
 } // namespace
 
-void CZavTrefferListeDlg::SetConnection(IZavConnection* connection) { m_connection = connection; }
+void CZavTrefferListeDlg::SetConnection(IZavConnection* connection) {
+  if (m_connection == connection) return;
+  m_connection = connection;
+  // Another connection's folders: read for it before a menu needs them.
+  FolderNameCache().Forget();
+  PrefetchFolderNames();
+}
+
+CFolderNameCache& CZavTrefferListeDlg::FolderNameCache() {
+  if (!m_folderNames)
+    m_folderNames = std::make_unique<CFolderNameCache>(zui::windowId(this), WM_TL_FOLDERNAMES, [](std::function<void()> job) {
+      if (CAppThreadHandler* threads = HitListThreads())
+        return threads->AddReleasedThread(std::move(job), false, kThreadFolderNames) != 0;
+      QThreadPool::globalInstance()->start(std::move(job));
+      return true;
+    });
+  return *m_folderNames;
+}
+
+void CZavTrefferListeDlg::PrefetchFolderNames() {
+  if (ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt)) FolderNameCache().Prefetch(Connection());
+}
 
 IZavConnection* CZavTrefferListeDlg::Connection() const {
   if (m_connection) return m_connection;

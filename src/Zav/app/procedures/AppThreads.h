@@ -22,4 +22,5 @@ enum AppThreadKey : int {
   kThreadHitPictures = 16,    // the pictures a hit list's gallery and film rows fetch
   kThreadHitOutput = 17,      // the texts a hit list's HTML save or copy reads, and the page it writes
   kThreadDragDownload = 18,   // an attachment a drag writes into its drop file
+  kThreadFolderNames = 19,    // the storage folders' names a window's menus read
 };

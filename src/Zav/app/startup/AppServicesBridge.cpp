@@ -3,6 +3,7 @@
 #include "Controls/pictures/DibPainter.h"
 #include "Controls/common/Hyperlink.h"
 #include "app/helpers/MiddlewareInterfaces.h"
+#include "app/procedures/AppThreads.h"
 #include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "app/helpers/RechercheTitle.h"
@@ -119,6 +120,31 @@ std::vector<QString> CAppServices::AblageNames() {
     names.push_back(ToQString(name));
   }
   return names;
+}
+
+std::function<std::vector<QString>()> CAppServices::AblageNamesJob() {
+  CComPtr<IZavConnection> connection(m_app.Connection());
+  if (!connection) return {};
+  return [connection] {
+    std::vector<QString> names;
+    const LONG count = LongOf(connection, &IZavConnection::get_m_NrOfAblageNamen);
+    for (LONG i = 0; i < count; ++i) {
+      CComBSTR name;
+      zav::com::Check(connection->get_m_AblageNamen(i, &name));
+      names.push_back(ToQString(name));
+    }
+    return names;
+  };
+}
+
+std::function<void()> CAppServices::DeleteAblageJob(const QString& name) {
+  CComPtr<IZavConnection> connection(m_app.Connection());
+  if (!connection) return {};
+  return [connection, name = ToCString(name)] { zav::com::Check(connection->DeleteAblage(CComBSTR(name))); };
+}
+
+bool CAppServices::RunFolderWork(std::function<void()> job) {
+  return m_app.SearchThreads().AddReleasedThread(std::move(job), false, kThreadFolderNames) != 0;
 }
 
 bool CAppServices::AskAblageName(QWidget* parent, QString& name, const QString& caption,

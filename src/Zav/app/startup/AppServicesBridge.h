@@ -41,6 +41,9 @@ class CAppServices : public CDefaultAppServices {
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;
   void DeleteAblage(const QString& name) override;
   std::vector<QString> AblageNames() override;
+  std::function<std::vector<QString>()> AblageNamesJob() override;
+  std::function<void()> DeleteAblageJob(const QString& name) override;
+  bool RunFolderWork(std::function<void()> job) override;
   // A new search session of the kind for the cost centre (the document keeps it).
   SearchRef CreateRecherche(SessionKind kind, const QString& costCentre) override;
   QString CostCentreOf(IUnknown* session) override;

@@ -277,6 +277,7 @@ TEST_F(FolderTabsTest, TheLayoutsShareTheListsAndTheHeaderAndKeepTheirSplittersP
 // handed to both layouts, and a folder that goes takes its frame set along.
 TEST_F(FolderTabsTest, TheWindowShowsEachFolderThroughItsFrameSetAndItsFactorysPanes) {
   Create(u"Politik"_qs);
+  Create(u"Sport"_qs);
   CFrameWndNevo& nevo = Open();
   CNevoView* view = nevo.View();
   ASSERT_TRUE(view);
@@ -308,8 +309,13 @@ TEST_F(FolderTabsTest, TheWindowShowsEachFolderThroughItsFrameSetAndItsFactorysP
   EXPECT_EQ(view->Current(), inbox) << "the inbox's frame set is kept";
   EXPECT_EQ(nevo.ShownLists(), lists);
 
-  // The folder is deleted on the server: its frame set goes with its page.
-  QPointer<QWidget> namedList = named->Pane(CNevoDialogFactory::kMainList);
+  // A folder is deleted on the server: its frame set goes with its page;
+  // the folder after it keeps its place, its frame set and its panes.
+  nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(4));
+  CNevoFrameSet* sport = view->GetFolderFrameSet(4);
+  ASSERT_TRUE(sport);
+  QPointer<QWidget> politikList = named->Pane(CNevoDialogFactory::kMainList);
+  QPointer<QWidget> sportList = sport->Pane(CNevoDialogFactory::kMainList);
   CComPtr<IZavNevoConnection> connection = session.Connection();
   auto deleted = std::make_shared<std::atomic<bool>>(false);
   ASSERT_TRUE(session.Jobs().Post([connection, deleted] {
@@ -318,9 +324,15 @@ TEST_F(FolderTabsTest, TheWindowShowsEachFolderThroughItsFrameSetAndItsFactorysP
   }));
   ASSERT_TRUE(zuitest::pumpUntil([&] { return deleted->load(); }, 30000));
   nevo.ReloadFolders();
+  EXPECT_FALSE(politikList);
   EXPECT_EQ(view->GetFolderFrameSet(3), nullptr);
-  EXPECT_FALSE(namedList);
-  EXPECT_TRUE(nevo.Tabs()) << "the header stays";
+  EXPECT_EQ(view->Current(), sport) << "Sport stays on view";
+  EXPECT_TRUE(sportList);
+  EXPECT_EQ(nevo.ShownLists().size(), 1u);
+  EXPECT_TRUE(view->ShownRoot()->isAncestorOf(nevo.Tabs())) << "the header stays, in the page on view";
+  nevo.Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(view->Current(), inbox);
+  EXPECT_TRUE(view->ShownRoot()->isAncestorOf(nevo.Tabs()));
 }
 
 // The Kiv edition holds the message text below an empty pane, folded away,

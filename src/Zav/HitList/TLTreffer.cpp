@@ -90,7 +90,14 @@ bool CTLTreffer::SetPinned(bool pinned) {
 
 bool CTLTreffer::UpdateRead() {
   const bool before = IsRead();
-  if (m_loaded && m_hit) SetFlag(kRowRead, ReadTrefferRead(m_hit));
+  if (!m_loaded || !m_hit) return before;
+  try {
+    SetFlag(kRowRead, ReadTrefferRead(m_hit));
+  } catch (const _com_error&) {
+    // The row's hit can no longer answer (its search was let go while the
+    // row was still live, as when a filter closes): the row keeps its mark
+    // until it is loaded again, and selecting it stays harmless.
+  }
   return before;
 }
 

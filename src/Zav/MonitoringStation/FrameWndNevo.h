@@ -428,6 +428,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void ApplyFilter(LONG pageFolder, IZavSuche* first, IZavSuche* second);
   // The list the text steps through follows the focus among the page's lists.
   void FollowFocus(QWidget* now);
+  // The page goes: its lists let go of their searches, its frame set of its panes.
+  std::vector<Page>::iterator DropPage(std::vector<Page>::iterator page);
   std::vector<Page> m_pageList;
   bool m_rebuildingTabs = false;
   QString m_ownedStationsText;

@@ -174,11 +174,15 @@ void CFrameWndNevo::DropPagesOf(const std::vector<Folder>& folders) {
       ++page;
       continue;
     }
-    for (NevoListPane& pane : page->panes) pane.pane->SetSuche(nullptr, nullptr, 0, nullptr, QString());
-    // The frame set gives its panes back; the shared header stays the view's.
-    if (m_view) m_view->DropFolder(page->folder);
-    page = m_pageList.erase(page);
+    page = DropPage(page);
   }
+}
+
+std::vector<CFrameWndNevo::Page>::iterator CFrameWndNevo::DropPage(std::vector<Page>::iterator page) {
+  for (NevoListPane& pane : page->panes) pane.pane->SetSuche(nullptr, nullptr, 0, nullptr, QString());
+  // The frame set gives its panes back; the shared header stays the view's.
+  if (m_view) m_view->DropFolder(page->folder);
+  return m_pageList.erase(page);
 }
 
 CFrameWndNevo::Page* CFrameWndNevo::PageOfFolder(LONG folder) {
@@ -209,9 +213,7 @@ void CFrameWndNevo::ShowTabPage(int tab) {
   Page* page = PageOfFolder(shown.front()->index);
   if (page && page->lists != lists) {
     // The folder's place now shows other lists: its page is made anew.
-    for (NevoListPane& pane : page->panes) pane.pane->SetSuche(nullptr, nullptr, 0, nullptr, QString());
-    m_view->DropFolder(page->folder);
-    m_pageList.erase(m_pageList.begin() + (page - m_pageList.data()));
+    DropPage(m_pageList.begin() + (page - m_pageList.data()));
     page = nullptr;
   }
   if (!page) {

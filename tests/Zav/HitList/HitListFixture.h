@@ -39,8 +39,10 @@ class CFakeTreffer : public CComObjectRootEx<CComMultiThreadModel>, public CTref
   HRESULT IsImageChainPossible(LONG*) override { return E_NOTIMPL; }
   HRESULT DoSucheBilderKette(LONG, IZavSuche**) override { return E_NOTIMPL; }
   HRESULT get_m_NevoNote(BSTR* out) override { return Text(note, out); }
+  HRESULT get_m_Gelesen(LONG* out) override { return SUCCEEDED(readResult) ? Number(0, out) : readResult; }
 
   QString title;
+  HRESULT readResult = E_NOTIMPL; // E_FAIL: a hit whose search was let go
   QString key;
   QString note;
 

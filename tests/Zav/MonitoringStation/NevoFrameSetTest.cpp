@@ -2,6 +2,9 @@
 // and shared by both layouts, which are new for every layout, and where each
 // layout places the panes, in both editions.
 #include "MonitoringStation/NevoFrameSet.h"
+#include "MonitoringStation/NevoView.h"
+
+#include "support/UiTest.h"
 
 #include <QPointer>
 #include <QSplitter>
@@ -190,6 +193,58 @@ TEST(NevoFrameSetTest, BothLayoutsHoldTheSamePanesInSplittersOfTheirOwn) {
   ASSERT_TRUE(named.Attach(1));
   EXPECT_EQ(named.Splitter(1, F::kListsSplitter)->count(), 1);
   EXPECT_EQ(named.HolderOf(1, F::kNewList), nullptr);
+}
+
+// The view shows one frame set at a time: the header moves into the one on
+// view and waits in the view when a frame set goes; a kind of frame set takes
+// the splitters the last of its kind left in that layout.
+TEST(NevoViewTest, TheHeaderFollowsTheFolderOnViewAndEachKindKeepsItsSplitters) {
+  auto header = std::make_unique<QWidget>();
+  QPointer<QWidget> headerWatch(header.get());
+  CNevoView view(header.release(), false, [](int folder, int frameId) -> QWidget* {
+    if (frameId == F::kNewList && folder > 1) return nullptr;
+    return new QWidget;
+  });
+  view.resize(800, 600);
+  view.show();
+  view.SetLayoutMode(1); // "Standard": the lists beside the text in 772
+  ASSERT_TRUE(view.ShowFolder(3));
+  CNevoFrameSet* first = view.Current();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->hasOwnList);
+  EXPECT_TRUE(view.ShownRoot()->isAncestorOf(headerWatch));
+  QSplitter* recherche = first->Splitter(1, F::kRechercheSplitter);
+  ASSERT_TRUE(recherche);
+  zuitest::pump(20);
+  recherche->setSizes({600, 150});
+  zuitest::pump(20);
+  const int listsWidth = recherche->sizes().value(0);
+  ASSERT_GT(listsWidth, 500);
+
+  view.SaveAllSplitterStates();
+  const auto shownListsWidth = [&] {
+    zuitest::pump(20);
+    return view.Current()->Splitter(1, F::kRechercheSplitter)->sizes().value(0);
+  };
+  ASSERT_TRUE(view.ShowFolder(4));
+  EXPECT_NEAR(shownListsWidth(), listsWidth, 2) << "a named folder as the last one left it";
+  ASSERT_TRUE(view.ShowFolder(0));
+  EXPECT_LT(shownListsWidth(), 500) << "the inbox is another kind";
+  EXPECT_FALSE(view.Current()->hasOwnList);
+  EXPECT_TRUE(view.ShownRoot()->isAncestorOf(headerWatch));
+
+  view.DropFolder(0);
+  EXPECT_EQ(view.Current(), nullptr);
+  ASSERT_TRUE(headerWatch) << "the header outlives the frame set";
+  EXPECT_EQ(headerWatch->parentWidget(), &view);
+  EXPECT_TRUE(headerWatch->isHidden());
+  EXPECT_EQ(view.Folders(), (std::vector<int>{3, 4}));
+  ASSERT_TRUE(view.ShowFolder(3));
+  EXPECT_EQ(view.Current(), first) << "kept while its folder is there";
+  EXPECT_TRUE(view.ShownRoot()->isAncestorOf(headerWatch));
+  view.OnFrameDestroy();
+  EXPECT_TRUE(view.Folders().empty());
+  EXPECT_EQ(headerWatch->parentWidget(), &view);
 }
 
 } // namespace

@@ -19,6 +19,15 @@ constexpr UINT kImageLists[] = {272, 256, 257, 258, 259, 260, 268, 264, 261, 184
 
 } // namespace
 
+std::vector<int> ListZoomFontIds(bool withHeader, bool stationFonts) {
+  const std::vector<int> program = withHeader ? std::vector<int>{7, 6} : std::vector<int>{3, 5};
+  if (!stationFonts) return program;
+  std::vector<int> station;
+  for (int id : program)
+    if (MapNevoFontId(id) != id) station.push_back(MapNevoFontId(id));
+  return station;
+}
+
 int FormatterFontId(TLFormatterRole role) {
   static constexpr int kIds[kFormatterCount] = {6, 7, 5, 3, 4, 1};
   return kIds[role];

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <map>
+#include <vector>
 
 class CTLTreffer;
 class QPainter;
@@ -25,6 +26,13 @@ enum TLFormatterRole : int {
   kFormatterRichText = 5,
   kFormatterCount = 6,
 };
+
+// The fonts a zoom of a list changes (Ctrl+wheel): its column layout's two
+// fonts (withHeader) or its block layout's title and cell fonts. A list of
+// the station's own (stationFonts) zooms the station's fonts only: its column
+// fonts are the station's counterparts (9 and 10), and its block fonts, which
+// are the program's, are left as they are.
+std::vector<int> ListZoomFontIds(bool withHeader, bool stationFonts);
 
 // The font option of each formatter: the list-info and list-title fonts of
 // the column layout, the header, title and preview fonts of the block layout.

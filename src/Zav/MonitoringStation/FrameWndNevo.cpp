@@ -6,6 +6,7 @@
 #include "MonitoringStation/MonitoringResources.h"
 #include "MonitoringStation/NevoFrameCommon.h"
 #include "MonitoringStation/NevoTabGroup.h"
+#include "MonitoringStation/NevoView.h"
 
 #include "Alarms/AlarmSound.h"
 #include "Dialogs/MessageCheckWnd.h"
@@ -60,7 +61,11 @@ CFrameWndNevo::CFrameWndNevo(CNevoSession& session, NevoFrameHost host, const Ne
 }
 
 // The focus leaves the panes while they go: the window no longer follows it.
-CFrameWndNevo::~CFrameWndNevo() { disconnect(m_focusWatch); }
+CFrameWndNevo::~CFrameWndNevo() {
+  disconnect(m_focusWatch);
+  // The panes go before the pages that hold their lookup trees.
+  if (m_view) m_view->OnFrameDestroy();
+}
 
 QString CFrameWndNevo::Branded(UINT id) const { return zui::loadString(id); }
 
@@ -124,13 +129,12 @@ void CFrameWndNevo::CreateBars() {
   m_bar->CreateButtons();
 
   // The folder pages; the header with the folder tabs moves into the page on view.
-  m_layoutMode = m_host.getOption && m_host.getOption(kOptLayoutMode) == 1 ? 1 : 0;
-  m_pages = new QStackedWidget(this);
-  m_pages->setObjectName(QStringLiteral("nevoPages"));
-  m_tabs = new CNevoTabGroupDlg(m_pages);
+  // The view's frame sets make their panes through the window, which knows the station.
+  m_tabs = new CNevoTabGroupDlg(nullptr);
   m_tabs->SetOptionReader([this](int id) { return NevoOption(id); });
-  m_tabs->hide();
-  setCentralWidget(m_pages);
+  m_view = new CNevoView(m_tabs, kiv, [this](int folder, int frameId) { return MakePagePane(folder, frameId); }, this);
+  m_view->SetLayoutMode(m_host.getOption && m_host.getOption(kOptLayoutMode) == 1 ? 1 : 0);
+  setCentralWidget(m_view);
 
   QString title = Branded(kiv ? IDS_TITLE_KIV : IDS_TITLE);
   if (!m_description.isEmpty()) title += QStringLiteral(" - ") + m_description;
@@ -335,8 +339,9 @@ void CFrameWndNevo::closeEvent(QCloseEvent* event) {
 
 bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize)
-    for (Page& page : m_pageList)
-      if (!page.sized && watched == page.widget && page.widget->height() > 0) SizePage(page); // once it has its height
+    if (Page* page = ShownPage(); page && !page->sized && m_view && watched == m_view->ShownRoot() &&
+                                  m_view->ShownRoot()->height() > 0)
+      SizePage(*page); // once it has its height
   // Ctrl+Tab and Ctrl+Shift+Tab step through the folder tabs from anywhere in the window.
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -546,7 +551,7 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
     case ID_LAYOUT_STANDARD:
     case ID_LAYOUT_REDAKTION:
       ui.Enable(m_session.Connection() != nullptr);
-      ui.SetRadio(m_layoutMode == (ui.m_nID == ID_LAYOUT_STANDARD ? 1 : 0));
+      ui.SetRadio(LayoutMode() == (ui.m_nID == ID_LAYOUT_STANDARD ? 1 : 0));
       return true;
     case ID_FIND:
     case ID_FIND_NEXT: ui.Enable(ActiveListPane() != nullptr && (ui.m_nID == ID_FIND_NEXT || !m_findDialog)); return true;

@@ -7,7 +7,7 @@
 #include "MonitoringStation/FolderWatch.h"
 #include "MonitoringStation/Lists/NevoAlarm.h"
 #include "MonitoringStation/Lists/NevoListPane.h"
-#include "MonitoringStation/NevoLayoutRule.h"
+#include "MonitoringStation/NevoPageFrames.h"
 #include "MonitoringStation/NevoSession.h"
 #include "MonitoringStation/Editorial/ZorbFolderFilter.h"
 #include "Send/NevoReceiver.h"
@@ -44,7 +44,8 @@ class CDlgText;
 class CDlgNevoFilter;
 struct AblageManagerServices;
 class CDlgAblageManager;
-class CNevoPageFrames;
+class CNevoView;
+class CNevoFrameSet;
 class CUserSettingsStore;
 class INevoButtonSettings;
 struct NevoReceiver;
@@ -246,12 +247,14 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   CDlgNevoFilter* ShownFilter() const;
   // The message text of the tab on view; null when no page shows.
   CDlgText* ShownText() const;
-  QStackedWidget* Pages() const { return m_pages; }
+  QStackedWidget* Pages() const;
+  // The view with the folders' frame sets; the page on view is its current one.
+  CNevoView* View() const { return m_view; }
   // The pane layout: 1 "Standard" (the lists beside the message text), 0
   // "Redaktion" (everything stacked). The lists stay the same panes with
   // their searches and selections; each kind of folder page (1 the inbox,
   // 2 a named folder, 3 the completed list) keeps its splitters per layout.
-  int LayoutMode() const { return m_layoutMode; }
+  int LayoutMode() const;
   void SwitchLayout(int mode);
   // The page's splitters of the tab on view: the lists (771) and the
   // lists beside or above the rest (772); null when no page shows.
@@ -361,6 +364,9 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // one count, one relabel, one alarm job per folder.
   void TakeArrivals();
   void ShowTabPage(int tab);
+  // A pane of a folder's frame set, made when its layout first needs it
+  // (null: the folder's page has none of that kind).
+  QWidget* MakePagePane(LONG folder, int frameId);
   void DropPagesOf(const std::vector<Folder>& folders);
   void Rewatch();
   void OnFolderChange(zui::AppMessage& message);
@@ -399,41 +405,39 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   QDockWidget* m_dock = nullptr;
   CNevoDlgBar* m_bar = nullptr;
   CNevoTabGroupDlg* m_tabs = nullptr;
-  QStackedWidget* m_pages = nullptr;
+  CNevoView* m_view = nullptr;
   std::vector<Folder> m_folders;              // as the last reload read them
-  // A tab's page: the lists it shows and their panes, kept while the folders are there.
+  // A tab's page: the lists it shows and their panes, kept while the folders
+  // are there. Its windows are the view's frame set of its first folder.
   struct Page {
+    LONG folder = -1;                 // the frame set's folder index: the first folder shown
     std::vector<IZavSuche*> lists;
-    QWidget* widget = nullptr;        // the root: the header above the rest
-    QSplitter* recherche = nullptr;   // 772
-    QSplitter* listSplit = nullptr;   // 771
+    std::vector<const Folder*> shown; // while the page is being made
+    // How the lists and the text find one another; it goes after the panes
+    // (the frame set is dropped before the page).
+    std::unique_ptr<CNevoPageFrames> frames;
     std::vector<NevoListPane> panes;  // in folder order (the inbox: new messages, inbox)
     CDlgText* text = nullptr;         // the message text beside the lists (144)
-    // The Kiv edition's splitter round the text (779), an empty pane (1112) folded away above it.
-    QSplitter* textClip = nullptr;
     CDlgNevoFilter* filter = nullptr; // narrows the page's lists for a while (1024)
-    // How the lists and the text find one another; owned by the root widget's
-    // holder, which goes after the panes.
-    CNevoPageFrames* frames = nullptr;
     int kind = 1;                     // 1 the inbox, 2 a named folder, 3 the completed list
     int mode = -1;                    // the layout it is arranged in
-    NevoArrangement arrangement;      // where its panes stand in that layout
     bool sized = true;                // the new messages' share is set
   };
+  QWidget* MakePageList(Page& page, const Folder& folder);
+  // The page's frame set in the view, null when it has none.
+  CNevoFrameSet* FrameSetOf(const Page& page) const;
   void ArrangePage(Page& page, int mode);
-  void KeepSplitterStates(const Page& page);
-  // The splitters holding the new messages and the message text in the page's layout.
-  static QSplitter* NewListHolder(const Page& page);
-  static QSplitter* TextHolder(const Page& page);
   // The page's first sizes: the new messages a third, the text half of its place.
   void SizePage(Page& page);
   Page* ShownPage();
   const Page* ShownPage() const;
-  void PlaceHeader(Page& page);
+  Page* PageOfFolder(LONG folder);
   // The filter's results to the page's lists, or (both null) their own searches back.
-  void ApplyFilter(QWidget* pageWidget, IZavSuche* first, IZavSuche* second);
+  void ApplyFilter(LONG pageFolder, IZavSuche* first, IZavSuche* second);
   // The list the text steps through follows the focus among the page's lists.
   void FollowFocus(QWidget* now);
+  // The page goes: its lists let go of their searches, its frame set of its panes.
+  std::vector<Page>::iterator DropPage(std::vector<Page>::iterator page);
   std::vector<Page> m_pageList;
   bool m_rebuildingTabs = false;
   QString m_ownedStationsText;
@@ -447,9 +451,6 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool m_ctrlAloneArmed = false;
   unsigned m_generation = 1;
   std::unique_ptr<CFolderWatch> m_watch;
-  int m_layoutMode = 0;
-  // The splitter states (771, 772) by page kind and layout.
-  std::map<std::pair<int, int>, std::pair<QByteArray, QByteArray>> m_splitterStates;
   int m_pendingBeeps = 0;
   int m_beepTimer = 0;
   std::unique_ptr<CAlarmSound> m_sound;

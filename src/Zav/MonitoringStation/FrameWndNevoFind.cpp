@@ -10,22 +10,19 @@
 // The station's find dialog and its finds in the lists.
 
 CZavDialogBase* CFrameWndNevo::ActiveListPane() const {
-  if (!m_pages) return nullptr;
+  const Page* page = ShownPage();
+  if (!page || page->panes.empty()) return nullptr;
   QWidget* focus = QApplication::focusWidget();
-  for (const Page& page : m_pageList) {
-    if (page.widget != m_pages->currentWidget() || page.panes.empty()) continue;
-    for (const NevoListPane& pane : page.panes)
-      if (focus && (focus == pane.widget || pane.widget->isAncestorOf(focus))) {
-        m_lastActivePane = pane.widget;
-        return dynamic_cast<CZavDialogBase*>(pane.widget);
-      }
-    // The keyboard is elsewhere (the editorial folder list, a dialog): the
-    // page's list that had it last is still the one the user works in.
-    for (const NevoListPane& pane : page.panes)
-      if (m_lastActivePane && pane.widget == m_lastActivePane.data()) return dynamic_cast<CZavDialogBase*>(pane.widget);
-    return dynamic_cast<CZavDialogBase*>(page.panes.back().widget); // the inbox, below the new messages
-  }
-  return nullptr;
+  for (const NevoListPane& pane : page->panes)
+    if (focus && (focus == pane.widget || pane.widget->isAncestorOf(focus))) {
+      m_lastActivePane = pane.widget;
+      return dynamic_cast<CZavDialogBase*>(pane.widget);
+    }
+  // The keyboard is elsewhere (the editorial folder list, a dialog): the
+  // page's list that had it last is still the one the user works in.
+  for (const NevoListPane& pane : page->panes)
+    if (m_lastActivePane && pane.widget == m_lastActivePane.data()) return dynamic_cast<CZavDialogBase*>(pane.widget);
+  return dynamic_cast<CZavDialogBase*>(page->panes.back().widget); // the inbox, below the new messages
 }
 
 void CFrameWndNevo::OpenFindDialog() {

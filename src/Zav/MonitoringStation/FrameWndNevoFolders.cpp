@@ -6,7 +6,7 @@
 #include "MonitoringStation/DlgNevoFilter.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/NevoPageFrames.h"
-#include "MonitoringStation/NevoLayoutRule.h"
+#include "MonitoringStation/NevoView.h"
 
 #include "Dialogs/AblageDialogs.h"
 #include "HitList/DlgList.h"
@@ -43,13 +43,6 @@ constexpr int kSendFolderCaller = 7; // the send of a whole folder, not of a sel
 constexpr int kListFrame = 143;     // the list the text steps through
 constexpr int kMainListFrame = 1018;
 constexpr int kNewListFrame = 1019;
-
-// Holds a page's lookup tree as a child of the page.
-class CNevoPageFramesHolder : public QObject {
- public:
-  using QObject::QObject;
-  CNevoPageFrames frames;
-};
 
 } // namespace
 
@@ -184,19 +177,33 @@ void CFrameWndNevo::DropPagesOf(const std::vector<Folder>& folders) {
       ++page;
       continue;
     }
-    for (NevoListPane& pane : page->panes) pane.pane->SetSuche(nullptr, nullptr, 0, nullptr, QString());
-    // The header is shared by every page: it leaves the page before the page goes.
-    if (m_tabs && page->widget->isAncestorOf(m_tabs)) {
-      m_tabs->hide();
-      m_tabs->setParent(m_pages);
-    }
-    delete page->widget;
-    page = m_pageList.erase(page);
+    page = DropPage(page);
   }
 }
 
+std::vector<CFrameWndNevo::Page>::iterator CFrameWndNevo::DropPage(std::vector<Page>::iterator page) {
+  for (NevoListPane& pane : page->panes) pane.pane->SetSuche(nullptr, nullptr, 0, nullptr, QString());
+  // The frame set gives its panes back; the shared header stays the view's.
+  if (m_view) m_view->DropFolder(page->folder);
+  return m_pageList.erase(page);
+}
+
+CFrameWndNevo::Page* CFrameWndNevo::PageOfFolder(LONG folder) {
+  for (Page& page : m_pageList)
+    if (page.folder == folder) return &page;
+  return nullptr;
+}
+
+CNevoFrameSet* CFrameWndNevo::FrameSetOf(const Page& page) const {
+  return m_view ? m_view->GetFolderFrameSet(page.folder) : nullptr;
+}
+
+QStackedWidget* CFrameWndNevo::Pages() const { return m_view; }
+
+int CFrameWndNevo::LayoutMode() const { return m_view ? m_view->LayoutMode() : 0; }
+
 void CFrameWndNevo::ShowTabPage(int tab) {
-  if (!m_pages) return;
+  if (!m_view) return;
   std::vector<IZavSuche*> lists;
   std::vector<const Folder*> shown;
   for (LONG index : FoldersOfTab(tab))
@@ -206,263 +213,213 @@ void CFrameWndNevo::ShowTabPage(int tab) {
         shown.push_back(&folder);
       }
   if (lists.empty()) return;
-  for (Page& page : m_pageList)
-    if (page.lists == lists) {
-      if (page.mode != m_layoutMode) ArrangePage(page, m_layoutMode);
-      PlaceHeader(page);
-      m_pages->setCurrentWidget(page.widget);
-      return;
-    }
-  // The tab shows for the first time: its lists are made and given their folders.
-  Page page;
-  page.lists = lists;
-  page.kind = shown.size() > 1 ? 1 : shown.front()->index == kCompletedFolder ? 3 : 2;
-  auto* root = new QSplitter(Qt::Vertical, m_pages);
-  root->setObjectName(QStringLiteral("nevoPage"));
-  root->setChildrenCollapsible(false);
-  root->setHandleWidth(0); // the header's height is fixed
-  page.recherche = new QSplitter(root);
-  page.recherche->setObjectName(QStringLiteral("DlgIdNevoSplRecherche"));
-  page.recherche->setChildrenCollapsible(false);
-  page.listSplit = new QSplitter(Qt::Vertical, page.recherche);
-  page.listSplit->setObjectName(QStringLiteral("DlgIdNevoSplLists"));
-  page.listSplit->setChildrenCollapsible(false);
-  root->addWidget(page.recherche);
-  // The filter pane above the lists: it searches the page's first folder
-  // (the inbox page: the new messages, and the inbox with them).
-  {
-    NevoFilterHost filter;
-    filter.station = m_session.Connection();
-    filter.jobs = &m_session.Jobs();
-    const LONG first = shown.front()->index;
-    filter.folder = [first] { return first; };
-    std::vector<CComPtr<IZavSuche>> own;
-    std::vector<LONG> folders;
-    for (const Folder* folder : shown) {
-      own.emplace_back(folder->list);
-      folders.push_back(folder->index);
-    }
-    filter.ownSearches = [own] { return own; };
-    filter.apply = [this, root](IZavSuche* found, IZavSuche* other) { ApplyFilter(root, found, other); };
-    filter.activeChanged = [this, folders](bool active) {
-      if (m_tabs)
-        for (LONG folder : folders) m_tabs->SetFiltered(folder, active);
-    };
-    page.filter = new CDlgNevoFilter(std::move(filter), root);
-    root->insertWidget(root->indexOf(page.recherche), page.filter);
+  Page* page = PageOfFolder(shown.front()->index);
+  if (page && page->lists != lists) {
+    // The folder's place now shows other lists: its page is made anew.
+    DropPage(m_pageList.begin() + (page - m_pageList.data()));
+    page = nullptr;
   }
-  // Made after the panes' splitter, so it goes after them with the page.
-  auto* holder = new CNevoPageFramesHolder(root);
-  page.frames = &holder->frames;
-  for (const Folder* folder : shown) {
-    NevoListPane pane = m_host.makeList ? m_host.makeList(page.listSplit, m_session.Connection(), &m_session.Jobs())
-                                        : MakeNevoHitList(page.listSplit, m_session.Connection(), &m_session.Jobs(), folder->index);
-    if (!pane.widget || !pane.pane) continue;
-    pane.widget->setObjectName(QStringLiteral("nevoList%1").arg(folder->index));
-    if (auto* station = dynamic_cast<CDlgNevoListNew*>(pane.widget))
-      station->SetFolder(folder->index, [this](int id) { return NevoOption(id); });
-    // Its tool bar folds what does not fit: two lists share a page of the default window.
-    pane.widget->setMinimumHeight(kListMinHeight);
-    page.listSplit->addWidget(pane.widget);
-    pane.widget->show();
-    pane.pane->SetSuche(folder->list, nullptr, 0, nullptr, folder->name);
-    // The list's "Senden an..." is the station's send dialog: it loads its
-    // recipients on the runner, and its OK sends this list's selection.
-    if (auto* list = dynamic_cast<CDlgList*>(pane.widget)) {
-      QPointer<QWidget> asking(pane.widget);
-      list->ListDialog().runSendDialog = [this, asking](CSendData& record, bool, int callerKind) {
-        if (callerKind != kSendFolderCaller && asking) OpenSendDialog(record, asking);
-        return false; // the station's dialog sends by itself
-      };
-    }
-    page.panes.push_back(pane);
+  if (!page) {
+    // The tab shows for the first time: its frame set makes the panes its layout names.
+    Page made;
+    made.folder = shown.front()->index;
+    made.lists = lists;
+    made.kind = NevoFrameSetKind(made.folder);
+    made.frames = std::make_unique<CNevoPageFrames>();
+    m_pageList.push_back(std::move(made));
+    page = &m_pageList.back();
   }
-  // The message text: the hit a list's row shows, fetched off this thread,
-  // in the station's own message format.
-  page.text = new CDlgText;
-  page.text->SetFormatOption(msgopt::NevoMessageFormat);
-  page.text->CreateDlg(page.recherche);
-  page.text->SetDisplayMode(static_cast<unsigned>(displaymode::MonitoringStation));
-  // The text's send goes through the station's send dialog too, for the
-  // list whose hit it shows.
-  page.text->runSendDialog = [this](CSendData& record, bool, int) {
-    OpenSendDialog(record);
-    return false;
-  };
-  // Its editorial entries: the copy is the bar's command (the lists'
-  // selection); the shown hit's add and edits go on the runner, and an
-  // added hit takes the station's status record and leaves the lists.
-  page.text->barZorbExport = [this] { ExportSelectionToZorb(); };
-  page.text->barZorbEnabled = [this] {
-    const CNevoButtonDrop* zorb = m_bar ? m_bar->FindButton(CNevoDlgBar::ID_ZORB) : nullptr;
-    return zorb && zorb->isEnabled();
-  };
-  page.text->zorbExport = [this](IZavTreffer* hit, int kind, bool) { return ExportHitToZorb(hit, kind, nullptr); };
-  page.text->stationZorbAdd = [this](IZavTreffer* hit, std::function<void(const QString&)> added) {
-    return ExportHitToZorb(hit, ZEKAdd, std::move(added));
-  };
-  page.text->setObjectName(QStringLiteral("DlgIdNevoText"));
-  page.frames->Set(CDlgText::kFrameId, page.text);
-  if (!page.panes.empty()) {
-    // The own list (the inbox's, a folder's) and, on the inbox page, the new messages.
-    page.frames->Set(kMainListFrame, page.panes.back().widget);
-    page.frames->Set(kListFrame, page.panes.back().widget);
-    if (page.panes.size() > 1) page.frames->Set(kNewListFrame, page.panes.front().widget);
-  }
-  for (const NevoListPane& pane : page.panes)
-    if (auto* base = dynamic_cast<CFMFrameBase*>(pane.widget)) base->SetFrameInfo(page.frames);
-  page.text->SetFrameInfo(page.frames);
-  page.text->show();
-  page.widget = root;
-  ArrangePage(page, m_layoutMode);
-  m_pages->addWidget(root);
-  m_pageList.push_back(std::move(page));
-  PlaceHeader(m_pageList.back());
-  m_pages->setCurrentWidget(root);
+  page->shown = shown;
+  const bool arranged = page->mode == LayoutMode();
+  const bool shownNow = m_view->ShowFolder(page->folder);
+  page->shown.clear();
+  if (!shownNow) return;
+  if (!arranged) ArrangePage(*page, LayoutMode());
 }
 
-void CFrameWndNevo::PlaceHeader(Page& page) {
-  // One header for every page: it moves into the page on view.
-  auto* root = static_cast<QSplitter*>(page.widget);
-  if (!m_tabs || root->indexOf(m_tabs) == 0) return;
-  root->insertWidget(0, m_tabs);
-  root->setStretchFactor(0, 0);
-  root->setStretchFactor(1, 1);
-  m_tabs->show();
+QWidget* CFrameWndNevo::MakePagePane(LONG pageFolder, int frameId) {
+  Page* page = PageOfFolder(pageFolder);
+  if (!page || page->shown.empty()) return nullptr;
+  switch (frameId) {
+    case CNevoDialogFactory::kMainList:
+      // The own list: the inbox's on the inbox page (its second folder), else the folder's.
+      return MakePageList(*page, *page->shown.back());
+    case CNevoDialogFactory::kNewList:
+      // Only the inbox page has the new messages.
+      return page->shown.size() > 1 ? MakePageList(*page, *page->shown.front()) : nullptr;
+    case CNevoDialogFactory::kFilter: {
+      // The filter pane above the lists: it searches the page's first folder
+      // (the inbox page: the new messages, and the inbox with them).
+      NevoFilterHost filter;
+      filter.station = m_session.Connection();
+      filter.jobs = &m_session.Jobs();
+      const LONG first = page->folder;
+      filter.folder = [first] { return first; };
+      std::vector<CComPtr<IZavSuche>> own;
+      std::vector<LONG> folders;
+      for (const Folder* folder : page->shown) {
+        own.emplace_back(folder->list);
+        folders.push_back(folder->index);
+      }
+      filter.ownSearches = [own] { return own; };
+      filter.apply = [this, first](IZavSuche* found, IZavSuche* other) { ApplyFilter(first, found, other); };
+      filter.activeChanged = [this, folders](bool active) {
+        if (m_tabs)
+          for (LONG folder : folders) m_tabs->SetFiltered(folder, active);
+      };
+      page->filter = new CDlgNevoFilter(std::move(filter), m_view);
+      return page->filter;
+    }
+    case CNevoDialogFactory::kText: {
+      // The message text: the hit a list's row shows, fetched off this thread,
+      // in the station's own message format.
+      page->text = new CDlgText;
+      page->text->SetFormatOption(msgopt::NevoMessageFormat);
+      page->text->CreateDlg(m_view);
+      page->text->SetDisplayMode(static_cast<unsigned>(displaymode::MonitoringStation));
+      // The text's send goes through the station's send dialog too, for the
+      // list whose hit it shows.
+      page->text->runSendDialog = [this](CSendData& record, bool, int) {
+        OpenSendDialog(record);
+        return false;
+      };
+      // Its editorial entries: the copy is the bar's command (the lists'
+      // selection); the shown hit's add and edits go on the runner, and an
+      // added hit takes the station's status record and leaves the lists.
+      page->text->barZorbExport = [this] { ExportSelectionToZorb(); };
+      page->text->barZorbEnabled = [this] {
+        const CNevoButtonDrop* zorb = m_bar ? m_bar->FindButton(CNevoDlgBar::ID_ZORB) : nullptr;
+        return zorb && zorb->isEnabled();
+      };
+      page->text->zorbExport = [this](IZavTreffer* hit, int kind, bool) { return ExportHitToZorb(hit, kind, nullptr); };
+      page->text->stationZorbAdd = [this](IZavTreffer* hit, std::function<void(const QString&)> added) {
+        return ExportHitToZorb(hit, ZEKAdd, std::move(added));
+      };
+      page->text->setObjectName(QStringLiteral("DlgIdNevoText"));
+      page->frames->Set(CDlgText::kFrameId, page->text);
+      page->text->SetFrameInfo(page->frames.get());
+      return page->text;
+    }
+    default: return nullptr;
+  }
+}
+
+QWidget* CFrameWndNevo::MakePageList(Page& page, const Folder& folder) {
+  NevoListPane pane = m_host.makeList ? m_host.makeList(m_view, m_session.Connection(), &m_session.Jobs())
+                                      : MakeNevoHitList(m_view, m_session.Connection(), &m_session.Jobs(), folder.index);
+  if (!pane.widget || !pane.pane) return nullptr;
+  pane.widget->setObjectName(QStringLiteral("nevoList%1").arg(folder.index));
+  if (auto* station = dynamic_cast<CDlgNevoListNew*>(pane.widget))
+    station->SetFolder(folder.index, [this](int id) { return NevoOption(id); });
+  // Its tool bar folds what does not fit: two lists share a page of the default window.
+  pane.widget->setMinimumHeight(kListMinHeight);
+  pane.pane->SetSuche(folder.list, nullptr, 0, nullptr, folder.name);
+  // The list's "Senden an..." is the station's send dialog: it loads its
+  // recipients on the runner, and its OK sends this list's selection.
+  if (auto* list = dynamic_cast<CDlgList*>(pane.widget)) {
+    QPointer<QWidget> asking(pane.widget);
+    list->ListDialog().runSendDialog = [this, asking](CSendData& record, bool, int callerKind) {
+      if (callerKind != kSendFolderCaller && asking) OpenSendDialog(record, asking);
+      return false; // the station's dialog sends by itself
+    };
+  }
+  // In folder order: the new messages before the inbox.
+  const bool newMessages = page.shown.size() > 1 && &folder == page.shown.front();
+  page.panes.insert(newMessages ? page.panes.begin() : page.panes.end(), pane);
+  // The own list (the inbox's, a folder's) is the one the text steps through
+  // until another list takes the focus.
+  page.frames->Set(newMessages ? kNewListFrame : kMainListFrame, pane.widget);
+  if (!newMessages || !page.frames->Pane(kListFrame)) page.frames->Set(kListFrame, pane.widget);
+  if (auto* base = dynamic_cast<CFMFrameBase*>(pane.widget)) base->SetFrameInfo(page.frames.get());
+  return pane.widget;
 }
 
 void CFrameWndNevo::ArrangePage(Page& page, int mode) {
-  const std::optional<NevoArrangement> arrangement = NevoArrangementOf(mode, m_host.kiv && m_host.kiv());
-  if (!arrangement) return;
-  if (page.mode >= 0) KeepSplitterStates(page);
-  // The inbox page: its own list (folder 1) and the new messages (folder 0);
-  // a folder's page has its own list only.
-  QWidget* own = page.panes.empty() ? nullptr : page.panes.back().widget;
-  QWidget* incoming = page.panes.size() > 1 ? page.panes.front().widget : nullptr;
-  QWidget* text = page.text;
-  if (text && arrangement->textClipped) {
-    // The Kiv edition holds the text below an empty pane, folded away.
-    if (!page.textClip) {
-      page.textClip = new QSplitter(Qt::Vertical, page.recherche);
-      page.textClip->setObjectName(QStringLiteral("DlgIdClipChildrenSplitter"));
-      page.textClip->setHandleWidth(0);
-      auto* dummy = new CDlgDummy(page.textClip);
-      dummy->setObjectName(QStringLiteral("DlgIdDummyDialog"));
-      page.textClip->addWidget(dummy);
-      page.textClip->addWidget(page.text);
-      page.textClip->setCollapsible(0, true);
-      page.textClip->setCollapsible(1, false);
-      page.textClip->setStretchFactor(0, 0);
-      page.textClip->setStretchFactor(1, 1);
-      page.textClip->setSizes({0, 1});
-    }
-    text = page.textClip;
-  }
-  const auto paneOf = [&](int frameId) -> QWidget* {
-    switch (frameId) {
-      case NevoArrangement::kMainList: return own;
-      case NevoArrangement::kNewList: return incoming;
-      case NevoArrangement::kText: return text;
-      case NevoArrangement::kListsSplitter: return page.listSplit;
-      default: return nullptr;
-    }
-  };
-  // "Standard": the lists, one above the other, beside the message text.
-  // "Redaktion": all stacked; the list, its message text, the new messages at the bottom.
-  page.recherche->setOrientation(arrangement->recherche);
-  int at = 0;
-  for (int frameId : arrangement->listFrames)
-    if (QWidget* pane = paneOf(frameId)) page.listSplit->insertWidget(at++, pane);
-  at = 0;
-  for (int frameId : arrangement->rechercheFrames)
-    if (QWidget* pane = paneOf(frameId)) page.recherche->insertWidget(at++, pane);
-  // The bar beside the text moves only in "Standard".
-  page.recherche->setHandleWidth(mode == 1 ? 4 : 0);
+  CNevoFrameSet* set = FrameSetOf(page);
+  if (!set) return;
   page.mode = mode;
-  page.arrangement = *arrangement;
+  // The header keeps its height; the lists and the text get what is left.
+  if (QSplitter* root = set->Splitter(mode, CNevoDialogFactory::kRootSplitter)) {
+    root->setStretchFactor(0, 0);
+    root->setStretchFactor(1, 1);
+  }
+  if (QSplitter* filtered = set->Splitter(mode, CNevoDialogFactory::kFilterSplitter)) {
+    filtered->setStretchFactor(0, 0);
+    filtered->setStretchFactor(1, 1);
+  }
+  // The bar beside the text moves only in "Standard".
+  if (QSplitter* recherche = set->Splitter(mode, CNevoDialogFactory::kRechercheSplitter))
+    recherche->setHandleWidth(mode == 1 ? 4 : 0);
+  // The Kiv edition's empty pane above the text stays folded away.
+  if (QSplitter* clip = set->Splitter(mode, CNevoDialogFactory::kClipSplitter); clip && clip->count() == 2) {
+    clip->setCollapsible(0, true);
+    clip->setCollapsible(1, false);
+    clip->setStretchFactor(0, 0);
+    clip->setStretchFactor(1, 1);
+    clip->setSizes({0, 1});
+  }
   // The new messages take a third beside their inbox, as the page grows.
-  if (incoming) {
-    QSplitter* holder = NewListHolder(page);
+  if (QSplitter* holder = set->HolderOf(mode, CNevoDialogFactory::kNewList)) {
     holder->setStretchFactor(0, 2);
     holder->setStretchFactor(1, 1);
   }
   // The text gets the room the lists leave: half the width beside them, or
   // the space between the list and the new messages.
-  if (text) {
-    QSplitter* textHolder = TextHolder(page);
+  if (QSplitter* textHolder = set->HolderOf(mode, CNevoDialogFactory::kText)) {
     textHolder->setStretchFactor(0, 1);
     textHolder->setStretchFactor(1, 1);
   }
-  const auto stored = m_splitterStates.find({page.kind, mode});
-  if (stored != m_splitterStates.end()) {
-    page.listSplit->restoreState(stored->second.first);
-    page.recherche->restoreState(stored->second.second);
-  } else if (page.widget && page.widget->isVisible()) {
-    SizePage(page);
-  } else {
-    page.sized = false; // when the page first has its height
-  }
+  if (m_view->RestoreSplitterStates(*set, mode)) return;
+  QWidget* root = set->LayoutWindowIfAny(mode);
+  if (root && root->isVisible()) SizePage(page);
+  else page.sized = false; // when the page first has its height
 }
 
 void CFrameWndNevo::SizePage(Page& page) {
   page.sized = true;
+  CNevoFrameSet* set = FrameSetOf(page);
+  QWidget* root = set ? set->LayoutWindowIfAny(page.mode) : nullptr;
+  if (!root) return;
   // The new messages take a third below their inbox; stacked with the list
   // and its text, a quarter of the page.
-  QSplitter* holder = NewListHolder(page);
-  if (page.panes.size() > 1 && holder->count() == 2) {
-    const int length = page.widget->height();
+  QSplitter* holder = set->HolderOf(page.mode, CNevoDialogFactory::kNewList);
+  if (holder && holder->count() == 2) {
+    const int length = root->height();
     const int share = page.mode == 1 || !page.text ? length / 3 : length / 4;
     holder->setSizes({length - share, share});
   }
   // The text: half the width beside the lists, or two fifths below the list.
-  QSplitter* textHolder = TextHolder(page);
+  QSplitter* textHolder = set->HolderOf(page.mode, CNevoDialogFactory::kText);
   constexpr int kPart = 1 << 14; // scaled to the splitter's length
-  if (page.text && textHolder->count() == 2)
+  if (page.text && textHolder && textHolder->count() == 2)
     textHolder->setSizes(page.mode == 1 ? QList<int>{kPart, kPart} : QList<int>{3 * kPart, 2 * kPart});
 }
 
-QSplitter* CFrameWndNevo::NewListHolder(const Page& page) {
-  return page.arrangement.HolderOf(NevoArrangement::kNewList) == NevoArrangement::kListsSplitter ? page.listSplit
-                                                                                                 : page.recherche;
-}
-
-QSplitter* CFrameWndNevo::TextHolder(const Page& page) {
-  return page.arrangement.HolderOf(NevoArrangement::kText) == NevoArrangement::kListsSplitter ? page.listSplit
-                                                                                              : page.recherche;
-}
-
-void CFrameWndNevo::KeepSplitterStates(const Page& page) {
-  if (page.mode < 0 || !page.widget->isVisible()) return;
-  m_splitterStates[{page.kind, page.mode}] = {page.listSplit->saveState(), page.recherche->saveState()};
-}
-
 CFrameWndNevo::Page* CFrameWndNevo::ShownPage() {
-  if (!m_pages) return nullptr;
-  for (Page& page : m_pageList)
-    if (page.widget == m_pages->currentWidget()) return &page;
-  return nullptr;
+  CNevoFrameSet* current = m_view ? m_view->Current() : nullptr;
+  return current ? PageOfFolder(current->folderIndex) : nullptr;
 }
 
 const CFrameWndNevo::Page* CFrameWndNevo::ShownPage() const { return const_cast<CFrameWndNevo*>(this)->ShownPage(); }
 
 QSplitter* CFrameWndNevo::ListsSplitter() const {
-  const Page* page = ShownPage();
-  return page ? page->listSplit : nullptr;
+  CNevoFrameSet* current = m_view ? m_view->Current() : nullptr;
+  return current ? current->Splitter(LayoutMode(), CNevoDialogFactory::kListsSplitter) : nullptr;
 }
 
 QSplitter* CFrameWndNevo::RechercheSplitter() const {
-  const Page* page = ShownPage();
-  return page ? page->recherche : nullptr;
+  CNevoFrameSet* current = m_view ? m_view->Current() : nullptr;
+  return current ? current->Splitter(LayoutMode(), CNevoDialogFactory::kRechercheSplitter) : nullptr;
 }
 
 void CFrameWndNevo::SwitchLayout(int mode) {
-  if ((mode != 0 && mode != 1) || mode == m_layoutMode) return;
+  if ((mode != 0 && mode != 1) || mode == LayoutMode() || !m_view) return;
   // Every page keeps its splitters under its kind and the layout it leaves.
-  for (const Page& page : m_pageList) KeepSplitterStates(page);
-  m_layoutMode = mode;
+  m_view->SaveAllSplitterStates();
+  m_view->SetLayoutMode(mode);
   if (m_host.putOption) m_host.putOption(kOptLayoutMode, static_cast<DWORD>(mode));
   // The page on view changes now, the others when they show again.
-  if (Page* page = ShownPage()) ArrangePage(*page, mode);
+  if (Page* page = ShownPage()) ShowTabPage(TabOfFolder(page->folder));
   AppServices().TimestampLog(QStringLiteral("Monitoring layout: %1").arg(mode == 1 ? u"Standard"_qs : u"Redaktion"_qs));
 }
 
@@ -494,10 +451,8 @@ void CFrameWndNevo::ApplyOptions() {
 
 std::vector<IListPane*> CFrameWndNevo::ShownLists() const {
   std::vector<IListPane*> panes;
-  if (!m_pages) return panes;
-  for (const Page& page : m_pageList)
-    if (page.widget == m_pages->currentWidget())
-      for (const NevoListPane& pane : page.panes) panes.push_back(pane.pane);
+  if (const Page* page = ShownPage())
+    for (const NevoListPane& pane : page->panes) panes.push_back(pane.pane);
   return panes;
 }
 
@@ -506,9 +461,9 @@ CDlgNevoFilter* CFrameWndNevo::ShownFilter() const {
   return page ? page->filter : nullptr;
 }
 
-void CFrameWndNevo::ApplyFilter(QWidget* pageWidget, IZavSuche* first, IZavSuche* second) {
+void CFrameWndNevo::ApplyFilter(LONG pageFolder, IZavSuche* first, IZavSuche* second) {
   for (Page& page : m_pageList) {
-    if (page.widget != pageWidget || page.panes.empty()) continue;
+    if (page.folder != pageFolder || page.panes.empty()) continue;
     auto nameOf = [this](IZavSuche* list) {
       for (const Folder& folder : m_folders)
         if (folder.list == list) return folder.name;
@@ -548,15 +503,12 @@ void CFrameWndNevo::FollowFocus(QWidget* now) {
 }
 
 zui::CommandTarget* CFrameWndNevo::ShownListCommands() const {
-  if (!m_pages) return nullptr;
+  const Page* page = ShownPage();
+  if (!page || page->panes.empty()) return nullptr;
   QWidget* focus = QApplication::focusWidget();
-  for (const Page& page : m_pageList) {
-    if (page.widget != m_pages->currentWidget() || page.panes.empty()) continue;
-    for (const NevoListPane& pane : page.panes)
-      if (focus && (focus == pane.widget || pane.widget->isAncestorOf(focus))) return pane.commands;
-    return page.panes.back().commands; // the inbox, below the new messages
-  }
-  return nullptr;
+  for (const NevoListPane& pane : page->panes)
+    if (focus && (focus == pane.widget || pane.widget->isAncestorOf(focus))) return pane.commands;
+  return page->panes.back().commands; // the inbox, below the new messages
 }
 
 void CFrameWndNevo::StepTab(bool forward) {

@@ -165,6 +165,17 @@ TEST_F(HitListControlTest, AClickSelectsOnReleaseAndKeepsASelectionUntilThen) {
   EXPECT_EQ(owner.activations.back(), 4); // a Shift click shows no hit
 }
 
+// A live row whose hit no longer answers (its search was let go, as when a
+// station's filter closes) is selected without an error leaving the list.
+TEST_F(HitListControlTest, SelectingARowWhoseHitCannotAnswerIsHarmless) {
+  Make(true, 10);
+  auto* gone = dynamic_cast<hitlisttest::CFakeTreffer*>(owner.hits[2].p);
+  ASSERT_TRUE(gone);
+  gone->readResult = E_FAIL;
+  EXPECT_NO_THROW(list->SelectIndex(2));
+  EXPECT_EQ(Selected(), (std::vector<int>{2}));
+}
+
 TEST_F(HitListControlTest, KeysMoveTheFocusWithinTheRows) {
   Make(true, 30);
   list->setFocus();

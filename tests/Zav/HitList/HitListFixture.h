@@ -39,11 +39,12 @@ class CFakeTreffer : public CComObjectRootEx<CComMultiThreadModel>, public CTref
   HRESULT IsImageChainPossible(LONG*) override { return E_NOTIMPL; }
   HRESULT DoSucheBilderKette(LONG, IZavSuche**) override { return E_NOTIMPL; }
   HRESULT get_m_NevoNote(BSTR* out) override { return Text(note, out); }
-  HRESULT get_m_Gelesen(LONG* out) override { return Number(read ? 1 : 0, out); }
+  HRESULT get_m_Gelesen(LONG* out) override { return FAILED(readResult) && !read ? readResult : Number(read ? 1 : 0, out); }
   // A hit its list has let go of cannot ask the list for its editions.
   HRESULT get_m_NrOfMutations(LONG* out) override { return letGo ? E_FAIL : Number(1, out); }
 
   QString title;
+  HRESULT readResult = E_NOTIMPL; // E_FAIL: a hit whose search was let go
   QString key;
   QString note;
   bool read = false;

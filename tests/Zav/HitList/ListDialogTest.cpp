@@ -548,6 +548,21 @@ TEST_F(ListDialogHostTest, TickingWorksOnTheHitsOfTheListWithoutHeaderOnly) {
   EXPECT_TRUE(dialog->IsTrefferTicked(-1)) << "every row of an empty list counts as ticked";
 }
 
+// Ctrl+wheel over a list zooms its fonts: a station list's are the
+// station's own, so zooming it never changes the program's fonts.
+TEST(ListZoomFonts, AStationListZoomsTheStationsFontsOnly) {
+  struct Case {
+    bool withHeader, station;
+    std::vector<int> fonts;
+  } const cases[] = {
+      {true, false, {7, 6}},   // the program's column fonts
+      {false, false, {3, 5}},  // the program's block fonts
+      {true, true, {10, 9}},   // the station's counterparts of the column fonts
+      {false, true, {}},       // the block fonts are the program's: left alone
+  };
+  for (const Case& c : cases) EXPECT_EQ(ListZoomFontIds(c.withHeader, c.station), c.fonts) << c.withHeader << c.station;
+}
+
 TEST_F(ListDialogHostTest, OnlyTheMonitoringListPaintsWithTheMonitoringRules) {
   EXPECT_EQ(dynamic_cast<CNevoTLPaintManager*>(&dialog->GetPaintManager()), nullptr);
   for (int pane : {6, 2}) {

@@ -23,6 +23,8 @@
 #include "Document/ZavDoc.h"
 #include "FrameManager/AppServices.h"
 #include "MonitoringStation/NevoTabGroup.h"
+#include "MonitoringStation/NevoView.h"
+#include "MonitoringStation/DlgNevoFilter.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
@@ -40,6 +42,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 
+#include <atomic>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -266,6 +270,69 @@ TEST_F(FolderTabsTest, TheLayoutsShareTheListsAndTheHeaderAndKeepTheirSplittersP
   EXPECT_EQ(nevo.ShownLists().size(), 1u);
   nevo.Tabs()->setCurrentIndex(0);
   EXPECT_EQ(nevo.RechercheSplitter()->sizes(), redaktion);
+}
+
+// The window opens through its view: the inbox's frame set made by its
+// factory, each folder's frame set when its tab first shows, the same panes
+// handed to both layouts, and a folder that goes takes its frame set along.
+TEST_F(FolderTabsTest, TheWindowShowsEachFolderThroughItsFrameSetAndItsFactorysPanes) {
+  Create(u"Politik"_qs);
+  Create(u"Sport"_qs);
+  CFrameWndNevo& nevo = Open();
+  CNevoView* view = nevo.View();
+  ASSERT_TRUE(view);
+  CNevoFrameSet* inbox = view->Current();
+  ASSERT_TRUE(inbox);
+  EXPECT_EQ(inbox->folderIndex, 0);
+  EXPECT_FALSE(inbox->hasOwnList);
+  const std::vector<IListPane*> lists = nevo.ShownLists();
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(inbox->Pane(CNevoDialogFactory::kNewList), dynamic_cast<QWidget*>(lists[0]));
+  EXPECT_EQ(inbox->Pane(CNevoDialogFactory::kMainList), dynamic_cast<QWidget*>(lists[1]));
+  EXPECT_EQ(inbox->Pane(CNevoDialogFactory::kText), static_cast<QWidget*>(nevo.ShownText()));
+  EXPECT_EQ(inbox->Pane(CNevoDialogFactory::kFilter), static_cast<QWidget*>(nevo.ShownFilter()));
+  EXPECT_EQ(inbox->Uses(CNevoDialogFactory::kMainList), 1) << "one layout made so far";
+  EXPECT_TRUE(view->ShownRoot()->isAncestorOf(nevo.Tabs()));
+
+  nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(3));
+  CNevoFrameSet* named = view->GetFolderFrameSet(3);
+  ASSERT_TRUE(named);
+  EXPECT_EQ(view->Current(), named);
+  EXPECT_TRUE(named->hasOwnList);
+  EXPECT_EQ(named->Pane(CNevoDialogFactory::kNewList), nullptr) << "a named folder has no new messages";
+  EXPECT_TRUE(view->ShownRoot()->isAncestorOf(nevo.Tabs())) << "the one header moved along";
+
+  ASSERT_TRUE(nevo.Router().execute(CFrameWndNevo::ID_LAYOUT_STANDARD));
+  zuitest::pump(20);
+  EXPECT_EQ(named->Uses(CNevoDialogFactory::kMainList), 2) << "the second layout holds the same list";
+  nevo.Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(view->Current(), inbox) << "the inbox's frame set is kept";
+  EXPECT_EQ(nevo.ShownLists(), lists);
+
+  // A folder is deleted on the server: its frame set goes with its page;
+  // the folder after it keeps its place, its frame set and its panes.
+  nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(4));
+  CNevoFrameSet* sport = view->GetFolderFrameSet(4);
+  ASSERT_TRUE(sport);
+  QPointer<QWidget> politikList = named->Pane(CNevoDialogFactory::kMainList);
+  QPointer<QWidget> sportList = sport->Pane(CNevoDialogFactory::kMainList);
+  CComPtr<IZavNevoConnection> connection = session.Connection();
+  auto deleted = std::make_shared<std::atomic<bool>>(false);
+  ASSERT_TRUE(session.Jobs().Post([connection, deleted] {
+    connection->DeleteRechercheNevo(CComBSTR(std::u16string_view(u"Politik")));
+    *deleted = true;
+  }));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return deleted->load(); }, 30000));
+  nevo.ReloadFolders();
+  EXPECT_FALSE(politikList);
+  EXPECT_EQ(view->GetFolderFrameSet(3), nullptr);
+  EXPECT_EQ(view->Current(), sport) << "Sport stays on view";
+  EXPECT_TRUE(sportList);
+  EXPECT_EQ(nevo.ShownLists().size(), 1u);
+  EXPECT_TRUE(view->ShownRoot()->isAncestorOf(nevo.Tabs())) << "the header stays, in the page on view";
+  nevo.Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(view->Current(), inbox);
+  EXPECT_TRUE(view->ShownRoot()->isAncestorOf(nevo.Tabs()));
 }
 
 // The Kiv edition holds the message text below an empty pane, folded away,

@@ -91,6 +91,18 @@ TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOu
       << "the message shows in the inbox's list\n" << anna.Log();
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-arrived.png")));
+  // Ctrl and the wheel over the new messages zoom the station's list fonts,
+  // not the program's: the rows grow in every station list.
+  display.Xdotool("mousemove --window " + station + " " + std::to_string(kNewRowX) + " " + std::to_string(kNewRowY) +
+                  " keydown ctrl click 4 click 4 click 4 keyup ctrl");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Hit list fonts zoomed: station") != std::string::npos; }))
+      << anna.Log();
+  EXPECT_EQ(anna.Log().find("Hit list fonts zoomed: program"), std::string::npos);
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-zoomed.png")));
+  display.Xdotool("mousemove --window " + station + " " + std::to_string(kNewRowX) + " " + std::to_string(kNewRowY) +
+                  " keydown ctrl click 5 click 5 click 5 keyup ctrl");
+  ASSERT_TRUE(Settled("nevo-probe.png"));
   // A double-click on its row in the new messages (at the bottom in
   // "Redaktion") shows the message's text below the inbox's list.
   display.Xdotool("mousemove --window " + station + " " + std::to_string(kNewRowX) + " " + std::to_string(kNewRowY) +

@@ -666,13 +666,23 @@ void CZavTrefferListeDlg::NotifyHeaderChange(int flag) {
 void CZavTrefferListeDlg::ZoomListFont(bool up, bool withHeader) {
   CZavApp* app = theAppPtr();
   if (!app) return;
-  const int first = withHeader ? 7 : 3, second = withHeader ? 6 : 5;
-  const bool changed = ZoomFont(app->Parameters(), first, up) | ZoomFont(app->Parameters(), second, up);
+  CTLPaintManager& manager = GetPaintManager();
+  const bool station = manager.UsesStationFonts();
+  bool changed = false;
+  for (int id : ListZoomFontIds(withHeader, station))
+    changed |= station ? ZoomNevoFont(app->UserSettings(1), id, up) : ZoomFont(app->Parameters(), id, up);
   if (!changed) return;
-  GetPaintManager().ApplyFonts();
-  for (CTLControl* list : {m_List.get(), m_List2.get()}) {
-    list->SetLayoutDirty();
-    list->Redraw();
+  AppServices().TimestampLog(QStringLiteral("Hit list fonts zoomed: %1").arg(station ? u"station"_qs : u"program"_qs));
+  manager.ApplyFonts();
+  // Every list painted by this manager takes the new fonts, not this one only:
+  // the others would keep row heights measured for the old ones.
+  for (QWidget* widget : QApplication::allWidgets()) {
+    auto* dialog = dynamic_cast<CZavTrefferListeDlg*>(widget);
+    if (!dialog || &dialog->GetPaintManager() != &manager) continue;
+    for (CTLControl* list : {dialog->m_List.get(), dialog->m_List2.get()}) {
+      list->SetLayoutDirty();
+      list->Redraw();
+    }
   }
 }
 

@@ -257,10 +257,13 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConn
     CDlgAblageSend recipients(&record, 0, nullptr, true, kFolderCaller);
     if (!recipients.Loaded() || recipients.exec() != QDialog::Accepted) return false;
     const auto chosen = std::make_shared<CSendData>(record);
-    record.Clear();
     CComPtr<IZavConnection> on = server();
     if (!on) zav::com::Check(E_POINTER);
-    return AskFolderChange(run, dialog, [on, name, chosen] { SendAblageToRecipients(on, name, *chosen); }, {});
+    // The recipients stay chosen until the send is on its way: after an
+    // error box the user need not name them again.
+    const bool started = AskFolderChange(run, dialog, [on, name, chosen] { SendAblageToRecipients(on, name, *chosen); }, {});
+    if (started) record.Clear();
+    return started;
   };
   return s;
 }

@@ -376,11 +376,15 @@ bool CNevoTrefferListeDlg::MoveHits(NevoSelection selection, NevoMoveTarget targ
       zav::com::Check(marked);
     }
     const LONG close = closeTasks ? 1 : 0;
-    if (target.search && target.copy) zav::com::Check(source->DoCopyNevoSelectedTLSuche(target.search));
-    else if (target.search) zav::com::Check(source->DoMoveNevoSelectedTLSuche(target.search, close));
-    else if (target.folder >= 0) zav::com::Check(source->DoMoveNevoSelectedTLERI(target.folder, close));
+    HRESULT moved = S_OK;
+    if (target.search && target.copy) moved = source->DoCopyNevoSelectedTLSuche(target.search);
+    else if (target.search) moved = source->DoMoveNevoSelectedTLSuche(target.search, close);
+    else if (target.folder >= 0) moved = source->DoMoveNevoSelectedTLERI(target.folder, close);
     NevoListJobResult result;
     result.focusIndex = focus;
+    // Refused and told by the connection: nothing moved, and no second message.
+    result.refused = moved == kZavRefusedTold;
+    if (!result.refused) zav::com::Check(moved);
     return result;
   });
   if (posted) m_moveAgreed = std::move(agreed);

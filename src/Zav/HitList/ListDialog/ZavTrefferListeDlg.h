@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <deque>
 
 #include <functional>
 #include <map>
@@ -263,6 +264,8 @@ class CZavTrefferListeDlg : public QWidget,
     std::vector<std::pair<int, int>> runs;
     std::vector<CComPtr<IZavTreffer>> hits;
   };
+  // A folder work as its worker holds it (ZavTrefferListeFolderWork.cpp).
+  struct TLFolderJob;
   // The short name of the station the user is signed in at; null without one.
   QString OwnStationShortcut() const;
   // Runs the send dialog over the record (extended recipients, caller kind);
@@ -676,7 +679,12 @@ class CZavTrefferListeDlg : public QWidget,
   void StartFolderWork(CComPtr<IZavSuche> suche, TLFolderSelection selection,
                        std::function<void(IZavSuche& suche)> onServer, PendingFolderWork pending);
   void OnFolderDone(zui::AppMessage& message);
+  // One folder work on the search at a time: the others wait here in order
+  // (a list closed meanwhile hands them to one worker of their own).
+  void StartFolderJob(std::shared_ptr<TLFolderJob> job, PendingFolderWork pending);
+  void HandOverQueuedFolderWork();
   std::unordered_map<WPARAM, PendingFolderWork> m_folderWork;
+  std::deque<std::pair<std::shared_ptr<TLFolderJob>, PendingFolderWork>> m_folderQueue;
   WPARAM m_folderGeneration = 0;
   std::unordered_set<WPARAM> m_mailSends; // the generations still under way
   WPARAM m_mailGeneration = 0;

@@ -13,16 +13,18 @@
 #include <QMetaObject>
 #include <QThread>
 
-namespace {
-
 // What the worker holds: never the window. The search's session is held
 // beside the search, so that the search never outlives what it belongs to.
-struct FolderJob {
+struct CZavTrefferListeDlg::TLFolderJob {
   CComPtr<IZavRecherche> owner;
   CComPtr<IZavSuche> suche;
-  CZavTrefferListeDlg::TLFolderSelection selection;
+  TLFolderSelection selection;
   std::function<void(IZavSuche&)> onServer;
 };
+
+namespace {
+
+using FolderJob = CZavTrefferListeDlg::TLFolderJob;
 
 TLFolderDone RunFolderJob(FolderJob& job) {
   TLFolderDone done;
@@ -56,14 +58,20 @@ void LetGoOnAppThread(std::shared_ptr<FolderJob> job) {
 void CZavTrefferListeDlg::StartFolderWork(CComPtr<IZavSuche> suche, TLFolderSelection selection,
                                           std::function<void(IZavSuche& suche)> onServer, PendingFolderWork pending) {
   if (!suche) return;
-  auto job = std::make_shared<FolderJob>();
+  auto job = std::make_shared<TLFolderJob>();
   if (FAILED(suche->get_m_Recherche(&job->owner))) job->owner.Release();
   job->suche = std::move(suche);
   job->selection = std::move(selection);
   job->onServer = std::move(onServer);
+  // Two works at once would share the search's one selection.
+  if (FolderWorkInFlight()) m_folderQueue.emplace_back(std::move(job), std::move(pending));
+  else StartFolderJob(std::move(job), std::move(pending));
+}
+
+void CZavTrefferListeDlg::StartFolderJob(std::shared_ptr<TLFolderJob> job, PendingFolderWork pending) {
   const WPARAM generation = ++m_folderGeneration;
   const HWND self = zui::windowId(this);
-  const bool started = StartServerWork([job, self, generation]() mutable {
+  const bool started = StartServerWork([job = std::move(job), self, generation]() mutable {
     TLFolderDone done = RunFolderJob(*job);
     LetGoOnAppThread(std::move(job));
     zui::postAppMessage(self, WM_TL_FOLDERDONE, generation, 0, std::make_unique<zui::PayloadOf<TLFolderDone>>(std::move(done)));
@@ -76,12 +84,31 @@ void CZavTrefferListeDlg::StartFolderWork(CComPtr<IZavSuche> suche, TLFolderSele
   if (m_router) m_router->updateActions(); // the folder commands wait for it
 }
 
+void CZavTrefferListeDlg::HandOverQueuedFolderWork() {
+  if (m_folderQueue.empty()) return;
+  std::vector<std::shared_ptr<TLFolderJob>> jobs;
+  for (auto& [job, pending] : m_folderQueue) jobs.push_back(std::move(job));
+  m_folderQueue.clear();
+  // The list is closing: its answers would find no window, the server's part is done all the same.
+  StartServerWork([jobs = std::move(jobs)]() mutable {
+    for (std::shared_ptr<TLFolderJob>& job : jobs) {
+      RunFolderJob(*job);
+      LetGoOnAppThread(std::move(job));
+    }
+  });
+}
+
 void CZavTrefferListeDlg::OnFolderDone(zui::AppMessage& message) {
   const auto found = m_folderWork.find(message.wParam);
   const TLFolderDone* done = message.payloadAs<TLFolderDone>();
   if (found == m_folderWork.end() || !done) return;
   const PendingFolderWork pending = std::move(found->second);
   m_folderWork.erase(found);
+  if (!m_folderQueue.empty()) {
+    auto [job, next] = std::move(m_folderQueue.front());
+    m_folderQueue.pop_front();
+    StartFolderJob(std::move(job), std::move(next));
+  }
   if (m_router) m_router->updateActions();
   if (done->failed) {
     if (!done->untold.isEmpty()) zui::messageBox(this, done->untold, QString(), MB_OK | MB_ICONERROR);

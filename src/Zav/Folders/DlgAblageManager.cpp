@@ -165,7 +165,8 @@ void CDlgAblageManager::PostChangeAnswer(HWND dialog, WPARAM generation, bool su
   zui::postAppMessage(dialog, WM_ABLAGE_CHANGED, generation, 0, std::move(answer));
 }
 
-AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConnection* given, AblageWorker run) {
+AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConnection* given, AblageWorker run,
+                                         AblageRecipientsAsk askRecipients) {
   AblageManagerServices s;
   if (!run) run = [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"AblageWork"); };
   // The manager is told of itself once built: the changes answer it.
@@ -251,16 +252,23 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConn
     return StorageMessageCount(app->Connection(), name, QString::fromStdU16String(app->GetKostenstelle().str()));
   };
   s.runWorker = run;
-  s.send = [dialog, server, run](const QString& name) {
+  if (!askRecipients)
+    askRecipients = [](CSendData& record) {
+      CDlgAblageSend recipients(&record, 0, nullptr, true, kFolderCaller);
+      return recipients.Loaded() && recipients.exec() == QDialog::Accepted;
+    };
+  s.send = [dialog, server, run, askRecipients](const QString& name) {
     // The dialog only names the users; the worker sends the folder to each of them.
     CSendData& record = AppSendData();
-    CDlgAblageSend recipients(&record, 0, nullptr, true, kFolderCaller);
-    if (!recipients.Loaded() || recipients.exec() != QDialog::Accepted) return false;
+    if (!askRecipients(record)) return false;
     const auto chosen = std::make_shared<CSendData>(record);
-    record.Clear();
     CComPtr<IZavConnection> on = server();
     if (!on) zav::com::Check(E_POINTER);
-    return AskFolderChange(run, dialog, [on, name, chosen] { SendAblageToRecipients(on, name, *chosen); }, {});
+    // The recipients stay chosen until the send is on its way: after an
+    // error box the user need not name them again.
+    const bool started = AskFolderChange(run, dialog, [on, name, chosen] { SendAblageToRecipients(on, name, *chosen); }, {});
+    if (started) record.Clear();
+    return started;
   };
   return s;
 }

@@ -79,8 +79,11 @@ struct FolderChangeOutcome {
 FolderChangeOutcome RunFolderChange(const std::function<void()>& onServer);
 // Runs on the worker: makes the folder (deleting the one it replaces first); throws when refused.
 void MakeAblageOnServer(IZavConnection* connection, const QString& name, const QString& costCentre, bool replaces);
+// Names the recipients of a folder's send into the record; false when cancelled
+// (unset: the folder-send dialog).
+using AblageRecipientsAsk = std::function<bool(class CSendData& record)>;
 AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConnection* connection = nullptr,
-                                         AblageWorker runWorker = {});
+                                         AblageWorker runWorker = {}, AblageRecipientsAsk askRecipients = {});
 
 class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   Q_OBJECT

@@ -512,8 +512,9 @@ class INevoListPane {
   // shows the completed folder, holds the hit and has no change on its way.
   virtual bool CanRestoreTreffer(IUnknown* hit) = 0;
   // Moves such a hit back among the new messages on the station's runner;
-  // false when nothing was asked.
-  virtual bool RestoreTreffer(IUnknown* hit) = 0;
+  // false when nothing was asked. restored runs once the server has moved it
+  // (never after a refusal, nor for a list closed meanwhile).
+  virtual bool RestoreTreffer(IUnknown* hit, std::function<void()> restored) = 0;
 };
 
 class QMenu;

@@ -117,11 +117,10 @@ CComPtr<IZavTreffer> CDlgInboxComplete::HostLoadedTreffer(int searchIndex) {
 }
 
 void CDlgInboxComplete::Restore() {
-  zui::WaitCursor wait;
   CComPtr<IZavSuche> suche = GetSuche();
   if (!suche || !m_dialog->HasSelection()) return;
   try {
-    // The articles leave this list by the search's removal event.
+    // The articles leave this list by the search's removal event, once the list's worker has moved them.
     m_dialog->MoveSelectionToNevoList(suche);
   } catch (const _com_error&) {
     // The connection said why; the articles stay in the list.

@@ -179,7 +179,7 @@ LRESULT CDlgList::OnOutputMessage(UINT message) {
 
 int CDlgList::RemoveSelectedTreffers(int) {
   CComPtr<IZavSuche> suche = GetSuche();
-  if (!suche || !m_dialog->HasSelection()) return 1;
+  if (!suche || !m_dialog->HasSelection() || m_dialog->FolderCommandsHeld()) return 1;
   auto* text = PaneAs<ITextPane>(FrameSet().GetDlgText<CFMDialogBase>());
   CComPtr<IZavTreffer> shown;
   if (text) {
@@ -187,19 +187,28 @@ int CDlgList::RemoveSelectedTreffers(int) {
   }
   bool shownRemoved = false;
   try {
-    if (RechercheTyp() == kInboxPane) {
-      // Deleted inbox articles go to the station's folder of done articles, whence they can be restored.
-      if (m_dialog->FillSelectedTreffersToSuche(suche, shown, &shownRemoved) >= 0)
-        zav::com::Check(suche->DoMoveNevoSelectedTLERI(kDeletedFolder, 0));
-    } else {
-      m_dialog->FillSelectedTreffersToSuche(suche, shown, &shownRemoved);
-      if (!m_dialog->RemoveSelectedFromAblage()) shownRemoved = false;
-    }
+    // Only asks whether the shown hit is among the selected; the server's part runs on the list's worker.
+    m_dialog->FillSelectedTreffersToSuche(suche, shown, &shownRemoved);
+    // The text pane lets its hit go only once the server has taken it out.
+    QPointer<CDlgList> self(this);
+    std::function<void()> removed;
+    if (shownRemoved)
+      removed = [self, shown] {
+        if (!self) return;
+        // Unless the pane has moved on to another hit meanwhile.
+        auto* pane = PaneAs<ITextPane>(self->FrameSet().template GetDlgText<CFMDialogBase>());
+        HitRef now = pane ? pane->GetTreffer() : HitRef();
+        CComPtr<IZavTreffer> still;
+        if (now) now->QueryInterface(iid_of<IZavTreffer>(), reinterpret_cast<void**>(&still));
+        if (still && still.IsEqualObject(shown)) self->ClearTextPane();
+      };
+    // Deleted inbox articles go to the station's folder of done articles, whence they can be restored.
+    if (RechercheTyp() == kInboxPane) m_dialog->MoveSelectionToNevoFolder(kDeletedFolder, std::move(removed));
+    else m_dialog->RemoveSelectedFromAblage(nullptr, std::move(removed));
   } catch (const _com_error&) {
     // The search said why through the connection; the list keeps its rows.
     return 1;
   }
-  if (shownRemoved) ClearTextPane();
   return 1;
 }
 

@@ -58,6 +58,15 @@ struct TLMailSent {
 // generation; payload: what the send left to the list).
 constexpr UINT WM_TL_SENT = 0xA2FC;
 
+// A save into, a removal from or a move to a folder has been through the
+// server (wParam: the work's generation; payload: TLFolderDone).
+constexpr UINT WM_TL_FOLDERDONE = 0xA2FD;
+struct TLFolderDone {
+  bool failed = false;
+  // The reason still to tell; empty when the connection has told the server's own.
+  QString untold;
+};
+
 // The record of 0xA005 and 0xA006: {hit index, value, 0, value2, 0}. In
 // 0xA005 the last value says where the action came from: 0 the user chose
 // the row (Enter, a double click) or the program asks for the hit,

@@ -357,10 +357,13 @@ INevoListPane* CDlgText::RestoringList() {
 
 bool CDlgText::RestoreToInbox() {
   INevoListPane* list = RestoringList();
-  // The move runs on the station's runner; the message leaves the pane at once, as its delete does.
-  if (!list || !list->RestoreTreffer(m_hit.get())) return false;
-  SetTreffer(nullptr, true, 0, false, false);
-  return true;
+  // The move runs on the station's runner; the pane lets the message go only
+  // once the server has moved it, and only if it still shows that message.
+  QPointer<CDlgText> self(this);
+  HitRef hit = m_hit;
+  return list && list->RestoreTreffer(m_hit.get(), [self, hit] {
+    if (self && self->m_hit == hit) self->SetTreffer(nullptr, true, 0, false, false);
+  });
 }
 
 bool CDlgText::PrintWithSetup(const NevoPrintSetup* setup) {

@@ -113,8 +113,9 @@ HRESULT CSucheNevo::TransferSelection(LONG targetRechId, bool move, bool fireEve
       return move ? zav::trace::Traced_r_NevoMoveTreffer(at, client, call.sessionId, own, wire, target, error)
                   : zav::trace::Traced_r_NevoCopyTreffer(at, client, call.sessionId, own, wire, target, error);
     });
-    // A refused move or copy keeps the selection, sorted; the connection has told the user.
-    if (!connection.CheckError(rc, &status, 434, true, None, TRUE)) return S_OK;
+    // A refused move or copy keeps the selection, sorted; the connection has
+    // told the user, and the caller hears that nothing moved.
+    if (!connection.CheckError(rc, &status, 434, true, None, TRUE)) return kZavRefusedTold;
     if (move) {
       CComPtr<CComObject<CSucheSelection>> removed;
       if (FAILED(zav::com::MakeObject(removed))) {
@@ -142,7 +143,9 @@ HRESULT CSucheNevo::TransferSelection(LONG targetRechId, bool move, bool fireEve
     connection.ArmPollerTimer();
     ClearSelectedTL();
   } catch (const std::exception&) {
-    // Transport and protocol failures were reported where they happened.
+    // Transport and protocol failures were reported where they happened:
+    // nothing is known to have moved, and the caller need not tell it again.
+    return kZavRefusedTold;
   }
   return S_OK;
 }

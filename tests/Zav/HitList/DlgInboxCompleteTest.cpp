@@ -144,6 +144,8 @@ TEST(DlgInboxCompleteRestoreTest, TheSelectedArticlesGoBackIntoTheInboxByButtonA
   list.SetSelection(-1, false);
   ASSERT_GE(list.SelectTreffer(0, false), 0);
   dialog->RestoreButton()->click();
+  // The move runs on the list's worker: its answer frees the list's commands.
+  ASSERT_TRUE(pumpUntil([&] { return !list.FolderWorkInFlight(); }));
   EXPECT_EQ(station->StorageCount("COMPLETE"), 1);
   EXPECT_EQ(station->StorageCount("INBOX"), 1);
   EXPECT_TRUE(pumpUntil([&] { return list.GetTrefferCount() == 1; })) << "the restored row leaves the dialog";
@@ -153,6 +155,7 @@ TEST(DlgInboxCompleteRestoreTest, TheSelectedArticlesGoBackIntoTheInboxByButtonA
   ASSERT_GE(list.SelectTreffer(0, false), 0);
   const auto listId = static_cast<WPARAM>(zui::windowId(&list));
   EXPECT_EQ(zui::sendAppMessage(dialog.get(), WM_TL_DOUBLECLICK, listId, 0), 1);
+  ASSERT_TRUE(pumpUntil([&] { return !list.FolderWorkInFlight(); }));
   EXPECT_EQ(station->StorageCount("COMPLETE"), 0);
   EXPECT_EQ(station->StorageCount("INBOX"), 2);
   EXPECT_TRUE(pumpUntil([&] { return list.GetTrefferCount() == 0; }));
@@ -197,6 +200,7 @@ TEST(DlgInboxCompleteRestoreTest, ARestoredArticleArrivesInTheInboxWithoutAnAlar
   list.SetSelection(-1, false);
   ASSERT_GE(list.SelectTreffer(0, false), 0);
   dialog->RestoreButton()->click();
+  ASSERT_TRUE(pumpUntil([&] { return !list.FolderWorkInFlight(); }));
   ASSERT_EQ(station->StorageCount("INBOX"), 1);
   EXPECT_EQ(SuppressedAlarms().count(TextOfBstr(key)), 1u) << "entered by the move";
   ASSERT_TRUE(pumpUntil([&] { return HitsOf(inbox) == 1; }));
@@ -245,6 +249,7 @@ TEST(DlgInboxCompleteRestoreTest, RestoringTheWholeSelectionTakesRowsNotYetLoade
 
   list.SetSelection(-1, true);
   dialog->RestoreButton()->click();
+  ASSERT_TRUE(pumpUntil([&] { return !list.FolderWorkInFlight(); }));
   EXPECT_EQ(station->StorageCount("COMPLETE"), 0);
   EXPECT_EQ(station->StorageCount("INBOX"), kArticles);
   EXPECT_TRUE(pumpUntil([&] { return HitsOf(inbox) == kArticles; }));

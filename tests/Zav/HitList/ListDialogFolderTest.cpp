@@ -17,6 +17,7 @@
 #include "HitList/TrefferSortOrder.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "app/procedures/AppThreads.h"
 #include "middleware/interfaces/IZavRechercheAblage.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -66,8 +67,16 @@ class ListDialogFolderTest : public ::testing::Test {
     ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &suche), S_OK);
     ASSERT_TRUE(suche);
     ASSERT_GT(Count(suche), 20);
+    // The folder work runs on the table that logout and exit wait for.
+    SetHitListThreads(&threads);
   }
-  void TearDown() override { SetHitListSettings(nullptr); }
+  void TearDown() override {
+    // No worker holds a search of the session once the test ends.
+    EXPECT_TRUE(pumpUntil([&] { return !threads.IsKeyRunning(kThreadHitOutput); }, 30000));
+    QCoreApplication::sendPostedEvents();
+    SetHitListThreads(nullptr);
+    SetHitListSettings(nullptr);
+  }
 
   std::unique_ptr<CDlgList> Pane(int type, IZavSuche* search) {
     auto pane = std::make_unique<CDlgList>();
@@ -96,6 +105,8 @@ class ListDialogFolderTest : public ::testing::Test {
   }
 
   CDefaultHitListSettings settings;
+  CSemaphore barrier{1, 1};
+  CAppThreadHandler threads{&barrier, nullptr};
   std::unique_ptr<CServerSession> server = CServerSession::Start();
   CComPtr<IZavRechercheAgentur> session;
   CComPtr<IZavSuche> suche;
@@ -117,8 +128,8 @@ TEST_F(ListDialogFolderTest, TheSelectionGoesToTheSearchAsRunsAndIntoTheFolder) 
   CComPtr<IZavSuche> folder = FolderList(u"Mappe");
   ASSERT_TRUE(folder);
   dialog.AddSelectionToAblage(u"Mappe"_qs);
-  // The folder's list hears of the saved hits from the server.
-  ASSERT_TRUE(pumpUntil([&] { return Count(folder) == 5; }));
+  // The folder's list hears of the saved hits from the server; the save's answer frees the folder commands.
+  ASSERT_TRUE(pumpUntil([&] { return Count(folder) == 5 && !dialog.FolderWorkInFlight(); }));
   std::set<QString> saved, chosen;
   for (LONG i = 0; i < 5; ++i) saved.insert(Key(folder, i));
   for (int row : {3, 4, 5, 7, 9}) chosen.insert(Key(suche, dialog.TrefferFromRow(row)));
@@ -135,7 +146,7 @@ TEST_F(ListDialogFolderTest, TheSelectionGoesToTheSearchAsRunsAndIntoTheFolder) 
   dialog.SetSelection(-1, false);
   Select(*list, {12});
   EXPECT_TRUE(dialog.onCommand(mappe->id));
-  EXPECT_TRUE(pumpUntil([&] { return Count(folder) == 6; }));
+  EXPECT_TRUE(pumpUntil([&] { return Count(folder) == 6 && !dialog.FolderWorkInFlight(); }));
 
   // The tool bar's folder button drops the same folders down, read as it opens.
   dialog.ClearToolbar2();
@@ -186,7 +197,7 @@ TEST_F(ListDialogFolderTest, RemovingFromTheShownFolderTakesTheRowsOut) {
     return dialog.onUpdateCommand(state) && state.enabled();
   }));
   EXPECT_TRUE(dialog.onCommand(tlcmd::RemoveFromFolder)); // option 79 is off: no question
-  ASSERT_TRUE(pumpUntil([&] { return dialog.GetTrefferCount() == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return dialog.GetTrefferCount() == 1 && !dialog.FolderWorkInFlight(); }));
   EXPECT_EQ(Count(folder), 1);
   EXPECT_EQ(Key(folder, 0), kept);
 }
@@ -292,6 +303,120 @@ TEST_F(ListDialogFolderTest, AFolderMadeElsewhereShowsFromTheNextOpening) {
   ASSERT_TRUE(FolderList(u"Zweite")); // made by another window of the session
   EXPECT_FALSE(offered().contains(u"Zweite"_qs)) << "what is known shows at once";
   EXPECT_TRUE(pumpUntil([&] { return !dialog.FolderNameCache().IsReading() && offered().contains(u"Zweite"_qs); }, 10000));
+
+// The folder commands whose server part runs on the list's worker: a save
+// into a folder from a search list, and a removal from the folder a pane shows.
+struct FolderWorkCase {
+  const char16_t* folder;
+  const char* name;
+  const char* procedure;
+  int paneType;
+  LONG expectedAfter; // the folder's hits once the work is done
+  std::function<void(CZavTrefferListeDlg&)> command;
+};
+
+class FolderWorkTest : public ListDialogFolderTest {
+ protected:
+  // A folder with five hits of the search in it.
+  CComPtr<IZavSuche> FilledFolder(const char16_t* name) {
+    CComPtr<IZavSuche> folder = FolderList(name);
+    EXPECT_EQ(suche->ClearSelectedTL(), S_OK); // the last work's selection is still on the search
+    EXPECT_EQ(suche->AddSelectedTL(0, 4), S_OK);
+    EXPECT_EQ(suche->DoSaveAblageTrefferList(CComBSTR(name)), S_OK);
+    EXPECT_TRUE(pumpUntil([&] { return Count(folder) == 5; }));
+    EXPECT_EQ(suche->ClearSelectedTL(), S_OK);
+    return folder;
+  }
+  std::vector<FolderWorkCase> Cases() {
+    return {
+        {u"Mappe", "save", "r_AddTrefferToAblage", 0, 7,
+         [](CZavTrefferListeDlg& dialog) { dialog.AddSelectionToAblage(u"Mappe"_qs); }},
+        {u"Ordner", "remove", "r_DeleteTrefferFromAblage", 5, 3,
+         [](CZavTrefferListeDlg& dialog) { EXPECT_TRUE(dialog.onCommand(tlcmd::RemoveFromFolder)); }},
+    };
+  }
+  // The folder as a fresh read of the server has it.
+  LONG FreshCount(const char16_t* name) { return Count(FolderList(name)); }
+};
+
+// While the server holds the work the window goes on answering and the
+// commands on the selection wait; the answer frees them. A refusal leaves
+// the folder as it was and is told once, by the connection, in the server's words.
+TEST_F(FolderWorkTest, HeldWorkLeavesTheWindowAnsweringWithItsFolderCommandsHeld) {
+  settings.SetOption(kOptionAskFolderRemoval, 0);
+  for (const FolderWorkCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    CComPtr<IZavSuche> folder = FilledFolder(c.folder);
+    auto pane = Pane(c.paneType, c.paneType == 5 ? folder.p : suche.p);
+    CZavTrefferListeDlg& dialog = pane->ListDialog();
+    if (c.paneType == 5) dialog.SetShownFolder(QString::fromStdU16String(c.folder));
+    CTLControl* list = dialog.ActiveList();
+    ASSERT_TRUE(list);
+    dialog.SetSelection(-1, false);
+    Select(*list, {c.paneType == 5 ? 1 : 9, c.paneType == 5 ? 3 : 11});
+    const auto enabled = [&](UINT id) {
+      zui::CmdUI state(id);
+      return dialog.onUpdateCommand(state) && state.enabled();
+    };
+    const std::vector<UINT> held = c.paneType == 5 ? std::vector<UINT>{tlcmd::RemoveFromFolder, tlcmd::NewFolder}
+                                                   : std::vector<UINT>{tlcmd::NewFolder, tlcmd::FirstFolder};
+    for (UINT id : held) ASSERT_TRUE(enabled(id)) << id;
+
+    const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+    const std::string heldName = std::string("held:") + c.procedure;
+    const std::int64_t heldBefore = server->ServerCalls(heldName.c_str());
+    server->SetFault(std::string("hold:") + c.procedure);
+    c.command(dialog); // returns while the server holds the work
+    ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls(heldName.c_str()) > heldBefore; }));
+    EXPECT_TRUE(dialog.FolderWorkInFlight());
+    for (UINT id : held) EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_EQ(Count(folder), 5) << "nothing changed before the server answered";
+    server->ClearFaults();
+    ASSERT_TRUE(pumpUntil([&] { return !dialog.FolderWorkInFlight() && Count(folder) == c.expectedAfter; }))
+        << Count(folder);
+    for (UINT id : held) EXPECT_TRUE(enabled(id)) << id;
+
+    zuitest::ScriptedMessageBoxes boxes;
+    server->SetFault(std::string("status:") + c.procedure + ":3:Ablage gesperrt");
+    dialog.SetSelection(-1, false);
+    Select(*list, {c.paneType == 5 ? 0 : 13});
+    c.command(dialog);
+    ASSERT_TRUE(pumpUntil([&] { return !dialog.FolderWorkInFlight(); }));
+    server->ClearFaults();
+    EXPECT_TRUE(boxes.shown().empty()) << "the connection tells it; the list adds no box of its own";
+    CComBSTR told;
+    ErrorLevel level = None;
+    ASSERT_EQ(server->Connection()->get_m_Error(&told, &level), S_OK);
+    EXPECT_TRUE(QString::fromStdU16String(std::u16string(told.view())).contains(u"Ablage gesperrt"_qs));
+    EXPECT_EQ(FreshCount(c.folder), c.expectedAfter) << "the refused work changed nothing";
+    for (UINT id : held) EXPECT_TRUE(enabled(id)) << id;
+  }
+}
+
+// The list closed while the server holds its work: the answer finds no
+// window, and the work is done all the same.
+TEST_F(FolderWorkTest, WorkGivenBeforeTheListClosesIsDoneAllTheSame) {
+  settings.SetOption(kOptionAskFolderRemoval, 0);
+  for (const FolderWorkCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    CComPtr<IZavSuche> folder = FilledFolder(c.folder);
+    const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+    const std::string heldName = std::string("held:") + c.procedure;
+    const std::int64_t heldBefore = server->ServerCalls(heldName.c_str());
+    server->SetFault(std::string("hold:") + c.procedure);
+    {
+      auto pane = Pane(c.paneType, c.paneType == 5 ? folder.p : suche.p);
+      CZavTrefferListeDlg& dialog = pane->ListDialog();
+      if (c.paneType == 5) dialog.SetShownFolder(QString::fromStdU16String(c.folder));
+      dialog.SetSelection(-1, false);
+      Select(*dialog.ActiveList(), {c.paneType == 5 ? 1 : 9, c.paneType == 5 ? 3 : 11});
+      c.command(dialog);
+      ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls(heldName.c_str()) > heldBefore; }));
+    }
+    server->ClearFaults();
+    ASSERT_TRUE(pumpUntil([&] { return !threads.IsKeyRunning(kThreadHitOutput); }, 30000));
+    EXPECT_EQ(FreshCount(c.folder), c.expectedAfter);
+  }
 }
 
 // A sort map by title, kept as the list's sort order keeps its permutation.

@@ -71,7 +71,8 @@ TEST(ListDialogMonitoringTest, TheSelectionMovesIntoTheCompletedFolderWithItsNew
   const CZavTrefferListeDlg::TLNevoStatus status{ESVerschoben, u"NEVO2"_qs};
   ASSERT_TRUE(dialog.RemoveSelectedFromAblage(&status));
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(HitsOf(inbox), 2);
+  // The move runs on a worker; its answer frees the list's folder commands.
+  EXPECT_TRUE(pumpUntil([&] { return HitsOf(inbox) == 2 && !dialog.FolderWorkInFlight(); })) << HitsOf(inbox);
   EXPECT_TRUE(pumpUntil([&] { return station->CompletedCount() == completed + 1; })) << station->CompletedCount();
   EXPECT_NE(station->StatusOf(1), untouched) << "the moved hit got its status";
   EXPECT_EQ(station->StatusOf(0), untouched);
@@ -109,7 +110,7 @@ TEST(ListDialogMonitoringTest, TheTaskListsFolderMenuMovesIntoTheStationsFolderO
   ASSERT_TRUE(dialog.onUpdateCommand(deleting));
   EXPECT_FALSE(deleting.enabled()) << "without the monitoring view's check of open tasks";
   EXPECT_TRUE(dialog.onCommand(entries[0].id));
-  EXPECT_EQ(HitsOf(inbox), 1);
+  EXPECT_TRUE(pumpUntil([&] { return HitsOf(inbox) == 1 && !dialog.FolderWorkInFlight(); })) << HitsOf(inbox);
   EXPECT_TRUE(pumpUntil([&] { return HitsOf(archive) == 1; })) << HitsOf(archive);
   SetHitListSettings(nullptr);
 }

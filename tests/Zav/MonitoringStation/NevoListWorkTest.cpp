@@ -37,6 +37,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QStackedWidget>
 
 #include <map>
@@ -582,10 +583,30 @@ TEST_F(NevoListWorkTest, TheMessageTextBringsItsCompletedMessageBackToTheNewMess
   doneText->SetTreffer(shown, true, 0, false, false);
   ASSERT_TRUE(restoreOffered(doneText));
 
+  // Refused by the server: the message stays in the completed folder, and so in the text.
+  {
+    zuitest::ScriptedMessageBoxes boxes;
+    server->SetFault("status:r_NevoMoveTreffer:3:Verschieben abgelehnt");
+    ASSERT_TRUE(doneText->Display()->onCommand(msgmenu::RestoreToInbox));
+    Settle(completed);
+    server->ClearFaults();
+    EXPECT_TRUE(doneText->HasTreffer()) << "the text keeps a message the server did not move";
+    EXPECT_EQ(HitsOf(2), completedBefore + 2);
+    EXPECT_LE(boxes.shown().size(), 1u) << "told once";
+  }
+
+  // Held at the server: the text keeps the message until the move's answer.
+  const long long heldBefore = server->Calls("held:r_NevoMoveTreffer");
+  server->SetFault("hold:r_NevoMoveTreffer");
+  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+  ASSERT_TRUE(restoreOffered(doneText));
   ASSERT_TRUE(doneText->Display()->onCommand(msgmenu::RestoreToInbox));
-  EXPECT_FALSE(doneText->HasTreffer()) << "the text lets the message go";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return server->Calls("held:r_NevoMoveTreffer") > heldBefore; }, 30000));
   EXPECT_TRUE(List(completed).JobInFlight()) << "the move runs on the station's runner";
+  EXPECT_TRUE(doneText->HasTreffer()) << "nothing is let go before the server moved it";
+  server->ClearFaults();
   Settle(completed);
+  EXPECT_FALSE(doneText->HasTreffer()) << "the text lets the moved message go";
   EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(2) == completedBefore + 1 && Rows(completed) == completedBefore + 1; }, 30000));
   EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(0) + HitsOf(1) == 1; }, 30000)) << "back among the new messages";
 }

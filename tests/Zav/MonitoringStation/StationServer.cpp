@@ -1,6 +1,7 @@
 #include "StationServer.h"
 
 #include "../../middleware/monitoring/MonitoringTestSupport.h"
+#include "server/protocol/FaultSwitches.h"
 #include "server/store/CorpusGenerator.h"
 
 #include <ctime>
@@ -40,6 +41,11 @@ class CStationServerImpl : public CStationServer, public monitoringtest::Monitor
     Directory().PutEditorialFolder({id, parent, name, readOnly, "4711"});
   }
   long long Calls(const char* procedure) override { return MonitoringTest::Calls(procedure); }
+  void SetFault(const std::string& fault) override {
+    if (auto parsed = zav::server::CFaultSwitches::Parse(fault)) server.Core().Faults().Set(*parsed);
+    else ADD_FAILURE() << "no fault " << fault;
+  }
+  void ClearFaults() override { server.Core().Faults().Clear(); }
   long long InFolder(const std::string& station, const std::string& kind) override {
     const auto folder = Stations().FixedFolder(station, kind);
     return folder ? Stations().CountItems(folder->id) : -1;

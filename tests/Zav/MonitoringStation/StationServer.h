@@ -28,6 +28,9 @@ class CStationServer {
                                   bool readOnly) = 0;
   // How often the server ran a procedure.
   virtual long long Calls(const char* procedure) = 0;
+  // A fault switch of the server ("hold:r_NevoMoveTreffer", "status:...").
+  virtual void SetFault(const std::string& fault) = 0;
+  virtual void ClearFaults() = 0;
   // The hits in a station's fixed folder ("inbox", ...), -1 without it.
   virtual long long InFolder(const std::string& station, const std::string& kind) = 0;
   // The hits in the demo station's named folder, -1 without it.

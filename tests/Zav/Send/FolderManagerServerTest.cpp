@@ -10,6 +10,7 @@
 #include "Document/ZavDoc.h"
 #include "Folders/DlgAblageManager.h"
 #include "Folders/NewAblage.h"
+#include "Send/SendData.h"
 #include "FrameManager/AppServices.h"
 #include "TabStrip/DlgHeader.h"
 #include "TabStrip/TabGroupDlg.h"
@@ -182,6 +183,52 @@ TEST_F(FolderManagerServerTest, RenameAndDeleteRunOnAWorkerAndARefusalIsToldOnce
   EXPECT_EQ(session->ServerCalls("r_CreateAblage"), creations + 1);
   EXPECT_TRUE(Shown(dialog).contains(u"Neu"_qs));
   EXPECT_NE(doc.FindSearchTabByTitle(u"Neu"_qs, 5), nullptr) << "its tab opened";
+  EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+// "Verschicken": the recipients named stay chosen until the worker has the
+// send; when none could start, the error is told and they are still named.
+// A started send lets them go and reaches the server.
+TEST_F(FolderManagerServerTest, AFolderSendKeepsItsRecipientsUntilItsWorkerHasIt) {
+  ASSERT_TRUE(session->PutFolder("demo", "Akte", {}));
+  CZavDoc doc;
+  QWidget parent;
+  zuitest::ScriptedMessageBoxes boxes;
+  bool refuse = false;
+  AblageWorker runner = Runner();
+  int asked = 0;
+  CDlgAblageManager dialog(
+      UserAblageServices(
+          doc, &parent, session->Connection(), [&](std::function<void()> work) { return !refuse && runner(std::move(work)); },
+          [&](CSendData& record) {
+            ++asked;
+            record.SetEntries({u"kollege"_qs}, kTargetZav, 0);
+            return true;
+          }),
+      &parent);
+  gate.set_value();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }));
+  CSendData& record = AppSendData();
+  record.Clear();
+  dialog.Select(u"Akte"_qs);
+
+  refuse = true;
+  boxes.answer(IDOK);
+  dialog.Button(CDlgAblageManager::kSend)->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(boxes.shown().size(), 1u) << "the send that could not start is told";
+  EXPECT_FALSE(dialog.Waiting());
+  EXPECT_EQ(record.GetEntries(kTargetZav, 0), QStringList{u"kollege"_qs}) << "still chosen";
+
+  refuse = false;
+  Open();
+  const long long sends = session->ServerCalls("r_SendAblage");
+  dialog.Button(CDlgAblageManager::kSend)->click();
+  EXPECT_TRUE(dialog.Waiting());
+  EXPECT_TRUE(record.GetEntries(kTargetZav, 0).isEmpty()) << "the worker has them now";
+  gate.set_value();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }));
+  EXPECT_EQ(session->ServerCalls("r_SendAblage"), sends + 1);
   EXPECT_EQ(boxes.shown().size(), 1u);
 }
 

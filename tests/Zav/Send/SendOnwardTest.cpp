@@ -315,7 +315,8 @@ TEST_F(SendOnwardTest, AfterTheMailHasGoneTheHitsAreMarkedAndMovedOffTheUserInte
   ASSERT_TRUE(zuitest::pumpUntil([&] { return smtp.HoldsMail(); }));
   other.reset();
   smtp.Release();
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return station->InFolder("NEVO1", "COMPLETE") == completed + 2; }))
+  ASSERT_TRUE(zuitest::pumpUntil(
+      [&] { return station->InFolder("NEVO1", "COMPLETE") == completed + 2 && !dialog.FolderWorkInFlight(); }))
       << "the mail that went moves its hit on without the list";
   EXPECT_TRUE(marked(first) && marked(second));
   zuitest::pump(50);
@@ -362,7 +363,8 @@ TEST_F(SendOnwardTest, AMoveGivenWhileAMailIsMarkedMovesTheUsersHitAndLeavesTheM
   EXPECT_TRUE(dialog.RemoveSelectedFromAblage());
   ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
   station->Fault("");
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return station->InFolder("NEVO1", "COMPLETE") == completed + 2; }))
+  ASSERT_TRUE(zuitest::pumpUntil(
+      [&] { return station->InFolder("NEVO1", "COMPLETE") == completed + 2 && !dialog.FolderWorkInFlight(); }))
       << "each hit is moved once: " << station->InFolder("NEVO1", "COMPLETE") - completed;
   EXPECT_NE(marked(first), marked(second)) << "only the mail's hit is marked sent by e-mail";
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();

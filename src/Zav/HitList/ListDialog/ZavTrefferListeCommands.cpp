@@ -160,7 +160,7 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
     return true;
   }
   if (id >= FirstFolder && id <= LastFolder) {
-    ui.Enable(true);
+    ui.Enable(!FolderCommandsHeld());
     return true;
   }
   if (id >= FirstEdition && id <= LastEdition) {
@@ -213,20 +213,22 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
     ui.Enable(allowed);
     return true;
   }
-  case Folder: ui.Enable(ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && InFolderPane(pane) && HasSelection()); return true;
-  case NewFolder: ui.Enable(ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && HasSelection()); return true;
+  case Folder:
+    ui.Enable(ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && InFolderPane(pane) && HasSelection() && !FolderCommandsHeld());
+    return true;
+  case NewFolder: ui.Enable(ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && HasSelection() && !FolderCommandsHeld()); return true;
   case RemoveFromFolder: {
     // Off until the worker has read the folders' names; a failed read is tried again.
     const bool allowed = pane == 5 && ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt);
     if (allowed) FolderNameCache().Prefetch(Connection());
     const std::optional<QStringList>& folders = FolderNameCache().Names();
-    ui.Enable(allowed && folders && !folders->isEmpty() && HasSelection());
+    ui.Enable(allowed && folders && !folders->isEmpty() && HasSelection() && !FolderCommandsHeld());
     return true;
   }
   // A folder deletes from itself, a monitoring list moves into the completed folder; the task
   // list's deleting waits for the monitoring view that checks its open tasks.
   case DeleteArticle:
-    ui.Enable((pane == 5 || pane == 6) && HasSelection() && AskParent(WM_TL_MAYDELETE, 1) != 0);
+    ui.Enable((pane == 5 || pane == 6) && HasSelection() && !FolderCommandsHeld() && AskParent(WM_TL_MAYDELETE, 1) != 0);
     return true;
   case SelectAll:
   case EditorialKeysWithSource:
@@ -243,7 +245,7 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   if (id >= FirstFolder && id <= LastFolder) {
     // A menu built for an older folder list names no folder any more.
     const std::size_t index = id - FirstFolder;
-    if (index >= m_aAblageNames.size()) return true;
+    if (index >= m_aAblageNames.size() || FolderCommandsHeld()) return true;
     // The task list's folder commands are the station's folders.
     if (GetRechercheType() == 8) MoveSelectionToNevoAblage(m_aAblageNames[index]);
     else AddSelectionToAblage(m_aAblageNames[index]);
@@ -331,6 +333,7 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
     if (GetSelectedCount() == 1) ShowMutationMenu(m_pActive->GetFocusTreffer(), QCursor::pos());
     return true;
   case NewFolder: {
+    if (FolderCommandsHeld()) return true;
     QString name;
     if (AppServices().AskAblageName(this, name) && !name.trimmed().isEmpty()) AddSelectionToAblage(name.trimmed());
     return true;

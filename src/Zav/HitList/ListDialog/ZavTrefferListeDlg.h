@@ -263,6 +263,22 @@ class CZavTrefferListeDlg : public QWidget,
                             std::shared_ptr<QStringList> problems);
   // Sends of the selection still on the worker (their commands are off meanwhile).
   int SendsInFlight() const { return static_cast<int>(m_sends.size()); }
+  // A save into, removal from or move to a folder still on the worker (the
+  // folder commands, drops and sends are off meanwhile).
+  bool FolderWorkInFlight() const { return !m_folderWork.empty(); }
+  // One bulk selection a search: a folder work or a send on its way holds the other commands on it.
+  bool FolderCommandsHeld() const { return FolderWorkInFlight() || SendsInFlight() > 0; }
+  // The server's reason of a refusal, else the code's text.
+  static QString ServerFailureText(const _com_error& error);
+  // The selection a folder command works on, as plain copies the worker puts
+  // on the search itself: index runs, or (while a mail marks through the
+  // search's selection) the hits selected when the command was given.
+  struct TLFolderSelection {
+    std::vector<std::pair<int, int>> runs;
+    std::vector<CComPtr<IZavTreffer>> hits;
+  };
+  // A folder work as its worker holds it (ZavTrefferListeFolderWork.cpp).
+  struct TLFolderJob;
   // The short name of the station the user is signed in at; null without one.
   QString OwnStationShortcut() const;
   // Runs the send dialog over the record (extended recipients, caller kind);
@@ -301,7 +317,11 @@ class CZavTrefferListeDlg : public QWidget,
     LONG status = 0;
     QString recipient;
   };
-  virtual bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr);
+  // removed runs once the server has taken the hits out (never for a closed list).
+  virtual bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr, std::function<void()> removed = {});
+  // Moves the selected hits of the monitoring inbox into a station folder on
+  // the worker; moved runs once the server has moved them.
+  void MoveSelectionToNevoFolder(LONG folder, std::function<void()> moved);
   // Whether a move of a monitoring list closes the tasks it moves (the user's monitoring option).
   std::function<bool()> closesTasksOnMove;
   // The row menu: the list's own commands and the folder submenu.
@@ -678,6 +698,25 @@ class CZavTrefferListeDlg : public QWidget,
   };
   std::unordered_map<WPARAM, PendingSend> m_sends;
   WPARAM m_sendGeneration = 0;
+  // Server work of the list on the program's worker table; false when none could start.
+  static bool StartServerWork(std::function<void()> body);
+  // What the window does with a folder work's answer when the server agreed.
+  struct PendingFolderWork {
+    QString openTab;              // the storage tab to open (empty: none)
+    std::function<void()> agreed; // run on the window's thread
+  };
+  // Runs onServer over the search with the selection on it on a worker; the
+  // end comes as WM_TL_FOLDERDONE, and until then the folder commands wait.
+  void StartFolderWork(CComPtr<IZavSuche> suche, TLFolderSelection selection,
+                       std::function<void(IZavSuche& suche)> onServer, PendingFolderWork pending);
+  void OnFolderDone(zui::AppMessage& message);
+  // One folder work on the search at a time: the others wait here in order
+  // (a list closed meanwhile hands them to one worker of their own).
+  void StartFolderJob(std::shared_ptr<TLFolderJob> job, PendingFolderWork pending);
+  void HandOverQueuedFolderWork();
+  std::unordered_map<WPARAM, PendingFolderWork> m_folderWork;
+  std::deque<std::pair<std::shared_ptr<TLFolderJob>, PendingFolderWork>> m_folderQueue;
+  WPARAM m_folderGeneration = 0;
   std::unordered_set<WPARAM> m_mailSends; // the generations still under way
   WPARAM m_mailGeneration = 0;
   // While a mail of this list is on its way, its worker marks and moves the
@@ -685,7 +724,10 @@ class CZavTrefferListeDlg : public QWidget,
   // waits here, with the hits selected when it was given, and runs when the
   // last mail's answer has come.
   std::vector<std::function<void()>> m_afterMail;
-  bool WithSelectionOnSuche(IZavSuche* suche, std::function<void()> apply);
+  // Gathers the selection for a folder command and gives it to apply, at
+  // once or, while a mail marks its hits, once the mail's answer has come;
+  // false without a selected hit.
+  bool WithSelectionOnSuche(IZavSuche* suche, std::function<void(TLFolderSelection)> apply);
   // The selected rows, each once and in order, with their search indexes
   // (the full view: its one hit).
   struct SelectedRow {

@@ -16,7 +16,8 @@
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
-#include "uikit/WaitCursor.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -140,39 +141,42 @@ std::vector<TLFolderEntry> CZavTrefferListeDlg::FillNevoAblageMenu() {
 
 void CZavTrefferListeDlg::MoveSelectionToNevoAblage(const QString& folder) {
   CComPtr<IZavSuche> suche = GetHostSuche();
-  if (!suche || !m_pActive || !HasSelection()) return;
-  WithSelectionOnSuche(suche, [this, suche, folder] {
-    zui::WaitCursor wait;
-    const std::vector<CComPtr<IZavRechercheNevo>> folders = NevoFolders(m_nevoConnection);
-    for (std::size_t place = 3; place < folders.size(); ++place) {
-      CComPtr<IZavSuche> list;
-      if (NevoFolderName(folders[place]) != folder || FAILED(folders[place]->get_m_Suche(&list)) || !list) continue;
-      const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
-      zav::com::Check(suche->DoMoveNevoSelectedTLERI(static_cast<LONG>(place), closeTasks ? 1 : 0));
-      return;
-    }
+  if (!suche || !m_pActive || !HasSelection() || FolderCommandsHeld()) return;
+  const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
+  WithSelectionOnSuche(suche, [this, suche, folder, closeTasks](TLFolderSelection selection) {
+    // The station's folders are read where the move is made: both ask the server.
+    StartFolderWork(suche, std::move(selection), [station = m_nevoConnection, folder, closeTasks](IZavSuche& on) {
+      const std::vector<CComPtr<IZavRechercheNevo>> folders = NevoFolders(station);
+      for (std::size_t place = 3; place < folders.size(); ++place) {
+        CComPtr<IZavSuche> list;
+        if (NevoFolderName(folders[place]) != folder || FAILED(folders[place]->get_m_Suche(&list)) || !list) continue;
+        zav::com::Check(on.DoMoveNevoSelectedTLERI(static_cast<LONG>(place), closeTasks ? 1 : 0));
+        return;
+      }
+    }, {});
   });
 }
 
-bool CZavTrefferListeDlg::WithSelectionOnSuche(IZavSuche* suche, std::function<void()> apply) {
+bool CZavTrefferListeDlg::WithSelectionOnSuche(IZavSuche* suche, std::function<void(TLFolderSelection)> apply) {
   if (!suche || !m_pActive) return false;
+  TLFolderSelection selection;
   if (m_mailSends.empty()) {
-    if (FillSelectedTreffersToSuche(suche, nullptr, nullptr) < 0) return false;
-    apply();
+    std::vector<int> indexes;
+    for (const auto [row, index] : SelectedRows())
+      if (IsValidTrefferIndex(index)) indexes.push_back(index);
+    if (indexes.empty()) return false;
+    selection.runs = ConsecutiveRuns(std::move(indexes));
+    apply(std::move(selection));
     return true;
   }
-  std::vector<CComPtr<IZavTreffer>> hits;
+  // A mail's worker marks its hits through the search's selection: the
+  // command waits for the mail, with the hits selected now.
   for (const auto [row, index] : SelectedRows()) {
     CComPtr<IZavTreffer> hit;
-    if (IsValidTrefferIndex(index) && SUCCEEDED(suche->get_m_Treffer(index, 0, &hit)) && hit) hits.push_back(hit);
+    if (IsValidTrefferIndex(index) && SUCCEEDED(suche->get_m_Treffer(index, 0, &hit)) && hit) selection.hits.push_back(hit);
   }
-  if (hits.empty()) return false;
-  CComPtr<IZavSuche> held(suche);
-  m_afterMail.push_back([held, hits = std::move(hits), apply = std::move(apply)] {
-    zav::com::Check(held->ClearSelectedTL());
-    for (IZavTreffer* hit : hits) zav::com::Check(held->AddTrefferSelectedTL(hit));
-    apply();
-  });
+  if (selection.hits.empty()) return false;
+  m_afterMail.push_back([selection = std::move(selection), apply = std::move(apply)] { apply(selection); });
   return true;
 }
 
@@ -193,14 +197,13 @@ void CZavTrefferListeDlg::RunAfterMail() {
 }
 
 void CZavTrefferListeDlg::MoveSelectionToNevoList(IZavSuche* suche) {
-  if (!suche || !m_pActive || !HasSelection()) return;
+  if (!suche || !m_pActive || !HasSelection() || FolderCommandsHeld()) return;
   if (!m_mailSends.empty()) {
     // The search's selection is the mail's until its marking is done.
     CComPtr<IZavSuche> held(suche);
     m_afterMail.push_back([this, held] { MoveSelectionToNevoList(held); });
     return;
   }
-  zav::com::Check(suche->ClearSelectedTL());
   auto& suppressed = SuppressedAlarms();
   // Every selected row goes back by its search index, loaded or not; only a
   // loaded hit's key can be silenced without asking the server here.
@@ -217,22 +220,29 @@ void CZavTrefferListeDlg::MoveSelectionToNevoList(IZavSuche* suche) {
     }
   }
   if (indexes.empty()) return;
-  for (const auto& [from, to] : ConsecutiveRuns(std::move(indexes))) zav::com::Check(suche->AddSelectedTL(from, to));
+  TLFolderSelection selection;
+  selection.runs = ConsecutiveRuns(std::move(indexes));
   const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
-  zav::com::Check(suche->DoMoveNevoSelectedTLERI(kInboxList, closeTasks ? 1 : 0));
+  StartFolderWork(CComPtr<IZavSuche>(suche), std::move(selection), [closeTasks](IZavSuche& on) {
+    zav::com::Check(on.DoMoveNevoSelectedTLERI(kInboxList, closeTasks ? 1 : 0));
+  }, {});
 }
 
 void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder) {
-  if (!m_pActive || !HasSelection()) return;
-  if (CComPtr<IZavSuche> suche = GetHostSuche()) {
-    WithSelectionOnSuche(suche, [suche, folder] {
-      zui::WaitCursor wait;
-      zav::com::Check(suche->DoSaveAblageTrefferList(CComBSTR(CString(folder.toStdU16String()))));
-    });
-    FolderNameCache().Refresh(Connection()); // the save may have made the folder
+  if (!m_pActive || !HasSelection() || FolderCommandsHeld()) return;
+  const QString openTab = HitListSettings().GetOption(kOptionOpenFolderTab) != 0 ? folder : QString();
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (!suche) {
+    if (!openTab.isEmpty())
+      if (CZavApp* app = theAppPtr()) app->OpenAblageTab(CString(openTab.toStdU16String()));
+    return;
   }
-  if (HitListSettings().GetOption(kOptionOpenFolderTab) != 0)
-    if (CZavApp* app = theAppPtr()) app->OpenAblageTab(CString(folder.toStdU16String()));
+  // The tab opens once the server has the hits: a refused save opens none.
+  WithSelectionOnSuche(suche, [this, suche, folder, openTab](TLFolderSelection selection) {
+    StartFolderWork(suche, std::move(selection), [name = CString(folder.toStdU16String())](IZavSuche& on) {
+      zav::com::Check(on.DoSaveAblageTrefferList(CComBSTR(name)));
+    }, {openTab, {}});
+  });
 }
 
 bool CZavTrefferListeDlg::ConfirmRemoveFromAblage() {
@@ -245,8 +255,8 @@ bool CZavTrefferListeDlg::ConfirmRemoveFromAblage() {
   return true;
 }
 
-bool CZavTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {
-  if (!m_pActive) return false;
+bool CZavTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status, std::function<void()> removed) {
+  if (!m_pActive || FolderCommandsHeld()) return false;
   const int pane = GetRechercheType();
   const bool hasFocus = m_pActive->GetFocusTreffer() != nullptr || FullViewShown();
   // The task list moves without asking: that is its way of finishing a task.
@@ -254,26 +264,41 @@ bool CZavTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (!suche || !HasSelection()) return true;
   const std::optional<TLNevoStatus> marking = status ? std::optional<TLNevoStatus>(*status) : std::nullopt;
-  WithSelectionOnSuche(suche, [this, suche, pane, marking] {
-    zui::WaitCursor wait;
-    // The hits leave the list by the search's removal event.
-    if (pane == 6 || pane == 8) {
+  const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
+  // The hits leave the list by the search's removal event; the focus goes
+  // once the server has taken them out.
+  QPointer<CZavTrefferListeDlg> self(this);
+  std::function<void()> agreed = [self, pane, removed = std::move(removed)] {
+    if (self && pane != 6 && pane != 8 && self->m_pActive) self->m_pActive->SetFocusIndex(-1);
+    if (removed) removed();
+  };
+  WithSelectionOnSuche(suche, [this, suche, pane, marking, closeTasks, agreed](TLFolderSelection selection) {
+    StartFolderWork(suche, std::move(selection), [pane, marking, closeTasks](IZavSuche& on) {
+      if (pane != 6 && pane != 8) {
+        zav::com::Check(on.RemoveSelectedTLFromAblage());
+        return;
+      }
       if (marking) {
-        zav::com::Check(suche->ClearNevoRecipientList());
-        zav::com::Check(suche->AddNevoRecipientList(CComBSTR(CString(marking->recipient.toStdU16String()))));
+        zav::com::Check(on.ClearNevoRecipientList());
+        zav::com::Check(on.AddNevoRecipientList(CComBSTR(CString(marking->recipient.toStdU16String()))));
         // A refused status the connection has told: the hits stay, unmarked, where they are.
-        const HRESULT marked = suche->SetNevoStatusSelectedTL(static_cast<NevoStatus>(marking->status), CComBSTR(u""));
-        if (marked == kZavRefusedTold) return;
+        const HRESULT marked = on.SetNevoStatusSelectedTL(static_cast<NevoStatus>(marking->status), CComBSTR(u""));
         zav::com::Check(marked);
       }
-      const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
-      zav::com::Check(suche->DoMoveNevoSelectedTLERI(kCompletedFolder, closeTasks ? 1 : 0));
-    } else {
-      zav::com::Check(suche->RemoveSelectedTLFromAblage());
-      if (m_pActive) m_pActive->SetFocusIndex(-1);
-    }
+      zav::com::Check(on.DoMoveNevoSelectedTLERI(kCompletedFolder, closeTasks ? 1 : 0));
+    }, {QString(), agreed});
   });
   return true;
+}
+
+void CZavTrefferListeDlg::MoveSelectionToNevoFolder(LONG folder, std::function<void()> moved) {
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (!suche || !m_pActive || !HasSelection() || FolderCommandsHeld()) return;
+  WithSelectionOnSuche(suche, [this, suche, folder, moved](TLFolderSelection selection) {
+    StartFolderWork(suche, std::move(selection), [folder](IZavSuche& on) {
+      zav::com::Check(on.DoMoveNevoSelectedTLERI(folder, 0));
+    }, {QString(), moved});
+  });
 }
 
 LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
@@ -301,9 +326,11 @@ LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
       zui::messageBox(this, kStringSameTarget, MB_OK | MB_ICONINFORMATION);
       return 0;
     }
+    if (FolderCommandsHeld()) return 0; // the last folder work is still with the server
     AddSelectionToAblage(*folder);
     return 1;
   }
+  case WM_TL_FOLDERDONE: OnFolderDone(message); return 1;
   case WM_TL_BULKLOADED: OnTrefferLoaded(message); return 1;
   case WM_TL_MAILSENT: OnMailSent(message); return 1;
   case WM_TL_SENT: OnSent(message); return 1;

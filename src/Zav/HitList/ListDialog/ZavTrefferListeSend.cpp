@@ -133,21 +133,21 @@ struct TLSendDone {
   std::optional<CSendData> mail; // the record of the mail still to go
 };
 
-QString FailureText(const _com_error& error) {
+} // namespace
+
+QString CZavTrefferListeDlg::ServerFailureText(const _com_error& error) {
   // The middleware's own description when it gave one, else the code's text.
   const CString& text = error.Description().IsEmpty() ? error.ErrorMessage() : error.Description();
   return QString::fromStdU16String(std::u16string(text.str()));
 }
 
-// Sends run on the program's thread table, which logout and exit wait for
-// (tests without a table: a thread of their own).
-bool StartSendWork(std::function<void()> body) {
+// Server work runs on the program's thread table, which logout and exit wait
+// for (tests without a table: a thread of their own).
+bool CZavTrefferListeDlg::StartServerWork(std::function<void()> body) {
   CAppThreadHandler* threads = HitListThreads();
   if (!threads) return StartBackgroundWork(std::move(body));
   return threads->AddReleasedThread(ReleasedOnAppThread(std::move(body)), false, kThreadHitOutput) != 0;
 }
-
-} // namespace
 
 void CZavTrefferListeDlg::StartSend(CComPtr<IZavSuche> suche, std::shared_ptr<CSendData> record,
                                     SendFlowOptions options) {
@@ -162,22 +162,22 @@ void CZavTrefferListeDlg::StartSend(CComPtr<IZavSuche> suche, std::shared_ptr<CS
   const WPARAM generation = ++m_sendGeneration;
   const HWND self = zui::windowId(this);
   PendingSend pending{suche, m_aTreffers, options.solveTaskOnDel};
-  const bool started = StartSendWork([suche, hits = m_aTreffers, record, options, problems, mail, self, generation]() mutable {
+  const bool started = StartServerWork([suche, hits = m_aTreffers, record, options, problems, mail, self, generation]() mutable {
     TLSendDone done;
     try {
       CSendFlow flow(suche, hits, *record, std::move(options));
       done.taskWarning = flow.Send().taskWarningShown;
     } catch (const _com_error& error) {
-      done.failure = FailureText(error);
+      done.failure = ServerFailureText(error);
     } catch (...) {
-      done.failure = FailureText(_com_error(E_FAIL));
+      done.failure = ServerFailureText(_com_error(E_FAIL));
     }
     done.problems = *problems;
     done.mail = std::move(*mail);
     zui::postAppMessage(self, WM_TL_SENT, generation, 0, std::make_unique<zui::PayloadOf<TLSendDone>>(std::move(done)));
   });
   if (!started) {
-    zui::messageBox(this, FailureText(_com_error(E_FAIL)), QString(), MB_OK | MB_ICONERROR);
+    zui::messageBox(this, ServerFailureText(_com_error(E_FAIL)), QString(), MB_OK | MB_ICONERROR);
     return;
   }
   m_sends.emplace(generation, std::move(pending));
@@ -236,7 +236,7 @@ bool CZavTrefferListeDlg::OnSendCommand(UINT id) {
   if (!station && id != SendArticle && id != SendTo) return false;
   try {
     if (station) SendToStation(id);
-    else if (m_sends.empty()) SendSelection();
+    else if (!FolderCommandsHeld()) SendSelection();
   } catch (const _com_error& error) {
     zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
   }
@@ -253,6 +253,6 @@ bool CZavTrefferListeDlg::OnUpdateSendCommand(zui::CmdUI& ui) {
   // "Send article" and "Send to..." run the same send: both need the right to send hits on.
   const bool allowed = ConnectionFlag(&IZavConnection::get_m_SendNevoAblagenErlaubt);
   // One send of the list at a time: the search's bulk selection is the send's until it is done.
-  ui.Enable(allowed && m_sends.empty() && HasSelection() && GetHostSuche() && GetRechercheType() != 2);
+  ui.Enable(allowed && !FolderCommandsHeld() && HasSelection() && GetHostSuche() && GetRechercheType() != 2);
   return true;
 }

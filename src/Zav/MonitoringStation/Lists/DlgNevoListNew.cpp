@@ -86,9 +86,9 @@ bool CDlgNevoListNew::CanRestoreTreffer(IUnknown* hit) {
   return hit && SUCCEEDED(hit->QueryInterface(&treffer)) && treffer && NevoList().CanRestoreTreffer(treffer);
 }
 
-bool CDlgNevoListNew::RestoreTreffer(IUnknown* hit) {
+bool CDlgNevoListNew::RestoreTreffer(IUnknown* hit, std::function<void()> restored) {
   CComPtr<IZavTreffer> treffer;
-  return hit && SUCCEEDED(hit->QueryInterface(&treffer)) && treffer && NevoList().RestoreTreffer(treffer);
+  return hit && SUCCEEDED(hit->QueryInterface(&treffer)) && treffer && NevoList().RestoreTreffer(treffer, std::move(restored));
 }
 
 CDlgNevoListNew::~CDlgNevoListNew() { Unbind(); }

@@ -60,7 +60,7 @@ class CDlgNevoListNew : public CDlgList, public INevoListPane {
   bool PrintTreffer(IUnknown* hit, const NevoPrintSetup* setup,
                     std::function<void(const QString& recipient)> completed) override;
   bool CanRestoreTreffer(IUnknown* hit) override;
-  bool RestoreTreffer(IUnknown* hit) override;
+  bool RestoreTreffer(IUnknown* hit, std::function<void()> restored) override;
   // Whether a bind is still on its way (tests).
   bool Binding() const { return m_binding; }
   // The folder the list shows (0 the new messages, 1 the inbox, 2 the

@@ -180,6 +180,8 @@ void CNevoTrefferListeDlg::OnJobDone(zui::AppMessage& message) {
   StationResult<NevoListJobResult>* result = CurrentResult<NevoListJobResult>(message, m_generation);
   if (!result) return;
   m_jobInFlight = false;
+  std::function<void()> agreed = std::move(m_moveAgreed);
+  m_moveAgreed = nullptr;
   if (result->Failed()) {
     zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
     return;
@@ -187,6 +189,7 @@ void CNevoTrefferListeDlg::OnJobDone(zui::AppMessage& message) {
   const NevoListJobResult& done = result->value;
   switch (done.kind) {
     case NevoListJobResult::Move: {
+      if (agreed && !done.refused) agreed();
       // The moved rows left with the removal events posted before this answer.
       CTLControlBase* active = Active();
       const int rows = active ? active->GetTrefferCount() : 0;
@@ -343,20 +346,20 @@ bool CNevoTrefferListeDlg::ShowsCompleted() {
   return shown && shown.IsEqualObject(FolderSearch(kCompletedFolder));
 }
 
-bool CNevoTrefferListeDlg::MoveSelection(NevoMoveTarget target) {
+bool CNevoTrefferListeDlg::MoveSelection(NevoMoveTarget target, std::function<void()> agreed) {
   CComPtr<IZavSuche> source = GetHostSuche();
   if (!source || m_jobInFlight) return false;
   // A drop on its own list moves nothing.
   if (target.search && target.search.IsEqualObject(source)) return false;
-  return MoveHits(CaptureSelection(), std::move(target));
+  return MoveHits(CaptureSelection(), std::move(target), std::move(agreed));
 }
 
-bool CNevoTrefferListeDlg::MoveHits(NevoSelection selection, NevoMoveTarget target) {
+bool CNevoTrefferListeDlg::MoveHits(NevoSelection selection, NevoMoveTarget target, std::function<void()> agreed) {
   CComPtr<IZavSuche> source = GetHostSuche();
   if (!source || m_jobInFlight || selection.Empty()) return false;
   const bool closeTasks = CloseTasksOnMove();
   const int focus = selection.firstIndex;
-  return PostJob(NevoListJobResult::Move, [source, target, selection, closeTasks, focus] {
+  const bool posted = PostJob(NevoListJobResult::Move, [source, target, selection, closeTasks, focus] {
     FillRanges(source, selection);
     if (target.status) {
       zav::com::Check(source->ClearNevoRecipientList());
@@ -367,25 +370,32 @@ bool CNevoTrefferListeDlg::MoveHits(NevoSelection selection, NevoMoveTarget targ
       if (marked == kZavRefusedTold) {
         NevoListJobResult kept;
         kept.focusIndex = focus;
+        kept.refused = true;
         return kept;
       }
       zav::com::Check(marked);
     }
     const LONG close = closeTasks ? 1 : 0;
-    if (target.search && target.copy) zav::com::Check(source->DoCopyNevoSelectedTLSuche(target.search));
-    else if (target.search) zav::com::Check(source->DoMoveNevoSelectedTLSuche(target.search, close));
-    else if (target.folder >= 0) zav::com::Check(source->DoMoveNevoSelectedTLERI(target.folder, close));
+    HRESULT moved = S_OK;
+    if (target.search && target.copy) moved = source->DoCopyNevoSelectedTLSuche(target.search);
+    else if (target.search) moved = source->DoMoveNevoSelectedTLSuche(target.search, close);
+    else if (target.folder >= 0) moved = source->DoMoveNevoSelectedTLERI(target.folder, close);
     NevoListJobResult result;
     result.focusIndex = focus;
+    // Refused and told by the connection: nothing moved, and no second message.
+    result.refused = moved == kZavRefusedTold;
+    if (!result.refused) zav::com::Check(moved);
     return result;
   });
+  if (posted) m_moveAgreed = std::move(agreed);
+  return posted;
 }
 
-bool CNevoTrefferListeDlg::DeleteSelection(const TLNevoStatus* status) {
+bool CNevoTrefferListeDlg::DeleteSelection(const TLNevoStatus* status, std::function<void()> agreed) {
   NevoMoveTarget target;
   target.folder = kCompletedFolder;
   if (status) target.status = *status;
-  return MoveSelection(std::move(target));
+  return MoveSelection(std::move(target), std::move(agreed));
 }
 
 INevoListPane::Completed CNevoTrefferListeDlg::CompleteTreffer(IZavTreffer* hit, const TLNevoStatus* status) {
@@ -411,10 +421,10 @@ INevoListPane::Completed CNevoTrefferListeDlg::CompleteTreffer(IZavTreffer* hit,
   return completed ? Completed::StatusOnly : Completed::Moved;
 }
 
-bool CNevoTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {
+bool CNevoTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status, std::function<void()> removed) {
   // The completed folder is the end of a hit's way: nothing goes further from there.
   if (ShowsCompletedWithSelection()) return false;
-  return DeleteSelection(status);
+  return DeleteSelection(status, std::move(removed));
 }
 
 bool CNevoTrefferListeDlg::RestoreToInbox() {
@@ -430,7 +440,7 @@ bool CNevoTrefferListeDlg::CanRestoreTreffer(IZavTreffer* hit) {
   return !m_jobInFlight && ShowsCompleted() && HoldsTreffer(hit);
 }
 
-bool CNevoTrefferListeDlg::RestoreTreffer(IZavTreffer* hit) {
+bool CNevoTrefferListeDlg::RestoreTreffer(IZavTreffer* hit, std::function<void()> restored) {
   LONG index = -1;
   if (!CanRestoreTreffer(hit) || FAILED(hit->get_m_IndexSuche(&index)) || index < 0) return false;
   CComPtr<IZavSuche> inbox = FolderSearch(kNewMessagesFolder);
@@ -442,7 +452,7 @@ bool CNevoTrefferListeDlg::RestoreTreffer(IZavTreffer* hit) {
   selection.count = 1;
   NevoMoveTarget target;
   target.search = inbox;
-  return MoveHits(std::move(selection), std::move(target));
+  return MoveHits(std::move(selection), std::move(target), std::move(restored));
 }
 
 bool CNevoTrefferListeDlg::SetCategory(int category) {

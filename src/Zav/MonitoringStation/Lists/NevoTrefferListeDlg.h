@@ -50,6 +50,7 @@ struct NevoSelection {
 struct NevoListJobResult {
   enum Kind { Move, Category, Task, NoteRead, NoteStored, Sent } kind = Move;
   int focusIndex = -1; // a move: the hit index whose row gets the focus
+  bool refused = false; // a move whose status the server refused (and the connection told): nothing moved
   int category = 0;
   bool taskWarning = false; // a send: the warning about tasks sent on is due
   std::vector<int> categoryRows; // search indexes whose category cell shows the new one
@@ -118,16 +119,16 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
 
   // The move procedure on the selection: false when nothing was asked
   // (no selection, no station, a job already on its way, the same list).
-  bool MoveSelection(NevoMoveTarget target);
+  bool MoveSelection(NevoMoveTarget target, std::function<void()> agreed = {});
   // Moves the selection into the completed folder, with a status when given.
-  bool DeleteSelection(const TLNevoStatus* status);
+  bool DeleteSelection(const TLNevoStatus* status, std::function<void()> agreed = {});
   // The same for one hit the shown list holds (the message text's), whether
   // selected or not; from the completed folder only a status is set.
   INevoListPane::Completed CompleteTreffer(IZavTreffer* hit, const TLNevoStatus* status);
   // Back into the new messages: the selection, or one hit the completed folder holds.
   bool RestoreToInbox();
   bool CanRestoreTreffer(IZavTreffer* hit);
-  bool RestoreTreffer(IZavTreffer* hit);
+  bool RestoreTreffer(IZavTreffer* hit, std::function<void()> restored);
   // The selected rows' category (0 none, 1..8 the colours).
   bool SetCategory(int category);
   // Closes the editorial tasks of the selected hits.
@@ -202,7 +203,7 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   std::function<void(const QPrinter&, int document)> documentPrinted;
 
   // The hooks of the program's list.
-  bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr) override;
+  bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr, std::function<void()> removed = {}) override;
   bool ShowContextMenu(QPoint screen) override;
   int OnRowClick(int index, int keys, QPoint screen) override;
   // The title's tooltip and the message column's preview, one of the two
@@ -237,7 +238,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
 
  private:
   // The move procedure on the given hits of the shown list.
-  bool MoveHits(NevoSelection selection, NevoMoveTarget target);
+  // agreed runs once the server has made the move (never for a closed list).
+  bool MoveHits(NevoSelection selection, NevoMoveTarget target, std::function<void()> agreed = {});
   bool PostJob(NevoListJobResult::Kind kind, std::function<NevoListJobResult()> work);
   void OnJobDone(zui::AppMessage& message);
   bool OnSendRequest(const NevoSendRequest* request);
@@ -262,6 +264,7 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   CStationJobs* m_jobs = nullptr;
   unsigned m_generation = 1;
   bool m_jobInFlight = false;
+  std::function<void()> m_moveAgreed; // of the move on its way
   bool m_bound = false;
   int m_lastActivated = -1;
   int m_previewMode = 1;

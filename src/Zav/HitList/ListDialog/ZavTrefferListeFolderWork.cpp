@@ -1,0 +1,122 @@
+// The folder commands' server part on a worker: the window gathers the
+// selection as plain copies, the worker puts it on the search and asks the
+// server, and the answer comes back as a message to the window's id. A list
+// closed meanwhile drops the answer; the server's part is done all the same.
+#include "HitList/HitListMessages.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "app/startup/ZavApp.h"
+#include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "uikit/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+// What the worker holds: never the window. The search's session is held
+// beside the search, so that the search never outlives what it belongs to.
+struct CZavTrefferListeDlg::TLFolderJob {
+  CComPtr<IZavRecherche> owner;
+  CComPtr<IZavSuche> suche;
+  TLFolderSelection selection;
+  std::function<void(IZavSuche&)> onServer;
+};
+
+namespace {
+
+using FolderJob = CZavTrefferListeDlg::TLFolderJob;
+
+TLFolderDone RunFolderJob(FolderJob& job) {
+  TLFolderDone done;
+  try {
+    IZavSuche& suche = *job.suche;
+    zav::com::Check(suche.ClearSelectedTL());
+    for (const auto& [from, to] : job.selection.runs) zav::com::Check(suche.AddSelectedTL(from, to));
+    for (IZavTreffer* hit : job.selection.hits) zav::com::Check(suche.AddTrefferSelectedTL(hit));
+    job.onServer(suche);
+  } catch (const _com_error& error) {
+    // A bare code: the connection has told the server's refusal through its error callback.
+    done.failed = true;
+    if (!error.Description().IsEmpty()) done.untold = CZavTrefferListeDlg::ServerFailureText(error);
+  } catch (...) {
+    done.failed = true;
+    done.untold = CZavTrefferListeDlg::ServerFailureText(_com_error(E_FAIL));
+  }
+  return done;
+}
+
+// The job's objects go on the application's thread, queued before the answer
+// is posted: whoever has the answer knows the worker holds nothing any more.
+void LetGoOnAppThread(std::shared_ptr<FolderJob> job) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) return;
+  QMetaObject::invokeMethod(app, [job = std::move(job)]() mutable { job.reset(); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+void CZavTrefferListeDlg::StartFolderWork(CComPtr<IZavSuche> suche, TLFolderSelection selection,
+                                          std::function<void(IZavSuche& suche)> onServer, PendingFolderWork pending) {
+  if (!suche) return;
+  auto job = std::make_shared<TLFolderJob>();
+  if (FAILED(suche->get_m_Recherche(&job->owner))) job->owner.Release();
+  job->suche = std::move(suche);
+  job->selection = std::move(selection);
+  job->onServer = std::move(onServer);
+  // Two works at once would share the search's one selection.
+  if (FolderWorkInFlight()) m_folderQueue.emplace_back(std::move(job), std::move(pending));
+  else StartFolderJob(std::move(job), std::move(pending));
+}
+
+void CZavTrefferListeDlg::StartFolderJob(std::shared_ptr<TLFolderJob> job, PendingFolderWork pending) {
+  const WPARAM generation = ++m_folderGeneration;
+  const HWND self = zui::windowId(this);
+  const bool started = StartServerWork([job = std::move(job), self, generation]() mutable {
+    TLFolderDone done = RunFolderJob(*job);
+    LetGoOnAppThread(std::move(job));
+    zui::postAppMessage(self, WM_TL_FOLDERDONE, generation, 0, std::make_unique<zui::PayloadOf<TLFolderDone>>(std::move(done)));
+  });
+  if (!started) {
+    zui::messageBox(this, ServerFailureText(_com_error(E_FAIL)), QString(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  m_folderWork.emplace(generation, std::move(pending));
+  if (m_router) m_router->updateActions(); // the folder commands wait for it
+}
+
+void CZavTrefferListeDlg::HandOverQueuedFolderWork() {
+  if (m_folderQueue.empty()) return;
+  std::vector<std::shared_ptr<TLFolderJob>> jobs;
+  for (auto& [job, pending] : m_folderQueue) jobs.push_back(std::move(job));
+  m_folderQueue.clear();
+  // The list is closing: its answers would find no window, the server's part is done all the same.
+  StartServerWork([jobs = std::move(jobs)]() mutable {
+    for (std::shared_ptr<TLFolderJob>& job : jobs) {
+      RunFolderJob(*job);
+      LetGoOnAppThread(std::move(job));
+    }
+  });
+}
+
+void CZavTrefferListeDlg::OnFolderDone(zui::AppMessage& message) {
+  const auto found = m_folderWork.find(message.wParam);
+  const TLFolderDone* done = message.payloadAs<TLFolderDone>();
+  if (found == m_folderWork.end() || !done) return;
+  const PendingFolderWork pending = std::move(found->second);
+  m_folderWork.erase(found);
+  if (!m_folderQueue.empty()) {
+    auto [job, next] = std::move(m_folderQueue.front());
+    m_folderQueue.pop_front();
+    StartFolderJob(std::move(job), std::move(next));
+  }
+  // A save may have made its folder: the names are read again.
+  FolderNameCache().Refresh(Connection());
+  if (m_router) m_router->updateActions();
+  if (done->failed) {
+    if (!done->untold.isEmpty()) zui::messageBox(this, done->untold, QString(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (!pending.openTab.isEmpty())
+    if (CZavApp* app = theAppPtr()) app->OpenAblageTab(CString(pending.openTab.toStdU16String()));
+  if (pending.agreed) pending.agreed();
+}

@@ -65,6 +65,8 @@ constexpr UINT WM_MELDUNG_CANZORB = 0xA2E3;
 constexpr UINT WM_MELDUNG_CANRESTORE = 0xA2E4;
 // To the pane: the shown hit back among the station's new messages.
 constexpr UINT WM_MELDUNG_RESTORE = 0xA27D;
+// To the pane: whether a send of its hit is still on its way (lParam: bool*).
+constexpr UINT WM_MELDUNG_SENDING = 0xA2E5;
 
 // What the context menu's entries depend on besides the display: the
 // connection's rights and the user's folders, read when the menu is built.

@@ -3,7 +3,10 @@
 #include "../../middleware/signin/SignInTestSupport.h"
 
 #include "server/auth/PasswordHash.h"
+#include "server/protocol/FaultSwitches.h"
 #include "server/store/UserDataStore.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -40,6 +43,12 @@ class CLoopbackSendSession : public CSendSession {
     return true;
   }
   long long ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
+  void Fault(const std::string& spec) override {
+    m_server.Core().Faults().Clear();
+    if (spec.empty()) return;
+    if (auto parsed = zav::server::CFaultSwitches::Parse(spec)) m_server.Core().Faults().Set(*parsed);
+    else ADD_FAILURE() << "no fault " << spec;
+  }
 
  private:
   CComPtr<CComObject<CZavConnection>> SignIn(const char16_t* user) {

@@ -21,6 +21,10 @@ class CSendSession {
   // A folder of the user's with the message numbers (numbers the news store
   // does not hold stand for messages the user may not see).
   virtual bool PutFolder(const std::string& owner, const std::string& name, const std::vector<long long>& numbers) = 0;
-  // How often the server has answered the procedure so far.
+  // How often the server has answered the procedure so far ("held:PROC":
+  // how often a call of it has been held).
   virtual long long ServerCalls(const char* procedure) = 0;
+  // The server's faults from now on in their command-line form
+  // ("hold:r_SendAblage"); "" clears them, which lets held answers go.
+  virtual void Fault(const std::string& spec) = 0;
 };

@@ -32,6 +32,7 @@ class CLoopbackSendSession : public CSendSession {
   }
 
   bool SignedIn() const override { return m_signedIn; }
+  int Port() override { return m_server.Server().MainPort(); }
   IZavConnection* Connection() override { return m_signIn.connection.get(); }
   IZavConnection* Colleague(const char16_t* user) override { return SignIn(user).get(); }
   bool PutFolder(const std::string& owner, const std::string& name, const std::vector<long long>& numbers) override {

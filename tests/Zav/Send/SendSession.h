@@ -15,6 +15,8 @@ class CSendSession {
   // kathrin "Kathrin Kurz"; fremd "Fritz Fremd" of another customer.
   static std::unique_ptr<CSendSession> Start();
   virtual bool SignedIn() const = 0;
+  // The server's port on loopback, for a program that signs in on its own.
+  virtual int Port() = 0;
   virtual IZavConnection* Connection() = 0;
   // Signed in as that user (password "passwort"); owned by the session.
   virtual IZavConnection* Colleague(const char16_t* user) = 0;

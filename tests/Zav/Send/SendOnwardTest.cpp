@@ -387,7 +387,8 @@ TEST_F(SendOnwardTest, AMarkingTheServerRefusesAfterADeliveredMailIsToldOnceAndM
   CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
   ASSERT_TRUE(inbox);
   CZavTrefferListeDlg& dialog = Open(inbox);
-  ASSERT_GT(dialog.CollectSelectedList(1, true, false, true, nullptr), 0);
+  // The selected hit's block comes from the server: the send takes it once it is here.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return dialog.CollectSelectedList(1, true, false, true, nullptr) > 0; }));
   CSendData record;
   record.SetEntries({u"kollege@example.org"_qs}, kTargetEmail, 0);
   record.m_nTarget = kTargetEmail;

@@ -420,6 +420,10 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     if (changed) m_display->FolderNamesArrived(); // an open folder menu shows them
     return 0;
   }
+  if (message.message == WM_TEXT_SENT) {
+    OnTrefferSent(message);
+    return 0;
+  }
   if (message.message == WM_TEXT_FOLDERADDED) {
     FolderNameCache().Refresh(MessageServices().Connection()); // the add may have made the folder
     const FolderAdded* result = message.payloadAs<FolderAdded>();
@@ -455,6 +459,9 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
       return 1;
     case WM_MELDUNG_REMOVEFROMFOLDER: RemoveHitFromAblage(); return 1;
     case WM_MELDUNG_SENDTREFFER: SendTreffer(reinterpret_cast<IZavTreffer*>(message.lParam)); return 1;
+    case WM_MELDUNG_SENDING:
+      if (auto* on = reinterpret_cast<bool*>(message.lParam)) *on = m_sendPending;
+      return 1;
     case WM_MELDUNG_CANZORB:
       if (auto* on = reinterpret_cast<bool*>(message.lParam)) *on = zorbExport && m_hit;
       return 1;

@@ -29,6 +29,8 @@ class CZavTrefferListeDlg;
 
 // The search-term popup's sources read on a worker; wParam is the read's generation.
 constexpr UINT WM_TEXT_TERMSOURCES = 0xA2FC;
+// The end of a send of the shown hit on its worker; wParam is the send's generation.
+constexpr UINT WM_TEXT_SENT = 0xA2FD;
 
 class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   Q_OBJECT
@@ -96,8 +98,12 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   void OnUpdateCommand(zui::CmdUI* ui) override;
   LRESULT onAppMessage(zui::AppMessage& message) override;
   // Sends the hit on to stations, users, e-mail and the editorial system as
-  // the send dialog's recipients say; false when nothing was sent.
+  // the send dialog's recipients say. The dialog asks here; the send itself
+  // runs on a worker, and the pane takes no other send until its end has
+  // come (WM_TEXT_SENT). False when no send was started.
   bool SendTreffer(IZavTreffer* hit);
+  // A send of SendTreffer is on its way.
+  bool SendPending() const { return m_sendPending; }
   // The monitoring station's delete of the shown message: it goes into the
   // completed folder through the list that holds it (the station's main list,
   // else its new messages), with a status and its recipient when status >= 0;
@@ -191,6 +197,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // providers on a worker, unless a read is on its way.
   void LoadSearchTermSources();
   void TakeSearchTermSources(zui::AppMessage& message);
+  // The worker's end of a send: its failure, or the task warning, shown.
+  void OnTrefferSent(zui::AppMessage& message);
 
   CMeldungsAnzeigeDlg* m_display = nullptr;
   CZavTrefferListeDlg* m_attachmentList = nullptr;
@@ -210,4 +218,6 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   bool m_termSourcesLoaded = false;
   bool m_termSourcesPending = false;
   unsigned m_termSourcesGeneration = 0; // the read whose answer is taken
+  bool m_sendPending = false;
+  WPARAM m_sendGeneration = 0; // the send whose end is awaited
 };

@@ -1,5 +1,6 @@
 // Sending the shown hit on from the full-text pane: the send dialog names
-// the recipients, the send flow takes the hit to them.
+// the recipients, the send flow takes the hit to them on a worker, and the
+// pane shows what the worker could not do once its answer has come.
 #include "Message/DlgText.h"
 
 #include "Message/MessageServices.h"
@@ -11,11 +12,30 @@
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
-#include "uikit/WaitCursor.h"
 
 #include <QPointer>
 
+#include <memory>
+
+namespace {
+
+// What the send on the worker leaves to the pane.
+struct TextSendDone {
+  QString failure; // the send failed and the connection has not told why
+  bool taskWarning = false;
+};
+
+QString FailureText(const _com_error& error) {
+  // The middleware's own description when it gave one, else the code's text.
+  const CString& text = error.Description().IsEmpty() ? error.ErrorMessage() : error.Description();
+  return QString::fromStdU16String(std::u16string(text.str()));
+}
+
+} // namespace
+
 bool CDlgText::SendTreffer(IZavTreffer* given) {
+  // One send of the pane's at a time: the search's bulk selection is the send's until it is done.
+  if (m_sendPending) return false;
   // The pane holds the hit for the whole send, whatever the display does meanwhile.
   CComPtr<IZavTreffer> hit(given);
   if (!hit) hit = CComQIPtr<IZavTreffer>(m_hit.get());
@@ -29,7 +49,8 @@ bool CDlgText::SendTreffer(IZavTreffer* given) {
     if (FAILED(hit->get_m_Suche(&search)) || !search) return false;
     const int mode = static_cast<int>(GetDisplayMode());
     CSendData& record = AppSendData();
-    CSendFlow flow(search, {hit}, record, UserSendFlowOptions(mode, this));
+    SendFlowOptions options = UserSendFlowOptions(mode, this);
+    CSendFlow flow(search, {hit}, record, options);
     flow.Prepare();
     const bool extended = mode == 0 || mode == 6 || mode == 8;
     bool confirmed = false;
@@ -43,13 +64,46 @@ bool CDlgText::SendTreffer(IZavTreffer* given) {
       delete dialog.data();
     }
     if (!confirmed) return false;
-    zui::WaitCursor wait;
-    flow.Send();
+    // What the record names now is this send's; the record is free again at once.
+    auto taken = std::make_shared<CSendData>(record);
+    record.Clear();
+    // The task warning is a box: shown here once the worker is done.
+    options.showTaskWarning = [] { return true; };
+    const WPARAM generation = ++m_sendGeneration;
+    const HWND self = zui::windowId(this);
+    const bool started = MessageServices().RunWorker([search, hit, taken, options, self, generation]() mutable {
+      TextSendDone done;
+      try {
+        CSendFlow worker(search, {hit}, *taken, std::move(options));
+        done.taskWarning = worker.Send().taskWarningShown;
+      } catch (const _com_error& error) {
+        done.failure = FailureText(error);
+      } catch (...) {
+        done.failure = FailureText(_com_error(E_FAIL));
+      }
+      zui::postAppMessage(self, WM_TEXT_SENT, generation, 0,
+                          std::make_unique<zui::PayloadOf<TextSendDone>>(std::move(done)));
+    });
+    if (!started) _com_issue_error(E_FAIL);
+    m_sendPending = true;
     return true;
   } catch (const _com_error& error) {
-    // The middleware's or the send's own words when given, else the code's text.
-    const CString& text = error.Description().IsEmpty() ? error.ErrorMessage() : error.Description();
-    zui::messageBox(this, QString::fromStdU16String(std::u16string(text.str())), {}, MB_OK | MB_ICONWARNING);
+    zui::messageBox(this, FailureText(error), {}, MB_OK | MB_ICONWARNING);
     return false;
+  }
+}
+
+void CDlgText::OnTrefferSent(zui::AppMessage& message) {
+  const TextSendDone* done = message.payloadAs<TextSendDone>();
+  // An answer of a send before the current one has nothing left to end.
+  if (!done || !m_sendPending || message.wParam != m_sendGeneration) return;
+  m_sendPending = false;
+  if (!done->failure.isEmpty()) {
+    zui::messageBox(this, done->failure, {}, MB_OK | MB_ICONWARNING);
+    return;
+  }
+  if (done->taskWarning) {
+    SendFlowOptions options = UserSendFlowOptions(static_cast<int>(GetDisplayMode()), this);
+    if (options.taskWarning) options.showTaskWarning();
   }
 }

@@ -695,6 +695,12 @@ MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
   c.foldersAllowed = m_facts.foldersAllowed;
   c.hasFolders = !m_facts.folders.isEmpty();
   c.sendOn = m_facts.sendNevo;
+  if (c.sendOn && m_paneAnswers && m_hit) {
+    // The pane's send of a hit still on its way: no second one meanwhile.
+    bool sending = false;
+    const_cast<CMeldungsAnzeigeDlg*>(this)->SendToPane(WM_MELDUNG_SENDING, reinterpret_cast<LPARAM>(&sending));
+    c.sendOn = !sending;
+  }
   c.editorialTask = m_hit && (m_hit->typ == 82 || m_hit->typ == 73);
   if (m_paneAnswers && m_hit) {
     bool editorial = false;

@@ -71,6 +71,8 @@ constexpr UINT WM_MELDUNG_ZORBADD = 0xA2E5;
 // To the pane: the station bar's editorial command; and whether it can run (lParam: bool*).
 constexpr UINT WM_MELDUNG_BARZORB = 0xA2E6;
 constexpr UINT WM_MELDUNG_CANBARZORB = 0xA2E7;
+// To the pane: whether a send of its hit is still on its way (lParam: bool*).
+constexpr UINT WM_MELDUNG_SENDING = 0xA2E8;
 
 // What the context menu's entries depend on besides the display: the
 // connection's rights and the user's folders, read when the menu is built.

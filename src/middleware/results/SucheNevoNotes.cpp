@@ -56,6 +56,10 @@ HRESULT CSucheNevo::SetNevoStatusSelectedTL(NevoStatus status, BSTR note) {
       });
       if (!connection.CheckError(rc, &result, 426, true, None, TRUE)) refused = true;
     }
+  } catch (const stop_exception&) {
+    // The server's refusal stopped the operation: the check has told the
+    // user why before it threw, so the caller tells nothing more.
+    refused = true;
   } catch (const std::exception&) {
     broken = true; // the exchange broke off: no one has told the user yet
   }

@@ -12,6 +12,9 @@
 #include "HitList/TrefferListeHost.h"
 #include "HitListFixture.h"
 #include "Output/RtfReader.h"
+#include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavRecherche.h"
 #include "OutputTestSupport.h"
 #include "support/UiTest.h"
 #include "uikit/AppMessage.h"
@@ -252,6 +255,46 @@ TEST_F(ListDialogDragTest, AnExportThatBreaksLeavesNoTaskFileBehind) {
   EXPECT_FALSE(data->GetBrantelXml(xml));
   EXPECT_TRUE(xml.isEmpty());
   EXPECT_EQ(temp.entryList(QDir::Files), before) << "a file of the broken export was left behind";
+}
+
+// Hits that are no tasks take their task text from the export service of
+// zavserver, asked on the drag's worker after the drop: the server's text
+// for a message it holds; a message it refuses leaves the drop without one.
+TEST_F(ListDialogDragTest, TheTaskTextOfMessagesComesFromTheExportServiceOfTheServer) {
+  const std::unique_ptr<CServerSession> server = CServerSession::Start();
+  ASSERT_TRUE(server->SignedIn());
+  server->AddMessage("DPA", "Brantelprobe im Hafen");
+  CComPtr<IZavRechercheAgentur> session;
+  ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+  CComPtr<IZavSuche> suche;
+  USHORT errorPos = 0;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Brantelprobe"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                             &suche),
+            S_OK);
+  CComPtr<IZavTreffer> stored;
+  ASSERT_EQ(suche->get_m_Treffer(0, 0, &stored), S_OK);
+  ASSERT_TRUE(stored);
+  CComBSTR key;
+  ASSERT_EQ(stored->get_m_UniKey(&key), S_OK);
+  const QString storedKey = QString::fromStdU16String(key.ToString().str());
+  ASSERT_FALSE(storedKey.isEmpty());
+
+  dialog->SetConnection(server->Connection());
+  for (const CComPtr<IZavTreffer>& hit : host.hits) static_cast<CTextTreffer*>(hit.p)->uniKey = storedKey;
+  dialog->SetSelection(-1, false);
+  dialog->List2().SetSelected(0, true);
+  const std::int64_t services = server->ServerCalls("r_CallHttpService");
+  QString xml;
+  ASSERT_TRUE(data->GetBrantelXml(xml));
+  EXPECT_EQ(server->ServerCalls("r_CallHttpService"), services + 1);
+  EXPECT_EQ(xml, u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<import entity=\"UVO\"><message id=\""_qs + storedKey +
+                     u"\"/></import>"_qs);
+
+  static_cast<CTextTreffer*>(host.hits[0].p)->uniKey = u"DPA-999999999"_qs;
+  xml = u"unverändert"_qs;
+  EXPECT_TRUE(data->GetBrantelXml(xml)) << "the drop goes on without a task text";
+  EXPECT_EQ(xml, u"unverändert"_qs);
+  EXPECT_EQ(server->ServerCalls("r_CallHttpService"), services + 2);
 }
 
 TEST_F(ListDialogDragTest, FullTextsAreFormattedAndServerMarkupStaysText) {

@@ -24,6 +24,7 @@
 #include <QPageSize>
 #include <QRegularExpression>
 #include <QPrinter>
+#include <QTimer>
 
 #include <atomic>
 #include <map>
@@ -461,8 +462,70 @@ TEST_F(DlgTextTest, TheShownHitIsSentOnToTheRecipientsOfTheSendDialog) {
   answer = true;
   EXPECT_TRUE(pane.SendTreffer(nullptr));
   EXPECT_EQ(asked, 2);
+  EXPECT_EQ(AppSendData().GetEntryCount(kTargetNevo, 0), 0) << "the send took its own copy of the record";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !pane.SendPending(); }));
   EXPECT_EQ(mayForward->ServerCalls("r_NevoSendMeldung"), before + 1);
-  EXPECT_EQ(AppSendData().GetEntryCount(kTargetNevo, 0), 0) << "the record is cleared after the send";
+  services.connection = nullptr;
+}
+
+// The send goes to the server on a worker: while the server holds it the
+// pane answers, its send entry is off and a second send asks nothing; its
+// answer frees the entry again. A refusal is told once, in the server's
+// words, by the connection.
+TEST_F(DlgTextTest, TheShownHitIsSentOnAWorkerWhileThePaneGoesOnAnswering) {
+  const std::unique_ptr<CLoopbackHits> mayForward = CLoopbackHits::Search(u"Bahn", false, {"EMO_ZAVINB"});
+  ASSERT_GE(mayForward->Hits().size(), 2u);
+  struct Release { // a failed check lets the held answer go all the same
+    CLoopbackHits& hits;
+    ~Release() { hits.Fault(""); }
+  } release{*mayForward};
+  CComQIPtr<IZavConnection> connection(mayForward->Connection());
+  services.connection = connection.get();
+  CDlgText pane;
+  pane.SetTreffer(mayForward->Hits()[1].get(), true, 0, false, false);
+  int asked = 0;
+  pane.runSendDialog = [&](CSendData& record, bool, int) {
+    ++asked;
+    record.SetEntries({u"NEVO2"_qs}, kTargetNevo, 0);
+    return true;
+  };
+  const auto sendOn = [&] {
+    zui::CmdUI ui(msgmenu::SendArticle);
+    EXPECT_TRUE(pane.Display()->onUpdateCommand(ui));
+    return ui.enabled();
+  };
+  ASSERT_TRUE(sendOn());
+  zuitest::ScriptedMessageBoxes boxes;
+
+  mayForward->Fault("hold:r_NevoSendMeldung");
+  const long held = mayForward->ServerCalls("held:r_NevoSendMeldung");
+  const long sent = mayForward->ServerCalls("r_NevoSendMeldung");
+  ASSERT_TRUE(pane.SendTreffer(nullptr));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return mayForward->ServerCalls("held:r_NevoSendMeldung") > held; }))
+      << "the hit was sent on the user-interface thread, or not at all";
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return ticks >= 3; })) << "the pane waits for the server";
+  EXPECT_TRUE(pane.SendPending());
+  EXPECT_FALSE(sendOn()) << "held while the hit is on its way";
+  EXPECT_FALSE(pane.SendTreffer(nullptr));
+  EXPECT_EQ(asked, 1) << "a second send asked nothing";
+  mayForward->Fault("");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !pane.SendPending(); }));
+  EXPECT_EQ(mayForward->ServerCalls("r_NevoSendMeldung"), sent + 1);
+  EXPECT_TRUE(sendOn());
+  EXPECT_TRUE(boxes.shown().empty());
+
+  mayForward->Fault("status:r_NevoSendMeldung:3:Station gesperrt");
+  ASSERT_TRUE(pane.SendTreffer(nullptr));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !pane.SendPending(); }));
+  CComBSTR reason;
+  ErrorLevel level = None;
+  ASSERT_EQ(connection->get_m_Error(&reason, &level), S_OK);
+  EXPECT_EQ(QString::fromStdU16String(reason.ToString().str()), u"Station gesperrt"_qs);
+  EXPECT_TRUE(boxes.shown().empty()) << "told once, by the connection";
   services.connection = nullptr;
 }
 

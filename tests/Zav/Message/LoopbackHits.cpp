@@ -3,6 +3,7 @@
 #include "../../middleware/search/SearchSessionFixture.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
+#include "server/protocol/FaultSwitches.h"
 #include "server/store/ValueListCatalogue.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
@@ -44,6 +45,11 @@ class CLoopbackHitsImpl : public CLoopbackHits {
   IUnknown* CrossSession() override {
     if (!m_cross && m_signedIn) m_signIn.connection->CreateRechercheCross(CComBSTR(u"4711"), &m_cross);
     return m_cross.get();
+  }
+  void Fault(const std::string& spec) override {
+    m_server.Core().Faults().Clear();
+    if (spec.empty()) return;
+    if (auto parsed = zav::server::CFaultSwitches::Parse(spec)) m_server.Core().Faults().Set(*parsed);
   }
   long ServerCalls(const char* procedure) const override {
     return static_cast<long>(m_server.Core().Counters().Calls(procedure));

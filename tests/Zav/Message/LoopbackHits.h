@@ -25,6 +25,10 @@ class CLoopbackHits {
   virtual IUnknown* CrossSession() = 0;
   // The signed-in connection (IZavConnection).
   virtual IUnknown* Connection() const = 0;
-  // How often the server was asked a procedure.
+  // How often the server was asked a procedure ("held:PROC": how often a
+  // call of it was held).
   virtual long ServerCalls(const char* procedure) const = 0;
+  // The server's faults from now on in their command-line form
+  // ("hold:r_NevoSendMeldung"); "" clears them, which lets held answers go.
+  virtual void Fault(const std::string& spec) = 0;
 };

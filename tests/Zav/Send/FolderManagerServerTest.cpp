@@ -13,7 +13,15 @@
 #include "Send/SendData.h"
 #include "FrameManager/AppServices.h"
 #include "TabStrip/DlgHeader.h"
+#include "Send/DlgAblageSend.h"
+#include "Send/SendData.h"
+#include "Send/SendRecipientCombo.h"
 #include "TabStrip/TabGroupDlg.h"
+#include "app/startup/ZavApp.h"
+#include "middleware/interfaces/IZavUser.h"
+#include "support/AppAgainstServer.h"
+#include "support/TempHome.h"
+#include "utility/Registry.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -230,6 +238,76 @@ TEST_F(FolderManagerServerTest, AFolderSendKeepsItsRecipientsUntilItsWorkerHasIt
   ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }));
   EXPECT_EQ(session->ServerCalls("r_SendAblage"), sends + 1);
   EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+// "Verschicken": the send dialog (over the program's own connection, here a
+// colleague's) names the users on this thread; the folder goes to them from the worker, nothing is asked
+// of the server on this thread, and the dialog waits for the answer.
+TEST_F(FolderManagerServerTest, TheFolderIsSentToTheNamedUsersOnAWorker) {
+  ASSERT_TRUE(session->PutFolder("demo", "Akte", {}));
+  zavtest::TempHome home;
+  zuitest::PrepareAppAgainstServer(home, session->Port());
+  CZavApp program;
+  program.OpenSettingsRoot();
+  ASSERT_TRUE(program.CreateConnection());
+  struct SignedOut {
+    CZavApp& program;
+    ~SignedOut() {
+      ErrorLevel level = None;
+      if (program.Connection()) program.Connection()->DisConnect(&level);
+      program.ExitInstance();
+      CRegistry::SetIniFile(u"Zav.ini");
+    }
+  } signedOut{program};
+  LONG doUpdate = 0;
+  BSTR url = nullptr;
+  CComPtr<IZavUser> account;
+  ErrorLevel level = None;
+  // A colleague of the demo user's customer: the dialog offers the same users.
+  ASSERT_EQ(program.Connection()->Connect(CComBSTR(u"kathrin"), CComBSTR(u"passwort"), CComBSTR(u"test"), 0, 1,
+                                          CComBSTR(u"6.8.2.0"), CComBSTR(u"de"), &doUpdate, &url, &account, &level),
+            S_OK);
+  SysFreeString(url);
+  ASSERT_EQ(level, None);
+
+  CZavDoc doc;
+  QWidget parent;
+  zuitest::ScriptedMessageBoxes boxes;
+  CDlgAblageManager dialog(UserAblageServices(doc, &parent, session->Connection(), Runner()), &parent);
+  gate.set_value();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }));
+  Open();
+  dialog.Select(u"Akte"_qs);
+  int asked = 0;
+  zuitest::whenModalShows([&](QWidget* modal) {
+    ++asked;
+    auto* recipients = qobject_cast<CDlgAblageSend*>(modal);
+    ASSERT_TRUE(recipients);
+    recipients->Combo()->setEditText(u"kollege"_qs);
+    recipients->accept();
+  });
+  const long long sends = session->ServerCalls("r_SendAblage");
+  dialog.Button(CDlgAblageManager::kSend)->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(session->ServerCalls("r_SendAblage"), sends) << "the folder was sent on the user-interface thread";
+  EXPECT_TRUE(dialog.Waiting());
+  EXPECT_FALSE(dialog.isEnabled());
+  EXPECT_EQ(AppSendData().GetEntryCount(kTargetZav, 0), 0) << "the worker has its own copy of the record";
+  gate.set_value();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }));
+  EXPECT_EQ(session->ServerCalls("r_SendAblage"), sends + 1);
+  EXPECT_TRUE(dialog.isEnabled());
+  EXPECT_TRUE(boxes.shown().empty());
+  IZavConnection* colleague = session->Colleague(u"kollege");
+  ASSERT_TRUE(colleague);
+  LONG count = 0;
+  ASSERT_EQ(colleague->get_m_NrOfAblageNamen(&count), S_OK);
+  QStringList received;
+  for (LONG i = 0; i < count; ++i) {
+    CComBSTR name;
+    if (SUCCEEDED(colleague->get_m_AblageNamen(i, &name))) received << QString::fromStdU16String(name.ToString().str());
+  }
+  EXPECT_EQ(received, QStringList{u"Akte"_qs});
 }
 
 // The tab strip's "new folder" entry with the folders its menu has listed.

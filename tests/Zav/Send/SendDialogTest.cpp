@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <map>
 
@@ -251,18 +252,28 @@ TEST_F(SendDialogTest, WithoutConnectionTheDirectoryLoadFails) {
   EXPECT_FALSE(dialog.Loaded()) << "callers do not run it";
 }
 
-// A storage tab's list sends its folder: "Send folder" is on only there and
-// sends the tab's folder to the users named in the dialog, and to no one
-// when the dialog is cancelled.
+// The list of a storage tab, whose folder the pane names.
 class CStorageTabPane : public CDlgList {
  public:
   QString TabFolderName() override { return folder; }
   QString folder;
 };
 
-TEST_F(SendDialogTest, AStorageTabsListSendsItsFolderToTheNamedUsers) {
+// The storage tab's "Verschicken", on only there, sends the tab's folder to
+// the users named in the dialog (no one when it is cancelled). The server
+// sends the folder on a worker,
+// the list answers while the server holds the call and takes no second send
+// meanwhile; a refusal is told once, in the server's words, by the connection.
+TEST_F(SendDialogTest, AStorageTabsListSendsItsFolderToTheNamedUsersOnAWorker) {
   CDefaultHitListSettings settings;
   SetHitListSettings(&settings);
+  struct Restore {
+    CSendSession& session;
+    ~Restore() {
+      session.Fault("");
+      SetHitListSettings(nullptr);
+    }
+  } restore{*session};
   IZavConnection* demo = session->Connection();
   CComPtr<IZavRechercheAblage> created;
   ASSERT_EQ(demo->CreateRechercheAblage(CComBSTR(u"Akte"), CComBSTR(u"4711"), nullptr, nullptr, &created), S_OK);
@@ -285,22 +296,62 @@ TEST_F(SendDialogTest, AStorageTabsListSendsItsFolderToTheNamedUsers) {
   CZavTrefferListeDlg& list = pane.ListDialog();
   list.SwitchTrefferListenView(2, 1);
   list.SetConnection(demo);
-  zui::CmdUI update(tlcmd::SendFolder);
-  ASSERT_TRUE(list.onUpdateCommand(update));
-  EXPECT_TRUE(update.enabled());
+  const auto sendEnabled = [&] {
+    zui::CmdUI update(tlcmd::SendFolder);
+    EXPECT_TRUE(list.onUpdateCommand(update));
+    return update.enabled();
+  };
+  EXPECT_TRUE(sendEnabled());
   bool accept = false;
+  int asked = 0;
   list.runSendDialog = [&](CSendData& sent, bool, int) {
+    ++asked;
     sent.AddEntry(u"kollege"_qs, kTargetZav, 0);
     sent.SetText(u"Zur Durchsicht"_qs);
     return accept;
   };
+  zuitest::ScriptedMessageBoxes boxes;
+  const long long sends = session->ServerCalls("r_SendAblage");
   ASSERT_TRUE(list.onCommand(tlcmd::SendFolder));
-  EXPECT_TRUE(FolderNames(session->Colleague(u"kollege")).isEmpty()) << "cancelled: nothing sent";
+  EXPECT_EQ(list.SendsInFlight(), 0) << "cancelled: nothing sent";
+  EXPECT_EQ(AppSendData().GetEntryCount(kTargetZav, 0), 0) << "the record is free again";
+
+  // The server keeps its answer: the command has returned, the list answers
+  // (its timer fires), the folder is not there yet, and no second send starts.
+  session->Fault("hold:r_SendAblage");
+  const long long held = session->ServerCalls("held:r_SendAblage");
   accept = true;
   ASSERT_TRUE(list.onCommand(tlcmd::SendFolder));
+  EXPECT_EQ(AppSendData().GetEntryCount(kTargetZav, 0), 0) << "the send took its own copy of the record";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return session->ServerCalls("held:r_SendAblage") > held; }))
+      << "the folder was sent on the user-interface thread, or not at all";
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return ticks >= 3; })) << "the list waits for the server";
+  EXPECT_EQ(list.SendsInFlight(), 1);
+  EXPECT_FALSE(sendEnabled()) << "held while the folder is on its way";
+  ASSERT_TRUE(list.onCommand(tlcmd::SendFolder));
+  EXPECT_EQ(asked, 2) << "a second send asked nothing while the first is on its way";
+  session->Fault("");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return list.SendsInFlight() == 0; }));
+  EXPECT_EQ(session->ServerCalls("r_SendAblage"), sends + 1);
+  EXPECT_TRUE(sendEnabled());
   EXPECT_EQ(FolderNames(session->Colleague(u"kollege")), QStringList{u"Akte"_qs});
   EXPECT_TRUE(FolderNames(session->Colleague(u"kathrin")).isEmpty());
-  SetHitListSettings(nullptr);
+  EXPECT_TRUE(boxes.shown().empty());
+
+  // The server refuses: the connection tells its reason; the list adds no box of its own.
+  session->Fault("status:r_SendAblage:3:Empfänger gesperrt");
+  ASSERT_TRUE(list.onCommand(tlcmd::SendFolder));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return list.SendsInFlight() == 0; }));
+  CComBSTR reason;
+  ErrorLevel level = None;
+  ASSERT_EQ(demo->get_m_Error(&reason, &level), S_OK);
+  EXPECT_EQ(QString::fromStdU16String(reason.ToString().str()), u"Empfänger gesperrt"_qs);
+  EXPECT_TRUE(boxes.shown().empty()) << "told once, by the connection";
+  EXPECT_TRUE(sendEnabled());
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "Send/ZorbExport.h"
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "support/UiTest.h"
 #include "uikit/MessageBox.h"
@@ -368,6 +369,56 @@ TEST_F(SendOnwardTest, AMoveGivenWhileAMailIsMarkedMovesTheUsersHitAndLeavesTheM
       << "each hit is moved once: " << station->InFolder("NEVO1", "COMPLETE") - completed;
   EXPECT_NE(marked(first), marked(second)) << "only the mail's hit is marked sent by e-mail";
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+// The mail has gone but the server refuses its marking, as a plain refusal
+// or one that stops the operation: the connection has told the server's
+// reason, so the list adds no box of its own, and the hit is neither taken
+// for marked nor moved on to the completed list.
+TEST_F(SendOnwardTest, AMarkingTheServerRefusesAfterADeliveredMailIsToldOnceAndMovesNothing) {
+  QTemporaryDir dir;
+  mailtest::LoopbackSmtpServer smtp("station@example.org", "geheim");
+  CZavEmailConnection mail(u"IMAP"_qs);
+  const MailAccount account{u"localhost"_qs, u"station@example.org"_qs, u"geheim"_qs, u"station@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(mail.Initialize(&account));
+  mail.Imap()->SetSmtpPort(smtp.Port());
+  mail.Imap()->SetCaFile(QString::fromStdString(smtp.WriteCaFile(dir.path().toStdString())));
+  SetAppEmailConnection(&mail);
+  const std::int64_t message = station->Arrive("Bahn Meldung");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  CZavTrefferListeDlg& dialog = Open(inbox);
+  // The selected hit's block comes from the server: the send takes it once it is here.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return dialog.CollectSelectedList(1, true, false, true, nullptr) > 0; }));
+  CSendData record;
+  record.SetEntries({u"kollege@example.org"_qs}, kTargetEmail, 0);
+  record.m_nTarget = kTargetEmail;
+  record.SetNoShift(false); // a marked hit would move on
+  struct Clear {
+    CStationSendSession& station;
+    ~Clear() { station.Fault(""); }
+  } clear{*station};
+
+  std::size_t mails = 0;
+  for (const char* refusal : {"status:r_NevoSetStatus:1:Status gesperrt", "status:r_NevoSetStatus:3:Status gesperrt"}) {
+    SCOPED_TRACE(refusal);
+    boxes.clear();
+    station->Fault(refusal);
+    const std::int64_t moves = station->Calls("r_NevoMoveTreffer");
+    const std::int64_t completed = station->InFolder("NEVO1", "COMPLETE");
+    ASSERT_TRUE(dialog.SendToEmailRecipients(inbox, record, 0));
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
+    EXPECT_EQ(smtp.Mails().size(), ++mails) << "the mail itself went";
+    EXPECT_TRUE(boxes.isEmpty()) << "told once, by the connection: " << boxes.join(u'|').toStdString();
+    CComBSTR reason;
+    ErrorLevel level = None;
+    ASSERT_EQ(station->Root()->get_m_Error(&reason, &level), S_OK);
+    EXPECT_EQ(QString::fromStdU16String(reason.ToString().str()), u"Status gesperrt"_qs);
+    EXPECT_EQ(station->Calls("r_NevoMoveTreffer"), moves) << "a refused marking moves nothing";
+    EXPECT_EQ(station->InFolder("NEVO1", "COMPLETE"), completed);
+    EXPECT_EQ(station->StatusOf(message).find("kollege@example.org"), std::string::npos) << station->StatusOf(message);
+  }
 }
 
 TEST_F(SendOnwardTest, AMailOnlyOpenedInTheDesktopMailProgramLeavesTheHitsUnmarkedAndInPlace) {

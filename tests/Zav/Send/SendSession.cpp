@@ -3,7 +3,10 @@
 #include "../../middleware/signin/SignInTestSupport.h"
 
 #include "server/auth/PasswordHash.h"
+#include "server/protocol/FaultSwitches.h"
 #include "server/store/UserDataStore.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -29,6 +32,7 @@ class CLoopbackSendSession : public CSendSession {
   }
 
   bool SignedIn() const override { return m_signedIn; }
+  int Port() override { return m_server.Server().MainPort(); }
   IZavConnection* Connection() override { return m_signIn.connection.get(); }
   IZavConnection* Colleague(const char16_t* user) override { return SignIn(user).get(); }
   bool PutFolder(const std::string& owner, const std::string& name, const std::vector<long long>& numbers) override {
@@ -40,6 +44,12 @@ class CLoopbackSendSession : public CSendSession {
     return true;
   }
   long long ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
+  void Fault(const std::string& spec) override {
+    m_server.Core().Faults().Clear();
+    if (spec.empty()) return;
+    if (auto parsed = zav::server::CFaultSwitches::Parse(spec)) m_server.Core().Faults().Set(*parsed);
+    else ADD_FAILURE() << "no fault " << spec;
+  }
 
  private:
   CComPtr<CComObject<CZavConnection>> SignIn(const char16_t* user) {

@@ -192,7 +192,8 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
   case SaveResult:
   case Print: ui.Enable(HasContent() && m_pActive->GetTrefferCount() > 0); return true;
   case SendByMail: ui.Enable(GetSelectedCount() > 0); return true;
-  case SendFolder: ui.Enable(pane == 5); return true;
+  // Off while a send of the list is on its way: its answer has not come yet.
+  case SendFolder: ui.Enable(pane == 5 && m_sends.empty()); return true;
   case AttachmentPictures: ui.Enable(m_nDisplayMode == 8); return true;
   case SimilarDocuments:
     ui.Enable(ActiveList() && GetSelectedCount() == 1 && AskParent(WM_TL_CANSHOWSIMILAR, 1) != 0);

@@ -253,7 +253,8 @@ class CZavTrefferListeDlg : public QWidget,
   // Sends the selected hits to the recipients named in the send dialog.
   void SendSelection();
   // Sends the folder of the pane's storage tab to the users named in the
-  // folder-send dialog.
+  // folder-send dialog; the server is asked on a worker, its end comes as
+  // WM_TL_SENT like the selection's send.
   void SendTabFolder();
   // The send flow's hand-over of hits that are no editorial tasks: through
   // the server's export service to the record's editorial users or folders;
@@ -261,7 +262,7 @@ class CZavTrefferListeDlg : public QWidget,
   // worker: the refusals are kept in problems, shown when the send is done.
   void AddEditorialHandOver(SendFlowOptions& options, std::shared_ptr<CSendData> record,
                             std::shared_ptr<QStringList> problems);
-  // Sends of the selection still on the worker (their commands are off meanwhile).
+  // Sends of the selection or the tab's folder still on the worker (their commands are off meanwhile).
   int SendsInFlight() const { return static_cast<int>(m_sends.size()); }
   // A save into, removal from or move to a folder still on the worker (the
   // folder commands, drops and sends are off meanwhile).

@@ -206,9 +206,12 @@ void CZavTrefferListeDlg::OnSent(zui::AppMessage& message) {
 }
 
 void CZavTrefferListeDlg::SendTabFolder() {
+  // One send of the list at a time; a shortcut may fire the command while one is on its way.
+  if (!m_sends.empty()) return;
   CSendData& record = AppSendData();
   record.Clear();
   bool confirmed = false;
+  QString folder;
   try {
     if (runSendDialog) {
       confirmed = runSendDialog(record, true, kFolderCaller);
@@ -218,17 +221,38 @@ void CZavTrefferListeDlg::SendTabFolder() {
       if (!dialog) return;
       delete dialog.data();
     }
-    QString folder;
     if (confirmed && parentWidget())
       zui::sendAppMessage(parentWidget(), WM_TL_TABFOLDER, reinterpret_cast<WPARAM>(&folder), 0);
-    if (!folder.isEmpty() && GetRechercheType() == 5) {
-      zui::WaitCursor wait;
-      SendAblageToRecipients(Connection(), folder, record);
-    }
   } catch (const _com_error& error) {
-    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
+    zui::messageBox(this, FailureText(error), {}, MB_OK | MB_ICONERROR);
   }
+  // What the record names now is this send's; the record is free again at once.
+  auto chosen = std::make_shared<CSendData>(record);
   record.Clear();
+  CComPtr<IZavConnection> connection(Connection());
+  if (folder.isEmpty() || GetRechercheType() != 5 || !connection) return;
+  // The server sends the folder to each user: the list goes on answering
+  // meanwhile, and its sends stay off until the answer has come. A refusal
+  // the connection has told already (its error box); only a failure it has
+  // not told comes back to be shown here.
+  const WPARAM generation = ++m_sendGeneration;
+  const HWND self = zui::windowId(this);
+  const bool started = StartSendWork([connection, folder, chosen, self, generation] {
+    TLSendDone done;
+    try {
+      SendAblageToRecipients(connection, folder, *chosen);
+    } catch (const _com_error& error) {
+      done.failure = FailureText(error);
+    } catch (...) {
+      done.failure = FailureText(_com_error(E_FAIL));
+    }
+    zui::postAppMessage(self, WM_TL_SENT, generation, 0, std::make_unique<zui::PayloadOf<TLSendDone>>(std::move(done)));
+  });
+  if (!started) {
+    zui::messageBox(this, FailureText(_com_error(E_FAIL)), QString(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  m_sends.emplace(generation, PendingSend{});
 }
 
 bool CZavTrefferListeDlg::OnSendCommand(UINT id) {

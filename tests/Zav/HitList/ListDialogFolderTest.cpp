@@ -303,6 +303,7 @@ TEST_F(ListDialogFolderTest, AFolderMadeElsewhereShowsFromTheNextOpening) {
   ASSERT_TRUE(FolderList(u"Zweite")); // made by another window of the session
   EXPECT_FALSE(offered().contains(u"Zweite"_qs)) << "what is known shows at once";
   EXPECT_TRUE(pumpUntil([&] { return !dialog.FolderNameCache().IsReading() && offered().contains(u"Zweite"_qs); }, 10000));
+}
 
 // The folder commands whose server part runs on the list's worker: a save
 // into a folder from a search list, and a removal from the folder a pane shows.

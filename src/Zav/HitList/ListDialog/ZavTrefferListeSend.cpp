@@ -224,7 +224,7 @@ void CZavTrefferListeDlg::SendTabFolder() {
     if (confirmed && parentWidget())
       zui::sendAppMessage(parentWidget(), WM_TL_TABFOLDER, reinterpret_cast<WPARAM>(&folder), 0);
   } catch (const _com_error& error) {
-    zui::messageBox(this, FailureText(error), {}, MB_OK | MB_ICONERROR);
+    zui::messageBox(this, ServerFailureText(error), {}, MB_OK | MB_ICONERROR);
   }
   // What the record names now is this send's; the record is free again at once.
   auto chosen = std::make_shared<CSendData>(record);
@@ -237,19 +237,19 @@ void CZavTrefferListeDlg::SendTabFolder() {
   // not told comes back to be shown here.
   const WPARAM generation = ++m_sendGeneration;
   const HWND self = zui::windowId(this);
-  const bool started = StartSendWork([connection, folder, chosen, self, generation] {
+  const bool started = StartServerWork([connection, folder, chosen, self, generation] {
     TLSendDone done;
     try {
       SendAblageToRecipients(connection, folder, *chosen);
     } catch (const _com_error& error) {
-      done.failure = FailureText(error);
+      done.failure = ServerFailureText(error);
     } catch (...) {
-      done.failure = FailureText(_com_error(E_FAIL));
+      done.failure = ServerFailureText(_com_error(E_FAIL));
     }
     zui::postAppMessage(self, WM_TL_SENT, generation, 0, std::make_unique<zui::PayloadOf<TLSendDone>>(std::move(done)));
   });
   if (!started) {
-    zui::messageBox(this, FailureText(_com_error(E_FAIL)), QString(), MB_OK | MB_ICONERROR);
+    zui::messageBox(this, ServerFailureText(_com_error(E_FAIL)), QString(), MB_OK | MB_ICONERROR);
     return;
   }
   m_sends.emplace(generation, PendingSend{});

@@ -159,6 +159,16 @@ void CClusterWebWnd::mousePressEvent(QMouseEvent* event) {
   IItemSelectorWnd::mousePressEvent(event);
 }
 
+void CClusterWebWnd::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return IItemSelectorWnd::mouseDoubleClickEvent(event);
+  // The host mirrors the click's selection only after its delay: the circle
+  // under the mouse is what is meant, with the rest of the selection if it is part of it.
+  const int item = HitTest({static_cast<int>(event->position().x()), static_cast<int>(event->position().y())});
+  if (item < 0) return;
+  const std::vector<int>& sel = m_selState.m_selection;
+  OnItemsActivated(std::find(sel.begin(), sel.end(), item) != sel.end() ? sel : std::vector<int>{item});
+}
+
 void CClusterWebWnd::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Space && AsksForClustering()) m_pHost->DoClusterSelection({});
   m_keyModifiers = event->modifiers(); // OnKey is told the key only

@@ -42,6 +42,7 @@ class CClusterWebWnd : public IItemSelectorWnd, public IGenericClusterWnd {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

@@ -174,6 +174,16 @@ TEST_F(ClusterWebWndTest, HoverOutlinesTheCircleAndClicksKeysAndDoubleClicksRepo
   ASSERT_EQ(host.chosen.size(), 2u);
   EXPECT_EQ(host.chosen[1], (std::vector<int>{0}));
 
+  // Shift with an arrow runs from the selection's first item to the circle reached.
+  ASSERT_EQ(host.wnd->GetSelection(), (std::vector<int>{0}));
+  const int reached = host.wnd->GetState().FindNeighbour(1, Qt::Key_Left) - 1;
+  ASSERT_GE(reached, 1) << "the second cluster lies left of the first";
+  zuitest::pressKey(host.wnd, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(host.wnd->GetFocusItem(), reached);
+  EXPECT_EQ(host.wnd->GetSelection().front(), 0);
+  EXPECT_EQ(host.wnd->GetSelection().back(), reached);
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(host.wnd), QStringLiteral("cluster_web_keyboard")).isEmpty());
+
   // Printing lays out a copy for its own area.
   const double x = circles[1].x;
   QImage page(300, 200, QImage::Format_RGB32);

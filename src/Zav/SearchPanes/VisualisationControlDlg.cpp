@@ -2,6 +2,7 @@
 
 #include "Controls/common/ControlMessages.h"
 #include "SearchPanes/SucheRefs.h"
+#include "Visualisation/ClusterWebWnd.h"
 #include "Visualisation/TimeDistWnd.h"
 #include "app/startup/SearchThreadWork.h"
 #include "uikit/AppMessage.h"
@@ -19,8 +20,13 @@ constexpr UINT kVisViewLater = 24706;
 constexpr UINT kVisNoSearch = 24661;
 constexpr UINT kVisTimeDistribution = 223;
 constexpr UINT kTimeSelectionTimer = 3;
+constexpr UINT kClusterSelectionTimer = 4;
 // The time window's hints: no search, not fetched, fetching, nothing, failed.
 constexpr UINT kTimeHintTexts[] = {31200, 31201, 31202, 31203, 31204};
+// The web's: no search, not clustered, clustering, no clusters, failed.
+constexpr UINT kWebHintTexts[] = {31210, 31211, 31212, 31213, 31214};
+constexpr int kHintKeys[] = {zvis::kHintNoSearch, zvis::kHintNotComputed, zvis::kHintInProgress,
+                             zvis::kHintNothingToShow, zvis::kHintFailed};
 
 UINT VisCaptionOf(VisTab tab) {
   switch (tab) {
@@ -62,10 +68,14 @@ CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane, Worker w
   m_placeholder->setWordWrap(true);
   m_timeWnd = new CTimeDistWnd(this, this);
   m_timeWnd->setObjectName(QStringLiteral("TimeDistribution"));
-  const int keys[] = {zvis::kHintNoSearch, zvis::kHintNotComputed, zvis::kHintInProgress, zvis::kHintNothingToShow,
-                      zvis::kHintFailed};
-  for (std::size_t i = 0; i < std::size(keys); ++i) m_timeWnd->SetText(keys[i], zui::loadString(kTimeHintTexts[i]));
+  for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
+    m_timeWnd->SetText(kHintKeys[i], zui::loadString(kTimeHintTexts[i]));
   m_timeWnd->hide();
+  m_webWnd = new CClusterWebWnd(this, this);
+  m_webWnd->setObjectName(QStringLiteral("ClusterWeb"));
+  for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
+    m_webWnd->SetText(kHintKeys[i], zui::loadString(kWebHintTexts[i]));
+  m_webWnd->hide();
   connect(m_tabs, &QTabBar::currentChanged, this, &CZavVisualisationControlDlg::OnCurrentChanged);
   UpdatePlaceholder();
 }
@@ -85,7 +95,26 @@ void CZavVisualisationControlDlg::SetClusterSearch(IZavSuche* search, IZavSuche*
   m_clusterSuche = CComPtr<IZavSuche>(search);
   m_clusterSecond = CComPtr<IZavSuche>(second);
   m_interval = interval;
+  if (!m_webWnd->GetSearch() || !m_clusterSuche.IsEqualObject(m_webWnd->GetSearch())) {
+    m_timers.KillTimer(kClusterSelectionTimer); // its indices belong to the old search
+    m_webWnd->SetSearch(search);
+    m_webWnd->SetSelection({}, -1);
+  }
+  RefreshWeb();
   UpdatePlaceholder();
+}
+
+void CZavVisualisationControlDlg::RefreshWeb() {
+  IZavSuche* search = m_webWnd->GetSearch();
+  if (VisClusterStateOf(search) != ClusteringAvail) {
+    m_webWnd->update(); // its hint follows the search's state
+    return;
+  }
+  try {
+    m_webWnd->UpdateClusters(false);
+  } catch (const _com_error&) {
+    // The circles read so far stay; the next change of the search reads again.
+  }
 }
 
 void CZavVisualisationControlDlg::SetSuche(IZavSuche* search, std::vector<long> selection, long last,
@@ -107,12 +136,24 @@ void CZavVisualisationControlDlg::SetSuche(IZavSuche* search, std::vector<long> 
 
 void CZavVisualisationControlDlg::ApplyColours(const std::function<COLORREF(int)>& option) {
   ApplyVisualisationColours(*m_timeWnd, option);
+  ApplyVisualisationColours(*m_webWnd, option);
   m_timeWnd->update();
+  m_webWnd->update();
 }
 
 // ----- what the views report -----
 
-void CZavVisualisationControlDlg::OnClusterSelectionChanged(std::vector<int>, int, bool, bool, int) {}
+void CZavVisualisationControlDlg::OnClusterSelectionChanged(std::vector<int> items, int focusItem, bool notify,
+                                                            bool delayed, int) {
+  m_pendingClusters = std::move(items);
+  m_pendingClusterFocus = focusItem;
+  if (!notify) {
+    m_webWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
+    return;
+  }
+  // As with the slices: the last selection within the delay is the one shown.
+  m_timers.SetTimer(kClusterSelectionTimer, delayed ? 1000 : 5);
+}
 
 void CZavVisualisationControlDlg::OnTimeSliceSelectionChanged(std::vector<int> slices, int focusItem, bool notify,
                                                               bool delayed, bool) {
@@ -127,6 +168,11 @@ void CZavVisualisationControlDlg::OnTimeSliceSelectionChanged(std::vector<int> s
 }
 
 void CZavVisualisationControlDlg::OnTimer(UINT id) {
+  if (id == kClusterSelectionTimer) {
+    m_timers.KillTimer(id);
+    m_webWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
+    return;
+  }
   if (id != kTimeSelectionTimer) return;
   m_timers.KillTimer(id);
   ShowTimeSelection();
@@ -139,7 +185,13 @@ void CZavVisualisationControlDlg::ShowTimeSelection() {
 }
 
 void CZavVisualisationControlDlg::DoClusterSelection(std::vector<int> clusters) {
-  ClusterSelection(std::vector<int32_t>(clusters.begin(), clusters.end()));
+  if (clusters.empty()) {
+    ClusterSelection({}); // a view that is not clustered yet asks for its clusters
+    return;
+  }
+  // The chosen clusters' hits become the pane's sub-search: a step of the history.
+  const ClusterChoice choice{m_clusterSuche.get(), m_interval, std::vector<int32_t>(clusters.begin(), clusters.end())};
+  if (choice.search) Send(WM_VIS_CLUSTERSELECTION, &choice);
 }
 
 void CZavVisualisationControlDlg::DoTimeSelection(int fromSlice, int toSlice, bool) {
@@ -179,23 +231,36 @@ LRESULT CZavVisualisationControlDlg::onAppMessage(zui::AppMessage& message) {
 }
 
 bool CZavVisualisationControlDlg::HasSelection() const {
-  return GetCurrentTab() == VisTab::TimeDistribution && m_timeWnd->HasSelection();
+  switch (GetCurrentTab()) {
+    case VisTab::TimeDistribution: return m_timeWnd->HasSelection();
+    case VisTab::Web: return !m_webWnd->GetSelection().empty();
+    default: return false;
+  }
 }
 
 void CZavVisualisationControlDlg::ClearSelectionMarks() {
   m_timeWnd->ClearSelectionList();
   m_timeWnd->update();
+  m_webWnd->SetSelection({}, -1);
+  m_webWnd->update();
 }
 
-void CZavVisualisationControlDlg::UpdateClusterViews(bool, bool) { UpdatePlaceholder(); }
+void CZavVisualisationControlDlg::UpdateClusterViews(bool, bool) {
+  RefreshWeb();
+  UpdatePlaceholder();
+}
 
-void CZavVisualisationControlDlg::OnNewTreffer(IZavSuche*) { UpdatePlaceholder(); }
+void CZavVisualisationControlDlg::OnNewTreffer(IZavSuche*) {
+  RefreshWeb();
+  UpdatePlaceholder();
+}
 
 void CZavVisualisationControlDlg::Relayout(bool redraw) {
   m_tabs->setGeometry(0, 0, width(), m_tabs->sizeHint().height());
   const QRect below(0, m_tabs->height(), width(), std::max(0, height() - m_tabs->height()));
   m_placeholder->setGeometry(below);
   m_timeWnd->setGeometry(below);
+  m_webWnd->setGeometry(below);
   if (redraw) update();
 }
 
@@ -235,6 +300,11 @@ void CZavVisualisationControlDlg::ClusterWholeSearch(const std::vector<int32_t>&
 }
 
 void CZavVisualisationControlDlg::ApplySelection() {
+  if (GetCurrentTab() == VisTab::Web && m_timers.isActive(kClusterSelectionTimer)) OnTimer(kClusterSelectionTimer);
+  if (GetCurrentTab() == VisTab::Web && !m_webWnd->GetSelection().empty()) {
+    DoClusterSelection(m_webWnd->GetSelection());
+    return;
+  }
   if (GetCurrentTab() != VisTab::TimeDistribution) {
     ClusterSelection({});
     return;
@@ -300,11 +370,14 @@ void CZavVisualisationControlDlg::UpdatePlaceholder() {
   const int index = std::max(0, GetCurSel());
   const VisTab tab = kVisTabOrder[static_cast<std::size_t>(index)];
   const auto slot = static_cast<std::size_t>(index);
-  const bool timeShown = tab == VisTab::TimeDistribution && (m_enabled[slot] || m_texts[slot].isEmpty());
+  const bool viewable = m_enabled[slot] || m_texts[slot].isEmpty();
+  const bool timeShown = tab == VisTab::TimeDistribution && viewable;
+  const bool webShown = tab == VisTab::Web && viewable;
   m_timeWnd->setVisible(timeShown);
-  m_placeholder->setVisible(!timeShown);
-  if (timeShown) {
-    m_timeWnd->SetAvailable(true);
+  m_webWnd->setVisible(webShown);
+  m_placeholder->setVisible(!timeShown && !webShown);
+  if (timeShown || webShown) {
+    (timeShown ? static_cast<IGenericVisualisationWnd*>(m_timeWnd) : m_webWnd)->SetAvailable(true);
     m_placeholder->setText(QString());
     return;
   }

@@ -2,7 +2,9 @@
 // The tab host of the visualisation pane: one tab per view (cluster
 // landscape, web, 3D view, map, cluster list, time distribution) over the
 // searches the pane hands it. The time tab shows the time-distribution
-// window, whose distribution this host fetches on a search thread; the
+// window, whose distribution this host fetches on a search thread; the web
+// tab shows the cluster web of the cluster search, whose chosen clusters
+// become the pane's sub-search (a step of the tab's history). The other
 // cluster tabs still show a placeholder that names the view and the search
 // it would show, or, for a tab switched off, why. It keeps the list search,
 // the cluster search and the time distribution's search with its selected
@@ -22,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class CClusterWebWnd;
 class CTimeDistWnd;
 class QLabel;
 class QMenu;
@@ -73,6 +76,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   // The views' colours from the colour options.
   void ApplyColours(const std::function<COLORREF(int option)>& option);
   CTimeDistWnd* TimeWindow() const { return m_timeWnd; }
+  CClusterWebWnd* WebWindow() const { return m_webWnd; }
 
   // ----- what the views report -----
   void OnClusterSelectionChanged(std::vector<int> items, int focusItem, bool notify, bool delayed,
@@ -114,15 +118,20 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   LRESULT Send(UINT message, const void* record);
   void OnTimer(UINT id);
   void ShowTimeSelection();
+  // The web takes up the cluster search's clusters when they are there.
+  void RefreshWeb();
 
   QWidget* m_pane;
   QTabBar* m_tabs = nullptr;
   QLabel* m_placeholder = nullptr;
   CTimeDistWnd* m_timeWnd = nullptr;
+  CClusterWebWnd* m_webWnd = nullptr;
   CTimeDistributionFetch m_timeFetch;
   zui::TimerSet m_timers;
   std::vector<int> m_pendingSlices; // the last reported selection, shown when its delay ends
   int m_pendingFocus = -1;
+  std::vector<int> m_pendingClusters; // the web's last reported selection
+  int m_pendingClusterFocus = -1;
   std::unique_ptr<QMenu> m_menu;
   std::array<bool, kVisTabOrder.size()> m_enabled{};
   std::array<QString, kVisTabOrder.size()> m_texts;

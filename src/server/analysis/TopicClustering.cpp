@@ -213,7 +213,8 @@ std::vector<TopicCluster> ClusterTopics(const std::vector<ClusterDocument>& docu
   out.reserve(clusters.size());
   for (const Building& cluster : clusters) {
     TopicCluster topic;
-    for (const Phrase* part : cluster.parts) topic.label += (topic.label.empty() ? "" : " ") + part->label;
+    // The views split a label at " / " into its keywords, one per phrase.
+    for (const Phrase* part : cluster.parts) topic.label += (topic.label.empty() ? "" : " / ") + part->label;
     std::vector<std::uint32_t> all = cluster.parts.front()->documents;
     for (std::size_t p = 1; p < cluster.parts.size(); ++p) {
       std::vector<std::uint32_t> both;

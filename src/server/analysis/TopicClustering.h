@@ -2,8 +2,9 @@
 // Topic clusters of a result: the phrases that many of its messages share
 // in their titles and leads (stop words of each message's language left
 // out), each with the messages that hold it. Phrases whose messages are
-// nearly the same join one cluster, and their words its label, so that
-// "Ausbau" and "Windkraft" of one story read as "Ausbau Windkraft".
+// nearly the same join one cluster, and their phrases its label, so that
+// "Ausbau" and "Windkraft" of one story read as "Ausbau / Windkraft"
+// (the views split a label at " / " into its keywords).
 #include <cstdint>
 #include <string>
 #include <vector>

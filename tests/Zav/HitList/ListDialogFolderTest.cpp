@@ -361,7 +361,8 @@ TEST_F(FolderWorkTest, HeldWorkLeavesTheWindowAnsweringWithItsFolderCommandsHeld
     };
     const std::vector<UINT> held = c.paneType == 5 ? std::vector<UINT>{tlcmd::RemoveFromFolder, tlcmd::NewFolder}
                                                    : std::vector<UINT>{tlcmd::NewFolder, tlcmd::FirstFolder};
-    for (UINT id : held) ASSERT_TRUE(enabled(id)) << id;
+    // On once the worker has read the folders' names.
+    for (UINT id : held) ASSERT_TRUE(pumpUntil([&] { return enabled(id); })) << id;
 
     const auto clear = qScopeGuard([&] { server->ClearFaults(); });
     const std::string heldName = std::string("held:") + c.procedure;

@@ -59,7 +59,20 @@ class ServerFolderNames : public CDefaultAppServices {
   void OnNewAblage(const std::vector<QString>& knownNames) override {
     if (newAblage) newAblage(knownNames);
   }
+  // The tab strip reads the names its menu lists on a worker.
+  std::function<std::vector<QString>()> AblageNamesJob() override {
+    return [this] { return AblageNames(); };
+  }
+  bool RunFolderWork(std::function<void()> job) override {
+    readers.emplace_back(std::move(job));
+    return true;
+  }
+  void JoinReaders() {
+    for (std::thread& reader : readers) reader.join();
+    readers.clear();
+  }
   QString answer;
+  std::vector<std::thread> readers;
   std::function<void(const std::vector<QString>&)> newAblage;
 
  private:
@@ -80,6 +93,7 @@ class FolderManagerServerTest : public ::testing::Test {
       // already let go
     }
     for (std::thread& t : workers) t.join();
+    app.JoinReaders();
     SetAppServices(nullptr);
   }
   // Each change waits on the gate: the test sees the dialog waiting before the server is asked.
@@ -330,6 +344,13 @@ TEST_F(FolderManagerServerTest, TheTabStripsNewFolderIsMadeOnAWorkerAndOpensItsT
   };
   zuitest::ScriptedMessageBoxes boxes;
   const auto choose = [&](const QString& name, const std::function<void()>& meanwhile = {}) {
+    {
+      // The first opening reads the names; the menu opened next lists them.
+      QMenu first;
+      ASSERT_NE(NewFolderEntry(*strip, first), nullptr);
+      app.JoinReaders();
+      zuitest::pumpUntil([] { return zui::pendingAppMessages() == 0; });
+    }
     QMenu menu;
     QAction* entry = NewFolderEntry(*strip, menu);
     ASSERT_NE(entry, nullptr);

@@ -41,6 +41,14 @@ class ServerFolderNames : public CDefaultAppServices {
     }
     return names;
   }
+  // The tab strip reads the names as a job for its worker: here run where asked, the answer posted all the same.
+  std::function<std::vector<QString>()> AblageNamesJob() override {
+    return [this] { return AblageNames(); };
+  }
+  bool RunFolderWork(std::function<void()> job) override {
+    job();
+    return true;
+  }
   bool AskAblageName(QWidget*, QString& name, const QString&, const std::vector<QString>*) override {
     name = answer;
     return true;
@@ -198,6 +206,7 @@ TEST_F(FolderManagerServerTest, TheTabStripsNewFolderIsMadeOnAWorkerAndOpensItsT
   auto* strip = new CTabGroupDlg(&owner);
   for (int type = 0; type <= 6; ++type) strip->SetGroup(QStringLiteral("G%1").arg(type), type, 0x808080, 5, false);
   strip->SetDocument(&doc);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return strip->FolderNames().Names().has_value(); }));
   app.newAblage = [&](const std::vector<QString>& known) {
     StartNewAblage(doc, &owner, known, session->Connection(), Runner());
   };

@@ -95,6 +95,9 @@ class IAppServices {
   // a connection.
   virtual std::function<std::vector<QString>()> AblageNamesJob() { return {}; }
   virtual std::function<void()> DeleteAblageJob(const QString& name) { return (void)name, std::function<void()>(); }
+  virtual std::function<void()> RenameAblageJob(const QString& oldName, const QString& newName) {
+    return (void)oldName, (void)newName, std::function<void()>();
+  }
   // Runs folder work on the application's workers, which sign-out waits for; false when none can be had.
   virtual bool RunFolderWork(std::function<void()> job) { return (void)job, false; }
   // Holds the poller's messages back (lock) or lets them go again: true when

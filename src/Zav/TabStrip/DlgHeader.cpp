@@ -334,7 +334,7 @@ LRESULT CDlgHeader::onAppMessage(zui::AppMessage& message) {
       return 1;
     }
     case TAB_MSG_SELCHANGED: return record ? OnTabSelChanged(*record) : 0;
-    case TAB_MSG_CLOSED: return record ? OnTabClosed(message.wParam == 1, *record) : 0;
+    case TAB_MSG_CLOSED: return record ? OnTabClosed(*record) : 0;
     case TAB_MSG_GROUPSCHANGED:
       if (const auto* text = reinterpret_cast<const QString*>(message.lParam))
         FrameServices().PutString(kStringTabGroups, *text);
@@ -344,7 +344,9 @@ LRESULT CDlgHeader::onAppMessage(zui::AppMessage& message) {
       OnNewTab(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
       return 1;
     case TAB_MSG_RELAYOUT: LayoutTabGroup(); return 1;
-    case TAB_MSG_FOLDERDELETED: OnNewFolderDeleted(message); return 1;
+    case TAB_MSG_DELETEFOLDERTAB:
+      if (record && message.wParam) *reinterpret_cast<BYTE*>(message.wParam) = OnDeleteFolderTab(*record) ? 1 : 0;
+      return 1;
     case TAB_MSG_QUERYDELETE:
       return record ? OnQueryDeleteTab(reinterpret_cast<BYTE*>(message.wParam), *record) : 0;
     default: return CZavDialogBase::onAppMessage(message);
@@ -375,59 +377,59 @@ QString CDlgHeader::TitleOfTab(int type, int number) const {
   return tab ? tab->GetTitle() : QString();
 }
 
-namespace {
-struct FolderDeleted {
-  unsigned generation = 0;
-  std::optional<QString> refusal; // none: deleted
-};
-
-QString RefusalText(const _com_error& error) {
-  const CString& told = error.Description();
-  return QString::fromStdU16String((told.IsEmpty() ? error.ErrorMessage() : told).str());
-}
-} // namespace
-
-// Runs a folder call of the server; its refusal is shown with the server's reason
-// instead of leaving the tab strip's handler. False when it did not complete.
-bool CDlgHeader::TellRefusal(const std::function<void()>& work) {
-  try {
-    work();
-    return true;
-  } catch (const _com_error& error) {
-    ShowFolderRefusal(RefusalText(error));
-  }
-  return false;
-}
-
-LRESULT CDlgHeader::OnTabClosed(bool remove, const TabRecord& record) {
+// A folder's tab deleted with its folder comes here once the server has deleted it.
+LRESULT CDlgHeader::OnTabClosed(const TabRecord& record) {
   if (m_removing) return 0;
   Trace("OnTabClosed start");
-  const int number = record.key % 10;
-  const bool deleteStorage = remove && record.type == 5;
-  QString name;
-  if (deleteStorage) {
-    name = TitleOfTab(5, number);
-    // One search tab always remains.
-    const std::vector<int> keys = m_strip->GetAllKeys();
-    const bool noSearchTabLeft = std::none_of(keys.begin(), keys.end(), [](int key) { return key / 10 != 7; });
-    if (noSearchTabLeft && m_document) m_document->AddSearchTab(0, -1, QString());
-  }
   Trace("OnTabClosed CloseViewIfValid");
-  if (m_view) m_view->CloseSearchTab(record.type, number);
+  if (m_view) m_view->CloseSearchTab(record.type, record.key % 10);
   RefreshTabFlags();
-  if (deleteStorage && !name.isEmpty()) TellRefusal([&] { AppServices().DeleteAblage(name); });
   Trace("OnTabClosed end");
   return 1;
 }
 
+// The folder is deleted on a worker while the tab stays; the tab goes only
+// once the server has deleted the folder, and a refusal is told once.
+bool CDlgHeader::OnDeleteFolderTab(const TabRecord& record) {
+  if (record.type != 5) return false;
+  const QString name = TitleOfTab(5, record.key % 10);
+  if (name.isEmpty()) return false; // no folder behind it: the strip just closes it
+  if (m_deletingFolders.contains(name)) return true; // asked already, the server's answer is awaited
+  const bool started = m_strip->FolderChanges().Start(
+      AppServices().DeleteAblageJob(name), [this, name](bool made, const QString& refusal) {
+        m_deletingFolders.remove(name);
+        m_strip->RefreshFolderNames(); // what the server now holds, whatever it answered
+        if (!made) {
+          ShowFolderRefusal(this, refusal);
+          return;
+        }
+        CSearchTab* tab = m_document ? m_document->FindSearchTabByTitle(name, 5) : nullptr;
+        if (!tab) return; // closed meanwhile
+        const int key = MakeKey(5, tab->GetNumber());
+        // One search tab always remains: a news tab opens before the last one goes.
+        const std::vector<int> keys = m_strip->GetAllKeys();
+        if (std::none_of(keys.begin(), keys.end(), [key](int other) { return other / 10 != 7 && other != key; }))
+          m_document->AddSearchTab(0, -1, QString());
+        RemoveTabByKey(key);
+      });
+  if (started) m_deletingFolders.insert(name);
+  else ShowFolderRefusal(this, FolderRefusalText(_com_error(E_FAIL)));
+  return true;
+}
+
 LRESULT CDlgHeader::OnQueryDeleteTab(BYTE* answer, const TabRecord& record) {
   if (!answer) return 0;
+  const QString name = TitleOfTab(record.type, record.key % 10);
+  // Being deleted: not asked again, and not deleted twice.
+  if (record.type == 5 && m_deletingFolders.contains(name)) {
+    *answer = 0;
+    return 1;
+  }
   IFrameServices& settings = FrameServices();
   if (!settings.GetBool(kOptionAblageDelete)) {
     *answer = 1;
     return 1;
   }
-  const QString name = TitleOfTab(record.type, record.key % 10);
   bool checked = false;
   const int button = AppServices().QuestionBoxCheck(
       zui::FormatText(zui::loadString(IDS_DELETE_FOLDER_QUESTION), name), checked,
@@ -455,10 +457,6 @@ void CDlgHeader::OnNewTab(int position, int type) {
 }
 
 
-void CDlgHeader::ShowFolderRefusal(const QString& text) {
-  zui::messageBox(this, text.isEmpty() ? RefusalText(_com_error(E_FAIL)) : text, {}, MB_OK | MB_ICONERROR);
-}
-
 void CDlgHeader::GoOnWithNewFolderTab() {
   if (!m_newFolderTab || m_newFolderTab->deleting || !m_document) return;
   const CFolderNameCache& names = m_strip->FolderNames();
@@ -467,7 +465,7 @@ void CDlgHeader::GoOnWithNewFolderTab() {
   if (names.LastReadFailed() || !names.Names()) {
     // The folder opens only where the server answered: a refusal is told and nothing opens.
     m_newFolderTab.reset();
-    ShowFolderRefusal(names.LastRefusal());
+    ShowFolderRefusal(this, names.LastRefusal().isEmpty() ? FolderRefusalText(_com_error(E_FAIL)) : names.LastRefusal());
     return;
   }
   if (!names.Names()->contains(tab.name)) {
@@ -482,35 +480,21 @@ void CDlgHeader::GoOnWithNewFolderTab() {
   }
   if (!m_newFolderTab || m_newFolderTab->generation != tab.generation) return; // asked anew meanwhile
   if (CSearchTab* open = m_document->FindSearchTabByTitle(tab.name, 5)) RemoveTabByKey(50 + open->GetNumber());
-  std::function<void()> job = AppServices().DeleteAblageJob(tab.name);
   m_newFolderTab->deleting = true;
-  const bool started = job && AppServices().RunFolderWork([job = std::move(job), window = zui::windowId(this),
-                                                            generation = tab.generation] {
-    auto outcome = std::make_unique<zui::PayloadOf<FolderDeleted>>(FolderDeleted{generation, std::nullopt});
-    try {
-      job();
-    } catch (const _com_error& error) {
-      outcome->value.refusal = RefusalText(error);
-    } catch (...) {
-      outcome->value.refusal = QString();
-    }
-    zui::postAppMessage(window, TAB_MSG_FOLDERDELETED, 0, 0, std::move(outcome));
-  });
+  const bool started = m_strip->FolderChanges().Start(
+      AppServices().DeleteAblageJob(tab.name), [this, generation = tab.generation](bool made, const QString& refusal) {
+        if (!m_newFolderTab || m_newFolderTab->generation != generation) return;
+        const NewFolderTab asked = *m_newFolderTab;
+        m_newFolderTab.reset();
+        m_strip->RefreshFolderNames(); // the folder has gone
+        if (!made) {
+          ShowFolderRefusal(this, refusal);
+          return;
+        }
+        if (m_document) m_document->OpenSearchTabAndSelect(5, asked.position, asked.name, true);
+      });
   if (!started) {
     m_newFolderTab.reset();
-    ShowFolderRefusal({});
+    ShowFolderRefusal(this, FolderRefusalText(_com_error(E_FAIL)));
   }
-}
-
-void CDlgHeader::OnNewFolderDeleted(zui::AppMessage& message) {
-  const FolderDeleted* outcome = message.payloadAs<FolderDeleted>();
-  if (!outcome || !m_newFolderTab || outcome->generation != m_newFolderTab->generation) return;
-  const NewFolderTab tab = *m_newFolderTab;
-  m_newFolderTab.reset();
-  m_strip->RefreshFolderNames(); // the folder has gone
-  if (outcome->refusal) {
-    ShowFolderRefusal(*outcome->refusal);
-    return;
-  }
-  if (m_document) m_document->OpenSearchTabAndSelect(5, tab.position, tab.name, true);
 }

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <QImage>
+#include <QSet>
 
 #include <functional>
 
@@ -103,15 +104,14 @@ class CDlgHeader : public CZavDialogBase, public ITabHeader {
 
  private:
   LRESULT OnTabSelChanged(const TabRecord& record);
-  bool TellRefusal(const std::function<void()>& work);
-  LRESULT OnTabClosed(bool remove, const TabRecord& record);
+  LRESULT OnTabClosed(const TabRecord& record);
+  // True when the folder's deletion is the header's: the tab then goes once the server has deleted it.
+  bool OnDeleteFolderTab(const TabRecord& record);
   LRESULT OnQueryDeleteTab(BYTE* answer, const TabRecord& record);
   void OnNewTab(int position, int type);
   // The new folder tab goes on once the folders' names have come: a folder of
   // the name is replaced (deleted on a worker) only when the user agrees.
   void GoOnWithNewFolderTab();
-  void OnNewFolderDeleted(zui::AppMessage& message);
-  void ShowFolderRefusal(const QString& text);
   QString TitleOfTab(int type, int number) const;
   bool Bitmaps(QImage& underline, QImage& product, QImage& company) const;
   void Trace(const char* step) const;
@@ -132,4 +132,5 @@ class CDlgHeader : public CZavDialogBase, public ITabHeader {
   };
   std::optional<NewFolderTab> m_newFolderTab;
   unsigned m_newFolderGeneration = 0;
+  QSet<QString> m_deletingFolders; // folders whose tabs were deleted, while the server deletes them
 };

@@ -23,9 +23,11 @@ constexpr auto kPollerWaitLimit = std::chrono::seconds(20); // the message lock'
 } // namespace
 
 CTabGroupDlg::CTabGroupDlg(QWidget* parent)
-    : QWidget(parent), m_folderNames(zui::windowId(this), TAB_MSG_FOLDERNAMES, [](std::function<void()> job) {
-        return AppServices().RunFolderWork(std::move(job));
-      }) {
+    : QWidget(parent),
+      m_folderNames(zui::windowId(this), TAB_MSG_FOLDERNAMES,
+                    [](std::function<void()> job) { return AppServices().RunFolderWork(std::move(job)); }),
+      m_folderChanges(zui::windowId(this), TAB_MSG_FOLDERCHANGED,
+                      [](std::function<void()> job) { return AppServices().RunFolderWork(std::move(job)); }) {
   setAttribute(Qt::WA_NoSystemBackground);
   m_pollerRetry.setSingleShot(true);
   m_pollerRetry.setInterval(kPollerRetryMs);
@@ -501,6 +503,7 @@ LRESULT CTabGroupDlg::onAppMessage(zui::AppMessage& message) {
     if (m_folderNamesArrived) m_folderNamesArrived();
     return 1;
   }
+  if (m_folderChanges.Take(message)) return 1;
   switch (message.message) {
     case TAB_MSG_SELCHANGING: OnTabSelChanging(); return 0;
     case TAB_MSG_REFRESH: MsgOnSize(); return 1;

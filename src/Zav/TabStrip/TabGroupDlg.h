@@ -6,6 +6,7 @@
 // clicks, closes, drags, renames and menu choices into messages to its owner.
 #include "Controls/common/ControlMessages.h"
 #include "TabStrip/TabStripTypes.h"
+#include "app/procedures/FolderChanges.h"
 #include "app/procedures/FolderNameCache.h"
 #include "uikit/AppMessage.h"
 
@@ -161,6 +162,8 @@ class CTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMessage
   CFolderNameCache& FolderNames() { return m_folderNames; }
   void RefreshFolderNames();
   void OnFolderNames(std::function<void()> arrived) { m_folderNamesArrived = std::move(arrived); }
+  // The folder deletions and renames of the strip and its header, made on a worker.
+  CFolderChanges& FolderChanges() { return m_folderChanges; }
   void OnCommand(UINT id);
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
@@ -191,6 +194,9 @@ class CTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMessage
   void OnGroupMenuCommand(UINT id);
   void OnNewTab(UINT id);
   void OnOpenAblage(UINT id);
+  // A folder tab renamed: the server renames the folder (deleting one of the
+  // new name first when replaces) on a worker; the tab takes the name once it has.
+  void RenameFolderTab(int key, const QString& from, const QString& to, bool replaces);
   void Trace(const char* step) const;
   // Layout (TabGroupLayout.cpp).
   bool NeedsTwoPerRow(const Set& set) const;
@@ -231,6 +237,7 @@ class CTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMessage
   std::vector<QString> m_ablageNames;
   std::vector<QString> m_knownAblageNames; // all the folders the menu read, listed or not
   CFolderNameCache m_folderNames;
+  CFolderChanges m_folderChanges;
   std::function<void()> m_folderNamesArrived;
   QPointer<QMenu> m_folderMenu; // the new-tab menu's folders, refilled while open when the names come
   CZavDoc* m_document = nullptr;

@@ -2,6 +2,7 @@
 #include "Document/ZavDoc.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
+#include "platform/com/ComError.h"
 #include "TabStrip/MyXTPTabControl.h"
 #include "TabStrip/TabGroupDlg.h"
 #include "uikit/MessageBox.h"
@@ -52,8 +53,18 @@ bool CTabGroupDlg::QueryDeleteTab(const CTabLocation& location) {
 void CTabGroupDlg::MsgCloseTab(const CTabLocation& location, bool remove) {
   Trace("MsgCloseTab start");
   if (Tab* tab = TabAt(location)) {
+    // A deleted folder's tab stays until the server has deleted the folder, where the owner sees to that.
+    const TabRecord record{tab->key, tab->set ? tab->set->group() : -1};
+    BYTE taken = 0;
+    if (remove && parentWidget())
+      zui::sendAppMessage(parentWidget(), TAB_MSG_DELETEFOLDERTAB, reinterpret_cast<WPARAM>(&taken),
+                          reinterpret_cast<LPARAM>(&record));
+    if (taken) {
+      Trace("MsgCloseTab end");
+      return;
+    }
     Trace("MsgCloseTab _DoRemoveTab");
-    DoRemoveTab(tab, remove);
+    if ((tab = FindTab(record.key))) DoRemoveTab(tab, remove);
   }
   Trace("MsgCloseTab end");
 }
@@ -142,25 +153,59 @@ void CTabGroupDlg::RenameTab(const CTabLocation& location, const QString& name, 
       zui::messageBox(this, zui::loadString(IDS_INVALID_FOLDER_NAME), {}, MB_OK | MB_ICONEXCLAMATION);
       return;
     }
-    IAppServices& app = AppServices();
+    if (tab->GetTitle() == name) return;
     // The names as last read on the worker; a name in use that is not known
     // yet is refused by the server's rename.
     const QStringList names = m_folderNames.Names().value_or(QStringList());
     RefreshFolderNames();
-    if (names.contains(name)) {
-      // The existing folder of that name is replaced only when the user agrees.
-      if (zui::messageBox(this, zui::FormatText(zui::loadString(IDS_REPLACE_FOLDER), name), {},
-                          MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-      if (CSearchTab* open = m_document->FindSearchTabByTitle(name, 5)) RemoveTab(50 + open->GetNumber());
-      app.DeleteAblage(name);
-    }
-    if (!tab->SetTitle(name)) return;
+    const bool replaces = names.contains(name);
+    // The existing folder of that name is replaced only when the user agrees.
+    if (replaces && zui::messageBox(this, zui::FormatText(zui::loadString(IDS_REPLACE_FOLDER), name), {},
+                                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return;
+    RenameFolderTab(key, tab->GetTitle(), name, replaces);
+    return;
   } else {
     tab->SetTitle(name);
     tab->SetTitleByUser();
   }
   SetTabText(key, name, name);
+}
+
+void CTabGroupDlg::RenameFolderTab(int key, const QString& from, const QString& to, bool replaces) {
+  IAppServices& app = AppServices();
+  std::function<void()> deleteOther = replaces ? app.DeleteAblageJob(to) : std::function<void()>();
+  std::function<void()> rename = app.RenameAblageJob(from, to);
+  std::function<void()> change;
+  if (rename && (!replaces || deleteOther))
+    change = [deleteOther = std::move(deleteOther), rename = std::move(rename)] {
+      if (deleteOther) deleteOther();
+      rename();
+    };
+  const bool started = m_folderChanges.Start(std::move(change), [this, key, from, to](bool made, const QString& refusal) {
+    RefreshFolderNames(); // what the server now holds, whatever it answered
+    if (!made) {
+      ShowFolderRefusal(this, refusal); // the tab keeps its name
+      return;
+    }
+    if (!m_document) return;
+    // The replaced folder's tab goes with its folder; the renamed tab takes the
+    // name without asking the server again.
+    CSearchTab* renamed = m_document->FindSearchTab(key / 10, key % 10);
+    if (renamed && renamed->GetTitle() != from) renamed = nullptr; // closed or renamed meanwhile
+    if (CSearchTab* other = m_document->FindSearchTabByTitle(to, 5); other && other != renamed)
+      RemoveTab(50 + other->GetNumber());
+    if (!renamed) return;
+    renamed->TakeRenamedTitle(to);
+    SetTabText(key, to, to);
+    Recalc();
+    update();
+  });
+  if (!started) ShowFolderRefusal(this, FolderRefusalText(_com_error(E_FAIL)));
+}
+
+void ShowFolderRefusal(QWidget* parent, const QString& text) {
+  if (!text.isEmpty()) zui::messageBox(parent, text, {}, MB_OK | MB_ICONERROR);
 }
 
 bool CTabGroupDlg::IsSetOfType(int setIndex, int type) { return TypeOfSet(SetOfIndex(setIndex)) == type; }

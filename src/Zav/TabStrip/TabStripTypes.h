@@ -28,8 +28,14 @@ constexpr UINT TAB_MSG_NEWTAB = 0xA163;       // wParam: set index (-1 none), lP
 constexpr UINT TAB_MSG_RELAYOUT = 0xA164;
 // The storage folders' names read on a worker for the strip (wParam: the read's generation).
 constexpr UINT TAB_MSG_FOLDERNAMES = 0xA167;
-// To the header: a folder deleted on a worker for a new folder tab (payload: the outcome).
-constexpr UINT TAB_MSG_FOLDERDELETED = 0xA168;
+// To the strip: a folder deleted or renamed on a worker for it or its header
+// (wParam: the change's generation, payload: the outcome).
+constexpr UINT TAB_MSG_FOLDERCHANGED = 0xA168;
+// To the owner: the user deleted a tab (wParam: BYTE* answer, lParam: TabRecord*).
+// An owner that sets the answer deletes the folder behind it and removes the tab
+// itself once the server has; otherwise the strip removes it and tells
+// TAB_MSG_CLOSED with the delete flag.
+constexpr UINT TAB_MSG_DELETEFOLDERTAB = 0xA169;
 constexpr UINT TAB_MSG_DROP = 0xA271;      // to a dragged window: wParam const QString*, lParam type
 constexpr UINT TAB_MSG_QUERYDRAG = 0xA26C;    // lParam: BYTE* answer
 constexpr UINT TAB_MSG_ENDRENAME = 0xA26E;
@@ -96,6 +102,9 @@ class ITabGroupDlg {
   virtual QWidget* GetHwnd() = 0;
   virtual void SetBusy(bool busy) = 0;
 };
+
+// Tells a refused folder call with its words; nothing when they are empty (told already).
+void ShowFolderRefusal(QWidget* parent, const QString& text);
 
 // Shows a popup menu at a screen point and returns the command id of the
 // chosen item (0 for none). Tests replace it to choose without a real popup.

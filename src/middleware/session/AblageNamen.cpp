@@ -18,11 +18,13 @@ std::uint64_t CAblageNamen::Generation() const {
   return m_Generation;
 }
 
-std::vector<CString> CAblageNamen::Keep(std::vector<CString> names, bool ok, std::uint64_t generation) {
+std::optional<std::vector<CString>> CAblageNamen::Keep(std::vector<CString> names, bool ok,
+                                                       std::uint64_t generation) {
+  if (!ok) return std::nullopt;
   std::lock_guard lock(m_Lock);
-  if (generation != m_Generation) return ok ? names : m_Names;
+  if (generation != m_Generation) return names;
   m_Loaded = true;
-  if (ok) m_Names = std::move(names);
+  m_Names = std::move(names);
   return m_Names;
 }
 

@@ -4,7 +4,9 @@
 // fetch and drop them at once (a folder made on one, the names read on
 // another, the sign-out dropping them): every use takes the cache's lock,
 // never across the fetch, and readers get copies. A fetch that a change
-// overtook answers its caller but is not kept.
+// overtook answers its caller but is not kept. A fetch the server refused, or
+// one its connection dropped, is kept neither: it is no empty list of
+// folders, and the next read asks the server again.
 #include "platform/CString.h"
 
 #include <cstdint>
@@ -19,10 +21,10 @@ class CAblageNamen {
   bool Contains(const CString& name) const;
   // Taken before a fetch, handed back with its result.
   std::uint64_t Generation() const;
-  // A fetch's result: a failed one (ok false) marks the names fetched all
-  // the same, as they were, so that it is not repeated until the next change.
-  // Answers the names as the fetch leaves them for its caller.
-  std::vector<CString> Keep(std::vector<CString> names, bool ok, std::uint64_t generation);
+  // A fetch's result, kept when ok and no change overtook it. Answers the
+  // names for the fetch's caller: none for a failed fetch, which leaves the
+  // names still to be fetched.
+  std::optional<std::vector<CString>> Keep(std::vector<CString> names, bool ok, std::uint64_t generation);
   // After a change of a folder, and at the sign-out.
   void Drop();
 

@@ -66,14 +66,13 @@ std::optional<std::vector<CString>> CZavConnection::AblageNamen() {
             names.emplace_back(node->Name ? CString(node->Name) : CString());
           return rc;
         });
-    // A failed fetch is not repeated until the next change of a folder.
+    // A refusal stays a failure (reported by the check), asked again at the next read.
     return m_AblageNamen.Keep(std::move(names), ok, generation);
-  } catch (const pre_exception&) {
-    return std::nullopt;
   } catch (const rpc_exception&) {
-    // Reported; the names stay as they were.
+    // No session, or the connection dropped during the fetch (reported): not
+    // known, and asked again at the next read.
   }
-  return m_AblageNamen.Names();
+  return std::nullopt;
 }
 
 HRESULT CZavConnection::get_m_NrOfAblageNamen(LONG* anzahl) {
@@ -106,7 +105,7 @@ HRESULT CZavConnection::DeleteAblage(BSTR ablageName) {
             [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
               return zav::trace::Traced_r_DeleteAblage(target, client, m_SessionId, name.c_str(), u"", status);
             }))
-      return S_OK; // a refusal is no failure of the member
+      return S_FALSE; // a refusal (reported by the check) is no failure of the member, but no deletion either
     // The session of the deleted folder leaves the list; whoever holds it keeps it.
     const bool locked = m_PollEventList.LockMessages(&m_Log);
     const auto it = std::ranges::find_if(m_AblageRecherchen, [&](const SessionEntry& session) {

@@ -1,6 +1,7 @@
 #include "StubPanes.h"
 
 #include "FrameManager/FMSplitterBase.h"
+#include "app/procedures/FolderChanges.h"
 
 namespace stubs {
 
@@ -156,6 +157,7 @@ bool StubApp::AskAblageName(QWidget*, QString& name, const QString&, const std::
 HRESULT StubApp::RenameAblage(const QString& oldName, const QString& newName) {
   calls << QStringLiteral("RenameAblage %1 -> %2").arg(oldName, newName);
   if (FAILED(renameResult)) throw _com_error(renameResult);
+  if (renameResult == S_OK) std::replace(ablageNames.begin(), ablageNames.end(), oldName, newName);
   return renameResult;
 }
 
@@ -179,6 +181,12 @@ std::function<std::vector<QString>()> StubApp::AblageNamesJob() {
 
 std::function<void()> StubApp::DeleteAblageJob(const QString& name) {
   return [this, name] { DeleteAblage(name); };
+}
+
+std::function<void()> StubApp::RenameAblageJob(const QString& oldName, const QString& newName) {
+  return [this, oldName, newName] {
+    if (RenameAblage(oldName, newName) == S_FALSE) throw FolderRefusalTold{};
+  };
 }
 
 bool StubApp::RunFolderWork(std::function<void()> job) {

@@ -309,6 +309,8 @@ class StubApp : public CDefaultAppServices {
   // while holdFolderWork is on (a server that has not answered yet).
   std::function<std::vector<QString>()> AblageNamesJob() override;
   std::function<void()> DeleteAblageJob(const QString& name) override;
+  // The rename as RenameAblage; its S_FALSE is the server's no, told by the connection already.
+  std::function<void()> RenameAblageJob(const QString& oldName, const QString& newName) override;
   bool RunFolderWork(std::function<void()> job) override;
   void RunHeldFolderWork();
   bool holdFolderWork = false;

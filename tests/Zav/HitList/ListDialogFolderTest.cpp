@@ -287,6 +287,45 @@ TEST_F(ListDialogFolderTest, AFailedReadOfTheNamesIsTriedAgainAndTheRemoveComman
   EXPECT_FALSE(names.LastReadFailed());
 }
 
+// A read of the names the server refuses is no empty list of folders kept by
+// the connection: in a folder tab "remove from folder" stays off while the
+// server refuses and comes back on once it answers again, with no folder
+// changed in between.
+TEST_F(ListDialogFolderTest, AfterARefusedReadOfTheNamesTheRemoveCommandComesBack) {
+  CComPtr<IZavSuche> folder = FolderList(u"Ordner");
+  ASSERT_EQ(suche->AddSelectedTL(0, 1), S_OK);
+  ASSERT_EQ(suche->DoSaveAblageTrefferList(CComBSTR(u"Ordner")), S_OK);
+  ASSERT_TRUE(pumpUntil([&] { return Count(folder) == 2; }));
+  auto pane = Pane(5, folder);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  CFolderNameCache& names = dialog.FolderNameCache();
+  ASSERT_TRUE(pumpUntil([&] { return !names.IsReading(); }, 10000));
+  dialog.SetSelection(-1, false);
+  Select(*dialog.ActiveList(), {0});
+  auto removeOn = [&] {
+    zui::CmdUI state(tlcmd::RemoveFromFolder);
+    return dialog.onUpdateCommand(state) && state.enabled();
+  };
+  ASSERT_TRUE(pumpUntil(removeOn, 10000));
+
+  // A folder made elsewhere drops the connection's store, and the server refuses the next read.
+  ASSERT_TRUE(FolderList(u"Zweite"));
+  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+  server->SetFault("status:r_GetAblageNamen:1:Ablagen nicht lesbar");
+  const long long asked = server->ServerCalls("r_GetAblageNamen");
+  names.Forget();
+  names.Refresh(server->Connection());
+  ASSERT_TRUE(pumpUntil([&] { return !names.IsReading(); }, 10000));
+  EXPECT_GT(server->ServerCalls("r_GetAblageNamen"), asked);
+  EXPECT_TRUE(names.LastReadFailed()) << "the refusal came back as a failure, not as no folders";
+  EXPECT_FALSE(removeOn());
+
+  server->ClearFaults();
+  EXPECT_TRUE(pumpUntil(removeOn, 10000)) << "the next read asked the server again";
+  ASSERT_TRUE(names.Names());
+  EXPECT_EQ(*names.Names(), (QStringList{u"Ordner"_qs, u"Zweite"_qs}));
+}
+
 // A folder made while the menu's names are known shows from the next opening
 // on: each opening reads again, the window never waiting for it.
 TEST_F(ListDialogFolderTest, AFolderMadeElsewhereShowsFromTheNextOpening) {

@@ -339,6 +339,7 @@ TEST_F(FolderManagerServerTest, TheTabStripsNewFolderIsMadeOnAWorkerAndOpensItsT
   auto* strip = new CTabGroupDlg(&owner);
   for (int type = 0; type <= 6; ++type) strip->SetGroup(QStringLiteral("G%1").arg(type), type, 0x808080, 5, false);
   strip->SetDocument(&doc);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return strip->FolderNames().Names().has_value(); }));
   app.newAblage = [&](const std::vector<QString>& known) {
     StartNewAblage(doc, &owner, known, session->Connection(), Runner());
   };

@@ -238,6 +238,7 @@ TEST(Header, AFolderCallTheServerRefusesIsToldAndOpensNothing) {
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown().back().text, QStringLiteral("Ablage gesperrt"));
   EXPECT_NE(boxes.shown().back().type & MB_ICONERROR, 0u);
+  EXPECT_TRUE(p.doc.FindSearchTabByTitle(QStringLiteral("Presse"), 5)) << "the folder is there: so is its tab";
 
   p.services.app.askedNameOk = true;
   p.services.app.askedName = QStringLiteral("Sport");
@@ -298,6 +299,109 @@ TEST(Header, ANewFolderTabOfANameInUseReplacesTheFolderOnTheWorkerOnlyWhenAgreed
     EXPECT_EQ(boxes.shown().size(), c.refused ? 2u : 1u);
     if (c.refused) {
       EXPECT_EQ(boxes.shown().back().text, QStringLiteral("Ablage gesperrt"));
+    }
+  }
+}
+
+// Deleting a folder's tab deletes the folder on the worker while the window
+// goes on; the tab stays until the server has deleted it (the last one gives
+// way to a news tab first), and a refusal is told once with the server's text.
+TEST(Header, ADeletedFolderTabGoesOnlyOnceTheServerHasDeletedItsFolder) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "agreed");
+    zuitest::ScriptedMessageBoxes boxes;
+    Program p;
+    stubs::StubApp& app = p.services.app;
+    app.ablageNames = {QStringLiteral("Presse")};
+    p.Open(5, QStringLiteral("Presse"));
+    p.services.settings.PutBool(kOptionAblageDelete, false); // no question
+    app.holdFolderWork = true;
+    app.heldFolderWork.clear();
+    p.strip().MsgCloseTab({0, 0, 0}, true);
+    pump();
+    ASSERT_EQ(app.heldFolderWork.size(), 1u) << "the deletion runs on the worker";
+    EXPECT_TRUE(p.doc.FindSearchTab(5, 0)) << "the tab stays while the server deletes";
+    EXPECT_EQ(p.strip().GetTabCount(5), 1);
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = true; });
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return answered; })) << "the window answers meanwhile";
+    BYTE again = 0;
+    const TabRecord record{50, 5};
+    zui::sendAppMessage(&p.header(), TAB_MSG_QUERYDELETE, reinterpret_cast<WPARAM>(&again), reinterpret_cast<LPARAM>(&record));
+    EXPECT_EQ(again, 0) << "a folder being deleted is not deleted twice";
+    p.strip().MsgCloseTab({0, 0, 0}, true);
+    EXPECT_EQ(app.heldFolderWork.size(), 1u);
+    if (refused) {
+      app.folderResult = E_FAIL;
+      boxes.answer(IDOK);
+    }
+    app.RunHeldFolderWork();
+    pump();
+    EXPECT_EQ(app.calls.count(QStringLiteral("DeleteAblage Presse")), 1);
+    EXPECT_EQ(p.doc.FindSearchTab(5, 0) != nullptr, refused);
+    EXPECT_EQ(p.strip().GetTabCount(5), refused ? 1 : 0);
+    EXPECT_EQ(p.doc.FindSearchTab(0, 0) != nullptr, !refused) << "the last folder tab gives way to a news tab";
+    ASSERT_EQ(boxes.shown().size(), refused ? 1u : 0u);
+    if (refused) {
+      EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Ablage gesperrt"));
+    }
+  }
+}
+
+// Renaming a folder's tab renames the folder on the worker (deleting the one
+// of the new name first when the user agrees to replace it); the tab takes
+// the name only once the server has renamed, and a refusal is told once: in
+// the server's words, or not again where the connection has told it already.
+TEST(Header, ARenamedFolderTabTakesTheNameOnlyOnceTheServerHasRenamedTheFolder) {
+  struct Case {
+    const char* what;
+    const char* to;
+    HRESULT answer;
+    const char* title; // the tab's title afterwards
+    std::vector<const char*> told;
+  } cases[] = {
+      {"renamed", "Archiv", S_OK, "Archiv", {}},
+      {"replacing", "Sport", S_OK, "Sport", {"replace"}},
+      {"refused, told by the connection", "Archiv", S_FALSE, "Presse", {}},
+      {"failed", "Archiv", E_FAIL, "Presse", {"error"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zuitest::ScriptedMessageBoxes boxes;
+    Program p;
+    stubs::StubApp& app = p.services.app;
+    app.ablageNames = {QStringLiteral("Presse"), QStringLiteral("Sport")};
+    p.Open(5, QStringLiteral("Presse"));
+    p.Open(5, QStringLiteral("Sport"));
+    p.strip().RefreshFolderNames();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !p.strip().FolderNames().IsReading(); }));
+    app.holdFolderWork = true;
+    app.renameResult = c.answer;
+    const QString to = QString::fromUtf8(c.to);
+    for (const char* box : c.told) boxes.answer(std::string(box) == "replace" ? IDYES : IDOK);
+    int setIndex = -1;
+    for (int i = 0; i < p.strip().SetCount(); ++i)
+      if (!p.strip().SetAt(i)->tabs.empty() && p.strip().SetAt(i)->tabs.front()->key == 50) setIndex = i;
+    ASSERT_GE(setIndex, 0);
+    const QString shown = p.header().GetTabText(5, 0);
+    p.strip().RenameTab({0, 0, setIndex}, to, setIndex);
+    pump();
+    EXPECT_FALSE(app.calls.contains(QStringLiteral("RenameAblage Presse -> %1").arg(to))) << "renamed on the worker";
+    EXPECT_EQ(p.header().GetTabText(5, 0), shown);
+    EXPECT_EQ(p.doc.FindSearchTab(5, 0)->GetTitle(), QStringLiteral("Presse"));
+    app.RunHeldFolderWork();
+    pump();
+    EXPECT_TRUE(app.calls.contains(QStringLiteral("RenameAblage Presse -> %1").arg(to)));
+    EXPECT_EQ(app.calls.contains(QStringLiteral("DeleteAblage Sport")), to == QStringLiteral("Sport"));
+    const QString title = QString::fromUtf8(c.title);
+    ASSERT_TRUE(p.doc.FindSearchTab(5, 0));
+    EXPECT_EQ(p.doc.FindSearchTab(5, 0)->GetTitle(), title);
+    EXPECT_EQ(p.header().GetTabText(5, 0), c.answer == S_OK ? title : shown);
+    EXPECT_EQ(p.doc.FindSearchTab(5, 1) != nullptr, to != QStringLiteral("Sport") || c.answer != S_OK)
+        << "the replaced folder's tab goes with its folder";
+    ASSERT_EQ(boxes.shown().size(), c.told.size());
+    if (!c.told.empty() && std::string(c.told.back()) == "error") {
+      EXPECT_NE(boxes.shown().back().type & MB_ICONERROR, 0u);
     }
   }
 }

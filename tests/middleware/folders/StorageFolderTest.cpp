@@ -150,7 +150,12 @@ TEST_F(StorageFolderTest, RefusedChangesAnswerAsTheirMembersDo) {
   Open(u"Akte");
   // Renaming onto a name in use is refused: S_FALSE, nothing renamed.
   EXPECT_EQ(connection().RenameAblage(CComBSTR(u"Mappe"), CComBSTR(u"Akte")), S_FALSE);
-  EXPECT_EQ(connection().DeleteAblage(CComBSTR(u"Unbekannt")), S_OK);
+  // A refused deletion says so (S_FALSE, the check has reported why): a caller
+  // that takes S_OK for done would drop the tab of a folder still there.
+  server.Core().Faults().Set(zav::server::FaultSwitch{zav::server::FaultKind::Status, "r_DeleteAblage", 1, "Gesperrt"});
+  EXPECT_EQ(connection().DeleteAblage(CComBSTR(u"Akte")), S_FALSE);
+  server.Core().Faults().Clear();
+  EXPECT_EQ(connection().DeleteAblage(CComBSTR(u"Unbekannt")), S_FALSE) << "the server knows no such folder";
   EXPECT_EQ(connection().SendAblage(CComBSTR(u"Mappe"), CComBSTR(u"niemand"), CComBSTR(u""), 0), S_OK);
   EXPECT_EQ(connection().ApproveAblage(1, CComBSTR(u"Mappe"), CComBSTR(u"")), S_OK) << "not sent to the user";
   EXPECT_EQ(Names(connection()), (std::vector<CString>{u"Akte", u"Mappe"}));
@@ -160,15 +165,19 @@ TEST_F(StorageFolderTest, RefusedChangesAnswerAsTheirMembersDo) {
   EXPECT_EQ(connection().get_m_AblageNamen(2, &untouched), S_OK);
   EXPECT_EQ(untouched, before.m_str) << "an index past the list leaves the value";
 
-  // A failed fetch marks the names loaded: the next read does not ask again.
+  // A refused fetch stays a failure and is kept nowhere: stored as "no
+  // folders" it would answer every later read from the store until a folder
+  // changed, so the next read asks the server again.
   connection().InvalidateAblageNamen();
   server.Core().Faults().Set(zav::server::FaultSwitch{zav::server::FaultKind::Status, "r_GetAblageNamen", 1, "Fehler"});
   const auto asked = Calls("r_GetAblageNamen");
   LONG count = 7;
-  EXPECT_EQ(connection().get_m_NrOfAblageNamen(&count), S_OK);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(connection().get_m_NrOfAblageNamen(&count), S_OK);
-  EXPECT_EQ(Calls("r_GetAblageNamen"), asked + 1);
+  EXPECT_EQ(connection().get_m_NrOfAblageNamen(&count), E_FAIL);
+  EXPECT_EQ(count, -1);
+  EXPECT_EQ(connection().get_m_AblageNamen(0, &untouched), E_FAIL);
+  EXPECT_EQ(Calls("r_GetAblageNamen"), asked + 2) << "each read asked the server";
+  server.Core().Faults().Clear();
+  EXPECT_EQ(Names(connection()), (std::vector<CString>{u"Akte", u"Mappe"}));
 }
 
 TEST_F(StorageFolderTest, TemplatesFindTheFirstSessionOfTheirProduct) {

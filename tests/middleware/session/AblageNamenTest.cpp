@@ -18,7 +18,7 @@ std::vector<CString> Folders(int n) {
   return names;
 }
 
-TEST(AblageNamenTest, AFetchOvertakenByAChangeAnswersItsCallerButIsNotKept) {
+TEST(AblageNamenTest, OnlyASuccessfulFetchThatNoChangeOvertookIsKept) {
   CAblageNamen cache;
   EXPECT_FALSE(cache.Names());
   const auto before = cache.Generation();
@@ -26,11 +26,15 @@ TEST(AblageNamenTest, AFetchOvertakenByAChangeAnswersItsCallerButIsNotKept) {
   EXPECT_EQ(cache.Keep(Folders(2), true, before), Folders(2));
   EXPECT_FALSE(cache.Names()) << "the next read fetches again";
 
-  // A failed fetch marks the names fetched as they were, until the next change.
-  EXPECT_EQ(cache.Keep({}, false, cache.Generation()), std::vector<CString>{});
-  ASSERT_TRUE(cache.Names());
-  EXPECT_TRUE(cache.Names()->empty());
+  // A failed fetch (refused, or its connection dropped) is no empty list of
+  // folders: it answers none and leaves the names to be fetched, so that the
+  // next read asks the server again instead of telling "no folders" until a
+  // folder changes.
+  EXPECT_FALSE(cache.Keep({}, false, cache.Generation()));
+  EXPECT_FALSE(cache.Names()) << "the next read fetches again";
   EXPECT_EQ(cache.Keep(Folders(3), true, cache.Generation()), Folders(3));
+  EXPECT_FALSE(cache.Keep({}, false, cache.Generation())) << "a failed fetch answers none";
+  EXPECT_EQ(cache.Names(), Folders(3)) << "and leaves names kept by another fetch";
   EXPECT_TRUE(cache.Contains(u"Mappe 2"));
   cache.Drop();
   EXPECT_FALSE(cache.Contains(u"Mappe 2"));

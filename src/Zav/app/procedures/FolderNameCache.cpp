@@ -1,4 +1,5 @@
 #include "app/procedures/FolderNameCache.h"
+#include "app/procedures/FolderChanges.h"
 #include "platform/com/ComError.h"
 
 #include <utility>
@@ -46,8 +47,7 @@ void CFolderNameCache::Refresh(Reader reader) {
     try {
       read.names = reader();
     } catch (const _com_error& error) {
-      const CString& told = error.Description();
-      read.refusal = QString::fromStdU16String((told.IsEmpty() ? error.ErrorMessage() : told).str());
+      read.refusal = FolderRefusalText(error);
     } catch (...) {
       // told as a failed read without a text
     }

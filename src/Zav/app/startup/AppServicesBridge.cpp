@@ -4,6 +4,7 @@
 #include "Controls/common/Hyperlink.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "app/procedures/AppThreads.h"
+#include "app/procedures/FolderChanges.h"
 #include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "app/helpers/RechercheTitle.h"
@@ -24,6 +25,13 @@ LONG LongOf(IZavConnection* connection, HRESULT (IZavConnection::*getter)(LONG*)
   LONG value = 0;
   if (connection) zav::com::Check((connection->*getter)(&value));
   return value;
+}
+
+// A folder change's answer: the server's no (S_FALSE) the connection has shown
+// the user in its error box already; any other failure raised with its reason.
+void CheckFolderChange(HRESULT hr) {
+  if (hr == S_FALSE) throw FolderRefusalTold{};
+  zav::com::Check(hr);
 }
 
 } // namespace
@@ -140,7 +148,15 @@ std::function<std::vector<QString>()> CAppServices::AblageNamesJob() {
 std::function<void()> CAppServices::DeleteAblageJob(const QString& name) {
   CComPtr<IZavConnection> connection(m_app.Connection());
   if (!connection) return {};
-  return [connection, name = ToCString(name)] { zav::com::Check(connection->DeleteAblage(CComBSTR(name))); };
+  return [connection, name = ToCString(name)] { CheckFolderChange(connection->DeleteAblage(CComBSTR(name))); };
+}
+
+std::function<void()> CAppServices::RenameAblageJob(const QString& oldName, const QString& newName) {
+  CComPtr<IZavConnection> connection(m_app.Connection());
+  if (!connection) return {};
+  return [connection, from = ToCString(oldName), to = ToCString(newName)] {
+    CheckFolderChange(connection->RenameAblage(CComBSTR(from), CComBSTR(to)));
+  };
 }
 
 bool CAppServices::RunFolderWork(std::function<void()> job) {

@@ -43,6 +43,7 @@ class CAppServices : public CDefaultAppServices {
   std::vector<QString> AblageNames() override;
   std::function<std::vector<QString>()> AblageNamesJob() override;
   std::function<void()> DeleteAblageJob(const QString& name) override;
+  std::function<void()> RenameAblageJob(const QString& oldName, const QString& newName) override;
   bool RunFolderWork(std::function<void()> job) override;
   // A new search session of the kind for the cost centre (the document keeps it).
   SearchRef CreateRecherche(SessionKind kind, const QString& costCentre) override;

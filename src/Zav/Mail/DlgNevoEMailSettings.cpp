@@ -8,6 +8,7 @@
 #include "uikit/Strings.h"
 #include "utility/Registry.h"
 
+#include <QCryptographicHash>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -268,3 +269,12 @@ MailSettingsAnswer AskMailSettings(QWidget* parent) {
 }
 
 bool AskMailSettingsIfIncomplete(QWidget* parent) { return AskMailSettings(parent) == MailSettingsAnswer::Complete; }
+
+QByteArray MailSettingsDigest() {
+  QCryptographicHash digest(QCryptographicHash::Sha256);
+  for (int id = kMsOptConnection; id <= kMsOptSender; ++id) {
+    digest.addData(StoredMailOption(id).toUtf8());
+    digest.addData(QByteArrayView("\0", 1));
+  }
+  return digest.result();
+}

@@ -112,3 +112,6 @@ enum class MailSettingsAnswer { Complete, Incomplete, Cancelled };
 MailSettingsAnswer AskMailSettings(QWidget* parent);
 // The same, answering whether the settings are complete now.
 bool AskMailSettingsIfIncomplete(QWidget* parent);
+// A digest of the stored mail settings (never the settings themselves): who
+// asked once for incomplete settings asks again only when it changes.
+QByteArray MailSettingsDigest();

@@ -5,6 +5,7 @@
 
 #include "Message/MessageServices.h"
 #include "Send/DlgAblageSend.h"
+#include "Send/EditorialHandOver.h"
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
 #include "Send/SendFlowSettings.h"
@@ -12,6 +13,7 @@
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 
 #include <QPointer>
 
@@ -22,8 +24,13 @@ namespace {
 // What the send on the worker leaves to the pane.
 struct TextSendDone {
   QString failure; // the send failed and the connection has not told why
+  QStringList problems; // refusals of the editorial hand-over, shown one by one
   bool taskWarning = false;
+  bool mailNotSent = false; // e-mail recipients were named: the pane has no mail step
 };
+
+constexpr UINT kEmailSendFailed = 901;
+constexpr int kPaneMonitoring = 8;
 
 QString FailureText(const _com_error& error) {
   // The middleware's own description when it gave one, else the code's text.
@@ -69,10 +76,21 @@ bool CDlgText::SendTreffer(IZavTreffer* given) {
     record.Clear();
     // The task warning is a box: shown here once the worker is done.
     options.showTaskWarning = [] { return true; };
+    // A plain message goes to the editorial system as the hit list's send
+    // takes it there; without this it would reach nobody and count as sent.
+    auto problems = std::make_shared<QStringList>();
+    options.handOverToZorb = EditorialHandOver(
+        CComPtr<IZavConnection>(connection), ZorbExportSettings::FromProgram(options.kiv, mode == kPaneMonitoring, {}),
+        taken, problems);
+    // The mail of the hits is the hit list's (its mail account and worker);
+    // named here, it is told as not sent rather than dropped without a word.
+    const bool mailNamed = taken->GetEntryCount(kTargetEmail, 0) > 0;
     const WPARAM generation = ++m_sendGeneration;
     const HWND self = zui::windowId(this);
-    const bool started = MessageServices().RunWorker([search, hit, taken, options, self, generation]() mutable {
+    const bool started = MessageServices().RunWorker([search, hit, taken, options, problems, mailNamed, self,
+                                                        generation]() mutable {
       TextSendDone done;
+      done.mailNotSent = mailNamed;
       try {
         CSendFlow worker(search, {hit}, *taken, std::move(options));
         done.taskWarning = worker.Send().taskWarningShown;
@@ -81,6 +99,7 @@ bool CDlgText::SendTreffer(IZavTreffer* given) {
       } catch (...) {
         done.failure = FailureText(_com_error(E_FAIL));
       }
+      done.problems = *problems;
       zui::postAppMessage(self, WM_TEXT_SENT, generation, 0,
                           std::make_unique<zui::PayloadOf<TextSendDone>>(std::move(done)));
     });
@@ -98,6 +117,8 @@ void CDlgText::OnTrefferSent(zui::AppMessage& message) {
   // An answer of a send before the current one has nothing left to end.
   if (!done || !m_sendPending || message.wParam != m_sendGeneration) return;
   m_sendPending = false;
+  for (const QString& problem : done->problems) zui::messageBox(this, problem, {}, MB_OK | MB_ICONSTOP);
+  if (done->mailNotSent) zui::messageBox(this, zui::loadString(kEmailSendFailed), {}, MB_OK | MB_ICONERROR);
   if (!done->failure.isEmpty()) {
     zui::messageBox(this, done->failure, {}, MB_OK | MB_ICONWARNING);
     return;

@@ -169,7 +169,10 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
   }
   const bool mailCase = m_hit && show && displayMode == displaymode::MonitoringStation && input.typ == kHitTypeEMail &&
                         input.hasEmailId && input.emailAutoOpen;
-  input.hasMailConnection = mailCase && services.HasMailConnection(true);
+  // Only a connection there is already: the question for missing settings
+  // is a modal dialog, never opened from inside this call (its event loop
+  // could show another hit in the middle of it), but posted.
+  input.hasMailConnection = mailCase && services.HasMailConnection(false);
   const PresentationChoice choice = ChoosePresentation(input);
   // Semantic descriptions belong to searches, not to alerts, folders or monitoring.
   m_formatter.m_bSemantic = services.Option(msgopt::ShowSemanticDesc) != 0 &&
@@ -210,6 +213,7 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
   }
   // What is shown until the mail arrives is the presentation without it.
   if (input.hasMailConnection) StartMailFetch();
+  else if (mailCase) zui::postAppMessage(zui::windowId(this), WM_MAIL_ASKSETTINGS, m_generation);
   if (show && m_hit && viewerFlag) SendToPane(WM_MELDUNG_HITSHOWN);
   m_router->updateActions();
   return out;
@@ -367,6 +371,11 @@ LRESULT CMeldungsAnzeigeDlg::onAppMessage(zui::AppMessage& message) {
       ShowFetchedMail(fetched->mail);
       return 0;
     }
+    case WM_MAIL_ASKSETTINGS:
+      // For the hit still shown only; asked meanwhile, another hit may have come.
+      if (!m_hit || message.wParam != m_generation) return 0;
+      if (MessageServices().HasMailConnection(true) && m_hit && message.wParam == m_generation) StartMailFetch();
+      return 0;
     case WM_HTMLLINK:
       if (m_hit && m_hintState == ChainHint::Link) {
         const QString key = Q(m_hit->key);

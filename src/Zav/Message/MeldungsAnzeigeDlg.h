@@ -49,6 +49,8 @@ constexpr UINT WM_MELDUNG_FORMAT = 0xA03B;       // lParam: command id
 constexpr UINT WM_KETTE_RESULT = 0xA1FE;
 // A mail fetched for the shown e-mail hit (wParam: generation; payload FetchedMail).
 constexpr UINT WM_MAIL_FETCHED = 0xA1FF;
+// To itself: ask for the mail settings the shown e-mail hit needs (wParam: generation).
+constexpr UINT WM_MAIL_ASKSETTINGS = 0xA1FC;
 // To the pane: a hit was shown with the viewer flag; the pane hands it to the monitoring list.
 constexpr UINT WM_MELDUNG_HITSHOWN = 0xA286;
 // To the pane: send the hit on through the send dialog (lParam: IZavTreffer*).

@@ -8,6 +8,7 @@
 #include "app/startup/ZavApp.h"
 
 #include <memory>
+#include <optional>
 #include <mutex>
 
 SearchWaitEnvironment IMessageServices::SearchWait() {
@@ -76,7 +77,14 @@ class CAppMessageServices : public IMessageServices {
     return ComposeInDesktopMailer(std::move(mail));
   }
   bool HasMailConnection(bool ask) override {
-    return ask ? AskAppEmailConnection(nullptr).connection != nullptr : AppEmailConnection(false) != nullptr;
+    if (!ask) return AppEmailConnection(false) != nullptr;
+    if (AppEmailConnection(true)) return true; // complete settings: nothing to ask
+    // Settings left incomplete are asked for once, and again only after they
+    // changed: a display showing one mail row after another asks no more.
+    if (m_mailAskedFor && *m_mailAskedFor == AskedSettings()) return false;
+    const bool connected = AskAppEmailConnection(nullptr).connection != nullptr;
+    m_mailAskedFor = AskedSettings(); // as the question left them
+    return connected;
   }
   EMailData FetchMail(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst) override {
     const std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(false);
@@ -95,6 +103,18 @@ class CAppMessageServices : public IMessageServices {
     const std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(false);
     return connection ? connection->OpenAttachmentUnlessBusy(&mail, attachmentIndex) : QString();
   }
+
+ private:
+  // The signed-in user's mail settings as they were when last asked for: a
+  // new session or another user asks afresh.
+  static QByteArray AskedSettings() {
+    QByteArray key = MailSettingsDigest();
+    if (CZavApp* app = theAppPtr())
+      key += QByteArray::number(static_cast<qulonglong>(app->SessionGeneration())) + '|' +
+             QString::fromStdU16String(app->LoggedInUserName().str()).toUtf8();
+    return key;
+  }
+  std::optional<QByteArray> m_mailAskedFor;
 };
 
 IMessageServices* g_installed = nullptr;

@@ -85,6 +85,14 @@ bool Sent(HRESULT hr) {
   Check(hr);
   return hr != S_OK;
 }
+
+// A failed move throws; false when the server refused it and the connection
+// has told why: the send itself went, so it is no failure of the send.
+bool Moved(HRESULT hr) {
+  if (hr == kZavRefusedTold) return false;
+  Check(hr);
+  return true;
+}
 } // namespace
 
 SendFlowResult CSendFlow::Send() {
@@ -156,8 +164,9 @@ SendFlowResult CSendFlow::SendSteps() {
       if (marked == kZavRefusedTold) refused = true;
       else Check(marked);
       if (single && marked != kZavRefusedTold) {
-        Check(m_search->DoMoveNevoSelectedTLERI(kCompletedList, m_options.solveTaskOnDel));
-        result.moved = true;
+        // A move the server refused has been told by the connection: the
+        // send went all the same, and the hits stay where they were.
+        result.moved = Moved(m_search->DoMoveNevoSelectedTLERI(kCompletedList, m_options.solveTaskOnDel));
         Check(m_search->ClearSelectedTL());
         Check(m_search->ClearNevoRecipientList());
       }
@@ -191,9 +200,8 @@ SendFlowResult CSendFlow::SendSteps() {
     // A hit the send moved on has left the inbox already and selects nothing.
     Check(m_search->ClearSelectedTL());
     for (IZavTreffer* hit : reached) Check(m_search->AddTrefferSelectedTL(hit));
-    Check(m_search->DoMoveNevoSelectedTLERI(kCompletedList, m_options.solveTaskOnDel));
+    result.deletedFromInbox = Moved(m_search->DoMoveNevoSelectedTLERI(kCompletedList, m_options.solveTaskOnDel));
     Check(m_search->ClearSelectedTL());
-    result.deletedFromInbox = true;
   }
   m_record.Clear();
   return result;

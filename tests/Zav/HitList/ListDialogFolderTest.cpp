@@ -262,7 +262,7 @@ TEST_F(ListDialogFolderTest, TheRowMenuOpensWhileTheNamesAreHeldAndFillsWhenThey
 // A read that fails is no empty list of folders, and it is tried again: in a
 // folder tab "remove from folder" stays off after the failure and comes on
 // once the next update of the commands has read the names.
-TEST_F(ListDialogFolderTest, AFailedReadOfTheNamesIsTriedAgainAndTheRemoveCommandComesOn) {
+TEST_F(ListDialogFolderTest, AFailedReadOfTheNamesIsTriedAgainAtTheNextOpeningNotAtEachUpdate) {
   CComPtr<IZavSuche> folder = FolderList(u"Ordner");
   ASSERT_EQ(suche->AddSelectedTL(0, 1), S_OK);
   ASSERT_EQ(suche->DoSaveAblageTrefferList(CComBSTR(u"Ordner")), S_OK);
@@ -282,8 +282,14 @@ TEST_F(ListDialogFolderTest, AFailedReadOfTheNamesIsTriedAgainAndTheRemoveComman
     zui::CmdUI state(tlcmd::RemoveFromFolder);
     return dialog.onUpdateCommand(state) && state.enabled();
   };
-  EXPECT_FALSE(removeOn()) << "off while the names are not known";
-  EXPECT_TRUE(pumpUntil(removeOn, 10000)) << "the command's update read the names again";
+  // The update runs after every answer: were it to read again at once, a
+  // connection that keeps failing would be asked without pause.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(removeOn()) << "off while the names are not known";
+    EXPECT_FALSE(names.IsReading()) << "an update within the back-off reads nothing";
+  }
+  dialog.FillAblageMenu(); // the user opens the folder menu
+  EXPECT_TRUE(pumpUntil(removeOn, 10000)) << "the opening read the names again";
   EXPECT_FALSE(names.LastReadFailed());
 }
 

@@ -115,6 +115,54 @@ TEST(ListDialogMonitoringTest, TheTaskListsFolderMenuMovesIntoTheStationsFolderO
   SetHitListSettings(nullptr);
 }
 
+// A station move nobody told of fails visibly, once: a folder the menu
+// named but the station no longer has (renamed meanwhile) moves nothing and
+// says so by name, and a place the station lacks fails with the code's text.
+TEST(ListDialogMonitoringTest, AStationMoveThatCannotBeMadeIsToldOnceAndMovesNothing) {
+  zui::setLanguage(zui::Language::German);
+  CDefaultHitListSettings settings;
+  SetHitListSettings(&settings);
+  std::unique_ptr<CStationSession> station = CStationSession::Start();
+  ASSERT_TRUE(station->StationConnected());
+  CComPtr<IZavSuche> inbox = station->InboxWith(2);
+  ASSERT_TRUE(inbox);
+  ASSERT_TRUE(station->NewFolder(u"Archiv"));
+
+  CDlgList pane;
+  pane.SetDisplayMode(8);
+  pane.CreateDlg(nullptr);
+  pane.resize(800, 400);
+  pane.show();
+  pane.SetSuche(inbox, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  dialog.SetNevoConnection(station->Station());
+  dialog.closesTasksOnMove = [] { return false; };
+  struct Case {
+    const char* name;
+    std::function<void()> move;
+    QString text; // empty: any text
+  };
+  const Case cases[] = {
+      {"renamed folder", [&] { dialog.MoveSelectionToNevoAblage(u"Umbenannt"_qs); },
+       zui::loadString(2290).arg(u"Umbenannt"_qs)},
+      {"unknown place", [&] { dialog.MoveSelectionToNevoFolder(99, {}); }, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zuitest::ScriptedMessageBoxes boxes;
+    boxes.answer(IDOK);
+    dialog.SetSelection(-1, false);
+    ASSERT_GE(dialog.SelectTreffer(0, false), 0);
+    c.move();
+    ASSERT_TRUE(pumpUntil([&] { return !boxes.shown().empty() && !dialog.FolderWorkInFlight(); }));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    if (c.text.isEmpty()) EXPECT_FALSE(boxes.shown()[0].text.isEmpty());
+    else EXPECT_EQ(boxes.shown()[0].text.toStdString(), c.text.toStdString());
+    EXPECT_EQ(HitsOf(inbox), 2);
+  }
+  SetHitListSettings(nullptr);
+}
+
 // What a list does by its kind: the program's inbox (6) and the station's
 // lists (8) sort in the client, paint with the monitoring rules, delete
 // from their tool bar and take no arrivals through the plain pane; a search

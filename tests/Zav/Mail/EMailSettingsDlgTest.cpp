@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QUuid>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -287,6 +288,8 @@ TEST_F(EMailSettingsDlgTest, ACommandsConnectionAsksForIncompleteSettingsOnce) {
 TEST_F(EMailSettingsDlgTest, TheMessageDisplayAndThePrintQueueAskForIncompleteSettings) {
   Put(31, u"IMAP");
   Put(38, u"");
+  // Settings no earlier run of the program's display asked for.
+  Put(35, QUuid::createUuid().toString().toStdU16String().c_str());
   struct Case {
     const char* name;
     std::function<bool()> hasConnection;
@@ -306,6 +309,32 @@ TEST_F(EMailSettingsDlgTest, TheMessageDisplayAndThePrintQueueAskForIncompleteSe
     EXPECT_EQ(asked, 1) << c.name;
     EXPECT_EQ(boxes, QStringList{u"Benutzeraktion wurde abgebrochen."_qs}) << c.name;
   }
+}
+
+// The message display asks for incomplete settings once: rows shown one
+// after another ask no more until the settings change (the user edited them
+// elsewhere, still incomplete), and then once again.
+TEST_F(EMailSettingsDlgTest, TheMessageDisplayAsksForIncompleteSettingsOnceUntilTheyChange) {
+  Put(31, u"IMAP");
+  Put(38, u"");
+  Put(35, QUuid::createUuid().toString().toStdU16String().c_str());
+  int asked = 0;
+  QTimer closer; // cancels every question that opens
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ++asked;
+      modal->reject();
+    }
+  });
+  closer.start(10);
+  const auto ask = [] { return MessageServices().HasMailConnection(true); };
+  EXPECT_FALSE(ask());
+  EXPECT_FALSE(ask());
+  EXPECT_FALSE(ask());
+  EXPECT_EQ(asked, 1);
+  Put(35, QUuid::createUuid().toString().toStdU16String().c_str());
+  EXPECT_FALSE(ask());
+  EXPECT_EQ(asked, 2) << "changed settings are asked for again";
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "uikit/Color.h"
 #include "uikit/SvgPicture.h"
 
+#include "uikit/Strings.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -526,6 +528,43 @@ TEST_F(DlgTextTest, TheShownHitIsSentOnAWorkerWhileThePaneGoesOnAnswering) {
   ASSERT_EQ(connection->get_m_Error(&reason, &level), S_OK);
   EXPECT_EQ(QString::fromStdU16String(reason.ToString().str()), u"Station gesperrt"_qs);
   EXPECT_TRUE(boxes.shown().empty()) << "told once, by the connection";
+  services.connection = nullptr;
+}
+
+// Editorial and e-mail recipients of the pane's send: a plain message goes
+// to the editorial system through the server's export service, as from the
+// hit list, and the service's refusal (this customer's editorial system has
+// no such user) is shown; e-mail recipients, which only the hit list mails,
+// are told as not mailed. Neither is dropped while the send counts as done.
+TEST_F(DlgTextTest, ThePanesSendHandsAMessageToTheEditorialSystemAndTellsAMailItCannotSend) {
+  const std::unique_ptr<CLoopbackHits> mayForward = CLoopbackHits::Search(u"Bahn", false, {"EMO_ZAVINB"});
+  ASSERT_GE(mayForward->Hits().size(), 2u);
+  CComQIPtr<IZavConnection> connection(mayForward->Connection());
+  services.connection = connection.get();
+  CDlgText pane;
+  pane.SetTreffer(mayForward->Hits()[1].get(), true, 0, false, false);
+  struct Case {
+    int target;
+    long exports; // calls of the export service
+    QString told; // the one box's text
+  };
+  const Case cases[] = {{kTargetZorb, 1, u"Den Benutzer redakteur gibt es im Redaktionssystem nicht."_qs},
+                        {kTargetEmail, 0, zui::loadString(901)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    pane.runSendDialog = [&](CSendData& record, bool, int) {
+      record.SetEntries({c.target == kTargetEmail ? u"kollege@example.org"_qs : u"redakteur"_qs}, c.target, 0);
+      return true;
+    };
+    zuitest::ScriptedMessageBoxes boxes;
+    boxes.answer(IDOK);
+    const long exports = mayForward->ServerCalls("r_CallHttpService");
+    ASSERT_TRUE(pane.SendTreffer(nullptr));
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !pane.SendPending(); }));
+    EXPECT_EQ(mayForward->ServerCalls("r_CallHttpService"), exports + c.exports);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text.toStdString(), c.told.toStdString());
+  }
   services.connection = nullptr;
 }
 

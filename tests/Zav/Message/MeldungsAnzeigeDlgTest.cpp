@@ -75,7 +75,13 @@ class FakeServices : public IMessageServices {
     return true;
   }
 
-  bool HasMailConnection(bool ask) override { return ask && mailConnection; }
+  bool HasMailConnection(bool ask) override {
+    if (ask) {
+      ++asks;
+      mailConnection = mailConnection || connectWhenAsked;
+    }
+    return mailConnection;
+  }
   EMailData FetchMail(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst) override {
     fetches << messageId + u'|' + mailbox + u'|' + QString::number(setRead) + QString::number(imapFirst);
     EMailData mail = mailsOnServer.value(messageId);
@@ -85,6 +91,8 @@ class FakeServices : public IMessageServices {
   bool kiv = false;
   bool mailer = false;
   bool mailConnection = false;
+  bool connectWhenAsked = false; // the question's answer completes the settings
+  int asks = 0;
   QMap<QString, EMailData> mailsOnServer;
   QStringList fetches;
   std::vector<std::pair<QString, QString>> mails;
@@ -632,6 +640,28 @@ TEST_F(MeldungsAnzeigeTest, AMailOfTheMonitoringStationIsFetchedAndShownWithItsH
   RunWorkers();
   EXPECT_TRUE(services.fetches.isEmpty());
   EXPECT_FALSE(display->IsViewerShown());
+}
+
+// Settings that name no way to mail are asked for after the row is shown,
+// never from inside the display's own call (the question's event loop could
+// show another row in the middle of it), and only for the row still shown.
+TEST_F(MeldungsAnzeigeTest, MissingMailSettingsAreAskedForAfterTheRowIsShown) {
+  services.connectWhenAsked = true;
+  services.mailsOnServer.insert(QStringLiteral("<m1@x>"), ServerMail(QStringLiteral("<m1@x>"), QStringLiteral("Einladung")));
+  display->SetItem(MailHit(u"m1", u"<m1@x>"), true, displaymode::MonitoringStation, true);
+  display->SetItem(MailHit(u"m2", u"<m2@x>"), true, 1); // another row before the question
+  EXPECT_EQ(services.asks, 0) << "not asked inside the display's call";
+  pump();
+  EXPECT_EQ(services.asks, 0) << "the row it was for is no longer shown";
+
+  display->SetItem(MailHit(u"m1", u"<m1@x>"), true, displaymode::MonitoringStation, true);
+  EXPECT_EQ(services.asks, 0);
+  EXPECT_TRUE(services.workers.empty()) << "no fetch without a connection";
+  pump();
+  EXPECT_EQ(services.asks, 1);
+  RunWorkers();
+  EXPECT_EQ(services.fetches, QStringList{QStringLiteral("<m1@x>|INBOX\\Redaktion|10")});
+  EXPECT_TRUE(display->IsViewerShown()) << "the mail shows once the settings are there";
 }
 
 } // namespace

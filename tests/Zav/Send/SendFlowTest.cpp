@@ -198,4 +198,45 @@ TEST_F(SendFlowTest, ABrokenConnectionFailsTheSendWithTheProgramsOwnText) {
   }
 }
 
+// A move the server refuses after the send went (into the completed folder
+// after an editorial send, or the inbox's delete-on-send) has been told by
+// the connection: the send is no failure, nothing throws, so no second box
+// follows and the mail step after it still runs; the hits stay in place.
+TEST_F(SendFlowTest, AMoveTheServerRefusesAfterTheSendIsNoFailureOfTheSend) {
+  struct Case {
+    int paneType;
+    int target;
+  };
+  const Case cases[] = {{8, kTargetZorb}, {6, kTargetNevo}};
+  int inInbox = 0; // each case's hit stays there
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paneType);
+    const std::int64_t message = station->Arrive("Bahn Meldung");
+    CComPtr<IZavSuche> inbox = station->ListWith(0, ++inInbox);
+    ASSERT_TRUE(inbox);
+    SendFlowOptions options;
+    options.paneType = c.paneType;
+    options.inboxDeleteOnSend = true;
+    options.handOverToZorb = [](IZavTreffer*) { return true; };
+    int mailed = 0;
+    options.sendEmail = [&](CSendData&) { ++mailed; };
+    CSendFlow flow(inbox, HitsOf(inbox, 1), record, options);
+    flow.Prepare();
+    record.SetEntries({u"NEVO2"_qs}, c.target, 0);
+    // The editorial send moves only when it is the send's one step.
+    if (c.paneType == 6) record.SetEntries({u"kollege@example.org"_qs}, kTargetEmail, 0);
+    station->Fault("status:r_NevoMoveTreffer:3:Die Ablage ist gesperrt.");
+    SendFlowResult result;
+    EXPECT_NO_THROW(result = flow.Send());
+    station->Fault("");
+    EXPECT_FALSE(result.moved);
+    EXPECT_FALSE(result.deletedFromInbox);
+    if (c.paneType == 8) EXPECT_FALSE(station->StatusOf(message).empty()) << "the status was set";
+    else EXPECT_EQ(mailed, 1) << "the mail step ran";
+    EXPECT_EQ(station->InFolder("NEVO1", "COMPLETE"), 0);
+    EXPECT_TRUE(station->ListWith(0, inInbox)) << "the hit stays where it was";
+    record.Clear();
+  }
+}
+
 } // namespace

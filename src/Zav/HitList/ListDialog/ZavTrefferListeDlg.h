@@ -713,7 +713,8 @@ class CZavTrefferListeDlg : public QWidget,
   void OnFolderDone(zui::AppMessage& message);
   // One folder work on the search at a time: the others wait here in order
   // (a list closed meanwhile hands them to one worker of their own).
-  void StartFolderJob(std::shared_ptr<TLFolderJob> job, PendingFolderWork pending);
+  // False when no worker could be had; tell: say so in a box.
+  bool StartFolderJob(std::shared_ptr<TLFolderJob> job, PendingFolderWork pending, bool tell = true);
   void HandOverQueuedFolderWork();
   std::unordered_map<WPARAM, PendingFolderWork> m_folderWork;
   std::deque<std::pair<std::shared_ptr<TLFolderJob>, PendingFolderWork>> m_folderQueue;

@@ -68,7 +68,7 @@ void CZavTrefferListeDlg::StartFolderWork(CComPtr<IZavSuche> suche, TLFolderSele
   else StartFolderJob(std::move(job), std::move(pending));
 }
 
-void CZavTrefferListeDlg::StartFolderJob(std::shared_ptr<TLFolderJob> job, PendingFolderWork pending) {
+bool CZavTrefferListeDlg::StartFolderJob(std::shared_ptr<TLFolderJob> job, PendingFolderWork pending, bool tell) {
   const WPARAM generation = ++m_folderGeneration;
   const HWND self = zui::windowId(this);
   const bool started = StartServerWork([job = std::move(job), self, generation]() mutable {
@@ -77,11 +77,12 @@ void CZavTrefferListeDlg::StartFolderJob(std::shared_ptr<TLFolderJob> job, Pendi
     zui::postAppMessage(self, WM_TL_FOLDERDONE, generation, 0, std::make_unique<zui::PayloadOf<TLFolderDone>>(std::move(done)));
   });
   if (!started) {
-    zui::messageBox(this, ServerFailureText(_com_error(E_FAIL)), QString(), MB_OK | MB_ICONERROR);
-    return;
+    if (tell) zui::messageBox(this, ServerFailureText(_com_error(E_FAIL)), QString(), MB_OK | MB_ICONERROR);
+    return false;
   }
   m_folderWork.emplace(generation, std::move(pending));
   if (m_router) m_router->updateActions(); // the folder commands wait for it
+  return true;
 }
 
 void CZavTrefferListeDlg::HandOverQueuedFolderWork() {
@@ -104,10 +105,14 @@ void CZavTrefferListeDlg::OnFolderDone(zui::AppMessage& message) {
   if (found == m_folderWork.end() || !done) return;
   const PendingFolderWork pending = std::move(found->second);
   m_folderWork.erase(found);
-  if (!m_folderQueue.empty()) {
+  // A job that cannot start is told (once for the lot) and the next one is
+  // tried, in order: left queued, the rest would wait for a job that never ends.
+  bool told = false;
+  while (!m_folderQueue.empty()) {
     auto [job, next] = std::move(m_folderQueue.front());
     m_folderQueue.pop_front();
-    StartFolderJob(std::move(job), std::move(next));
+    if (StartFolderJob(std::move(job), std::move(next), !told)) break;
+    told = true;
   }
   // A save may have made its folder: the names are read again.
   FolderNameCache().Refresh(Connection());

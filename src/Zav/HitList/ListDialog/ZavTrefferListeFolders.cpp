@@ -28,6 +28,19 @@ constexpr UINT kStringAskFolderRemoval = 286;
 constexpr UINT kStringSameTarget = 287;
 constexpr LONG kInboxList = 0;       // the station's inbox
 constexpr LONG kCompletedFolder = 2; // the station's folder of finished hits
+constexpr UINT kStringNotAddedToFolder = 2290;
+
+// A station move's refusal the connection has told comes as kZavRefusedTold
+// and stays a bare failure (the folder work shows nothing more). Any other
+// failing code (no session, a folder the station does not have) nobody has
+// told: it fails with a text the folder work shows.
+void CheckStationMove(HRESULT hr, const QString& folder = {}) {
+  if (SUCCEEDED(hr)) return;
+  if (hr == kZavRefusedTold) _com_issue_error(hr);
+  const QString text = folder.isEmpty() ? CZavTrefferListeDlg::ServerFailureText(_com_error(hr))
+                                        : zui::loadString(kStringNotAddedToFolder).arg(folder);
+  throw _com_error(hr, CString(text.toStdU16String()));
+}
 // The same hit: one object, or two objects of one key.
 bool SameTreffer(const CComPtr<IZavTreffer>& a, IZavTreffer* b) {
   if (a.IsEqualObject(b)) return true;
@@ -150,9 +163,11 @@ void CZavTrefferListeDlg::MoveSelectionToNevoAblage(const QString& folder) {
       for (std::size_t place = 3; place < folders.size(); ++place) {
         CComPtr<IZavSuche> list;
         if (NevoFolderName(folders[place]) != folder || FAILED(folders[place]->get_m_Suche(&list)) || !list) continue;
-        zav::com::Check(on.DoMoveNevoSelectedTLERI(static_cast<LONG>(place), closeTasks ? 1 : 0));
+        CheckStationMove(on.DoMoveNevoSelectedTLERI(static_cast<LONG>(place), closeTasks ? 1 : 0), folder);
         return;
       }
+      // Renamed or deleted since the menu was filled: nothing moved, and that is told.
+      CheckStationMove(E_INVALIDARG, folder);
     }, {});
   });
 }
@@ -224,7 +239,7 @@ void CZavTrefferListeDlg::MoveSelectionToNevoList(IZavSuche* suche) {
   selection.runs = ConsecutiveRuns(std::move(indexes));
   const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
   StartFolderWork(CComPtr<IZavSuche>(suche), std::move(selection), [closeTasks](IZavSuche& on) {
-    zav::com::Check(on.DoMoveNevoSelectedTLERI(kInboxList, closeTasks ? 1 : 0));
+    CheckStationMove(on.DoMoveNevoSelectedTLERI(kInboxList, closeTasks ? 1 : 0));
   }, {});
 }
 
@@ -285,7 +300,7 @@ bool CZavTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status, s
         const HRESULT marked = on.SetNevoStatusSelectedTL(static_cast<NevoStatus>(marking->status), CComBSTR(u""));
         zav::com::Check(marked);
       }
-      zav::com::Check(on.DoMoveNevoSelectedTLERI(kCompletedFolder, closeTasks ? 1 : 0));
+      CheckStationMove(on.DoMoveNevoSelectedTLERI(kCompletedFolder, closeTasks ? 1 : 0));
     }, {QString(), agreed});
   });
   return true;
@@ -296,7 +311,7 @@ void CZavTrefferListeDlg::MoveSelectionToNevoFolder(LONG folder, std::function<v
   if (!suche || !m_pActive || !HasSelection() || FolderCommandsHeld()) return;
   WithSelectionOnSuche(suche, [this, suche, folder, moved](TLFolderSelection selection) {
     StartFolderWork(suche, std::move(selection), [folder](IZavSuche& on) {
-      zav::com::Check(on.DoMoveNevoSelectedTLERI(folder, 0));
+      CheckStationMove(on.DoMoveNevoSelectedTLERI(folder, 0));
     }, {QString(), moved});
   });
 }

@@ -259,8 +259,11 @@ bool CZavTrefferListeDlg::OnSendCommand(UINT id) {
   const bool station = id >= FirstStation && id <= LastStation;
   if (!station && id != SendArticle && id != SendTo) return false;
   try {
+    // Either send puts its hits on the search's one bulk selection, which a
+    // folder work or a send under way still uses: held until they are done.
+    if (FolderCommandsHeld()) return true;
     if (station) SendToStation(id);
-    else if (!FolderCommandsHeld()) SendSelection();
+    else SendSelection();
   } catch (const _com_error& error) {
     zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
   }
@@ -270,7 +273,7 @@ bool CZavTrefferListeDlg::OnSendCommand(UINT id) {
 bool CZavTrefferListeDlg::OnUpdateSendCommand(zui::CmdUI& ui) {
   const UINT id = ui.m_nID;
   if (id >= FirstStation && id <= LastStation) {
-    ui.Enable(id - FirstStation < m_aRecipientNames.size() && HasSelection());
+    ui.Enable(id - FirstStation < m_aRecipientNames.size() && HasSelection() && !FolderCommandsHeld());
     return true;
   }
   if (id != SendArticle && id != SendTo) return false;

@@ -2,6 +2,7 @@
 #include "app/procedures/FolderChanges.h"
 #include "platform/com/ComError.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -27,8 +28,9 @@ std::optional<QStringList> ReadFolderNames(IZavConnection* connection) {
 
 } // namespace
 
-CFolderNameCache::CFolderNameCache(HWND window, UINT message, RunWorker run)
-    : m_window(window), m_message(message), m_run(std::move(run)) {}
+CFolderNameCache::CFolderNameCache(HWND window, UINT message, RunWorker run, Clock clock)
+    : m_window(window), m_message(message), m_run(std::move(run)),
+      m_clock(clock ? std::move(clock) : Clock([] { return std::chrono::steady_clock::now(); })) {}
 
 CFolderNameCache::Reader CFolderNameCache::ReaderOf(IZavConnection* connection) {
   if (!connection) return {};
@@ -54,17 +56,29 @@ void CFolderNameCache::Refresh(Reader reader) {
     zui::postAppMessage(window, message, generation, 0, std::make_unique<zui::PayloadOf<ReadResult>>(std::move(read)));
   });
   // No worker to be had counts as a failed read: the next opening tries again.
-  if (!m_reading) m_failed = true;
+  if (!m_reading) Failed();
+}
+
+void CFolderNameCache::Failed() {
+  m_failed = true;
+  m_backOff = m_backOff.count() == 0 ? kFirstBackOff : std::min(m_backOff * 2, kLongestBackOff);
+  m_retryAt = m_clock() + m_backOff;
+}
+
+bool CFolderNameCache::PrefetchDue() const {
+  if (m_reading) return false;
+  if (m_failed) return m_clock() >= m_retryAt;
+  return !m_names;
 }
 
 void CFolderNameCache::Refresh(IZavConnection* connection) { Refresh(ReaderOf(connection)); }
 
 void CFolderNameCache::Prefetch(Reader reader) {
-  if ((!m_names || m_failed) && !m_reading) Refresh(std::move(reader));
+  if (PrefetchDue()) Refresh(std::move(reader));
 }
 
 void CFolderNameCache::Prefetch(IZavConnection* connection) {
-  if ((!m_names || m_failed) && !m_reading) Refresh(ReaderOf(connection));
+  if (PrefetchDue()) Refresh(ReaderOf(connection));
 }
 
 bool CFolderNameCache::Take(zui::AppMessage& message, bool* changed) {
@@ -73,7 +87,12 @@ bool CFolderNameCache::Take(zui::AppMessage& message, bool* changed) {
   if (static_cast<unsigned>(message.wParam) != m_generation || !m_reading) return true; // a read forgotten since
   m_reading = false;
   ReadResult* read = message.payloadAs<ReadResult>();
-  m_failed = !read || !read->names;
+  if (!read || !read->names) {
+    Failed();
+  } else {
+    m_failed = false;
+    m_backOff = std::chrono::milliseconds(0);
+  }
   m_refusal = read ? read->refusal : QString();
   if (!m_failed && m_names != *read->names) {
     m_names = std::move(*read->names);
@@ -88,6 +107,7 @@ void CFolderNameCache::Forget() {
   m_again = {};
   m_reading = false;
   m_failed = false;
+  m_backOff = std::chrono::milliseconds(0);
   m_refusal.clear();
   ++m_generation;
 }

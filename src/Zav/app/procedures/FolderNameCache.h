@@ -7,12 +7,15 @@
 // since) and after it changed a folder itself. Until the first answer has come
 // they are not known: a menu then shows a placeholder and is filled when the
 // answer arrives. A failed read keeps what was known and is tried again at the
-// next opening.
+// next opening; a command's update (which runs after every answer) tries it
+// again only after a back-off that doubles with each failure, so a connection
+// that keeps failing is not asked again and again without pause.
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "uikit/AppMessage.h"
 
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -24,7 +27,9 @@ class CFolderNameCache {
   // raise _com_error with the server's text).
   using Reader = std::function<std::optional<QStringList>()>;
   // The answers come to window as message (wParam: the read's generation).
-  CFolderNameCache(HWND window, UINT message, RunWorker run);
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  CFolderNameCache(HWND window, UINT message, RunWorker run, Clock clock = {});
+  static constexpr std::chrono::milliseconds kFirstBackOff{1000}, kLongestBackOff{60000};
 
   // A reader that holds the connection and asks it on the worker.
   static Reader ReaderOf(IZavConnection* connection);
@@ -35,7 +40,8 @@ class CFolderNameCache {
   // under way reads once more after it, so a change made meanwhile is seen.
   void Refresh(Reader reader);
   void Refresh(IZavConnection* connection);
-  // Reads them when they are not known, or the last read failed, and no read is under way.
+  // Reads them when they are not known and no read is under way; after a
+  // failed read only once its back-off has passed.
   void Prefetch(IZavConnection* connection);
   void Prefetch(Reader reader);
   // The window's message of this cache: true when it was one. `changed` says
@@ -49,6 +55,9 @@ class CFolderNameCache {
   const QString& LastRefusal() const { return m_refusal; }
 
  private:
+  void Failed();
+  bool PrefetchDue() const;
+
   HWND m_window;
   UINT m_message;
   RunWorker m_run;
@@ -58,4 +67,7 @@ class CFolderNameCache {
   bool m_failed = false;
   QString m_refusal;
   Reader m_again; // asked while reading: read once more with it
+  Clock m_clock;
+  std::chrono::milliseconds m_backOff{0};          // none before a failure
+  std::chrono::steady_clock::time_point m_retryAt; // a prefetch reads again from then
 };

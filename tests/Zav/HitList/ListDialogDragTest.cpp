@@ -21,6 +21,8 @@
 #include "uikit/Strings.h"
 #include "utility/Paths.h"
 
+#include "support/TempHome.h"
+
 #include <gtest/gtest.h>
 
 
@@ -244,6 +246,8 @@ TEST_F(ListDialogDragTest, TheEditorialTaskTextComesAfterTheDropAsTheTaskFileHol
 // The task file the export wrote goes even when the export breaks with
 // something else than a failed call: the drop then fails, and leaves nothing.
 TEST_F(ListDialogDragTest, AnExportThatBreaksLeavesNoTaskFileBehind) {
+  // A temporary folder of its own: tests running beside it write theirs meanwhile.
+  const zavtest::TempHome home;
   auto* task = static_cast<CTextTreffer*>(host.hits[1].p);
   task->typ = ZorbTaskResponsible;
   task->uniKey = u"T-bricht"_qs;

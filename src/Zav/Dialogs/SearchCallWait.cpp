@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -20,21 +21,27 @@ namespace {
 constexpr UINT IDS_SEARCH_UNDER_WAY = 19116;
 
 // Wait dialogs open now (their searches hold the barrier until their first tick),
-// and the word owed to a search refused while one was open.
+// and the word owed to a search refused while one was open, with the count of
+// boxes opened when the last wait ended.
 struct OpenWaits {
   int count = 0;
   bool noteOwed = false;
   QPointer<QWidget> noteOwner;
+  std::uint64_t boxesAtEnd = 0;
 };
 OpenWaits g_waits;
 
 // The refused search's word, once no wait is open: a box opened inside a
 // wait's loop would hold that wait's hand-over until the user closed it.
 // A wait opened before this turn comes (the hand-over's next search) owes
-// it on to its own end.
+// it on to its own end. A box the hand-over opened meanwhile (no hits, "did
+// you mean") speaks of a search that has ended: "one is under way" on top of
+// it, or after it, would be wrong, so the word is dropped then.
 void TellOwedNote() {
   if (g_waits.count > 0 || !std::exchange(g_waits.noteOwed, false)) return;
-  zui::messageBox(std::exchange(g_waits.noteOwner, nullptr), zui::loadString(IDS_SEARCH_UNDER_WAY), {},
+  const QPointer<QWidget> owner = std::exchange(g_waits.noteOwner, nullptr);
+  if (zui::messageBoxesOpened() != g_waits.boxesAtEnd) return;
+  zui::messageBox(owner, zui::loadString(IDS_SEARCH_UNDER_WAY), {},
                   MB_OK | MB_ICONINFORMATION);
 }
 
@@ -119,7 +126,10 @@ bool WaitForSearchWork(QWidget* owner, const SearchWaitEnvironment& environment,
   ++g_waits.count;
   dialog->exec();
   // Told on a later turn of the event loop, after this search has been handed over.
-  if (--g_waits.count == 0 && g_waits.noteOwed) QTimer::singleShot(0, QCoreApplication::instance(), TellOwedNote);
+  if (--g_waits.count == 0 && g_waits.noteOwed) {
+    g_waits.boxesAtEnd = zui::messageBoxesOpened();
+    QTimer::singleShot(0, QCoreApplication::instance(), TellOwedNote);
+  }
   delete dialog.data();
   // The caller gone, or the wait ended by the connection before the worker:
   // what the worker brings later is released with the record.

@@ -972,76 +972,81 @@ QString CSVAdminDlg::RefusalText(const QString& name) {
 
 namespace {
 
-// A save or deletion whose refusal the dialog tells once, with the template's
-// name and the server's word: the connection's own box would tell it again,
-// above or under the dialog's. The other calls of a save keep their boxes.
-template <typename Call>
-auto RefusalToldByTheDialog(Call call) {
-  const CErrorsToldByCaller told;
-  return call();
-}
+// The refusal of a call that says whether it went through.
+constexpr auto Not = [](bool done) { return !done; };
 
 } // namespace
 
 CSVAdminDlg::SaveOutcome CSVAdminDlg::WriteChanges(const std::vector<SaveJob>& jobs, const SaveContext& context) {
   SaveOutcome outcome;
-  for (const SaveJob& job : jobs) {
-    LONG differs = 0;
-    Check(job.stored->Compare(job.working, &differs));
-    bool changed = differs != 0;
-    if (!changed && job.digestCell) changed = static_cast<bool>(DigestfilterOf(job.stored)) != job.digestOn;
-    if (OwnerOf(job.stored) == context.user && (!job.listed || changed)) {
-      if (!job.listed) {
-        // One the session no longer lists is gone already (a save under its
-        // name replaced it); one the server keeps is a failure like a refused save.
-        if (IndexOfSuchvorlage(job.recherche, job.stored) < 0) continue;
-        if (RefusalToldByTheDialog([&] { return DeleteListedSuchvorlage(job.recherche, job.stored); }))
-          outcome.wrote = true;
-        else outcome.failed << RefusalText(NameOf(job.stored));
+  // A call that breaks off the save keeps what came before it: a row refused
+  // earlier is told with the break, and what was written is reloaded.
+  try {
+    for (const SaveJob& job : jobs) {
+      LONG differs = 0;
+      Check(job.stored->Compare(job.working, &differs));
+      bool changed = differs != 0;
+      if (!changed && job.digestCell) changed = static_cast<bool>(DigestfilterOf(job.stored)) != job.digestOn;
+      if (OwnerOf(job.stored) == context.user && (!job.listed || changed)) {
+        if (!job.listed) {
+          // One the session no longer lists is gone already (a save under its
+          // name replaced it); one the server keeps is a failure like a refused save.
+          if (IndexOfSuchvorlage(job.recherche, job.stored) < 0) continue;
+          if (RefusalToldByTheDialog([&] { return DeleteListedSuchvorlage(job.recherche, job.stored); }, Not))
+            outcome.wrote = true;
+          else outcome.failed << RefusalText(NameOf(job.stored));
+          continue;
+        }
+        if (job.digestCell && !job.digestOn) {
+          ErrorLevel level = None;
+          Check(job.working->DeleteDigestfilter(&level));
+        } else if (job.digestCell) {
+          CComPtr<IZavDigestfilter> d = GetDigestfilter({job.working, job.stored, 0}, true);
+          Check(d->put_m_Email(ToBstr(job.digestEmail)));
+          Check(d->put_m_EmailNoTreffer(job.digestNoHits ? 1 : 0));
+          Check(d->put_m_EmailFormat(ToBstr(job.digestFormat)));
+          Check(d->put_m_MaxTreffer(0));
+        }
+        // Saved first; the stored one is deleted only after a save under a new name.
+        QString oldKeptWhy;
+        const TemplateReplace replaced = RefusalToldByTheDialog(
+            [&] { return ReplaceStoredTemplate(job.recherche, job.stored, job.working, job.def, &oldKeptWhy); },
+            [](TemplateReplace r) { return r != TemplateReplace::Saved; });
+        if (replaced == TemplateReplace::Failed) {
+          outcome.failed << RefusalText(NameOf(job.stored));
+          continue;
+        }
+        outcome.wrote = true;
+        if (replaced == TemplateReplace::SavedKeptOld) {
+          outcome.keptOld << NameOf(job.stored);
+          if (!oldKeptWhy.isEmpty() && !outcome.keptOldWhy.contains(oldKeptWhy)) outcome.keptOldWhy << oldKeptWhy;
+        }
         continue;
       }
-      if (job.digestCell && !job.digestOn) {
-        ErrorLevel level = None;
-        Check(job.working->DeleteDigestfilter(&level));
-      } else if (job.digestCell) {
-        CComPtr<IZavDigestfilter> d = GetDigestfilter({job.working, job.stored, 0}, true);
-        Check(d->put_m_Email(ToBstr(job.digestEmail)));
-        Check(d->put_m_EmailNoTreffer(job.digestNoHits ? 1 : 0));
-        Check(d->put_m_EmailFormat(ToBstr(job.digestFormat)));
-        Check(d->put_m_MaxTreffer(0));
-      }
-      // Saved first; the stored one is deleted only after a save under a new name.
-      const TemplateReplace replaced = RefusalToldByTheDialog(
-          [&] { return ReplaceStoredTemplate(job.recherche, job.stored, job.working, job.def); });
-      if (replaced == TemplateReplace::Failed) {
-        outcome.failed << RefusalText(NameOf(job.stored));
-        continue;
-      }
-      outcome.wrote = true;
-      if (replaced == TemplateReplace::SavedKeptOld) {
-        outcome.keptOld << NameOf(job.stored);
-        const QString told = ConnectionErrorText(TemplateServices().Connection());
-        if (!told.isEmpty() && !outcome.keptOldWhy.contains(told)) outcome.keptOldWhy << told;
-      }
-      continue;
+      if (!job.def || !job.listed) continue;
+      CComPtr<IZavSuchvorlage> current;
+      Check(job.recherche->get_m_Suchvorlage(-1, &current));
+      if (current && current.IsEqualObject(job.working)) continue;
+      CComPtr<IZavSuchvorlageInfo> info = InfoOf(job.working);
+      Check(info->put_m_User(ToBstr(context.user)));
+      LONG general = 0;
+      Check(info->get_m_Allgemein(&general));
+      Check(info->put_m_Allgemein(general == 1 && context.superUser ? 1 : 0));
+      if (RefusalToldByTheDialog([&] { return SaveWithRetry(job.working, 1); }, Not)) outcome.wrote = true;
+      else outcome.failed << RefusalText(NameOf(job.working));
     }
-    if (!job.def || !job.listed) continue;
-    CComPtr<IZavSuchvorlage> current;
-    Check(job.recherche->get_m_Suchvorlage(-1, &current));
-    if (current && current.IsEqualObject(job.working)) continue;
-    CComPtr<IZavSuchvorlageInfo> info = InfoOf(job.working);
-    Check(info->put_m_User(ToBstr(context.user)));
-    LONG general = 0;
-    Check(info->get_m_Allgemein(&general));
-    Check(info->put_m_Allgemein(general == 1 && context.superUser ? 1 : 0));
-    if (RefusalToldByTheDialog([&] { return SaveWithRetry(job.working, 1); })) outcome.wrote = true;
-    else outcome.failed << RefusalText(NameOf(job.working));
+    if (context.cross)
+      for (const QString& key : context.watchThisToDelete) {
+        Check(context.cross->DeleteWatchThis(ToBstr(key)));
+        outcome.wrote = true;
+      }
+  } catch (const _com_error& error) {
+    outcome.wrote = true;
+    outcome.broke = StepFailureText(TemplateServices().Connection(), error);
+  } catch (const std::exception& error) {
+    outcome.wrote = true;
+    outcome.broke = QString::fromUtf8(error.what());
   }
-  if (context.cross)
-    for (const QString& key : context.watchThisToDelete) {
-      Check(context.cross->DeleteWatchThis(ToBstr(key)));
-      outcome.wrote = true;
-    }
   return outcome;
 }
 
@@ -1052,6 +1057,7 @@ void CSVAdminDlg::SaveEnded(const SaveOutcome& outcome) {
                                  .arg(outcome.failed.size())
                                  .arg(outcome.keptOld.size()));
   for (const QString& text : outcome.failed) zui::messageBox(this, text, {}, MB_OK);
+  if (!outcome.broke.isEmpty()) zui::messageBox(this, outcome.broke, {}, MB_OK | MB_ICONERROR);
   if (!outcome.keptOld.isEmpty()) {
     // The old names, then the server's word on why it kept them.
     const QStringList lines = QStringList{zui::loadString(tplstr::kOldNameKept)
@@ -1061,7 +1067,7 @@ void CSVAdminDlg::SaveEnded(const SaveOutcome& outcome) {
   }
   // A template the server refused keeps the dialog open with its change for
   // another try (what was saved is saved again unchanged then).
-  m_saved = outcome.failed.isEmpty();
+  m_saved = outcome.failed.isEmpty() && outcome.broke.isEmpty();
   if (!m_saved) {
     m_saveThen = SaveThen::Stay;
     return;

@@ -123,6 +123,7 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
   // names it kept (with its word on them), and whether anything was written.
   struct SaveOutcome {
     QStringList failed, keptOld, keptOldWhy;
+    QString broke; // the text of a call that broke the save off
     bool wrote = false;
   };
   bool StartSave(SaveThen then);

@@ -106,9 +106,16 @@ void CSVDeleteDlg::OnDelete() {
         CComPtr<IZavSuchvorlage> listed;
         Check(recherche->get_m_Suchvorlage(i, &listed));
         if (!listed.IsEqualObject(entry)) continue;
-        ErrorLevel level = None;
-        Check(recherche->DeleteSuchvorlage(i, &level));
-        if (level != None && refused.isEmpty()) {
+        // The dialog tells the first refusal; any after it keeps the connection's box.
+        const bool told = refused.isEmpty();
+        const ErrorLevel level = RefusalToldByTheDialog(
+            [&] {
+              ErrorLevel answer = None;
+              Check(recherche->DeleteSuchvorlage(i, &answer));
+              return answer;
+            },
+            [told](ErrorLevel answer) { return told && answer != None; });
+        if (level != None && told) {
           refused = ConnectionErrorText(connection);
           if (refused.isEmpty()) refused = zui::loadString(tplstr::kDeleteRefused);
         }

@@ -411,8 +411,13 @@ void CSVSaveDlg::StartSave(bool isDefault) {
   // The worker holds the copy this dialog edits; its controls wait greyed, so
   // nothing changes the copy while the server saves it.
   const bool started = RunTemplateStep(this, step, [this, working, connection, isDefault]() -> std::function<void()> {
-    ErrorLevel level = StopOp;
-    Check(working->Save(isDefault ? 1 : 0, &level));
+    const ErrorLevel level = RefusalToldByTheDialog(
+        [&] {
+          ErrorLevel answer = StopOp;
+          Check(working->Save(isDefault ? 1 : 0, &answer));
+          return answer;
+        },
+        [](ErrorLevel answer) { return answer >= StopOp; });
     QString refused;
     if (level >= StopOp) {
       refused = ConnectionErrorText(connection);

@@ -1,6 +1,8 @@
 #include "Templates/TemplateSaveOrder.h"
 
 #include "Templates/TemplateAccess.h"
+#include "Templates/TemplateServices.h"
+#include "Templates/TemplateWork.h"
 
 using zav::com::Check;
 
@@ -24,12 +26,21 @@ bool DeleteListedSuchvorlage(IZavRecherche* recherche, IZavSuchvorlage* stored) 
 }
 
 TemplateReplace ReplaceStoredTemplate(IZavRecherche* recherche, IZavSuchvorlage* stored, IZavSuchvorlage* working,
-                                      LONG def) {
+                                      LONG def, QString* keptOldWhy) {
   const bool sameKey = NameOf(stored) == NameOf(working) && OwnerOf(stored) == OwnerOf(working);
   if (!SaveWithRetry(working, def)) return TemplateReplace::Failed;
   // Under the same name and owner the save replaced it on the server (and in
   // the recherche's list): deleting "the old one" would delete the new one.
   if (sameKey) return TemplateReplace::Saved;
   if (IndexOfSuchvorlage(recherche, stored) < 0) return TemplateReplace::Saved;
-  return DeleteListedSuchvorlage(recherche, stored) ? TemplateReplace::Saved : TemplateReplace::SavedKeptOld;
+  // The connection keeps its last error: a save's warning (a flagged term)
+  // would pass for the deletion's word when the deletion says none of its own.
+  IZavConnection* connection = TemplateServices().Connection();
+  const QString beforeDeletion = ConnectionErrorText(connection);
+  if (DeleteListedSuchvorlage(recherche, stored)) return TemplateReplace::Saved;
+  if (keptOldWhy) {
+    const QString told = ConnectionErrorText(connection);
+    *keptOldWhy = told == beforeDeletion ? QString() : told;
+  }
+  return TemplateReplace::SavedKeptOld;
 }

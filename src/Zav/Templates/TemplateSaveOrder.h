@@ -7,6 +7,8 @@
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
 
+#include <QString>
+
 // Save with def; a result of StopOp or worse is tried once more. True when saved.
 bool SaveWithRetry(IZavSuchvorlage* suchvorlage, LONG def);
 
@@ -22,5 +24,7 @@ enum class TemplateReplace {
 };
 
 // Writes the working copy in place of the stored template of the recherche.
+// keptOldWhy, when given, gets the server's word on a deletion it refused
+// (SavedKeptOld): the deletion's own, never one the save left behind.
 TemplateReplace ReplaceStoredTemplate(IZavRecherche* recherche, IZavSuchvorlage* stored, IZavSuchvorlage* working,
-                                      LONG def);
+                                      LONG def, QString* keptOldWhy = nullptr);

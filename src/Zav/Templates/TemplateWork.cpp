@@ -17,6 +17,11 @@ QString ConnectionErrorText(IZavConnection* connection) {
   return {};
 }
 
+QString StepFailureText(IZavConnection* connection, const _com_error& error) {
+  const QString told = ConnectionErrorText(connection);
+  return told.isEmpty() ? QString::fromStdU16String(error.ErrorMessage().str()) : told;
+}
+
 bool RunTemplateStep(QWidget* dialog, WPARAM generation, TemplateStepWork work) {
   const HWND self = zui::windowId(dialog);
   CComPtr<IZavConnection> connection = TemplateServices().Connection();
@@ -26,8 +31,7 @@ bool RunTemplateStep(QWidget* dialog, WPARAM generation, TemplateStepWork work) 
       answer.then = work();
     } catch (const _com_error& error) {
       answer.failed = true;
-      answer.error = ConnectionErrorText(connection);
-      if (answer.error.isEmpty()) answer.error = QString::fromStdU16String(error.ErrorMessage().str());
+      answer.error = StepFailureText(connection, error);
     } catch (const std::exception& error) {
       answer.failed = true;
       answer.error = QString::fromUtf8(error.what());

@@ -4,6 +4,7 @@
 // as a message to the dialog's window id with the step's generation, so a
 // dialog closed meanwhile drops it. A failed call answers with the server's
 // text (the connection's error, else the failure's own).
+#include "app/events/ErrorsToldByCaller.h"
 #include "uikit/AppMessage.h"
 
 #include <QPointer>
@@ -31,6 +32,27 @@ bool RunTemplateStep(QWidget* dialog, WPARAM generation, TemplateStepWork work);
 struct IZavConnection;
 // The connection's text for its last failure; empty when it has none.
 QString ConnectionErrorText(IZavConnection* connection);
+class _com_error;
+// A call's failure as a step tells it: the connection's text, else the failure's own.
+QString StepFailureText(IZavConnection* connection, const _com_error& error);
+
+// A call of a step whose refusal the dialog tells itself, with the template's
+// name or its own text: the connection's box would tell it a second time.
+// refused(result) says whether the call was refused; a call that throws is
+// told by the step's failure. What the server said on the way (a warning the
+// call went on after) still reaches the user through the connection's box.
+template <typename Call, typename Refused>
+auto RefusalToldByTheDialog(Call call, Refused refused) {
+  CErrorsToldByCaller told;
+  try {
+    auto result = call();
+    if (refused(result)) told.Told();
+    return result;
+  } catch (...) {
+    told.Told();
+    throw;
+  }
+}
 
 // Greys a dialog's controls while its step runs and gives each its own state
 // back afterwards (a control disabled for its own reasons stays so).

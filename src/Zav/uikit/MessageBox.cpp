@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +18,7 @@ namespace {
 
 std::mutex g_lock;
 MessageBoxHandler g_handler;
+std::uint64_t g_opened = 0; // under g_lock
 QString g_defaultCaption = QStringLiteral("Zav");
 
 QMessageBox::StandardButton ToStandard(int id) {
@@ -92,6 +94,7 @@ int messageBox(QWidget* owner, const QString& text, const QString& caption, UINT
     std::lock_guard guard(g_lock);
     if (request.caption.isEmpty()) request.caption = g_defaultCaption;
     handler = g_handler;
+    ++g_opened;
   }
   if (handler) return handler(request);
   return ShowDialog(request);
@@ -106,9 +109,15 @@ int messageBoxCheck(QWidget* owner, const QString& text, const QString& checkTex
     std::lock_guard guard(g_lock);
     request.caption = g_defaultCaption;
     handler = g_handler;
+    ++g_opened;
   }
   if (handler) return handler(request);
   return ShowDialog(request);
+}
+
+std::uint64_t messageBoxesOpened() {
+  std::lock_guard guard(g_lock);
+  return g_opened;
 }
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {

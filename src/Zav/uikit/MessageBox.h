@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -53,6 +54,10 @@ int messageBox(QWidget* owner, UINT textId, UINT type = MB_OK);
 // With a check box (against showing the box again) of that text; checked
 // is its state before and after.
 int messageBoxCheck(QWidget* owner, const QString& text, const QString& checkText, UINT type, bool& checked);
+
+// How many boxes have opened so far (counted as they open, scripted ones
+// too): a word owed for later can tell whether another box came first.
+std::uint64_t messageBoxesOpened();
 
 // Replaces the dialog by a function (tests); an empty function restores it.
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;

@@ -193,4 +193,31 @@ TEST(SearchCallWaitTest, TheWordOwedToARefusedSearchWaitsForTheNextWaitToEnd) {
   EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
+// The first search found nothing and its hand-over asks its own question
+// ("did you mean …?"): that search has ended, so the word that one is under
+// way is not told after (or on top of) the question.
+TEST(SearchCallWaitTest, TheOwedWordIsDroppedWhenTheHandOverAsksItsOwnQuestion) {
+  CSemaphore barrier;
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDNO);
+  TestWorkers workers;
+  Signal finish;
+  zuitest::whenModalShows([&](QWidget*) {
+    RunSearchCall(nullptr, workers.Environment(&barrier), QStringLiteral("refused"), [&] { return PassBarrier(barrier); });
+    finish.Raise();
+  });
+  const SearchCallOutcome first = RunSearchCall(nullptr, workers.Environment(&barrier), QStringLiteral("first"), [&] {
+    finish.Wait();
+    return PassBarrier(barrier);
+  });
+  workers.JoinAll();
+  ASSERT_TRUE(first.ended);
+  const QString question = QStringLiteral("Keine Treffer. Wollten Sie Wahl suchen?");
+  zui::messageBox(nullptr, question, {}, MB_YESNO | MB_ICONQUESTION);
+  zuitest::pump();
+  zuitest::pump();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown().front().text, question);
+}
+
 } // namespace

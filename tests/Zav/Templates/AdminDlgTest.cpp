@@ -541,6 +541,31 @@ TEST_F(AdminDlgTest, ARenameWhoseOldTemplateStaysIsToldToTheUser) {
   EXPECT_EQ(listed, both) << "the dialog's own session lists what the server holds";
 }
 
+// The dialog tells each refusal once, with the server's own word on it; what
+// the server said on the way (a term it flags, the save went on) is not the
+// dialog's and reaches the user through the connection's box.
+TEST_F(AdminDlgTest, TheConnectionTellsOnlyWhatTheDialogDoesNot) {
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  SavedAgency(QStringLiteral("Wahl"), u"wahl AND (");
+  CSVAdminDlg dlg(nullptr);
+  Rename(dlg, QStringLiteral("Sport"), QStringLiteral("Fussball"));
+  Rename(dlg, QStringLiteral("Wahl"), QStringLiteral("Wahlen"));
+  const auto connectionBoxes = tpltest::CConnectionBoxesSeen::On(session->Connection());
+  session->SetFault("status:r_DeleteSuchvorlage:3:Gesperrt");
+  ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  ASSERT_TRUE(Save(dlg));
+  session->ClearFaults();
+  connectionBoxes->Leave();
+  const std::vector<std::string> seen = connectionBoxes->Seen();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), std::string("Gesperrt")), 0) << "the refusal is the dialog's to tell";
+  ASSERT_EQ(seen.size(), 1u) << "the flagged term, once";
+  EXPECT_EQ(QString::fromStdString(seen[0]).section(QLatin1Char(' '), 0, 2), QStringLiteral("Suchbegriff an Position"));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral("\nGesperrt"))) << boxes.shown()[0].text.toStdString();
+  EXPECT_FALSE(boxes.shown()[0].text.contains(QStringLiteral("Suchbegriff")));
+}
+
 TEST_F(AdminDlgTest, UntickingTheDigestAndSavingRemovesIt) {
   CComPtr<IZavSuchvorlage> made = session->CrossTemplate(cross, u"klima").get();
   Check(InfoOf(made)->put_m_Name(ToBstr(QStringLiteral("Klima"))));

@@ -105,6 +105,7 @@ TEST_F(DeleteDlgTest, TheDeletionRunsOnAWorkerAndAFailureKeepsTheDialogOpen) {
     const char* fault;
     const char* told;
   } faults[] = {{"status:r_DeleteSuchvorlage:3:Gesperrt", "Gesperrt"}, {"close:r_DeleteSuchvorlage", ""}};
+  const auto connectionBoxes = tpltest::CConnectionBoxesSeen::On(session->Connection());
   for (const Fault& row : faults) {
     SCOPED_TRACE(row.fault);
     session->SetFault(row.fault);
@@ -115,11 +116,14 @@ TEST_F(DeleteDlgTest, TheDeletionRunsOnAWorkerAndAFailureKeepsTheDialogOpen) {
     ASSERT_EQ(boxes.shown().size(), told + 1) << "the failure is told";
     EXPECT_FALSE(boxes.shown().back().text.isEmpty());
     EXPECT_TRUE(boxes.shown().back().text.contains(QString::fromUtf8(row.told)));
+    const std::vector<std::string> seen = connectionBoxes->Seen();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), std::string(row.told)), 0) << "one box: the dialog's";
     EXPECT_TRUE(dlg.isVisible()) << "the dialog stays";
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(dlg.Buttons()->isEnabled());
     EXPECT_TRUE(NamesOnServer().contains(QStringLiteral("Sport")));
   }
+  connectionBoxes->Leave();
 
   services.holdWorkers = true;
   const auto deletes = session->ServerCalls("r_DeleteSuchvorlage");

@@ -372,6 +372,7 @@ TEST_F(SaveDlgTest, ARefusedOneClickSaveShowsTheDialog) {
   CComPtr<IZavSuchvorlage> stored = SavedAgency(QStringLiteral("Wahl"), u"wahl");
   CSVSaveDlg dlg(agentur, 0, stored, QStringLiteral("Wahl"), QStringLiteral("demo"), nullptr, kCommandToggleAlert);
   session->SetFault("status:r_SaveSuchvorlageAgentur:3:Speicher voll");
+  const auto connectionBoxes = tpltest::CConnectionBoxesSeen::On(session->Connection());
   bool shownWithBox = false;
   ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
@@ -388,6 +389,8 @@ TEST_F(SaveDlgTest, ARefusedOneClickSaveShowsTheDialog) {
   EXPECT_TRUE(shownWithBox);
   ASSERT_FALSE(boxes.shown().empty());
   EXPECT_TRUE(boxes.shown().back().text.contains(QStringLiteral("Speicher voll")));
+  connectionBoxes->Leave();
+  EXPECT_TRUE(connectionBoxes->Seen().empty()) << "one box: the dialog's";
 }
 
 TEST_F(SaveDlgTest, TheQueryComparisonSeesEveryFieldItCounts) {

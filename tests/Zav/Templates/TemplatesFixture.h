@@ -5,6 +5,8 @@
 #include "ServerSession.h"
 #include "Templates/TemplateAccess.h"
 #include "Templates/TemplateServices.h"
+#include "app/events/ErrorsToldByCaller.h"
+#include "middleware/interfaces/IZavConnectionEvents.h"
 #include "support/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -82,6 +85,69 @@ class TestTemplateServices : public ITemplateServices {
   CServerSession& m_session;
   std::mutex m_lock;
   std::vector<std::thread> m_threads;
+};
+
+// The connection's error boxes as the program opens them, written down: a
+// stopping error a dialog's scope holds is dropped when the dialog tells it,
+// and written down otherwise.
+class CConnectionBoxesSeen : public CComObjectRootEx<CComMultiThreadModel>, public IZavConnectionEvents {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavConnectionEvents>>;
+
+  // Seen on the connection until the returned sink is released.
+  static CComPtr<CComObject<CConnectionBoxesSeen>> On(IZavConnection* connection) {
+    CComObject<CConnectionBoxesSeen>* made = nullptr;
+    EXPECT_EQ(CComObject<CConnectionBoxesSeen>::CreateInstance(&made), S_OK);
+    CComPtr<CComObject<CConnectionBoxesSeen>> sink(made);
+    CComPtr<IConnectionPointContainer> container;
+    EXPECT_EQ(connection->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
+    EXPECT_EQ(container->FindConnectionPoint(iid_of<IZavConnectionEvents>(), &sink->m_point), S_OK);
+    EXPECT_EQ(sink->m_point->Advise(static_cast<IZavConnectionEvents*>(sink.p), &sink->m_cookie), S_OK);
+    return sink;
+  }
+  void Leave() {
+    if (m_point) m_point->Unadvise(m_cookie);
+    m_point = nullptr;
+  }
+  std::vector<std::string> Seen() {
+    std::lock_guard guard(m_lock);
+    return m_seen;
+  }
+
+  HRESULT ErrorCallback(BSTR text, ErrorLevel level, LONG, LONG) override {
+    const std::string said = CString(zav::com::BstrView(text)).ToUtf8();
+    const auto show = [this, said] {
+      std::lock_guard guard(m_lock);
+      m_seen.push_back(said);
+    };
+    if (level == StopOp && CErrorsToldByCaller::Hold(said, show)) return S_OK;
+    show();
+    return S_OK;
+  }
+  HRESULT ConnectionError(BSTR, ErrorLevel) override { return S_OK; }
+  HRESULT StateChanged(ConnectionState) override { return S_OK; }
+  HRESULT Yielding(LONG) override { return S_OK; }
+  HRESULT Complete(ErrorLevel) override { return S_OK; }
+  HRESULT Information(LONG, BSTR) override { return S_OK; }
+  HRESULT Repair(ConnectionTyp) override { return S_OK; }
+  HRESULT Logout() override { return S_OK; }
+  HRESULT PopupText(BSTR) override { return S_OK; }
+  HRESULT BannerUpdated() override { return S_OK; }
+  HRESULT RepairConnection(LONG) override { return S_OK; }
+  HRESULT AblageReceived(BSTR) override { return S_OK; }
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+ private:
+  CComPtr<IConnectionPoint> m_point;
+  DWORD m_cookie = 0;
+  std::mutex m_lock;
+  std::vector<std::string> m_seen;
 };
 
 class TemplatesTest : public ::testing::Test {

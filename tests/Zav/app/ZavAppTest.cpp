@@ -237,15 +237,40 @@ TEST_F(ZavAppTest, AnErrorIsShownOnceAndNotAtAllWhenItsCallerTellsIt) {
   EXPECT_EQ(shown, (std::vector<std::string>{"Speicher voll", "Gesperrt"}));
 
   FromMiddlewareThread([](IZavConnectionEvents& s) {
-    const CErrorsToldByCaller told;
-    s.ErrorCallback(CComBSTR(u"Speicher voll"), StopOp, 0, 0);
-    s.ErrorCallback(CComBSTR(u"Weiter speichern?"), Ask, 0, 0);
+    const CComBSTR warning(u"Suchbegriff an Position 3 ungültig");
+    {
+      // The call went on after a warning and was refused at last: only the refusal is the caller's.
+      CErrorsToldByCaller told;
+      s.ErrorCallback(warning.m_str, StopOp, 0, 0);
+      s.ErrorCallback(CComBSTR(u"Gesperrt"), StopOp, 0, 0);
+      told.Told();
+    }
+    {
+      // A retry's identical refusal is the same one.
+      CErrorsToldByCaller told;
+      s.ErrorCallback(CComBSTR(u"Gesperrt"), StopOp, 0, 0);
+      s.ErrorCallback(CComBSTR(u"Gesperrt"), StopOp, 0, 0);
+      told.Told();
+    }
+    {
+      // A call that went through after a warning: nobody else tells it.
+      const CErrorsToldByCaller told;
+      s.ErrorCallback(warning.m_str, StopOp, 0, 0);
+    }
+    {
+      CErrorsToldByCaller told;
+      s.ErrorCallback(CComBSTR(u"Weiter speichern?"), Ask, 0, 0);
+      told.Told(); // a question is asked, whatever the caller tells
+    }
   });
-  // Posted in order: once the question is there, the refusal would be too.
-  ASSERT_TRUE(PumpUntil([&] { return !frame.records.empty(); }));
-  ASSERT_EQ(frame.records.size(), 1u);
-  EXPECT_EQ(frame.records[0].message, static_cast<UINT>(WM_ZAV_ERRORCALLBACK));
-  EXPECT_EQ(frame.records[0].lParam, static_cast<LPARAM>(Ask));
+  // Posted in order: once the question is there, every box before it is too.
+  ASSERT_TRUE(PumpUntil([&] {
+    return !frame.records.empty() && frame.records.back().lParam == static_cast<LPARAM>(Ask);
+  }));
+  std::vector<LPARAM> levels;
+  for (const auto& r : frame.records)
+    if (r.message == static_cast<UINT>(WM_ZAV_ERRORCALLBACK)) levels.push_back(r.lParam);
+  EXPECT_EQ(levels, (std::vector<LPARAM>{StopOp, StopOp, Ask})) << "the two warnings and the question";
 }
 
 // The dialogs of the test: the wait dialogs closed, and a progress window.

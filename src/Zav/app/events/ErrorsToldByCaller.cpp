@@ -1,14 +1,42 @@
 #include "app/events/ErrorsToldByCaller.h"
 
+#include <utility>
+
 namespace {
 
-// Scopes open on this thread; each thread counts only its own.
-thread_local int t_open = 0;
+// The innermost scope open on this thread; each thread has its own.
+thread_local CErrorsToldByCaller* t_innermost = nullptr;
 
 } // namespace
 
-CErrorsToldByCaller::CErrorsToldByCaller() { ++t_open; }
+CErrorsToldByCaller::CErrorsToldByCaller() : m_outer(std::exchange(t_innermost, this)) {}
 
-CErrorsToldByCaller::~CErrorsToldByCaller() { --t_open; }
+CErrorsToldByCaller::~CErrorsToldByCaller() {
+  t_innermost = m_outer;
+  // Shown from outside the scope: what it shows is no longer held here.
+  Release();
+}
 
-bool CErrorsToldByCaller::OnThisThread() { return t_open > 0; }
+void CErrorsToldByCaller::Told() {
+  m_held = nullptr;
+  m_heldText.clear();
+}
+
+void CErrorsToldByCaller::Release() {
+  if (std::function<void()> show = std::exchange(m_held, nullptr)) show();
+  m_heldText.clear();
+}
+
+bool CErrorsToldByCaller::Hold(const std::string& text, std::function<void()> show) {
+  CErrorsToldByCaller* scope = t_innermost;
+  if (!scope) return false;
+  if (scope->m_held && scope->m_heldText != text) {
+    // Shown with no scope of this thread in its way.
+    t_innermost = nullptr;
+    scope->Release();
+    t_innermost = scope;
+  }
+  scope->m_heldText = text;
+  scope->m_held = std::move(show);
+  return true;
+}

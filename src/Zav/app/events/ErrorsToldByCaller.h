@@ -2,9 +2,16 @@
 // A worker's server calls whose refusals the caller tells the user itself,
 // with what the connection does not know (which template, what was kept):
 // while a scope lives on a thread, the connection's stopping errors raised on
-// that thread open no box of their own. The connection keeps their text for
-// the caller to read. Questions, notices and a lost session still reach the
-// user as before.
+// that thread are held by it instead of opening a box. The caller marks the
+// call it tells as refused (Told): the error held last is that refusal's and
+// is dropped. Any other is shown as before: one held before the next (the
+// call went on after it, a warning such as a flagged search term) when the
+// next comes, the last one when the scope ends untold. The connection keeps
+// the text for the caller to read. Questions, notices and a lost session
+// reach the user as before.
+#include <functional>
+#include <string>
+
 class CErrorsToldByCaller {
  public:
   CErrorsToldByCaller();
@@ -12,6 +19,18 @@ class CErrorsToldByCaller {
   CErrorsToldByCaller(const CErrorsToldByCaller&) = delete;
   CErrorsToldByCaller& operator=(const CErrorsToldByCaller&) = delete;
 
-  // A scope lives on the calling thread.
-  static bool OnThisThread();
+  // The caller tells the refusal of the call it just made itself.
+  void Told();
+
+  // A stopping error raised on this thread: false when no scope lives here
+  // (show it now). Else the innermost scope holds show; the same text again
+  // (a retry's) replaces the one held, another one shows that first.
+  static bool Hold(const std::string& text, std::function<void()> show);
+
+ private:
+  void Release();
+
+  CErrorsToldByCaller* m_outer;
+  std::string m_heldText;
+  std::function<void()> m_held;
 };

@@ -65,9 +65,12 @@ void CZavApp::OnStateChanged(ConnectionState state) {
   });
 }
 
-void CZavApp::OnErrorCallback(const CString& text, ErrorLevel level, LONG, LONG usePostedMsgBox) {
+void CZavApp::OnErrorCallback(const CString& text, ErrorLevel level, LONG mainThread, LONG usePostedMsgBox) {
   // A refusal its caller tells with more than the connection knows: one box, the caller's.
-  if (level == StopOp && CErrorsToldByCaller::OnThisThread()) return;
+  if (level == StopOp && CErrorsToldByCaller::Hold(text.ToUtf8(), [this, text, level, mainThread, usePostedMsgBox] {
+        OnErrorCallback(text, level, mainThread, usePostedMsgBox);
+      }))
+    return;
   // The session the error belongs to: the one current as it comes in.
   const WPARAM generation = SessionGeneration();
   if (IsUiThread()) {

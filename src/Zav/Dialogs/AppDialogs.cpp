@@ -178,9 +178,11 @@ int CAppDialogs::AskAblageReceived(const CString& proposedName, const CString& s
 }
 
 std::optional<CString> CAppDialogs::AskAblageName(const CString& proposedName, const QString& caption,
-                                                  const std::vector<QString>* stationFolders, QWidget* parent) {
+                                                  const std::vector<QString>* stationFolders, QWidget* parent,
+                                                  const QStringList* ownFolders) {
   QStringList existing;
   if (stationFolders) existing = QStringList(stationFolders->begin(), stationFolders->end());
+  else if (ownFolders) existing = *ownFolders; // known already: the window's thread asks no server
   else existing = AblageNamesOf(m_app.Connection());
   CDlgAblageProperties dialog(ToQString(proposedName), existing, stationFolders != nullptr, parent ? parent : m_parent);
   if (!caption.isEmpty()) dialog.setWindowTitle(caption);

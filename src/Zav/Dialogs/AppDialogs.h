@@ -32,7 +32,7 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
   int AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note) override;
   std::optional<CString> AskAblageName(const CString& proposedName, const QString& caption = {},
                                        const std::vector<QString>* stationFolders = nullptr,
-                                       QWidget* parent = nullptr) override;
+                                       QWidget* parent = nullptr, const QStringList* ownFolders = nullptr) override;
   bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) override;
   std::optional<CString> AskEmailAddress(const CString& current, bool forced, bool keep) override;
   void FinishWaitDialog() override;

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -63,9 +64,11 @@ class IAppServices {
   // Asks for a storage folder's name (the storage properties dialog); false when cancelled.
   // caption: the dialog's title (a rename names itself); empty: a new folder.
   // stationFolders: a monitoring station's folder names the name must avoid
-  // (null: the user's own storages).
+  // (null: the user's own storages). ownFolders: those storages' names as a
+  // worker last read them (null: the connection is asked).
   virtual bool AskAblageName(QWidget* parent, QString& name, const QString& caption = {},
-                             const std::vector<QString>* stationFolders = nullptr) = 0;
+                             const std::vector<QString>* stationFolders = nullptr,
+                             const QStringList* ownFolders = nullptr) = 0;
   virtual void ReloadFonts() = 0;
   // A text made usable as a file name (forbidden characters removed).
   virtual QString TransformFileName(const QString& text) = 0;
@@ -207,7 +210,8 @@ class CDefaultAppServices : public IAppServices {
   void ResetSession(bool) override {}
   void OnNewAblage(const std::vector<QString>&) override {}
   bool WaitForWorker(int) override { return true; }
-  bool AskAblageName(QWidget*, QString&, const QString& = {}, const std::vector<QString>* = nullptr) override {
+  bool AskAblageName(QWidget*, QString&, const QString& = {}, const std::vector<QString>* = nullptr,
+                     const QStringList* = nullptr) override {
     return false;
   }
   void ReloadFonts() override {}

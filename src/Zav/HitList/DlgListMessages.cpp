@@ -185,10 +185,10 @@ int CDlgList::RemoveSelectedTreffers(int) {
   if (text) {
     if (HitRef hit = text->GetTreffer()) hit->QueryInterface(iid_of<IZavTreffer>(), reinterpret_cast<void**>(&shown));
   }
-  bool shownRemoved = false;
   try {
-    // Only asks whether the shown hit is among the selected; the server's part runs on the list's worker.
-    m_dialog->FillSelectedTreffersToSuche(suche, shown, &shownRemoved);
+    // The search's selection is left alone here (a mail's worker may be
+    // marking through it); the server's part runs on the list's worker.
+    const bool shownRemoved = m_dialog->SelectionHoldsTreffer(shown);
     // The text pane lets its hit go only once the server has taken it out.
     QPointer<CDlgList> self(this);
     std::function<void()> removed;

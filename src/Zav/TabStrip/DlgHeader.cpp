@@ -448,7 +448,9 @@ void CDlgHeader::OnNewTab(int position, int type) {
     return;
   }
   QString name;
-  if (!AppServices().AskAblageName(this, name)) return;
+  // The names the strip's worker last read; whether the folder exists is asked afresh below.
+  const QStringList known = m_strip->FolderNames().Names().value_or(QStringList());
+  if (!AppServices().AskAblageName(this, name, {}, nullptr, &known)) return;
   // Whether the folder is there already is asked of names read afresh on a
   // worker (the connection answers from its own store unless a folder changed).
   m_newFolderTab = NewFolderTab{name, position, ++m_newFolderGeneration, false};

@@ -148,7 +148,7 @@ bool StubApp::WaitForWorker(int kind) {
   return true;
 }
 
-bool StubApp::AskAblageName(QWidget*, QString& name, const QString&, const std::vector<QString>*) {
+bool StubApp::AskAblageName(QWidget*, QString& name, const QString&, const std::vector<QString>*, const QStringList*) {
   calls << QStringLiteral("AskAblageName");
   if (askedNameOk) name = askedName;
   return askedNameOk;

@@ -298,7 +298,7 @@ class StubApp : public CDefaultAppServices {
   void OnNewAblage(const std::vector<QString>&) override { calls << QStringLiteral("OnNewAblage"); }
   bool WaitForWorker(int kind) override;
   bool AskAblageName(QWidget*, QString& name, const QString& caption = {},
-                     const std::vector<QString>* stationFolders = nullptr) override;
+                     const std::vector<QString>* stationFolders = nullptr, const QStringList* ownFolders = nullptr) override;
   void ReloadFonts() override { calls << QStringLiteral("ReloadFonts"); }
   void PostQuit() override { calls << QStringLiteral("PostQuit"); }
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;

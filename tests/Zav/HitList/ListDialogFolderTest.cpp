@@ -3,6 +3,8 @@
 // list then holds them, and taken out of the folder a pane shows.
 #include "HitList/DlgList.h"
 #include "CommandBars/RightToolBar.h"
+#include "Dialogs/PropertiesDlg.h"
+#include "FrameManager/AppServices.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ClientSortMap.h"
@@ -11,6 +13,7 @@
 #include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/TLHeader.h"
 #include "Output/OutputOptions.h"
+#include "Output/OutputServices.h"
 #include "Output/PrintJob.h"
 #include "HitList/SortKeys.h"
 #include "HitList/SucheAccess.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -987,6 +991,75 @@ TEST_F(ListDialogOutputLoadTest, ACopyWhoseHitsTheServerRefusesSaysSoAndCopiesNo
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, zui::loadString(26197));
   EXPECT_EQ(copies, 0);
+}
+
+// A hit's Info asked while a copy's hits load waits its turn: the copy
+// runs, then the hit's properties show, and nothing is refused.
+TEST_F(ListDialogOutputLoadTest, InfoAskedWhileACopysHitsLoadShowsThePropertiesAfterTheCopy) {
+  auto pane = SelectedPane();
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  int copies = 0;
+  dialog.clipboardSink = [&](std::unique_ptr<QMimeData>) { ++copies; };
+  ASSERT_GT(NotLoaded(), 0);
+  zuitest::ScriptedMessageBoxes boxes;
+  server->SetFault("slow:400:r_GetTreffer");
+  dialog.CopySelection();
+  ASSERT_TRUE(dialog.OutputLoadPending());
+  int shown = 0, copiesWhenShown = -1;
+  QTimer closer; // the properties dialog is modal: it is closed as soon as it shows
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* properties = dynamic_cast<CPropertiesDlg*>(QApplication::activeModalWidget())) {
+      ++shown;
+      copiesWhenShown = copies;
+      properties->reject();
+    }
+  });
+  closer.start(10);
+  LONG unloaded = 0; // a hit the copy's load has still to bring
+  while (unloaded < Count(suche) && sucheaccess::IsTrefferLoaded(suche, unloaded) == 1) ++unloaded;
+  ASSERT_LT(unloaded, Count(suche));
+  dialog.ShowHitPropertiesOf(static_cast<int>(unloaded));
+  server->ClearFaults();
+  ASSERT_TRUE(pumpUntil([&] { return shown == 1 && !dialog.TrefferLoadPending(); }, 60000));
+  EXPECT_EQ(copiesWhenShown, 1) << "the copy asked first ran first";
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The gather of all rows for an output holds them by the pane's search
+// index: another search given to the pane while the progress window
+// handles events ends it with nothing gathered, and the user hears why.
+TEST_F(ListDialogFolderTest, AGatherWhosePaneGetsAnotherSearchMeanwhileGathersNothingAndSaysSo) {
+  auto pane = Pane(6, suche);
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> other;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &other), S_OK);
+  struct ReplacingProgress : IOutputProgress {
+    bool IsCancelled() override { return false; }
+    void SetTextAndPosition(const QString&, int) override {
+      if (++steps == 2) replace(); // as a tab's new search handled by the progress window
+    }
+    std::function<void()> replace;
+    int steps = 0;
+  } progress;
+  progress.replace = [&] { pane->SetSuche(other, nullptr, 0, nullptr, QString()); };
+  struct Services : CDefaultAppServices {
+    IOutputProgress* ShowProgress(const QString&, const QString&, const QString&, int) override { return shown; }
+    IOutputProgress* shown = nullptr;
+  } services;
+  services.shown = &progress;
+  SetAppServices(&services);
+  const auto restore = qScopeGuard([] { SetAppServices(nullptr); });
+  settings.SetOption(kOptionEditionChoice, 0);
+  settings.SetOption(kOptionEditions, 0);
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  ASSERT_TRUE(pumpUntil([&] { return dialog.ActiveList() && dialog.ActiveList()->Rows().Has(0, kRowLoaded); }));
+  EXPECT_EQ(dialog.CollectSelectedList(0, true, false, false, nullptr), 0);
+  EXPECT_GE(progress.steps, 2);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(26200));
+  EXPECT_TRUE(dialog.CollectedTreffer().empty());
 }
 
 // The saves and prints of a selection load the missing hits before their

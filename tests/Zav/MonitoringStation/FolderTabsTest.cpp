@@ -601,7 +601,8 @@ TEST_F(FolderTabsTest, RenamingATabRenamesItsFolderOrRefusesWithTheReason) {
 // strip, avoiding the station's folders, and reaches the window through its host.
 class NewFolderServices : public CDefaultAppServices {
  public:
-  bool AskAblageName(QWidget* parent, QString& name, const QString&, const std::vector<QString>* folders) override {
+  bool AskAblageName(QWidget* parent, QString& name, const QString&, const std::vector<QString>* folders,
+                     const QStringList*) override {
     askedOver = parent;
     offered = folders ? *folders : std::vector<QString>{};
     name = answer;

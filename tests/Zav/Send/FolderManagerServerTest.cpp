@@ -52,7 +52,7 @@ class ServerFolderNames : public CDefaultAppServices {
     }
     return names;
   }
-  bool AskAblageName(QWidget*, QString& name, const QString&, const std::vector<QString>*) override {
+  bool AskAblageName(QWidget*, QString& name, const QString&, const std::vector<QString>*, const QStringList*) override {
     name = answer;
     return true;
   }

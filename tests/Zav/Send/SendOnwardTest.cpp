@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -63,6 +64,7 @@ class SendOnwardTest : public ::testing::Test {
     EXPECT_GE(dialog.SelectTreffer(0, false), 0);
     return dialog;
   }
+  void MoveWhileAMailIsMarked(const std::function<void(CZavTrefferListeDlg&)>& act);
   static CComPtr<IZavTreffer> First(IZavSuche* list) {
     CComPtr<IZavTreffer> hit;
     EXPECT_EQ(list->get_m_Treffer(0, 0, &hit), S_OK);
@@ -324,10 +326,9 @@ TEST_F(SendOnwardTest, AfterTheMailHasGoneTheHitsAreMarkedAndMovedOffTheUserInte
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
 
-// The user moves another hit while the server holds the marking of a mail's
-// hit: the mail's hit alone is marked, and each hit is moved once, the
-// user's after the marking.
-TEST_F(SendOnwardTest, AMoveGivenWhileAMailIsMarkedMovesTheUsersHitAndLeavesTheMailsHitToTheMail) {
+// The user's move of another hit, given while a mail's marking is held at
+// the server: act gives it (the selection is the other hit by then).
+void SendOnwardTest::MoveWhileAMailIsMarked(const std::function<void(CZavTrefferListeDlg&)>& act) {
   const std::int64_t first = station->Arrive("Bahn Meldung");
   const std::int64_t second = station->Arrive("Bahn Meldung zwei");
   CComPtr<IZavSuche> inbox = station->ListWith(0, 2);
@@ -361,7 +362,7 @@ TEST_F(SendOnwardTest, AMoveGivenWhileAMailIsMarkedMovesTheUsersHitAndLeavesTheM
   // The marking is held at the server: the user takes the other hit to the completed list.
   dialog.SetSelection(-1, false);
   ASSERT_GE(dialog.SelectTreffer(1, false), 0);
-  EXPECT_TRUE(dialog.RemoveSelectedFromAblage());
+  act(dialog);
   ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
   station->Fault("");
   ASSERT_TRUE(zuitest::pumpUntil(
@@ -369,6 +370,19 @@ TEST_F(SendOnwardTest, AMoveGivenWhileAMailIsMarkedMovesTheUsersHitAndLeavesTheM
       << "each hit is moved once: " << station->InFolder("NEVO1", "COMPLETE") - completed;
   EXPECT_NE(marked(first), marked(second)) << "only the mail's hit is marked sent by e-mail";
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+// The user moves another hit while the server holds the marking of a mail's
+// hit: the mail's hit alone is marked, and each hit is moved once, the
+// user's after the marking.
+TEST_F(SendOnwardTest, AMoveGivenWhileAMailIsMarkedMovesTheUsersHitAndLeavesTheMailsHitToTheMail) {
+  MoveWhileAMailIsMarked([](CZavTrefferListeDlg& dialog) { EXPECT_TRUE(dialog.RemoveSelectedFromAblage()); });
+}
+
+// The Delete key's removal leaves the search's selection to the mail's
+// worker too: it works out from the rows whether the shown hit goes.
+TEST_F(SendOnwardTest, DeleteGivenWhileAMailIsMarkedLeavesTheMailsSelectionAlone) {
+  MoveWhileAMailIsMarked([this](CZavTrefferListeDlg&) { EXPECT_EQ(pane.RemoveSelectedTreffers(0), 1); });
 }
 
 // The mail has gone but the server refuses its marking, as a plain refusal

@@ -283,7 +283,8 @@ class WaitDialogsStandIn : public IAppDialogs {
   IOutputProgress* Progress() override { return progress; }
   void ShowAbout(int) override {}
   int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
-  std::optional<CString> AskAblageName(const CString&, const QString&, const std::vector<QString>*, QWidget*) override {
+  std::optional<CString> AskAblageName(const CString&, const QString&, const std::vector<QString>*, QWidget*,
+                                       const QStringList*) override {
     return std::nullopt;
   }
   bool PageSetup(LONG (&)[4], CString&, CString&) override { return false; }

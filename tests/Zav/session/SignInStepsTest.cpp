@@ -87,7 +87,7 @@ class DialogsStandIn : public IAppDialogs {
   void ShowAbout(int) override {}
   int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
   std::optional<CString> AskAblageName(const CString&, const QString& = {}, const std::vector<QString>* = nullptr,
-                                       QWidget* = nullptr) override {
+                                       QWidget* = nullptr, const QStringList* = nullptr) override {
     return std::nullopt;
   }
   bool PageSetup(LONG (&)[4], CString&, CString&) override { return false; }

@@ -309,11 +309,12 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
     // The selected row has not loaded yet: its hit loads first, then its similar documents are searched.
     if (row < 0) return true;
     const int searchIndex = TrefferFromRow(row);
-    LoadTrefferThen({searchIndex}, LoadProgress::None, [this, searchIndex] {
+    const bool started = LoadTrefferThen({searchIndex}, LoadProgress::Similar, [this, searchIndex] {
       ITrefferListeHost* host = Host();
       if (CComPtr<IZavTreffer> hit = host ? host->HostLoadedTreffer(searchIndex) : nullptr)
         SendToParent(WM_TL_SIMILAR, reinterpret_cast<LPARAM>(hit.p));
     });
+    if (!started) TellLoadNotStarted();
     return true;
   }
   case SelectAll:
@@ -336,7 +337,10 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   case NewFolder: {
     if (FolderCommandsHeld()) return true;
     QString name;
-    if (AppServices().AskAblageName(this, name) && !name.trimmed().isEmpty()) AddSelectionToAblage(name.trimmed());
+    // The names the list's worker last read (none yet: none to avoid); the window's thread asks no server.
+    const QStringList known = FolderNameCache().Names().value_or(QStringList());
+    if (AppServices().AskAblageName(this, name, {}, nullptr, &known) && !name.trimmed().isEmpty())
+      AddSelectionToAblage(name.trimmed());
     return true;
   }
   case RemoveFromFolder:

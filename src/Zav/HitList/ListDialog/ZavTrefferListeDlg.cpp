@@ -622,7 +622,7 @@ void CZavTrefferListeDlg::ShowPropertiesOf(int searchIndex) {
 void CZavTrefferListeDlg::ShowHitPropertiesOf(int searchIndex) {
   if (!IsValidTrefferIndex(searchIndex)) return;
   // A row not loaded yet loads its hit first.
-  LoadTrefferThen({searchIndex}, LoadProgress::None, [this, searchIndex] {
+  const bool started = LoadTrefferThen({searchIndex}, LoadProgress::Properties, [this, searchIndex] {
     ITrefferListeHost* host = Host();
     CComPtr<IZavTreffer> hit = host ? host->HostLoadedTreffer(searchIndex) : nullptr;
     if (!hit) return;
@@ -632,6 +632,7 @@ void CZavTrefferListeDlg::ShowHitPropertiesOf(int searchIndex) {
       // The middleware said why through the connection; nothing is shown.
     }
   });
+  if (!started) TellLoadNotStarted();
 }
 
 void CZavTrefferListeDlg::ShowEditionsMenu(int hitIndex, QPoint screen) { ShowMutationMenu(GetTrefferFromSearch(hitIndex), screen); }

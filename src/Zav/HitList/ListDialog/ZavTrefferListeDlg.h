@@ -165,7 +165,8 @@ class CZavTrefferListeDlg : public QWidget,
   // A sort, a find through the list and the follow-ups of a hit need hits
   // whose rows have not loaded yet: they load on a worker first, the window
   // answering meanwhile, and the work goes on when they are here.
-  enum class LoadProgress { None, Sorting, Finding, Output };
+  // Properties and Similar (one hit each) change no row: they may wait behind a save or print run's load.
+  enum class LoadProgress { None, Sorting, Finding, Output, Properties, Similar };
   // Loads those of the host search's indexes that are not loaded, then calls
   // then() on this thread (at once when none is missing). With a progress
   // kind and more than 20 to load the progress window shows; its Cancel ends
@@ -189,6 +190,8 @@ class CZavTrefferListeDlg : public QWidget,
   void SetNextLoadSpan(const LoadSpan& span) { m_nextLoadSpan = span; }
   void CancelTrefferLoad();
   bool TrefferLoadPending() const { return static_cast<bool>(m_afterLoad); }
+  // Tells the user that a command's hits could not start loading.
+  void TellLoadNotStarted();
   // The progress window of the load under way; null while none shows.
   CHitLoadProgress* LoadProgressWindow() const { return m_loadProgress.get(); }
   // Closes the progress window of a load that has ended (one whose work
@@ -289,6 +292,8 @@ class CZavTrefferListeDlg : public QWidget,
   // The selected rows as the search's bulk selection; the first selected row, -1 without one.
   // hitIsSelected tells whether the hit given is among them.
   int FillSelectedTreffersToSuche(IZavSuche* suche, IZavTreffer* hit, bool* hitIsSelected);
+  // Whether the hit given is among the selected rows; the search's selection is left alone.
+  bool SelectionHoldsTreffer(IZavTreffer* hit);
   // Gathers the hits of a scope (0 all rows, 1 the selected, 2 the pinned)
   // with the editions the user wants into CollectedTreffer; the count. A
   // silent collection shows no progress and cannot be cancelled.

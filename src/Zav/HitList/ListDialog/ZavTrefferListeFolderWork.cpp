@@ -122,6 +122,6 @@ void CZavTrefferListeDlg::OnFolderDone(zui::AppMessage& message) {
     return;
   }
   if (!pending.openTab.isEmpty())
-    if (CZavApp* app = theAppPtr()) app->OpenAblageTab(CString(pending.openTab.toStdU16String()));
+    if (CZavApp* app = theAppPtr()) app->OpenKnownAblageTab(CString(pending.openTab.toStdU16String())); // the save made it
   if (pending.agreed) pending.agreed();
 }

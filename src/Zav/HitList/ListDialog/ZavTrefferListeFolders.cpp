@@ -26,6 +26,7 @@ constexpr UINT WM_TL_FOLDERLIST = 0xA25F;
 constexpr UINT WM_TL_FOLDERTARGET = 0xA26C;
 constexpr UINT kStringAskFolderRemoval = 286;
 constexpr UINT kStringSameTarget = 287;
+constexpr UINT kStringFolderWorkOut = 26201; // "Die letzte Ablage-Aktion ist noch beim Server. ..."
 constexpr LONG kInboxList = 0;       // the station's inbox
 constexpr LONG kCompletedFolder = 2; // the station's folder of finished hits
 constexpr UINT kStringNotAddedToFolder = 2290;
@@ -84,6 +85,14 @@ int CZavTrefferListeDlg::FillSelectedTreffersToSuche(IZavSuche* suche, IZavTreff
   }
   for (const auto& [from, to] : ConsecutiveRuns(std::move(hits))) zav::com::Check(suche->AddSelectedTL(from, to));
   return first;
+}
+
+bool CZavTrefferListeDlg::SelectionHoldsTreffer(IZavTreffer* hit) {
+  CTLControl* list = ActiveList();
+  if (!hit || !list) return false;
+  for (const auto [row, index] : SelectedRows())
+    if (CComPtr<IZavTreffer> rowHit = list->GetTreffer(row, false); rowHit && SameTreffer(rowHit, hit)) return true;
+  return false;
 }
 
 std::vector<TLFolderEntry> CZavTrefferListeDlg::FillAblageMenu() {
@@ -248,8 +257,10 @@ void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder) {
   const QString openTab = HitListSettings().GetOption(kOptionOpenFolderTab) != 0 ? folder : QString();
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (!suche) {
-    if (!openTab.isEmpty())
-      if (CZavApp* app = theAppPtr()) app->OpenAblageTab(CString(openTab.toStdU16String()));
+    // Only a folder the worker has read opens: the window's thread asks no server.
+    const std::optional<QStringList>& known = FolderNameCache().Names();
+    if (!openTab.isEmpty() && known && known->contains(openTab))
+      if (CZavApp* app = theAppPtr()) app->OpenKnownAblageTab(CString(openTab.toStdU16String()));
     return;
   }
   // The tab opens once the server has the hits: a refused save opens none.
@@ -341,7 +352,11 @@ LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
       zui::messageBox(this, kStringSameTarget, MB_OK | MB_ICONINFORMATION);
       return 0;
     }
-    if (FolderCommandsHeld()) return 0; // the last folder work is still with the server
+    if (FolderCommandsHeld()) {
+      // The last folder work (or a send) is still with the server: the drop is not lost without a word.
+      zui::messageBox(this, kStringFolderWorkOut, MB_OK | MB_ICONINFORMATION);
+      return 0;
+    }
     AddSelectionToAblage(*folder);
     return 1;
   }

@@ -21,13 +21,15 @@
 namespace {
 constexpr UINT kStringSortFailed = 26196; // "Die Liste konnte nicht sortiert werden: ..."
 constexpr UINT kStringLoadFailed = 26197; // "Nicht alle benötigten Treffer kamen vom Server. ..."
+constexpr UINT kStringLoadNotStarted = 26199; // "Die Treffer konnten nicht geladen werden. ..."
 } // namespace
 
 bool CZavTrefferListeDlg::LoadTrefferThen(std::vector<int> searchIndexes, LoadProgress progress,
                                           std::function<void()> then, CHitBulkLoad::AfterLoadWork work) {
   // A save or print run's load is not replaced: what asks meanwhile (a
-  // sort, a find, a row's need for its hit) does not run.
-  if (OutputLoadPending()) return false;
+  // sort, a find, a row's need for its hit) does not run. A hit's
+  // properties or similar documents change no row: they wait their turn.
+  if (OutputLoadPending() && progress != LoadProgress::Properties && progress != LoadProgress::Similar) return false;
   // A load of another kind under way is not dropped for this one, which
   // waits its turn: the user asked for both (a row's properties during a
   // sort's load) and gets both. The newest request of a kind wins.
@@ -116,8 +118,14 @@ void CZavTrefferListeDlg::StartQueuedLoad() {
     m_nextLoadSpan = next.span;
     const bool output = next.progress == LoadProgress::Output;
     if (output) m_outputLoad = false; // its own start sets it again while its hits load
-    LoadTrefferThen(std::move(next.searchIndexes), next.progress, std::move(next.then), std::move(next.work));
+    // Its caller was told it would run: when it cannot start, the user hears so.
+    if (!LoadTrefferThen(std::move(next.searchIndexes), next.progress, std::move(next.then), std::move(next.work)))
+      TellLoadNotStarted();
   }
+}
+
+void CZavTrefferListeDlg::TellLoadNotStarted() {
+  zui::messageBox(this, zui::loadString(kStringLoadNotStarted), {}, MB_OK | MB_ICONWARNING);
 }
 
 void CZavTrefferListeDlg::OnTrefferLoaded(zui::AppMessage& message) {

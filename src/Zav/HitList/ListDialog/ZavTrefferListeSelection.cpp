@@ -11,6 +11,7 @@
 #include "HitList/TrefferFields.h"
 #include "Output/OutputServices.h"
 #include "middleware/interfaces/IZavSuche.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <QPointer>
@@ -18,6 +19,7 @@
 
 namespace {
 constexpr UINT kStringGathering = 422;
+constexpr UINT kStringSearchReplaced = 26200; // "Die Liste zeigt inzwischen eine andere Suche. ..."
 constexpr UINT kStringColumns = 420;
 constexpr UINT kStringColumnsOf = 421;
 
@@ -208,8 +210,17 @@ int CZavTrefferListeDlg::CollectSelectedList(int scope, bool hideProgress, bool 
     std::vector<int> indexes = ScopeSearchIndexes(scope);
     m_gatherIndexes = &indexes;
     const auto forget = qScopeGuard([this] { m_gatherIndexes = nullptr; });
+    // The indexes are the host search's: with another search shown
+    // meanwhile they would name its hits, so the gather ends with none.
+    const CComPtr<IZavSuche> host = GetHostSuche();
     const int n = static_cast<int>(indexes.size());
     for (int k = 0; k < n && !m_bCancelExport; ++k) {
+      if (!GetHostSuche().IsEqualObject(host)) {
+        m_aTreffers.clear();
+        if (hideProgress) progress.Hide();
+        zui::messageBox(this, zui::loadString(kStringSearchReplaced), {}, MB_OK | MB_ICONWARNING);
+        return 0;
+      }
       const int searchIndex = indexes[static_cast<std::size_t>(k)];
       if (searchIndex < 0 || !m_pActive) continue; // gone meanwhile
       const int row = RowFromTreffer(searchIndex);

@@ -7,6 +7,8 @@
 #include "platform/CString.h"
 #include "uikit/WinDefs.h"
 
+#include <QStringList>
+
 #include <optional>
 #include <vector>
 
@@ -124,10 +126,12 @@ class IAppDialogs {
   // caption: the dialog's title (a rename names itself); empty: a new folder.
   // stationFolders: the folder names of a monitoring station, which a new
   // station folder must avoid (null: the user's own storages); parent: the
-  // window the dialog shows over (null: the program's).
+  // window the dialog shows over (null: the program's); ownFolders: the
+  // user's storages as a worker last read them, which a new name is checked
+  // against (null: the connection is asked).
   virtual std::optional<CString> AskAblageName(const CString& proposedName, const QString& caption = {},
                                                const std::vector<QString>* stationFolders = nullptr,
-                                               QWidget* parent = nullptr) = 0;
+                                               QWidget* parent = nullptr, const QStringList* ownFolders = nullptr) = 0;
   // The page set-up; false when cancelled. Margins in hundredths of a millimetre.
   virtual bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) = 0;
   // The e-mail address dialog with the current address: the address to

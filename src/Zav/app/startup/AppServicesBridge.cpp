@@ -164,10 +164,10 @@ bool CAppServices::RunFolderWork(std::function<void()> job) {
 }
 
 bool CAppServices::AskAblageName(QWidget* parent, QString& name, const QString& caption,
-                                 const std::vector<QString>* stationFolders) {
+                                 const std::vector<QString>* stationFolders, const QStringList* ownFolders) {
   IAppDialogs* dialogs = m_app.Dialogs();
   const std::optional<CString> chosen =
-      dialogs ? dialogs->AskAblageName(ToCString(name), caption, stationFolders, parent) : std::nullopt;
+      dialogs ? dialogs->AskAblageName(ToCString(name), caption, stationFolders, parent, ownFolders) : std::nullopt;
   if (!chosen) return false;
   name = ToQString(*chosen);
   return true;

@@ -51,7 +51,7 @@ class CAppServices : public CDefaultAppServices {
   // The hit's title, as the step of its related documents is named.
   QString HitTitle(IUnknown* hit) override;
   bool AskAblageName(QWidget* parent, QString& name, const QString& caption = {},
-                     const std::vector<QString>* stationFolders = nullptr) override;
+                     const std::vector<QString>* stationFolders = nullptr, const QStringList* ownFolders = nullptr) override;
   bool PollerMessagesUnLock(bool lock) override;
   bool NevoErlaubt() override;
   void SetPdfQualityValue(const QString& value) override;

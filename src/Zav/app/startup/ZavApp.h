@@ -241,6 +241,9 @@ class CZavApp : public QObject {
   int QuestionBoxCheck(const CString& text, bool& checked, UINT type);
   // Opens the storage tab of a storage the server has under exactly this name.
   void OpenAblageTab(const CString& name);
+  // Opens the storage tab of a storage known to be there (the server has
+  // just saved into it, or a worker has read its name): nothing is asked.
+  void OpenKnownAblageTab(const CString& name);
   // Opens a document of the middleware's resource pool by its checked type:
   // fetched by a worker, opened when the frame hands back its
   // WM_ZAV_RESOURCEREAD; nothing while another fetch of this session runs.

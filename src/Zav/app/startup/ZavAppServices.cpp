@@ -179,6 +179,10 @@ void CZavApp::OpenAblageTab(const CString& name) {
   if (m_mainFrame && ServerHasAblage(name)) m_mainFrame->OpenAblageTab(name);
 }
 
+void CZavApp::OpenKnownAblageTab(const CString& name) {
+  if (m_mainFrame) m_mainFrame->OpenAblageTab(name);
+}
+
 void CZavApp::OpenResourceDocument(const CString& name) {
   if (!m_connection || ResourceDocumentPending()) return;
   // The server may take its time over the file: a worker fetches it, the

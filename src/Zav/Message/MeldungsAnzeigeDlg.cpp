@@ -847,7 +847,10 @@ bool CMeldungsAnzeigeDlg::AddToAblage(const QString& name) {
   const std::optional<MessageCommandState> state = MessageCommandStateOf(msgmenu::AddToFolder, CommandContext());
   if (!m_hit || !state || !state->enabled) return false;
   QString folder = name;
-  if (folder.isEmpty() && (!AppServices().AskAblageName(this, folder) || folder.trimmed().isEmpty())) return false;
+  // The names the pane's worker last read: the window's thread asks no server.
+  if (folder.isEmpty() &&
+      (!AppServices().AskAblageName(this, folder, {}, nullptr, &m_folderNames) || folder.trimmed().isEmpty()))
+    return false;
   return SendToPane(WM_MELDUNG_ADDTOFOLDER, reinterpret_cast<LPARAM>(&folder));
 }
 

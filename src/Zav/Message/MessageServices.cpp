@@ -66,7 +66,7 @@ class CAppMessageServices : public IMessageServices {
     return theAppPtr() ? QString::fromStdU16String(theAppPtr()->GetKostenstelle().str()) : QString();
   }
   void OpenAblageTab(const QString& name) override {
-    if (theAppPtr()) theAppPtr()->OpenAblageTab(CString(name.toStdU16String()));
+    if (theAppPtr()) theAppPtr()->OpenKnownAblageTab(CString(name.toStdU16String()));
   }
   // A message goes to the desktop's mail program as a new mail the user finishes.
   bool CanSendMail() override { return DesktopMailerAvailable(); }

@@ -93,7 +93,8 @@ class IMessageServices {
   virtual std::optional<QString> SaveMailAttachmentUnlessBusy(const EMailData& mail, int attachmentIndex) {
     return SaveMailAttachment(mail, attachmentIndex);
   }
-  // Brings the folder's tab forward, opening it when it is not open.
+  // Brings the tab of a folder the server has just filed a hit in forward,
+  // opening it when it is not open (the server is not asked again).
   virtual void OpenAblageTab(const QString& name) { (void)name; }
   // The monitoring station's e-mail connection: whether there is one. With
   // ask it is set up first, asking for settings that name no usable way to

@@ -10,6 +10,9 @@
 
 #include <QMenu>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 PopupTracker g_tracker;
@@ -177,15 +180,24 @@ void CTabGroupDlg::RenameFolderTab(int key, const QString& from, const QString& 
   std::function<void()> deleteOther = replaces ? app.DeleteAblageJob(to) : std::function<void()>();
   std::function<void()> rename = app.RenameAblageJob(from, to);
   std::function<void()> change;
+  // Whether the folder of the new name is gone: a rename refused after it
+  // was deleted still takes its tab away.
+  auto otherDeleted = std::make_shared<std::atomic<bool>>(false);
   if (rename && (!replaces || deleteOther))
-    change = [deleteOther = std::move(deleteOther), rename = std::move(rename)] {
-      if (deleteOther) deleteOther();
+    change = [deleteOther = std::move(deleteOther), rename = std::move(rename), otherDeleted] {
+      if (deleteOther) {
+        deleteOther();
+        *otherDeleted = true;
+      }
       rename();
     };
-  const bool started = m_folderChanges.Start(std::move(change), [this, key, from, to](bool made, const QString& refusal) {
+  const bool started = m_folderChanges.Start(std::move(change), [this, key, from, to, otherDeleted](bool made,
+                                                                                                   const QString& refusal) {
     RefreshFolderNames(); // what the server now holds, whatever it answered
     if (!made) {
       ShowFolderRefusal(this, refusal); // the tab keeps its name
+      if (*otherDeleted && m_document)
+        if (CSearchTab* other = m_document->FindSearchTabByTitle(to, 5)) RemoveTab(50 + other->GetNumber());
       return;
     }
     if (!m_document) return;

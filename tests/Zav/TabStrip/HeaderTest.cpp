@@ -364,6 +364,7 @@ TEST(Header, ARenamedFolderTabTakesTheNameOnlyOnceTheServerHasRenamedTheFolder) 
       {"replacing", "Sport", S_OK, "Sport", {"replace"}},
       {"refused, told by the connection", "Archiv", S_FALSE, "Presse", {}},
       {"failed", "Archiv", E_FAIL, "Presse", {"error"}},
+      {"replacing, the rename failing after the other folder went", "Sport", E_FAIL, "Presse", {"replace", "error"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -397,8 +398,8 @@ TEST(Header, ARenamedFolderTabTakesTheNameOnlyOnceTheServerHasRenamedTheFolder) 
     ASSERT_TRUE(p.doc.FindSearchTab(5, 0));
     EXPECT_EQ(p.doc.FindSearchTab(5, 0)->GetTitle(), title);
     EXPECT_EQ(p.header().GetTabText(5, 0), c.answer == S_OK ? title : shown);
-    EXPECT_EQ(p.doc.FindSearchTab(5, 1) != nullptr, to != QStringLiteral("Sport") || c.answer != S_OK)
-        << "the replaced folder's tab goes with its folder";
+    EXPECT_EQ(p.doc.FindSearchTab(5, 1) != nullptr, to != QStringLiteral("Sport"))
+        << "the replaced folder's tab goes with its folder, also when the rename then fails";
     ASSERT_EQ(boxes.shown().size(), c.told.size());
     if (!c.told.empty() && std::string(c.told.back()) == "error") {
       EXPECT_NE(boxes.shown().back().type & MB_ICONERROR, 0u);

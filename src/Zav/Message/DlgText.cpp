@@ -125,9 +125,12 @@ void CDlgText::AddHitToAblage(const QString& folder) {
   const HWND self = zui::windowId(this);
   // The server files the hit: the user interface does not wait for it.
   MessageServices().RunWorker([self, search, hit, folder] {
-    const bool added = SUCCEEDED(search->AddTrefferToAblage(hit, CComBSTR(CString(folder.toStdU16String()))));
+    const HRESULT filed = search->AddTrefferToAblage(hit, CComBSTR(CString(folder.toStdU16String())));
+    // Only a hit the server filed opens the folder's tab; a refusal the connection told gets no second box.
+    const bool added = filed == S_OK || filed == kZavRefusedTold;
     zui::postAppMessage(self, WM_TEXT_FOLDERADDED, 0, 0,
-                        std::make_unique<zui::PayloadOf<FolderAdded>>(FolderAdded{folder, added, false}));
+                        std::make_unique<zui::PayloadOf<FolderAdded>>(
+                            FolderAdded{filed == kZavRefusedTold ? QString() : folder, added, false}));
   });
 }
 
@@ -432,7 +435,7 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
                       result->removal ? zui::loadString(kStringFolderRemoveFailed)
                                       : zui::loadString(kStringFolderAddFailed).arg(result->folder),
                       QString(), MB_OK | MB_ICONERROR);
-    else if (result && !result->removal)
+    else if (result && !result->removal && !result->folder.isEmpty())
       OpenFolderTabAfterAdd(result->folder);
     return 0;
   }

@@ -284,8 +284,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   std::vector<LONG> SelectedTL();
   // One r_AddTrefferToAblage of the (hit index, unique key) list into the
   // folder; told to the folder's open lists when the server took it. Throws
-  // pre_exception without a connection and what the error report raises.
-  void SendToAblage(const std::vector<std::pair<LONG, CString>>& hits, const CString& ablageName);
+  // pre_exception without a connection and what the error report raises;
+  // false when the server refused (the connection has told it).
+  bool SendToAblage(const std::vector<std::pair<LONG, CString>>& hits, const CString& ablageName);
   // Appends a copy of an entry (announced: NewTreffer with a count of 1).
   void AppendTreffer(const CTrefferEntry& entry, bool announce);
   // Takes the hit at index out (announced: RemoveTreffer).

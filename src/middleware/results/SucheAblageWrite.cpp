@@ -27,7 +27,7 @@ zav::wire::_CTrefferMutIndexListe* TrefferMutIndexToWire(const std::vector<std::
   return wire;
 }
 
-void CSucheCore::SendToAblage(const std::vector<std::pair<LONG, CString>>& hits, const CString& ablageName) {
+bool CSucheCore::SendToAblage(const std::vector<std::pair<LONG, CString>>& hits, const CString& ablageName) {
   const Binding binding = CurrentBinding();
   if (!binding.host) throw pre_exception();
   InitAblage();
@@ -40,19 +40,20 @@ void CSucheCore::SendToAblage(const std::vector<std::pair<LONG, CString>>& hits,
     return zav::trace::Traced_r_AddTrefferToAblage(target, client, session.sessionId, binding.rechercheId, wire,
                                                    ablageName.c_str(), u"", error);
   });
-  if (!connection.CheckError(rc, &status, 213, true, None, TRUE, 0, FALSE)) return;
+  // A refusal the connection has told: nothing was filed.
+  if (!connection.CheckError(rc, &status, 213, true, None, TRUE, 0, FALSE)) return false;
   binding.host->NotifyAblageTreffer(ablageName, static_cast<ULONG>(hits.size()));
+  return true;
 }
 
 HRESULT CSucheCore::AddTrefferToAblage(IZavTreffer* treffer, BSTR ablageName) {
   if (!treffer) return E_POINTER;
   try {
     const LONG index = FindTrefferIndex(treffer);
-    if (index < 0) return S_OK; // another list's hit: nothing is sent
+    if (index < 0) return S_FALSE; // another list's hit: nothing is sent
     if (!Connection()) return E_FAIL;
     IListTreffer* hit = ListTrefferOf(treffer);
-    SendToAblage({{index, hit ? hit->GetUniKey() : CString()}}, zavnet::View(ablageName));
-    return S_OK;
+    return SendToAblage({{index, hit ? hit->GetUniKey() : CString()}}, zavnet::View(ablageName)) ? S_OK : kZavRefusedTold;
   } catch (const std::exception&) {
     return E_FAIL;
   }
@@ -69,7 +70,7 @@ HRESULT CSucheCore::DoSaveAblageTrefferList(BSTR ablageName) {
       if (!connection) throw pre_exception();
       connection->BeginOperation(false);
       begun = true;
-      SendToAblage(hits, zavnet::View(ablageName));
+      if (!SendToAblage(hits, zavnet::View(ablageName))) result = kZavRefusedTold;
     }
   } catch (const std::exception&) {
     result = E_FAIL;

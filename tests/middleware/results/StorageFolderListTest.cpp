@@ -186,7 +186,7 @@ TEST_F(StorageFolderListTest, OtherListsAndBadArgumentsAreRefusedAndAnotherUsers
   EXPECT_EQ(list->RemoveSelectedTLFromAblage(), S_OK) << "nothing selected";
   // Writing: a missing hit, another list's hit, an empty selection.
   EXPECT_EQ(agency->AddTrefferToAblage(nullptr, CComBSTR(u"Ordner")), E_POINTER);
-  EXPECT_EQ(agency->AddTrefferToAblage(ofFolder, CComBSTR(u"Ordner")), S_OK);
+  EXPECT_EQ(agency->AddTrefferToAblage(ofFolder, CComBSTR(u"Ordner")), S_FALSE) << "nothing is sent, and the caller can tell";
   EXPECT_EQ(list->DoSaveAblageTrefferList(CComBSTR(u"Ordner")), S_OK);
   EXPECT_EQ(Calls("r_AddTrefferToAblage"), writes);
   EXPECT_EQ(Calls("r_DeleteTrefferFromAblage"), removals);
@@ -197,7 +197,7 @@ TEST_F(StorageFolderListTest, OtherListsAndBadArgumentsAreRefusedAndAnotherUsers
   CComPtr<CComObject<CSucheSink>> sink;
   ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
   AdviseBoth(list, sink);
-  EXPECT_EQ(agency->AddTrefferToAblage(ofAgency, CComBSTR(u"Fremd")), S_OK);
+  EXPECT_EQ(agency->AddTrefferToAblage(ofAgency, CComBSTR(u"Fremd")), kZavRefusedTold) << "nothing was filed: the caller opens no tab";
   EXPECT_TRUE(signIn.Saw(u"Die Ablage ist nicht bekannt."));
   const auto theirs = server.Server().UserData().Folder("fremd", "Fremd");
   ASSERT_TRUE(theirs);

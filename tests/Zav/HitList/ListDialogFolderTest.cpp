@@ -12,6 +12,7 @@
 #include "HitList/HitLoadProgress.h"
 #include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/TLHeader.h"
+#include "TabStrip/TabStripTypes.h"
 #include "Output/OutputOptions.h"
 #include "Output/OutputServices.h"
 #include "Output/PrintJob.h"
@@ -442,6 +443,58 @@ TEST_F(FolderWorkTest, HeldWorkLeavesTheWindowAnsweringWithItsFolderCommandsHeld
     EXPECT_EQ(FreshCount(c.folder), c.expectedAfter) << "the refused work changed nothing";
     for (UINT id : held) EXPECT_TRUE(enabled(id)) << id;
   }
+}
+
+// A save's folder tab opens once the server has filed the hits, the known
+// folder's way: nobody asks the server whether the folder is there, and a
+// refused save opens none. A drop onto a folder tab while the save is with the
+// server is told, and the hits are filed once.
+TEST_F(FolderWorkTest, ASavedFoldersTabOpensUnaskedAndADropMeanwhileIsToldAndFilesNothingTwice) {
+  struct TabOpening : CDefaultAppServices {
+    void OpenKnownAblageTab(const QString& name) override { opened << name; }
+    QStringList opened;
+  } services;
+  SetAppServices(&services);
+  const auto restore = qScopeGuard([] { SetAppServices(nullptr); });
+  settings.SetOption(kOptionOpenFolderTab, 1);
+  CComPtr<IZavSuche> folder = FilledFolder(u"Mappe");
+  auto pane = Pane(0, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_TRUE(list);
+  dialog.SetSelection(-1, false);
+  Select(*list, {9});
+  ASSERT_TRUE(pumpUntil([&] { return dialog.FolderNameCache().Names().has_value(); }));
+
+  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+  const std::int64_t held = server->ServerCalls("held:r_AddTrefferToAblage");
+  const std::int64_t filed = server->ServerCalls("r_AddTrefferToAblage");
+  server->SetFault("hold:r_AddTrefferToAblage");
+  dialog.AddSelectionToAblage(u"Mappe"_qs);
+  ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("held:r_AddTrefferToAblage") > held; }));
+  EXPECT_TRUE(services.opened.isEmpty()) << "the tab opened before the server filed";
+  {
+    zuitest::ScriptedMessageBoxes boxes;
+    boxes.answer(IDOK);
+    const QString target = u"Mappe"_qs;
+    // As the tab strip drops the dragged rows onto a folder's tab.
+    EXPECT_EQ(zui::sendAppMessage(&dialog, TAB_MSG_DROP, reinterpret_cast<WPARAM>(&target), 5), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u) << "a drop while the save is out is lost without a word";
+    EXPECT_EQ(boxes.shown()[0].text, zui::loadString(26201));
+  }
+  server->ClearFaults();
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.FolderWorkInFlight() && Count(folder) == 6; }));
+  pump(20);
+  EXPECT_EQ(server->ServerCalls("r_AddTrefferToAblage"), filed + 1) << "filed more than once";
+  EXPECT_EQ(services.opened, QStringList{u"Mappe"_qs});
+
+  // Refused: the connection tells why, and no tab opens (opening one would make an empty folder).
+  server->SetFault("status:r_AddTrefferToAblage:3:Ablage gesperrt");
+  dialog.SetSelection(-1, false);
+  Select(*list, {13});
+  dialog.AddSelectionToAblage(u"Mappe"_qs);
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.FolderWorkInFlight(); }));
+  EXPECT_EQ(services.opened.size(), 1);
 }
 
 // The list closed while the server holds its work: the answer finds no

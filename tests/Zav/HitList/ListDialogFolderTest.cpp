@@ -337,6 +337,59 @@ TEST_F(ListDialogFolderTest, AfterARefusedReadOfTheNamesTheRemoveCommandComesBac
   EXPECT_EQ(*names.Names(), (QStringList{u"Ordner"_qs, u"Zweite"_qs}));
 }
 
+// "New folder" while the names are not known: the name is asked once the
+// worker has read them, avoiding them; a read the server refuses is told and
+// asks for no name.
+TEST_F(ListDialogFolderTest, ANewFolderBeforeTheNamesAreKnownIsAskedOnceTheWorkerReadThem) {
+  struct NameDialogs : CDefaultAppServices {
+    bool AskAblageName(QWidget*, QString&, const QString&, const std::vector<QString>*,
+                       const QStringList* ownFolders) override {
+      asked.push_back(ownFolders ? std::optional<QStringList>(*ownFolders) : std::nullopt);
+      return false; // cancelled: nothing is saved
+    }
+    std::vector<std::optional<QStringList>> asked;
+  };
+  auto pane = Pane(0, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  CFolderNameCache& names = dialog.FolderNameCache();
+  ASSERT_TRUE(pumpUntil([&] { return !names.IsReading() && names.Names(); }, 10000));
+  dialog.SetSelection(-1, false);
+  Select(*dialog.ActiveList(), {2});
+  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "the read refused" : "the read answers");
+    NameDialogs app;
+    SetAppServices(&app);
+    const auto restore = qScopeGuard([] { SetAppServices(nullptr); });
+    zuitest::ScriptedMessageBoxes boxes;
+    // A folder made elsewhere (the connection asks the server again), the names not known again.
+    const char16_t* made = refused ? u"Neu 2" : u"Neu 1";
+    ASSERT_TRUE(FolderList(made));
+    names.Forget();
+    const std::int64_t held = server->ServerCalls("held:r_GetAblageNamen");
+    server->SetFault(refused ? "status:r_GetAblageNamen:1:Ablagen nicht lesbar" : "hold:r_GetAblageNamen");
+    if (refused) boxes.answer(IDOK);
+    EXPECT_TRUE(dialog.onCommand(tlcmd::NewFolder));
+    EXPECT_TRUE(app.asked.empty()) << "the name was asked before the names came";
+    if (!refused) {
+      ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("held:r_GetAblageNamen") > held; }));
+      EXPECT_TRUE(app.asked.empty()) << "the name was asked before the names came";
+      server->ClearFaults();
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !names.IsReading() && (!app.asked.empty() || !boxes.shown().empty()); }, 10000));
+    pump(20);
+    server->ClearFaults();
+    if (refused) {
+      EXPECT_TRUE(app.asked.empty()) << "a failed read is no empty list of folders";
+      EXPECT_EQ(boxes.shown().size(), 1u);
+    } else {
+      ASSERT_EQ(app.asked.size(), 1u);
+      ASSERT_TRUE(app.asked[0]);
+      EXPECT_TRUE(app.asked[0]->contains(QString::fromStdU16String(made)));
+    }
+  }
+}
+
 // A folder made while the menu's names are known shows from the next opening
 // on: each opening reads again, the window never waiting for it.
 TEST_F(ListDialogFolderTest, AFolderMadeElsewhereShowsFromTheNextOpening) {

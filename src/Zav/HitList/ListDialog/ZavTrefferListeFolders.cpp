@@ -270,6 +270,24 @@ void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder) {
   });
 }
 
+void CZavTrefferListeDlg::AskNewFolder(const QStringList& known) {
+  QString name;
+  if (AppServices().AskAblageName(this, name, {}, nullptr, &known) && !name.trimmed().isEmpty())
+    AddSelectionToAblage(name.trimmed());
+}
+
+void CZavTrefferListeDlg::NewFolderNamesAnswered() {
+  if (!m_newFolderWaits || FolderNameCache().IsReading()) return;
+  m_newFolderWaits = false;
+  if (const std::optional<QStringList>& known = FolderNameCache().Names()) {
+    if (!FolderCommandsHeld()) AskNewFolder(*known);
+    return;
+  }
+  // A failed read is no empty list: no name is asked, and the user hears why.
+  const QString& refusal = FolderNameCache().LastRefusal();
+  zui::messageBox(this, refusal.isEmpty() ? ServerFailureText(_com_error(E_FAIL)) : refusal, QString(), MB_OK | MB_ICONERROR);
+}
+
 bool CZavTrefferListeDlg::ConfirmRemoveFromAblage() {
   IHitListSettings& settings = HitListSettings();
   if (settings.GetOption(kOptionAskFolderRemoval) == 0) return true;
@@ -332,6 +350,7 @@ LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
     // A folder menu still open shows the names that have come in place of its placeholder.
     if (changed && m_folderMenu && m_folderMenu->isVisible()) FillFolderMenu(*m_folderMenu);
     if (m_router) m_router->updateActions(); // the commands that wait for the names
+    NewFolderNamesAnswered();
     return 1;
   }
   switch (message.message) {

@@ -154,25 +154,9 @@ bool CAppDialogs::PageSetup(LONG (&margins)[4], CString& header, CString& footer
 
 void CAppDialogs::FinishWaitDialog() { CYieldDlg::FinishCurrent(); }
 
-namespace {
-
-// The user's folders as the connection knows them; none without one.
-QStringList AblageNamesOf(IZavConnection* connection) {
-  QStringList names;
-  LONG count = 0;
-  if (!connection || FAILED(connection->get_m_NrOfAblageNamen(&count))) return names;
-  for (LONG i = 0; i < count; ++i) {
-    CComBSTR name;
-    if (SUCCEEDED(connection->get_m_AblageNamen(i, &name))) names << QString::fromStdU16String(std::u16string(name.view()));
-  }
-  return names;
-}
-
-} // namespace
-
-int CAppDialogs::AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note) {
-  CDlgAblageReceiver dialog(ToQString(proposedName), ToQString(sender), ToQString(note),
-                            AblageNamesOf(m_app.Connection()), m_parent);
+int CAppDialogs::AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note,
+                                   const QStringList& existing) {
+  CDlgAblageReceiver dialog(ToQString(proposedName), ToQString(sender), ToQString(note), existing, m_parent);
   dialog.exec(); // closed any other way: rejected
   return dialog.Choice();
 }
@@ -182,8 +166,7 @@ std::optional<CString> CAppDialogs::AskAblageName(const CString& proposedName, c
                                                   const QStringList* ownFolders) {
   QStringList existing;
   if (stationFolders) existing = QStringList(stationFolders->begin(), stationFolders->end());
-  else if (ownFolders) existing = *ownFolders; // known already: the window's thread asks no server
-  else existing = AblageNamesOf(m_app.Connection());
+  else if (ownFolders) existing = *ownFolders; // read on a worker: the window's thread asks no server
   CDlgAblageProperties dialog(ToQString(proposedName), existing, stationFolders != nullptr, parent ? parent : m_parent);
   if (!caption.isEmpty()) dialog.setWindowTitle(caption);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -29,7 +29,8 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
   int QuestionBoxCheck(const CString& text, bool& checked, UINT type) override;
   CProgressWnd* ProgressWindow() const { return m_progress.get(); }
   void ShowAbout(int mode) override;
-  int AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note) override;
+  int AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note,
+                        const QStringList& existing) override;
   std::optional<CString> AskAblageName(const CString& proposedName, const QString& caption = {},
                                        const std::vector<QString>* stationFolders = nullptr,
                                        QWidget* parent = nullptr, const QStringList* ownFolders = nullptr) override;

@@ -179,9 +179,12 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConn
     for (const QString& name : AppServices().AblageNames()) names << name;
     return names;
   };
-  s.askName = [parent](const QString& name, const QString& caption) -> std::optional<QString> {
+  // The names the dialog's worker read last: the dialog's thread asks no server for them.
+  const auto shown = [dialog] { return *dialog ? (*dialog)->ShownNames() : QStringList(); };
+  s.askName = [parent, shown](const QString& name, const QString& caption) -> std::optional<QString> {
     QString entered = name;
-    if (!AppServices().AskAblageName(parent, entered, caption)) return std::nullopt;
+    const QStringList known = shown();
+    if (!AppServices().AskAblageName(parent, entered, caption, nullptr, &known)) return std::nullopt;
     return entered;
   };
   CComPtr<IZavConnection> connection(given);
@@ -203,9 +206,10 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConn
     return true;
   };
   // The name asked here, the folder made on the server by the worker, its tab opened once it is.
-  s.create = [&doc, parent, dialog, server, run, confirm = s.confirmReplace, listed] {
+  s.create = [&doc, parent, dialog, server, run, confirm = s.confirmReplace, listed, shown] {
     QString name;
-    if (!*dialog || !AppServices().AskAblageName(parent, name) || name.isEmpty()) return false;
+    const QStringList known = shown();
+    if (!*dialog || !AppServices().AskAblageName(parent, name, {}, nullptr, &known) || name.isEmpty()) return false;
     const bool replaces = listed(name);
     if (replaces && !confirm(name)) return false;
     CComPtr<IZavConnection> on = server();
@@ -374,11 +378,22 @@ void CDlgAblageManager::FillFolderList(const QString& select) {
 
 void CDlgAblageManager::TakeFolderNames(const QStringList& names, const QString& refusal, const QString& select) {
   m_reading = false;
+  m_namesKnown = refusal.isEmpty();
   m_list->clear();
   m_list->addItems(names);
   if (!select.isEmpty()) Select(select);
   UpdateSelectionInfo();
+  const int command = std::exchange(m_afterRead, 0);
   if (!refusal.isEmpty()) zui::messageBox(this, refusal, {}, MB_OK | MB_ICONERROR);
+  else if (command == kNew) OnNew();
+  else if (command == kRename) OnRename();
+}
+
+bool CDlgAblageManager::NamesKnownFor(int command) {
+  if (m_namesKnown || !m_services.runWorker || !m_services.names || m_services.namesAtHand) return true;
+  m_afterRead = command;
+  FillFolderList();
+  return false;
 }
 
 void CDlgAblageManager::UpdateControls() {
@@ -475,7 +490,7 @@ void CDlgAblageManager::ChangeAnswered(bool succeeded) {
 }
 
 void CDlgAblageManager::OnNew() {
-  if (Waiting()) return;
+  if (Waiting() || !NamesKnownFor(kNew)) return;
   bool asked = false;
   if (m_services.create) Guarded([&] { asked = m_services.create(); });
   AfterChange(asked, {});
@@ -491,7 +506,7 @@ void CDlgAblageManager::OnOpen() {
 void CDlgAblageManager::OnRename() {
   if (Waiting()) return;
   const QString from = SelectedName();
-  if (from.isEmpty() || !m_services.askName || !m_services.rename) return;
+  if (from.isEmpty() || !m_services.askName || !m_services.rename || !NamesKnownFor(kRename)) return;
   const std::optional<QString> to = m_services.askName(from, zui::loadString(kStringRenameCaption));
   if (!to || to->isEmpty() || *to == from) return;
   bool renamed = false;

@@ -138,6 +138,10 @@ class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   // selection, or takes select, once they came.
   void FillFolderList(const QString& select = {});
   void TakeFolderNames(const QStringList& names, const QString& refusal, const QString& select);
+  // New and Rename ask a name against the folders the list shows: after a
+  // failed read those are not known, so they are read again first and the
+  // command goes on once they came (false until then).
+  bool NamesKnownFor(int command);
   // The commands follow the selection, and wait while an answer is awaited.
   void UpdateControls();
   void UpdateSelectionInfo();
@@ -154,5 +158,7 @@ class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   QStringList m_selected;
   bool m_waiting = false;
   bool m_reading = false;
+  bool m_namesKnown = false; // the list shows what the last read brought
+  int m_afterRead = 0;       // the command that waits for the names
   QString m_selectAfter;
 };

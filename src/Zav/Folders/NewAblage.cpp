@@ -63,7 +63,9 @@ bool StartNewAblage(CZavDoc& doc, QWidget* parent, const std::vector<QString>& k
   if (!run) run = [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"NewAblage"); };
   IAppServices& app = AppServices();
   QString name;
-  if (!app.AskAblageName(parent, name)) return false;
+  // The names the caller's worker read: the window's thread asks no server.
+  const QStringList known(knownNames.begin(), knownNames.end());
+  if (!app.AskAblageName(parent, name, {}, nullptr, &known)) return false;
   name = name.trimmed();
   if (name.isEmpty()) return false;
   const bool replaces = std::ranges::find(knownNames, name) != knownNames.end();

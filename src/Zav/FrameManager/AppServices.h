@@ -57,15 +57,19 @@ class IAppServices {
   // Whether a connection error of that session generation (posted by the
   // application) belongs to the session signed in now; one of an ended session ends nothing.
   virtual bool IsCurrentSession(WPARAM generation) { return (void)generation, true; }
-  // A new storage folder from the tab strip's menu; `knownNames` are the folders the menu listed.
+  // A new storage folder from the tab strip's menu; `knownNames` are the folders the strip's worker read.
   virtual void OnNewAblage(const std::vector<QString>& knownNames) = 0;
+  // Opens (or brings forward) the tab of a storage folder known to be there:
+  // the server has just filed into it, or a worker has read its name. The
+  // server is not asked.
+  virtual void OpenKnownAblageTab(const QString& name) { (void)name; }
   // Waits for the application's worker of that kind (at most 10 s); false on time-out.
   virtual bool WaitForWorker(int kind) = 0;
   // Asks for a storage folder's name (the storage properties dialog); false when cancelled.
   // caption: the dialog's title (a rename names itself); empty: a new folder.
   // stationFolders: a monitoring station's folder names the name must avoid
   // (null: the user's own storages). ownFolders: those storages' names as a
-  // worker last read them (null: the connection is asked).
+  // worker last read them (null: none known; the window's thread never asks the server).
   virtual bool AskAblageName(QWidget* parent, QString& name, const QString& caption = {},
                              const std::vector<QString>* stationFolders = nullptr,
                              const QStringList* ownFolders = nullptr) = 0;

@@ -468,6 +468,9 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
       if (zavApp)
         if (const CString* text = message.payloadAs<CString>()) zavApp->ProcessAblageReceived(*text);
       return 1;
+    case WM_ZAV_FOLDERNAMES:
+      if (zavApp) zavApp->OnReceivedFolderNames(message);
+      return 1;
     case WM_ZAV_NEWALARMTREFFER: {
       const CString* name = message.payloadAs<CString>();
       if (m_alarms)

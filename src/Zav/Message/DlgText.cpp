@@ -413,6 +413,8 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
   }
   if (bool changed = false; FolderNameCache().Take(message, &changed)) {
     if (changed) m_display->FolderNamesArrived(); // an open folder menu shows them
+    const CFolderNameCache& names = FolderNameCache();
+    if (!names.IsReading() && (names.Names() || names.LastReadFailed())) m_display->FolderNamesRead(names.Names(), names.LastRefusal());
     return 0;
   }
   if (message.message == WM_TEXT_SENT) {

@@ -20,6 +20,8 @@
 #include "Output/OutputRun.h"
 #include "Output/OutputTarget.h"
 #include "Output/PrintJob.h"
+#include "app/procedures/FolderChanges.h"
+#include "platform/com/ComError.h"
 #include "uikit/Color.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Resources.h"
@@ -846,14 +848,40 @@ bool CMeldungsAnzeigeDlg::onCommand(UINT id) {
 bool CMeldungsAnzeigeDlg::AddToAblage(const QString& name) {
   const std::optional<MessageCommandState> state = MessageCommandStateOf(msgmenu::AddToFolder, CommandContext());
   if (!m_hit || !state || !state->enabled) return false;
-  FolderAddRequest request{name, name.isEmpty()};
-  // The names the pane's worker last read: the window's thread asks no server.
-  if (request.newFolder) {
-    if (!AppServices().AskAblageName(this, request.folder, {}, nullptr, &m_folderNames)) return false;
-    request.folder = request.folder.trimmed();
-    if (request.folder.isEmpty()) return false;
+  if (name.isEmpty()) {
+    // The name dialog proposes a name no folder has, from the names the
+    // pane's worker read: the window's thread asks no server. None known
+    // yet, the dialog follows their answer.
+    if (m_loadMenuFacts) m_facts = m_loadMenuFacts();
+    if (m_facts.foldersPending) {
+      m_newFolderFor = m_hit;
+      return true;
+    }
+    return AskNewFolder(m_facts.folders);
   }
+  FolderAddRequest request{name, false};
   return SendToPane(WM_MELDUNG_ADDTOFOLDER, reinterpret_cast<LPARAM>(&request));
+}
+
+bool CMeldungsAnzeigeDlg::AskNewFolder(const QStringList& known) {
+  const std::optional<MessageCommandState> state = MessageCommandStateOf(msgmenu::AddToFolder, CommandContext());
+  if (!m_hit || !state || !state->enabled) return false;
+  FolderAddRequest request{QString(), true};
+  if (!AppServices().AskAblageName(this, request.folder, {}, nullptr, &known)) return false;
+  request.folder = request.folder.trimmed();
+  if (request.folder.isEmpty()) return false;
+  return SendToPane(WM_MELDUNG_ADDTOFOLDER, reinterpret_cast<LPARAM>(&request));
+}
+
+void CMeldungsAnzeigeDlg::FolderNamesRead(const std::optional<QStringList>& names, const QString& refusal) {
+  const std::shared_ptr<CShownMessage> asked = std::exchange(m_newFolderFor, {}).lock();
+  if (!asked) return;
+  if (!names) {
+    // A failed read is no empty list: no name is asked, and the user hears why.
+    zui::messageBox(this, refusal.isEmpty() ? FolderRefusalText(_com_error(E_FAIL)) : refusal, {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (asked == m_hit) AskNewFolder(*names); // another message shown meanwhile: the question went with the one before
 }
 
 bool CMeldungsAnzeigeDlg::RemoveFromAblage() {

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CHTMLStatic;
 class CMapiEmailViewerDlg;
@@ -161,8 +162,13 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   void SetMenuFacts(std::function<MessageMenuFacts()> load) { m_loadMenuFacts = std::move(load); }
   // The folders' names the menu facts wait for have come: an open folder menu is filled anew.
   void FolderNamesArrived();
-  // Adds the shown hit to the folder through the pane; an empty name asks for a new folder's.
+  // Adds the shown hit to the folder through the pane; an empty name asks for
+  // a new folder's, with the folders' names the pane's worker read (while
+  // none are known, the dialog waits for FolderNamesRead).
   bool AddToAblage(const QString& name);
+  // The pane's read of the folders' names has answered: the names, or none
+  // with the refusal's words (empty: none given).
+  void FolderNamesRead(const std::optional<QStringList>& names, const QString& refusal);
   // Takes the shown hit out of the folder shown, asking first while option 79 says so.
   bool RemoveFromAblage();
   // The folder entries the last menu offered (index = id - 33350).
@@ -271,6 +277,9 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   bool m_similarSearch = false;
   std::function<SearchTermSources()> m_loadSearchTerms;
   std::function<MessageMenuFacts()> m_loadMenuFacts;
+  // The message a new folder was asked for while the names were not known yet.
+  std::weak_ptr<CShownMessage> m_newFolderFor;
+  bool AskNewFolder(const QStringList& known);
   MessageMenuFacts m_facts;
   QStringList m_folderNames;
   QPointer<QMenu> m_openFolderMenu; // the context menu's folder popup while it is open

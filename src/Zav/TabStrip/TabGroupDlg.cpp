@@ -500,6 +500,7 @@ void CTabGroupDlg::paintEvent(QPaintEvent*) {
 LRESULT CTabGroupDlg::onAppMessage(zui::AppMessage& message) {
   if (bool changed = false; m_folderNames.Take(message, &changed)) {
     if (changed && m_folderMenu && m_folderMenu->isVisible()) FillFolderMenu(*m_folderMenu);
+    NewAblageNamesAnswered();
     if (m_folderNamesArrived) m_folderNamesArrived();
     return 1;
   }

@@ -194,6 +194,9 @@ class CTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMessage
   void OnGroupMenuCommand(UINT id);
   void OnNewTab(UINT id);
   void OnOpenAblage(UINT id);
+  // "New folder": asked with the folders' names the worker read (read first when none are known).
+  void OnNewAblage();
+  void NewAblageNamesAnswered();
   // A folder tab renamed: the server renames the folder (deleting one of the
   // new name first when replaces) on a worker; the tab takes the name once it has.
   void RenameFolderTab(int key, const QString& from, const QString& to, bool replaces);
@@ -235,7 +238,7 @@ class CTabGroupDlg : public QWidget, public ITabGroupDlg, public zui::AppMessage
   bool m_pollerWaiting = false;
   void FillFolderMenu(QMenu& folders);
   std::vector<QString> m_ablageNames;
-  std::vector<QString> m_knownAblageNames; // all the folders the menu read, listed or not
+  bool m_newAblageWaits = false; // "new folder" was chosen before the names were known
   CFolderNameCache m_folderNames;
   CFolderChanges m_folderChanges;
   std::function<void()> m_folderNamesArrived;

@@ -305,10 +305,8 @@ void CTabGroupDlg::FillFolderMenu(QMenu& folders) {
   // before the first answer a placeholder that does nothing, replaced when it comes.
   const std::optional<QStringList>& known = m_folderNames.Names();
   if (!m_folderNames.IsReading()) RefreshFolderNames();
-  m_knownAblageNames.clear();
-  if (known) m_knownAblageNames.assign(known->begin(), known->end());
   if (!known) folders.addAction(QString(QChar(0x2026)))->setEnabled(false);
-  for (const QString& name : m_knownAblageNames) {
+  for (const QString& name : known.value_or(QStringList())) {
     if (static_cast<int>(m_ablageNames.size()) >= kMaxListedFolders) break;
     QAction* action = folders.addAction(name);
     action->setData(static_cast<int>(ID_OPEN_ABLAGE_FIRST) + static_cast<int>(m_ablageNames.size()));
@@ -323,7 +321,32 @@ void CTabGroupDlg::OnCommand(UINT id) {
   if (id >= ID_TABGROUP_FIRST && id <= ID_TABGROUP_LAST) OnGroupMenuCommand(id);
   else if (id >= ID_NEWTAB_FIRST && id <= ID_NEWTAB_LAST) OnNewTab(id);
   else if (id >= ID_OPEN_ABLAGE_FIRST && id <= ID_OPEN_ABLAGE_LAST) OnOpenAblage(id);
-  else if (id == ID_NEW_ABLAGE) AppServices().OnNewAblage(m_knownAblageNames);
+  else if (id == ID_NEW_ABLAGE) OnNewAblage();
+}
+
+void CTabGroupDlg::OnNewAblage() {
+  // The name dialog proposes a name no folder has, from the names the worker
+  // read; none known yet, they are read first and the dialog follows the answer.
+  if (const std::optional<QStringList>& known = m_folderNames.Names()) {
+    AppServices().OnNewAblage(std::vector<QString>(known->begin(), known->end()));
+    return;
+  }
+  m_newAblageWaits = true;
+  if (!m_folderNames.IsReading()) RefreshFolderNames();
+  if (!m_folderNames.IsReading()) NewAblageNamesAnswered(); // no worker: told as a failed read
+}
+
+void CTabGroupDlg::NewAblageNamesAnswered() {
+  if (!m_newAblageWaits || m_folderNames.IsReading()) return;
+  m_newAblageWaits = false;
+  const std::optional<QStringList>& known = m_folderNames.Names();
+  if (!known) {
+    // A failed read is no empty list: nothing is asked, and the user hears why.
+    ShowFolderRefusal(this, m_folderNames.LastRefusal().isEmpty() ? FolderRefusalText(_com_error(E_FAIL))
+                                                                  : m_folderNames.LastRefusal());
+    return;
+  }
+  AppServices().OnNewAblage(std::vector<QString>(known->begin(), known->end()));
 }
 
 void CTabGroupDlg::OnGroupMenuCommand(UINT id) {

@@ -107,6 +107,7 @@ struct IZavConnection : IUnknown {
   virtual HRESULT get_m_NrOfAblageNamen(LONG* anzahl) = 0;
   virtual HRESULT get_m_AblageNamen(LONG index, BSTR* val) = 0;
   virtual HRESULT SendAblage(BSTR ablageName, BSTR receiverUserName, BSTR note, LONG sendInfoMail) = 0;
+  // S_FALSE: the server refused (the check has told why), no folder came.
   virtual HRESULT ApproveAblage(LONG approve, BSTR ablageName, BSTR newAblageName) = 0;
   virtual HRESULT PrepareTopBegriffe(BSTR userName, LONG* anzahl) = 0;
   virtual HRESULT get_m_NrOfTopBegriffe(TopBegriffeTyp tbTyp, LONG* anzahl) = 0;

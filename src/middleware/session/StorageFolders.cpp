@@ -166,16 +166,17 @@ HRESULT CZavConnection::ApproveAblage(LONG approve, BSTR ablageName, BSTR newAbl
   const CString name = View(ablageName), newName = View(newAblageName);
   return zav::com::Guard([&] {
     try {
-      if (ResearchCall(*this, 419,
+      if (!ResearchCall(*this, 419,
               [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
                 return zav::trace::Traced_r_ApproveAblage(target, client, m_SessionId, approve != 0 ? 1 : 0,
                                                           name.c_str(), newName.c_str(), status);
               }))
-        InvalidateAblageNamen();
+        return S_FALSE; // refused (told by the check): the folder did not come
+      InvalidateAblageNamen();
     } catch (const pre_exception&) {
       return E_FAIL;
     } catch (const rpc_exception&) {
-      // Reported by the check.
+      return S_FALSE; // reported by the check; no folder came either
     }
     return S_OK;
   });

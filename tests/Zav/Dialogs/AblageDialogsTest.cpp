@@ -129,7 +129,7 @@ TEST(AblageDialogs, TheApplicationAsksThroughTheRealDialogs) {
   answer([](QWidget* modal) {
     static_cast<CDlgAblageReceiver*>(modal)->RenameButton()->click();
   });
-  EXPECT_EQ(dialogs.AskAblageReceived(u"Wahl", u"kollege", u"Hinweis"), CDlgAblageReceiver::kAcceptRename);
+  EXPECT_EQ(dialogs.AskAblageReceived(u"Wahl", u"kollege", u"Hinweis", {}), CDlgAblageReceiver::kAcceptRename);
   answer([](QWidget* modal) {
     auto* dialog = static_cast<CDlgAblageProperties*>(modal);
     dialog->Edit()->setText(u"Wahl 2"_qs);

@@ -148,8 +148,10 @@ bool StubApp::WaitForWorker(int kind) {
   return true;
 }
 
-bool StubApp::AskAblageName(QWidget*, QString& name, const QString&, const std::vector<QString>*, const QStringList*) {
+bool StubApp::AskAblageName(QWidget*, QString& name, const QString&, const std::vector<QString>*,
+                            const QStringList* ownFolders) {
   calls << QStringLiteral("AskAblageName");
+  askedOwnFolders = ownFolders ? std::optional<QStringList>(*ownFolders) : std::nullopt;
   if (askedNameOk) name = askedName;
   return askedNameOk;
 }

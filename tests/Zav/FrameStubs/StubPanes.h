@@ -18,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -295,10 +296,15 @@ class StubApp : public CDefaultAppServices {
   // The session generation signed in now.
   WPARAM sessionGeneration = 0;
   bool IsCurrentSession(WPARAM generation) override { return generation == sessionGeneration; }
-  void OnNewAblage(const std::vector<QString>&) override { calls << QStringLiteral("OnNewAblage"); }
+  void OnNewAblage(const std::vector<QString>& knownNames) override {
+    calls << QStringLiteral("OnNewAblage");
+    newAblageNames = knownNames;
+  }
+  std::vector<QString> newAblageNames; // the names the last new folder was asked with
   bool WaitForWorker(int kind) override;
   bool AskAblageName(QWidget*, QString& name, const QString& caption = {},
                      const std::vector<QString>* stationFolders = nullptr, const QStringList* ownFolders = nullptr) override;
+  std::optional<QStringList> askedOwnFolders; // the folders the last name dialog was given to avoid
   void ReloadFonts() override { calls << QStringLiteral("ReloadFonts"); }
   void PostQuit() override { calls << QStringLiteral("PostQuit"); }
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;

@@ -12,6 +12,7 @@
 #include "HitList/HitLoadProgress.h"
 #include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/TLHeader.h"
+#include "TabStrip/TabStripTypes.h"
 #include "Output/OutputOptions.h"
 #include "Output/OutputServices.h"
 #include "Output/PrintJob.h"
@@ -150,7 +151,11 @@ TEST_F(ListDialogFolderTest, NeueAblageMakesItsFolderBeforeTheSelectionGoesIn) {
   list->SetSelected(0, false);
   Select(*list, {2, 6});
   ASSERT_TRUE(dialog.onCommand(tlcmd::NewFolder));
-  ASSERT_TRUE(pumpUntil([&] { return !dialog.FolderWorkInFlight(); }));
+  // The name is asked once the list's worker has read the names; the save follows.
+  ASSERT_TRUE(pumpUntil([&] {
+    const std::vector<std::u16string> names = folderNames();
+    return !dialog.FolderWorkInFlight() && std::find(names.begin(), names.end(), u"Frisch") != names.end();
+  }));
   const std::vector<std::u16string> made = folderNames();
   EXPECT_NE(std::find(made.begin(), made.end(), u"Frisch"), made.end()) << "the folder is made under the trimmed name";
   CComPtr<IZavSuche> folder = FolderList(u"Frisch");
@@ -160,7 +165,9 @@ TEST_F(ListDialogFolderTest, NeueAblageMakesItsFolderBeforeTheSelectionGoesIn) {
   // A name the server refuses (a writing-direction control): no folder, nothing filed, no box of the list's own.
   zuitest::ScriptedMessageBoxes boxes;
   naming.answer = u"\u202Egeheim"_qs;
+  ASSERT_TRUE(pumpUntil([&] { return dialog.FolderNameCache().Names() && !dialog.FolderNameCache().IsReading(); }));
   ASSERT_TRUE(dialog.onCommand(tlcmd::NewFolder));
+  ASSERT_TRUE(dialog.FolderWorkInFlight()) << "the names are known: the save starts at once";
   ASSERT_TRUE(pumpUntil([&] { return !dialog.FolderWorkInFlight(); }));
   pump(5);
   const std::vector<std::u16string> after = folderNames();
@@ -387,6 +394,59 @@ TEST_F(ListDialogFolderTest, AfterARefusedReadOfTheNamesTheRemoveCommandComesBac
   EXPECT_EQ(*names.Names(), (QStringList{u"Ordner"_qs, u"Zweite"_qs}));
 }
 
+// "New folder" while the names are not known: the name is asked once the
+// worker has read them, avoiding them; a read the server refuses is told and
+// asks for no name.
+TEST_F(ListDialogFolderTest, ANewFolderBeforeTheNamesAreKnownIsAskedOnceTheWorkerReadThem) {
+  struct NameDialogs : CDefaultAppServices {
+    bool AskAblageName(QWidget*, QString&, const QString&, const std::vector<QString>*,
+                       const QStringList* ownFolders) override {
+      asked.push_back(ownFolders ? std::optional<QStringList>(*ownFolders) : std::nullopt);
+      return false; // cancelled: nothing is saved
+    }
+    std::vector<std::optional<QStringList>> asked;
+  };
+  auto pane = Pane(0, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  CFolderNameCache& names = dialog.FolderNameCache();
+  ASSERT_TRUE(pumpUntil([&] { return !names.IsReading() && names.Names(); }, 10000));
+  dialog.SetSelection(-1, false);
+  Select(*dialog.ActiveList(), {2});
+  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "the read refused" : "the read answers");
+    NameDialogs app;
+    SetAppServices(&app);
+    const auto restore = qScopeGuard([] { SetAppServices(nullptr); });
+    zuitest::ScriptedMessageBoxes boxes;
+    // A folder made elsewhere (the connection asks the server again), the names not known again.
+    const char16_t* made = refused ? u"Neu 2" : u"Neu 1";
+    ASSERT_TRUE(FolderList(made));
+    names.Forget();
+    const std::int64_t held = server->ServerCalls("held:r_GetAblageNamen");
+    server->SetFault(refused ? "status:r_GetAblageNamen:1:Ablagen nicht lesbar" : "hold:r_GetAblageNamen");
+    if (refused) boxes.answer(IDOK);
+    EXPECT_TRUE(dialog.onCommand(tlcmd::NewFolder));
+    EXPECT_TRUE(app.asked.empty()) << "the name was asked before the names came";
+    if (!refused) {
+      ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("held:r_GetAblageNamen") > held; }));
+      EXPECT_TRUE(app.asked.empty()) << "the name was asked before the names came";
+      server->ClearFaults();
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !names.IsReading() && (!app.asked.empty() || !boxes.shown().empty()); }, 10000));
+    pump(20);
+    server->ClearFaults();
+    if (refused) {
+      EXPECT_TRUE(app.asked.empty()) << "a failed read is no empty list of folders";
+      EXPECT_EQ(boxes.shown().size(), 1u);
+    } else {
+      ASSERT_EQ(app.asked.size(), 1u);
+      ASSERT_TRUE(app.asked[0]);
+      EXPECT_TRUE(app.asked[0]->contains(QString::fromStdU16String(made)));
+    }
+  }
+}
+
 // A folder made while the menu's names are known shows from the next opening
 // on: each opening reads again, the window never waiting for it.
 TEST_F(ListDialogFolderTest, AFolderMadeElsewhereShowsFromTheNextOpening) {
@@ -493,6 +553,58 @@ TEST_F(FolderWorkTest, HeldWorkLeavesTheWindowAnsweringWithItsFolderCommandsHeld
     EXPECT_EQ(FreshCount(c.folder), c.expectedAfter) << "the refused work changed nothing";
     for (UINT id : held) EXPECT_TRUE(enabled(id)) << id;
   }
+}
+
+// A save's folder tab opens once the server has filed the hits, the known
+// folder's way: nobody asks the server whether the folder is there, and a
+// refused save opens none. A drop onto a folder tab while the save is with the
+// server is told, and the hits are filed once.
+TEST_F(FolderWorkTest, ASavedFoldersTabOpensUnaskedAndADropMeanwhileIsToldAndFilesNothingTwice) {
+  struct TabOpening : CDefaultAppServices {
+    void OpenKnownAblageTab(const QString& name) override { opened << name; }
+    QStringList opened;
+  } services;
+  SetAppServices(&services);
+  const auto restore = qScopeGuard([] { SetAppServices(nullptr); });
+  settings.SetOption(kOptionOpenFolderTab, 1);
+  CComPtr<IZavSuche> folder = FilledFolder(u"Mappe");
+  auto pane = Pane(0, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_TRUE(list);
+  dialog.SetSelection(-1, false);
+  Select(*list, {9});
+  ASSERT_TRUE(pumpUntil([&] { return dialog.FolderNameCache().Names().has_value(); }));
+
+  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+  const std::int64_t held = server->ServerCalls("held:r_AddTrefferToAblage");
+  const std::int64_t filed = server->ServerCalls("r_AddTrefferToAblage");
+  server->SetFault("hold:r_AddTrefferToAblage");
+  dialog.AddSelectionToAblage(u"Mappe"_qs);
+  ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("held:r_AddTrefferToAblage") > held; }));
+  EXPECT_TRUE(services.opened.isEmpty()) << "the tab opened before the server filed";
+  {
+    zuitest::ScriptedMessageBoxes boxes;
+    boxes.answer(IDOK);
+    const QString target = u"Mappe"_qs;
+    // As the tab strip drops the dragged rows onto a folder's tab.
+    EXPECT_EQ(zui::sendAppMessage(&dialog, TAB_MSG_DROP, reinterpret_cast<WPARAM>(&target), 5), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u) << "a drop while the save is out is lost without a word";
+    EXPECT_EQ(boxes.shown()[0].text, zui::loadString(26201));
+  }
+  server->ClearFaults();
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.FolderWorkInFlight() && Count(folder) == 6; }));
+  pump(20);
+  EXPECT_EQ(server->ServerCalls("r_AddTrefferToAblage"), filed + 1) << "filed more than once";
+  EXPECT_EQ(services.opened, QStringList{u"Mappe"_qs});
+
+  // Refused: the connection tells why, and no tab opens (opening one would make an empty folder).
+  server->SetFault("status:r_AddTrefferToAblage:3:Ablage gesperrt");
+  dialog.SetSelection(-1, false);
+  Select(*list, {13});
+  dialog.AddSelectionToAblage(u"Mappe"_qs);
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.FolderWorkInFlight(); }));
+  EXPECT_EQ(services.opened.size(), 1);
 }
 
 // The list closed while the server holds its work: the answer finds no

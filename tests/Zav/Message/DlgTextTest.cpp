@@ -4,6 +4,7 @@
 // written and printed; and the display's chain check asks the real hit on a
 // worker thread and answers on the user-interface thread.
 #include "LoopbackHits.h"
+#include "FrameManager/AppServices.h"
 #include "Message/DlgText.h"
 #include "Message/HitFiling.h"
 #include "Message/MessageServices.h"
@@ -31,6 +32,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -321,6 +323,73 @@ TEST_F(DlgTextTest, TheFoldersOfTheContextMenuAreReadOnAWorker) {
   services.RunQueued();
   pump(5);
   services.connection = nullptr;
+}
+
+// The name dialog of a new folder, noted with the folders it was given to avoid.
+class NameDialogs : public CDefaultAppServices {
+ public:
+  bool AskAblageName(QWidget*, QString&, const QString&, const std::vector<QString>*,
+                     const QStringList* ownFolders) override {
+    asked.push_back(ownFolders ? std::optional<QStringList>(*ownFolders) : std::nullopt);
+    return false; // cancelled: nothing is filed
+  }
+  std::vector<std::optional<QStringList>> asked;
+};
+
+// The message display's "new folder" while the pane's worker has not read the
+// folders' names: the name dialog follows the read and avoids the names it
+// brought; a read the server refuses is told and asks for no name.
+TEST_F(DlgTextTest, ANewFoldersNameIsAskedOnceThePanesWorkerHasReadTheNames) {
+  CComQIPtr<IZavConnection> connection(s_hits->Connection());
+  ASSERT_TRUE(connection);
+  std::vector<CComPtr<IZavRechercheAblage>> folders;
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "the read refused" : "the read answers");
+    NameDialogs app;
+    SetAppServices(&app);
+    services.deferred = true;
+    services.connection = connection.get();
+    zuitest::ScriptedMessageBoxes boxes;
+    {
+      CDlgText pane;
+      pane.SetTreffer(s_hits->Hits()[0].get(), true, 0, false, false);
+      services.RunQueued();
+      ASSERT_TRUE(zuitest::pumpUntil([&] { return pane.FolderNameCache().Names().has_value(); }));
+      // A folder made since (the connection must ask the server again), the
+      // names not known again, and the server refusing the next read.
+      const std::u16string made = refused ? u"Neumappe 2" : u"Neumappe 1";
+      CComPtr<IZavRechercheAblage> folder;
+      LONG hidden = 0;
+      CComBSTR note;
+      ASSERT_EQ(connection->CreateRechercheAblage(CComBSTR(made.c_str()), CComBSTR(u"4711"), &hidden, &note, &folder), S_OK);
+      folders.push_back(folder);
+      pane.FolderNameCache().Forget();
+      if (refused) {
+        s_hits->Fault("status:r_GetAblageNamen:1:Ablagen nicht lesbar");
+        boxes.answer(IDOK);
+      }
+      ASSERT_TRUE(pane.Display()->AddToAblage(QString()));
+      EXPECT_TRUE(app.asked.empty()) << "the name was asked before the names came";
+      ASSERT_TRUE(pane.FolderNameCache().IsReading());
+      services.RunQueued();
+      ASSERT_TRUE(zuitest::pumpUntil([&] { return !pane.FolderNameCache().IsReading(); }));
+      pump(5);
+      if (refused) {
+        EXPECT_TRUE(app.asked.empty()) << "a failed read is no empty list of folders";
+        EXPECT_EQ(boxes.shown().size(), 1u);
+      } else {
+        ASSERT_EQ(app.asked.size(), 1u);
+        ASSERT_TRUE(app.asked[0]);
+        EXPECT_TRUE(app.asked[0]->contains(QString::fromStdU16String(made)));
+        EXPECT_TRUE(boxes.shown().empty());
+      }
+    }
+    s_hits->Fault("");
+    services.RunQueued();
+    pump(5);
+    services.connection = nullptr;
+    SetAppServices(nullptr);
+  }
 }
 
 TEST_F(DlgTextTest, AnEmptyPaneShowsItsModesLogoAndIsNotOpened) {

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -42,20 +43,27 @@ namespace {
 class ServerFolderNames : public CDefaultAppServices {
  public:
   explicit ServerFolderNames(IZavConnection* connection) : m_connection(connection) {}
+  // As the application's: a failed read raises, it is never "no folders".
   std::vector<QString> AblageNames() override {
     std::vector<QString> names;
     LONG count = 0;
-    if (FAILED(m_connection->get_m_NrOfAblageNamen(&count))) return names;
+    zav::com::Check(m_connection->get_m_NrOfAblageNamen(&count));
     for (LONG i = 0; i < count; ++i) {
       CComBSTR name;
-      if (SUCCEEDED(m_connection->get_m_AblageNamen(i, &name))) names.push_back(QString::fromStdU16String(name.ToString().str()));
+      zav::com::Check(m_connection->get_m_AblageNamen(i, &name));
+      names.push_back(QString::fromStdU16String(name.ToString().str()));
     }
     return names;
   }
-  bool AskAblageName(QWidget*, QString& name, const QString&, const std::vector<QString>*, const QStringList*) override {
+  // Notes the folders each name dialog was given to avoid (none: null).
+  bool AskAblageName(QWidget*, QString& name, const QString&, const std::vector<QString>*,
+                     const QStringList* ownFolders) override {
+    askedWith.push_back(ownFolders ? std::optional<QStringList>(*ownFolders) : std::nullopt);
     name = answer;
-    return true;
+    return accept;
   }
+  std::vector<std::optional<QStringList>> askedWith;
+  bool accept = true;
   void OnNewAblage(const std::vector<QString>& knownNames) override {
     if (newAblage) newAblage(knownNames);
   }
@@ -148,6 +156,8 @@ TEST_F(FolderManagerServerTest, RenameAndDeleteRunOnAWorkerAndARefusalIsToldOnce
   app.answer = u"Akte 2026"_qs;
   dialog.Button(CDlgAblageManager::kRename)->click();
   EXPECT_EQ(session->ServerCalls("r_RenameAblage"), renames) << "the rename ran on the user-interface thread";
+  // The name dialog avoids the folders the worker read: this thread asked the server for none.
+  EXPECT_EQ(app.askedWith.back(), (QStringList{u"Akte"_qs, u"Wahl"_qs}));
   EXPECT_TRUE(dialog.Waiting());
   EXPECT_FALSE(dialog.isEnabled());
   dialog.reject();
@@ -324,6 +334,37 @@ TEST_F(FolderManagerServerTest, TheFolderIsSentToTheNamedUsersOnAWorker) {
   EXPECT_EQ(received, QStringList{u"Akte"_qs});
 }
 
+// A failed read of the names leaves the list empty, but that is no "no
+// folders": a new folder's name is asked only once a read on the worker has
+// brought them.
+TEST_F(FolderManagerServerTest, AfterAFailedReadANewFoldersNameWaitsForTheNamesReadAgain) {
+  ASSERT_TRUE(session->PutFolder("demo", "Akte", {}));
+  session->Fault("status:r_GetAblageNamen:1:Ablagen nicht lesbar");
+  CZavDoc doc;
+  QWidget parent;
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  CDlgAblageManager dialog(UserAblageServices(doc, &parent, session->Connection(), Runner()), &parent);
+  gate.set_value();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Waiting(); }));
+  ASSERT_EQ(boxes.shown().size(), 1u) << "the failed read is told";
+  EXPECT_TRUE(Shown(dialog).isEmpty());
+
+  session->Fault("");
+  Open();
+  app.accept = false; // the name dialog cancelled: nothing is made
+  const long long reads = session->ServerCalls("r_GetAblageNamen");
+  dialog.Button(CDlgAblageManager::kNew)->click();
+  EXPECT_TRUE(app.askedWith.empty()) << "the name was asked before the names came";
+  EXPECT_TRUE(dialog.Waiting());
+  EXPECT_EQ(session->ServerCalls("r_GetAblageNamen"), reads) << "read on the user-interface thread";
+  gate.set_value();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !app.askedWith.empty() && !dialog.Waiting(); }));
+  EXPECT_EQ(app.askedWith.front(), QStringList{u"Akte"_qs});
+  EXPECT_EQ(Shown(dialog), QStringList{u"Akte"_qs});
+  EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
 // The tab strip's "new folder" entry with the folders its menu has listed.
 QAction* NewFolderEntry(CTabGroupDlg& strip, QMenu& menu) {
   strip.BuildNewTabMenu(menu);
@@ -364,6 +405,7 @@ TEST_F(FolderManagerServerTest, TheTabStripsNewFolderIsMadeOnAWorkerAndOpensItsT
   const long long creations = session->ServerCalls("r_CreateAblage");
   choose(u"Wahl"_qs);
   EXPECT_EQ(session->ServerCalls("r_CreateAblage"), creations) << "the folder was made on the user-interface thread";
+  EXPECT_EQ(app.askedWith.back(), QStringList{u"Presse"_qs}) << "the name dialog avoids the names the menu's worker read";
   EXPECT_EQ(doc.FindSearchTabByTitle(u"Wahl"_qs, 5), nullptr);
   gate.set_value();
   ASSERT_TRUE(zuitest::pumpUntil([&] { return doc.FindSearchTabByTitle(u"Wahl"_qs, 5) != nullptr; }));

@@ -206,13 +206,20 @@ TEST(Header, DeleteQuestionCanBeSwitchedOffByItsCheckBox) {
   EXPECT_FALSE(p.services.settings.GetBool(kOptionAblageDelete));
 }
 
+// The name dialog avoids the folders the strip's worker read: the window's thread asks no server.
 TEST(Header, NewTabOfAFolderAsksForItsName) {
   Program p;
   p.Open(0);
+  p.services.app.ablageNames = {QStringLiteral("Presse")};
+  p.strip().RefreshFolderNames();
+  ASSERT_TRUE(zuitest::pumpUntil([&] {
+    return !p.strip().FolderNames().IsReading() && p.strip().FolderNames().Names() == QStringList{QStringLiteral("Presse")};
+  }));
   p.services.app.askedNameOk = true;
   p.services.app.askedName = QStringLiteral("Sport");
   zui::sendAppMessage(&p.header(), TAB_MSG_NEWTAB, static_cast<WPARAM>(-1), 5);
   pump();
+  EXPECT_EQ(p.services.app.askedOwnFolders, QStringList{QStringLiteral("Presse")});
   ASSERT_TRUE(p.doc.FindSearchTabByTitle(QStringLiteral("Sport"), 5));
   EXPECT_EQ(p.view.activated.back(), (std::pair{5, 0}));
   zui::sendAppMessage(&p.header(), TAB_MSG_NEWTAB, 0, 1);

@@ -283,6 +283,39 @@ TEST(TabGroup, NewTabMenuGreysFullGroupsAndListsTheStorageFolders) {
   s.strip->SetDocument(nullptr);
 }
 
+// "New folder" chosen while the menu still shows its placeholder: the name
+// is asked only once the worker has read the names (the dialog proposes a
+// name none of them has); a read that fails is told and asks nothing.
+TEST(TabGroup, NewFolderBeforeTheNamesAreKnownAsksOnceTheWorkerReadThem) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the read fails" : "the read answers");
+    zuitest::ScriptedMessageBoxes boxes;
+    Strip s(true, 800, 40);
+    CZavDoc doc;
+    stubs::StubApp& app = s.services.app;
+    app.ablageNames = {QStringLiteral("Presse")};
+    app.holdFolderWork = true;
+    if (fails) app.folderResult = E_FAIL;
+    s.strip->SetDocument(&doc); // the first read, still under way
+    ASSERT_EQ(app.heldFolderWork.size(), 1u);
+    s.strip->OnCommand(ID_NEW_ABLAGE);
+    EXPECT_FALSE(app.calls.contains(QStringLiteral("OnNewAblage"))) << "asked before the names came";
+    if (fails) boxes.answer(IDOK);
+    app.RunHeldFolderWork();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !s.strip->FolderNames().IsReading(); }));
+    pump();
+    EXPECT_EQ(app.calls.contains(QStringLiteral("OnNewAblage")), !fails);
+    if (fails) {
+      ASSERT_EQ(boxes.shown().size(), 1u);
+      EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Ablage gesperrt"));
+    } else {
+      EXPECT_TRUE(boxes.shown().empty());
+      EXPECT_EQ(app.newAblageNames, std::vector<QString>{QStringLiteral("Presse")});
+    }
+    s.strip->SetDocument(nullptr);
+  }
+}
+
 TEST(TabGroup, ContextMenuOffersNewTabAndRightClickOnTheNewWindowTabOpensTheNewTabMenu) {
   Strip s(true, 800, 40);
   s.Add(0, 0);

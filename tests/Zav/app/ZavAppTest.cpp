@@ -282,7 +282,9 @@ class WaitDialogsStandIn : public IAppDialogs {
   void SetProgressDetails(const CString&, int) override {}
   IOutputProgress* Progress() override { return progress; }
   void ShowAbout(int) override {}
-  int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
+  int AskAblageReceived(const CString&, const CString&, const CString&, const QStringList&) override {
+    return kAblageNotAsked;
+  }
   std::optional<CString> AskAblageName(const CString&, const QString&, const std::vector<QString>*, QWidget*,
                                        const QStringList*) override {
     return std::nullopt;

@@ -85,7 +85,19 @@ class DialogsStandIn : public IAppDialogs {
   void SetProgressDetails(const CString&, int) override {}
   IOutputProgress* Progress() override { return nullptr; }
   void ShowAbout(int) override {}
-  int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
+  // Notes each received folder's question with the folders it was given.
+  int AskAblageReceived(const CString& proposed, const CString&, const CString&, const QStringList& existing) override {
+    received.push_back({proposed.ToUtf8(), existing});
+    if (onReceived) onReceived();
+    return receivedChoice;
+  }
+  struct Received {
+    std::string proposed;
+    QStringList existing;
+  };
+  std::vector<Received> received;
+  int receivedChoice = kAblageNotAsked;
+  std::function<void()> onReceived;
   std::optional<CString> AskAblageName(const CString&, const QString& = {}, const std::vector<QString>* = nullptr,
                                        QWidget* = nullptr, const QStringList* = nullptr) override {
     return std::nullopt;
@@ -298,6 +310,74 @@ TEST_F(SignInStepsTest, ASignOutKeepsTheOpenStorageTabsWhenTheStartConfiguration
     EXPECT_EQ(stored, CString(kept)) << "last opened " << lastOpened;
     app.Logout(FALSE);
   }
+}
+
+// A folder another user sent: its question is asked only once a worker has
+// read the user's folders (a name among them cannot be taken as it stands);
+// an approved folder's tab opens without the names being read again, a
+// refused approval opens none, and a failed read is told and asks nothing.
+TEST_F(SignInStepsTest, AReceivedFolderIsAskedWithTheNamesAWorkerRead) {
+  zav::server::CUserDataStore& data = server.Server().UserData();
+  ASSERT_TRUE(data.CreateFolder("demo", "Mappe A"));
+  ASSERT_TRUE(data.CreateFolder("anna", "Wahl"));
+  const auto sent = data.Folder("anna", "Wahl");
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(data.SendFolder(sent->id, {"demo"}, "Notiz").outcome, zav::server::CUserDataStore::Sending::Sent);
+  SignIn();
+  frame.reply = [&](zui::AppMessage& m) -> LRESULT {
+    if (m.message == WM_ZAV_FOLDERNAMES) app.OnReceivedFolderNames(m);
+    return 0;
+  };
+  dialogs.receivedChoice = 0; // accepted under its own name
+  long long readsWhenAsked = -1;
+  dialogs.onReceived = [&] { readsWhenAsked = server.Core().Counters().Calls("r_GetAblageNamen"); };
+  zuitest::ScriptedMessageBoxes boxes;
+  struct Case {
+    const char* what;
+    const char16_t* notice;
+    bool readFails;
+    const char* tab;       // the tab opened, if any
+    const char16_t* told;  // the connection's box of a refused approval
+  } cases[] = {
+      {"approved", u"Wahl:anna:0:Wahl:Notiz", false, "Storage Wahl", nullptr},
+      {"the read fails", u"Wahl:anna:0:Wahl:Notiz", true, nullptr, nullptr},
+      {"the approval refused", u"Fremd:anna:0:Fremd:", false, nullptr, u"Die Ablage ist nicht bekannt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.received.clear();
+    frame.calls.clear();
+    if (c.readFails) {
+      server.Core().Faults().Set({zav::server::FaultKind::Status, "r_GetAblageNamen", ShowUser, "Ablagen nicht lesbar", 0});
+      boxes.answer(IDOK);
+    }
+    if (c.told) boxes.answer(IDOK);
+    const std::size_t shown = boxes.shown().size();
+    app.ProcessAblageReceived(c.notice);
+    EXPECT_TRUE(dialogs.received.empty()) << "asked before a worker read the names";
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialogs.received.empty() || boxes.shown().size() > shown; }, 10000));
+    zuitest::pump(20);
+    server.Core().Faults().Clear();
+    if (c.readFails) {
+      EXPECT_TRUE(dialogs.received.empty()) << "a failed read is no empty list of folders";
+      EXPECT_EQ(boxes.shown().size(), shown + 1);
+      continue;
+    }
+    ASSERT_EQ(dialogs.received.size(), 1u);
+    EXPECT_TRUE(dialogs.received[0].existing.contains(u"Mappe A"_qs));
+    EXPECT_EQ(server.Core().Counters().Calls("r_GetAblageNamen"), readsWhenAsked) << "the names were read again after the approval";
+    const bool opened = std::find_if(frame.calls.begin(), frame.calls.end(),
+                                     [](const std::string& call) { return call.rfind("Storage ", 0) == 0; }) != frame.calls.end();
+    EXPECT_EQ(opened, c.tab != nullptr);
+    if (c.tab) {
+      EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), c.tab), frame.calls.end());
+    }
+    if (c.told) {
+      ASSERT_EQ(boxes.shown().size(), shown + 1);
+      EXPECT_EQ(boxes.shown().back().text, QString::fromStdU16String(c.told));
+    }
+  }
+  EXPECT_FALSE(data.Folder("demo", "Fremd")) << "a refused approval makes no folder";
 }
 
 TEST_F(SignInStepsTest, ALostSessionIsRepairedInPlaceAfterOneQuestionAndTheTabsSearchAgain) {

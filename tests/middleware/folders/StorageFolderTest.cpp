@@ -157,7 +157,8 @@ TEST_F(StorageFolderTest, RefusedChangesAnswerAsTheirMembersDo) {
   server.Core().Faults().Clear();
   EXPECT_EQ(connection().DeleteAblage(CComBSTR(u"Unbekannt")), S_FALSE) << "the server knows no such folder";
   EXPECT_EQ(connection().SendAblage(CComBSTR(u"Mappe"), CComBSTR(u"niemand"), CComBSTR(u""), 0), S_OK);
-  EXPECT_EQ(connection().ApproveAblage(1, CComBSTR(u"Mappe"), CComBSTR(u"")), S_OK) << "not sent to the user";
+  // So does a refused approval: a caller taking S_OK for done would open a tab of a folder that never came.
+  EXPECT_EQ(connection().ApproveAblage(1, CComBSTR(u"Mappe"), CComBSTR(u"")), S_FALSE) << "not sent to the user";
   EXPECT_EQ(Names(connection()), (std::vector<CString>{u"Akte", u"Mappe"}));
 
   CComBSTR before(u"vorher");

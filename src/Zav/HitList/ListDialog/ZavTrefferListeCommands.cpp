@@ -336,11 +336,16 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
     return true;
   case NewFolder: {
     if (FolderCommandsHeld()) return true;
-    QString name;
-    // The names the list's worker last read (none yet: none to avoid); the window's thread asks no server.
-    const QStringList known = FolderNameCache().Names().value_or(QStringList());
-    if (AppServices().AskAblageName(this, name, {}, nullptr, &known) && !name.trimmed().isEmpty())
-      AddSelectionToAblage(name.trimmed(), true);
+    // The name dialog proposes a name no folder has, from the names the
+    // list's worker read: the window's thread asks no server. None known
+    // yet, they are read first and the dialog follows their answer.
+    if (const std::optional<QStringList>& known = FolderNameCache().Names()) {
+      AskNewFolder(*known);
+      return true;
+    }
+    m_newFolderWaits = true;
+    if (!FolderNameCache().IsReading()) FolderNameCache().Refresh(Connection());
+    NewFolderNamesAnswered(); // no worker: told as a failed read
     return true;
   }
   case RemoveFromFolder:

@@ -640,6 +640,11 @@ class CZavTrefferListeDlg : public QWidget,
   std::vector<TLToolbarItem> m_ToolbarItems;
   CComPtr<IZavConnection> m_connection;
   std::unique_ptr<CFolderNameCache> m_folderNames;
+  bool m_newFolderWaits = false; // "new folder" was given before the names were known
+  // Asks a new folder's name with the names the worker read, and saves the selection there.
+  void AskNewFolder(const QStringList& known);
+  // The names' read answered: a new folder that waited for it is asked now, or its failure told.
+  void NewFolderNamesAnswered();
   QPointer<QMenu> m_folderMenu; // the folder menu last filled: refilled while open when the names come
   CComPtr<IZavNevoConnection> m_nevoConnection;
   std::vector<QString> m_aAblageNames;

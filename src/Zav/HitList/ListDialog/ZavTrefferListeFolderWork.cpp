@@ -2,6 +2,7 @@
 // selection as plain copies, the worker puts it on the search and asks the
 // server, and the answer comes back as a message to the window's id. A list
 // closed meanwhile drops the answer; the server's part is done all the same.
+#include "FrameManager/AppServices.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "app/startup/ZavApp.h"
@@ -122,6 +123,6 @@ void CZavTrefferListeDlg::OnFolderDone(zui::AppMessage& message) {
     return;
   }
   if (!pending.openTab.isEmpty())
-    if (CZavApp* app = theAppPtr()) app->OpenKnownAblageTab(CString(pending.openTab.toStdU16String())); // the save made it
+    AppServices().OpenKnownAblageTab(pending.openTab); // the save made it: no server is asked
   if (pending.agreed) pending.agreed();
 }

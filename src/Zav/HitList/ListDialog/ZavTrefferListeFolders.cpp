@@ -9,6 +9,7 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/DlgListBase.h"
 #include "Send/SendFlowSettings.h"
+#include "TabStrip/TabStripTypes.h"
 #include "app/events/SuppressedAlarms.h"
 #include "app/procedures/NewFolder.h"
 #include "app/startup/ZavApp.h"
@@ -22,9 +23,7 @@
 
 namespace {
 
-constexpr UINT WM_TL_FOLDERDROP = 0xA25E;
 constexpr UINT WM_TL_FOLDERLIST = 0xA25F;
-constexpr UINT WM_TL_FOLDERTARGET = 0xA26C;
 constexpr UINT kStringAskFolderRemoval = 286;
 constexpr UINT kStringSameTarget = 287;
 constexpr UINT kStringFolderWorkOut = 26201; // "Die letzte Ablage-Aktion ist noch beim Server. ..."
@@ -262,7 +261,7 @@ void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder, bool newFo
     // Only a folder the worker has read opens: the window's thread asks no server.
     const std::optional<QStringList>& known = FolderNameCache().Names();
     if (!openTab.isEmpty() && known && known->contains(openTab))
-      if (CZavApp* app = theAppPtr()) app->OpenKnownAblageTab(CString(openTab.toStdU16String()));
+      AppServices().OpenKnownAblageTab(openTab);
     return;
   }
   // The tab opens once the server has the hits: a refused save opens none.
@@ -278,6 +277,24 @@ void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder, bool newFo
       zav::com::Check(on.DoSaveAblageTrefferList(CComBSTR(CString(folder.toStdU16String()))));
     }, {openTab, {}});
   });
+}
+
+void CZavTrefferListeDlg::AskNewFolder(const QStringList& known) {
+  QString name;
+  if (AppServices().AskAblageName(this, name, {}, nullptr, &known) && !name.trimmed().isEmpty())
+    AddSelectionToAblage(name.trimmed(), true);
+}
+
+void CZavTrefferListeDlg::NewFolderNamesAnswered() {
+  if (!m_newFolderWaits || FolderNameCache().IsReading()) return;
+  m_newFolderWaits = false;
+  if (const std::optional<QStringList>& known = FolderNameCache().Names()) {
+    if (!FolderCommandsHeld()) AskNewFolder(*known);
+    return;
+  }
+  // A failed read is no empty list: no name is asked, and the user hears why.
+  const QString& refusal = FolderNameCache().LastRefusal();
+  zui::messageBox(this, refusal.isEmpty() ? ServerFailureText(_com_error(E_FAIL)) : refusal, QString(), MB_OK | MB_ICONERROR);
 }
 
 bool CZavTrefferListeDlg::ConfirmRemoveFromAblage() {
@@ -342,6 +359,7 @@ LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
     // A folder menu still open shows the names that have come in place of its placeholder.
     if (changed && m_folderMenu && m_folderMenu->isVisible()) FillFolderMenu(*m_folderMenu);
     if (m_router) m_router->updateActions(); // the commands that wait for the names
+    NewFolderNamesAnswered();
     return 1;
   }
   switch (message.message) {
@@ -351,13 +369,15 @@ LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
     *entries = FillAblageMenu();
     return 1;
   }
-  case WM_TL_FOLDERTARGET:
+  // The tab strip asks whether the dragged rows may go into a folder, and drops them onto a folder's tab.
+  case TAB_MSG_QUERYDRAG:
     if (auto* answer = reinterpret_cast<BYTE*>(message.lParam)) *answer = GetRechercheType() == 2 ? 0 : 1;
     return 1;
-  case WM_TL_FOLDERDROP: {
+  case TAB_MSG_DROP: {
     const auto* folder = reinterpret_cast<const QString*>(message.wParam);
-    if (!folder) return 0;
-    if (GetRechercheType() == 5 && static_cast<int>(message.lParam) == 5 && *folder == m_strShownFolder) {
+    // Only a folder's tab takes rows: another tab's title names no folder.
+    if (!folder || static_cast<int>(message.lParam) != 5) return 0;
+    if (GetRechercheType() == 5 && *folder == m_strShownFolder) {
       zui::messageBox(this, kStringSameTarget, MB_OK | MB_ICONINFORMATION);
       return 0;
     }

@@ -40,8 +40,10 @@ void RegisterListToolbar() {
 void CZavTrefferListeDlg::SetConnection(IZavConnection* connection) {
   if (m_connection == connection) return;
   m_connection = connection;
-  // Another connection's folders: read for it before a menu needs them.
+  // Another connection's folders: read for it before a menu needs them (a
+  // new folder that waited for the old one's is not asked).
   FolderNameCache().Forget();
+  m_newFolderWaits = false;
   PrefetchFolderNames();
 }
 

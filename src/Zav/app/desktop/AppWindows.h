@@ -120,15 +120,18 @@ class IAppDialogs {
   virtual void ShowAbout(int mode) = 0;
   // A storage sent by another user: 0 accept, 1 accept under another name,
   // 2 reject; kAblageNotAsked when no dialog could ask (it stays offered).
+  // existing: the user's storages as a worker read them (a name among them
+  // can only come under another).
   static constexpr int kAblageNotAsked = -1;
-  virtual int AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note) = 0;
+  virtual int AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note,
+                                const QStringList& existing) = 0;
   // The storage properties dialog; the name entered, or nothing when cancelled.
   // caption: the dialog's title (a rename names itself); empty: a new folder.
   // stationFolders: the folder names of a monitoring station, which a new
   // station folder must avoid (null: the user's own storages); parent: the
   // window the dialog shows over (null: the program's); ownFolders: the
   // user's storages as a worker last read them, which a new name is checked
-  // against (null: the connection is asked).
+  // against (null: none known).
   virtual std::optional<CString> AskAblageName(const CString& proposedName, const QString& caption = {},
                                                const std::vector<QString>* stationFolders = nullptr,
                                                QWidget* parent = nullptr, const QStringList* ownFolders = nullptr) = 0;

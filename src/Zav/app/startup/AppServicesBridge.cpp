@@ -55,6 +55,8 @@ int CAppServices::QuestionBoxCheck(const QString& text, bool& checked, UINT styl
 }
 
 void CAppServices::OnNewAblage(const std::vector<QString>& knownNames) { m_app.OpenNewAblage(knownNames); }
+
+void CAppServices::OpenKnownAblageTab(const QString& name) { m_app.OpenKnownAblageTab(ToCString(name)); }
 void CAppServices::ResetSession(bool closing) { m_app.Logout(closing ? TRUE : FALSE); }
 bool CAppServices::IsCurrentSession(WPARAM generation) { return m_app.IsCurrentSession(generation); }
 void CAppServices::PostQuit() { QCoreApplication::quit(); }

@@ -19,6 +19,7 @@ class CAppServices : public CDefaultAppServices {
   int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) override;
   int QuestionBoxCheck(const QString& text, bool& checked, UINT style) override;
   void OnNewAblage(const std::vector<QString>& knownNames) override;
+  void OpenKnownAblageTab(const QString& name) override;
   QString GetRechercheTypeTitle(int type, bool withSuffix) override;
   void ResetSession(bool closing) override;
   bool IsCurrentSession(WPARAM generation) override;

@@ -13,6 +13,7 @@
 // last user, and ends.
 #include "app/helpers/AppLanguage.h"
 #include "app/procedures/AppThreads.h"
+#include "app/procedures/FolderNameCache.h"
 #include "app/desktop/AppWindows.h"
 #include "app/instance/CommandLine.h"
 #include "app/instance/DisplaySearchRequest.h"
@@ -37,6 +38,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -71,6 +73,8 @@ constexpr UINT WM_ZAV_SHOWDISPLAYREQUEST = 0xA1D2;
 // was asked in, lParam 0 when the pool could not be opened, the payload the
 // local file (a CString, empty when the server lacks the document).
 constexpr UINT WM_ZAV_RESOURCEREAD = 0xA454;
+// The storage folders' names a storage notice waits for (CFolderNameCache's message).
+constexpr UINT WM_ZAV_FOLDERNAMES = 0xA455;
 // A command posted as a message (the Windows WM_COMMAND number), wParam the id.
 constexpr UINT WM_ZAV_COMMAND = 0x0111;
 constexpr UINT ID_ZAV_LOGGEDIN = 33114;
@@ -213,7 +217,6 @@ class CZavApp : public QObject {
   CString GetEmailAddress();
   // The e-mail address dialog; forced: asked after a sign-in without an address.
   void AskEmailAddress(bool forced, bool keep);
-  BOOL ConfirmReplaceAblage(const CString& name);
   // Asks for a new storage folder's name; the main window makes it on a
   // worker and opens its tab once the server has it.
   void OpenNewAblage(const std::vector<QString>& knownNames);
@@ -269,8 +272,11 @@ class CZavApp : public QObject {
   // The repair the frame asks for on a suspend (a failure raises _com_error).
   void TriggerSuspendRepair();
   void OnFilePageSetup();
-  // A storage another user sent (the text the poller list carried).
+  // A storage another user sent (the text the poller list carried): asked
+  // once the folders' names have been read on a worker, one notice at a time.
   void ProcessAblageReceived(const CString& text);
+  // The frame's WM_ZAV_FOLDERNAMES: the names that read brought.
+  void OnReceivedFolderNames(zui::AppMessage& message);
 
   // ---- Windows of other subsystems (not owned; null while absent)
   void SetMainFrame(IMainFrame* frame) { m_mainFrame = frame; }
@@ -366,6 +372,15 @@ class CZavApp : public QObject {
  private:
   // Whether the server keeps a storage of exactly this name.
   bool ServerHasAblage(const CString& name);
+  // The storage notices (ZavAppAblageReceived.cpp).
+  CFolderNameCache& ReceivedFolderNames();
+  void ReadNamesForAblageReceived();
+  void AnswerAblageReceived();
+  void AskReceivedAblage(const CString& text, QStringList names);
+  // A name among names: asks whether to replace that folder (and deletes
+  // it); FALSE when the user says No.
+  BOOL ConfirmReplaceAblage(const CString& name, QStringList& names);
+  void ForgetAblageReceived();
   friend class CInstanceRequests;
   void ReadLastUser(CString& user, LONG& mode, LONG* customerNumber);
   CString ReadRememberedPassword();
@@ -494,6 +509,13 @@ class CZavApp : public QObject {
   CComPtr<IZavRechercheVDPEX> m_rechercheVDPEX;
   std::vector<std::array<CString, 3>> m_tempFiles;
   std::atomic<LONG> m_alarmRechId{-1}; // the alarm manager's search, -1 without one
+
+  // The storage notices not answered yet (the first one is being asked), and
+  // the names their dialogs check against.
+  std::deque<CString> m_ablageReceived;
+  std::unique_ptr<CFolderNameCache> m_receivedNames;
+  HWND m_receivedNamesFrame = 0; // the window their answers go to
+  unsigned m_ablageReceivedEpoch = 0; // counts the sign-ins and sign-outs that dropped them
 
   CPollerMessageList m_pollerMessages;
   CConnectionBoxes m_connectionBoxes{

@@ -87,6 +87,7 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
   if (!m_connection) zav::com::Check(E_POINTER);
   // Whatever the session before left (a box still open, a request queued) is not this one's.
   NewSessionGeneration();
+  ForgetAblageReceived();
   m_taskbarOverlay.SetCount(0);
   LoadHiddenProducts();
   m_lastInboxEvent = 100001;
@@ -173,6 +174,7 @@ void CZavApp::Logout(BOOL exiting) {
   m_signInSettings.reset();
   if (m_mainFrame && !m_mainFrame->CloseMonitoringFrame()) return; // the monitoring station refused
   NewSessionGeneration();
+  ForgetAblageReceived();
   if (LanguageChangeable()) {
     const WORD machine = GetLanguage();
     SetThreadLocale(m_languageMap, machine);

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr UINT IDS_NO_COST_CENTRE = 555;
-constexpr UINT IDS_REPLACE_ABLAGE = 582;
 constexpr UINT IDS_RESOURCE_NOT_FOUND = 269;
 constexpr UINT IDS_RESOURCE_NOT_OPENED = 270;
 constexpr UINT IDS_READY = 748;
@@ -165,16 +164,6 @@ bool CZavApp::ServerHasAblage(const CString& name) {
   return false;
 }
 
-BOOL CZavApp::ConfirmReplaceAblage(const CString& name) {
-  if (!ServerHasAblage(name)) return TRUE;
-  const QString question =
-      zui::loadString(IDS_REPLACE_ABLAGE).replace(QStringLiteral("%s"), QString::fromStdU16String(name.str()));
-  if (zui::messageBox(nullptr, question, {}, MB_YESNO) == IDNO) return FALSE;
-  if (m_mainFrame) m_mainFrame->CloseAblageTab(name);
-  m_connection->DeleteAblage(CComBSTR(name));
-  return TRUE;
-}
-
 void CZavApp::OpenAblageTab(const CString& name) {
   if (m_mainFrame && ServerHasAblage(name)) m_mainFrame->OpenAblageTab(name);
 }
@@ -229,41 +218,6 @@ void CZavApp::OnAppAbout() {
 
 void CZavApp::OnCustomerService() {
   if (m_dialogs) m_dialogs->ShowAbout(1);
-}
-
-std::vector<CString> SplitAblageReceived(const CString& text) {
-  std::vector<CString> fields;
-  int pos = 0;
-  for (CString field = text.Tokenize(u":", pos); pos >= 0; field = text.Tokenize(u":", pos)) fields.push_back(field);
-  fields.resize(std::max<std::size_t>(fields.size(), 5));
-  return fields;
-}
-
-void CZavApp::ProcessAblageReceived(const CString& text) {
-  if (!m_connection || !m_dialogs) return;
-  const std::vector<CString> fields = SplitAblageReceived(text);
-  const CString& serverName = fields[0];
-  for (int round = 0; round < 5; ++round) {
-    m_errorLevel = None;
-    const int choice = m_dialogs->AskAblageReceived(fields[3], fields[1], fields[4]);
-    if (choice == IAppDialogs::kAblageNotAsked) return;
-    if (choice == 0) {
-      m_connection->ApproveAblage(1, CComBSTR(serverName), CComBSTR(fields[3]));
-      if (m_errorLevel < Ask) OpenAblageTab(fields[3]);
-    } else if (choice == 1) {
-      std::optional<CString> name;
-      for (;;) {
-        name = m_dialogs->AskAblageName(fields[3]);
-        if (!name || ConfirmReplaceAblage(*name)) break; // a No asks for another name
-      }
-      if (!name) return;
-      m_connection->ApproveAblage(1, CComBSTR(serverName), CComBSTR(*name));
-      OpenAblageTab(*name);
-    } else {
-      m_connection->ApproveAblage(0, CComBSTR(serverName), CComBSTR(serverName));
-    }
-    if (m_errorLevel < Ask) return; // otherwise the user is asked again
-  }
 }
 
 void CZavApp::OnFilePageSetup() {

@@ -14,6 +14,7 @@
 #include "Send/RegionalRecipients.h"
 #include "MonitoringStation/StationJobs.h"
 #include "Panes/ZavDialogBase.h"
+#include "Send/EditorialHandOver.h"
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
 #include "Send/SendFlowSettings.h"
@@ -422,29 +423,17 @@ void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
                                 [connection, main, suche, hits = std::move(hits), taken, options, zorb]() mutable {
                                   NevoSendOutcome outcome;
                                   // Messages for the editorial system go through its export
-                                  // service here on the runner; after a refusal the others are
-                                  // not offered again, and the refusals are shown by the window.
-                                  bool refused = false;
-                                  options.handOverToZorb = [&](IZavTreffer* hit) {
-                                    if (refused || !main) return false;
-                                    CZorbExport exporter(zorb);
-                                    exporter.m_mode = CZorbExport::ModeFor(*taken, zorb.kiv);
-                                    QString error;
-                                    const bool handedOver = exporter.ExportViaService(main, {hit}, taken.get(), &error);
-                                    if (!exporter.m_ambiguousResponsible.isEmpty())
-                                      outcome.errors << exporter.m_ambiguousResponsible;
-                                    if (!handedOver) {
-                                      refused = true;
-                                      if (!error.isEmpty()) outcome.errors << error;
-                                    }
-                                    return handedOver;
-                                  };
+                                  // service here on the runner, as every sender hands them over;
+                                  // the refusals are shown by the window.
+                                  auto problems = std::make_shared<QStringList>();
+                                  options.handOverToZorb = EditorialHandOver(main, zorb, taken, problems);
                                   CPollerLockScope lock(connection);
                                   CSendFlow flow(suche, hits, *taken, std::move(options));
                                   flow.Prepare();
                                   const SendFlowResult result = flow.Send();
                                   outcome.hits = static_cast<int>(hits.size());
                                   outcome.taskWarning = result.taskWarningShown;
+                                  outcome.errors = *problems;
                                   return outcome;
                                 });
   });

@@ -70,7 +70,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     for (const CComPtr<IZavTreffer>& hit : dialog.CollectedTreffer()) selection.taskSelected |= IsTaskHit(hit);
     // Any selected hit can go to the editorial program: tasks and pictures as files, others through the service.
     selection.canOpenInZorb = selection.count > 0 && m_session.Main() != nullptr;
-    if (const Page* page = ShownPage()) selection.completeList = page->kind == 3;
+    selection.completeList = m_view && m_view->ShowsCompleted();
     return selection;
   };
   bar.showStatus = [this](const QString& text) {
@@ -302,7 +302,7 @@ void CFrameWndNevo::OnSendDirectory(zui::AppMessage& message) {
   env.kiv = m_host.kiv && m_host.kiv();
   env.users = result->value.users;
   env.standardNotes = result->value.standardNotes;
-  env.regions = IniRegionalRecipients();
+  env.regions = RegionalRecipientsFrom(m_view ? m_view->RegionMap() : std::map<QString, int>{});
   // A station is named by its description or its short name.
   env.findStation = [users = env.users](const QString& entry) {
     for (const RecipientRecord& user : users)
@@ -361,7 +361,7 @@ void CFrameWndNevo::OnSendOptionsSource(zui::AppMessage& message) {
   env.users = std::move(result->value.users);
   env.ownStation = result->value.ownStation;
   env.zorbFolders = std::move(result->value.zorbFolders);
-  env.regions = IniRegionalRecipients();
+  env.regions = RegionalRecipientsFrom(m_view ? m_view->RegionMap() : std::map<QString, int>{});
   env.editorsNeeded = static_cast<int>(CRegistry::GetPrivateProfileLong(u"USERTYPE", u"RECIPIENTEDITORSNEEDED", 3));
   env.kiv = m_host.kiv && m_host.kiv();
   env.storeLastType = [this](int type) {
@@ -379,7 +379,7 @@ void CFrameWndNevo::OnSendOptionsSource(zui::AppMessage& message) {
   if (confirmed && choice->done) choice->done(receiver, type);
 }
 
-void CFrameWndNevo::SendFromActivePane(CSendData& record) { SendFromPane(record, ActiveListPane()); }
+void CFrameWndNevo::SendFromActivePane(CSendData& record) { SendFromPane(record, m_view ? m_view->SendingPane() : nullptr); }
 
 void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
   auto* list = dynamic_cast<CDlgList*>(pane);

@@ -120,18 +120,8 @@ void CFrameWndNevo::CreateBars() {
   m_router->action(37373)->setVisible(kiv);
   m_router->action(33100)->setVisible(!kiv);
 
-  // The button bar's dock, 150 pixels high; its buttons come with the sending.
-  m_dock = new QDockWidget(this);
-  m_dock->setObjectName(QStringLiteral("nevoButtonDock"));
-  m_dock->setTitleBarWidget(new QWidget(m_dock));
-  m_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  m_bar = new CNevoDlgBar(m_dock, MakeBarHost());
-  m_dock->setWidget(m_bar);
-  addDockWidget(Qt::LeftDockWidgetArea, m_dock);
-  m_bar->CreateButtons();
-
   // The folder pages; the header with the folder tabs moves into the page on view.
-  // The view's frame sets make their panes through the window, which knows the station.
+  // The view makes each folder's panes; what they need of the window comes with the station.
   m_tabs = new CNevoTabGroupDlg(nullptr);
   m_tabs->SetOptionReader([this](int id) { return NevoOption(id); });
   m_view = new CNevoView(m_tabs, kiv, nullptr, this);
@@ -155,9 +145,20 @@ void CFrameWndNevo::CreateBars() {
     return ExportHitToZorb(hit, kind, std::move(added));
   };
   m_view->SetStation(std::move(station));
-  // The regional recipients the send dialogs offer, read once for the window.
+  // The regional recipients the send dialogs offer and the send buttons
+  // picture, read once for the window before the bar makes its buttons.
   m_view->LoadRegionMap();
   setCentralWidget(m_view);
+
+  // The button bar's dock, 150 pixels high; its buttons come with the sending.
+  m_dock = new QDockWidget(this);
+  m_dock->setObjectName(QStringLiteral("nevoButtonDock"));
+  m_dock->setTitleBarWidget(new QWidget(m_dock));
+  m_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  m_bar = new CNevoDlgBar(m_dock, MakeBarHost());
+  m_dock->setWidget(m_bar);
+  addDockWidget(Qt::LeftDockWidgetArea, m_dock);
+  m_bar->CreateButtons();
 
   QString title = Branded(kiv ? IDS_TITLE_KIV : IDS_TITLE);
   if (!m_description.isEmpty()) title += QStringLiteral(" - ") + m_description;

@@ -45,7 +45,6 @@ class CDlgText;
 class CDlgNevoFilter;
 struct AblageManagerServices;
 class CDlgAblageManager;
-class CNevoView;
 class CNevoFrameSet;
 class CUserSettingsStore;
 class INevoButtonSettings;

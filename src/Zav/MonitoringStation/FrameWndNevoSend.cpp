@@ -150,6 +150,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     return online;
   };
   bar.option = [this](int id) { return NevoOption(id); };
+  bar.regionPicture = [this](const QString& address) { return m_view ? m_view->RegionBitmapOf(address) : 0; };
   bar.uniqueButtons = CRegistry::GetPrivateProfileLong(u"NEVO", u"UNIQUE_BUTTONS", 1) == 1;
   bar.fontSize = [this] {
     const DWORD size = m_host.getOption ? m_host.getOption(kOptButtonFontSize) : 0;

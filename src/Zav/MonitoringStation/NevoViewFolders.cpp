@@ -160,7 +160,7 @@ void CNevoView::DropPagesOf(const std::vector<NevoFolder>& folders) {
 std::vector<CNevoView::Page>::iterator CNevoView::DropPage(std::vector<Page>::iterator page) {
   for (NevoListPane& pane : page->panes) pane.pane->SetSuche(nullptr, nullptr, 0, nullptr, QString());
   // The frame set gives its panes back; the shared header stays the view's.
-  if (this) DropFolder(page->folder);
+  DropFolder(page->folder);
   return m_pageList.erase(page);
 }
 

@@ -279,7 +279,7 @@ bool CNevoView::SaveFocusPane(QWidget* window) {
   }
   for (const NevoListPane& pane : page->panes)
     if (holds(pane.widget)) {
-      m_focusPane = pane.widget;
+      m_focusPane = m_lastActiveList = pane.widget;
       // The list the text steps through follows the focus among the page's lists.
       if (page->frames) page->frames->Set(kListFrame, pane.widget);
       return true;

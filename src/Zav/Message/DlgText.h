@@ -118,6 +118,7 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // The station's "back to the inbox" of the shown message, offered while the
   // list beside it shows the completed folder and holds the message.
   bool RestoreToInbox();
+  bool CanRestoreToInbox() { return RestoringList() != nullptr; }
   // The send dialog's question (tests answer it; the dialog otherwise).
   std::function<bool(CSendData& record, bool extended, int displayMode)> runSendDialog;
   // Hands the shown hit to the editorial system in an export kind (0 a copy,

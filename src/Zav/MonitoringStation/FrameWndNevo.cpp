@@ -57,14 +57,16 @@ CFrameWndNevo::CFrameWndNevo(CNevoSession& session, NevoFrameHost host, const Ne
     for (const QString& source : QString::fromStdU16String(sources.str()).split(QLatin1Char('|')))
       if (!source.trimmed().isEmpty()) m_oldUpdateSources.append(source.trimmed());
   }
-  m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
 }
 
-// The focus leaves the panes while they go: the window no longer follows it.
 CFrameWndNevo::~CFrameWndNevo() {
-  disconnect(m_focusWatch);
-  // The panes go before the pages that hold their lookup trees.
+  // The panes go before the window's parts they call back into.
   if (m_view) m_view->OnFrameDestroy();
+}
+
+const std::vector<NevoFolder>& CFrameWndNevo::StationFolders() const {
+  static const std::vector<NevoFolder> none;
+  return m_view ? m_view->FolderList() : none;
 }
 
 QString CFrameWndNevo::Branded(UINT id) const { return zui::loadString(id); }
@@ -118,6 +120,36 @@ void CFrameWndNevo::CreateBars() {
   m_router->action(37373)->setVisible(kiv);
   m_router->action(33100)->setVisible(!kiv);
 
+  // The folder pages; the header with the folder tabs moves into the page on view.
+  // The view makes each folder's panes; what they need of the window comes with the station.
+  m_tabs = new CNevoTabGroupDlg(nullptr);
+  m_tabs->SetOptionReader([this](int id) { return NevoOption(id); });
+  m_view = new CNevoView(m_tabs, kiv, nullptr, this);
+  m_view->SetLayoutMode(m_host.getOption && m_host.getOption(kOptLayoutMode) == 1 ? 1 : 0);
+  NevoViewStation station;
+  station.session = &m_session;
+  station.tabs = m_tabs;
+  station.makeList = m_host.makeList;
+  station.nevoOption = [this](int id) { return NevoOption(id); };
+  station.putOption = m_host.putOption;
+  station.answerWindow = zui::windowId(this);
+  station.generation = [this] { return m_generation; };
+  station.createFolder = m_host.createFolder;
+  station.openSendDialog = [this](CSendData& record, QWidget* pane) { OpenSendDialog(record, pane); };
+  station.exportSelection = [this] { ExportSelectionToZorb(); };
+  station.exportEnabled = [this] {
+    const CNevoButtonDrop* zorb = m_bar ? m_bar->FindButton(CNevoDlgBar::ID_ZORB) : nullptr;
+    return zorb && zorb->isEnabled();
+  };
+  station.exportHit = [this](IZavTreffer* hit, int kind, std::function<void(const QString&)> added) {
+    return ExportHitToZorb(hit, kind, std::move(added));
+  };
+  m_view->SetStation(std::move(station));
+  // The regional recipients the send dialogs offer and the send buttons
+  // picture, read once for the window before the bar makes its buttons.
+  m_view->LoadRegionMap();
+  setCentralWidget(m_view);
+
   // The button bar's dock, 150 pixels high; its buttons come with the sending.
   m_dock = new QDockWidget(this);
   m_dock->setObjectName(QStringLiteral("nevoButtonDock"));
@@ -128,29 +160,14 @@ void CFrameWndNevo::CreateBars() {
   addDockWidget(Qt::LeftDockWidgetArea, m_dock);
   m_bar->CreateButtons();
 
-  // The folder pages; the header with the folder tabs moves into the page on view.
-  // The view's frame sets make their panes through the window, which knows the station.
-  m_tabs = new CNevoTabGroupDlg(nullptr);
-  m_tabs->SetOptionReader([this](int id) { return NevoOption(id); });
-  m_view = new CNevoView(m_tabs, kiv, [this](int folder, int frameId) { return MakePagePane(folder, frameId); }, this);
-  m_view->SetLayoutMode(m_host.getOption && m_host.getOption(kOptLayoutMode) == 1 ? 1 : 0);
-  setCentralWidget(m_view);
-
   QString title = Branded(kiv ? IDS_TITLE_KIV : IDS_TITLE);
   if (!m_description.isEmpty()) title += QStringLiteral(" - ") + m_description;
   setWindowTitle(title);
   UpdateStatusPanes();
   ReloadFolders();
-  connect(m_tabs, &CNevoTabGroupDlg::currentChanged, this, [this](int tab) {
-    if (m_rebuildingTabs) return;
-    ShowTabPage(tab);
-    AppServices().TimestampLog(QStringLiteral("Monitoring tab shown: %1").arg(m_tabs->tabText(tab)));
-  });
-  connect(m_tabs, &CNevoTabGroupDlg::newFolderRequested, this, [this] { CreateFolder(); });
-  connect(m_tabs, &CNevoTabGroupDlg::renameRequested, this, [this](int tab, const QString& name) { RenameTab(tab, name); });
-  ShowTabPage(m_tabs->currentIndex());
+  m_view->ShowTabPage(m_tabs->currentIndex());
   // With the visual alarm every named folder's list is there from the start.
-  if (NevoOption(kOptAlarmVisual)) OpenAllFolders(kNewMessagesFolder);
+  if (NevoOption(kOptAlarmVisual)) m_view->OpenAllFolders(kNewMessagesFolder);
   if (IZavNevoConnection* connection = m_session.Connection()) {
     m_watch = std::make_unique<CFolderWatch>(zui::windowId(this), m_generation);
     m_watch->Bind(m_session.Jobs(), connection);
@@ -158,8 +175,20 @@ void CFrameWndNevo::CreateBars() {
   qApp->installEventFilter(this);
 }
 
+void CFrameWndNevo::ApplyOptions() {
+  if (m_view) m_view->UpdateAppearance();
+  if (m_bar) {
+    m_bar->CreateButtons();
+    m_bar->RefreshButtons(true);
+    m_bar->UpdateButtonStates();
+  }
+  UpdateStatusPanes();
+}
+
 void CFrameWndNevo::UpdateStatusPanes() {
   if (!m_session.Connection() || !m_panes[1]) return;
+  // The rows show the mode's colours and states.
+  if (m_view) m_view->RepaintAllLists();
   m_panes[1]->setText(m_mode == EMNight ? Branded(IDS_NIGHT) : m_mode == EMDay ? Branded(IDS_DAY) : QString());
   const QString monitored = m_host.monitoredStation ? m_host.monitoredStation() : QString();
   m_panes[2]->setText(monitored.isEmpty() ? QString() : zui::FormatText(zui::loadString(IDS_MONITORED), monitored));
@@ -298,12 +327,14 @@ void CFrameWndNevo::PrepareClose() {
   if (m_watch) m_watch->Unbind(m_session.Jobs());
   // The lists and the message display no longer reach a closing station's bar.
   if (m_bar && NevoBar() == m_bar) SetNevoBar(nullptr);
+  if (m_view) m_view->PrepareClose();
   qApp->removeEventFilter(this);
 }
 
 void CFrameWndNevo::ShutDown() {
   m_closing = 1;
   PrepareClose();
+  if (m_view) m_view->DetachAllSearches();
 }
 
 void CFrameWndNevo::closeEvent(QCloseEvent* event) {
@@ -338,10 +369,7 @@ void CFrameWndNevo::closeEvent(QCloseEvent* event) {
 }
 
 bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize)
-    if (Page* page = ShownPage(); page && !page->sized && m_view && watched == m_view->ShownRoot() &&
-                                  m_view->ShownRoot()->height() > 0)
-      SizePage(*page); // once it has its height
+  if (event->type() == QEvent::Resize && m_view) m_view->RootResized(watched);
   // Ctrl+Tab and Ctrl+Shift+Tab step through the folder tabs from anywhere in the window.
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -353,7 +381,7 @@ bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       m_ctrlAloneArmed = false;
-      StepTab(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+      if (m_view) m_view->StepTab(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
       return true;
     }
   }
@@ -446,8 +474,7 @@ void CFrameWndNevo::SetMessageFormat(UINT id) {
   if (!m_session.Connection() || !m_host.putOption) return;
   m_host.putOption(kOptMessageFormat, id == ID_FORMAT_HTML ? 9 : 5);
   // Every page's text shows its message again in the new format.
-  for (Page& page : m_pageList)
-    if (page.text) page.text->RefreshDisplay();
+  if (m_view) m_view->RefreshTexts();
 }
 
 bool CFrameWndNevo::onCommand(UINT id) {
@@ -483,13 +510,14 @@ bool CFrameWndNevo::onCommand(UINT id) {
       ChooseReceiver(NevoReceiver{}, m_host.getOption ? static_cast<int>(m_host.getOption(118)) : 1, nullptr);
       return true;
     case ID_FIND_NEXT: FindNext(); return true;
+    case ID_RESTORE_TO_INBOX: return m_view && m_view->RestoreToInbox();
     case ID_LAYOUT_STANDARD: SwitchLayout(1); return true;
     case ID_LAYOUT_REDAKTION: SwitchLayout(0); return true;
     case ID_COPY:
     case ID_SELECT_ALL:
     case ID_PRINT:
     case ID_QUICK_PRINT:
-      if (zui::CommandTarget* list = ShownListCommands()) return list->onCommand(id);
+      if (zui::CommandTarget* list = (m_view ? m_view->ShownListCommands() : nullptr)) return list->onCommand(id);
       return false;
     case ID_ZORB_ADD:
       if (CDlgText* text = ShownText()) return text->OnCommandEx(id);
@@ -553,6 +581,7 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
       ui.Enable(m_session.Connection() != nullptr);
       ui.SetRadio(LayoutMode() == (ui.m_nID == ID_LAYOUT_STANDARD ? 1 : 0));
       return true;
+    case ID_RESTORE_TO_INBOX: ui.Enable(m_view && m_view->CanRestoreToInbox()); return true;
     case ID_FIND:
     case ID_FIND_NEXT: ui.Enable(ActiveListPane() != nullptr && (ui.m_nID == ID_FIND_NEXT || !m_findDialog)); return true;
     case ID_ZORB_ADD:
@@ -565,7 +594,7 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
     case ID_PRINT:
     case ID_QUICK_PRINT:
       // The list on view answers for itself.
-      if (zui::CommandTarget* list = ShownListCommands(); list && list->onUpdateCommand(ui)) return true;
+      if (zui::CommandTarget* list = (m_view ? m_view->ShownListCommands() : nullptr); list && list->onUpdateCommand(ui)) return true;
       ui.Enable(false);
       return true;
     default:

@@ -9,6 +9,7 @@
 #include "MonitoringStation/Lists/NevoListPane.h"
 #include "MonitoringStation/NevoPageFrames.h"
 #include "MonitoringStation/NevoSession.h"
+#include "MonitoringStation/NevoView.h"
 #include "MonitoringStation/Editorial/ZorbFolderFilter.h"
 #include "Send/NevoReceiver.h"
 #include "Send/RecipientDirectory.h"
@@ -44,7 +45,6 @@ class CDlgText;
 class CDlgNevoFilter;
 struct AblageManagerServices;
 class CDlgAblageManager;
-class CNevoView;
 class CNevoFrameSet;
 class CUserSettingsStore;
 class INevoButtonSettings;
@@ -140,20 +140,10 @@ struct NevoAlarmResult {
   NevoAlarmSignal alarm;
 };
 
-constexpr UINT WM_NEVO_FOLDERS_CHANGED = 0xA627; // payload StationResult<NevoFolderChange>
 constexpr UINT WM_NEVO_ZORB_EXPORTED = 0xA62D;   // payload StationResult<NevoZorbOutcome>
 constexpr UINT WM_NEVO_ARRIVALS_TAKEN = 0xA62E;  // wParam: generation; the turn's arrivals are taken together
 
-// What a folder job did: the folder now named so (its index, -1 when none
-// came back), or the name of a folder that could not be replaced.
 constexpr UINT WM_NEVO_OWNED_STATIONS = 0xA62F; // payload StationResult<QString>: the owned stations' codes
-
-struct NevoFolderChange {
-  QString name;
-  LONG folder = -1;
-  bool notEmpty = false;
-  unsigned manager = 0; // the folder manager's generation that asked it, 0 for none
-};
 
 class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public zui::CommandTarget {
   Q_OBJECT
@@ -181,6 +171,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_QUICK_PRINT = 57608,
     ID_OPTIONS = 33141,
     ID_SEND_OPTIONS = 34012, // the send options alone: only the kind chosen is kept
+    ID_RESTORE_TO_INBOX = 33299,
     ID_SEND_BUTTON_0 = 37380, // Ctrl+0; 37381..37389 Ctrl+1..9
   };
   static constexpr int kStatusMessageMs = 20000;
@@ -204,9 +195,11 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // What the document's close check asks of the window (Document/DocumentHost.h).
   bool HasConnection() const { return m_session.Connection() != nullptr; }
   // The folders' names as the middleware holds them.
-  std::vector<QString> FolderNames() const;
+  std::vector<QString> FolderNames() const { return m_view ? m_view->FolderNames() : std::vector<QString>{}; }
   // Creates a folder of that name on the runner; its tab shows when it is made.
-  void CreateFolderNamed(const QString& name);
+  void CreateFolderNamed(const QString& name) {
+    if (m_view) m_view->CreateFolderNamed(name);
+  }
   // The window's close is under way (its close check may be asking).
   bool IsCloseRequested() const { return m_closeInProgress; }
   void ClearCloseRequested() { m_closeInProgress = false; }
@@ -227,54 +220,41 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool NightModeAvailable() const { return m_nightAvailable; }
   zui::CommandRouter& Router() { return *m_router; }
   bool CtrlDigitsShown() const { return m_ctrlDigits; }
-  // Rebuilds the folder tabs with their counts (cached values of the
-  // middleware): the inbox, the named folders by name, the completed folder.
-  void ReloadFolders();
+  // The folders, their tabs and pages are the view's (CNevoView); these
+  // answer for it while the window has one.
+  void ReloadFolders() {
+    if (m_view) m_view->ReloadFolders();
+  }
   // After the options' OK: every open list takes its columns, fonts, colours
   // and list options anew, the texts redraw in their fonts and the button bar
   // is rebuilt with its buttons, order and font size.
   void ApplyOptions();
-  // The tab of a folder: the new messages and the inbox share the first; -1 for none.
-  int TabOfFolder(LONG folder) const;
-  // The folders a tab shows (the inbox tab: the new messages and the inbox).
-  std::vector<LONG> FoldersOfTab(int tab) const;
+  int TabOfFolder(LONG folder) const { return m_view ? m_view->TabOfFolder(folder) : -1; }
+  std::vector<LONG> FoldersOfTab(int tab) const { return m_view ? m_view->FoldersOfTab(tab) : std::vector<LONG>{}; }
   // Whether the tab shows arrivals the user has not looked at.
   bool IsTabFlagged(int tab) const;
-  // The lists of the tab on view, made when the tab first shows (the inbox
-  // tab: the new messages above the inbox).
-  std::vector<IListPane*> ShownLists() const;
-  // The filter pane of the page on view, null without a page.
-  CDlgNevoFilter* ShownFilter() const;
-  // The message text of the tab on view; null when no page shows.
-  CDlgText* ShownText() const;
-  QStackedWidget* Pages() const;
+  std::vector<IListPane*> ShownLists() const { return m_view ? m_view->ShownLists() : std::vector<IListPane*>{}; }
+  CDlgNevoFilter* ShownFilter() const { return m_view ? m_view->ShownFilter() : nullptr; }
+  CDlgText* ShownText() const { return m_view ? m_view->ShownText() : nullptr; }
+  QStackedWidget* Pages() const { return m_view; }
   // The view with the folders' frame sets; the page on view is its current one.
   CNevoView* View() const { return m_view; }
-  // The pane layout: 1 "Standard" (the lists beside the message text), 0
-  // "Redaktion" (everything stacked). The lists stay the same panes with
-  // their searches and selections; each kind of folder page (1 the inbox,
-  // 2 a named folder, 3 the completed list) keeps its splitters per layout.
-  int LayoutMode() const;
-  void SwitchLayout(int mode);
-  // The page's splitters of the tab on view: the lists (771) and the
-  // lists beside or above the rest (772); null when no page shows.
-  QSplitter* ListsSplitter() const;
-  QSplitter* RechercheSplitter() const;
-  // Shows every named folder's page once, then the tab of the folder (its
-  // lists are bound from the start, for the visual alarm).
-  void OpenAllFolders(LONG folder);
-  // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous tab, round the end.
-  void StepTab(bool forward);
-  // Only a named folder's tab is renamed; the fixed lists keep their names.
-  bool CanRenameTab(int tab) const;
-  // The edit over the tab; Enter renames, Escape leaves it.
-  void BeginRename(int tab);
-  QLineEdit* RenameEdit() const;
-  // Renames the tab's folder; a name of another folder replaces it when
-  // the user agrees and it is empty. False when nothing was asked of the station.
-  bool RenameTab(int tab, const QString& text);
-  // Asks for a name and creates a folder of it; its tab shows when it is made.
-  void CreateFolder();
+  // The pane layout: 1 "Standard" (the lists beside the message text), 0 "Redaktion" (everything stacked).
+  int LayoutMode() const { return m_view ? m_view->LayoutMode() : 0; }
+  void SwitchLayout(int mode) {
+    if (m_view) m_view->SwitchLayout(mode);
+  }
+  QSplitter* ListsSplitter() const { return m_view ? m_view->ListsSplitter() : nullptr; }
+  QSplitter* RechercheSplitter() const { return m_view ? m_view->RechercheSplitter() : nullptr; }
+  bool CanRenameTab(int tab) const { return m_view && m_view->CanRenameTab(tab); }
+  void BeginRename(int tab) {
+    if (m_view) m_view->BeginRename(tab);
+  }
+  QLineEdit* RenameEdit() const { return m_view ? m_view->RenameEdit() : nullptr; }
+  bool RenameTab(int tab, const QString& text) { return m_view && m_view->RenameFolder(tab, text); }
+  void CreateFolder() {
+    if (m_view) m_view->CreateFolder();
+  }
   // The folder manager over the station's named folders (3 and up): each
   // change runs on the runner, the tabs follow its answer, and the manager
   // takes commands again.
@@ -345,29 +325,11 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void SetMode(NevoModus mode);
   void AskModeSwitch(const QString& question, int checkOption, int switchOption, NevoModus mode);
   QString Branded(UINT id) const;
-  struct Folder {
-    LONG index = -1;
-    QString name;
-    LONG hits = 0;
-    CComPtr<IZavSuche> list;
-  };
-  std::vector<Folder> ReadFolders() const;
-  // The tabs and pages of these folders (their labels with the counts).
-  void ShowFolders(std::vector<Folder> folders);
-  // The counts of the folders read (cached values); the labels follow when
-  // one moved, everything is read again when folders came or went. Whether
-  // anything changed.
-  bool RefreshCounts();
-  // The captions of the tabs showing these folders, from their counts now.
-  void RelabelFolders(const std::vector<LONG>& moved);
+  // The folders as the view's last reload read them.
+  const std::vector<NevoFolder>& StationFolders() const;
   // The arrivals and removals of one turn of the event loop, taken together:
   // one count, one relabel, one alarm job per folder.
   void TakeArrivals();
-  void ShowTabPage(int tab);
-  // A pane of a folder's frame set, made when its layout first needs it
-  // (null: the folder's page has none of that kind).
-  QWidget* MakePagePane(LONG folder, int frameId);
-  void DropPagesOf(const std::vector<Folder>& folders);
   void Rewatch();
   void OnFolderChange(zui::AppMessage& message);
   // Asks a folder manager's change of the runner; its answer reaches the
@@ -376,7 +338,6 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void AnswerManager(const StationResult<NevoFolderChange>& result);
   QPointer<CDlgAblageManager> m_ablageManager;
   unsigned m_managerGeneration = 0;
-  zui::CommandTarget* ShownListCommands() const;
   LONG NevoOption(int id) const;
   void QueueAlarm(LONG folder, ULONG count);
   // The walk over the new messages that moves out earlier updates: one job
@@ -384,7 +345,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void QueueRemoveOldUpdates();
   // The new messages' arrivals (0: hits went) on the icon's count, as option 140 asks.
   void CountOnOverlay(ULONG arrived);
-  CZavDialogBase* ActiveListPane() const;
+  CZavDialogBase* ActiveListPane() const { return m_view ? m_view->GetActiveListPane() : nullptr; }
   void OnSent(zui::AppMessage& message);
   void OnZorbExported(zui::AppMessage& message);
   void OnSendDirectory(zui::AppMessage& message);
@@ -406,40 +367,6 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   CNevoDlgBar* m_bar = nullptr;
   CNevoTabGroupDlg* m_tabs = nullptr;
   CNevoView* m_view = nullptr;
-  std::vector<Folder> m_folders;              // as the last reload read them
-  // A tab's page: the lists it shows and their panes, kept while the folders
-  // are there. Its windows are the view's frame set of its first folder.
-  struct Page {
-    LONG folder = -1;                 // the frame set's folder index: the first folder shown
-    std::vector<IZavSuche*> lists;
-    std::vector<const Folder*> shown; // while the page is being made
-    // How the lists and the text find one another; it goes after the panes
-    // (the frame set is dropped before the page).
-    std::unique_ptr<CNevoPageFrames> frames;
-    std::vector<NevoListPane> panes;  // in folder order (the inbox: new messages, inbox)
-    CDlgText* text = nullptr;         // the message text beside the lists (144)
-    CDlgNevoFilter* filter = nullptr; // narrows the page's lists for a while (1024)
-    int kind = 1;                     // 1 the inbox, 2 a named folder, 3 the completed list
-    int mode = -1;                    // the layout it is arranged in
-    bool sized = true;                // the new messages' share is set
-  };
-  QWidget* MakePageList(Page& page, const Folder& folder);
-  // The page's frame set in the view, null when it has none.
-  CNevoFrameSet* FrameSetOf(const Page& page) const;
-  void ArrangePage(Page& page, int mode);
-  // The page's first sizes: the new messages a third, the text half of its place.
-  void SizePage(Page& page);
-  Page* ShownPage();
-  const Page* ShownPage() const;
-  Page* PageOfFolder(LONG folder);
-  // The filter's results to the page's lists, or (both null) their own searches back.
-  void ApplyFilter(LONG pageFolder, IZavSuche* first, IZavSuche* second);
-  // The list the text steps through follows the focus among the page's lists.
-  void FollowFocus(QWidget* now);
-  // The page goes: its lists let go of their searches, its frame set of its panes.
-  std::vector<Page>::iterator DropPage(std::vector<Page>::iterator page);
-  std::vector<Page> m_pageList;
-  bool m_rebuildingTabs = false;
   QString m_ownedStationsText;
   QString m_ownedStations; // as the runner read them last
   int m_statusMessageTimer = 0;
@@ -456,15 +383,12 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   std::unique_ptr<CAlarmSound> m_sound;
   QPointer<CFindDialog> m_findDialog;
   QStringList m_oldUpdateSources;
-  QMetaObject::Connection m_focusWatch;
   // The folders' arrivals since the last turn (0: hits went), and whether their turn is queued.
   std::map<LONG, ULONG> m_arrivals;
   bool m_arrivalsQueued = false;
   std::unique_ptr<INevoButtonSettings> m_stationButtons, m_userButtons;
   int m_sendsInFlight = 0;
   int m_zorbInFlight = 0;
-  // The list pane that had the keyboard last (ActiveListPane).
-  mutable QPointer<QWidget> m_lastActivePane;
   std::shared_ptr<CSendData> m_dialogRecord; // what the send dialog opens for
   QPointer<QWidget> m_sendDialog;
   // The send options asked for and not yet shown: at most one at a time.

@@ -54,7 +54,7 @@ AblageManagerServices CFrameWndNevo::StationAblageServices() {
   AblageManagerServices s;
   s.names = [this] {
     QStringList names;
-    for (const Folder& folder : m_folders)
+    for (const NevoFolder& folder : StationFolders())
       if (folder.index >= kFirstNamedFolder) names << folder.name;
     names.sort(Qt::CaseInsensitive);
     return names;
@@ -63,7 +63,7 @@ AblageManagerServices CFrameWndNevo::StationAblageServices() {
   s.askName = [this](const QString& name, const QString& caption) -> std::optional<QString> {
     if (askFolderName) return askFolderName(name, caption);
     QStringList existing;
-    for (const Folder& folder : m_folders) existing << folder.name;
+    for (const NevoFolder& folder : StationFolders()) existing << folder.name;
     existing.removeAll(name);
     CDlgAblageProperties dialog(name, existing, true, this);
     dialog.SetCaption(caption);
@@ -77,7 +77,7 @@ AblageManagerServices CFrameWndNevo::StationAblageServices() {
       zui::messageBox(this, zui::loadString(IDS_INVALID_FOLDER_NAME), {}, MB_OK | MB_ICONWARNING);
       return false;
     }
-    for (const Folder& folder : m_folders)
+    for (const NevoFolder& folder : StationFolders())
       if (folder.name == *name) {
         zui::messageBox(this, zui::FormatText(zui::loadString(IDS_FOLDER_EXISTS), *name), {}, MB_OK);
         return false;
@@ -94,7 +94,8 @@ AblageManagerServices CFrameWndNevo::StationAblageServices() {
   };
   // Only asks: the rename's job replaces the folder, counted again there.
   s.confirmReplace = [this](const QString& name) {
-    const bool exists = std::any_of(m_folders.begin(), m_folders.end(), [&](const Folder& f) { return f.name == name; });
+    const std::vector<NevoFolder>& folders = StationFolders();
+    const bool exists = std::any_of(folders.begin(), folders.end(), [&](const NevoFolder& f) { return f.name == name; });
     return !exists ||
            zui::messageBox(this, zui::FormatText(zui::loadString(IDS_REPLACE), name), {}, MB_YESNO | MB_ICONQUESTION) == IDYES;
   };

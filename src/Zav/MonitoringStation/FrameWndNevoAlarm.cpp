@@ -40,7 +40,7 @@ LONG CFrameWndNevo::NevoOption(int id) const {
 void CFrameWndNevo::TakeArrivals() {
   const std::map<LONG, ULONG> arrivals = std::exchange(m_arrivals, {});
   if (arrivals.empty() || !m_tabs) return;
-  RefreshCounts();
+  if (m_view) m_view->RefreshCounts();
   const bool visual = NevoOption(kOptAlarmVisual) != 0;
   for (const auto& [folder, arrived] : arrivals) {
     const int tab = TabOfFolder(folder);
@@ -59,7 +59,7 @@ void CFrameWndNevo::QueueAlarm(LONG folder, ULONG count) {
   // The new hits stand at the end of the list; the worker reads them (a read may fetch).
   CComPtr<IZavSuche> list;
   LONG total = 0;
-  for (const Folder& entry : m_folders)
+  for (const NevoFolder& entry : StationFolders())
     if (entry.index == folder) {
       list = entry.list;
       total = entry.hits;
@@ -127,7 +127,7 @@ void CFrameWndNevo::QueueRemoveOldUpdates() {
   CComPtr<IZavNevoConnection> connection = m_session.Connection();
   if (!connection || m_oldUpdateSources.isEmpty() || m_prepared) return;
   CComPtr<IZavSuche> list;
-  for (const Folder& folder : m_folders)
+  for (const NevoFolder& folder : StationFolders())
     if (folder.index == kNewMessagesFolder) list = folder.list;
   if (!list) return;
   const QStringList sources = m_oldUpdateSources;
@@ -177,7 +177,7 @@ void CFrameWndNevo::CountOnOverlay(ULONG arrived) {
   CZavTaskbarOverlay* overlay = m_host.overlay ? m_host.overlay() : nullptr;
   if (!overlay) return;
   LONG rows = 0;
-  for (const Folder& folder : m_folders)
+  for (const NevoFolder& folder : StationFolders())
     if (folder.index == kNewMessagesFolder) rows = folder.hits;
   const DWORD mode = m_host.getOption ? m_host.getOption(kOptOverlayMode) : 0;
   // Mode 5: the icon counts the new messages there are.

@@ -4,26 +4,8 @@
 #include "FrameManager/FrameServices.h"
 #include "Panes/ZavDialogBase.h"
 
-#include <QApplication>
-#include <QStackedWidget>
 
 // The station's find dialog and its finds in the lists.
-
-CZavDialogBase* CFrameWndNevo::ActiveListPane() const {
-  const Page* page = ShownPage();
-  if (!page || page->panes.empty()) return nullptr;
-  QWidget* focus = QApplication::focusWidget();
-  for (const NevoListPane& pane : page->panes)
-    if (focus && (focus == pane.widget || pane.widget->isAncestorOf(focus))) {
-      m_lastActivePane = pane.widget;
-      return dynamic_cast<CZavDialogBase*>(pane.widget);
-    }
-  // The keyboard is elsewhere (the editorial folder list, a dialog): the
-  // page's list that had it last is still the one the user works in.
-  for (const NevoListPane& pane : page->panes)
-    if (m_lastActivePane && pane.widget == m_lastActivePane.data()) return dynamic_cast<CZavDialogBase*>(pane.widget);
-  return dynamic_cast<CZavDialogBase*>(page->panes.back().widget); // the inbox, below the new messages
-}
 
 void CFrameWndNevo::OpenFindDialog() {
   if (m_findDialog) return;
@@ -56,9 +38,8 @@ void CFrameWndNevo::OnFindReplace(CFindDialog* dialog) {
                                    static_cast<DWORD>(dialog->Flags() & ~CFindDialog::FR_DIALOGTERM));
     m_findDialog = nullptr;
     // The lists drop what they marked for the dialog.
-    for (const Page& page : m_pageList)
-      for (const NevoListPane& pane : page.panes)
-        if (auto* list = dynamic_cast<CZavDialogBase*>(pane.widget)) list->OnFindReplace(nullptr);
+    for (QWidget* widget : m_view ? m_view->AllListWidgets() : std::vector<QWidget*>{})
+      if (auto* list = dynamic_cast<CZavDialogBase*>(widget)) list->OnFindReplace(nullptr);
     return;
   }
   CZavDialogBase* pane = ActiveListPane();

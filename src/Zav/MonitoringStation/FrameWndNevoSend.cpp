@@ -14,6 +14,7 @@
 #include "Send/RegionalRecipients.h"
 #include "MonitoringStation/StationJobs.h"
 #include "Panes/ZavDialogBase.h"
+#include "Send/EditorialHandOver.h"
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
 #include "Send/SendFlowSettings.h"
@@ -69,7 +70,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     for (const CComPtr<IZavTreffer>& hit : dialog.CollectedTreffer()) selection.taskSelected |= IsTaskHit(hit);
     // Any selected hit can go to the editorial program: tasks and pictures as files, others through the service.
     selection.canOpenInZorb = selection.count > 0 && m_session.Main() != nullptr;
-    if (const Page* page = ShownPage()) selection.completeList = page->kind == 3;
+    selection.completeList = m_view && m_view->ShowsCompleted();
     return selection;
   };
   bar.showStatus = [this](const QString& text) {
@@ -149,6 +150,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     return online;
   };
   bar.option = [this](int id) { return NevoOption(id); };
+  bar.regionPicture = [this](const QString& address) { return m_view ? m_view->RegionBitmapOf(address) : 0; };
   bar.uniqueButtons = CRegistry::GetPrivateProfileLong(u"NEVO", u"UNIQUE_BUTTONS", 1) == 1;
   bar.fontSize = [this] {
     const DWORD size = m_host.getOption ? m_host.getOption(kOptButtonFontSize) : 0;
@@ -301,7 +303,7 @@ void CFrameWndNevo::OnSendDirectory(zui::AppMessage& message) {
   env.kiv = m_host.kiv && m_host.kiv();
   env.users = result->value.users;
   env.standardNotes = result->value.standardNotes;
-  env.regions = IniRegionalRecipients();
+  env.regions = RegionalRecipientsFrom(m_view ? m_view->RegionMap() : std::map<QString, int>{});
   // A station is named by its description or its short name.
   env.findStation = [users = env.users](const QString& entry) {
     for (const RecipientRecord& user : users)
@@ -360,7 +362,7 @@ void CFrameWndNevo::OnSendOptionsSource(zui::AppMessage& message) {
   env.users = std::move(result->value.users);
   env.ownStation = result->value.ownStation;
   env.zorbFolders = std::move(result->value.zorbFolders);
-  env.regions = IniRegionalRecipients();
+  env.regions = RegionalRecipientsFrom(m_view ? m_view->RegionMap() : std::map<QString, int>{});
   env.editorsNeeded = static_cast<int>(CRegistry::GetPrivateProfileLong(u"USERTYPE", u"RECIPIENTEDITORSNEEDED", 3));
   env.kiv = m_host.kiv && m_host.kiv();
   env.storeLastType = [this](int type) {
@@ -378,7 +380,7 @@ void CFrameWndNevo::OnSendOptionsSource(zui::AppMessage& message) {
   if (confirmed && choice->done) choice->done(receiver, type);
 }
 
-void CFrameWndNevo::SendFromActivePane(CSendData& record) { SendFromPane(record, ActiveListPane()); }
+void CFrameWndNevo::SendFromActivePane(CSendData& record) { SendFromPane(record, m_view ? m_view->SendingPane() : nullptr); }
 
 void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
   auto* list = dynamic_cast<CDlgList*>(pane);
@@ -422,29 +424,17 @@ void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
                                 [connection, main, suche, hits = std::move(hits), taken, options, zorb]() mutable {
                                   NevoSendOutcome outcome;
                                   // Messages for the editorial system go through its export
-                                  // service here on the runner; after a refusal the others are
-                                  // not offered again, and the refusals are shown by the window.
-                                  bool refused = false;
-                                  options.handOverToZorb = [&](IZavTreffer* hit) {
-                                    if (refused || !main) return false;
-                                    CZorbExport exporter(zorb);
-                                    exporter.m_mode = CZorbExport::ModeFor(*taken, zorb.kiv);
-                                    QString error;
-                                    const bool handedOver = exporter.ExportViaService(main, {hit}, taken.get(), &error);
-                                    if (!exporter.m_ambiguousResponsible.isEmpty())
-                                      outcome.errors << exporter.m_ambiguousResponsible;
-                                    if (!handedOver) {
-                                      refused = true;
-                                      if (!error.isEmpty()) outcome.errors << error;
-                                    }
-                                    return handedOver;
-                                  };
+                                  // service here on the runner, as every sender hands them over;
+                                  // the refusals are shown by the window.
+                                  auto problems = std::make_shared<QStringList>();
+                                  options.handOverToZorb = EditorialHandOver(main, zorb, taken, problems);
                                   CPollerLockScope lock(connection);
                                   CSendFlow flow(suche, hits, *taken, std::move(options));
                                   flow.Prepare();
                                   const SendFlowResult result = flow.Send();
                                   outcome.hits = static_cast<int>(hits.size());
                                   outcome.taskWarning = result.taskWarningShown;
+                                  outcome.errors = *problems;
                                   return outcome;
                                 });
   });

@@ -3,12 +3,16 @@
 #include <QApplication>
 
 CNevoView::CNevoView(QWidget* header, bool kiv, PaneMaker makePane, QWidget* parent)
-    : QStackedWidget(parent), m_header(header), m_kiv(kiv), m_makePane(std::move(makePane)) {
+    : QStackedWidget(parent), CFMFrameBase(this), m_header(header), m_kiv(kiv), m_makePane(std::move(makePane)) {
   setObjectName(QStringLiteral("nevoPages"));
   AdoptHeader();
 }
 
-CNevoView::~CNevoView() { OnFrameDestroy(); }
+// The focus leaves the panes while they go: the view no longer follows it.
+CNevoView::~CNevoView() {
+  disconnect(m_focusWatch);
+  OnFrameDestroy();
+}
 
 void CNevoView::SetLayoutMode(int mode) {
   if (mode == 0 || mode == 1) m_layoutMode = mode;
@@ -38,7 +42,9 @@ bool CNevoView::ShowFolder(int folderIndex) {
   CNevoFrameSet* set = GetFolderFrameSet(folderIndex);
   if (!set) {
     NevoPaneMakers makers;
-    makers.makePane = [this, folderIndex](int frameId) { return m_makePane ? m_makePane(folderIndex, frameId) : nullptr; };
+    makers.makePane = [this, folderIndex](int frameId) {
+      return m_makePane ? m_makePane(folderIndex, frameId) : MakePagePane(folderIndex, frameId);
+    };
     makers.header = [this]() -> QWidget* { return m_header; };
     auto made = std::make_unique<CNevoFrameSet>(std::move(makers), m_kiv);
     made->folderIndex = folderIndex;
@@ -102,5 +108,22 @@ void CNevoView::OnFrameDestroy() {
   SaveAllSplitterStates();
   m_current = nullptr;
   m_folderSets.clear();
+  // The panes went with their frame sets; their pages' lookup trees follow.
+  m_pageList.clear();
+  m_focusPane = m_lastFocusPane = nullptr;
   AdoptHeader();
+}
+
+void CNevoView::RecalcLayout() {
+  if (QWidget* root = ShownRoot()) root->setGeometry(contentsRect());
+}
+
+bool CNevoView::MoveFrame(const zui::Rect& rect) {
+  setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+  return true;
+}
+
+void CNevoView::GetMinMaxSize(zui::Size& minimum, zui::Size& maximum) {
+  minimum = zui::Size{minimumWidth(), minimumHeight()};
+  maximum = zui::Size{maximumWidth(), maximumHeight()};
 }

@@ -18,22 +18,28 @@ constexpr StateKey kStateKeys[] = {
 };
 } // namespace
 
-std::vector<std::pair<QString, QString>> RegionalRecipientsOf(const std::function<QString(const QString& key)>& ini) {
-  // The station's table: recipient in lower case -> state code.
+std::map<QString, int> RegionMapOf(const std::function<QString(const QString& key)>& ini) {
   std::map<QString, int> table;
   for (const StateKey& state : kStateKeys) {
     const QString recipient = ini(QString::fromUtf16(state.key)).trimmed().toLower();
     if (!recipient.isEmpty()) table[recipient] = state.code;
   }
+  return table;
+}
+
+QString IniNevoValue(const QString& key) {
+  return QString::fromStdU16String(CRegistry::GetPrivateProfileStringEx(u"NEVO", CString(key.toStdU16String()), u"").str());
+}
+
+std::vector<std::pair<QString, QString>> RegionalRecipientsFrom(const std::map<QString, int>& regions) {
   std::vector<std::pair<QString, QString>> out;
-  for (const auto& [recipient, code] : table)
+  for (const auto& [recipient, code] : regions)
     if (const UINT id = GetBundeslandStringId(code)) out.emplace_back(zui::loadString(id), recipient);
   return out;
 }
 
-std::vector<std::pair<QString, QString>> IniRegionalRecipients() {
-  return RegionalRecipientsOf([](const QString& key) {
-    return QString::fromStdU16String(
-        CRegistry::GetPrivateProfileStringEx(u"NEVO", CString(key.toStdU16String()), u"").str());
-  });
+std::vector<std::pair<QString, QString>> RegionalRecipientsOf(const std::function<QString(const QString& key)>& ini) {
+  return RegionalRecipientsFrom(RegionMapOf(ini));
 }
+
+std::vector<std::pair<QString, QString>> IniRegionalRecipients() { return RegionalRecipientsOf(IniNevoValue); }

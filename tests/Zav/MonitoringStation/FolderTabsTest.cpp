@@ -529,6 +529,59 @@ TEST_F(FolderTabsTest, TheListsReachTheButtonBarWhileTheWindowIsOpen) {
   EXPECT_FALSE(sendEntry()) << "a closing station offers no sending";
 }
 
+// The view follows the focus among the panes of the page on view: the text
+// wins the focus pane, the list the user worked in last stays the active
+// list while the keyboard is elsewhere, and a page entered anew offers its
+// own list. On shutting down every list lets go of its search.
+TEST_F(FolderTabsTest, TheViewFollowsTheFocusAmongItsPanesAndTheListsLetGoOnShutDown) {
+  Create(u"Sport"_qs);
+  CFrameWndNevo& nevo = Open();
+  nevo.activateWindow();
+  CNevoView* view = nevo.View();
+  ASSERT_TRUE(view);
+  const std::vector<IListPane*> lists = nevo.ShownLists();
+  ASSERT_EQ(lists.size(), 2u);
+  auto* newMessages = static_cast<CDlgList*>(lists[0]);
+  auto* inbox = static_cast<CDlgList*>(lists[1]);
+  EXPECT_EQ(view->GetActiveListPane(), inbox) << "before any focus: the inbox";
+
+  newMessages->ListDialog().setFocus();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return view->GetActiveListPane() == newMessages; }));
+  EXPECT_EQ(view->GetFocusPane(), nullptr) << "the focus pane is taken over only when a command commits it";
+  view->CommitFocusPane();
+  EXPECT_EQ(view->GetFocusPane(), newMessages);
+
+  CDlgText* text = nevo.ShownText();
+  ASSERT_TRUE(text);
+  text->setFocus();
+  ASSERT_TRUE(zuitest::pumpUntil([&] {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == text || text->isAncestorOf(focus));
+  }));
+  view->CommitFocusPane();
+  EXPECT_EQ(view->GetFocusPane(), text) << "the text wins over the lists";
+  EXPECT_EQ(view->GetActiveListPane(), newMessages) << "the list worked in last stays the active one";
+
+  nevo.Tabs()->setFocus();
+  zuitest::pump(20);
+  view->CommitFocusPane();
+  EXPECT_EQ(view->GetFocusPane(), nullptr) << "the tab strip is no pane";
+  EXPECT_EQ(view->GetActiveListPane(), newMessages);
+
+  nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(3));
+  const std::vector<IListPane*> folderLists = nevo.ShownLists();
+  ASSERT_EQ(folderLists.size(), 1u);
+  EXPECT_EQ(view->GetActiveListPane(), static_cast<CDlgList*>(folderLists[0])) << "a folder's page offers its list";
+
+  nevo.ShutDown();
+  EXPECT_EQ(newMessages->GetSearch(), nullptr);
+  EXPECT_EQ(inbox->GetSearch(), nullptr);
+  EXPECT_EQ(folderLists[0]->GetSearch(), nullptr);
+  nevo.CreateFolderNamed(u"Zu spät"_qs);
+  Settle();
+  EXPECT_EQ(HitsOf(u"Zu spät"_qs), -1) << "a closing window creates no folder";
+}
+
 TEST_F(FolderTabsTest, RenamingATabRenamesItsFolderOrRefusesWithTheReason) {
   struct Case {
     const char* what;

@@ -57,6 +57,7 @@ struct BarFixture : ::testing::Test {
     host.addPolling = [this](const QString& key, int) { polled.insert(key); };
     host.userOnline = [this](const QString& key, int) -> LONG { return online.count(key) ? 1 : 0; };
     host.option = [this](int id) -> LONG { return options.count(id) ? options[id] : (id == 13 ? 45 : id == 14 ? 55 : 0); };
+    host.regionPicture = [this](const QString& address) { return regions.count(address) ? regions[address] : 0; };
     auto bar = std::make_unique<CNevoDlgBar>(nullptr, host);
     bar->resize(65, height);
     bar->CreateButtons();
@@ -70,6 +71,7 @@ struct BarFixture : ::testing::Test {
   std::vector<bool> ctrls;
   std::set<QString> polled, online;
   std::map<int, LONG> options;
+  std::map<QString, int> regions;
 };
 
 TEST_F(BarFixture, TheStoredButtonsFillThePoolAndATallBarShowsAtMostAHundred) {
@@ -105,6 +107,24 @@ TEST_F(BarFixture, ASecondButtonOfOneReceiverGoes) {
   bar->AssignReceiver(nullptr, User(u"user9"_qs), 1);
   zuitest::pump(20);
   EXPECT_EQ(bar->ConfiguredSendButtons(), 3) << "a new receiver stays";
+}
+
+// An address button shows its region's picture when the address is a
+// region's recipient, else the plain letter.
+TEST_F(BarFixture, ARegionsAddressShowsTheRegionsPicture) {
+  regions[u"wien@x.at"_qs] = 1038;
+  NevoButtonConfigList list({&station, &user, false}, true, false);
+  for (const QString& address : {u"wien@x.at"_qs, u"jemand@x.at"_qs}) {
+    NevoReceiver mail;
+    mail.SetKind(nevo_bar::kTypeEMail);
+    mail.m_strEMail = address;
+    list.Append({nevo_bar::kTypeEMail, 0, {}, static_cast<int>(list.Entries().size()), mail});
+  }
+  list.Save();
+  auto bar = Make(600);
+  ASSERT_EQ(bar->ConfiguredSendButtons(), 2);
+  EXPECT_EQ(bar->SendButtons()[0]->CurrentImage().bitmap, 1038);
+  EXPECT_EQ(bar->SendButtons()[1]->CurrentImage().bitmap, CNevoButtonDrop::kBitmapEMail);
 }
 
 TEST_F(BarFixture, PanesReportingMakeOnePassPerTurn) {

@@ -33,6 +33,7 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMenu>
@@ -489,7 +490,12 @@ TEST_F(NevoListWorkTest, DeletedHitsGoToTheCompletedFolderWhenceOnlyTheyComeBack
     EXPECT_EQ(traces, std::vector<QString>{u"Drop on button bar, receiver: Papierkorb"_qs}) << "no \"done\" line";
   }
 
-  ASSERT_TRUE(done.onCommand(tlcmd::RestoreToInbox));
+  // The window's menu brings the completed list's selection back; on the
+  // inbox's page it offers nothing.
+  zui::CmdUI menuRestore(CFrameWndNevo::ID_RESTORE_TO_INBOX);
+  ASSERT_TRUE(nevo.onUpdateCommand(menuRestore));
+  EXPECT_TRUE(menuRestore.enabled());
+  ASSERT_TRUE(nevo.onCommand(CFrameWndNevo::ID_RESTORE_TO_INBOX));
   Settle(completed);
   EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(2) == completedBefore && Rows(completed) == completedBefore; }, 30000));
   EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(0) + HitsOf(1) == 2; }, 30000)) << "back among the new messages";
@@ -587,7 +593,17 @@ TEST_F(NevoListWorkTest, TheMessageTextBringsItsCompletedMessageBackToTheNewMess
   {
     zuitest::ScriptedMessageBoxes boxes;
     server->SetFault("status:r_NevoMoveTreffer:3:Verschieben abgelehnt");
-    ASSERT_TRUE(doneText->Display()->onCommand(msgmenu::RestoreToInbox));
+    // Through the window's menu: with the text in front it is the text's message that goes.
+    frame->activateWindow();
+    doneText->setFocus();
+    ASSERT_TRUE(zuitest::pumpUntil([&] {
+      QWidget* focus = QApplication::focusWidget();
+      return focus && (focus == doneText || doneText->isAncestorOf(focus));
+    }));
+    zui::CmdUI menuRestore(CFrameWndNevo::ID_RESTORE_TO_INBOX);
+    ASSERT_TRUE(frame->onUpdateCommand(menuRestore));
+    EXPECT_TRUE(menuRestore.enabled());
+    ASSERT_TRUE(frame->onCommand(CFrameWndNevo::ID_RESTORE_TO_INBOX));
     Settle(completed);
     server->ClearFaults();
     EXPECT_TRUE(doneText->HasTreffer()) << "the text keeps a message the server did not move";

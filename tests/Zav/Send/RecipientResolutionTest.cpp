@@ -145,6 +145,8 @@ TEST(RecipientResolution, RegionalRecipientsComeFromTheStatesKeysAndResolveAsAdd
     const auto it = ini.find(key);
     return it == ini.end() ? QString() : it->second;
   };
+  // The region map the station's view keeps: the address in lower case to its state's picture.
+  EXPECT_EQ(RegionMapOf(read), (std::map<QString, int>{{u"ost@x.at"_qs, 1035}, {u"wien-desk@x.at"_qs, 1038}}));
   const std::vector<std::pair<QString, QString>> regional = RegionalRecipientsOf(read);
   EXPECT_EQ(regional, (std::vector<std::pair<QString, QString>>{{u"Steiermark"_qs, u"ost@x.at"_qs},
                                                               {u"Wien"_qs, u"wien-desk@x.at"_qs}}));

@@ -125,7 +125,8 @@ void CDlgNevoBtnContainer::LayoutMembers(bool enabled) {
   for (CNevoButtonDropOnly* member : m_members) {
     if (bar) member->setStyle(bar->Theme());
     member->UpdateCaption();
-    const CNevoButtonDrop::Image image = CNevoButtonDrop::GetImageForType(member->m_nType);
+    const CNevoButtonDrop::Image image =
+        NevoReceiverImage(member->m_nType, member->m_Receiver, bar ? bar->Host().regionPicture : nullptr);
     member->SetImage(image.bitmap, image.index);
     member->UpdateToolTip(kiv);
     if (member->m_bPolled && bar && bar->Host().userOnline) {

@@ -45,6 +45,14 @@ CNevoButtonDrop::Image CNevoButtonDrop::GetImageForType(int type) {
   }
 }
 
+CNevoButtonDrop::Image NevoReceiverImage(int type, const NevoReceiver& receiver,
+                                         const std::function<int(const QString& address)>& regionPicture) {
+  CNevoButtonDrop::Image image = CNevoButtonDrop::GetImageForType(type);
+  if (type == nevo_bar::kTypeEMail && regionPicture)
+    if (const int region = regionPicture(receiver.m_strEMail)) image.bitmap = region;
+  return image;
+}
+
 void CNevoButtonDrop::SetImage(int bitmap, int index) {
   if (bitmap == 0 && index == kNoImageIndex) return;
   m_bStateImage = false;

@@ -16,6 +16,8 @@
 #include <QProxyStyle>
 #include <QPushButton>
 
+#include <functional>
+
 class CDlgNevoBtnContainer;
 class CDlgZorbFoldersPopup;
 class CNevoDlgBar;
@@ -148,6 +150,10 @@ class CNevoButtonDropDown : public CNevoButtonDrop {
 // The picture of a button: the resource cache's where it has one, else
 // drawn, 36 x 36 pixels.
 QIcon NevoButtonIcon(int bitmap, int index);
+// A receiver's picture by its kind; an address a region is configured with
+// shows the region's picture (regionPicture: the address's, 0 for none).
+CNevoButtonDrop::Image NevoReceiverImage(int type, const NevoReceiver& receiver,
+                                         const std::function<int(const QString& address)>& regionPicture);
 
 // The station buttons' theme: the style's button, the online or offline
 // tint of a polled send button, and the caption 10 pixels up when the

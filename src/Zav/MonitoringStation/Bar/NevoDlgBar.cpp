@@ -153,7 +153,7 @@ void CNevoDlgBar::CreateButtons() {
           m_host.addPolling(member.m_Receiver.m_strKey, EditorType(member.m_nType));
       }
     } else {
-      const CNevoButtonDrop::Image image = CNevoButtonDrop::GetImageForType(entry.m_nType);
+      const CNevoButtonDrop::Image image = NevoReceiverImage(entry.m_nType, entry.m_Receiver, m_host.regionPicture);
       button->SetImage(image.bitmap, image.index);
       if (PolledType(entry.m_nType)) {
         button->m_bPolled = true;

@@ -63,6 +63,8 @@ struct NevoBarHost {
   std::function<LONG(int id)> option;
   // Prefs\NevoBtnFontSize.
   std::function<int()> fontSize;
+  // The picture of an e-mail address's region (1029 … 1038), 0 for none.
+  std::function<int(const QString& address)> regionPicture;
   // Where the buttons are stored; the writes update the store's cache at
   // once and reach the server in order.
   NevoButtonStores stores;

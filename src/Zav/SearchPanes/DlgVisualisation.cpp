@@ -6,6 +6,9 @@
 #include "SearchPanes/ChartPaneSupport.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SucheRefs.h"
+#include "Output/OutputOptions.h"
+#include "SearchPanes/VisualisationPrintJob.h"
+#include "Visualisation/GenericVisualisationWnd.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -343,6 +346,25 @@ int CDlgVisualisation::ShowTimeSliceRange(const ClusterRequest* request) {
     document->ShowSelectedRange(static_cast<int>(request->indices[0]), static_cast<int>(request->indices[1]));
   if (m_LastSucheKind != 3 && m_ControlDlg) m_ControlDlg->update();
   return 1;
+}
+
+// ----- output -----
+
+bool CDlgVisualisation::AddOutputParts(DWORD& parts) {
+  parts &= kPartVisualisation;
+  IGenericVisualisationWnd* view = m_ControlDlg ? m_ControlDlg->CurrentView() : nullptr;
+  try {
+    return parts != 0 && view && view->GetDataState() == zvis::kReady;
+  } catch (const _com_error&) {
+    return false; // a search that cannot be read offers nothing to print
+  }
+}
+
+std::shared_ptr<IPrintable> CDlgVisualisation::GetPrintJob(DWORD part, const COutputOptions&) {
+  if (part != kPartVisualisation || !m_ControlDlg) return nullptr;
+  IGenericVisualisationWnd* view = m_ControlDlg->CurrentView();
+  if (!view) return nullptr;
+  return MakeVisualisationPrintJob(*view, m_ControlDlg->PrintLegend());
 }
 
 // ----- the control's messages -----

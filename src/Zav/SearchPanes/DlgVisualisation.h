@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane {
+class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane, public IOutputPane {
   Q_OBJECT
  public:
   static constexpr int kFrameId = 142;
@@ -75,6 +75,10 @@ class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane {
   void SetClusterParent(IUnknown* search, IUnknown* parent) override;
   void OnNewTreffer(IUnknown* search, int count, bool activeTab) override;
   void Refresh() override;
+
+  // ----- IOutputPane: the view shown prints with its legend -----
+  bool AddOutputParts(DWORD& parts) override;
+  std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
 
   bool UpdateAppearance() override;
   LRESULT onAppMessage(zui::AppMessage& message) override;

@@ -22,6 +22,7 @@ constexpr UINT kVisCmdPrint = 32793;
 constexpr UINT kVisCmdSaveAs = 33320;
 constexpr int kVisListTextSplitter = 181;
 constexpr int kVisEntityFrame = 698;
+constexpr int kVisListFrame = 143;
 constexpr int kVisTypeAppointments = 2;
 constexpr int kVisTypeAlarms = 4;
 constexpr int kVisTypeNone = 7;
@@ -100,7 +101,17 @@ void CDlgVisualisation::SetClusterParent(IUnknown* search, IUnknown* parent) {
   SetSucheCluster(AsSuche(search).get(), AsSuche(parent).get());
 }
 
+// A pane made fresh for a step of the history (or for a new tab) has no
+// recherche type yet and would show the first view tab: it takes the list's
+// type, which brings back the tab the user last chose for it.
+void CDlgVisualisation::TakeRechercheType() {
+  if (GetDisplayMode() != kVisTypeNone) return;
+  auto* list = dynamic_cast<CZavDialogBase*>(FrameSet().GetDialog(kVisListFrame));
+  if (list && list->GetDisplayMode() != kVisTypeNone) SetDisplayMode(static_cast<unsigned>(list->GetDisplayMode()));
+}
+
 void CDlgVisualisation::SetSuche(IZavSuche* search, IZavSuche* second, int kind, const int* from, const int* to) {
+  TakeRechercheType();
   m_Suche = CComPtr<IZavSuche>(search);
   m_LastSucheKind = kind;
   if (!m_ControlDlg) return;

@@ -10,6 +10,7 @@
 // distribution is there; the cluster tabs show a placeholder that says so.
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
+#include "FrameManager/FrameSetInfo.h"
 #include "FrameManager/ProgramPanes.h"
 #include "SearchPanes/VisualisationControlDlg.h"
 #include "middleware/interfaces/IZavSuche.h"
@@ -17,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane, public IOutputPane {
+class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane, public IOutputPane, public ITabPaneHooks {
   Q_OBJECT
  public:
   static constexpr int kFrameId = 142;
@@ -42,6 +43,7 @@ class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane, publ
   bool SetDisplayMode(unsigned mode) override;
   // Stores the view tab shown for the recherche type (nothing for type 7).
   void SaveDisplayState();
+  void StoreTabChoice() override { SaveDisplayState(); }
   // Opening (1) needs a search in the list and the panes arranged for
   // results; closing (0) gives the list and the text their room back.
   bool OnChangePaneState(int state) override;
@@ -95,6 +97,7 @@ class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane, publ
   IEntityPane* EntityPane();
   void ReportClusteringFailure(ErrorLevel level);
   LRESULT OnTabChanged(VisTab tab);
+  void TakeRechercheType();
   void SaveActiveTabState();
 
   std::unique_ptr<CZavVisualisationControlDlg> m_ControlDlg;

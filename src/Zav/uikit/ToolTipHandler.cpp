@@ -105,6 +105,10 @@ bool CToolTipHandler::WindowProc(QEvent* event) {
       OnMouseMove(at.x(), at.y(), mouse->buttons());
       break;
     }
+    case QEvent::Hide:
+      // A tip of a window that went (another tab shown) would stay on the screen.
+      if (m_toolTip) m_toolTip->Activate(false);
+      break;
     default:
       break;
   }

@@ -106,7 +106,10 @@ bool CToolTipHandler::WindowProc(QEvent* event) {
       break;
     }
     case QEvent::Hide:
-      // A tip of a window that went (another tab shown) would stay on the screen.
+    case QEvent::Leave:
+      // A tip of a window the mouse left, or that went (another tab shown),
+      // would stay on the screen; the tip stands below the cursor, so showing
+      // it makes no leave of its own.
       if (m_toolTip) m_toolTip->Activate(false);
       break;
     default:

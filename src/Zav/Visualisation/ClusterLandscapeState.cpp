@@ -61,10 +61,15 @@ void CClusterLandscapeState::Clear() {
 void CClusterLandscapeState::BuildFromSearch(IZavSuche* search, int cx, int cy, CTripStringFormatter* formatter,
                                              zui::Dc* dc) {
   const ClusterWebSource source = ReadClusterSource(search, SIZE_MAX);
+  // Without a context of the caller's the texts are measured on one of the screen's.
   QImage scratch(1, 1, QImage::Format_RGB32);
-  QPainter painter(&scratch);
-  zui::Dc own(painter);
-  zui::Dc* measuring = dc ? dc : &own;
+  std::optional<QPainter> painter;
+  std::optional<zui::Dc> own;
+  if (!dc) {
+    painter.emplace(&scratch);
+    own.emplace(*painter);
+  }
+  zui::Dc* measuring = dc ? dc : &*own;
   const QFont* font = formatter ? formatter->GetFont() : nullptr;
   if (font) measuring->SelectFont(*font);
   LandscapeMetrics metrics;

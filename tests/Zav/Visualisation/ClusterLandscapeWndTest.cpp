@@ -95,9 +95,17 @@ TEST_F(ClusterLandscapeWndTest, TheServersClustersGrowFromTheGroundIntoLabelledH
   const int middle = host.wnd->GetState().m_regions[0].points[CClusterLandscapeState::kSummit].y;
   EXPECT_LT(middle, 600);
   EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(host.wnd), QStringLiteral("cluster_landscape_growing")).isEmpty());
+  // A new size during the growth: it goes on from its frame at that size.
+  const int frame = host.wnd->GrowthFrame();
+  host.wnd->resize(600, 400);
+  EXPECT_TRUE(host.wnd->IsGrowing());
+  EXPECT_GE(host.wnd->GrowthFrame(), frame);
+  EXPECT_EQ(host.wnd->GetState().m_regions.back().points[CClusterLandscapeState::kBottomRight].x, 600);
   ASSERT_TRUE(pumpUntil([&] { return !host.wnd->IsGrowing(); }));
   host.wnd->repaint();
   const auto& hills = host.wnd->GetState().m_regions;
+  EXPECT_EQ(hills.back().points[CClusterLandscapeState::kBottomRight].x, 600);
+  EXPECT_EQ(hills.front().points[CClusterLandscapeState::kBottomLeft].y, 400);
   EXPECT_LT(hills[0].points[CClusterLandscapeState::kSummit].y, middle) << "the hills reach their height";
   EXPECT_GT(hills[0].points[CClusterLandscapeState::kSummit].y, 0);
   const auto& texts = host.wnd->GetState().m_descriptions;

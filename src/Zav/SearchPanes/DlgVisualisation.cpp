@@ -6,6 +6,9 @@
 #include "SearchPanes/ChartPaneSupport.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SucheRefs.h"
+#include "Output/OutputOptions.h"
+#include "SearchPanes/VisualisationPrintJob.h"
+#include "Visualisation/GenericVisualisationWnd.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -19,6 +22,7 @@ constexpr UINT kVisCmdPrint = 32793;
 constexpr UINT kVisCmdSaveAs = 33320;
 constexpr int kVisListTextSplitter = 181;
 constexpr int kVisEntityFrame = 698;
+constexpr int kVisListFrame = 143;
 constexpr int kVisTypeAppointments = 2;
 constexpr int kVisTypeAlarms = 4;
 constexpr int kVisTypeNone = 7;
@@ -97,7 +101,17 @@ void CDlgVisualisation::SetClusterParent(IUnknown* search, IUnknown* parent) {
   SetSucheCluster(AsSuche(search).get(), AsSuche(parent).get());
 }
 
+// A pane made fresh for a step of the history (or for a new tab) has no
+// recherche type yet and would show the first view tab: it takes the list's
+// type, which brings back the tab the user last chose for it.
+void CDlgVisualisation::TakeRechercheType() {
+  if (GetDisplayMode() != kVisTypeNone) return;
+  auto* list = dynamic_cast<CZavDialogBase*>(FrameSet().GetDialog(kVisListFrame));
+  if (list && list->GetDisplayMode() != kVisTypeNone) SetDisplayMode(static_cast<unsigned>(list->GetDisplayMode()));
+}
+
 void CDlgVisualisation::SetSuche(IZavSuche* search, IZavSuche* second, int kind, const int* from, const int* to) {
+  TakeRechercheType();
   m_Suche = CComPtr<IZavSuche>(search);
   m_LastSucheKind = kind;
   if (!m_ControlDlg) return;
@@ -343,6 +357,25 @@ int CDlgVisualisation::ShowTimeSliceRange(const ClusterRequest* request) {
     document->ShowSelectedRange(static_cast<int>(request->indices[0]), static_cast<int>(request->indices[1]));
   if (m_LastSucheKind != 3 && m_ControlDlg) m_ControlDlg->update();
   return 1;
+}
+
+// ----- output -----
+
+bool CDlgVisualisation::AddOutputParts(DWORD& parts) {
+  parts &= kPartVisualisation;
+  IGenericVisualisationWnd* view = m_ControlDlg ? m_ControlDlg->CurrentView() : nullptr;
+  try {
+    return parts != 0 && view && view->GetDataState() == zvis::kReady;
+  } catch (const _com_error&) {
+    return false; // a search that cannot be read offers nothing to print
+  }
+}
+
+std::shared_ptr<IPrintable> CDlgVisualisation::GetPrintJob(DWORD part, const COutputOptions&) {
+  if (part != kPartVisualisation || !m_ControlDlg) return nullptr;
+  IGenericVisualisationWnd* view = m_ControlDlg->CurrentView();
+  if (!view) return nullptr;
+  return MakeVisualisationPrintJob(*view, m_ControlDlg->PrintLegend());
 }
 
 // ----- the control's messages -----

@@ -6,10 +6,12 @@
 // clustering of a search that qualifies when the pane is open, turns a
 // selection of clusters or of a range of time slices into a step of the
 // tab's history, keeps the entity pane in step with it and remembers per
-// recherche type which view tab was shown last. Of the views the time
-// distribution is there; the cluster tabs show a placeholder that says so.
+// recherche type which view tab was shown last. The landscape, web and time
+// views are there, the other tabs show a placeholder that says so; the view
+// shown prints with its legend.
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
+#include "FrameManager/FrameSetInfo.h"
 #include "FrameManager/ProgramPanes.h"
 #include "SearchPanes/VisualisationControlDlg.h"
 #include "middleware/interfaces/IZavSuche.h"
@@ -17,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane {
+class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane, public IOutputPane, public ITabPaneHooks {
   Q_OBJECT
  public:
   static constexpr int kFrameId = 142;
@@ -42,6 +44,7 @@ class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane {
   bool SetDisplayMode(unsigned mode) override;
   // Stores the view tab shown for the recherche type (nothing for type 7).
   void SaveDisplayState();
+  void StoreTabChoice() override { SaveDisplayState(); }
   // Opening (1) needs a search in the list and the panes arranged for
   // results; closing (0) gives the list and the text their room back.
   bool OnChangePaneState(int state) override;
@@ -76,6 +79,10 @@ class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane {
   void OnNewTreffer(IUnknown* search, int count, bool activeTab) override;
   void Refresh() override;
 
+  // ----- IOutputPane: the view shown prints with its legend -----
+  bool AddOutputParts(DWORD& parts) override;
+  std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
+
   bool UpdateAppearance() override;
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
@@ -91,6 +98,7 @@ class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane {
   IEntityPane* EntityPane();
   void ReportClusteringFailure(ErrorLevel level);
   LRESULT OnTabChanged(VisTab tab);
+  void TakeRechercheType();
   void SaveActiveTabState();
 
   std::unique_ptr<CZavVisualisationControlDlg> m_ControlDlg;

@@ -2,6 +2,7 @@
 
 #include "Controls/common/ControlMessages.h"
 #include "SearchPanes/SucheRefs.h"
+#include "Visualisation/ClusterLandscapeWnd.h"
 #include "Visualisation/ClusterWebWnd.h"
 #include "Visualisation/TimeDistWnd.h"
 #include "app/startup/SearchThreadWork.h"
@@ -14,6 +15,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr UINT kVisViewLater = 24706;
@@ -21,10 +23,14 @@ constexpr UINT kVisNoSearch = 24661;
 constexpr UINT kVisTimeDistribution = 223;
 constexpr UINT kTimeSelectionTimer = 3;
 constexpr UINT kClusterSelectionTimer = 4;
+constexpr UINT kZoomTimer = 7;
+constexpr UINT kZoomStepMs = 20;
 // The time window's hints: no search, not fetched, fetching, nothing, failed.
 constexpr UINT kTimeHintTexts[] = {31200, 31201, 31202, 31203, 31204};
 // The web's: no search, not clustered, clustering, no clusters, failed.
 constexpr UINT kWebHintTexts[] = {31210, 31211, 31212, 31213, 31214};
+// The landscape's: a click on it clusters nothing, so its hint asks for no click.
+constexpr UINT kLandscapeHintTexts[] = {31210, 31215, 31212, 31213, 31214};
 constexpr int kHintKeys[] = {zvis::kHintNoSearch, zvis::kHintNotComputed, zvis::kHintInProgress,
                              zvis::kHintNothingToShow, zvis::kHintFailed};
 
@@ -76,11 +82,19 @@ CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane, Worker w
   for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
     m_webWnd->SetText(kHintKeys[i], zui::loadString(kWebHintTexts[i]));
   m_webWnd->hide();
+  m_landscapeWnd = new CClusterLandscapeWnd(this, this);
+  m_landscapeWnd->setObjectName(QStringLiteral("ClusterLandscape"));
+  for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
+    m_landscapeWnd->SetText(kHintKeys[i], zui::loadString(kLandscapeHintTexts[i]));
+  m_landscapeWnd->hide();
   connect(m_tabs, &QTabBar::currentChanged, this, &CZavVisualisationControlDlg::OnCurrentChanged);
   UpdatePlaceholder();
 }
 
-CZavVisualisationControlDlg::~CZavVisualisationControlDlg() = default;
+CZavVisualisationControlDlg::~CZavVisualisationControlDlg() {
+  m_timers.killAll();
+  if (m_landscapeWnd) m_landscapeWnd->EndZoom();
+}
 
 LRESULT CZavVisualisationControlDlg::Send(UINT message, const void* record) {
   if (!m_pane) return 0;
@@ -97,8 +111,12 @@ void CZavVisualisationControlDlg::SetClusterSearch(IZavSuche* search, IZavSuche*
   m_interval = interval;
   if (!m_webWnd->GetSearch() || !m_clusterSuche.IsEqualObject(m_webWnd->GetSearch())) {
     m_timers.KillTimer(kClusterSelectionTimer); // its indices belong to the old search
+    CancelZoom(); // its hill belongs to the old search
     m_webWnd->SetSearch(search);
     m_webWnd->SetSelection({}, -1);
+    m_landscapeWnd->SetSearch(search);
+    m_landscapeWnd->SetSelection({}, -1);
+    m_landscapeWnd->SetDirty(1); // built at the next refresh
   }
   RefreshWeb();
   UpdatePlaceholder();
@@ -107,13 +125,25 @@ void CZavVisualisationControlDlg::SetClusterSearch(IZavSuche* search, IZavSuche*
 void CZavVisualisationControlDlg::RefreshWeb() {
   IZavSuche* search = m_webWnd->GetSearch();
   if (VisClusterStateOf(search) != ClusteringAvail) {
-    m_webWnd->update(); // its hint follows the search's state
+    m_webWnd->update(); // their hints follow the search's state
+    m_landscapeWnd->update();
     return;
   }
   try {
     m_webWnd->UpdateClusters(false);
   } catch (const _com_error&) {
     // The circles read so far stay; the next change of the search reads again.
+  }
+  if (IsZooming()) return; // the spread hill stays until the choice is sent
+  try {
+    // The hills grow only for clusters they have not shown yet.
+    m_landscapeWnd->UpdateSearchState(m_landscapeWnd->GetSearch());
+    if (m_landscapeWnd->GetDirty() != 2) {
+      m_landscapeWnd->UpdateClusters(true);
+      m_landscapeWnd->SetDirty(2);
+    }
+  } catch (const _com_error&) {
+    m_landscapeWnd->update(); // the hint says it failed; the next change reads again
   }
 }
 
@@ -137,8 +167,10 @@ void CZavVisualisationControlDlg::SetSuche(IZavSuche* search, std::vector<long> 
 void CZavVisualisationControlDlg::ApplyColours(const std::function<COLORREF(int)>& option) {
   ApplyVisualisationColours(*m_timeWnd, option);
   ApplyVisualisationColours(*m_webWnd, option);
+  ApplyVisualisationColours(*m_landscapeWnd, option);
   m_timeWnd->update();
   m_webWnd->update();
+  m_landscapeWnd->update();
 }
 
 // ----- what the views report -----
@@ -149,6 +181,7 @@ void CZavVisualisationControlDlg::OnClusterSelectionChanged(std::vector<int> ite
   m_pendingClusterFocus = focusItem;
   if (!notify) {
     m_webWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
+    m_landscapeWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
     return;
   }
   // As with the slices: the last selection within the delay is the one shown.
@@ -170,7 +203,13 @@ void CZavVisualisationControlDlg::OnTimeSliceSelectionChanged(std::vector<int> s
 void CZavVisualisationControlDlg::OnTimer(UINT id) {
   if (id == kClusterSelectionTimer) {
     m_timers.KillTimer(id);
+    // The web and the landscape show the clusters of one search: both show the selection.
     m_webWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
+    m_landscapeWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
+    return;
+  }
+  if (id == kZoomTimer) {
+    ZoomStep();
     return;
   }
   if (id != kTimeSelectionTimer) return;
@@ -189,9 +228,39 @@ void CZavVisualisationControlDlg::DoClusterSelection(std::vector<int> clusters) 
     ClusterSelection({}); // a view that is not clustered yet asks for its clusters
     return;
   }
+  if (IsZooming()) return; // one drill-down at a time
+  if (GetCurrentTab() != VisTab::Landscape || !m_landscapeWnd->isVisible() || m_landscapeWnd->GetItemCount() == 0) {
+    SendClusterChoice(clusters);
+    return;
+  }
+  // The chosen hill spreads over the width first; the pane hears of the choice when it has.
+  m_zoomChoice = std::move(clusters);
+  m_zoomStep = 0;
+  m_landscapeWnd->BeginZoom(m_zoomChoice.front());
+  m_timers.SetTimer(kZoomTimer, kZoomStepMs);
+}
+
+void CZavVisualisationControlDlg::ZoomStep() {
+  ++m_zoomStep;
+  if (m_zoomStep <= kZoomSteps && m_landscapeWnd->ZoomStep(m_zoomStep, kZoomSteps)) return;
+  m_timers.KillTimer(kZoomTimer);
+  m_landscapeWnd->EndZoom();
+  m_zoomStep = -1;
+  SendClusterChoice(std::exchange(m_zoomChoice, {}));
+}
+
+void CZavVisualisationControlDlg::CancelZoom() {
+  if (!IsZooming()) return;
+  m_timers.KillTimer(kZoomTimer);
+  m_landscapeWnd->EndZoom();
+  m_zoomStep = -1;
+  m_zoomChoice.clear();
+}
+
+void CZavVisualisationControlDlg::SendClusterChoice(const std::vector<int>& clusters) {
   // The chosen clusters' hits become the pane's sub-search: a step of the history.
   const ClusterChoice choice{m_clusterSuche.get(), m_interval, std::vector<int32_t>(clusters.begin(), clusters.end())};
-  if (choice.search) Send(WM_VIS_CLUSTERSELECTION, &choice);
+  if (choice.search && !clusters.empty()) Send(WM_VIS_CLUSTERSELECTION, &choice);
 }
 
 void CZavVisualisationControlDlg::DoTimeSelection(int fromSlice, int toSlice, bool) {
@@ -234,6 +303,7 @@ bool CZavVisualisationControlDlg::HasSelection() const {
   switch (GetCurrentTab()) {
     case VisTab::TimeDistribution: return m_timeWnd->HasSelection();
     case VisTab::Web: return !m_webWnd->GetSelection().empty();
+    case VisTab::Landscape: return !m_landscapeWnd->GetSelection().empty();
     default: return false;
   }
 }
@@ -243,6 +313,8 @@ void CZavVisualisationControlDlg::ClearSelectionMarks() {
   m_timeWnd->update();
   m_webWnd->SetSelection({}, -1);
   m_webWnd->update();
+  m_landscapeWnd->SetSelection({}, -1);
+  m_landscapeWnd->update();
 }
 
 void CZavVisualisationControlDlg::UpdateClusterViews(bool, bool) {
@@ -261,6 +333,7 @@ void CZavVisualisationControlDlg::Relayout(bool redraw) {
   m_placeholder->setGeometry(below);
   m_timeWnd->setGeometry(below);
   m_webWnd->setGeometry(below);
+  m_landscapeWnd->setGeometry(below);
   if (redraw) update();
 }
 
@@ -300,10 +373,15 @@ void CZavVisualisationControlDlg::ClusterWholeSearch(const std::vector<int32_t>&
 }
 
 void CZavVisualisationControlDlg::ApplySelection() {
-  if (GetCurrentTab() == VisTab::Web && m_timers.isActive(kClusterSelectionTimer)) OnTimer(kClusterSelectionTimer);
-  if (GetCurrentTab() == VisTab::Web && !m_webWnd->GetSelection().empty()) {
-    DoClusterSelection(m_webWnd->GetSelection());
-    return;
+  const bool clusterTab = GetCurrentTab() == VisTab::Web || GetCurrentTab() == VisTab::Landscape;
+  if (clusterTab && m_timers.isActive(kClusterSelectionTimer)) OnTimer(kClusterSelectionTimer);
+  if (clusterTab) {
+    const std::vector<int>& chosen =
+        GetCurrentTab() == VisTab::Web ? m_webWnd->GetSelection() : m_landscapeWnd->GetSelection();
+    if (!chosen.empty()) {
+      DoClusterSelection(chosen);
+      return;
+    }
   }
   if (GetCurrentTab() != VisTab::TimeDistribution) {
     ClusterSelection({});
@@ -362,7 +440,30 @@ void CZavVisualisationControlDlg::OnCurrentChanged(int index) {
   Send(WM_VIS_TABCHANGED, reinterpret_cast<const void*>(static_cast<intptr_t>(kVisTabOrder[static_cast<std::size_t>(index)])));
 }
 
+QStringList CZavVisualisationControlDlg::PrintLegend() const {
+  const VisTab tab = GetCurrentTab();
+  QStringList lines{zui::loadString(VisCaptionOf(tab))};
+  IGenericVisualisationWnd* view = CurrentView();
+  if (const QString search = SucheDescription(view ? view->GetSearch() : nullptr); !search.isEmpty()) lines << search;
+  if (tab != VisTab::Landscape && tab != VisTab::Web) return lines;
+  const CClusterLandscapeState& hills = m_landscapeWnd->GetState();
+  for (std::size_t i = 0; i < hills.m_descriptions.size() && i < hills.m_hitCounts.size(); ++i)
+    lines << QStringLiteral("%1. %2 (%3)").arg(i + 1).arg(hills.m_descriptions[i]).arg(hills.m_hitCounts[i]);
+  return lines;
+}
+
 // ----- the placeholder -----
+
+IGenericVisualisationWnd* CZavVisualisationControlDlg::CurrentView() const {
+  const auto slot = static_cast<std::size_t>(std::max(0, GetCurSel()));
+  if (!m_enabled[slot] && !m_texts[slot].isEmpty()) return nullptr;
+  switch (GetCurrentTab()) {
+    case VisTab::TimeDistribution: return m_timeWnd;
+    case VisTab::Web: return m_webWnd;
+    case VisTab::Landscape: return m_landscapeWnd;
+    default: return nullptr;
+  }
+}
 
 QString CZavVisualisationControlDlg::PlaceholderText() const { return m_placeholder->text(); }
 
@@ -373,11 +474,14 @@ void CZavVisualisationControlDlg::UpdatePlaceholder() {
   const bool viewable = m_enabled[slot] || m_texts[slot].isEmpty();
   const bool timeShown = tab == VisTab::TimeDistribution && viewable;
   const bool webShown = tab == VisTab::Web && viewable;
+  const bool landscapeShown = tab == VisTab::Landscape && viewable;
+  if (!landscapeShown) CancelZoom();
   m_timeWnd->setVisible(timeShown);
   m_webWnd->setVisible(webShown);
-  m_placeholder->setVisible(!timeShown && !webShown);
-  if (timeShown || webShown) {
-    (timeShown ? static_cast<IGenericVisualisationWnd*>(m_timeWnd) : m_webWnd)->SetAvailable(true);
+  m_landscapeWnd->setVisible(landscapeShown);
+  m_placeholder->setVisible(!timeShown && !webShown && !landscapeShown);
+  if (IGenericVisualisationWnd* view = CurrentView()) {
+    view->SetAvailable(true);
     m_placeholder->setText(QString());
     return;
   }

@@ -6,7 +6,10 @@
 // tab shows the cluster web of the cluster search, whose chosen clusters
 // become the pane's sub-search (a step of the tab's history). The other
 // cluster tabs still show a placeholder that names the view and the search
-// it would show, or, for a tab switched off, why. It keeps the list search,
+// it would show, or, for a tab switched off, why. The landscape tab shows
+// the cluster landscape of the same search; its hills grow when new clusters
+// come, and a chosen hill spreads over the width before the pane narrows
+// the list to it. It keeps the list search,
 // the cluster search and the time distribution's search with its selected
 // slices, reports a change of tab, asks its pane for clusters with the
 // pane's messages, and turns an applied time selection into the pane's
@@ -24,6 +27,8 @@
 #include <functional>
 #include <memory>
 
+class CClusterLandscapeWnd;
+class IGenericVisualisationWnd;
 class CClusterWebWnd;
 class CTimeDistWnd;
 class QLabel;
@@ -77,6 +82,15 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   void ApplyColours(const std::function<COLORREF(int option)>& option);
   CTimeDistWnd* TimeWindow() const { return m_timeWnd; }
   CClusterWebWnd* WebWindow() const { return m_webWnd; }
+  CClusterLandscapeWnd* LandscapeWindow() const { return m_landscapeWnd; }
+  // The drill-down into a chosen hill: 50 steps of 20 ms before the pane hears of the choice.
+  static constexpr int kZoomSteps = 50;
+  bool IsZooming() const { return m_zoomStep >= 0; }
+  // The view of the current tab (null for a placeholder).
+  IGenericVisualisationWnd* CurrentView() const;
+  // What a printout of the current view says beside its picture: the view,
+  // the search and, for the cluster views, each cluster with its hits.
+  QStringList PrintLegend() const;
 
   // ----- what the views report -----
   void OnClusterSelectionChanged(std::vector<int> items, int focusItem, bool notify, bool delayed,
@@ -118,14 +132,21 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   LRESULT Send(UINT message, const void* record);
   void OnTimer(UINT id);
   void ShowTimeSelection();
-  // The web takes up the cluster search's clusters when they are there.
+  // The web and the landscape take up the cluster search's clusters when they are there.
   void RefreshWeb();
+  // Sends the chosen clusters' hits to the pane as its sub-search.
+  void SendClusterChoice(const std::vector<int>& clusters);
+  void ZoomStep();
+  void CancelZoom();
 
   QWidget* m_pane;
   QTabBar* m_tabs = nullptr;
   QLabel* m_placeholder = nullptr;
   CTimeDistWnd* m_timeWnd = nullptr;
   CClusterWebWnd* m_webWnd = nullptr;
+  CClusterLandscapeWnd* m_landscapeWnd = nullptr;
+  std::vector<int> m_zoomChoice; // sent when the drill-down ends
+  int m_zoomStep = -1;
   CTimeDistributionFetch m_timeFetch;
   zui::TimerSet m_timers;
   std::vector<int> m_pendingSlices; // the last reported selection, shown when its delay ends

@@ -94,7 +94,7 @@ void CClusterWebState::CClusterCircle::Serialize(CArchive& ar) {
   boundsRect = ReadRect(ar);
 }
 
-void CClusterWebState::BuildFromSearch(IZavSuche* search, int cx, int cy) {
+ClusterWebSource ReadClusterSource(IZavSuche* search, std::size_t maxClusters) {
   if (!search) throw _com_error(E_POINTER);
   ClusterWebSource source;
   CComPtr<IZavSuche> parent;
@@ -104,24 +104,26 @@ void CClusterWebState::BuildFromSearch(IZavSuche* search, int cx, int cy) {
   if (source.isCluster) source.description = DescriptionOf(search);
   LONG n = 0;
   zvis::Check(search->get_m_NrOfClusters(&n));
-  n = std::clamp<LONG>(n, 0, kMaxClusters);
+  n = static_cast<LONG>(std::clamp<std::size_t>(static_cast<std::size_t>(std::max<LONG>(n, 0)), 0, maxClusters));
   for (LONG i = 0; i < n; ++i) {
     CComPtr<IZavSuche> cluster;
     zvis::Check(search->get_m_Cluster(i, &cluster));
     if (!cluster) throw _com_error(E_POINTER);
     ClusterWebCluster c;
     c.hits = HitsOf(cluster);
+    c.description = DescriptionOf(cluster);
+    zvis::Check(cluster->get_m_Cohesion(&c.cohesion));
     ULONG slices = 0;
     zvis::Check(cluster->get_m_NrOfTimeSlices(&slices));
     c.hasSlices = slices != 0;
-    if (c.hasSlices) {
-      c.period = PeriodOf(cluster, slices);
-      c.description = DescriptionOf(cluster);
-      zvis::Check(cluster->get_m_Cohesion(&c.cohesion));
-    }
+    if (c.hasSlices) c.period = PeriodOf(cluster, slices);
     source.clusters.push_back(std::move(c));
   }
-  Build(source, cx, cy);
+  return source;
+}
+
+void CClusterWebState::BuildFromSearch(IZavSuche* search, int cx, int cy) {
+  Build(ReadClusterSource(search, kMaxClusters), cx, cy);
 }
 
 void CClusterWebState::Build(const ClusterWebSource& source, int cx, int cy) {

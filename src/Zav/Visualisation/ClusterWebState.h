@@ -34,6 +34,9 @@ struct ClusterWebSource {
   std::vector<ClusterWebCluster> clusters;
 };
 
+// Reads the search and its first maxClusters clusters (failures throw _com_error).
+ClusterWebSource ReadClusterSource(IZavSuche* search, std::size_t maxClusters);
+
 class CClusterWebState : public CDiagPlacement {
  public:
   static constexpr int kMaxClusters = 15;

@@ -29,6 +29,8 @@ class CRuler {
   void Draw(zui::Dc* dc, const zui::Point& origin, CTripStringFormatter* formatter, COLORREF colour) const;
 
   const std::vector<Tick>& Ticks() const { return m_ticks; }
+  // The animations move the ticks' lines and numbers.
+  std::vector<Tick>& MutableTicks() { return m_ticks; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   // The tick values (the labels read as numbers, 0 for the first).

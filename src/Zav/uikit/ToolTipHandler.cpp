@@ -105,6 +105,13 @@ bool CToolTipHandler::WindowProc(QEvent* event) {
       OnMouseMove(at.x(), at.y(), mouse->buttons());
       break;
     }
+    case QEvent::Hide:
+    case QEvent::Leave:
+      // A tip of a window the mouse left, or that went (another tab shown),
+      // would stay on the screen; the tip stands below the cursor, so showing
+      // it makes no leave of its own.
+      if (m_toolTip) m_toolTip->Activate(false);
+      break;
     default:
       break;
   }

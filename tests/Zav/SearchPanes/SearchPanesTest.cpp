@@ -339,6 +339,7 @@ TEST_F(SearchPanesTest, TheVisualisationFollowsTheListsSearchesByKind) {
   pane.SetSuche(range.get(), nullptr, 25, nullptr, nullptr);
   EXPECT_EQ(pane.GetClusterSearch(), suche.get()) << "kinds from 20 on leave the cluster views alone";
   EXPECT_EQ(pane.GetTimeDistSearch(), range.get());
+  pane.Control()->SelectTabNotify(3); // the map is not built yet
   EXPECT_TRUE(pane.PlaceholderText().contains(QStringLiteral("späteren Version"))) << "the placeholder says so";
   pane.SetSuche(nullptr, nullptr, 1, nullptr, nullptr);
   EXPECT_FALSE(pane.GetClusterSearch());

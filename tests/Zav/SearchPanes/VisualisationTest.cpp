@@ -118,8 +118,8 @@ TEST_F(VisualisationTest, ClusterRequestsNarrowTheSearchAndRefuseIndicesOutsideI
   LONG clusters = 0;
   ASSERT_EQ(search->get_m_NrOfClusters(&clusters), S_OK);
   ASSERT_GE(clusters, 2);
-  EXPECT_TRUE(pane->PlaceholderText().contains(QStringLiteral("späteren Version")));
-  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(pane.get()), QStringLiteral("visualisation_placeholder")).isEmpty());
+  EXPECT_TRUE(pane->PlaceholderText().isEmpty()) << "the first tab shows the landscape";
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(pane.get()), QStringLiteral("visualisation_pane")).isEmpty());
 
   const ClusterChoice outside{search, Tag, {0, static_cast<int32_t>(clusters)}};
   EXPECT_EQ(Send(*pane, WM_VIS_RECLUSTER, &outside), 0);
@@ -223,6 +223,59 @@ TEST_F(VisualisationTest, TheEntityPaneFollowsTheVisualisation) {
                                         QStringLiteral("BeginRefresh 0")}))
       << "the entity pane is told the previous type, as the type changes";
   ASSERT_TRUE(pumpUntil([&] { return StateOf(search) == ClusteringAvail; }));
+  root.reset();
+  host.reset();
+}
+
+// The list pane of a search tab as far as the visualisation asks it: its recherche type.
+class FakeListPane : public CZavDialogBase {
+ public:
+  FakeListPane() { SetDisplayMode(0); }
+};
+
+class HistoryFactory : public IFrameFactory {
+ public:
+  QWidget* CreateFrame(int frameId) override {
+    switch (frameId) {
+      case 142: return new CDlgVisualisation;
+      case 143: return new FakeListPane;
+      case 177: return new CFMSplitterBase;
+      default: return nullptr;
+    }
+  }
+  void DestroyFrame(QWidget* object, int) override { delete object; }
+};
+
+// A step of the history (a cluster's sub-search) makes the pane afresh: the
+// fresh one comes up on the tab the user was on, not on the first.
+TEST_F(VisualisationTest, AFreshPaneOfAHistoryStepShowsTheTabTheUserWasOn) {
+  FMSelectTheme(0);
+  HistoryFactory factory;
+  auto* visualisation = new CFMFrameInfoDialog(2, "Visualisation", &factory, 142);
+  auto* list = new CFMFrameInfoDialog(3, "List", &factory, 143);
+  auto root = std::make_unique<CFMFrameInfoSplitter>(1, "Root", &factory, 177, 1, 3, visualisation, list);
+  auto host = std::make_unique<sctest::HostView>();
+  host->root = root.get();
+  host->resize(900, 400);
+  CFMFrameBase* frame = root->Create(root.get(), host.get());
+  host->show();
+  if (frame) frame->MoveFrame(zui::Rect(0, 0, host->width(), host->height()));
+  auto* pane = dynamic_cast<CDlgVisualisation*>(visualisation->GetWindow());
+  ASSERT_TRUE(pane);
+  CComPtr<IZavSuche> search = Search(u"Gletscherbahn ODER Lawinengefahr");
+  pane->SetSuche(search, nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(pane->GetDisplayMode(), 0) << "the pane takes its tab's recherche type from the list";
+  pane->Control()->Tabs()->setCurrentIndex(1); // the user picks the web
+  EXPECT_EQ(settings.visTypes[0], 1);
+
+  std::unique_ptr<CFMDialogBase> old(visualisation->Recreate());
+  auto* fresh = dynamic_cast<CDlgVisualisation*>(visualisation->GetWindow());
+  ASSERT_TRUE(fresh && fresh != pane);
+  EXPECT_EQ(fresh->Control()->GetCurSel(), 0);
+  CComPtr<IZavSuche> part = Search(u"Gletscherbahn");
+  fresh->SetSuche(part, search, 2, nullptr, nullptr);
+  EXPECT_EQ(fresh->Control()->GetCurrentTab(), VisTab::Web) << "the tab the user was on";
+  old.reset();
   root.reset();
   host.reset();
 }

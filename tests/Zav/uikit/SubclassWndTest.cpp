@@ -180,6 +180,15 @@ TEST_F(TipFixture, DoubleClicksAreNotRelayedAndDeactivateHides) {
   EXPECT_TRUE(tips.ToolTip()->isVisible());
   tips.Deactivate();
   EXPECT_FALSE(tips.ToolTip()->isVisible());
+  RestAt({25, 5});
+  ASSERT_TRUE(tips.ToolTip()->isVisible());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&window, &leave);
+  EXPECT_FALSE(tips.ToolTip()->isVisible()) << "the mouse left the window";
+  RestAt({5, 5});
+  ASSERT_TRUE(tips.ToolTip()->isVisible());
+  window.hide();
+  EXPECT_FALSE(tips.ToolTip()->isVisible()) << "a hidden window's tip goes with it";
 }
 
 TEST_F(TipFixture, AVisibleTipStaysAsItIsWhileAnotherWindowIsActive) {

@@ -7,7 +7,7 @@
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/TrefferListeDragData.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "HitList/TrefferListeHost.h"
+#include "FrameManager/TrefferListeHost.h"
 #include "OffscreenBenchMain.h"
 #include "support/TrefferStub.h"
 #include "uikit/AppMessage.h"

@@ -12,6 +12,7 @@
 #include "Templates/ProgramTemplateDialogs.h"
 #include "View/ZavView.h"
 #include "Document/ZavDoc.h"
+#include "HitList/ListDialog/HostedListDialog.h"
 #include "app/startup/AppServicesBridge.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/DeferredIconStyle.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
   const QStringList qtArguments = QCoreApplication::arguments();
   for (qsizetype i = 1; i < qtArguments.size(); ++i) arguments.push_back(qtArguments[i].toStdString());
 
+  // The alarm window and the text pane's attachment list make their hit lists through it.
+  const CHitListDialogs listDialogs;
   CZavApp zavApp;
   app.SetErrorReporter([&zavApp](const QString& text) {
     CFuncPtr(u"LOGFILE", &zavApp.LogSwitches()).Log(u"%s", CString(text.toStdU16String()));

@@ -3,10 +3,7 @@
 #include "Alarms/AlarmStrings.h"
 #include "Dialogs/YieldDlg.h"
 #include "FrameManager/AppServices.h"
-#include "HitList/HitListMessages.h"
-#include "HitList/HitListSettings.h"
-#include "HitList/ListDialog/ListAppearance.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "FrameManager/ListDialogMessages.h"
 #include "uikit/Strings.h"
 
 #include <QCloseEvent>
@@ -64,12 +61,13 @@ CAlarmWnd::CAlarmWnd(QWidget* parent) : QDialog(parent, Qt::Window) {
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this, [] { AppServices().ShowHelpContext(kHelpContext); });
   help->setContext(Qt::WindowShortcut);
   // The list is a child of this window, which answers its questions.
-  m_dlgTrefferListe = std::make_unique<CZavTrefferListeDlg>(this);
-  const QString stored = HitListSettings().GetListLayout(kAlarmListType, kAlarmDisplayMode);
-  m_dlgTrefferListe->SetColumnLayout(QString::fromUtf16(kAllColumns),
-                                     stored.isEmpty() ? QString::fromUtf16(kShownColumns) : stored);
-  ApplyListOptions();
-  m_dlgTrefferListe->SetTrefferCount(0);
+  if (IListDialogs* lists = ListDialogs()) m_dlgTrefferListe = lists->MakeListDialog(this);
+  if (m_dlgTrefferListe) {
+    m_dlgTrefferListe->RestoreColumnLayout(QString::fromUtf16(kAllColumns), QString::fromUtf16(kShownColumns),
+                                           kAlarmListType, kAlarmDisplayMode);
+    ApplyListOptions();
+    m_dlgTrefferListe->SetTrefferCount(0);
+  }
   resize(760, 360);
 }
 
@@ -78,7 +76,7 @@ CAlarmWnd::~CAlarmWnd() { m_dlgTrefferListe.reset(); }
 void CAlarmWnd::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   // One pixel inside the place holder on every side.
-  if (m_dlgTrefferListe) m_dlgTrefferListe->setGeometry(m_listFrame->geometry().adjusted(1, 1, -1, -1));
+  if (m_dlgTrefferListe) m_dlgTrefferListe->Widget().setGeometry(m_listFrame->geometry().adjusted(1, 1, -1, -1));
 }
 
 CComPtr<IZavTreffer> CAlarmWnd::HostLoadedTreffer(int row) {
@@ -91,19 +89,20 @@ void CAlarmWnd::AddAlarm(const QString& name) {
   raise();
   activateWindow();
   m_aAlarmNames.push_back(name);
-  m_dlgTrefferListe->AddNewTreffer(true);
-  m_dlgTrefferListe->SelectTreffer(RowCount() - 1, true);
-  if (m_dlgTrefferListe->geometry().isEmpty())
-    m_dlgTrefferListe->setGeometry(m_listFrame->geometry().adjusted(1, 1, -1, -1));
-  m_dlgTrefferListe->show();
+  if (m_dlgTrefferListe) {
+    m_dlgTrefferListe->AddNewTreffer(true);
+    m_dlgTrefferListe->SelectTreffer(RowCount() - 1, true);
+    QWidget& list = m_dlgTrefferListe->Widget();
+    if (list.geometry().isEmpty()) list.setGeometry(m_listFrame->geometry().adjusted(1, 1, -1, -1));
+    list.show();
+  }
   UpdateCaption();
   update();
 }
 
 bool CAlarmWnd::ApplyListOptions() {
-  IHitListSettings& settings = HitListSettings();
-  ApplyListAppearance(*m_dlgTrefferListe, settings, kAlarmListType, kAlarmDisplayMode);
-  ApplyListBehaviour(*m_dlgTrefferListe, settings);
+  if (!m_dlgTrefferListe) return false;
+  m_dlgTrefferListe->ApplyListOptions(kAlarmListType, kAlarmDisplayMode);
   return true;
 }
 
@@ -113,7 +112,7 @@ QString CAlarmWnd::Caption() const { return m_caption->text(); }
 
 void CAlarmWnd::UpdateCaption() {
   QString caption;
-  const int current = m_dlgTrefferListe->GetCurTrefferIndex();
+  const int current = m_dlgTrefferListe ? m_dlgTrefferListe->GetCurTrefferIndex() : -1;
   for (int i = std::max(0, current); i < RowCount(); ++i)
     if (!m_aAlarmNames[static_cast<std::size_t>(i)].isEmpty()) {
       caption = QString(m_strCaptionFormat).replace(u"%s"_qs, m_aAlarmNames[static_cast<std::size_t>(i)]);
@@ -124,7 +123,7 @@ void CAlarmWnd::UpdateCaption() {
 
 void CAlarmWnd::AdvanceFirst() {
   m_nFirstTreffer += RowCount();
-  m_dlgTrefferListe->SetTrefferCount(0);
+  if (m_dlgTrefferListe) m_dlgTrefferListe->SetTrefferCount(0);
   m_aAlarmNames.clear();
   const int count = trefferCount ? trefferCount() : m_nFirstTreffer;
   if (count < m_nFirstTreffer) m_nFirstTreffer = count;
@@ -145,10 +144,8 @@ void CAlarmWnd::ShowSelected() {
   // While a server call's wait dialog is up the program cannot go to the hit.
   if (CYieldDlg* wait = CYieldDlg::Current(); wait && wait->isVisible()) return;
   hide();
-  int row = m_dlgTrefferListe->GetCurTrefferIndex();
-  if (row < 0)
-    if (CTLControlBase* active = m_dlgTrefferListe->Active(); active && active->GetCurSel() >= 0)
-      row = m_dlgTrefferListe->TrefferFromRow(active->GetCurSel());
+  int row = m_dlgTrefferListe ? m_dlgTrefferListe->GetCurTrefferIndex() : -1;
+  if (row < 0 && m_dlgTrefferListe) row = m_dlgTrefferListe->SelectedRowTreffer();
   if (row < 0) row = RowCount() - 1;
   const int first = m_nFirstTreffer;
   AdvanceFirst();
@@ -168,7 +165,8 @@ LRESULT CAlarmWnd::onAppMessage(zui::AppMessage& message) {
     if (auto* type = reinterpret_cast<int*>(message.wParam)) *type = 4;
     return 0;
   }
-  if (message.wParam != static_cast<WPARAM>(zui::windowId(m_dlgTrefferListe.get()))) return 0;
+  if (!m_dlgTrefferListe || message.wParam != static_cast<WPARAM>(zui::windowId(&m_dlgTrefferListe->Widget())))
+    return 0;
   switch (message.message) {
     case WM_TL_NEEDDATA: {
       const int row = static_cast<int>(message.lParam);
@@ -198,8 +196,8 @@ LRESULT CAlarmWnd::onAppMessage(zui::AppMessage& message) {
       return 1;
     case WM_TL_ESCAPE: CloseWindow(); return 1;
     case WM_TL_COLUMNSCHANGED:
-      HitListSettings().PutListLayout(kAlarmListType, kAlarmDisplayMode, m_dlgTrefferListe->GetColumnLayout());
-      m_dlgTrefferListe->update();
+      m_dlgTrefferListe->StoreColumnLayout(kAlarmListType, kAlarmDisplayMode);
+      m_dlgTrefferListe->Widget().update();
       return 1;
     default: return 0;
   }

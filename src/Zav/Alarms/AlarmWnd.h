@@ -6,7 +6,8 @@
 // the alarm of the current row; "Anzeigen" shows the chosen hit in the
 // program, closing hides the window and moves the first index past the rows
 // shown, so alarms listed once are not listed again.
-#include "HitList/TrefferListeHost.h"
+#include "FrameManager/ListDialog.h"
+#include "FrameManager/TrefferListeHost.h"
 #include "uikit/AppMessage.h"
 
 #include <QDialog>
@@ -33,7 +34,11 @@ class CAlarmWnd : public QDialog, public ITrefferListeHost, public zui::AppMessa
   void ShowSelected();
   // Hides the window unless it is minimised.
   void HideUnlessMinimised();
-  CZavTrefferListeDlg& List() { return *m_dlgTrefferListe; }
+  // The list as the hit-list area's dialog class, for code that knows it.
+  template <class Dialog = CZavTrefferListeDlg>
+  Dialog& List() {
+    return dynamic_cast<Dialog&>(m_dlgTrefferListe->Widget());
+  }
   // The user's list options, again after they changed.
   bool ApplyListOptions();
   // The link to the template administration shows only where it can open.
@@ -61,7 +66,7 @@ class CAlarmWnd : public QDialog, public ITrefferListeHost, public zui::AppMessa
   // The first index moves past the rows shown, and never beyond the search.
   void AdvanceFirst();
 
-  std::unique_ptr<CZavTrefferListeDlg> m_dlgTrefferListe;
+  std::unique_ptr<IListDialog> m_dlgTrefferListe; // null while no maker is installed
   QLabel* m_caption = nullptr;       // child
   QWidget* m_listFrame = nullptr;    // child: where the list goes
   QPushButton* m_display = nullptr;  // child

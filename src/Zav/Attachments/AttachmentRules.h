@@ -1,9 +1,11 @@
 #pragma once
 // What the attachment pane does with an attachment, as pure rules: the
 // class of its kind, where it is shown, the format it is downloaded in, and
-// whether a downloaded file may be handed to the desktop's handler at all.
+// whether a downloaded file may be handed to the desktop's handler at all
+// (the desktop rule every opened file goes through).
+#include "Controls/common/DesktopOpenRule.h"
+
 #include <QString>
-#include <QStringList>
 
 // 0: shown in the pane (picture, graphic, video); 2: HTML; 1: any other file.
 // Kind words compare exactly: "Bild" is another file.
@@ -45,13 +47,6 @@ struct AttachmentDownload {
 // The format and extension a file of the attachment is fetched in; an empty
 // format when it offers none the pane can use.
 AttachmentDownload DownloadFormatOf(const QString& type, const QString& formats);
-
-// Whether a file whose content and name say these MIME types (each with its
-// ancestors) may be opened with the desktop's handler: programs, scripts,
-// launchers and installers never are, whatever the server called them.
-bool MayOpenWithDesktop(const QStringList& contentTypes, const QStringList& nameTypes);
-// The same for a downloaded file, its types read from its bytes and its name.
-bool MayOpenFileWithDesktop(const QString& path);
 
 // The size the pane asks of the message splitter for a display mode (1 the
 // strip, 2 the strip with a single view): the size the user left it at, else

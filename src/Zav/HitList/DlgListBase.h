@@ -9,7 +9,7 @@
 // has been handled and also when the pane has gone before it.
 #include "Panes/ZavDialogBase.h"
 #ifndef Q_MOC_RUN // these use C++20 that moc cannot read; moc needs nothing of them
-#include "HitList/TrefferListeHost.h"
+#include "FrameManager/TrefferListeHost.h"
 #include "app/events/SucheEventHandler.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #endif

@@ -6,7 +6,6 @@
 #include "Document/ZavDoc.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
@@ -141,7 +140,7 @@ void CDlgText::RemoveHitFromAblage() {
 void CDlgText::resizeEvent(QResizeEvent* event) {
   CZavDialogBase::resizeEvent(event);
   m_display->setGeometry(rect());
-  if (m_attachmentList) m_attachmentList->setGeometry(rect());
+  if (m_attachmentList) m_attachmentList->Widget().setGeometry(rect());
 }
 
 void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepPanes, bool force) {
@@ -433,7 +432,7 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
       OpenFolderTabAfterAdd(result->folder);
     return 0;
   }
-  if (m_attachmentList && message.wParam == static_cast<WPARAM>(zui::windowId(m_attachmentList)))
+  if (m_attachmentList && message.wParam == static_cast<WPARAM>(zui::windowId(&m_attachmentList->Widget())))
     return OnAttachmentListMessage(message);
   if (message.message == WM_MELDUNG_DISPLAYMODE) {
     if (auto* mode = reinterpret_cast<int*>(message.wParam)) *mode = static_cast<int>(GetDisplayMode());
@@ -521,7 +520,7 @@ bool CDlgText::ShowWhereFoundOffered() {
 
 bool CDlgText::OnCommandEx(UINT id) {
   // The attachment list, while it is shown, takes every command.
-  if (!m_textShown && m_attachmentList) return m_attachmentList->onCommand(id);
+  if (!m_textShown && m_attachmentList) return m_attachmentList->Commands().onCommand(id);
   // What the list shows and how it marks its hits the list itself carries out.
   if (IsListCommand(id)) {
     auto* list = dynamic_cast<CZavDialogBase*>(FrameSet().GetDialog(kListFrame));
@@ -552,7 +551,7 @@ void CDlgText::ShowHitProperties() {
 
 void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
   if (ui && !m_textShown && m_attachmentList) {
-    if (!m_attachmentList->onUpdateCommand(*ui)) ui->Enable(false);
+    if (!m_attachmentList->Commands().onUpdateCommand(*ui)) ui->Enable(false);
     return;
   }
   if (ui && ui->m_nID == kShowWhereFound) {

@@ -13,6 +13,7 @@
 // opens through the attachment pane, and Esc brings the text back.
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
+#include "FrameManager/ListDialog.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Message/MeldungsAnzeigeDlg.h"
 #include "Message/MessageServices.h"
@@ -65,7 +66,11 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   SearchTermSources SearchTermSourcesNow();
   bool SearchTermSourcesLoaded() const { return m_termSourcesLoaded; }
   // The attachment list, made when it first shows; null before.
-  CZavTrefferListeDlg* AttachmentList() const { return m_attachmentList; }
+  // The attachment list as the hit-list area's dialog class, for code that knows it; null until it is made.
+  template <class Dialog = CZavTrefferListeDlg>
+  Dialog* AttachmentList() const {
+    return m_attachmentList ? dynamic_cast<Dialog*>(&m_attachmentList->Widget()) : nullptr;
+  }
   bool IsTextShown() const { return m_textShown; }
   // The attachment shown in the list, -2 while the text is.
   int ShownAttachment() const { return m_shownAttachment; }
@@ -203,7 +208,7 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   void OnTrefferSent(zui::AppMessage& message);
 
   CMeldungsAnzeigeDlg* m_display = nullptr;
-  CZavTrefferListeDlg* m_attachmentList = nullptr;
+  IListDialog* m_attachmentList = nullptr; // a child: the pane owns it
   int m_shownAttachment = -2;
   bool m_textShown = true;
   HitRef m_hit;

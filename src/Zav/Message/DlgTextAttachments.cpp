@@ -2,10 +2,7 @@
 // showing a picture attachment of the held hit across the pane.
 #include "Message/DlgText.h"
 
-#include "HitList/HitListMessages.h"
-#include "HitList/HitListSettings.h"
-#include "HitList/ListColors.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "FrameManager/ListDialogMessages.h"
 #include "Message/MessageServices.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
@@ -34,20 +31,23 @@ void CDlgText::ShowAttachment(int index) {
   }
   CComPtr<IZavTreffer> hit = HeldTreffer(m_hit);
   LONG count = 0;
-  if (hit && SUCCEEDED(hit->get_m_NrOfAttachments(&count)) && index >= 0 && index < count) {
-    if (!m_attachmentList) {
-      // Made on first use: most panes never show an attachment.
-      m_attachmentList = new CZavTrefferListeDlg(this);
-      m_attachmentList->leaveFullView = [this] { ShowText(true); };
+  const bool held = hit && SUCCEEDED(hit->get_m_NrOfAttachments(&count)) && index >= 0 && index < count;
+  if (held && !m_attachmentList)
+    // Made on first use: most panes never show an attachment.
+    if (IListDialogs* lists = ListDialogs()) {
+      m_attachmentList = lists->MakeListDialog(this).release(); // a child: the pane owns it
+      m_attachmentList->SetLeaveFullView([this] { ShowText(true); });
       ApplyAttachmentListColors();
       m_attachmentList->SwitchTrefferListenView(kListWithoutHeader, kFullView);
     }
-    m_attachmentList->setGeometry(rect());
+  if (held && m_attachmentList) {
+    QWidget& list = m_attachmentList->Widget();
+    list.setGeometry(rect());
     m_display->hide();
-    m_attachmentList->show();
+    list.show();
     m_attachmentList->SetTrefferCount(1); // asks for its hit: the held one
     m_attachmentList->ShowFullViewAttachment(hit, index);
-    m_attachmentList->setFocus(Qt::OtherFocusReason);
+    list.setFocus(Qt::OtherFocusReason);
     m_shownAttachment = index;
     m_textShown = false;
   }
@@ -60,14 +60,14 @@ void CDlgText::ShowFileInBrowser(const QString& path) {
 }
 
 void CDlgText::ShowDisplayChild() {
-  if (m_attachmentList) m_attachmentList->hide();
+  if (m_attachmentList) m_attachmentList->Widget().hide();
   m_display->show();
   m_shownAttachment = -2;
   m_textShown = true;
 }
 
 void CDlgText::ApplyAttachmentListColors() {
-  if (m_attachmentList) m_attachmentList->SetListColors(ListColorsFromSettings(HitListSettings()));
+  if (m_attachmentList) m_attachmentList->ApplyListColors();
 }
 
 LRESULT CDlgText::OnAttachmentListMessage(zui::AppMessage& message) {

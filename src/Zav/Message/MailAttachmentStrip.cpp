@@ -1,6 +1,6 @@
 #include "Message/MailAttachmentStrip.h"
 
-#include "Attachments/AttachmentRules.h"
+#include "Controls/common/DesktopOpenRule.h"
 #include "DragDrop/DDRender.h"
 #include "Message/MessageServices.h"
 #include "uikit/MessageBox.h"

@@ -4,7 +4,6 @@
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/PaneTitleWnd.h"
 #include "TabStrip/DlgHeader.h"
-#include "View/ZavView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,7 +21,7 @@ std::function<ITabHeader*(QWidget*)>& TabHeaderSource() {
 
 // The main view's panes switch the main window's tabs.
 ITabHeader* DefaultTabHeader(QWidget* hostView) {
-  if (dynamic_cast<CZavView*>(hostView)) return CDlgHeader::GetInstance();
+  if (dynamic_cast<IMainView*>(hostView)) return CDlgHeader::GetInstance();
   return nullptr;
 }
 
@@ -36,7 +35,7 @@ constexpr UINT kSharedCommands[] = {
 } // namespace
 
 CZavDialogBase::CZavDialogBase(QWidget* parent)
-    : CFMDialogBase(parent), m_mainView(CZavView::GetView()),
+    : CFMDialogBase(parent), m_mainView(CurrentMainView()),
       m_document(m_mainView ? m_mainView->GetDocument() : nullptr) {}
 
 CZavDialogBase::~CZavDialogBase() = default;

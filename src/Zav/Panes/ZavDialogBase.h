@@ -5,10 +5,10 @@
 // between the open tabs, the link look of its title bar and a hook through
 // which it can take the shared menu and toolbar commands.
 #include "FrameManager/FMDialogBase.h"
+#include "FrameManager/MainView.h"
 #include "FrameManager/ZavFrameSetInfo.h"
 #include "uikit/Commands.h"
 
-class CZavView;
 class CZavDoc;
 class ITabHeader;
 
@@ -20,8 +20,8 @@ class CZavDialogBase : public CFMDialogBase {
   explicit CZavDialogBase(QWidget* parent = nullptr);
   ~CZavDialogBase() override;
 
-  void SetMainView(CZavView* view) { m_mainView = view; }
-  CZavView* GetMainView() const { return m_mainView; }
+  void SetMainView(IMainView* view) { m_mainView = view; }
+  IMainView* GetMainView() const { return m_mainView; }
   CZavDoc* GetDocument() const { return m_document; }
 
   // Display mode := mode; help id := 0x20000 + 16 × mode + help base.
@@ -60,7 +60,7 @@ class CZavDialogBase : public CFMDialogBase {
   bool event(QEvent* event) override;
 
  private:
-  CZavView* m_mainView;
+  IMainView* m_mainView;
   CZavDoc* m_document;
   int m_displayMode = 0;
   int m_tabNumber = -1;

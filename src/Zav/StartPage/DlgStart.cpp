@@ -5,7 +5,6 @@
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
 #include "TabStrip/DlgHeader.h"
-#include "View/ZavView.h"
 #include "uikit/Color.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -40,7 +39,7 @@ const char* const kReminderPath = "/password/remindme.html?act=lnk&username=";
 QWidget* MainWindowOf(QWidget* pane) { return pane->window(); }
 
 void SendToMainWindow(QWidget* pane, UINT command) {
-  if (CZavView* view = CZavView::GetView()) view->SendToMainFrame(command);
+  if (IMainView* view = CurrentMainView()) view->SendToMainFrame(command);
   else zui::postAppMessage(MainWindowOf(pane), WM_COMMAND, command);
 }
 
@@ -331,7 +330,7 @@ void CDlgStart::OnLinkClicked(int link) {
 }
 
 void CDlgStart::OnCancel() {
-  CZavView* view = CZavView::GetView();
+  IMainView* view = CurrentMainView();
   if (view && view->GetStartPageMode()) {
     view->SetStartPageMode(false);
     return;

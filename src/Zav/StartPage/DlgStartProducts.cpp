@@ -3,7 +3,6 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 #include "StartPage/StartPageLook.h"
-#include "View/ZavView.h"
 #include "uikit/Color.h"
 #include "uikit/Dc.h"
 #include "uikit/Resources.h"
@@ -143,7 +142,7 @@ void CDlgStartProducts::OpenProduct(int index) {
   IAppServices& app = AppServices();
   const bool loggedIn = app.IsLoggedIn();
   const int type = m_products[index].rechercheType;
-  CZavView* view = GetMainView() ? GetMainView() : CZavView::GetView();
+  IMainView* view = GetMainView() ? GetMainView() : CurrentMainView();
   if (view) view->SetStartPageMode(!loggedIn);
   if (!loggedIn) {
     app.SetPendingStart(0, type, QString());

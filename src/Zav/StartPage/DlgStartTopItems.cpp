@@ -3,7 +3,6 @@
 #include "FrameManager/AppServices.h"
 #include "SearchControls/TagCloudRichEdit.h"
 #include "StartPage/StartPageLook.h"
-#include "View/ZavView.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/Strings.h"
@@ -142,7 +141,7 @@ void CDlgStartTopItemsContainer::FillTopItems(const std::vector<std::pair<int, C
 void CDlgStartTopItemsContainer::OnTermClicked(CDlgTopBegriffe* pane, int index) {
   IAppServices& app = AppServices();
   const bool loggedIn = app.IsLoggedIn();
-  CZavView* view = GetMainView() ? GetMainView() : CZavView::GetView();
+  IMainView* view = GetMainView() ? GetMainView() : CurrentMainView();
   if (view) view->SetStartPageMode(!loggedIn);
   pane->SetDisabled(false);
   const QString term = pane->GetItem(index).text;

@@ -30,8 +30,6 @@
 
 namespace {
 
-CZavView* g_view = nullptr;
-
 constexpr UINT IDS_TITLE_HOME = 731;
 constexpr UINT IDS_TITLE_LOGIN = 370;
 constexpr int kOptionScrollFollowsMouse = 52;
@@ -45,11 +43,11 @@ T* PaneIn(CFMFrameInfo* layout, int frameId) {
 
 } // namespace
 
-CZavView* CZavView::GetView() { return g_view; }
+CZavView* CZavView::GetView() { return dynamic_cast<CZavView*>(CurrentMainView()); }
 
 CZavView::CZavView(CZavDoc& document, QWidget* parent)
     : CFMViewBase(parent), m_doc(document), m_factory(std::make_unique<CZavDialogFactory>()) {
-  g_view = this;
+  SetCurrentMainView(this);
   InstallBatchSaving();
   InstallTemplateEditing();
   m_quickPrint = FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("QUICKPRINT"), QStringLiteral("1")).toInt();
@@ -78,7 +76,7 @@ CZavView::~CZavView() {
   }
   m_factory.reset();
   m_doc.SetHost(nullptr);
-  g_view = nullptr;
+  if (CurrentMainView() == this) SetCurrentMainView(nullptr);
 }
 
 void CZavView::OnInitialUpdate() { ShowStartPage(0); }

@@ -8,6 +8,7 @@
 #include "Document/DocumentHost.h"
 #include "Document/ZavDoc.h"
 #include "FrameLayouts/LayoutProfile.h"
+#include "FrameManager/MainView.h"
 #include "MonitoringStation/NevoDocumentHost.h"
 #include "TabStrip/DlgHeader.h"
 #include "View/FMViewBase.h"
@@ -58,7 +59,11 @@ class IViewFrame {
   virtual void FindNext() {}
 };
 
-class CZavView : public CFMViewBase, public CNevoDocumentHost, public IHeaderView, public zui::CommandTarget {
+class CZavView : public CFMViewBase,
+                 public CNevoDocumentHost,
+                 public IHeaderView,
+                 public IMainView,
+                 public zui::CommandTarget {
   Q_OBJECT
  public:
   explicit CZavView(CZavDoc& document, QWidget* parent = nullptr);
@@ -66,7 +71,7 @@ class CZavView : public CFMViewBase, public CNevoDocumentHost, public IHeaderVie
 
   // The one view of the program (null before and after it).
   static CZavView* GetView();
-  CZavDoc* GetDocument() const { return &m_doc; }
+  CZavDoc* GetDocument() const override { return &m_doc; }
   CZavDoc& Document() const { return m_doc; }
   void SetFrame(IViewFrame* frame) { m_frame = frame; }
   IViewFrame* Frame() const { return m_frame; }
@@ -87,18 +92,18 @@ class CZavView : public CFMViewBase, public CNevoDocumentHost, public IHeaderVie
   bool ResetTabHistories();
   bool ReinitSearchCenters();
   void ShowPdfArrangement(CZavFrameSetInfo& frameSet);
-  int ChooseSearchTab(int type, int mode);
+  int ChooseSearchTab(int type, int mode) override;
   // The shown tab of that type and number, when a repair marked it, shows the
   // repaired session's search: a search center's search runs again, the alarm
   // and inbox lists take the new session's searches, a storage folder is
   // opened again, a field-group search runs again.
   void RenewLostTab(int type, int number);
-  int ChooseSearchTabFirst(int type, bool reuse);
+  int ChooseSearchTabFirst(int type, bool reuse) override;
 
   // ----- start page -----
   bool ShowStartPage(int kind);
-  void SetStartPageMode(bool grey);
-  bool GetStartPageMode() const { return m_startPageLook; }
+  void SetStartPageMode(bool grey) override;
+  bool GetStartPageMode() const override { return m_startPageLook; }
   void LayoutStartProducts(bool relayout);
   CFMFrameInfo* StartPageLayout() const { return m_startPage.get(); }
   bool IsStartPageShown() const { return m_startPage && GetFrameLayout() == m_startPage.get(); }
@@ -109,8 +114,8 @@ class CZavView : public CFMViewBase, public CNevoDocumentHost, public IHeaderVie
   int LastTabNumber() const { return m_lastTabNumber; }
 
   // ----- searches from outside -----
-  void StartSearchFromText(const QString& text);
-  void OpenStorageFolders();
+  void StartSearchFromText(const QString& text) override;
+  void OpenStorageFolders() override;
   // The batch run window over the signed-in connection; "Übernehmen" loads a job's template into its tab.
   void RunBatchWindow();
   // Installs the search center's saving of templates into batch job files.
@@ -165,7 +170,7 @@ class CZavView : public CFMViewBase, public CNevoDocumentHost, public IHeaderVie
   bool onCommand(UINT id) override;
   bool onUpdateCommand(zui::CmdUI& cmdUI) override;
   // A command to the main frame (WM_COMMAND posted to its window).
-  void SendToMainFrame(UINT command);
+  void SendToMainFrame(UINT command) override;
   // The monitoring start asked for at login, taken by the next update pass.
   void SetPendingNevoStart(bool pending) { m_pendingNevoStart = pending; }
 

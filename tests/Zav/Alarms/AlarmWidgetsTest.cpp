@@ -16,6 +16,7 @@
 #include "Dialogs/YieldDlg.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
+#include "FrameManager/ListDialog.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
@@ -133,6 +134,28 @@ TEST(AlarmWnd, ListsTheArrivedAlarmsNamesTheCurrentOneAndListsNoneTwice) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], 4);
   EXPECT_EQ(window.FirstTrefferIndex(), 2) << "never beyond a search that lost hits";
+}
+
+// A program that installed no list maker: the window lists, names and shows
+// its alarms without a list, and the list's messages go unanswered.
+TEST(AlarmWnd, WithoutAListMakerTheWindowStillNamesAndShowsItsAlarms) {
+  struct Uninstalled {
+    IListDialogs* installed = ListDialogs();
+    Uninstalled() { SetListDialogs(nullptr); }
+    ~Uninstalled() { SetListDialogs(installed); }
+  } uninstalled;
+  CAlarmWnd window;
+  std::vector<int> shown;
+  window.trefferCount = [] { return 3; };
+  window.showTreffer = [&](int index) { shown.push_back(index); };
+  window.AddAlarm(u"Wetter"_qs);
+  window.AddAlarm(u"Sport"_qs);
+  EXPECT_EQ(window.RowCount(), 2);
+  EXPECT_EQ(window.Caption(), zui::loadString(alarmstrings::kWndAlarmFor).replace(u"%s"_qs, u"Wetter"_qs));
+  EXPECT_FALSE(window.ApplyListOptions());
+  EXPECT_EQ(zui::sendAppMessage(&window, WM_TL_NEEDDATA, 0, 0), 0);
+  window.ShowSelected();
+  EXPECT_EQ(shown, (std::vector<int>{1})) << "the newest row, as when the list has no current row";
 }
 
 // The middle of a row of the window's list, in its viewport.

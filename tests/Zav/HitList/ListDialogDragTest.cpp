@@ -9,7 +9,7 @@
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/TrefferListeDragData.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "HitList/TrefferListeHost.h"
+#include "FrameManager/TrefferListeHost.h"
 #include "HitListFixture.h"
 #include "Output/RtfReader.h"
 #include "ServerSession.h"

@@ -13,7 +13,7 @@
 #include "HitList/ListDialog/TrefferPictures.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TrefferFields.h"
-#include "HitList/TrefferListeHost.h"
+#include "FrameManager/TrefferListeHost.h"
 #include "HitListFixture.h"
 #include "support/UiTest.h"
 #include "uikit/AppMessage.h"

@@ -9,7 +9,7 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/TLPaintManager.h"
-#include "HitList/TrefferListeHost.h"
+#include "FrameManager/TrefferListeHost.h"
 #include "HitListFixture.h"
 #include "support/UiTest.h"
 #include "PictureListFixture.h"

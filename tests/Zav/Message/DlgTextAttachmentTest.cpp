@@ -3,6 +3,7 @@
 // attachments, the commands going to the list while it shows, and Esc, a
 // new hit or the layout option bringing the text back.
 #include "../HitList/PictureListFixture.h"
+#include "FrameManager/ListDialog.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/PictureList/VollbildView.h"
 #include "Message/DlgText.h"
@@ -130,6 +131,19 @@ TEST_F(DlgTextAttachmentTest, ANewHitTheTextIndexOrTheLayoutOptionBringBackTheTe
   pane.SetTreffer(nullptr, true, 0, false, false);
   pane.ShowAttachment(0);
   EXPECT_TRUE(pane.IsTextShown());
+}
+
+TEST_F(DlgTextAttachmentTest, WithoutAListMakerAPictureLeavesTheTextShown) {
+  IListDialogs* installed = ListDialogs();
+  SetListDialogs(nullptr);
+  CComPtr<IZavTreffer> hit = picturetest::CFakeGalleryHit::Make(u"Bilder"_qs, {u"BILD"_qs});
+  pane.SetTreffer(hit, true, 0, false, false);
+  pane.ShowAttachment(0);
+  SetListDialogs(installed);
+  EXPECT_TRUE(pane.IsTextShown());
+  EXPECT_EQ(pane.ShownAttachment(), -2);
+  EXPECT_EQ(pane.AttachmentList(), nullptr);
+  EXPECT_TRUE(pane.Display()->isVisible());
 }
 
 } // namespace

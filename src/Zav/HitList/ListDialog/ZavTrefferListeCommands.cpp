@@ -7,7 +7,7 @@
 #include "FrameManager/ProgramPanes.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListStrings.h"
-#include "HitList/TrefferListeHost.h"
+#include "FrameManager/TrefferListeHost.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ListMenuRules.h"

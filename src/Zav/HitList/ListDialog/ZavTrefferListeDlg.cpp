@@ -18,7 +18,7 @@
 #include "HitList/TLPaintManager.h"
 #include "HitList/TLTip.h"
 #include "HitList/TLTreffer.h"
-#include "HitList/TrefferListeHost.h"
+#include "FrameManager/TrefferListeHost.h"
 #include "app/drawing/DrawingHelpers.h"
 #include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavSuche.h"

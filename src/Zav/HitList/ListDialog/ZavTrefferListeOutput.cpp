@@ -15,7 +15,7 @@
 #include "Output/OutputTarget.h"
 #include "Output/PrintJob.h"
 #include "Output/TripStringFormatterRTF.h"
-#include "HitList/TrefferListeHost.h"
+#include "FrameManager/TrefferListeHost.h"
 #include "HitList/TrefferSource.h"
 #include "app/procedures/AppThreads.h"
 #include "middleware/interfaces/IZavConnection.h"

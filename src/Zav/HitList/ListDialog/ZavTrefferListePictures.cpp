@@ -9,7 +9,7 @@
 #include "HitList/AttachmentFetch.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/TLTreffer.h"
-#include "HitList/TrefferListeHost.h"
+#include "FrameManager/TrefferListeHost.h"
 #include "middleware/interfaces/IZavAnhang.h"
 
 #include "app/settings/ParameterStore.h"

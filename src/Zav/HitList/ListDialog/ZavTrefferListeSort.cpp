@@ -12,7 +12,7 @@
 #include "HitList/TrefferSortOrder.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TLHeader.h"
-#include "HitList/TrefferListeHost.h"
+#include "FrameManager/TrefferListeHost.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 

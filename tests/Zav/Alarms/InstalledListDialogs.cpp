@@ -1,0 +1,7 @@
+// The hit list's dialogs installed for the whole suite, as the program
+// installs them at start: the alarm window makes its list through them.
+#include "HitList/ListDialog/HostedListDialog.h"
+
+namespace {
+const CHitListDialogs kAlarmSuiteListDialogs;
+}

@@ -80,6 +80,13 @@ class ZavProcess {
     variables["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + user.Path("run/no-bus");
     for (const auto& [name, value] : user.Environment()) variables[name] = value;
     for (const auto& [name, value] : extraEnvironment) variables[name] = value;
+    // The program loads the media and sound libraries, whose dynamic
+    // thread-local storage can crash the leak checker's thread scan at exit
+    // with this glibc; the leak check itself stays on. Builds without the
+    // sanitizers ignore the variable.
+    std::string& sanitizer = variables["ASAN_OPTIONS"];
+    if (sanitizer.find("intercept_tls_get_addr") == std::string::npos)
+      sanitizer += (sanitizer.empty() ? "" : ":") + std::string("intercept_tls_get_addr=0");
     zavtest::SpawnRequest request;
     request.argv = {ZAV_EXECUTABLE};
     request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());

@@ -403,6 +403,10 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
     OnZorbExported(message);
     return 1;
   }
+  if (message.message == WM_NEVO_ZORB_CHECKED) {
+    OnZorbChecked(message);
+    return 1;
+  }
   if (message.message == WM_NEVO_SEND_DIRECTORY) {
     OnSendDirectory(message);
     return 1;

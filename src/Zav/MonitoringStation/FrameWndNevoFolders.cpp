@@ -293,7 +293,7 @@ QWidget* CFrameWndNevo::MakePagePane(LONG pageFolder, int frameId) {
       };
       page->text->zorbExport = [this](IZavTreffer* hit, int kind, bool) { return ExportHitToZorb(hit, kind, nullptr); };
       page->text->stationZorbAdd = [this](IZavTreffer* hit, std::function<void(const QString&)> added) {
-        return ExportHitToZorb(hit, ZEKAdd, std::move(added));
+        return AddHitToZorb(hit, std::move(added));
       };
       page->text->setObjectName(QStringLiteral("DlgIdNevoText"));
       page->frames->Set(CDlgText::kFrameId, page->text);

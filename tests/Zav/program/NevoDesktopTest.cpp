@@ -552,6 +552,21 @@ TEST_F(NevoDesktopTest, TheStationsFilterAndInboxAdministrationOpenFromItsFileMe
   window = profiles;
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-profile-admin.png")));
+  // A double click on the profile (the first row of the list's rows) opens its
+  // properties: the term and the program's source tree.
+  std::optional<programtest::ScreenRect> list;
+  ASSERT_TRUE(zav->WaitFor([&] { return (list = programtest::AskWidgetGeometry(anna, "ProfileList")).has_value(); }))
+      << display.State();
+  display.Xdotool("mousemove " + std::to_string(list->x + 60) + " " + std::to_string(list->y + 7) +
+                  " click --repeat 2 --delay 120 1");
+  const std::string properties = Dialog("Nevo Profil-Eigenschaften");
+  ASSERT_FALSE(properties.empty()) << display.State();
+  window = properties;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-profile-properties.png")));
+  KeyTo(properties, "Escape");
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name 'Nevo Profil-Eigenschaften'").empty(); }));
+  window = profiles;
   KeyTo(profiles, "Escape");
   window = station;
   ASSERT_TRUE(Settled("nevo-probe.png"));

@@ -130,13 +130,14 @@ void CDlgText::OnTrefferSent(zui::AppMessage& message) {
 }
 
 void CDlgText::AfterZorbHandOver(IZavTreffer* given) {
-  constexpr LONG kDeletedArticles = 2; // the inbox's folder of deleted articles
+  constexpr LONG kDeletedArticles = 2;          // the inbox's folder of deleted articles
+  constexpr int kOptionInboxDeleteOnSend = 127; // Prefs\InboxDeleteOnSend
   if (GetDisplayMode() != displaymode::MonitoringInbox) return;
-  const SendFlowOptions options = UserSendFlowOptions(displaymode::MonitoringInbox, this);
   CComPtr<IZavTreffer> hit(given);
   CComPtr<IZavSuche> search;
-  if (!options.inboxDeleteOnSend || !hit || FAILED(hit->get_m_Suche(&search)) || !search) return;
-  const LONG closeTasks = options.solveTaskOnDel;
+  if (MessageServices().Option(kOptionInboxDeleteOnSend) == 0 || !hit || FAILED(hit->get_m_Suche(&search)) || !search)
+    return;
+  const LONG closeTasks = ClosesTasksOnMove() ? 1 : 0;
   const HWND self = zui::windowId(this);
   MessageServices().RunWorker([hit, search, closeTasks, self] {
     QString failure;

@@ -7,6 +7,8 @@
 #include "Send/ZorbExport.h"
 #include "Send/ZorbExportRunner.h"
 #include "HitList/DlgList.h"
+#include "Message/DlgText.h"
+#include "Message/MessageServices.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
@@ -30,6 +32,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -567,6 +571,59 @@ TEST_F(ZorbExportTest, HandedOverFromTheInboxAMessageLeavesItAsTheOptionSays) {
   EXPECT_EQ(station->Calls("r_CallHttpService"), services + 3);
   zui::setMessageBoxHandler({});
   SetHitListSettings(nullptr);
+}
+
+// The message pane of the inbox does the same with its hit once the
+// hand-over went: on a worker, only while the option is on.
+TEST_F(ZorbExportTest, HandedOverFromTheInboxsMessagePaneTheMessageLeavesTheInbox) {
+  struct Services : IMessageServices {
+    ~Services() override {
+      for (std::thread& t : threads) t.join();
+    }
+    IZavConnection* Connection() override { return connection; }
+    bool IsLoggedIn() override { return true; }
+    bool IsKivEdition() override { return false; }
+    DWORD Option(int id) override { return id == 127 ? inboxDelete : id == msgopt::MessageFormat ? 5 : 0; }
+    void PutOption(int, DWORD) override {}
+    COLORREF Color(int) override { return CLR_NONE; }
+    QString IniString(const QString&, const QString&, const QString& fallback) override { return fallback; }
+    bool RunWorker(std::function<void()> work) override {
+      threads.emplace_back(std::move(work));
+      return true;
+    }
+    bool OpenUrl(const QString&) override { return true; }
+    bool ZoomMessageFonts(bool) override { return false; }
+    QString CostCentre() override { return {}; }
+    IZavConnection* connection = nullptr;
+    DWORD inboxDelete = 0;
+    std::vector<std::thread> threads;
+  } services;
+  services.connection = station->Root();
+  SetMessageServices(&services);
+  const std::int64_t deleted = station->InFolder("NEVO1", "COMPLETE");
+  int inInbox = 0;
+  for (const DWORD option : {0u, 1u}) {
+    SCOPED_TRACE(option);
+    services.inboxDelete = option;
+    station->Arrive("Bahn Meldung");
+    CComPtr<IZavSuche> inbox = station->ListWith(0, ++inInbox);
+    ASSERT_TRUE(inbox);
+    CComPtr<IZavTreffer> hit;
+    ASSERT_EQ(inbox->get_m_Treffer(0, 0, &hit), S_OK);
+    CDlgText pane;
+    pane.SetDisplayMode(6);
+    pane.AfterZorbHandOver(hit);
+    EXPECT_EQ(services.threads.size(), option) << "the move runs on a worker, only with the option";
+    if (option) --inInbox;
+    EXPECT_TRUE(zuitest::pumpUntil([&] {
+      return station->InFolder("NEVO1", "COMPLETE") == deleted + static_cast<std::int64_t>(option) &&
+             station->InFolder("NEVO1", "INBOX") == inInbox;
+    }, 30000)) << station->InFolder("NEVO1", "COMPLETE") << " " << station->InFolder("NEVO1", "INBOX");
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return zui::pendingAppMessages() == 0; }, 30000));
+    for (std::thread& t : services.threads) t.join();
+    services.threads.clear();
+  }
+  SetMessageServices(nullptr);
 }
 
 } // namespace

@@ -466,7 +466,8 @@ TEST_F(MonitoringStationTest, MovesCopiesAndSendsKeepStatusNotesAndHistoryForThe
   EXPECT_EQ(Field(hits, "NEVO_CURR_STAT"), "EMPFANGEN_ZAV demo");
   wire::_CTextList* handled = nullptr;
   ASSERT_EQ(two.reche.r_GetNevoBearbeitetStatus(two.session, theirs[0].id, 0, &handled, &status), 0);
-  EXPECT_EQ(zav::server::TextListItems(handled), (std::vector<std::string>{"NEVO1", "NEVO2"}));
+  // The other station that handled it; the asking station's own work is no reason to warn it.
+  EXPECT_EQ(zav::server::TextListItems(handled), (std::vector<std::string>{"NEVO1"}));
   // The log book's scopes: every station's entries (3), the second station's
   // own (1), and its own with the send that brought its copy (2).
   const auto steps = [&](WORD scope) {

@@ -420,6 +420,11 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     OnTrefferSent(message);
     return 0;
   }
+  if (message.message == WM_TEXT_INBOXDELETED) {
+    if (const QString* failure = message.payloadAs<QString>(); failure && !failure->isEmpty())
+      zui::messageBox(this, *failure, {}, MB_OK | MB_ICONWARNING);
+    return 0;
+  }
   if (message.message == WM_TEXT_FOLDERADDED) {
     FolderNameCache().Refresh(MessageServices().Connection()); // the add may have made the folder
     const FolderAdded* result = message.payloadAs<FolderAdded>();

@@ -32,6 +32,8 @@ class CZavTrefferListeDlg;
 constexpr UINT WM_TEXT_TERMSOURCES = 0xA2FC;
 // The end of a send of the shown hit on its worker; wParam is the send's generation.
 constexpr UINT WM_TEXT_SENT = 0xA2FD;
+// A hit handed over from the inbox left it on a worker; payload: the failure's text, empty when it went.
+constexpr UINT WM_TEXT_INBOXDELETED = 0xA2FE;
 
 class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   Q_OBJECT
@@ -109,6 +111,10 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   bool SendTreffer(IZavTreffer* hit);
   // A send of SendTreffer is on its way.
   bool SendPending() const { return m_sendPending; }
+  // After the hit went to the editorial system: in the inbox with
+  // Prefs\InboxDeleteOnSend it leaves the inbox for its folder of deleted
+  // articles, on a worker; a failure is shown when its answer comes.
+  void AfterZorbHandOver(IZavTreffer* hit);
   // The monitoring station's delete of the shown message: it goes into the
   // completed folder through the list that holds it (the station's main list,
   // else its new messages), with a status and its recipient when status >= 0;

@@ -128,3 +128,29 @@ void CDlgText::OnTrefferSent(zui::AppMessage& message) {
     if (options.taskWarning) options.showTaskWarning();
   }
 }
+
+void CDlgText::AfterZorbHandOver(IZavTreffer* given) {
+  constexpr LONG kDeletedArticles = 2;          // the inbox's folder of deleted articles
+  constexpr int kOptionInboxDeleteOnSend = 127; // Prefs\InboxDeleteOnSend
+  if (GetDisplayMode() != displaymode::MonitoringInbox) return;
+  CComPtr<IZavTreffer> hit(given);
+  CComPtr<IZavSuche> search;
+  if (MessageServices().Option(kOptionInboxDeleteOnSend) == 0 || !hit || FAILED(hit->get_m_Suche(&search)) || !search)
+    return;
+  const LONG closeTasks = ClosesTasksOnMove() ? 1 : 0;
+  const HWND self = zui::windowId(this);
+  MessageServices().RunWorker([hit, search, closeTasks, self] {
+    QString failure;
+    try {
+      zav::com::Check(search->ClearSelectedTL());
+      zav::com::Check(search->AddTrefferSelectedTL(hit));
+      const HRESULT moved = search->DoMoveNevoSelectedTLERI(kDeletedArticles, closeTasks);
+      search->ClearSelectedTL();
+      // A refusal the connection has told needs no second word.
+      if (moved != kZavRefusedTold) zav::com::Check(moved);
+    } catch (const _com_error& error) {
+      failure = FailureText(error);
+    }
+    zui::postAppMessage(self, WM_TEXT_INBOXDELETED, 0, 0, std::make_unique<zui::PayloadOf<QString>>(std::move(failure)));
+  });
+}

@@ -144,6 +144,9 @@ void CFrameWndNevo::CreateBars() {
   station.exportHit = [this](IZavTreffer* hit, int kind, std::function<void(const QString&)> added) {
     return ExportHitToZorb(hit, kind, std::move(added));
   };
+  station.addHit = [this](IZavTreffer* hit, std::function<void(const QString&)> added) {
+    return AddHitToZorb(hit, std::move(added));
+  };
   m_view->SetStation(std::move(station));
   // The regional recipients the send dialogs offer and the send buttons
   // picture, read once for the window before the bar makes its buttons.
@@ -429,6 +432,10 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
   }
   if (message.message == WM_NEVO_ZORB_EXPORTED) {
     OnZorbExported(message);
+    return 1;
+  }
+  if (message.message == WM_NEVO_ZORB_CHECKED) {
+    OnZorbChecked(message);
     return 1;
   }
   if (message.message == WM_NEVO_SEND_DIRECTORY) {

@@ -11,6 +11,7 @@
 #include "MonitoringStation/NevoSession.h"
 #include "MonitoringStation/NevoView.h"
 #include "MonitoringStation/Editorial/ZorbFolderFilter.h"
+#include "Send/HandledByStations.h"
 #include "Send/NevoReceiver.h"
 #include "Send/RecipientDirectory.h"
 
@@ -141,6 +142,14 @@ struct NevoAlarmResult {
 };
 
 constexpr UINT WM_NEVO_ZORB_EXPORTED = 0xA62D;   // payload StationResult<NevoZorbOutcome>
+constexpr UINT WM_NEVO_ZORB_CHECKED = 0xA634;    // payload StationResult<NevoHandledCheck>
+
+// Which other stations worked on hits about to go to the editorial system,
+// read on the runner; proceed hands them over once the user agreed.
+struct NevoHandledCheck {
+  StationsHandled handled;
+  std::function<void()> proceed;
+};
 constexpr UINT WM_NEVO_ARRIVALS_TAKEN = 0xA62E;  // wParam: generation; the turn's arrivals are taken together
 
 constexpr UINT WM_NEVO_OWNED_STATIONS = 0xA62F; // payload StationResult<QString>: the owned stations' codes
@@ -295,7 +304,13 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void SendFromPane(CSendData& record, CZavDialogBase* pane);
   // A send button's receiver, then SendFromActivePane.
   void SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl);
+  // The active list's selection to the editorial program; from the task
+  // list, after asking about hits other stations handled, and once there the
+  // hits carry the local editorial status with the user's name.
   void ExportSelectionToZorb();
+  // The message text's "Übernehmen in ZORB": the question about other
+  // stations first, then ExportHitToZorb in the plain kind.
+  bool AddHitToZorb(IZavTreffer* hit, std::function<void(const QString& station)> added);
   // One hit (the message text's) to the editorial program in an export kind,
   // on the runner; added, when given, is called on this thread with the
   // station's name once the hit went there. False when no job was posted.
@@ -348,6 +363,11 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   CZavDialogBase* ActiveListPane() const { return m_view ? m_view->GetActiveListPane() : nullptr; }
   void OnSent(zui::AppMessage& message);
   void OnZorbExported(zui::AppMessage& message);
+  // Reads on the runner which other stations handled the hits of search
+  // (option 101 on), asks, and runs proceed when the user agreed; without
+  // the option or a search, proceed runs at once.
+  void CheckHandledThen(CComPtr<IZavSuche> search, std::vector<CComPtr<IZavTreffer>> hits, std::function<void()> proceed);
+  void OnZorbChecked(zui::AppMessage& message);
   void OnSendDirectory(zui::AppMessage& message);
   // "Sendeoptionen Nevo" for a send button: the candidates are read on the
   // runner, the dialog opens when they arrive; done runs after OK.

@@ -53,6 +53,34 @@ bool IsTaskHit(IZavTreffer* hit) {
 
 CComBSTR Bstr(const QString& text) { return CComBSTR(text.toStdU16String().c_str()); }
 
+constexpr int kPaneTaskList = 8;
+
+// Runner only. The task list's hits that went to the editorial program carry
+// its local status with the user's name, as a send names its recipients.
+// Empty, or the text of a failure the connection did not tell.
+QString MarkAddedToZorb(IZavConnection* main, IZavNevoConnection* station, IZavSuche* suche,
+                        const std::vector<CComPtr<IZavTreffer>>& hits) {
+  try {
+    CComBSTR user;
+    zav::com::Check(main->get_m_LastUsername(&user));
+    CPollerLockScope lock(station);
+    zav::com::Check(suche->ClearSelectedTL());
+    for (const CComPtr<IZavTreffer>& hit : hits)
+      if (hit) zav::com::Check(suche->AddTrefferSelectedTL(hit));
+    zav::com::Check(suche->ClearNevoRecipientList());
+    zav::com::Check(suche->AddNevoRecipientList(user));
+    // A status the server refused has been told by the connection.
+    const HRESULT marked = suche->SetNevoStatusSelectedTL(ESVersendetZorbLokal, CComBSTR(u""));
+    suche->ClearSelectedTL();
+    suche->ClearNevoRecipientList();
+    if (marked != kZavRefusedTold) zav::com::Check(marked);
+    return {};
+  } catch (const _com_error& error) {
+    const CString& text = error.Description().IsEmpty() ? error.ErrorMessage() : error.Description();
+    return QString::fromStdU16String(std::u16string(text.str()));
+  }
+}
+
 } // namespace
 
 NevoBarHost CFrameWndNevo::MakeBarHost() {
@@ -188,14 +216,73 @@ void CFrameWndNevo::ExportSelectionToZorb() {
   if (dialog.CollectSelectedList(1, true, true, false, nullptr) <= 0) return;
   ZorbExportSettings settings = ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, dialog.OwnStationShortcut());
   settings.deferStart = true;
+  // The task list's hits are the station's work: others may have had them.
+  const bool taskList = dialog.GetRechercheType() == kPaneTaskList;
+  CComPtr<IZavSuche> suche = taskList ? dialog.GetHostSuche() : nullptr;
+  std::vector<CComPtr<IZavTreffer>> hits = dialog.CollectedTreffer();
+  CheckHandledThen(suche, hits, [this, main, suche, hits, settings] {
+    CComPtr<IZavNevoConnection> station = m_session.Connection();
+    ++m_zorbInFlight;
+    const bool posted = AskStation<NevoZorbOutcome>(
+        m_session.Jobs(), zui::windowId(this), WM_NEVO_ZORB_EXPORTED, m_generation, [main, station, suche, hits, settings] {
+          CZorbExport exporter(settings);
+          const bool exported =
+              exporter.ExportHits(main, std::vector<IZavTreffer*>(hits.begin(), hits.end()), nullptr, ZEKAdd);
+          NevoZorbOutcome outcome{exporter.m_errors, exporter.m_startWanted, {}, {}};
+          if (exported && exporter.m_errors.isEmpty() && suche && station) {
+            if (const QString error = MarkAddedToZorb(main, station, suche, hits); !error.isEmpty()) outcome.errors << error;
+          }
+          return outcome;
+        });
+    if (!posted) --m_zorbInFlight;
+  });
+}
+
+bool CFrameWndNevo::AddHitToZorb(IZavTreffer* hit, std::function<void(const QString& station)> added) {
+  if (!hit || !m_session.Main()) return false;
+  CComPtr<IZavTreffer> held(hit);
+  CComPtr<IZavSuche> suche;
+  if (FAILED(hit->get_m_Suche(&suche))) suche.Release();
+  CheckHandledThen(suche, {held}, [this, held, added = std::move(added)]() mutable {
+    ExportHitToZorb(held, ZEKAdd, std::move(added));
+  });
+  return true;
+}
+
+void CFrameWndNevo::CheckHandledThen(CComPtr<IZavSuche> search, std::vector<CComPtr<IZavTreffer>> hits,
+                                     std::function<void()> proceed) {
+  const bool ask = !m_host.getOption || m_host.getOption(kOptionCheckStationsHandled) != 0;
+  if (!ask || !search || hits.empty()) {
+    proceed();
+    return;
+  }
+  // Counted as an export: the hand-over is under way from here on.
   ++m_zorbInFlight;
-  AskStation<NevoZorbOutcome>(m_session.Jobs(), zui::windowId(this), WM_NEVO_ZORB_EXPORTED, m_generation,
-                              [main, hits = dialog.CollectedTreffer(), settings] {
-                                CZorbExport exporter(settings);
-                                exporter.ExportHits(main, std::vector<IZavTreffer*>(hits.begin(), hits.end()), nullptr,
-                                                    ZEKAdd);
-                                return NevoZorbOutcome{exporter.m_errors, exporter.m_startWanted, {}, {}};
-                              });
+  const bool posted = AskStation<NevoHandledCheck>(
+      m_session.Jobs(), zui::windowId(this), WM_NEVO_ZORB_CHECKED, m_generation,
+      [search, hits = std::move(hits), proceed = std::move(proceed)] {
+        return NevoHandledCheck{ReadStationsHandled(search, std::vector<IZavTreffer*>(hits.begin(), hits.end())), proceed};
+      });
+  if (!posted) --m_zorbInFlight;
+}
+
+void CFrameWndNevo::OnZorbChecked(zui::AppMessage& message) {
+  auto* result = CurrentResult<NevoHandledCheck>(message, m_generation);
+  if (!result) {
+    if (m_zorbInFlight > 0) --m_zorbInFlight;
+    return;
+  }
+  if (result->Failed()) {
+    if (m_zorbInFlight > 0) --m_zorbInFlight;
+    zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  const int answer = ConfirmHandledByStations(result->value.handled, this, [this] {
+    if (m_host.putOption) m_host.putOption(kOptionCheckStationsHandled, 0);
+  });
+  if (answer == IDOK && result->value.proceed) result->value.proceed();
+  // After the hand-over's own count: the window never looks idle in between.
+  if (m_zorbInFlight > 0) --m_zorbInFlight;
 }
 
 bool CFrameWndNevo::ExportHitToZorb(IZavTreffer* hit, int kind, std::function<void(const QString& station)> added) {

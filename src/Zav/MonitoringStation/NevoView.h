@@ -78,6 +78,8 @@ struct NevoViewStation {
   std::function<void()> exportSelection;
   std::function<bool()> exportEnabled;
   std::function<bool(IZavTreffer* hit, int kind, std::function<void(const QString& station)> added)> exportHit;
+  // "Übernehmen in Zorb": the hit taken on, after the check of the stations that handled it.
+  std::function<bool(IZavTreffer* hit, std::function<void(const QString& station)> added)> addHit;
 };
 
 class CNevoView : public QStackedWidget, public CFMFrameBase, public IFMHostView {

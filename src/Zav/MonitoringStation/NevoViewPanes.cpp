@@ -91,7 +91,7 @@ QWidget* CNevoView::MakePagePane(LONG pageFolder, int frameId) {
         return m_station.exportHit && m_station.exportHit(hit, kind, nullptr);
       };
       page->text->stationZorbAdd = [this](IZavTreffer* hit, std::function<void(const QString&)> added) {
-        return m_station.exportHit && m_station.exportHit(hit, ZEKAdd, std::move(added));
+        return m_station.addHit && m_station.addHit(hit, std::move(added));
       };
       page->text->setObjectName(QStringLiteral("DlgIdNevoText"));
       page->frames->Set(CDlgText::kFrameId, page->text);

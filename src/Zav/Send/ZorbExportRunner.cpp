@@ -16,7 +16,8 @@ CZorbExportRunner::CZorbExportRunner(QWidget* owner, BackgroundStarter start)
 }
 
 bool CZorbExportRunner::Start(IZavConnection* connection, const std::vector<CComPtr<IZavTreffer>>& hits,
-                              ZorbExportSettings settings, ZorbExportKind kind) {
+                              ZorbExportSettings settings, ZorbExportKind kind,
+                              std::function<void(const ZorbExportOutcome&)> then) {
   if (!connection || hits.empty()) return false;
   const WPARAM generation = ++m_generation;
   const HWND self = zui::windowId(this);
@@ -45,7 +46,7 @@ bool CZorbExportRunner::Start(IZavConnection* connection, const std::vector<CCom
     zui::messageBox(parentWidget(), zui::loadString(kZorbExportCaption), QString(), MB_OK | MB_ICONSTOP);
     return false;
   }
-  m_pending.emplace(generation, settings);
+  m_pending.emplace(generation, Pending{std::move(settings), std::move(then)});
   return true;
 }
 
@@ -56,10 +57,11 @@ LRESULT CZorbExportRunner::onAppMessage(zui::AppMessage& message) {
   const ZorbExportOutcome* outcome = message.payloadAs<ZorbExportOutcome>();
   const auto found = m_pending.find(message.wParam);
   if (!outcome || found == m_pending.end()) return 1; // a cancelled round's
-  ZorbExportSettings settings = std::move(found->second);
+  Pending pending = std::move(found->second);
   m_pending.erase(found);
   if (onOutcome) onOutcome(*outcome);
-  if (outcome->start) CZorbExport(settings).StartAndFocusZorb();
+  if (outcome->start) CZorbExport(pending.settings).StartAndFocusZorb();
   for (const QString& error : outcome->errors) zui::messageBox(parentWidget(), error, QString(), MB_OK | MB_ICONSTOP);
+  if (pending.then) pending.then(*outcome);
   return 1;
 }

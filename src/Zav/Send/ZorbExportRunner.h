@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -32,8 +33,11 @@ class CZorbExportRunner : public QWidget, public zui::AppMessageHandler {
 
   // Starts the export and returns at once; false (the error shown) when no
   // worker could start or there is nothing to do.
+  // then: run with the outcome on the user-interface thread (not for a
+  // cancelled round, nor once this window is gone).
   bool Start(IZavConnection* connection, const std::vector<CComPtr<IZavTreffer>>& hits,
-             ZorbExportSettings settings, ZorbExportKind kind);
+             ZorbExportSettings settings, ZorbExportKind kind,
+             std::function<void(const ZorbExportOutcome&)> then = {});
   // Exports asked for and not answered yet.
   int InFlight() const { return static_cast<int>(m_pending.size()); }
   // Results still on their way are dropped when they come.
@@ -47,5 +51,9 @@ class CZorbExportRunner : public QWidget, public zui::AppMessageHandler {
  private:
   BackgroundStarter m_start;
   WPARAM m_generation = 0;
-  std::map<WPARAM, ZorbExportSettings> m_pending; // asked for and not answered, by generation
+  struct Pending {
+    ZorbExportSettings settings;
+    std::function<void(const ZorbExportOutcome&)> then;
+  };
+  std::map<WPARAM, Pending> m_pending; // asked for and not answered, by generation
 };

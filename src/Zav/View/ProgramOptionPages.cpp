@@ -8,6 +8,7 @@
 #include "Options/OptionPageFactory.h"
 #include "Options/OptionsContext.h"
 #include "Options/OptionsFetch.h"
+#include "Options/SheetWrites.h"
 #include "app/helpers/AppLanguage.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "app/helpers/RechercheTitle.h"
@@ -109,28 +110,6 @@ void QueueWrite(CZavApp& app, std::function<HRESULT(IZavConnection*)> write) {
     return [hr] { TellFailure(hr); };
   });
 }
-
-// The user's settings the station's sheet writes while no station runs (the
-// station's runner takes them otherwise): on the options' worker, in order,
-// and a failure told; reads answer nothing, the store answers from its cache.
-class CSheetWrites : public IServerOptionCalls {
- public:
-  explicit CSheetWrites(CZavApp& app) : m_app(app) {}
-  CString GetOption(const CString&, const CString&) override { return {}; }
-  void SetOption(const CString& section, const CString& key, const CString& value) override {
-    QueueWrite(m_app, [section, key, value](IZavConnection* c) {
-      return c->SetOption(CComBSTR(section), CComBSTR(key), CComBSTR(value));
-    });
-  }
-  void DeleteOption(const CString& section, const CString& key) override {
-    QueueWrite(m_app, [section, key](IZavConnection* c) { return c->DeleteOption(CComBSTR(section), CComBSTR(key)); });
-  }
-  LONG GetOptions(const CString&) override { return 0; }
-  CString GetOptionsValue(const CString&) override { return {}; }
-
- private:
-  CZavApp& m_app;
-};
 
 // The pages' view of the application; it lives as long as the program, since
 // the pages of an open sheet hold it.
@@ -267,18 +246,11 @@ void ShowProgramNevoOptions(QWidget* frame, bool nightModeAvailable, std::functi
             CUserSettingsStore& store;
           } off(store);
           // Without a station its runner is not there to take the writes.
-          CSheetWrites sheetWrites(*app);
-          struct QueueWhileOpen {
-            QueueWhileOpen(CUserSettingsStore& s, IServerOptionCalls* q) : store(s), ours(q) {
-              if (!store.WriteQueue()) store.SetWriteQueue(ours);
-            }
-            ~QueueWhileOpen() {
-              // A station that signed in meanwhile keeps its own queue.
-              if (store.WriteQueue() == ours) store.SetWriteQueue(nullptr);
-            }
-            CUserSettingsStore& store;
-            IServerOptionCalls* ours;
-          } queued(store, &sheetWrites);
+          CComPtr<IZavConnection> main = app->Connection();
+          COptionsSheetWrites sheetWrites(
+              g_fetcher, [main]() -> std::unique_ptr<IServerOptionCalls> { return main ? MakeServerOptionCalls(main) : nullptr; },
+              TellFailure);
+          CSheetWriteScope queued(store, &sheetWrites);
           CNevoPropertySheet sheet(context, owner);
           bool accepted = false;
           try {

@@ -76,9 +76,12 @@ std::unique_ptr<CDlgList> MainHitList() {
   CZavTrefferListeDlg* dialog = &list->ListDialog();
   auto* runner = new CZorbExportRunner(dialog, ZorbExportStarter());
   dialog->zorbExport = [dialog, runner](const std::vector<CComPtr<IZavTreffer>>& held, bool, int mode) {
+    // The runner is the list's child: the list is there when its answer is.
     return runner->Start(dialog->Connection(), held,
                          ZorbExportSettings::FromProgram(HitListSettings().IsKiv(), false, QString()),
-                         static_cast<ZorbExportKind>(mode));
+                         static_cast<ZorbExportKind>(mode), [dialog, held](const ZorbExportOutcome& outcome) {
+                           if (outcome.done && outcome.errors.isEmpty()) dialog->AfterZorbHandOver(held);
+                         });
   };
   return list;
 }
@@ -87,12 +90,18 @@ std::unique_ptr<CDlgList> MainHitList() {
 std::unique_ptr<CDlgText> MainTextPane() {
   auto pane = std::make_unique<CDlgText>();
   auto* runner = new CZorbExportRunner(pane.get(), ZorbExportStarter());
-  pane->zorbExport = [runner](IZavTreffer* hit, int kind, bool monitoring) {
+  CDlgText* text = pane.get();
+  pane->zorbExport = [runner, text](IZavTreffer* hit, int kind, bool monitoring) {
     CZavApp* app = theAppPtr();
     if (!app || !hit) return false;
-    return runner->Start(app->Connection(), {CComPtr<IZavTreffer>(hit)},
+    CComPtr<IZavTreffer> held(hit);
+    // The runner is the pane's child: the pane is there when its answer is.
+    return runner->Start(app->Connection(), {held},
                          ZorbExportSettings::FromProgram(HitListSettings().IsKiv(), monitoring, QString()),
-                         static_cast<ZorbExportKind>(kind));
+                         static_cast<ZorbExportKind>(kind), [text, held, kind](const ZorbExportOutcome& outcome) {
+                           // Only the plain hand-over ("Übernehmen in ZORB") deletes from the inbox.
+                           if (kind == ZEKAdd && outcome.done && outcome.errors.isEmpty()) text->AfterZorbHandOver(held);
+                         });
   };
   return pane;
 }

@@ -3,6 +3,7 @@
 #include "uikit/Resources.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
 
@@ -16,6 +17,23 @@ CommandRouter::CommandRouter(QWidget* window) : QObject(window), m_window(window
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now && m_window && now->window() == m_window) updateActions();
   });
+  qApp->installEventFilter(this);
+}
+
+bool CommandRouter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride || !m_window || m_updating) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != m_window) return false;
+  const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+  for (auto& [id, act] : m_actions) {
+    if (!act->shortcuts().contains(pressed)) continue;
+    try {
+      act->setEnabled(query(id).enabled());
+    } catch (...) {
+      act->setEnabled(false);
+    }
+  }
+  return false;
 }
 
 CommandRouter::~CommandRouter() = default;

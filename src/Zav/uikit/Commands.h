@@ -85,6 +85,12 @@ class CommandRouter : public QObject {
 
   static CommandRouter* forWindow(QWidget* widget);
 
+ protected:
+  // Before a key of the window is matched against the shortcuts, the state
+  // of the commands bound to it is asked afresh: a command that came on
+  // since the last update pass (a message just shown) answers its key.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QPointer<QWidget> m_window;
   std::function<std::vector<CommandTarget*>()> m_chain;

@@ -258,7 +258,7 @@ LONG GetNevoBearbeitetStatus(CProcedureCall& call, CServerCore& core, Session& s
   CMonitoringStore* store = nullptr;
   std::int64_t number = 0;
   if (!OneMessage(call, core, session, store, number)) return 0;
-  call.SetOut(OutArg(call, 0), CWireBuilder(call.Pool()).TextList(store->StationsHandled(session.user.customer, number)));
+  call.SetOut(OutArg(call, 0), CWireBuilder(call.Pool()).TextList(store->StationsHandled(session.user.customer, number, session.station)));
   return 0;
 }
 

@@ -426,11 +426,12 @@ std::vector<HistoryEntry> CMonitoringStore::History(const std::string& customer,
   return entries;
 }
 
-std::vector<std::string> CMonitoringStore::StationsHandled(const std::string& customer, std::int64_t number) {
+std::vector<std::string> CMonitoringStore::StationsHandled(const std::string& customer, std::int64_t number,
+                                                          const std::string& except) {
   std::lock_guard lock(m_mutex);
   CSqliteStatement s(*m_db, "SELECT DISTINCT station FROM nv_history WHERE customer = ?1 AND number = ?2 AND "
-                            "station <> '' ORDER BY station");
-  s.Bind(1, customer).Bind(2, number);
+                            "station <> '' AND station <> ?3 ORDER BY station");
+  s.Bind(1, customer).Bind(2, number).Bind(3, except);
   std::vector<std::string> stations;
   while (s.Step()) stations.push_back(s.Text(0));
   return stations;

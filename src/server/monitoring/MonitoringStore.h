@@ -130,8 +130,9 @@ class CMonitoringStore {
   void SetCategory(const std::string& customer, std::int64_t number, std::uint16_t category);
   void AddHistory(const std::string& customer, std::int64_t number, const HistoryEntry& entry);
   std::vector<HistoryEntry> History(const std::string& customer, std::int64_t number);
-  // The stations that acted on the message, each once.
-  std::vector<std::string> StationsHandled(const std::string& customer, std::int64_t number);
+  // The stations that acted on the message, each once, except the one
+  // asking: its own work is no reason to warn it.
+  std::vector<std::string> StationsHandled(const std::string& customer, std::int64_t number, const std::string& except);
 
   // --- routing
   std::vector<MonitoringProfile> Profiles(const std::string& station);

@@ -19,6 +19,7 @@
 #include "Controls/edits/EditAutocomplete.h"
 #include "MonitoringStation/NevoSession.h"
 #include "MonitoringStation/StationJobs.h"
+#include "Send/HandledByStations.h"
 #include "app/settings/UserSettingsStore.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -115,8 +117,9 @@ class NevoBarSendTest : public ::testing::Test {
     userHost.connection = [this](int) -> IServerOptionCalls* { return &userCalls; };
     userHost.monitoringConnectionOpen = [] { return true; };
     userStore.SetHost(std::move(userHost));
-    host.getOption = [](int) -> DWORD { return 0; };
-    host.putOption = [](int, DWORD) {};
+    // The user's options: all off unless a test sets one.
+    host.getOption = [this](int id) -> DWORD { return options.contains(id) ? options[id] : 0; };
+    host.putOption = [this](int id, DWORD value) { options[id] = value; };
     host.kiv = [] { return false; };
     host.settingsStore = [this](int choice) { return choice == 1 ? &stationStore : &userStore; };
   }
@@ -174,6 +177,7 @@ class NevoBarSendTest : public ::testing::Test {
   CUserSettingsStore stationStore{1}, userStore{0};
   MemoryOptionCalls userCalls;
   NevoFrameHost host;
+  std::map<int, DWORD> options;
   std::unique_ptr<CFrameWndNevo> frame;
   long long base = 0;
 };
@@ -318,6 +322,67 @@ TEST_F(NevoBarSendTest, TheMessageTextsEditorialCommandsGoThroughTheStation) {
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO1", "COMPLETE") == 1 && InboxRows(nevo) == 0; }, 30000))
       << "with the station's status record into the completed folder";
   EXPECT_FALSE(enabled(32778));
+}
+
+// Before the station takes on a message another station already sent on,
+// it asks (the other station named, read on the runner): Cancel hands
+// nothing over; OK with "do not ask again" hands it over and turns the
+// question off. From the list, what went to the editorial program carries
+// the local status with the user's name.
+TEST_F(NevoBarSendTest, TakingOnWhatAnotherStationHandledAsksFirst) {
+  options[kOptionCheckStationsHandled] = 1;
+  server->ArriveHandledBy("Bahn streikt", "NEVO2");
+  CFrameWndNevo& nevo = Open();
+  CDlgList* list = SelectArrival(nevo);
+  ASSERT_TRUE(list);
+  CDlgText* text = nevo.ShownText();
+  ASSERT_TRUE(text);
+  CComPtr<IZavTreffer> shown;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return (shown = list->ListDialog().Active()->GetTreffer(0, false)) != nullptr; }, 30000));
+  text->SetTreffer(shown, true, 0, false, false);
+  const long long services = server->Calls("r_CallHttpService");
+  const long long asked = server->Calls("r_GetNevoBearbeitetStatus");
+
+  unexpectedBoxes.answer(IDCANCEL);
+  ASSERT_TRUE(nevo.onCommand(32778));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo.ZorbExportsInFlight() == 0; }, 30000));
+  ASSERT_EQ(unexpectedBoxes.shown().size(), 1u);
+  EXPECT_EQ(unexpectedBoxes.shown()[0].text,
+            u"Die Meldung wurde bereits von NEVO2 bearbeitet. Möchten Sie diese Meldung ebenfalls weiterbearbeiten?"_qs);
+  EXPECT_GT(server->Calls("r_GetNevoBearbeitetStatus"), asked) << "the server says who handled it";
+  EXPECT_EQ(server->Calls("r_CallHttpService"), services) << "Cancel hands nothing over";
+  EXPECT_TRUE(text->HasTreffer());
+  EXPECT_EQ(options[kOptionCheckStationsHandled], 1u);
+
+  unexpectedBoxes.answer(IDOK, true);
+  ASSERT_TRUE(nevo.onCommand(32778));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo.ZorbExportsInFlight() == 0; }, 30000));
+  EXPECT_EQ(unexpectedBoxes.shown().size(), 2u);
+  EXPECT_EQ(server->Calls("r_CallHttpService"), services + 1);
+  EXPECT_EQ(options[kOptionCheckStationsHandled], 0u) << "the ticked box turns the question off";
+
+  // The bar's editorial button over the list: asked (the option back on)
+  // about several hits at once, then marked with the user's name.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000));
+  options[kOptionCheckStationsHandled] = 1;
+  const long long second = server->ArriveHandledBy("Bahn streikt wieder", "NEVO2");
+  server->Arrive("Bahn streikt zum dritten Mal");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 2; }, 30000));
+  ASSERT_TRUE(SelectArrival(nevo));
+  CNevoButtonDrop* zorb = nullptr;
+  for (CNevoButtonDrop* button : nevo.ButtonBar()->FixedButtons())
+    if (button->m_nId == CNevoDlgBar::ID_ZORB) zorb = button;
+  ASSERT_TRUE(zorb);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return zorb->isEnabled(); }));
+  unexpectedBoxes.answer(IDOK);
+  zorb->click();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo.ZorbExportsInFlight() == 0; }, 30000));
+  ASSERT_EQ(unexpectedBoxes.shown().size(), 3u);
+  EXPECT_EQ(unexpectedBoxes.shown()[2].text,
+            u"Die Meldungen wurden bereits von NEVO2 bearbeitet. Möchten Sie diese Meldungen ebenfalls weiterbearbeiten?"_qs);
+  EXPECT_EQ(server->Calls("r_CallHttpService"), services + 2);
+  const std::vector<std::string> statuses = server->Statuses(second);
+  EXPECT_NE(std::ranges::find(statuses, "VERSENDET_ZORB_LOKAL demo"), statuses.end());
 }
 
 TEST_F(NevoBarSendTest, WithCtrlTheSendDialogOpensFirst) {

@@ -19,6 +19,16 @@ class CStationServerImpl : public CStationServer, public monitoringtest::Monitor
   void ArriveWith(const std::string& title, const std::vector<std::string>& attributes) override {
     MonitoringTest::Arrive(title, attributes);
   }
+  long long ArriveHandledBy(const std::string& title, const std::string& station) override {
+    const std::int64_t number = MonitoringTest::Arrive(title);
+    Stations().AddHistory("4711", number, {server.Core().Now(), station, "kollege", "VERSENDET_NEVO NEVO1", ""});
+    return number;
+  }
+  std::vector<std::string> Statuses(long long number) override {
+    std::vector<std::string> statuses;
+    for (const auto& entry : Stations().History("4711", number)) statuses.push_back(entry.status);
+    return statuses;
+  }
   void ArriveWithPicture(const std::string& title) override {
     std::vector<zav::server::NewsDocument> batch(1);
     batch[0].title = title;

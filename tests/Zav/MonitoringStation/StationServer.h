@@ -19,6 +19,10 @@ class CStationServer {
   virtual void Arrive(const std::string& title) = 0;
   // The same with further fields of the message ("ORIGINALBILDID=id:update").
   virtual void ArriveWith(const std::string& title, const std::vector<std::string>& attributes) = 0;
+  // A message of the inbox that another station already sent on; its number.
+  virtual long long ArriveHandledBy(const std::string& title, const std::string& station) = 0;
+  // The statuses of a message's history, oldest first.
+  virtual std::vector<std::string> Statuses(long long number) = 0;
   // A message of the inbox with a picture attached.
   virtual void ArriveWithPicture(const std::string& title) = 0;
   // A message put straight into the demo station's folder of that name on the server.

@@ -10,6 +10,7 @@
 #include "FrameManager/AppServices.h"
 #include "Mail/DlgNevoEMailSettings.h"
 #include "Options/NevoPropertySheet.h"
+#include "Options/SheetWrites.h"
 #include "app/settings/NevoColorStore.h"
 #include "app/settings/ParameterStore.h"
 #include "app/settings/UserSettingsStore.h"
@@ -29,7 +30,11 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -248,6 +253,81 @@ TEST_F(NevoOptionPagesTest, WithoutAMonitoringConnectionTheStationStoreIsNotWrit
   EXPECT_FALSE(sheet->Get<COptNevoGeneral>(NTab::General)->Combo(COptNevoGeneral::IDC_STATION)->isEnabled());
   sheet->OnOK();
   EXPECT_EQ(station.writes, 0);
+}
+
+// Without a station the sheet's writes to the user's settings go, at the
+// real OK, to the options' worker (never the user-interface thread) and
+// reach the server's calls there; a failed write is told on the
+// user-interface thread; a station's runner that already takes the store's
+// writes keeps them, also when it came while the sheet was open.
+TEST_F(NevoOptionPagesTest, WithoutAStationTheUsersSettingsAreWrittenOnTheOptionsWorker) {
+  struct Recorder : IServerOptionCalls {
+    NevoMemoryCalls& to;
+    std::vector<std::pair<CString, std::thread::id>>& seen;
+    bool refuse;
+    Recorder(NevoMemoryCalls& t, std::vector<std::pair<CString, std::thread::id>>& s, bool r) : to(t), seen(s), refuse(r) {}
+    CString GetOption(const CString& section, const CString& key) override { return to.GetOption(section, key); }
+    void SetOption(const CString& section, const CString& key, const CString& value) override {
+      seen.emplace_back(key, std::this_thread::get_id());
+      if (refuse) throw _com_error(E_ACCESSDENIED);
+      to.SetOption(section, key, value);
+    }
+    void DeleteOption(const CString& section, const CString& key) override {
+      seen.emplace_back(key, std::this_thread::get_id());
+      if (refuse) throw _com_error(E_ACCESSDENIED);
+      to.DeleteOption(section, key);
+    }
+    LONG GetOptions(const CString& section) override { return to.GetOptions(section); }
+    CString GetOptionsValue(const CString& key) override { return to.GetOptionsValue(key); }
+  };
+  main.values[CString(u"NEVO_HIDE_PRINT_BTN")] = u"1";
+  main.values[CString(u"NEVO_EMAIL_ZAV_PRINTING")] = u"0";
+  QWidget anchor;
+  auto* worker = new COptionsFetcher(&anchor);
+  std::vector<std::pair<CString, std::thread::id>> seen;
+  std::vector<HRESULT> failures;
+  bool refuse = false;
+  COptionsSheetWrites writes(
+      worker, [&]() -> std::unique_ptr<IServerOptionCalls> { return std::make_unique<Recorder>(main, seen, refuse); },
+      [&](HRESULT hr) { failures.push_back(hr); });
+  const auto okWithTwoChanges = [&] {
+    CSheetWriteScope scope(users, &writes);
+    auto sheet = Sheet();
+    ShowAll(*sheet);
+    for (auto [tab, control] : {std::pair{NTab::BtnList, 1774u}, std::pair{NTab::Email, 1359u}})
+      if (auto* box = qobject_cast<QAbstractButton*>(sheet->PageAt(tab)->Item(control))) box->toggle();
+    sheet->OnOK();
+  };
+  okWithTwoChanges();
+  EXPECT_EQ(users.WriteQueue(), nullptr) << "the sheet's queue goes with the sheet";
+  ASSERT_TRUE(COptionsFetcher::Drain(20000));
+  ASSERT_EQ(seen.size(), 2u) << "both changes, and only through the worker";
+  for (const auto& [key, thread] : seen) EXPECT_NE(thread, std::this_thread::get_id()) << key.ToUtf8();
+  EXPECT_EQ(main.writes, 2);
+  EXPECT_EQ(main.Value(u"NEVO_HIDE_PRINT_BTN"), CString()) << "back to its default: removed";
+  EXPECT_EQ(main.Value(u"NEVO_EMAIL_ZAV_PRINTING"), CString(u"1"));
+
+  refuse = true;
+  okWithTwoChanges();
+  ASSERT_TRUE(COptionsFetcher::Drain(20000));
+  QDeadlineTimer deadline(20000);
+  while (failures.size() < 2 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(failures, (std::vector<HRESULT>{E_ACCESSDENIED, E_ACCESSDENIED}));
+
+  NevoMemoryCalls stationRunner;
+  users.SetWriteQueue(&stationRunner);
+  {
+    CSheetWriteScope scope(users, &writes);
+    EXPECT_EQ(users.WriteQueue(), &stationRunner);
+  }
+  EXPECT_EQ(users.WriteQueue(), &stationRunner);
+  users.SetWriteQueue(nullptr);
+  {
+    CSheetWriteScope scope(users, &writes);
+    users.SetWriteQueue(&stationRunner); // a station signed in meanwhile
+  }
+  EXPECT_EQ(users.WriteQueue(), &stationRunner);
+  users.SetWriteQueue(nullptr);
 }
 
 TEST_F(NevoOptionPagesTest, TheStationListLeavesOutTheOwnStationAndKeepsTheChoice) {

@@ -7,6 +7,10 @@
 #include "Send/ZorbExport.h"
 #include "Send/ZorbExportRunner.h"
 #include "HitList/DlgList.h"
+#include "Message/DlgText.h"
+#include "Message/MessageServices.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "View/ZavDialogFactory.h"
 #include "uikit/MessageBox.h"
@@ -28,6 +32,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -497,6 +503,127 @@ TEST_F(ZorbExportTest, TheHitListsHandOverLeavesTheWindowAnswering) {
   EXPECT_TRUE(boxes.empty());
   station->Fault("");
   zui::setMessageBoxHandler({});
+}
+
+// From the inbox, a message handed to the editorial system with
+// "Übernehmen in ZORB" leaves it for the folder of deleted articles when
+// Prefs\InboxDeleteOnSend says so, on a worker after the server's answer;
+// without the option, or after a refused hand-over, it stays.
+TEST_F(ZorbExportTest, HandedOverFromTheInboxAMessageLeavesItAsTheOptionSays) {
+  CDefaultHitListSettings options;
+  options.SetOption(kOptionEditions, 0);      // the hit as it is: no choice of its editions
+  options.SetOption(kOptionEditionChoice, 0);
+  SetHitListSettings(&options);
+  std::vector<QString> boxes;
+  zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  });
+  CZavDialogFactory factory;
+  std::unique_ptr<QWidget> frame(factory.CreateFrame(CDlgList::kFrameId));
+  auto* pane = static_cast<CDlgList*>(frame.get());
+  pane->SetDisplayMode(6);
+  pane->CreateDlg(nullptr);
+  pane->resize(800, 400);
+  pane->show();
+  CZavTrefferListeDlg& list = pane->ListDialog();
+  list.SetConnection(station->Root());
+  list.closesTasksOnMove = [] { return false; };
+  auto* runner = dynamic_cast<CZorbExportRunner*>(list.findChild<QWidget*>(u"zorbExportRunner"_qs));
+  ASSERT_TRUE(runner);
+  const auto handOverFirst = [&](CComPtr<IZavSuche> inbox) {
+    pane->SetSuche(inbox, nullptr, 0, nullptr, QString());
+    list.SetSelection(-1, false);
+    if (list.SelectTreffer(0, false) < 0) return false;
+    list.onCommand(tlcmd::ZorbAdd);
+    return zuitest::pumpUntil([&] { return runner->InFlight() == 0 && !list.FolderWorkInFlight(); }, 30000);
+  };
+  const std::int64_t deleted = station->InFolder("NEVO1", "COMPLETE");
+  const std::int64_t services = station->Calls("r_CallHttpService");
+  int inInbox = 0;
+  std::int64_t deletedBefore = 0;
+
+  struct Case {
+    const char* name;
+    DWORD option;
+    const char* fault;
+    std::int64_t deletedAfter;
+  } cases[] = {{"the option off: it stays", 0, "", 0},
+               {"the option on: it goes", 1, "", 1},
+               {"refused by the server: it stays", 1, "status:r_CallHttpService:17:Zorb schläft", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    options.SetOption(127, c.option);
+    station->Arrive("Bahn Meldung");
+    CComPtr<IZavSuche> inbox = station->ListWith(0, inInbox + 1);
+    ASSERT_TRUE(inbox);
+    station->Fault(c.fault);
+    boxes.clear();
+    ASSERT_TRUE(handOverFirst(inbox));
+    station->Fault("");
+    EXPECT_EQ(boxes.size(), *c.fault ? 1u : 0u);
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return station->InFolder("NEVO1", "COMPLETE") == deleted + c.deletedAfter; }, 30000))
+        << station->InFolder("NEVO1", "COMPLETE");
+    inInbox += 1 - static_cast<int>(c.deletedAfter - deletedBefore);
+    deletedBefore = c.deletedAfter;
+    EXPECT_EQ(station->InFolder("NEVO1", "INBOX"), inInbox);
+  }
+  EXPECT_EQ(station->Calls("r_CallHttpService"), services + 3);
+  zui::setMessageBoxHandler({});
+  SetHitListSettings(nullptr);
+}
+
+// The message pane of the inbox does the same with its hit once the
+// hand-over went: on a worker, only while the option is on.
+TEST_F(ZorbExportTest, HandedOverFromTheInboxsMessagePaneTheMessageLeavesTheInbox) {
+  struct Services : IMessageServices {
+    ~Services() override {
+      for (std::thread& t : threads) t.join();
+    }
+    IZavConnection* Connection() override { return connection; }
+    bool IsLoggedIn() override { return true; }
+    bool IsKivEdition() override { return false; }
+    DWORD Option(int id) override { return id == 127 ? inboxDelete : id == msgopt::MessageFormat ? 5 : 0; }
+    void PutOption(int, DWORD) override {}
+    COLORREF Color(int) override { return CLR_NONE; }
+    QString IniString(const QString&, const QString&, const QString& fallback) override { return fallback; }
+    bool RunWorker(std::function<void()> work) override {
+      threads.emplace_back(std::move(work));
+      return true;
+    }
+    bool OpenUrl(const QString&) override { return true; }
+    bool ZoomMessageFonts(bool) override { return false; }
+    QString CostCentre() override { return {}; }
+    IZavConnection* connection = nullptr;
+    DWORD inboxDelete = 0;
+    std::vector<std::thread> threads;
+  } services;
+  services.connection = station->Root();
+  SetMessageServices(&services);
+  const std::int64_t deleted = station->InFolder("NEVO1", "COMPLETE");
+  int inInbox = 0;
+  for (const DWORD option : {0u, 1u}) {
+    SCOPED_TRACE(option);
+    services.inboxDelete = option;
+    station->Arrive("Bahn Meldung");
+    CComPtr<IZavSuche> inbox = station->ListWith(0, ++inInbox);
+    ASSERT_TRUE(inbox);
+    CComPtr<IZavTreffer> hit;
+    ASSERT_EQ(inbox->get_m_Treffer(0, 0, &hit), S_OK);
+    CDlgText pane;
+    pane.SetDisplayMode(6);
+    pane.AfterZorbHandOver(hit);
+    EXPECT_EQ(services.threads.size(), option) << "the move runs on a worker, only with the option";
+    if (option) --inInbox;
+    EXPECT_TRUE(zuitest::pumpUntil([&] {
+      return station->InFolder("NEVO1", "COMPLETE") == deleted + static_cast<std::int64_t>(option) &&
+             station->InFolder("NEVO1", "INBOX") == inInbox;
+    }, 30000)) << station->InFolder("NEVO1", "COMPLETE") << " " << station->InFolder("NEVO1", "INBOX");
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return zui::pendingAppMessages() == 0; }, 30000));
+    for (std::thread& t : services.threads) t.join();
+    services.threads.clear();
+  }
+  SetMessageServices(nullptr);
 }
 
 } // namespace

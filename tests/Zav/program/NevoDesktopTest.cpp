@@ -10,7 +10,9 @@
 #include "server/store/DemoTemplates.h"
 #include "server/store/NewsDocument.h"
 
+#include <csignal>
 #include <ctime>
+#include <fstream>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -407,6 +409,87 @@ TEST_F(NevoDesktopTest, TheBarSendsByClickAndOpensTheGroupAndTheSendDialog) {
       << anna.Log();
 }
 
+#ifdef ZAV_ZORBSTUB
+// "Übernehmen in ZORB" (Ctrl+H) on the shown message: the export service's
+// task file goes to the import folder, the editorial program named in
+// [ZORB] is started from its file and its window, found by the title's
+// beginning, is brought to the front; the next hand-over raises the running
+// program again without starting a second one.
+TEST_F(NevoDesktopTest, AHandOverStartsTheEditorialProgramAndBringsItToTheFront) {
+  const std::string stubLog = anna.Path("zorbstub.log");
+  WriteServerIni(NevoServer().Server().MainPort(),
+                 "[ZORB]\nPROCESSNAME=zav_zorbstub\nPATH=" ZAV_ZORBSTUB "\nSETFOCUS=1\n");
+  zav = std::make_unique<programtest::ZavProcess>(
+      anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim"), "--nevo=nevo1"},
+      std::map<std::string, std::string>{
+          {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}, {"ZAV_ZORBSTUB_LOG", stubLog}});
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
+                           std::chrono::seconds(60)))
+      << anna.Log();
+  const std::string station = Dialog("nEvo - ");
+  ASSERT_FALSE(station.empty()) << display.State();
+  window = station;
+  const auto stubLines = [&](const std::string& word) {
+    std::ifstream in(stubLog);
+    long count = 0;
+    for (std::string line; std::getline(in, line);) count += line.rfind(word, 0) == 0 ? 1 : 0;
+    return count;
+  };
+  const auto arrivals = [&] {
+    const std::string log = anna.Log(), line = "Hit list got 1 new hits";
+    long count = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+  };
+  const auto handOver = [&](const std::string& title) {
+    const long before = arrivals();
+    std::vector<zav::server::NewsDocument> batch(1);
+    batch[0].title = title;
+    batch[0].text = title + " – mehr dazu.";
+    batch[0].source = "dpa";
+    batch[0].section = "pol";
+    batch[0].language = "de";
+    batch[0].timestamp = std::time(nullptr);
+    NevoServer().Server().Store().Insert(batch);
+    if (!zav->WaitFor([&] { return arrivals() > before; })) return false;
+    display.Xdotool("windowraise " + station);
+    display.Xdotool("mousemove --window " + station + " " + std::to_string(kNewRowX) + " " + std::to_string(kNewRowY) +
+                    " click --repeat 2 --delay 120 1");
+    if (!zav->WaitFor([&] { return anna.Log().find("Message pane shows \"" + title + "\"") != std::string::npos; }))
+      return false;
+    KeyTo(station, "ctrl+h");
+    return true;
+  };
+  ASSERT_TRUE(handOver("Bahn streikt am Mittwoch")) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return stubLines("raised") == 1; })) << "not raised\n" << anna.Log();
+  EXPECT_EQ(stubLines("started"), 1);
+  // The window with the keyboard is the editorial program's.
+  const auto focusedTitle = [&] { return display.Xdotool("getwindowfocus getwindowname"); };
+  EXPECT_EQ(focusedTitle().rfind("zav_zorbstub", 0), 0u) << focusedTitle();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-zorb-raised.png")));
+
+  // The station in front again; the next hand-over raises the program that runs.
+  ASSERT_TRUE(handOver("Bahn streikt am Donnerstag")) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return stubLines("raised") == 2; })) << "not raised again\n" << anna.Log();
+  EXPECT_EQ(stubLines("started"), 1) << "a running program is not started again";
+  EXPECT_EQ(focusedTitle().rfind("zav_zorbstub", 0), 0u) << focusedTitle();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-zorb-raised-again.png")));
+
+  // The stand-in ends by its id (it would end with the display too).
+  std::ifstream in(stubLog);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("started ", 0) == 0) ::kill(static_cast<pid_t>(std::stol(line.substr(8))), SIGTERM);
+  KeyTo(station, "alt+d");
+  Key("b");
+  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
+      << anna.Log();
+}
+#endif
+
 TEST_F(NevoDesktopTest, TheStationsOptionsShowTheirNinePages) {
   StartWithStation("nevo1");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
@@ -469,6 +552,21 @@ TEST_F(NevoDesktopTest, TheStationsFilterAndInboxAdministrationOpenFromItsFileMe
   window = profiles;
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-profile-admin.png")));
+  // A double click on the profile (the first row of the list's rows) opens its
+  // properties: the term and the program's source tree.
+  std::optional<programtest::ScreenRect> list;
+  ASSERT_TRUE(zav->WaitFor([&] { return (list = programtest::AskWidgetGeometry(anna, "ProfileList")).has_value(); }))
+      << display.State();
+  display.Xdotool("mousemove " + std::to_string(list->x + 60) + " " + std::to_string(list->y + 7) +
+                  " click --repeat 2 --delay 120 1");
+  const std::string properties = Dialog("Nevo Profil-Eigenschaften");
+  ASSERT_FALSE(properties.empty()) << display.State();
+  window = properties;
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-profile-properties.png")));
+  KeyTo(properties, "Escape");
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name 'Nevo Profil-Eigenschaften'").empty(); }));
+  window = profiles;
   KeyTo(profiles, "Escape");
   window = station;
   ASSERT_TRUE(Settled("nevo-probe.png"));

@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -88,6 +90,28 @@ TEST(Commands, UpdatePassSetsTheActionsAndDisabledCommandsDoNotRun) {
   EXPECT_TRUE(act->isChecked());
   act->trigger();
   EXPECT_EQ(w.view.executed, std::vector<UINT>({100}));
+}
+
+// A command that came on after the last update pass (nothing changed the
+// focus or opened a menu since) still answers its key, and one that went
+// off meanwhile does not run.
+TEST(Commands, AKeyAsksItsCommandsStateAfresh) {
+  RoutedWindow w;
+  auto* edit = new QLineEdit(&w.window);
+  QAction* act = w.router->action(100);
+  act->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+  w.window.show();
+  edit->setFocus();
+  QApplication::setActiveWindow(&w.window);
+  w.view.states[100] = {false, 0};
+  w.router->updateActions();
+  ASSERT_FALSE(act->isEnabled());
+  w.view.states[100] = {true, 0};
+  QTest::keyClick(edit, Qt::Key_H, Qt::ControlModifier);
+  EXPECT_EQ(w.view.executed, std::vector<UINT>({100}));
+  w.view.states[100] = {false, 0};
+  QTest::keyClick(edit, Qt::Key_H, Qt::ControlModifier);
+  EXPECT_EQ(w.view.executed.size(), 1u);
 }
 
 TEST(MessageBox, ScriptedAnswersAndTheButtonsOfEachType) {

@@ -321,7 +321,7 @@ TEST_F(NevoListTest, TheHistoryAndTheHandlingStationsOfTheSelectedHits) {
   }
   EXPECT_TRUE(sent);
 
-  // Both hits selected: each station once, in order.
+  // Both hits selected: each other station once, in order; the asking station's own work is not named.
   ASSERT_EQ(inbox->ClearSelectedTL(), S_OK);
   ASSERT_EQ(inbox->AddSelectedTL(0, 1), S_OK);
   LONG stations = 0;
@@ -334,7 +334,8 @@ TEST_F(NevoListTest, TheHistoryAndTheHandlingStationsOfTheSelectedHits) {
   }
   EXPECT_TRUE(std::ranges::is_sorted(names));
   EXPECT_EQ(std::ranges::adjacent_find(names), names.end());
-  EXPECT_NE(std::ranges::find(names, CString(u"NEVO1")), names.end());
+  EXPECT_NE(std::ranges::find(names, CString(u"NEVO2")), names.end());
+  EXPECT_EQ(std::ranges::find(names, CString(u"NEVO1")), names.end());
   CComBSTR none;
   EXPECT_EQ(inbox->get_m_StationHandledSelectedTL(stations, &none), E_FAIL);
   // The folder's tasks answer for tasks: none of them is selected.

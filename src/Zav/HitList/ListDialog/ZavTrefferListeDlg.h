@@ -437,6 +437,10 @@ class CZavTrefferListeDlg : public QWidget,
   std::function<bool(const std::vector<CComPtr<IZavTreffer>>& hits, bool taskList, int mode)> zorbExport;
   // Collects the selection and hands it over in that mode.
   void ExportToZorb(int mode);
+  // After hits went to the editorial system: in the inbox with
+  // Prefs\InboxDeleteOnSend, they leave it for its folder of deleted
+  // articles, on a worker as every folder work of the list.
+  void AfterZorbHandOver(const std::vector<CComPtr<IZavTreffer>>& hits);
   // The planning export of the collected hits; unset while the program has
   // no planning export: its command stays off.
   std::function<void(const std::vector<CComPtr<IZavTreffer>>& hits)> lyrPlanExport;

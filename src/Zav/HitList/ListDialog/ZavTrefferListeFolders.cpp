@@ -343,6 +343,20 @@ bool CZavTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status, s
   return true;
 }
 
+void CZavTrefferListeDlg::AfterZorbHandOver(const std::vector<CComPtr<IZavTreffer>>& hits) {
+  constexpr int kOptionInboxDeleteOnSend = 127; // Prefs\InboxDeleteOnSend
+  if (GetRechercheType() != 6 || hits.empty() || HitListSettings().GetOption(kOptionInboxDeleteOnSend) == 0) return;
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (!suche) return;
+  // The hits handed over, whatever is selected by now.
+  TLFolderSelection selection;
+  selection.hits = hits;
+  const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
+  StartFolderWork(suche, std::move(selection), [closeTasks](IZavSuche& on) {
+    CheckStationMove(on.DoMoveNevoSelectedTLERI(kCompletedFolder, closeTasks ? 1 : 0));
+  }, {});
+}
+
 void CZavTrefferListeDlg::MoveSelectionToNevoFolder(LONG folder, std::function<void()> moved) {
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (!suche || !m_pActive || !HasSelection() || FolderCommandsHeld()) return;

@@ -94,7 +94,7 @@ void CClusterWebState::CClusterCircle::Serialize(CArchive& ar) {
   boundsRect = ReadRect(ar);
 }
 
-void CClusterWebState::BuildFromSearch(IZavSuche* search, int cx, int cy) {
+ClusterWebSource ReadClusterSource(IZavSuche* search, int maxClusters) {
   if (!search) throw _com_error(E_POINTER);
   ClusterWebSource source;
   CComPtr<IZavSuche> parent;
@@ -104,7 +104,7 @@ void CClusterWebState::BuildFromSearch(IZavSuche* search, int cx, int cy) {
   if (source.isCluster) source.description = DescriptionOf(search);
   LONG n = 0;
   zvis::Check(search->get_m_NrOfClusters(&n));
-  n = std::clamp<LONG>(n, 0, kMaxClusters);
+  n = std::clamp<LONG>(n, 0, maxClusters);
   for (LONG i = 0; i < n; ++i) {
     CComPtr<IZavSuche> cluster;
     zvis::Check(search->get_m_Cluster(i, &cluster));
@@ -121,7 +121,11 @@ void CClusterWebState::BuildFromSearch(IZavSuche* search, int cx, int cy) {
     }
     source.clusters.push_back(std::move(c));
   }
-  Build(source, cx, cy);
+  return source;
+}
+
+void CClusterWebState::BuildFromSearch(IZavSuche* search, int cx, int cy) {
+  Build(ReadClusterSource(search, kMaxClusters), cx, cy);
 }
 
 void CClusterWebState::Build(const ClusterWebSource& source, int cx, int cy) {

@@ -34,6 +34,9 @@ struct ClusterWebSource {
   std::vector<ClusterWebCluster> clusters;
 };
 
+// Reads the search and its first maxClusters clusters; a failed read throws _com_error.
+ClusterWebSource ReadClusterSource(IZavSuche* search, int maxClusters);
+
 class CClusterWebState : public CDiagPlacement {
  public:
   static constexpr int kMaxClusters = 15;

@@ -3,6 +3,7 @@
 #include "Controls/common/ControlMessages.h"
 #include "SearchPanes/SucheRefs.h"
 #include "Visualisation/ClusterWebWnd.h"
+#include "Visualisation/ThreeD/Cluster3DWnd.h"
 #include "Visualisation/TimeDistWnd.h"
 #include "app/startup/SearchThreadWork.h"
 #include "uikit/AppMessage.h"
@@ -25,6 +26,8 @@ constexpr UINT kClusterSelectionTimer = 4;
 constexpr UINT kTimeHintTexts[] = {31200, 31201, 31202, 31203, 31204};
 // The web's: no search, not clustered, clustering, no clusters, failed.
 constexpr UINT kWebHintTexts[] = {31210, 31211, 31212, 31213, 31214};
+// The hills': the same states.
+constexpr UINT kHillsHintTexts[] = {31240, 31241, 31242, 31243, 31244};
 constexpr int kHintKeys[] = {zvis::kHintNoSearch, zvis::kHintNotComputed, zvis::kHintInProgress,
                              zvis::kHintNothingToShow, zvis::kHintFailed};
 
@@ -76,6 +79,11 @@ CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane, Worker w
   for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
     m_webWnd->SetText(kHintKeys[i], zui::loadString(kWebHintTexts[i]));
   m_webWnd->hide();
+  m_hillsWnd = new CCluster3DWnd(this, this);
+  m_hillsWnd->setObjectName(QStringLiteral("ClusterHills"));
+  for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
+    m_hillsWnd->SetText(kHintKeys[i], zui::loadString(kHillsHintTexts[i]));
+  m_hillsWnd->hide();
   connect(m_tabs, &QTabBar::currentChanged, this, &CZavVisualisationControlDlg::OnCurrentChanged);
   UpdatePlaceholder();
 }
@@ -100,20 +108,36 @@ void CZavVisualisationControlDlg::SetClusterSearch(IZavSuche* search, IZavSuche*
     m_webWnd->SetSearch(search);
     m_webWnd->SetSelection({}, -1);
   }
+  if (!m_hillsWnd->GetSearch() || !m_clusterSuche.IsEqualObject(m_hillsWnd->GetSearch())) {
+    m_hillsWnd->SetSearch(search);
+    m_hillsWnd->SetSelection({}, -1);
+  }
   RefreshWeb();
   UpdatePlaceholder();
 }
 
 void CZavVisualisationControlDlg::RefreshWeb() {
-  IZavSuche* search = m_webWnd->GetSearch();
-  if (VisClusterStateOf(search) != ClusteringAvail) {
-    m_webWnd->update(); // its hint follows the search's state
-    return;
+  const std::pair<IItemSelectorWnd*, IGenericClusterWnd*> views[] = {{m_webWnd, m_webWnd}, {m_hillsWnd, m_hillsWnd}};
+  for (auto [view, clusterView] : views) {
+    if (VisClusterStateOf(view->GetSearch()) != ClusteringAvail) {
+      view->update(); // its hint follows the search's state
+      continue;
+    }
+    try {
+      clusterView->UpdateClusters(false);
+    } catch (const _com_error&) {
+      // What was read so far stays; the next change of the search reads again.
+    }
   }
-  try {
-    m_webWnd->UpdateClusters(false);
-  } catch (const _com_error&) {
-    // The circles read so far stay; the next change of the search reads again.
+}
+
+std::array<IItemSelectorWnd*, 2> CZavVisualisationControlDlg::ClusterViews() const { return {m_webWnd, m_hillsWnd}; }
+
+IItemSelectorWnd* CZavVisualisationControlDlg::CurrentClusterView() const {
+  switch (GetCurrentTab()) {
+    case VisTab::Web: return m_webWnd;
+    case VisTab::ThreeD: return m_hillsWnd;
+    default: return nullptr;
   }
 }
 
@@ -137,8 +161,10 @@ void CZavVisualisationControlDlg::SetSuche(IZavSuche* search, std::vector<long> 
 void CZavVisualisationControlDlg::ApplyColours(const std::function<COLORREF(int)>& option) {
   ApplyVisualisationColours(*m_timeWnd, option);
   ApplyVisualisationColours(*m_webWnd, option);
+  ApplyVisualisationColours(*m_hillsWnd, option);
   m_timeWnd->update();
   m_webWnd->update();
+  m_hillsWnd->update();
 }
 
 // ----- what the views report -----
@@ -148,7 +174,7 @@ void CZavVisualisationControlDlg::OnClusterSelectionChanged(std::vector<int> ite
   m_pendingClusters = std::move(items);
   m_pendingClusterFocus = focusItem;
   if (!notify) {
-    m_webWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
+    if (IItemSelectorWnd* view = CurrentClusterView()) view->SetSelection(m_pendingClusters, m_pendingClusterFocus);
     return;
   }
   // As with the slices: the last selection within the delay is the one shown.
@@ -170,7 +196,7 @@ void CZavVisualisationControlDlg::OnTimeSliceSelectionChanged(std::vector<int> s
 void CZavVisualisationControlDlg::OnTimer(UINT id) {
   if (id == kClusterSelectionTimer) {
     m_timers.KillTimer(id);
-    m_webWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
+    if (IItemSelectorWnd* view = CurrentClusterView()) view->SetSelection(m_pendingClusters, m_pendingClusterFocus);
     return;
   }
   if (id != kTimeSelectionTimer) return;
@@ -234,6 +260,7 @@ bool CZavVisualisationControlDlg::HasSelection() const {
   switch (GetCurrentTab()) {
     case VisTab::TimeDistribution: return m_timeWnd->HasSelection();
     case VisTab::Web: return !m_webWnd->GetSelection().empty();
+    case VisTab::ThreeD: return !m_hillsWnd->GetSelection().empty();
     default: return false;
   }
 }
@@ -241,8 +268,10 @@ bool CZavVisualisationControlDlg::HasSelection() const {
 void CZavVisualisationControlDlg::ClearSelectionMarks() {
   m_timeWnd->ClearSelectionList();
   m_timeWnd->update();
-  m_webWnd->SetSelection({}, -1);
-  m_webWnd->update();
+  for (IItemSelectorWnd* view : ClusterViews()) {
+    view->SetSelection({}, -1);
+    view->update();
+  }
 }
 
 void CZavVisualisationControlDlg::UpdateClusterViews(bool, bool) {
@@ -261,6 +290,7 @@ void CZavVisualisationControlDlg::Relayout(bool redraw) {
   m_placeholder->setGeometry(below);
   m_timeWnd->setGeometry(below);
   m_webWnd->setGeometry(below);
+  m_hillsWnd->setGeometry(below);
   if (redraw) update();
 }
 
@@ -300,9 +330,10 @@ void CZavVisualisationControlDlg::ClusterWholeSearch(const std::vector<int32_t>&
 }
 
 void CZavVisualisationControlDlg::ApplySelection() {
-  if (GetCurrentTab() == VisTab::Web && m_timers.isActive(kClusterSelectionTimer)) OnTimer(kClusterSelectionTimer);
-  if (GetCurrentTab() == VisTab::Web && !m_webWnd->GetSelection().empty()) {
-    DoClusterSelection(m_webWnd->GetSelection());
+  IItemSelectorWnd* clusterView = CurrentClusterView();
+  if (clusterView && m_timers.isActive(kClusterSelectionTimer)) OnTimer(kClusterSelectionTimer);
+  if (clusterView && !clusterView->GetSelection().empty()) {
+    DoClusterSelection(clusterView->GetSelection());
     return;
   }
   if (GetCurrentTab() != VisTab::TimeDistribution) {
@@ -373,11 +404,16 @@ void CZavVisualisationControlDlg::UpdatePlaceholder() {
   const bool viewable = m_enabled[slot] || m_texts[slot].isEmpty();
   const bool timeShown = tab == VisTab::TimeDistribution && viewable;
   const bool webShown = tab == VisTab::Web && viewable;
+  const bool hillsShown = tab == VisTab::ThreeD && viewable;
   m_timeWnd->setVisible(timeShown);
   m_webWnd->setVisible(webShown);
-  m_placeholder->setVisible(!timeShown && !webShown);
-  if (timeShown || webShown) {
-    (timeShown ? static_cast<IGenericVisualisationWnd*>(m_timeWnd) : m_webWnd)->SetAvailable(true);
+  m_hillsWnd->setVisible(hillsShown);
+  m_placeholder->setVisible(!timeShown && !webShown && !hillsShown);
+  if (timeShown || webShown || hillsShown) {
+    IGenericVisualisationWnd* shownView = m_timeWnd;
+    if (webShown) shownView = m_webWnd;
+    if (hillsShown) shownView = m_hillsWnd;
+    shownView->SetAvailable(true);
     m_placeholder->setText(QString());
     return;
   }

@@ -3,8 +3,9 @@
 // landscape, web, 3D view, map, cluster list, time distribution) over the
 // searches the pane hands it. The time tab shows the time-distribution
 // window, whose distribution this host fetches on a search thread; the web
-// tab shows the cluster web of the cluster search, whose chosen clusters
-// become the pane's sub-search (a step of the tab's history). The other
+// tab shows the cluster web of the cluster search and the 3D tab its hills,
+// whose chosen clusters become the pane's sub-search (a step of the tab's
+// history). The other
 // cluster tabs still show a placeholder that names the view and the search
 // it would show, or, for a tab switched off, why. It keeps the list search,
 // the cluster search and the time distribution's search with its selected
@@ -24,7 +25,9 @@
 #include <functional>
 #include <memory>
 
+class CCluster3DWnd;
 class CClusterWebWnd;
+class IItemSelectorWnd;
 class CTimeDistWnd;
 class QLabel;
 class QMenu;
@@ -77,6 +80,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   void ApplyColours(const std::function<COLORREF(int option)>& option);
   CTimeDistWnd* TimeWindow() const { return m_timeWnd; }
   CClusterWebWnd* WebWindow() const { return m_webWnd; }
+  CCluster3DWnd* HillsWindow() const { return m_hillsWnd; }
 
   // ----- what the views report -----
   void OnClusterSelectionChanged(std::vector<int> items, int focusItem, bool notify, bool delayed,
@@ -118,14 +122,18 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   LRESULT Send(UINT message, const void* record);
   void OnTimer(UINT id);
   void ShowTimeSelection();
-  // The web takes up the cluster search's clusters when they are there.
+  // The web and the hills take up the cluster search's clusters when they are there.
   void RefreshWeb();
+  std::array<IItemSelectorWnd*, 2> ClusterViews() const;
+  // The cluster view of the current tab; null on the others.
+  IItemSelectorWnd* CurrentClusterView() const;
 
   QWidget* m_pane;
   QTabBar* m_tabs = nullptr;
   QLabel* m_placeholder = nullptr;
   CTimeDistWnd* m_timeWnd = nullptr;
   CClusterWebWnd* m_webWnd = nullptr;
+  CCluster3DWnd* m_hillsWnd = nullptr;
   CTimeDistributionFetch m_timeFetch;
   zui::TimerSet m_timers;
   std::vector<int> m_pendingSlices; // the last reported selection, shown when its delay ends

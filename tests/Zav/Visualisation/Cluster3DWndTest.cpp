@@ -5,6 +5,7 @@
 // in wireframe, with a selected label and with a tip are saved to be looked
 // at; a label click reports its hill, a drag of 3 pixels turns instead, and
 // the picture the host prints is the one on the screen.
+#include "SearchPanes/VisualisationControlDlg.h"
 #include "ServerSearches.h"
 #include "Visualisation/ThreeD/Cluster3DWnd.h"
 #include "Visualisation/ZavVisualisationAbstractDlg.h"
@@ -105,7 +106,8 @@ TEST_F(Cluster3DWndTest, WithoutGlTheViewSaysSoBuildsItsHillsAndRetriesAtTheNext
   ASSERT_TRUE(pumpUntil([&] { return !host.wnd->DeviceError().isEmpty(); }));
   ASSERT_FALSE(host.wnd->IsDeviceReady());
   const QString hint = host.wnd->DeviceError();
-  EXPECT_TRUE(hint.startsWith(QStringLiteral("Graphics driver error: "))) << hint.toStdString();
+  EXPECT_TRUE(hint.startsWith(QStringLiteral("Graphics driver error: no OpenGL 2.1 context on this display")))
+      << hint.toStdString();
   EXPECT_TRUE(hint.endsWith(QStringLiteral("does not support the required functions."))) << hint.toStdString();
   EXPECT_EQ(host.wnd->GetDataState(), zvis::kNoSearch) << "no picture, no data to show";
   const QImage shot = zuitest::grabWidget(host.wnd);
@@ -205,8 +207,10 @@ class HillsOnX : public HillsServerTest {
     host.setGeometry(20, 20, 640, 480);
     host.show();
     ASSERT_TRUE(pumpUntil([&] { return host.windowHandle() && host.windowHandle()->isExposed(); }));
+    // With the keyboard the selection shows in its focused colours; without
+    // a window manager activation may not come, and nothing else needs it.
     host.activateWindow();
-    ASSERT_TRUE(pumpUntil([&] { return host.isActiveWindow(); }));
+    pumpUntil([&] { return host.isActiveWindow(); }, 2000);
     host.wnd->setFocus();
     ShowHills(host);
     host.wnd->update();
@@ -237,6 +241,7 @@ class HillsOnX : public HillsServerTest {
 TEST_F(HillsOnX, TheHillsTurnSwitchToWireframeSelectByLabelAndPrintAsShown) {
   CHillsHost host;
   Ready(host);
+  if (HasFatalFailure()) return;
   Settle(host);
   const QImage start = Screen(host);
   zuitest::saveArtefact(start, QStringLiteral("hills_start"));
@@ -317,6 +322,39 @@ TEST_F(HillsOnX, TheHillsTurnSwitchToWireframeSelectByLabelAndPrintAsShown) {
   const int frames = host.wnd->FramesDrawn();
   zuitest::pump(200);
   EXPECT_EQ(host.wnd->FramesDrawn(), frames) << "a still view draws no frames";
+}
+
+// The pane's side of the tab host: what it is asked to show.
+class CHillsTabPane : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& m) override {
+    if (m.message != WM_VIS_CLUSTERSELECTION) return 0;
+    if (const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam)) shown.push_back(choice->indices);
+    return 1;
+  }
+  std::vector<std::vector<int32_t>> shown;
+};
+
+TEST_F(HillsOnX, TheThreeDTabShowsTheHillsAndADoubleClickedLabelNarrowsTheHits) {
+  CHillsTabPane pane;
+  pane.setGeometry(20, 20, 700, 460);
+  CZavVisualisationControlDlg control(&pane);
+  control.setGeometry(0, 0, 700, 460);
+  pane.show();
+  ASSERT_TRUE(pumpUntil([&] { return pane.windowHandle() && pane.windowHandle()->isExposed(); }));
+  control.SetClusterSearch(Clustered(u"Gletscherbahn ODER Lawinengefahr"), nullptr, Tag);
+  control.SelectTabNotify(2);
+  control.UpdateClusterViews(true, false);
+  CCluster3DWnd* hills = control.HillsWindow();
+  ASSERT_TRUE(pumpUntil([&] { return hills->IsDeviceReady() && hills->LabelBoxes().size() == hills->GetState().m_hills.size(); }))
+      << hills->DeviceError().toStdString();
+  zuitest::pump(100);
+  zuitest::saveArtefact(QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(pane.geometry()),
+                        QStringLiteral("hills_tab"));
+  const zui::Rect& r = hills->LabelBoxes()[0].box;
+  zuitest::doubleClick(hills, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  ASSERT_EQ(pane.shown.size(), 1u) << "the hill's hits go to the pane";
+  EXPECT_EQ(pane.shown[0], (std::vector<int32_t>{0}));
 }
 
 } // namespace

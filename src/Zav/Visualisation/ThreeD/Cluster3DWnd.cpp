@@ -23,6 +23,8 @@ namespace {
 constexpr UINT kDriverError = 308;
 constexpr UINT kDriverLacksFunctions = 312;
 constexpr UINT kUnknownDriverError = 31249;
+constexpr UINT kNoGlContext = 31250;
+constexpr UINT kNoGlModule = 31251;
 // Background and fog.
 const QColor kClearColor = QColor::fromRgbF(1.0f, 0.7f, 0.3f);
 
@@ -90,7 +92,10 @@ QString CCluster3DWnd::DeviceErrorText(const QString& detail) const {
 bool CCluster3DWnd::CreateDevice() {
   m_surface = MakeHillsSurface(this, this);
   if (!m_surface) {
-    m_deviceError = DeviceErrorText({});
+    const HillsGl state = HillsGlState();
+    m_deviceError = DeviceErrorText(state == HillsGl::NoModule    ? zui::loadString(kNoGlModule)
+                                    : state == HillsGl::NoContext ? zui::loadString(kNoGlContext)
+                                                                  : QString());
     return false;
   }
   QWidget* w = m_surface->Widget();

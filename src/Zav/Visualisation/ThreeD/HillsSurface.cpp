@@ -20,13 +20,16 @@ const CGlModule& Module() {
 
 } // namespace
 
-bool HillsGlAvailable() {
+HillsGl HillsGlState() {
   // The display does not change while the program runs: asked once.
-  static const bool available = Module().probe && Module().create && Module().probe();
-  return available;
+  static const HillsGl state = [] {
+    if (!Module().probe || !Module().create) return HillsGl::NoModule;
+    return Module().probe() ? HillsGl::Ready : HillsGl::NoContext;
+  }();
+  return state;
 }
 
 std::unique_ptr<IHillsSurface> MakeHillsSurface(QWidget* parent, IHillsScene* scene) {
-  if (!HillsGlAvailable()) return nullptr;
+  if (HillsGlState() != HillsGl::Ready) return nullptr;
   return std::unique_ptr<IHillsSurface>(Module().create(parent, scene));
 }

@@ -56,8 +56,9 @@ inline constexpr char kProbeGlContextName[] = "ZavProbeGlContext";
 inline constexpr char kCreateHillsSurfaceName[] = "ZavCreateHillsSurface";
 inline constexpr char kGlModuleFileName[] = "libzavgl.so";
 
+enum class HillsGl { Ready, NoModule, NoContext };
 // Whether the module is there and a GL 2.1 context can be made on this
-// display (the offscreen platform has none); asked before any surface.
-bool HillsGlAvailable();
+// display (the offscreen platform has none); asked once, before any surface.
+HillsGl HillsGlState();
 // A surface of the module; null when the module or a context is missing.
 std::unique_ptr<IHillsSurface> MakeHillsSurface(QWidget* parent, IHillsScene* scene);

@@ -40,4 +40,10 @@ class C3DTerrainMesh {
   std::vector<std::uint16_t> m_indices;
   std::vector<std::array<float, 3>> m_faceNormals;
   std::vector<C3DPeak> m_peaks;
+  // Scratch of Build, kept so a rebuild allocates nothing.
+  std::vector<double> m_sum, m_nearest;
+  std::vector<int> m_count, m_owner;
+  std::vector<std::uint8_t> m_touched;
+  std::vector<std::array<float, 3>> m_normalSums;
+  std::vector<float> m_best;
 };

@@ -284,7 +284,9 @@ TEST_F(HillsOnX, TheHillsTurnSwitchToWireframeSelectByLabelAndPrintAsShown) {
   Settle(host);
   zuitest::saveArtefact(Screen(host), QStringLiteral("hills_selected"));
 
-  // The tip of the hill under the mouse.
+  // Hovering a label frames it in the hover colour; its tip is the hill's.
+  zuitest::mouseMove(host.wnd, label);
+  EXPECT_EQ(host.wnd->GetHoverItem(), 1);
   EXPECT_EQ(host.wnd->HitTestCluster({label.x(), label.y()}), 1);
   QToolTip::showText(host.wnd->mapToGlobal(label), host.wnd->GetClusterTipText(1), host.wnd);
   pumpUntil([] { return QToolTip::isVisible(); });
@@ -304,6 +306,19 @@ TEST_F(HillsOnX, TheHillsTurnSwitchToWireframeSelectByLabelAndPrintAsShown) {
   const QImage turned = Screen(host);
   zuitest::saveArtefact(turned, QStringLiteral("hills_dragged"));
   EXPECT_NE(turned, start);
+
+  // F: the ground no longer fades into the background; S: no highlights.
+  zuitest::pressKey(host.wnd, Qt::Key_F);
+  zuitest::pressKey(host.wnd, Qt::Key_S);
+  EXPECT_FALSE(host.wnd->Fog());
+  EXPECT_FALSE(host.wnd->Specular());
+  Settle(host);
+  const QImage clear = Screen(host);
+  zuitest::saveArtefact(clear, QStringLiteral("hills_no_fog"));
+  const QRgb far = zuitest::pixel(clear, 5, 5);
+  EXPECT_GT(qBlue(far), qRed(far) - 60) << "without fog the far ground keeps its own colour: " << std::hex << far;
+  zuitest::pressKey(host.wnd, Qt::Key_F);
+  zuitest::pressKey(host.wnd, Qt::Key_S);
 
   // W: wireframe, with the labels still on.
   zuitest::pressKey(host.wnd, Qt::Key_W);

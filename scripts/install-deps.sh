@@ -22,6 +22,9 @@ packages=(
   # the alarm ticker's reserved screen edge on X11
   libxcb1-dev
   libsecret-1-dev
+  # the hills view's GL module: its link library, and the Mesa driver that
+  # draws under Xvfb
+  libgl-dev libgl1-mesa-dri libqt6opengl6-dev
   # DOCX files are zip archives the program writes itself.
   libzip-dev
   fonts-dejavu fonts-liberation

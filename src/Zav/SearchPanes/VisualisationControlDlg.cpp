@@ -4,6 +4,7 @@
 #include "SearchPanes/SucheRefs.h"
 #include "Visualisation/ClusterLandscapeWnd.h"
 #include "Visualisation/ClusterWebWnd.h"
+#include "Visualisation/ThreeD/Cluster3DWnd.h"
 #include "Visualisation/TimeDistWnd.h"
 #include "app/startup/SearchThreadWork.h"
 #include "uikit/AppMessage.h"
@@ -31,6 +32,8 @@ constexpr UINT kTimeHintTexts[] = {31200, 31201, 31202, 31203, 31204};
 constexpr UINT kWebHintTexts[] = {31210, 31211, 31212, 31213, 31214};
 // The landscape's: a click on it clusters nothing, so its hint asks for no click.
 constexpr UINT kLandscapeHintTexts[] = {31210, 31215, 31212, 31213, 31214};
+// The hills': the same states.
+constexpr UINT kHillsHintTexts[] = {31240, 31241, 31242, 31243, 31244};
 constexpr int kHintKeys[] = {zvis::kHintNoSearch, zvis::kHintNotComputed, zvis::kHintInProgress,
                              zvis::kHintNothingToShow, zvis::kHintFailed};
 
@@ -87,6 +90,11 @@ CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane, Worker w
   for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
     m_landscapeWnd->SetText(kHintKeys[i], zui::loadString(kLandscapeHintTexts[i]));
   m_landscapeWnd->hide();
+  m_hillsWnd = new CCluster3DWnd(this, this);
+  m_hillsWnd->setObjectName(QStringLiteral("ClusterHills"));
+  for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
+    m_hillsWnd->SetText(kHintKeys[i], zui::loadString(kHillsHintTexts[i]));
+  m_hillsWnd->hide();
   connect(m_tabs, &QTabBar::currentChanged, this, &CZavVisualisationControlDlg::OnCurrentChanged);
   UpdatePlaceholder();
 }
@@ -118,21 +126,30 @@ void CZavVisualisationControlDlg::SetClusterSearch(IZavSuche* search, IZavSuche*
     m_landscapeWnd->SetSelection({}, -1);
     m_landscapeWnd->SetDirty(1); // built at the next refresh
   }
+  if (!m_hillsWnd->GetSearch() || !m_clusterSuche.IsEqualObject(m_hillsWnd->GetSearch())) {
+    m_hillsWnd->SetSearch(search);
+    m_hillsWnd->SetSelection({}, -1);
+  }
   RefreshWeb();
   UpdatePlaceholder();
 }
 
 void CZavVisualisationControlDlg::RefreshWeb() {
-  IZavSuche* search = m_webWnd->GetSearch();
-  if (VisClusterStateOf(search) != ClusteringAvail) {
-    m_webWnd->update(); // their hints follow the search's state
-    m_landscapeWnd->update();
-    return;
+  const std::pair<IItemSelectorWnd*, IGenericClusterWnd*> views[] = {{m_webWnd, m_webWnd}, {m_hillsWnd, m_hillsWnd}};
+  for (auto [view, clusterView] : views) {
+    if (VisClusterStateOf(view->GetSearch()) != ClusteringAvail) {
+      view->update(); // its hint follows the search's state
+      continue;
+    }
+    try {
+      clusterView->UpdateClusters(false);
+    } catch (const _com_error&) {
+      // What was read so far stays; the next change of the search reads again.
+    }
   }
-  try {
-    m_webWnd->UpdateClusters(false);
-  } catch (const _com_error&) {
-    // The circles read so far stay; the next change of the search reads again.
+  if (VisClusterStateOf(m_landscapeWnd->GetSearch()) != ClusteringAvail) {
+    m_landscapeWnd->update(); // its hint follows the search's state
+    return;
   }
   if (IsZooming()) return; // the spread hill stays until the choice is sent
   try {
@@ -168,9 +185,11 @@ void CZavVisualisationControlDlg::ApplyColours(const std::function<COLORREF(int)
   ApplyVisualisationColours(*m_timeWnd, option);
   ApplyVisualisationColours(*m_webWnd, option);
   ApplyVisualisationColours(*m_landscapeWnd, option);
+  ApplyVisualisationColours(*m_hillsWnd, option);
   m_timeWnd->update();
   m_webWnd->update();
   m_landscapeWnd->update();
+  m_hillsWnd->update();
 }
 
 // ----- what the views report -----
@@ -182,6 +201,7 @@ void CZavVisualisationControlDlg::OnClusterSelectionChanged(std::vector<int> ite
   if (!notify) {
     m_webWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
     m_landscapeWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
+    m_hillsWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
     return;
   }
   // As with the slices: the last selection within the delay is the one shown.
@@ -203,9 +223,10 @@ void CZavVisualisationControlDlg::OnTimeSliceSelectionChanged(std::vector<int> s
 void CZavVisualisationControlDlg::OnTimer(UINT id) {
   if (id == kClusterSelectionTimer) {
     m_timers.KillTimer(id);
-    // The web and the landscape show the clusters of one search: both show the selection.
+    // The cluster views show the clusters of one search: each shows the selection.
     m_webWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
     m_landscapeWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
+    m_hillsWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
     return;
   }
   if (id == kZoomTimer) {
@@ -304,6 +325,7 @@ bool CZavVisualisationControlDlg::HasSelection() const {
     case VisTab::TimeDistribution: return m_timeWnd->HasSelection();
     case VisTab::Web: return !m_webWnd->GetSelection().empty();
     case VisTab::Landscape: return !m_landscapeWnd->GetSelection().empty();
+    case VisTab::ThreeD: return !m_hillsWnd->GetSelection().empty();
     default: return false;
   }
 }
@@ -315,6 +337,8 @@ void CZavVisualisationControlDlg::ClearSelectionMarks() {
   m_webWnd->update();
   m_landscapeWnd->SetSelection({}, -1);
   m_landscapeWnd->update();
+  m_hillsWnd->SetSelection({}, -1);
+  m_hillsWnd->update();
 }
 
 void CZavVisualisationControlDlg::UpdateClusterViews(bool, bool) {
@@ -334,6 +358,7 @@ void CZavVisualisationControlDlg::Relayout(bool redraw) {
   m_timeWnd->setGeometry(below);
   m_webWnd->setGeometry(below);
   m_landscapeWnd->setGeometry(below);
+  m_hillsWnd->setGeometry(below);
   if (redraw) update();
 }
 
@@ -373,11 +398,10 @@ void CZavVisualisationControlDlg::ClusterWholeSearch(const std::vector<int32_t>&
 }
 
 void CZavVisualisationControlDlg::ApplySelection() {
-  const bool clusterTab = GetCurrentTab() == VisTab::Web || GetCurrentTab() == VisTab::Landscape;
-  if (clusterTab && m_timers.isActive(kClusterSelectionTimer)) OnTimer(kClusterSelectionTimer);
-  if (clusterTab) {
-    const std::vector<int>& chosen =
-        GetCurrentTab() == VisTab::Web ? m_webWnd->GetSelection() : m_landscapeWnd->GetSelection();
+  IItemSelectorWnd* clusterView = CurrentClusterView();
+  if (clusterView && m_timers.isActive(kClusterSelectionTimer)) OnTimer(kClusterSelectionTimer);
+  if (clusterView) {
+    const std::vector<int>& chosen = clusterView->GetSelection();
     if (!chosen.empty()) {
       DoClusterSelection(chosen);
       return;
@@ -445,7 +469,7 @@ QStringList CZavVisualisationControlDlg::PrintLegend() const {
   QStringList lines{zui::loadString(VisCaptionOf(tab))};
   IGenericVisualisationWnd* view = CurrentView();
   if (const QString search = SucheDescription(view ? view->GetSearch() : nullptr); !search.isEmpty()) lines << search;
-  if (tab != VisTab::Landscape && tab != VisTab::Web) return lines;
+  if (tab != VisTab::Landscape && tab != VisTab::Web && tab != VisTab::ThreeD) return lines;
   const CClusterLandscapeState& hills = m_landscapeWnd->GetState();
   for (std::size_t i = 0; i < hills.m_descriptions.size() && i < hills.m_hitCounts.size(); ++i)
     lines << QStringLiteral("%1. %2 (%3)").arg(i + 1).arg(hills.m_descriptions[i]).arg(hills.m_hitCounts[i]);
@@ -461,6 +485,16 @@ IGenericVisualisationWnd* CZavVisualisationControlDlg::CurrentView() const {
     case VisTab::TimeDistribution: return m_timeWnd;
     case VisTab::Web: return m_webWnd;
     case VisTab::Landscape: return m_landscapeWnd;
+    case VisTab::ThreeD: return m_hillsWnd;
+    default: return nullptr;
+  }
+}
+
+IItemSelectorWnd* CZavVisualisationControlDlg::CurrentClusterView() const {
+  switch (GetCurrentTab()) {
+    case VisTab::Web: return m_webWnd;
+    case VisTab::Landscape: return m_landscapeWnd;
+    case VisTab::ThreeD: return m_hillsWnd;
     default: return nullptr;
   }
 }
@@ -475,11 +509,13 @@ void CZavVisualisationControlDlg::UpdatePlaceholder() {
   const bool timeShown = tab == VisTab::TimeDistribution && viewable;
   const bool webShown = tab == VisTab::Web && viewable;
   const bool landscapeShown = tab == VisTab::Landscape && viewable;
+  const bool hillsShown = tab == VisTab::ThreeD && viewable;
   if (!landscapeShown) CancelZoom();
   m_timeWnd->setVisible(timeShown);
   m_webWnd->setVisible(webShown);
   m_landscapeWnd->setVisible(landscapeShown);
-  m_placeholder->setVisible(!timeShown && !webShown && !landscapeShown);
+  m_hillsWnd->setVisible(hillsShown);
+  m_placeholder->setVisible(!timeShown && !webShown && !landscapeShown && !hillsShown);
   if (IGenericVisualisationWnd* view = CurrentView()) {
     view->SetAvailable(true);
     m_placeholder->setText(QString());

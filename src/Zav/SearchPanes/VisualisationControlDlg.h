@@ -3,8 +3,9 @@
 // landscape, web, 3D view, map, cluster list, time distribution) over the
 // searches the pane hands it. The time tab shows the time-distribution
 // window, whose distribution this host fetches on a search thread; the web
-// tab shows the cluster web of the cluster search, whose chosen clusters
-// become the pane's sub-search (a step of the tab's history). The other
+// tab shows the cluster web of the cluster search and the 3D tab its hills,
+// whose chosen clusters become the pane's sub-search (a step of the tab's
+// history). The other
 // cluster tabs still show a placeholder that names the view and the search
 // it would show, or, for a tab switched off, why. The landscape tab shows
 // the cluster landscape of the same search; its hills grow when new clusters
@@ -27,8 +28,10 @@
 #include <functional>
 #include <memory>
 
+class CCluster3DWnd;
 class CClusterLandscapeWnd;
 class IGenericVisualisationWnd;
+class IItemSelectorWnd;
 class CClusterWebWnd;
 class CTimeDistWnd;
 class QLabel;
@@ -83,6 +86,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   CTimeDistWnd* TimeWindow() const { return m_timeWnd; }
   CClusterWebWnd* WebWindow() const { return m_webWnd; }
   CClusterLandscapeWnd* LandscapeWindow() const { return m_landscapeWnd; }
+  CCluster3DWnd* HillsWindow() const { return m_hillsWnd; }
   // The drill-down into a chosen hill: 50 steps of 20 ms before the pane hears of the choice.
   static constexpr int kZoomSteps = 50;
   bool IsZooming() const { return m_zoomStep >= 0; }
@@ -132,12 +136,14 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   LRESULT Send(UINT message, const void* record);
   void OnTimer(UINT id);
   void ShowTimeSelection();
-  // The web and the landscape take up the cluster search's clusters when they are there.
+  // The web, the landscape and the hills take up the cluster search's clusters when they are there.
   void RefreshWeb();
   // Sends the chosen clusters' hits to the pane as its sub-search.
   void SendClusterChoice(const std::vector<int>& clusters);
   void ZoomStep();
   void CancelZoom();
+  // The cluster view of the current tab; null on the others.
+  IItemSelectorWnd* CurrentClusterView() const;
 
   QWidget* m_pane;
   QTabBar* m_tabs = nullptr;
@@ -145,6 +151,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   CTimeDistWnd* m_timeWnd = nullptr;
   CClusterWebWnd* m_webWnd = nullptr;
   CClusterLandscapeWnd* m_landscapeWnd = nullptr;
+  CCluster3DWnd* m_hillsWnd = nullptr;
   std::vector<int> m_zoomChoice; // sent when the drill-down ends
   int m_zoomStep = -1;
   CTimeDistributionFetch m_timeFetch;

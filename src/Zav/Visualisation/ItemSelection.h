@@ -42,6 +42,12 @@ class CItemSelection {
   // leftHeld: the left button is down during the move; hit: the item under the point.
   SelectionOutcome DragMove(zui::Point point, int hitItem, bool dragSelect);
   SelectionOutcome ButtonUp(int hitItem, Modifiers modifiers);
+  // The press ends without a choice (the drag meant something else).
+  void CancelPress() {
+    m_bButtonDown = m_bDragSelecting = false;
+    m_nDownItem = -1;
+    m_ptDown = {-1, -1};
+  }
   SelectionOutcome DoubleClick() const;
   SelectionOutcome KeyDown(Key key, Modifiers modifiers, const Items& items);
 

@@ -71,6 +71,9 @@ class IItemSelectorWnd : public QWidget, public IGenericVisualisationWnd {
   void leaveEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
+  // A left press that turned out to be no click: its release chooses nothing.
+  void CancelPress() { m_rules.CancelPress(); }
+
   bool m_bDoubleBuffer = false;
   bool m_bTrackHover = false;
   bool m_bDragSelect = false;

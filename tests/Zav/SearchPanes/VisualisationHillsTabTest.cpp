@@ -1,0 +1,94 @@
+// The visualisation host's 3D tab against zavserver, offscreen where there
+// is no GL: the tab shows the hills window (no placeholder) with the driver
+// hint, a click on the unclustered search asks the pane for clusters, the
+// hills take up the clusters when the pane reports them, and a chosen hill
+// is handed to the pane as the hits to show.
+#include "PaneSearches.h"
+#include "SearchPanes/VisualisationControlDlg.h"
+#include "Visualisation/ThreeD/Cluster3DWnd.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zuitest::pumpUntil;
+
+class CHillsPane : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& m) override {
+    if (m.message == WM_VIS_STARTCLUSTERING) {
+      ++clusterings;
+      return 1;
+    }
+    if (m.message != WM_VIS_CLUSTERSELECTION) return 0;
+    if (const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam)) shown.push_back(choice->indices);
+    return 1;
+  }
+  int clusterings = 0;
+  std::vector<std::vector<int32_t>> shown;
+};
+
+class VisualisationHillsTabTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    zui::setLanguage(zui::Language::English);
+    server = CServerSession::Start().release();
+    ASSERT_TRUE(server->SignedIn());
+    AddClusterStories(*server);
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
+  static inline CServerSession* server = nullptr;
+  CComPtr<IZavRechercheAgentur> session;
+};
+
+TEST_F(VisualisationHillsTabTest, TheTabShowsTheHillsOrTheDriverHintAndHandsAChosenHillToThePane) {
+  CHillsPane pane;
+  CZavVisualisationControlDlg control(&pane);
+  control.resize(700, 400);
+  pane.resize(700, 400);
+  pane.show();
+  control.show();
+  CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
+  control.SetClusterSearch(search, nullptr, Tag);
+  control.SelectTabNotify(2);
+  ASSERT_EQ(control.GetCurrentTab(), VisTab::ThreeD);
+  CCluster3DWnd* hills = control.HillsWindow();
+  ASSERT_TRUE(pumpUntil([&] { return hills->isVisible(); }));
+  EXPECT_TRUE(control.PlaceholderText().isEmpty()) << "no placeholder on the 3D tab";
+  ASSERT_TRUE(pumpUntil([&] { return !hills->DeviceError().isEmpty(); }));
+  EXPECT_TRUE(hills->DeviceError().startsWith(zui::loadString(308).left(10))) << "offscreen has no GL";
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&control), QStringLiteral("visualisation_hills_no_gl")).isEmpty());
+
+  zuitest::click(hills, {300, 150});
+  EXPECT_EQ(pane.clusterings, 1) << "the click asks the pane to cluster";
+
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(search->StartClustering(Tag, &level), S_OK);
+  ASSERT_TRUE(pumpUntil([&] {
+    ClusterStateType state = NotClustered;
+    search->get_m_ClusterState(&state);
+    return state == ClusteringAvail;
+  }));
+  control.UpdateClusterViews(true, false); // as the pane does when the clusters arrive
+  ASSERT_GE(hills->GetState().m_hills.size(), 2u);
+
+  // A hill picked by its label, as the view reports it.
+  control.OnClusterSelectionChanged({1}, 1, true, false, -1);
+  ASSERT_TRUE(pumpUntil([&] { return hills->GetSelection() == std::vector<int>{1}; })) << "mirrored after the delay";
+  EXPECT_TRUE(control.HasSelection());
+  control.ApplySelection(); // Enter in the pane
+  ASSERT_EQ(pane.shown.size(), 1u);
+  EXPECT_EQ(pane.shown[0], (std::vector<int32_t>{1}));
+
+  control.SetClusterSearch(nullptr, nullptr, Tag);
+  EXPECT_TRUE(hills->GetState().m_hills.empty()) << "a new search empties the hills";
+  EXPECT_FALSE(control.HasSelection());
+}
+
+} // namespace

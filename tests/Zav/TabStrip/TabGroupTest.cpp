@@ -7,6 +7,7 @@
 #include "Document/ZavDoc.h"
 #include "platform/Mutex.h"
 
+#include "CommandBars/DockingDropTarget.h"
 #include "CommandBars/DroppedWindowData.h"
 
 #include <gtest/gtest.h>
@@ -360,7 +361,7 @@ TEST(TabGroup, OnlyADragOfThisProcessAsksTheDraggedWindow) {
   for (const auto& c : cases) {
     dragged.messages.clear();
     QMimeData data;
-    data.setData(QString::fromLatin1(kInternalWindowMime), c.bytes);
+    data.setData(ZavInternHwndFormat(), c.bytes);
     QDragEnterEvent enter(QPoint(30, 10), Qt::MoveAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(control, &enter);
     EXPECT_EQ(dragged.Of(TAB_MSG_QUERYDRAG).size(), c.asked ? 1u : 0u) << c.name;
@@ -385,12 +386,12 @@ TEST(TabGroup, TheWindowOfTheTabsComesToTheFrontAtADrop) {
   dragged.show();
   dragged.activateWindow();
   ASSERT_TRUE(zuitest::pumpUntil([&] { return QApplication::activeWindow() == &dragged; }));
-  QMimeData data;
-  data.setData(QString::fromLatin1(kInternalWindowMime),
-               DroppedWindowBytes(zui::windowId(&dragged), QCoreApplication::applicationPid()));
-  QDragEnterEvent enter(s.Centre(0), Qt::MoveAction, &data, Qt::LeftButton, {});
+  // The very data a program window's drag carries (the hit list's rows among them).
+  const std::unique_ptr<QMimeData> data(CreateZavInternHwndData(&dragged));
+  QDragEnterEvent enter(s.Centre(0), Qt::MoveAction, data.get(), Qt::LeftButton, {});
   QApplication::sendEvent(control, &enter);
-  QDropEvent drop(QPointF(s.Centre(0)), Qt::MoveAction, &data, Qt::NoButton, {});
+  EXPECT_TRUE(enter.isAccepted()) << "the strip takes the program's own drag format";
+  QDropEvent drop(QPointF(s.Centre(0)), Qt::MoveAction, data.get(), Qt::NoButton, {});
   QApplication::sendEvent(control, &drop);
   EXPECT_TRUE(drop.isAccepted());
   EXPECT_EQ(dragged.Of(TAB_MSG_DROP).size(), 1u);

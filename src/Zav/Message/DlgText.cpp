@@ -427,6 +427,10 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     OnTrefferSent(message);
     return 0;
   }
+  if (message.message == WM_TEXT_MAILSENT) {
+    OnMailSent(message);
+    return 0;
+  }
   if (message.message == WM_TEXT_FOLDERADDED) {
     FolderNameCache().Refresh(MessageServices().Connection()); // the add may have made the folder
     const FolderAdded* result = message.payloadAs<FolderAdded>();

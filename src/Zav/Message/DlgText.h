@@ -21,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <set>
 
 class CSendData;
 struct IZavSuche;
@@ -31,6 +32,8 @@ class CZavTrefferListeDlg;
 constexpr UINT WM_TEXT_TERMSOURCES = 0xA2FC;
 // The end of a send of the shown hit on its worker; wParam is the send's generation.
 constexpr UINT WM_TEXT_SENT = 0xA2FD;
+// The end of the mail to the e-mail recipients of a send; wParam is the mail's generation.
+constexpr UINT WM_TEXT_MAILSENT = 0xA2FE;
 
 class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   Q_OBJECT
@@ -104,6 +107,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   bool SendTreffer(IZavTreffer* hit);
   // A send of SendTreffer is on its way.
   bool SendPending() const { return m_sendPending; }
+  // Mails of the pane's sends to e-mail recipients still on their way.
+  bool MailSendsPending() const { return !m_mailSends.empty(); }
   // The monitoring station's delete of the shown message: it goes into the
   // completed folder through the list that holds it (the station's main list,
   // else its new messages), with a status and its recipient when status >= 0;
@@ -199,6 +204,10 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   void TakeSearchTermSources(zui::AppMessage& message);
   // The worker's end of a send: its failure, or the task warning, shown.
   void OnTrefferSent(zui::AppMessage& message);
+  // The send's e-mail recipients get the hit through the hit list's mail
+  // step; its end comes as WM_TEXT_MAILSENT.
+  void StartMailOfSend(IZavSuche* search, IZavTreffer* hit, const CSendData& record);
+  void OnMailSent(zui::AppMessage& message);
 
   CMeldungsAnzeigeDlg* m_display = nullptr;
   CZavTrefferListeDlg* m_attachmentList = nullptr;
@@ -220,4 +229,10 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   unsigned m_termSourcesGeneration = 0; // the read whose answer is taken
   bool m_sendPending = false;
   WPARAM m_sendGeneration = 0; // the send whose end is awaited
+  // The hit and search of the send on its way, for its mail.
+  CComPtr<IZavTreffer> m_sentHit;
+  CComPtr<IZavSuche> m_sentSearch;
+  LONG m_sendSolveTaskOnDel = 0;
+  std::set<WPARAM> m_mailSends; // the generations still under way
+  WPARAM m_mailGeneration = 0;
 };

@@ -129,7 +129,8 @@ HitsMailSent SendMailJob(MailJob& job) {
     result.sent = ForwardEmailHits(*connection, job.order.hits, forward, &result.error, result.delivered, job.setRead);
   }
   if (result.sent) return result;
-  const std::vector<std::shared_ptr<IOutputHit>> texts = job.order.texts ? job.order.texts() : decltype(texts){};
+  std::vector<std::shared_ptr<IOutputHit>> texts;
+  if (job.order.texts) texts = job.order.texts();
   if (texts.empty()) return result;
   const HitMailText text = ComposeHitsMailText(texts, job.messageFormat);
   mail.subject = job.prefix + text.subject;

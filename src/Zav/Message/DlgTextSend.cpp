@@ -64,7 +64,7 @@ bool CDlgText::SendTreffer(IZavTreffer* given) {
     SendFlowOptions options = UserSendFlowOptions(mode, this);
     // The search's selection is not touched here: a list's work on the
     // search may hold it. The send puts the hit there under the hold.
-    CSendFlow(search, {hit}, record, options).PrepareNotes();
+    CSendFlow(search, {hit}, record, options).Prepare();
     const bool extended = mode == 0 || mode == 6 || mode == 8;
     bool confirmed = false;
     if (runSendDialog) {

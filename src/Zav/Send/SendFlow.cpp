@@ -35,16 +35,11 @@ LONG CSendFlow::IndexOf(IZavTreffer* hit) {
   return index;
 }
 
-void CSendFlow::PrepareNotes() {
+void CSendFlow::Prepare() {
   if (!m_search) _com_issue_error(E_POINTER);
   m_record.ClearNotes();
   for (const CComPtr<IZavTreffer>& hit : m_hits)
     if (hit) AddNote(hit);
-}
-
-void CSendFlow::Prepare() {
-  PrepareNotes();
-  SelectHits();
 }
 
 void CSendFlow::SelectHits() {

@@ -50,8 +50,6 @@ class CSendFlow {
   // Before the send dialog: the hits' monitoring notes become the record's.
   // The search's bulk selection is left alone: another window's work on the
   // search may hold it (the send puts its hits there itself).
-  void PrepareNotes();
-  // The same, and the hits become the search's bulk selection.
   void Prepare();
   // After the dialog's OK: puts the hits on the search's bulk selection and
   // sends them to what the record names, then clears it.

@@ -85,7 +85,7 @@ void CZavTrefferListeDlg::SendToStation(UINT id) {
     record->SetSendDialog(false);
     record->m_nTarget = kTargetNevo;
     SendFlowOptions options = UserSendFlowOptions(GetRechercheType(), this);
-    CSendFlow(suche, m_aTreffers, *record, options).PrepareNotes();
+    CSendFlow(suche, m_aTreffers, *record, options).Prepare();
     record->SetEntry(m_aRecipientNames[index], kTargetNevo, 0);
     // On the worker and under the search's hold, like the dialog's send.
     StartSend(suche, std::move(record), std::move(options));
@@ -104,7 +104,7 @@ void CZavTrefferListeDlg::SendSelection() {
     // The same options as the text pane's send, so both sends follow one set of settings.
     SendFlowOptions options = UserSendFlowOptions(paneType, this);
     CSendFlow flow(suche, m_aTreffers, record, options);
-    flow.PrepareNotes();
+    flow.Prepare();
     const bool extended = paneType == 0 || paneType == 6 || paneType == 8;
     bool confirmed = false;
     if (runSendDialog) {

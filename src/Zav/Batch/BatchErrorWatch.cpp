@@ -28,24 +28,13 @@ HRESULT CBatchErrorSink::ErrorCallback(BSTR text, ErrorLevel level, LONG, LONG) 
   return S_OK;
 }
 
-HRESULT CBatchErrorSink::GetTypeInfoCount(UINT* count) {
-  if (!count) return E_POINTER;
-  *count = 0;
-  return S_OK;
-}
-
 CBatchErrorWatch::CBatchErrorWatch(IZavConnection* connection) {
-  if (!connection) return;
-  CComPtr<IConnectionPointContainer> container;
-  if (FAILED(connection->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))) ||
-      FAILED(container->FindConnectionPoint(iid_of<IZavConnectionEvents>(), &m_point)))
-    return;
   CComObject<CBatchErrorSink>* sink = nullptr;
-  if (FAILED(CComObject<CBatchErrorSink>::CreateInstance(&sink))) return;
+  if (!connection || FAILED(CComObject<CBatchErrorSink>::CreateInstance(&sink))) return;
   CComPtr<CComObject<CBatchErrorSink>> held(sink);
   held->Watch(std::this_thread::get_id());
-  if (FAILED(m_point->Advise(static_cast<IZavConnectionEvents*>(held.get()), &m_cookie))) return;
-  m_sink = held;
+  if (AdviseConnectionEvents(connection, static_cast<IZavConnectionEvents*>(held.get()), m_point, m_cookie))
+    m_sink = held;
 }
 
 CBatchErrorWatch::~CBatchErrorWatch() {

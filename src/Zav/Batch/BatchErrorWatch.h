@@ -5,8 +5,7 @@
 // that fails without a report of its own would otherwise read an earlier
 // job's text (and its hit count). Reports of other threads (the user's own
 // searches, the polling) are not the job's and are left out.
-#include "middleware/interfaces/IZavConnection.h"
-#include "middleware/interfaces/IZavConnectionEvents.h"
+#include "middleware/interfaces/ConnectionErrorListener.h"
 
 #include <QString>
 #include <mutex>
@@ -14,11 +13,8 @@
 
 namespace zav::batch {
 
-class CBatchErrorSink : public CComObjectRootEx<CComMultiThreadModel>, public IZavConnectionEvents {
+class CBatchErrorSink : public CConnectionErrorListener {
 public:
-  using ComInterfaces =
-      zav::com::ComMap<zav::com::ComEntry<IZavConnectionEvents>, zav::com::ComEntry<IDispatch, IZavConnectionEvents>>;
-
   void Watch(std::thread::id thread);
   // The last error the watched thread reported since Watch; level None and
   // an empty text when it reported none.
@@ -26,22 +22,6 @@ public:
   QString Text() const;
 
   HRESULT ErrorCallback(BSTR text, ErrorLevel level, LONG mainThread, LONG usePostedMsgBox) override;
-  HRESULT ConnectionError(BSTR, ErrorLevel) override { return S_OK; }
-  HRESULT StateChanged(ConnectionState) override { return S_OK; }
-  HRESULT Yielding(LONG) override { return S_OK; }
-  HRESULT Complete(ErrorLevel) override { return S_OK; }
-  HRESULT Information(LONG, BSTR) override { return S_OK; }
-  HRESULT Repair(ConnectionTyp) override { return S_OK; }
-  HRESULT Logout() override { return S_OK; }
-  HRESULT PopupText(BSTR) override { return S_OK; }
-  HRESULT BannerUpdated() override { return S_OK; }
-  HRESULT RepairConnection(LONG) override { return S_OK; }
-  HRESULT AblageReceived(BSTR) override { return S_OK; }
-
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
 private:
   mutable std::mutex m_lock;

@@ -11,6 +11,8 @@
 #include "DragDrop/DDFormats.h"
 #include "DragDrop/DDSettings.h"
 #include "DragDrop/RenderedFileTable.h"
+#include "middleware/interfaces/IZavAnhang.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "platform/com/Com.h"
 
 #include <QByteArray>
@@ -27,8 +29,6 @@
 class CDDDataObject;
 struct DDDownloadState;
 class QWidget;
-struct IZavAnhang;
-struct IZavTreffer;
 
 // A dragged picture or attachment; a file name set means the file exists
 // already (the drag source wrote it) and is listed as it is.

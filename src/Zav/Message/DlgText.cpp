@@ -1,4 +1,5 @@
 #include "Message/DlgText.h"
+#include "Message/HitFiling.h"
 
 #include "Dialogs/PropertiesDlg.h"
 #include "Document/SearchTab.h"
@@ -53,14 +54,6 @@ constexpr UINT WM_TEXT_FOLDERADDED = 0xA2F9;
 constexpr UINT WM_TEXT_FOLDERNAMES = 0xA2F7;
 constexpr UINT kStringFolderAddFailed = 2290, kStringFolderRemoveFailed = 2291;
 constexpr int kFolderTabType = 5;
-
-// What became of a folder change on the worker.
-struct FolderAdded {
-  QString folder;
-  bool added = false; // or removed
-  bool removal = false;
-};
-
 
 struct FetchedTreffer {
   HitRef hit;
@@ -118,19 +111,18 @@ bool CDlgText::ListSearchAndHit(CComPtr<IZavSuche>& search, CComPtr<IZavTreffer>
   return search && hit;
 }
 
-void CDlgText::AddHitToAblage(const QString& folder) {
+void CDlgText::AddHitToAblage(const QString& folder, bool newFolder) {
   CComPtr<IZavSuche> search;
   CComPtr<IZavTreffer> hit;
   if (!ListSearchAndHit(search, hit)) return;
   const HWND self = zui::windowId(this);
+  CComPtr<IZavConnection> connection(newFolder ? MessageServices().Connection() : nullptr);
+  const QString costCentre = newFolder ? AppServices().GetKostenstelle() : QString();
   // The server files the hit: the user interface does not wait for it.
-  MessageServices().RunWorker([self, search, hit, folder] {
-    const HRESULT filed = search->AddTrefferToAblage(hit, CComBSTR(CString(folder.toStdU16String())));
-    // Only a hit the server filed opens the folder's tab; a refusal the connection told gets no second box.
-    const bool added = filed == S_OK || filed == kZavRefusedTold;
+  MessageServices().RunWorker([self, search, hit, folder, connection, costCentre] {
     zui::postAppMessage(self, WM_TEXT_FOLDERADDED, 0, 0,
                         std::make_unique<zui::PayloadOf<FolderAdded>>(
-                            FolderAdded{filed == kZavRefusedTold ? QString() : folder, added, false}));
+                            FileHitIntoAblage(search, hit, folder, connection, costCentre)));
   });
 }
 
@@ -462,7 +454,8 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
       return 1;
     case WM_MELDUNG_BACK: ToMainView(kViewBack); return 1;
     case WM_MELDUNG_ADDTOFOLDER:
-      if (message.lParam) AddHitToAblage(*reinterpret_cast<const QString*>(message.lParam));
+      if (const auto* request = reinterpret_cast<const FolderAddRequest*>(message.lParam))
+        AddHitToAblage(request->folder, request->newFolder);
       return 1;
     case WM_MELDUNG_REMOVEFROMFOLDER: RemoveHitFromAblage(); return 1;
     case WM_MELDUNG_SENDTREFFER: SendTreffer(reinterpret_cast<IZavTreffer*>(message.lParam)); return 1;

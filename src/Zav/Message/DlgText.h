@@ -194,7 +194,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   MessageMenuFacts MenuFacts();
   // "Show where found": in tabs that search, for a text that marks its hits.
   bool ShowWhereFoundOffered();
-  void AddHitToAblage(const QString& folder);
+  // newFolder: a name from "Neue Ablage", made on the server first.
+  void AddHitToAblage(const QString& folder, bool newFolder = false);
   void RemoveHitFromAblage();
   // The list's search (IZavSuche) and the held hit; false without either.
   bool ListSearchAndHit(CComPtr<IZavSuche>& search, CComPtr<IZavTreffer>& hit);

@@ -846,12 +846,14 @@ bool CMeldungsAnzeigeDlg::onCommand(UINT id) {
 bool CMeldungsAnzeigeDlg::AddToAblage(const QString& name) {
   const std::optional<MessageCommandState> state = MessageCommandStateOf(msgmenu::AddToFolder, CommandContext());
   if (!m_hit || !state || !state->enabled) return false;
-  QString folder = name;
+  FolderAddRequest request{name, name.isEmpty()};
   // The names the pane's worker last read: the window's thread asks no server.
-  if (folder.isEmpty() &&
-      (!AppServices().AskAblageName(this, folder, {}, nullptr, &m_folderNames) || folder.trimmed().isEmpty()))
-    return false;
-  return SendToPane(WM_MELDUNG_ADDTOFOLDER, reinterpret_cast<LPARAM>(&folder));
+  if (request.newFolder) {
+    if (!AppServices().AskAblageName(this, request.folder, {}, nullptr, &m_folderNames)) return false;
+    request.folder = request.folder.trimmed();
+    if (request.folder.isEmpty()) return false;
+  }
+  return SendToPane(WM_MELDUNG_ADDTOFOLDER, reinterpret_cast<LPARAM>(&request));
 }
 
 bool CMeldungsAnzeigeDlg::RemoveFromAblage() {

@@ -55,8 +55,12 @@ constexpr UINT WM_MAIL_ASKSETTINGS = 0xA1FC;
 constexpr UINT WM_MELDUNG_HITSHOWN = 0xA286;
 // To the pane: send the hit on through the send dialog (lParam: IZavTreffer*).
 constexpr UINT WM_MELDUNG_SENDTREFFER = 0xA27A;
-// To the pane: add the shown hit to a folder (lParam: const QString* folder name).
+// To the pane: add the shown hit to a folder (lParam: const FolderAddRequest*).
 constexpr UINT WM_MELDUNG_ADDTOFOLDER = 0xA2E0;
+struct FolderAddRequest {
+  QString folder;
+  bool newFolder = false; // named in "Neue Ablage": made on the server before the hit goes in
+};
 // To the pane: take the shown hit out of the folder its list shows.
 constexpr UINT WM_MELDUNG_REMOVEFROMFOLDER = 0xA2E1;
 // To the pane: hand the shown hit to the editorial system (lParam: the export kind, 0 a copy).

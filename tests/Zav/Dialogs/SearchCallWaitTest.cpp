@@ -156,6 +156,19 @@ TEST(SearchCallWaitTest, ASearchAskedForWhileAnotherWaitIsOpenIsToldToTheUser) {
   }
 }
 
+// A first search inside whose wait a second one is started and refused;
+// the first goes on once the second was tried (finish raised).
+SearchCallOutcome RunAFirstSearchThatRefusesASecond(TestWorkers& workers, CSemaphore& barrier, Signal& finish) {
+  zuitest::whenModalShows([&](QWidget*) {
+    RunSearchCall(nullptr, workers.Environment(&barrier), QStringLiteral("refused"), [&] { return PassBarrier(barrier); });
+    finish.Raise();
+  });
+  return RunSearchCall(nullptr, workers.Environment(&barrier), QStringLiteral("first"), [&] {
+    finish.Wait();
+    return PassBarrier(barrier);
+  });
+}
+
 // The first search's hand-over starts the next search at once: the word
 // owed to the refused one waits for that wait to end as well, and comes once.
 TEST(SearchCallWaitTest, TheWordOwedToARefusedSearchWaitsForTheNextWaitToEnd) {
@@ -164,14 +177,7 @@ TEST(SearchCallWaitTest, TheWordOwedToARefusedSearchWaitsForTheNextWaitToEnd) {
   boxes.answer(IDOK);
   TestWorkers workers;
   Signal finish;
-  zuitest::whenModalShows([&](QWidget*) {
-    RunSearchCall(nullptr, workers.Environment(&barrier), QStringLiteral("refused"), [&] { return PassBarrier(barrier); });
-    finish.Raise();
-  });
-  const SearchCallOutcome first = RunSearchCall(nullptr, workers.Environment(&barrier), QStringLiteral("first"), [&] {
-    finish.Wait();
-    return PassBarrier(barrier);
-  });
+  const SearchCallOutcome first = RunAFirstSearchThatRefusesASecond(workers, barrier, finish);
   ASSERT_TRUE(first.ended);
   std::size_t boxesDuringNext = 99;
   Signal next;
@@ -202,14 +208,7 @@ TEST(SearchCallWaitTest, TheOwedWordIsDroppedWhenTheHandOverAsksItsOwnQuestion) 
   boxes.answer(IDNO);
   TestWorkers workers;
   Signal finish;
-  zuitest::whenModalShows([&](QWidget*) {
-    RunSearchCall(nullptr, workers.Environment(&barrier), QStringLiteral("refused"), [&] { return PassBarrier(barrier); });
-    finish.Raise();
-  });
-  const SearchCallOutcome first = RunSearchCall(nullptr, workers.Environment(&barrier), QStringLiteral("first"), [&] {
-    finish.Wait();
-    return PassBarrier(barrier);
-  });
+  const SearchCallOutcome first = RunAFirstSearchThatRefusesASecond(workers, barrier, finish);
   workers.JoinAll();
   ASSERT_TRUE(first.ended);
   const QString question = QStringLiteral("Keine Treffer. Wollten Sie Wahl suchen?");

@@ -117,6 +117,57 @@ class ListDialogFolderTest : public ::testing::Test {
   std::vector<CComPtr<IZavRechercheAblage>> folders;
 };
 
+// "Neue Ablage": the server files only into a folder it has, so the folder
+// the user names is made before the selection goes in; a name the server
+// refuses makes nothing and is told once, by the connection.
+TEST_F(ListDialogFolderTest, NeueAblageMakesItsFolderBeforeTheSelectionGoesIn) {
+  struct Naming : CDefaultAppServices {
+    bool AskAblageName(QWidget*, QString& name, const QString&, const std::vector<QString>*,
+                       const QStringList*) override {
+      name = answer;
+      return true;
+    }
+    QString answer;
+  } naming;
+  SetAppServices(&naming);
+  const auto restore = qScopeGuard([] { SetAppServices(nullptr); });
+  auto pane = Pane(0, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_TRUE(list);
+  const auto folderNames = [&] {
+    std::vector<std::u16string> names;
+    LONG count = 0;
+    EXPECT_EQ(server->Connection()->get_m_NrOfAblageNamen(&count), S_OK);
+    for (LONG i = 0; i < count; ++i) {
+      CComBSTR name;
+      if (SUCCEEDED(server->Connection()->get_m_AblageNamen(i, &name))) names.emplace_back(name.view());
+    }
+    return names;
+  };
+
+  naming.answer = u" Frisch "_qs;
+  list->SetSelected(0, false);
+  Select(*list, {2, 6});
+  ASSERT_TRUE(dialog.onCommand(tlcmd::NewFolder));
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.FolderWorkInFlight(); }));
+  const std::vector<std::u16string> made = folderNames();
+  EXPECT_NE(std::find(made.begin(), made.end(), u"Frisch"), made.end()) << "the folder is made under the trimmed name";
+  CComPtr<IZavSuche> folder = FolderList(u"Frisch");
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(Count(folder), 2) << "the selection went into the new folder";
+
+  // A name the server refuses (a writing-direction control): no folder, nothing filed, no box of the list's own.
+  zuitest::ScriptedMessageBoxes boxes;
+  naming.answer = u"\u202Egeheim"_qs;
+  ASSERT_TRUE(dialog.onCommand(tlcmd::NewFolder));
+  ASSERT_TRUE(pumpUntil([&] { return !dialog.FolderWorkInFlight(); }));
+  pump(5);
+  const std::vector<std::u16string> after = folderNames();
+  EXPECT_EQ(after.size(), made.size()) << "the refused name made no folder";
+  EXPECT_TRUE(boxes.shown().empty()) << "the connection tells the refusal; the list adds no second box";
+}
+
 TEST_F(ListDialogFolderTest, TheSelectionGoesToTheSearchAsRunsAndIntoTheFolder) {
   auto pane = Pane(0, suche);
   CZavTrefferListeDlg& dialog = pane->ListDialog();

@@ -55,6 +55,15 @@ class ListDialogGalleryTest : public ::testing::Test {
   }
   void TearDown() override { SetHitListSettings(nullptr); }
 
+  // An archive pane, which keeps the gallery whatever its sources, showing the search.
+  CZavTrefferListeDlg& ShowArchivePane(CDlgList& pane) {
+    pane.SetDisplayMode(1);
+    pane.CreateDlg(nullptr);
+    pane.resize(600, 400);
+    pane.show();
+    pane.SetSuche(suche, nullptr, 0, nullptr, QString());
+    return pane.ListDialog();
+  }
   CPictureListbox* ShownGallery(CZavTrefferListeDlg& dialog) {
     return dialog.Active() ? qobject_cast<CPictureListbox*>(dialog.Active()->GetWnd()) : nullptr;
   }
@@ -77,12 +86,7 @@ class ListDialogGalleryTest : public ::testing::Test {
 TEST_F(ListDialogGalleryTest, TheGalleryShowsThePicturesOfTheHitsAndTheTitlesComeBackWhereTheyWere) {
   // An archive pane keeps the gallery whatever its sources.
   CDlgList pane;
-  pane.SetDisplayMode(1);
-  pane.CreateDlg(nullptr);
-  pane.resize(600, 400);
-  pane.show();
-  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
-  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  CZavTrefferListeDlg& dialog = ShowArchivePane(pane);
   dialog.SetConnection(server->Connection());
   ASSERT_TRUE(dialog.ActiveList());
   dialog.SelectTreffer(2, true); // a hit with a picture
@@ -142,12 +146,7 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsThePicturesOfTheHitsAndTheTitlesCom
 // server sent, as its own bytes decode.
 TEST_F(ListDialogGalleryTest, CopyingAmongTheAttachmentsPutsTheServersPictureNotTheTitlesOnTheClipboard) {
   CDlgList pane;
-  pane.SetDisplayMode(1);
-  pane.CreateDlg(nullptr);
-  pane.resize(600, 400);
-  pane.show();
-  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
-  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  CZavTrefferListeDlg& dialog = ShowArchivePane(pane);
   dialog.SetConnection(server->Connection());
   dialog.SelectTreffer(2, true); // a hit with a picture
   dialog.SwitchTrefferListenView(2, 3);
@@ -186,12 +185,7 @@ TEST_F(ListDialogGalleryTest, CopyingAmongTheAttachmentsPutsTheServersPictureNot
 
 TEST_F(ListDialogGalleryTest, TheFilmRowsShowThePictureOfTheirHit) {
   CDlgList pane;
-  pane.SetDisplayMode(1);
-  pane.CreateDlg(nullptr);
-  pane.resize(600, 400);
-  pane.show();
-  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
-  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  CZavTrefferListeDlg& dialog = ShowArchivePane(pane);
   ASSERT_TRUE(pane.OnCommandEx(kFilmView));
   ASSERT_EQ(dialog.ActiveList(), &dialog.List2());
   // The rows near the view whose hit has a picture get it from the worker; the others keep none.
@@ -234,12 +228,7 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsItsLoadingAnimationWhileItsPictures
     ~Release() { server->ClearFaults(); }
   } release{server.get()};
   CDlgList pane;
-  pane.SetDisplayMode(1);
-  pane.CreateDlg(nullptr);
-  pane.resize(600, 400);
-  pane.show();
-  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
-  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  CZavTrefferListeDlg& dialog = ShowArchivePane(pane);
   dialog.SetConnection(server->Connection());
   ASSERT_TRUE(pane.OnCommandEx(kGalleryView));
   CPictureListbox* shown = ShownGallery(dialog);
@@ -263,12 +252,7 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsItsLoadingAnimationWhileItsPictures
 // thread can be had.
 TEST_F(ListDialogGalleryTest, AFetchThatFindsNoThreadEndsTheAnimationAndIsAskedAgainWhenDrawn) {
   CDlgList pane;
-  pane.SetDisplayMode(1);
-  pane.CreateDlg(nullptr);
-  pane.resize(600, 400);
-  pane.show();
-  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
-  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  CZavTrefferListeDlg& dialog = ShowArchivePane(pane);
   dialog.SetConnection(server->Connection());
   std::atomic<int> refused = 0;
   dialog.PictureJobs().SetLauncher([&](std::function<void()>) {
@@ -343,12 +327,7 @@ namespace {
 // hit's attachments (3) and the picture of the full view (5); no rows of titles come.
 TEST_F(ListDialogGalleryTest, ADragInThePictureModesCopiesTheShownPicture) {
   CDlgList pane;
-  pane.SetDisplayMode(1);
-  pane.CreateDlg(nullptr);
-  pane.resize(600, 400);
-  pane.show();
-  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
-  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  CZavTrefferListeDlg& dialog = ShowArchivePane(pane);
   dialog.SetConnection(server->Connection());
   dialog.SelectTreffer(2, true); // a hit with a picture
   CTrefferListeDragData drag(dialog);

@@ -5,6 +5,7 @@
 // worker thread and answers on the user-interface thread.
 #include "LoopbackHits.h"
 #include "Message/DlgText.h"
+#include "Message/HitFiling.h"
 #include "Message/MessageServices.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "Message/ShownMessageFromHit.h"
@@ -767,6 +768,57 @@ TEST_F(DlgTextTest, TheEditorialEntriesHandTheShownHitToTheEditorialSystem) {
   pane.OnCommandEx(msgmenu::EditorialCopy);
   pane.OnCommandEx(msgcmd::ZorbAdd);
   EXPECT_TRUE(calls.empty()) << "a shortcut without a hit does nothing";
+}
+
+} // namespace
+
+namespace {
+
+// The text pane's filing of its hit, as its worker runs it: a chosen folder
+// takes the hit as it is; a name from "Neue Ablage" is made on the server
+// first (the server files only into a folder it has); a name the server
+// refuses files nothing, opens no tab and leaves the telling to the
+// connection.
+TEST_F(DlgTextTest, FilingTheHitMakesANewFolderFirstAndARefusalOpensNoTab) {
+  CComQIPtr<IZavConnection> connection(s_hits->Connection());
+  CComQIPtr<IZavSuche> search(s_hits->Search());
+  CComQIPtr<IZavTreffer> hit(s_hits->Hits()[0].get());
+  ASSERT_TRUE(connection && search && hit);
+  const auto hitsOf = [&](const char16_t* name) -> LONG {
+    CComPtr<IZavRechercheAblage> folder;
+    LONG hidden = 0, count = -1;
+    CComBSTR note;
+    CComPtr<IZavSuche> list;
+    if (connection->CreateRechercheAblage(CComBSTR(name), CComBSTR(u"4711"), &hidden, &note, &folder) != S_OK ||
+        !folder || folder->DoSuche(1, &list) != S_OK || !list || list->get_m_NrOfTreffer(&count) != S_OK)
+      return -1;
+    return count;
+  };
+  struct Case {
+    const char16_t* name;
+    bool newFolder;
+    bool added;
+    QString tab;
+  };
+  const Case cases[] = {
+      {u"Neu im Text", true, true, u"Neu im Text"_qs},
+      {u"Neu im Text", false, true, u"Neu im Text"_qs}, // chosen now that it exists
+      {u"Nie gemacht", false, true, QString()},        // unknown, not new: refused, told by the connection
+      {u"\u202Egeheim", true, true, QString()},        // a name the server refuses to make
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString::fromStdU16String(c.name).toStdString());
+    std::thread worker([&] {
+      const FolderAdded result = FileHitIntoAblage(search, hit, QString::fromStdU16String(c.name),
+                                                   c.newFolder ? connection.p : nullptr, u"4711"_qs);
+      EXPECT_EQ(result.added, c.added);
+      EXPECT_EQ(result.folder, c.tab);
+      EXPECT_FALSE(result.removal);
+    });
+    worker.join();
+  }
+  EXPECT_EQ(hitsOf(u"Neu im Text"), 1) << "filed once, the second time into the same folder";
+  EXPECT_EQ(FileHitIntoAblage(nullptr, hit, u"Neu im Text"_qs, nullptr, {}).added, false) << "no list: nothing filed";
 }
 
 } // namespace

@@ -153,7 +153,10 @@ class MeldungsAnzeigeTest : public ::testing::Test {
     pane.reply = [this](zui::AppMessage& m) -> LRESULT {
       if (m.message == WM_MELDUNG_DISPLAYMODE) return 1;
       if (m.message == WM_MELDUNG_LINKED) linkedKeys << *reinterpret_cast<const QString*>(m.lParam);
-      if (m.message == WM_MELDUNG_ADDTOFOLDER) folders << *reinterpret_cast<const QString*>(m.lParam);
+      if (m.message == WM_MELDUNG_ADDTOFOLDER) {
+        const auto* request = reinterpret_cast<const FolderAddRequest*>(m.lParam);
+        folders << (request->newFolder ? QStringLiteral("new:") : QString()) + request->folder;
+      }
       if (m.message == WM_MELDUNG_REMOVEFROMFOLDER) folders << QStringLiteral("-");
       return 1;
     };

@@ -6,7 +6,7 @@
 #include "Templates/TemplateAccess.h"
 #include "Templates/TemplateServices.h"
 #include "app/events/ErrorsToldByCaller.h"
-#include "middleware/interfaces/IZavConnectionEvents.h"
+#include "middleware/interfaces/ConnectionErrorListener.h"
 #include "support/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -90,19 +90,15 @@ class TestTemplateServices : public ITemplateServices {
 // The connection's error boxes as the program opens them, written down: a
 // stopping error a dialog's scope holds is dropped when the dialog tells it,
 // and written down otherwise.
-class CConnectionBoxesSeen : public CComObjectRootEx<CComMultiThreadModel>, public IZavConnectionEvents {
+class CConnectionBoxesSeen : public CConnectionErrorListener {
  public:
-  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavConnectionEvents>>;
-
   // Seen on the connection until the returned sink is released.
   static CComPtr<CComObject<CConnectionBoxesSeen>> On(IZavConnection* connection) {
     CComObject<CConnectionBoxesSeen>* made = nullptr;
     EXPECT_EQ(CComObject<CConnectionBoxesSeen>::CreateInstance(&made), S_OK);
     CComPtr<CComObject<CConnectionBoxesSeen>> sink(made);
-    CComPtr<IConnectionPointContainer> container;
-    EXPECT_EQ(connection->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
-    EXPECT_EQ(container->FindConnectionPoint(iid_of<IZavConnectionEvents>(), &sink->m_point), S_OK);
-    EXPECT_EQ(sink->m_point->Advise(static_cast<IZavConnectionEvents*>(sink.p), &sink->m_cookie), S_OK);
+    EXPECT_TRUE(AdviseConnectionEvents(connection, static_cast<IZavConnectionEvents*>(sink.p), sink->m_point,
+                                       sink->m_cookie));
     return sink;
   }
   void Leave() {
@@ -124,24 +120,6 @@ class CConnectionBoxesSeen : public CComObjectRootEx<CComMultiThreadModel>, publ
     show();
     return S_OK;
   }
-  HRESULT ConnectionError(BSTR, ErrorLevel) override { return S_OK; }
-  HRESULT StateChanged(ConnectionState) override { return S_OK; }
-  HRESULT Yielding(LONG) override { return S_OK; }
-  HRESULT Complete(ErrorLevel) override { return S_OK; }
-  HRESULT Information(LONG, BSTR) override { return S_OK; }
-  HRESULT Repair(ConnectionTyp) override { return S_OK; }
-  HRESULT Logout() override { return S_OK; }
-  HRESULT PopupText(BSTR) override { return S_OK; }
-  HRESULT BannerUpdated() override { return S_OK; }
-  HRESULT RepairConnection(LONG) override { return S_OK; }
-  HRESULT AblageReceived(BSTR) override { return S_OK; }
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
  private:
   CComPtr<IConnectionPoint> m_point;

@@ -340,7 +340,7 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
     // The names the list's worker last read (none yet: none to avoid); the window's thread asks no server.
     const QStringList known = FolderNameCache().Names().value_or(QStringList());
     if (AppServices().AskAblageName(this, name, {}, nullptr, &known) && !name.trimmed().isEmpty())
-      AddSelectionToAblage(name.trimmed());
+      AddSelectionToAblage(name.trimmed(), true);
     return true;
   }
   case RemoveFromFolder:

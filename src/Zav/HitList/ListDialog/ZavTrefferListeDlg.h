@@ -238,7 +238,8 @@ class CZavTrefferListeDlg : public QWidget,
   std::vector<TLFolderEntry> FillAblageMenu();
   const std::vector<QString>& AblageNames() const { return m_aAblageNames; }
   // Saves the selected hits into the folder and shows its tab (option 83).
-  void AddSelectionToAblage(const QString& folder);
+  // newFolder: a name from "Neue Ablage", made on the server before the hits go in.
+  void AddSelectionToAblage(const QString& folder, bool newFolder = false);
   // The monitoring station whose folders a task list moves its hits into.
   void SetNevoConnection(IZavNevoConnection* station) { m_nevoConnection = station; }
   // The station's folders as commands, remembered for the command ids.

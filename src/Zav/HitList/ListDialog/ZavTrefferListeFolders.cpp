@@ -10,6 +10,7 @@
 #include "HitList/DlgListBase.h"
 #include "Send/SendFlowSettings.h"
 #include "app/events/SuppressedAlarms.h"
+#include "app/procedures/NewFolder.h"
 #include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
@@ -252,9 +253,10 @@ void CZavTrefferListeDlg::MoveSelectionToNevoList(IZavSuche* suche) {
   }, {});
 }
 
-void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder) {
+void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder, bool newFolder) {
   if (!m_pActive || !HasSelection() || FolderCommandsHeld()) return;
-  const QString openTab = HitListSettings().GetOption(kOptionOpenFolderTab) != 0 ? folder : QString();
+  // A new folder's tab opens whatever the option: the user made it to see it.
+  const QString openTab = newFolder || HitListSettings().GetOption(kOptionOpenFolderTab) != 0 ? folder : QString();
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (!suche) {
     // Only a folder the worker has read opens: the window's thread asks no server.
@@ -264,9 +266,16 @@ void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder) {
     return;
   }
   // The tab opens once the server has the hits: a refused save opens none.
-  WithSelectionOnSuche(suche, [this, suche, folder, openTab](TLFolderSelection selection) {
-    StartFolderWork(suche, std::move(selection), [name = CString(folder.toStdU16String())](IZavSuche& on) {
-      zav::com::Check(on.DoSaveAblageTrefferList(CComBSTR(name)));
+  CComPtr<IZavConnection> connection(newFolder ? Connection() : nullptr);
+  const QString costCentre = newFolder ? AppServices().GetKostenstelle() : QString();
+  WithSelectionOnSuche(suche, [this, suche, folder, openTab, connection, costCentre](TLFolderSelection selection) {
+    StartFolderWork(suche, std::move(selection), [folder, connection, costCentre](IZavSuche& on) {
+      if (connection) {
+        const HRESULT made = MakeAblageIfNew(connection, folder, costCentre);
+        if (made == kZavRefusedTold) zav::com::Check(made); // the connection told the refusal
+        if (FAILED(made)) throw _com_error(made, _com_error(made).ErrorMessage()); // nobody told this one
+      }
+      zav::com::Check(on.DoSaveAblageTrefferList(CComBSTR(CString(folder.toStdU16String()))));
     }, {openTab, {}});
   });
 }

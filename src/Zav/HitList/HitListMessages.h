@@ -4,6 +4,7 @@
 // said). What the dialog says to whichever window hosts it is in
 // FrameManager/ListDialogMessages.h.
 #include "FrameManager/ListDialogMessages.h"
+#include "Mail/HitsMailSend.h"
 #include "uikit/WinDefs.h"
 
 #include <QString>
@@ -24,15 +25,7 @@ constexpr UINT WM_TL_BLOCKLOADED = 0xA2F0;
 constexpr UINT WM_TL_BULKLOADED = 0xA2FA;
 // A mail to e-mail recipients has gone or failed (wParam: the send's generation; payload: TLMailSent).
 constexpr UINT WM_TL_MAILSENT = 0xA2FB;
-struct TLMailSent {
-  bool sent = false;
-  // Sent by the program itself (SMTP), not only opened in the desktop's mail program.
-  bool delivered = false;
-  QString error;
-  // The server's reason when the hits of a delivered mail could not be
-  // marked "sent by e-mail" or moved on (empty when they were, or none was asked).
-  QString markError;
-};
+using TLMailSent = HitsMailSent;
 
 // A send of the selection has been through the server (wParam: the send's
 // generation; payload: what the send left to the list).

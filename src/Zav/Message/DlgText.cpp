@@ -425,6 +425,10 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
       zui::messageBox(this, *failure, {}, MB_OK | MB_ICONWARNING);
     return 0;
   }
+  if (message.message == WM_TEXT_MAILSENT) {
+    OnMailSent(message);
+    return 0;
+  }
   if (message.message == WM_TEXT_FOLDERADDED) {
     FolderNameCache().Refresh(MessageServices().Connection()); // the add may have made the folder
     const FolderAdded* result = message.payloadAs<FolderAdded>();

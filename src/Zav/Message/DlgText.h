@@ -22,6 +22,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <set>
 
 class CSendData;
 struct IZavSuche;
@@ -34,6 +35,8 @@ constexpr UINT WM_TEXT_TERMSOURCES = 0xA2FC;
 constexpr UINT WM_TEXT_SENT = 0xA2FD;
 // A hit handed over from the inbox left it on a worker; payload: the failure's text, empty when it went.
 constexpr UINT WM_TEXT_INBOXDELETED = 0xA2FE;
+// The end of the mail to the e-mail recipients of a send; wParam is the mail's generation.
+constexpr UINT WM_TEXT_MAILSENT = 0xA2FF;
 
 class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   Q_OBJECT
@@ -115,6 +118,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // Prefs\InboxDeleteOnSend it leaves the inbox for its folder of deleted
   // articles, on a worker; a failure is shown when its answer comes.
   void AfterZorbHandOver(IZavTreffer* hit);
+  // Mails of the pane's sends to e-mail recipients still on their way.
+  bool MailSendsPending() const { return !m_mailSends.empty(); }
   // The monitoring station's delete of the shown message: it goes into the
   // completed folder through the list that holds it (the station's main list,
   // else its new messages), with a status and its recipient when status >= 0;
@@ -212,6 +217,10 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   void TakeSearchTermSources(zui::AppMessage& message);
   // The worker's end of a send: its failure, or the task warning, shown.
   void OnTrefferSent(zui::AppMessage& message);
+  // The send's e-mail recipients get the hit through the hit list's mail
+  // step; its end comes as WM_TEXT_MAILSENT.
+  void StartMailOfSend(IZavSuche* search, IZavTreffer* hit, const CSendData& record);
+  void OnMailSent(zui::AppMessage& message);
 
   CMeldungsAnzeigeDlg* m_display = nullptr;
   IListDialog* m_attachmentList = nullptr; // a child: the pane owns it
@@ -233,4 +242,10 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   unsigned m_termSourcesGeneration = 0; // the read whose answer is taken
   bool m_sendPending = false;
   WPARAM m_sendGeneration = 0; // the send whose end is awaited
+  // The hit and search of the send on its way, for its mail.
+  CComPtr<IZavTreffer> m_sentHit;
+  CComPtr<IZavSuche> m_sentSearch;
+  LONG m_sendSolveTaskOnDel = 0;
+  std::set<WPARAM> m_mailSends; // the generations still under way
+  WPARAM m_mailGeneration = 0;
 };

@@ -1,14 +1,19 @@
 // Sending the shown hit on from the full-text pane: the send dialog names
-// the recipients, the send flow takes the hit to them on a worker, and the
-// pane shows what the worker could not do once its answer has come.
+// the recipients, the send flow takes the hit to them on a worker under the
+// search's hold, the e-mail recipients get it through the mail step the hit
+// list's send takes too, and the pane shows what could not be done once the
+// answers have come.
 #include "Message/DlgText.h"
 
+#include "Mail/HitsMailSend.h"
 #include "Message/MessageServices.h"
+#include "Message/ShownMessageFromHit.h"
 #include "Send/DlgAblageSend.h"
 #include "Send/EditorialHandOver.h"
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
 #include "Send/SendFlowSettings.h"
+#include "app/procedures/SearchSelectionHold.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -18,6 +23,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,10 +32,9 @@ struct TextSendDone {
   QString failure; // the send failed and the connection has not told why
   QStringList problems; // refusals of the editorial hand-over, shown one by one
   bool taskWarning = false;
-  bool mailNotSent = false; // e-mail recipients were named: the pane has no mail step
+  std::optional<CSendData> mail; // the record of the mail still to go
 };
 
-constexpr UINT kEmailSendFailed = 901;
 constexpr int kPaneMonitoring = 8;
 
 QString FailureText(const _com_error& error) {
@@ -41,7 +46,7 @@ QString FailureText(const _com_error& error) {
 } // namespace
 
 bool CDlgText::SendTreffer(IZavTreffer* given) {
-  // One send of the pane's at a time: the search's bulk selection is the send's until it is done.
+  // One send of the pane's at a time.
   if (m_sendPending) return false;
   // The pane holds the hit for the whole send, whatever the display does meanwhile.
   CComPtr<IZavTreffer> hit(given);
@@ -57,8 +62,9 @@ bool CDlgText::SendTreffer(IZavTreffer* given) {
     const int mode = static_cast<int>(GetDisplayMode());
     CSendData& record = AppSendData();
     SendFlowOptions options = UserSendFlowOptions(mode, this);
-    CSendFlow flow(search, {hit}, record, options);
-    flow.Prepare();
+    // The search's selection is not touched here: a list's work on the
+    // search may hold it. The send puts the hit there under the hold.
+    CSendFlow(search, {hit}, record, options).Prepare();
     const bool extended = mode == 0 || mode == 6 || mode == 8;
     bool confirmed = false;
     if (runSendDialog) {
@@ -82,29 +88,36 @@ bool CDlgText::SendTreffer(IZavTreffer* given) {
     options.handOverToZorb = EditorialHandOver(
         CComPtr<IZavConnection>(connection), ZorbExportSettings::FromProgram(options.kiv, mode == kPaneMonitoring, {}),
         taken, problems);
-    // The mail of the hits is the hit list's (its mail account and worker);
-    // named here, it is told as not sent rather than dropped without a word.
-    const bool mailNamed = taken->GetEntryCount(kTargetEmail, 0) > 0;
+    // The mail goes from here once the server's part is done, as the hit
+    // list's does: the flow only leaves its record behind.
+    auto mail = std::make_shared<std::optional<CSendData>>();
+    options.sendEmail = [mail](CSendData& mailRecord) { *mail = mailRecord; };
+    m_sendSolveTaskOnDel = options.solveTaskOnDel;
     const WPARAM generation = ++m_sendGeneration;
     const HWND self = zui::windowId(this);
-    const bool started = MessageServices().RunWorker([search, hit, taken, options, problems, mailNamed, self,
-                                                        generation]() mutable {
-      TextSendDone done;
-      done.mailNotSent = mailNamed;
-      try {
-        CSendFlow worker(search, {hit}, *taken, std::move(options));
-        done.taskWarning = worker.Send().taskWarningShown;
-      } catch (const _com_error& error) {
-        done.failure = FailureText(error);
-      } catch (...) {
-        done.failure = FailureText(_com_error(E_FAIL));
-      }
-      done.problems = *problems;
-      zui::postAppMessage(self, WM_TEXT_SENT, generation, 0,
-                          std::make_unique<zui::PayloadOf<TextSendDone>>(std::move(done)));
-    });
+    IZavSuche* const held = search;
+    const bool started = selectionhold::Run(
+        held, [](std::function<void()> body) { return MessageServices().RunWorker(std::move(body)); },
+        [search, hit, taken, options, problems, mail, self, generation](bool run) mutable {
+          TextSendDone done;
+          try {
+            if (!run) _com_issue_error(E_FAIL);
+            CSendFlow worker(search, {hit}, *taken, std::move(options));
+            done.taskWarning = worker.Send().taskWarningShown;
+          } catch (const _com_error& error) {
+            done.failure = FailureText(error);
+          } catch (...) {
+            done.failure = FailureText(_com_error(E_FAIL));
+          }
+          done.problems = *problems;
+          done.mail = std::move(*mail);
+          zui::postAppMessage(self, WM_TEXT_SENT, generation, 0,
+                              std::make_unique<zui::PayloadOf<TextSendDone>>(std::move(done)));
+        });
     if (!started) _com_issue_error(E_FAIL);
     m_sendPending = true;
+    m_sentHit = hit;
+    m_sentSearch = search;
     return true;
   } catch (const _com_error& error) {
     zui::messageBox(this, FailureText(error), {}, MB_OK | MB_ICONWARNING);
@@ -113,16 +126,18 @@ bool CDlgText::SendTreffer(IZavTreffer* given) {
 }
 
 void CDlgText::OnTrefferSent(zui::AppMessage& message) {
-  const TextSendDone* done = message.payloadAs<TextSendDone>();
+  TextSendDone* done = message.payloadAs<TextSendDone>();
   // An answer of a send before the current one has nothing left to end.
   if (!done || !m_sendPending || message.wParam != m_sendGeneration) return;
   m_sendPending = false;
+  const CComPtr<IZavTreffer> hit = std::move(m_sentHit);
+  const CComPtr<IZavSuche> search = std::move(m_sentSearch);
   for (const QString& problem : done->problems) zui::messageBox(this, problem, {}, MB_OK | MB_ICONSTOP);
-  if (done->mailNotSent) zui::messageBox(this, zui::loadString(kEmailSendFailed), {}, MB_OK | MB_ICONERROR);
   if (!done->failure.isEmpty()) {
     zui::messageBox(this, done->failure, {}, MB_OK | MB_ICONWARNING);
     return;
   }
+  if (done->mail && hit) StartMailOfSend(search, hit, *done->mail);
   if (done->taskWarning) {
     SendFlowOptions options = UserSendFlowOptions(static_cast<int>(GetDisplayMode()), this);
     if (options.taskWarning) options.showTaskWarning();
@@ -139,9 +154,13 @@ void CDlgText::AfterZorbHandOver(IZavTreffer* given) {
     return;
   const LONG closeTasks = ClosesTasksOnMove() ? 1 : 0;
   const HWND self = zui::windowId(this);
-  MessageServices().RunWorker([hit, search, closeTasks, self] {
+  IZavSuche* const held = search;
+  // The move asks the server about the search's selection: under its hold, as every such work is.
+  selectionhold::Run(held, [](std::function<void()> body) { return MessageServices().RunWorker(std::move(body)); },
+                     [hit, search, closeTasks, self](bool run) {
     QString failure;
     try {
+      if (!run) _com_issue_error(E_FAIL);
       zav::com::Check(search->ClearSelectedTL());
       zav::com::Check(search->AddTrefferSelectedTL(hit));
       const HRESULT moved = search->DoMoveNevoSelectedTLERI(kDeletedArticles, closeTasks);
@@ -153,4 +172,33 @@ void CDlgText::AfterZorbHandOver(IZavTreffer* given) {
     }
     zui::postAppMessage(self, WM_TEXT_INBOXDELETED, 0, 0, std::make_unique<zui::PayloadOf<QString>>(std::move(failure)));
   });
+}
+
+void CDlgText::StartMailOfSend(IZavSuche* search, IZavTreffer* hit, const CSendData& record) {
+  HitsMailOrder order;
+  order.to = record.GetEntries(kTargetEmail, 0);
+  order.cc = record.GetEntries(kTargetEmail, 1);
+  order.bcc = record.GetEntries(kTargetEmail, 2);
+  order.note = record.GetMessageText(false, false);
+  order.message = order.note.trimmed();
+  order.move = !record.GetNoShift() && record.m_nTarget == kTargetEmail;
+  order.solveTaskOnDel = m_sendSolveTaskOnDel;
+  order.suche = search;
+  order.hits = {CComPtr<IZavTreffer>(hit)};
+  // The hit's text in the format it has: asked in another, it would change for the display.
+  order.texts = [shown = CComPtr<IZavTreffer>(hit)]() -> std::vector<std::shared_ptr<IOutputHit>> {
+    MeldungsFormat format{};
+    const int asked = SUCCEEDED(shown->get_m_MeldungsFormat(&format)) ? static_cast<int>(format) : 5;
+    if (std::shared_ptr<CShownMessage> text = ShownMessageFromHit(shown.p, asked)) return {std::move(text)};
+    return {};
+  };
+  const WPARAM generation = ++m_mailGeneration;
+  if (StartHitsMail(this, std::move(order), zui::windowId(this), WM_TEXT_MAILSENT, generation))
+    m_mailSends.insert(generation);
+}
+
+void CDlgText::OnMailSent(zui::AppMessage& message) {
+  const HitsMailSent* result = message.payloadAs<HitsMailSent>();
+  if (!result || m_mailSends.erase(message.wParam) == 0) return;
+  TellHitsMailSent(this, *result);
 }

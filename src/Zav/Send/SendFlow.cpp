@@ -37,15 +37,21 @@ LONG CSendFlow::IndexOf(IZavTreffer* hit) {
 
 void CSendFlow::Prepare() {
   if (!m_search) _com_issue_error(E_POINTER);
-  Check(m_search->ClearSelectedTL());
   m_record.ClearNotes();
+  for (const CComPtr<IZavTreffer>& hit : m_hits)
+    if (hit) AddNote(hit);
+}
+
+void CSendFlow::SelectHits() {
+  Check(m_search->ClearSelectedTL());
   for (const CComPtr<IZavTreffer>& hit : m_hits) {
     if (!hit) continue;
-    SelectWithNote(hit);
+    const LONG index = IndexOf(hit);
+    Check(m_search->AddSelectedTL(index, index));
   }
 }
 
-void CSendFlow::SelectWithNote(IZavTreffer* hit) {
+void CSendFlow::AddNote(IZavTreffer* hit) {
   LONG hasNote = 0;
   Check(hit->get_m_NevoNoteExist(&hasNote));
   if (hasNote) {
@@ -53,6 +59,10 @@ void CSendFlow::SelectWithNote(IZavTreffer* hit) {
     Check(hit->get_m_NevoNote(&note));
     m_record.AddNote(FromBstr(note));
   }
+}
+
+void CSendFlow::SelectWithNote(IZavTreffer* hit) {
+  AddNote(hit);
   const LONG index = IndexOf(hit);
   Check(m_search->AddSelectedTL(index, index));
 }
@@ -108,6 +118,8 @@ SendFlowResult CSendFlow::Send() {
 
 SendFlowResult CSendFlow::SendSteps() {
   if (!m_search) _com_issue_error(E_POINTER);
+  // Whatever another work left selected on the search, this send's hits go.
+  SelectHits();
   SendFlowResult result;
   bool tasks = false;
   for (std::size_t i = 0; i < m_hits.size() && m_hits.size() < kTaskCheckLimit && !tasks; ++i)

@@ -47,10 +47,12 @@ class CSendFlow {
  public:
   CSendFlow(IZavSuche* search, std::vector<CComPtr<IZavTreffer>> hits, CSendData& record, SendFlowOptions options);
 
-  // Before the send dialog: the hits become the search's bulk selection and
-  // their notes the record's.
+  // Before the send dialog: the hits' monitoring notes become the record's.
+  // The search's bulk selection is left alone: another window's work on the
+  // search may hold it (the send puts its hits there itself).
   void Prepare();
-  // After the dialog's OK: sends to what the record names, then clears it.
+  // After the dialog's OK: puts the hits on the search's bulk selection and
+  // sends them to what the record names, then clears it.
   // In the inbox with delete-on-send, hits that reached someone are then
   // deleted there; a failed send throws before that. A failure the
   // middleware gave no words for (a connection that broke mid-send) throws
@@ -63,6 +65,8 @@ class CSendFlow {
   static LONG IndexOf(IZavTreffer* hit);
   // Adds the hit to the bulk selection and its monitoring note to the record's.
   void SelectWithNote(IZavTreffer* hit);
+  void AddNote(IZavTreffer* hit);
+  void SelectHits();
   SendFlowResult SendSteps();
   void SelectKept(const std::vector<IZavTreffer*>& kept);
   void SetRecipients(const QStringList& recipients);

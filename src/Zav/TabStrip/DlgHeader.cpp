@@ -481,7 +481,8 @@ void CDlgHeader::GoOnWithNewFolderTab() {
     return;
   }
   if (!m_newFolderTab || m_newFolderTab->generation != tab.generation) return; // asked anew meanwhile
-  if (CSearchTab* open = m_document->FindSearchTabByTitle(tab.name, 5)) RemoveTabByKey(50 + open->GetNumber());
+  // The replaced folder's tab stays until the server has deleted the folder:
+  // refused, the folder is still there and so is its tab.
   m_newFolderTab->deleting = true;
   const bool started = m_strip->FolderChanges().Start(
       AppServices().DeleteAblageJob(tab.name), [this, generation = tab.generation](bool made, const QString& refusal) {
@@ -493,7 +494,9 @@ void CDlgHeader::GoOnWithNewFolderTab() {
           ShowFolderRefusal(this, refusal);
           return;
         }
-        if (m_document) m_document->OpenSearchTabAndSelect(5, asked.position, asked.name, true);
+        if (!m_document) return;
+        if (CSearchTab* open = m_document->FindSearchTabByTitle(asked.name, 5)) RemoveTabByKey(50 + open->GetNumber());
+        m_document->OpenSearchTabAndSelect(5, asked.position, asked.name, true);
       });
   if (!started) {
     m_newFolderTab.reset();

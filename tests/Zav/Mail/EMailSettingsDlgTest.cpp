@@ -8,7 +8,10 @@
 #include "Mail/AppEmailConnection.h"
 #include "Mail/DlgNevoEMailSettings.h"
 #include "Mail/ZavEmailConnection.h"
+#include "Message/MeldungsAnzeigeDlg.h"
+#include "Message/MessagePresentation.h"
 #include "Message/MessageServices.h"
+#include "Message/ShownMessage.h"
 #include "MonitoringStation/Lists/NevoPrintQueue.h"
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
@@ -335,6 +338,55 @@ TEST_F(EMailSettingsDlgTest, TheMessageDisplayAsksForIncompleteSettingsOnceUntil
   Put(35, QUuid::createUuid().toString().toStdU16String().c_str());
   EXPECT_FALSE(ask());
   EXPECT_EQ(asked, 2) << "changed settings are asked for again";
+}
+
+// The station's message display shows e-mail rows one after another with
+// the settings incomplete: the question comes once, after the first row is
+// shown, and the rows after it ask nothing until the settings change; then
+// the next row asks once again.
+TEST_F(EMailSettingsDlgTest, TheDisplaysMailRowsAskForIncompleteSettingsOnceUntilTheyChange) {
+  Put(31, u"IMAP");
+  Put(38, u"");
+  Put(35, QUuid::createUuid().toString().toStdU16String().c_str());
+  app.Parameters().Put_DWORD(msgopt::NevoEMailAutoOpen, 1);
+  int asked = 0;
+  QTimer closer; // cancels every question that opens
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ++asked;
+      modal->reject();
+    }
+  });
+  closer.start(10);
+  zuitest::RecordingWindow pane;
+  pane.reply = [](zui::AppMessage&) -> LRESULT { return 1; };
+  pane.resize(600, 300);
+  auto* display = new CMeldungsAnzeigeDlg(&pane);
+  display->setGeometry(pane.rect());
+  pane.show();
+  int rows = 0;
+  const auto showMailRow = [&] {
+    auto hit = std::make_shared<CShownMessage>();
+    hit->key = CString(QStringLiteral("m%1").arg(++rows).toStdU16String());
+    hit->titel = u"Einladung";
+    hit->text = u"Die Mail als Text des Dienstes.";
+    hit->typ = kHitTypeEMail;
+    hit->emailMessageId = CString(QStringLiteral("<m%1@x>").arg(rows).toStdU16String());
+    hit->emailMailbox = u"INBOX";
+    display->SetItem(hit, true, displaymode::MonitoringStation, true);
+    // The question is posted behind the row; the row's own call asks nothing.
+    zuitest::pump();
+  };
+  showMailRow();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return asked == 1; }));
+  EXPECT_EQ(boxes, QStringList{u"Benutzeraktion wurde abgebrochen."_qs});
+  showMailRow();
+  showMailRow();
+  EXPECT_EQ(asked, 1) << "rows after the question ask no more";
+  EXPECT_EQ(boxes.size(), 1);
+  Put(35, QUuid::createUuid().toString().toStdU16String().c_str());
+  showMailRow();
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return asked == 2; })) << "changed settings are asked for again";
 }
 
 } // namespace

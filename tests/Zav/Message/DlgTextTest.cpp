@@ -495,9 +495,21 @@ TEST_F(DlgTextTest, ShowWhereFoundIsOfferedForMarkedTextsOfSearchingTabs) {
 
 } // namespace
 
+#include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "LoopbackSmtpServer.h"
+#include "Mail/AppEmailConnection.h"
+#include "Mail/MimeParser.h"
 #include "Message/MessageContextMenu.h"
 #include "Send/SendData.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavSuche.h"
+
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <set>
 
 namespace {
 
@@ -604,22 +616,35 @@ TEST_F(DlgTextTest, TheShownHitIsSentOnAWorkerWhileThePaneGoesOnAnswering) {
 // Editorial and e-mail recipients of the pane's send: a plain message goes
 // to the editorial system through the server's export service, as from the
 // hit list, and the service's refusal (this customer's editorial system has
-// no such user) is shown; e-mail recipients, which only the hit list mails,
-// are told as not mailed. Neither is dropped while the send counts as done.
-TEST_F(DlgTextTest, ThePanesSendHandsAMessageToTheEditorialSystemAndTellsAMailItCannotSend) {
+// no such user) is shown; the e-mail recipients get the hit by mail through
+// the hit list's mail step, on a worker, and no box is shown. Neither is
+// dropped while the send counts as done.
+TEST_F(DlgTextTest, ThePanesSendHandsAMessageToTheEditorialSystemAndMailsItsEmailRecipients) {
   const std::unique_ptr<CLoopbackHits> mayForward = CLoopbackHits::Search(u"Bahn", false, {"EMO_ZAVINB"});
   ASSERT_GE(mayForward->Hits().size(), 2u);
   CComQIPtr<IZavConnection> connection(mayForward->Connection());
   services.connection = connection.get();
+  QTemporaryDir dir;
+  mailtest::LoopbackSmtpServer smtp("leser@example.org", "geheim");
+  CZavEmailConnection mail(u"IMAP"_qs);
+  const MailAccount account{u"localhost"_qs, u"leser@example.org"_qs, u"geheim"_qs, u"leser@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(mail.Initialize(&account));
+  mail.Imap()->SetSmtpPort(smtp.Port());
+  mail.Imap()->SetCaFile(QString::fromStdString(smtp.WriteCaFile(dir.path().toStdString())));
+  SetAppEmailConnection(&mail);
+  const auto reset = qScopeGuard([] { SetAppEmailConnection(nullptr); });
   CDlgText pane;
-  pane.SetTreffer(mayForward->Hits()[1].get(), true, 0, false, false);
+  IUnknown* shown = mayForward->Hits()[1].get();
+  pane.SetTreffer(shown, true, 0, false, false);
   struct Case {
     int target;
     long exports; // calls of the export service
-    QString told; // the one box's text
+    std::size_t mails; // mails at the mail server
+    QString told; // the one box's text; empty: none
   };
-  const Case cases[] = {{kTargetZorb, 1, u"Den Benutzer redakteur gibt es im Redaktionssystem nicht."_qs},
-                        {kTargetEmail, 0, zui::loadString(901)}};
+  const Case cases[] = {{kTargetZorb, 1, 0, u"Den Benutzer redakteur gibt es im Redaktionssystem nicht."_qs},
+                        {kTargetEmail, 0, 1, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     pane.runSendDialog = [&](CSendData& record, bool, int) {
@@ -627,14 +652,136 @@ TEST_F(DlgTextTest, ThePanesSendHandsAMessageToTheEditorialSystemAndTellsAMailIt
       return true;
     };
     zuitest::ScriptedMessageBoxes boxes;
-    boxes.answer(IDOK);
+    if (!c.told.isEmpty()) boxes.answer(IDOK);
     const long exports = mayForward->ServerCalls("r_CallHttpService");
     ASSERT_TRUE(pane.SendTreffer(nullptr));
-    ASSERT_TRUE(zuitest::pumpUntil([&] { return !pane.SendPending(); }));
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !pane.SendPending() && !pane.MailSendsPending(); }));
     EXPECT_EQ(mayForward->ServerCalls("r_CallHttpService"), exports + c.exports);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text.toStdString(), c.told.toStdString());
+    if (c.told.isEmpty()) {
+      EXPECT_TRUE(boxes.shown().empty()) << boxes.shown()[0].text.toStdString();
+    } else {
+      ASSERT_EQ(boxes.shown().size(), 1u);
+      EXPECT_EQ(boxes.shown()[0].text.toStdString(), c.told.toStdString());
+    }
+    EXPECT_EQ(smtp.Mails().size(), c.mails);
   }
+  const std::vector<mailtest::ReceivedMail> mails = smtp.Mails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].rcptTo, std::vector<std::string>{"kollege@example.org"});
+  CComQIPtr<IZavTreffer> hit(shown);
+  CComBSTR title;
+  ASSERT_EQ(hit->get_m_Titel(&title), S_OK);
+  const ParsedMail sent = ParseMimeMessage(QByteArray::fromStdString(mails[0].data));
+  EXPECT_TRUE(sent.data.subject.startsWith(zui::loadString(946))) << sent.data.subject.toStdString();
+  EXPECT_TRUE(sent.data.body.contains(QString::fromStdU16String(std::u16string(title.view()))))
+      << "the pane's own hit, whatever else the search had selected: " << sent.data.body.toStdString();
+  services.connection = nullptr;
+}
+
+// The hit list's folder work and the pane's send on one search share the
+// search's one selection. Given together, the later one waits for the
+// earlier under the search's hold rather than running beside it, and each
+// takes its own hits: the folder gets the list's row, never the pane's hit.
+TEST_F(DlgTextTest, ThePanesSendWaitsForTheListsFolderWorkOnTheSameSearch) {
+  const std::unique_ptr<CLoopbackHits> mayForward = CLoopbackHits::Search(u"Bahn", false, {"EMO_ZAVINB"});
+  ASSERT_GE(mayForward->Hits().size(), 5u);
+  struct Release { // a failed check lets the held answer go all the same
+    CLoopbackHits& hits;
+    ~Release() { hits.Fault(""); }
+  } release{*mayForward};
+  CComQIPtr<IZavConnection> connection(mayForward->Connection());
+  CComQIPtr<IZavSuche> search(mayForward->Search());
+  ASSERT_TRUE(connection && search);
+  services.connection = connection.get();
+  CDefaultHitListSettings settings;
+  SetHitListSettings(&settings);
+  const auto reset = qScopeGuard([] { SetHitListSettings(nullptr); });
+  CDlgList list;
+  list.SetDisplayMode(0);
+  list.CreateDlg(nullptr);
+  list.resize(600, 400);
+  list.show();
+  list.SetSuche(search, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = list.ListDialog();
+  dialog.SetConnection(connection);
+  // Three rows of the list, none of them the folder's hit or the pane's.
+  dialog.SetSelection(-1, false);
+  ASSERT_TRUE(dialog.ActiveList());
+  std::vector<int> rows;
+  for (int row = 0; rows.size() < 3 && row < dialog.GetTrefferCount(); ++row)
+    if (const int index = dialog.TrefferFromRow(row); index != 1 && index != 2) rows.push_back(row);
+  ASSERT_EQ(rows.size(), 3u);
+  for (int row : rows) dialog.ActiveList()->SetSelected(row, true);
+  CDlgText pane;
+  pane.SetTreffer(mayForward->Hits()[2].get(), true, 0, false, false);
+  pane.runSendDialog = [](CSendData& record, bool, int) {
+    record.SetEntries({u"NEVO2"_qs}, kTargetNevo, 0);
+    return true;
+  };
+  // The folder is there with the search's second hit in it; its list hears of what is filed.
+  CComPtr<IZavRechercheAblage> folder;
+  LONG hidden = 0;
+  CComBSTR note;
+  ASSERT_EQ(connection->CreateRechercheAblage(CComBSTR(u"Gleichzeitig"), CComBSTR(u"4711"), &hidden, &note, &folder), S_OK);
+  CComPtr<IZavSuche> filed;
+  ASSERT_EQ(folder->DoSuche(1, &filed), S_OK);
+  ASSERT_EQ(search->ClearSelectedTL(), S_OK);
+  ASSERT_EQ(search->AddSelectedTL(1, 1), S_OK);
+  ASSERT_EQ(search->DoSaveAblageTrefferList(CComBSTR(u"Gleichzeitig")), S_OK);
+  ASSERT_EQ(search->ClearSelectedTL(), S_OK);
+  zuitest::ScriptedMessageBoxes boxes;
+
+  mayForward->Fault("hold:r_AddTrefferToAblage");
+  const long held = mayForward->ServerCalls("held:r_AddTrefferToAblage");
+  const long sent = mayForward->ServerCalls("r_NevoSendMeldung");
+  dialog.AddSelectionToAblage(u"Gleichzeitig"_qs);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return mayForward->ServerCalls("held:r_AddTrefferToAblage") > held; }));
+  ASSERT_TRUE(pane.SendTreffer(nullptr)) << "the send is taken and waits its turn";
+  // The window answers, and the send stays off the server, for as long as the folder work holds the search.
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+  // The folder work's three rows stay the search's selection: the pane's
+  // send, running beside, would have put its one hit there.
+  const auto selected = [&] {
+    LONG count = 0;
+    search->get_m_NrOfSelectedTL(&count);
+    return count;
+  };
+  zuitest::pumpUntil([&] { return ticks >= 20 || selected() != 3 || mayForward->ServerCalls("r_NevoSendMeldung") > sent; });
+  EXPECT_EQ(selected(), 3) << "the send ran beside the folder work";
+  EXPECT_EQ(mayForward->ServerCalls("r_NevoSendMeldung"), sent);
+  EXPECT_TRUE(pane.SendPending());
+  EXPECT_TRUE(dialog.FolderWorkInFlight());
+  mayForward->Fault("");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !pane.SendPending() && !dialog.FolderWorkInFlight(); }));
+  EXPECT_EQ(mayForward->ServerCalls("r_NevoSendMeldung"), sent + 1);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.shown()[0].text.toStdString();
+
+  // The folder holds the list's row beside the hit it had, never the pane's.
+  const auto keyOf = [](IUnknown* object) {
+    CComQIPtr<IZavTreffer> hit(object);
+    CComBSTR key;
+    if (hit) hit->get_m_MeldungsKey(&key);
+    return QString::fromStdU16String(std::u16string(key.view()));
+  };
+  LONG count = 0;
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return SUCCEEDED(filed->get_m_NrOfTreffer(&count)) && count >= 4; })) << count;
+  std::set<QString> keys;
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavTreffer> hit;
+    ASSERT_EQ(filed->get_m_Treffer(i, 0, &hit), S_OK);
+    keys.insert(keyOf(hit));
+  }
+  std::set<QString> expected{keyOf(mayForward->Hits()[1].get())};
+  for (int row : rows) {
+    CComPtr<IZavTreffer> hit;
+    ASSERT_EQ(search->get_m_Treffer(dialog.TrefferFromRow(row), 0, &hit), S_OK);
+    expected.insert(keyOf(hit));
+  }
+  EXPECT_EQ(keys, expected);
+  EXPECT_FALSE(keys.contains(keyOf(mayForward->Hits()[2].get()))) << "the pane's hit was filed";
   services.connection = nullptr;
 }
 

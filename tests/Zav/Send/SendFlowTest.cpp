@@ -69,6 +69,9 @@ TEST_F(SendFlowTest, AnotherStationReceivesTheSelectionWhichMovesOnlyWithoutMail
   CSendFlow flow(inbox, HitsOf(inbox, 2), record, options);
   flow.Prepare();
   record.SetEntries({u"NEVO2"_qs}, kTargetNevo, 0);
+  // Another work's selection on the search meanwhile: the send takes its own hits.
+  ASSERT_EQ(inbox->ClearSelectedTL(), S_OK);
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
   const SendFlowResult result = flow.Send();
   EXPECT_FALSE(result.zorbStep);
   EXPECT_TRUE(result.stationsStep);

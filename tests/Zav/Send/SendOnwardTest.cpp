@@ -13,6 +13,8 @@
 #include "Mail/AppEmailConnection.h"
 #include "Mail/DlgNevoEMailSettings.h"
 #include "Mail/MimeParser.h"
+#include "Message/DlgText.h"
+#include "Message/MessageServices.h"
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
 #include "Send/ZorbExport.h"
@@ -26,12 +28,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -206,6 +211,77 @@ TEST_F(SendOnwardTest, TheEmailRecipientsGetTheMessagesByMailAndTheHitsAreMarked
   ASSERT_TRUE(zuitest::pumpUntil([&] { return dialog.SendsInFlight() == 0 && !dialog.MailSendsPending(); }));
   EXPECT_EQ(boxes, QStringList{zui::loadString(901)});
   EXPECT_EQ(station->Calls("r_NevoSetStatus"), statuses);
+}
+
+// What a station's full-text pane needs of the program: the station's
+// connection, and a thread of its own for each piece of work.
+class StationPaneServices : public IMessageServices {
+ public:
+  explicit StationPaneServices(IZavConnection* connection) : m_connection(connection) {}
+  ~StationPaneServices() override {
+    for (std::thread& thread : m_threads) thread.join();
+  }
+  IZavConnection* Connection() override { return m_connection; }
+  bool IsLoggedIn() override { return true; }
+  bool IsKivEdition() override { return false; }
+  DWORD Option(int id) override { return id == msgopt::HtmlZoomFactor ? 100 : id == msgopt::MessageFormat ? 5 : 1; }
+  void PutOption(int, DWORD) override {}
+  COLORREF Color(int) override { return CLR_NONE; }
+  QString IniString(const QString&, const QString&, const QString& fallback) override { return fallback; }
+  bool RunWorker(std::function<void()> work) override {
+    std::lock_guard lock(m_mutex);
+    m_threads.emplace_back(std::move(work));
+    return true;
+  }
+  bool OpenUrl(const QString&) override { return true; }
+  bool ZoomMessageFonts(bool) override { return false; }
+  QString CostCentre() override { return {}; }
+
+ private:
+  IZavConnection* m_connection;
+  std::mutex m_mutex;
+  std::vector<std::thread> m_threads;
+};
+
+// The full-text pane's send takes its e-mail recipients through the hit
+// list's mail step: the mail goes out on a worker, and once it has, the
+// station's hit is marked "sent by e-mail" for the address, as from the list.
+TEST_F(SendOnwardTest, TheTextPanesSendMailsItsEmailRecipientsAndTheHitIsMarkedSentByEmail) {
+  const std::int64_t message = station->Arrive("Bahn Meldung");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  QTemporaryDir dir;
+  mailtest::LoopbackSmtpServer smtp("station@example.org", "geheim");
+  CZavEmailConnection mail(u"IMAP"_qs);
+  const MailAccount account{u"localhost"_qs, u"station@example.org"_qs, u"geheim"_qs, u"station@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(mail.Initialize(&account));
+  mail.Imap()->SetSmtpPort(smtp.Port());
+  mail.Imap()->SetCaFile(QString::fromStdString(smtp.WriteCaFile(dir.path().toStdString())));
+  SetAppEmailConnection(&mail);
+  StationPaneServices services(station->Root());
+  SetMessageServices(&services);
+  const auto reset = qScopeGuard([] { SetMessageServices(nullptr); });
+  {
+    CDlgText pane;
+    pane.SetTreffer(First(inbox), true, 0, false, false);
+    pane.runSendDialog = [](CSendData& record, bool, int) {
+      record.SetEntries({u"kollege@example.org"_qs}, kTargetEmail, 0);
+      record.SetText(u"Zur Kenntnis"_qs);
+      return true;
+    };
+    const std::int64_t before = station->Calls("r_NevoSetStatus");
+    ASSERT_TRUE(pane.SendTreffer(nullptr));
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !pane.SendPending() && !pane.MailSendsPending(); }));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    const std::vector<mailtest::ReceivedMail> mails = smtp.Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].rcptTo, std::vector<std::string>{"kollege@example.org"});
+    const ParsedMail sent = ParseMimeMessage(QByteArray::fromStdString(mails[0].data));
+    EXPECT_TRUE(sent.data.body.startsWith(u"Zur Kenntnis"_qs)) << sent.data.body.toStdString();
+    EXPECT_GT(station->Calls("r_NevoSetStatus"), before);
+    EXPECT_NE(station->StatusOf(message).find("kollege@example.org"), std::string::npos) << station->StatusOf(message);
+  }
 }
 
 // Settings that name no way to mail are asked for at the send: Cancel is

@@ -261,18 +261,25 @@ TEST(Header, AFolderCallTheServerRefusesIsToldAndOpensNothing) {
 // A new folder tab of a name in use: the check and the replacement run on the
 // worker while the window goes on; the folder is deleted only when the user
 // agrees, and a refusal of the deletion is told once with the server's text.
+// The replaced folder's own tab goes only once the server has deleted it.
 TEST(Header, ANewFolderTabOfANameInUseReplacesTheFolderOnTheWorkerOnlyWhenAgreed) {
   struct Case {
     const char* what;
     int answer;
     bool refused;
     bool deleted, opened;
-  } cases[] = {{"agreed", IDYES, false, true, true}, {"refused", IDYES, true, false, false}, {"declined", IDNO, false, false, false}};
+    bool tabOpen; // the folder's tab is open when the new one is asked for
+  } cases[] = {{"agreed", IDYES, false, true, true, false},
+               {"refused", IDYES, true, false, false, false},
+               {"declined", IDNO, false, false, false, false},
+               {"agreed, its tab open", IDYES, false, true, true, true},
+               {"refused, its tab open", IDYES, true, false, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zuitest::ScriptedMessageBoxes boxes;
     Program p;
-    p.Open(0);
+    if (c.tabOpen) p.Open(5, QStringLiteral("Presse"));
+    else p.Open(0);
     stubs::StubApp& app = p.services.app;
     app.ablageNames = {QStringLiteral("Presse")};
     app.holdFolderWork = true;
@@ -297,12 +304,14 @@ TEST(Header, ANewFolderTabOfANameInUseReplacesTheFolderOnTheWorkerOnlyWhenAgreed
         app.folderResult = E_FAIL;
         boxes.answer(IDOK);
       }
+      EXPECT_EQ(p.strip().GetTabCount(5), c.tabOpen ? 1 : 0) << "the tab waits for the server's answer";
       app.RunHeldFolderWork();
       pump();
     }
     EXPECT_EQ(app.calls.contains(QStringLiteral("DeleteAblage Presse")), c.answer == IDYES);
     EXPECT_EQ(std::find(app.ablageNames.begin(), app.ablageNames.end(), QStringLiteral("Presse")) == app.ablageNames.end(), c.deleted);
     EXPECT_EQ(p.doc.FindSearchTabByTitle(QStringLiteral("Presse"), 5) != nullptr, c.opened);
+    EXPECT_EQ(p.strip().GetTabCount(5), c.opened ? 1 : 0) << "one tab of the folder, never two";
     EXPECT_EQ(boxes.shown().size(), c.refused ? 2u : 1u);
     if (c.refused) {
       EXPECT_EQ(boxes.shown().back().text, QStringLiteral("Ablage gesperrt"));

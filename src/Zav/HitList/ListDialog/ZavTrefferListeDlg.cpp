@@ -49,8 +49,7 @@ CZavTrefferListeDlg::CZavTrefferListeDlg(QWidget* parent)
 
 CZavTrefferListeDlg::~CZavTrefferListeDlg() {
   // A mail still on its way goes on alone; its end finds no list. So does
-  // the folder work: the user gave it, and the server does it all the same.
-  HandOverQueuedFolderWork();
+  // the folder work, waiting or not: the user gave it, and the server does it all the same.
   m_loadProgress.reset();
   m_afterLoad = nullptr;
   m_bulkLoad.reset(); // a load under way ends after its current hit

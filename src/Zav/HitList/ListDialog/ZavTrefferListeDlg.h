@@ -721,18 +721,13 @@ class CZavTrefferListeDlg : public QWidget,
     QString openTab;              // the storage tab to open (empty: none)
     std::function<void()> agreed; // run on the window's thread
   };
-  // Runs onServer over the search with the selection on it on a worker; the
+  // Runs onServer over the search with the selection on it on a worker,
+  // under the search's hold (after the works on the search before it); the
   // end comes as WM_TL_FOLDERDONE, and until then the folder commands wait.
   void StartFolderWork(CComPtr<IZavSuche> suche, TLFolderSelection selection,
                        std::function<void(IZavSuche& suche)> onServer, PendingFolderWork pending);
   void OnFolderDone(zui::AppMessage& message);
-  // One folder work on the search at a time: the others wait here in order
-  // (a list closed meanwhile hands them to one worker of their own).
-  // False when no worker could be had; tell: say so in a box.
-  bool StartFolderJob(std::shared_ptr<TLFolderJob> job, PendingFolderWork pending, bool tell = true);
-  void HandOverQueuedFolderWork();
   std::unordered_map<WPARAM, PendingFolderWork> m_folderWork;
-  std::deque<std::pair<std::shared_ptr<TLFolderJob>, PendingFolderWork>> m_folderQueue;
   WPARAM m_folderGeneration = 0;
   std::unordered_set<WPARAM> m_mailSends; // the generations still under way
   WPARAM m_mailGeneration = 0;

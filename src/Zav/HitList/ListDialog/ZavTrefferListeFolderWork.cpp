@@ -1,10 +1,12 @@
 // The folder commands' server part on a worker: the window gathers the
 // selection as plain copies, the worker puts it on the search and asks the
-// server, and the answer comes back as a message to the window's id. A list
-// closed meanwhile drops the answer; the server's part is done all the same.
+// server under the search's hold, and the answer comes back as a message to
+// the window's id. A list closed meanwhile drops the answer; the server's
+// part is done all the same.
 #include "FrameManager/AppServices.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "app/procedures/SearchSelectionHold.h"
 #include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavSuche.h"
@@ -64,40 +66,30 @@ void CZavTrefferListeDlg::StartFolderWork(CComPtr<IZavSuche> suche, TLFolderSele
   job->suche = std::move(suche);
   job->selection = std::move(selection);
   job->onServer = std::move(onServer);
-  // Two works at once would share the search's one selection.
-  if (FolderWorkInFlight()) m_folderQueue.emplace_back(std::move(job), std::move(pending));
-  else StartFolderJob(std::move(job), std::move(pending));
-}
-
-bool CZavTrefferListeDlg::StartFolderJob(std::shared_ptr<TLFolderJob> job, PendingFolderWork pending, bool tell) {
+  IZavSuche* const held = job->suche;
   const WPARAM generation = ++m_folderGeneration;
   const HWND self = zui::windowId(this);
-  const bool started = StartServerWork([job = std::move(job), self, generation]() mutable {
-    TLFolderDone done = RunFolderJob(*job);
+  // The search's hold: a work of this list, of another or of the text pane
+  // on the same search waits until the one before it is done. A list closed
+  // meanwhile drops the answer; the server's part is done all the same.
+  const bool started = selectionhold::Run(held, &CZavTrefferListeDlg::StartServerWork,
+                                          [job = std::move(job), self, generation](bool run) mutable {
+    TLFolderDone done;
+    if (run) {
+      done = RunFolderJob(*job);
+    } else {
+      done.failed = true;
+      done.untold = CZavTrefferListeDlg::ServerFailureText(_com_error(E_FAIL));
+    }
     LetGoOnAppThread(std::move(job));
     zui::postAppMessage(self, WM_TL_FOLDERDONE, generation, 0, std::make_unique<zui::PayloadOf<TLFolderDone>>(std::move(done)));
   });
   if (!started) {
-    if (tell) zui::messageBox(this, ServerFailureText(_com_error(E_FAIL)), QString(), MB_OK | MB_ICONERROR);
-    return false;
+    zui::messageBox(this, ServerFailureText(_com_error(E_FAIL)), QString(), MB_OK | MB_ICONERROR);
+    return;
   }
   m_folderWork.emplace(generation, std::move(pending));
   if (m_router) m_router->updateActions(); // the folder commands wait for it
-  return true;
-}
-
-void CZavTrefferListeDlg::HandOverQueuedFolderWork() {
-  if (m_folderQueue.empty()) return;
-  std::vector<std::shared_ptr<TLFolderJob>> jobs;
-  for (auto& [job, pending] : m_folderQueue) jobs.push_back(std::move(job));
-  m_folderQueue.clear();
-  // The list is closing: its answers would find no window, the server's part is done all the same.
-  StartServerWork([jobs = std::move(jobs)]() mutable {
-    for (std::shared_ptr<TLFolderJob>& job : jobs) {
-      RunFolderJob(*job);
-      LetGoOnAppThread(std::move(job));
-    }
-  });
 }
 
 void CZavTrefferListeDlg::OnFolderDone(zui::AppMessage& message) {
@@ -106,15 +98,6 @@ void CZavTrefferListeDlg::OnFolderDone(zui::AppMessage& message) {
   if (found == m_folderWork.end() || !done) return;
   const PendingFolderWork pending = std::move(found->second);
   m_folderWork.erase(found);
-  // A job that cannot start is told (once for the lot) and the next one is
-  // tried, in order: left queued, the rest would wait for a job that never ends.
-  bool told = false;
-  while (!m_folderQueue.empty()) {
-    auto [job, next] = std::move(m_folderQueue.front());
-    m_folderQueue.pop_front();
-    if (StartFolderJob(std::move(job), std::move(next), !told)) break;
-    told = true;
-  }
   // A save may have made its folder: the names are read again.
   FolderNameCache().Refresh(Connection());
   if (m_router) m_router->updateActions();

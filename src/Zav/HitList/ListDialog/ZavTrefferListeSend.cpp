@@ -17,11 +17,11 @@
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
-#include "uikit/WaitCursor.h"
 
 #include "HitList/TrefferSource.h"
 #include "Output/BackgroundWork.h"
 #include "app/procedures/AppThreads.h"
+#include "app/procedures/SearchSelectionHold.h"
 
 #include <QPointer>
 
@@ -74,20 +74,21 @@ void CZavTrefferListeDlg::SendToStation(UINT id) {
   CComPtr<IZavSuche> suche = GetHostSuche();
   // A menu built for an older station list names no station any more.
   if (index >= m_aRecipientNames.size() || !suche || !HasSelection()) return;
-  zui::WaitCursor wait;
   // Rows whose block has not come yet are loaded first, as for every output:
   // left out, the send would go with nothing.
   WithScopeTreffer(1, [this, index, suche] {
     // The station list may have been built anew while the hits loaded.
     if (index >= m_aRecipientNames.size() || CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
-    CSendData& record = AppSendData();
-    record.Clear();
-    record.SetSendDialog(false);
-    record.m_nTarget = kTargetNevo;
-    CSendFlow flow(suche, m_aTreffers, record, UserSendFlowOptions(GetRechercheType(), this));
-    flow.Prepare();
-    record.SetEntry(m_aRecipientNames[index], kTargetNevo, 0);
-    flow.Send();
+    // A record of this send's own: the dialog's record may be another send's meanwhile.
+    auto record = std::make_shared<CSendData>(AppSendData());
+    record->Clear();
+    record->SetSendDialog(false);
+    record->m_nTarget = kTargetNevo;
+    SendFlowOptions options = UserSendFlowOptions(GetRechercheType(), this);
+    CSendFlow(suche, m_aTreffers, *record, options).Prepare();
+    record->SetEntry(m_aRecipientNames[index], kTargetNevo, 0);
+    // On the worker and under the search's hold, like the dialog's send.
+    StartSend(suche, std::move(record), std::move(options));
   });
 }
 
@@ -162,9 +163,15 @@ void CZavTrefferListeDlg::StartSend(CComPtr<IZavSuche> suche, std::shared_ptr<CS
   const WPARAM generation = ++m_sendGeneration;
   const HWND self = zui::windowId(this);
   PendingSend pending{suche, m_aTreffers, options.solveTaskOnDel};
-  const bool started = StartServerWork([suche, hits = m_aTreffers, record, options, problems, mail, self, generation]() mutable {
+  // Under the search's hold: a folder work or another window's send on the
+  // same search is done first, and this send's hits go on the selection then.
+  IZavSuche* const held = suche;
+  const bool started = selectionhold::Run(held, &CZavTrefferListeDlg::StartServerWork,
+                                          [suche, hits = m_aTreffers, record, options, problems, mail, self,
+                                           generation](bool run) mutable {
     TLSendDone done;
     try {
+      if (!run) _com_issue_error(E_FAIL);
       CSendFlow flow(suche, hits, *record, std::move(options));
       done.taskWarning = flow.Send().taskWarningShown;
     } catch (const _com_error& error) {

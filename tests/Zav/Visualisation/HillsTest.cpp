@@ -26,7 +26,7 @@ ClusterWebSource HillSource(std::vector<ClusterWebCluster> clusters) {
   return s;
 }
 
-const C3DVertex& At(const C3DTerrainMesh& mesh, unsigned c, unsigned r) { return mesh.Vertices()[mesh.VertexIndex(c, r)]; }
+const C3DVertex& VertexAt(const C3DTerrainMesh& mesh, unsigned c, unsigned r) { return mesh.Vertices()[mesh.VertexIndex(c, r)]; }
 
 class HillsTest : public ::testing::Test {
  protected:
@@ -114,19 +114,19 @@ TEST_F(HillsTest, OneHillIsAConeAndOverlappingHillsTakeTheMeanNeverTheSum) {
   EXPECT_EQ(mesh.Indices().size(), (3u * 60u * 60u + 12u) * 2u);
   const COLORREF base = 0x91360F, peak = 0xFFFFFF;
   mesh.Build({{0, 0, 4, 0.8, QStringLiteral("eins")}}, base, peak);
-  const C3DVertex& top = At(mesh, 30, 30);
+  const C3DVertex& top = VertexAt(mesh, 30, 30);
   EXPECT_FLOAT_EQ(top.y, 4);
   EXPECT_EQ(top.r, 255) << "the top colour is reached below the summit";
   // One grid step is 1/6: 0.667 from the centre the cone stands at (1 - 0.667/0.8) x 4.
-  EXPECT_NEAR(At(mesh, 34, 30).y, (1 - (4.0 / 6) / 0.8) * 4, 1e-5);
-  EXPECT_FLOAT_EQ(At(mesh, 35, 30).y, 0) << "beyond the radius the ground stays flat";
-  const C3DVertex& foot = At(mesh, 0, 0);
+  EXPECT_NEAR(VertexAt(mesh, 34, 30).y, (1 - (4.0 / 6) / 0.8) * 4, 1e-5);
+  EXPECT_FLOAT_EQ(VertexAt(mesh, 35, 30).y, 0) << "beyond the radius the ground stays flat";
+  const C3DVertex& foot = VertexAt(mesh, 0, 0);
   EXPECT_EQ(foot.r, 0x0F);
   EXPECT_EQ(foot.g, 0x36);
   EXPECT_EQ(foot.b, 0x91);
   EXPECT_FLOAT_EQ(foot.ny, 1);
-  EXPECT_GT(At(mesh, 33, 30).nx, 0.1f) << "the slope's normal leans away from the summit";
-  EXPECT_GT(At(mesh, 33, 30).ny, 0) << "normals point up";
+  EXPECT_GT(VertexAt(mesh, 33, 30).nx, 0.1f) << "the slope's normal leans away from the summit";
+  EXPECT_GT(VertexAt(mesh, 33, 30).ny, 0) << "normals point up";
   ASSERT_EQ(mesh.Peaks().size(), 1u);
   EXPECT_FLOAT_EQ(mesh.Peaks()[0].y, 4);
   EXPECT_NEAR(mesh.Peaks()[0].x, 0, 1e-5);
@@ -134,7 +134,7 @@ TEST_F(HillsTest, OneHillIsAConeAndOverlappingHillsTakeTheMeanNeverTheSum) {
   // Two hills 0.5 apart: the point midway is covered by both at equal cones.
   mesh.Build({{-0.25, 0, 4, 0.8, {}}, {0.25, 0, 2, 0.8, {}}}, base, peak);
   const double each = 1 - 0.25 / 0.8;
-  const float mid = At(mesh, 30, 30).y;
+  const float mid = VertexAt(mesh, 30, 30).y;
   EXPECT_NEAR(mid, (each * 4 + each * 2) / 2, 1e-5) << "the mean of the two cones";
   EXPECT_LT(mesh.Peaks()[0].y, 4.f) << "a close neighbour lowers a hill near its summit";
 }

@@ -1,5 +1,6 @@
 #include "TabStrip/MyXTPTabControl.h"
 
+#include "CommandBars/DockingDropTarget.h"
 #include "CommandBars/DroppedWindowData.h"
 #include "FrameManager/DropTargetFront.h"
 #include "FrameManager/FormatText.h"
@@ -372,10 +373,11 @@ LRESULT CMyXTPTabControl::onAppMessage(zui::AppMessage& message) {
 // ----- drop target for dragged program windows -----
 
 namespace {
-// The dragged window; 0 for data of another process, which names no window of ours.
+// The dragged window; 0 for data of another process, which names no window
+// of ours. The format is the one a hit list's drag carries.
 HWND SourceOf(const QMimeData* data) {
   if (!data) return 0;
-  return DroppedWindowId(data->data(QString::fromLatin1(kInternalWindowMime)), QCoreApplication::applicationPid());
+  return DroppedWindowId(data->data(ZavInternHwndFormat()), QCoreApplication::applicationPid());
 }
 } // namespace
 

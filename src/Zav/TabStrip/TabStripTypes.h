@@ -112,9 +112,5 @@ using PopupTracker = std::function<UINT(QMenu& menu, QPoint screenPoint)>;
 UINT TrackPopup(QMenu& menu, QPoint screenPoint);
 PopupTracker SetPopupTracker(PopupTracker tracker);
 
-// The clipboard format of a program window being dragged (its window id and
-// the dragging process's, CommandBars/DroppedWindowData.h).
-inline const char* kInternalWindowMime = "application/x-zav-internhwnd";
-
 // The kit's blend: c2 moved amount/1000 of the way towards c1.
 COLORREF LightColor(COLORREF c1, COLORREF c2, int amount);

@@ -7,6 +7,7 @@
 #include "Document/ZavDoc.h"
 #include "platform/Mutex.h"
 
+#include "CommandBars/DockingDropTarget.h"
 #include "CommandBars/DroppedWindowData.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace striptest {
@@ -327,7 +329,7 @@ TEST(TabGroup, OnlyADragOfThisProcessAsksTheDraggedWindow) {
   for (const auto& c : cases) {
     dragged.messages.clear();
     QMimeData data;
-    data.setData(QString::fromLatin1(kInternalWindowMime), c.bytes);
+    data.setData(ZavInternHwndFormat(), c.bytes);
     QDragEnterEvent enter(QPoint(30, 10), Qt::MoveAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(control, &enter);
     EXPECT_EQ(dragged.Of(TAB_MSG_QUERYDRAG).size(), c.asked ? 1u : 0u) << c.name;
@@ -352,12 +354,12 @@ TEST(TabGroup, TheWindowOfTheTabsComesToTheFrontAtADrop) {
   dragged.show();
   dragged.activateWindow();
   ASSERT_TRUE(zuitest::pumpUntil([&] { return QApplication::activeWindow() == &dragged; }));
-  QMimeData data;
-  data.setData(QString::fromLatin1(kInternalWindowMime),
-               DroppedWindowBytes(zui::windowId(&dragged), QCoreApplication::applicationPid()));
-  QDragEnterEvent enter(s.Centre(0), Qt::MoveAction, &data, Qt::LeftButton, {});
+  // The data a hit list's drag carries (before, the tabs looked for another format and took no list's drag).
+  std::unique_ptr<QMimeData> data(CreateZavInternHwndData(&dragged));
+  QDragEnterEvent enter(s.Centre(0), Qt::MoveAction, data.get(), Qt::LeftButton, {});
   QApplication::sendEvent(control, &enter);
-  QDropEvent drop(QPointF(s.Centre(0)), Qt::MoveAction, &data, Qt::NoButton, {});
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(s.Centre(0)), Qt::MoveAction, data.get(), Qt::NoButton, {});
   QApplication::sendEvent(control, &drop);
   EXPECT_TRUE(drop.isAccepted());
   EXPECT_EQ(dragged.Of(TAB_MSG_DROP).size(), 1u);

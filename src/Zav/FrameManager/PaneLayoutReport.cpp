@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QToolButton>
 #include <QWidget>
 
@@ -129,9 +130,25 @@ std::string ShownPartGeometry(const QString& wanted) {
 
 } // namespace
 
+// "menu <text>": an entry of an open popup menu, its caption without the
+// mnemonic's "&"; nothing while no shown menu has it.
+std::string ShownMenuEntryGeometry(const QString& text) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* menu = qobject_cast<QMenu*>(window);
+    if (!menu || !menu->isVisible()) continue;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator() || action->text().remove(QLatin1Char('&')) != text) continue;
+      const QRect r = menu->actionGeometry(action);
+      if (!r.isEmpty()) return Numbers(QRect(menu->mapToGlobal(r.topLeft()), r.size()));
+    }
+  }
+  return {};
+}
+
 std::string ShownWidgetGeometry(const std::string& name) {
   QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
   if (wanted.startsWith(u"item ")) return ShownItemGeometry(wanted);
+  if (wanted.startsWith(u"menu ")) return ShownMenuEntryGeometry(wanted.mid(5));
   // "part <list> <row> <item>": an item of a hit-list row; "part <object
   // name> <part>": a part the widget publishes as the QRect property
   // "part:<part>" in its own coordinates, nothing while it has none.

@@ -213,8 +213,11 @@ void IDlgList::EndRedrawLock() {
   if (--m_RedrawLock > 0) return;
   m_RedrawLock = 0;
   if (!m_TrefferListeDlg) return;
+  // Painted with the event loop's next turn, once for all the changes of
+  // this one: a list rebound twice in a turn (a filter's two lists, their
+  // counts) would otherwise paint every step at once.
   m_TrefferListeDlg->setUpdatesEnabled(true);
-  m_TrefferListeDlg->repaint();
+  m_TrefferListeDlg->update();
 }
 
 LRESULT IDlgList::onAppMessage(zui::AppMessage& message) {

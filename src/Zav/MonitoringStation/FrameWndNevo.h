@@ -52,6 +52,8 @@ class INevoButtonSettings;
 struct NevoReceiver;
 struct NevoBarHost;
 class CSendData;
+struct SendFlowOptions;
+struct ZorbExportSettings;
 
 // What the frame needs of the program: the settings store's options and its
 // rectangle, the edition, and word that the frame has gone.
@@ -295,13 +297,17 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void FindNext();
   CFindDialog* FindDialog() const { return m_findDialog; }
 
-  // Sends the active list's selection to the record's receivers: the hits
-  // still missing load first, then one runner job holding the poller lock
-  // sends them; e-mail receivers go through the list's mail send. The record
-  // is emptied once its receivers are taken.
+  // Sends the active list's selection to the record's receivers: one runner
+  // job holding the poller lock sends them, a station list's rows not loaded
+  // yet fetched there; e-mail receivers go through the list's mail send
+  // once the missing hits are loaded. The record is emptied once its
+  // receivers are taken.
   void SendFromActivePane(CSendData& record);
   // The same from a pane the caller took before (the one active when the dialog opened).
   void SendFromPane(CSendData& record, CZavDialogBase* pane);
+  // The send's job on the runner: the hits as hitsOf gives them there.
+  void PostSend(CComPtr<IZavSuche> suche, std::shared_ptr<CSendData> taken, SendFlowOptions options,
+                const ZorbExportSettings& zorb, std::function<std::vector<CComPtr<IZavTreffer>>()> hitsOf);
   // A send button's receiver, then SendFromActivePane.
   void SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl);
   // The active list's selection to the editorial program; from the task

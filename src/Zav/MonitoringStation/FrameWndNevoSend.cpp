@@ -9,6 +9,7 @@
 #include "MonitoringStation/Dialogs/NevoSendDlg.h"
 #include "MonitoringStation/Editorial/DlgZorbFolders.h"
 #include "MonitoringStation/Editorial/DlgZorbFoldersPopup.h"
+#include "MonitoringStation/Lists/NevoTrefferListeDlg.h"
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "Send/RecipientSource.h"
 #include "Send/RegionalRecipients.h"
@@ -488,43 +489,62 @@ void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
   SendFlowOptions options = UserSendFlowOptions(dialog.GetRechercheType(), this);
   // The warning about tasks sent to colleagues is shown when the result arrives.
   options.showTaskWarning = [] { return true; };
+  const bool mail = taken->GetEntryCount(kTargetEmail, 0) > 0;
+  const bool others = taken->GetEntryCount(kTargetNevo, 0) > 0 || taken->GetEntryCount(kTargetZav, 0) > 0 ||
+                      taken->GetEntryCount(kTargetZorb, 0) > 0;
+  const ZorbExportSettings zorb = ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, dialog.OwnStationShortcut());
+  // A station list's selection is taken as it stands: its loaded rows by
+  // their hits, the others by index, fetched by the send's job on the
+  // runner. Nothing waits for a load of the rows here first.
+  if (auto* stationList = dynamic_cast<CNevoTrefferListeDlg*>(&dialog); stationList && !(mail && !others)) {
+    NevoSelection selection = stationList->CaptureSelection();
+    if (selection.Empty()) return;
+    PostSend(suche, taken, std::move(options), zorb, [suche, selection] {
+      std::vector<CComPtr<IZavTreffer>> hits;
+      for (auto& [index, hit] : NevoSelectionTreffer(suche, selection)) hits.push_back(std::move(hit));
+      return hits;
+    });
+    return;
+  }
   QPointer<CZavTrefferListeDlg> guard(&dialog);
-  dialog.WithScopeTreffer(1, [this, guard, suche, taken, options]() mutable {
+  dialog.WithScopeTreffer(1, [this, guard, suche, taken, options, zorb, mail, others]() mutable {
     if (!guard || guard->CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
     std::vector<CComPtr<IZavTreffer>> hits = guard->CollectedTreffer();
-    const bool mail = taken->GetEntryCount(kTargetEmail, 0) > 0;
-    const bool others = taken->GetEntryCount(kTargetNevo, 0) > 0 || taken->GetEntryCount(kTargetZav, 0) > 0 ||
-                        taken->GetEntryCount(kTargetZorb, 0) > 0;
     if (mail && !others) {
       // The station's mail account sends the mail on the list's worker,
       // which reports its own failures.
       guard->SendToEmailRecipients(suche, *taken, options.solveTaskOnDel);
       return;
     }
-    CComPtr<IZavNevoConnection> connection = m_session.Connection();
-    if (!connection) return;
-    CComPtr<IZavConnection> main = m_session.Main();
-    const ZorbExportSettings zorb =
-        ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, guard->OwnStationShortcut());
-    ++m_sendsInFlight;
-    AskStation<NevoSendOutcome>(m_session.Jobs(), zui::windowId(this), WM_NEVO_SENT, m_generation,
-                                [connection, main, suche, hits = std::move(hits), taken, options, zorb]() mutable {
-                                  NevoSendOutcome outcome;
-                                  // Messages for the editorial system go through its export
-                                  // service here on the runner, as every sender hands them over;
-                                  // the refusals are shown by the window.
-                                  auto problems = std::make_shared<QStringList>();
-                                  options.handOverToZorb = EditorialHandOver(main, zorb, taken, problems);
-                                  CPollerLockScope lock(connection);
-                                  CSendFlow flow(suche, hits, *taken, std::move(options));
-                                  flow.Prepare();
-                                  const SendFlowResult result = flow.Send();
-                                  outcome.hits = static_cast<int>(hits.size());
-                                  outcome.taskWarning = result.taskWarningShown;
-                                  outcome.errors = *problems;
-                                  return outcome;
-                                });
+    PostSend(suche, taken, std::move(options), zorb, [hits = std::move(hits)] { return hits; });
   });
+}
+
+void CFrameWndNevo::PostSend(CComPtr<IZavSuche> suche, std::shared_ptr<CSendData> taken, SendFlowOptions options,
+                             const ZorbExportSettings& zorb, std::function<std::vector<CComPtr<IZavTreffer>>()> hitsOf) {
+  CComPtr<IZavNevoConnection> connection = m_session.Connection();
+  if (!connection) return;
+  CComPtr<IZavConnection> main = m_session.Main();
+  ++m_sendsInFlight;
+  AskStation<NevoSendOutcome>(m_session.Jobs(), zui::windowId(this), WM_NEVO_SENT, m_generation,
+                              [connection, main, suche, hitsOf = std::move(hitsOf), taken, options, zorb]() mutable {
+                                NevoSendOutcome outcome;
+                                // Messages for the editorial system go through its export
+                                // service here on the runner, as every sender hands them over;
+                                // the refusals are shown by the window.
+                                auto problems = std::make_shared<QStringList>();
+                                options.handOverToZorb = EditorialHandOver(main, zorb, taken, problems);
+                                CPollerLockScope lock(connection);
+                                std::vector<CComPtr<IZavTreffer>> hits = hitsOf();
+                                if (hits.empty()) return outcome;
+                                CSendFlow flow(suche, hits, *taken, std::move(options));
+                                flow.Prepare();
+                                const SendFlowResult result = flow.Send();
+                                outcome.hits = static_cast<int>(hits.size());
+                                outcome.taskWarning = result.taskWarningShown;
+                                outcome.errors = *problems;
+                                return outcome;
+                              });
 }
 
 void CFrameWndNevo::OnSent(zui::AppMessage& message) {

@@ -16,6 +16,7 @@
 #include "Controls/edits/SmallWidgets.h"
 #include "MonitoringStation/Editorial/DlgZorbFoldersPopup.h"
 #include "MonitoringStation/FrameWndNevo.h"
+#include "MonitoringStation/Lists/NevoTrefferListeDlg.h"
 #include "Controls/edits/EditAutocomplete.h"
 #include "MonitoringStation/NevoSession.h"
 #include "MonitoringStation/StationJobs.h"
@@ -240,6 +241,32 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   QDragEnterEvent refused(centre, Qt::CopyAction, &foreign, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(nevo2, &refused);
   EXPECT_FALSE(refused.isAccepted());
+}
+
+// A selection longer than the rows shown goes at once: the rows not loaded
+// yet are fetched by the send's job on the runner, none on this thread first.
+TEST_F(NevoBarSendTest, ASelectionWithRowsNotLoadedYetIsSentAtOnceAndWhole) {
+  StoreButtons({{0, 0, {}, 0, Station(u"nevo2"_qs, u"NEVO2"_qs, u"Zweite Station"_qs)}});
+  constexpr int kArrivals = 60;
+  for (int i = 0; i < kArrivals; ++i) server->Arrive("Bahn streikt Nummer " + std::to_string(i));
+  CFrameWndNevo& nevo = Open();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == kArrivals; }, 60000)) << InboxRows(nevo);
+  CDlgList* list = SelectArrival(nevo);
+  ASSERT_TRUE(list);
+  auto* station = dynamic_cast<CNevoTrefferListeDlg*>(&list->ListDialog());
+  ASSERT_TRUE(station);
+  const NevoSelection selection = station->CaptureSelection();
+  EXPECT_EQ(selection.count, kArrivals);
+  ASSERT_FALSE(selection.unloaded.empty()) << "every row is loaded: the window shows them all";
+  CNevoButtonDrop* nevo2 = nevo.ButtonBar()->SendButtons()[0];
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->isEnabled(); }));
+  base = server->Calls("r_NevoSendMeldung");
+  nevo.Router().execute(37381); // Ctrl+1
+  EXPECT_EQ(nevo.SendsInFlight(), 1) << "the send waited for a load of its rows";
+  ASSERT_TRUE(SentTimes(1));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == kArrivals; }, 30000))
+      << server->InFolder("NEVO2", "INBOX");
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000)) << InboxRows(nevo);
 }
 
 TEST_F(NevoBarSendTest, TheZorbButtonAndADropOnItHandTheSelectionToTheEditorialProgram) {

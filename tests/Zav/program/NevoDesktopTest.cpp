@@ -2,13 +2,7 @@
 // a zavserver of the test: started from the command line as the demo
 // station, its window with the folder tabs and their counts, and its close,
 // which signs the station out. The screens are saved as artefacts.
-#include "../../server/ServerTestSupport.h"
-#include "DesktopFixture.h"
-#include "PaneLayoutCheck.h"
-#include "server/monitoring/StationService.h"
-#include "server/protocol/ProcedureHandlers.h"
-#include "server/store/DemoTemplates.h"
-#include "server/store/NewsDocument.h"
+#include "NevoDesktopFixture.h"
 
 #include <csignal>
 #include <ctime>
@@ -19,53 +13,7 @@
 
 namespace {
 
-// A server of its own for each test, seeded afresh: no test sees the
-// station's mode, folder names or messages another test left behind.
-std::unique_ptr<zavtest::CTestServer> MakeNevoServer() {
-  auto server = std::make_unique<zavtest::CTestServer>(false, [](zav::server::ServerOptions& options) {
-    options.protocol.pollingIntervalSeconds = 1;
-    options.limits.idleTimeoutSeconds = 60;
-  });
-  zav::server::StoreEmail(server->Core(), "demo", "demo@example.org");
-  zav::server::AddDemoStation(server->Core(), "demo");
-  zav::server::AddDemoStationExtras(server->Core(), "demo");
-  EXPECT_GT(zav::server::SeedDemoTemplates(*server->Core().Templates(), "demo"), 0);
-  return server;
-}
-
-// Where the second tab (the first named folder) lies in the station's window
-// of the default size: right below the menu.
-// The "Politik" tab from the tab row's top left corner (its second tab, after the inbox).
-constexpr int kPolitikTabDx = 180, kPolitikTabDy = 12;
-// The arrived message's row in the new messages, at the bottom of the inbox's
-// page in "Redaktion": the third, after the station's two tasks (the newest
-// comes last while the station's NEVO_NEW_MSG_TOP is off).
-constexpr int kNewRowX = 420, kNewRowY = 530;
-
-class NevoDesktopTest : public programtest::CDesktopFixture {
- protected:
-  void SetUp() override {
-    CDesktopFixture::SetUp();
-    if (HasFatalFailure()) return;
-    m_server = MakeNevoServer();
-    WriteServerIni(NevoServer().Server().MainPort());
-  }
-  void TearDown() override {
-    CDesktopFixture::TearDown(); // the program ends before its server
-    m_server.reset();
-  }
-  zavtest::CTestServer& NevoServer() { return *m_server; }
-  bool StationSignedIn() {
-    return NevoServer().Core().Sessions().FindByUser("nevo1", NevoServer().Core().Now()) != nullptr;
-  }
-  void StartWithStation(const std::string& station) {
-    zav = std::make_unique<programtest::ZavProcess>(
-        anna,
-        std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim"), "--nevo=" + station},
-        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
-  }
-  std::unique_ptr<zavtest::CTestServer> m_server;
-};
+using namespace nevodesktop;
 
 TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOut) {
   StartWithStation("nevo1");

@@ -158,8 +158,9 @@ inline std::optional<std::string> AskInstance(const UserFolders& user, unsigned 
 inline std::optional<std::string> AskPaneLayout(const UserFolders& user) { return AskInstance(user, 5, {}); }
 
 // Where a shown control of the user's running Zav is on the screen (kind 6):
-// "command <id>" a tool button, "button <text>" a button, else an object
-// name (a scroll area gives its viewport). Nothing while none is shown.
+// "command <id>" a tool button, "button <text>" a button, "menu <text>" an
+// entry of an open menu, else an object name (a scroll area gives its
+// viewport). Nothing while none is shown.
 struct ScreenRect {
   int x = 0, y = 0, width = 0, height = 0;
 };

@@ -58,6 +58,17 @@ void FillRanges(IZavSuche* suche, const NevoSelection& selection) {
 
 } // namespace
 
+std::vector<std::pair<int, CComPtr<IZavTreffer>>> NevoSelectionTreffer(IZavSuche* source, const NevoSelection& selection) {
+  std::vector<std::pair<int, CComPtr<IZavTreffer>>> hits = selection.loaded;
+  for (int index : selection.unloaded) {
+    CComPtr<IZavTreffer> hit;
+    zav::com::Check(source->get_m_Treffer(index, 0, &hit));
+    if (hit) hits.emplace_back(index, hit);
+  }
+  std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return hits;
+}
+
 static_assert(WM_NEVO_MOVETOFOLDER == CNevoTabGroupDlg::kMoveToFolderMessage);
 
 int NevoFocusAfterMove(int rowCount, int firstIndex) {
@@ -275,14 +286,7 @@ bool CNevoTrefferListeDlg::EditNote() {
     // Every selected hit as an object: the note is stored on the hits, whose
     // indexes may change while the user writes.
     CComPtr<IZavTreffer> firstHit;
-    for (const auto& [index, hit] : selection.loaded) {
-      result.noteHits.push_back(hit);
-      if (index == selection.firstIndex) firstHit = hit;
-    }
-    for (int index : selection.unloaded) {
-      CComPtr<IZavTreffer> hit;
-      zav::com::Check(source->get_m_Treffer(index, 0, &hit));
-      if (!hit) continue;
+    for (const auto& [index, hit] : NevoSelectionTreffer(source, selection)) {
       result.noteHits.push_back(hit);
       if (index == selection.firstIndex) firstHit = hit;
     }

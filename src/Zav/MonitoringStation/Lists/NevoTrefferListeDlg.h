@@ -46,6 +46,11 @@ struct NevoSelection {
   bool Empty() const { return count == 0; }
 };
 
+// The hits of a selection by index, in index order, for a job on the
+// runner under the poller lock: the loaded rows' objects, the others
+// fetched from the search there. No row is fetched on the UI thread.
+std::vector<std::pair<int, CComPtr<IZavTreffer>>> NevoSelectionTreffer(IZavSuche* source, const NevoSelection& selection);
+
 // The answer of a list job.
 struct NevoListJobResult {
   enum Kind { Move, Category, Task, NoteRead, NoteStored, Sent } kind = Move;

@@ -1,0 +1,174 @@
+// The station's lists and its bar worked by hand on a virtual X display
+// against a zavserver of the test: a message dragged onto a folder's tab,
+// the log book from the row menu, the filter with its yellow row and tab,
+// two messages printed to PDF files, one file each; the send options of a
+// button and a group's menu. The screens are saved as artefacts.
+#include "NevoDesktopFixture.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace nevodesktop;
+
+std::string PdfText(const std::string& path) {
+  std::string text;
+  if (FILE* pipe = ::popen(("pdftotext '" + path + "' - 2>/dev/null").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+// The new messages' rows: the station's two tasks, then the arrivals in order.
+std::string TitleOfRow(int row) { return "part TLControl " + std::to_string(row) + " Titel"; }
+
+TEST_F(NevoDesktopTest, TheListsMoveByATabDropShowTheLogBookFilterAndPrintEachMessage) {
+  // A drag does not ask which of the message's data it carries: the drop on
+  // a tab moves the message itself.
+  WriteServerIni(NevoServer().Server().MainPort(), "[ZAV]\nDDSHOWDIALOG=0\n");
+  ASSERT_NO_FATAL_FAILURE(OpenStation());
+  // Wide enough for the category column beside the titles.
+  display.Xdotool("windowsize --sync " + window + " 1270 760");
+  Arrive({"Bahn streikt am Montag", "Bahn streikt am Dienstag", "Bahn streikt am Mittwoch"});
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Hit list got 3 new hits") != std::string::npos; }))
+      << "the three arrivals are not listed\n" << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-lists-arrived.png")));
+
+  // Monday's row dragged onto the "Politik" tab: it moves there.
+  const std::optional<programtest::ScreenRect> row = Shown(TitleOfRow(2));
+  const std::optional<programtest::ScreenRect> tabs = Shown("nevoTabs");
+  ASSERT_TRUE(row && tabs) << display.State();
+  const int fromX = row->x + row->width / 2, fromY = row->y + row->height / 2;
+  const int toX = tabs->x + kPolitikTabDx, toY = tabs->y + kPolitikTabDy;
+  display.Xdotool("mousemove " + std::to_string(fromX) + " " + std::to_string(fromY));
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  display.Xdotool("mousedown 1");
+  for (const auto& [dx, dy] : {std::pair{6, -2}, std::pair{14, -5}, std::pair{26, -10}, std::pair{40, -20}})
+    display.Xdotool("mousemove " + std::to_string(fromX + dx) + " " + std::to_string(fromY + dy));
+  int nudge = 0;
+  // Carried over the tab a while, as a hand does: the drag's target takes it on a later move.
+  for (int step = 0; step < 10; ++step)
+    display.Xdotool("mousemove " + std::to_string(toX + (nudge ^= 1)) + " " + std::to_string(toY) + " sleep 0.15");
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-drag-over-tab.png")));
+  display.Xdotool("mouseup 1");
+  ASSERT_TRUE(zav->WaitFor([&] { return InNamedFolder("Politik") == 1; }))
+      << "the drop moved nothing\n" << anna.Log();
+  EXPECT_TRUE(zav->WaitFor([&] { return InStationFolder("INBOX") == 2; })) << "the moved message stays in the inbox";
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-dropped-on-tab.png")));
+
+  // Tuesday's row (now the first arrival) selected.
+  ASSERT_TRUE(At(TitleOfRow(2), "click 1"));
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+
+  // The row menu's log book of that message.
+  ASSERT_TRUE(At(TitleOfRow(2), "click 3"));
+  ASSERT_TRUE(Shown("menu Logbuch")) << "no log book in the row menu\n" << display.State();
+  ASSERT_TRUE(At("menu Logbuch", "click 1"));
+  const std::string logBook = Dialog("^Logbuch$");
+  ASSERT_FALSE(logBook.empty()) << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-log-book.png")));
+  KeyTo(logBook, "Escape");
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name '^Logbuch$'").empty(); }));
+
+  // Ctrl+F, a term and Enter: the yellow status row and tab over the message found.
+  const std::optional<programtest::ScreenRect> pane = Shown("NevoFilter");
+  ASSERT_TRUE(pane) << display.State();
+  KeyTo(window, "ctrl+f");
+  Type("Mittwoch");
+  Key("Return");
+  std::optional<programtest::ScreenRect> filtered;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    filtered = programtest::AskWidgetGeometry(anna, "NevoFilter");
+    return filtered && filtered->height > pane->height;
+  })) << "no status row shown\n" << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-filter-yellow.png")));
+  // The station's two tasks stay above the one message found.
+  EXPECT_TRUE(zav->WaitFor([&] { return !programtest::AskWidgetGeometry(anna, TitleOfRow(3)).has_value(); }))
+      << "the filter left Tuesday's message";
+  EXPECT_TRUE(programtest::AskWidgetGeometry(anna, TitleOfRow(2)).has_value()) << "the filter found nothing";
+  // Alt+Left: the lists' own rows again.
+  KeyTo(window, "alt+Left");
+  ASSERT_TRUE(Shown(TitleOfRow(3))) << "the lists did not come back\n" << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+
+  // Tuesday and Wednesday printed to a PDF file: one file each.
+  ASSERT_TRUE(At(TitleOfRow(2), "click 1"));
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(At(TitleOfRow(3), "keydown shift click 1 keyup shift"));
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  Key("ctrl+p");
+  const std::string print = Dialog("Print|Drucken");
+  ASSERT_FALSE(print.empty()) << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-print-dialog.png")));
+  KeyTo(print, "Return");
+  const std::string file = Dialog("File|Datei|Speichern|Save");
+  ASSERT_FALSE(file.empty()) << "no file asked for\n" << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  const std::string asked = anna.Path("Meldungen.pdf");
+  KeyTo(file, "ctrl+a");
+  Type(asked);
+  Key("Return");
+  const std::string first = anna.Path("Meldungen-1.pdf"), second = anna.Path("Meldungen-2.pdf");
+  ASSERT_TRUE(zav->WaitFor([&] {
+    return std::filesystem::exists(first) && std::filesystem::exists(second) && std::filesystem::file_size(first) > 0 &&
+           std::filesystem::file_size(second) > 0;
+  })) << display.State() << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-printed.png")));
+  EXPECT_FALSE(std::filesystem::exists(anna.Path("Meldungen-3.pdf")));
+  const std::string tuesday = PdfText(first), wednesday = PdfText(second);
+  EXPECT_NE(tuesday.find("Bahn streikt am Dienstag"), std::string::npos) << tuesday;
+  EXPECT_EQ(tuesday.find("Mittwoch"), std::string::npos) << tuesday;
+  EXPECT_NE(wednesday.find("Bahn streikt am Mittwoch"), std::string::npos) << wednesday;
+  ASSERT_NO_FATAL_FAILURE(CloseStation());
+}
+
+// A send button's menu sets its receiver up in the send options; a group's
+// menu lists its members.
+TEST_F(NevoDesktopTest, AButtonsMenuOpensTheSendOptionsAndAGroupsMenuListsItsMembers) {
+  ASSERT_NO_FATAL_FAILURE(OpenStation());
+  ASSERT_TRUE(Shown("nevoSendButton34258") && Shown("nevoSendButton34261")) << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+
+  // The menu's first entry, "Empfänger einrichten", by the keyboard (the
+  // program names its parts in plain ASCII only).
+  ASSERT_TRUE(At("nevoSendButton34258", "click 3"));
+  ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) >= 3; })) << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-button-menu.png")));
+  Key("Down");
+  Key("Return");
+  const std::string options = Dialog("Sendeoptionen Nevo");
+  ASSERT_FALSE(options.empty()) << display.State() << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-send-options.png")));
+  KeyTo(options, "Escape");
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name 'Sendeoptionen Nevo'").empty(); }));
+
+  // The group's menu: its own set-up is off, its members in the popup of "Empfängergruppe einrichten".
+  const long before = programtest::ZavWindows(display);
+  ASSERT_TRUE(At("nevoSendButton34261", "click 3"));
+  ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) > before; })) << display.State();
+  Key("Down");
+  Key("Right");
+  ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) > before + 1; }))
+      << "no members' popup\n" << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-group-menu.png")));
+  Key("Escape");
+  Key("Escape");
+  ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) == before; })) << display.State();
+  ASSERT_NO_FATAL_FAILURE(CloseStation());
+}
+
+} // namespace

@@ -10,12 +10,18 @@
 #include "HitList/ListPaneServices.h"
 #include "HitList/TLPaintManager.h"
 #include "StationSession.h"
+#include "app/procedures/SearchSelectionHold.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "support/UiTest.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -78,6 +84,69 @@ TEST(ListDialogMonitoringTest, TheSelectionMovesIntoTheCompletedFolderWithItsNew
   EXPECT_EQ(station->StatusOf(0), untouched);
   EXPECT_TRUE(pumpUntil([&] { return dialog.GetTrefferCount() == 2; })) << "the row goes with the search's removal";
   EXPECT_EQ(mainWindow.rowCounts, std::vector<int>{2}) << "the inbox alarm counts on from the rows left";
+  SetHitListSettings(nullptr);
+}
+
+// A delete given while another window's work holds the search waits behind
+// it; that work moves a hit out of the list, and the rows after it move up.
+// The delete still takes the hit the user chose, not the one now in its row.
+TEST(ListDialogMonitoringTest, ADeleteWaitingBehindAnotherWorkOnTheSearchTakesTheHitChosen) {
+  zui::setLanguage(zui::Language::German);
+  CDefaultHitListSettings settings;
+  SetHitListSettings(&settings);
+  settings.SetOption(kOptionAskFolderRemoval, 0);
+  std::unique_ptr<CStationSession> station = CStationSession::Start();
+  ASSERT_TRUE(station->StationConnected());
+  CComPtr<IZavSuche> inbox = station->InboxWith(3);
+  ASSERT_TRUE(inbox);
+  const auto keyAt = [&](LONG index) {
+    CComPtr<IZavTreffer> hit;
+    CComBSTR key;
+    if (SUCCEEDED(inbox->get_m_Treffer(index, 0, &hit)) && hit) hit->get_m_MeldungsKey(&key);
+    return std::u16string(key.view());
+  };
+  const std::u16string kept = keyAt(1);
+  CComPtr<IZavTreffer> first;
+  ASSERT_EQ(inbox->get_m_Treffer(0, 0, &first), S_OK);
+
+  CDlgList pane;
+  pane.SetDisplayMode(6);
+  pane.CreateDlg(nullptr);
+  pane.resize(800, 400);
+  pane.show();
+  pane.SetSuche(inbox, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  dialog.closesTasksOnMove = [] { return false; };
+  ASSERT_EQ(dialog.GetTrefferCount(), 3);
+
+  // Another window's work (as the text pane's send is) holds the search
+  // until the test lets it move the first hit out.
+  std::promise<void> go;
+  std::shared_future<void> letGo = go.get_future().share();
+  std::thread other;
+  std::atomic<bool> otherDone = false;
+  ASSERT_TRUE(selectionhold::Run(
+      inbox.p,
+      [&](std::function<void()> body) {
+        other = std::thread(std::move(body));
+        return true;
+      },
+      [&, inbox = CComPtr<IZavSuche>(inbox), first, letGo](bool run) {
+        letGo.wait();
+        if (run && SUCCEEDED(inbox->ClearSelectedTL()) && SUCCEEDED(inbox->AddTrefferSelectedTL(first)))
+          inbox->DoMoveNevoSelectedTLERI(2, 0);
+        inbox->ClearSelectedTL();
+        otherDone = true;
+      }));
+  dialog.SetSelection(-1, false);
+  ASSERT_GE(dialog.SelectTreffer(2, false), 0);
+  const CZavTrefferListeDlg::TLNevoStatus status{ESVerschoben, u"NEVO2"_qs};
+  ASSERT_TRUE(dialog.RemoveSelectedFromAblage(&status));
+  go.set_value();
+  EXPECT_TRUE(pumpUntil([&] { return otherDone && !dialog.FolderWorkInFlight(); }));
+  other.join();
+  ASSERT_TRUE(pumpUntil([&] { return HitsOf(inbox) == 1; })) << HitsOf(inbox);
+  EXPECT_EQ(keyAt(0), kept) << "the hit between the two left stays: the delete took the third, as chosen";
   SetHitListSettings(nullptr);
 }
 

@@ -731,15 +731,14 @@ class CZavTrefferListeDlg : public QWidget,
   WPARAM m_folderGeneration = 0;
   std::unordered_set<WPARAM> m_mailSends; // the generations still under way
   WPARAM m_mailGeneration = 0;
-  // While a mail of this list is on its way, its worker marks and moves the
-  // mail's hits through the search's selection: a command on the selection
-  // waits here, with the hits selected when it was given, and runs when the
-  // last mail's answer has come.
-  std::vector<std::function<void()>> m_afterMail;
-  // Gathers the selection for a folder command and gives it to apply, at
-  // once or, while a mail marks its hits, once the mail's answer has come;
-  // false without a selected hit.
+  // Gathers the selection for a folder command and gives it to apply at
+  // once; its work runs under the search's hold. Where that work would wait
+  // (this list's mail marks its hits, or another window's work holds the
+  // search) the hits themselves are taken, as the rows may be renumbered
+  // meanwhile; else their places. False without a selected hit.
   bool WithSelectionOnSuche(IZavSuche* suche, std::function<void(TLFolderSelection)> apply);
+  // Whether a work on suche's selection would wait now.
+  bool WorkWouldWait(IZavSuche* suche) const;
   // The selected rows, each once and in order, with their search indexes
   // (the full view: its one hit).
   struct SelectedRow {
@@ -747,7 +746,6 @@ class CZavTrefferListeDlg : public QWidget,
     int index = -1;
   };
   std::vector<SelectedRow> SelectedRows();
-  void RunAfterMail();
   // The column sort once its hits are loaded.
   int SortLoaded(const QString& column, int mode);
   // The sort map follows the list's search and order; a column's mark goes

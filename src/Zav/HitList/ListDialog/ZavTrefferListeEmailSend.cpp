@@ -31,10 +31,6 @@ bool CZavTrefferListeDlg::SendToEmailRecipients(IZavSuche* suche, CSendData& rec
 void CZavTrefferListeDlg::OnMailSent(zui::AppMessage& message) {
   const TLMailSent* result = message.payloadAs<TLMailSent>();
   if (!result || m_mailSends.erase(message.wParam) == 0) return;
-  if (m_mailSends.empty()) {
-    unsetCursor();
-    // The mails' markings are done: the search's selection is the list's again.
-    RunAfterMail();
-  }
+  if (m_mailSends.empty()) unsetCursor();
   TellHitsMailSent(this, *result);
 }

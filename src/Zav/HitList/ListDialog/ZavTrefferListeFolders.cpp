@@ -12,6 +12,7 @@
 #include "TabStrip/TabStripTypes.h"
 #include "app/events/SuppressedAlarms.h"
 #include "app/procedures/NewFolder.h"
+#include "app/procedures/SearchSelectionHold.h"
 #include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
@@ -184,7 +185,7 @@ void CZavTrefferListeDlg::MoveSelectionToNevoAblage(const QString& folder) {
 bool CZavTrefferListeDlg::WithSelectionOnSuche(IZavSuche* suche, std::function<void(TLFolderSelection)> apply) {
   if (!suche || !m_pActive) return false;
   TLFolderSelection selection;
-  if (m_mailSends.empty()) {
+  if (!WorkWouldWait(suche)) {
     std::vector<int> indexes;
     for (const auto [row, index] : SelectedRows())
       if (IsValidTrefferIndex(index)) indexes.push_back(index);
@@ -193,41 +194,25 @@ bool CZavTrefferListeDlg::WithSelectionOnSuche(IZavSuche* suche, std::function<v
     apply(std::move(selection));
     return true;
   }
-  // A mail's worker marks its hits through the search's selection: the
-  // command waits for the mail, with the hits selected now.
+  // The command's work waits under the search's hold: behind the list's own
+  // mail, whose marking may move its hits, or behind another window's work
+  // on the search, which may move hits out of it. Either renumbers the rows,
+  // so it takes the hits selected now, not their places.
   for (const auto [row, index] : SelectedRows()) {
     CComPtr<IZavTreffer> hit;
     if (IsValidTrefferIndex(index) && SUCCEEDED(suche->get_m_Treffer(index, 0, &hit)) && hit) selection.hits.push_back(hit);
   }
   if (selection.hits.empty()) return false;
-  m_afterMail.push_back([selection = std::move(selection), apply = std::move(apply)] { apply(selection); });
+  apply(std::move(selection));
   return true;
 }
 
-void CZavTrefferListeDlg::RunAfterMail() {
-  std::vector<std::function<void()>> waiting;
-  waiting.swap(m_afterMail);
-  for (const auto& command : waiting) {
-    try {
-      command();
-    } catch (const _com_error& error) {
-      const CString& told = error.Description();
-      const QString text = QString::fromStdU16String((told.IsEmpty() ? error.ErrorMessage() : told).str());
-      if (!text.isEmpty()) zui::messageBox(this, text, {}, MB_OK | MB_ICONERROR);
-    } catch (const std::exception&) {
-      // The list's other commands go on; this one has done what it could.
-    }
-  }
+bool CZavTrefferListeDlg::WorkWouldWait(IZavSuche* suche) const {
+  return !m_mailSends.empty() || selectionhold::Held(suche);
 }
 
 void CZavTrefferListeDlg::MoveSelectionToNevoList(IZavSuche* suche) {
   if (!suche || !m_pActive || !HasSelection() || FolderCommandsHeld()) return;
-  if (!m_mailSends.empty()) {
-    // The search's selection is the mail's until its marking is done.
-    CComPtr<IZavSuche> held(suche);
-    m_afterMail.push_back([this, held] { MoveSelectionToNevoList(held); });
-    return;
-  }
   auto& suppressed = SuppressedAlarms();
   // Every selected row goes back by its search index, loaded or not; only a
   // loaded hit's key can be silenced without asking the server here.
@@ -245,7 +230,16 @@ void CZavTrefferListeDlg::MoveSelectionToNevoList(IZavSuche* suche) {
   }
   if (indexes.empty()) return;
   TLFolderSelection selection;
-  selection.runs = ConsecutiveRuns(std::move(indexes));
+  if (!WorkWouldWait(suche)) {
+    selection.runs = ConsecutiveRuns(std::move(indexes));
+  } else {
+    // Behind a work that may renumber the rows: the hits, not their places.
+    for (const int index : indexes) {
+      CComPtr<IZavTreffer> hit;
+      if (SUCCEEDED(suche->get_m_Treffer(index, 0, &hit)) && hit) selection.hits.push_back(hit);
+    }
+    if (selection.hits.empty()) return;
+  }
   const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
   StartFolderWork(CComPtr<IZavSuche>(suche), std::move(selection), [closeTasks](IZavSuche& on) {
     CheckStationMove(on.DoMoveNevoSelectedTLERI(kInboxList, closeTasks ? 1 : 0));

@@ -620,7 +620,11 @@ bool CZorbExport::ExportViaService(IZavConnection* connection, const std::vector
 }
 
 void CZorbExport::StartIfNotRunning() const {
-  if (m_settings.processName.isEmpty() || m_settings.programPath.isEmpty() || m_settings.deferStart) return;
+  if (m_settings.processName.isEmpty() || m_settings.programPath.isEmpty()) return;
+  if (m_settings.deferStart) {
+    m_startWanted = true; // the window starts it when the export's answer comes
+    return;
+  }
   if (IsProcessRunning(CString(m_settings.processName.toStdU16String()))) return;
   // From its file and no arguments: nothing here goes through a shell.
   StartProcess(CString(m_settings.programPath.toStdU16String()), CString(), 0, true);

@@ -277,6 +277,16 @@ TEST(ZorbPictures, FullSizeAttachmentsBecomeIndexedFilesAndFailuresAreTold) {
   EXPECT_EQ(FileBytes(temp.path() + u"/zav2zorb/02 - Zug_im_Schnee_B-1.jpg"_qs), QByteArray("zweites Bild"));
   EXPECT_TRUE(command.DeleteTempFiles());
   EXPECT_FALSE(QFile::exists(stem.arg(u"00"_qs)));
+
+  // Exported on a worker, the start is left to the window: pictures alone ask for it too.
+  ZorbExportSettings deferred = settings;
+  deferred.processName = u"zorb"_qs;
+  deferred.programPath = temp.path() + u"/kein-programm"_qs;
+  deferred.deferStart = true;
+  CZorbExport onWorker(deferred);
+  EXPECT_FALSE(onWorker.ExportHits(nullptr, {hit}, nullptr, ZEKAdd));
+  EXPECT_TRUE(onWorker.m_startWanted) << "a hand-over of pictures only starts the editorial program as well";
+  EXPECT_TRUE(onWorker.DeleteTempFiles());
 }
 
 // The editorial program is started from its file, never through a shell:

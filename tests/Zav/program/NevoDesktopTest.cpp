@@ -490,6 +490,7 @@ TEST_F(NevoDesktopTest, TheStationsFilterAndInboxAdministrationOpenFromItsFileMe
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-filter-admin.png")));
   KeyTo(filters, "Escape");
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name 'Filter verwalten'").empty(); }));
   // Datei, Nachrichteneingang verwalten...: the demo station's profile (a term without sources).
   window = station;
   ASSERT_TRUE(Settled("nevo-probe.png"));
@@ -500,12 +501,14 @@ TEST_F(NevoDesktopTest, TheStationsFilterAndInboxAdministrationOpenFromItsFileMe
   window = profiles;
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-profile-admin.png")));
-  // A double click on the profile (the first row of the list's rows) opens its
-  // properties: the term and the program's source tree.
-  std::optional<programtest::ScreenRect> list;
-  ASSERT_TRUE(zav->WaitFor([&] { return (list = programtest::AskWidgetGeometry(anna, "ProfileList")).has_value(); }))
-      << display.State();
-  display.Xdotool("mousemove " + std::to_string(list->x + 60) + " " + std::to_string(list->y + 7) +
+  // A double click on the profile's row opens its properties: the term and the
+  // program's source tree. The rows come from the station's runner, so the
+  // click waits for the row itself, not only for the list around it.
+  std::optional<programtest::ScreenRect> row;
+  ASSERT_TRUE(zav->WaitFor([&] { return (row = programtest::AskWidgetGeometry(anna, "item ProfileList Bahn")).has_value(); },
+                           std::chrono::seconds(60)))
+      << "the demo profile never showed in the list\n" << display.State();
+  display.Xdotool("mousemove " + std::to_string(row->x + 20) + " " + std::to_string(row->y + row->height / 2) +
                   " click --repeat 2 --delay 120 1");
   const std::string properties = Dialog("Nevo Profil-Eigenschaften");
   ASSERT_FALSE(properties.empty()) << display.State();

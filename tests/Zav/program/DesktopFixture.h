@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,29 @@ inline std::string ShownWindow(const XDisplay& display, ZavProcess& zav, const s
     return !id.empty();
   });
   return id;
+}
+
+// The ids of the visible windows whose names match, as they stand now.
+inline std::set<std::string> ShownWindows(const XDisplay& display, const std::string& names) {
+  std::set<std::string> ids;
+  std::istringstream lines(display.Xdotool("search --onlyvisible --name '" + names + "'"));
+  for (std::string id; std::getline(lines, id);)
+    if (!id.empty()) ids.insert(id);
+  return ids;
+}
+
+// A window of those names that was not among before, once one is shown: a
+// question box may bear the product's name, which the main window bears too,
+// so a search by name alone finds the main window before the box is up.
+inline std::string NewShownWindow(const XDisplay& display, ZavProcess& zav, const std::string& names,
+                                  const std::set<std::string>& before) {
+  std::string found;
+  zav.WaitFor([&] {
+    for (const std::string& id : ShownWindows(display, names))
+      if (!before.count(id)) found = id;
+    return !found.empty();
+  });
+  return found;
 }
 
 // Keys for a window go to it once it has the focus: sent in the same call
@@ -126,6 +151,9 @@ class CDesktopFixture : public ::testing::Test {
     display.Xdotool("key Return");
   }
   std::string Dialog(const std::string& names) { return ShownWindow(display, *zav, names); }
+  std::string NewDialog(const std::string& names, const std::set<std::string>& before) {
+    return NewShownWindow(display, *zav, names, before);
+  }
   void KeyTo(const std::string& dialog, const std::string& key) { programtest::KeyTo(display, dialog, key); }
   void Key(const std::string& key) { display.Xdotool("key " + key); }
   void Type(const std::string& text) { display.Xdotool("type --delay 40 '" + text + "'"); }

@@ -12,6 +12,7 @@
 
 #include <ctime>
 #include <optional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -108,11 +109,20 @@ class NevoDesktopTest : public programtest::CDesktopFixture {
     display.Xdotool("mousemove " + Centre(*r) + (then.empty() ? "" : " " + then));
     return true;
   }
+  // The names a close question may bear: the station's or the product's.
+  static constexpr const char* kQuestionNames = "nEvo$|Zav$|Zavdesk$";
+  // Datei, Beenden in the window given, and the question that follows it;
+  // empty when none came. The main window bears the product's name as well,
+  // so the question is the window of those names that was not shown before.
+  std::string AskToClose(const std::string& from) {
+    const std::set<std::string> before = programtest::ShownWindows(display, kQuestionNames);
+    KeyTo(from, "alt+d");
+    Key("b");
+    return NewDialog(kQuestionNames, before);
+  }
   // Closed from its menu, the question answered with its default.
   void CloseStation() {
-    KeyTo(window, "alt+d");
-    Key("b");
-    ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+    ASSERT_FALSE(AskToClose(window).empty()) << display.State();
     Key("Return");
     ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
         << anna.Log();

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -96,9 +97,7 @@ TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOu
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-renamed.png")));
   // Beenden asks before the station goes.
-  KeyTo(station, "alt+d");
-  Key("b");
-  const std::string question = Dialog("nEvo$|Zav$|Zavdesk$");
+  const std::string question = AskToClose(station);
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-close-question.png")));
   Key("Return");
@@ -170,9 +169,7 @@ TEST_F(NevoDesktopTest, TheStationChosenInItsDialogFlashesItsInboxTabForAPriorit
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-flash-looked-at.png")));
   // Beenden and its question: the station signs out.
-  KeyTo(station, "alt+d");
-  Key("b");
-  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty());
+  ASSERT_FALSE(AskToClose(station).empty());
   ASSERT_TRUE(Settled("nevo-probe.png"));
   Key("Return");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
@@ -199,9 +196,7 @@ TEST_F(NevoDesktopTest, TheNightStationAsksAboutDayModeAtTheStart) {
   // Closed from its menu (one question, answered with its default), the station signs out.
   const std::string station = Dialog("nEvo - ");
   ASSERT_FALSE(station.empty()) << display.State();
-  KeyTo(station, "alt+d");
-  Key("b");
-  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty());
+  ASSERT_FALSE(AskToClose(station).empty());
   ASSERT_TRUE(Settled("nevo-probe.png"));
   Key("Return");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
@@ -221,10 +216,11 @@ TEST_F(NevoDesktopTest, ClosingTheMainWindowClosesTheStationFirst) {
   window = main;
   ASSERT_TRUE(Settled("nevo-probe.png"));
   // Datei, Beenden in the main window: the station asks about night mode first.
+  const std::set<std::string> before = programtest::ShownWindows(display, kQuestionNames);
   KeyTo(main, "alt");
   Key("d");
   Key("b");
-  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  ASSERT_FALSE(NewDialog(kQuestionNames, before).empty()) << display.State();
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-main-close-station-question.png")));
   // Escape leaves the mode as it is; the station's window still goes and signs out.
@@ -233,8 +229,8 @@ TEST_F(NevoDesktopTest, ClosingTheMainWindowClosesTheStationFirst) {
       << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return !StationSignedIn(); })) << "no session of the station is left";
   EXPECT_EQ(NevoServer().Core().Monitoring()->Mode("NEVO1"), 'D');
-  // Then the main window's own question, and the program ends.
-  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  // Then the main window's own question (the station's has gone), and the program ends.
+  ASSERT_FALSE(NewDialog(kQuestionNames, before).empty()) << display.State();
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-main-close-question.png")));
   Key("Return");
@@ -349,9 +345,7 @@ TEST_F(NevoDesktopTest, TheBarSendsByClickAndOpensTheGroupAndTheSendDialog) {
   ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name 'Versenden'").empty(); }));
   EXPECT_EQ(inNevo2(), 1) << "a cancelled dialog sends nothing";
   // Closed from its menu, answered with the question's default.
-  KeyTo(station, "alt+d");
-  Key("b");
-  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  ASSERT_FALSE(AskToClose(station).empty()) << display.State();
   Key("Return");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
       << anna.Log();
@@ -429,9 +423,7 @@ TEST_F(NevoDesktopTest, AHandOverStartsTheEditorialProgramAndBringsItToTheFront)
   std::ifstream in(stubLog);
   for (std::string line; std::getline(in, line);)
     if (line.rfind("started ", 0) == 0) ::kill(static_cast<pid_t>(std::stol(line.substr(8))), SIGTERM);
-  KeyTo(station, "alt+d");
-  Key("b");
-  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  ASSERT_FALSE(AskToClose(station).empty()) << display.State();
   Key("Return");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
       << anna.Log();
@@ -464,9 +456,7 @@ TEST_F(NevoDesktopTest, TheStationsOptionsShowTheirNinePages) {
   window = station;
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-options-closed.png")));
-  KeyTo(station, "alt+d");
-  Key("b");
-  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  ASSERT_FALSE(AskToClose(station).empty()) << display.State();
   Key("Return");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
       << anna.Log();
@@ -521,9 +511,7 @@ TEST_F(NevoDesktopTest, TheStationsFilterAndInboxAdministrationOpenFromItsFileMe
   KeyTo(profiles, "Escape");
   window = station;
   ASSERT_TRUE(Settled("nevo-probe.png"));
-  KeyTo(station, "alt+d");
-  Key("b");
-  ASSERT_FALSE(Dialog("nEvo$|Zav$|Zavdesk$").empty()) << display.State();
+  ASSERT_FALSE(AskToClose(station).empty()) << display.State();
   Key("Return");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
       << anna.Log();

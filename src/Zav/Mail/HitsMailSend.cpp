@@ -16,7 +16,7 @@ namespace {
 
 using zav::com::Check;
 
-constexpr UINT kEmailSendFailed = 901, kEmailSubjectPrefix = 946, kEmailRtfPrefix = 973;
+constexpr UINT kEmailSendFailed = 901, kEmailSubjectPrefix = 946, kEmailRtfPrefix = 973, kEmailHitsMovedOut = 22193;
 constexpr int kNevoOptionRtfAttachment = 34; // NEVO_EMAIL_RTF_ATTACHMENT
 constexpr int kOptionSetRead = 115;          // Prefs\NevoEMailSetRead
 constexpr LONG kCompletedList = 2;
@@ -88,7 +88,16 @@ QString MarkSentHits(const HitsMailOrder& order) {
   if (!suche) return {};
   try {
     Check(suche->ClearSelectedTL());
+    // By the hits themselves: one a work moved to another place in the list
+    // meanwhile is marked where it is now; one moved out of the list (a
+    // folder command given while the mail went) is no longer the list's to
+    // select, and the user hears which part of the marking did not happen.
     for (IZavTreffer* hit : order.hits) Check(suche->AddTrefferSelectedTL(hit));
+    LONG selected = 0;
+    Check(suche->get_m_NrOfSelectedTL(&selected));
+    const auto movedOut = static_cast<LONG>(order.hits.size()) - selected;
+    const QString movedText = movedOut > 0 ? zui::loadString(kEmailHitsMovedOut).arg(movedOut) : QString();
+    if (selected <= 0) return movedText;
     Check(suche->ClearNevoRecipientList());
     const QStringList recipients = order.to + order.cc + order.bcc;
     for (const QString& recipient : recipients) Check(suche->AddNevoRecipientList(ToBstr(recipient)));
@@ -97,6 +106,7 @@ QString MarkSentHits(const HitsMailOrder& order) {
     if (marked == E_NOTIMPL) return {};
     Check(marked);
     if (order.move) Check(suche->DoMoveNevoSelectedTLERI(kCompletedList, order.solveTaskOnDel));
+    return movedText;
   } catch (const _com_error& error) {
     // A marking the server refused has been told by the connection: the
     // hits stay where they are, and the user hears of it once.
@@ -105,7 +115,6 @@ QString MarkSentHits(const HitsMailOrder& order) {
     const QString text = QString::fromStdU16String((told.IsEmpty() ? error.ErrorMessage() : told).str());
     return text.isEmpty() ? zui::loadString(kEmailSendFailed) : text;
   }
-  return {};
 }
 
 // Reads the hits' texts (or fetches the e-mail hits' own mails) and sends:

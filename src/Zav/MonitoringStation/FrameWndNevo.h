@@ -14,6 +14,7 @@
 #include "Send/HandledByStations.h"
 #include "Send/NevoReceiver.h"
 #include "Send/RecipientDirectory.h"
+#include "app/procedures/SearchSelectionHold.h"
 
 #include "Dialogs/FindDialog.h"
 #include "uikit/AppMessage.h"
@@ -305,9 +306,13 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void SendFromActivePane(CSendData& record);
   // The same from a pane the caller took before (the one active when the dialog opened).
   void SendFromPane(CSendData& record, CZavDialogBase* pane);
-  // The send's job on the runner: the hits as hitsOf gives them there.
-  void PostSend(CComPtr<IZavSuche> suche, std::shared_ptr<CSendData> taken, SendFlowOptions options,
-                const ZorbExportSettings& zorb, std::function<std::vector<CComPtr<IZavTreffer>>()> hitsOf);
+  // The send's job on the runner under the search's selection hold: the
+  // hits as hitsOf gives them there. With onlyIfFree it starts only when no
+  // work holds the search now (Held: nothing was asked), else it waits its
+  // turn; NoThread has been told to the user.
+  selectionhold::Tried PostSend(CComPtr<IZavSuche> suche, std::shared_ptr<CSendData> taken, SendFlowOptions options,
+                                const ZorbExportSettings& zorb,
+                                std::function<std::vector<CComPtr<IZavTreffer>>()> hitsOf, bool onlyIfFree);
   // A send button's receiver, then SendFromActivePane.
   void SendToReceiver(const NevoReceiver& receiver, int type, bool ctrl);
   // The active list's selection to the editorial program; from the task

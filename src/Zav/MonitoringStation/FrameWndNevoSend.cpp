@@ -20,6 +20,7 @@
 #include "Send/SendFlow.h"
 #include "Send/SendFlowSettings.h"
 #include "Send/ZorbExport.h"
+#include "app/procedures/SearchSelectionHold.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -495,16 +496,30 @@ void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
   const ZorbExportSettings zorb = ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, dialog.OwnStationShortcut());
   // A station list's selection is taken as it stands: its loaded rows by
   // their hits, the others by index, fetched by the send's job on the
-  // runner. Nothing waits for a load of the rows here first.
+  // runner. Nothing waits for a load of the rows here first, as long as no
+  // other work on the search is ahead of the send: then the rows' places
+  // still name the hits the user chose, and the send holds the search from
+  // here on, so no work can move hits before its job has fetched them.
   if (auto* stationList = dynamic_cast<CNevoTrefferListeDlg*>(&dialog); stationList && !(mail && !others)) {
     NevoSelection selection = stationList->CaptureSelection();
     if (selection.Empty()) return;
-    PostSend(suche, taken, std::move(options), zorb, [suche, selection] {
+    if (!stationList->JobInFlight()) {
+      const selectionhold::Tried tried = PostSend(suche, taken, options, zorb, [suche, selection] {
+        std::vector<CComPtr<IZavTreffer>> hits;
+        for (auto& [index, hit] : NevoSelectionTreffer(suche, selection)) hits.push_back(std::move(hit));
+        return hits;
+      }, true);
+      if (tried != selectionhold::Tried::Held) return;
+    }
+    // A work ahead (the list's own move, another window's) may move hits out
+    // and renumber the rows: the send takes the hits chosen now, loading the
+    // rows that have none first.
+    if (selection.unloaded.empty()) {
       std::vector<CComPtr<IZavTreffer>> hits;
-      for (auto& [index, hit] : NevoSelectionTreffer(suche, selection)) hits.push_back(std::move(hit));
-      return hits;
-    });
-    return;
+      for (auto& [index, hit] : selection.loaded) hits.push_back(std::move(hit));
+      PostSend(suche, taken, std::move(options), zorb, [hits = std::move(hits)] { return hits; }, false);
+      return;
+    }
   }
   QPointer<CZavTrefferListeDlg> guard(&dialog);
   dialog.WithScopeTreffer(1, [this, guard, suche, taken, options, zorb, mail, others]() mutable {
@@ -516,35 +531,57 @@ void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
       guard->SendToEmailRecipients(suche, *taken, options.solveTaskOnDel);
       return;
     }
-    PostSend(suche, taken, std::move(options), zorb, [hits = std::move(hits)] { return hits; });
+    PostSend(suche, taken, std::move(options), zorb, [hits = std::move(hits)] { return hits; }, false);
   });
 }
 
-void CFrameWndNevo::PostSend(CComPtr<IZavSuche> suche, std::shared_ptr<CSendData> taken, SendFlowOptions options,
-                             const ZorbExportSettings& zorb, std::function<std::vector<CComPtr<IZavTreffer>>()> hitsOf) {
+selectionhold::Tried CFrameWndNevo::PostSend(CComPtr<IZavSuche> suche, std::shared_ptr<CSendData> taken,
+                                             SendFlowOptions options, const ZorbExportSettings& zorb,
+                                             std::function<std::vector<CComPtr<IZavTreffer>>()> hitsOf, bool onlyIfFree) {
   CComPtr<IZavNevoConnection> connection = m_session.Connection();
-  if (!connection) return;
+  if (!connection || !suche) return selectionhold::Tried::NoThread;
   CComPtr<IZavConnection> main = m_session.Main();
-  ++m_sendsInFlight;
-  AskStation<NevoSendOutcome>(m_session.Jobs(), zui::windowId(this), WM_NEVO_SENT, m_generation,
-                              [connection, main, suche, hitsOf = std::move(hitsOf), taken, options, zorb]() mutable {
-                                NevoSendOutcome outcome;
-                                // Messages for the editorial system go through its export
-                                // service here on the runner, as every sender hands them over;
-                                // the refusals are shown by the window.
-                                auto problems = std::make_shared<QStringList>();
-                                options.handOverToZorb = EditorialHandOver(main, zorb, taken, problems);
-                                CPollerLockScope lock(connection);
-                                std::vector<CComPtr<IZavTreffer>> hits = hitsOf();
-                                if (hits.empty()) return outcome;
-                                CSendFlow flow(suche, hits, *taken, std::move(options));
-                                flow.Prepare();
-                                const SendFlowResult result = flow.Send();
-                                outcome.hits = static_cast<int>(hits.size());
-                                outcome.taskWarning = result.taskWarningShown;
-                                outcome.errors = *problems;
-                                return outcome;
-                              });
+  const HWND window = zui::windowId(this);
+  const unsigned generation = m_generation;
+  // The send puts its hits on the search's one selection: under the
+  // search's hold, on the runner, where the poller lock can be had.
+  selectionhold::Work work = [connection, main, suche, hitsOf = std::move(hitsOf), taken, options, zorb, window,
+                              generation](bool run) mutable {
+    StationResult<NevoSendOutcome> result;
+    result.generation = generation;
+    try {
+      if (!run) _com_issue_error(E_FAIL); // its turn came with the runner finishing
+      NevoSendOutcome& outcome = result.value;
+      // Messages for the editorial system go through its export service
+      // here on the runner, as every sender hands them over; the refusals
+      // are shown by the window.
+      auto problems = std::make_shared<QStringList>();
+      options.handOverToZorb = EditorialHandOver(main, zorb, taken, problems);
+      CPollerLockScope lock(connection);
+      std::vector<CComPtr<IZavTreffer>> hits = hitsOf();
+      if (!hits.empty()) {
+        CSendFlow flow(suche, hits, *taken, std::move(options));
+        flow.Prepare();
+        const SendFlowResult sent = flow.Send();
+        outcome.hits = static_cast<int>(hits.size());
+        outcome.taskWarning = sent.taskWarningShown;
+        outcome.errors = *problems;
+      }
+    } catch (...) {
+      result.error = station_jobs::ErrorText(std::current_exception());
+    }
+    zui::postAppMessage(window, WM_NEVO_SENT, generation, 0,
+                        std::make_unique<zui::PayloadOf<StationResult<NevoSendOutcome>>>(std::move(result)));
+  };
+  const selectionhold::Launch runner = m_session.Jobs().Launcher();
+  IZavSuche* const held = suche;
+  selectionhold::Tried tried = selectionhold::Tried::Started;
+  if (onlyIfFree) tried = selectionhold::TryRunOn(held, runner, std::move(work));
+  else if (!selectionhold::RunOn(held, runner, std::move(work))) tried = selectionhold::Tried::NoThread;
+  if (tried == selectionhold::Tried::Started) ++m_sendsInFlight;
+  else if (tried == selectionhold::Tried::NoThread)
+    zui::messageBox(this, station_jobs::ErrorText(std::make_exception_ptr(_com_error(E_FAIL))), {}, MB_OK | MB_ICONERROR);
+  return tried;
 }
 
 void CFrameWndNevo::OnSent(zui::AppMessage& message) {

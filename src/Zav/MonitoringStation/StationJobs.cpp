@@ -25,6 +25,14 @@ struct CStationJobs::State {
   bool ended = false; // the worker has left its loop
   std::thread worker;
 
+  bool Queue(Job job) {
+    std::lock_guard lock(mutex);
+    if (finishing || !job) return false;
+    queue.push_back({std::move(job), -1});
+    changed.notify_all();
+    return true;
+  }
+
   void Loop() {
     t_onRunner = true;
     std::unique_lock lock(mutex);
@@ -58,12 +66,10 @@ CStationJobs::CStationJobs() : m_state(std::make_shared<State>()) {
 
 CStationJobs::~CStationJobs() { Finish(std::chrono::milliseconds::max()); }
 
-bool CStationJobs::Post(Job job) {
-  std::lock_guard lock(m_state->mutex);
-  if (m_state->finishing || !job) return false;
-  m_state->queue.push_back({std::move(job), -1});
-  m_state->changed.notify_all();
-  return true;
+bool CStationJobs::Post(Job job) { return m_state->Queue(std::move(job)); }
+
+std::function<bool(CStationJobs::Job)> CStationJobs::Launcher() const {
+  return [state = m_state](Job job) { return state->Queue(std::move(job)); };
 }
 
 bool CStationJobs::PostCoalesced(int key, Job job) {

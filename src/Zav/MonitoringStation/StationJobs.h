@@ -38,6 +38,10 @@ class CStationJobs {
   // Takes no further jobs, and waits at most `limit` for the queued ones to
   // end. True when they ended; otherwise the worker is left to end on its own.
   bool Finish(std::chrono::milliseconds limit);
+  // Queues jobs as Post does, from any thread and for as long as it is kept:
+  // false once the runner is finishing or gone, never touching this object.
+  // A work waiting elsewhere (the search's selection hold) starts here so.
+  std::function<bool(Job)> Launcher() const;
   // Whether the calling thread is a runner's worker.
   static bool OnRunner();
   // Jobs queued or running.

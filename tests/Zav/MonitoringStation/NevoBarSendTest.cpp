@@ -35,6 +35,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include "app/procedures/SearchSelectionHold.h"
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -268,6 +270,97 @@ TEST_F(NevoBarSendTest, ASelectionWithRowsNotLoadedYetIsSentAtOnceAndWhole) {
       << server->InFolder("NEVO2", "INBOX");
   EXPECT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000)) << InboxRows(nevo);
 }
+
+// A send of the station bar and a delete of the station list on the same
+// inbox, the first given held at the server while the second is asked: the
+// rows far down are not loaded yet and go by their places unless the work
+// ahead may renumber them. Each takes exactly the hits chosen, whichever
+// goes first and moves hits out of the inbox before the other.
+// The parameter: whether the delete goes first.
+class NevoBarSendBesideDeleteTest : public NevoBarSendTest, public ::testing::WithParamInterface<bool> {};
+
+LONG BarInboxHitCount(IZavSuche* list) {
+  LONG count = -1;
+  list->get_m_NrOfTreffer(&count);
+  return count;
+}
+
+TEST_P(NevoBarSendBesideDeleteTest, EachTakesExactlyTheHitsChosen) {
+  StoreButtons({{0, 0, {}, 0, Station(u"nevo2"_qs, u"NEVO2"_qs, u"Zweite Station"_qs)}});
+  constexpr int kArrivals = 60;
+  for (int i = 0; i < kArrivals; ++i) server->Arrive("Bahn streikt Nummer " + std::to_string(i));
+  CFrameWndNevo& nevo = Open();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == kArrivals; }, 60000)) << InboxRows(nevo);
+  CNevoTrefferListeDlg* list = nullptr;
+  for (IListPane* pane : nevo.ShownLists())
+    if (auto* shown = dynamic_cast<CNevoTrefferListeDlg*>(&static_cast<CDlgList*>(pane)->ListDialog());
+        shown && shown->GetTrefferCount() == kArrivals)
+      list = shown;
+  ASSERT_TRUE(list);
+  CComPtr<IZavSuche> inbox = list->GetHostSuche();
+  ASSERT_TRUE(inbox);
+  const auto titleAt = [&](int index) {
+    CComPtr<IZavTreffer> hit;
+    CComBSTR title;
+    if (SUCCEEDED(inbox->get_m_Treffer(index, 0, &hit)) && hit) hit->get_m_Titel(&title);
+    return QString::fromStdU16String(std::u16string(title.view()));
+  };
+  const auto select = [&](const std::vector<int>& indexes) {
+    list->SetSelection(-1, false);
+    for (int index : indexes) list->SetSelection(index, true);
+    return list->CaptureSelection();
+  };
+  const auto titlesOf = [&](const std::vector<int>& indexes) {
+    QStringList titles;
+    for (int index : indexes) titles << titleAt(index);
+    return titles;
+  };
+  const std::vector<int> top = {0, 1, 2, 3, 4}, farDown = {40, 41, 42, 43, 44, 45};
+  CNevoButtonDrop* nevo2 = nevo.ButtonBar()->SendButtons()[0];
+  list->setFocus();
+  const long long completed = server->InFolder("NEVO1", "COMPLETE");
+  base = server->Calls("r_NevoSendMeldung");
+  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+
+  const bool deleteFirst = GetParam();
+  const std::vector<int>& deleted = deleteFirst ? top : farDown;
+  const std::vector<int>& sent = deleteFirst ? farDown : top;
+  const QStringList deletedTitles = titlesOf(deleted), sentTitles = titlesOf(sent);
+  const auto giveDelete = [&] { ASSERT_TRUE(list->DeleteSelection(nullptr)); };
+  const auto giveSend = [&] {
+    nevo.ButtonBar()->UpdateButtonStates();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->isEnabled(); }));
+    nevo.Router().execute(37381); // Ctrl+1
+  };
+  // The first work is held at the server with the search under its hold.
+  server->SetFault(deleteFirst ? "hold:r_NevoMoveTreffer" : "hold:r_NevoSendMeldung");
+  select(deleteFirst ? deleted : sent);
+  if (deleteFirst) giveDelete();
+  else giveSend();
+  ASSERT_TRUE(zuitest::pumpUntil([&] {
+    return server->Calls(deleteFirst ? "held:r_NevoMoveTreffer" : "held:r_NevoSendMeldung") > 0;
+  }, 30000));
+  const NevoSelection second = select(deleteFirst ? sent : deleted);
+  ASSERT_FALSE(second.unloaded.empty()) << "the rows far down are loaded: nothing goes by its place";
+  if (deleteFirst) giveSend();
+  else giveDelete();
+  zuitest::pump(50);
+  server->ClearFaults();
+
+  ASSERT_TRUE(SentTimes(1));
+  ASSERT_TRUE(zuitest::pumpUntil([&] {
+    return !list->JobInFlight() && session.Jobs().Pending() == 0 && BarInboxHitCount(inbox) == kArrivals - 11;
+  }, 30000)) << BarInboxHitCount(inbox);
+  EXPECT_EQ(server->InFolder("NEVO2", "INBOX"), static_cast<long long>(sent.size()));
+  QStringList left;
+  for (int index = 0; index < kArrivals - 11; ++index) left << titleAt(index);
+  for (const QString& title : deletedTitles + sentTitles)
+    EXPECT_FALSE(left.contains(title)) << title.toStdString() << " stayed in the inbox: another hit went in its place";
+  EXPECT_GE(server->InFolder("NEVO1", "COMPLETE"), completed + static_cast<long long>(deleted.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, NevoBarSendBesideDeleteTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "DeleteFirst" : "SendFirst"; });
 
 TEST_F(NevoBarSendTest, TheZorbButtonAndADropOnItHandTheSelectionToTheEditorialProgram) {
   server->Arrive("Bahn streikt");

@@ -511,6 +511,76 @@ TEST_F(SendOnwardTest, AMarkingTheServerRefusesAfterADeliveredMailIsToldOnceAndM
   }
 }
 
+// The user moves a hit out of the inbox while the mail server still holds
+// the mail of the second row's hit. The mail's hit moved out leaves nothing
+// to mark: said once, and no other hit takes the marking. The other hit
+// moved out renumbers the rows: the marking follows the mail's hit.
+TEST_F(SendOnwardTest, AMarkingAfterAFolderCommandFollowsTheMailsHitOrSaysOnceThatItMovedOut) {
+  QTemporaryDir dir;
+  mailtest::LoopbackSmtpServer smtp("station@example.org", "geheim");
+  CZavEmailConnection mail(u"IMAP"_qs);
+  const MailAccount account{u"localhost"_qs, u"station@example.org"_qs, u"geheim"_qs, u"station@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(mail.Initialize(&account));
+  mail.Imap()->SetSmtpPort(smtp.Port());
+  mail.Imap()->SetCaFile(QString::fromStdString(smtp.WriteCaFile(dir.path().toStdString())));
+  SetAppEmailConnection(&mail);
+  CSendData record;
+  record.SetEntries({u"kollege@example.org"_qs}, kTargetEmail, 0);
+  record.m_nTarget = kTargetEmail;
+  record.SetNoShift(true); // the marked hit stays where it is
+  const auto marked = [&](const std::string& number) {
+    return station->StatusOf(std::stoll(number)).find("kollege@example.org") != std::string::npos;
+  };
+  const auto numberAt = [](IZavSuche* list, LONG index) {
+    CComPtr<IZavTreffer> hit;
+    CComBSTR number;
+    if (SUCCEEDED(list->get_m_Treffer(index, 0, &hit)) && hit) hit->get_m_Meldungsnummer(&number);
+    return QString::fromStdU16String(std::u16string(number.view())).toStdString();
+  };
+  for (const bool mailsHitMoves : {true, false}) {
+    SCOPED_TRACE(mailsHitMoves ? "the mail's hit moves out" : "the other hit moves out");
+    boxes.clear();
+    station->Arrive("Bahn Meldung");
+    station->Arrive("Bahn Meldung zwei");
+    // The second round finds the hit the first left in the inbox.
+    CComPtr<IZavSuche> inbox = station->ListWith(0, mailsHitMoves ? 2 : 3);
+    ASSERT_TRUE(inbox);
+    CDlgList listPane;
+    listPane.SetDisplayMode(8);
+    listPane.CreateDlg(nullptr);
+    listPane.resize(800, 400);
+    listPane.show();
+    listPane.SetSuche(inbox, nullptr, 0, nullptr, QString());
+    CZavTrefferListeDlg& dialog = listPane.ListDialog();
+    dialog.SetConnection(station->Root());
+    dialog.SetNevoConnection(station->Station());
+    const std::string mailed = numberAt(inbox, 1), other = numberAt(inbox, 0);
+    dialog.SetSelection(-1, false);
+    ASSERT_GE(dialog.SelectTreffer(1, false), 0);
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return dialog.CollectSelectedList(1, true, false, true, nullptr) > 0; }));
+    smtp.HoldAnswers();
+    ASSERT_TRUE(dialog.SendToEmailRecipients(inbox, record, 0));
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return smtp.HoldsMail(); }));
+    dialog.SetSelection(-1, false);
+    ASSERT_GE(dialog.SelectTreffer(mailsHitMoves ? 1 : 0, false), 0);
+    ASSERT_TRUE(dialog.RemoveSelectedFromAblage());
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.FolderWorkInFlight(); }));
+    smtp.Release();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.MailSendsPending(); }));
+    zuitest::pump(50);
+    EXPECT_EQ(marked(mailed), !mailsHitMoves);
+    EXPECT_FALSE(marked(other)) << "another hit took the mail's marking";
+    if (mailsHitMoves) {
+      ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+      EXPECT_EQ(boxes[0], zui::loadString(22193).arg(1));
+    } else {
+      EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    }
+  }
+  EXPECT_EQ(smtp.Mails().size(), 2u);
+}
+
 TEST_F(SendOnwardTest, AMailOnlyOpenedInTheDesktopMailProgramLeavesTheHitsUnmarkedAndInPlace) {
   const std::int64_t message = station->Arrive("Bahn Meldung");
   CComPtr<IZavSuche> inbox = station->ListWith(0, 1);

@@ -95,6 +95,13 @@ class CThreads {
       return true;
     };
   }
+  // The threads started so far.
+  std::vector<std::thread::id> Ids() {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::thread::id> ids;
+    for (const std::thread& thread : m_threads) ids.push_back(thread.get_id());
+    return ids;
+  }
   static selectionhold::Launch None() {
     return [](std::function<void()>) { return false; };
   }
@@ -172,6 +179,64 @@ TEST(SearchSelectionHold, AnotherSearchsWorkDoesNotWaitAndAWorkWithoutAThreadIsN
   ASSERT_TRUE(log.WaitFor([](auto& ran, auto&, bool) { return ran.size() == 2; }));
   EXPECT_EQ(log.RanInOrder(), (std::vector<int>{2, 1}));
   EXPECT_TRUE(log.RefusedInOrder().empty()) << "the caller is told by the answer, the work is never called";
+}
+
+// A work bound to its launch's thread (a station's runner) starts there also
+// after waiting, and holds the search until it is done; a try takes the
+// search only when it is free, in one step, and leaves nothing queued.
+TEST(SearchSelectionHold, AWorkBoundToItsThreadStartsThereAfterWaitingAndATryTakesOnlyAFreeSearch) {
+  int object = 0;
+  IZavSuche* const search = Search(object);
+  CWorkLog log;
+  CThreads threads, runner;
+  ASSERT_TRUE(selectionhold::Run(search, threads.Launch(), Logged(log, 1, true)));
+  ASSERT_TRUE(log.WaitFor([](auto&, auto&, bool atGate) { return atGate; }));
+  EXPECT_EQ(selectionhold::TryRunOn(search, runner.Launch(), Logged(log, 7)), selectionhold::Tried::Held);
+  std::thread::id boundRanOn;
+  const selectionhold::Work logged = Logged(log, 2);
+  ASSERT_TRUE(selectionhold::RunOn(search, runner.Launch(), [&, logged](bool run) {
+    boundRanOn = std::this_thread::get_id();
+    logged(run);
+  }));
+  EXPECT_TRUE(runner.Ids().empty()) << "a waiting work started before its turn";
+  std::thread([&] { selectionhold::RunHere(search, Logged(log, 3)); }).join();
+  log.Open();
+  ASSERT_TRUE(log.WaitFor([](auto& ran, auto&, bool) { return ran.size() == 3; }));
+  threads.JoinAll();
+  const std::vector<std::thread::id> runnerIds = runner.Ids();
+  runner.JoinAll();
+  EXPECT_EQ(log.RanInOrder(), (std::vector<int>{1, 2, 3})) << "the tried work never runs, the others in their order";
+  ASSERT_EQ(runnerIds.size(), 1u);
+  EXPECT_EQ(boundRanOn, runnerIds.front()) << "the bound work ran on the thread of the work before it";
+  EXPECT_EQ(log.MostAtOnce(), 1);
+  EXPECT_FALSE(selectionhold::Held(search));
+
+  // Free: the try starts at once through its launch; without a thread it is told so and leaves the search free.
+  EXPECT_EQ(selectionhold::TryRunOn(search, runner.Launch(), Logged(log, 4)), selectionhold::Tried::Started);
+  ASSERT_TRUE(log.WaitFor([](auto& ran, auto&, bool) { return ran.size() == 4; }));
+  runner.JoinAll();
+  EXPECT_EQ(selectionhold::TryRunOn(search, CThreads::None(), Logged(log, 5)), selectionhold::Tried::NoThread);
+  EXPECT_FALSE(selectionhold::Held(search));
+  EXPECT_TRUE(log.RefusedInOrder().empty()) << "a work that never started is not called";
+}
+
+// A bound work whose thread cannot be had when its turn comes is told it
+// will not run; the works behind it still run, and the hold goes with the last.
+TEST(SearchSelectionHold, ABoundWorkWithoutItsThreadAtItsTurnIsToldAndTheNextStillRun) {
+  int object = 0;
+  IZavSuche* const search = Search(object);
+  CWorkLog log;
+  CThreads threads;
+  ASSERT_TRUE(selectionhold::Run(search, threads.Launch(), Logged(log, 1, true)));
+  ASSERT_TRUE(log.WaitFor([](auto&, auto&, bool atGate) { return atGate; }));
+  ASSERT_TRUE(selectionhold::RunOn(search, CThreads::None(), Logged(log, 2)));
+  std::thread([&] { selectionhold::RunHere(search, Logged(log, 3)); }).join();
+  log.Open();
+  ASSERT_TRUE(log.WaitFor([](auto& ran, auto& refused, bool) { return ran.size() == 2 && refused.size() == 1; }));
+  threads.JoinAll();
+  EXPECT_EQ(log.RanInOrder(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(log.RefusedInOrder(), std::vector<int>{2});
+  EXPECT_FALSE(selectionhold::Held(search));
 }
 
 } // namespace

@@ -61,33 +61,60 @@ void LetGoOnAppThread(std::shared_ptr<FolderJob> job) {
 void CZavTrefferListeDlg::StartFolderWork(CComPtr<IZavSuche> suche, TLFolderSelection selection,
                                           std::function<void(IZavSuche& suche)> onServer, PendingFolderWork pending) {
   if (!suche) return;
-  auto job = std::make_shared<TLFolderJob>();
-  if (FAILED(suche->get_m_Recherche(&job->owner))) job->owner.Release();
-  job->suche = std::move(suche);
-  job->selection = std::move(selection);
-  job->onServer = std::move(onServer);
-  IZavSuche* const held = job->suche;
-  const WPARAM generation = ++m_folderGeneration;
+  const WPARAM generation = m_folderGeneration + 1;
   const HWND self = zui::windowId(this);
+  const auto workOf = [&](TLFolderSelection taken) -> selectionhold::Work {
+    auto job = std::make_shared<TLFolderJob>();
+    if (FAILED(suche->get_m_Recherche(&job->owner))) job->owner.Release();
+    job->suche = suche;
+    job->selection = std::move(taken);
+    job->onServer = onServer;
+    return [job = std::move(job), self, generation](bool run) mutable {
+      TLFolderDone done;
+      if (run) {
+        done = RunFolderJob(*job);
+      } else {
+        done.failed = true;
+        done.untold = CZavTrefferListeDlg::ServerFailureText(_com_error(E_FAIL));
+      }
+      LetGoOnAppThread(std::move(job));
+      zui::postAppMessage(self, WM_TL_FOLDERDONE, generation, 0, std::make_unique<zui::PayloadOf<TLFolderDone>>(std::move(done)));
+    };
+  };
   // The search's hold: a work of this list, of another or of the text pane
   // on the same search waits until the one before it is done. A list closed
   // meanwhile drops the answer; the server's part is done all the same.
-  const bool started = selectionhold::Run(held, &CZavTrefferListeDlg::StartServerWork,
-                                          [job = std::move(job), self, generation](bool run) mutable {
-    TLFolderDone done;
-    if (run) {
-      done = RunFolderJob(*job);
-    } else {
-      done.failed = true;
-      done.untold = CZavTrefferListeDlg::ServerFailureText(_com_error(E_FAIL));
+  IZavSuche* const held = suche;
+  bool started = false;
+  if (selection.runs.empty()) {
+    started = selectionhold::Run(held, &CZavTrefferListeDlg::StartServerWork, workOf(std::move(selection)));
+  } else {
+    // Rows by their places start only with the search free, in one step:
+    // a work that took it since the list looked (a mail's marking) may
+    // renumber the rows before this one's turn.
+    switch (selectionhold::TryRunOn(held, &CZavTrefferListeDlg::StartServerWork, workOf(selection))) {
+      case selectionhold::Tried::Started: started = true; break;
+      case selectionhold::Tried::NoThread: break;
+      case selectionhold::Tried::Held: {
+        // Waiting: the hits the places name now.
+        TLFolderSelection hits;
+        hits.hits = std::move(selection.hits);
+        for (const auto& [from, to] : selection.runs)
+          for (int index = from; index <= to; ++index) {
+            CComPtr<IZavTreffer> hit;
+            if (SUCCEEDED(suche->get_m_Treffer(index, 0, &hit)) && hit) hits.hits.push_back(hit);
+          }
+        if (hits.hits.empty()) return;
+        started = selectionhold::Run(held, &CZavTrefferListeDlg::StartServerWork, workOf(std::move(hits)));
+        break;
+      }
     }
-    LetGoOnAppThread(std::move(job));
-    zui::postAppMessage(self, WM_TL_FOLDERDONE, generation, 0, std::make_unique<zui::PayloadOf<TLFolderDone>>(std::move(done)));
-  });
+  }
   if (!started) {
     zui::messageBox(this, ServerFailureText(_com_error(E_FAIL)), QString(), MB_OK | MB_ICONERROR);
     return;
   }
+  m_folderGeneration = generation;
   m_folderWork.emplace(generation, std::move(pending));
   if (m_router) m_router->updateActions(); // the folder commands wait for it
 }

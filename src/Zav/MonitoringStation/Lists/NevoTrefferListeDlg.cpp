@@ -50,9 +50,14 @@ bool IsTaskHit(IZavTreffer* hit) {
   return hit && SUCCEEDED(hit->get_m_Typ(&type)) && (type == ZorbTaskResponsible || type == ZorbTaskInfo);
 }
 
-// The bulk selection of a job: the runs of hit indexes.
+// The bulk selection of a job: the runs of hit indexes, or the hits
+// themselves when the job waited behind another work on the search.
 void FillRanges(IZavSuche* suche, const NevoSelection& selection) {
   zav::com::Check(suche->ClearSelectedTL());
+  if (selection.byHits) {
+    for (const auto& [index, hit] : selection.loaded) zav::com::Check(suche->AddTrefferSelectedTL(hit));
+    return;
+  }
   for (const auto& [from, to] : selection.ranges) zav::com::Check(suche->AddSelectedTL(from, to));
 }
 
@@ -169,22 +174,67 @@ NevoSelection CNevoTrefferListeDlg::CaptureSelection() {
   return selection;
 }
 
-bool CNevoTrefferListeDlg::PostJob(NevoListJobResult::Kind kind, std::function<NevoListJobResult()> work) {
+selectionhold::Work CNevoTrefferListeDlg::HeldJob(NevoListJobResult::Kind kind, NevoSelection selection,
+                                                  SelectionJob work, unsigned generation) {
+  return [station = m_station, window = zui::windowId(this), kind, selection = std::move(selection),
+          work = std::move(work), generation](bool run) {
+    StationResult<NevoListJobResult> result;
+    result.generation = generation;
+    try {
+      if (!run) _com_issue_error(E_FAIL); // its turn came with the runner finishing
+      // Held for the whole call: the poller hands out no event meanwhile.
+      CPollerLockScope lock(station);
+      result.value = work(selection);
+      result.value.kind = kind;
+    } catch (...) {
+      result.error = station_jobs::ErrorText(std::current_exception());
+    }
+    zui::postAppMessage(window, WM_NEVO_LIST_JOB_DONE, generation, 0,
+                        std::make_unique<zui::PayloadOf<StationResult<NevoListJobResult>>>(std::move(result)));
+  };
+}
+
+bool CNevoTrefferListeDlg::PostJob(NevoListJobResult::Kind kind, NevoSelection selection, SelectionJob work) {
   // One bulk selection a list: a send on its way holds every other bulk job.
   if (m_jobInFlight || SendsInFlight() > 0 || !m_jobs || !m_station) return false;
-  CComPtr<IZavNevoConnection> station = m_station;
+  CComPtr<IZavSuche> source = GetHostSuche();
+  if (!source) return false;
+  // Nothing else on the search: the rows' places name the hits the user
+  // chose, and the job holds the search from here until it is done.
+  const unsigned generation = m_generation + 1;
+  switch (selectionhold::TryRunOn(source, m_jobs->Launcher(), HeldJob(kind, selection, work, generation))) {
+    case selectionhold::Tried::Started:
+      m_generation = generation;
+      m_jobInFlight = true;
+      return true;
+    case selectionhold::Tried::NoThread: return false;
+    case selectionhold::Tried::Held: break;
+  }
+  // Another work holds the search and may move hits out of it, renumbering
+  // the rows: the job takes the hits chosen now, loading the rows that have none first.
+  if (selection.unloaded.empty()) {
+    selection.byHits = true;
+    return QueueJob(kind, std::move(selection), std::move(work));
+  }
+  QPointer<CNevoTrefferListeDlg> self(this);
+  return WithScopeTreffer(1, [self, kind, work = std::move(work)]() mutable {
+    if (!self || self->m_jobInFlight || self->CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
+    NevoSelection loaded = self->SelectionOf(self->CollectedTreffer());
+    if (loaded.Empty()) return;
+    loaded.byHits = true;
+    self->QueueJob(kind, std::move(loaded), std::move(work));
+  });
+}
+
+bool CNevoTrefferListeDlg::QueueJob(NevoListJobResult::Kind kind, NevoSelection selection, SelectionJob work) {
+  CComPtr<IZavSuche> source = GetHostSuche();
+  if (!source || !m_jobs) return false;
+  const unsigned generation = m_generation + 1;
+  if (!selectionhold::RunOn(source, m_jobs->Launcher(), HeldJob(kind, std::move(selection), std::move(work), generation)))
+    return false;
+  m_generation = generation;
   m_jobInFlight = true;
-  const bool posted = AskStation<NevoListJobResult>(
-      *m_jobs, zui::windowId(this), WM_NEVO_LIST_JOB_DONE, ++m_generation,
-      [station, kind, work = std::move(work)] {
-        // Held for the whole call: the poller hands out no event meanwhile.
-        CPollerLockScope lock(station);
-        NevoListJobResult result = work();
-        result.kind = kind;
-        return result;
-      });
-  if (!posted) m_jobInFlight = false;
-  return posted;
+  return true;
 }
 
 void CNevoTrefferListeDlg::OnJobDone(zui::AppMessage& message) {
@@ -252,7 +302,7 @@ bool CNevoTrefferListeDlg::SendToStationOnRunner(UINT id) {
     SendFlowOptions options = UserSendFlowOptions(GetRechercheType(), this);
     // Shown on the answer: nothing of a window is touched on the runner.
     options.showTaskWarning = [] { return true; };
-    PostJob(NevoListJobResult::Sent, [source, hits = CollectedTreffer(), station, options]() mutable {
+    PostJob(NevoListJobResult::Sent, {}, [source, hits = CollectedTreffer(), station, options](const NevoSelection&) mutable {
       CSendData record;
       record.SetSendDialog(false);
       record.m_nTarget = kTargetNevo;
@@ -281,7 +331,7 @@ bool CNevoTrefferListeDlg::EditNote() {
   if (!source || m_jobInFlight) return false;
   NevoSelection selection = CaptureSelection();
   if (selection.Empty()) return false;
-  return PostJob(NevoListJobResult::NoteRead, [source, selection] {
+  return PostJob(NevoListJobResult::NoteRead, selection, [source](const NevoSelection& selection) {
     NevoListJobResult result;
     // Every selected hit as an object: the note is stored on the hits, whose
     // indexes may change while the user writes.
@@ -317,7 +367,7 @@ void CNevoTrefferListeDlg::OnNoteRead(NevoListJobResult& done) {
   if (!note || *note == done.note) return;
   std::vector<CComPtr<IZavTreffer>> hits = std::move(done.noteHits);
   const QString text = *note;
-  PostJob(NevoListJobResult::NoteStored, [hits, text] {
+  PostJob(NevoListJobResult::NoteStored, {}, [hits, text](const NevoSelection&) {
     NevoListJobResult result;
     const CComBSTR value(CString(text.toStdU16String()));
     for (const CComPtr<IZavTreffer>& hit : hits) zav::com::Check(hit->put_m_NevoNote(value));
@@ -363,7 +413,7 @@ bool CNevoTrefferListeDlg::MoveHits(NevoSelection selection, NevoMoveTarget targ
   if (!source || m_jobInFlight || selection.Empty()) return false;
   const bool closeTasks = CloseTasksOnMove();
   const int focus = selection.firstIndex;
-  const bool posted = PostJob(NevoListJobResult::Move, [source, target, selection, closeTasks, focus] {
+  const bool posted = PostJob(NevoListJobResult::Move, selection, [source, target, closeTasks, focus](const NevoSelection& selection) {
     FillRanges(source, selection);
     if (target.status) {
       zav::com::Check(source->ClearNevoRecipientList());
@@ -468,7 +518,7 @@ bool CNevoTrefferListeDlg::SetCategory(int category) {
     ActiveList()->Redraw();
     return false;
   }
-  return PostJob(NevoListJobResult::Category, [source, selection, category] {
+  return PostJob(NevoListJobResult::Category, selection, [source, category](const NevoSelection& selection) {
     zav::com::Check(source->ClearSelectedTL());
     NevoListJobResult result;
     result.category = category;
@@ -488,7 +538,7 @@ bool CNevoTrefferListeDlg::CloseTasks() {
   if (!source) return false;
   NevoSelection selection = CaptureSelection();
   if (selection.Empty()) return false;
-  return PostJob(NevoListJobResult::Task, [source, selection] {
+  return PostJob(NevoListJobResult::Task, selection, [source](const NevoSelection& selection) {
     FillRanges(source, selection);
     zav::com::Check(source->DeleteZorbTaskNevoSelectedTL());
     return NevoListJobResult{};

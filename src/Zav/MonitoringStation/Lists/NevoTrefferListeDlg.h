@@ -17,6 +17,7 @@
 
 #include "middleware/interfaces/IZavSuche.h"
 #include "Send/NevoReceiver.h"
+#include "app/procedures/SearchSelectionHold.h"
 
 #include <QString>
 
@@ -43,6 +44,9 @@ struct NevoSelection {
   std::vector<int> unloaded;
   int firstIndex = -1;
   int count = 0;
+  // Every row's hit is in loaded, and the job puts the hits themselves on
+  // the search: it waited behind another work that may renumber the rows.
+  bool byHits = false;
   bool Empty() const { return count == 0; }
 };
 
@@ -245,7 +249,15 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   // The move procedure on the given hits of the shown list.
   // agreed runs once the server has made the move (never for a closed list).
   bool MoveHits(NevoSelection selection, NevoMoveTarget target, std::function<void()> agreed = {});
-  bool PostJob(NevoListJobResult::Kind kind, std::function<NevoListJobResult()> work);
+  // A job on the selection, on the runner under the search's hold and the
+  // poller lock. Behind another work on the search it takes the hits, the
+  // rows not loaded loaded first; false when nothing was asked.
+  using SelectionJob = std::function<NevoListJobResult(const NevoSelection&)>;
+  bool PostJob(NevoListJobResult::Kind kind, NevoSelection selection, SelectionJob work);
+  // Queues the job on the taken selection under the hold (waits its turn).
+  bool QueueJob(NevoListJobResult::Kind kind, NevoSelection selection, SelectionJob work);
+  selectionhold::Work HeldJob(NevoListJobResult::Kind kind, NevoSelection selection, SelectionJob work,
+                              unsigned generation);
   void OnJobDone(zui::AppMessage& message);
   bool OnSendRequest(const NevoSendRequest* request);
   bool InCategoryColumn(QPoint screen) const;

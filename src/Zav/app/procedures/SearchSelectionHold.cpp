@@ -10,6 +10,7 @@ namespace {
 struct Waiting {
   Launch launch;
   Work work;
+  bool ownThread = false; // starts through launch, also after waiting
 };
 
 // The searches with a work under way, and what waits for each. An entry
@@ -24,6 +25,11 @@ class CHolds {
     if (fresh) return true;
     entry->second.push_back(std::move(waiting));
     return false;
+  }
+  // True when the caller now holds the search; else nothing changed.
+  bool TakeIfFree(IZavSuche* suche) {
+    std::lock_guard lock(m_mutex);
+    return m_searches.try_emplace(suche).second;
   }
   // The next work of the search, or none: the hold is let go.
   bool Next(IZavSuche* suche, Waiting& next) {
@@ -63,39 +69,64 @@ void RunGuarded(const Work& work, bool run) {
   }
 }
 
-// Runs the works of the search that waited behind the one just done, each
-// after the other, on this thread; the hold goes with the last.
-void Drain(IZavSuche* suche) {
+void Drain(IZavSuche* suche);
+
+// The body a launched work runs: the work, then the ones that waited behind it.
+std::function<void()> Body(IZavSuche* suche, Work work) {
+  return [suche, work = std::move(work)] {
+    RunGuarded(work, true);
+    Drain(suche);
+  };
+}
+
+// Hands the hold on from a work that ends now, on this thread: a waiting
+// work bound to its own thread goes there with the hold, the others run
+// here. A work whose thread could not be had is told it will not run.
+// With noneHere, no work runs on this thread: each starts through its own
+// launch, or is told so (this thread has no thread to lend, its launch failed).
+void HandOn(IZavSuche* suche, bool noneHere) {
   Waiting next;
   while (Holds().Next(suche, next)) {
-    RunGuarded(next.work, true);
+    Waiting current = std::move(next);
     next = {};
+    if (current.ownThread || noneHere) {
+      if (current.launch && current.launch(Body(suche, current.work))) return; // the hold goes with it
+      RunGuarded(current.work, false);
+      continue;
+    }
+    RunGuarded(current.work, true);
   }
 }
+
+// Runs the works of the search that waited behind the one just done, each
+// after the other, on this thread; the hold goes with the last.
+void Drain(IZavSuche* suche) { HandOn(suche, false); }
 
 } // namespace
 
 bool Run(IZavSuche* suche, Launch launch, Work work) {
   Waiting waiting{launch, std::move(work)};
   if (!Holds().Take(suche, waiting)) return true; // waits its turn
-  if (launch([suche, work = std::move(waiting.work)] {
-        RunGuarded(work, true);
-        Drain(suche);
-      }))
-    return true;
+  if (launch(Body(suche, std::move(waiting.work)))) return true;
   // No thread: what came meanwhile starts on a thread of its own giver, in
   // order; one whose giver has none either is told it will not run.
-  Waiting next;
-  while (Holds().Next(suche, next)) {
-    Work queued = std::move(next.work);
-    if (next.launch && next.launch([suche, queued] {
-          RunGuarded(queued, true);
-          Drain(suche);
-        }))
-      return false; // the hold stays with it
-    RunGuarded(queued, false);
-  }
+  HandOn(suche, true);
   return false;
+}
+
+bool RunOn(IZavSuche* suche, Launch launch, Work work) {
+  Waiting waiting{launch, std::move(work), true};
+  if (!Holds().Take(suche, waiting)) return true; // waits its turn, then starts through launch
+  if (launch(Body(suche, std::move(waiting.work)))) return true;
+  HandOn(suche, true);
+  return false;
+}
+
+Tried TryRunOn(IZavSuche* suche, Launch launch, Work work) {
+  if (!Holds().TakeIfFree(suche)) return Tried::Held;
+  if (launch(Body(suche, std::move(work)))) return Tried::Started;
+  HandOn(suche, true);
+  return Tried::NoThread;
 }
 
 void RunHere(IZavSuche* suche, Work work) {

@@ -31,4 +31,16 @@ void RunHere(IZavSuche* suche, Work work);
 // Whether a work holds the search or waits for it.
 bool Held(IZavSuche* suche);
 
+// The same as Run for a work bound to launch's thread (a station's runner,
+// where its poller lock can be had): when its turn comes after waiting it
+// starts through launch too, not on the thread of the work before it.
+bool RunOn(IZavSuche* suche, Launch launch, Work work);
+
+enum class Tried { Started, Held, NoThread };
+// Starts work through launch only when nothing holds the search, in one
+// step: no other work can take the search between the look and the start.
+// Held: nothing was queued and work was not called; NoThread: launch could
+// not, work was not called either.
+Tried TryRunOn(IZavSuche* suche, Launch launch, Work work);
+
 } // namespace selectionhold

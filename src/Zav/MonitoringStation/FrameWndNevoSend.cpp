@@ -37,6 +37,7 @@ namespace {
 // The list command of the bar's delete buttons.
 constexpr UINT kBarListDelete = 33297;
 constexpr UINT kBarListPrint = 32793;
+constexpr UINT kNevoZorbCaption = 26180; // "ZORB-Export:"
 
 // The message text when it has the keyboard, else null.
 CDlgText* FocusedText(CDlgText* text) {
@@ -316,7 +317,8 @@ void CFrameWndNevo::OnZorbExported(zui::AppMessage& message) {
   auto* result = CurrentResult<NevoZorbOutcome>(message, m_generation);
   if (!result) return;
   if (result->Failed()) {
-    zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+    // The box says which command failed, before the middleware's reason.
+    zui::messageBox(this, zui::loadString(kNevoZorbCaption) + u' ' + result->error, {}, MB_OK | MB_ICONERROR);
     return;
   }
   if (result->value.start) CZorbExport(ZorbExportSettings::FromProgram(false, true, QString())).StartAndFocusZorb();

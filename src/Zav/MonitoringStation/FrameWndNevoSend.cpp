@@ -20,6 +20,7 @@
 #include "Send/SendFlow.h"
 #include "Send/SendFlowSettings.h"
 #include "Send/ZorbExport.h"
+#include "app/settings/UserSettingsStore.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -179,7 +180,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
       station->get_m_UserOnline(Bstr(key), static_cast<RecipientEditorTyp>(editorType), &online);
     return online;
   };
-  bar.option = [this](int id) { return NevoOption(id); };
+  bar.option = [this](int id) { return BarOption(id); };
   bar.regionPicture = [this](const QString& address) { return m_view ? m_view->RegionBitmapOf(address) : 0; };
   bar.uniqueButtons = CRegistry::GetPrivateProfileLong(u"NEVO", u"UNIQUE_BUTTONS", 1) == 1;
   bar.fontSize = [this] {
@@ -249,6 +250,27 @@ bool CFrameWndNevo::AddHitToZorb(IZavTreffer* hit, std::function<void(const QStr
     ExportHitToZorb(held, ZEKAdd, std::move(added));
   });
   return true;
+}
+
+// Which fixed buttons show and how the send buttons are arranged are the
+// user's own settings, which the options' button page writes; the buttons'
+// saturation is the station's. Read from the station's store, a hidden
+// button came back and the arrangement never changed.
+LONG CFrameWndNevo::BarOption(int id) const {
+  if (nevo_bar::IsUserBarOption(id) && m_host.settingsStore) {
+    if (CUserSettingsStore* user = m_host.settingsStore(0)) {
+      try {
+        return user->Get_NevoOption(id);
+      } catch (const _com_error&) {
+        try {
+          return user->Get_NevoOption(id, true);
+        } catch (const _com_error&) {
+          return 0;
+        }
+      }
+    }
+  }
+  return NevoOption(id);
 }
 
 void CFrameWndNevo::CheckHandledThen(CComPtr<IZavSuche> search, std::vector<CComPtr<IZavTreffer>> hits,

@@ -36,7 +36,14 @@ bool IsEmailHit(IZavTreffer* hit) {
 
 bool RtfAttachmentWanted() {
   CZavApp* app = theAppPtr();
-  return app && app->UserSettings(1).Get_NevoOptionFor(kNevoOptionRtfAttachment, app->LoggedInUserName()) > 0;
+  // The user's own setting, where the station's options (e-mail page) write
+  // it; without a station it keeps its default, and nothing asks the server.
+  if (!app || !app->NevoConnection()) return false;
+  try {
+    return app->UserSettings(0).Get_NevoOption(kNevoOptionRtfAttachment) > 0;
+  } catch (const _com_error&) {
+    return false;
+  }
 }
 
 bool SetReadOption() {

@@ -98,7 +98,8 @@ void CMainFrame::OnNevoStations(zui::AppMessage& message) {
   }
   LONG loadTasks = 0;
   try {
-    loadTasks = app->UserSettings(0).Get_NevoOption(kNevoOptLoadTasks);
+    // Kept per user, as the options' general page writes it.
+    loadTasks = app->UserSettings(0).Get_NevoOptionFor(kNevoOptLoadTasks, app->LoggedInUserName());
   } catch (const _com_error&) {
     loadTasks = 0;
   }

@@ -365,6 +365,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   QPointer<CDlgAblageManager> m_ablageManager;
   unsigned m_managerGeneration = 0;
   LONG NevoOption(int id) const;
+  LONG BarOption(int id) const;
   void QueueAlarm(LONG folder, ULONG count);
   // The walk over the new messages that moves out earlier updates: one job
   // on the worker, at most one waiting.

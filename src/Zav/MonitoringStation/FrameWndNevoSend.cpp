@@ -21,6 +21,7 @@
 #include "Send/SendFlowSettings.h"
 #include "Send/ZorbExport.h"
 #include "app/procedures/SearchSelectionHold.h"
+#include "app/settings/UserSettingsStore.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -38,6 +39,7 @@ namespace {
 // The list command of the bar's delete buttons.
 constexpr UINT kBarListDelete = 33297;
 constexpr UINT kBarListPrint = 32793;
+constexpr UINT kNevoZorbCaption = 26180; // "ZORB-Export:"
 
 // The message text when it has the keyboard, else null.
 CDlgText* FocusedText(CDlgText* text) {
@@ -179,7 +181,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
       station->get_m_UserOnline(Bstr(key), static_cast<RecipientEditorTyp>(editorType), &online);
     return online;
   };
-  bar.option = [this](int id) { return NevoOption(id); };
+  bar.option = [this](int id) { return BarOption(id); };
   bar.regionPicture = [this](const QString& address) { return m_view ? m_view->RegionBitmapOf(address) : 0; };
   bar.uniqueButtons = CRegistry::GetPrivateProfileLong(u"NEVO", u"UNIQUE_BUTTONS", 1) == 1;
   bar.fontSize = [this] {
@@ -251,6 +253,27 @@ bool CFrameWndNevo::AddHitToZorb(IZavTreffer* hit, std::function<void(const QStr
   return true;
 }
 
+// Which fixed buttons show and how the send buttons are arranged are the
+// user's own settings, which the options' button page writes; the buttons'
+// saturation is the station's. Read from the station's store, a hidden
+// button came back and the arrangement never changed.
+LONG CFrameWndNevo::BarOption(int id) const {
+  if (nevo_bar::IsUserBarOption(id) && m_host.settingsStore) {
+    if (CUserSettingsStore* user = m_host.settingsStore(0)) {
+      try {
+        return user->Get_NevoOption(id);
+      } catch (const _com_error&) {
+        try {
+          return user->Get_NevoOption(id, true);
+        } catch (const _com_error&) {
+          return 0;
+        }
+      }
+    }
+  }
+  return NevoOption(id);
+}
+
 void CFrameWndNevo::CheckHandledThen(CComPtr<IZavSuche> search, std::vector<CComPtr<IZavTreffer>> hits,
                                      std::function<void()> proceed) {
   const bool ask = !m_host.getOption || m_host.getOption(kOptionCheckStationsHandled) != 0;
@@ -317,7 +340,8 @@ void CFrameWndNevo::OnZorbExported(zui::AppMessage& message) {
   auto* result = CurrentResult<NevoZorbOutcome>(message, m_generation);
   if (!result) return;
   if (result->Failed()) {
-    zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
+    // The box says which command failed, before the middleware's reason.
+    zui::messageBox(this, zui::loadString(kNevoZorbCaption) + u' ' + result->error, {}, MB_OK | MB_ICONERROR);
     return;
   }
   if (result->value.start) CZorbExport(ZorbExportSettings::FromProgram(false, true, QString())).StartAndFocusZorb();

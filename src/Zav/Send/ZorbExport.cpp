@@ -47,6 +47,7 @@ constexpr UINT kMessageFileError = 704;
 constexpr UINT kZorbFolderForeign = 52901;
 constexpr UINT kZorbFolderShared = 52902;
 constexpr UINT kZorbAnswerNoTaskFile = 52903;
+constexpr UINT kZorbFolderLink = 52905;
 const QString kOldDefaultImportFolder = QStringLiteral("%TEMP%\\zav2zorb");
 
 void Param(IZavHttpService* service, const char* name, const QString& value) {
@@ -107,7 +108,8 @@ class CSafeFile {
     m_name = name.toStdString();
     if (m_name.empty() || m_name == "." || m_name == ".." || m_name.find('/') != std::string::npos)
       return Fail(error, QStringLiteral("invalid file name"));
-    m_dir = ::open(folder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Without following a link swapped in since the check.
+    m_dir = ::open(folder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (m_dir < 0) return Fail(error, Errno(errno));
     // The folder checked again through the handle we write with.
     struct stat st {};
@@ -157,6 +159,44 @@ class CSafeFile {
   int m_dir = -1, m_fd = -1, m_errno = 0;
   std::string m_temp, m_name;
 };
+
+// Copies a regular file (not a link) into place through CSafeFile. The
+// reason of a failure is taken where it happens: errno is gone by the time
+// the message is made.
+bool CopyFileSafely(const QString& from, const QString& target, QString* error) {
+  const int source = ::open(from.toLocal8Bit().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (source < 0) {
+    *error = from + u": "_qs + Errno(errno);
+    return false;
+  }
+  struct CloseSource {
+    int fd;
+    ~CloseSource() { ::close(fd); }
+  } closer{source};
+  struct stat st {};
+  if (::fstat(source, &st) != 0) {
+    *error = from + u": "_qs + Errno(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = from + u": "_qs + Errno(EINVAL);
+    return false;
+  }
+  CSafeFile file;
+  if (!file.Open(target.section(u'/', 0, -2), target.section(u'/', -1), error)) return false;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(source, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *error = from + u": "_qs + Errno(errno);
+      return false;
+    }
+    if (!file.Write(buffer, static_cast<std::size_t>(n))) break; // Commit says why
+  }
+  return file.Commit(error);
+}
 
 QString BstrOf(IZavTreffer* hit, HRESULT (IZavTreffer::*getter)(BSTR*)) {
   CComBSTR value;
@@ -214,12 +254,16 @@ bool CheckFolder(const QString& folderName, bool create, QString* error) {
   };
   if (folder.isEmpty()) return fail(QStringLiteral("no folder"));
   const QByteArray path = folder.toLocal8Bit();
+  // lstat: a link named as the folder is refused, not followed; in a shared
+  // directory anyone could have planted it, pointing wherever they like.
   struct stat st {};
-  if (::stat(path.constData(), &st) != 0) {
-    if (errno != ENOENT || !create) return fail(folder + u": "_qs + Errno(errno));
+  if (::lstat(path.constData(), &st) != 0) {
+    const int missing = errno;
+    if (missing != ENOENT || !create) return fail(folder + u": "_qs + Errno(missing));
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return fail(folder + u": "_qs + Errno(errno));
-    if (::stat(path.constData(), &st) != 0) return fail(folder + u": "_qs + Errno(errno));
+    if (::lstat(path.constData(), &st) != 0) return fail(folder + u": "_qs + Errno(errno));
   }
+  if (S_ISLNK(st.st_mode)) return fail(zui::loadString(kZorbFolderLink).replace(u"%s"_qs, folder));
   if (!S_ISDIR(st.st_mode)) return fail(folder + u": "_qs + Errno(ENOTDIR));
   // Someone else's folder, or one others may write into, could get a link
   // planted under the names we write.
@@ -430,24 +474,8 @@ bool CZorbExport::WriteTaskFile(IZavTreffer* hit, bool startProgram, bool toImpo
 bool CZorbExport::CopyIntoImportFolder(const QString& from, const QString& name, int index) {
   QString error;
   const QString target = BuildPath(name, true, index, &error);
-  bool copied = false;
-  if (!target.isEmpty()) {
-    const int source = ::open(from.toLocal8Bit().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st {};
-    CSafeFile file;
-    if (source >= 0 && ::fstat(source, &st) == 0 && S_ISREG(st.st_mode) &&
-        file.Open(target.section(u'/', 0, -2), target.section(u'/', -1), &error)) {
-      char buffer[65536];
-      ssize_t n = 0;
-      bool written = true;
-      while (written && ((n = ::read(source, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
-        if (n > 0) written = file.Write(buffer, static_cast<std::size_t>(n));
-      copied = written && n == 0 && file.Commit(&error);
-    }
-    if (!copied && error.isEmpty()) error = Errno(errno);
-    if (source >= 0) ::close(source);
-  }
-  if (!copied) m_errors << QString::asprintf("CopyFile failed (0x%.8X)\n", static_cast<unsigned>(errno)) + error;
+  bool copied = !target.isEmpty() && CopyFileSafely(from, target, &error);
+  if (!copied) m_errors << FileError(target.isEmpty() ? name : target, error);
   return copied;
 }
 
@@ -524,13 +552,21 @@ bool CZorbExport::ExportHits(IZavConnection* connection, const std::vector<IZavT
 
 bool CZorbExport::WriteLocalTaskText(const std::vector<IZavTreffer*>& hits, const QString& body) {
   if (hits.empty() || !hits.front()) return false;
+  // Named after the first hit the answer is about: not a task, nor a picture
+  // that went as its own file (the answer would take that file's stem).
   IZavTreffer* named = hits.front();
+  IZavTreffer* firstOther = nullptr;
   for (IZavTreffer* hit : hits) {
-    if (hit && !IsTask(TypeOf(hit))) {
-      named = hit;
-      break;
-    }
+    if (!hit) continue;
+    const trefferTyp type = TypeOf(hit);
+    if (IsTask(type)) continue;
+    if (!firstOther) firstOther = hit;
+    if (m_settings.writeFiles && (type == Bild || type == Grafik)) continue;
+    named = hit;
+    firstOther = nullptr;
+    break;
   }
+  if (firstOther) named = firstOther;
   // Another program reads the file: only bounded, well-formed text goes there.
   bool text = !body.contains(QChar(u'\0'));
   for (qsizetype i = 0; text && i < body.size(); ++i) {

@@ -4,7 +4,8 @@
 #include "uikit/Strings.h"
 
 namespace {
-constexpr UINT kZorbExportCaption = 26180; // "ZORB-Export:"
+// Every box says what failed, not only that the export did.
+constexpr UINT kZorbExportCaption = 26180, kZorbExportNotStarted = 52906, kZorbExportFailed = 52907;
 }
 
 CZorbExportRunner::CZorbExportRunner(QWidget* owner, BackgroundStarter start)
@@ -32,10 +33,12 @@ bool CZorbExportRunner::Start(IZavConnection* connection, const std::vector<CCom
       outcome.errors = exporter.m_errors;
     } catch (const _com_error& error) {
       outcome.errors = exporter.m_errors;
-      outcome.errors << QString::fromStdU16String(error.ErrorMessage().str());
+      const QString reason = QString::fromStdU16String(error.ErrorMessage().str()).trimmed();
+      outcome.errors << (reason.isEmpty() ? zui::loadString(kZorbExportFailed)
+                                          : zui::loadString(kZorbExportCaption) + u" "_qs + reason);
     } catch (...) {
       outcome.errors = exporter.m_errors;
-      outcome.errors << zui::loadString(kZorbExportCaption);
+      outcome.errors << zui::loadString(kZorbExportFailed);
     }
     outcome.start = exporter.m_startWanted;
     zui::postAppMessage(self, WM_ZORB_EXPORTED, generation, 0,
@@ -43,7 +46,7 @@ bool CZorbExportRunner::Start(IZavConnection* connection, const std::vector<CCom
   };
   const bool started = m_start ? m_start(ReleasedOnAppThread(std::move(body))) : StartBackgroundWork(std::move(body));
   if (!started) {
-    zui::messageBox(parentWidget(), zui::loadString(kZorbExportCaption), QString(), MB_OK | MB_ICONSTOP);
+    zui::messageBox(parentWidget(), zui::loadString(kZorbExportNotStarted), QString(), MB_OK | MB_ICONSTOP);
     return false;
   }
   m_pending.emplace(generation, Pending{std::move(settings), std::move(then)});

@@ -76,6 +76,23 @@ ServiceAnswer ExportService(const std::string& service, const Params& params,
 
 constexpr std::size_t kMaxExportKeys = 500;
 constexpr std::size_t kMaxExportNote = 4000;
+constexpr std::size_t kMaxExportFolders = 25;
+
+// The folders of a "destfolder": split at ";", each without the blanks
+// around it; nothing is kept of an empty one.
+std::vector<std::string> JoinedFolders(const std::string& text) {
+  std::vector<std::string> folders;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t end = std::min(text.find(';', from), text.size());
+    std::size_t first = from, last = end;
+    while (first < last && (text[first] == ' ' || text[first] == '\t')) ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+    if (last > first) folders.push_back(text.substr(first, last - first));
+    from = end + 1;
+  }
+  return folders;
+}
 
 ServiceAnswer Refused(const std::string& text) {
   return {400, "text/xml", "<RESULT><error>" + MarkupEscaped(text) + "</error></RESULT>"};
@@ -154,18 +171,28 @@ ServiceAnswer ZorbExportService(CServerCore& core, const Session& session, const
   if (!directory || !store) return Refused("Das Redaktionssystem ist nicht erreichbar.");
   const std::int64_t now = core.Now();
   if (type == "folder") {
-    const std::string folder = ServiceParam(params, "destfolder");
-    if (folder.empty()) return Refused("Kein Zielordner angegeben.");
+    // A send record with several folder recipients names them joined by "; ".
+    const std::vector<std::string> named = JoinedFolders(ServiceParam(params, "destfolder"));
+    if (named.empty()) return Refused("Kein Zielordner angegeben.");
+    if (named.size() > kMaxExportFolders)
+      return Refused("Es k\xC3\xB6nnen h\xC3\xB6" "chstens " + std::to_string(kMaxExportFolders) +
+                     " Ordner auf einmal angegeben werden.");
     const std::vector<EditorialFolder> folders = directory->EditorialFolders(session.user.customer);
-    const auto known = std::find_if(folders.begin(), folders.end(),
-                                    [&](const EditorialFolder& f) { return f.id == folder || f.name == folder; });
-    if (known == folders.end()) return Refused("Den Ordner " + folder + " gibt es im Redaktionssystem nicht.");
-    if (known->readOnly) return Refused("In den Ordner " + known->name + " darf nichts abgelegt werden.");
+    // Every folder is checked before anything is put into one.
+    std::vector<std::string> targets;
+    for (const std::string& folder : named) {
+      const auto known = std::find_if(folders.begin(), folders.end(),
+                                      [&](const EditorialFolder& f) { return f.id == folder || f.name == folder; });
+      if (known == folders.end()) return Refused("Den Ordner " + folder + " gibt es im Redaktionssystem nicht.");
+      if (known->readOnly) return Refused("In den Ordner " + known->name + " darf nichts abgelegt werden.");
+      if (std::find(targets.begin(), targets.end(), known->id) == targets.end()) targets.push_back(known->id);
+    }
     const std::string destUser = ServiceParam(params, "destuser");
     if (!destUser.empty() && !EditorialUserKnown(*directory, session.user.customer, destUser))
       return Refused("Den Benutzer " + destUser + " gibt es im Redaktionssystem nicht.");
-    for (const ExportItem& item : items)
-      if (item.number > 0) store->AddEditorialItem(known->id, item.number, session.user.name, now);
+    for (const std::string& target : targets)
+      for (const ExportItem& item : items)
+        if (item.number > 0) store->AddEditorialItem(target, item.number, session.user.name, now);
     return {200, "text/xml", "<RESULT><STATUS>OK</STATUS></RESULT>"};
   }
   // Every recipient is checked before anything is handed over.

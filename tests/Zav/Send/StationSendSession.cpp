@@ -1,6 +1,11 @@
 #include "StationSendSession.h"
 
 #include "../../middleware/monitoring/MonitoringTestSupport.h"
+#include "../../middleware/templates/TemplateTestSupport.h"
+#include "middleware/interfaces/IZavRecherche.h"
+#include "server/store/CorpusGenerator.h"
+
+#include <ctime>
 
 namespace {
 
@@ -19,10 +24,12 @@ class CStationSendSessionImpl : public CStationSendSession, public monitoringtes
     Directory().PutEditorialUser({"redakteur", "RR", "Rita", "Redakteur", "Politik", true, "4711"});
     Directory().PutEditorialUser({"chef", "CC", "Carl", "Chef", "Chefredaktion", false, "4711"});
     Directory().PutEditorialFolder({"Z1", "", "Inland", false, "4711"});
+    Directory().PutEditorialFolder({"Z2", "Z1", "Politik", false, "4711"});
     Directory().PutEditorialFolder({"Z5", "", "Archiv", true, "4711"});
     nevo = Open();
   }
   ~CStationSendSessionImpl() override {
+    agency.Release();
     ErrorLevel level = None;
     if (nevo) nevo->DisConnect(&level);
   }
@@ -30,6 +37,33 @@ class CStationSendSessionImpl : public CStationSendSession, public monitoringtes
 
   bool Connected() override { return nevo && State(nevo) == ::Connected; }
   std::int64_t Arrive(const std::string& title) override { return MonitoringTest::Arrive(title); }
+  std::int64_t ArriveWithPicture(const std::string& title) override {
+    std::vector<zav::server::NewsDocument> batch(1);
+    batch[0].title = title;
+    batch[0].text = title + " – mehr dazu.";
+    // A source of the catalogue, whose rights let the user have full-size pictures.
+    batch[0].source = "DPA";
+    batch[0].section = "pol";
+    batch[0].language = "de";
+    batch[0].timestamp = std::time(nullptr);
+    const std::vector<std::uint8_t> picture = zav::server::SamplePicturePng();
+    batch[0].pictures.push_back({"image/png", "Bild zu " + title, picture});
+    server.Server().Store().Insert(batch);
+    return batch[0].number;
+  }
+  CComPtr<IZavSuche> AgencySearch(const char16_t* term, int count) override {
+    if (!agency && FAILED(Root()->CreateRechercheAgentur(CComBSTR(u"4711"), &agency))) return nullptr;
+    CComPtr<IZavSuchvorlageAgentur> vorlage;
+    if (FAILED(agency->MakeSuchvorlage(&vorlage))) return nullptr;
+    vorlage->put_m_Suchbegriff(CComBSTR(term));
+    vorlage->putref_m_SuchzeitVon(templatetest::Relative(u"BEGIN"));
+    vorlage->putref_m_SuchzeitBis(templatetest::Relative(u"JETZT"));
+    USHORT errorPos = 0;
+    CComPtr<IZavSuche> found;
+    if (FAILED(agency->DoSuche(vorlage, TitleOnly, Time, RTNormal, 0, &errorPos, &found)) || !found) return nullptr;
+    if (!monitoringtest::WaitFor([&] { return monitoringtest::HitCount(found) == count; })) return nullptr;
+    return found;
+  }
   void PutTask(const std::string& key, const std::string& title) override {
     zav::server::EditorialTask task;
     task.key = key;
@@ -72,9 +106,15 @@ class CStationSendSessionImpl : public CStationSendSession, public monitoringtes
 
  private:
   CComPtr<IZavNevoConnection> nevo;
+  CComPtr<IZavRechercheAgentur> agency;
 };
 
 } // namespace
+
+std::string CStationSendSession::PictureBytes() {
+  const std::vector<std::uint8_t> picture = zav::server::SamplePicturePng();
+  return std::string(picture.begin(), picture.end());
+}
 
 std::unique_ptr<CStationSendSession> CStationSendSession::Start(bool mayForward) {
   return std::make_unique<CStationSendSessionImpl>(mayForward);

@@ -21,6 +21,12 @@ class CStationSendSession {
   virtual bool Connected() = 0;
   // A message for the demo station; its number.
   virtual std::int64_t Arrive(const std::string& title) = 0;
+  // A message with a picture attached, as a picture hit; its number.
+  virtual std::int64_t ArriveWithPicture(const std::string& title) = 0;
+  // The user's agency search over all times for a term, once it has that many hits.
+  virtual CComPtr<IZavSuche> AgencySearch(const char16_t* term, int count) = 0;
+  // The attached picture's bytes.
+  static std::string PictureBytes();
   // An editorial task for the demo station.
   virtual void PutTask(const std::string& key, const std::string& title) = 0;
   // The station's list at a place (0 inbox, 2 completed) once it holds that many hits.

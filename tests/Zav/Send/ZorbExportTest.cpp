@@ -216,6 +216,39 @@ TEST(ZorbFileSafety, FoldersOfOthersOrOpenToOthersAreRefused) {
   EXPECT_TRUE(CZorbExport(settings).BuildPath(u"A.mrs"_qs, true, -1).isEmpty());
 }
 
+// An import folder that is a link, as one planted in a shared directory
+// would be, is refused and not followed, even when it points to a folder of
+// ours; the copy says which file failed and why, not a stale error number.
+TEST(ZorbFileSafety, ALinkedImportFolderIsRefusedAndTheCopySaysWhy) {
+  zui::setLanguage(zui::Language::German);
+  QTemporaryDir temp, target;
+  ASSERT_EQ(::chmod(temp.path().toLocal8Bit().constData(), 0700), 0);
+  ASSERT_EQ(::chmod(target.path().toLocal8Bit().constData(), 0700), 0);
+  const QString linked = temp.path() + u"/zav2zorb"_qs;
+  ASSERT_TRUE(QFile::link(target.path(), linked));
+  QString error;
+  EXPECT_FALSE(zorbexport::CheckFolder(linked, true, &error));
+  EXPECT_TRUE(error.contains(u"ist eine Verknüpfung"_qs)) << error.toStdString();
+  EXPECT_FALSE(zorbexport::WriteFileSafely(linked, u"A.mrs"_qs, "x", &error));
+  EXPECT_FALSE(zorbexport::WriteFileSafely(linked + u"/"_qs, u"A.mrs"_qs, "x", &error)) << "a trailing slash follows no link";
+
+  ZorbExportSettings settings;
+  settings.tempFolder = temp.path();
+  CComPtr<CComObject<CPictureHit>> hit;
+  zav::com::MakeObject<CPictureHit>(hit);
+  hit->Add("Bild");
+  CZorbExport command(settings);
+  EXPECT_FALSE(command.ExportHits(nullptr, {hit}, nullptr, ZEKAdd));
+  EXPECT_TRUE(QDir(target.path()).isEmpty()) << "nothing went through the link";
+  ASSERT_EQ(command.m_errors.size(), 1) << command.m_errors.join(u'|').toStdString();
+  const QString told = command.m_errors[0];
+  EXPECT_TRUE(told.startsWith(u"Beim Erstellen der Datei ist ein Fehler aufgetreten."_qs)) << told.toStdString();
+  EXPECT_TRUE(told.contains(u"Zug_im_Schnee_B-1.jpg"_qs)) << told.toStdString();
+  EXPECT_TRUE(told.contains(u"ist eine Verknüpfung"_qs)) << told.toStdString();
+  EXPECT_FALSE(told.contains(u"0x"_qs)) << told.toStdString();
+  EXPECT_TRUE(command.DeleteTempFiles());
+}
+
 TEST(ZorbFileSafety, TheDefaultImportFolderIsPrivate) {
   QTemporaryDir temp;
   ASSERT_EQ(::chmod(temp.path().toLocal8Bit().constData(), 0700), 0);
@@ -409,6 +442,82 @@ TEST_F(ZorbExportTest, HandOversToUsersRolesAndFoldersAreRecordedAndRefusalsGive
   EXPECT_FALSE(readOnly.ExportHits(station->Root(), {hit}, &folder, ZEKAdd));
   EXPECT_EQ(readOnly.m_errors, QStringList{u"In den Ordner Archiv darf nichts abgelegt werden."_qs});
   EXPECT_EQ(station->EditorialItems("Z5"), 0u);
+
+  // Several folder recipients go joined by "; ": each gets the message, and
+  // one refused folder among them stops the whole hand-over.
+  folder.SetEntries({u"Z1"_qs, u"Z2"_qs}, kTargetCurrent, 0);
+  CZorbExport intoTwo(kiv);
+  ASSERT_TRUE(intoTwo.ExportHits(station->Root(), {hit}, &folder, ZEKAdd)) << intoTwo.m_errors.join(u'|').toStdString();
+  EXPECT_EQ(station->EditorialItems("Z1"), 2u);
+  EXPECT_EQ(station->EditorialItems("Z2"), 1u);
+  folder.SetEntries({u"Z2"_qs, u"Z5"_qs}, kTargetCurrent, 0);
+  CZorbExport oneRefused(kiv);
+  EXPECT_FALSE(oneRefused.ExportHits(station->Root(), {hit}, &folder, ZEKAdd));
+  EXPECT_EQ(oneRefused.m_errors, QStringList{u"In den Ordner Archiv darf nichts abgelegt werden."_qs});
+  EXPECT_EQ(station->EditorialItems("Z2"), 1u) << "nothing went into the folder beside the refused one";
+  folder.SetEntries({u"Z1"_qs, u"Z9"_qs}, kTargetCurrent, 0);
+  CZorbExport unknown(kiv);
+  EXPECT_FALSE(unknown.ExportHits(station->Root(), {hit}, &folder, ZEKAdd));
+  EXPECT_EQ(unknown.m_errors, QStringList{u"Den Ordner Z9 gibt es im Redaktionssystem nicht."_qs})
+      << "the one unknown folder is named, not the joined list";
+}
+
+// A picture hit as zavserver serves it, handed over with a task and a message:
+// the task file, the full-size picture as an indexed file and the service's
+// local answer all land in the import folder, and the program is to be started.
+TEST_F(ZorbExportTest, ATaskAPictureAndAMessageFromTheServerBecomeTheirFiles) {
+  station->PutTask("T-2", "Aufgabe zwei");
+  station->Arrive("Bahn Meldung");
+  station->ArriveWithPicture("Gletscher Bild");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 2);
+  ASSERT_TRUE(inbox);
+  CComPtr<IZavTreffer> task, picture, message;
+  for (LONG i = 0; i < 2; ++i) {
+    CComPtr<IZavTreffer> hit;
+    ASSERT_EQ(inbox->get_m_Treffer(i, 0, &hit), S_OK);
+    trefferTyp type = text;
+    hit->get_m_Typ(&type);
+    (type == ZorbTaskResponsible ? task : message) = hit;
+  }
+  ASSERT_TRUE(task && message) << "the inbox lacks the task or the message";
+  // The picture hit of the user's own search, whose source grants the full size.
+  CComPtr<IZavSuche> found = station->AgencySearch(u"Gletscher", 1);
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->get_m_Treffer(0, 0, &picture), S_OK);
+  trefferTyp pictureType = text;
+  picture->get_m_Typ(&pictureType);
+  ASSERT_EQ(pictureType, Bild);
+  LONG attachments = 0;
+  ASSERT_EQ(picture->get_m_NrOfAttachments(&attachments), S_OK);
+  ASSERT_EQ(attachments, 1);
+
+  ZorbExportSettings deferred = settings;
+  deferred.processName = u"zorb-standin-not-running"_qs;
+  deferred.programPath = temp.path() + u"/kein-programm"_qs;
+  deferred.deferStart = true;
+  CZorbExport exporter(deferred);
+  ASSERT_TRUE(exporter.ExportHits(station->Root(), {task, picture, message}, nullptr, ZEKAdd))
+      << exporter.m_errors.join(u'|').toStdString();
+  EXPECT_TRUE(exporter.m_errors.isEmpty()) << exporter.m_errors.join(u'|').toStdString();
+  EXPECT_TRUE(exporter.m_startWanted);
+
+  const QString import = temp.path() + u"/zav2zorb"_qs;
+  EXPECT_EQ(QDir(import).entryList(QDir::Files).size(), 3) << QDir(import).entryList(QDir::Files).join(u'|').toStdString();
+  EXPECT_EQ(FileBytes(import + u'/' + exporter.LimitFileName(exporter.MakeFileName(task), u".mrs"_qs)),
+            zorbexport::TaskFileText(u"R"_qs, u"T-2"_qs));
+  const QString pictureFile = u"00 - "_qs + exporter.LimitFileName(exporter.MakeFileName(picture), u".jpg"_qs);
+  const std::string bytes = CStationSendSession::PictureBytes();
+  EXPECT_EQ(FileBytes(import + u'/' + pictureFile), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())))
+      << "the full-size picture, byte for byte";
+  const QByteArray local = FileBytes(import + u'/' + exporter.LimitFileName(exporter.MakeFileName(message), u".mrs"_qs));
+  CComBSTR messageKey, pictureKey;
+  message->get_m_UniKey(&messageKey);
+  picture->get_m_UniKey(&pictureKey);
+  EXPECT_TRUE(local.contains(QString::fromUtf16(messageKey.m_str).toUtf8())) << local.toStdString();
+  EXPECT_FALSE(local.contains(QString::fromUtf16(pictureKey.m_str).toUtf8()))
+      << "the picture went as its file, not through the service";
+  EXPECT_TRUE(exporter.DeleteTempFiles());
+  EXPECT_FALSE(QFile::exists(temp.path() + u'/' + pictureFile)) << "the temporary copy is deleted";
 }
 
 // The service itself: what a forged request gets.

@@ -2,8 +2,13 @@
 // against a zavserver of the test: a message dragged onto a folder's tab,
 // the log book from the row menu, the filter with its yellow row and tab,
 // two messages printed to PDF files, one file each; the send options of a
-// button and a group's menu. The screens are saved as artefacts.
+// button and a group's menu; the editorial button's folder list with its
+// grey read-only folders; a button hidden and plain printing chosen in the
+// station's options by OK.
+// The screens are saved as artefacts.
 #include "NevoDesktopFixture.h"
+
+#include "server/monitoring/StationService.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -168,6 +173,136 @@ TEST_F(NevoDesktopTest, AButtonsMenuOpensTheSendOptionsAndAGroupsMenuListsItsMem
   Key("Escape");
   Key("Escape");
   ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) == before; })) << display.State();
+  ASSERT_NO_FATAL_FAILURE(CloseStation());
+}
+
+// The arrow of the editorial button opens its folder list: the tree of the
+// user's editorial system, its read-only archive grey.
+TEST_F(NevoDesktopTest, TheEditorialButtonsArrowListsTheFoldersTheReadOnlyOnesGrey) {
+  zav::server::AddDemoEditorial(NevoServer().Core(), "demo");
+  ASSERT_NO_FATAL_FAILURE(OpenStation());
+  // The button takes clicks while a message is selected: the station's first task.
+  ASSERT_TRUE(At(TitleOfRow(0), "click 1")) << display.State();
+  const std::optional<programtest::ScreenRect> button = Shown("nevoSendButton1622");
+  ASSERT_TRUE(button) << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  // The arrow is the button's right edge.
+  display.Xdotool("mousemove " + std::to_string(button->x + button->width - 6) + " " +
+                  std::to_string(button->y + button->height / 2) + " click 1");
+  ASSERT_TRUE(Shown("zorbFoldersPopup")) << "no folder list\n" << display.State();
+  // The tree comes from the station's runner.
+  ASSERT_TRUE(zav->WaitFor([&] { return programtest::AskWidgetGeometry(anna, "item zorbFolderTree Archiv").has_value(); },
+                           std::chrono::seconds(60)))
+      << "the editorial tree never came\n" << anna.Log();
+  EXPECT_TRUE(programtest::AskWidgetGeometry(anna, "item zorbFolderTree Inland").has_value());
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-zorb-folders.png")));
+  // The arrow again closes the list.
+  display.Xdotool("mousemove " + std::to_string(button->x + button->width - 6) + " " +
+                  std::to_string(button->y + button->height / 2) + " click 1");
+  ASSERT_TRUE(zav->WaitFor([&] { return !programtest::AskWidgetGeometry(anna, "zorbFoldersPopup").has_value(); }))
+      << display.State();
+  ASSERT_NO_FATAL_FAILURE(CloseStation());
+}
+
+// Extras, Optionen: "Notiz-Button ausblenden" on the button bar's page and
+// OK. The user's own setting is stored on the server, and the bar drops the
+// note button at once.
+TEST_F(NevoDesktopTest, TheStationsOptionsHideTheNoteButtonOnOk) {
+  ASSERT_NO_FATAL_FAILURE(OpenStation());
+  ASSERT_TRUE(Shown("nevoSendButton1618")) << "the note button is not there to begin with\n" << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  KeyTo(window, "alt");
+  Key("e");
+  Key("o");
+  const std::string sheet = Dialog("Nevo-Optionen");
+  ASSERT_FALSE(sheet.empty()) << display.State();
+  const std::string station = window;
+  window = sheet;
+  // The button bar's page is the last of the nine.
+  for (int page = 0; page < 8; ++page) KeyTo(sheet, "ctrl+Tab");
+  // On the box itself: the row is wider than its caption.
+  const std::optional<programtest::ScreenRect> box = Shown("button Notiz-Button ausblenden");
+  ASSERT_TRUE(box) << display.State();
+  display.Xdotool("mousemove " + std::to_string(box->x + 8) + " " + std::to_string(box->y + box->height / 2) +
+                  " click 1");
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-options-note-hidden.png")));
+  ASSERT_TRUE(At("button OK", "click 1")) << display.State();
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name 'Nevo-Optionen'").empty(); }))
+      << "OK left the sheet open\n" << display.State();
+  const auto stored = [&] {
+    const auto options = NevoServer().Server().Store().UserOptions("demo", "USERSETTINGS", "NEVO_HIDE_NOTE_BTN");
+    return options.empty() ? std::string() : options.front().second;
+  };
+  EXPECT_TRUE(zav->WaitFor([&] { return stored() == "1"; })) << "stored: \"" << stored() << '"';
+  window = station;
+  EXPECT_TRUE(zav->WaitFor([&] { return !programtest::AskWidgetGeometry(anna, "nevoSendButton1618").has_value(); }))
+      << "the note button stays\n" << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-bar-without-note.png")));
+  ASSERT_NO_FATAL_FAILURE(CloseStation());
+}
+
+// "E-Mails mit Formatierung drucken" unticked on the e-mail page and OK:
+// the user's setting is stored on the server, and the station prints a
+// selection the program's general way, as one document, instead of one
+// message per document.
+TEST_F(NevoDesktopTest, TheStationsOptionsPrintTheSelectionAsOneDocumentOnOk) {
+  ASSERT_NO_FATAL_FAILURE(OpenStation());
+  display.Xdotool("windowsize --sync " + window + " 1270 760");
+  Arrive({"Bahn streikt am Montag", "Bahn streikt am Dienstag"});
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Hit list got 2 new hits") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  KeyTo(window, "alt");
+  Key("e");
+  Key("o");
+  const std::string sheet = Dialog("Nevo-Optionen");
+  ASSERT_FALSE(sheet.empty()) << display.State();
+  const std::string station = window;
+  window = sheet;
+  KeyTo(sheet, "ctrl+Tab"); // the e-mail page
+  const std::optional<programtest::ScreenRect> box = Shown("button E-Mails mit Formatierung drucken");
+  ASSERT_TRUE(box) << display.State();
+  display.Xdotool("mousemove " + std::to_string(box->x + 8) + " " + std::to_string(box->y + box->height / 2) +
+                  " click 1");
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-options-print-plain.png")));
+  ASSERT_TRUE(At("button OK", "click 1")) << display.State();
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name 'Nevo-Optionen'").empty(); }))
+      << "OK left the sheet open\n" << display.State();
+  const auto stored = [&] {
+    const auto options = NevoServer().Server().Store().UserOptions("demo", "USERSETTINGS", "NEVO_EMAIL_ZAV_PRINTING");
+    return options.empty() ? std::string() : options.front().second;
+  };
+  EXPECT_TRUE(zav->WaitFor([&] { return stored() == "1"; })) << "stored: \"" << stored() << '"';
+
+  // Both messages printed to a PDF file: one file.
+  window = station;
+  ASSERT_TRUE(At(TitleOfRow(2), "click 1"));
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(At(TitleOfRow(3), "keydown shift click 1 keyup shift"));
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  Key("ctrl+p");
+  const std::string print = Dialog("Print|Drucken");
+  ASSERT_FALSE(print.empty()) << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  KeyTo(print, "Return");
+  const std::string file = Dialog("File|Datei|Speichern|Save");
+  ASSERT_FALSE(file.empty()) << "no file asked for\n" << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  const std::string asked = anna.Path("Meldungen.pdf");
+  KeyTo(file, "ctrl+a");
+  Type(asked);
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return std::filesystem::exists(asked) && std::filesystem::file_size(asked) > 0; }))
+      << display.State() << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  EXPECT_FALSE(std::filesystem::exists(anna.Path("Meldungen-1.pdf"))) << "printed one message per document";
+  const std::string both = PdfText(asked);
+  EXPECT_NE(both.find("Bahn streikt am Montag"), std::string::npos) << both;
+  EXPECT_NE(both.find("Bahn streikt am Dienstag"), std::string::npos) << both;
   ASSERT_NO_FATAL_FAILURE(CloseStation());
 }
 

@@ -1,12 +1,16 @@
 // The options dialog of the running program on a virtual display: every page
 // in German, then the interface language changed on the start page, the new
-// login it asks for, and every page again in English.
+// login it asks for, and every page again in English; a setting changed on
+// the general page and confirmed with OK, stored and acted on.
 #include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
 #include "../../server/ServerTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 namespace programtest {
 namespace {
@@ -29,8 +33,65 @@ class OptionsDesktopTest : public CDesktopFixture {
     }
     KeyTo(sheet, "Home");
   }
+  // A click in the middle of a part the program shows, once it does; false when it does not.
+  bool ClickOn(const std::string& name) {
+    std::optional<ScreenRect> r;
+    if (!zav->WaitFor([&] { return (r = AskWidgetGeometry(anna, name)).has_value(); })) return false;
+    display.Xdotool("mousemove " + std::to_string(r->x + r->width / 2) + " " + std::to_string(r->y + r->height / 2) +
+                    " click 1");
+    return true;
+  }
+  // A user setting of demo's as the program stored it; -1 when it has none.
+  long StoredSetting(const char16_t* name) {
+    zavtest::TempHome settings;
+    settings.Set("XDG_CONFIG_HOME", anna.Path("home/.config"));
+    CRegistry registry(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
+    registry.SetUser(u"demo");
+    long value = -1;
+    registry.ReadDWORD(name, value);
+    return value;
+  }
   zavtest::CTestServer server{false, [](zav::server::ServerOptions& options) { options.demoStories = true; }};
 };
+
+// The general page's first check box unticked and OK pressed: the setting is
+// in the user's settings, and closing the program no longer asks.
+TEST_F(OptionsDesktopTest, OkStoresTheGeneralPagesCloseConfirmationAndClosingNoLongerAsks) {
+  zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+  ASSERT_GT(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 0);
+  WriteServerIni(server.Server().MainPort());
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  ASSERT_EQ(StoredSetting(u"Prefs\\AutomaticZavClose"), -1) << "a fresh user asks before closing";
+  Key("alt");
+  Key("x");
+  Key("o");
+  const std::string sheet = Dialog("Optionen");
+  ASSERT_FALSE(sheet.empty()) << anna.Log();
+  window = sheet;
+  KeyTo(sheet, "Home"); // the general page
+  // "&Bestätigung beim Beenden der Anwendung" by its key (the program names
+  // its parts to the tests in plain ASCII only).
+  ASSERT_TRUE(Settled("options-probe.png"));
+  Key("alt+b");
+  ASSERT_TRUE(Settled("options-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("options-close-confirmation-off.png")));
+  ASSERT_TRUE(ClickOn("button OK")) << display.State();
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name '^Optionen$'").empty(); }))
+      << "OK left the sheet open\n" << display.State();
+  EXPECT_TRUE(zav->WaitFor([&] { return StoredSetting(u"Prefs\\AutomaticZavClose") == 1; }))
+      << "the unticked confirmation is not stored";
+
+  // Datei, Beenden: the program ends without its question.
+  window = display.Xdotool("search --onlyvisible --name Zavdesk");
+  window = window.substr(0, window.find('\n'));
+  ASSERT_FALSE(window.empty()) << display.State();
+  KeyTo(window, "alt");
+  Key("d");
+  Key("b");
+  const std::optional<int> code = zav->WaitForExit();
+  ASSERT_TRUE(code.has_value()) << "still running: it asked\n" << display.State();
+  EXPECT_EQ(*code, 0) << anna.Log();
+}
 
 TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEnglish) {
   zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");

@@ -44,8 +44,9 @@ std::function<QString(IZavTreffer*)> ProgramMailPrintPage(const std::vector<CCom
   CZavApp* app = theAppPtr();
   LONG zavPrinting = 0;
   try {
-    // The monitoring station's settings; without a station they keep their default.
-    if (app) zavPrinting = app->UserSettings(1).Get_NevoOptionFor(kNevoOptionZavPrinting, app->LoggedInUserName());
+    // The user's own setting, where the station's options (e-mail page) write
+    // it; without a station it keeps its default, and nothing asks the server.
+    if (app && app->NevoConnection()) zavPrinting = app->UserSettings(0).Get_NevoOption(kNevoOptionZavPrinting);
   } catch (const _com_error&) {
     zavPrinting = 0;
   }

@@ -5,6 +5,12 @@
 
 namespace nevo_bar {
 
+bool IsUserBarOption(int id) {
+  // NEVO_HIDE_PRINT_BTN, NEVO_HIDE_DELETE2_BTN, NEVO_HIDE_NOTE_BTN,
+  // NEVO_BUTTON_SORTING, NEVO_EMAIL_BTN_SORTING_TOP, NEVO_SHOW_NEVO_STATION.
+  return id == 24 || id == 25 || id == 26 || id == 32 || id == 33 || id == 39;
+}
+
 bool CompareSendButtons(const OrderKey& a, const OrderKey& b, const SortOptions& options) {
   if (!options.sorting) return a.position < b.position;
   const bool aConfigured = a.function == 0, bConfigured = b.function == 0;
@@ -119,6 +125,18 @@ QRect PopupPlacement(QSize popup, const QRect& button, const std::vector<QRect>&
     if (at + ah > sb) at -= at + ah - sb;
   }
   return {al, at, aw, ah};
+}
+
+QRect FolderListPlacement(QSize list, const QRect& button, const std::vector<QRect>& screens) {
+  QRect place(button.right() + 1 - list.width(), button.bottom(), list.width(), list.height());
+  const int index = NearestScreen(button, screens);
+  if (index < 0) return place;
+  const QRect& s = screens[static_cast<std::size_t>(index)];
+  if (place.right() > s.right()) place.moveRight(s.right());
+  if (place.left() < s.left()) place.moveLeft(s.left());
+  if (place.bottom() > s.bottom()) place.moveBottom(button.top());
+  if (place.top() < s.top()) place.moveTop(s.top());
+  return place;
 }
 
 QRect PopupBridge(const QRect& button) { return button.adjusted(-2, -3, 0, 2); }

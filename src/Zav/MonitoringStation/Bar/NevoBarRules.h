@@ -33,6 +33,11 @@ struct SortOptions {
   bool emailTop = false;
 };
 
+// Whether the bar reads an option from the user's own settings: which fixed
+// buttons are hidden and how the send buttons are arranged. The others (the
+// buttons' saturation) are the station's.
+bool IsUserBarOption(int id);
+
 // True when a goes before b; a strict weak order.
 bool CompareSendButtons(const OrderKey& a, const OrderKey& b, const SortOptions& options);
 
@@ -83,6 +88,11 @@ States ComputeStates(const Selection& selection);
 // rectangle, not the work area): right, left, top and bottom overhangs in
 // that order.
 QRect PopupPlacement(QSize popup, const QRect& button, const std::vector<QRect>& screens);
+// Where the editorial button's folder list of the given size opens: under
+// the button, right-aligned with it, then moved onto the screen nearest the
+// button; a list that would hang below the screen opens above the button.
+// A bar at the left edge of the screen used to get a list mostly off it.
+QRect FolderListPlacement(QSize list, const QRect& button, const std::vector<QRect>& screens);
 // The strip of the button the popup leaves open in its frame: the button
 // widened by 2 pixels to the left, 3 up and 2 down.
 QRect PopupBridge(const QRect& button);

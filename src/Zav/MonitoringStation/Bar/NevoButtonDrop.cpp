@@ -177,7 +177,9 @@ void CNevoButtonDropDown::PlaceFolderList() {
   m_folderPopup->resize(size);
   const int overflow = m_folderPopup->GetTreeOverflow();
   if (overflow < 0) size.setHeight(std::max(CDlgZorbFoldersPopup::kTreeTop + 24, size.height() + overflow));
-  m_folderPopup->setGeometry(button.right() + 1 - size.width(), button.bottom(), size.width(), size.height());
+  std::vector<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
+  m_folderPopup->setGeometry(nevo_bar::FolderListPlacement(size, button, screens));
 }
 
 void CNevoButtonDrop::UpdateCaption() {

@@ -48,7 +48,8 @@ int CNevoTrefferListeDlg::ZavPrinting() const {
   CZavApp* app = theAppPtr();
   if (!app) return 0;
   try {
-    return static_cast<int>(app->UserSettings(1).Get_NevoOptionFor(kNevoOptionZavPrinting, app->LoggedInUserName()));
+    // The user's own setting, where the options' e-mail page writes it.
+    return static_cast<int>(app->UserSettings(0).Get_NevoOption(kNevoOptionZavPrinting));
   } catch (const _com_error&) {
     return 0;
   }

@@ -48,6 +48,7 @@ constexpr UINT kZorbFolderForeign = 52901;
 constexpr UINT kZorbFolderShared = 52902;
 constexpr UINT kZorbAnswerNoTaskFile = 52903;
 constexpr UINT kZorbFolderLink = 52905;
+constexpr UINT kZorbNoFullSizePicture = 52908;
 const QString kOldDefaultImportFolder = QStringLiteral("%TEMP%\\zav2zorb");
 
 void Param(IZavHttpService* service, const char* name, const QString& value) {
@@ -481,6 +482,7 @@ bool CZorbExport::CopyIntoImportFolder(const QString& from, const QString& name,
 
 void CZorbExport::WritePictures(IZavTreffer* hit, bool& startProgram) {
   LONG count = 0;
+  bool fullSize = false;
   for (LONG j = 0; SUCCEEDED(hit->get_m_NrOfAttachments(&count)) && j < count; ++j) {
     CComPtr<IZavAnhang> attachment;
     Check(hit->get_m_Attachment(j, &attachment));
@@ -488,6 +490,7 @@ void CZorbExport::WritePictures(IZavTreffer* hit, bool& startProgram) {
     CComBSTR formats;
     Check(attachment->GetFormats(&formats));
     if (!FromBstr(formats).contains(u"VOLLB"_qs)) continue;
+    fullSize = true;
     const QString name = LimitFileName(MakeFileName(hit), u".jpg"_qs);
     QString error;
     const QString path = BuildPath(name, false, static_cast<int>(j), &error);
@@ -505,6 +508,10 @@ void CZorbExport::WritePictures(IZavTreffer* hit, bool& startProgram) {
     if (m_copyToImportFolder) CopyIntoImportFolder(path, name, static_cast<int>(j));
     if (startProgram) StartIfNotRunning();
   }
+  // A picture offered only as its preview hands nothing over: said, not
+  // passed over in silence as if it had gone.
+  if (!fullSize)
+    m_errors << zui::loadString(kZorbNoFullSizePicture).replace(u"%s"_qs, BstrOf(hit, &IZavTreffer::get_m_Titel));
 }
 
 bool CZorbExport::Export(IZavConnection* connection, const std::vector<IZavTreffer*>& hits, QStringList* files,

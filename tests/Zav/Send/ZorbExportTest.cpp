@@ -303,6 +303,18 @@ TEST(ZorbPictures, FullSizeAttachmentsBecomeIndexedFilesAndFailuresAreTold) {
   EXPECT_FALSE(QFile::exists(stem.arg(u"03"_qs))) << "a failed save leaves nothing";
   EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
+  // A picture offered only as its preview hands nothing over, and says so.
+  CComPtr<CComObject<CPictureHit>> preview;
+  zav::com::MakeObject<CPictureHit>(preview);
+  preview->Add("nur klein", u"RMINP"_qs);
+  CZorbExport previewOnly(settings);
+  QStringList none;
+  EXPECT_FALSE(previewOnly.Export(nullptr, {preview}, &none, ZEKAdd, false, false));
+  EXPECT_TRUE(none.isEmpty());
+  ASSERT_EQ(previewOnly.m_errors.size(), 1);
+  EXPECT_EQ(previewOnly.m_errors[0],
+            u"Zu „Zug im Schnee“ liegt kein Bild in voller Größe vor; es wurde nicht an das Redaktionssystem übergeben."_qs);
+
   // The command copies them into the import folder as well.
   CZorbExport command(settings);
   EXPECT_FALSE(command.ExportHits(nullptr, {hit}, nullptr, ZEKAdd));

@@ -11,6 +11,8 @@
 // dialogs) are reached through the interfaces of AppWindows.h; without
 // them the core still starts, signs in from the command line or the saved
 // last user, and ends.
+#include "app/bridges/AppCore.h"
+#include "app/bridges/AppWorkers.h"
 #include "app/helpers/AppLanguage.h"
 #include "app/procedures/AppThreads.h"
 #include "app/procedures/FolderNameCache.h"
@@ -53,6 +55,8 @@ class CAppFrameServices;
 class CAppControlServices;
 class CAppOutputServices;
 class CResourceCacheFonts;
+template <class App>
+class CAppCoreBridge;
 
 // Messages the application posts to the main frame. Those of the connection's
 // errors carry the session generation they came in (see SessionGeneration):
@@ -278,6 +282,11 @@ class CZavApp : public QObject {
   // The frame's WM_ZAV_FOLDERNAMES: the names that read brought.
   void OnReceivedFolderNames(zui::AppMessage& message);
 
+  // What the feature panes reach of the application (installed while it lives);
+  // a caller holding the application object hands it on where that is asked.
+  IAppCore& Core();
+  operator IAppCore&() { return Core(); } // NOLINT(google-explicit-constructor)
+
   // ---- Windows of other subsystems (not owned; null while absent)
   void SetMainFrame(IMainFrame* frame) { m_mainFrame = frame; }
   void SetLoginPane(ILoginPane* pane) { m_loginPane = pane; }
@@ -320,7 +329,7 @@ class CZavApp : public QObject {
   // mail server) does not end when the connection does: its owner is told
   // to stop it before logout and the program's end wait for the workers,
   // and after the wait that it may go on (logout) or that the program ends.
-  enum class WorkerPhase { Stopping, Resumed, Ended };
+  using WorkerPhase = ::WorkerPhase;
   void SetWorkerPhaseHook(std::function<void(WorkerPhase)> hook) { m_workerPhaseHook = std::move(hook); }
   // The main frame's window id (0 without one), for posting to it.
   HWND MainFrameId() const { return FrameId(); }
@@ -531,6 +540,8 @@ class CZavApp : public QObject {
   ILoginPane* m_loginPane = nullptr;
   IAppDialogs* m_dialogs = nullptr;
   std::function<bool(const CString&)> m_openDocument;
+  // Last: it reaches the members above.
+  std::unique_ptr<CAppCoreBridge<CZavApp>> m_coreBridge;
 };
 
 // The fields of a received-storage text: server name, sender, (unused),

@@ -4,7 +4,9 @@
 #include "Mail/HitMailText.h"
 #include "Mail/PrivateFile.h"
 #include "app/procedures/SearchSelectionHold.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/settings/ParameterStore.h"
+#include "app/settings/UserSettingsStore.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
@@ -35,12 +37,12 @@ bool IsEmailHit(IZavTreffer* hit) {
 }
 
 bool RtfAttachmentWanted() {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   return app && app->UserSettings(1).Get_NevoOptionFor(kNevoOptionRtfAttachment, app->LoggedInUserName()) > 0;
 }
 
 bool SetReadOption() {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   return app && app->Parameters().Get_DWORD(kOptionSetRead) != 0;
 }
 

@@ -8,7 +8,7 @@
 #include "Send/DlgAblageSend.h"
 #include "Send/RecipientSource.h"
 #include "Send/SendData.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "app/bridges/AppCore.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavRechercheAblage.h"

@@ -1,7 +1,7 @@
 #include "Mail/AppEmailConnection.h"
 
 #include "Output/BackgroundWork.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "app/bridges/AppWorkers.h"
 
 #include <mutex>

@@ -4,7 +4,7 @@
 #include "Mail/AppEmailConnection.h"
 #include "FrameManager/FrameServices.h"
 #include "app/drawing/DrawingHelpers.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "app/bridges/AppCore.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "app/bridges/AppWorkers.h"

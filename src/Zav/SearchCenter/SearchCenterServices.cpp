@@ -2,7 +2,7 @@
 
 #include "Dialogs/SearchCallWait.h"
 #include "app/procedures/SearchProcedures.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "app/bridges/AppCore.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "app/bridges/AppWorkers.h"

@@ -3,7 +3,7 @@
 #include "FrameManager/FrameServices.h"
 #include "Templates/TemplateAccess.h"
 #include "app/helpers/DateTimeTexts.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "app/bridges/AppCore.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "app/settings/StartupSettings.h"

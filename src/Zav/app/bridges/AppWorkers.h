@@ -6,15 +6,9 @@
 // waits on something other than the server (a mail server) hears of logout
 // and the program's end. Installed by the application object for its
 // lifetime: AppWorkers() is null before and after.
-#include <functional>
+#include "app/procedures/AppThreads.h"
 
-class CFuncPtr;
-class CMutex;
-class CSemaphore;
-template <class Key, class Mutex, class Logger>
-class CThreadHandler;
-// The worker table's type, as the procedures name it (app/procedures/AppThreads.h).
-using CAppThreadHandler = CThreadHandler<int, CSemaphore, CFuncPtr>;
+#include <functional>
 
 // Told to the hook: stop before logout or the end waits for the workers;
 // after the wait, go on (logout) or the program ends.

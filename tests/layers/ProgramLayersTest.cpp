@@ -5,9 +5,9 @@
 // does not place is a fault too, so that every new folder is given its layer.
 // Over the layers, the tier table draws two walls the layer numbers alone do
 // not: a feature folder includes no other feature folder, whatever their
-// layers, and the application object's header is included by the core and
-// the shell only, so that everything between reaches the application
-// through its interfaces.
+// layers, and the application object's header is included by the shell
+// only, so that everything below reaches the application through its
+// interfaces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,8 +201,7 @@ class ProgramLayerChecker {
              std::to_string(to) + ")";
     if (InTier("features", folder) && InTier("features", target))
       return "the features " + folder + " and " + target + " meet only through interfaces of lower folders";
-    if (include == kApplicationHeader && !m_rules.tierLayers.empty() && !InTier("core", folder) &&
-        !InTier("shell", folder))
+    if (include == kApplicationHeader && !m_rules.tierLayers.empty() && !InTier("shell", folder))
       return folder + " reaches the application object through its interfaces (app/bridges/), not its header";
     return {};
   }
@@ -306,7 +305,7 @@ TEST(ProgramLayers, BackArrowsPeersUnplacedFoldersAndStaleExceptionsAreFound) {
   EXPECT_EQ(violations, expected) << program_layers::Lines(violations);
 }
 
-TEST(ProgramLayers, FeaturesMeetOnlyThroughInterfacesAndOnlyCoreAndShellSeeTheApplication) {
+TEST(ProgramLayers, FeaturesMeetOnlyThroughInterfacesAndOnlyTheShellSeesTheApplication) {
   const std::string architecture = R"(
 <!-- program-tiers -->
 | Tier | Layers | What |

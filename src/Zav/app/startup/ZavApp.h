@@ -59,7 +59,6 @@ class CResourceCacheFonts;
 template <class App>
 class CAppCoreBridge;
 
-
 // The program's own version, also sent at login.
 constexpr int kZavVersion[4] = {6, 8, 2, 24};
 

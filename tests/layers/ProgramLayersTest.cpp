@@ -3,6 +3,11 @@
 // its own folder and of lower layers only; a back-arrow passes only where the
 // table of explained exceptions names it, file by file. A folder the table
 // does not place is a fault too, so that every new folder is given its layer.
+// Over the layers, the tier table draws two walls the layer numbers alone do
+// not: a feature folder includes no other feature folder, whatever their
+// layers, and the application object's header is included by the shell
+// only, so that everything below reaches the application through its
+// interfaces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +35,26 @@ struct Exception {
 struct Rules {
   std::map<std::string, int> layerOf; // folder (or top-level file) -> layer, lowest 1
   std::vector<Exception> exceptions;
+  std::map<std::string, std::pair<int, int>> tierLayers; // tier name -> its first and last layer
 };
+
+// The header of the application object (CZavApp).
+const std::string kApplicationHeader = "app/startup/ZavApp.h";
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "12" or "2–4" (an en dash or a hyphen); nothing for anything else.
+std::optional<std::pair<int, int>> LayerRange(const std::string& cell) {
+  static const std::regex kRange(R"re(^\s*(\d+)\s*(?:(?:)re" "\u2013" R"re(|-)\s*(\d+))?\s*$)re");
+  std::smatch match;
+  if (!std::regex_match(cell, match, kRange)) return std::nullopt;
+  const int first = std::stoi(match[1].str());
+  return std::pair<int, int>(first, match[2].matched ? std::stoi(match[2].str()) : first);
+}
 
 std::vector<std::string> Cells(const std::string& row) {
   std::vector<std::string> cells;
@@ -84,6 +108,10 @@ Rules ReadRules(const std::string& architecture) {
     for (const std::string& file : files)
       for (const std::string& include : includes) rules.exceptions.push_back({file, include});
   }
+  for (const auto& row : TableRows(architecture, "program-tiers")) {
+    if (row.size() < 2) continue;
+    if (const std::optional<std::pair<int, int>> range = LayerRange(row[1])) rules.tierLayers[Trimmed(row[0])] = *range;
+  }
   return rules;
 }
 
@@ -120,14 +148,14 @@ class ProgramLayerChecker {
         if (!resolved) continue; // not the program's (platform, middleware, Qt's generated)
         const std::string& include = *resolved;
         const std::optional<std::string> target = FolderOf(include);
-        if (!target || *target == *folder || m_rules.layerOf.at(*target) < m_rules.layerOf.at(*folder)) continue;
+        if (!target || *target == *folder) continue;
+        const std::string why = Breach(*folder, include, *target);
+        if (why.empty()) continue;
         if (Excepted(file, include)) {
           used.insert({file, include});
           continue;
         }
-        found.push_back(file + " includes " + include + ": " + *folder + " (layer " +
-                        std::to_string(m_rules.layerOf.at(*folder)) + ") may not include " + *target + " (layer " +
-                        std::to_string(m_rules.layerOf.at(*target)) + ")");
+        found.push_back(file + " includes " + include + ": " + why);
       }
     }
     for (const Exception& exception : m_rules.exceptions)
@@ -161,6 +189,28 @@ class ProgramLayerChecker {
       if ((file == folder || file.rfind(folder + "/", 0) == 0) && (!best || folder.size() > best->size()))
         best = folder;
     return best;
+  }
+
+  // What is wrong with a file of `folder` including `include` of `target`
+  // (another folder); empty when nothing is.
+  std::string Breach(const std::string& folder, const std::string& include, const std::string& target) const {
+    const int from = m_rules.layerOf.at(folder);
+    const int to = m_rules.layerOf.at(target);
+    if (to >= from)
+      return folder + " (layer " + std::to_string(from) + ") may not include " + target + " (layer " +
+             std::to_string(to) + ")";
+    if (InTier("features", folder) && InTier("features", target))
+      return "the features " + folder + " and " + target + " meet only through interfaces of lower folders";
+    if (include == kApplicationHeader && !m_rules.tierLayers.empty() && !InTier("shell", folder))
+      return folder + " reaches the application object through its interfaces (app/bridges/), not its header";
+    return {};
+  }
+
+  bool InTier(const std::string& tier, const std::string& folder) const {
+    const auto it = m_rules.tierLayers.find(tier);
+    if (it == m_rules.tierLayers.end()) return false;
+    const int layer = m_rules.layerOf.at(folder);
+    return layer >= it->second.first && layer <= it->second.second;
   }
 
   bool Excepted(const std::string& file, const std::string& include) const {
@@ -251,6 +301,64 @@ TEST(ProgramLayers, BackArrowsPeersUnplacedFoldersAndStaleExceptionsAreFound) {
       "View/View.h includes Panes/Pane.h: View (layer 3) may not include Panes (layer 3)",
       "app/Loose.h: its folder has no layer in the table",
       "app/trace/Trace.h includes Controls/list/List.h: app/trace (layer 2) may not include Controls (layer 2)",
+  };
+  EXPECT_EQ(violations, expected) << program_layers::Lines(violations);
+}
+
+TEST(ProgramLayers, FeaturesMeetOnlyThroughInterfacesAndOnlyTheShellSeesTheApplication) {
+  const std::string architecture = R"(
+<!-- program-tiers -->
+| Tier | Layers | What |
+|---|---|---|
+| vocabulary | 1 | kit |
+| core | 2–3 | the application |
+| shared panes | 4 | panes |
+| features | 5-6 | features |
+| shell | 7–8 | view, entry |
+<!-- /program-tiers -->
+<!-- program-layers -->
+| Layer | Folders | What |
+|---|---|---|
+| 1 | `kit/` | vocabulary |
+| 2 | `app/bridges/` | interfaces of the application |
+| 3 | `app/startup/` | the application object |
+| 4 | `Panes/` | panes |
+| 5 | `HitList/`, `Message/` | features |
+| 6 | `Station/` | a feature above features |
+| 7 | `View/` | the view |
+| 8 | `main.cpp` | entry |
+<!-- /program-layers -->
+<!-- program-layer-exceptions -->
+| File | Includes | Why |
+|---|---|---|
+| `Station/Embed.cpp` | `HitList/List.h` | until the list has its interface |
+<!-- /program-layer-exceptions -->
+)";
+  program_layers::ProgramFixture tree;
+  tree.Write("kit/Kit.h", "#pragma once\n");
+  tree.Write("app/bridges/AppCore.h", "#pragma once\n#include \"kit/Kit.h\"\n");
+  tree.Write("app/startup/ZavApp.h", "#pragma once\n#include \"app/bridges/AppCore.h\"\n");
+  tree.Write("app/startup/ZavApp.cpp", "#include \"ZavApp.h\"\n");
+  tree.Write("Panes/Pane.h", "#pragma once\n");
+  tree.Write("Panes/Pane.cpp", "#include \"Panes/Pane.h\"\n#include \"app/startup/ZavApp.h\"\n");
+  tree.Write("HitList/List.h", "#pragma once\n#include \"app/bridges/AppCore.h\"\n");
+  tree.Write("HitList/List.cpp", "#include \"List.h\"\n#include \"app/startup/ZavApp.h\"\n");
+  tree.Write("Message/Text.cpp", "#include \"HitList/List.h\"\n");
+  tree.Write("Station/Station.cpp", "#include \"Panes/Pane.h\"\n#include \"../HitList/List.h\"\n");
+  tree.Write("Station/Embed.cpp", "#include \"HitList/List.h\"\n");
+  tree.Write("View/View.cpp", "#include \"app/startup/ZavApp.h\"\n#include \"HitList/List.h\"\n");
+  tree.Write("main.cpp", "#include \"app/startup/ZavApp.h\"\n");
+
+  const std::vector<std::string> violations =
+      program_layers::ProgramLayerChecker(tree.Root(), program_layers::ReadRules(architecture)).Violations();
+  const std::vector<std::string> expected = {
+      "HitList/List.cpp includes app/startup/ZavApp.h: HitList reaches the application object through its "
+      "interfaces (app/bridges/), not its header",
+      "Message/Text.cpp includes HitList/List.h: Message (layer 5) may not include HitList (layer 5)",
+      "Panes/Pane.cpp includes app/startup/ZavApp.h: Panes reaches the application object through its interfaces "
+      "(app/bridges/), not its header",
+      "Station/Station.cpp includes HitList/List.h: the features Station and HitList meet only through interfaces of "
+      "lower folders",
   };
   EXPECT_EQ(violations, expected) << program_layers::Lines(violations);
 }

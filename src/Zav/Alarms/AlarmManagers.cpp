@@ -1,7 +1,9 @@
 #include "Alarms/AlarmManagers.h"
 
 #include "Alarms/AlarmActions.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/bridges/AlarmEvents.h"
+#include "app/settings/ParameterStore.h"
 #include "app/trace/TraceLog.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
@@ -13,10 +15,10 @@ using namespace alarms;
 class CAlarmManagers::EventOwner : public ISucheEventOwner {
  public:
   void OnNewAlarmTreffer(LONG id, LONG count, const CString& name) override {
-    if (CZavApp* app = theAppPtr()) app->OnNewAlarmTreffer(id, count, name);
+    if (IAlarmEvents* events = AlarmEvents()) events->OnNewAlarmTreffer(id, count, name);
   }
   void PostNewInboxTreffer(LONG id, LONG count, LONG eventId) override {
-    if (CZavApp* app = theAppPtr()) app->PostNewInboxTreffer(id, count, eventId);
+    if (IAlarmEvents* events = AlarmEvents()) events->PostNewInboxTreffer(id, count, eventId);
   }
 };
 
@@ -52,7 +54,7 @@ void CAlarmManagers::Start(IZavConnection* connection) {
     // two one step, so that no hit is announced twice or never. A poller
     // delivering just then keeps the lock: the count is read after the
     // advice all the same, so that a hit may be told twice but none is lost.
-    if (CZavApp* app = theAppPtr()) app->SetAlarmRechercheId(source->RechercheId());
+    if (IAlarmEvents* events = AlarmEvents()) events->SetAlarmRechercheId(source->RechercheId());
     const bool locked = source->LockPoller(true);
     const bool advised = source->Advise(m_owner.get());
     const int held = sameSearch ? 0 : std::max(0, source->Count());
@@ -83,7 +85,7 @@ void CAlarmManagers::Start(IZavConnection* connection) {
 
 void CAlarmManagers::Stop() {
   for (auto& manager : m_managers) manager->Stop();
-  if (CZavApp* app = theAppPtr()) app->SetAlarmRechercheId(-1);
+  if (IAlarmEvents* events = AlarmEvents()) events->SetAlarmRechercheId(-1);
   m_connection.Release();
 }
 
@@ -106,21 +108,21 @@ void CAlarmManagers::ReloadOptions() {
 }
 
 int CAlarmManagers::AlarmMode(int kind) {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   if (!app) return kModeTrayPopups;
   CParameterStore& store = app->Parameters();
   return static_cast<int>(kind == kInbox ? store.Get_AlarmModusEingang() : store.Get_AlarmModus());
 }
 
 std::optional<long> CAlarmManagers::StoredSound(int kind) {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   if (!app) return std::nullopt;
   CParameterStore& store = app->Parameters();
   return (kind == kInbox ? store.Get_AlarmSoundEingang() : store.Get_AlarmSound()) + 2;
 }
 
 int CAlarmManagers::PreviewKind() {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   return app ? app->Parameters().Get_Int(5) : 3;
 }
 
@@ -145,7 +147,7 @@ void CAlarmManagers::Report(const QString& what, HRESULT hr) {
 }
 
 void CAlarmManagers::DeactivateAlarm(const AlarmHit& hit) {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   try {
     const QString costCentre = app ? QString::fromStdU16String(app->GetKostenstelle().str()) : QString();
     DeactivateAlarmsNamed(AlarmResearch(m_connection, hit.filterTyp, costCentre), hit.filterName);
@@ -155,7 +157,7 @@ void CAlarmManagers::DeactivateAlarm(const AlarmHit& hit) {
 }
 
 void CAlarmManagers::DeleteWatchThisAlarm(const AlarmHit& hit) {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   try {
     const QString costCentre = app ? QString::fromStdU16String(app->GetKostenstelle().str()) : QString();
     CComPtr<IZavRecherche> cross = AlarmResearch(m_connection, AFTCrossRe, costCentre);

@@ -14,7 +14,8 @@
 #include "app/helpers/AttachmentSave.h"
 #include "app/procedures/AttachmentFetch.h"
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/bridges/AppWorkers.h"
 #include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavUser.h"
@@ -197,7 +198,9 @@ bool CDlgAttachment::SetTreffer(IUnknown* object) {
   RemoveShownCopies();
   if (!m_fetchMade) {
     m_fetchMade = true;
-    if (CZavApp* app = theAppPtr()) m_fetch = CAttachmentFetch::ForApplication(*app);
+    IAppCore* app = AppCore();
+    if (IAppWorkers* workers = AppWorkers(); app && workers)
+      m_fetch = CAttachmentFetch::ForApplication(workers->AttachmentThreads(), workers->SyncMutex(), app->Parameters());
   }
   // External attachments and the picture chain arrive from the fetch loop.
   m_fetchPending = hit && m_fetch && m_fetch->SetTrefferAsync(hit, nullptr);
@@ -213,7 +216,7 @@ bool CDlgAttachment::SetTreffer(IUnknown* object) {
 
 bool CDlgAttachment::IsOptionOn(int id, bool fallback) const {
   if (option) return option(id) != 0;
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   return app ? app->Parameters().Get_DWORD(id) != 0 : fallback;
 }
 
@@ -380,7 +383,7 @@ void CDlgAttachment::ShowLayoutPage() {
 
 void CDlgAttachment::PutOption(int id, DWORD value) {
   if (putOption) return putOption(id, value);
-  if (CZavApp* app = theAppPtr()) app->Parameters().Put_DWORD(id, value);
+  if (IAppCore* app = AppCore()) app->Parameters().Put_DWORD(id, value);
 }
 
 void CDlgAttachment::ShowAttachmentProperties(int index) {
@@ -413,14 +416,14 @@ void CDlgAttachment::OrderAttachment(int index) {
   QString user;
   if (userName) {
     user = userName();
-  } else if (CZavApp* app = theAppPtr(); app && app->User()) {
+  } else if (IAppCore* app = AppCore(); app && app->User()) {
     CComBSTR name;
     if (SUCCEEDED(app->User()->get_m_Username(&name))) user = QString::fromStdU16String(std::u16string(name.view()));
   }
   const QString text = OrderText(*contact, message, user);
   std::function<bool(const QString&)> send = sendOrder;
   if (!send) {
-    CComPtr<IZavConnection> connection = theAppPtr() ? theAppPtr()->Connection() : nullptr;
+    CComPtr<IZavConnection> connection = AppCore() ? AppCore()->Connection() : nullptr;
     if (!connection) return;
     send = [connection](const QString& order) {
       LONG success = 0;
@@ -908,13 +911,13 @@ void CDlgAttachment::HideDownloadProgress() {
 }
 
 int CDlgAttachment::GetPreferredPaneSize() const {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   const int stored = app && m_nDisplayMode > 0 ? static_cast<int>(app->Parameters().Get_AttachmentDlgHeight(m_nDisplayMode)) : 0;
   return AttachmentPaneExtent(m_nDisplayMode, stored, false, 0);
 }
 
 void CDlgAttachment::StoreSplitSize(int orientation) {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   if (m_arranging || !app || !isVisible() || GetPaneState() != 1 || m_nDisplayMode <= 0) return;
   if (orientation == 1) app->Parameters().Put_AttachmentDlgHeight(m_nDisplayMode, static_cast<DWORD>(height()));
   else app->Parameters().Put_AttachmentDlgWidth(m_nDisplayMode, static_cast<DWORD>(width()));
@@ -945,7 +948,7 @@ void CDlgAttachment::ArrangePane(int mode) {
     SetPaneState(1, true);
     if (message && message->GetPaneStateOf(nested ? static_cast<CFMFrameBase*>(own) : this) == 1) {
       const bool stacked = message->GetOrientation() == 1;
-      CZavApp* app = theAppPtr();
+      IAppCore* app = AppCore();
       const int stored = !app ? 0
                          : static_cast<int>(stacked ? app->Parameters().Get_AttachmentDlgHeight(mode)
                                                     : app->Parameters().Get_AttachmentDlgWidth(mode));

@@ -9,7 +9,9 @@
 #include "Dialogs/PrintDialogs.h"
 #include "Dialogs/YieldDlg.h"
 #include "app/settings/StartupSettings.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/helpers/MiddlewareInterfaces.h"
+#include "app/settings/ParameterStore.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 #include "utility/Registry.h"
@@ -23,7 +25,7 @@ CString ToCString(const QString& text) { return CString(text.toStdU16String()); 
 QString ToQString(const CString& text) { return QString::fromStdU16String(text.str()); }
 } // namespace
 
-CAppDialogs::CAppDialogs(CZavApp& app, QWidget* parent) : m_app(app), m_parent(parent) {}
+CAppDialogs::CAppDialogs(IAppCore& app, QWidget* parent) : m_app(app), m_parent(parent) {}
 
 std::optional<CString> CAppDialogs::AskNewPassword(bool) {
   // The old password is checked against the one the current login was made with.

@@ -10,13 +10,13 @@
 
 #include <memory>
 
-class CZavApp;
+class IAppCore;
 class QWidget;
 
 class CAppDialogs : public IAppDialogs, public IAboutServices {
  public:
   // `parent`: the window the dialogs belong to (the main frame; may be null).
-  CAppDialogs(CZavApp& app, QWidget* parent);
+  CAppDialogs(IAppCore& app, QWidget* parent);
 
   // ---- IAppDialogs
   std::optional<CString> AskNewPassword(bool expired) override;
@@ -46,7 +46,7 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
   void SendConfiguration(const QString& versionText, const QString& supportAddress, QWidget* owner) override;
 
  private:
-  CZavApp& m_app;
+  IAppCore& m_app;
   QWidget* m_parent;
   std::unique_ptr<CProgressWnd> m_progress;
 };

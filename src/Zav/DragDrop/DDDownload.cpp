@@ -3,7 +3,9 @@
 #include "DragDrop/DropFolder.h"
 
 #include "app/helpers/AttachmentSave.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/bridges/AppWorkers.h"
+#include "app/procedures/AppThreads.h"
 #include "middleware/interfaces/IZavAnhang.h"
 
 #include <QFile>
@@ -18,7 +20,7 @@ std::atomic<CAppThreadHandler*> g_dragDownloadThreads{nullptr};
 
 CAppThreadHandler* DragDownloadThreads() {
   if (CAppThreadHandler* threads = g_dragDownloadThreads.load()) return threads;
-  return theAppPtr() ? &theApp().SearchThreads() : nullptr;
+  return AppWorkers() ? &AppWorkers()->SearchThreads() : nullptr;
 }
 } // namespace
 

@@ -1,7 +1,8 @@
 #include "DragDrop/DDSettings.h"
 
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/settings/StartupSettings.h"
 #include "utility/Registry.h"
 
 #include <atomic>
@@ -22,7 +23,7 @@ DWORD ParseDDOptions(const QString& text) {
 DDSettings LoadDDSettings() {
   DDSettings s;
   s.ddOptions = ParseDDOptions(QtText(CRegistry::GetPrivateProfileStringEx(u"ZAV", u"DDOPTIONS", u"")));
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   const bool kiv = app && app->Edition().kiv;
   s.prefix = QtText(CRegistry::GetPrivateProfileStringEx(u"USERTYPE", u"DDPREFIX", kiv ? u"KIV-VUQ" : u"UVO"));
   s.exportModeFromStore = CRegistry::GetPrivateProfileLong(u"USERTYPE", u"EXPORTMODE", 0) == 1;
@@ -50,11 +51,11 @@ unsigned DDSettingsGeneration() { return g_generation.load(); }
 void DDSettingsChanged() { ++g_generation; }
 
 void PutDDOption(int id, DWORD value) {
-  if (CZavApp* app = theAppPtr()) app->Parameters().Put_DWORD(id, value);
+  if (IAppCore* app = AppCore()) app->Parameters().Put_DWORD(id, value);
   DDSettingsChanged();
 }
 
 void PutDDUserFileName(const QString& name) {
-  if (CZavApp* app = theAppPtr()) app->Parameters().Put_String(dd::kStringOptionUserFileName, CString(name.toStdU16String()));
+  if (IAppCore* app = AppCore()) app->Parameters().Put_String(dd::kStringOptionUserFileName, CString(name.toStdU16String()));
   DDSettingsChanged();
 }

@@ -8,8 +8,8 @@
 #include "Send/DlgAblageSend.h"
 #include "Send/RecipientSource.h"
 #include "Send/SendData.h"
-#include "app/startup/SearchThreadWork.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/SearchThreadWork.h"
+#include "app/bridges/AppCore.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavRechercheAblage.h"
 #include "platform/com/ComError.h"
@@ -50,7 +50,7 @@ constexpr int kFolderCaller = 7; // the caller kind of the folder manager
 // connection's texts of it out of the main window's status.
 class ManagerBusy {
  public:
-  ManagerBusy() : m_app(theAppPtr()) {
+  ManagerBusy() : m_app(AppCore()) {
     if (m_app) m_app->SetAblageManagerBusy(true);
   }
   ~ManagerBusy() {
@@ -60,7 +60,7 @@ class ManagerBusy {
   ManagerBusy& operator=(const ManagerBusy&) = delete;
 
  private:
-  CZavApp* m_app;
+  IAppCore* m_app;
 };
 struct ChangeAnswer {
   bool succeeded = false;
@@ -190,7 +190,7 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConn
   CComPtr<IZavConnection> connection(given);
   const auto server = [connection]() -> CComPtr<IZavConnection> {
     if (connection) return connection;
-    CZavApp* app = theAppPtr();
+    IAppCore* app = AppCore();
     return CComPtr<IZavConnection>(app ? app->Connection() : nullptr);
   };
   // Whether a folder of that name is listed: the names the dialog read last, no call to the server.
@@ -250,7 +250,7 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent, IZavConn
         run, dialog, [on, name] { CheckFolderChange(on, on->DeleteAblage(Bstr(name))); }, {});
   };
   s.messageCount = [](const QString& name) {
-    CZavApp* app = theAppPtr();
+    IAppCore* app = AppCore();
     if (!app || !app->Connection()) return 0;
     const ManagerBusy busy;
     return StorageMessageCount(app->Connection(), name, QString::fromStdU16String(app->GetKostenstelle().str()));

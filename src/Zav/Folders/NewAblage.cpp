@@ -5,7 +5,7 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "TabStrip/DlgHeader.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "platform/com/ComError.h"
 #include "uikit/AppMessage.h"

@@ -3,7 +3,8 @@
 #include "HitList/HitListMessages.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/SucheAccess.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/bridges/AlarmEvents.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/MessageBox.h"
 
@@ -31,10 +32,10 @@ bool IsOwnSearchId(IZavSuche* suche, USHORT rechercheId) {
 class CAppEventOwner : public ISucheEventOwner {
  public:
   void OnNewAlarmTreffer(LONG id, LONG count, const CString& name) override {
-    if (CZavApp* app = theAppPtr()) app->OnNewAlarmTreffer(id, count, name);
+    if (IAlarmEvents* events = AlarmEvents()) events->OnNewAlarmTreffer(id, count, name);
   }
   void PostNewInboxTreffer(LONG id, LONG count, LONG eventId) override {
-    if (CZavApp* app = theAppPtr()) app->PostNewInboxTreffer(id, count, eventId);
+    if (IAlarmEvents* events = AlarmEvents()) events->PostNewInboxTreffer(id, count, eventId);
   }
 };
 

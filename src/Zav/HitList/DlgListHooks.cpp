@@ -13,7 +13,7 @@
 #include "HitList/HitListSettings.h"
 #include "Output/TavexCaller.h"
 #include "app/desktop/TaskbarOverlay.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
 #include "TabStrip/DlgHeader.h"
 #include "uikit/Strings.h"
 #include "middleware/interfaces/IZavSuche.h"
@@ -161,7 +161,7 @@ void CDlgList::RecallExportPlugin() {
 
 void CDlgList::ShowArrivalBadge(ULONG count) {
   // Only while the user works in another program: the badge on the window's icon tells of the arrivals.
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   if (!app || !qobject_cast<QApplication*>(QCoreApplication::instance()) || QApplication::activeWindow()) return;
   const DWORD mode = HitListSettings().GetOption(kOptionOverlayMode);
   if (mode == 0 || mode == 2 || mode == 4) app->TaskbarOverlay().DisplayCount(static_cast<LONG>(count));

@@ -2,7 +2,10 @@
 
 #include "app/settings/ParameterStore.h"
 #include "app/settings/UserSettingsStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "middleware/interfaces/IZavNevoConnection.h"
+#include "app/settings/StartupSettings.h"
+#include "app/settings/NevoColorStore.h"
 #include "uikit/Color.h"
 #include "utility/Registry.h"
 
@@ -18,7 +21,7 @@ int LayoutSlot(DWORD presentation) {
 // The application's store behind the lists' options.
 class CStoreHitListSettings : public IHitListSettings {
  public:
-  explicit CStoreHitListSettings(CZavApp& app) : m_app(app) {}
+  explicit CStoreHitListSettings(IAppCore& app) : m_app(app) {}
   CParameterStore& Store() { return m_app.Parameters(); }
   DWORD GetListView(int type) override { return Store().Get_TrefferListenView(type); }
   void PutListView(int type, DWORD view) override { Store().Put_TrefferListenView(view, type); }
@@ -61,7 +64,7 @@ class CStoreHitListSettings : public IHitListSettings {
   }
 
  private:
-  CZavApp& m_app;
+  IAppCore& m_app;
 };
 
 IHitListSettings* g_installed = nullptr;
@@ -111,7 +114,7 @@ QString CDefaultHitListSettings::GetStringOption(int optionId) {
 
 IHitListSettings& HitListSettings() {
   if (g_installed) return *g_installed;
-  if (CZavApp* app = theAppPtr()) {
+  if (IAppCore* app = AppCore()) {
     static CStoreHitListSettings store(*app);
     return store;
   }

@@ -2,7 +2,9 @@
 
 #include "HitList/SucheAccess.h"
 
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/bridges/AppWorkers.h"
+#include "app/procedures/AppThreads.h"
 #include "platform/WorkerThread.h"
 
 #include <algorithm>
@@ -133,7 +135,7 @@ std::atomic<CAppThreadHandler*> g_hitListThreads{nullptr};
 
 CAppThreadHandler* HitListThreads() {
   if (CAppThreadHandler* threads = g_hitListThreads.load()) return threads;
-  return theAppPtr() ? &theApp().SearchThreads() : nullptr;
+  return AppWorkers() ? &AppWorkers()->SearchThreads() : nullptr;
 }
 
 void SetHitListThreads(CAppThreadHandler* threads) { g_hitListThreads.store(threads); }

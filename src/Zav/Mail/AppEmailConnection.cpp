@@ -1,8 +1,8 @@
 #include "Mail/AppEmailConnection.h"
 
 #include "Output/BackgroundWork.h"
-#include "app/startup/SearchThreadWork.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/SearchThreadWork.h"
+#include "app/bridges/AppWorkers.h"
 
 #include <mutex>
 
@@ -20,16 +20,16 @@ std::shared_ptr<CZavEmailConnection> Current() {
 // Logout and the program's end stop the transfers before they wait for the
 // workers; the end then lets go of the program's connection, which the
 // last worker holding a share frees.
-void OnWorkerPhase(CZavApp::WorkerPhase phase) {
+void OnWorkerPhase(WorkerPhase phase) {
   const std::shared_ptr<CZavEmailConnection> connection = Current();
   switch (phase) {
-    case CZavApp::WorkerPhase::Stopping:
+    case WorkerPhase::Stopping:
       if (connection) connection->CancelTransfers();
       break;
-    case CZavApp::WorkerPhase::Resumed:
+    case WorkerPhase::Resumed:
       if (connection) connection->ResumeTransfers();
       break;
-    case CZavApp::WorkerPhase::Ended: {
+    case WorkerPhase::Ended: {
       std::shared_ptr<CZavEmailConnection> released;
       {
         std::lock_guard lock(g_lock);
@@ -43,7 +43,7 @@ void OnWorkerPhase(CZavApp::WorkerPhase phase) {
 }
 
 void HookIntoApplication() {
-  if (CZavApp* app = theAppPtr()) app->SetWorkerPhaseHook(&OnWorkerPhase);
+  if (IAppWorkers* workers = AppWorkers()) workers->SetWorkerPhaseHook(&OnWorkerPhase);
 }
 
 } // namespace
@@ -80,7 +80,7 @@ void SetAppEmailConnection(CZavEmailConnection* connection) {
 }
 
 bool RunMailWork(std::function<void()> work) {
-  if (theAppPtr()) {
+  if (AppWorkers()) {
     HookIntoApplication();
     return RunOnSearchThread(std::move(work), u"MailWork");
   }

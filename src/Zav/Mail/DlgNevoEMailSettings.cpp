@@ -3,7 +3,7 @@
 #include "Mail/AppEmailConnection.h"
 
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 #include "utility/Registry.h"
@@ -37,12 +37,12 @@ struct MailboxListAnswer {
 };
 
 QString StoredMailOption(int id) {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   return app ? QString::fromStdU16String(app->Parameters().Get_String(id).str()) : QString();
 }
 
 void PutMailOption(int id, const QString& value) {
-  if (CZavApp* app = theAppPtr()) app->Parameters().Put_String(id, CString(value.toStdU16String()));
+  if (IAppCore* app = AppCore()) app->Parameters().Put_String(id, CString(value.toStdU16String()));
 }
 
 } // namespace

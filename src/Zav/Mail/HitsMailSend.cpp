@@ -4,7 +4,9 @@
 #include "Mail/HitMailText.h"
 #include "Mail/PrivateFile.h"
 #include "app/procedures/SearchSelectionHold.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/settings/ParameterStore.h"
+#include "app/settings/UserSettingsStore.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
@@ -35,7 +37,7 @@ bool IsEmailHit(IZavTreffer* hit) {
 }
 
 bool RtfAttachmentWanted() {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   // The user's own setting, where the station's options (e-mail page) write
   // it; without a station it keeps its default, and nothing asks the server.
   if (!app || !app->NevoConnection()) return false;
@@ -47,7 +49,7 @@ bool RtfAttachmentWanted() {
 }
 
 bool SetReadOption() {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   return app && app->Parameters().Get_DWORD(kOptionSetRead) != 0;
 }
 

@@ -2,14 +2,14 @@
 
 #include "Mail/DlgNevoEMailSettings.h"
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
 
 #include <QFile>
 
 namespace {
 
 QString TypeFromSettings() {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   if (!app) return mailbackend::Mapi;
   return QString::fromStdU16String(app->Parameters().Get_String(kStrEmailConnection).str());
 }

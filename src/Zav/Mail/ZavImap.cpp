@@ -6,7 +6,7 @@
 #include "Mail/PrivateFile.h"
 
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
 #include "FrameManager/FormatText.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -29,7 +29,7 @@ bool MailAccount::IsConfigured() const {
 
 MailAccount ReadMailAccount() {
   MailAccount account;
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   if (!app) return account;
   CParameterStore& store = app->Parameters();
   auto text = [&](int id) { return QString::fromStdU16String(store.Get_String(id).str()); };

@@ -4,8 +4,13 @@
 #include "Mail/AppEmailConnection.h"
 #include "FrameManager/FrameServices.h"
 #include "app/drawing/DrawingHelpers.h"
-#include "app/startup/SearchThreadWork.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/SearchThreadWork.h"
+#include "app/bridges/AppCore.h"
+#include "app/helpers/MiddlewareInterfaces.h"
+#include "app/bridges/AppWorkers.h"
+#include "app/settings/ParameterStore.h"
+#include "app/settings/StartupSettings.h"
+#include "platform/Semaphore.h"
 
 #include <memory>
 #include <optional>
@@ -25,19 +30,19 @@ namespace {
 
 class CAppMessageServices : public IMessageServices {
  public:
-  IZavConnection* Connection() override { return theAppPtr() ? theAppPtr()->Connection() : nullptr; }
-  bool IsLoggedIn() override { return theAppPtr() && theAppPtr()->IsLoggedIn(); }
-  bool IsKivEdition() override { return theAppPtr() && theAppPtr()->Edition().kiv; }
-  bool HasZorbLink() override { return theAppPtr() && theAppPtr()->Edition().zorbLink; }
+  IZavConnection* Connection() override { return AppCore() ? AppCore()->Connection() : nullptr; }
+  bool IsLoggedIn() override { return AppCore() && AppCore()->IsLoggedIn(); }
+  bool IsKivEdition() override { return AppCore() && AppCore()->Edition().kiv; }
+  bool HasZorbLink() override { return AppCore() && AppCore()->Edition().zorbLink; }
   DWORD Option(int optionId) override {
-    return theAppPtr() ? theAppPtr()->Parameters().Get_DWORD(optionId) : FrameServices().GetDWORD(optionId);
+    return AppCore() ? AppCore()->Parameters().Get_DWORD(optionId) : FrameServices().GetDWORD(optionId);
   }
   void PutOption(int optionId, DWORD value) override {
-    if (theAppPtr()) theAppPtr()->Parameters().Put_DWORD(optionId, value);
+    if (AppCore()) AppCore()->Parameters().Put_DWORD(optionId, value);
     else FrameServices().PutDWORD(optionId, value);
   }
   COLORREF Color(int colourId) override {
-    return theAppPtr() ? theAppPtr()->Parameters().Get_Color(colourId) : FrameServices().GetColor(colourId);
+    return AppCore() ? AppCore()->Parameters().Get_Color(colourId) : FrameServices().GetColor(colourId);
   }
   QString IniString(const QString& section, const QString& key, const QString& fallback) override {
     return FrameServices().GetIniString(section, key, fallback);
@@ -47,26 +52,26 @@ class CAppMessageServices : public IMessageServices {
   SearchWaitEnvironment SearchWait() override {
     SearchWaitEnvironment environment = IMessageServices::SearchWait();
     // The search workers' barrier, and Cancel as the search center's wait offers it.
-    if (CZavApp* app = theAppPtr()) environment.barrier = &app->YieldMutex();
+    if (IAppWorkers* workers = AppWorkers()) environment.barrier = &workers->YieldMutex();
     environment.cancel = [inner = environment.cancel] {
-      if (CZavApp* app = theAppPtr()) app->CancelViewOperation();
+      if (IAppWorkers* workers = AppWorkers()) workers->CancelViewOperation();
       if (inner) inner();
     };
     return environment;
   }
   bool OpenUrl(const QString& url) override { return AppServices().OpenUrl(url); }
   bool ZoomMessageFonts(bool larger) override {
-    CZavApp* app = theAppPtr();
+    IAppCore* app = AppCore();
     if (!app) return false;
     const bool proportional = ZoomFont(app->Parameters(), 1, larger);
     const bool fixed = ZoomFont(app->Parameters(), 2, larger);
     return proportional || fixed;
   }
   QString CostCentre() override {
-    return theAppPtr() ? QString::fromStdU16String(theAppPtr()->GetKostenstelle().str()) : QString();
+    return AppCore() ? QString::fromStdU16String(AppCore()->GetKostenstelle().str()) : QString();
   }
   void OpenAblageTab(const QString& name) override {
-    if (theAppPtr()) theAppPtr()->OpenKnownAblageTab(CString(name.toStdU16String()));
+    if (AppCore()) AppCore()->OpenKnownAblageTab(CString(name.toStdU16String()));
   }
   // A message goes to the desktop's mail program as a new mail the user finishes.
   bool CanSendMail() override { return DesktopMailerAvailable(); }
@@ -109,7 +114,7 @@ class CAppMessageServices : public IMessageServices {
   // new session or another user asks afresh.
   static QByteArray AskedSettings() {
     QByteArray key = MailSettingsDigest();
-    if (CZavApp* app = theAppPtr())
+    if (IAppCore* app = AppCore())
       key += QByteArray::number(static_cast<qulonglong>(app->SessionGeneration())) + '|' +
              QString::fromStdU16String(app->LoggedInUserName().str()).toUtf8();
     return key;

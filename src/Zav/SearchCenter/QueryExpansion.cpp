@@ -2,7 +2,10 @@
 
 #include "SearchCenter/SearchBoxMessages.h"
 #include "app/procedures/SearchProcedures.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/helpers/MiddlewareInterfaces.h"
+#include "app/bridges/AppWorkers.h"
+#include "app/procedures/AppThreads.h"
 #include "app/trace/TraceLog.h"
 #include "middleware/interfaces/IZavQueryExpanded.h"
 
@@ -36,23 +39,24 @@ DWORD QueryExpandProcedure(const ExpansionRequest& request, CSemaphore* barrier)
 class CAppQueryExpansion : public IQueryExpansion {
  public:
   bool IsConnected() override {
-    CZavApp* app = theAppPtr();
+    IAppCore* app = AppCore();
     IZavConnection* connection = app ? app->Connection() : nullptr;
     ConnectionState state = NotConnected;
     return connection && SUCCEEDED(connection->get_m_State(&state)) && state != NotConnected;
   }
   bool Start(const QString& text, HWND box, LPARAM generation) override {
-    CZavApp* app = theAppPtr();
-    if (!app || !app->Connection()) return false;
+    IAppCore* app = AppCore();
+    IAppWorkers* workers = AppWorkers();
+    if (!app || !workers || !app->Connection()) return false;
     ExpansionRequest request;
     request.connection = app->Connection();
     request.text = text;
     request.box = box;
     request.generation = generation;
-    return app->SearchThreads().AddThread(&QueryExpandProcedure, true, kThreadQueryExpand, std::move(request)) != 0;
+    return workers->SearchThreads().AddThread(&QueryExpandProcedure, true, kThreadQueryExpand, std::move(request)) != 0;
   }
   void Reap() override {
-    if (CZavApp* app = theAppPtr()) app->SearchThreads().RemoveFinished(kThreadQueryExpand);
+    if (IAppWorkers* workers = AppWorkers()) workers->SearchThreads().RemoveFinished(kThreadQueryExpand);
   }
 };
 

@@ -2,8 +2,14 @@
 
 #include "Dialogs/SearchCallWait.h"
 #include "app/procedures/SearchProcedures.h"
-#include "app/startup/SearchThreadWork.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/SearchThreadWork.h"
+#include "app/bridges/AppCore.h"
+#include "app/helpers/MiddlewareInterfaces.h"
+#include "app/bridges/AppWorkers.h"
+#include "app/settings/StartupSettings.h"
+#include "app/procedures/AppThreads.h"
+#include "platform/Semaphore.h"
+#include "app/instance/DisplaySearchRequest.h"
 
 #include <memory>
 
@@ -13,29 +19,29 @@ QString FromCString(const CString& text) { return QString::fromStdU16String(text
 
 class CAppSearchCenterServices : public ISearchCenterServices {
  public:
-  IZavConnection* Connection() override { return theAppPtr() ? theAppPtr()->Connection() : nullptr; }
-  QString CostCentre() override { return theAppPtr() ? FromCString(theAppPtr()->GetKostenstelle()) : QString(); }
-  QString UserName() override { return theAppPtr() ? FromCString(theAppPtr()->LoggedInUserName()) : QString(); }
+  IZavConnection* Connection() override { return AppCore() ? AppCore()->Connection() : nullptr; }
+  QString CostCentre() override { return AppCore() ? FromCString(AppCore()->GetKostenstelle()) : QString(); }
+  QString UserName() override { return AppCore() ? FromCString(AppCore()->LoggedInUserName()) : QString(); }
   CDisplaySearchRequest* PendingRequest() override {
-    return theAppPtr() ? theAppPtr()->PendingDisplayRequest() : nullptr;
+    return AppCore() ? AppCore()->PendingDisplayRequest() : nullptr;
   }
   void FreePendingRequest() override {
-    if (theAppPtr()) theAppPtr()->FreeDisplaySearchRequest();
+    if (AppCore()) AppCore()->FreeDisplaySearchRequest();
   }
   bool RunWorker(std::function<void()> work) override { return RunOnSearchThread(std::move(work), u"SearchCenterWork"); }
   IQueryExpansion& QueryExpansion() override { return AppQueryExpansion(); }
-  CSemaphore* StartBarrier() override { return theAppPtr() ? &theAppPtr()->YieldMutex() : nullptr; }
+  CSemaphore* StartBarrier() override { return AppWorkers() ? &AppWorkers()->YieldMutex() : nullptr; }
   bool StartSearch(std::shared_ptr<CSearchRequest> request) override {
-    CZavApp* app = theAppPtr();
-    if (!app || !request) return false;
+    IAppWorkers* workers = AppWorkers();
+    if (!workers || !request) return false;
     const int kind = ProcedureThreadKind(request->Procedure());
-    return app->SearchThreads().AddReleasedThread(&SearchRequestProcedure, true, kind, std::move(request)) != 0;
+    return workers->SearchThreads().AddReleasedThread(&SearchRequestProcedure, true, kind, std::move(request)) != 0;
   }
-  bool AbbreviationWins() override { return theAppPtr() && theAppPtr()->Edition().zorbLink; }
+  bool AbbreviationWins() override { return AppCore() && AppCore()->Edition().zorbLink; }
   void CancelOperation() override {
     // The wait dialog's Cancel is the application's: the view stops its own
     // operation as well, as the progress window's Cancel makes it do.
-    if (CZavApp* app = theAppPtr()) app->CancelViewOperation();
+    if (IAppWorkers* workers = AppWorkers()) workers->CancelViewOperation();
     CComPtr<IZavConnection> connection = Connection();
     if (!connection) return;
     // Past the barrier at once: the wait dialog gave it back before it offers Cancel.

@@ -6,7 +6,7 @@
 #include "SearchPanes/ChartPaneSupport.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/VisualisationRules.h"
 #include "middleware/interfaces/IZavTreffer.h"

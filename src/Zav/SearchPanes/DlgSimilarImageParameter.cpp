@@ -1,7 +1,7 @@
 #include "SearchPanes/DlgSimilarImageParameter.h"
 
 #include "Controls/edits/ColorPickerCB.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "platform/com/ComError.h"
 #include "uikit/MessageBox.h"

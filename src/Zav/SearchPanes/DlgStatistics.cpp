@@ -2,7 +2,7 @@
 
 #include "SearchPanes/StatisticsTexts.h"
 #include "SearchPanes/SucheRefs.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FrameServices.h"

@@ -1,7 +1,8 @@
 #include "SearchPanes/SearchPaneSettings.h"
 
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 
 #include <map>
 
@@ -13,7 +14,7 @@ constexpr int kStringDefaultProvider = 39; // "Save\ExternSearchDefaultProvider"
 
 class CStoreSearchPaneSettings : public ISearchPaneSettings {
  public:
-  explicit CStoreSearchPaneSettings(CZavApp& app) : m_app(app) {}
+  explicit CStoreSearchPaneSettings(IAppCore& app) : m_app(app) {}
   IZavConnection* Connection() override { return m_app.Connection(); }
   QString CostCentre() override { return QString::fromStdU16String(m_app.GetKostenstelle().str()); }
   int GetHeight(int type) override {
@@ -45,7 +46,7 @@ class CStoreSearchPaneSettings : public ISearchPaneSettings {
   }
 
  private:
-  CZavApp& m_app;
+  IAppCore& m_app;
 };
 
 class CMemorySearchPaneSettings : public ISearchPaneSettings {
@@ -86,7 +87,7 @@ ISearchPaneSettings* g_installed = nullptr;
 
 ISearchPaneSettings& SearchPaneSettings() {
   if (g_installed) return *g_installed;
-  if (CZavApp* app = theAppPtr()) {
+  if (IAppCore* app = AppCore()) {
     static CStoreSearchPaneSettings store(*app);
     return store;
   }

@@ -6,7 +6,7 @@
 #include "Visualisation/ClusterWebWnd.h"
 #include "Visualisation/ThreeD/Cluster3DWnd.h"
 #include "Visualisation/TimeDistWnd.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 

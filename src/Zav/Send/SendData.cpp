@@ -1,7 +1,8 @@
 #include "Send/SendData.h"
 
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/settings/StartupSettings.h"
 
 #include <QGuiApplication>
 
@@ -171,10 +172,10 @@ SendRecipients PrepareSendRecipients(CSendData& record) {
 CSendData& AppSendData() {
   // Built on first use, when the edition is known.
   static CSendData record = [] {
-    CZavApp* app = theAppPtr();
+    IAppCore* app = AppCore();
     CSendData::Environment env;
     env.sendDialogOption = [] {
-      CZavApp* a = theAppPtr();
+      IAppCore* a = AppCore();
       return a ? static_cast<unsigned>(a->Parameters().Get_DWORD(kOptionSendDialog)) : 0u;
     };
     env.shiftDown = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };

@@ -6,7 +6,8 @@
 
 #include "Controls/common/ControlServices.h"
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/settings/StartupSettings.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "utility/Registry.h"
 
@@ -22,7 +23,7 @@ QString ToQString(const CString& text) { return QString::fromStdU16String(text.s
 
 SendDialogEnvironment AppSendDialogEnvironment() {
   SendDialogEnvironment env;
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   env.editorsNeeded = static_cast<int>(CRegistry::GetPrivateProfileLong(u"USERTYPE", u"RECIPIENTEDITORSNEEDED", 3));
   env.disableExportNote = CRegistry::GetPrivateProfileLong(u"ZORB", u"DISABLE_EXPORT_NOTE", 0) != 0;
   env.maxHistory = static_cast<unsigned>(CRegistry::GetPrivateProfileLong(u"ZAV", u"ABLAGENROFSENDUSERS", 20));
@@ -31,13 +32,13 @@ SendDialogEnvironment AppSendDialogEnvironment() {
   if (!app) return env; // no source: the dialog reports the missing connection
   env.kiv = app->Edition().kiv;
   env.internalMode = app->Edition().internalMode;
-  env.lastSendAs = [] { return static_cast<int>(theApp().Parameters().Get_DWORD(kOptionLastSendAs)); };
-  env.setLastSendAs = [](int v) { theApp().Parameters().Put_DWORD(kOptionLastSendAs, static_cast<DWORD>(v)); };
-  env.notifyOption = [] { return theApp().Parameters().Get_DWORD(kOptionSendMail) != 0; };
-  env.setNotifyOption = [](bool v) { theApp().Parameters().Put_DWORD(kOptionSendMail, v ? 1 : 0); };
+  env.lastSendAs = [] { return static_cast<int>(AppCore()->Parameters().Get_DWORD(kOptionLastSendAs)); };
+  env.setLastSendAs = [](int v) { AppCore()->Parameters().Put_DWORD(kOptionLastSendAs, static_cast<DWORD>(v)); };
+  env.notifyOption = [] { return AppCore()->Parameters().Get_DWORD(kOptionSendMail) != 0; };
+  env.setNotifyOption = [](bool v) { AppCore()->Parameters().Put_DWORD(kOptionSendMail, v ? 1 : 0); };
   env.readHistory = [](const QString& section) {
     std::vector<CString> users;
-    theApp().Parameters().Get_SendUsers(ToCString(section), users);
+    AppCore()->Parameters().Get_SendUsers(ToCString(section), users);
     QStringList list;
     for (const CString& user : users) list << ToQString(user);
     return list;
@@ -45,7 +46,7 @@ SendDialogEnvironment AppSendDialogEnvironment() {
   env.writeHistory = [](const QString& section, const QStringList& history) {
     std::vector<CString> users;
     for (const QString& entry : history) users.push_back(ToCString(entry));
-    theApp().Parameters().Put_SendUsers(users, ToCString(section));
+    AppCore()->Parameters().Put_SendUsers(users, ToCString(section));
   };
   IZavConnection* connection = app->Connection();
   env.storeEmail = [connection](const QString& address) {

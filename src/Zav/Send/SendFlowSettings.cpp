@@ -2,7 +2,9 @@
 
 #include "FrameManager/AppServices.h"
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/settings/StartupSettings.h"
+#include "app/settings/UserSettingsStore.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -17,14 +19,14 @@ constexpr int kFlowOptionInboxDeleteOnSend = 127;    // Prefs\InboxDeleteOnSend
 } // namespace
 
 bool ClosesTasksOnMove() {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   return app && app->UserSettings(0).Get_NevoOptionFor(kFlowNevoOptionSolveTaskOnDelete, app->LoggedInUserName()) > 0;
 }
 
 SendFlowOptions UserSendFlowOptions(int paneType, QWidget* warningOwner) {
   SendFlowOptions options;
   options.paneType = paneType;
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   if (!app) return options;
   options.kiv = app->Edition().kiv;
   options.solveTaskOnDel = ClosesTasksOnMove() ? 1 : 0;
@@ -34,7 +36,7 @@ SendFlowOptions UserSendFlowOptions(int paneType, QWidget* warningOwner) {
     bool dontShow = false;
     AppServices().MessageBoxCheck(zui::loadString(kFlowStringTaskWarning), MB_OK | MB_ICONINFORMATION, dontShow,
                                   owner.data());
-    if (CZavApp* zav = theAppPtr(); zav && dontShow) zav->Parameters().Put_DWORD(kFlowOptionTaskWarning, 0);
+    if (IAppCore* zav = AppCore(); zav && dontShow) zav->Parameters().Put_DWORD(kFlowOptionTaskWarning, 0);
     return !dontShow;
   };
   return options;

@@ -6,7 +6,8 @@
 #include "app/helpers/AttachmentSave.h"
 #include "app/helpers/FileHelpers.h"
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/settings/StartupSettings.h"
 #include "uikit/Strings.h"
 #include "utility/Paths.h"
 #include "utility/Registry.h"
@@ -346,7 +347,7 @@ ZorbExportSettings ZorbExportSettings::FromProgram(bool kiv, bool fromMonitoring
   settings.fromMonitoring = fromMonitoring;
   settings.stationShortcut = station;
   settings.entity = text(u"USERTYPE", u"ZORBENTITY");
-  if (CZavApp* app = theAppPtr(); app && app->Edition().internalMode) {
+  if (IAppCore* app = AppCore(); app && app->Edition().internalMode) {
     const DWORD modus = app->Parameters().Get_ExportModusZorb();
     settings.pictureExport = modus == 1 || modus == 2;
     settings.forceService = settings.pictureExport;

@@ -3,8 +3,10 @@
 #include "FrameManager/FrameServices.h"
 #include "Templates/TemplateAccess.h"
 #include "app/helpers/DateTimeTexts.h"
-#include "app/startup/SearchThreadWork.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/SearchThreadWork.h"
+#include "app/bridges/AppCore.h"
+#include "app/helpers/MiddlewareInterfaces.h"
+#include "app/settings/StartupSettings.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -12,20 +14,20 @@ namespace {
 
 class CAppTemplateServices : public ITemplateServices {
  public:
-  IZavConnection* Connection() override { return theAppPtr() ? theAppPtr()->Connection() : nullptr; }
-  bool HasUser() override { return theAppPtr() && theAppPtr()->User(); }
+  IZavConnection* Connection() override { return AppCore() ? AppCore()->Connection() : nullptr; }
+  bool HasUser() override { return AppCore() && AppCore()->User(); }
   QString UserName() override {
-    return theAppPtr() ? QString::fromStdU16String(theAppPtr()->LoggedInUserName().str()) : QString();
+    return AppCore() ? QString::fromStdU16String(AppCore()->LoggedInUserName().str()) : QString();
   }
   QString OwnerPrefix() override {
-    if (!theAppPtr() || !theAppPtr()->Edition().kiv) return {};
-    return QString::fromStdU16String(theAppPtr()->Edition().sessionPrefix.str());
+    if (!AppCore() || !AppCore()->Edition().kiv) return {};
+    return QString::fromStdU16String(AppCore()->Edition().sessionPrefix.str());
   }
-  bool IsProductHidden(int product) override { return theAppPtr() && theAppPtr()->IsRechercheTypeHidden(product); }
+  bool IsProductHidden(int product) override { return AppCore() && AppCore()->IsRechercheTypeHidden(product); }
   bool SuperUser() override { return UserFlag(&IZavUser::get_m_SuperUser); }
   bool GroupTemplates() override { return UserFlag(&IZavUser::get_m_GroupSV); }
   QString CostCentre() override {
-    return theAppPtr() ? QString::fromStdU16String(theAppPtr()->GetKostenstelle().str()) : QString();
+    return AppCore() ? QString::fromStdU16String(AppCore()->GetKostenstelle().str()) : QString();
   }
   DWORD GetOption(int id) override { return FrameServices().GetDWORD(id); }
   void PutOption(int id, DWORD value) override { FrameServices().PutDWORD(id, value); }
@@ -33,7 +35,7 @@ class CAppTemplateServices : public ITemplateServices {
   void PutStringOption(int id, const QString& value) override { FrameServices().PutString(id, value); }
   HRESULT NewSuchzeit(IZavSuchzeit** out) override { return DefaultSuchzeitSource().create(out); }
   int MessageBoxCheck(QWidget* parent, const QString& text, UINT type, bool& checked) override {
-    if (theAppPtr()) return theAppPtr()->MessageBoxCheck(CString(text.toStdU16String()), checked, type, parent);
+    if (AppCore()) return AppCore()->MessageBoxCheck(CString(text.toStdU16String()), checked, type, parent);
     return zui::messageBoxCheck(parent, text, zui::loadString(21050), type, checked);
   }
   void TemplatesChanged() override {
@@ -44,7 +46,7 @@ class CAppTemplateServices : public ITemplateServices {
 
  private:
   bool UserFlag(HRESULT (IZavUser::*getter)(LONG*)) {
-    IZavUser* user = theAppPtr() ? theAppPtr()->User() : nullptr;
+    IZavUser* user = AppCore() ? AppCore()->User() : nullptr;
     LONG value = 0;
     return user && SUCCEEDED((user->*getter)(&value)) && value != 0;
   }

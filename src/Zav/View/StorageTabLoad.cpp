@@ -1,7 +1,7 @@
 #include "View/StorageTabLoad.h"
 
 #include "FrameManager/FormatText.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "middleware/interfaces/IZavRechercheAblage.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/MessageBox.h"

@@ -27,7 +27,7 @@
 #include "StartPage/DlgStartTopItems.h"
 #include "StartPage/DlgStartZavInfo.h"
 #include "Send/ZorbExportRunner.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "app/startup/ZavApp.h"
 #include "TabStrip/DlgHeader.h"
 #include "uikit/MessageBox.h"

@@ -16,7 +16,7 @@
 #include "Output/TripStringFormatterHTML.h"
 #include "Output/TripStringFormatterRTF.h"
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
 #include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -103,7 +103,7 @@ CTrefferListeDragData::CTrefferListeDragData(CZavTrefferListeDlg& dialog) : m_di
 void CTrefferListeDragData::StartDrag(QWidget* source, IZavTreffer* clicked) {
   m_render.SetSettings(LoadDDSettings());
   CDDOptions options;
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   const bool pictureOnly = app && app->Parameters().Get_DWORD(kOptionDDPictureOnly) != 0;
   if (pictureOnly && HitHasPicture(clicked)) {
     // The pictures of the selected hits in place of their texts.

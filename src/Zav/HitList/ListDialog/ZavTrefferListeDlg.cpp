@@ -20,7 +20,9 @@
 #include "HitList/TLTreffer.h"
 #include "FrameManager/TrefferListeHost.h"
 #include "app/drawing/DrawingHelpers.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/settings/ParameterStore.h"
+#include "app/settings/UserSettingsStore.h"
 #include "middleware/interfaces/IZavSuche.h"
 
 #include <QApplication>
@@ -666,7 +668,7 @@ void CZavTrefferListeDlg::NotifyHeaderChange(int flag) {
 }
 
 void CZavTrefferListeDlg::ZoomListFont(bool up, bool withHeader) {
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   if (!app) return;
   CTLPaintManager& manager = GetPaintManager();
   const bool station = manager.UsesStationFonts();

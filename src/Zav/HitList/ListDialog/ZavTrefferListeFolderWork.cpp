@@ -7,7 +7,6 @@
 #include "HitList/HitListMessages.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "app/procedures/SearchSelectionHold.h"
-#include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/MessageBox.h"

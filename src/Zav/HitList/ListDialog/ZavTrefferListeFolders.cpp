@@ -13,13 +13,13 @@
 #include "app/events/SuppressedAlarms.h"
 #include "app/procedures/NewFolder.h"
 #include "app/procedures/SearchSelectionHold.h"
-#include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QMenu>
 #include <QPointer>
 
 namespace {

@@ -7,7 +7,9 @@
 #include "FrameManager/ProgramPanes.h"
 #include "Mail/AppEmailConnection.h"
 #include "app/helpers/HitHtmlPrint.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/settings/ParameterStore.h"
+#include "app/settings/UserSettingsStore.h"
 #include "Output/HtmlPrintJobs.h"
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
@@ -41,7 +43,7 @@ bool IsMailHit(IZavTreffer* hit) {
 // mail not found, or without a sender, gives no page.
 std::function<QString(IZavTreffer*)> ProgramMailPrintPage(const std::vector<CComPtr<IZavTreffer>>& hits, QWidget* parent) {
   if (std::none_of(hits.begin(), hits.end(), [](IZavTreffer* hit) { return IsMailHit(hit); })) return {};
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   LONG zavPrinting = 0;
   try {
     // The user's own setting, where the station's options (e-mail page) write

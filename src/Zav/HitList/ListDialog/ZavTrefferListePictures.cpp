@@ -13,7 +13,7 @@
 #include "middleware/interfaces/IZavAnhang.h"
 
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
 #include "uikit/AppMessage.h"
 #include "utility/Registry.h"
 
@@ -235,7 +235,7 @@ int CZavTrefferListeDlg::FullViewAttachment() const {
 
 VollbildFtpSettings CZavTrefferListeDlg::GetFtpSettings() {
   VollbildFtpSettings settings;
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   if (!app) return settings;
   auto text = [](const CString& value) { return QString::fromStdU16String(value.str()); };
   CParameterStore& options = app->Parameters();

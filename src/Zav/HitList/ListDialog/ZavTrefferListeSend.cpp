@@ -10,7 +10,6 @@
 #include "Send/SendFlow.h"
 #include "Send/SendFlowSettings.h"
 #include "Send/SendText.h"
-#include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "middleware/interfaces/IZavNevoStation.h"

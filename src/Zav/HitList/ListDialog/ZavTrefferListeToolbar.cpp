@@ -6,7 +6,7 @@
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
@@ -64,7 +64,7 @@ void CZavTrefferListeDlg::PrefetchFolderNames() {
 
 IZavConnection* CZavTrefferListeDlg::Connection() const {
   if (m_connection) return m_connection;
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   return app ? app->Connection() : nullptr;
 }
 

@@ -6,7 +6,6 @@
 #include "Send/SendFlow.h"
 #include "Send/ZorbExport.h"
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "utility/Registry.h"
 

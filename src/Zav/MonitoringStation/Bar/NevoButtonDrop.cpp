@@ -4,7 +4,7 @@
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/Editorial/DlgZorbFoldersPopup.h"
 #include "app/drawing/ResourceCache.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
 #include "uikit/Strings.h"
 
 #include <QCursor>
@@ -244,7 +244,7 @@ void CNevoButtonDrop::Free() {
 
 QIcon NevoButtonIcon(int bitmap, int index) {
   if (index != CNevoButtonDrop::kNoImageIndex) {
-    if (CZavApp* app = theAppPtr()) {
+    if (IAppCore* app = AppCore()) {
       const QImage cached = app->NevoResourceCache().GetBitmapHandle(index);
       if (!cached.isNull()) return QIcon(QPixmap::fromImage(cached.scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }

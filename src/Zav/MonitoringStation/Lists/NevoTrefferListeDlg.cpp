@@ -19,7 +19,8 @@
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
 #include "Send/SendFlowSettings.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/settings/ParameterStore.h"
 #include "app/trace/TraceLog.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -86,7 +87,7 @@ int NevoCategoryAfterClick(int shown) { return shown == 0 ? 1 : 0; }
 CNevoTrefferListeDlg::CNevoTrefferListeDlg(QWidget* parent) : CZavTrefferListeDlg(parent) {
   modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
   // Prefs\NevoTooltipPreviewMode: which of the title's tooltip and the message's preview shows.
-  if (CZavApp* app = theAppPtr()) m_previewMode = static_cast<int>(app->Parameters().Get_DWORD(kOptionPreviewMode));
+  if (IAppCore* app = AppCore()) m_previewMode = static_cast<int>(app->Parameters().Get_DWORD(kOptionPreviewMode));
   // The station's own rows: bold titles with their header, and the note and category cells.
   for (CTLControl* list : {&List(), &List2()}) list->SetEntryEnv(true, true, HitListSettings().IsKiv());
   // Hits of another station list are dropped on the rows.

@@ -13,7 +13,9 @@
 #include "MonitoringStation/StationJobs.h"
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
-#include "app/startup/ZavApp.h"
+#include "app/bridges/AppCore.h"
+#include "app/settings/ParameterStore.h"
+#include "app/settings/UserSettingsStore.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/ValueListTypes.h"
 #include "uikit/MessageBox.h"
@@ -45,7 +47,7 @@ std::shared_ptr<const COutputOptions> StoredPrintOptions() {
 
 int CNevoTrefferListeDlg::ZavPrinting() const {
   if (emailZavPrinting) return emailZavPrinting();
-  CZavApp* app = theAppPtr();
+  IAppCore* app = AppCore();
   if (!app) return 0;
   try {
     // The user's own setting, where the options' e-mail page writes it.
@@ -61,7 +63,7 @@ std::optional<CNevoTrefferListeDlg::PrintSetup> CNevoTrefferListeDlg::ResolvePri
                                                                                        const PrintSetup* given) {
   QString app;
   if (appPrinter) app = appPrinter();
-  else if (CZavApp* zav = theAppPtr()) app = QString::fromStdU16String(zav->GetPrinterName().str());
+  else if (IAppCore* zav = AppCore()) app = QString::fromStdU16String(zav->GetPrinterName().str());
   std::optional<PrintSetup> setup;
   if (given) {
     setup = *given;
@@ -215,7 +217,7 @@ void CNevoTrefferListeDlg::PrintNext(unsigned generation) {
     if (SUCCEEDED(hits.front()->get_m_Typ(&type)) && type == EMail) {
       // Once a run: settings left unusable are not asked for at each mail again.
       if (!run.programMailPage) {
-        CZavApp* app = theAppPtr();
+        IAppCore* app = AppCore();
         auto page = ProgramNevoMailPage(!app || app->Parameters().Get_DWORD(kOptionSetRead) != 0, this);
         // The question's loop may have ended or replaced the run meanwhile.
         if (!m_printRun || m_printRun->generation != generation) return;
@@ -281,7 +283,7 @@ void CNevoTrefferListeDlg::EndPrintRun() {
   // The station's companion printing ([USERTYPE] TASK_SCHED_PRINTING) has
   // no counterpart here: every document was printed by this process.
   const bool move = printMovesToCompleted ? printMovesToCompleted()
-                                          : theAppPtr() && theAppPtr()->Parameters().Get_DWORD(kOptionPrintMoveToCompleted) != 0;
+                                          : AppCore() && AppCore()->Parameters().Get_DWORD(kOptionPrintMoveToCompleted) != 0;
   if (!printed || !move || ZavPrinting() != 0) return;
   if (!run || !run->givenHits) {
     CompletePrinted(printer);

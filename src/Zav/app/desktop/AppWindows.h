@@ -15,6 +15,32 @@
 class IOutputProgress;
 class QWidget;
 
+// Messages the application posts to the main frame. Those of the connection's
+// errors carry the session generation they came in (see CZavApp::SessionGeneration):
+// WM_ZAV_REPAIR in lParam (wParam the connection type), WM_ZAV_CONNECTIONERROR
+// WM_ZAV_ERRORCALLBACK and WM_ZAV_POSTEDMESSAGEBOX in wParam.
+constexpr UINT WM_ZAV_NEWALARMTREFFER = 0xA44E;
+constexpr UINT WM_ZAV_REPAIR = 0xA44F;
+// The system goes to sleep while a user is signed in: the connection is repaired.
+constexpr UINT WM_SUSPEND_REPAIR = 0xA1EA;
+constexpr UINT WM_ZAV_POPUPTEXT = 0xA450;
+constexpr UINT WM_ZAV_CONNECTIONERROR = 0xA451;
+constexpr UINT WM_ZAV_ERRORCALLBACK = 0xA452;
+constexpr UINT WM_ZAV_NEWINBOXTREFFER = 0xA453;
+constexpr UINT WM_ZAV_ABLAGERECEIVED = 0xA264;
+constexpr UINT WM_ZAV_POSTEDMESSAGEBOX = 0xA29D;
+constexpr UINT WM_ZAV_SHOWDISPLAYREQUEST = 0xA1D2;
+// A document of the resource pool came back: wParam the session generation it
+// was asked in, lParam 0 when the pool could not be opened, the payload the
+// local file (a CString, empty when the server lacks the document).
+constexpr UINT WM_ZAV_RESOURCEREAD = 0xA454;
+// The storage folders' names a storage notice waits for (CFolderNameCache's message).
+constexpr UINT WM_ZAV_FOLDERNAMES = 0xA455;
+// A command posted as a message (the Windows WM_COMMAND number), wParam the id.
+constexpr UINT WM_ZAV_COMMAND = 0x0111;
+constexpr UINT ID_ZAV_LOGGEDIN = 33114;
+constexpr UINT ID_ZAV_NEWLOGIN = 33115;
+
 // The main frame (and its view) as far as start-up, login and events use it.
 class IMainFrame : public IOverlaySurface {
  public:

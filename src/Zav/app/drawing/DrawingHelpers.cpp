@@ -2,7 +2,7 @@
 
 #include "app/settings/ParameterStore.h"
 #include "app/settings/UserSettingsStore.h"
-#include "app/startup/ZavApp.h"
+#include "app/desktop/AppWindows.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/MessageBox.h"
@@ -144,11 +144,6 @@ int MessageBoxHoldingRepair(const CString& text, UINT type, HWND repairTarget) {
   for (zui::AppMessage& message : held)
     zui::postAppMessage(repairTarget, message.message, message.wParam, message.lParam, std::move(message.payload));
   return answer;
-}
-
-int MessageBoxHoldingRepair(const CString& text, UINT type) {
-  const CZavApp* app = theAppPtr();
-  return MessageBoxHoldingRepair(text, type, app ? app->MainFrameId() : 0);
 }
 
 namespace {

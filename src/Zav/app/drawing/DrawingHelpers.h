@@ -48,10 +48,9 @@ QIcon IconFromBitmap(const QImage& bitmap);
 // null when there is no such picture.
 QIcon IconFromBitmapResource(UINT resourceId);
 
-// A message box during which no connection repair (0xA44F) runs: waiting
-// repair requests are held and posted again afterwards.
-int MessageBoxHoldingRepair(const CString& text, UINT type);
-// The same for the repair requests of one window (the main frame above).
+// A message box during which no connection repair (0xA44F) of one window
+// (the main frame) runs: its waiting repair requests are held and posted
+// again afterwards.
 int MessageBoxHoldingRepair(const CString& text, UINT type, HWND repairTarget);
 // The time an outgoing call of an automation server may take before the
 // program reports it busy: [ZAV] APPCOMMUNICATIONTIMEOUT seconds (default 30,

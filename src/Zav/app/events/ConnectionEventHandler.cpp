@@ -1,7 +1,5 @@
 #include "app/events/ConnectionEventHandler.h"
 
-#include "app/startup/ZavApp.h"
-
 namespace {
 CString Text(BSTR text) { return CString(zav::com::BstrView(text)); }
 } // namespace
@@ -25,51 +23,51 @@ CString CZavConnectionEventHandler::WithCarriageReturns(BSTR text) {
 }
 
 HRESULT CZavConnectionEventHandler::ConnectionError(BSTR text, ErrorLevel level) {
-  if (CZavApp* app = m_app.load()) app->OnConnectionError(Text(text), level);
+  if (IConnectionEventTarget* app = m_app.load()) app->OnConnectionError(Text(text), level);
   return S_OK;
 }
 HRESULT CZavConnectionEventHandler::StateChanged(ConnectionState state) {
-  if (CZavApp* app = m_app.load()) app->OnStateChanged(state);
+  if (IConnectionEventTarget* app = m_app.load()) app->OnStateChanged(state);
   return S_OK;
 }
 HRESULT CZavConnectionEventHandler::ErrorCallback(BSTR text, ErrorLevel level, LONG mainThread, LONG posted) {
-  if (CZavApp* app = m_app.load()) app->OnErrorCallback(Text(text), level, mainThread, posted);
+  if (IConnectionEventTarget* app = m_app.load()) app->OnErrorCallback(Text(text), level, mainThread, posted);
   return S_OK;
 }
 HRESULT CZavConnectionEventHandler::Yielding(LONG start) {
-  if (CZavApp* app = m_app.load()) app->OnYielding(start != 0);
+  if (IConnectionEventTarget* app = m_app.load()) app->OnYielding(start != 0);
   return S_OK;
 }
 HRESULT CZavConnectionEventHandler::Complete(ErrorLevel level) {
-  if (CZavApp* app = m_app.load()) app->OnComplete(level);
+  if (IConnectionEventTarget* app = m_app.load()) app->OnComplete(level);
   return S_OK;
 }
 HRESULT CZavConnectionEventHandler::Information(LONG value, BSTR text) {
-  if (CZavApp* app = m_app.load()) app->OnInformation(value, Text(text));
+  if (IConnectionEventTarget* app = m_app.load()) app->OnInformation(value, Text(text));
   return S_OK;
 }
 HRESULT CZavConnectionEventHandler::Repair(ConnectionTyp type) {
-  if (CZavApp* app = m_app.load()) app->OnRepair(type);
+  if (IConnectionEventTarget* app = m_app.load()) app->OnRepair(type);
   return S_OK;
 }
 HRESULT CZavConnectionEventHandler::Logout() {
-  if (CZavApp* app = m_app.load()) app->OnLogout();
+  if (IConnectionEventTarget* app = m_app.load()) app->OnLogout();
   return S_OK;
 }
 HRESULT CZavConnectionEventHandler::PopupText(BSTR text) {
-  if (CZavApp* app = m_app.load()) app->OnPopupText(WithCarriageReturns(text));
+  if (IConnectionEventTarget* app = m_app.load()) app->OnPopupText(WithCarriageReturns(text));
   return S_OK;
 }
 HRESULT CZavConnectionEventHandler::BannerUpdated() {
-  if (CZavApp* app = m_app.load()) app->OnBannerUpdated();
+  if (IConnectionEventTarget* app = m_app.load()) app->OnBannerUpdated();
   return S_OK;
 }
 HRESULT CZavConnectionEventHandler::RepairConnection(LONG start) {
-  if (CZavApp* app = m_app.load()) app->OnRepairConnection(start);
+  if (IConnectionEventTarget* app = m_app.load()) app->OnRepairConnection(start);
   return S_OK;
 }
 HRESULT CZavConnectionEventHandler::AblageReceived(BSTR info) {
-  if (CZavApp* app = m_app.load()) app->OnAblageReceived(WithCarriageReturns(info));
+  if (IConnectionEventTarget* app = m_app.load()) app->OnAblageReceived(WithCarriageReturns(info));
   return S_OK;
 }
 HRESULT CZavConnectionEventHandler::GetTypeInfoCount(UINT* count) {

@@ -1,18 +1,19 @@
 #pragma once
 // CZavConnectionEventHandler: the program's sink on the connection's events.
 // It runs on whatever thread the middleware fires on and only hands each
-// event, its texts copied, to the application object, which takes it to
-// the user-interface thread.
+// event, its texts copied, to its owner (the application object), which
+// takes it to the user-interface thread.
+#include "app/events/ConnectionEventTarget.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 
-class CZavApp;
+#include <atomic>
 
 class CZavConnectionEventHandler : public CComObjectRootEx<CComMultiThreadModel>, public IZavConnectionEvents {
  public:
   using ComInterfaces =
       zav::com::ComMap<zav::com::ComEntry<IZavConnectionEvents>, zav::com::ComEntry<IDispatch, IZavConnectionEvents>>;
 
-  void SetOwner(CZavApp* app) { m_app.store(app); }
+  void SetOwner(IConnectionEventTarget* owner) { m_app.store(owner); }
   // Advises on (or, with unadvise, leaves) the connection's event point.
   HRESULT Advise(IUnknown* connection, bool unadvise);
   DWORD Cookie() const { return m_cookie; }
@@ -40,6 +41,6 @@ class CZavConnectionEventHandler : public CComObjectRootEx<CComMultiThreadModel>
   static CString WithCarriageReturns(BSTR text);
 
  private:
-  std::atomic<CZavApp*> m_app{nullptr};
+  std::atomic<IConnectionEventTarget*> m_app{nullptr};
   DWORD m_cookie = 0;
 };

@@ -1,7 +1,6 @@
 #include "app/procedures/AttachmentFetch.h"
 
 #include "app/settings/ParameterStore.h"
-#include "app/startup/ZavApp.h"
 #include "app/trace/TraceLog.h"
 #include "platform/WorkerThread.h"
 #include "utility/Registry.h"
@@ -213,10 +212,11 @@ bool CAttachmentFetch::ThreadExtAttSetting() {
   return CRegistry::GetPrivateProfileLong(u"ZAV", u"THREADEXTATT", 1) != 0;
 }
 
-std::unique_ptr<CAttachmentFetch> CAttachmentFetch::ForApplication(CZavApp& app) {
+std::unique_ptr<CAttachmentFetch> CAttachmentFetch::ForApplication(CAppThreadHandler& threads, CMutex& mutSync,
+                                                                   CParameterStore& settings) {
   return std::make_unique<CAttachmentFetch>(
-      app.AttachmentThreads(), &app.SyncMutex(),
-      [&app] { return app.Parameters().Get_BOOL(kParamAutoImageChain) != FALSE; }, ThreadExtAttSetting());
+      threads, &mutSync, [&settings] { return settings.Get_BOOL(kParamAutoImageChain) != FALSE; },
+      ThreadExtAttSetting());
 }
 
 bool CAttachmentFetch::Start() {

@@ -20,7 +20,7 @@
 
 #include <functional>
 
-class CZavApp;
+class CParameterStore;
 #include <memory>
 #include <mutex>
 
@@ -62,8 +62,9 @@ class CAttachmentFetch {
   // INI [ZAV] THREADEXTATT (default 1).
   static bool ThreadExtAttSetting();
   // The pane's loop on the application's attachment table, sync mutex,
-  // option Prefs\AutoImageChain (id 110) and INI setting.
-  static std::unique_ptr<CAttachmentFetch> ForApplication(CZavApp& app);
+  // option Prefs\AutoImageChain (id 110) of its settings and INI setting.
+  static std::unique_ptr<CAttachmentFetch> ForApplication(CAppThreadHandler& threads, CMutex& mutSync,
+                                                          CParameterStore& settings);
 
   // Asks for the hit's attachments (null: none): resets the done event,
   // stores hit and list (and the option read now) and wakes the loop. False

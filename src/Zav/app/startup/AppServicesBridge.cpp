@@ -10,7 +10,7 @@
 #include "app/helpers/RechercheTitle.h"
 #include "app/helpers/TopTerms.h"
 #include "app/startup/ZavApp.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "Output/OutputOptions.h"
 #include "utility/FuncPtr.h"
 

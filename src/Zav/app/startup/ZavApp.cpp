@@ -12,6 +12,7 @@
 #include "app/settings/ParameterTables.h"
 #include "app/bridges/OutputBridges.h"
 #include "app/drawing/ResourceCacheFonts.h"
+#include "app/bridges/AppCoreBridge.h"
 #include "app/bridges/ServiceBridges.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/MessageBox.h"
@@ -54,7 +55,10 @@ CZavApp::CZavApp() : m_linkTemplates(DefaultLinkTemplates()) {
   m_resourceCache = std::make_unique<CResourceCache>();
   m_nevoResourceCache = std::make_unique<CResourceCache>();
   m_nevoResourceCache->SetMonitoringMode(true);
+  m_coreBridge = std::make_unique<CAppCoreBridge<CZavApp>>(*this);
 }
+
+IAppCore& CZavApp::Core() { return *m_coreBridge; }
 
 CZavApp::~CZavApp() {
   if (m_frameServices) SetFrameServices(nullptr);
@@ -78,6 +82,7 @@ CZavApp::~CZavApp() {
   m_workerPhaseHook = nullptr;
   ReleaseConnection();
   SetTraceLogCache(nullptr);
+  m_coreBridge.reset();
   if (g_theApp == this) g_theApp = nullptr;
 }
 

@@ -11,6 +11,8 @@
 // dialogs) are reached through the interfaces of AppWindows.h; without
 // them the core still starts, signs in from the command line or the saved
 // last user, and ends.
+#include "app/bridges/AppCore.h"
+#include "app/bridges/AppWorkers.h"
 #include "app/helpers/AppLanguage.h"
 #include "app/procedures/AppThreads.h"
 #include "app/procedures/FolderNameCache.h"
@@ -22,6 +24,7 @@
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "app/settings/ParameterStore.h"
 #include "app/events/ConnectionBoxes.h"
+#include "app/events/ConnectionEventTarget.h"
 #include "app/events/PollerMessageList.h"
 #include "app/desktop/PowerWatch.h"
 #include "app/drawing/ResourceCache.h"
@@ -53,37 +56,13 @@ class CAppFrameServices;
 class CAppControlServices;
 class CAppOutputServices;
 class CResourceCacheFonts;
-
-// Messages the application posts to the main frame. Those of the connection's
-// errors carry the session generation they came in (see SessionGeneration):
-// WM_ZAV_REPAIR in lParam (wParam the connection type), WM_ZAV_CONNECTIONERROR
-// WM_ZAV_ERRORCALLBACK and WM_ZAV_POSTEDMESSAGEBOX in wParam.
-constexpr UINT WM_ZAV_NEWALARMTREFFER = 0xA44E;
-constexpr UINT WM_ZAV_REPAIR = 0xA44F;
-// The system goes to sleep while a user is signed in: the connection is repaired.
-constexpr UINT WM_SUSPEND_REPAIR = 0xA1EA;
-constexpr UINT WM_ZAV_POPUPTEXT = 0xA450;
-constexpr UINT WM_ZAV_CONNECTIONERROR = 0xA451;
-constexpr UINT WM_ZAV_ERRORCALLBACK = 0xA452;
-constexpr UINT WM_ZAV_NEWINBOXTREFFER = 0xA453;
-constexpr UINT WM_ZAV_ABLAGERECEIVED = 0xA264;
-constexpr UINT WM_ZAV_POSTEDMESSAGEBOX = 0xA29D;
-constexpr UINT WM_ZAV_SHOWDISPLAYREQUEST = 0xA1D2;
-// A document of the resource pool came back: wParam the session generation it
-// was asked in, lParam 0 when the pool could not be opened, the payload the
-// local file (a CString, empty when the server lacks the document).
-constexpr UINT WM_ZAV_RESOURCEREAD = 0xA454;
-// The storage folders' names a storage notice waits for (CFolderNameCache's message).
-constexpr UINT WM_ZAV_FOLDERNAMES = 0xA455;
-// A command posted as a message (the Windows WM_COMMAND number), wParam the id.
-constexpr UINT WM_ZAV_COMMAND = 0x0111;
-constexpr UINT ID_ZAV_LOGGEDIN = 33114;
-constexpr UINT ID_ZAV_NEWLOGIN = 33115;
+template <class App>
+class CAppCoreBridge;
 
 // The program's own version, also sent at login.
 constexpr int kZavVersion[4] = {6, 8, 2, 24};
 
-class CZavApp : public QObject {
+class CZavApp : public QObject, public IConnectionEventTarget {
  public:
   CZavApp();
   ~CZavApp() override;
@@ -154,18 +133,18 @@ class CZavApp : public QObject {
   BOOL IsRechercheTypeAllowed(int type);
 
   // ---- Connection events (any thread)
-  void OnConnectionError(const CString& text, ErrorLevel level);
-  void OnStateChanged(ConnectionState state);
-  void OnErrorCallback(const CString& text, ErrorLevel level, LONG mainThread, LONG usePostedMsgBox);
-  void OnYielding(bool start);
-  void OnComplete(ErrorLevel) {}
-  void OnInformation(LONG value, const CString& text);
-  void OnRepair(LONG connectionType);
-  void OnLogout();
-  void OnPopupText(const CString& text);
-  void OnBannerUpdated();
-  void OnRepairConnection(LONG start);
-  void OnAblageReceived(const CString& info);
+  void OnConnectionError(const CString& text, ErrorLevel level) override;
+  void OnStateChanged(ConnectionState state) override;
+  void OnErrorCallback(const CString& text, ErrorLevel level, LONG mainThread, LONG usePostedMsgBox) override;
+  void OnYielding(bool start) override;
+  void OnComplete(ErrorLevel) override {}
+  void OnInformation(LONG value, const CString& text) override;
+  void OnRepair(LONG connectionType) override;
+  void OnLogout() override;
+  void OnPopupText(const CString& text) override;
+  void OnBannerUpdated() override;
+  void OnRepairConnection(LONG start) override;
+  void OnAblageReceived(const CString& info) override;
   void OnNewAlarmTreffer(LONG rechercheId, LONG count, const CString& filterName);
   void PostNewInboxTreffer(LONG rechercheId, LONG count, LONG eventId);
   // The alarm manager's search: only its alarm events are posted (-1: every one).
@@ -278,6 +257,11 @@ class CZavApp : public QObject {
   // The frame's WM_ZAV_FOLDERNAMES: the names that read brought.
   void OnReceivedFolderNames(zui::AppMessage& message);
 
+  // What the feature panes reach of the application (installed while it lives);
+  // a caller holding the application object hands it on where that is asked.
+  IAppCore& Core();
+  operator IAppCore&() { return Core(); } // NOLINT(google-explicit-constructor)
+
   // ---- Windows of other subsystems (not owned; null while absent)
   void SetMainFrame(IMainFrame* frame) { m_mainFrame = frame; }
   void SetLoginPane(ILoginPane* pane) { m_loginPane = pane; }
@@ -320,7 +304,7 @@ class CZavApp : public QObject {
   // mail server) does not end when the connection does: its owner is told
   // to stop it before logout and the program's end wait for the workers,
   // and after the wait that it may go on (logout) or that the program ends.
-  enum class WorkerPhase { Stopping, Resumed, Ended };
+  using WorkerPhase = ::WorkerPhase;
   void SetWorkerPhaseHook(std::function<void(WorkerPhase)> hook) { m_workerPhaseHook = std::move(hook); }
   // The main frame's window id (0 without one), for posting to it.
   HWND MainFrameId() const { return FrameId(); }
@@ -531,6 +515,8 @@ class CZavApp : public QObject {
   ILoginPane* m_loginPane = nullptr;
   IAppDialogs* m_dialogs = nullptr;
   std::function<bool(const CString&)> m_openDocument;
+  // Last: it reaches the members above.
+  std::unique_ptr<CAppCoreBridge<CZavApp>> m_coreBridge;
 };
 
 // The fields of a received-storage text: server name, sender, (unused),

@@ -1,7 +1,7 @@
 // Services the windows call and the application's own commands.
 #include "app/procedures/StopAtLogout.h"
 #include "app/startup/ZavApp.h"
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 
 #include "Controls/common/Branding.h"
 #include "FrameLayouts/LayoutProfile.h"

@@ -1,7 +1,8 @@
-#include "app/startup/SearchThreadWork.h"
+#include "app/bridges/SearchThreadWork.h"
 
+#include "app/bridges/AppWorkers.h"
+#include "app/procedures/AppThreads.h"
 #include "app/procedures/SearchProcedures.h"
-#include "app/startup/ZavApp.h"
 
 #include <memory>
 
@@ -26,9 +27,9 @@ DWORD RunWorkProcedure(const SearchWork& piece, CSemaphore* barrier) {
 } // namespace
 
 bool RunOnSearchThread(std::function<void()> work, const char16_t* traceName) {
-  CZavApp* app = theAppPtr();
-  if (!app) return false;
+  IAppWorkers* workers = AppWorkers();
+  if (!workers) return false;
   // Nobody waits for one piece of work: its thread goes when it ends (WaitForAll still waits for it).
-  return app->SearchThreads().AddReleasedThread(&RunWorkProcedure, true, kThreadSearch,
+  return workers->SearchThreads().AddReleasedThread(&RunWorkProcedure, true, kThreadSearch,
                                                 SearchWork{std::move(work), traceName}) != 0;
 }

@@ -216,6 +216,7 @@ bool CNevoView::UpdateAppearance() {
       if (auto* list = dynamic_cast<CDlgList*>(pane.pane)) list->ApplyListSettings(true);
     if (page.text) page.text->RefreshDisplay();
   }
+  PassStationOptions();
   return true;
 }
 

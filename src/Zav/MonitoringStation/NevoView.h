@@ -217,8 +217,10 @@ class CNevoView : public QStackedWidget, public CFMFrameBase, public IFMHostView
   bool CanRestoreToInbox() const;
   bool RestoreToInbox();
 
-  // The pane a send of the active pane's selection takes it from.
-  CZavDialogBase* SendingPane() const { return GetActiveListPane(); }
+  // The pane a send from the active pane takes its hits from: the message
+  // text when it has the keyboard and shows a message (that message goes),
+  // else the active list (its selection goes).
+  CZavDialogBase* SendingPane() const;
   // Every list of every frame set lets go of its search.
   void DetachAllSearches();
   // The lists of the frame sets in the current mode paint their rows again.

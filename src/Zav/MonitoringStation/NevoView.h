@@ -260,6 +260,8 @@ class CNevoView : public QStackedWidget, public CFMFrameBase, public IFMHostView
   std::vector<NevoFolder> ReadFolders() const;
   void ShowFolders(std::vector<NevoFolder> folders);
   void RelabelFolders(const std::vector<LONG>& moved);
+  // A tab's caption: "name (count)"; the inbox tab "new messages' name (inbox/new messages)".
+  static QString TabCaption(const std::vector<const NevoFolder*>& folders);
   void DropPagesOf(const std::vector<NevoFolder>& folders);
   std::vector<Page>::iterator DropPage(std::vector<Page>::iterator page);
   Page* PageOfFolder(LONG folder);

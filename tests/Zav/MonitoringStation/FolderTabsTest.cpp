@@ -192,8 +192,9 @@ TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
   server->Arrive("Bahn streikt wieder");
   EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) == before + 1; }, 30000))
       << "the arrival shows in the inbox's lists";
-  // The inbox tab's caption counts both its lists; the other tabs keep theirs.
-  EXPECT_TRUE(zuitest::pumpUntil([&] { return tabs->tabText(0).endsWith(QStringLiteral(" (%1)").arg(before + 1)); }, 30000))
+  // The inbox tab's caption counts both its lists, the inbox's and the new
+  // messages'; the other tabs keep theirs.
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return tabs->tabText(0).endsWith(QStringLiteral(" (%1/%2)").arg(Rows(lists[1])).arg(Rows(lists[0]))); }, 30000))
       << tabs->tabText(0).toStdString();
   EXPECT_EQ(tabs->tabText(1), u"Politik (0)"_qs);
   EXPECT_EQ(tabs->tabText(2), u"Sport (0)"_qs);
@@ -212,6 +213,44 @@ TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
   EXPECT_EQ(tabs->currentIndex(), 0) << "after the completed folder: the inbox";
   EXPECT_EQ(nevo.ShownLists().size(), 2u) << "the inbox's page again, not a new one";
   EXPECT_EQ(nevo.ShownLists()[1], lists[1]);
+}
+
+// A station with only its three fixed folders shows two tabs: the inbox,
+// named as its new messages, with the inbox's count and theirs, and the
+// completed folder with its name and count; Ctrl+Tab goes round the two.
+TEST_F(FolderTabsTest, AStationWithItsThreeFixedFoldersShowsTwoTabsWithTheirCounts) {
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  CNevoTabGroupDlg* tabs = nevo.Tabs();
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(nevo.FoldersOfTab(0), (std::vector<LONG>{0, 1}));
+  EXPECT_EQ(nevo.FoldersOfTab(1), std::vector<LONG>{2});
+  const auto folder = [&](LONG index) {
+    CComPtr<IZavRechercheNevo> stored;
+    CComPtr<IZavSuche> list;
+    CComBSTR name;
+    LONG hits = -1;
+    if (SUCCEEDED(session.Connection()->get_m_RechercheNevo(index, &stored)) && stored) {
+      stored->get_m_Name(&name);
+      if (SUCCEEDED(stored->get_m_Suche(&list)) && list) list->get_m_NrOfTreffer(&hits);
+    }
+    return std::pair{QString::fromStdU16String(std::u16string(name.view())), hits};
+  };
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return folder(0).second + folder(1).second >= 1; }, 30000))
+      << "the arrival is in the inbox's lists";
+  EXPECT_NE(folder(0).first, folder(1).first);
+  const auto inboxCaption = [&] {
+    return QStringLiteral("%1 (%2/%3)").arg(folder(0).first).arg(folder(1).second).arg(folder(0).second);
+  };
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return tabs->tabText(0) == inboxCaption(); }, 30000))
+      << tabs->tabText(0).toStdString() << " for " << inboxCaption().toStdString();
+  EXPECT_EQ(tabs->tabText(1), QStringLiteral("%1 (%2)").arg(folder(2).first).arg(folder(2).second));
+  for (const int expected : {1, 0, 1}) {
+    zuitest::pressKey(nevo.Pages()->currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), expected);
+  }
+  zuitest::pressKey(nevo.Pages()->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
 TEST_F(FolderTabsTest, TheLayoutsShareTheListsAndTheHeaderAndKeepTheirSplittersPerKindOfPage) {

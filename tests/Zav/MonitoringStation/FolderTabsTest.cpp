@@ -28,6 +28,7 @@
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
+#include "GrowingSearch.h"
 #include "RecordingStation.h"
 #include "StationServer.h"
 #include "support/UiTest.h"
@@ -927,6 +928,59 @@ TEST_F(FolderTabsTest, AListIsBoundOnTheWorkerWhileAPollHoldsTheLock) {
 
 // Find in the text: one dialog at a time; its finds go to the list on view,
 // which selects the first hit found or says that none was.
+// A search that grows while the worker binds it, between its two counts:
+// before the pane's sink is advised (no event tells of the hit) or after it
+// (an event does, and the second count has it too). Either way the pane
+// shows every hit once: none lost, none twice. The pane's station only
+// records its lock, so the real poller is free to bring the hit.
+TEST_F(FolderTabsTest, ASearchGrowingBetweenTheBindsTwoCountsShowsEveryHitOnce) {
+  server->Arrive("Bahn streikt");
+  CComPtr<IZavSuche> lists[2];
+  for (LONG i = 0; i < 2; ++i) {
+    CComPtr<IZavRechercheNevo> folder;
+    ASSERT_EQ(session.Connection()->get_m_RechercheNevo(i, &folder), S_OK);
+    ASSERT_EQ(folder->get_m_Suche(&lists[i]), S_OK);
+  }
+  const auto countOf = [](IZavSuche* search) {
+    LONG count = 0;
+    search->get_m_NrOfTreffer(&count);
+    return static_cast<int>(count);
+  };
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return countOf(lists[0]) + countOf(lists[1]) >= 1; }, 30000));
+  IZavSuche* list = countOf(lists[0]) > 0 ? lists[0].p : lists[1].p;
+  auto station = stationtest::CRecordingStation::Make();
+  CStationJobs jobs;
+  int arrivals = 0;
+  for (const int growAt : {1, 2}) {
+    const int count = countOf(list);
+    // On the runner, inside the bind: the poller brings the new hit meanwhile,
+    // and its round, which announces the hit, ends before the bind goes on
+    // (the station's poller lock, which a real bind holds, is taken after it).
+    const std::string title = "Bahn streikt erneut " + std::to_string(++arrivals);
+    CComPtr<IZavSuche> growing(new stationtest::CGrowingSearch(list, growAt, [&, count, title] {
+      server->Arrive(title);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (countOf(list) < count + 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const CPollerLockScope roundDone(session.Connection());
+    }));
+    QWidget parent;
+    parent.resize(600, 400);
+    NevoListPane pane = MakeNevoHitList(&parent, station, &jobs);
+    parent.show();
+    pane.pane->SetSuche(growing, nullptr, 0, nullptr, u"Eingangsablage"_qs);
+    auto* bound = static_cast<CDlgNevoListNew*>(pane.pane);
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !bound->Binding(); }, 60000)) << growAt;
+    ASSERT_EQ(countOf(list), count + 1) << growAt;
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(pane.pane) == count + 1; }, 30000))
+        << "grown at count " << growAt << ": " << Rows(pane.pane) << " rows of " << count + 1;
+    zuitest::pump(300);
+    EXPECT_EQ(Rows(pane.pane), count + 1) << "grown at count " << growAt << ": every hit once";
+    delete pane.widget;
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return jobs.Pending() == 0; }, 30000));
+  }
+}
+
 TEST_F(FolderTabsTest, TheFindDialogFindsInTheListOnView) {
   server->Arrive("Bahn streikt");
   CFrameWndNevo& nevo = Open();

@@ -49,9 +49,11 @@ bool CMainFrame::CloseMonitoringFrame() {
 
 void CMainFrame::StartNevo(const QString& station) {
   if (m_nevoFrame) {
+    // The station's window exists once: a second start brings it to the front.
     m_nevoFrame->show();
     m_nevoFrame->raise();
     m_nevoFrame->activateWindow();
+    AppServices().TimestampLog(QStringLiteral("Monitoring station raised"));
     return;
   }
   CZavApp* app = theAppPtr();

@@ -120,6 +120,9 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   void AfterZorbHandOver(IZavTreffer* hit);
   // Mails of the pane's sends to e-mail recipients still on their way.
   bool MailSendsPending() const { return !m_mailSends.empty(); }
+  // Mails the shown hit to the record's e-mail recipients through the mail
+  // step the hit list's send takes. False when no mail was started.
+  bool MailShownTreffer(const CSendData& record, LONG solveTaskOnDel);
   // The monitoring station's delete of the shown message: it goes into the
   // completed folder through the list that holds it (the station's main list,
   // else its new messages), with a status and its recipient when status >= 0;

@@ -174,6 +174,16 @@ void CDlgText::AfterZorbHandOver(IZavTreffer* given) {
   });
 }
 
+bool CDlgText::MailShownTreffer(const CSendData& record, LONG solveTaskOnDel) {
+  const CComQIPtr<IZavTreffer> hit(m_hit.get());
+  CComPtr<IZavSuche> search;
+  if (!hit || FAILED(hit->get_m_Suche(&search)) || !search) return false;
+  m_sendSolveTaskOnDel = solveTaskOnDel;
+  const std::size_t before = m_mailSends.size();
+  StartMailOfSend(search, hit, record);
+  return m_mailSends.size() > before;
+}
+
 void CDlgText::StartMailOfSend(IZavSuche* search, IZavTreffer* hit, const CSendData& record) {
   HitsMailOrder order;
   order.to = record.GetEntries(kTargetEmail, 0);

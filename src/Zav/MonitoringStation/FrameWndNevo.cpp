@@ -132,6 +132,7 @@ void CFrameWndNevo::CreateBars() {
   station.makeList = m_host.makeList;
   station.nevoOption = [this](int id) { return NevoOption(id); };
   station.putOption = m_host.putOption;
+  station.monitoredStation = m_host.monitoredStation;
   station.answerWindow = zui::windowId(this);
   station.generation = [this] { return m_generation; };
   station.createFolder = m_host.createFolder;
@@ -166,6 +167,8 @@ void CFrameWndNevo::CreateBars() {
   QString title = Branded(kiv ? IDS_TITLE_KIV : IDS_TITLE);
   if (!m_description.isEmpty()) title += QStringLiteral(" - ") + m_description;
   setWindowTitle(title);
+  // The repeats' rule and the watched station reach the connection before the first poll's arrivals.
+  m_view->PassStationOptions();
   UpdateStatusPanes();
   ReloadFolders();
   m_view->ShowTabPage(m_tabs->currentIndex());
@@ -449,6 +452,11 @@ LRESULT CFrameWndNevo::onAppMessage(zui::AppMessage& message) {
   if (message.message == WM_NEVO_ALARM) {
     if (auto* result = CurrentResult<NevoAlarmResult>(message, m_generation); result && !result->Failed())
       RaiseAlarm(result->value.folder, result->value.alarm);
+    return 1;
+  }
+  if (message.message == WM_NEVO_OPTIONS_PASSED) {
+    // The options stay as they were on the connection: the user learns it.
+    if (auto* result = CurrentResult<int>(message, m_generation); result && result->Failed()) ShowStatusMessage(result->error);
     return 1;
   }
   if (message.message == WM_NEVO_OLD_UPDATES) {

@@ -305,7 +305,12 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // receivers are taken.
   void SendFromActivePane(CSendData& record);
   // The same from a pane the caller took before (the one active when the dialog opened).
+  // The message text sends the message it shows (SendShownMessage).
   void SendFromPane(CSendData& record, CZavDialogBase* pane);
+  // The text's shown message to the record's receivers, by the same job as
+  // a list's selection; e-mail receivers alone through the text's mail. The
+  // record is emptied once its receivers are taken.
+  void SendShownMessage(CSendData& record, CDlgText& text);
   // The send's job on the runner under the search's selection hold: the
   // hits as hitsOf gives them there. With onlyIfFree it starts only when no
   // work holds the search now (Held: nothing was asked), else it waits its

@@ -496,6 +496,7 @@ void CFrameWndNevo::OnSendOptionsSource(zui::AppMessage& message) {
 void CFrameWndNevo::SendFromActivePane(CSendData& record) { SendFromPane(record, m_view ? m_view->SendingPane() : nullptr); }
 
 void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
+  if (auto* text = dynamic_cast<CDlgText*>(pane)) return SendShownMessage(record, *text);
   auto* list = dynamic_cast<CDlgList*>(pane);
   IZavNevoConnection* station = m_session.Connection();
   if (!list || !station) {

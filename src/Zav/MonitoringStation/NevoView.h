@@ -40,6 +40,7 @@ class QLineEdit;
 struct IZavTreffer;
 
 constexpr UINT WM_NEVO_FOLDERS_CHANGED = 0xA627; // payload StationResult<NevoFolderChange>
+constexpr UINT WM_NEVO_OPTIONS_PASSED = 0xA63C;  // payload StationResult<int>: the connection took the options
 
 // What a folder job did: the folder now named so (its index, -1 when none
 // came back), or the name of a folder that could not be replaced.
@@ -66,6 +67,9 @@ struct NevoViewStation {
   NevoListFactory makeList;
   std::function<LONG(int id)> nevoOption;
   std::function<void(int id, DWORD value)> putOption;
+  // The station whose editorial tasks this one watches (the station store's
+  // NevoMonitoringStation, from its cache). Unset: none.
+  std::function<QString()> monitoredStation;
   // Where the folder jobs answer (WM_NEVO_FOLDERS_CHANGED): the window and its generation now.
   HWND answerWindow = 0;
   std::function<unsigned()> generation;
@@ -126,8 +130,13 @@ class CNevoView : public QStackedWidget, public CFMFrameBase, public IFMHostView
   CFMFrameBase* FindMaximizingSplitter() override { return nullptr; }
   void GetMinMaxSize(zui::Size& minimum, zui::Size& maximum) override;
   // After the options: every list takes its settings anew, every text
-  // shows its message again.
+  // shows its message again, and the connection takes the options it acts on.
   bool UpdateAppearance() override;
+  // The connection takes the station's options it acts on: whether repeats
+  // of earlier arrivals go on into the completed folder, and the station
+  // whose editorial tasks arrive with this one's. One job on the runner (the
+  // list of stations is the poller's); false when none could be queued.
+  bool PassStationOptions();
 
   // ----- the station's folders -----
   void SetStation(NevoViewStation station);
@@ -208,8 +217,10 @@ class CNevoView : public QStackedWidget, public CFMFrameBase, public IFMHostView
   bool CanRestoreToInbox() const;
   bool RestoreToInbox();
 
-  // The pane a send of the active pane's selection takes it from.
-  CZavDialogBase* SendingPane() const { return GetActiveListPane(); }
+  // The pane a send from the active pane takes its hits from: the message
+  // text when it has the keyboard and shows a message (that message goes),
+  // else the active list (its selection goes).
+  CZavDialogBase* SendingPane() const;
   // Every list of every frame set lets go of its search.
   void DetachAllSearches();
   // The lists of the frame sets in the current mode paint their rows again.
@@ -249,6 +260,8 @@ class CNevoView : public QStackedWidget, public CFMFrameBase, public IFMHostView
   std::vector<NevoFolder> ReadFolders() const;
   void ShowFolders(std::vector<NevoFolder> folders);
   void RelabelFolders(const std::vector<LONG>& moved);
+  // A tab's caption: "name (count)"; the inbox tab "new messages' name (inbox/new messages)".
+  static QString TabCaption(const std::vector<const NevoFolder*>& folders);
   void DropPagesOf(const std::vector<NevoFolder>& folders);
   std::vector<Page>::iterator DropPage(std::vector<Page>::iterator page);
   Page* PageOfFolder(LONG folder);

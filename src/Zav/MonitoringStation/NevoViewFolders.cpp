@@ -89,16 +89,25 @@ void CNevoView::RelabelFolders(const std::vector<LONG>& moved) {
   bool relabelled = false;
   for (int tab : tabs) {
     const std::vector<LONG>& shown = m_station.tabs->FoldersOf(tab);
-    QString name;
-    LONG hits = 0;
-    for (const NevoFolder& folder : m_folders) {
-      if (std::find(shown.begin(), shown.end(), folder.index) == shown.end()) continue;
-      hits += folder.hits;
-      if (folder.index == 1 || name.isEmpty()) name = folder.name;
-    }
-    if (m_station.tabs->Relabel(tab, QStringLiteral("%1 (%2)").arg(name).arg(hits))) relabelled = true;
+    std::vector<const NevoFolder*> folders;
+    for (const NevoFolder& folder : m_folders)
+      if (std::find(shown.begin(), shown.end(), folder.index) != shown.end()) folders.push_back(&folder);
+    if (m_station.tabs->Relabel(tab, TabCaption(folders))) relabelled = true;
   }
   if (relabelled) m_station.tabs->EndRelabel();
+}
+
+QString CNevoView::TabCaption(const std::vector<const NevoFolder*>& folders) {
+  // The inbox tab: the new messages' name, the inbox's count and theirs.
+  const NevoFolder* fresh = nullptr;
+  const NevoFolder* inbox = nullptr;
+  for (const NevoFolder* folder : folders) {
+    if (folder->index == kNewMessagesFolder) fresh = folder;
+    else if (folder->index == kNewMessagesFolder + 1) inbox = folder;
+  }
+  if (fresh && inbox) return QStringLiteral("%1 (%2/%3)").arg(fresh->name).arg(inbox->hits).arg(fresh->hits);
+  const NevoFolder* folder = folders.empty() ? nullptr : folders.front();
+  return folder ? QStringLiteral("%1 (%2)").arg(folder->name).arg(folder->hits) : QString();
 }
 
 void CNevoView::ShowFolders(std::vector<NevoFolder> folders) {
@@ -107,23 +116,20 @@ void CNevoView::ShowFolders(std::vector<NevoFolder> folders) {
   // view stays on view, wherever its tab goes.
   std::vector<CNevoTabGroupDlg::Tab> inbox, named, completed;
   CNevoTabGroupDlg::Tab inboxTab;
-  LONG inboxHits = 0;
-  QString inboxName;
-  const auto label = [](const QString& name, LONG hits) { return QStringLiteral("%1 (%2)").arg(name).arg(hits); };
+  std::vector<const NevoFolder*> inboxFolders;
   for (const NevoFolder& folder : folders) {
     if (folder.index <= 1) {
       inboxTab.folders.push_back(folder.index);
-      inboxHits += folder.hits;
-      if (folder.index == 1 || inboxName.isEmpty()) inboxName = folder.name;
+      inboxFolders.push_back(&folder);
+      if (folder.index == kNewMessagesFolder || inboxTab.name.isEmpty()) inboxTab.name = folder.name;
     } else if (folder.index == kCompletedFolder) {
-      completed.push_back({{folder.index}, label(folder.name, folder.hits), folder.name});
+      completed.push_back({{folder.index}, TabCaption({&folder}), folder.name});
     } else {
-      named.push_back({{folder.index}, label(folder.name, folder.hits), folder.name});
+      named.push_back({{folder.index}, TabCaption({&folder}), folder.name});
     }
   }
   if (!inboxTab.folders.empty()) {
-    inboxTab.caption = label(inboxName, inboxHits);
-    inboxTab.name = inboxName;
+    inboxTab.caption = TabCaption(inboxFolders);
     inbox.push_back(std::move(inboxTab));
   }
 

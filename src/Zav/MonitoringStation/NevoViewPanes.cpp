@@ -74,11 +74,13 @@ QWidget* CNevoView::MakePagePane(LONG pageFolder, int frameId) {
       page->text->SetFormatOption(msgopt::NevoMessageFormat);
       page->text->CreateDlg(this);
       page->text->SetDisplayMode(static_cast<unsigned>(displaymode::MonitoringStation));
-      // The text's send goes through the station's send dialog too, for the
-      // list whose hit it shows.
-      page->text->runSendDialog = [this](CSendData& record, bool, int) {
-        if (m_station.openSendDialog) m_station.openSendDialog(record, nullptr);
-        return false;
+      // The text's send goes through the station's send dialog too; its OK
+      // sends the message the text shows then, not a list's selection.
+      QPointer<QWidget> text(page->text);
+      page->text->runSendDialog = [this, text](CSendData& record, bool, int) {
+        if (text && m_station.openSendDialog) m_station.openSendDialog(record, text);
+        else record.Clear();
+        return false; // the station's dialog sends by itself
       };
       // Its editorial entries: the copy is the bar's command (the lists'
       // selection); the shown hit's add and edits go on the runner, and an
@@ -216,6 +218,7 @@ bool CNevoView::UpdateAppearance() {
       if (auto* list = dynamic_cast<CDlgList*>(pane.pane)) list->ApplyListSettings(true);
     if (page.text) page.text->RefreshDisplay();
   }
+  PassStationOptions();
   return true;
 }
 
@@ -285,6 +288,15 @@ bool CNevoView::SaveFocusPane(QWidget* window) {
       return true;
     }
   return false;
+}
+
+CZavDialogBase* CNevoView::SendingPane() const {
+  const Page* page = ShownPage();
+  QWidget* focus = QApplication::focusWidget();
+  if (page && page->text && focus && (focus == page->text || page->text->isAncestorOf(focus)) &&
+      page->text->HasTreffer())
+    return page->text;
+  return GetActiveListPane();
 }
 
 CZavDialogBase* CNevoView::GetActiveListPane() const {

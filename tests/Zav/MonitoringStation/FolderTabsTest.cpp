@@ -28,6 +28,7 @@
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
+#include "GrowingSearch.h"
 #include "RecordingStation.h"
 #include "StationServer.h"
 #include "support/UiTest.h"
@@ -192,8 +193,9 @@ TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
   server->Arrive("Bahn streikt wieder");
   EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) == before + 1; }, 30000))
       << "the arrival shows in the inbox's lists";
-  // The inbox tab's caption counts both its lists; the other tabs keep theirs.
-  EXPECT_TRUE(zuitest::pumpUntil([&] { return tabs->tabText(0).endsWith(QStringLiteral(" (%1)").arg(before + 1)); }, 30000))
+  // The inbox tab's caption counts both its lists, the inbox's and the new
+  // messages'; the other tabs keep theirs.
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return tabs->tabText(0).endsWith(QStringLiteral(" (%1/%2)").arg(Rows(lists[1])).arg(Rows(lists[0]))); }, 30000))
       << tabs->tabText(0).toStdString();
   EXPECT_EQ(tabs->tabText(1), u"Politik (0)"_qs);
   EXPECT_EQ(tabs->tabText(2), u"Sport (0)"_qs);
@@ -212,6 +214,44 @@ TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
   EXPECT_EQ(tabs->currentIndex(), 0) << "after the completed folder: the inbox";
   EXPECT_EQ(nevo.ShownLists().size(), 2u) << "the inbox's page again, not a new one";
   EXPECT_EQ(nevo.ShownLists()[1], lists[1]);
+}
+
+// A station with only its three fixed folders shows two tabs: the inbox,
+// named as its new messages, with the inbox's count and theirs, and the
+// completed folder with its name and count; Ctrl+Tab goes round the two.
+TEST_F(FolderTabsTest, AStationWithItsThreeFixedFoldersShowsTwoTabsWithTheirCounts) {
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  CNevoTabGroupDlg* tabs = nevo.Tabs();
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(nevo.FoldersOfTab(0), (std::vector<LONG>{0, 1}));
+  EXPECT_EQ(nevo.FoldersOfTab(1), std::vector<LONG>{2});
+  const auto folder = [&](LONG index) {
+    CComPtr<IZavRechercheNevo> stored;
+    CComPtr<IZavSuche> list;
+    CComBSTR name;
+    LONG hits = -1;
+    if (SUCCEEDED(session.Connection()->get_m_RechercheNevo(index, &stored)) && stored) {
+      stored->get_m_Name(&name);
+      if (SUCCEEDED(stored->get_m_Suche(&list)) && list) list->get_m_NrOfTreffer(&hits);
+    }
+    return std::pair{QString::fromStdU16String(std::u16string(name.view())), hits};
+  };
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return folder(0).second + folder(1).second >= 1; }, 30000))
+      << "the arrival is in the inbox's lists";
+  EXPECT_NE(folder(0).first, folder(1).first);
+  const auto inboxCaption = [&] {
+    return QStringLiteral("%1 (%2/%3)").arg(folder(0).first).arg(folder(1).second).arg(folder(0).second);
+  };
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return tabs->tabText(0) == inboxCaption(); }, 30000))
+      << tabs->tabText(0).toStdString() << " for " << inboxCaption().toStdString();
+  EXPECT_EQ(tabs->tabText(1), QStringLiteral("%1 (%2)").arg(folder(2).first).arg(folder(2).second));
+  for (const int expected : {1, 0, 1}) {
+    zuitest::pressKey(nevo.Pages()->currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), expected);
+  }
+  zuitest::pressKey(nevo.Pages()->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
 TEST_F(FolderTabsTest, TheLayoutsShareTheListsAndTheHeaderAndKeepTheirSplittersPerKindOfPage) {
@@ -888,6 +928,59 @@ TEST_F(FolderTabsTest, AListIsBoundOnTheWorkerWhileAPollHoldsTheLock) {
 
 // Find in the text: one dialog at a time; its finds go to the list on view,
 // which selects the first hit found or says that none was.
+// A search that grows while the worker binds it, between its two counts:
+// before the pane's sink is advised (no event tells of the hit) or after it
+// (an event does, and the second count has it too). Either way the pane
+// shows every hit once: none lost, none twice. The pane's station only
+// records its lock, so the real poller is free to bring the hit.
+TEST_F(FolderTabsTest, ASearchGrowingBetweenTheBindsTwoCountsShowsEveryHitOnce) {
+  server->Arrive("Bahn streikt");
+  CComPtr<IZavSuche> lists[2];
+  for (LONG i = 0; i < 2; ++i) {
+    CComPtr<IZavRechercheNevo> folder;
+    ASSERT_EQ(session.Connection()->get_m_RechercheNevo(i, &folder), S_OK);
+    ASSERT_EQ(folder->get_m_Suche(&lists[i]), S_OK);
+  }
+  const auto countOf = [](IZavSuche* search) {
+    LONG count = 0;
+    search->get_m_NrOfTreffer(&count);
+    return static_cast<int>(count);
+  };
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return countOf(lists[0]) + countOf(lists[1]) >= 1; }, 30000));
+  IZavSuche* list = countOf(lists[0]) > 0 ? lists[0].p : lists[1].p;
+  auto station = stationtest::CRecordingStation::Make();
+  CStationJobs jobs;
+  int arrivals = 0;
+  for (const int growAt : {1, 2}) {
+    const int count = countOf(list);
+    // On the runner, inside the bind: the poller brings the new hit meanwhile,
+    // and its round, which announces the hit, ends before the bind goes on
+    // (the station's poller lock, which a real bind holds, is taken after it).
+    const std::string title = "Bahn streikt erneut " + std::to_string(++arrivals);
+    CComPtr<IZavSuche> growing(new stationtest::CGrowingSearch(list, growAt, [&, count, title] {
+      server->Arrive(title);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (countOf(list) < count + 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const CPollerLockScope roundDone(session.Connection());
+    }));
+    QWidget parent;
+    parent.resize(600, 400);
+    NevoListPane pane = MakeNevoHitList(&parent, station, &jobs);
+    parent.show();
+    pane.pane->SetSuche(growing, nullptr, 0, nullptr, u"Eingangsablage"_qs);
+    auto* bound = static_cast<CDlgNevoListNew*>(pane.pane);
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return !bound->Binding(); }, 60000)) << growAt;
+    ASSERT_EQ(countOf(list), count + 1) << growAt;
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return Rows(pane.pane) == count + 1; }, 30000))
+        << "grown at count " << growAt << ": " << Rows(pane.pane) << " rows of " << count + 1;
+    zuitest::pump(300);
+    EXPECT_EQ(Rows(pane.pane), count + 1) << "grown at count " << growAt << ": every hit once";
+    delete pane.widget;
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return jobs.Pending() == 0; }, 30000));
+  }
+}
+
 TEST_F(FolderTabsTest, TheFindDialogFindsInTheListOnView) {
   server->Arrive("Bahn streikt");
   CFrameWndNevo& nevo = Open();

@@ -264,6 +264,33 @@ TEST_F(FrameFixture, TheStatusPanesShowWhatTheRunnerReadWithoutWaitingOnThePolle
   frame.PrepareClose();
 }
 
+// The repeats' rule and the watched station reach the connection when the
+// window opens and again after every change of the options, on the runner:
+// the watched stations are the poller's list, which a poll in flight holds.
+TEST_F(FrameFixture, TheConnectionTakesTheRepeatsRuleAndTheWatchedStationAtTheStartAndAfterTheOptions) {
+  LONG duplicates = 1;
+  QString watched = u"NEVO2"_qs;
+  host.nevoOption = [&duplicates](int id) -> LONG { return id == 48 ? duplicates : 0; };
+  host.monitoredStation = [&watched] { return watched; };
+  station->BeginPoll();
+  auto frame = MakeFrame(EMDay);
+  EXPECT_TRUE(station->OptionCalls().empty()) << "nothing waits on the poller here";
+  station->EndPoll();
+  const std::vector<std::string> atStart{"duplicates 1", "clear", "add NEVO2"};
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return station->OptionCalls().size() >= atStart.size(); }));
+  EXPECT_EQ(station->OptionCalls(), atStart);
+
+  duplicates = 0;
+  watched.clear();
+  frame->ApplyOptions();
+  std::vector<std::string> afterOptions = atStart;
+  afterOptions.insert(afterOptions.end(), {"duplicates 0", "clear"});
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return station->OptionCalls().size() >= afterOptions.size(); }));
+  EXPECT_EQ(station->OptionCalls(), afterOptions) << "no station is watched any more";
+  EXPECT_EQ(station->optionCallsOnUi, 0);
+  frame->PrepareClose();
+}
+
 // The document's host of a test: the fixture's window is the station's window.
 class StationDocumentHost : public CNevoDocumentHost {
  public:

@@ -8,6 +8,7 @@
 #include "Message/DlgText.h"
 #include "Message/MeldungsAnzeigeDlg.h"
 #include "Message/MessageContextMenu.h"
+#include "Send/SendData.h"
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
@@ -754,3 +755,82 @@ TEST_F(NevoBarSendTest, TheZorbArrowOpensTheServersFolderTreeAndAFolderTakesTheS
   zorb->ShowFolderList(true);
   EXPECT_FALSE(list->isVisible()) << "the arrow closes an open list";
 }
+
+namespace {
+
+QString TitleOf(IZavTreffer* hit) {
+  CComBSTR title;
+  if (hit) hit->get_m_Titel(&title);
+  return QString::fromStdU16String(std::u16string(title.view()));
+}
+
+QStringList RowTitles(CDlgList* list) {
+  QStringList titles;
+  for (int i = 0; i < list->ListDialog().GetTrefferCount(); ++i)
+    titles.append(TitleOf(list->ListDialog().Active()->GetTreffer(i, false)));
+  return titles;
+}
+
+// With the message text in front, the bar's send takes the message the text
+// shows, and so does the text's own send through the station's send dialog:
+// never the whole selection of the list beside it.
+TEST_F(NevoBarSendTest, TheMessageTextSendsTheMessageItShowsNotTheListsSelection) {
+  StoreButtons({{0, 0, {}, 0, Station(u"nevo2"_qs, u"NEVO2"_qs, u"Zweite Station"_qs)}});
+  for (const char* title : {"Bahn streikt", "Bahn streikt wieder", "Bahn streikt zum dritten Mal"}) server->Arrive(title);
+  CFrameWndNevo& nevo = Open();
+  nevo.activateWindow();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 3; }, 30000)) << InboxRows(nevo);
+  CDlgList* list = SelectArrival(nevo);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->ListDialog().GetTrefferCount(), 3);
+  CDlgText* text = nevo.ShownText();
+  ASSERT_TRUE(text);
+  const auto show = [&](int row) {
+    CComPtr<IZavTreffer> hit;
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return (hit = list->ListDialog().Active()->GetTreffer(row, false)) != nullptr; }, 30000));
+    text->SetTreffer(hit, true, 0, false, false);
+    return TitleOf(hit);
+  };
+
+  // The bar's send with the keyboard in the text.
+  const QString first = show(1);
+  text->setFocus();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return text->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == text; }));
+  CNevoButtonDrop* nevo2 = nevo.ButtonBar()->SendButtons()[0];
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->isEnabled(); }));
+  base = server->Calls("r_NevoSendMeldung");
+  nevo2->click();
+  ASSERT_TRUE(SentTimes(1));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 1; }));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return list->ListDialog().GetTrefferCount() == 2; }, 30000))
+      << "only the shown message went on: " << RowTitles(list).join(u", "_qs).toStdString();
+  EXPECT_FALSE(RowTitles(list).contains(first));
+
+  // The text's own send: the station's dialog names the station, its OK sends the shown message.
+  list->ListDialog().setFocus();
+  list->ListDialog().onCommand(57642); // select all
+  const QString second = show(0);
+  bool asked = false;
+  zuitest::whenModalShows([&](QWidget* modal) {
+    auto* dialog = dynamic_cast<CNevoSendDlg*>(modal);
+    if (!dialog) return;
+    asked = true;
+    dialog->ToEdit()->setText(u"Zweite Station"_qs);
+    dialog->accept();
+    if (dialog->isVisible()) dialog->reject(); // a refused OK must not hang the test
+  }, 30000);
+  CSendData& record = AppSendData();
+  record.Clear();
+  record.m_nTarget = kTargetNevo;
+  // What the text's "Senden an" asks once the user may send on (the main connection's right):
+  ASSERT_TRUE(text->runSendDialog);
+  EXPECT_FALSE(text->runSendDialog(record, true, 8)) << "the station's dialog sends by itself";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return asked; }, 30000)) << "the station's send dialog";
+  ASSERT_TRUE(SentTimes(2)) << "the dialog's OK sends";
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 2; }));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return list->ListDialog().GetTrefferCount() == 1; }, 30000))
+      << RowTitles(list).join(u", "_qs).toStdString();
+  EXPECT_FALSE(RowTitles(list).contains(second));
+}
+
+} // namespace

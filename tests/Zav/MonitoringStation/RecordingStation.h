@@ -11,6 +11,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace stationtest {
 
@@ -103,11 +105,34 @@ class CRecordingStation : public CComObjectRootEx<CComMultiThreadModel>, public 
   HRESULT GetZorbFolders(LONG, IZavZorbFolder**) override { return E_NOTIMPL; }
   HRESULT GetZorbFolder(BSTR, IZavZorbFolder**) override { return E_NOTIMPL; }
   HRESULT GetZorbFolderByPath(BSTR, IZavZorbFolder**) override { return E_NOTIMPL; }
-  HRESULT AddMonitoringStation(BSTR) override { return E_NOTIMPL; }
-  HRESULT ClearMonitoringStations() override { return E_NOTIMPL; }
+  // The options the connection acts on, as "name value" in the order they came.
+  HRESULT AddMonitoringStation(BSTR code) override {
+    NoteOptionCall("add " + QString::fromStdU16String(std::u16string(zav::com::BstrView(code))).toStdString());
+    return S_OK;
+  }
+  HRESULT ClearMonitoringStations() override {
+    NoteOptionCall("clear");
+    return S_OK;
+  }
   HRESULT get_m_DuplicatesMove2Complete(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_m_DuplicatesMove2Complete(LONG) override { return E_NOTIMPL; }
+  HRESULT put_m_DuplicatesMove2Complete(LONG value) override {
+    NoteOptionCall("duplicates " + std::to_string(value));
+    return S_OK;
+  }
+  std::vector<std::string> OptionCalls() {
+    std::lock_guard guard(m_mutex);
+    return m_optionCalls;
+  }
 
+  // The watched stations are the poller's list, as the owned ones are.
+  void NoteOptionCall(std::string call) {
+    const bool onUi =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (onUi) ++optionCallsOnUi;
+    std::unique_lock guard(m_mutex);
+    if (!onUi) m_changed.wait(guard, [&] { return !m_pollInFlight; });
+    m_optionCalls.push_back(std::move(call));
+  }
   void NoteOwnedRead() {
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
       ++ownedReadsOnUi; // counted, not held up: the test shows the fault without hanging
@@ -132,7 +157,7 @@ class CRecordingStation : public CComObjectRootEx<CComMultiThreadModel>, public 
     m_changed.wait(guard, [&] { return m_waiting; });
   }
 
-  std::atomic<int> taken{0}, released{0}, held{0}, modeSwitches{0}, disconnects{0}, ownedReadsOnUi{0};
+  std::atomic<int> taken{0}, released{0}, held{0}, modeSwitches{0}, disconnects{0}, ownedReadsOnUi{0}, optionCallsOnUi{0};
   std::atomic<bool> failModeSwitch{false};
   std::atomic<LONG> canceled{0}; // the last m_Canceled set
   std::atomic<NevoModus> modus{EMDay};
@@ -141,6 +166,7 @@ class CRecordingStation : public CComObjectRootEx<CComMultiThreadModel>, public 
   std::mutex m_mutex;
   std::condition_variable m_changed;
   bool m_pollInFlight = false, m_waiting = false;
+  std::vector<std::string> m_optionCalls;
 };
 
 } // namespace stationtest

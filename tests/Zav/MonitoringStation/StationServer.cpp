@@ -10,6 +10,7 @@ namespace {
 
 class CStationServerImpl : public CStationServer, public monitoringtest::MonitoringTest {
  public:
+  explicit CStationServerImpl(const std::string& extraIni) : MonitoringTest(extraIni) {}
   void TestBody() override {}
   IZavConnection* Main() override { return &Root(); }
   bool HasSessionOf(const std::string& user) override {
@@ -50,6 +51,15 @@ class CStationServerImpl : public CStationServer, public monitoringtest::Monitor
                           bool readOnly) override {
     Directory().PutEditorialFolder({id, parent, name, readOnly, "4711"});
   }
+  void PutTask(const std::string& key, const std::string& title, const std::string& station) override {
+    zav::server::EditorialTask task;
+    task.key = key;
+    task.customer = "4711";
+    task.station = station;
+    task.title = title;
+    task.text = title + " – Einzelheiten.";
+    Stations().PutTask(task);
+  }
   long long Calls(const char* procedure) override { return MonitoringTest::Calls(procedure); }
   void SetFault(const std::string& fault) override {
     if (auto parsed = zav::server::CFaultSwitches::Parse(fault)) server.Core().Faults().Set(*parsed);
@@ -76,4 +86,6 @@ class CStationServerImpl : public CStationServer, public monitoringtest::Monitor
 
 } // namespace
 
-std::unique_ptr<CStationServer> CStationServer::Start() { return std::make_unique<CStationServerImpl>(); }
+std::unique_ptr<CStationServer> CStationServer::Start(const std::string& extraIni) {
+  return std::make_unique<CStationServerImpl>(extraIni);
+}

@@ -11,7 +11,8 @@
 class CStationServer {
  public:
   virtual ~CStationServer() = default;
-  static std::unique_ptr<CStationServer> Start();
+  // extraIni: further lines of the client's INI ("[NEVO]\nZORBPOLLINGTIMER=1\n").
+  static std::unique_ptr<CStationServer> Start(const std::string& extraIni = "");
   virtual IZavConnection* Main() = 0;
   // Whether the server holds a session of that user.
   virtual bool HasSessionOf(const std::string& user) = 0;
@@ -30,6 +31,8 @@ class CStationServer {
   // A folder of the editorial system's tree (parent "" at the top).
   virtual void PutEditorialFolder(const std::string& id, const std::string& parent, const std::string& name,
                                   bool readOnly) = 0;
+  // An open editorial task of the demo customer for that station.
+  virtual void PutTask(const std::string& key, const std::string& title, const std::string& station) = 0;
   // How often the server ran a procedure.
   virtual long long Calls(const char* procedure) = 0;
   // A fault switch of the server ("hold:r_NevoMoveTreffer", "status:...").

@@ -6,6 +6,8 @@
 #include "MonitoringStation/NevoSession.h"
 #include "MonitoringStation/NevoTabGroup.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
 
 #include "StationServer.h"
 #include "support/UiTest.h"
@@ -244,6 +246,101 @@ TEST_F(StationSessionTest, AUserSettingTheServerRefusesIsToldAndTheOthersAreStor
     ASSERT_EQ(server->Main()->GetOption(CComBSTR(u"USERSETTINGS"), CComBSTR(key), &stored), S_OK);
     EXPECT_EQ(std::u16string(stored.view()), value);
   }
+}
+
+} // namespace
+
+namespace {
+
+LONG ListCount(IZavSuche* list) {
+  LONG count = -1;
+  if (list) list->get_m_NrOfTreffer(&count);
+  return count;
+}
+
+bool ListHolds(IZavSuche* list, const QString& title) {
+  for (LONG i = 0; i < ListCount(list); ++i) {
+    CComPtr<IZavTreffer> hit;
+    CComBSTR text;
+    if (SUCCEEDED(list->get_m_Treffer(i, 0, &hit)) && hit && SUCCEEDED(hit->get_m_Titel(&text)) &&
+        QString::fromStdU16String(std::u16string(text.view())) == title)
+      return true;
+  }
+  return false;
+}
+
+CComPtr<IZavSuche> FolderList(IZavNevoConnection* station, LONG index) {
+  CComPtr<IZavRechercheNevo> folder;
+  CComPtr<IZavSuche> list;
+  if (SUCCEEDED(station->get_m_RechercheNevo(index, &folder)) && folder) folder->get_m_Suche(&list);
+  return list;
+}
+
+// What the station's options change in what arrives, against zavserver: with
+// the repeats' rule on, a repeat of an earlier message goes on into the
+// completed folder; a watched station's editorial tasks arrive in the inbox
+// beside the station's own. After the options are changed, neither holds.
+TEST(StationOptionsTest, RepeatsAndAWatchedStationsTasksArriveAsTheOptionsSay) {
+  // The editorial tasks are polled every second.
+  std::unique_ptr<CStationServer> server = CStationServer::Start("[NEVO]\nZORBPOLLINGTIMER=1\n");
+  AnswerWindow window;
+  CNevoSession session(server->Main());
+  session.SignIn(zui::windowId(&window), WM_SIGNED_IN, 1, u"nevo1"_qs, u"6.8.2.0"_qs, 1);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return window.signIn.has_value(); }, 30000));
+  ASSERT_FALSE(window.signIn->Failed()) << window.signIn->error.toStdString();
+  session.SetConnection(window.signIn->value.connection);
+  IZavNevoConnection* station = session.Connection();
+  LONG duplicates = 1;
+  QString watched = u"NEVO2"_qs;
+  NevoFrameHost host;
+  host.getOption = [](int) -> DWORD { return 0; };
+  host.putOption = [](int, DWORD) {};
+  host.kiv = [] { return false; };
+  host.nevoOption = [&duplicates](int id) -> LONG { return id == 48 ? duplicates : 0; };
+  host.monitoredStation = [&watched] { return watched; };
+  const CComPtr<IZavSuche> inbox = FolderList(station, 0);
+  ASSERT_TRUE(inbox);
+  const auto duplicatesRule = [station] {
+    LONG on = -1;
+    station->get_m_DuplicatesMove2Complete(&on);
+    return on;
+  };
+  {
+    CFrameWndNevo frame(session, host, window.signIn->value);
+    frame.CreateBars();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return duplicatesRule() == 1; }, 30000));
+    const long long completed = server->InFolder("NEVO1", "COMPLETE");
+    server->ArriveWith("Bahn: Tarif", {"MELDUNGSKEY=dpa-4711"});
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return ListHolds(inbox, u"Bahn: Tarif"_qs); }, 30000));
+    const LONG held = ListCount(inbox);
+    server->ArriveWith("Bahn: Tarif", {"MELDUNGSKEY=dpa-4711"});
+    // The list lets the repeat go once the server's move has answered.
+    EXPECT_TRUE(zuitest::pumpUntil(
+        [&] { return server->InFolder("NEVO1", "COMPLETE") == completed + 1 && ListCount(inbox) == held; }, 30000))
+        << "the repeat goes on into the completed folder: " << ListCount(inbox) << " in the inbox";
+    server->PutTask("SPORT-1", "Aufgabe der Sportredaktion", "NEVO2");
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return ListHolds(inbox, u"Aufgabe der Sportredaktion"_qs); }, 30000))
+        << "the watched station's task arrives";
+
+    duplicates = 0;
+    watched.clear();
+    frame.ApplyOptions();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return duplicatesRule() == 0; }, 30000));
+    server->ArriveWith("Bahn: Tarif", {"MELDUNGSKEY=dpa-4711"});
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return ListCount(inbox) == held + 2; }, 30000))
+        << "the repeat stays in the inbox, beside the task";
+    EXPECT_EQ(server->InFolder("NEVO1", "COMPLETE"), completed + 1);
+    // A task of the station no longer watched stays away; the station's own comes.
+    server->PutTask("SPORT-2", "Zweite Aufgabe der Sportredaktion", "NEVO2");
+    server->PutTask("NACHRICHT-1", "Aufgabe der Nachrichtenredaktion", "NEVO1");
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return ListHolds(inbox, u"Aufgabe der Nachrichtenredaktion"_qs); }, 30000));
+    const long long polls = server->Calls("r_ZorbGetAufgaben");
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return server->Calls("r_ZorbGetAufgaben") >= polls + 2; }, 30000));
+    EXPECT_FALSE(ListHolds(inbox, u"Zweite Aufgabe der Sportredaktion"_qs));
+    frame.PrepareClose();
+  }
+  session.SignOut();
+  ASSERT_TRUE(session.Finish(std::chrono::milliseconds(10000)));
 }
 
 } // namespace

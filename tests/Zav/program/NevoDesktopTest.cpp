@@ -4,6 +4,8 @@
 // which signs the station out. The screens are saved as artefacts.
 #include "NevoDesktopFixture.h"
 
+#include <algorithm>
+
 #include <csignal>
 #include <ctime>
 #include <fstream>
@@ -27,6 +29,24 @@ TEST_F(NevoDesktopTest, TheDemoStationOpensFromTheCommandLineAndClosingSignsItOu
   window = station;
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-station.png")));
+  // "Nevo starten" in the main window while the station is open brings the
+  // station's window to the front: no choice, no second window, no second sign-in.
+  std::optional<programtest::ScreenRect> start;
+  ASSERT_TRUE(zav->WaitFor([&] { return (start = programtest::AskWidgetGeometry(anna, "command 1605")).has_value(); }))
+      << "no \"Nevo starten\" button\n" << display.State();
+  display.Xdotool("mousemove " + std::to_string(start->x + start->width / 2) + " " +
+                  std::to_string(start->y + start->height / 2) + " click 1");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station raised") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-raised.png")));
+  EXPECT_EQ(anna.Log().find("Monitoring start for"), anna.Log().rfind("Monitoring start for")) << "one start only";
+  EXPECT_EQ(anna.Log().find("Monitoring station opened:"), anna.Log().rfind("Monitoring station opened:"));
+  const std::string shown = display.Xdotool("search --onlyvisible --name 'nEvo - '");
+  EXPECT_TRUE(!shown.empty() && std::count(shown.begin(), shown.end(), '\n') == 0) << "one station window: " << shown;
+  std::string focused = display.Xdotool("getwindowfocus");
+  focused = focused.substr(0, focused.find('\n'));
+  EXPECT_EQ(focused, station) << "the station's window has the keyboard";
   // A message the demo profile routes arrives in the inbox and is counted on its tab.
   std::vector<zav::server::NewsDocument> batch(1);
   batch[0].title = "Bahn streikt am Montag";

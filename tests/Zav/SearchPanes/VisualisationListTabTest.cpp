@@ -66,6 +66,15 @@ TEST_F(VisualisationListTabTest, TheListTabListsTheClustersAndHandsTheChosenOnes
   control.resize(800, 400);
   pane.show();
   control.show();
+  control.ApplyColours([](int option) { // back white, text black, lines dark, bars blue
+    switch (option) {
+      case 0: return RGB(0, 0, 0);
+      case 7: return RGB(40, 70, 120);
+      case 8: return RGB(120, 160, 210);
+      case 6: return RGB(0, 80, 160);
+      default: return RGB(255, 255, 255);
+    }
+  });
   control.SetClusterListLayout(QStringLiteral("0;400;1;70;3;-300;")); // the settings' default
   CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
   control.SetClusterSearch(search, nullptr, Tag);

@@ -41,6 +41,15 @@ class VisualisationTimeDrillTest : public ::testing::Test {
     pane.resize(700, 400);
     pane.show();
     control->show();
+    control->ApplyColours([](int option) { // back white, text black, lines dark, bars blue
+      switch (option) {
+        case 0: return RGB(0, 0, 0);
+        case 7: return RGB(40, 70, 120);
+        case 8: return RGB(120, 160, 210);
+        case 6: return RGB(0, 80, 160);
+        default: return RGB(255, 255, 255);
+      }
+    });
     for (std::size_t i = 0; i < kVisTabOrder.size(); ++i)
       if (kVisTabOrder[i] == VisTab::TimeDistribution) control->SelectTabNotify(static_cast<int>(i));
     ASSERT_TRUE(pumpUntil([&] { return control->TimeWindow()->width() > 0; }));

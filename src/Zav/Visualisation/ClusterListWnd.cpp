@@ -424,8 +424,7 @@ QString CClusterListWnd::TimeHeaderText() const {
   if (!m_search || m_state.charts.empty() || interval == -1) return c.title;
   try {
     const auto [begin, end] = HeaderPeriod(m_search.get());
-    const QFont* f = const_cast<CTripStringFormatter&>(m_formatter).GetFont();
-    const QFontMetrics metrics(f ? *f : font());
+    const QFontMetrics metrics = header()->fontMetrics(); // the header draws it in its own font
     return SpreadTimeHeader(HeaderTimeLabel(begin, interval), GetIntervalDisplayName(interval),
                             HeaderTimeLabel(end, interval), c.width,
                             [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
@@ -563,7 +562,9 @@ void CClusterListWnd::paintEvent(QPaintEvent* event) {
 
 void CClusterListWnd::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QTreeView::drawRow(painter, option, index);
-  if (index.row() != m_state.focusRow || !hasFocus()) return;
+  // The focus follows the list's own current row: an arrow key moves it before the host mirrors the selection.
+  const QModelIndex current = currentIndex();
+  if (!hasFocus() || !current.isValid() || index.row() != current.row()) return;
   zui::Dc dc(*painter);
   zui::Rect r = zui::Rect::fromQRect(option.rect);
   r.right = std::min(r.right, viewport()->width());

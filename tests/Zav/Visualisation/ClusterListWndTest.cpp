@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPainter>
 
 namespace {
 
@@ -143,6 +144,25 @@ TEST_F(ClusterListWndTest, TheRowsShowTheServersClustersWithChartsOnOneAxisAndTh
   EXPECT_EQ(host.wnd->HitTestCluster({CellOf(host.wnd, 1, 2).x(), CellOf(host.wnd, 1, 2).y()}), -1);
   host.wnd->SetAvailable(true);
   EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(host.wnd), QStringLiteral("cluster_list")).isEmpty());
+
+  // Printed at half the width: a scaled copy draws titles and rows, the window keeps its own widths.
+  const int ownWidth = host.wnd->header()->sectionSize(zvis::kColumnKeywords);
+  const std::size_t ownBars = state.charts[0].state.bars.size();
+  QImage print(450, 200, QImage::Format_RGB32);
+  print.fill(Qt::white);
+  {
+    QPainter painter(&print);
+    zui::Dc dc(painter);
+    const zui::Rect area(0, 0, 450, 200);
+    host.wnd->DrawToDC(&dc, nullptr, &area);
+  }
+  int inked = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 450; ++x) inked += (print.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_GT(inked, 200) << "titles, charts and keywords";
+  EXPECT_EQ(host.wnd->header()->sectionSize(zvis::kColumnKeywords), ownWidth);
+  EXPECT_EQ(state.charts[0].state.bars.size(), ownBars);
+  EXPECT_FALSE(zuitest::saveArtefact(print, QStringLiteral("cluster_list_print")).isEmpty());
 }
 
 TEST_F(ClusterListWndTest, ClicksKeysAndDoubleClicksReportToTheHostAndATypedLetterOnlyMoves) {

@@ -6,9 +6,9 @@
 // clustering of a search that qualifies when the pane is open, turns a
 // selection of clusters or of a range of time slices into a step of the
 // tab's history, keeps the entity pane in step with it and remembers per
-// recherche type which view tab was shown last. The landscape, web and time
-// views are there, the other tabs show a placeholder that says so; the view
-// shown prints with its legend.
+// recherche type which view tab was shown last. The landscape, web, 3D,
+// list and time views are there, the map tab shows a placeholder that says
+// so; the view shown prints with its legend.
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/FrameSetInfo.h"

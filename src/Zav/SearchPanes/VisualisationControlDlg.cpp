@@ -3,6 +3,7 @@
 #include "Controls/common/ControlMessages.h"
 #include "SearchPanes/SucheRefs.h"
 #include "Visualisation/ClusterLandscapeWnd.h"
+#include "Visualisation/ClusterListWnd.h"
 #include "Visualisation/ClusterWebWnd.h"
 #include "Visualisation/ThreeD/Cluster3DWnd.h"
 #include "Visualisation/TimeDistWnd.h"
@@ -95,6 +96,11 @@ CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane, Worker w
   for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
     m_hillsWnd->SetText(kHintKeys[i], zui::loadString(kHillsHintTexts[i]));
   m_hillsWnd->hide();
+  m_listWnd = new CClusterListWnd(this, this);
+  m_listWnd->setObjectName(QStringLiteral("ClusterList"));
+  for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
+    m_listWnd->SetText(kHintKeys[i], zui::loadString(kWebHintTexts[i]));
+  m_listWnd->hide();
   connect(m_tabs, &QTabBar::currentChanged, this, &CZavVisualisationControlDlg::OnCurrentChanged);
   UpdatePlaceholder();
 }
@@ -130,6 +136,10 @@ void CZavVisualisationControlDlg::SetClusterSearch(IZavSuche* search, IZavSuche*
     m_hillsWnd->SetSearch(search);
     m_hillsWnd->SetSelection({}, -1);
   }
+  if (!m_listWnd->GetSearch() || !m_clusterSuche.IsEqualObject(m_listWnd->GetSearch())) {
+    m_listWnd->SetSearch(search);
+    m_listWnd->SetSelection({}, -1, -1);
+  }
   RefreshWeb();
   UpdatePlaceholder();
 }
@@ -147,6 +157,14 @@ void CZavVisualisationControlDlg::RefreshWeb() {
       // What was read so far stays; the next change of the search reads again.
     }
   }
+  if (VisClusterStateOf(m_listWnd->GetSearch()) == ClusteringAvail) {
+    try {
+      m_listWnd->UpdateClusters(true); // rows only for clusters it has not listed yet
+    } catch (const _com_error&) {
+      // What was listed stays; the next change of the search reads again.
+    }
+  }
+  m_listWnd->viewport()->update(); // its hint follows the search's state
   if (VisClusterStateOf(m_landscapeWnd->GetSearch()) != ClusteringAvail) {
     m_landscapeWnd->update(); // its hint follows the search's state
     return;
@@ -186,22 +204,31 @@ void CZavVisualisationControlDlg::ApplyColours(const std::function<COLORREF(int)
   ApplyVisualisationColours(*m_webWnd, option);
   ApplyVisualisationColours(*m_landscapeWnd, option);
   ApplyVisualisationColours(*m_hillsWnd, option);
+  ApplyVisualisationColours(*m_listWnd, option);
   m_timeWnd->update();
   m_webWnd->update();
   m_landscapeWnd->update();
   m_hillsWnd->update();
+  m_listWnd->viewport()->update();
+}
+
+void CZavVisualisationControlDlg::SetClusterListLayout(const QString& layout) {
+  m_listLayout = layout;
+  m_listWnd->SetColumnLayout(layout);
 }
 
 // ----- what the views report -----
 
 void CZavVisualisationControlDlg::OnClusterSelectionChanged(std::vector<int> items, int focusItem, bool notify,
-                                                            bool delayed, int) {
+                                                            bool delayed, int scrollCode) {
   m_pendingClusters = std::move(items);
   m_pendingClusterFocus = focusItem;
+  m_pendingScrollCode = scrollCode;
   if (!notify) {
     m_webWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
     m_landscapeWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
     m_hillsWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
+    m_listWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus, m_pendingScrollCode);
     return;
   }
   // As with the slices: the last selection within the delay is the one shown.
@@ -227,6 +254,7 @@ void CZavVisualisationControlDlg::OnTimer(UINT id) {
     m_webWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
     m_landscapeWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
     m_hillsWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
+    m_listWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus, m_pendingScrollCode);
     return;
   }
   if (id == kZoomTimer) {
@@ -326,6 +354,7 @@ bool CZavVisualisationControlDlg::HasSelection() const {
     case VisTab::Web: return !m_webWnd->GetSelection().empty();
     case VisTab::Landscape: return !m_landscapeWnd->GetSelection().empty();
     case VisTab::ThreeD: return !m_hillsWnd->GetSelection().empty();
+    case VisTab::ClusterList: return !m_listWnd->GetSelection().empty();
     default: return false;
   }
 }
@@ -339,6 +368,8 @@ void CZavVisualisationControlDlg::ClearSelectionMarks() {
   m_landscapeWnd->update();
   m_hillsWnd->SetSelection({}, -1);
   m_hillsWnd->update();
+  m_listWnd->SetSelection({}, -1, -1);
+  m_listWnd->viewport()->update();
 }
 
 void CZavVisualisationControlDlg::UpdateClusterViews(bool, bool) {
@@ -359,6 +390,7 @@ void CZavVisualisationControlDlg::Relayout(bool redraw) {
   m_webWnd->setGeometry(below);
   m_landscapeWnd->setGeometry(below);
   m_hillsWnd->setGeometry(below);
+  m_listWnd->setGeometry(below);
   if (redraw) update();
 }
 
@@ -399,9 +431,10 @@ void CZavVisualisationControlDlg::ClusterWholeSearch(const std::vector<int32_t>&
 
 void CZavVisualisationControlDlg::ApplySelection() {
   IItemSelectorWnd* clusterView = CurrentClusterView();
-  if (clusterView && m_timers.isActive(kClusterSelectionTimer)) OnTimer(kClusterSelectionTimer);
-  if (clusterView) {
-    const std::vector<int>& chosen = clusterView->GetSelection();
+  const bool listShown = GetCurrentTab() == VisTab::ClusterList;
+  if ((clusterView || listShown) && m_timers.isActive(kClusterSelectionTimer)) OnTimer(kClusterSelectionTimer);
+  if (clusterView || listShown) {
+    const std::vector<int> chosen = clusterView ? clusterView->GetSelection() : m_listWnd->GetSelection();
     if (!chosen.empty()) {
       DoClusterSelection(chosen);
       return;
@@ -469,6 +502,15 @@ QStringList CZavVisualisationControlDlg::PrintLegend() const {
   QStringList lines{zui::loadString(VisCaptionOf(tab))};
   IGenericVisualisationWnd* view = CurrentView();
   if (const QString search = SucheDescription(view ? view->GetSearch() : nullptr); !search.isEmpty()) lines << search;
+  if (tab == VisTab::ClusterList) {
+    const CClusterListState& rows = m_listWnd->GetState();
+    for (int i = 0; i < rows.RowCount(); ++i)
+      lines << QStringLiteral("%1. %2 (%3)")
+                   .arg(i + 1)
+                   .arg(rows.descriptions[static_cast<std::size_t>(i)])
+                   .arg(rows.counts[static_cast<std::size_t>(i)]);
+    return lines;
+  }
   if (tab != VisTab::Landscape && tab != VisTab::Web && tab != VisTab::ThreeD) return lines;
   const CClusterLandscapeState& hills = m_landscapeWnd->GetState();
   for (std::size_t i = 0; i < hills.m_descriptions.size() && i < hills.m_hitCounts.size(); ++i)
@@ -486,6 +528,7 @@ IGenericVisualisationWnd* CZavVisualisationControlDlg::CurrentView() const {
     case VisTab::Web: return m_webWnd;
     case VisTab::Landscape: return m_landscapeWnd;
     case VisTab::ThreeD: return m_hillsWnd;
+    case VisTab::ClusterList: return m_listWnd;
     default: return nullptr;
   }
 }
@@ -510,12 +553,14 @@ void CZavVisualisationControlDlg::UpdatePlaceholder() {
   const bool webShown = tab == VisTab::Web && viewable;
   const bool landscapeShown = tab == VisTab::Landscape && viewable;
   const bool hillsShown = tab == VisTab::ThreeD && viewable;
+  const bool listShown = tab == VisTab::ClusterList && viewable;
   if (!landscapeShown) CancelZoom();
   m_timeWnd->setVisible(timeShown);
   m_webWnd->setVisible(webShown);
   m_landscapeWnd->setVisible(landscapeShown);
   m_hillsWnd->setVisible(hillsShown);
-  m_placeholder->setVisible(!timeShown && !webShown && !landscapeShown && !hillsShown);
+  m_listWnd->setVisible(listShown);
+  m_placeholder->setVisible(!timeShown && !webShown && !landscapeShown && !hillsShown && !listShown);
   if (IGenericVisualisationWnd* view = CurrentView()) {
     view->SetAvailable(true);
     m_placeholder->setText(QString());

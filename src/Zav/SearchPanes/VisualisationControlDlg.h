@@ -5,9 +5,10 @@
 // window, whose distribution this host fetches on a search thread; the web
 // tab shows the cluster web of the cluster search and the 3D tab its hills,
 // whose chosen clusters become the pane's sub-search (a step of the tab's
-// history). The other
-// cluster tabs still show a placeholder that names the view and the search
-// it would show, or, for a tab switched off, why. The landscape tab shows
+// history); the cluster list tab lists the same clusters with a small time
+// chart each, and its chosen clusters become the sub-search as well. The map
+// tab still shows a placeholder that names the view and the search it would
+// show, or, for a tab switched off, why. The landscape tab shows
 // the cluster landscape of the same search; its hills grow when new clusters
 // come, and a chosen hill spreads over the width before the pane narrows
 // the list to it. It keeps the list search,
@@ -29,6 +30,7 @@
 #include <memory>
 
 class CCluster3DWnd;
+class CClusterListWnd;
 class CClusterLandscapeWnd;
 class IGenericVisualisationWnd;
 class IItemSelectorWnd;
@@ -87,6 +89,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   CClusterWebWnd* WebWindow() const { return m_webWnd; }
   CClusterLandscapeWnd* LandscapeWindow() const { return m_landscapeWnd; }
   CCluster3DWnd* HillsWindow() const { return m_hillsWnd; }
+  CClusterListWnd* ListWindow() const { return m_listWnd; }
   // The drill-down into a chosen hill: 50 steps of 20 ms before the pane hears of the choice.
   static constexpr int kZoomSteps = 50;
   bool IsZooming() const { return m_zoomStep >= 0; }
@@ -118,7 +121,8 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   VisTab GetCurrentTab() const;
   // Selects the tab at index as a click would; the pane hears of the change.
   void SelectTabNotify(int index);
-  void SetClusterListLayout(const QString& layout) { m_listLayout = layout; }
+  // The cluster list's stored column layout, taken up by the list.
+  void SetClusterListLayout(const QString& layout);
   const QString& GetClusterListLayout() const { return m_listLayout; }
   void SetPaneVisible(bool visible) { m_paneVisible = visible; }
   bool GetPaneVisible() const { return m_paneVisible; }
@@ -152,6 +156,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   CClusterWebWnd* m_webWnd = nullptr;
   CClusterLandscapeWnd* m_landscapeWnd = nullptr;
   CCluster3DWnd* m_hillsWnd = nullptr;
+  CClusterListWnd* m_listWnd = nullptr;
   std::vector<int> m_zoomChoice; // sent when the drill-down ends
   int m_zoomStep = -1;
   CTimeDistributionFetch m_timeFetch;
@@ -160,6 +165,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   int m_pendingFocus = -1;
   std::vector<int> m_pendingClusters; // the web's last reported selection
   int m_pendingClusterFocus = -1;
+  int m_pendingScrollCode = -1; // the list's page with its last reported selection
   std::unique_ptr<QMenu> m_menu;
   std::array<bool, kVisTabOrder.size()> m_enabled{};
   std::array<QString, kVisTabOrder.size()> m_texts;

@@ -147,10 +147,12 @@ CItemSelection::Items IItemSelectorWnd::ItemsForKeys() {
   return {GetItemCount(), [this](int i) { return IsItemSelectable(i); }};
 }
 
-void IItemSelectorWnd::paintEvent(QPaintEvent*) {
+void IItemSelectorWnd::paintEvent(QPaintEvent* event) {
   if (m_bPainting) return;
   m_bPainting = true;
   QPainter painter(this); // Qt's backing store already paints through a buffer
+  // The region asked for as the painter's own clip: a drawing can leave out what lies outside it.
+  if (event && event->region() != QRegion(rect())) painter.setClipRegion(event->region());
   zui::Dc dc(painter);
   if (isEnabled())
     Draw(&dc);
@@ -202,7 +204,12 @@ void IItemSelectorWnd::mouseMoveEvent(QMouseEvent* event) {
   }
   if (!m_bTrackHover) return;
   m_nHoverItem = HitTest(p);
-  if (m_nHoverItem != m_nLastHoverItem) repaint();
+  if (m_nHoverItem != m_nLastHoverItem) {
+    // Only what the old and the new hovered item look like changes.
+    zui::Rect both = GetHoverRepaintRect(m_nLastHoverItem);
+    both.UnionRect(both, GetHoverRepaintRect(m_nHoverItem));
+    if (!both.IsRectEmpty()) repaint(both.toQRect());
+  }
   m_nLastHoverItem = m_nHoverItem;
 }
 

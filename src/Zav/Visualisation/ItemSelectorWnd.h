@@ -43,6 +43,9 @@ class IItemSelectorWnd : public QWidget, public IGenericVisualisationWnd {
   virtual bool OnKey(int key) = 0;
   virtual void OnSelectionChosen(std::vector<int> items, bool byKeyboard) = 0;
   virtual void OnItemsActivated(std::vector<int> items) = 0;
+  // What a change of the hovered item repaints for the item (-1: none);
+  // the whole client area unless a view knows the item's own part.
+  virtual zui::Rect GetHoverRepaintRect(int /*item*/) { return zui::Rect::fromQRect(rect()); }
 
   void Serialize(CArchive& ar) override;
 

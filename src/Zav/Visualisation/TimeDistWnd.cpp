@@ -177,6 +177,19 @@ bool CTimeDistWnd::IsItemSelectable(int index) {
   return true;
 }
 
+zui::Rect CTimeDistWnd::GetHoverRepaintRect(int item) {
+  if (item < 0 || item >= GetItemCount()) return {};
+  zui::Rect r = m_state.chart.GetColumnRect(item);
+  if (r.IsRectEmpty()) return zui::Rect::fromQRect(rect()); // not laid out yet: all of it
+  zui::Rect label = m_state.chart.state.bars[static_cast<std::size_t>(item)].labelRect;
+  if (!label.IsRectNull()) {
+    label.OffsetRect(m_state.chart.state.placement.left, m_state.chart.state.placement.top);
+    r.UnionRect(r, label);
+  }
+  r.InflateRect(2, 2); // the hovered bar's 2-pixel outline
+  return r;
+}
+
 void CTimeDistWnd::OnLayout(int, int) { m_state.needsRebuild = true; }
 
 void CTimeDistWnd::Rebuild(State& state, zui::Size size) {

@@ -54,6 +54,8 @@ class CTimeDistWnd : public IItemSelectorWnd {
   zui::Rect GetItemRect(int index) override { return m_state.chart.GetColumnRect(index); }
   int HitTest(zui::Point point) override;
   bool IsItemSelectable(int index) override;
+  // A hovered slice changes its column, its outline and its label only.
+  zui::Rect GetHoverRepaintRect(int item) override;
   void OnLayout(int cx, int cy) override;
   void Draw(zui::Dc* dc) override;
   bool OnKey(int key) override;

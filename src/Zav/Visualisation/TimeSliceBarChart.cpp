@@ -336,16 +336,21 @@ void CTimeSliceBarChart::Draw(zui::Dc* dc, CTripStringFormatter* formatter, cons
   const COLORREF hotSelection = LightColor(s.m_crMixedBack, s.m_crSelBack, 50);
   const int hot = hotItem ? *hotItem : -1;
   auto isSelected = [&](int i) { return std::find(selection.begin(), selection.end(), i) != selection.end(); };
+  // A repaint of a few columns (a hover) leaves out the bars and labels outside them.
+  const QRect clip = dc->painter().hasClipping() ? dc->painter().clipBoundingRect().toAlignedRect() : QRect();
+  auto outside = [&clip](const zui::Rect& r) {
+    return !clip.isNull() && !clip.intersects(QRect(r.left - 2, r.top - 2, r.Width() + 5, r.Height() + 5));
+  };
 
   s.ruler.Draw(dc, s.placement.TopLeft(), formatter, s.m_crBack);
   for (int i = 0; i < GetBarCount(); ++i) {
     const bool sel = isSelected(i), isHot = i == hot;
-    if (sel || isHot) dc->FillSolidRect(GetColumnRect(i), sel && isHot ? hotSelection : sel ? s.m_crSelBack : s.m_crMixedBack);
+    if ((sel || isHot) && !outside(GetColumnRect(i))) dc->FillSolidRect(GetColumnRect(i), sel && isHot ? hotSelection : sel ? s.m_crSelBack : s.m_crMixedBack);
   }
   for (int i = 0; i < GetBarCount(); ++i) {
     if (i == hot) continue;
     const zui::Rect r = GetBarRect(i);
-    if (r.Height() <= 0) continue;
+    if (r.Height() <= 0 || outside(r)) continue;
     dc->FillSolidRect(r, isSelected(i) ? selectedFill : s.m_crSolid);
     dc->SelectPen(PS_SOLID, 1, s.m_crLine);
     dc->MoveTo(r.left, r.top);
@@ -377,6 +382,9 @@ void CTimeSliceBarChart::Draw(zui::Dc* dc, CTripStringFormatter* formatter, cons
   for (int i = 0; i < GetBarCount(); ++i) {
     const CBarInfo& b = s.bars[static_cast<std::size_t>(i)];
     if (b.label.isEmpty() || b.labelRect.IsRectNull()) continue;
+    zui::Rect placed = b.labelRect;
+    placed.OffsetRect(dx, dy);
+    if (outside(placed)) continue;
     const bool sel = isSelected(i);
     const COLORREF selBack = hasFocus ? s.m_selColors.selectedBack : s.m_selColors.selectedBackNoFocus;
     dc->SetBkMode(sel ? OPAQUE : TRANSPARENT);

@@ -1,0 +1,130 @@
+// The visualisation host's cluster-list tab against zavserver: the tab
+// shows the list instead of a placeholder, takes up the clusters when the
+// pane reports them, mirrors a click's selection after its delay, hands a
+// double-clicked or Enter-chosen cluster to the pane as its sub-search,
+// passes a changed column layout on for storing and takes a stored one.
+#include "PaneSearches.h"
+#include "SearchPanes/VisualisationControlDlg.h"
+#include "Visualisation/ClusterListWnd.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+
+namespace {
+
+using zuitest::pumpUntil;
+
+class CListTabPane : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& m) override {
+    if (m.message == WM_VIS_STARTCLUSTERING) {
+      ++clusterings;
+      return 1;
+    }
+    if (m.message == WM_VIS_LISTLAYOUT && m.lParam) {
+      layouts.push_back(*reinterpret_cast<const QString*>(m.lParam));
+      return 1;
+    }
+    if (m.message != WM_VIS_CLUSTERSELECTION) return 0;
+    if (const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam)) shown.push_back(choice->indices);
+    return 1;
+  }
+  int clusterings = 0;
+  std::vector<QString> layouts;
+  std::vector<std::vector<int32_t>> shown;
+};
+
+class VisualisationListTabTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    zui::setLanguage(zui::Language::German);
+    server = CServerSession::Start().release();
+    ASSERT_TRUE(server->SignedIn());
+    AddClusterStories(*server);
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
+  static int ListTabIndex() {
+    for (std::size_t i = 0; i < kVisTabOrder.size(); ++i)
+      if (kVisTabOrder[i] == VisTab::ClusterList) return static_cast<int>(i);
+    return -1;
+  }
+  static inline CServerSession* server = nullptr;
+  CComPtr<IZavRechercheAgentur> session;
+};
+
+TEST_F(VisualisationListTabTest, TheListTabListsTheClustersAndHandsTheChosenOnesToThePane) {
+  CListTabPane pane;
+  CZavVisualisationControlDlg control(&pane);
+  pane.resize(800, 400);
+  control.resize(800, 400);
+  pane.show();
+  control.show();
+  control.ApplyColours([](int option) { // back white, text black, lines dark, bars blue
+    switch (option) {
+      case 0: return RGB(0, 0, 0);
+      case 7: return RGB(40, 70, 120);
+      case 8: return RGB(120, 160, 210);
+      case 6: return RGB(0, 80, 160);
+      default: return RGB(255, 255, 255);
+    }
+  });
+  control.SetClusterListLayout(QStringLiteral("0;400;1;70;3;-300;")); // the settings' default
+  CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
+  control.SetClusterSearch(search, nullptr, Tag);
+  control.SelectTabNotify(ListTabIndex());
+  ASSERT_EQ(control.GetCurrentTab(), VisTab::ClusterList);
+  CClusterListWnd* list = control.ListWindow();
+  ASSERT_TRUE(pumpUntil([&] { return list->isVisible(); }));
+  EXPECT_TRUE(control.PlaceholderText().isEmpty()) << "no placeholder on the list tab";
+  EXPECT_EQ(control.CurrentView(), list);
+  EXPECT_EQ(list->GetHintText(), zui::loadString(31211));
+  EXPECT_TRUE(list->header()->isSectionHidden(zvis::kColumnHitBar)) << "the stored layout applies once it shows";
+
+  zuitest::click(list->viewport(), {200, 40});
+  EXPECT_EQ(pane.clusterings, 1) << "the first click asks the pane to cluster";
+
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(search->StartClustering(Tag, &level), S_OK);
+  ASSERT_TRUE(pumpUntil([&] {
+    ClusterStateType state = NotClustered;
+    search->get_m_ClusterState(&state);
+    return state == ClusteringAvail;
+  }));
+  control.UpdateClusterViews(true, false); // as the pane does when the clusters arrive
+  ASSERT_GE(list->model()->rowCount(), 2);
+  EXPECT_TRUE(list->GetHintText().isEmpty());
+  EXPECT_GE(control.PrintLegend().size(), 1 + list->model()->rowCount()) << "the legend names every cluster";
+
+  const QPoint second = list->visualRect(list->model()->index(1, zvis::kColumnKeywords)).center();
+  zuitest::click(list->viewport(), second);
+  ASSERT_TRUE(pumpUntil([&] { return control.HasSelection(); })) << "mirrored after the delay";
+  EXPECT_EQ(list->GetSelection(), std::vector<int>{1});
+  EXPECT_TRUE(pane.shown.empty()) << "a selection alone shows nothing yet";
+  control.ApplySelection(); // Enter in the pane
+  ASSERT_EQ(pane.shown.size(), 1u);
+  EXPECT_EQ(pane.shown[0], (std::vector<int32_t>{1}));
+
+  const QPoint first = list->visualRect(list->model()->index(0, zvis::kColumnHits)).center();
+  zuitest::doubleClick(list->viewport(), first);
+  ASSERT_EQ(pane.shown.size(), 2u);
+  EXPECT_EQ(pane.shown[1], (std::vector<int32_t>{0}));
+
+  ASSERT_TRUE(list->ToggleColumnCommand(179)); // the hit bar back from the header menu
+  ASSERT_FALSE(pane.layouts.empty()) << "the pane stores the new layout";
+  EXPECT_EQ(pane.layouts.back(), control.GetClusterListLayout());
+  EXPECT_TRUE(pane.layouts.back().contains(QStringLiteral("3;"))) << pane.layouts.back().toStdString();
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&control), QStringLiteral("visualisation_list_tab")).isEmpty());
+
+  control.SetClusterSearch(nullptr, nullptr, Tag);
+  EXPECT_EQ(list->model()->rowCount(), 0) << "a new search empties the list";
+  EXPECT_FALSE(control.HasSelection());
+}
+
+} // namespace

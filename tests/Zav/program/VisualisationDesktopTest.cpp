@@ -1,0 +1,124 @@
+// The visualisation pane of the whole program on a virtual X display
+// against a zavserver of the test with its generated store: a search for two
+// of the store's topics shows the pane, which clusters the hits; its
+// landscape, web, cluster list and time chart each show, a cluster row's tip
+// and a keyboard selection show, and a double-clicked cluster narrows the
+// list (a step of the history). The screens are saved as artefacts.
+#include "../../server/ServerTestSupport.h"
+#include "DesktopFixture.h"
+#include "server/store/DemoTemplates.h"
+#include "server/store/UserDataStore.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <regex>
+
+namespace {
+
+zavtest::CTestServer& VisualisationServer() {
+  static zavtest::CTestServer server(false);
+  static const bool seeded = [] {
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
+  }();
+  (void)seeded;
+  return server;
+}
+
+constexpr auto kVisPatience = std::chrono::seconds(180);
+// The view tabs in the order the pane shows them.
+constexpr int kLandscapeTab = 0, kWebTab = 1, kListTab = 4, kTimeTab = 5, kTabs = 6;
+
+class VisualisationDesktopTest : public programtest::CDesktopFixture {
+ protected:
+  static void SetUpTestSuite() { VisualisationServer(); }
+  void SetUp() override {
+    CDesktopFixture::SetUp();
+    if (HasFatalFailure()) return;
+    WriteServerIni(VisualisationServer().Server().MainPort());
+  }
+  template <class Condition>
+  bool Until(Condition&& condition) {
+    return zav->WaitFor(std::forward<Condition>(condition), kVisPatience);
+  }
+  std::vector<long> HitCounts() {
+    static const std::regex kLine("Hit list of type 0 shows (-?[0-9]+) hits");
+    const std::string log = anna.Log();
+    std::vector<long> counts;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), kLine); it != std::sregex_iterator(); ++it)
+      counts.push_back(std::stol((*it)[1]));
+    return counts;
+  }
+  std::optional<programtest::ScreenRect> Shown(const std::string& name) {
+    std::optional<programtest::ScreenRect> r;
+    Until([&] { return (r = programtest::AskWidgetGeometry(anna, name)).has_value(); });
+    return r;
+  }
+  // Clicks the tab (the tabs share the bar's width) and waits for its view.
+  std::optional<programtest::ScreenRect> ShowTab(int tab, const std::string& view) {
+    const auto tabs = Shown("VisualisationTabs");
+    if (!tabs) return std::nullopt;
+    const int x = tabs->x + tabs->width * (2 * tab + 1) / (2 * kTabs);
+    display.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(tabs->y + tabs->height / 2) + " click 1");
+    return Shown(view);
+  }
+  void At(const programtest::ScreenRect& r, int dx, int dy, const std::string& action) {
+    display.Xdotool("mousemove " + std::to_string(r.x + dx) + " " + std::to_string(r.y + dy) + " " + action);
+  }
+};
+
+TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleClickedClusterNarrowsTheList) {
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  SearchFromCenter("Steuerreform ODER Tempolimit", kVisPatience);
+  ASSERT_TRUE(Until([&] { return !HitCounts().empty() && HitCounts().back() > 0; })) << anna.Log();
+  const long whole = HitCounts().back();
+
+  // The pane opens from its title bar above the search center's.
+  std::optional<programtest::ScreenRect> landscape;
+  for (int attempt = 0; attempt < 3 && !landscape; ++attempt) {
+    ASSERT_TRUE(Settled("vis-probe.png"));
+    display.Screenshot(Artefact("vis-before-open.png"));
+    Click(9, 127);
+    zav->WaitFor([&] { return (landscape = programtest::AskWidgetGeometry(anna, "ClusterLandscape")).has_value(); },
+                 std::chrono::seconds(20));
+  }
+  if (!landscape) display.Screenshot(Artefact("vis-no-pane.png"));
+  ASSERT_TRUE(landscape) << "the pane shows its first view\n" << display.State();
+
+  const auto list = ShowTab(kListTab, "ClusterList");
+  ASSERT_TRUE(list) << display.State();
+  ASSERT_TRUE(Settled("vis-list.png"));
+  // The first row's keywords: its tip, then a keyboard selection of the second row.
+  const int rowY = 10, keywordsX = list->width - 150;
+  // The clusters may still be coming: the mouse rests a little further each time until a tip shows.
+  const long windows = programtest::ZavWindows(display);
+  int nudge = 0;
+  ASSERT_TRUE(Until([&] {
+    At(*list, keywordsX + (nudge++ % 3), rowY, "");
+    return zav->WaitFor([&] { return programtest::ZavWindows(display) > windows; }, std::chrono::seconds(3));
+  })) << "a tip shows";
+  ASSERT_TRUE(Settled("vis-list-tip.png"));
+  At(*list, keywordsX, rowY, "click 1");
+  Key("Down");
+  ASSERT_TRUE(Settled("vis-list-keyboard.png"));
+  // The tip came once the clusters had: the other cluster views show them too.
+  ASSERT_TRUE(ShowTab(kLandscapeTab, "ClusterLandscape"));
+  ASSERT_TRUE(Settled("vis-landscape.png"));
+  ASSERT_TRUE(ShowTab(kWebTab, "ClusterWeb"));
+  ASSERT_TRUE(Settled("vis-web.png"));
+  ASSERT_TRUE(ShowTab(kListTab, "ClusterList"));
+
+  // A double-clicked cluster narrows the list: a step of the tab's history, named after the cluster.
+  const std::size_t lists = HitCounts().size();
+  At(*list, keywordsX, rowY, "click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(Until([&] { return HitCounts().size() > lists; })) << anna.Log();
+  EXPECT_LT(HitCounts().back(), whole) << "the cluster's hits only";
+  EXPECT_TRUE(Until([&] { return anna.Log().find("Tab 0 reads 1. ") != std::string::npos; })) << "a history step";
+  ASSERT_TRUE(Settled("vis-cluster-step.png"));
+
+  ASSERT_TRUE(ShowTab(kTimeTab, "TimeDistribution")) << display.State();
+  ASSERT_TRUE(Settled("vis-time.png"));
+}
+
+} // namespace

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -420,6 +421,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   std::unique_ptr<CAlarmSound> m_sound;
   QPointer<CFindDialog> m_findDialog;
   QStringList m_oldUpdateSources;
+  // Whether a removal of earlier updates waits under the inbox's hold (read on the runner).
+  std::shared_ptr<std::atomic<bool>> m_oldUpdatesWaiting = std::make_shared<std::atomic<bool>>(false);
   // The folders' arrivals since the last turn (0: hits went), and whether their turn is queued.
   std::map<LONG, ULONG> m_arrivals;
   bool m_arrivalsQueued = false;

@@ -2,6 +2,8 @@
 
 #include "MonitoringStation/NevoFrameCommon.h"
 #include "MonitoringStation/NevoTabGroup.h"
+#include "MonitoringStation/StationJobs.h"
+#include "app/procedures/SearchSelectionHold.h"
 
 #include "app/desktop/TaskbarOverlay.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 #include <utility>
 #include <vector>
@@ -130,12 +133,20 @@ void CFrameWndNevo::QueueRemoveOldUpdates() {
   for (const NevoFolder& folder : StationFolders())
     if (folder.index == kNewMessagesFolder) list = folder.list;
   if (!list) return;
+  // One walk waits at most: it reads the list as it stands when its turn
+  // comes, so arrivals meanwhile ask for nothing more.
+  if (m_oldUpdatesWaiting->exchange(true)) return;
   const QStringList sources = m_oldUpdateSources;
   const HWND window = zui::windowId(this);
   const unsigned generation = m_generation;
-  // The walk reads every hit of the list (a read may fetch): on the worker,
-  // once for arrivals that come while it waits.
-  m_session.Jobs().PostCoalesced(kRemoveOldUpdatesJob, [connection, list, sources, window, generation] {
+  const std::shared_ptr<std::atomic<bool>> waiting = m_oldUpdatesWaiting;
+  // The walk reads every hit of the list (a read may fetch) on the runner,
+  // and the move of the earlier ones puts them on the list's one selection:
+  // under the search's hold, so a send or delete beside it keeps its own rows.
+  const bool queued = selectionhold::RunOn(list, m_session.Jobs().Launcher(), [connection, list, sources, window,
+                                                                              generation, waiting](bool run) {
+    waiting->store(false); // arrivals from here on ask for another walk
+    if (!run) return;      // the runner is finishing: nothing is left to tidy
     StationResult<int> result;
     result.generation = generation;
     try {
@@ -171,6 +182,7 @@ void CFrameWndNevo::QueueRemoveOldUpdates() {
       zui::postAppMessage(window, WM_NEVO_OLD_UPDATES, generation, 0,
                           std::make_unique<zui::PayloadOf<StationResult<int>>>(std::move(result)));
   });
+  if (!queued) m_oldUpdatesWaiting->store(false);
 }
 
 void CFrameWndNevo::CountOnOverlay(ULONG arrived) {

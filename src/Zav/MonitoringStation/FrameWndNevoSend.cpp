@@ -13,6 +13,7 @@
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "Send/RecipientSource.h"
 #include "Send/RegionalRecipients.h"
+#include "MonitoringStation/StationHeldJobs.h"
 #include "MonitoringStation/StationJobs.h"
 #include "Panes/ZavDialogBase.h"
 #include "Send/EditorialHandOver.h"
@@ -227,17 +228,22 @@ void CFrameWndNevo::ExportSelectionToZorb() {
   CheckHandledThen(suche, hits, [this, main, suche, hits, settings] {
     CComPtr<IZavNevoConnection> station = m_session.Connection();
     ++m_zorbInFlight;
-    const bool posted = AskStation<NevoZorbOutcome>(
-        m_session.Jobs(), zui::windowId(this), WM_NEVO_ZORB_EXPORTED, m_generation, [main, station, suche, hits, settings] {
-          CZorbExport exporter(settings);
-          const bool exported =
-              exporter.ExportHits(main, std::vector<IZavTreffer*>(hits.begin(), hits.end()), nullptr, ZEKAdd);
-          NevoZorbOutcome outcome{exporter.m_errors, exporter.m_startWanted, {}, {}};
-          if (exported && exporter.m_errors.isEmpty() && suche && station) {
-            if (const QString error = MarkAddedToZorb(main, station, suche, hits); !error.isEmpty()) outcome.errors << error;
-          }
-          return outcome;
-        });
+    auto job = [main, station, suche, hits, settings] {
+      CZorbExport exporter(settings);
+      const bool exported = exporter.ExportHits(main, std::vector<IZavTreffer*>(hits.begin(), hits.end()), nullptr, ZEKAdd);
+      NevoZorbOutcome outcome{exporter.m_errors, exporter.m_startWanted, {}, {}};
+      if (exported && exporter.m_errors.isEmpty() && suche && station) {
+        if (const QString error = MarkAddedToZorb(main, station, suche, hits); !error.isEmpty()) outcome.errors << error;
+      }
+      return outcome;
+    };
+    // The task list's marking puts the hits on its search's selection: under
+    // the search's hold, so no other work on that list swaps them.
+    const bool posted =
+        suche ? AskStationHeld<NevoZorbOutcome>(m_session.Jobs(), suche, zui::windowId(this), WM_NEVO_ZORB_EXPORTED,
+                                                m_generation, std::move(job))
+              : AskStation<NevoZorbOutcome>(m_session.Jobs(), zui::windowId(this), WM_NEVO_ZORB_EXPORTED, m_generation,
+                                            std::move(job));
     if (!posted) --m_zorbInFlight;
   });
 }
@@ -283,8 +289,10 @@ void CFrameWndNevo::CheckHandledThen(CComPtr<IZavSuche> search, std::vector<CCom
   }
   // Counted as an export: the hand-over is under way from here on.
   ++m_zorbInFlight;
-  const bool posted = AskStation<NevoHandledCheck>(
-      m_session.Jobs(), zui::windowId(this), WM_NEVO_ZORB_CHECKED, m_generation,
+  // The check puts the hits on the search's selection to ask the server:
+  // under the search's hold, as every work on that selection.
+  const bool posted = AskStationHeld<NevoHandledCheck>(
+      m_session.Jobs(), search, zui::windowId(this), WM_NEVO_ZORB_CHECKED, m_generation,
       [search, hits = std::move(hits), proceed = std::move(proceed)] {
         return NevoHandledCheck{ReadStationsHandled(search, std::vector<IZavTreffer*>(hits.begin(), hits.end())), proceed};
       });

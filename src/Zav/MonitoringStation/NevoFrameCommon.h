@@ -20,7 +20,6 @@ constexpr UINT ID_COPY = 57634, ID_SELECT_ALL = 57642;
 constexpr UINT ID_ZORB_ADD = 32778;
 constexpr LONG kNewMessagesFolder = 0, kCompletedFolder = 2, kFirstNamedFolder = 3;
 constexpr UINT WM_NEVO_OLD_UPDATES = 0xA62A; // payload StationResult<int>: a walk that failed
-constexpr int kRemoveOldUpdatesJob = 1;
 constexpr int kOptOverlayMode = 140;
 constexpr int kOptLayoutMode = 92; // 0 "Redaktion", 1 "Standard"
 constexpr int kOptMessageFormat = 93; // the texts' format: 5 flowing text, 9 HTML (Kiv)

@@ -363,6 +363,66 @@ TEST_P(NevoBarSendBesideDeleteTest, EachTakesExactlyTheHitsChosen) {
 INSTANTIATE_TEST_SUITE_P(Order, NevoBarSendBesideDeleteTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "DeleteFirst" : "SendFirst"; });
 
+// The station's own tidying of earlier updates moves hits out of the inbox
+// by the search's selection too: a send given while that move is at the
+// server waits for it, and then sends the rows chosen, not what moved up
+// into their places.
+TEST_F(NevoBarSendTest, ASendBesideTheRemovalOfEarlierUpdatesSendsTheRowsChosen) {
+  host.oldUpdateSources = [] { return QStringList{u"DPA"_qs}; };
+  StoreButtons({{0, 0, {}, 0, Station(u"nevo2"_qs, u"NEVO2"_qs, u"Zweite Station"_qs)}});
+  server->ArriveWith("Bahn streikt, Stand 1", {"ORIGINALBILDID=M77:1"});
+  constexpr int kArrivals = 60;
+  for (int i = 0; i < kArrivals; ++i) server->Arrive("Bahn streikt Nummer " + std::to_string(i));
+  CFrameWndNevo& nevo = Open();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == kArrivals + 1; }, 60000)) << InboxRows(nevo);
+  CNevoTrefferListeDlg* list = nullptr;
+  for (IListPane* pane : nevo.ShownLists())
+    if (auto* shown = dynamic_cast<CNevoTrefferListeDlg*>(&static_cast<CDlgList*>(pane)->ListDialog());
+        shown && shown->GetTrefferCount() == kArrivals + 1)
+      list = shown;
+  ASSERT_TRUE(list);
+  CComPtr<IZavSuche> inbox = list->GetHostSuche();
+  ASSERT_TRUE(inbox);
+  const auto titleAt = [&](int index) {
+    CComPtr<IZavTreffer> hit;
+    CComBSTR title;
+    if (SUCCEEDED(inbox->get_m_Treffer(index, 0, &hit)) && hit) hit->get_m_Titel(&title);
+    return QString::fromStdU16String(std::u16string(title.view()));
+  };
+  CNevoButtonDrop* nevo2 = nevo.ButtonBar()->SendButtons()[0];
+  list->setFocus();
+  base = server->Calls("r_NevoSendMeldung");
+  const auto clear = qScopeGuard([&] { server->ClearFaults(); });
+  // A second update arrives: the first one's move out is held at the server.
+  server->SetFault("hold:r_NevoMoveTreffer");
+  server->ArriveWith("Bahn streikt, Stand 2", {"ORIGINALBILDID=M77:2"});
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return server->Calls("held:r_NevoMoveTreffer") > 0; }, 30000))
+      << "the earlier update's removal did not start";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == kArrivals + 2; }, 30000)) << InboxRows(nevo);
+  const std::vector<int> farDown = {40, 41, 42, 43, 44, 45};
+  QStringList sentTitles;
+  list->SetSelection(-1, false);
+  for (int index : farDown) {
+    list->SetSelection(index, true);
+    sentTitles << titleAt(index);
+  }
+  nevo.ButtonBar()->UpdateButtonStates();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->isEnabled(); }));
+  nevo.Router().execute(37381); // Ctrl+1
+  zuitest::pump(100);
+  server->ClearFaults();
+  ASSERT_TRUE(SentTimes(1));
+  ASSERT_TRUE(zuitest::pumpUntil(
+      [&] { return session.Jobs().Pending() == 0 && BarInboxHitCount(inbox) == kArrivals + 1 - 6; }, 30000))
+      << BarInboxHitCount(inbox);
+  QStringList left;
+  for (int index = 0; index < BarInboxHitCount(inbox); ++index) left << titleAt(index);
+  for (const QString& title : sentTitles)
+    EXPECT_FALSE(left.contains(title)) << title.toStdString() << " stayed in the inbox: another hit was sent in its place";
+  EXPECT_FALSE(left.contains(u"Bahn streikt, Stand 1"_qs)) << "the earlier update left the inbox";
+  EXPECT_EQ(server->InFolder("NEVO2", "INBOX"), static_cast<long long>(farDown.size()));
+}
+
 TEST_F(NevoBarSendTest, TheZorbButtonAndADropOnItHandTheSelectionToTheEditorialProgram) {
   server->Arrive("Bahn streikt");
   CFrameWndNevo& nevo = Open();

@@ -121,6 +121,18 @@ QRect PopupPlacement(QSize popup, const QRect& button, const std::vector<QRect>&
   return {al, at, aw, ah};
 }
 
+QRect FolderListPlacement(QSize list, const QRect& button, const std::vector<QRect>& screens) {
+  QRect place(button.left() + button.width() - list.width(), button.top() + button.height(), list.width(), list.height());
+  const int index = NearestScreen(button, screens);
+  if (index < 0) return place;
+  const QRect& s = screens[static_cast<std::size_t>(index)];
+  if (place.left() + place.width() > s.left() + s.width()) place.moveLeft(s.left() + s.width() - place.width());
+  if (place.left() < s.left()) place.moveLeft(s.left());
+  if (place.top() + place.height() > s.top() + s.height()) place.moveTop(s.top() + s.height() - place.height());
+  if (place.top() < s.top()) place.moveTop(s.top());
+  return place;
+}
+
 QRect PopupBridge(const QRect& button) { return button.adjusted(-2, -3, 0, 2); }
 
 std::vector<int> FadeInAlphas() {

@@ -171,13 +171,15 @@ void CNevoButtonDropDown::ShowFolderList(bool toggle) {
 
 void CNevoButtonDropDown::PlaceFolderList() {
   if (!m_folderPopup || !m_folderPopup->isVisible()) return;
-  // Under the button, right-aligned with it; it shrinks to a tree that fits.
+  // Under the button, right-aligned with it, on its screen; it shrinks to a tree that fits.
   const QRect button(mapToGlobal(QPoint(0, 0)), size());
   QSize size(m_folderPopup->width(), CDlgZorbFoldersPopup::kDefaultHeight);
   m_folderPopup->resize(size);
   const int overflow = m_folderPopup->GetTreeOverflow();
   if (overflow < 0) size.setHeight(std::max(CDlgZorbFoldersPopup::kTreeTop + 24, size.height() + overflow));
-  m_folderPopup->setGeometry(button.right() + 1 - size.width(), button.bottom(), size.width(), size.height());
+  std::vector<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->geometry());
+  m_folderPopup->setGeometry(nevo_bar::FolderListPlacement(size, button, screens));
 }
 
 void CNevoButtonDrop::UpdateCaption() {

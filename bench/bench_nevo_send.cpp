@@ -5,9 +5,10 @@
 // process, its window offscreen with a send button for NEVO2. Its peer in
 // the same process: the same 50 messages sent by the search's bulk
 // selection with DoSendNevoSelectedTL called directly, until the same
-// state. The goal: the station's send takes at most 1.2 times the direct
-// call (run both, e.g. --benchmark_filter=Send), compared by the rounds'
-// medians.
+// state (median_ms), and on to the moment the list has drawn itself without
+// them (shown_ms). The goal: the station's send takes at most 1.2 times the
+// direct call (run both, e.g. --benchmark_filter=Send), compared by the
+// rounds' medians.
 #include "NevoStationBench.h"
 
 namespace {
@@ -29,6 +30,11 @@ bool Sent(CStation& station, long long before) {
       120000);
 }
 
+// The list drawn without the sent rows: a send that ends while the event
+// loop runs has often drawn them already, a direct call never has, so the
+// two are compared here too.
+void ShowRemoval() { QCoreApplication::sendPostedEvents(); }
+
 void BM_CtrlDigitSend(benchmark::State& state) {
   CStation station;
   if (!station.Open()) {
@@ -36,7 +42,7 @@ void BM_CtrlDigitSend(benchmark::State& state) {
     return;
   }
   int round = 0;
-  CRoundTimes rounds;
+  CRoundTimes rounds, shown;
   for (auto _ : state) {
     state.PauseTiming();
     if (!station.Arrivals(round++, kHits)) {
@@ -46,15 +52,19 @@ void BM_CtrlDigitSend(benchmark::State& state) {
     const long long before = station.server->InFolder("NEVO2", "INBOX");
     state.ResumeTiming();
     rounds.Start();
+    shown.Start();
     station.frame->Router().execute(kCtrlOne);
     if (!Sent(station, before)) {
       state.SkipWithError("the send did not end");
       break;
     }
     rounds.Stop();
+    ShowRemoval();
+    shown.Stop();
   }
   state.counters["hits"] = kHits;
   state.counters["median_ms"] = rounds.Median();
+  state.counters["shown_ms"] = shown.Median();
 }
 BENCHMARK(BM_CtrlDigitSend)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
@@ -68,7 +78,7 @@ void BM_DirectSelectedSend(benchmark::State& state) {
     return;
   }
   int round = 0;
-  CRoundTimes rounds;
+  CRoundTimes rounds, shown;
   for (auto _ : state) {
     state.PauseTiming();
     CDlgList* list = station.Arrivals(round++, kHits);
@@ -81,6 +91,7 @@ void BM_DirectSelectedSend(benchmark::State& state) {
     CComPtr<IZavNevoConnection> connection = station.session.Connection();
     state.ResumeTiming();
     rounds.Start();
+    shown.Start();
     {
       CPollerLockScope lock(connection);
       suche->ClearSelectedTL();
@@ -94,9 +105,12 @@ void BM_DirectSelectedSend(benchmark::State& state) {
       break;
     }
     rounds.Stop();
+    ShowRemoval();
+    shown.Stop();
   }
   state.counters["hits"] = kHits;
   state.counters["median_ms"] = rounds.Median();
+  state.counters["shown_ms"] = shown.Median();
 }
 BENCHMARK(BM_DirectSelectedSend)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 

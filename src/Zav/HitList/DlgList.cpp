@@ -241,9 +241,12 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     parameters->SetPicturesAvailable(pictures);
   if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>()))
     extra->EnablePictureProperties(pictures);
+  QWidget* focusBefore = QApplication::focusWidget();
   if (suche) FocusShownList();
-  // The window's commands (copy, print) follow the new list at once, not at the next focus change.
-  if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window())) router->updateActions();
+  // The window's commands (copy, print) follow the new list at once, not at
+  // the next focus change; a focus that moved here asked them already.
+  if (QApplication::focusWidget() == focusBefore)
+    if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window())) router->updateActions();
 }
 
 void CDlgList::TakeBoundCounts(int count, int now) {
@@ -366,12 +369,22 @@ void CDlgList::ApplyListSettings(bool fromSettings) {
   SetListColumns(fromSettings);
   if (CComPtr<IZavSuche> suche = GetSuche())
     sucheaccess::SetWantVorschau(suche, RechercheTyp() == 2 ? 2 : static_cast<int>(settings.GetOption(kOptionPreviewKind)));
-  m_dialog->SetJumpToNewest(settings.GetOption(kOptionJumpToNewMessage) != 0);
-  m_dialog->SetShowRead(settings.GetOption(kOptionReadTicks) != 0);
-  m_dialog->SetMarkNew(settings.GetOption(kOptionMarkNewMessages) != 0);
+  ListOptions options;
+  options.jumpToNewest = settings.GetOption(kOptionJumpToNewMessage) != 0;
+  options.showRead = settings.GetOption(kOptionReadTicks) != 0;
+  options.markNew = settings.GetOption(kOptionMarkNewMessages) != 0;
   // "Focus on the most recent article": a filled list selects its newest hit, the last.
-  m_dialog->SetSelectLast(settings.GetOption(kOptionListFocus) != 0);
-  m_dialog->SetNewestFirst(settings.GetOption(kOptionNewMessageOnTop) != 0);
+  options.selectLast = settings.GetOption(kOptionListFocus) != 0;
+  options.newestFirst = settings.GetOption(kOptionNewMessageOnTop) != 0;
+  // Each option is set once, as the kind of list has it: set first as the
+  // general settings say and then again by the kind's own, the order of the
+  // rows the list still holds would be turned and filled twice.
+  AdjustListOptions(options);
+  m_dialog->SetJumpToNewest(options.jumpToNewest);
+  m_dialog->SetShowRead(options.showRead);
+  m_dialog->SetMarkNew(options.markNew);
+  m_dialog->SetSelectLast(options.selectLast);
+  m_dialog->SetNewestFirst(options.newestFirst);
   ApplyOwnListOptions();
   EndRedrawLock();
 }

@@ -178,6 +178,15 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   virtual TLDefaultColumns ListColumns(int presentation, bool external);
   // The kind of list the user's column layout is kept for.
   virtual int ColumnLayoutKind() const { return RechercheTyp(); }
+  // The list's options as the settings give them; a kind of list may put its own over them.
+  struct ListOptions {
+    bool jumpToNewest = false;
+    bool showRead = false;
+    bool markNew = false;
+    bool selectLast = false;
+    bool newestFirst = false;
+  };
+  virtual void AdjustListOptions(ListOptions& options) { (void)options; }
   // After the settings were applied: what a kind of list sets from settings of its own.
   virtual void ApplyOwnListOptions() {}
   // A pane whose search must not be advised and counted on the user-interface

@@ -156,7 +156,8 @@ bool IsImageTaggingRunning() {
 }
 
 void CDlgList::RecallExportPlugin() {
-  if (IsImageTaggingRunning() && CTavexCaller::GetInstance()) CTavexCaller::DoRecall(0, false);
+  // Without a bridge there is nothing to recall: the lock file is not looked at.
+  if (CTavexCaller::GetInstance() && IsImageTaggingRunning()) CTavexCaller::DoRecall(0, false);
 }
 
 void CDlgList::ShowArrivalBadge(ULONG count) {

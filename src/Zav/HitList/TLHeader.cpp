@@ -9,6 +9,7 @@
 #include "uikit/Strings.h"
 
 #include <QAbstractTableModel>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -317,6 +318,11 @@ void CTLHeader::mousePressEvent(QMouseEvent* event) {
     if (std::abs(sectionViewportPosition(logical) + sectionSize(logical) - x) <= 3) m_pressedSection = -1;
   }
   CZavListHeader::mousePressEvent(event);
+}
+
+void CTLHeader::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  GetColumnMenu()->exec(event->globalPos());
 }
 
 void CTLHeader::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -76,6 +76,9 @@ class CTLHeader : public CZavListHeader {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // The columns to show or hide. Asked here: the list, a scroll area, takes
+  // no mouse menu its header passes on.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void SyncSections();

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -84,6 +85,11 @@ CDlgNevoFilter::CDlgNevoFilter(NevoFilterHost host, QWidget* parent)
       m_status(new QLabel(this)) {
   setObjectName(u"NevoFilter"_qs);
   setFixedHeight(kNevoFilterCollapsed);
+  m_showTimer.setSingleShot(true);
+  m_showTimer.setInterval(kShowSearchingMs);
+  connect(&m_showTimer, &QTimer::timeout, this, [this] {
+    if (m_active) ShowActive(true);
+  });
   setMinimumWidth(375);
   for (UINT id : {IDS_TERM, IDS_SOURCES, IDS_CATEGORY}) m_modeCombo->addItem(zui::loadString(id));
   connect(m_modeCombo, &QComboBox::activated, this, [this](int index) { SetMode(index); });
@@ -167,8 +173,16 @@ void CDlgNevoFilter::OnGo() {
                          : m_mode == 1 ? zui::loadString(IDS_BY_SOURCE).replace(u"%s"_qs, input.display)
                                        : QString();
   m_status->setText(zui::loadString(IDS_STATUS).replace(u"%s"_qs, phrase));
-  SetActive(true);
-  if (!m_host.jobs || !m_host.station || !m_host.folder) return;
+  if (!m_host.jobs || !m_host.station || !m_host.folder) {
+    SetActive(true);
+    return;
+  }
+  // The filter is on at once; its yellow row and tab show with the found
+  // rows. Shown before, the lists would lay out and paint their unfiltered
+  // rows under the row while the search runs, and again when it answers.
+  // A search that takes longer shows the row meanwhile.
+  m_active = true;
+  m_showTimer.start();
   const LONG folder = m_host.folder();
   CComPtr<IZavNevoConnection> station = m_host.station;
   m_searching = true;
@@ -199,14 +213,21 @@ void CDlgNevoFilter::CloseFilter() {
   // A search still on its way is dropped when it answers.
   ++m_generation;
   m_searching = false;
-  const bool wasActive = m_active;
+  // The lists get their own searches back when they were given found ones.
+  const bool applied = std::exchange(m_applied, false);
   SetActive(false);
-  if (wasActive && m_host.apply) m_host.apply(nullptr, nullptr);
+  if (applied && m_host.apply) m_host.apply(nullptr, nullptr);
 }
 
 void CDlgNevoFilter::SetActive(bool active) {
-  const bool changed = m_active != active;
   m_active = active;
+  ShowActive(active);
+}
+
+void CDlgNevoFilter::ShowActive(bool active) {
+  m_showTimer.stop();
+  const bool changed = m_shownActive != active;
+  m_shownActive = active;
   setFixedHeight(active ? kNevoFilterExpanded : kNevoFilterCollapsed);
   UpdateControlVisibility();
   LayoutControls();
@@ -240,6 +261,8 @@ LRESULT CDlgNevoFilter::onAppMessage(zui::AppMessage& message) {
       zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
       return 1;
     }
+    ShowActive(true);
+    m_applied = true;
     if (m_host.apply) m_host.apply(result->value.first, result->value.second);
     return 1;
   }
@@ -258,8 +281,8 @@ LRESULT CDlgNevoFilter::onAppMessage(zui::AppMessage& message) {
 }
 
 void CDlgNevoFilter::UpdateControlVisibility() {
-  m_status->setVisible(m_active);
-  m_close->setVisible(m_active);
+  m_status->setVisible(m_shownActive);
+  m_close->setVisible(m_shownActive);
   m_term->setVisible(m_mode == 0);
   m_source->setVisible(m_mode == 1);
   m_category->setVisible(m_mode == 2);
@@ -268,7 +291,7 @@ void CDlgNevoFilter::UpdateControlVisibility() {
 void CDlgNevoFilter::LayoutControls() {
   NevoFilterSizes sizes;
   sizes.labelWidth = std::max(sizes.labelWidth, m_label->sizeHint().width());
-  const NevoFilterLayout l = NevoFilterLayoutFor(width(), m_mode, m_active, sizes);
+  const NevoFilterLayout l = NevoFilterLayoutFor(width(), m_mode, m_shownActive, sizes);
   m_label->setGeometry(l.label.toQRect());
   m_modeCombo->setGeometry(l.mode.toQRect());
   m_term->setGeometry(l.term.toQRect());
@@ -286,7 +309,7 @@ void CDlgNevoFilter::resizeEvent(QResizeEvent* event) {
 
 void CDlgNevoFilter::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
-  if (!m_active) return;
+  if (!m_shownActive) return;
   QPainter painter(this);
   painter.fillRect(QRect(0, 0, width(), kStatusBand), GetFilterColor());
 }

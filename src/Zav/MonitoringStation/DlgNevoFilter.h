@@ -17,6 +17,7 @@
 #include "uikit/Geometry.h"
 
 #include <QColor>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -127,6 +128,8 @@ class CDlgNevoFilter : public QWidget, public zui::AppMessageHandler {
   void UpdateControlVisibility();
   void FillSources();
   void SetActive(bool active);
+  // The yellow row and the tab's colour, which may follow the filter's state a moment later.
+  void ShowActive(bool active);
 
   NevoFilterHost m_host;
   QLabel* m_label;
@@ -141,6 +144,10 @@ class CDlgNevoFilter : public QWidget, public zui::AppMessageHandler {
   int m_mode = 0;
   bool m_active = false;
   bool m_searching = false;
+  bool m_shownActive = false;
+  bool m_applied = false; // the lists show the found searches
+  QTimer m_showTimer;
+  static constexpr int kShowSearchingMs = 100;
   unsigned m_generation = 1;
   unsigned m_sourceGeneration = 1;
 };

@@ -211,7 +211,26 @@ void CFrameWndNevo::ShowStatusMessage(const QString& text) {
   m_statusMessageTimer = startTimer(kStatusMessageMs);
 }
 
+void CFrameWndNevo::ShowShortcutDigits() {
+  m_ctrlDigits = true;
+  if (m_bar) m_bar->SetShowDigits(true);
+  // Ctrl may be let go where this window hears nothing of it (a dialog, another
+  // program): the digits look after the key itself while they show.
+  if (!m_digitsTimer) m_digitsTimer = startTimer(kDigitsCheckMs);
+}
+
+void CFrameWndNevo::HideShortcutDigits() {
+  if (m_digitsTimer) killTimer(m_digitsTimer);
+  m_digitsTimer = 0;
+  m_ctrlDigits = false;
+  if (m_bar) m_bar->SetShowDigits(false);
+}
+
 void CFrameWndNevo::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == m_digitsTimer) {
+    if (!ctrlHeld || !ctrlHeld()) HideShortcutDigits();
+    return;
+  }
   if (event->timerId() == m_beepTimer) {
     // One beep each gap while beeps are due.
     killTimer(m_beepTimer);
@@ -374,6 +393,14 @@ void CFrameWndNevo::closeEvent(QCloseEvent* event) {
   if (m_host.closed) m_host.closed();
 }
 
+namespace {
+// Shift, Alt and the like held beside Ctrl take no command yet.
+bool IsModifierKey(int key) {
+  return key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr ||
+         key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+} // namespace
+
 bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize && m_view) m_view->RootResized(watched);
   // Ctrl+Tab and Ctrl+Shift+Tab step through the folder tabs from anywhere in the window.
@@ -386,20 +413,25 @@ bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
         event->accept(); // no shortcut takes it: the key press comes here
         return true;
       }
-      m_ctrlAloneArmed = false;
+      HideShortcutDigits();
       if (m_view) m_view->StepTab(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
       return true;
     }
   }
-  // The lone Ctrl key: pressed and let go with no other key in between.
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+  // The shortcut digits show while Ctrl is held. They go when Ctrl is let
+  // go, and when Ctrl takes another key than a digit: that key is another
+  // command's shortcut, whose window or field the digits do not belong to.
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+      event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     QWidget* widget = qobject_cast<QWidget*>(watched);
-    if (widget && widget->window() == this && !key->isAutoRepeat()) {
-      if (event->type() == QEvent::KeyPress) m_ctrlAloneArmed = key->key() == Qt::Key_Control;
-      else if (key->key() == Qt::Key_Control && m_ctrlAloneArmed) {
-        m_ctrlAloneArmed = false;
-        m_router->execute(ID_CTRL_ALONE);
+    if (widget && widget->window() == this) {
+      if (key->key() == Qt::Key_Control) {
+        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) m_router->execute(ID_CTRL_ALONE);
+        else if (event->type() == QEvent::KeyRelease) HideShortcutDigits();
+      } else if (m_ctrlDigits && event->type() != QEvent::KeyRelease && (key->modifiers() & Qt::ControlModifier) &&
+                 !(key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) && !IsModifierKey(key->key())) {
+        HideShortcutDigits();
       }
     }
   }
@@ -504,10 +536,7 @@ bool CFrameWndNevo::onCommand(UINT id) {
       // The station prints one document per message: there is no preview of a run.
       zui::messageBox(this, zui::loadString(IDS_NOT_POSSIBLE), {}, MB_OK | MB_ICONINFORMATION);
       return true;
-    case ID_CTRL_ALONE:
-      m_ctrlDigits = !m_ctrlDigits;
-      if (m_bar) m_bar->SetShowDigits(m_ctrlDigits);
-      return true;
+    case ID_CTRL_ALONE: ShowShortcutDigits(); return true;
     case ID_FIND: OpenFindDialog(); return true;
     case ID_ABLAGE_MANAGER: OpenAblageManager(); return true;
     case ID_FILTER_ADMIN: OpenFilterAdmin(); return true;

@@ -21,6 +21,7 @@
 #include "uikit/Commands.h"
 
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -233,6 +234,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool NightModeAvailable() const { return m_nightAvailable; }
   zui::CommandRouter& Router() { return *m_router; }
   bool CtrlDigitsShown() const { return m_ctrlDigits; }
+  // Whether Ctrl is down now, as the keyboard says (tests set their own).
+  std::function<bool()> ctrlHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); };
   // The folders, their tabs and pages are the view's (CNevoView); these
   // answer for it while the window has one.
   void ReloadFolders() {
@@ -351,6 +354,9 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The bar's shortcut digits, shown while Ctrl is held.
+  void ShowShortcutDigits();
+  void HideShortcutDigits();
   void timerEvent(QTimerEvent* event) override;
 
  private:
@@ -413,7 +419,8 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool m_closed = false;
   bool m_prepared = false;
   bool m_ctrlDigits = false;
-  bool m_ctrlAloneArmed = false;
+  int m_digitsTimer = 0;
+  static constexpr int kDigitsCheckMs = 100;
   unsigned m_generation = 1;
   std::unique_ptr<CFolderWatch> m_watch;
   int m_pendingBeeps = 0;

@@ -119,6 +119,17 @@ LONG GetUserWerteliste(CProcedureCall& call, CServerCore& core, Session& session
     node->Flag = live ? 1 : 0;
     CWireBuilder::Append(head, tail, node);
   }
+  // The customer's stations are recipients too: the client ties each one to
+  // its station by the station's user name, which is no account of its own
+  // here and so is not among the colleagues above. Signed in while its
+  // session lives, as a colleague is.
+  for (const MonitoringStation& station : data->Stations(session.user.customer)) {
+    if (station.user.empty() || users->users.Find(station.user)) continue;
+    auto* node = b.New<wire::_CUserWerteliste>();
+    node->Text1 = b.Text(station.user);
+    node->Flag = core.Sessions().FindByUser(station.user, core.Now()) ? 1 : 0;
+    CWireBuilder::Append(head, tail, node);
+  }
   call.SetOut(OutArg(call, 0), head);
   return 0;
 }

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -406,21 +408,49 @@ TEST_F(FrameCloseFixture, TheMainFramesCloseClosesTheStationFirst) {
   }
 }
 
-TEST_F(FrameFixture, TheLoneCtrlKeyShowsTheShortcutDigits) {
+TEST_F(FrameFixture, TheShortcutDigitsShowWhileCtrlIsHeld) {
   auto frame = MakeFrame(EMDay);
   frame->show();
   QWidget* target = frame->centralWidget();
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-  QApplication::sendEvent(target, &press);
-  QApplication::sendEvent(target, &release);
+  bool held = true;
+  frame->ctrlHeld = [&] { return held; };
+  auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent event(type, key, modifiers);
+    QApplication::sendEvent(target, &event);
+  };
+  auto pressCtrl = [&] { send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier); };
+  struct Case {
+    const char* what;
+    std::function<void()> then;
+    bool shown;
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl held", [] {}, true},
+      {"Ctrl let go", [&] { send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier); }, false},
+      {"Ctrl+1 sends by the digit", [&] { send(QEvent::KeyPress, Qt::Key_1, Qt::ControlModifier); }, true},
+      {"Shift beside Ctrl", [&] { send(QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier); }, true},
+      {"Ctrl+F is taken as a shortcut", [&] { send(QEvent::ShortcutOverride, Qt::Key_F, Qt::ControlModifier); }, false},
+      {"Ctrl+P pressed", [&] { send(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier); }, false},
+      {"Ctrl+Tab steps the tabs", [&] { send(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier); }, false},
+  };
+  for (const Case& c : cases) {
+    pressCtrl();
+    ASSERT_TRUE(frame->CtrlDigitsShown()) << c.what;
+    c.then();
+    EXPECT_EQ(frame->CtrlDigitsShown(), c.shown) << c.what;
+    send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_FALSE(frame->CtrlDigitsShown()) << c.what;
+  }
+
+  // Held: the digits stay however often the key is looked at.
+  int looks = 0;
+  frame->ctrlHeld = [&] { return ++looks, held; };
+  pressCtrl();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return looks >= 3; }));
   EXPECT_TRUE(frame->CtrlDigitsShown());
-  // Ctrl with another key is no lone Ctrl.
-  QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-  QApplication::sendEvent(target, &press);
-  QApplication::sendEvent(target, &c);
-  QApplication::sendEvent(target, &release);
-  EXPECT_TRUE(frame->CtrlDigitsShown());
+  // Let go where the window hears nothing of it (a dialog had the keyboard): the digits go.
+  held = false;
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return !frame->CtrlDigitsShown(); }));
 }
 
 } // namespace

@@ -190,10 +190,10 @@ TEST(NevoBarFolderList, StaysOnTheButtonsScreen) {
     QRect expected;
   };
   const Case cases[] = {
-      {"room to the left: right-aligned under the button", QRect(400, 100, 55, 40), QRect(205, 139, 250, 300)},
-      {"a bar at the screen's left edge: the list starts there", QRect(10, 100, 55, 40), QRect(0, 139, 250, 300)},
-      {"near the bottom: above the button", QRect(400, 600, 55, 40), QRect(205, 301, 250, 300)},
-      {"on the second screen's left edge: on that screen", QRect(1290, 100, 55, 40), QRect(1280, 139, 250, 300)},
+      {"room to the left: right-aligned under the button", QRect(400, 100, 55, 40), QRect(205, 140, 250, 300)},
+      {"a bar at the screen's left edge: the list starts there", QRect(10, 100, 55, 40), QRect(0, 140, 250, 300)},
+      {"near the bottom: above the button", QRect(400, 600, 55, 40), QRect(205, 300, 250, 300)},
+      {"on the second screen's left edge: on that screen", QRect(1290, 100, 55, 40), QRect(1280, 140, 250, 300)},
   };
   for (const Case& c : cases) EXPECT_EQ(nevo_bar::FolderListPlacement(list, c.button, screens), c.expected) << c.name;
 }

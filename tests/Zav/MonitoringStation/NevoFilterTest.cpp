@@ -3,6 +3,8 @@
 // row and the yellow tab show it, an empty Go or Alt+Left gives the lists
 // their own searches back, and a close or a second Go drops the answer of
 // the search before.
+#include "HitList/DlgList.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "MonitoringStation/DlgNevoFilter.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
@@ -21,6 +23,11 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -140,6 +147,11 @@ TEST_F(NevoFilterTest, ATermNarrowsTheListsShowsTheYellowRowAndAnEmptyGoGivesThe
 
   filter->TermEdit()->setText(u"Beta"_qs);
   filter->OnGo();
+  // On at once; the yellow row comes with the found rows, so the lists are
+  // not drawn once more under it with their own.
+  EXPECT_TRUE(filter->IsActive());
+  EXPECT_EQ(filter->height(), kNevoFilterCollapsed);
+  EXPECT_FALSE(Tabs()->IsTabFiltered(Tabs()->currentIndex()));
   ASSERT_TRUE(Settled());
   EXPECT_TRUE(zuitest::pumpUntil([&] { return Titles() == QStringList{u"Bahn Beta"_qs}; }, 30000)) << Titles().join(u", "_qs).toStdString();
   EXPECT_TRUE(filter->IsActive());
@@ -193,6 +205,48 @@ TEST_F(NevoFilterTest, ASecondGoOrACloseDropsTheSearchBeforeAndAltLeftCloses) {
   EXPECT_FALSE(filter->IsActive());
   ASSERT_TRUE(frame->onUpdateCommand(close));
   EXPECT_FALSE(close.enabled());
+}
+
+// A search that keeps the runner waiting shows the yellow row meanwhile; a
+// close before it answered leaves the lists their own searches untouched.
+TEST_F(NevoFilterTest, ASlowSearchShowsTheRowMeanwhileAndACloseBeforeItsAnswerLeavesTheLists) {
+  CDlgNevoFilter* filter = OpenWith({"Bahn Alpha", "Bahn Beta"});
+  ASSERT_TRUE(filter);
+  ASSERT_TRUE(Settled());
+  std::vector<IListPane*> lists = frame->ShownLists();
+  std::vector<CComPtr<IZavSuche>> own;
+  for (IListPane* list : lists) own.emplace_back(static_cast<CDlgList*>(list)->ListDialog().GetHostSuche());
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool release = false;
+  auto unblock = [&] {
+    {
+      std::lock_guard lock(mutex);
+      release = true;
+    }
+    changed.notify_all();
+  };
+  // A failed check below still lets the runner go on.
+  const struct Unblock {
+    std::function<void()> run;
+    ~Unblock() { run(); }
+  } unblockAtEnd{unblock};
+  ASSERT_TRUE(session.Jobs().Post([&] {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return release; });
+  }));
+  filter->TermEdit()->setText(u"Beta"_qs);
+  filter->OnGo();
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return filter->height() == kNevoFilterExpanded; }, 30000)) << "no row while it searches";
+  EXPECT_TRUE(Tabs()->IsTabFiltered(Tabs()->currentIndex()));
+  filter->CloseFilter();
+  EXPECT_EQ(filter->height(), kNevoFilterCollapsed);
+  unblock();
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(Rows(), 2) << "the dropped answer changed nothing";
+  for (std::size_t i = 0; i < lists.size(); ++i)
+    EXPECT_EQ(static_cast<CDlgList*>(lists[i])->ListDialog().GetHostSuche(), own[i]) << "the list was bound again";
+  EXPECT_FALSE(Tabs()->IsTabFiltered(Tabs()->currentIndex()));
 }
 
 TEST_F(NevoFilterTest, TheCategoryChoiceShowsTheTagsAndCategoryZeroFindsTheUnmarked) {

@@ -50,6 +50,25 @@ TEST(NevoPopupPlacement, OpensLeftOfItsButtonAndStaysOnTheScreen) {
   EXPECT_EQ(nevo_bar::NearestScreen(QRect(5000, 10, 10, 10), two), 1) << "off every screen: the nearest";
 }
 
+TEST(NevoPopupPlacement, TheFolderListOpensUnderItsButtonOnTheScreen) {
+  const std::vector<QRect> one = {QRect(0, 0, 1920, 1080)};
+  const std::vector<QRect> two = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+  const QSize list(300, 400);
+  struct Case {
+    const char* what;
+    QRect button;
+    std::vector<QRect> screens;
+    QRect expected;
+  } cases[] = {
+      {"in the middle: right-aligned under it", QRect(800, 300, 45, 40), one, QRect(545, 340, 300, 400)},
+      {"a bar at the left edge: onto the screen", QRect(10, 140, 45, 40), one, QRect(0, 180, 300, 400)},
+      {"near the bottom: above the button", QRect(800, 900, 45, 40), one, QRect(545, 500, 300, 400)},
+      {"on the second screen's left edge: that screen's edge", QRect(1925, 100, 45, 40), two, QRect(1920, 140, 300, 400)},
+      {"no screen at all: left as computed", QRect(10, 140, 45, 40), {}, QRect(-245, 180, 300, 400)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nevo_bar::FolderListPlacement(list, c.button, c.screens), c.expected) << c.what;
+}
+
 TEST(NevoPopupRules, FadeStepsAndRecentFolders) {
   EXPECT_EQ(nevo_bar::FadeInAlphas(), (std::vector<int>{0, 76, 153, 255}));
   std::vector<QString> recent;

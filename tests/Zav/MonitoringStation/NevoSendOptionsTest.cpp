@@ -71,6 +71,15 @@ TEST(NevoSendOptionsTest, TheKindsListTheirCandidatesWithoutTheOwnStation) {
   EXPECT_EQ(dialog.List()->columnCount(), 3);
   EXPECT_EQ(Column(dialog.List(), 0), QStringList{u"Sport"_qs}) << "the own station is never offered";
   EXPECT_EQ(dialog.OkButton()->text(), u"Nevo-Station zuweisen"_qs);
+  {
+    // The running station knows itself by its user name, not its description.
+    NevoSendOptionsEnvironment byLogin = f.Env();
+    byLogin.ownStation = u"nevo_inland"_qs;
+    CDlgNevoSendOptions other(byLogin);
+    other.SetRecipientType(0);
+    other.InitDialog();
+    EXPECT_EQ(Column(other.List(), 0), QStringList{u"Sport"_qs}) << "the own station by its user name";
+  }
 
   struct Case {
     int sendAs;

@@ -155,6 +155,10 @@ TEST_F(NevoDesktopTest, AButtonsMenuOpensTheSendOptionsAndAGroupsMenuListsItsMem
   Key("Return");
   const std::string options = Dialog("Sendeoptionen Nevo");
   ASSERT_FALSE(options.empty()) << display.State() << anna.Log();
+  // The button's kind: the customer's other stations, the running one left out.
+  EXPECT_TRUE(Shown("item recipients Sportredaktion")) << "no station offered\n" << anna.Log();
+  EXPECT_TRUE(Shown("item recipients Nachtdienst"));
+  EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "item recipients Demo-Station").has_value());
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-send-options.png")));
   KeyTo(options, "Escape");
@@ -303,6 +307,67 @@ TEST_F(NevoDesktopTest, TheStationsOptionsPrintTheSelectionAsOneDocumentOnOk) {
   const std::string both = PdfText(asked);
   EXPECT_NE(both.find("Bahn streikt am Montag"), std::string::npos) << both;
   EXPECT_NE(both.find("Bahn streikt am Dienstag"), std::string::npos) << both;
+  ASSERT_NO_FATAL_FAILURE(CloseStation());
+}
+
+// A message's colour from its category cell's menu; the editorial button's
+// folder list, its read-only folders grey.
+TEST_F(NevoDesktopTest, TheCategoryMenuColoursAMessageAndTheFolderListGreysReadOnlyFolders) {
+  ASSERT_NO_FATAL_FAILURE(OpenStation());
+  display.Xdotool("windowsize --sync " + window + " 1270 760");
+  Arrive({"Bahn streikt am Freitag"});
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Hit list got 1 new hits") != std::string::npos; })) << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(At(TitleOfRow(2), "click 1"));
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+
+  // The category column, not among the standard ones, from the header's menu.
+  const std::optional<programtest::ScreenRect> first = Shown(TitleOfRow(0));
+  ASSERT_TRUE(first) << display.State();
+  display.Xdotool("mousemove " + std::to_string(first->x + first->width / 2) + " " + std::to_string(first->y - 8) +
+                  " click 3");
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-column-menu.png")));
+  ASSERT_TRUE(Shown("menu Kategorie")) << "no column menu\n" << display.State();
+  ASSERT_TRUE(At("menu Kategorie", "click 1"));
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+
+  // The category cell's menu: "Rote Kategorie" colours the message for the customer.
+  ASSERT_TRUE(At("part TLControl 2 Kategorie", "click 3")) << display.State();
+  ASSERT_TRUE(Shown("menu Rote Kategorie")) << "no category menu\n" << display.State();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-category-menu.png")));
+  ASSERT_TRUE(At("menu Rote Kategorie", "click 1"));
+  const std::string customer = NevoServer().Core().Users()->users.Find("demo")->customer;
+  const auto inbox = NevoServer().Core().Monitoring()->FixedFolder("NEVO1", "INBOX");
+  ASSERT_TRUE(inbox);
+  ASSERT_TRUE(zav->WaitFor([&] {
+    for (const zav::server::StationItem& item : NevoServer().Core().Monitoring()->Items(inbox->id))
+      if (NevoServer().Core().Monitoring()->State(customer, item.number).category == 1) return true;
+    return false;
+  })) << "the message has no category\n" << anna.Log();
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-category-red.png")));
+
+  // The editorial folders, "Archiv" and its year read-only; the button's arrow opens them.
+  zav::server::AddDemoEditorial(NevoServer().Core(), "demo");
+  const std::optional<programtest::ScreenRect> zorb = Shown("nevoSendButton1622");
+  ASSERT_TRUE(zorb) << display.State();
+  display.Xdotool("mousemove " + std::to_string(zorb->x + zorb->width - 5) + " " +
+                  std::to_string(zorb->y + zorb->height / 2) + " click 1");
+  const std::optional<programtest::ScreenRect> folders = Shown("zorbFoldersPopup");
+  ASSERT_TRUE(folders) << "no folder list\n" << display.State();
+  // The bar stands at the screen's left edge: the list opens on the screen.
+  EXPECT_GE(folders->x, 0);
+  ASSERT_TRUE(Shown("item zorbFolderTree Archiv")) << "the folders did not come\n" << anna.Log();
+  EXPECT_TRUE(Shown("item zorbFolderTree Inland"));
+  ASSERT_TRUE(Settled("nevo-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("nevo-zorb-folders-at-the-edge.png")));
+  // The arrow again closes it.
+  display.Xdotool("mousemove " + std::to_string(zorb->x + zorb->width - 5) + " " +
+                  std::to_string(zorb->y + zorb->height / 2) + " click 1");
+  ASSERT_TRUE(zav->WaitFor([&] { return !programtest::AskWidgetGeometry(anna, "zorbFoldersPopup").has_value(); }))
+      << "the folder list stays open";
   ASSERT_NO_FATAL_FAILURE(CloseStation());
 }
 

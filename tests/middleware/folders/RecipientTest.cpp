@@ -123,6 +123,33 @@ TEST_F(RecipientTest, StationsOfTheOwnCustomer) {
   EXPECT_EQ(Calls("r_GetStationen"), asked) << "once per login";
 }
 
+// A station whose user is no account of its own is a recipient beside the
+// colleagues, tied to its station, and signed in while its session lives.
+TEST_F(RecipientTest, AStationWithoutAnAccountIsAStationRecipient) {
+  Store().PutStation({"ST2", "Station Zwei", "station2", "4711", true, "D"});
+  ASSERT_EQ(SignIn(), None);
+  const LONG count = Count();
+  CComPtr<IZavRecipientUser> station;
+  int seen = 0;
+  for (LONG i = 0; i < count; ++i)
+    if (CComPtr<IZavRecipientUser> user = At(i); user && Field(user, &IZavRecipientUser::get_m_Benutzername) == u"station2")
+      station = user, ++seen;
+  ASSERT_TRUE(station) << "the station's user is not listed";
+  EXPECT_EQ(seen, 1);
+  RecipientUserTyp kind{};
+  station->get_m_UserTyp(&kind);
+  EXPECT_EQ(kind, RUTNevo);
+  EXPECT_EQ(Field(station, &IZavRecipientUser::get_m_DisplayBenutzername), u"Station Zwei");
+  EXPECT_EQ(Field(station, &IZavRecipientUser::get_m_Kuerzel), u"ST2");
+  EXPECT_FALSE(connection().IsRecipientLoggedIn(u"station2", RETZAV)) << "not signed in";
+  // The station whose user is an account is listed once, as that account.
+  int kollege = 0;
+  for (LONG i = 0; i < count; ++i)
+    if (CComPtr<IZavRecipientUser> user = At(i); user && Field(user, &IZavRecipientUser::get_m_Benutzername) == u"kollege")
+      ++kollege;
+  EXPECT_EQ(kollege, 1);
+}
+
 TEST_F(RecipientTest, OnlyWantedEditorsAreFetched) {
   signIn.sandbox.WriteIni(ReadBytes(signIn.sandbox.IniPath()) + "[USERTYPE]\nRECIPIENTEDITORSNEEDED=1\n");
   ASSERT_EQ(SignIn(), None);

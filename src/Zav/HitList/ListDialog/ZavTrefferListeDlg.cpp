@@ -317,18 +317,23 @@ void CZavTrefferListeDlg::SetNewestFirst(bool on, bool noRefill) {
   if (refill) RefillView();
 }
 
+// A list takes its options again with every search it shows: an option that
+// stays as it was neither redraws the rows nor asks the commands again.
 void CZavTrefferListeDlg::SetShowRead(bool on) {
+  if (on == m_bShowRead) return;
   m_bShowRead = on;
   if (m_pActive) m_pActive->Redraw();
   m_router->updateActions(); // the tool bar's button shows the option the pane set
 }
 
 void CZavTrefferListeDlg::SetMarkNew(bool on) {
+  if (on == m_bMarkNew) return;
   m_bMarkNew = on;
   m_router->updateActions();
 }
 
 void CZavTrefferListeDlg::SetJumpToNewest(bool on) {
+  if (on == m_bJumpToNewest) return;
   m_bJumpToNewest = on;
   m_router->updateActions();
 }

@@ -128,13 +128,14 @@ QRect PopupPlacement(QSize popup, const QRect& button, const std::vector<QRect>&
 }
 
 QRect FolderListPlacement(QSize list, const QRect& button, const std::vector<QRect>& screens) {
-  QRect place(button.right() + 1 - list.width(), button.bottom(), list.width(), list.height());
+  QRect place(button.left() + button.width() - list.width(), button.top() + button.height(), list.width(), list.height());
   const int index = NearestScreen(button, screens);
   if (index < 0) return place;
   const QRect& s = screens[static_cast<std::size_t>(index)];
-  if (place.right() > s.right()) place.moveRight(s.right());
+  if (place.left() + place.width() > s.left() + s.width()) place.moveLeft(s.left() + s.width() - place.width());
   if (place.left() < s.left()) place.moveLeft(s.left());
-  if (place.bottom() > s.bottom()) place.moveBottom(button.top());
+  // A list that would hang below the screen opens above the button.
+  if (place.top() + place.height() > s.top() + s.height()) place.moveTop(button.top() - place.height());
   if (place.top() < s.top()) place.moveTop(s.top());
   return place;
 }

@@ -88,10 +88,11 @@ States ComputeStates(const Selection& selection);
 // rectangle, not the work area): right, left, top and bottom overhangs in
 // that order.
 QRect PopupPlacement(QSize popup, const QRect& button, const std::vector<QRect>& screens);
-// Where the editorial button's folder list of the given size opens: under
-// the button, right-aligned with it, then moved onto the screen nearest the
-// button; a list that would hang below the screen opens above the button.
-// A bar at the left edge of the screen used to get a list mostly off it.
+// Where the editorial button's folder list of the given size opens (the
+// screens' usable rectangles): under the button, its right edge on the
+// button's, then moved onto the screen nearest the button: right and left
+// overhangs; a list that would hang below the screen opens above the button.
+// A bar at the screen's left edge would otherwise open the list beyond it.
 QRect FolderListPlacement(QSize list, const QRect& button, const std::vector<QRect>& screens);
 // The strip of the button the popup leaves open in its frame: the button
 // widened by 2 pixels to the left, 3 up and 2 down.

@@ -171,7 +171,7 @@ void CNevoButtonDropDown::ShowFolderList(bool toggle) {
 
 void CNevoButtonDropDown::PlaceFolderList() {
   if (!m_folderPopup || !m_folderPopup->isVisible()) return;
-  // Under the button, right-aligned with it; it shrinks to a tree that fits.
+  // Under the button, right-aligned with it, on its screen; it shrinks to a tree that fits.
   const QRect button(mapToGlobal(QPoint(0, 0)), size());
   QSize size(m_folderPopup->width(), CDlgZorbFoldersPopup::kDefaultHeight);
   m_folderPopup->resize(size);

@@ -43,7 +43,10 @@ std::vector<NevoReceiver> CollectCandidates(const std::vector<RecipientRecord>& 
   candidates.reserve(users.size() + regions.size());
   for (const RecipientRecord& user : users) {
     const bool station = user.userTyp == kUserNevo;
-    if (station && user.displayBenutzername == ownStation) continue;
+    // The monitoring connection names the own station by its user name; a
+    // station's display name is its description, so either may match.
+    if (station && !ownStation.isEmpty() && (user.benutzername == ownStation || user.displayBenutzername == ownStation))
+      continue;
     NevoReceiver r;
     r.m_strKey = user.benutzername;
     r.m_strText2 = user.beschreibung;

@@ -110,6 +110,14 @@ TLDefaultColumns CDlgNevoListNew::ListColumns(int presentation, bool external) {
 
 int CDlgNevoListNew::ColumnLayoutKind() const { return kNevoListKind; }
 
+void CDlgNevoListNew::AdjustListOptions(ListOptions& options) {
+  if (m_folder < 0) return;
+  const NevoFolderListOptions own = NevoListOptionsFor(m_folder, m_nevoOption);
+  options.newestFirst = own.newestFirst;
+  options.jumpToNewest = own.jumpToLatest;
+  options.selectLast = own.focusNewest;
+}
+
 void CDlgNevoListNew::ApplyOwnListOptions() {
   // New rows fade in while "Prefs\NevoTrefferlisteAnimate" asks for it.
   ListDialog().SetAnimation(HitListSettings().GetOption(kOptionNevoAnimateRows) != 0);

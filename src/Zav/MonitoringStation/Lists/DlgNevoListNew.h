@@ -80,6 +80,7 @@ class CDlgNevoListNew : public CDlgList, public INevoListPane {
   // The station's own columns, and the user's layout of them kept apart from other lists'.
   TLDefaultColumns ListColumns(int presentation, bool external) override;
   int ColumnLayoutKind() const override;
+  void AdjustListOptions(ListOptions& options) override;
   void ApplyOwnListOptions() override;
   // After SetFolder: what a kind of pane keeps of its folder.
   virtual void FolderChanged(LONG folder) { (void)folder; }

@@ -34,7 +34,7 @@ constexpr UINT kWebHintTexts[] = {31210, 31211, 31212, 31213, 31214};
 // The landscape's: a click on it clusters nothing, so its hint asks for no click.
 constexpr UINT kLandscapeHintTexts[] = {31210, 31215, 31212, 31213, 31214};
 // The hills': the same states.
-constexpr UINT kHillsHintTexts[] = {31240, 31241, 31242, 31243, 31244};
+constexpr UINT kHillsHintTexts[] = {31240, 31241, 31212, 31213, 31214};
 constexpr int kHintKeys[] = {zvis::kHintNoSearch, zvis::kHintNotComputed, zvis::kHintInProgress,
                              zvis::kHintNothingToShow, zvis::kHintFailed};
 

@@ -3,8 +3,7 @@
 // hint, a click on the unclustered search asks the pane for clusters, the
 // hills take up the clusters when the pane reports them, and a chosen hill
 // is handed to the pane as the hits to show.
-#include "PaneSearches.h"
-#include "SearchPanes/VisualisationControlDlg.h"
+#include "VisualisationTabFixture.h"
 #include "Visualisation/ThreeD/Cluster3DWnd.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -15,40 +14,10 @@ namespace {
 
 using zuitest::pumpUntil;
 
-class CHillsPane : public QWidget, public zui::AppMessageHandler {
- public:
-  LRESULT onAppMessage(zui::AppMessage& m) override {
-    if (m.message == WM_VIS_STARTCLUSTERING) {
-      ++clusterings;
-      return 1;
-    }
-    if (m.message != WM_VIS_CLUSTERSELECTION) return 0;
-    if (const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam)) shown.push_back(choice->indices);
-    return 1;
-  }
-  int clusterings = 0;
-  std::vector<std::vector<int32_t>> shown;
-};
-
-class VisualisationHillsTabTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    zui::setLanguage(zui::Language::English);
-    server = CServerSession::Start().release();
-    ASSERT_TRUE(server->SignedIn());
-    AddClusterStories(*server);
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
-  static inline CServerSession* server = nullptr;
-  CComPtr<IZavRechercheAgentur> session;
-};
+class VisualisationHillsTabTest : public CVisualisationTabTest<zui::Language::English> {};
 
 TEST_F(VisualisationHillsTabTest, TheTabShowsTheHillsOrTheDriverHintAndHandsAChosenHillToThePane) {
-  CHillsPane pane;
+  CClusterPane pane;
   CZavVisualisationControlDlg control(&pane);
   control.resize(700, 400);
   pane.resize(700, 400);

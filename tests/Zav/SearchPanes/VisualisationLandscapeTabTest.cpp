@@ -4,9 +4,8 @@
 // chosen spreads over the width before the pane hears of the choice, a new
 // search during the spread drops it, and the view prints to PDF with its
 // picture and legend.
-#include "PaneSearches.h"
+#include "VisualisationTabFixture.h"
 #include "Output/OutputOptions.h"
-#include "SearchPanes/VisualisationControlDlg.h"
 #include "SearchPanes/VisualisationPrintJob.h"
 #include "Visualisation/ClusterLandscapeWnd.h"
 #include "Visualisation/ClusterWebWnd.h"
@@ -36,19 +35,8 @@ class CLandscapePane : public QWidget, public zui::AppMessageHandler {
   std::vector<std::vector<int32_t>> shown;
 };
 
-class VisualisationLandscapeTabTest : public ::testing::Test {
+class VisualisationLandscapeTabTest : public CVisualisationTabTest<zui::Language::German> {
  protected:
-  static void SetUpTestSuite() {
-    zui::setLanguage(zui::Language::German);
-    server = CServerSession::Start().release();
-    ASSERT_TRUE(server->SignedIn());
-    AddClusterStories(*server);
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
   CComPtr<IZavSuche> Clustered() {
     CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
     ErrorLevel level = StopOp;
@@ -60,8 +48,6 @@ class VisualisationLandscapeTabTest : public ::testing::Test {
     }));
     return search;
   }
-  static inline CServerSession* server = nullptr;
-  CComPtr<IZavRechercheAgentur> session;
 };
 
 QPoint HillFoot(const CClusterLandscapeWnd& wnd, int hill) {

@@ -3,8 +3,7 @@
 // host fetch the distribution on a worker, a selection is mirrored back after
 // its delay, and applying it (Enter, or a double-clicked slice's command)
 // asks the pane for that range of slices.
-#include "PaneSearches.h"
-#include "SearchPanes/VisualisationControlDlg.h"
+#include "VisualisationTabFixture.h"
 #include "Visualisation/TimeDistWnd.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -31,19 +30,8 @@ class CRangePane : public QWidget, public zui::AppMessageHandler {
   std::vector<std::vector<int32_t>> ranges;
 };
 
-class VisualisationTimeTabTest : public ::testing::Test {
+class VisualisationTimeTabTest : public CVisualisationTabTest<zui::Language::German> {
  protected:
-  static void SetUpTestSuite() {
-    zui::setLanguage(zui::Language::German);
-    server = CServerSession::Start().release();
-    ASSERT_TRUE(server->SignedIn());
-    AddClusterStories(*server);
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
   void TearDown() override {
     control.reset();
     for (std::thread& t : workers) t.join();
@@ -58,8 +46,6 @@ class VisualisationTimeTabTest : public ::testing::Test {
     pane.show();
     control->show();
   }
-  static inline CServerSession* server = nullptr;
-  CComPtr<IZavRechercheAgentur> session;
   CRangePane pane;
   std::vector<std::thread> workers;
   std::unique_ptr<CZavVisualisationControlDlg> control;

@@ -6,9 +6,9 @@
 // at; a label click reports its hill, a drag of 3 pixels turns instead, and
 // the picture the host prints is the one on the screen.
 #include "SearchPanes/VisualisationControlDlg.h"
+#include "ClusterHost.h"
 #include "ServerSearches.h"
 #include "Visualisation/ThreeD/Cluster3DWnd.h"
-#include "Visualisation/ZavVisualisationAbstractDlg.h"
 #ifndef ZAV_XGRAB
 #define ZAV_XGRAB "zav_xgrab"
 #endif
@@ -37,52 +37,17 @@ using zuitest::pumpUntil;
 constexpr const char* kHillsChildSwitch = "ZAV_HILLS_ON_X";
 bool InHillsChild() { return std::getenv(kHillsChildSwitch) != nullptr; }
 
-class CHillsHost : public QWidget, public CZavVisualisationAbstractDlg {
+class CHillsHost : public CClusterHost<CCluster3DWnd> {
  public:
-  CHillsHost() {
-    resize(640, 480);
-    wnd = new CCluster3DWnd(this, this);
-    wnd->setGeometry(0, 0, 640, 480);
-    wnd->SetText(zvis::kHintNoSearch, QStringLiteral("no search"));
-    wnd->SetText(zvis::kHintNotComputed, QStringLiteral("click to cluster"));
-    wnd->SetText(zvis::kHintInProgress, QStringLiteral("clustering"));
-    wnd->SetText(zvis::kHintNothingToShow, QStringLiteral("no clusters"));
-    wnd->SetText(zvis::kHintFailed, QStringLiteral("failed"));
-    wnd->SetBackColor(RGB(255, 255, 255));
+  CHillsHost() : CClusterHost(640, 480) {
+    SetClusteringHints();
     wnd->SetForeColor(RGB(0, 0, 0));
     wnd->SetHoverLabelColor(RGB(200, 0, 0));
   }
-  void OnClusterSelectionChanged(std::vector<int> items, int focus, bool, bool, int) override {
-    reported.push_back(items);
-    wnd->SetSelection(std::move(items), focus);
-  }
-  void OnTimeSliceSelectionChanged(std::vector<int>, int, bool, bool, bool) override {}
-  void DoClusterSelection(std::vector<int> clusters) override { chosen.push_back(clusters); }
-  void UpdateClusterTimeSlices() override {}
-  void DoTimeSelection(int, int, bool) override {}
-  void OnListLayoutChanged(QString) override {}
-  void OnEntitySelectionChanged(const CEntityListState&, bool, bool) override {}
-  TimeInterval GetCurrentInterval() override { return Tag; }
-  QMenu* CreateContextMenu() override { return nullptr; }
-
-  CCluster3DWnd* wnd = nullptr;
-  std::vector<std::vector<int>> reported;
-  std::vector<std::vector<int>> chosen;
 };
 
 class HillsServerTest : public ServerSearchTest {
  protected:
-  CComPtr<IZavSuche> Clustered(const char16_t* term) {
-    CComPtr<IZavSuche> search = Search(term);
-    ErrorLevel level = StopOp;
-    EXPECT_EQ(search->StartClustering(Tag, &level), S_OK);
-    EXPECT_TRUE(pumpUntil([&] {
-      ClusterStateType state = NotClustered;
-      search->get_m_ClusterState(&state);
-      return state == ClusteringAvail;
-    }));
-    return search;
-  }
   // The server's clusters as hills.
   void ShowHills(CHillsHost& host) {
     host.wnd->SetSearch(Clustered(u"Gletscherbahn ODER Lawinengefahr"));

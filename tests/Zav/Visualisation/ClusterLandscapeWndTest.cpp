@@ -5,9 +5,9 @@
 // host, a double click hands the hill to it, and a spread hill withholds
 // selections; printing builds a copy; the archive keeps only whether the
 // hills may be built.
+#include "ClusterHost.h"
 #include "ServerSearches.h"
 #include "Visualisation/ClusterLandscapeWnd.h"
-#include "Visualisation/ZavVisualisationAbstractDlg.h"
 #include "support/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -21,38 +21,14 @@ namespace {
 
 using zuitest::pumpUntil;
 
-class CLandscapeHost : public QWidget, public CZavVisualisationAbstractDlg {
+class CLandscapeHost : public CClusterHost<CClusterLandscapeWnd> {
  public:
-  CLandscapeHost() {
-    resize(800, 600);
-    wnd = new CClusterLandscapeWnd(this, this);
-    wnd->setGeometry(0, 0, 800, 600);
+  CLandscapeHost() : CClusterHost(800, 600) {
     wnd->SetText(zvis::kHintNoSearch, QStringLiteral("no search"));
     wnd->SetText(zvis::kHintNotComputed, QStringLiteral("not clustered"));
     wnd->SetText(zvis::kHintNothingToShow, QStringLiteral("no clusters"));
-    wnd->SetBackColor(RGB(255, 255, 255));
-    wnd->SetSolidColor(RGB(120, 160, 210));
-    wnd->SetLineColor(RGB(200, 0, 0));
-    wnd->SetFillColor(RGB(230, 120, 40));
-    wnd->SetFillColorNoFocus(RGB(200, 150, 110));
-    wnd->SetHoverLabelColor(RGB(0, 0, 0));
+    SetShapeColours();
   }
-  void OnClusterSelectionChanged(std::vector<int> items, int focus, bool, bool, int) override {
-    reported.push_back(items);
-    wnd->SetSelection(std::move(items), focus);
-  }
-  void OnTimeSliceSelectionChanged(std::vector<int>, int, bool, bool, bool) override {}
-  void DoClusterSelection(std::vector<int> clusters) override { chosen.push_back(clusters); }
-  void UpdateClusterTimeSlices() override {}
-  void DoTimeSelection(int, int, bool) override {}
-  void OnListLayoutChanged(QString) override {}
-  void OnEntitySelectionChanged(const CEntityListState&, bool, bool) override {}
-  TimeInterval GetCurrentInterval() override { return Tag; }
-  QMenu* CreateContextMenu() override { return nullptr; }
-
-  CClusterLandscapeWnd* wnd = nullptr;
-  std::vector<std::vector<int>> reported;
-  std::vector<std::vector<int>> chosen;
 };
 
 QPoint FootOf(const CClusterLandscapeWnd& wnd, int hill) {
@@ -60,20 +36,7 @@ QPoint FootOf(const CClusterLandscapeWnd& wnd, int hill) {
   return {h.points[CClusterLandscapeState::kSummit].x, h.points[CClusterLandscapeState::kBottomLeft].y - 5};
 }
 
-class ClusterLandscapeWndTest : public ServerSearchTest {
- protected:
-  CComPtr<IZavSuche> Clustered(const char16_t* term) {
-    CComPtr<IZavSuche> search = Search(term);
-    ErrorLevel level = StopOp;
-    EXPECT_EQ(search->StartClustering(Tag, &level), S_OK);
-    EXPECT_TRUE(pumpUntil([&] {
-      ClusterStateType state = NotClustered;
-      search->get_m_ClusterState(&state);
-      return state == ClusteringAvail;
-    }));
-    return search;
-  }
-};
+class ClusterLandscapeWndTest : public ServerSearchTest {};
 
 TEST_F(ClusterLandscapeWndTest, TheServersClustersGrowFromTheGroundIntoLabelledHills) {
   CComPtr<IZavSuche> search = Clustered(u"Gletscherbahn ODER Lawinengefahr");

@@ -4,9 +4,9 @@
 // outlines a circle and its tip names the cluster; a click selects and
 // reports, the middle circle selects nothing, a double click and Enter hand
 // the chosen clusters to the host; printing leaves the window's circles.
+#include "ClusterHost.h"
 #include "ServerSearches.h"
 #include "Visualisation/ClusterWebWnd.h"
-#include "Visualisation/ZavVisualisationAbstractDlg.h"
 #include "support/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -19,43 +19,12 @@ namespace {
 
 using zuitest::pumpUntil;
 
-class CWebHost : public QWidget, public CZavVisualisationAbstractDlg {
+class CWebHost : public CClusterHost<CClusterWebWnd> {
  public:
-  CWebHost() {
-    resize(800, 600);
-    wnd = new CClusterWebWnd(this, this);
-    wnd->setGeometry(0, 0, 800, 600);
-    wnd->SetText(zvis::kHintNoSearch, QStringLiteral("no search"));
-    wnd->SetText(zvis::kHintNotComputed, QStringLiteral("click to cluster"));
-    wnd->SetText(zvis::kHintInProgress, QStringLiteral("clustering"));
-    wnd->SetText(zvis::kHintNothingToShow, QStringLiteral("no clusters"));
-    wnd->SetText(zvis::kHintFailed, QStringLiteral("failed"));
-    wnd->SetBackColor(RGB(255, 255, 255));
-    wnd->SetSolidColor(RGB(120, 160, 210));
-    wnd->SetLineColor(RGB(200, 0, 0));
-    wnd->SetFillColor(RGB(230, 120, 40));
-    wnd->SetFillColorNoFocus(RGB(200, 150, 110));
-    wnd->SetHoverLabelColor(RGB(0, 0, 0));
+  CWebHost() : CClusterHost(800, 600) {
+    SetClusteringHints();
+    SetShapeColours();
   }
-  // Mirrors the selection back at once, as the hosts do after their delay.
-  void OnClusterSelectionChanged(std::vector<int> items, int focus, bool, bool delayed, int) override {
-    reported.push_back(items);
-    lastDelayed = delayed;
-    wnd->SetSelection(std::move(items), focus);
-  }
-  void OnTimeSliceSelectionChanged(std::vector<int>, int, bool, bool, bool) override {}
-  void DoClusterSelection(std::vector<int> clusters) override { chosen.push_back(clusters); }
-  void UpdateClusterTimeSlices() override {}
-  void DoTimeSelection(int, int, bool) override {}
-  void OnListLayoutChanged(QString) override {}
-  void OnEntitySelectionChanged(const CEntityListState&, bool, bool) override {}
-  TimeInterval GetCurrentInterval() override { return Tag; }
-  QMenu* CreateContextMenu() override { return nullptr; }
-
-  CClusterWebWnd* wnd = nullptr;
-  std::vector<std::vector<int>> reported;
-  std::vector<std::vector<int>> chosen;
-  bool lastDelayed = false;
 };
 
 QPoint CentreOf(const CClusterWebWnd& wnd, int circle) {
@@ -76,20 +45,7 @@ int RimPixels(const QImage& image, const CClusterWebState::CClusterCircle& c) {
   return n;
 }
 
-class ClusterWebWndTest : public ServerSearchTest {
- protected:
-  CComPtr<IZavSuche> Clustered(const char16_t* term) {
-    CComPtr<IZavSuche> search = Search(term);
-    ErrorLevel level = StopOp;
-    EXPECT_EQ(search->StartClustering(Tag, &level), S_OK);
-    EXPECT_TRUE(pumpUntil([&] {
-      ClusterStateType state = NotClustered;
-      search->get_m_ClusterState(&state);
-      return state == ClusteringAvail;
-    }));
-    return search;
-  }
-};
+class ClusterWebWndTest : public ServerSearchTest {};
 
 TEST_F(ClusterWebWndTest, HintsFollowTheClusteringAndAClickOnAnUnclusteredSearchAsksForIt) {
   CWebHost host;

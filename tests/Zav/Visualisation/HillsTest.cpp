@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -139,6 +141,59 @@ TEST_F(HillsTest, OneHillIsAConeAndOverlappingHillsTakeTheMeanNeverTheSum) {
   EXPECT_LT(mesh.Peaks()[0].y, 4.f) << "a close neighbour lowers a hill near its summit";
 }
 
+bool SameMesh(const C3DTerrainMesh& a, const C3DTerrainMesh& b) {
+  if (a.Vertices().size() != b.Vertices().size() || a.Peaks().size() != b.Peaks().size()) return false;
+  for (unsigned t = 0; t < a.TriangleCount(); ++t)
+    if (a.FaceNormalOf(t) != b.FaceNormalOf(t)) return false;
+  for (std::size_t i = 0; i < a.Peaks().size(); ++i)
+    if (std::memcmp(&a.Peaks()[i], &b.Peaks()[i], sizeof(C3DPeak)) != 0) return false;
+  return std::memcmp(a.Vertices().data(), b.Vertices().data(), a.Vertices().size() * sizeof(C3DVertex)) == 0;
+}
+
+TEST_F(HillsTest, ARebuildLeavesNothingOfTheHillsBeforeAndEveryNormalFollowsItsFaces) {
+  const COLORREF base = 0x91360F, peak = 0xFFFFFF;
+  const std::vector<C3DHillInfo> before = {{-3, -3, 4, 1.5, {}}, {3, 2, 2, 0.8, {}}, {0.1, 0.1, 3, 2.2, {}}};
+  const std::vector<C3DHillInfo> after = {{2.5, -2.5, 1, 0.8, {}}, {-4.9, 4.9, 3, 0.6, {}}};
+  // A mesh rebuilt for other hills equals one built for them from fresh.
+  C3DTerrainMesh reused, fresh;
+  reused.Build(before, base, peak);
+  reused.Build(after, base, peak);
+  fresh.Build(after, base, peak);
+  EXPECT_TRUE(SameMesh(reused, fresh)) << "no height, colour, normal or peak left over";
+  C3DTerrainMesh flat;
+  flat.Build({}, base, peak);
+  reused.Build({}, base, peak);
+  EXPECT_TRUE(SameMesh(reused, flat)) << "no hills, flat ground";
+  for (const C3DVertex& v : flat.Vertices()) ASSERT_EQ(std::make_tuple(v.y, v.nx, v.ny, v.nz), std::make_tuple(0.f, 0.f, 1.f, 0.f));
+
+  // On grids of any width (rows not in fours) every grid vertex's normal is
+  // the normalised sum of the normals of the faces the index list gives it,
+  // and each face's normal is its edges' cross product.
+  for (unsigned n : {7u, 13u, 60u}) {
+    C3DTerrainMesh mesh(n);
+    mesh.Build(before, base, peak);
+    const auto& v = mesh.Vertices();
+    const auto& idx = mesh.Indices();
+    std::vector<std::array<double, 3>> sums(v.size(), {0, 0, 0});
+    for (unsigned t = 0; t < mesh.TriangleCount(); ++t) {
+      const C3DVertex &a = v[idx[3 * t]], &b = v[idx[3 * t + 1]], &c = v[idx[3 * t + 2]];
+      const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
+      std::array<double, 3> cross = {wy * uz - wz * uy, wz * ux - wx * uz, wx * uy - wy * ux};
+      const double len = std::hypot(cross[0], cross[1], cross[2]);
+      const std::array<float, 3> face = mesh.FaceNormalOf(t);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(face[k], cross[k] / len, 1e-5) << n << " face " << t;
+      for (int corner = 0; corner < 3; ++corner)
+        for (int k = 0; k < 3; ++k) sums[idx[3 * t + corner]][k] += face[k];
+    }
+    for (unsigned i = 0; i < (n + 1) * (n + 1); ++i) {
+      const double len = std::hypot(sums[i][0], sums[i][1], sums[i][2]);
+      EXPECT_NEAR(v[i].nx, sums[i][0] / len, 1e-5) << n << " vertex " << i;
+      EXPECT_NEAR(v[i].ny, sums[i][1] / len, 1e-5) << n << " vertex " << i;
+      EXPECT_NEAR(v[i].nz, sums[i][2] / len, 1e-5) << n << " vertex " << i;
+    }
+  }
+}
+
 TEST_F(HillsTest, TheOriginProjectsToTheMiddleAndHigherPointsRise) {
   const QSize viewport(400, 300);
   for (const hills3d::CameraPose pose : {hills3d::CameraPose{-0.61f, -2.09f, 23}, hills3d::CameraPose{-1.5f, 0.3f, 10},
@@ -164,8 +219,9 @@ TEST_F(HillsTest, TheOriginProjectsToTheMiddleAndHigherPointsRise) {
 
 TEST_F(HillsTest, OverlappingLabelsMoveUpUntilClearButNeverAboveTheView) {
   const QSize text(40, 12);
+  const QSize view(640, 480);
   // Two peaks at one spot: the second box moves up until, grown by 2, it clears the first.
-  auto two = hills3d::PlaceLabels({{100, 200, 0.5f}, {100, 200, 0.4f}}, {text, text});
+  auto two = hills3d::PlaceLabels({{100, 200, 0.5f}, {100, 200, 0.4f}}, {text, text}, view);
   ASSERT_EQ(two.size(), 2u);
   EXPECT_EQ(two[0].box, (zui::Rect{100, 178, 144, 194}));
   EXPECT_EQ(two[0].text, (zui::Rect{102, 180, 142, 192}));
@@ -174,18 +230,49 @@ TEST_F(HillsTest, OverlappingLabelsMoveUpUntilClearButNeverAboveTheView) {
   EXPECT_EQ(two[1].box.bottom + 2, two[0].box.top);
   EXPECT_EQ(two[1].text.top - two[1].box.top, 2) << "the text moves with its box";
   // Apart from each other nothing moves.
-  auto apart = hills3d::PlaceLabels({{100, 200, 0}, {300, 200, 0}}, {text, text});
+  auto apart = hills3d::PlaceLabels({{100, 200, 0}, {300, 200, 0}}, {text, text}, view);
   EXPECT_EQ(apart[1].box.top, 178);
   // Near the top of the view the box stops at the edge, overlapping.
-  auto top = hills3d::PlaceLabels({{100, 30, 0}, {100, 30, 0}}, {text, text});
+  auto top = hills3d::PlaceLabels({{100, 30, 0}, {100, 30, 0}}, {text, text}, view);
   EXPECT_EQ(top[1].box.top, 0);
   // Far down, the shift ends after 1000 steps.
-  auto deep = hills3d::PlaceLabels({{0, 5000, 0}, {10, 5000, 0}}, {QSize(40, 3000), QSize(40, 3000)});
+  auto deep = hills3d::PlaceLabels({{0, 5000, 0}, {10, 5000, 0}}, {QSize(40, 3000), QSize(40, 3000)}, view);
   EXPECT_EQ(deep[0].box.top - deep[1].box.top, hills3d::kMaxLabelShift);
   // Farthest first in the drawing order.
   EXPECT_EQ(hills3d::DrawOrder(two), (std::vector<int>{0, 1}));
-  auto swapped = hills3d::PlaceLabels({{100, 200, 0.1f}, {300, 200, 0.9f}}, {text, text});
+  auto swapped = hills3d::PlaceLabels({{100, 200, 0.1f}, {300, 200, 0.9f}}, {text, text}, view);
   EXPECT_EQ(hills3d::DrawOrder(swapped), (std::vector<int>{1, 0}));
+}
+
+TEST_F(HillsTest, ALabelOfAPeakInSightIsShiftedInsideEveryEdge) {
+  const QSize view(640, 480), text(40, 12);
+  struct Row {
+    QVector3D peak;
+    zui::Rect box;
+  };
+  // Unshifted a box is [x, y - 22, x + 44, y - 6].
+  for (const Row& r : {Row{{300, 200, 0}, {300, 178, 344, 194}},  // inside: stays
+                       Row{{630, 200, 0}, {596, 178, 640, 194}},  // right edge: moves left
+                       Row{{0, 200, 0}, {0, 178, 44, 194}},       // left edge: already in
+                       Row{{300, 10, 0}, {300, 0, 344, 16}},      // top edge: moves down
+                       Row{{300, 479, 0}, {300, 457, 344, 473}},  // bottom edge: above its peak
+                       Row{{639, 5, 0}, {596, 0, 640, 16}},       // a corner: both
+                       Row{{700, 200, 0}, {700, 178, 744, 194}},  // peak out of sight: stays beside it
+                       Row{{300, -30, 0}, {300, -52, 344, -36}}}) {
+    const auto placed = hills3d::PlaceLabels({r.peak}, {text}, view);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].box, r.box) << r.peak.x() << "," << r.peak.y();
+    EXPECT_EQ(placed[0].text.left - placed[0].box.left, 2) << "the text moves with its box";
+    EXPECT_EQ(placed[0].text.top - placed[0].box.top, 2);
+    EXPECT_EQ(placed[0].anchor, (zui::Point{static_cast<int>(r.peak.x()), static_cast<int>(r.peak.y())}))
+        << "the leader line still starts at the peak";
+  }
+  // A label wider than the view keeps its start in sight.
+  EXPECT_EQ(hills3d::PlaceLabels({{600, 200, 0}}, {QSize(700, 12)}, view)[0].box.left, 0);
+  // Two labels at the right edge: both inside, the second above the first.
+  const auto two = hills3d::PlaceLabels({{620, 200, 0}, {625, 200, 0}}, {text, text}, view);
+  for (const C3DLabelBox& l : two) EXPECT_LE(l.box.right, 640);
+  EXPECT_EQ(two[1].box.bottom + 2, two[0].box.top);
 }
 
 TEST_F(HillsTest, LabelHitTest) {

@@ -1,8 +1,10 @@
 #pragma once
 // The visualisation tests' server: a zavserver with two stories its
-// clustering tells apart, and agency searches on it.
+// clustering tells apart, agency searches on it, and searches it has
+// clustered.
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "support/UiTest.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,18 @@ class ServerSearchTest : public ::testing::Test {
     EXPECT_EQ(session->DoSuche(server->AgencyTemplate(session, term), TitleOnly, Time, RTNormal, 0, &errorPos, &found),
               S_OK);
     return found;
+  }
+  // The search, clustered by the server.
+  CComPtr<IZavSuche> Clustered(const char16_t* term) {
+    CComPtr<IZavSuche> search = Search(term);
+    ErrorLevel level = StopOp;
+    EXPECT_EQ(search->StartClustering(Tag, &level), S_OK);
+    EXPECT_TRUE(zuitest::pumpUntil([&] {
+      ClusterStateType state = NotClustered;
+      search->get_m_ClusterState(&state);
+      return state == ClusteringAvail;
+    }));
+    return search;
   }
 
   static inline CServerSession* server = nullptr;

@@ -129,11 +129,13 @@ class CDesktopFixture : public ::testing::Test {
     registry.WriteDWORD(name, value);
   }
   // Zav signed in as demo from the command line, its search center bound and
-  // its main window in focus (ASSERT_NO_FATAL_FAILURE around the call).
-  void StartSignedIn() {
+  // its main window in focus (ASSERT_NO_FATAL_FAILURE around the call); more
+  // is added to its environment.
+  void StartSignedIn(const std::map<std::string, std::string>& more = {}) {
+    std::map<std::string, std::string> environment{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}};
+    environment.insert(more.begin(), more.end());
     zav = std::make_unique<ZavProcess>(
-        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
-        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")}, environment);
     ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
                              std::chrono::seconds(120)))
         << anna.Log();

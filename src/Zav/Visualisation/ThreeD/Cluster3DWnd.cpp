@@ -336,7 +336,7 @@ void CCluster3DWnd::PaintOverlay(QPainter& painter) {
     const QString& label = m_state.m_hills[i].label;
     sizes.emplace_back(metrics.horizontalAdvance(label), metrics.height());
   }
-  m_labels = hills3d::PlaceLabels(screen, sizes);
+  m_labels = hills3d::PlaceLabels(screen, sizes, size());
   const SelectionColors& sel = *GetSelectionColors();
   const bool focused = hasFocus();
   const std::vector<int>& selection = m_selState.m_selection;

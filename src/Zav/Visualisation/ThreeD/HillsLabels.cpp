@@ -14,9 +14,17 @@ int ScreenInt(float v) {
   if (!std::isfinite(v)) return -1000000;
   return static_cast<int>(std::clamp(v, -1e6f, 1e6f));
 }
+// The offset that brings [low, high) inside [0, limit); the low edge wins
+// when the span is longer than the limit.
+int IntoView(int low, int high, int limit) {
+  int offset = 0;
+  if (high > limit) offset = limit - high;
+  if (low + offset < 0) offset = -low;
+  return offset;
+}
 } // namespace
 
-std::vector<C3DLabelBox> PlaceLabels(const std::vector<QVector3D>& screen, const std::vector<QSize>& sizes) {
+std::vector<C3DLabelBox> PlaceLabels(const std::vector<QVector3D>& screen, const std::vector<QSize>& sizes, QSize view) {
   std::vector<C3DLabelBox> out;
   const std::size_t n = std::min(screen.size(), sizes.size());
   out.reserve(n);
@@ -29,6 +37,15 @@ std::vector<C3DLabelBox> PlaceLabels(const std::vector<QVector3D>& screen, const
     label.depth = screen[i].z();
     label.box = zui::Rect(x, y - h - 10, x + w + 4, y - 6);
     label.text = zui::Rect(x + 2, y - h - 8, x + w + 2, y - 8);
+    // A hill in sight has its whole label in sight; the leader line still
+    // starts at the peak. Labels of hills out of sight stay beside them
+    // rather than crowd the edges.
+    if (x >= 0 && x < view.width() && y >= 0 && y < view.height()) {
+      const int dx = IntoView(label.box.left, label.box.right, view.width());
+      const int dy = IntoView(label.box.top, label.box.bottom, view.height());
+      label.box.OffsetRect(dx, dy);
+      label.text.OffsetRect(dx, dy);
+    }
     if (i > 0) {
       for (int step = 0; step < kMaxLabelShift && label.box.top >= 1; ++step) {
         zui::Rect grown = label.box;

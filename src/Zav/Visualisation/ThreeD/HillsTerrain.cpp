@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 inline std::array<float, 3> Normalised(std::array<float, 3> v) {
@@ -12,10 +16,34 @@ inline std::array<float, 3> Normalised(std::array<float, 3> v) {
   return {v[0] * inv, v[1] * inv, v[2] * inv};
 }
 
-// Upward for a grid triangle seen from above.
-std::array<float, 3> FaceNormal(const C3DVertex& a, const C3DVertex& b, const C3DVertex& c) {
-  const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-  const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+// Normalises count vectors given as three arrays, in place, as Normalised
+// does one: four at a time where the processor has the instructions, which
+// round each lane exactly as the single ones do.
+void NormaliseAll(float* x, float* y, float* z, std::size_t count) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128 one = _mm_set1_ps(1.f), zero = _mm_setzero_ps();
+  for (; i + 4 <= count; i += 4) {
+    const __m128 vx = _mm_loadu_ps(x + i), vy = _mm_loadu_ps(y + i), vz = _mm_loadu_ps(z + i);
+    const __m128 len2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
+    const __m128 inv = _mm_div_ps(one, _mm_sqrt_ps(len2));
+    const __m128 isZero = _mm_cmpeq_ps(len2, zero);
+    _mm_storeu_ps(x + i, _mm_andnot_ps(isZero, _mm_mul_ps(vx, inv)));
+    _mm_storeu_ps(y + i, _mm_or_ps(_mm_and_ps(isZero, one), _mm_andnot_ps(isZero, _mm_mul_ps(vy, inv))));
+    _mm_storeu_ps(z + i, _mm_andnot_ps(isZero, _mm_mul_ps(vz, inv)));
+  }
+#endif
+  for (; i < count; ++i) {
+    const std::array<float, 3> n = Normalised({x[i], y[i], z[i]});
+    x[i] = n[0];
+    y[i] = n[1];
+    z[i] = n[2];
+  }
+}
+
+// The normal of a grid triangle a, b, c, upward seen from above, from the
+// edges u = b - a and v = c - a.
+inline std::array<float, 3> FaceNormal(float ux, float uy, float uz, float vx, float vy, float vz) {
   return Normalised({vy * uz - vz * uy, vz * ux - vx * uz, vx * uy - vy * ux});
 }
 
@@ -47,106 +75,302 @@ C3DTerrainMesh::C3DTerrainMesh(unsigned gridSize, float width, float depth)
   const auto cnn = static_cast<std::uint16_t>((n + 1) * (n + 1) - 1);
   m_indices.insert(m_indices.end(), {b0, c00, b1, b1, c00, cn0, b0, b2, c00, b2, c0n, c00,
                                      b1, cn0, b3, b3, cn0, cnn, b3, cnn, b2, b2, cnn, c0n});
-  m_faceNormals.resize(2 * n * n);
+  const std::size_t gridPoints = static_cast<std::size_t>(n + 1) * (n + 1);
+  // The faces with a ring of zero faces around them (see FaceAndVertexNormals).
+  m_faceNormals.assign(6 * static_cast<std::size_t>(n + 2) * (n + 2), 0.f);
   m_vertices.resize(vertexCount);
+  m_sum.assign(gridPoints, 0.0);
+  m_nearest.assign(gridPoints, 0.0);
+  m_count.assign(gridPoints, 0);
+  m_owner.assign(gridPoints, -1);
+  m_covered.resize(gridPoints);
+  // The grid's steps as the vertices' float positions give them.
+  const double cellX = static_cast<double>(m_width) / n, cellZ = static_cast<double>(m_depth) / n;
+  auto gridX = [&](unsigned c) { return static_cast<float>(-m_width / 2.0 + c * cellX); };
+  auto gridZ = [&](unsigned r) { return static_cast<float>(-m_depth / 2.0 + r * cellZ); };
+  m_stepX.resize(n);
+  m_stepZ.resize(n);
+  m_backZ.resize(n);
+  for (unsigned i = 0; i < n; ++i) {
+    m_stepX[i] = gridX(i + 1) - gridX(i);
+    m_stepZ[i] = gridZ(i + 1) - gridZ(i);
+    m_backZ[i] = gridZ(i) - gridZ(i + 1);
+  }
+  m_heights.assign(gridPoints, 0.f);
+  m_runDistance.resize(n + 1);
+  m_runCone.resize(n + 1);
+  m_gridX.resize(n + 1);
+  m_gridZ.resize(n + 1);
+  for (unsigned i = 0; i <= n; ++i) {
+    m_gridX[i] = -m_width / 2.0 + i * cellX;
+    m_gridZ[i] = -m_depth / 2.0 + i * cellZ;
+  }
+  // A row's vertex normals.
+  m_rowX.resize(n + 1);
+  m_rowY.resize(n + 1);
+  m_rowZ.resize(n + 1);
+}
+
+C3DTerrainMesh::Reach C3DTerrainMesh::ReachOf(const C3DHillInfo& h) const {
+  const unsigned n = m_n;
+  const double cellX = static_cast<double>(m_width) / n, cellZ = static_cast<double>(m_depth) / n;
+  auto first = [n](double from, double cell) {
+    return static_cast<unsigned>(std::clamp(std::ceil(from / cell), 0.0, static_cast<double>(n)));
+  };
+  auto last = [n](double to, double cell) {
+    return std::min(n, static_cast<unsigned>(std::max(0.0, std::floor(to / cell))));
+  };
+  return {first(h.x - h.radius + m_width / 2.0, cellX), last(h.x + h.radius + m_width / 2.0, cellX),
+          first(h.z - h.radius + m_depth / 2.0, cellZ), last(h.z + h.radius + m_depth / 2.0, cellZ)};
 }
 
 void C3DTerrainMesh::Build(const std::vector<C3DHillInfo>& hills, COLORREF base, COLORREF peak) {
   const unsigned n = m_n;
-  const std::size_t gridPoints = static_cast<std::size_t>(n + 1) * (n + 1);
   const double cellX = static_cast<double>(m_width) / n, cellZ = static_cast<double>(m_depth) / n;
   const auto baseR = static_cast<std::uint8_t>(GetRValue(base)), baseG = static_cast<std::uint8_t>(GetGValue(base)),
              baseB = static_cast<std::uint8_t>(GetBValue(base));
   // Flat ground first; only the points a hill covers are worked out below.
-  for (unsigned r = 0; r <= n; ++r)
+  for (unsigned r = 0; r <= n; ++r) {
+    const auto z = static_cast<float>(-m_depth / 2.0 + r * cellZ);
+    C3DVertex* row = &m_vertices[VertexIndex(0, r)];
     for (unsigned c = 0; c <= n; ++c)
-      m_vertices[VertexIndex(c, r)] = C3DVertex{static_cast<float>(-m_width / 2.0 + c * cellX), 0.f,
-                                                static_cast<float>(-m_depth / 2.0 + r * cellZ), 0, 1, 0,
-                                                baseR, baseG, baseB, 255};
-  double hmax = 0;
-  for (const C3DHillInfo& h : hills) hmax = std::max(hmax, h.height);
-  m_sum.assign(gridPoints, 0.0);
-  m_count.assign(gridPoints, 0);
-  m_owner.assign(gridPoints, -1);
-  m_nearest.assign(gridPoints, 0.0);
-  auto firstCell = [](double from, double cell, unsigned last) {
-    return static_cast<unsigned>(std::clamp(std::ceil(from / cell), 0.0, static_cast<double>(last)));
-  };
-  for (std::size_t k = 0; k < hills.size(); ++k) {
-    const C3DHillInfo& h = hills[k];
-    // The grid points within the hill's square: the others are beyond its radius.
-    const unsigned c0 = firstCell(h.x - h.radius + m_width / 2.0, cellX, n);
-    const unsigned c1 = std::min(n, static_cast<unsigned>(std::max(0.0, std::floor((h.x + h.radius + m_width / 2.0) / cellX))));
-    const unsigned r0 = firstCell(h.z - h.radius + m_depth / 2.0, cellZ, n);
-    const unsigned r1 = std::min(n, static_cast<unsigned>(std::max(0.0, std::floor((h.z + h.radius + m_depth / 2.0) / cellZ))));
-    for (unsigned r = r0; r <= r1; ++r)
-      for (unsigned c = c0; c <= c1; ++c) {
-        const double dx = -m_width / 2.0 + c * cellX - h.x, dz = -m_depth / 2.0 + r * cellZ - h.z;
-        const double d2 = dx * dx + dz * dz;
-        if (d2 > h.radius * h.radius) continue;
-        const double d = std::sqrt(d2);
-        const std::size_t i = VertexIndex(c, r);
-        m_sum[i] += (1 - d / h.radius) * h.height;
-        ++m_count[i];
-        if (m_owner[i] < 0 || d < m_nearest[i]) {
-          m_owner[i] = static_cast<int>(k);
-          m_nearest[i] = d;
-        }
-      }
-  }
-  for (std::size_t i = 0; i < gridPoints; ++i) {
-    if (m_count[i] == 0) continue;
-    // Where hills overlap the surface takes their mean, never their sum.
-    C3DVertex& v = m_vertices[i];
-    v.y = static_cast<float>(m_sum[i] / m_count[i]);
-    const C3DHillInfo& h = hills[static_cast<std::size_t>(m_owner[i])];
-    const double factor = hmax > 0 ? (1 - m_nearest[i] / h.radius) * (h.height * 1.5 / hmax) : 0;
-    v.r = Channel(GetRValue(base), GetRValue(peak), factor);
-    v.g = Channel(GetGValue(base), GetGValue(peak), factor);
-    v.b = Channel(GetBValue(base), GetBValue(peak), factor);
+      row[c] = C3DVertex{static_cast<float>(-m_width / 2.0 + c * cellX), 0.f, z, 0, 1, 0, baseR, baseG, baseB, 255};
   }
   const float bx = m_width / 2 + 0.1f, bz = m_depth / 2 + 0.1f;
   const std::size_t first = m_vertices.size() - 4;
   const float corners[4][2] = {{-bx, -bz}, {-bx, bz}, {bx, -bz}, {bx, bz}};
   for (std::size_t i = 0; i < 4; ++i)
     m_vertices[first + i] = C3DVertex{corners[i][0], 0, corners[i][1], 0, 1, 0, baseR, baseG, baseB, 255};
-  // Face normals; a vertex beside a raised face sums the faces it shares,
-  // every other one keeps the ground's normal.
-  m_touched.assign(gridPoints, 0);
-  m_normalSums.assign(gridPoints, {0, 0, 0});
-  for (std::size_t t = 0; t < m_faceNormals.size(); ++t) {
-    const std::uint16_t* tri = &m_indices[t * 3];
-    const C3DVertex &a = m_vertices[tri[0]], &b = m_vertices[tri[1]], &c = m_vertices[tri[2]];
-    if (a.y == 0 && b.y == 0 && c.y == 0) {
-      m_faceNormals[t] = {0, 1, 0};
-      continue;
+  AddCones(hills);
+  ColourAndLift(hills, base, peak);
+  FaceAndVertexNormals();
+  ClearScratch();
+}
+
+void C3DTerrainMesh::AddCones(const std::vector<C3DHillInfo>& hills) {
+  std::size_t covered = 0;
+  for (std::size_t k = 0; k < hills.size(); ++k) {
+    const C3DHillInfo& h = hills[k];
+    const Reach reach = ReachOf(h);
+    const double radius2 = h.radius * h.radius;
+    const int owner = static_cast<int>(k);
+    for (unsigned r = reach.r0; r <= reach.r1; ++r) {
+      const double dz = m_gridZ[r] - h.z;
+      auto distance2 = [&](int c) {
+        const double dx = m_gridX[static_cast<std::size_t>(c)] - h.x;
+        return dx * dx + dz * dz;
+      };
+      // The row's points within the radius are one run (the distance only
+      // grows away from the centre): trimmed from both ends, the points
+      // in between need no test and no branch the processor mispredicts.
+      int lo = static_cast<int>(reach.c0), hi = static_cast<int>(reach.c1);
+      while (lo <= hi && distance2(lo) > radius2) ++lo;
+      while (hi >= lo && distance2(hi) > radius2) --hi;
+      // The run's distances and cone heights first, two at a time where
+      // the processor allows (each lane rounds as the single operations do).
+      const int run = hi - lo + 1;
+      double* ds = m_runDistance.data();
+      double* cones = m_runCone.data();
+      int j = 0;
+#if defined(__SSE2__)
+      const __m128d one = _mm_set1_pd(1.0), radius = _mm_set1_pd(h.radius), height = _mm_set1_pd(h.height);
+      for (; j + 2 <= run; j += 2) {
+        const __m128d d = _mm_sqrt_pd(_mm_set_pd(distance2(lo + j + 1), distance2(lo + j)));
+        _mm_storeu_pd(ds + j, d);
+        _mm_storeu_pd(cones + j, _mm_mul_pd(_mm_sub_pd(one, _mm_div_pd(d, radius)), height));
+      }
+#endif
+      for (; j < run; ++j) {
+        ds[j] = std::sqrt(distance2(lo + j));
+        cones[j] = (1 - ds[j] / h.radius) * h.height;
+      }
+      for (int c = lo; c <= hi; ++c) {
+        const double d = ds[c - lo];
+        const unsigned i = VertexIndex(static_cast<unsigned>(c), r);
+        m_covered[covered] = i;
+        covered += m_count[i]++ == 0;
+        m_sum[i] += cones[c - lo];
+        const bool nearer = m_owner[i] < 0 || d < m_nearest[i];
+        m_owner[i] = nearer ? owner : m_owner[i];
+        m_nearest[i] = nearer ? d : m_nearest[i];
+      }
     }
-    m_faceNormals[t] = FaceNormal(a, b, c);
-    m_touched[tri[0]] = m_touched[tri[1]] = m_touched[tri[2]] = 1;
   }
-  for (std::size_t t = 0; t < m_faceNormals.size(); ++t) {
-    const std::uint16_t* tri = &m_indices[t * 3];
-    for (int k = 0; k < 3; ++k) {
-      if (!m_touched[tri[k]]) continue;
-      std::array<float, 3>& sum = m_normalSums[tri[k]];
-      for (std::size_t a = 0; a < 3; ++a) sum[a] += m_faceNormals[t][a];
+  m_coveredCount = covered;
+}
+
+void C3DTerrainMesh::ColourAndLift(const std::vector<C3DHillInfo>& hills, COLORREF base, COLORREF peak) {
+  double hmax = 0;
+  for (const C3DHillInfo& h : hills) hmax = std::max(hmax, h.height);
+  // Per hill: how far up the colour ramp its summit reaches, and its
+  // highest owned point so far (none yet).
+  m_rampTop.resize(hills.size());
+  for (std::size_t k = 0; k < hills.size(); ++k) m_rampTop[k] = hmax > 0 ? hills[k].height * 1.5 / hmax : 0;
+  m_best.assign(hills.size(), 0.f);
+  m_bestPoint.assign(hills.size(), 0);
+  for (std::size_t k = 0; k < m_coveredCount; ++k) {
+    const unsigned i = m_covered[k];
+    // Where hills overlap the surface takes their mean, never their sum.
+    C3DVertex& v = m_vertices[i];
+    v.y = static_cast<float>(m_sum[i] / m_count[i]);
+    m_heights[i] = v.y;
+    const auto owner = static_cast<std::size_t>(m_owner[i]);
+    const double factor = hmax > 0 ? (1 - m_nearest[i] / hills[owner].radius) * m_rampTop[owner] : 0;
+    v.r = Channel(GetRValue(base), GetRValue(peak), factor);
+    v.g = Channel(GetGValue(base), GetGValue(peak), factor);
+    v.b = Channel(GetBValue(base), GetBValue(peak), factor);
+    // The peak is the owned point highest above the ground, of equal ones
+    // the first in grid order.
+    if (v.y > m_best[owner] || (v.y == m_best[owner] && v.y > 0 && i < m_bestPoint[owner])) {
+      m_best[owner] = v.y;
+      m_bestPoint[owner] = i;
     }
-  }
-  for (std::size_t i = 0; i < gridPoints; ++i) {
-    if (!m_touched[i]) continue;
-    const std::array<float, 3> nrm = Normalised(m_normalSums[i]);
-    m_vertices[i].nx = nrm[0];
-    m_vertices[i].ny = nrm[1];
-    m_vertices[i].nz = nrm[2];
   }
   m_peaks.assign(hills.size(), C3DPeak{});
-  m_best.assign(hills.size(), 0.f);
-  for (std::size_t i = 0; i < gridPoints; ++i) {
-    if (m_owner[i] < 0) continue;
-    const auto k = static_cast<std::size_t>(m_owner[i]);
-    if (m_vertices[i].y > m_best[k]) {
-      m_best[k] = m_vertices[i].y;
-      m_peaks[k] = {m_vertices[i].x, m_vertices[i].y, m_vertices[i].z};
+  for (std::size_t k = 0; k < hills.size(); ++k) {
+    if (!(m_best[k] > 0)) continue; // owns nothing above the ground: the origin
+    const C3DVertex& v = m_vertices[m_bestPoint[k]];
+    m_peaks[k] = {v.x, v.y, v.z};
+  }
+}
+
+float* C3DTerrainMesh::FaceRow(unsigned paddedRow, unsigned part) {
+  return &m_faceNormals[(static_cast<std::size_t>(paddedRow) * 6 + part) * (m_n + 2)];
+}
+
+std::array<float, 3> C3DTerrainMesh::FaceNormalOf(unsigned triangle) const {
+  const unsigned cell = triangle / 2, c = cell % m_n, r = cell / m_n, second = triangle % 2;
+  const float* row = &m_faceNormals[static_cast<std::size_t>(r + 1) * 6 * (m_n + 2)];
+  const std::size_t stride = m_n + 2, at = c + 1;
+  return {row[(3 * second) * stride + at], row[(3 * second + 1) * stride + at], row[(3 * second + 2) * stride + at]};
+}
+
+void C3DTerrainMesh::FaceAndVertexNormals() {
+  const unsigned n = m_n, row = n + 1;
+  // Cell (c, r) has the faces (f, f + 1, f + row) and (f + row, f + 1,
+  // f + row + 1) with f its top-left corner. On the grid the edges of a
+  // face run along x and z, so only their heights change from cell to
+  // cell: u = (dx, y10 - y00, 0), v = (0, y01 - y00, dz) for the first face,
+  // u = (dx, y10 - y01, -dz), v = (dx, y11 - y01, 0) for the second, with the
+  // zeros kept so each normal rounds as the general formula does. A face
+  // with a raised corner gets its own normal, a flat one the ground's. A
+  // row is worked four cells at a time where the processor allows; cell c
+  // sits at column c + 1 of its padded row.
+  for (unsigned r = 0; r < n; ++r) {
+    const float* yT = &m_heights[VertexIndex(0, r)];
+    const float* yB = yT + row;
+    const float* dxs = m_stepX.data();
+    const float dz = m_stepZ[r], back = m_backZ[r];
+    float *x0 = FaceRow(r + 1, 0) + 1, *y0 = FaceRow(r + 1, 1) + 1, *z0 = FaceRow(r + 1, 2) + 1;
+    float *x1 = FaceRow(r + 1, 3) + 1, *y1 = FaceRow(r + 1, 4) + 1, *z1 = FaceRow(r + 1, 5) + 1;
+    unsigned c = 0;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), vdz = _mm_set1_ps(dz), vback = _mm_set1_ps(back);
+    // Normalised as Normalised does, and the ground's normal for a flat face.
+    auto store = [&](float* ox, float* oy, float* oz, __m128 nx, __m128 ny, __m128 nz, __m128 flat) {
+      const __m128 len2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, nx), _mm_mul_ps(ny, ny)), _mm_mul_ps(nz, nz));
+      const __m128 inv = _mm_div_ps(one, _mm_sqrt_ps(len2));
+      const __m128 up = _mm_or_ps(flat, _mm_cmpeq_ps(len2, zero));
+      _mm_storeu_ps(ox, _mm_andnot_ps(up, _mm_mul_ps(nx, inv)));
+      _mm_storeu_ps(oy, _mm_or_ps(_mm_and_ps(up, one), _mm_andnot_ps(up, _mm_mul_ps(ny, inv))));
+      _mm_storeu_ps(oz, _mm_andnot_ps(up, _mm_mul_ps(nz, inv)));
+    };
+    for (; c + 4 <= n; c += 4) {
+      const __m128 y00 = _mm_loadu_ps(yT + c), y10 = _mm_loadu_ps(yT + c + 1);
+      const __m128 y01 = _mm_loadu_ps(yB + c), y11 = _mm_loadu_ps(yB + c + 1);
+      const __m128 dx = _mm_loadu_ps(dxs + c);
+      const __m128 flat00 = _mm_cmpeq_ps(y00, zero), flat10 = _mm_cmpeq_ps(y10, zero);
+      const __m128 flat01 = _mm_cmpeq_ps(y01, zero), flat11 = _mm_cmpeq_ps(y11, zero);
+      if (_mm_movemask_ps(_mm_and_ps(_mm_and_ps(flat00, flat10), _mm_and_ps(flat01, flat11))) == 0xF) {
+        // Four cells of flat ground.
+        for (float* out : {x0, z0, x1, z1}) _mm_storeu_ps(out + c, zero);
+        for (float* out : {y0, y1}) _mm_storeu_ps(out + c, one);
+        continue;
+      }
+      {
+        const __m128 uy = _mm_sub_ps(y10, y00), vy = _mm_sub_ps(y01, y00);
+        store(x0 + c, y0 + c, z0 + c, _mm_sub_ps(_mm_mul_ps(vy, zero), _mm_mul_ps(vdz, uy)),
+              _mm_sub_ps(_mm_mul_ps(vdz, dx), _mm_mul_ps(zero, zero)),
+              _mm_sub_ps(_mm_mul_ps(zero, uy), _mm_mul_ps(vy, dx)), _mm_and_ps(_mm_and_ps(flat00, flat10), flat01));
+      }
+      {
+        const __m128 uy = _mm_sub_ps(y10, y01), vy = _mm_sub_ps(y11, y01);
+        store(x1 + c, y1 + c, z1 + c, _mm_sub_ps(_mm_mul_ps(vy, vback), _mm_mul_ps(zero, uy)),
+              _mm_sub_ps(_mm_mul_ps(zero, dx), _mm_mul_ps(dx, vback)),
+              _mm_sub_ps(_mm_mul_ps(dx, uy), _mm_mul_ps(vy, dx)), _mm_and_ps(_mm_and_ps(flat01, flat10), flat11));
+      }
+    }
+#endif
+    for (; c < n; ++c) {
+      const float dx = dxs[c];
+      const std::array<float, 3> first = yT[c] == 0 && yT[c + 1] == 0 && yB[c] == 0
+                                             ? std::array<float, 3>{0, 1, 0}
+                                             : FaceNormal(dx, yT[c + 1] - yT[c], 0, 0, yB[c] - yT[c], dz);
+      const std::array<float, 3> second = yB[c] == 0 && yT[c + 1] == 0 && yB[c + 1] == 0
+                                              ? std::array<float, 3>{0, 1, 0}
+                                              : FaceNormal(dx, yT[c + 1] - yB[c], back, dx, yB[c + 1] - yB[c], 0);
+      x0[c] = first[0];
+      y0[c] = first[1];
+      z0[c] = first[2];
+      x1[c] = second[0];
+      y1[c] = second[1];
+      z1[c] = second[2];
     }
   }
+  // Each vertex sums the faces it shares in the faces' order: the second
+  // face of the cell up-left, both of the cell up, both of the cell left,
+  // the first of its own cell. The ring of zero faces around the grid adds
+  // nothing at the edges, and a vertex amid flat faces comes out straight
+  // up, as the ground's normal is. Vertex c finds cell c - 1 at column c
+  // and cell c at column c + 1 of a padded row.
+  float *sx = m_rowX.data(), *sy = m_rowY.data(), *sz = m_rowZ.data();
+  float* sums[3] = {sx, sy, sz};
+  for (unsigned r = 0; r <= n; ++r) {
+    for (unsigned k = 0; k < 3; ++k) {
+      const float *up0 = FaceRow(r, k), *up1 = FaceRow(r, 3 + k);
+      const float *own0 = FaceRow(r + 1, k), *own1 = FaceRow(r + 1, 3 + k);
+      float* sum = sums[k];
+      unsigned c = 0;
+#if defined(__SSE2__)
+      for (; c + 4 <= row; c += 4) {
+        __m128 v = _mm_add_ps(_mm_setzero_ps(), _mm_loadu_ps(up1 + c));
+        v = _mm_add_ps(v, _mm_loadu_ps(up0 + c + 1));
+        v = _mm_add_ps(v, _mm_loadu_ps(up1 + c + 1));
+        v = _mm_add_ps(v, _mm_loadu_ps(own0 + c));
+        v = _mm_add_ps(v, _mm_loadu_ps(own1 + c));
+        v = _mm_add_ps(v, _mm_loadu_ps(own0 + c + 1));
+        _mm_storeu_ps(sum + c, v);
+      }
+#endif
+      for (; c < row; ++c) {
+        float v = 0;
+        v += up1[c];
+        v += up0[c + 1];
+        v += up1[c + 1];
+        v += own0[c];
+        v += own1[c];
+        v += own0[c + 1];
+        sum[c] = v;
+      }
+    }
+    NormaliseAll(sx, sy, sz, row);
+    C3DVertex* vertices = &m_vertices[VertexIndex(0, r)];
+    for (unsigned c = 0; c <= n; ++c) {
+      vertices[c].nx = sx[c];
+      vertices[c].ny = sy[c];
+      vertices[c].nz = sz[c];
+    }
+  }
+}
+
+void C3DTerrainMesh::ClearScratch() {
+  for (std::size_t k = 0; k < m_coveredCount; ++k) {
+    const unsigned i = m_covered[k];
+    m_heights[i] = 0;
+    m_sum[i] = 0;
+    m_nearest[i] = 0;
+    m_count[i] = 0;
+    m_owner[i] = -1;
+  }
+  m_coveredCount = 0;
 }

@@ -28,22 +28,54 @@ class C3DTerrainMesh {
   unsigned VertexIndex(unsigned column, unsigned row) const { return column + (m_n + 1) * row; }
   const std::vector<C3DVertex>& Vertices() const { return m_vertices; }
   const std::vector<std::uint16_t>& Indices() const { return m_indices; }
-  const std::vector<std::array<float, 3>>& FaceNormals() const { return m_faceNormals; }
+  // The normal of grid triangle t (cell t / 2 in row order, its first or second face).
+  std::array<float, 3> FaceNormalOf(unsigned triangle) const;
+  unsigned TriangleCount() const { return 2 * m_n * m_n; }
   const std::vector<C3DPeak>& Peaks() const { return m_peaks; }
   float Width() const { return m_width; }
   float Depth() const { return m_depth; }
 
  private:
+  void AddCones(const std::vector<C3DHillInfo>& hills);
+  void ColourAndLift(const std::vector<C3DHillInfo>& hills, COLORREF base, COLORREF peak);
+  void FaceAndVertexNormals();
+  void ClearScratch();
+  // x, y, z (part 0..2) of the first faces or (3..5) of the second faces of a padded row.
+  float* FaceRow(unsigned paddedRow, unsigned part);
+
+  // The grid points of a hill's square: beyond it the hill covers nothing.
+  struct Reach {
+    unsigned c0, c1, r0, r1;
+  };
+  Reach ReachOf(const C3DHillInfo& hill) const;
+
   unsigned m_n;
   float m_width, m_depth;
   std::vector<C3DVertex> m_vertices;
   std::vector<std::uint16_t> m_indices;
-  std::vector<std::array<float, 3>> m_faceNormals;
+  // The face normals by rows of cells, with a ring of zero faces around the
+  // grid: per padded row the x, y, z of the cells' first faces, then of
+  // their second faces, N + 2 each.
+  std::vector<float> m_faceNormals;
   std::vector<C3DPeak> m_peaks;
-  // Scratch of Build, kept so a rebuild allocates nothing.
+  // Scratch of Build, kept so a rebuild allocates nothing. The cones are
+  // summed only over the points the hills reach, and only those points are
+  // cleared again.
   std::vector<double> m_sum, m_nearest;
   std::vector<int> m_count, m_owner;
-  std::vector<std::uint8_t> m_touched;
-  std::vector<std::array<float, 3>> m_normalSums;
+  std::vector<unsigned> m_covered; // grid points with a cone, in the order first met
+  std::size_t m_coveredCount = 0;
+  std::vector<double> m_rampTop;
   std::vector<float> m_best;
+  std::vector<unsigned> m_bestPoint;
+  // One row of vertex normals at a time, as three arrays.
+  std::vector<float> m_rowX, m_rowY, m_rowZ;
+  // The grid points' heights (zero but where a hill covers them), and the
+  // steps between the columns and rows: x[c + 1] - x[c], z[r + 1] - z[r]
+  // and z[r] - z[r + 1].
+  std::vector<float> m_heights, m_stepX, m_stepZ, m_backZ;
+  // The grid points' x and z as the cones measure them.
+  std::vector<double> m_gridX, m_gridZ;
+  // One run of a row within a hill's radius: distances and cone heights.
+  std::vector<double> m_runDistance, m_runCone;
 };

@@ -3,6 +3,7 @@
 // stories its clustering tells apart, an agency search for a term and the
 // hit count of a search.
 #include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,296 @@
+// The visualisation dialog against zavserver, offscreen: its tabs with kinds
+// left out, the delay that turns a burst of selections into one request,
+// which time selection is kept after it is handed over, the out-of-date band
+// by the search's origin and its refresh link, the "Time period" menu and
+// the in-memory snapshot.
+#include "PaneSearches.h"
+#include "SearchPanes/VisualisationControlDlg.h"
+#include "Visualisation/ClusterWebWnd.h"
+#include "Visualisation/OutOfDateHintWnd.h"
+#include "Visualisation/TimeDistWnd.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTabBar>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using zuitest::pumpUntil;
+
+// The pane's side: every request the dialog sends or posts, in order.
+class CRequestPane : public QWidget, public zui::AppMessageHandler {
+ public:
+  struct Request {
+    UINT message;
+    std::vector<int32_t> indices;
+  };
+  LRESULT onAppMessage(zui::AppMessage& m) override {
+    Request request{m.message, {}};
+    if (m.message == WM_VIS_CLUSTERSELECTION || m.message == WM_VIS_RECLUSTER) {
+      if (const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam)) request.indices = choice->indices;
+    } else if (m.message == WM_VIS_TIMERANGE || m.message == WM_VIS_TIMESELECTION) {
+      if (const auto* range = reinterpret_cast<const TimeSliceRange*>(m.lParam)) request.indices = range->indices;
+    } else if (m.message != WM_VIS_STARTCLUSTERING && m.message != WM_VIS_BACK && m.message != WM_VIS_SAVESTATE) {
+      return 0;
+    }
+    requests.push_back(request);
+    return 1;
+  }
+  int Count(UINT message) const {
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(), [message](const Request& r) { return r.message == message; }));
+  }
+  std::vector<Request> requests;
+};
+
+class VisualisationDialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    zui::setLanguage(zui::Language::English);
+    server = CServerSession::Start().release();
+    ASSERT_TRUE(server->SignedIn());
+    AddClusterStories(*server);
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
+  void TearDown() override {
+    control.reset();
+    for (std::thread& worker : workers) worker.join();
+  }
+  void MakeControl(std::vector<int> excluded = {}) {
+    control = std::make_unique<CZavVisualisationControlDlg>(&pane, [this](std::function<void()> work) {
+      workers.emplace_back(std::move(work));
+      return true;
+    }, std::move(excluded));
+    pane.resize(700, 400);
+    control->resize(700, 400);
+    pane.show();
+    control->show();
+  }
+  CComPtr<IZavSuche> Clustered() {
+    CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
+    ErrorLevel level = StopOp;
+    EXPECT_EQ(search->StartClustering(Tag, &level), S_OK);
+    EXPECT_TRUE(pumpUntil([&] {
+      ClusterStateType state = NotClustered;
+      search->get_m_ClusterState(&state);
+      return state == ClusteringAvail;
+    }));
+    return search;
+  }
+  static inline CServerSession* server = nullptr;
+  CComPtr<IZavRechercheAgentur> session;
+  CRequestPane pane;
+  std::vector<std::thread> workers;
+  std::unique_ptr<CZavVisualisationControlDlg> control;
+};
+
+TEST_F(VisualisationDialogTest, TheTabsLeftAfterKindsAreLeftOutMatchTheirViews) {
+  const struct {
+    const char* what;
+    std::vector<int> excluded;
+    QStringList captions;
+  } cases[] = {
+      {"no map without geocoding", {}, {"Time", "Landscape", "List", "Spider", "3D"}},
+      {"the extra features' dialog: no time", {3}, {"Landscape", "List", "Spider", "3D"}},
+      {"every kind", {3, 1, 2, 5, 4, 7}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeControl(c.excluded);
+    QStringList captions;
+    for (int tab = 0; tab < control->Tabs()->count(); ++tab) {
+      captions << control->Tabs()->tabText(tab);
+      EXPECT_EQ(control->TabCaption(tab), control->Tabs()->tabText(tab));
+      const int kind = control->Layout().KindOf(tab);
+      if (kind != 2) {
+        EXPECT_NE(control->GetView(kind), nullptr) << "kind " << kind;
+      }
+    }
+    EXPECT_EQ(captions, c.captions);
+    if (!c.captions.isEmpty()) continue;
+    // No tab at all: everything that needs one does nothing.
+    EXPECT_EQ(control->GetCurSel(), -1);
+    EXPECT_EQ(control->CurrentView(), nullptr);
+    control->SelectTabNotify(0);
+    control->OnEnterKey();
+    EXPECT_FALSE(control->OnCommand(32822));
+    zui::CmdUI ui(32822);
+    EXPECT_FALSE(control->OnUpdateCommand(ui));
+    EXPECT_FALSE(control->HasSelection());
+    EXPECT_TRUE(pane.requests.empty());
+  }
+  MakeControl();
+  control->ExcludeView(3);
+  EXPECT_EQ(control->Tabs()->tabText(0), QStringLiteral("Landscape")) << "left out later, the same";
+  EXPECT_EQ(control->GetView(3), nullptr);
+}
+
+TEST_F(VisualisationDialogTest, ABurstOfClusterSelectionsGivesOneRequest) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  ASSERT_GE(control->WebWindow()->GetItemCount(), 2);
+
+  control->OnClusterSelection({0}, 0, true, false);
+  control->OnClusterSelection({0, 1}, 1, true, false);
+  control->OnClusterSelection({0, 1}, 1, true, false);
+  EXPECT_EQ(control->WebWindow()->GetSelection(), (std::vector<int>{0, 1})) << "the views show it at once";
+  ASSERT_TRUE(pumpUntil([&] { return pane.Count(WM_VIS_CLUSTERSELECTION) == 1; }));
+  zuitest::pump(30);
+  ASSERT_EQ(pane.Count(WM_VIS_CLUSTERSELECTION), 1) << "the same set twice starts no second request";
+  EXPECT_EQ(pane.requests.back().indices, (std::vector<int32_t>{0, 1}));
+
+  control->OnClusterSelection({}, -1, true, false);
+  EXPECT_FALSE(control->HasSelection());
+  ASSERT_TRUE(pumpUntil([&] { return pane.Count(WM_VIS_CLUSTERSELECTION) == 2; }));
+  EXPECT_TRUE(pane.requests.back().indices.empty()) << "clearing asks for the whole search again";
+
+  control->OnClusterSelection({1}, 5, true, false);
+  zuitest::pump(30);
+  EXPECT_EQ(pane.Count(WM_VIS_CLUSTERSELECTION), 2) << "a focus beyond the clusters asks nothing";
+
+  control->OnClusterSelection({0}, 0, true, true); // from the keys: the slow delay
+  control->OnEnterKey();
+  EXPECT_EQ(pane.Count(WM_VIS_CLUSTERSELECTION), 3) << "Enter sends the waiting selection at once";
+  zuitest::pump(30);
+  EXPECT_EQ(pane.Count(WM_VIS_CLUSTERSELECTION), 3);
+}
+
+TEST_F(VisualisationDialogTest, AHandedOverTimeSelectionIsKeptOnlyForOriginThree) {
+  MakeControl();
+  CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
+  control->SetTimeDistSuche(search, {}, -1, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::TimeDistribution));
+  CTimeDistWnd* time = control->TimeWindow();
+  ASSERT_TRUE(pumpUntil([&] { return time->GetDataState() == zvis::kReady && time->GetItemCount() > 0; }));
+  for (int origin : {0, 3}) {
+    SCOPED_TRACE(origin);
+    control->SetOrigin(origin);
+    const int before = pane.Count(WM_VIS_TIMERANGE);
+    control->OnTimeSelection({0}, 0, true, false, false);
+    ASSERT_TRUE(pumpUntil([&] { return pane.Count(WM_VIS_TIMERANGE) == before + 1; }));
+    EXPECT_EQ(pane.requests.back().indices, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(control->HasSelection(), origin == 3);
+    EXPECT_EQ(control->GetTimeSelection().empty(), origin != 3);
+  }
+  control->OnTimeSelection({}, -1, false, false, false);
+  ASSERT_TRUE(pumpUntil([&] { return pane.Count(WM_VIS_BACK) == 1; })) << "an empty selection goes back";
+  control->OnTimeSelection({}, -1, false, false, true);
+  zuitest::pump(30);
+  EXPECT_EQ(pane.Count(WM_VIS_BACK), 1) << "unless it is to be kept";
+}
+
+TEST_F(VisualisationDialogTest, NewHitsShowTheBandWhoseLinkDependsOnTheOrigin) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  control->SetViewsReady(true);
+  EXPECT_TRUE(control->HintText().isEmpty()) << "built just now";
+  zui::CmdUI refresh(32821);
+  ASSERT_TRUE(control->OnUpdateCommand(refresh));
+  EXPECT_FALSE(refresh.enabled());
+
+  control->OnNewTreffer(search);
+  const struct {
+    int origin;
+    UINT link;
+  } cases[] = {{0, 461}, {1, 461}, {2, 462}, {3, 462}, {12, 462}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.origin);
+    control->SetOrigin(c.origin);
+    const QString hint = control->HintText();
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("New articles (Clustering: "))) << hint.toStdString();
+    EXPECT_TRUE(hint.endsWith(zui::loadString(c.link))) << hint.toStdString();
+  }
+  control->SetOrigin(0);
+  control->Relayout(false);
+  EXPECT_TRUE(control->HintBand()->isVisible());
+  ASSERT_TRUE(control->OnUpdateCommand(refresh));
+  EXPECT_TRUE(refresh.enabled()) << "new hits offer the refresh";
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(control.get()), QStringLiteral("visualisation_hint_band")).isEmpty());
+
+  zui::sendAppMessage(control.get(), WM_HTMLLINK, 1, 0); // the band's link 1
+  EXPECT_EQ(pane.Count(WM_VIS_STARTCLUSTERING), 1) << "the refresh clusters the search again";
+  EXPECT_TRUE(control->IsBusy());
+  EXPECT_TRUE(control->HintText().isEmpty()) << "no band while the dots move";
+  control->UpdateClusterViews(true, false);
+  EXPECT_TRUE(control->HintText().isEmpty()) << "rebuilt: up to date";
+}
+
+TEST_F(VisualisationDialogTest, TheTimePeriodMenuOffersCheckableIntervalsAndAChoiceRefetches) {
+  MakeControl();
+  CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
+  control->SetTimeDistSuche(search, {}, -1, Viertelstunde);
+  control->SelectTabNotify(control->TabOfKind(VisTab::TimeDistribution));
+  CTimeDistWnd* time = control->TimeWindow();
+  ASSERT_TRUE(pumpUntil([&] { return time->GetDataState() == zvis::kReady; }));
+  QMenu* menu = control->TimePeriodMenu();
+  emit menu->aboutToShow();
+  ASSERT_TRUE(control->IntervalSelector());
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_EQ(actions.size(), control->IntervalSelector()->GetChoiceCount());
+  ASSERT_FALSE(actions.isEmpty());
+  int checked = 0;
+  for (int i = 0; i < actions.size(); ++i) {
+    EXPECT_EQ(actions[i]->data().toUInt(), 32831u + static_cast<unsigned>(i));
+    EXPECT_TRUE(actions[i]->isCheckable());
+    if (actions[i]->isChecked()) {
+      ++checked;
+      EXPECT_EQ(control->IntervalSelector()->GetIntervalOfChoice(i), control->GetTimeInterval());
+    }
+  }
+  EXPECT_EQ(checked, 1) << "the current interval is always offered";
+  emit menu->aboutToShow();
+  EXPECT_EQ(menu->actions().size(), actions.size()) << "refilled, not added to";
+
+  const std::size_t fetches = workers.size();
+  const int other = actions.size() > 1 && actions[0]->isChecked() ? 1 : 0;
+  emit menu->triggered(actions[other]);
+  EXPECT_EQ(control->GetTimeInterval(), control->IntervalSelector()->GetIntervalOfChoice(other));
+  EXPECT_EQ(workers.size(), fetches + 1) << "fetched anew on a worker";
+  EXPECT_EQ(pane.Count(WM_VIS_SAVESTATE), 1);
+  ASSERT_TRUE(pumpUntil([&] { return time->GetDataState() == zvis::kReady; }));
+}
+
+TEST_F(VisualisationDialogTest, TheSnapshotComparesSearchesInMemoryAndSkipsASelectorItCannotTake) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  control->OnClusterSelection({1}, 1, false, false);
+  emit control->TimePeriodMenu()->aboutToShow(); // makes the selector
+  CArchive snapshot;
+  control->StoreSnapshot(snapshot);
+  std::int64_t first = 0;
+  std::memcpy(&first, snapshot.buffer().data(), sizeof first);
+  EXPECT_EQ(first, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(search.get())));
+  CArchive reading(snapshot.buffer());
+  EXPECT_THROW(control->StoreSnapshot(reading), CArchiveException) << "a snapshot is never read back";
+
+  CArchive stored;
+  control->Serialize(stored);
+  CRequestPane otherPane;
+  CZavVisualisationControlDlg other(&otherPane);
+  ASSERT_EQ(other.IntervalSelector(), nullptr);
+  CArchive loading(stored.buffer());
+  other.Serialize(loading);
+  EXPECT_TRUE(loading.atEnd()) << "the selector's data was read past";
+  EXPECT_EQ(other.IntervalSelector(), nullptr);
+  other.SelectTabNotify(other.TabOfKind(VisTab::Web));
+  EXPECT_TRUE(other.HasSelection()) << "the cluster selection's flag is restored";
+}
+
+} // namespace

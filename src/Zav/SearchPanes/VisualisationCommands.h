@@ -3,7 +3,7 @@
 // apart from any window: the same command means one thing on the time tab
 // and another on a cluster tab, and its caption changes with the state.
 #include "SearchPanes/VisualisationTabs.h"
-#include "middleware/interfaces/ValueListTypes.h"
+#include "middleware/interfaces/IZavSuche.h"
 
 #include <optional>
 

@@ -82,15 +82,9 @@ QString VisHitCountText(LONG hits) {
 
 QString VisWithCount(UINT id, LONG hits) { return zui::loadString(id).replace(QStringLiteral("%s"), VisHitCountText(hits)); }
 
-int VisIntervalOfFirstSlice(IZavSuche* search) {
-  if (!search) return -1;
-  ULONG slices = 0;
-  if (FAILED(search->get_m_NrOfTimeSlices(&slices)) || slices == 0) return -1;
-  CComPtr<IZavTimeSlice> first;
-  if (FAILED(search->get_m_TimeSlice(0, &first)) || !first) return -1;
-  TimeInterval interval = Jahr;
-  if (FAILED(first->get_m_TimeInterval(&interval))) return -1;
-  return interval;
+CZavVisualisationControlDlg::Worker VisWorkerOr(const CZavVisualisationControlDlg::Worker& worker, const char16_t* name) {
+  if (worker) return worker;
+  return [name](std::function<void()> work) { return RunOnSearchThread(std::move(work), name); };
 }
 
 QString VisTimeText(UINT id, const CHighTime& time) {
@@ -105,10 +99,8 @@ QString VisTimeText(UINT id, const CHighTime& time) {
 CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane, Worker worker, std::vector<int> excluded)
     : QWidget(pane),
       m_pane(pane),
-      m_timeFetch(this, worker ? std::move(worker)
-                               : Worker([](std::function<void()> work) {
-                                   return RunOnSearchThread(std::move(work), u"TimeDistribution");
-                                 })),
+      m_timeFetch(this, VisWorkerOr(worker, u"TimeDistribution")),
+      m_clusterFetch(this, VisWorkerOr(worker, u"ClusterTimes")),
       m_timers(this, [this](UINT id) { OnTimer(id); }) {
   setObjectName(QStringLiteral("VisualisationControl"));
   setProperty("controlId", kControlId);
@@ -332,6 +324,7 @@ void CZavVisualisationControlDlg::SetClusterSearch(IZavSuche* search, IZavSuche*
   m_state.clusterInterval = -1;
   m_state.finestClusterInterval = search ? finest : -1;
   if (changed) {
+    m_clusterFetch.Cancel();
     // The selection and a pending request belong to the old search.
     m_timers.KillTimer(kClusterSelectionTimer);
     m_timerArmed = false;
@@ -378,7 +371,7 @@ void CZavVisualisationControlDlg::SetTimeDistSuche(IZavSuche* search, std::vecto
     m_timeWnd->SetSearch(search);
   }
   OnTimeSelection({slices.begin(), slices.end()}, static_cast<int>(anchor), false, false, true);
-  if (m_timeWnd && m_state.timeInterval != -1 && VisIntervalOfFirstSlice(search) == m_state.timeInterval)
+  if (m_timeWnd && m_state.timeInterval != -1 && IntervalOfFirstSlice(search) == m_state.timeInterval)
     MarkUpToDate(search, Family::Time);
   ShowCurrentView();
   UpdateToolbar();
@@ -424,9 +417,11 @@ void CZavVisualisationControlDlg::OnClusteringAvailable(bool animate, bool force
   if (VisClusterStateOf(m_suche.get()) == ClusteringAvail) {
     const bool unset = m_state.clusterInterval == -1 || zvisint::FinerThan(m_state.clusterInterval, m_state.finestClusterInterval);
     if (unset && VisClustersOf(m_suche.get()) > 0) {
-      const int first = VisIntervalOfFirstSlice(VisClusterOf(m_suche.get(), 0).get());
+      const int first = IntervalOfFirstSlice(VisClusterOf(m_suche.get(), 0).get());
       if (first != -1) m_state.clusterInterval = first;
     }
+    // One server call per cluster: on a worker; the views take the answer up when it comes.
+    m_clusterFetch.Start(m_suche.get(), m_state.clusterInterval);
   }
   if (!forceAnimation) animate = animate && IsBusy();
   StopBusyAnimation();
@@ -861,9 +856,17 @@ LRESULT CZavVisualisationControlDlg::onAppMessage(zui::AppMessage& message) {
       if (m_timeWnd) m_timeWnd->OnDistributionAnswer(answer->Succeeded());
       if (m_timeSuche && answer->Succeeded()) {
         MarkUpToDate(m_timeSuche.get(), Family::Time);
-        if (m_state.timeInterval == -1) m_state.timeInterval = VisIntervalOfFirstSlice(m_timeSuche.get());
+        if (m_state.timeInterval == -1) m_state.timeInterval = IntervalOfFirstSlice(m_timeSuche.get());
       }
       UpdateToolbar();
+      return 1;
+    }
+    if (message.message == WM_VIS_CLUSTERTIMES) {
+      if (m_clusterFetch.Take(message)) {
+        ++m_appliedClusterTimes;
+        RefreshClusterViews(false);
+        UpdateToolbar();
+      }
       return 1;
     }
     if (message.message == WM_COMMAND && message.wParam == CTimeDistWnd::kApplySelectionCommand) {

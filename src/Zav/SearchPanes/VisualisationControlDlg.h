@@ -12,6 +12,7 @@
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QWidget>
 
+#include "SearchPanes/ClusterTimeFetch.h"
 #include "SearchPanes/ControlInterval.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/VisualisationCommands.h"
@@ -165,6 +166,8 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   void RequestTimeDistribution(int first, int last, bool force);
   void ApplyClusterInterval();
   void ComputeClusterInterval();
+  // How many fetches of the clusters' distributions came back and were taken up.
+  int AppliedClusterTimes() const { return m_appliedClusterTimes; }
   bool CanRestrictToPeriod() const;
   CControlInterval* IntervalSelector() const { return m_selector.get(); }
   // Rebuilds the "Time period" choices for the time tab (the menu asks as it opens).
@@ -274,6 +277,8 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   CCluster3DWnd* m_hillsWnd = nullptr;
   std::unique_ptr<CControlInterval> m_selector;
   CTimeDistributionFetch m_timeFetch;
+  CClusterTimeFetch m_clusterFetch;
+  int m_appliedClusterTimes = 0;
   zui::TimerSet m_timers;
   std::unique_ptr<QMenu> m_menu;
   CComPtr<IZavSuche> m_listSuche;

@@ -293,4 +293,36 @@ TEST_F(VisualisationDialogTest, TheSnapshotComparesSearchesInMemoryAndSkipsASele
   EXPECT_TRUE(other.HasSelection()) << "the cluster selection's flag is restored";
 }
 
+TEST_F(VisualisationDialogTest, TheClustersDistributionsComeFromAWorkerAndAnOlderAnswerIsDropped) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Viertelstunde);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  const std::size_t before = workers.size();
+  EXPECT_NE(control->GetState().clusterInterval, -1) << "the clusters' own interval";
+
+  control->SetClusterInterval(Monat);
+  control->ApplyClusterInterval();
+  ASSERT_EQ(workers.size(), before + 1) << "one worker asks every cluster";
+  control->ApplyClusterInterval();
+  EXPECT_EQ(workers.size(), before + 1) << "not twice for the same interval";
+  ASSERT_TRUE(pumpUntil([&] { return control->AppliedClusterTimes() == 1; }));
+  LONG clusters = 0;
+  ASSERT_EQ(search->get_m_NrOfClusters(&clusters), S_OK);
+  for (LONG i = 0; i < clusters; ++i) {
+    CComPtr<IZavSuche> cluster;
+    ASSERT_EQ(search->get_m_Cluster(i, &cluster), S_OK);
+    EXPECT_EQ(IntervalOfFirstSlice(cluster), Monat) << "cluster " << i;
+  }
+
+  control->SetClusterInterval(Jahr);
+  control->ApplyClusterInterval();
+  ASSERT_EQ(workers.size(), before + 2);
+  control->SetClusterSearch(AgencySearch(*server, session, u"Lawinengefahr"), nullptr, Viertelstunde);
+  workers.back().join();
+  workers.pop_back();
+  zuitest::pump(30);
+  EXPECT_EQ(control->AppliedClusterTimes(), 1) << "the answer for the old search is dropped";
+}
+
 } // namespace

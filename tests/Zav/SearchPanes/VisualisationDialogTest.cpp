@@ -325,4 +325,51 @@ TEST_F(VisualisationDialogTest, TheClustersDistributionsComeFromAWorkerAndAnOlde
   EXPECT_EQ(control->AppliedClusterTimes(), 1) << "the answer for the old search is dropped";
 }
 
+// A message that joins a clustered search while the program runs: the server
+// reports it at its next poll, the band offers the refresh, and the refresh
+// clusters the search with it.
+TEST(VisualisationFeedTest, AMessageJoiningAClusteredSearchShowsTheBandAndTheRefreshTakesItIn) {
+  zui::setLanguage(zui::Language::English);
+  std::unique_ptr<CServerSession> server = CServerSession::StartPolledEverySecond();
+  ASSERT_TRUE(server->SignedIn());
+  AddClusterStories(*server);
+  CComPtr<IZavRechercheAgentur> session;
+  ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+  CRequestPane pane;
+  CZavVisualisationControlDlg control(&pane);
+  pane.resize(700, 400);
+  control.resize(700, 400);
+  pane.show();
+  control.show();
+  CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
+  auto clustered = [&] {
+    ClusterStateType state = NotClustered;
+    search->get_m_ClusterState(&state);
+    return state == ClusteringAvail;
+  };
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(search->StartClustering(Tag, &level), S_OK);
+  ASSERT_TRUE(pumpUntil(clustered));
+  control.SetClusterSearch(search, nullptr, Tag);
+  control.SelectTabNotify(control.TabOfKind(VisTab::Web));
+  control.SetViewsReady(true);
+  EXPECT_TRUE(control.HintText().isEmpty());
+
+  server->AddMessage("DPA", "Gletscherbahn in Arosa eröffnet", {"ORT=Arosa"});
+  ASSERT_TRUE(pumpUntil([&] { return HitsOf(search) == 8; }, 30000)) << "the poll reports the new hit";
+  control.OnNewTreffer(search); // as the pane passes the search's event on
+  EXPECT_TRUE(control.HintText().startsWith(QStringLiteral("New articles (Clustering: ")));
+  EXPECT_TRUE(control.HintBand()->isVisible());
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&control), QStringLiteral("visualisation_new_hits_band")).isEmpty());
+
+  zui::sendAppMessage(&control, WM_HTMLLINK, 1, 0);
+  ASSERT_EQ(pane.Count(WM_VIS_STARTCLUSTERING), 1);
+  ASSERT_EQ(search->StartClustering(Tag, &level), S_OK); // what the pane does with the request
+  ASSERT_TRUE(pumpUntil(clustered));
+  control.UpdateClusterViews(true, false);
+  EXPECT_TRUE(control.HintText().isEmpty()) << "rebuilt with the new hit";
+  EXPECT_FALSE(control.HintBand()->isVisible());
+  EXPECT_GE(control.WebWindow()->GetItemCount(), 2);
+}
+
 } // namespace

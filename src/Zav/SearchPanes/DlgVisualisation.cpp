@@ -459,8 +459,8 @@ LRESULT CDlgVisualisation::onAppMessage(zui::AppMessage& message) {
 
 namespace {
 // Print and save go back to the main view (the dialog asks the pane for
-// them), so only the dialog's own commands are routed to it.
-bool VisOwnCommand(UINT id) { return id == 130 || (id >= 32821 && id <= 32840); }
+// them), so only the dialog's own commands and copy are routed to it.
+bool VisOwnCommand(UINT id) { return id == 130 || id == 57634 || (id >= 32821 && id <= 32840); }
 } // namespace
 
 bool CDlgVisualisation::OnCommandEx(UINT id) {

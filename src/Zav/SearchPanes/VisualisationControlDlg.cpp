@@ -2,6 +2,7 @@
 
 #include "Controls/common/ControlMessages.h"
 #include "SearchPanes/SucheRefs.h"
+#include "SearchPanes/VisualisationExport.h"
 #include "SearchPanes/VisualisationIntervals.h"
 #include "SearchPanes/VisualisationViewFactory.h"
 #include "Visualisation/ClusterLandscapeWnd.h"
@@ -12,12 +13,19 @@
 #include "Visualisation/TimeDistWnd.h"
 #include "Visualisation/TimeIntervals.h"
 #include "app/startup/SearchThreadWork.h"
+#include "Output/TripString.h"
+#include "Output/TripStringFormatterRTF.h"
 #include "middleware/interfaces/IZavTimeSlice.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/Strings.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
@@ -953,7 +961,7 @@ bool CZavVisualisationControlDlg::OnCommand(UINT id) {
     case zviscmd::Action::Back: zui::postAppMessage(m_pane, WM_VIS_BACK, reinterpret_cast<WPARAM>(this), 0); return true;
     case zviscmd::Action::Print: Send(WM_VIS_PRINT, nullptr); return true;
     case zviscmd::Action::Save: Send(WM_VIS_SAVEAS, nullptr); return true;
-    case zviscmd::Action::Copy: return false; // nothing to copy yet: the command stays the pane's
+    case zviscmd::Action::Copy: CopyToClipboard(); return true;
     case zviscmd::Action::None: return zviscmd::OfferOf(id, CommandFacts()).has_value();
   }
   return false;
@@ -978,6 +986,51 @@ void CZavVisualisationControlDlg::UpdateToolbar() {
   const std::optional<zviscmd::Offer> period = zviscmd::OfferOf(zviscmd::kTimePeriod, CommandFacts());
   m_periodButton->setEnabled(period && period->enabled && !IsBusy());
   Relayout(false);
+}
+
+// ----- copy -----
+
+std::unique_ptr<QMimeData> CZavVisualisationControlDlg::CopyData() {
+  IGenericVisualisationWnd* view = CurrentView();
+  if (!view || !view->m_pWnd || view->m_pWnd->width() <= 0 || view->m_pWnd->height() <= 0) return nullptr;
+  const QSize size = view->m_pWnd->size();
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(zui::toQColor(view->GetBackColor()));
+  {
+    QPainter painter(&picture);
+    zui::Dc dc(painter);
+    view->DrawToDC(&dc, &view->m_formatter, nullptr);
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("image/png"), png);
+  // The legend of the tab's own family: the clusters beside a cluster view, the slices beside the time.
+  const bool time = zvistab::FamilyOf(GetCurrentKind()) == Family::Time;
+  const QString legend = zvisexp::BuildVisualisationText(time ? m_timeSuche.get() : m_suche.get(),
+                                                         time ? zvisexp::kTimeForm : zvisexp::kClusterForm);
+  if (legend.isEmpty()) return data;
+  CTripStringFormatterRTF formatter;
+  CTripString parsed;
+  parsed.Parse(CString(legend.toStdU16String()), &formatter);
+  data->setText(QString::fromStdU16String(parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS | TRIP_PLAIN_LF).str()));
+  std::u16string header, body;
+  formatter.GetRtfHeader(header);
+  formatter.GetRtfBody(body, parsed, nullptr, RTF_PARAGRAPHS, kTripFontProportional, CString());
+  const std::string rtf = zvisexp::ClipboardRtf(header, zvisexp::RtfPictureGroup(png, size.width(), size.height()), body);
+  const QByteArray bytes(rtf.data(), static_cast<qsizetype>(rtf.size()));
+  data->setData(QStringLiteral("text/rtf"), bytes);
+  data->setData(QStringLiteral("application/rtf"), bytes);
+  return data;
+}
+
+bool CZavVisualisationControlDlg::CopyToClipboard() {
+  std::unique_ptr<QMimeData> data = CopyData();
+  if (!data) return false;
+  QGuiApplication::clipboard()->setMimeData(data.release());
+  return true;
 }
 
 // ----- look and snapshot -----

@@ -44,6 +44,7 @@ class IGenericVisualisationWnd;
 class IItemSelectorWnd;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QTabBar;
 class QToolBar;
 class QToolButton;
@@ -197,6 +198,12 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   bool AreViewsReady() const { return m_viewsReady; }
   void SetPaneVisible(bool visible) { SetViewsReady(visible); }
   bool GetPaneVisible() const { return m_viewsReady; }
+
+  // ----- copy -----
+  // The current tab's picture as PNG, its legend as plain text and as RTF
+  // with the picture; nothing without a view.
+  std::unique_ptr<QMimeData> CopyData();
+  bool CopyToClipboard();
 
   // ----- look and snapshot -----
   void SetAppearance(const VisAppearance& appearance);

@@ -4,6 +4,7 @@
 // and the menu's archived form.
 #include "SearchPanes/ControlInterval.h"
 #include "SearchPanes/VisualisationCommands.h"
+#include "SearchPanes/VisualisationExport.h"
 #include "SearchPanes/VisualisationIntervals.h"
 #include "SearchPanes/VisualisationTabs.h"
 #include "utility/HighTime.h"
@@ -212,6 +213,23 @@ TEST(VisualisationDialogIntervals, TheSelectorsArchivedFormAndAnUnknownChoice) {
   selector.FillChoices(nullptr, 10, -1, 8);
   EXPECT_EQ(selector.GetChoiceCount(), 0) << "no search, no choice";
   EXPECT_EQ(selector.GetFinestInterval(), 8);
+}
+
+TEST(VisualisationDialogCopy, TheRtfPictureHasItsGoalSizeAndItsBytesInRowsOfForty) {
+  const QByteArray picture(81, '\xAB');
+  const std::string group = zvisexp::RtfPictureGroup(picture, 800, 450);
+  std::string forty;
+  for (int i = 0; i < 40; ++i) forty += "AB";
+  EXPECT_EQ(group, "{\\*\\shppict {\\pict\\pngblip\\picwgoal10000\\pichgoal5625 " + forty + " " + forty + " AB }}")
+      << "blanks before bytes 0, 40 and 80";
+  EXPECT_TRUE(zvisexp::RtfPictureGroup({}, 800, 450).empty()) << "no bytes, no picture group";
+  EXPECT_TRUE(zvisexp::RtfPictureGroup(picture, 0, 450).empty());
+  EXPECT_NE(zvisexp::RtfPictureGroup(QByteArray(1, '\x0F'), 3, 1).find("pichgoal3333 0F }}"), std::string::npos)
+      << "the goal height truncated";
+
+  const std::string rtf = zvisexp::ClipboardRtf(u"{\\rtf1 ", group, u"Gr\\u252?n");
+  EXPECT_EQ(rtf, "{\\rtf1 " + group + "Gr\\u252?n}");
+  EXPECT_EQ(zvisexp::ClipboardRtf(u"{", "", u"\u00FC"), "{?}") << "nothing beyond ASCII reaches the bytes";
 }
 
 } // namespace

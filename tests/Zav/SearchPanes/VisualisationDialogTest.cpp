@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QTabBar>
 
 #include <algorithm>
@@ -323,6 +325,51 @@ TEST_F(VisualisationDialogTest, TheClustersDistributionsComeFromAWorkerAndAnOlde
   workers.pop_back();
   zuitest::pump(30);
   EXPECT_EQ(control->AppliedClusterTimes(), 1) << "the answer for the old search is dropped";
+}
+
+TEST_F(VisualisationDialogTest, ACopyHoldsThePictureAndTheLegendOfTheTabsFamily) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Tag);
+  control->SetTimeDistSuche(search, {}, -1, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  ASSERT_GE(control->WebWindow()->GetItemCount(), 2);
+  std::unique_ptr<QMimeData> web = control->CopyData();
+  ASSERT_TRUE(web);
+  const QImage picture = QImage::fromData(web->data(QStringLiteral("image/png")), "PNG");
+  EXPECT_EQ(picture.size(), control->WebWindow()->size());
+  LONG clusters = 0;
+  ASSERT_EQ(search->get_m_NrOfClusters(&clusters), S_OK);
+  const QStringList lines = web->text().split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), clusters) << web->text().toStdString();
+  CComPtr<IZavSuche> first;
+  ASSERT_EQ(search->get_m_Cluster(0, &first), S_OK);
+  CComBSTR description;
+  first->get_m_Description(&description);
+  const LONG hits = HitsOf(first);
+  EXPECT_EQ(lines[0], QStringLiteral("%1 %2 - %3")
+                          .arg(hits, 4)
+                          .arg(zui::loadString(hits == 1 ? 301 : 300))
+                          .arg(QString::fromStdU16String(std::u16string(description.view()))));
+  const QByteArray rtf = web->data(QStringLiteral("text/rtf"));
+  EXPECT_TRUE(rtf.startsWith("{\\rtf"));
+  EXPECT_TRUE(rtf.contains("{\\*\\shppict {\\pict\\pngblip\\picwgoal10000\\pichgoal"));
+  EXPECT_TRUE(rtf.endsWith("}"));
+  EXPECT_EQ(web->data(QStringLiteral("application/rtf")), rtf);
+
+  control->SelectTabNotify(control->TabOfKind(VisTab::TimeDistribution));
+  ASSERT_TRUE(pumpUntil([&] { return control->TimeWindow()->GetDataState() == zvis::kReady; }));
+  std::unique_ptr<QMimeData> time = control->CopyData();
+  ASSERT_TRUE(time);
+  ULONG slices = 0;
+  ASSERT_EQ(search->get_m_NrOfTimeSlices(&slices), S_OK);
+  EXPECT_EQ(time->text().split(u'\n', Qt::SkipEmptyParts).size(), static_cast<qsizetype>(slices))
+      << "the time tab's legend: its slices, not the clusters";
+  EXPECT_FALSE(time->text().contains(QString::fromStdU16String(std::u16string(description.view()))));
+
+  MakeControl({3, 1, 2, 5, 4});
+  EXPECT_FALSE(control->CopyData()) << "no tab, nothing to copy";
+  EXPECT_FALSE(control->CopyToClipboard());
 }
 
 // A message that joins a clustered search while the program runs: the server

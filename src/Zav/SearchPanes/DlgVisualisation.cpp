@@ -7,12 +7,14 @@
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SucheRefs.h"
 #include "Output/OutputOptions.h"
+#include "Output/OutputTarget.h"
 #include "SearchPanes/VisualisationPrintJob.h"
 #include "Visualisation/GenericVisualisationWnd.h"
 #include "uikit/Color.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QResizeEvent>
 
@@ -399,6 +401,36 @@ std::shared_ptr<IPrintable> CDlgVisualisation::GetPrintJob(DWORD part, const COu
   IGenericVisualisationWnd* view = m_ControlDlg->CurrentView();
   if (!view) return nullptr;
   return MakeVisualisationPrintJob(*view, m_ControlDlg->PrintLegend());
+}
+
+int CDlgVisualisation::WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) {
+  if (part != kPartVisualisation || !m_ControlDlg) return -1;
+  COutputTarget target(run);
+  COutputOptions& options = target.Options();
+  options.targetPath = path;
+  const QString format = QFileInfo(path).suffix().toLower();
+  options.formats = QStringList{format.isEmpty() ? QStringLiteral("txt") : format};
+  if (options.VisType.IsEmpty()) options.VisType = CString(m_ControlDlg->TabCaption(m_ControlDlg->GetCurSel()).toStdU16String());
+  int result = -1;
+  try {
+    result = m_ControlDlg->SaveAs(target);
+  } catch (const _com_error& error) {
+    target.AddError(CString(zui::loadString(303).toStdU16String()), 0);
+    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), QString(), MB_OK | MB_ICONERROR);
+  }
+  target.Close();
+  if (result == kOutputDeclined) return 1;
+  if (const QString report = target.GetErrorReport(); !report.isEmpty()) {
+    zui::messageBox(this, report, QString(), MB_OK | MB_ICONERROR);
+    return -1;
+  }
+  return result < 0 ? -1 : 0;
+}
+
+int CDlgVisualisation::WriteOutput(DWORD part, const QString& path) { return WriteOutputRun(part, path, COutputOptions()); }
+
+QString CDlgVisualisation::ProposedFileName(DWORD part) {
+  return part == kPartVisualisation ? zui::loadString(766) : QString();
 }
 
 // ----- the control's messages -----

@@ -84,6 +84,11 @@ class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane, publ
   // ----- IOutputPane: the view shown prints with its legend -----
   bool AddOutputParts(DWORD& parts) override;
   std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
+  // The view the options choose (the current tab's when they choose none) as
+  // a picture beside the file and its legend in it.
+  int WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) override;
+  int WriteOutput(DWORD part, const QString& path) override;
+  QString ProposedFileName(DWORD part) override;
 
   bool UpdateAppearance() override;
   // The dialog's own commands (its bar, the menu of a view) are routed to it.

@@ -13,6 +13,7 @@
 #include "Visualisation/TimeDistWnd.h"
 #include "Visualisation/TimeIntervals.h"
 #include "app/startup/SearchThreadWork.h"
+#include "Output/OutputTarget.h"
 #include "Output/TripString.h"
 #include "Output/TripStringFormatterRTF.h"
 #include "middleware/interfaces/IZavTimeSlice.h"
@@ -23,6 +24,8 @@
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -35,6 +38,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 namespace {
@@ -1031,6 +1035,79 @@ bool CZavVisualisationControlDlg::CopyToClipboard() {
   if (!data) return false;
   QGuiApplication::clipboard()->setMimeData(data.release());
   return true;
+}
+
+QStringList CZavVisualisationControlDlg::OfferedVisualisations() const {
+  QStringList offered;
+  for (int tab = 0; tab < TabCount(); ++tab) {
+    IGenericVisualisationWnd* view = GetView(m_layout.KindOf(tab));
+    if (!view || !IsTabEnabled(static_cast<VisTab>(m_layout.KindOf(tab)))) continue;
+    try {
+      // The 3D view draws only while its window shows.
+      if (view->GetDataState() == zvis::kReady && (view != m_hillsWnd || m_hillsWnd->isVisible())) offered << TabCaption(tab);
+    } catch (const _com_error&) {
+      // A search that cannot be read offers nothing.
+    }
+  }
+  return offered;
+}
+
+int CZavVisualisationControlDlg::SaveAs(COutputTarget& target) {
+  COutputOptions& options = target.Options();
+  const QString path = options.targetPath;
+  if (path.isEmpty()) return -1;
+  const QString chosen = QString::fromStdU16String(options.VisType.str());
+  if (chosen.isEmpty()) return 0;
+  int tab = -1;
+  for (int i = 0; i < TabCount(); ++i)
+    if (TabCaption(i) == chosen) tab = i;
+  const int kind = m_layout.KindOf(tab);
+  IGenericVisualisationWnd* view = tab >= 0 ? GetView(kind) : nullptr;
+  int result = 0;
+  std::vector<CString> written;
+  const int width = static_cast<int>(options.VisSize);
+  if (view && view->m_pWnd && width >= 1 && view->m_pWnd->width() > 0) {
+    const QFileInfo file(path);
+    const QString pictureName = file.dir().filePath(file.completeBaseName() + QStringLiteral(".bmp"));
+    const CString picture(pictureName.toStdU16String());
+    const int height = std::max(1, width * view->m_pWnd->height() / view->m_pWnd->width());
+    const QFileInfo existing(pictureName);
+    if (existing.exists() && !existing.isFile()) {
+      // Only a regular file is replaced: a folder or device of that name is an error, not a question.
+      target.AddError(CString(zui::loadString(302).toStdU16String()), EISDIR, picture);
+      result = -1;
+    } else if (target.ConfirmOverwrite(picture)) {
+      QImage image(width, height, QImage::Format_RGB32);
+      image.fill(zui::toQColor(view->GetBackColor()));
+      {
+        QPainter painter(&image);
+        zui::Dc dc(painter);
+        const zui::Rect whole(0, 0, width, height);
+        view->DrawToDC(&dc, &view->m_formatter, &whole);
+      }
+      if (image.save(pictureName, "BMP")) {
+        written.push_back(picture);
+      } else {
+        target.AddError(CString(zui::loadString(302).toStdU16String()), errno, picture);
+        result = -1;
+      }
+    }
+  }
+  if (!options.VisText) return result;
+  if (options.formats.isEmpty()) options.formats = QStringList{QStringLiteral("txt")};
+  const Family family = zvistab::FamilyOf(kind);
+  const QString legend = family == Family::Time      ? zvisexp::BuildVisualisationText(m_timeSuche.get(), zvisexp::kTimeForm)
+                         : family == Family::Cluster ? zvisexp::BuildVisualisationText(m_suche.get(), zvisexp::kClusterForm)
+                                                     : QString();
+  CTripStringFormatterRTF formatter;
+  const CString file(path.toStdU16String());
+  const CString title(zui::loadString(303).toStdU16String());
+  int step = target.Open(file, &formatter);
+  if (step == kOutputDeclined) return step;
+  if (step >= 0) step = target.WriteText(&formatter, CString(legend.toStdU16String()), &written, false, title, 0);
+  if (step >= 0) step = target.WriteEnd(&formatter, title);
+  if (step >= 0) step = target.ConvertToDocx(file);
+  return step;
 }
 
 // ----- look and snapshot -----

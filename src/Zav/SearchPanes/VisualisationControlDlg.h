@@ -45,6 +45,7 @@ class IItemSelectorWnd;
 class QLabel;
 class QMenu;
 class QMimeData;
+class COutputTarget;
 class QTabBar;
 class QToolBar;
 class QToolButton;
@@ -204,6 +205,13 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   // with the picture; nothing without a view.
   std::unique_ptr<QMimeData> CopyData();
   bool CopyToClipboard();
+  // Writes the chosen view (the options' visualisation type, a tab caption)
+  // as a BMP picture of the options' width beside the target's file, and
+  // its legend into that file; 0 when done, kOutputDeclined when the user
+  // kept an existing file, negative on a failure the target recorded.
+  int SaveAs(COutputTarget& target);
+  // The tab captions of the views that have something to show.
+  QStringList OfferedVisualisations() const;
 
   // ----- look and snapshot -----
   void SetAppearance(const VisAppearance& appearance);

@@ -4,6 +4,7 @@
 // by the search's origin and its refresh link, the "Time period" menu and
 // the in-memory snapshot.
 #include "PaneSearches.h"
+#include "Output/OutputTarget.h"
 #include "SearchPanes/VisualisationControlDlg.h"
 #include "Visualisation/ClusterWebWnd.h"
 #include "Visualisation/OutOfDateHintWnd.h"
@@ -17,7 +18,10 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QDir>
+#include <QFile>
 #include <QTabBar>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstring>
@@ -370,6 +374,57 @@ TEST_F(VisualisationDialogTest, ACopyHoldsThePictureAndTheLegendOfTheTabsFamily)
   MakeControl({3, 1, 2, 5, 4});
   EXPECT_FALSE(control->CopyData()) << "no tab, nothing to copy";
   EXPECT_FALSE(control->CopyToClipboard());
+}
+
+TEST_F(VisualisationDialogTest, SaveWritesThePictureBesideTheLegendAndRecordsAFailedPicture) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  ASSERT_TRUE(control->OfferedVisualisations().contains(QStringLiteral("Spider")));
+  QTemporaryDir dir;
+  auto save = [&](const QString& name, DWORD width, const QString& type, QString* report = nullptr) {
+    COutputTarget target;
+    target.Options().targetPath = name.isEmpty() ? QString() : dir.filePath(name);
+    target.Options().formats = QStringList{QFileInfo(name).suffix()};
+    target.Options().VisSize = width;
+    target.Options().VisText = 1;
+    target.Options().VisType = CString(type.toStdU16String());
+    const int result = control->SaveAs(target);
+    target.Close();
+    if (report) *report = target.GetErrorReport();
+    return result;
+  };
+  auto read = [&](const QString& name) {
+    QFile file(dir.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+
+  EXPECT_EQ(save(QString(), 800, QStringLiteral("Spider")), -1) << "no file name";
+  EXPECT_EQ(save(QStringLiteral("none.txt"), 800, QString()), 0) << "no visualisation chosen: nothing";
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.txt"))));
+
+  EXPECT_EQ(save(QStringLiteral("text.txt"), 0, QStringLiteral("Spider")), 0);
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("text.bmp")))) << "width 0: no picture";
+  CComPtr<IZavSuche> first;
+  ASSERT_EQ(search->get_m_Cluster(0, &first), S_OK);
+  CComBSTR description;
+  first->get_m_Description(&description);
+  EXPECT_TRUE(QString::fromUtf8(read(QStringLiteral("text.txt"))).contains(QString::fromStdU16String(std::u16string(description.view()))))
+      << "but the legend";
+
+  EXPECT_EQ(save(QStringLiteral("both.rtf"), 800, QStringLiteral("Spider")), 0);
+  const QImage picture(dir.filePath(QStringLiteral("both.bmp")), "BMP");
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.width(), 800);
+  EXPECT_EQ(picture.height(), 800 * control->WebWindow()->height() / control->WebWindow()->width());
+  EXPECT_TRUE(read(QStringLiteral("both.rtf")).startsWith("{\\rtf"));
+
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("blocked.bmp"))); // the picture's name is taken by a folder
+  QString report;
+  EXPECT_EQ(save(QStringLiteral("blocked.txt"), 640, QStringLiteral("Spider"), &report), 0) << "the legend is still written";
+  EXPECT_TRUE(report.contains(zui::loadString(302))) << report.toStdString();
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("blocked.txt"))));
 }
 
 // A message that joins a clustered search while the program runs: the server

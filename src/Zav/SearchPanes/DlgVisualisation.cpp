@@ -410,7 +410,9 @@ int CDlgVisualisation::WriteOutputRun(DWORD part, const QString& path, const COu
   options.targetPath = path;
   const QString format = QFileInfo(path).suffix().toLower();
   options.formats = QStringList{format.isEmpty() ? QStringLiteral("txt") : format};
-  if (options.VisType.IsEmpty()) options.VisType = CString(m_ControlDlg->TabCaption(m_ControlDlg->GetCurSel()).toStdU16String());
+  // A stored choice names a tab of another language or one without content now: the tab shown is saved.
+  if (!m_ControlDlg->OfferedVisualisations().contains(QString::fromStdU16String(options.VisType.str())))
+    options.VisType = CString(m_ControlDlg->TabCaption(m_ControlDlg->GetCurSel()).toStdU16String());
   int result = -1;
   try {
     result = m_ControlDlg->SaveAs(target);

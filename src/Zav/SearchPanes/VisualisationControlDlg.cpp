@@ -835,8 +835,15 @@ bool CZavVisualisationControlDlg::HasSelection() const {
 
 void CZavVisualisationControlDlg::DoTimeSelection(int fromSlice, int toSlice, bool forceInterval) {
   if (fromSlice == -1 && toSlice == -1 && m_timeWnd) {
-    // The time view's first paint: its distribution is fetched off the user-interface thread.
-    const int interval = m_state.timeInterval != -1 ? m_state.timeInterval : m_state.finestTimeInterval;
+    // The time view's first paint: its distribution is fetched off the user-interface thread, in
+    // the interval whose slices fit the view's width (no finer than allowed).
+    int interval = m_state.timeInterval;
+    if (interval == -1 && m_timeSuche) {
+      CHighTime begin, end;
+      GetSearchTimeRange(m_timeSuche.get(), begin, end);
+      interval = zvisint::NearestInterval(zvisint::SliceCapacity(m_timeWnd->width(), 20), begin, end,
+                                          m_state.finestTimeInterval);
+    }
     if (m_timeFetch.Start(m_timeWnd->GetSearch(), static_cast<TimeInterval>(interval == -1 ? Tag : interval)))
       m_timeWnd->OnDistributionPending();
     else m_timeWnd->OnDistributionAnswer(false);

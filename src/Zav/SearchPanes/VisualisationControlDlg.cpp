@@ -99,6 +99,15 @@ CZavVisualisationControlDlg::Worker VisWorkerOr(const CZavVisualisationControlDl
   return [name](std::function<void()> work) { return RunOnSearchThread(std::move(work), name); };
 }
 
+// "The time distribution could not be determined: why", the reason left out when none is known.
+QString VisFailureText(HRESULT hr) {
+  const QString text = zui::loadString(31204);
+  if (FAILED(hr)) return QString(text).replace(QStringLiteral("%s"), QString::fromStdU16String(_com_error(hr).ErrorMessage().str()));
+  QString bare = text;
+  bare.replace(QStringLiteral(": %s"), QString()).replace(QStringLiteral("%s"), QString());
+  return bare.trimmed();
+}
+
 QString VisTimeText(UINT id, const CHighTime& time) {
   auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
   return zui::loadString(id)
@@ -846,7 +855,10 @@ void CZavVisualisationControlDlg::DoTimeSelection(int fromSlice, int toSlice, bo
     }
     if (m_timeFetch.Start(m_timeWnd->GetSearch(), static_cast<TimeInterval>(interval == -1 ? Tag : interval)))
       m_timeWnd->OnDistributionPending();
-    else m_timeWnd->OnDistributionAnswer(false);
+    else {
+      m_timeWnd->SetText(zvis::kHintFailed, VisFailureText(S_OK));
+      m_timeWnd->OnDistributionAnswer(false);
+    }
     return;
   }
   RequestTimeDistribution(fromSlice, toSlice, forceInterval);
@@ -872,6 +884,8 @@ QMenu* CZavVisualisationControlDlg::CreateContextMenu() {
 LRESULT CZavVisualisationControlDlg::onAppMessage(zui::AppMessage& message) {
   try {
     if (auto answer = m_timeFetch.Take(message)) {
+      if (m_timeWnd && !answer->Succeeded())
+        m_timeWnd->SetText(zvis::kHintFailed, VisFailureText(FAILED(answer->hr) ? answer->hr : S_OK));
       if (m_timeWnd) m_timeWnd->OnDistributionAnswer(answer->Succeeded());
       if (m_timeSuche && answer->Succeeded()) {
         MarkUpToDate(m_timeSuche.get(), Family::Time);

@@ -1198,10 +1198,19 @@ QStringList CZavVisualisationControlDlg::PrintLegend() const {
   QStringList lines{TabCaption(GetCurSel())};
   IGenericVisualisationWnd* view = CurrentView();
   if (const QString search = SucheDescription(view ? view->GetSearch() : nullptr); !search.isEmpty()) lines << search;
-  if (zvistab::FamilyOf(kind) != Family::Cluster || !m_landscapeWnd) return lines;
-  const CClusterLandscapeState& hills = m_landscapeWnd->GetState();
-  for (std::size_t i = 0; i < hills.m_descriptions.size() && i < hills.m_hitCounts.size(); ++i)
-    lines << QStringLiteral("%1. %2 (%3)").arg(i + 1).arg(hills.m_descriptions[i]).arg(hills.m_hitCounts[i]);
+  // The legend of the tab's family, read from its search: every cluster view lists the clusters.
+  const Family family = zvistab::FamilyOf(kind);
+  if (family == Family::None) return lines;
+  try {
+    const QString legend = zvisexp::BuildVisualisationText(family == Family::Time ? m_timeSuche.get() : m_suche.get(),
+                                                           family == Family::Time ? zvisexp::kTimeForm : zvisexp::kClusterForm);
+    CTripString parsed;
+    parsed.Parse(CString(legend.toStdU16String()), nullptr);
+    lines << QString::fromStdU16String(parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS | TRIP_PLAIN_LF).str())
+                 .split(u'\n', Qt::SkipEmptyParts);
+  } catch (const _com_error&) {
+    // A search that cannot be read prints its picture without the list.
+  }
   return lines;
 }
 

@@ -360,6 +360,7 @@ TEST_F(VisualisationDialogTest, ACopyHoldsThePictureAndTheLegendOfTheTabsFamily)
   EXPECT_TRUE(rtf.contains("{\\*\\shppict {\\pict\\pngblip\\picwgoal10000\\pichgoal"));
   EXPECT_TRUE(rtf.endsWith("}"));
   EXPECT_EQ(web->data(QStringLiteral("application/rtf")), rtf);
+  EXPECT_TRUE(control->PrintLegend().contains(lines[0])) << "the printout lists the clusters too, from the search";
 
   control->SelectTabNotify(control->TabOfKind(VisTab::TimeDistribution));
   ASSERT_TRUE(pumpUntil([&] { return control->TimeWindow()->GetDataState() == zvis::kReady; }));
@@ -370,6 +371,8 @@ TEST_F(VisualisationDialogTest, ACopyHoldsThePictureAndTheLegendOfTheTabsFamily)
   EXPECT_EQ(time->text().split(u'\n', Qt::SkipEmptyParts).size(), static_cast<qsizetype>(slices))
       << "the time tab's legend: its slices, not the clusters";
   EXPECT_FALSE(time->text().contains(QString::fromStdU16String(std::u16string(description.view()))));
+  EXPECT_TRUE(control->PrintLegend().contains(time->text().split(u'\n', Qt::SkipEmptyParts).value(0)))
+      << "the time tab prints its slices";
 
   MakeControl({3, 1, 2, 5, 4});
   EXPECT_FALSE(control->CopyData()) << "no tab, nothing to copy";

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -173,9 +174,12 @@ TEST_F(VisualisationLandscapeTabTest, TheLandscapePrintsToPdfWithItsPictureAndLe
   EXPECT_TRUE(text.contains(zui::loadString(456))) << text.toStdString();
   const CClusterLandscapeState& hills = landscape->GetState();
   for (std::size_t i = 0; i < hills.m_descriptions.size(); ++i)
-    // (pdftotext writes "ff" and the like as one ligature: the first keyword is compared.)
-    EXPECT_TRUE(text.contains(QStringLiteral("%1. %2").arg(i + 1).arg(hills.m_descriptions[i].section(u' ', 0, 0))) &&
-                text.contains(QStringLiteral("(%1)").arg(hills.m_hitCounts[i])))
+    // (pdftotext writes "ff" and the like as one ligature: the count and the first keyword are compared.)
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\b%1 \\S+ - %2")
+                                       .arg(hills.m_hitCounts[i])
+                                       .arg(QRegularExpression::escape(hills.m_descriptions[i].section(u' ', 0, 0))))
+                    .match(text)
+                    .hasMatch())
         << "the legend names cluster " << i << ": " << text.toStdString();
   // The picture: the hills' fill on the page, above the legend.
   QProcess render;

@@ -574,7 +574,8 @@ void CZavVisualisationControlDlg::AnimationStep() {
     return;
   }
   EndAnimation();
-  RefreshClusterViews(false);
+  // While the clusters asked for are still awaited, their arrival rebuilds (and grows) the views.
+  if (!IsBusy()) RefreshClusterViews(false);
 }
 
 void CZavVisualisationControlDlg::EndAnimation() {

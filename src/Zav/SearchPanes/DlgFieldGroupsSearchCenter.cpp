@@ -1,6 +1,7 @@
 #include "SearchPanes/DlgFieldGroupsSearchCenter.h"
 
 #include "Controls/buttons/Buttons.h"
+#include "Controls/edits/ZavComboBox.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"

@@ -7,11 +7,14 @@
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SucheRefs.h"
 #include "Output/OutputOptions.h"
+#include "Output/OutputTarget.h"
 #include "SearchPanes/VisualisationPrintJob.h"
 #include "Visualisation/GenericVisualisationWnd.h"
+#include "uikit/Color.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QResizeEvent>
 
@@ -72,13 +75,35 @@ bool CDlgVisualisation::UpdateAppearance() {
     const bool visible = m_ControlDlg->GetPaneVisible();
     const QString layout = SearchPaneSettings().GetListLayout();
     if (!layout.isEmpty()) m_ControlDlg->SetClusterListLayout(layout);
-    IFrameServices& services = FrameServices();
-    m_ControlDlg->ApplyColours([&services](int option) { return services.GetColor(option); });
+    m_ControlDlg->SetAppearance(PaneAppearance());
     m_ControlDlg->SetPaneVisible(visible);
     m_ControlDlg->Relayout(true);
   }
   update();
   return true;
+}
+
+VisAppearance CDlgVisualisation::PaneAppearance() {
+  IFrameServices& services = FrameServices();
+  auto color = [&services](int option) { return services.GetColor(option); };
+  // An unset selection colour is the system's.
+  auto orSystem = [](COLORREF value, int system) { return value == static_cast<COLORREF>(-1) ? zui::GetSysColor(system) : value; };
+  VisAppearance a;
+  a.tabBack = color(kColorDlgVisualisation);
+  a.viewBack = color(3);
+  a.selBack = color(6);
+  a.text = color(0);
+  a.hoverLabel = color(49);
+  a.selection = {orSystem(color(2), zui::COLOR_HIGHLIGHTTEXT), orSystem(color(6), zui::COLOR_HIGHLIGHT),
+                 orSystem(color(2), zui::COLOR_BTNTEXT), orSystem(color(6), zui::COLOR_BTNFACE)};
+  a.fill = color(4);
+  a.fillNoFocus = color(5);
+  a.line = color(7);
+  a.solid = color(8);
+  a.hillBase = color(9);
+  a.hillPeak = color(10);
+  a.font = font();
+  return a;
 }
 
 TimeInterval CDlgVisualisation::GetDesiredTimeInterval() {
@@ -378,6 +403,38 @@ std::shared_ptr<IPrintable> CDlgVisualisation::GetPrintJob(DWORD part, const COu
   return MakeVisualisationPrintJob(*view, m_ControlDlg->PrintLegend());
 }
 
+int CDlgVisualisation::WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) {
+  if (part != kPartVisualisation || !m_ControlDlg) return -1;
+  COutputTarget target(run);
+  COutputOptions& options = target.Options();
+  options.targetPath = path;
+  const QString format = QFileInfo(path).suffix().toLower();
+  options.formats = QStringList{format.isEmpty() ? QStringLiteral("txt") : format};
+  // A stored choice names a tab of another language or one without content now: the tab shown is saved.
+  if (!m_ControlDlg->OfferedVisualisations().contains(QString::fromStdU16String(options.VisType.str())))
+    options.VisType = CString(m_ControlDlg->TabCaption(m_ControlDlg->GetCurSel()).toStdU16String());
+  int result = -1;
+  try {
+    result = m_ControlDlg->SaveAs(target);
+  } catch (const _com_error& error) {
+    target.AddError(CString(zui::loadString(303).toStdU16String()), 0);
+    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), QString(), MB_OK | MB_ICONERROR);
+  }
+  target.Close();
+  if (result == kOutputDeclined) return 1;
+  if (const QString report = target.GetErrorReport(); !report.isEmpty()) {
+    zui::messageBox(this, report, QString(), MB_OK | MB_ICONERROR);
+    return -1;
+  }
+  return result < 0 ? -1 : 0;
+}
+
+int CDlgVisualisation::WriteOutput(DWORD part, const QString& path) { return WriteOutputRun(part, path, COutputOptions()); }
+
+QString CDlgVisualisation::ProposedFileName(DWORD part) {
+  return part == kPartVisualisation ? zui::loadString(766) : QString();
+}
+
 // ----- the control's messages -----
 
 LRESULT CDlgVisualisation::onAppMessage(zui::AppMessage& message) {
@@ -432,6 +489,29 @@ LRESULT CDlgVisualisation::onAppMessage(zui::AppMessage& message) {
     return 0;
   }
   return CZavDialogBase::onAppMessage(message);
+}
+
+namespace {
+// Print and save go back to the main view (the dialog asks the pane for
+// them), so only the dialog's own commands and copy are routed to it.
+bool VisOwnCommand(UINT id) { return id == 130 || id == 57634 || (id >= 32821 && id <= 32840); }
+} // namespace
+
+bool CDlgVisualisation::OnCommandEx(UINT id) {
+  if (m_ControlDlg && VisOwnCommand(id)) {
+    try {
+      if (m_ControlDlg->OnCommand(id)) return true;
+    } catch (const _com_error& error) {
+      zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), QString(), MB_OK | MB_ICONERROR);
+      return true;
+    }
+  }
+  return CZavDialogBase::OnCommandEx(id);
+}
+
+void CDlgVisualisation::OnUpdateCommand(zui::CmdUI* ui) {
+  if (ui && m_ControlDlg && VisOwnCommand(ui->m_nID) && m_ControlDlg->OnUpdateCommand(*ui)) return;
+  CZavDialogBase::OnUpdateCommand(ui);
 }
 
 void CDlgVisualisation::keyPressEvent(QKeyEvent* event) {

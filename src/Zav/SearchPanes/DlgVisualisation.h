@@ -53,6 +53,8 @@ class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane, publ
   void OnSearchChanged(IZavSuche* search);
   // The interval the charts count in.
   TimeInterval GetDesiredTimeInterval();
+  // The dialog's colours from the colour options, its font the pane's.
+  VisAppearance PaneAppearance();
 
   // The selections of the views (each 1 when it acted, 0 when refused).
   int ClusterSelected(const ClusterRequest* request);
@@ -82,8 +84,16 @@ class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane, publ
   // ----- IOutputPane: the view shown prints with its legend -----
   bool AddOutputParts(DWORD& parts) override;
   std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
+  // The view the options choose (the current tab's when they choose none) as
+  // a picture beside the file and its legend in it.
+  int WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) override;
+  int WriteOutput(DWORD part, const QString& path) override;
+  QString ProposedFileName(DWORD part) override;
 
   bool UpdateAppearance() override;
+  // The dialog's own commands (its bar, the menu of a view) are routed to it.
+  bool OnCommandEx(UINT id) override;
+  void OnUpdateCommand(zui::CmdUI* ui) override;
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
  protected:

@@ -2,112 +2,191 @@
 
 #include "Controls/common/ControlMessages.h"
 #include "SearchPanes/SucheRefs.h"
+#include "SearchPanes/VisualisationExport.h"
+#include "SearchPanes/VisualisationIntervals.h"
+#include "SearchPanes/VisualisationViewFactory.h"
 #include "Visualisation/ClusterLandscapeWnd.h"
 #include "Visualisation/ClusterListWnd.h"
 #include "Visualisation/ClusterWebWnd.h"
+#include "Visualisation/KCBusyProgressCtrl.h"
+#include "Visualisation/OutOfDateHintWnd.h"
 #include "Visualisation/ThreeD/Cluster3DWnd.h"
 #include "Visualisation/TimeDistWnd.h"
+#include "Visualisation/TimeIntervals.h"
 #include "app/bridges/SearchThreadWork.h"
+#include "Output/OutputTarget.h"
+#include "Output/TripString.h"
+#include "Output/TripStringFormatterRTF.h"
+#include "middleware/interfaces/IZavTimeSlice.h"
 #include "uikit/AppMessage.h"
+#include "uikit/Color.h"
 #include "uikit/Strings.h"
 
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
-#include <utility>
+#include <cerrno>
+#include <cstdint>
 
 namespace {
 constexpr UINT kVisViewLater = 24706;
 constexpr UINT kVisNoSearch = 24661;
-constexpr UINT kVisTimeDistribution = 223;
-constexpr UINT kTimeSelectionTimer = 3;
-constexpr UINT kClusterSelectionTimer = 4;
-constexpr UINT kZoomTimer = 7;
-constexpr UINT kZoomStepMs = 20;
-// The time window's hints: no search, not fetched, fetching, nothing, failed.
-constexpr UINT kTimeHintTexts[] = {31200, 31201, 31202, 31203, 31204};
-// The web's: no search, not clustered, clustering, no clusters, failed.
-constexpr UINT kWebHintTexts[] = {31210, 31211, 31212, 31213, 31214};
-// The landscape's: a click on it clusters nothing, so its hint asks for no click.
-constexpr UINT kLandscapeHintTexts[] = {31210, 31215, 31212, 31213, 31214};
-// The hills': the same states.
-constexpr UINT kHillsHintTexts[] = {31240, 31241, 31212, 31213, 31214};
-constexpr int kHintKeys[] = {zvis::kHintNoSearch, zvis::kHintNotComputed, zvis::kHintInProgress,
-                             zvis::kHintNothingToShow, zvis::kHintFailed};
+constexpr UINT kVisArticle = 301;
+constexpr UINT kVisArticles = 300;
+constexpr UINT kVisNoClusters = 493;
+constexpr UINT kVisNoSubClusters = 494;
+constexpr UINT kVisClickToCluster = 470;
+constexpr UINT kVisCreatingClusters = 471;
+constexpr UINT kVisCreatingSubClusters = 472;
+constexpr UINT kVisNoTimeData = 492;
+constexpr UINT kVisDataError = 721;
+constexpr UINT kVisHintClusters = 460;
+constexpr UINT kVisHintTime = 463;
+constexpr UINT kVisLinkRefreshClusters = 461;
+constexpr UINT kVisLinkRemoveClusters = 462;
+constexpr UINT kVisLinkRefreshTime = 464;
+constexpr UINT kVisLinkRemoveTime = 465;
+constexpr int kOriginTimeKept = 3;
+constexpr int kOriginRestart = 2;
 
-UINT VisCaptionOf(VisTab tab) {
-  switch (tab) {
-    case VisTab::Landscape: return 24662;
-    case VisTab::Web: return 24663;
-    case VisTab::ThreeD: return 24664;
-    case VisTab::Map: return 24665;
-    case VisTab::ClusterList: return 24666;
-    case VisTab::TimeDistribution: break;
-  }
-  return kVisTimeDistribution;
+using zvistab::Family;
+
+template <class T>
+T VisRead(IZavSuche* search, HRESULT (IZavSuche::*get)(T*), T fallback) {
+  T value = fallback;
+  if (search && FAILED((search->*get)(&value))) return fallback;
+  return value;
 }
 
-ClusterStateType VisClusterStateOf(IZavSuche* search) {
-  ClusterStateType state = NotClustered;
-  if (search) search->get_m_ClusterState(&state);
-  return state;
+ClusterStateType VisClusterStateOf(IZavSuche* search) { return VisRead(search, &IZavSuche::get_m_ClusterState, NotClustered); }
+LONG VisHitsOf(IZavSuche* search) { return VisRead<LONG>(search, &IZavSuche::get_m_NrOfTreffer, 0); }
+LONG VisClustersOf(IZavSuche* search) { return VisRead<LONG>(search, &IZavSuche::get_m_NrOfClusters, 0); }
+
+CComPtr<IZavSuche> VisClusterOf(IZavSuche* search, LONG index) {
+  CComPtr<IZavSuche> cluster;
+  if (search) search->get_m_Cluster(index, &cluster);
+  return cluster;
+}
+
+CComPtr<IZavSuche> VisParentClusterOf(IZavSuche* search) {
+  CComPtr<IZavSuche> parent;
+  if (search) search->get_m_ParentCluster(&parent);
+  return parent;
+}
+
+// "12 Articles", "1 Article".
+QString VisHitCountText(LONG hits) {
+  return QStringLiteral("%1 %2").arg(hits).arg(zui::loadString(hits == 1 ? kVisArticle : kVisArticles));
+}
+
+QString VisWithCount(UINT id, LONG hits) { return zui::loadString(id).replace(QStringLiteral("%s"), VisHitCountText(hits)); }
+
+CZavVisualisationControlDlg::Worker VisWorkerOr(const CZavVisualisationControlDlg::Worker& worker, const char16_t* name) {
+  if (worker) return worker;
+  return [name](std::function<void()> work) { return RunOnSearchThread(std::move(work), name); };
+}
+
+// "The time distribution could not be determined: why", the reason left out when none is known.
+QString VisFailureText(HRESULT hr) {
+  const QString text = zui::loadString(31204);
+  if (FAILED(hr)) return QString(text).replace(QStringLiteral("%s"), QString::fromStdU16String(_com_error(hr).ErrorMessage().str()));
+  QString bare = text;
+  bare.replace(QStringLiteral(": %s"), QString()).replace(QStringLiteral("%s"), QString());
+  return bare.trimmed();
+}
+
+QString VisTimeText(UINT id, const CHighTime& time) {
+  auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+  return zui::loadString(id)
+      .replace(QStringLiteral("%H"), two(time.GetHour()))
+      .replace(QStringLiteral("%M"), two(time.GetMinute()))
+      .replace(QStringLiteral("%S"), two(time.GetSecond()));
 }
 } // namespace
 
-CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane, Worker worker)
+CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane, Worker worker, std::vector<int> excluded)
     : QWidget(pane),
       m_pane(pane),
-      m_timeFetch(this, worker ? std::move(worker)
-                               : Worker([](std::function<void()> work) {
-                                   return RunOnSearchThread(std::move(work), u"TimeDistribution");
-                                 })),
+      m_timeFetch(this, VisWorkerOr(worker, u"TimeDistribution")),
+      m_clusterFetch(this, VisWorkerOr(worker, u"ClusterTimes")),
       m_timers(this, [this](UINT id) { OnTimer(id); }) {
   setObjectName(QStringLiteral("VisualisationControl"));
   setProperty("controlId", kControlId);
+  for (int kind : excluded) ExcludeView(kind);
   m_tabs = new QTabBar(this);
   m_tabs->setObjectName(QStringLiteral("VisualisationTabs"));
   m_tabs->setDrawBase(true);
-  for (VisTab tab : kVisTabOrder) m_tabs->addTab(zui::loadString(VisCaptionOf(tab)));
-  m_enabled.fill(true);
   m_placeholder = new QLabel(this);
   m_placeholder->setObjectName(QStringLiteral("VisualisationPlaceholder"));
   m_placeholder->setAlignment(Qt::AlignCenter);
   m_placeholder->setWordWrap(true);
-  m_timeWnd = new CTimeDistWnd(this, this);
-  m_timeWnd->setObjectName(QStringLiteral("TimeDistribution"));
-  for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
-    m_timeWnd->SetText(kHintKeys[i], zui::loadString(kTimeHintTexts[i]));
-  m_timeWnd->hide();
-  m_webWnd = new CClusterWebWnd(this, this);
-  m_webWnd->setObjectName(QStringLiteral("ClusterWeb"));
-  for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
-    m_webWnd->SetText(kHintKeys[i], zui::loadString(kWebHintTexts[i]));
-  m_webWnd->hide();
-  m_landscapeWnd = new CClusterLandscapeWnd(this, this);
-  m_landscapeWnd->setObjectName(QStringLiteral("ClusterLandscape"));
-  for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
-    m_landscapeWnd->SetText(kHintKeys[i], zui::loadString(kLandscapeHintTexts[i]));
-  m_landscapeWnd->hide();
-  m_hillsWnd = new CCluster3DWnd(this, this);
-  m_hillsWnd->setObjectName(QStringLiteral("ClusterHills"));
-  for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
-    m_hillsWnd->SetText(kHintKeys[i], zui::loadString(kHillsHintTexts[i]));
-  m_hillsWnd->hide();
-  m_listWnd = new CClusterListWnd(this, this);
-  m_listWnd->setObjectName(QStringLiteral("ClusterList"));
-  for (std::size_t i = 0; i < std::size(kHintKeys); ++i)
-    m_listWnd->SetText(kHintKeys[i], zui::loadString(kWebHintTexts[i]));
-  m_listWnd->hide();
+  m_hint = new COutOfDateHintWnd(this);
+  m_hint->setObjectName(QStringLiteral("VisualisationHint"));
+  m_hint->hide();
+  m_busy = new CKCBusyProgressCtrl(10, 0, this);
+  m_busy->setObjectName(QStringLiteral("VisualisationBusy"));
+  m_busy->SetMode(1);
+  m_busy->hide();
+
+  m_bar = new QToolBar(this);
+  m_bar->setObjectName(QStringLiteral("VisualisationBar"));
+  m_bar->setOrientation(Qt::Vertical);
+  m_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  for (UINT id : {zviscmd::kBack, zviscmd::kCluster}) {
+    QAction* action = m_bar->addAction(zui::loadString(id == zviscmd::kBack ? zviscmd::kBack : 466));
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  }
+  m_periodMenu = new QMenu(this);
+  m_periodMenu->setObjectName(QStringLiteral("TimePeriodMenu"));
+  m_periodButton = new QToolButton(m_bar);
+  m_periodButton->setObjectName(QStringLiteral("TimePeriod"));
+  m_periodButton->setText(zui::loadString(zviscmd::kTimePeriod));
+  m_periodButton->setPopupMode(QToolButton::InstantPopup);
+  m_periodButton->setMenu(m_periodMenu);
+  m_bar->addWidget(m_periodButton);
+  connect(m_periodMenu, &QMenu::aboutToShow, this, [this] {
+    if (!m_selector) {
+      m_selector = std::make_unique<CControlInterval>();
+      m_selector->SetOwner(this);
+    }
+    try {
+      UpdateSelectorChoices();
+    } catch (const _com_error&) {
+      // A search that cannot be read offers no interval.
+    }
+    m_selector->FillMenu(*m_periodMenu);
+  });
+  connect(m_periodMenu, &QMenu::triggered, this, [this](QAction* action) {
+    const UINT id = action->data().toUInt();
+    if (id >= zviscmd::kFirstInterval && id <= zviscmd::kLastInterval) ApplyInterval(static_cast<int>(id - zviscmd::kFirstInterval));
+  });
+
+  BuildTabs();
   connect(m_tabs, &QTabBar::currentChanged, this, &CZavVisualisationControlDlg::OnCurrentChanged);
-  UpdatePlaceholder();
+  SetClusterTexts();
+  ShowCurrentView();
+  UpdateToolbar();
 }
 
 CZavVisualisationControlDlg::~CZavVisualisationControlDlg() {
   m_timers.killAll();
-  if (m_landscapeWnd) m_landscapeWnd->EndZoom();
+  for (IItemSelectorWnd* view : ClusterViews())
+    if (auto* cluster = dynamic_cast<IGenericClusterWnd*>(view)) cluster->EndZoom();
 }
 
 LRESULT CZavVisualisationControlDlg::Send(UINT message, const void* record) {
@@ -115,213 +194,706 @@ LRESULT CZavVisualisationControlDlg::Send(UINT message, const void* record) {
   return zui::sendAppMessage(m_pane, message, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(record));
 }
 
+// ----- tabs -----
+
+void CZavVisualisationControlDlg::ExcludeView(int kind) {
+  if (std::find(m_excludedKinds.begin(), m_excludedKinds.end(), kind) != m_excludedKinds.end()) return;
+  m_excludedKinds.push_back(kind);
+  if (m_tabs) BuildTabs();
+}
+
+void CZavVisualisationControlDlg::BuildTabs() {
+  // No map view yet: its tab is left out, as without geocoding.
+  std::vector<int> excluded = m_excludedKinds;
+  excluded.push_back(zvistab::kMap);
+  m_layout = zvistab::LayoutTabs(excluded);
+  const QSignalBlocker quiet(m_tabs);
+  while (m_tabs->count() > 0) m_tabs->removeTab(0);
+  for (int kind : m_layout.kinds) {
+    m_tabs->addTab(TabCaption(m_layout.TabOf(kind)));
+    m_enabled.emplace(kind, true);
+    if (m_viewsByKind.count(kind) == 0) {
+      const VisViewSlot slot = MakeVisualisationView(kind, this, this);
+      m_viewsByKind[kind] = {slot.widget, slot.view};
+      if (slot.view && zvistab::FamilyOf(kind) == Family::Cluster) slot.view->m_pBusyIndicator = m_busy;
+    }
+  }
+  for (auto it = m_viewsByKind.begin(); it != m_viewsByKind.end();) {
+    if (m_layout.TabOf(it->first) >= 0) {
+      ++it;
+      continue;
+    }
+    delete it->second.first;
+    it = m_viewsByKind.erase(it);
+  }
+  auto widgetOf = [this](int kind) { return m_viewsByKind.count(kind) ? m_viewsByKind[kind].first : nullptr; };
+  m_timeWnd = dynamic_cast<CTimeDistWnd*>(widgetOf(zvistab::kTime));
+  m_landscapeWnd = dynamic_cast<CClusterLandscapeWnd*>(widgetOf(zvistab::kLandscape));
+  m_webWnd = dynamic_cast<CClusterWebWnd*>(widgetOf(zvistab::kWeb));
+  m_hillsWnd = dynamic_cast<CCluster3DWnd*>(widgetOf(zvistab::kHills));
+  m_listWnd = dynamic_cast<CClusterListWnd*>(widgetOf(zvistab::kList));
+  if (m_listWnd && !m_listLayout.isEmpty()) m_listWnd->SetColumnLayout(m_listLayout);
+  if (m_timeWnd) m_timeWnd->SetText(zvis::kHintNothingToShow, zui::loadString(kVisNoTimeData));
+  m_tabs->setCurrentIndex(m_layout.kinds.empty() ? -1 : 0);
+  if (isVisible()) ShowCurrentView();
+}
+
+QString CZavVisualisationControlDlg::TabCaption(int tab) const {
+  const int kind = m_layout.KindOf(tab);
+  if (kind == zvistab::kMap) return QStringLiteral("Map Geocoding");
+  return kind < 0 ? QString() : zui::loadString(zvistab::CaptionIdOf(kind));
+}
+
+int CZavVisualisationControlDlg::GetCurSel() const { return m_tabs->currentIndex(); }
+
+int CZavVisualisationControlDlg::GetCurrentKind() const { return m_layout.KindOf(GetCurSel()); }
+
+IGenericVisualisationWnd* CZavVisualisationControlDlg::GetView(int kind) const {
+  if (kind == -1) kind = GetCurrentKind();
+  const auto it = m_viewsByKind.find(kind);
+  return it == m_viewsByKind.end() ? nullptr : it->second.second;
+}
+
+IGenericVisualisationWnd* CZavVisualisationControlDlg::CurrentView() const {
+  const int kind = GetCurrentKind();
+  return IsTabEnabled(static_cast<VisTab>(kind)) ? GetView(kind) : nullptr;
+}
+
+std::vector<IItemSelectorWnd*> CZavVisualisationControlDlg::ClusterViews() const {
+  std::vector<IItemSelectorWnd*> views;
+  for (IItemSelectorWnd* view : std::initializer_list<IItemSelectorWnd*>{m_landscapeWnd, m_webWnd, m_hillsWnd})
+    if (view) views.push_back(view);
+  return views;
+}
+
+void CZavVisualisationControlDlg::EnableView(int kind, bool enable, const QString& reason) {
+  const int tab = m_layout.TabOf(kind);
+  m_enabled[kind] = enable;
+  m_reasons[kind] = enable ? QString() : reason;
+  if (IGenericVisualisationWnd* view = GetView(kind)) {
+    view->SetText(zvis::kHintUnavailable, enable ? QString() : reason);
+    view->SetAvailable(enable);
+  }
+  if (tab >= 0) m_tabs->setTabToolTip(tab, enable ? QString() : reason);
+  ShowCurrentView();
+  UpdateToolbar();
+}
+
+bool CZavVisualisationControlDlg::IsTabEnabled(VisTab tab) const {
+  const int kind = static_cast<int>(tab);
+  if (m_layout.TabOf(kind) < 0) return false;
+  const auto it = m_enabled.find(kind);
+  return it == m_enabled.end() || it->second;
+}
+
+QString CZavVisualisationControlDlg::TabText(VisTab tab) const {
+  const auto it = m_reasons.find(static_cast<int>(tab));
+  return it == m_reasons.end() ? QString() : it->second;
+}
+
+void CZavVisualisationControlDlg::SelectTabNotify(int index) {
+  if (m_tabs->count() == 0) return;
+  if (index < 0 || index >= m_tabs->count()) index = 0;
+  if (index == m_tabs->currentIndex()) OnCurrentChanged(index); // reported as a click on it would be
+  else m_tabs->setCurrentIndex(index);
+}
+
+void CZavVisualisationControlDlg::OnCurrentChanged(int index) {
+  ShowCurrentView();
+  UpdateToolbar();
+  if (index < 0) return;
+  Send(WM_VIS_TABCHANGED, reinterpret_cast<const void*>(static_cast<intptr_t>(m_layout.KindOf(index))));
+}
+
+void CZavVisualisationControlDlg::ShowCurrentView() {
+  const int kind = GetCurrentKind();
+  const bool enabled = IsTabEnabled(static_cast<VisTab>(kind));
+  QWidget* focused = focusWidget();
+  bool hadFocus = false;
+  for (auto& [viewKind, slot] : m_viewsByKind) {
+    if (!slot.first) continue;
+    const bool shown = viewKind == kind && enabled;
+    if (!shown && slot.first->isVisible() && focused == slot.first) hadFocus = true;
+    slot.first->setVisible(shown);
+  }
+  IGenericVisualisationWnd* view = enabled ? GetView(kind) : nullptr;
+  m_placeholder->setVisible(!view);
+  if (view) {
+    m_placeholder->setText(QString());
+    if (hadFocus && view->m_pWnd) view->m_pWnd->setFocus();
+  } else if (!enabled && !TabText(static_cast<VisTab>(kind)).isEmpty()) {
+    m_placeholder->setText(TabText(static_cast<VisTab>(kind)));
+  } else if (kind < 0) {
+    m_placeholder->setText(QString());
+  } else {
+    QString shown = SucheDescription(zvistab::FamilyOf(kind) == Family::Time ? m_timeSuche.get() : m_suche.get());
+    if (shown.isEmpty()) shown = zui::loadString(kVisNoSearch);
+    m_placeholder->setText(zui::loadString(kVisViewLater)
+                               .replace(QStringLiteral("%1"), TabCaption(GetCurSel()))
+                               .replace(QStringLiteral("%2"), shown));
+  }
+  Relayout(false);
+}
+
+QString CZavVisualisationControlDlg::PlaceholderText() const { return m_placeholder->isHidden() ? QString() : m_placeholder->text(); }
+
 // ----- the searches -----
 
 void CZavVisualisationControlDlg::SetListSuche(IZavSuche* search) { m_listSuche = CComPtr<IZavSuche>(search); }
 
-void CZavVisualisationControlDlg::SetClusterSearch(IZavSuche* search, IZavSuche* second, TimeInterval interval) {
-  m_clusterSuche = CComPtr<IZavSuche>(search);
-  m_clusterSecond = CComPtr<IZavSuche>(second);
-  m_interval = interval;
-  if (!m_webWnd->GetSearch() || !m_clusterSuche.IsEqualObject(m_webWnd->GetSearch())) {
-    m_timers.KillTimer(kClusterSelectionTimer); // its indices belong to the old search
-    CancelZoom(); // its hill belongs to the old search
-    m_webWnd->SetSearch(search);
-    m_webWnd->SetSelection({}, -1);
-    m_landscapeWnd->SetSearch(search);
-    m_landscapeWnd->SetSelection({}, -1);
-    m_landscapeWnd->SetDirty(1); // built at the next refresh
+void CZavVisualisationControlDlg::SetClusterSearch(IZavSuche* search, IZavSuche* other, int finest) {
+  const bool changed = !m_suche.IsEqualObject(search);
+  m_suche = CComPtr<IZavSuche>(search);
+  m_other = CComPtr<IZavSuche>(other);
+  m_state.clusterInterval = -1;
+  m_state.finestClusterInterval = search ? finest : -1;
+  if (changed) {
+    m_clusterFetch.Cancel();
+    // The selection and a pending request belong to the old search.
+    m_timers.KillTimer(kClusterSelectionTimer);
+    m_timerArmed = false;
+    m_state.selectedClusters.clear();
+    m_clusterSelection = false;
+    EndAnimation(); // its hill belongs to the old search
+    for (IItemSelectorWnd* view : ClusterViews()) {
+      view->SetSearch(search);
+      view->SetSelection({}, -1);
+    }
+    if (m_listWnd) {
+      m_listWnd->SetSearch(search);
+      m_listWnd->SetSelection({}, -1, -1);
+    }
+    if (m_landscapeWnd) m_landscapeWnd->SetDirty(1); // built at the next refresh
   }
-  if (!m_hillsWnd->GetSearch() || !m_clusterSuche.IsEqualObject(m_hillsWnd->GetSearch())) {
-    m_hillsWnd->SetSearch(search);
-    m_hillsWnd->SetSelection({}, -1);
-  }
-  if (!m_listWnd->GetSearch() || !m_clusterSuche.IsEqualObject(m_listWnd->GetSearch())) {
-    m_listWnd->SetSearch(search);
-    m_listWnd->SetSelection({}, -1, -1);
-  }
-  RefreshWeb();
-  UpdatePlaceholder();
+  SetClusterTexts();
+  if (VisClusterStateOf(search) == ClusteringAvail) OnClusteringAvailable(true, false);
+  else RefreshClusterViews(false);
+  ShowCurrentView();
+  UpdateToolbar();
 }
 
-void CZavVisualisationControlDlg::RefreshWeb() {
-  const std::pair<IItemSelectorWnd*, IGenericClusterWnd*> views[] = {{m_webWnd, m_webWnd}, {m_hillsWnd, m_hillsWnd}};
-  for (auto [view, clusterView] : views) {
+void CZavVisualisationControlDlg::SetClusterTexts() {
+  const LONG hits = VisHitsOf(m_suche.get());
+  const QString noData = m_suche ? VisWithCount(VisParentClusterOf(m_suche.get()) ? kVisNoSubClusters : kVisNoClusters, hits)
+                                 : QString();
+  std::vector<IGenericVisualisationWnd*> views;
+  for (IItemSelectorWnd* view : ClusterViews()) views.push_back(view);
+  if (m_listWnd) views.push_back(m_listWnd);
+  for (IGenericVisualisationWnd* view : views) {
+    if (!m_suche) continue;
+    view->SetText(zvis::kHintNothingToShow, noData);
+    view->SetText(zvis::kHintFailed, zui::loadString(kVisDataError));
+    if (VisClusterStateOf(m_suche.get()) != ClusteringAvail)
+      view->SetText(zvis::kHintNotComputed, VisWithCount(kVisClickToCluster, hits));
+  }
+}
+
+void CZavVisualisationControlDlg::SetTimeDistSuche(IZavSuche* search, std::vector<long> slices, long anchor, int finest) {
+  const bool changed = !m_timeSuche.IsEqualObject(search);
+  m_timeSuche = CComPtr<IZavSuche>(search);
+  if (m_origin == 0) {
+    m_state.clusterInterval = -1;
+    m_state.timeInterval = -1;
+  }
+  m_state.finestTimeInterval = search ? finest : -1;
+  if (changed && m_timeWnd) {
+    m_timeFetch.Cancel(); // an answer for the old search is no longer wanted
+    m_timers.KillTimer(kTimeSelectionTimer);
+    m_timeWnd->SetSearch(search);
+  }
+  OnTimeSelection({slices.begin(), slices.end()}, static_cast<int>(anchor), false, false, true);
+  if (m_timeWnd && m_state.timeInterval != -1 && IntervalOfFirstSlice(search) == m_state.timeInterval)
+    MarkUpToDate(search, Family::Time);
+  ShowCurrentView();
+  UpdateToolbar();
+}
+
+std::vector<long> CZavVisualisationControlDlg::GetTimeSelection() const {
+  return {m_state.selectedSlices.begin(), m_state.selectedSlices.end()};
+}
+
+void CZavVisualisationControlDlg::SetSubSuche(IZavSuche* search) {
+  StopBusyAnimation();
+  m_subSuche = CComPtr<IZavSuche>(search);
+  ApplySubSucheSelection(search);
+}
+
+// ----- clusters -----
+
+void CZavVisualisationControlDlg::RefreshClusterViews(bool animate) {
+  if (m_listWnd) {
+    if (VisClusterStateOf(m_listWnd->GetSearch()) == ClusteringAvail) {
+      try {
+        m_listWnd->UpdateClusters(true); // rows only for clusters it has not listed yet
+      } catch (const _com_error&) {
+        // What was listed stays; the next change of the search reads again.
+      }
+    }
+    m_listWnd->viewport()->update(); // its hint follows the search's state
+  }
+  for (IItemSelectorWnd* view : ClusterViews()) {
     if (VisClusterStateOf(view->GetSearch()) != ClusteringAvail) {
       view->update(); // its hint follows the search's state
       continue;
     }
     try {
-      clusterView->UpdateClusters(false);
+      if (view == m_landscapeWnd) {
+        if (IsAnimating()) continue; // the spreading hill stays until its animation ends
+        // The hills grow only for clusters they have not shown yet.
+        m_landscapeWnd->UpdateSearchState(m_landscapeWnd->GetSearch());
+        if (m_landscapeWnd->GetDirty() == 2) continue;
+        m_landscapeWnd->UpdateClusters(animate);
+        m_landscapeWnd->SetDirty(2);
+      } else if (auto* cluster = dynamic_cast<IGenericClusterWnd*>(view)) {
+        cluster->UpdateClusters(false);
+      }
     } catch (const _com_error&) {
-      // What was read so far stays; the next change of the search reads again.
+      view->update(); // the hint says it failed; the next change reads again
     }
   }
-  if (VisClusterStateOf(m_listWnd->GetSearch()) == ClusteringAvail) {
-    try {
-      m_listWnd->UpdateClusters(true); // rows only for clusters it has not listed yet
-    } catch (const _com_error&) {
-      // What was listed stays; the next change of the search reads again.
+}
+
+void CZavVisualisationControlDlg::OnClusteringAvailable(bool animate, bool forceAnimation) {
+  if (!m_suche) return;
+  if (VisClusterStateOf(m_suche.get()) == ClusteringAvail) {
+    const bool unset = m_state.clusterInterval == -1 || zvisint::FinerThan(m_state.clusterInterval, m_state.finestClusterInterval);
+    if (unset && VisClustersOf(m_suche.get()) > 0) {
+      const int first = IntervalOfFirstSlice(VisClusterOf(m_suche.get(), 0).get());
+      if (first != -1) m_state.clusterInterval = first;
     }
+    // One server call per cluster: on a worker; the views take the answer up when it comes.
+    m_clusterFetch.Start(m_suche.get(), m_state.clusterInterval);
   }
-  m_listWnd->viewport()->update(); // its hint follows the search's state
-  if (VisClusterStateOf(m_landscapeWnd->GetSearch()) != ClusteringAvail) {
-    m_landscapeWnd->update(); // its hint follows the search's state
+  if (!forceAnimation) animate = animate && IsBusy();
+  StopBusyAnimation();
+  MarkUpToDate(m_suche.get(), Family::Cluster);
+  RefreshClusterViews(animate);
+  SetClusterTexts();
+  UpdateToolbar();
+  ApplySubSucheSelection(m_subSuche.get());
+}
+
+void CZavVisualisationControlDlg::UpdateClusterViews(bool, bool) {
+  const ClusterStateType state = VisClusterStateOf(m_suche.get());
+  if (state == ClusteringAvail) {
+    OnClusteringAvailable(true, false);
+  } else {
+    if (state != InProgress) StopBusyAnimation(); // failed: the dots stop, the views say why
+    SetClusterTexts();
+    RefreshClusterViews(false);
+  }
+  ShowCurrentView();
+  UpdateToolbar();
+}
+
+void CZavVisualisationControlDlg::ClusterIfNeeded() {
+  IZavSuche* base = m_suche ? m_suche.get() : m_listSuche.get();
+  if (!base) return;
+  CComPtr<IZavSuche> target(base);
+  const int first = m_state.selectedClusters.empty() ? -1 : m_state.selectedClusters.front();
+  if (first >= 0 && first < VisClustersOf(base))
+    if (CComPtr<IZavSuche> cluster = VisClusterOf(base, first)) target = cluster;
+  if (VisClusterStateOf(target.get()) != NotClustered) return;
+  if (m_origin == kOriginRestart) RestartClustering();
+  else ShowSelection(m_state.selectedClusters);
+}
+
+bool CZavVisualisationControlDlg::IsBusy() const { return m_busy && m_busy->IsRunning(); }
+
+void CZavVisualisationControlDlg::ShowSelection(const std::vector<int>& clusters) {
+  IZavSuche* search = m_suche ? m_suche.get() : m_listSuche.get();
+  if (!search || VisHitsOf(search) <= 0 || IsBusy()) return;
+  ComputeClusterInterval();
+  StartBusyAnimation(clusters.empty() ? -1 : clusters.front());
+  const auto interval = static_cast<TimeInterval>(m_state.clusterInterval == -1 ? Tag : m_state.clusterInterval);
+  if (clusters.empty()) {
+    const ClusteringRequest request{search, interval};
+    Send(WM_VIS_STARTCLUSTERING, &request);
+  } else {
+    const ClusterChoice choice{search, interval, std::vector<int32_t>(clusters.begin(), clusters.end())};
+    Send(WM_VIS_RECLUSTER, &choice);
+  }
+  UpdateToolbar();
+}
+
+void CZavVisualisationControlDlg::RestartClustering() {
+  IZavSuche* search = m_suche ? m_suche.get() : m_listSuche.get();
+  if (!search || VisHitsOf(search) <= 0 || IsBusy()) return;
+  ComputeClusterInterval();
+  const ClusteringRequest request{search, static_cast<TimeInterval>(m_state.clusterInterval == -1 ? Tag : m_state.clusterInterval)};
+  Send(WM_VIS_STARTCLUSTERING, &request);
+  UpdateToolbar();
+}
+
+void CZavVisualisationControlDlg::ApplySubSucheSelection(IZavSuche* subSearch) {
+  if (!subSearch || !m_suche || m_suche.IsEqualObject(subSearch)) return;
+  const CComPtr<IZavSuche> parent = VisParentClusterOf(subSearch);
+  if (!parent || !m_suche.IsEqualObject(parent.get())) return;
+  LONG nameCount = 0;
+  if (FAILED(subSearch->get_m_NrOfParentClusterNames(&nameCount))) return;
+  QStringList parts;
+  for (LONG n = 0; n < nameCount; ++n) {
+    CComBSTR name;
+    if (SUCCEEDED(subSearch->get_m_ParentClusterName(n, &name))) parts << QString::fromStdU16String(std::u16string(name.view()));
+  }
+  std::vector<int> selected;
+  const LONG count = VisClustersOf(m_suche.get());
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavSuche> cluster = VisClusterOf(m_suche.get(), i);
+    CComBSTR description;
+    if (cluster && SUCCEEDED(cluster->get_m_Description(&description)) &&
+        parts.contains(QString::fromStdU16String(std::u16string(description.view()))))
+      selected.push_back(static_cast<int>(i));
+  }
+  if (selected.empty()) return;
+  m_clusterSelection = true;
+  OnClusterSelection(selected, selected.back(), false, false);
+}
+
+void CZavVisualisationControlDlg::ClearSelection() {
+  for (IItemSelectorWnd* view : ClusterViews()) view->SetSelection({}, -1);
+  if (m_listWnd) m_listWnd->SetSelection({}, -1, -1);
+  m_clusterSelection = false;
+  m_state.selectedClusters.clear();
+}
+
+void CZavVisualisationControlDlg::ClearSelectionMarks() {
+  ClearSelection();
+  if (m_timeWnd) {
+    m_timeWnd->ClearSelectionList();
+    m_timeWnd->update();
+  }
+  m_state.selectedSlices.clear();
+  m_timeSelection = false;
+  UpdateToolbar();
+}
+
+// ----- the moving dots -----
+
+void CZavVisualisationControlDlg::StartBusyAnimation(int cluster) {
+  IZavSuche* search = m_suche ? m_suche.get() : m_listSuche.get();
+  QString text;
+  if (cluster < 0) text = VisWithCount(kVisCreatingClusters, VisHitsOf(search));
+  else if (cluster < VisClustersOf(search)) text = VisWithCount(kVisCreatingSubClusters, VisHitsOf(VisClusterOf(search, cluster).get()));
+  for (IItemSelectorWnd* view : ClusterViews()) {
+    view->SetText(zvis::kHintInProgress, text);
+    if (auto* animated = dynamic_cast<IGenericClusterWnd*>(view)) animated->BeginZoom(cluster);
+  }
+  if (m_listWnd) m_listWnd->SetText(zvis::kHintInProgress, text);
+  m_animationStep = 0;
+  m_animationSteps = kAnimationSteps;
+  m_timers.SetTimer(kAnimationTimer, 20);
+  m_busy->Start();
+  Relayout(false);
+}
+
+void CZavVisualisationControlDlg::AnimationStep() {
+  bool more = false;
+  for (IItemSelectorWnd* view : ClusterViews())
+    if (auto* animated = dynamic_cast<IGenericClusterWnd*>(view)) more = animated->ZoomStep(m_animationStep + 1, m_animationSteps) || more;
+  if (more && m_animationStep < m_animationSteps) {
+    ++m_animationStep;
     return;
   }
-  if (IsZooming()) return; // the spread hill stays until the choice is sent
+  EndAnimation();
+  // While the clusters asked for are still awaited, their arrival rebuilds (and grows) the views.
+  if (!IsBusy()) RefreshClusterViews(false);
+}
+
+void CZavVisualisationControlDlg::EndAnimation() {
+  m_timers.KillTimer(kAnimationTimer);
+  for (IItemSelectorWnd* view : ClusterViews())
+    if (auto* animated = dynamic_cast<IGenericClusterWnd*>(view)) animated->EndZoom();
+  m_animationStep = -1;
+}
+
+void CZavVisualisationControlDlg::StopBusyAnimation() {
+  if (m_busy->IsRunning()) m_busy->Stop();
+  Relayout(false);
+}
+
+// ----- out of date -----
+
+void CZavVisualisationControlDlg::MarkUpToDate(IZavSuche* search, Family family) {
+  if (!search) return;
+  m_outOfDate[{search, family}] = false;
+  m_buildTimes[{search, family}] = CHighTime::GetTickCount();
+}
+
+bool CZavVisualisationControlDlg::IsOutOfDate(IZavSuche* search, Family family) const {
+  const auto it = m_outOfDate.find({search, family});
+  return it != m_outOfDate.end() && it->second;
+}
+
+void CZavVisualisationControlDlg::OnNewTreffer(IZavSuche* search) {
+  if (!search) return;
+  auto concerns = [search](IZavSuche* shown) {
+    if (!shown) return false;
+    if (IsSameSuche(search, shown)) return true;
+    CComPtr<IZavSuche> parent;
+    return SUCCEEDED(shown->get_m_ParentEntity(&parent)) && parent && IsSameSuche(search, parent.get());
+  };
+  if (concerns(m_timeSuche.get())) m_outOfDate[{m_timeSuche.get(), Family::Time}] = true;
+  if (concerns(m_suche.get())) {
+    m_outOfDate[{m_suche.get(), Family::Cluster}] = true;
+    SetClusterTexts();
+  }
+  RefreshClusterViews(false);
+  Relayout(false);
+  UpdateToolbar();
+}
+
+QString CZavVisualisationControlDlg::HintText() const {
+  const int kind = GetCurrentKind();
+  const Family family = zvistab::FamilyOf(kind);
+  if (family == Family::None || !m_viewsReady || IsBusy()) return {};
+  IZavSuche* search = family == Family::Time ? m_timeSuche.get() : m_suche.get();
+  const int status = CurrentViewStatus();
+  if (!search || (status != zvis::kNothingToShow && status != zvis::kReady) || !IsOutOfDate(search, family)) return {};
+  const auto built = m_buildTimes.find({search, family});
+  const CHighTime time = built == m_buildTimes.end() ? CHighTime::GetTickCount() : built->second;
+  const bool selection = m_origin == 2 || m_origin == 3 || m_origin == 12;
+  const bool time_ = family == Family::Time;
+  const UINT link = selection ? (time_ ? kVisLinkRemoveTime : kVisLinkRemoveClusters)
+                              : (time_ ? kVisLinkRefreshTime : kVisLinkRefreshClusters);
+  return VisTimeText(time_ ? kVisHintTime : kVisHintClusters, time) + zui::loadString(link);
+}
+
+void CZavVisualisationControlDlg::OnHintLink(int link) {
+  if (link == 2) {
+    zui::postAppMessage(m_pane, WM_VIS_BACK, reinterpret_cast<WPARAM>(this), 0);
+  }
+  if (link != 1 && link != 2) return;
+  if (zvistab::FamilyOf(GetCurrentKind()) == Family::Time) RequestTimeDistribution(-1, -1, false);
+  else ShowSelection({});
+}
+
+// ----- time -----
+
+int CZavVisualisationControlDlg::CurrentViewWidth() const {
+  IGenericVisualisationWnd* view = GetView();
+  return view && view->m_pWnd ? view->m_pWnd->width() : 0;
+}
+
+int CZavVisualisationControlDlg::CurrentViewStatus() const {
+  IGenericVisualisationWnd* view = GetView();
+  if (!view) return zvis::kNoSearch;
   try {
-    // The hills grow only for clusters they have not shown yet.
-    m_landscapeWnd->UpdateSearchState(m_landscapeWnd->GetSearch());
-    if (m_landscapeWnd->GetDirty() != 2) {
-      m_landscapeWnd->UpdateClusters(true);
-      m_landscapeWnd->SetDirty(2);
-    }
+    return view->GetDataState();
   } catch (const _com_error&) {
-    m_landscapeWnd->update(); // the hint says it failed; the next change reads again
+    return zvis::kFailed;
   }
 }
 
-void CZavVisualisationControlDlg::SetSuche(IZavSuche* search, std::vector<long> selection, long last,
-                                           TimeInterval interval) {
-  const bool newSearch = !m_timeSuche.IsEqualObject(search) || interval != m_interval;
-  m_timeSuche = CComPtr<IZavSuche>(search);
-  m_timeSelection = std::move(selection);
-  m_timeLast = last;
-  m_interval = interval;
-  if (newSearch) {
-    m_timeFetch.Cancel(); // an answer for the old search is no longer wanted
-    m_timers.KillTimer(kTimeSelectionTimer);
-    m_timeWnd->SetSearch(search);
-  }
-  std::vector<int> shown(m_timeSelection.begin(), m_timeSelection.end());
-  m_timeWnd->SetSelection(std::move(shown), static_cast<int>(last));
-  UpdatePlaceholder();
+void CZavVisualisationControlDlg::ComputeClusterInterval() {
+  if (m_state.clusterInterval != -1) return;
+  CHighTime begin, end;
+  GetSearchTimeRange(m_suche.get(), begin, end);
+  m_state.clusterInterval = zvisint::ClusterInterval(m_state.clusterInterval, m_state.timeInterval, m_timeSelection,
+                                                     CurrentViewWidth(), begin, end, m_state.finestClusterInterval);
 }
 
-void CZavVisualisationControlDlg::ApplyColours(const std::function<COLORREF(int)>& option) {
-  ApplyVisualisationColours(*m_timeWnd, option);
-  ApplyVisualisationColours(*m_webWnd, option);
-  ApplyVisualisationColours(*m_landscapeWnd, option);
-  ApplyVisualisationColours(*m_hillsWnd, option);
-  ApplyVisualisationColours(*m_listWnd, option);
-  m_timeWnd->update();
-  m_webWnd->update();
-  m_landscapeWnd->update();
-  m_hillsWnd->update();
-  m_listWnd->viewport()->update();
+void CZavVisualisationControlDlg::ApplyClusterInterval() {
+  if (!m_suche || m_state.clusterInterval == -1) return;
+  OnClusteringAvailable(true, false);
+}
+
+void CZavVisualisationControlDlg::RequestTimeDistribution(int first, int last, bool force) {
+  if ((first < 0 && last >= 0) || (first >= 0 && (last < 0 || last < first)) || !m_timeSuche) return;
+  const bool whole = first < 0 || last < 0;
+  if (!(whole && m_state.timeInterval != -1)) {
+    CHighTime begin, end;
+    if (whole) {
+      GetSearchTimeRange(m_timeSuche.get(), begin, end);
+    } else if (m_timeWnd) {
+      begin = m_timeWnd->GetSliceBegin(first);
+      end = m_timeWnd->GetSliceEnd(last);
+    }
+    if (m_state.timeInterval == -1 || force)
+      m_state.timeInterval = zvisint::NearestInterval(zvisint::SliceCapacity(CurrentViewWidth(), 20), begin, end,
+                                                      m_state.finestTimeInterval);
+  }
+  if (m_state.timeInterval != -1) {
+    if (whole) {
+      if (m_timeWnd && m_timeFetch.Start(m_timeSuche.get(), static_cast<TimeInterval>(m_state.timeInterval)))
+        m_timeWnd->OnDistributionPending();
+      Send(WM_VIS_SAVESTATE, nullptr);
+    } else {
+      const TimeSliceRange range{m_timeSuche.get(), {first, last}};
+      Send(WM_VIS_TIMESELECTION, &range);
+    }
+  }
+  UpdateToolbar();
+}
+
+TimeInterval CZavVisualisationControlDlg::GetCurrentInterval() {
+  if (zvistab::FamilyOf(GetCurrentKind()) == Family::Cluster)
+    return static_cast<TimeInterval>(m_state.clusterInterval);
+  if (m_state.timeInterval == -1 && m_timeSuche) {
+    CHighTime begin, end;
+    GetSearchTimeRange(m_timeSuche.get(), begin, end);
+    m_state.timeInterval = zvisint::NearestInterval(zvisint::SliceCapacity(CurrentViewWidth(), 20), begin, end,
+                                                    m_state.finestTimeInterval);
+  }
+  return static_cast<TimeInterval>(m_state.timeInterval);
+}
+
+void CZavVisualisationControlDlg::UpdateSelectorChoices() {
+  if (!m_selector) return;
+  if (zvistab::FamilyOf(GetCurrentKind()) == Family::Time) {
+    if (m_timeSuche)
+      m_selector->FillChoices(m_timeSuche.get(), zvisint::SliceCapacity(CurrentViewWidth(), 10), m_state.timeInterval,
+                              m_state.finestTimeInterval);
+    return;
+  }
+  const CComPtr<IZavSuche> first = VisClustersOf(m_suche.get()) > 0 ? VisClusterOf(m_suche.get(), 0) : CComPtr<IZavSuche>();
+  m_selector->FillChoices(first.get(), zvisint::SliceCapacity(CurrentViewWidth(), 10), m_state.clusterInterval,
+                          m_state.finestClusterInterval);
+}
+
+void CZavVisualisationControlDlg::ApplyInterval(int choice) {
+  const int interval = m_selector ? m_selector->GetIntervalOfChoice(choice) : -1;
+  if (interval == -1) return;
+  if (zvistab::FamilyOf(GetCurrentKind()) == Family::Time) {
+    m_state.timeInterval = interval;
+    RequestTimeDistribution(-1, -1, false);
+  } else if (zvistab::FamilyOf(GetCurrentKind()) == Family::Cluster) {
+    m_state.clusterInterval = interval;
+    ApplyClusterInterval();
+  }
+}
+
+bool CZavVisualisationControlDlg::CanRestrictToPeriod() const {
+  if (m_origin != kOriginTimeKept || !m_timeSuche || m_state.timeInterval == Viertelstunde) return false;
+  if (CurrentViewStatus() != zvis::kReady || !m_timeWnd || !m_timeWnd->HasSelection()) return false;
+  return !m_state.selectedSlices.empty() && m_subSuche && VisHitsOf(m_subSuche.get()) > 0;
+}
+
+// ----- selections -----
+
+void CZavVisualisationControlDlg::OnClusterSelectionChanged(std::vector<int> items, int focusItem, bool notify,
+                                                            bool delayed, int scrollCode) {
+  m_listScrollCode = scrollCode;
+  OnClusterSelection(std::move(items), focusItem, notify, delayed);
+}
+
+void CZavVisualisationControlDlg::OnClusterSelection(std::vector<int> clusters, int focus, bool startTimer, bool slowTimer) {
+  for (IItemSelectorWnd* view : ClusterViews()) view->SetSelection(clusters, focus);
+  // The list keeps the page the user saw with the selection.
+  if (m_listWnd) m_listWnd->SetSelection(clusters, focus, m_listScrollCode);
+  m_listScrollCode = -1;
+  m_clusterSelection = !clusters.empty();
+  if (clusters == m_state.selectedClusters) return; // the same set starts no second request
+  m_state.selectedClusters = clusters;
+  UpdateToolbar();
+  if (!startTimer) return;
+  if (focus < 0 || !m_suche) m_pendingClusterSelection.clear();
+  else if (focus >= VisClustersOf(m_suche.get())) return;
+  else m_pendingClusterSelection = std::move(clusters);
+  m_timers.SetTimer(kClusterSelectionTimer, slowTimer ? 1000 : 5);
+  m_timerArmed = true;
+}
+
+void CZavVisualisationControlDlg::SendClusterChoice() {
+  m_timers.KillTimer(kClusterSelectionTimer);
+  m_timerArmed = false;
+  const ClusterChoice choice{m_suche.get(), static_cast<TimeInterval>(0),
+                             std::vector<int32_t>(m_pendingClusterSelection.begin(), m_pendingClusterSelection.end())};
+  Send(WM_VIS_CLUSTERSELECTION, &choice);
+}
+
+void CZavVisualisationControlDlg::OnTimeSliceSelectionChanged(std::vector<int> slices, int focusItem, bool notify,
+                                                              bool delayed, bool force) {
+  OnTimeSelection(std::move(slices), focusItem, notify, delayed, force);
+}
+
+void CZavVisualisationControlDlg::OnTimeSelection(std::vector<int> slices, int anchor, bool startTimer, bool slowTimer,
+                                                  bool keepWhenEmpty) {
+  m_timeSelection = !slices.empty();
+  if (slices == m_state.selectedSlices) return;
+  if (slices.empty() && !keepWhenEmpty) {
+    zui::postAppMessage(m_pane, WM_VIS_BACK, reinterpret_cast<WPARAM>(this), 0);
+    return;
+  }
+  if (m_timeWnd) m_timeWnd->SetSelection(slices, anchor);
+  m_state.selectedSlices = std::move(slices);
+  m_state.timeSelectionAnchor = anchor;
+  UpdateToolbar();
+  if (startTimer) m_timers.SetTimer(kTimeSelectionTimer, slowTimer ? 1000 : 5);
+}
+
+void CZavVisualisationControlDlg::SendTimeChoice() {
+  m_timers.KillTimer(kTimeSelectionTimer);
+  const auto [lo, hi] = std::minmax_element(m_state.selectedSlices.begin(), m_state.selectedSlices.end());
+  const int smallest = lo == m_state.selectedSlices.end() ? -1 : *lo;
+  const int largest = hi == m_state.selectedSlices.end() ? -1 : *hi;
+  const TimeSliceRange range{m_timeSuche.get(), {smallest, largest}};
+  if (m_timeSuche) Send(WM_VIS_TIMERANGE, &range);
+  if (m_origin == kOriginTimeKept) return;
+  m_state.selectedSlices.clear();
+  m_timeSelection = false;
+  if (m_timeWnd) {
+    m_timeWnd->SetSelection({}, -1);
+    m_timeWnd->update();
+  }
+  UpdateToolbar();
+}
+
+void CZavVisualisationControlDlg::OnTimer(UINT id) {
+  switch (id) {
+    case kAnimationTimer: AnimationStep(); return;
+    case kClusterSelectionTimer: SendClusterChoice(); return;
+    case kTimeSelectionTimer: SendTimeChoice(); return;
+    default: return;
+  }
+}
+
+void CZavVisualisationControlDlg::OnEnterKey() {
+  if (m_clusterSelection && m_timerArmed) {
+    SendClusterChoice();
+    return;
+  }
+  const Family family = zvistab::FamilyOf(GetCurrentKind());
+  if (family == Family::Time) {
+    if (m_timers.isActive(kTimeSelectionTimer)) SendTimeChoice(); // what is shown counts as chosen
+    else if (CanRestrictToPeriod())
+      RequestTimeDistribution(*std::min_element(m_state.selectedSlices.begin(), m_state.selectedSlices.end()),
+                              *std::max_element(m_state.selectedSlices.begin(), m_state.selectedSlices.end()), true);
+  } else if (family == Family::Cluster) {
+    ShowSelection(m_state.selectedClusters);
+  }
+}
+
+bool CZavVisualisationControlDlg::HasSelection() const {
+  if (zvistab::FamilyOf(GetCurrentKind()) == Family::Time) return m_timeWnd && m_timeWnd->HasSelection();
+  return m_clusterSelection;
+}
+
+void CZavVisualisationControlDlg::DoTimeSelection(int fromSlice, int toSlice, bool forceInterval) {
+  if (fromSlice == -1 && toSlice == -1 && m_timeWnd) {
+    // The time view's first paint: its distribution is fetched off the user-interface thread, in
+    // the interval whose slices fit the view's width (no finer than allowed).
+    int interval = m_state.timeInterval;
+    if (interval == -1 && m_timeSuche) {
+      CHighTime begin, end;
+      GetSearchTimeRange(m_timeSuche.get(), begin, end);
+      interval = zvisint::NearestInterval(zvisint::SliceCapacity(m_timeWnd->width(), 20), begin, end,
+                                          m_state.finestTimeInterval);
+    }
+    if (m_timeFetch.Start(m_timeWnd->GetSearch(), static_cast<TimeInterval>(interval == -1 ? Tag : interval)))
+      m_timeWnd->OnDistributionPending();
+    else {
+      m_timeWnd->SetText(zvis::kHintFailed, VisFailureText(S_OK));
+      m_timeWnd->OnDistributionAnswer(false);
+    }
+    return;
+  }
+  RequestTimeDistribution(fromSlice, toSlice, forceInterval);
 }
 
 void CZavVisualisationControlDlg::SetClusterListLayout(const QString& layout) {
   m_listLayout = layout;
-  m_listWnd->SetColumnLayout(layout);
-}
-
-// ----- what the views report -----
-
-void CZavVisualisationControlDlg::OnClusterSelectionChanged(std::vector<int> items, int focusItem, bool notify,
-                                                            bool delayed, int scrollCode) {
-  m_pendingClusters = std::move(items);
-  m_pendingClusterFocus = focusItem;
-  m_pendingScrollCode = scrollCode;
-  if (!notify) {
-    m_webWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
-    m_landscapeWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
-    m_hillsWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
-    m_listWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus, m_pendingScrollCode);
-    return;
-  }
-  // As with the slices: the last selection within the delay is the one shown.
-  m_timers.SetTimer(kClusterSelectionTimer, delayed ? 1000 : 5);
-}
-
-void CZavVisualisationControlDlg::OnTimeSliceSelectionChanged(std::vector<int> slices, int focusItem, bool notify,
-                                                              bool delayed, bool) {
-  m_pendingSlices = std::move(slices);
-  m_pendingFocus = focusItem;
-  if (!notify) {
-    ShowTimeSelection();
-    return;
-  }
-  // Only the last selection within the delay counts: keys wait longer than the mouse.
-  m_timers.SetTimer(kTimeSelectionTimer, delayed ? 1000 : 5);
-}
-
-void CZavVisualisationControlDlg::OnTimer(UINT id) {
-  if (id == kClusterSelectionTimer) {
-    m_timers.KillTimer(id);
-    // The cluster views show the clusters of one search: each shows the selection.
-    m_webWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
-    m_landscapeWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
-    m_hillsWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus);
-    m_listWnd->SetSelection(m_pendingClusters, m_pendingClusterFocus, m_pendingScrollCode);
-    return;
-  }
-  if (id == kZoomTimer) {
-    ZoomStep();
-    return;
-  }
-  if (id != kTimeSelectionTimer) return;
-  m_timers.KillTimer(id);
-  ShowTimeSelection();
-}
-
-void CZavVisualisationControlDlg::ShowTimeSelection() {
-  m_timeSelection.assign(m_pendingSlices.begin(), m_pendingSlices.end());
-  m_timeLast = m_pendingFocus;
-  m_timeWnd->SetSelection(m_pendingSlices, m_pendingFocus);
-}
-
-void CZavVisualisationControlDlg::DoClusterSelection(std::vector<int> clusters) {
-  if (clusters.empty()) {
-    ClusterSelection({}); // a view that is not clustered yet asks for its clusters
-    return;
-  }
-  if (IsZooming()) return; // one drill-down at a time
-  if (GetCurrentTab() != VisTab::Landscape || !m_landscapeWnd->isVisible() || m_landscapeWnd->GetItemCount() == 0) {
-    SendClusterChoice(clusters);
-    return;
-  }
-  // The chosen hill spreads over the width first; the pane hears of the choice when it has.
-  m_zoomChoice = std::move(clusters);
-  m_zoomStep = 0;
-  m_landscapeWnd->BeginZoom(m_zoomChoice.front());
-  m_timers.SetTimer(kZoomTimer, kZoomStepMs);
-}
-
-void CZavVisualisationControlDlg::ZoomStep() {
-  ++m_zoomStep;
-  if (m_zoomStep <= kZoomSteps && m_landscapeWnd->ZoomStep(m_zoomStep, kZoomSteps)) return;
-  m_timers.KillTimer(kZoomTimer);
-  m_landscapeWnd->EndZoom();
-  m_zoomStep = -1;
-  SendClusterChoice(std::exchange(m_zoomChoice, {}));
-}
-
-void CZavVisualisationControlDlg::CancelZoom() {
-  if (!IsZooming()) return;
-  m_timers.KillTimer(kZoomTimer);
-  m_landscapeWnd->EndZoom();
-  m_zoomStep = -1;
-  m_zoomChoice.clear();
-}
-
-void CZavVisualisationControlDlg::SendClusterChoice(const std::vector<int>& clusters) {
-  // The chosen clusters' hits become the pane's sub-search: a step of the history.
-  const ClusterChoice choice{m_clusterSuche.get(), m_interval, std::vector<int32_t>(clusters.begin(), clusters.end())};
-  if (choice.search && !clusters.empty()) Send(WM_VIS_CLUSTERSELECTION, &choice);
-}
-
-void CZavVisualisationControlDlg::DoTimeSelection(int fromSlice, int toSlice, bool) {
-  if (fromSlice == -1 && toSlice == -1) {
-    // The window's first paint: fetch its distribution off the user-interface thread.
-    if (m_timeFetch.Start(m_timeWnd->GetSearch(), m_interval)) m_timeWnd->OnDistributionPending();
-    else m_timeWnd->OnDistributionAnswer(false);
-    return;
-  }
-  if (!m_timeSuche) return;
-  const TimeSliceRange range{m_timeSuche.get(), {fromSlice, toSlice}};
-  Send(WM_VIS_TIMERANGE, &range);
+  if (m_listWnd) m_listWnd->SetColumnLayout(layout);
 }
 
 void CZavVisualisationControlDlg::OnListLayoutChanged(QString layout) {
@@ -332,248 +904,391 @@ void CZavVisualisationControlDlg::OnListLayoutChanged(QString layout) {
 void CZavVisualisationControlDlg::OnEntitySelectionChanged(const CEntityListState&, bool, bool) {}
 
 QMenu* CZavVisualisationControlDlg::CreateContextMenu() {
-  m_menu.reset(); // the views offer no commands of their own yet: no menu
-  return nullptr;
+  m_menu = std::make_unique<QMenu>();
+  QAction* action = m_menu->addAction(zui::loadString(VisClusterStateOf(m_suche.get()) == NotClustered ? 466 : 467));
+  connect(action, &QAction::triggered, this, [this] { OnCommand(zviscmd::kCluster); });
+  zui::CmdUI ui(zviscmd::kCluster);
+  OnUpdateCommand(ui);
+  action->setEnabled(ui.enabled());
+  return m_menu.get();
 }
 
 LRESULT CZavVisualisationControlDlg::onAppMessage(zui::AppMessage& message) {
-  if (auto answer = m_timeFetch.Take(message)) {
-    m_timeWnd->OnDistributionAnswer(answer->Succeeded());
-    return 1;
-  }
-  if (message.message == WM_COMMAND && message.wParam == CTimeDistWnd::kApplySelectionCommand) {
-    ApplySelection();
-    return 1;
+  try {
+    if (auto answer = m_timeFetch.Take(message)) {
+      if (m_timeWnd && !answer->Succeeded())
+        m_timeWnd->SetText(zvis::kHintFailed, VisFailureText(FAILED(answer->hr) ? answer->hr : S_OK));
+      if (m_timeWnd) m_timeWnd->OnDistributionAnswer(answer->Succeeded());
+      if (m_timeSuche && answer->Succeeded()) {
+        MarkUpToDate(m_timeSuche.get(), Family::Time);
+        if (m_state.timeInterval == -1) m_state.timeInterval = IntervalOfFirstSlice(m_timeSuche.get());
+      }
+      UpdateToolbar();
+      return 1;
+    }
+    if (message.message == WM_VIS_CLUSTERTIMES) {
+      if (m_clusterFetch.Take(message)) {
+        ++m_appliedClusterTimes;
+        RefreshClusterViews(false);
+        UpdateToolbar();
+      }
+      return 1;
+    }
+    if (message.message == WM_COMMAND && message.wParam == CTimeDistWnd::kApplySelectionCommand) {
+      OnEnterKey();
+      return 1;
+    }
+    if (message.message == WM_HTMLLINK) {
+      OnHintLink(static_cast<int>(message.wParam));
+      return 1;
+    }
+  } catch (const _com_error&) {
+    // A search that cannot be read ends this step; the views say so when they paint.
+    return 0;
   }
   return 0;
 }
 
-bool CZavVisualisationControlDlg::HasSelection() const {
-  switch (GetCurrentTab()) {
-    case VisTab::TimeDistribution: return m_timeWnd->HasSelection();
-    case VisTab::Web: return !m_webWnd->GetSelection().empty();
-    case VisTab::Landscape: return !m_landscapeWnd->GetSelection().empty();
-    case VisTab::ThreeD: return !m_hillsWnd->GetSelection().empty();
-    case VisTab::ClusterList: return !m_listWnd->GetSelection().empty();
-    default: return false;
+// ----- commands -----
+
+zviscmd::Facts CZavVisualisationControlDlg::CommandFacts() const {
+  zviscmd::Facts f;
+  f.currentKind = GetCurrentKind();
+  f.family = zvistab::FamilyOf(f.currentKind);
+  f.currentViewStatus = CurrentViewStatus();
+  f.hasSearch = m_suche != nullptr;
+  f.clusterState = VisClusterStateOf(m_suche.get());
+  f.clusterCount = VisClustersOf(m_suche.get());
+  f.hasParentCluster = VisParentClusterOf(m_suche.get()) != nullptr;
+  f.clustersOutOfDate = IsOutOfDate(m_suche.get(), Family::Cluster);
+  f.clusterSelection = m_clusterSelection;
+  f.hasTimeSearch = m_timeSuche != nullptr;
+  if (m_timeWnd) {
+    try {
+      f.timeViewStatus = m_timeWnd->GetDataState();
+    } catch (const _com_error&) {
+      f.timeViewStatus = zvis::kFailed;
+    }
+    f.slicesSelected = m_timeWnd->HasSelection();
   }
+  f.timeOutOfDate = IsOutOfDate(m_timeSuche.get(), Family::Time);
+  CComPtr<IZavSuche> parentTime;
+  f.hasParentTimeDistribution =
+      m_timeSuche && SUCCEEDED(m_timeSuche->get_m_ParentTimeDistribution(&parentTime)) && parentTime;
+  f.canRestrictToPeriod = CanRestrictToPeriod();
+  f.offeredIntervals = m_selector ? m_selector->GetChoiceCount() : 0;
+  if (!m_selector && f.family == Family::Time && m_timeSuche) {
+    // The menu is not made yet: what it would offer now.
+    CControlInterval probe;
+    try {
+      probe.FillChoices(m_timeSuche.get(), zvisint::SliceCapacity(CurrentViewWidth(), 10), m_state.timeInterval,
+                        m_state.finestTimeInterval);
+    } catch (const _com_error&) {
+    }
+    f.offeredIntervals = probe.GetChoiceCount();
+  }
+  return f;
 }
 
-void CZavVisualisationControlDlg::ClearSelectionMarks() {
-  m_timeWnd->ClearSelectionList();
-  m_timeWnd->update();
-  m_webWnd->SetSelection({}, -1);
-  m_webWnd->update();
-  m_landscapeWnd->SetSelection({}, -1);
-  m_landscapeWnd->update();
-  m_hillsWnd->SetSelection({}, -1);
-  m_hillsWnd->update();
-  m_listWnd->SetSelection({}, -1, -1);
-  m_listWnd->viewport()->update();
+bool CZavVisualisationControlDlg::OnUpdateCommand(zui::CmdUI& ui) {
+  if (!isVisible() || GetCurSel() < 0 || IsBusy()) return false;
+  const std::optional<zviscmd::Offer> offer = zviscmd::OfferOf(ui.m_nID, CommandFacts());
+  if (!offer) return false;
+  ui.Enable(offer->enabled);
+  if (offer->caption != 0 && (ui.m_nID == zviscmd::kCluster || ui.m_nID == zviscmd::kClusterKey)) {
+    const QString caption = zui::loadString(offer->caption);
+    ui.SetText(caption);
+    ui.SetToolTip(caption);
+    ui.SetDescription(caption);
+  }
+  return true;
 }
 
-void CZavVisualisationControlDlg::UpdateClusterViews(bool, bool) {
-  RefreshWeb();
-  UpdatePlaceholder();
+bool CZavVisualisationControlDlg::OnCommand(UINT id) {
+  const Family family = zvistab::FamilyOf(GetCurrentKind());
+  if (family == Family::None) return false;
+  switch (zviscmd::ActionOf(id, family, CanRestrictToPeriod())) {
+    case zviscmd::Action::ShowSelected: ShowSelection(m_state.selectedClusters); return true;
+    case zviscmd::Action::ShowWhole: ShowSelection({}); return true;
+    case zviscmd::Action::RestrictToPeriod:
+      RequestTimeDistribution(*std::min_element(m_state.selectedSlices.begin(), m_state.selectedSlices.end()),
+                              *std::max_element(m_state.selectedSlices.begin(), m_state.selectedSlices.end()), true);
+      return true;
+    case zviscmd::Action::RefreshTime: RequestTimeDistribution(-1, -1, false); return true;
+    case zviscmd::Action::Back: zui::postAppMessage(m_pane, WM_VIS_BACK, reinterpret_cast<WPARAM>(this), 0); return true;
+    case zviscmd::Action::Print: Send(WM_VIS_PRINT, nullptr); return true;
+    case zviscmd::Action::Save: Send(WM_VIS_SAVEAS, nullptr); return true;
+    case zviscmd::Action::Copy: CopyToClipboard(); return true;
+    case zviscmd::Action::None: return zviscmd::OfferOf(id, CommandFacts()).has_value();
+  }
+  return false;
 }
 
-void CZavVisualisationControlDlg::OnNewTreffer(IZavSuche*) {
-  RefreshWeb();
-  UpdatePlaceholder();
+void CZavVisualisationControlDlg::UpdateToolbar() {
+  if (!m_bar) return;
+  for (QAction* action : m_bar->actions()) {
+    const UINT id = action->data().toUInt();
+    if (id == 0) continue;
+    zui::CmdUI ui(id);
+    const bool known = [&] {
+      const std::optional<zviscmd::Offer> offer = zviscmd::OfferOf(id, CommandFacts());
+      if (!offer) return false;
+      ui.Enable(offer->enabled && !IsBusy() && GetCurSel() >= 0);
+      if (offer->caption != 0) ui.SetText(zui::loadString(offer->caption));
+      return true;
+    }();
+    action->setEnabled(known && ui.enabled());
+    if (ui.text()) action->setText(*ui.text());
+  }
+  const std::optional<zviscmd::Offer> period = zviscmd::OfferOf(zviscmd::kTimePeriod, CommandFacts());
+  m_periodButton->setEnabled(period && period->enabled && !IsBusy());
+  Relayout(false);
 }
+
+// ----- copy -----
+
+std::unique_ptr<QMimeData> CZavVisualisationControlDlg::CopyData() {
+  IGenericVisualisationWnd* view = CurrentView();
+  if (!view || !view->m_pWnd || view->m_pWnd->width() <= 0 || view->m_pWnd->height() <= 0) return nullptr;
+  const QSize size = view->m_pWnd->size();
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(zui::toQColor(view->GetBackColor()));
+  {
+    QPainter painter(&picture);
+    zui::Dc dc(painter);
+    view->DrawToDC(&dc, &view->m_formatter, nullptr);
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("image/png"), png);
+  // The legend of the tab's own family: the clusters beside a cluster view, the slices beside the time.
+  const bool time = zvistab::FamilyOf(GetCurrentKind()) == Family::Time;
+  const QString legend = zvisexp::BuildVisualisationText(time ? m_timeSuche.get() : m_suche.get(),
+                                                         time ? zvisexp::kTimeForm : zvisexp::kClusterForm);
+  if (legend.isEmpty()) return data;
+  CTripStringFormatterRTF formatter;
+  CTripString parsed;
+  parsed.Parse(CString(legend.toStdU16String()), &formatter);
+  data->setText(QString::fromStdU16String(parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS | TRIP_PLAIN_LF).str()));
+  std::u16string header, body;
+  formatter.GetRtfHeader(header);
+  formatter.GetRtfBody(body, parsed, nullptr, RTF_PARAGRAPHS, kTripFontProportional, CString());
+  const std::string rtf = zvisexp::ClipboardRtf(header, zvisexp::RtfPictureGroup(png, size.width(), size.height()), body);
+  const QByteArray bytes(rtf.data(), static_cast<qsizetype>(rtf.size()));
+  data->setData(QStringLiteral("text/rtf"), bytes);
+  data->setData(QStringLiteral("application/rtf"), bytes);
+  return data;
+}
+
+bool CZavVisualisationControlDlg::CopyToClipboard() {
+  std::unique_ptr<QMimeData> data = CopyData();
+  if (!data) return false;
+  QGuiApplication::clipboard()->setMimeData(data.release());
+  return true;
+}
+
+QStringList CZavVisualisationControlDlg::OfferedVisualisations() const {
+  QStringList offered;
+  for (int tab = 0; tab < TabCount(); ++tab) {
+    IGenericVisualisationWnd* view = GetView(m_layout.KindOf(tab));
+    if (!view || !IsTabEnabled(static_cast<VisTab>(m_layout.KindOf(tab)))) continue;
+    try {
+      // The 3D view draws only while its window shows.
+      if (view->GetDataState() == zvis::kReady && (view != m_hillsWnd || m_hillsWnd->isVisible())) offered << TabCaption(tab);
+    } catch (const _com_error&) {
+      // A search that cannot be read offers nothing.
+    }
+  }
+  return offered;
+}
+
+int CZavVisualisationControlDlg::SaveAs(COutputTarget& target) {
+  COutputOptions& options = target.Options();
+  const QString path = options.targetPath;
+  if (path.isEmpty()) return -1;
+  const QString chosen = QString::fromStdU16String(options.VisType.str());
+  if (chosen.isEmpty()) return 0;
+  int tab = -1;
+  for (int i = 0; i < TabCount(); ++i)
+    if (TabCaption(i) == chosen) tab = i;
+  const int kind = m_layout.KindOf(tab);
+  IGenericVisualisationWnd* view = tab >= 0 ? GetView(kind) : nullptr;
+  int result = 0;
+  std::vector<CString> written;
+  const int width = static_cast<int>(options.VisSize);
+  if (view && view->m_pWnd && width >= 1 && view->m_pWnd->width() > 0) {
+    const QFileInfo file(path);
+    const QString pictureName = file.dir().filePath(file.completeBaseName() + QStringLiteral(".bmp"));
+    const CString picture(pictureName.toStdU16String());
+    const int height = std::max(1, width * view->m_pWnd->height() / view->m_pWnd->width());
+    const QFileInfo existing(pictureName);
+    if (existing.exists() && !existing.isFile()) {
+      // Only a regular file is replaced: a folder or device of that name is an error, not a question.
+      target.AddError(CString(zui::loadString(302).toStdU16String()), EISDIR, picture);
+      result = -1;
+    } else if (target.ConfirmOverwrite(picture)) {
+      QImage image(width, height, QImage::Format_RGB32);
+      image.fill(zui::toQColor(view->GetBackColor()));
+      {
+        QPainter painter(&image);
+        zui::Dc dc(painter);
+        const zui::Rect whole(0, 0, width, height);
+        view->DrawToDC(&dc, &view->m_formatter, &whole);
+      }
+      if (image.save(pictureName, "BMP")) {
+        written.push_back(picture);
+      } else {
+        target.AddError(CString(zui::loadString(302).toStdU16String()), errno, picture);
+        result = -1;
+      }
+    }
+  }
+  if (!options.VisText) return result;
+  if (options.formats.isEmpty()) options.formats = QStringList{QStringLiteral("txt")};
+  const Family family = zvistab::FamilyOf(kind);
+  const QString legend = family == Family::Time      ? zvisexp::BuildVisualisationText(m_timeSuche.get(), zvisexp::kTimeForm)
+                         : family == Family::Cluster ? zvisexp::BuildVisualisationText(m_suche.get(), zvisexp::kClusterForm)
+                                                     : QString();
+  CTripStringFormatterRTF formatter;
+  const CString file(path.toStdU16String());
+  const CString title(zui::loadString(303).toStdU16String());
+  int step = target.Open(file, &formatter);
+  if (step == kOutputDeclined) return step;
+  if (step >= 0) step = target.WriteText(&formatter, CString(legend.toStdU16String()), &written, false, title, 0);
+  if (step >= 0) step = target.WriteEnd(&formatter, title);
+  if (step >= 0) step = target.ConvertToDocx(file);
+  return step;
+}
+
+// ----- look and snapshot -----
+
+void CZavVisualisationControlDlg::SetAppearance(const VisAppearance& a) {
+  QPalette palette = m_tabs->palette();
+  palette.setColor(QPalette::Window, zui::toQColor(a.tabBack));
+  m_tabs->setPalette(palette);
+  for (auto& [kind, slot] : m_viewsByKind) {
+    IGenericVisualisationWnd* view = slot.second;
+    if (!view) continue;
+    view->SetBackColor(a.viewBack);
+    view->SetSelBackColor(a.selBack);
+    view->SetForeColor(a.text);
+    view->SetHoverLabelColor(a.hoverLabel);
+    view->SetSelectionColors(a.selection);
+    view->SetFillColor(a.fill);
+    view->SetFillColorNoFocus(a.fillNoFocus);
+    view->SetLineColor(a.line);
+    view->SetSolidColor(a.solid);
+    if (slot.first) {
+      slot.first->setFont(a.font);
+      slot.first->update();
+    }
+  }
+  if (m_hillsWnd && (m_hillsWnd->GetMountainBaseColor() != a.hillBase || m_hillsWnd->GetMountainPeakColor() != a.hillPeak)) {
+    m_hillsWnd->SetMountainBaseColor(a.hillBase);
+    m_hillsWnd->SetMountainPeakColor(a.hillPeak);
+  }
+  Relayout(true);
+  m_viewsReady = true;
+}
+
+void CZavVisualisationControlDlg::Serialize(CArchive& ar) {
+  for (IGenericVisualisationWnd* view : std::initializer_list<IGenericVisualisationWnd*>{m_landscapeWnd, m_timeWnd, m_webWnd, m_hillsWnd})
+    if (view) view->Serialize(ar);
+  m_state.Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << static_cast<std::int32_t>(m_selector ? 1 : 0);
+    if (m_selector) m_selector->Serialize(ar);
+    ar << static_cast<std::uint8_t>(IsBusy()) << static_cast<std::uint8_t>(m_clusterSelection)
+       << static_cast<std::uint8_t>(m_timeSelection);
+    return;
+  }
+  std::int32_t hadSelector = 0;
+  ar >> hadSelector;
+  if (hadSelector && m_selector) m_selector->Serialize(ar);
+  else if (hadSelector) CControlInterval::SkipStored(ar);
+  std::uint8_t busy = 0, clusters = 0, slices = 0;
+  ar >> busy >> clusters >> slices;
+  if (busy && !IsBusy()) m_busy->Start();
+  else if (!busy && IsBusy()) m_busy->Stop();
+  m_clusterSelection = clusters != 0;
+  m_timeSelection = slices != 0;
+  UpdateToolbar();
+}
+
+void CZavVisualisationControlDlg::StoreSnapshot(CArchive& ar) {
+  if (!ar.IsStoring()) throw CArchiveException(CArchiveException::badSchema);
+  ar << static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(m_suche.get()))
+     << static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(m_timeSuche.get()));
+  Serialize(ar);
+}
+
+QStringList CZavVisualisationControlDlg::PrintLegend() const {
+  const int kind = GetCurrentKind();
+  QStringList lines{TabCaption(GetCurSel())};
+  IGenericVisualisationWnd* view = CurrentView();
+  if (const QString search = SucheDescription(view ? view->GetSearch() : nullptr); !search.isEmpty()) lines << search;
+  // The legend of the tab's family, read from its search: every cluster view lists the clusters.
+  const Family family = zvistab::FamilyOf(kind);
+  if (family == Family::None) return lines;
+  try {
+    const QString legend = zvisexp::BuildVisualisationText(family == Family::Time ? m_timeSuche.get() : m_suche.get(),
+                                                           family == Family::Time ? zvisexp::kTimeForm : zvisexp::kClusterForm);
+    CTripString parsed;
+    parsed.Parse(CString(legend.toStdU16String()), nullptr);
+    lines << QString::fromStdU16String(parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS | TRIP_PLAIN_LF).str())
+                 .split(u'\n', Qt::SkipEmptyParts);
+  } catch (const _com_error&) {
+    // A search that cannot be read prints its picture without the list.
+  }
+  return lines;
+}
+
+// ----- layout -----
 
 void CZavVisualisationControlDlg::Relayout(bool redraw) {
-  m_tabs->setGeometry(0, 0, width(), m_tabs->sizeHint().height());
-  const QRect below(0, m_tabs->height(), width(), std::max(0, height() - m_tabs->height()));
-  m_placeholder->setGeometry(below);
-  m_timeWnd->setGeometry(below);
-  m_webWnd->setGeometry(below);
-  m_landscapeWnd->setGeometry(below);
-  m_hillsWnd->setGeometry(below);
-  m_listWnd->setGeometry(below);
+  if (!m_tabs || !m_bar) return;
+  const int barWidth = m_bar->sizeHint().width();
+  const QRect work(0, 0, std::max(0, width() - barWidth), height());
+  m_bar->setGeometry(work.right() + 1, 0, barWidth, height());
+  m_tabs->setGeometry(0, 0, work.width(), m_tabs->sizeHint().height());
+  QRect views(0, m_tabs->height(), work.width(), std::max(0, height() - m_tabs->height()));
+  const QString hint = HintText();
+  if (!hint.isEmpty()) {
+    if (m_hint->GetHtmlText() != hint) m_hint->SetHtmlText(hint, this);
+    // A selection's band is lighter than the plain refresh's.
+    const bool selection = m_origin == 2 || m_origin == 3 || m_origin == 12;
+    const COLORREF info = zui::GetSysColor(zui::COLOR_INFOBK);
+    m_hint->m_bkColor = selection ? zui::fromQColor(zui::toQColor(info).lighter(115)) : info;
+    const int bandHeight = QFontMetrics(font()).height() + 6;
+    m_hint->setGeometry(views.left(), views.top(), views.width(), bandHeight);
+    m_hint->show();
+    views.setTop(views.top() + bandHeight + 1);
+  } else {
+    m_hint->hide();
+  }
+  m_placeholder->setGeometry(views);
+  for (auto& [kind, slot] : m_viewsByKind)
+    if (slot.first) slot.first->setGeometry(views);
+  IGenericVisualisationWnd* view = CurrentView();
+  if (IsBusy() && view && view->m_pBusyIndicator == m_busy) {
+    const int h = QFontMetrics(font()).height();
+    const int dot = std::max(2, h / 6);
+    const int bandWidth = std::min(views.width(), 12 * (h / 2 + dot));
+    m_busy->setGeometry(views.center().x() - bandWidth / 2, views.center().y() + h, bandWidth, std::max(1, h / 2));
+    m_busy->SetNumBlocks(std::max(1, bandWidth / (h / 2 + dot)));
+    m_busy->SetInterval(200);
+    m_busy->show();
+    m_busy->raise();
+  } else {
+    m_busy->hide();
+  }
   if (redraw) update();
 }
 
 void CZavVisualisationControlDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   Relayout(false);
-}
-
-// ----- clustering -----
-
-void CZavVisualisationControlDlg::StartAutoClustering() {
-  IZavSuche* search = m_clusterSuche ? m_clusterSuche.get() : m_listSuche.get();
-  if (!search || VisClusterStateOf(search) != NotClustered) return;
-  // No view holds a selection yet: the request is for the whole search.
-  ClusterSelection({});
-}
-
-void CZavVisualisationControlDlg::ClusterSelection(const std::vector<int32_t>& indices) {
-  IZavSuche* search = m_clusterSuche ? m_clusterSuche.get() : m_listSuche.get();
-  if (indices.empty()) {
-    const ClusteringRequest request{search, m_interval};
-    Send(WM_VIS_STARTCLUSTERING, &request);
-  } else {
-    const ClusterChoice choice{search, m_interval, indices};
-    Send(WM_VIS_RECLUSTER, &choice);
-  }
-  UpdatePlaceholder();
-}
-
-void CZavVisualisationControlDlg::ClusterWholeSearch(const std::vector<int32_t>&) {
-  LONG hits = 0;
-  IZavSuche* search = m_clusterSuche ? m_clusterSuche.get() : m_listSuche.get();
-  if (search) search->get_m_NrOfTreffer(&hits);
-  if (hits <= 0) return;
-  const ClusteringRequest request{search, m_interval};
-  Send(WM_VIS_STARTCLUSTERING, &request);
-}
-
-void CZavVisualisationControlDlg::ApplySelection() {
-  IItemSelectorWnd* clusterView = CurrentClusterView();
-  const bool listShown = GetCurrentTab() == VisTab::ClusterList;
-  if ((clusterView || listShown) && m_timers.isActive(kClusterSelectionTimer)) OnTimer(kClusterSelectionTimer);
-  if (clusterView || listShown) {
-    const std::vector<int> chosen = clusterView ? clusterView->GetSelection() : m_listWnd->GetSelection();
-    if (!chosen.empty()) {
-      DoClusterSelection(chosen);
-      return;
-    }
-  }
-  if (GetCurrentTab() != VisTab::TimeDistribution) {
-    ClusterSelection({});
-    return;
-  }
-  // A pending report counts as made: Enter right after an arrow key applies what is shown.
-  if (m_timers.isActive(kTimeSelectionTimer)) OnTimer(kTimeSelectionTimer);
-  const std::vector<int>& chosen = m_timeWnd->GetSelection();
-  if (chosen.empty()) return;
-  const auto [lo, hi] = std::minmax_element(chosen.begin(), chosen.end());
-  DoTimeSelection(*lo, *hi, false);
-}
-
-// ----- tabs -----
-
-int CZavVisualisationControlDlg::IndexOf(VisTab tab) const {
-  for (std::size_t i = 0; i < kVisTabOrder.size(); ++i)
-    if (kVisTabOrder[i] == tab) return static_cast<int>(i);
-  return -1;
-}
-
-void CZavVisualisationControlDlg::SetTabState(VisTab tab, bool enabled, const QString& text) {
-  const int index = IndexOf(tab);
-  if (index < 0) return;
-  m_enabled[static_cast<std::size_t>(index)] = enabled;
-  m_texts[static_cast<std::size_t>(index)] = text;
-  UpdatePlaceholder();
-}
-
-bool CZavVisualisationControlDlg::IsTabEnabled(VisTab tab) const {
-  const int index = IndexOf(tab);
-  return index >= 0 && m_enabled[static_cast<std::size_t>(index)];
-}
-
-QString CZavVisualisationControlDlg::TabText(VisTab tab) const {
-  const int index = IndexOf(tab);
-  return index >= 0 ? m_texts[static_cast<std::size_t>(index)] : QString();
-}
-
-int CZavVisualisationControlDlg::GetCurSel() const { return m_tabs->currentIndex(); }
-
-VisTab CZavVisualisationControlDlg::GetCurrentTab() const {
-  const int index = std::max(0, GetCurSel());
-  return kVisTabOrder[static_cast<std::size_t>(index)];
-}
-
-void CZavVisualisationControlDlg::SelectTabNotify(int index) {
-  if (index < 0 || index >= m_tabs->count()) index = 0;
-  if (index == m_tabs->currentIndex()) OnCurrentChanged(index); // reported as a click on it would be
-  else m_tabs->setCurrentIndex(index);
-}
-
-void CZavVisualisationControlDlg::OnCurrentChanged(int index) {
-  UpdatePlaceholder();
-  if (index < 0) return;
-  Send(WM_VIS_TABCHANGED, reinterpret_cast<const void*>(static_cast<intptr_t>(kVisTabOrder[static_cast<std::size_t>(index)])));
-}
-
-QStringList CZavVisualisationControlDlg::PrintLegend() const {
-  const VisTab tab = GetCurrentTab();
-  QStringList lines{zui::loadString(VisCaptionOf(tab))};
-  IGenericVisualisationWnd* view = CurrentView();
-  if (const QString search = SucheDescription(view ? view->GetSearch() : nullptr); !search.isEmpty()) lines << search;
-  if (tab == VisTab::ClusterList) {
-    const CClusterListState& rows = m_listWnd->GetState();
-    for (int i = 0; i < rows.RowCount(); ++i)
-      lines << QStringLiteral("%1. %2 (%3)")
-                   .arg(i + 1)
-                   .arg(rows.descriptions[static_cast<std::size_t>(i)])
-                   .arg(rows.counts[static_cast<std::size_t>(i)]);
-    return lines;
-  }
-  if (tab != VisTab::Landscape && tab != VisTab::Web && tab != VisTab::ThreeD) return lines;
-  const CClusterLandscapeState& hills = m_landscapeWnd->GetState();
-  for (std::size_t i = 0; i < hills.m_descriptions.size() && i < hills.m_hitCounts.size(); ++i)
-    lines << QStringLiteral("%1. %2 (%3)").arg(i + 1).arg(hills.m_descriptions[i]).arg(hills.m_hitCounts[i]);
-  return lines;
-}
-
-// ----- the placeholder -----
-
-IGenericVisualisationWnd* CZavVisualisationControlDlg::CurrentView() const {
-  const auto slot = static_cast<std::size_t>(std::max(0, GetCurSel()));
-  if (!m_enabled[slot] && !m_texts[slot].isEmpty()) return nullptr;
-  switch (GetCurrentTab()) {
-    case VisTab::TimeDistribution: return m_timeWnd;
-    case VisTab::Web: return m_webWnd;
-    case VisTab::Landscape: return m_landscapeWnd;
-    case VisTab::ThreeD: return m_hillsWnd;
-    case VisTab::ClusterList: return m_listWnd;
-    default: return nullptr;
-  }
-}
-
-IItemSelectorWnd* CZavVisualisationControlDlg::CurrentClusterView() const {
-  switch (GetCurrentTab()) {
-    case VisTab::Web: return m_webWnd;
-    case VisTab::Landscape: return m_landscapeWnd;
-    case VisTab::ThreeD: return m_hillsWnd;
-    default: return nullptr;
-  }
-}
-
-QString CZavVisualisationControlDlg::PlaceholderText() const { return m_placeholder->text(); }
-
-void CZavVisualisationControlDlg::UpdatePlaceholder() {
-  const int index = std::max(0, GetCurSel());
-  const VisTab tab = kVisTabOrder[static_cast<std::size_t>(index)];
-  const auto slot = static_cast<std::size_t>(index);
-  const bool viewable = m_enabled[slot] || m_texts[slot].isEmpty();
-  const bool timeShown = tab == VisTab::TimeDistribution && viewable;
-  const bool webShown = tab == VisTab::Web && viewable;
-  const bool landscapeShown = tab == VisTab::Landscape && viewable;
-  const bool hillsShown = tab == VisTab::ThreeD && viewable;
-  const bool listShown = tab == VisTab::ClusterList && viewable;
-  if (!landscapeShown) CancelZoom();
-  m_timeWnd->setVisible(timeShown);
-  m_webWnd->setVisible(webShown);
-  m_landscapeWnd->setVisible(landscapeShown);
-  m_hillsWnd->setVisible(hillsShown);
-  m_listWnd->setVisible(listShown);
-  m_placeholder->setVisible(!timeShown && !webShown && !landscapeShown && !hillsShown && !listShown);
-  if (IGenericVisualisationWnd* view = CurrentView()) {
-    view->SetAvailable(true);
-    m_placeholder->setText(QString());
-    return;
-  }
-  if (!m_enabled[slot] && !m_texts[slot].isEmpty()) {
-    m_placeholder->setText(m_texts[slot]);
-    return;
-  }
-  IZavSuche* search = tab == VisTab::TimeDistribution ? m_timeSuche.get() : m_clusterSuche.get();
-  QString shown = SucheDescription(search);
-  if (shown.isEmpty()) shown = zui::loadString(kVisNoSearch);
-  m_placeholder->setText(zui::loadString(kVisViewLater)
-                             .replace(QStringLiteral("%1"), zui::loadString(VisCaptionOf(tab)))
-                             .replace(QStringLiteral("%2"), shown));
 }

@@ -1,99 +1,237 @@
 #pragma once
-// The tab host of the visualisation pane: one tab per view (cluster
-// landscape, web, 3D view, map, cluster list, time distribution) over the
-// searches the pane hands it. The time tab shows the time-distribution
-// window, whose distribution this host fetches on a search thread; the web
-// tab shows the cluster web of the cluster search and the 3D tab its hills,
-// whose chosen clusters become the pane's sub-search (a step of the tab's
-// history); the cluster list tab lists the same clusters with a small time
-// chart each, and its chosen clusters become the sub-search as well. The map
-// tab still shows a placeholder that names the view and the search it would
-// show, or, for a tab switched off, why. The landscape tab shows
-// the cluster landscape of the same search; its hills grow when new clusters
-// come, and a chosen hill spreads over the width before the pane narrows
-// the list to it. It keeps the list search,
-// the cluster search and the time distribution's search with its selected
-// slices, reports a change of tab, asks its pane for clusters with the
-// pane's messages, and turns an applied time selection into the pane's
-// time-range request (a step of the tab's history).
+// The tab host of the visualisation pane: one tab per view kind (time
+// distribution, landscape, list, web, 3D hills, map), less the kinds left
+// out. It keeps the search whose clusters the cluster views show, the search
+// whose time distribution the time view shows, the sub-search the hit list
+// shows, the selected clusters and slices and the intervals of the
+// distributions; it turns a selection into a request to its pane after a
+// short delay (a burst of changes gives one request), asks the pane for
+// clusters with moving dots meanwhile, offers the "Time period" menu and
+// marks a family of views out of date when new hits arrive, with a band
+// that offers the refresh. The time distribution is fetched on a worker.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QWidget>
 
+#include "SearchPanes/ClusterTimeFetch.h"
+#include "SearchPanes/ControlInterval.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
+#include "SearchPanes/VisualisationCommands.h"
 #include "SearchPanes/VisualisationRules.h"
+#include "SearchPanes/VisualisationTabs.h"
 #include "Visualisation/TimeDistributionFetch.h"
 #include "Visualisation/ZavVisualisationAbstractDlg.h"
+#include "uikit/Archive.h"
+#include "uikit/Commands.h"
+#include "uikit/SelectionColors.h"
 #include "uikit/Timers.h"
+#include "utility/HighTime.h"
 
-#include <array>
+#include <QFont>
+
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CCluster3DWnd;
 class CClusterListWnd;
 class CClusterLandscapeWnd;
+class CClusterWebWnd;
+class CKCBusyProgressCtrl;
+class COutOfDateHintWnd;
+class CTimeDistWnd;
 class IGenericVisualisationWnd;
 class IItemSelectorWnd;
-class CClusterWebWnd;
-class CTimeDistWnd;
 class QLabel;
 class QMenu;
+class QMimeData;
+class COutputTarget;
 class QTabBar;
+class QToolBar;
+class QToolButton;
+
+// The colours and font the pane gives the dialog and its views.
+struct VisAppearance {
+  COLORREF tabBack = 0;
+  COLORREF viewBack = 0;
+  COLORREF selBack = 0;
+  COLORREF text = 0;
+  COLORREF hoverLabel = 0;
+  SelectionColors selection;
+  COLORREF fill = 0;
+  COLORREF fillNoFocus = 0;
+  COLORREF line = 0;
+  COLORREF solid = 0;
+  COLORREF hillBase = 0;
+  COLORREF hillPeak = 0;
+  QFont font;
+};
 
 class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbstractDlg, public zui::AppMessageHandler {
   Q_OBJECT
  public:
   static constexpr int kControlId = 1025;
+  // The moving dots while clusters are made: 50 steps of 20 ms.
+  static constexpr int kAnimationSteps = 50;
+  static constexpr UINT kAnimationTimer = 7;
+  static constexpr UINT kClusterSelectionTimer = 8;
+  static constexpr UINT kTimeSelectionTimer = 9;
   // Runs a piece of work off the user-interface thread; false when it could not start.
   using Worker = std::function<bool(std::function<void()>)>;
 
-  // worker: where the distribution is fetched (the application's search threads by default).
-  explicit CZavVisualisationControlDlg(QWidget* pane, Worker worker = {});
+  struct State {
+    int clusterInterval = -1;
+    int timeInterval = -1;
+    int finestClusterInterval = 8;
+    int finestTimeInterval = 8;
+    std::vector<int> selectedClusters;
+    std::vector<int> selectedSlices;
+    int timeSelectionAnchor = -1;
+    // The state is in memory only: the archive gets nothing of it.
+    void Serialize(CArchive&) {}
+  };
+
+  // worker: where the distribution is fetched (the application's search
+  // threads by default). excluded: view kinds that get no tab.
+  explicit CZavVisualisationControlDlg(QWidget* pane, Worker worker = {}, std::vector<int> excluded = {});
   ~CZavVisualisationControlDlg() override;
+
+  // ----- tabs -----
+  // Takes the kind's tab out (nothing when it has none).
+  void ExcludeView(int kind);
+  const std::vector<int>& ExcludedKinds() const { return m_excludedKinds; }
+  const zvistab::TabLayout& Layout() const { return m_layout; }
+  int TabCount() const { return static_cast<int>(m_layout.kinds.size()); }
+  QString TabCaption(int tab) const;
+  int GetCurrentKind() const;
+  // kind -1: the current tab's. Null for a kind without a view.
+  IGenericVisualisationWnd* GetView(int kind = -1) const;
+  // Switches a kind's tab off (showing the reason instead of its view) or on.
+  void EnableView(int kind, bool enable, const QString& reason);
+  void SetTabState(VisTab tab, bool enabled, const QString& text) { EnableView(static_cast<int>(tab), enabled, text); }
+  bool IsTabEnabled(VisTab tab) const;
+  QString TabText(VisTab tab) const;
+  int GetCurSel() const;
+  VisTab GetCurrentTab() const { return static_cast<VisTab>(GetCurrentKind()); }
+  int TabOfKind(VisTab tab) const { return m_layout.TabOf(static_cast<int>(tab)); }
+  // Selects the tab at index as a click would; the pane hears of the change.
+  void SelectTabNotify(int index);
+  QTabBar* Tabs() const { return m_tabs; }
+  QString PlaceholderText() const;
 
   // ----- the searches -----
   void SetListSuche(IZavSuche* search);
   IZavSuche* GetListSuche() const { return m_listSuche.get(); }
   void SetSucheKind(int kind) { m_kind = kind; }
   int GetSucheKind() const { return m_kind; }
-  // The cluster views show search; second is only held while they do.
-  void SetClusterSearch(IZavSuche* search, IZavSuche* second, TimeInterval interval);
-  IZavSuche* GetClusterSearch() const { return m_clusterSuche.get(); }
-  // The time distribution shows search with the slices selected, the last one current.
-  void SetSuche(IZavSuche* search, std::vector<long> selection, long last, TimeInterval interval);
+  void SetOrigin(int origin) { m_origin = origin; }
+  int GetOrigin() const { return m_origin; }
+  // The cluster views show search; finest bounds the clusters' interval.
+  void SetClusterSearch(IZavSuche* search, IZavSuche* other, int finest);
+  IZavSuche* GetClusterSearch() const { return m_suche.get(); }
+  // The time view shows search with the slices selected (anchor: the one handed in last).
+  void SetTimeDistSuche(IZavSuche* search, std::vector<long> slices, long anchor, int finest);
+  void SetSuche(IZavSuche* search, std::vector<long> slices, long anchor, int finest) {
+    SetTimeDistSuche(search, std::move(slices), anchor, finest);
+  }
   IZavSuche* GetTimeDistSearch() const { return m_timeSuche.get(); }
-  const std::vector<long>& GetTimeSelection() const { return m_timeSelection; }
-  long GetTimeLast() const { return m_timeLast; }
-  TimeInterval GetTimeInterval() const { return m_interval; }
-  // The views take up the search's cluster state again.
+  std::vector<long> GetTimeSelection() const;
+  long GetTimeLast() const { return m_state.timeSelectionAnchor; }
+  // The hits the list shows after a cluster selection; ends the moving dots.
+  void SetSubSuche(IZavSuche* search);
+  IZavSuche* GetSubSuche() const { return m_subSuche.get(); }
+  const State& GetState() const { return m_state; }
+  int GetTimeInterval() const { return m_state.timeInterval; }
+  void SetTimeInterval(int interval) { m_state.timeInterval = interval; }
+  void SetClusterInterval(int interval) { m_state.clusterInterval = interval; }
+
+  // ----- clusters -----
+  // The views take up the clusters of the search once it has them.
+  void OnClusteringAvailable(bool animate, bool forceAnimation);
+  // The pane's word that the search changed (clusters came, or failed).
   void UpdateClusterViews(bool sameSearch, bool keepSelection);
   void OnNewTreffer(IZavSuche* search);
-
-  // ----- clustering and selections -----
-  // When the cluster search (or the list search) is not clustered yet, asks
-  // the pane to cluster the current selection: the whole search while no
-  // cluster is selected.
-  void StartAutoClustering();
-  // Asks the pane to cluster the chosen clusters (none: the whole search).
-  void ClusterSelection(const std::vector<int32_t>& indices);
-  void ClusterWholeSearch(const std::vector<int32_t>& indices);
-  // Enter in the pane: on the time tab the selected slices become the pane's
-  // time range; elsewhere it asks for clusters.
-  void ApplySelection();
-  // Whether the current view has a selection; the placeholders hold none.
-  bool HasSelection() const;
+  // Clusters the shown search, or its first selected cluster, when that is not clustered yet.
+  void ClusterIfNeeded();
+  void StartAutoClustering() { ClusterIfNeeded(); }
+  // Asks the pane for clusters: of the whole search for an empty list, sub clusters otherwise.
+  void ShowSelection(const std::vector<int>& clusters);
+  void ClusterSelection(const std::vector<int32_t>& indices) { ShowSelection({indices.begin(), indices.end()}); }
+  void RestartClustering();
+  void ApplySubSucheSelection(IZavSuche* subSearch);
+  void ClearSelection();
   void ClearSelectionMarks();
-  // The views' colours from the colour options.
-  void ApplyColours(const std::function<COLORREF(int option)>& option);
+  bool IsBusy() const;
+  bool IsAnimating() const { return m_animationStep >= 0; }
+
+  // ----- time -----
+  void RequestTimeDistribution(int first, int last, bool force);
+  void ApplyClusterInterval();
+  void ComputeClusterInterval();
+  // How many fetches of the clusters' distributions came back and were taken up.
+  int AppliedClusterTimes() const { return m_appliedClusterTimes; }
+  bool CanRestrictToPeriod() const;
+  CControlInterval* IntervalSelector() const { return m_selector.get(); }
+  // Rebuilds the "Time period" choices for the time tab (the menu asks as it opens).
+  void UpdateSelectorChoices();
+  QToolButton* TimePeriodButton() const { return m_periodButton; }
+  QMenu* TimePeriodMenu() const { return m_periodMenu; }
+
+  // ----- selections, keys and commands -----
+  void OnClusterSelection(std::vector<int> clusters, int focus, bool startTimer, bool slowTimer);
+  void OnTimeSelection(std::vector<int> slices, int anchor, bool startTimer, bool slowTimer, bool keepWhenEmpty);
+  // The host's Enter: sends a pending cluster selection at once, else acts as "Create clusters".
+  void OnEnterKey();
+  void ApplySelection() { OnEnterKey(); }
+  bool HasSelection() const;
+  bool OnCommand(UINT id);
+  // False for ids the dialog does not know.
+  bool OnUpdateCommand(zui::CmdUI& ui);
+  QToolBar* Bar() const { return m_bar; }
+  void UpdateToolbar();
+
+  // ----- out of date -----
+  bool IsOutOfDate(IZavSuche* search, zvistab::Family family) const;
+  // The band's text, empty while it is not needed.
+  QString HintText() const;
+  COutOfDateHintWnd* HintBand() const { return m_hint; }
+  void SetViewsReady(bool ready) { m_viewsReady = ready; }
+  bool AreViewsReady() const { return m_viewsReady; }
+  void SetPaneVisible(bool visible) { SetViewsReady(visible); }
+  bool GetPaneVisible() const { return m_viewsReady; }
+
+  // ----- copy -----
+  // The current tab's picture as PNG, its legend as plain text and as RTF
+  // with the picture; nothing without a view.
+  std::unique_ptr<QMimeData> CopyData();
+  bool CopyToClipboard();
+  // Writes the chosen view (the options' visualisation type, a tab caption)
+  // as a BMP picture of the options' width beside the target's file, and
+  // its legend into that file; 0 when done, kOutputDeclined when the user
+  // kept an existing file, negative on a failure the target recorded.
+  int SaveAs(COutputTarget& target);
+  // The tab captions of the views that have something to show.
+  QStringList OfferedVisualisations() const;
+
+  // ----- look and snapshot -----
+  void SetAppearance(const VisAppearance& appearance);
+  // The cluster list's stored column layout, taken up by the list.
+  void SetClusterListLayout(const QString& layout);
+  const QString& GetClusterListLayout() const { return m_listLayout; }
+  // The searches' identities, the views, the selector and the flags, for an
+  // in-memory comparison only: a snapshot is never read back.
+  void StoreSnapshot(CArchive& ar);
+  void Serialize(CArchive& ar);
+  void Relayout(bool redraw);
+
   CTimeDistWnd* TimeWindow() const { return m_timeWnd; }
   CClusterWebWnd* WebWindow() const { return m_webWnd; }
   CClusterLandscapeWnd* LandscapeWindow() const { return m_landscapeWnd; }
   CCluster3DWnd* HillsWindow() const { return m_hillsWnd; }
   CClusterListWnd* ListWindow() const { return m_listWnd; }
-  // The drill-down into a chosen hill: 50 steps of 20 ms before the pane hears of the choice.
-  static constexpr int kZoomSteps = 50;
-  bool IsZooming() const { return m_zoomStep >= 0; }
-  // The view of the current tab (null for a placeholder).
+  CKCBusyProgressCtrl* BusyIndicator() const { return m_busy; }
+  // The view of the current tab (null for a tab without one or switched off).
   IGenericVisualisationWnd* CurrentView() const;
   // What a printout of the current view says beside its picture: the view,
   // the search and, for the cluster views, each cluster with its hits.
@@ -104,79 +242,81 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
                                  int scrollCode) override;
   void OnTimeSliceSelectionChanged(std::vector<int> slices, int focusItem, bool notify, bool delayed,
                                    bool force) override;
-  void DoClusterSelection(std::vector<int> clusters) override;
-  void UpdateClusterTimeSlices() override {}
+  void DoClusterSelection(std::vector<int> clusters) override { ShowSelection(clusters); }
+  void UpdateClusterTimeSlices() override { ApplyClusterInterval(); }
   void DoTimeSelection(int fromSlice, int toSlice, bool forceInterval) override;
   void OnListLayoutChanged(QString layout) override;
   void OnEntitySelectionChanged(const CEntityListState& state, bool notify, bool delayed) override;
-  TimeInterval GetCurrentInterval() override { return m_interval; }
+  TimeInterval GetCurrentInterval() override;
   QMenu* CreateContextMenu() override;
   LRESULT onAppMessage(zui::AppMessage& message) override;
-
-  // ----- tabs and look -----
-  void SetTabState(VisTab tab, bool enabled, const QString& text);
-  bool IsTabEnabled(VisTab tab) const;
-  QString TabText(VisTab tab) const;
-  int GetCurSel() const;
-  VisTab GetCurrentTab() const;
-  // Selects the tab at index as a click would; the pane hears of the change.
-  void SelectTabNotify(int index);
-  // The cluster list's stored column layout, taken up by the list.
-  void SetClusterListLayout(const QString& layout);
-  const QString& GetClusterListLayout() const { return m_listLayout; }
-  void SetPaneVisible(bool visible) { m_paneVisible = visible; }
-  bool GetPaneVisible() const { return m_paneVisible; }
-  void Relayout(bool redraw);
-  QTabBar* Tabs() const { return m_tabs; }
-  QString PlaceholderText() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  int IndexOf(VisTab tab) const;
+  void BuildTabs();
   void OnCurrentChanged(int index);
-  void UpdatePlaceholder();
+  void ShowCurrentView();
   LRESULT Send(UINT message, const void* record);
   void OnTimer(UINT id);
-  void ShowTimeSelection();
-  // The web, the landscape and the hills take up the cluster search's clusters when they are there.
-  void RefreshWeb();
-  // Sends the chosen clusters' hits to the pane as its sub-search.
-  void SendClusterChoice(const std::vector<int>& clusters);
-  void ZoomStep();
-  void CancelZoom();
-  // The cluster view of the current tab; null on the others.
-  IItemSelectorWnd* CurrentClusterView() const;
+  void SendClusterChoice();
+  void SendTimeChoice();
+  void StartBusyAnimation(int cluster);
+  void AnimationStep();
+  void EndAnimation();
+  void StopBusyAnimation();
+  void MarkUpToDate(IZavSuche* search, zvistab::Family family);
+  void OnHintLink(int link);
+  void ApplyInterval(int choice);
+  zviscmd::Facts CommandFacts() const;
+  int CurrentViewWidth() const;
+  int CurrentViewStatus() const;
+  std::vector<IItemSelectorWnd*> ClusterViews() const;
+  void SetClusterTexts();
+  void RefreshClusterViews(bool animate);
 
   QWidget* m_pane;
+  std::vector<int> m_excludedKinds;
+  zvistab::TabLayout m_layout;
   QTabBar* m_tabs = nullptr;
+  QToolBar* m_bar = nullptr;
+  QToolButton* m_periodButton = nullptr;
+  QMenu* m_periodMenu = nullptr;
   QLabel* m_placeholder = nullptr;
+  COutOfDateHintWnd* m_hint = nullptr;
+  CKCBusyProgressCtrl* m_busy = nullptr;
+  std::map<int, std::pair<QWidget*, IGenericVisualisationWnd*>> m_viewsByKind;
+  std::map<int, bool> m_enabled;      // by kind
+  std::map<int, QString> m_reasons;   // by kind: why a tab is off
   CTimeDistWnd* m_timeWnd = nullptr;
   CClusterWebWnd* m_webWnd = nullptr;
   CClusterLandscapeWnd* m_landscapeWnd = nullptr;
   CCluster3DWnd* m_hillsWnd = nullptr;
   CClusterListWnd* m_listWnd = nullptr;
-  std::vector<int> m_zoomChoice; // sent when the drill-down ends
-  int m_zoomStep = -1;
+  int m_listScrollCode = -1; // the list's page with the selection it reports
+  std::unique_ptr<CControlInterval> m_selector;
   CTimeDistributionFetch m_timeFetch;
+  CClusterTimeFetch m_clusterFetch;
+  int m_appliedClusterTimes = 0;
   zui::TimerSet m_timers;
-  std::vector<int> m_pendingSlices; // the last reported selection, shown when its delay ends
-  int m_pendingFocus = -1;
-  std::vector<int> m_pendingClusters; // the web's last reported selection
-  int m_pendingClusterFocus = -1;
-  int m_pendingScrollCode = -1; // the list's page with its last reported selection
   std::unique_ptr<QMenu> m_menu;
-  std::array<bool, kVisTabOrder.size()> m_enabled{};
-  std::array<QString, kVisTabOrder.size()> m_texts;
   CComPtr<IZavSuche> m_listSuche;
-  CComPtr<IZavSuche> m_clusterSuche;
-  CComPtr<IZavSuche> m_clusterSecond;
+  CComPtr<IZavSuche> m_subSuche;
+  CComPtr<IZavSuche> m_suche;
+  CComPtr<IZavSuche> m_other;
   CComPtr<IZavSuche> m_timeSuche;
-  std::vector<long> m_timeSelection;
-  long m_timeLast = -1;
-  TimeInterval m_interval = Tag;
+  State m_state;
+  std::vector<int> m_pendingClusterSelection;
+  int m_animationStep = -1;
+  int m_animationSteps = kAnimationSteps;
+  std::map<std::pair<IZavSuche*, zvistab::Family>, bool> m_outOfDate;
+  std::map<std::pair<IZavSuche*, zvistab::Family>, CHighTime> m_buildTimes;
+  bool m_clusterSelection = false;
+  bool m_timeSelection = false;
+  bool m_timerArmed = false;
+  bool m_viewsReady = false;
   int m_kind = 0;
-  bool m_paneVisible = false;
+  int m_origin = 0;
   QString m_listLayout;
 };

@@ -29,17 +29,13 @@ std::vector<long> SelectedTimeSlices(int from, int to) {
 
 std::vector<VisTabState> TabStatesFor(int rechercheType) {
   if (rechercheType == kRechercheAlarms) return {};
-  if (rechercheType == kRechercheAppointments)
-    return {{VisTab::Landscape, false, true}, {VisTab::Web, false, true}, {VisTab::ThreeD, false, true},
-            {VisTab::Map, false, true}, {VisTab::TimeDistribution, true, false}};
-  return {{VisTab::Landscape, true, false}, {VisTab::Web, true, false}, {VisTab::ThreeD, true, false},
-          {VisTab::Map, true, false}, {VisTab::TimeDistribution, true, false}};
+  // Events have dates but no topics: the cluster views are off, the map and the time distribution stay.
+  const bool events = rechercheType == kRechercheAppointments;
+  return {{VisTab::Landscape, !events, events}, {VisTab::ClusterList, !events, events}, {VisTab::ThreeD, !events, events},
+          {VisTab::Web, !events, events}, {VisTab::TimeDistribution, true, false}};
 }
 
-bool IsClusterView(int tabKind) {
-  const auto tab = static_cast<VisTab>(tabKind);
-  return tab == VisTab::Landscape || tab == VisTab::Web || tab == VisTab::ThreeD || tab == VisTab::Map;
-}
+bool IsClusterView(int tabKind) { return tabKind != static_cast<int>(VisTab::TimeDistribution) && tabKind >= 1 && tabKind <= 7; }
 
 TimeInterval DesiredTimeInterval(bool hasSearchCenter, bool bandShowsTimes) {
   return !hasSearchCenter || bandShowsTimes ? Viertelstunde : Tag;

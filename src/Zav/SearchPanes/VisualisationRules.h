@@ -4,7 +4,6 @@
 // range of two time slices within its slices, and the slices a range selects.
 #include "middleware/interfaces/ValueListTypes.h"
 
-#include <array>
 #include <vector>
 
 // Every index at least 0 and below the cluster count. An empty list passes
@@ -15,13 +14,10 @@ bool TimeSliceRangeValid(const std::vector<long>& indices, unsigned long sliceCo
 // The slices from..to the time distribution shows selected; none for a negative from.
 std::vector<long> SelectedTimeSlices(int from, int to);
 
-// The tab kinds of the visualisation: the cluster views, the cluster list
-// and the time distribution.
-enum class VisTab { Landscape = 1, Web = 2, TimeDistribution = 3, ThreeD = 4, Map = 5, ClusterList = 7 };
-// The view tabs in the order the tab control shows them (the index is what is stored).
-constexpr std::array<VisTab, 6> kVisTabOrder = {VisTab::Landscape, VisTab::Web,         VisTab::ThreeD,
-                                                VisTab::Map,       VisTab::ClusterList, VisTab::TimeDistribution};
-// Whether a tab kind is one of the cluster views (clustered on showing).
+// The view kinds of the visualisation's tabs (the kind is what the dialog
+// reports on a change of tab; the tab index is what is stored).
+enum class VisTab { Landscape = 1, ClusterList = 2, TimeDistribution = 3, ThreeD = 4, Web = 5, Map = 7 };
+// Whether a tab kind is one of the cluster views (every kind but the time distribution).
 bool IsClusterView(int tabKind);
 struct VisTabState {
   VisTab tab;

@@ -339,21 +339,23 @@ TEST_F(SearchPanesTest, TheVisualisationFollowsTheListsSearchesByKind) {
   pane.SetSuche(range.get(), nullptr, 25, nullptr, nullptr);
   EXPECT_EQ(pane.GetClusterSearch(), suche.get()) << "kinds from 20 on leave the cluster views alone";
   EXPECT_EQ(pane.GetTimeDistSearch(), range.get());
-  pane.Control()->SelectTabNotify(3); // the map is not built yet
-  EXPECT_TRUE(pane.PlaceholderText().contains(QStringLiteral("späteren Version"))) << "the placeholder says so";
+  EXPECT_EQ(pane.Control()->GetState().finestTimeInterval, Viertelstunde)
+      << "without a search center the charts count down to quarter hours";
+  pane.Control()->SelectTabNotify(pane.Control()->TabOfKind(VisTab::ClusterList));
+  EXPECT_TRUE(pane.PlaceholderText().isEmpty()) << "the list tab shows the cluster list, no placeholder";
   pane.SetSuche(nullptr, nullptr, 1, nullptr, nullptr);
   EXPECT_FALSE(pane.GetClusterSearch());
   EXPECT_FALSE(pane.GetTimeDistSearch());
 
   EXPECT_FALSE(pane.SetDisplayMode(4)) << "alarms keep their tabs";
   EXPECT_TRUE(pane.SetDisplayMode(2));
+  pane.Control()->SelectTabNotify(pane.Control()->TabOfKind(VisTab::Landscape));
   EXPECT_TRUE(pane.PlaceholderText().contains(zui::loadString(540)));
-  for (VisTab tab : {VisTab::Landscape, VisTab::Web, VisTab::ThreeD, VisTab::Map})
+  for (VisTab tab : {VisTab::Landscape, VisTab::ClusterList, VisTab::Web, VisTab::ThreeD})
     EXPECT_FALSE(pane.Control()->IsTabEnabled(tab)) << "events cannot be clustered";
   EXPECT_TRUE(pane.Control()->IsTabEnabled(VisTab::TimeDistribution));
   EXPECT_TRUE(pane.SetDisplayMode(0));
   EXPECT_TRUE(pane.Control()->IsTabEnabled(VisTab::Landscape));
-  EXPECT_EQ(pane.Control()->GetTimeInterval(), Viertelstunde) << "without a search center the charts count quarter hours";
 }
 
 TEST_F(SearchPanesTest, SelectionsOutsideTheSearchAreRefused) {

@@ -25,7 +25,7 @@ TEST_F(VisualisationHillsTabTest, TheTabShowsTheHillsOrTheDriverHintAndHandsACho
   control.show();
   CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
   control.SetClusterSearch(search, nullptr, Tag);
-  control.SelectTabNotify(2);
+  control.SelectTabNotify(control.TabOfKind(VisTab::ThreeD));
   ASSERT_EQ(control.GetCurrentTab(), VisTab::ThreeD);
   CCluster3DWnd* hills = control.HillsWindow();
   ASSERT_TRUE(pumpUntil([&] { return hills->isVisible(); }));
@@ -49,10 +49,10 @@ TEST_F(VisualisationHillsTabTest, TheTabShowsTheHillsOrTheDriverHintAndHandsACho
 
   // A hill picked by its label, as the view reports it.
   control.OnClusterSelectionChanged({1}, 1, true, false, -1);
-  ASSERT_TRUE(pumpUntil([&] { return hills->GetSelection() == std::vector<int>{1}; })) << "mirrored after the delay";
+  EXPECT_EQ(hills->GetSelection(), (std::vector<int>{1}));
   EXPECT_TRUE(control.HasSelection());
-  control.ApplySelection(); // Enter in the pane
-  ASSERT_EQ(pane.shown.size(), 1u);
+  control.ApplySelection(); // Enter in the pane, before the delay ends
+  ASSERT_EQ(pane.shown.size(), 1u) << "Enter sends the pending selection at once";
   EXPECT_EQ(pane.shown[0], (std::vector<int32_t>{1}));
 
   control.SetClusterSearch(nullptr, nullptr, Tag);

@@ -1,11 +1,12 @@
 // The visualisation host's landscape tab against zavserver: the tab shows
 // the cluster landscape instead of a placeholder, its hills grow once when
-// the clusters come (not again on a refresh of the same clusters), a hill
-// chosen spreads over the width before the pane hears of the choice, a new
-// search during the spread drops it, and the view prints to PDF with its
-// picture and legend.
-#include "VisualisationTabFixture.h"
+// the clusters asked for come (not again on a refresh of the same clusters),
+// a hill chosen for sub clusters spreads over the width while the pane makes
+// them, a new search during the spread ends it, and the view prints to PDF
+// with its picture and legend.
+#include "PaneSearches.h"
 #include "Output/OutputOptions.h"
+#include "SearchPanes/VisualisationControlDlg.h"
 #include "SearchPanes/VisualisationPrintJob.h"
 #include "Visualisation/ClusterLandscapeWnd.h"
 #include "Visualisation/ClusterWebWnd.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -28,15 +30,31 @@ using zuitest::pumpUntil;
 class CLandscapePane : public QWidget, public zui::AppMessageHandler {
  public:
   LRESULT onAppMessage(zui::AppMessage& m) override {
-    if (m.message != WM_VIS_CLUSTERSELECTION) return 0;
-    if (const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam)) shown.push_back(choice->indices);
+    const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam);
+    if (m.message == WM_VIS_STARTCLUSTERING) ++clusterings;
+    else if (m.message == WM_VIS_RECLUSTER && choice) subClusters.push_back(choice->indices);
+    else if (m.message == WM_VIS_CLUSTERSELECTION && choice) shown.push_back(choice->indices);
+    else return 0;
     return 1;
   }
+  int clusterings = 0;
   std::vector<std::vector<int32_t>> shown;
+  std::vector<std::vector<int32_t>> subClusters;
 };
 
-class VisualisationLandscapeTabTest : public CVisualisationTabTest<zui::Language::German> {
+class VisualisationLandscapeTabTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    zui::setLanguage(zui::Language::German);
+    server = CServerSession::Start().release();
+    ASSERT_TRUE(server->SignedIn());
+    AddClusterStories(*server);
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
   CComPtr<IZavSuche> Clustered() {
     CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
     ErrorLevel level = StopOp;
@@ -48,6 +66,8 @@ class VisualisationLandscapeTabTest : public CVisualisationTabTest<zui::Language
     }));
     return search;
   }
+  static inline CServerSession* server = nullptr;
+  CComPtr<IZavRechercheAgentur> session;
 };
 
 QPoint HillFoot(const CClusterLandscapeWnd& wnd, int hill) {
@@ -63,22 +83,33 @@ QString LandscapePdfText(const QString& path) {
   return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
-TEST_F(VisualisationLandscapeTabTest, TheLandscapeGrowsOnceAndAChosenHillSpreadsBeforeThePaneHearsOfIt) {
+TEST_F(VisualisationLandscapeTabTest, TheLandscapeGrowsOnceAndAHillChosenForSubClustersSpreads) {
   CLandscapePane pane;
   CZavVisualisationControlDlg control(&pane);
   control.resize(700, 400);
   pane.resize(700, 400);
   pane.show();
   control.show();
-  control.SelectTabNotify(0);
+  control.SelectTabNotify(control.TabOfKind(VisTab::Landscape));
   ASSERT_EQ(control.GetCurrentTab(), VisTab::Landscape);
   CClusterLandscapeWnd* landscape = control.LandscapeWindow();
   ASSERT_TRUE(pumpUntil([&] { return landscape->isVisible(); }));
   EXPECT_TRUE(control.PlaceholderText().isEmpty()) << "no placeholder on the landscape tab";
 
-  CComPtr<IZavSuche> search = Clustered();
+  CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
   control.SetClusterSearch(search, nullptr, Tag);
-  EXPECT_TRUE(landscape->IsGrowing()) << "new clusters grow from the ground";
+  ASSERT_TRUE(control.OnCommand(32822)); // "Create clusters"
+  EXPECT_EQ(pane.clusterings, 1);
+  EXPECT_TRUE(control.IsBusy());
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(search->StartClustering(Tag, &level), S_OK);
+  ASSERT_TRUE(pumpUntil([&] {
+    ClusterStateType state = NotClustered;
+    search->get_m_ClusterState(&state);
+    return state == ClusteringAvail && !control.IsAnimating();
+  }));
+  control.UpdateClusterViews(true, false);
+  EXPECT_TRUE(landscape->IsGrowing()) << "the clusters asked for grow from the ground";
   ASSERT_GE(landscape->GetItemCount(), 2);
   ASSERT_TRUE(pumpUntil([&] { return !landscape->IsGrowing(); }));
   control.UpdateClusterViews(true, false);
@@ -86,28 +117,25 @@ TEST_F(VisualisationLandscapeTabTest, TheLandscapeGrowsOnceAndAChosenHillSpreads
   EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&control), QStringLiteral("visualisation_landscape_tab")).isEmpty());
 
   zuitest::click(landscape, HillFoot(*landscape, 1));
-  ASSERT_TRUE(pumpUntil([&] { return landscape->GetSelection() == std::vector<int>{1}; }));
   EXPECT_EQ(control.WebWindow()->GetSelection(), (std::vector<int>{1})) << "the web shows the same clusters' selection";
   EXPECT_TRUE(control.HasSelection());
+  ASSERT_TRUE(pumpUntil([&] { return !pane.shown.empty(); }));
+  EXPECT_EQ(pane.shown[0], (std::vector<int32_t>{1}));
 
   zuitest::doubleClick(landscape, HillFoot(*landscape, 0));
-  EXPECT_TRUE(control.IsZooming());
+  EXPECT_TRUE(control.IsAnimating());
   EXPECT_EQ(landscape->ZoomRegion(), 0);
-  EXPECT_TRUE(pane.shown.empty()) << "the pane hears of the choice once the hill has spread";
-  ASSERT_TRUE(pumpUntil([&] { return !pane.shown.empty(); }));
-  EXPECT_EQ(pane.shown[0], (std::vector<int32_t>{0}));
+  EXPECT_EQ(pane.subClusters, (std::vector<std::vector<int32_t>>{{0}})) << "the sub clusters are asked for at once";
+  ASSERT_TRUE(pumpUntil([&] { return !control.IsAnimating(); }));
   EXPECT_EQ(landscape->ZoomRegion(), -1);
-  EXPECT_FALSE(control.IsZooming());
 
-  // A new search while a hill spreads: the choice belonged to the old one.
-  control.ApplySelection();
-  ASSERT_TRUE(control.IsZooming());
+  // A new search while a hill spreads: the spread belonged to the old one.
+  control.UpdateClusterViews(true, false);
+  control.ShowSelection({1});
+  ASSERT_TRUE(control.IsAnimating());
   control.SetClusterSearch(AgencySearch(*server, session, u"Lawinengefahr"), nullptr, Tag);
-  EXPECT_FALSE(control.IsZooming());
-  bool later = false;
-  QTimer::singleShot(2 * CZavVisualisationControlDlg::kZoomSteps * 20, [&] { later = true; });
-  ASSERT_TRUE(pumpUntil([&] { return later; }));
-  EXPECT_EQ(pane.shown.size(), 1u) << "nothing is sent for the old search";
+  EXPECT_FALSE(control.IsAnimating());
+  EXPECT_EQ(landscape->ZoomRegion(), -1);
 }
 
 TEST_F(VisualisationLandscapeTabTest, TheLandscapePrintsToPdfWithItsPictureAndLegend) {
@@ -117,7 +145,7 @@ TEST_F(VisualisationLandscapeTabTest, TheLandscapePrintsToPdfWithItsPictureAndLe
   pane.resize(700, 400);
   pane.show();
   control.show();
-  control.SelectTabNotify(0);
+  control.SelectTabNotify(control.TabOfKind(VisTab::Landscape));
   CComPtr<IZavSuche> search = Clustered();
   control.SetClusterSearch(search, nullptr, Tag);
   CClusterLandscapeWnd* landscape = control.LandscapeWindow();
@@ -127,7 +155,7 @@ TEST_F(VisualisationLandscapeTabTest, TheLandscapePrintsToPdfWithItsPictureAndLe
   ASSERT_NE(control.CurrentView(), nullptr);
   const QStringList legend = control.PrintLegend();
   ASSERT_GE(legend.size(), 3);
-  EXPECT_EQ(legend[0], zui::loadString(24662));
+  EXPECT_EQ(legend[0], zui::loadString(456));
 
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("landscape.pdf"));
@@ -143,12 +171,15 @@ TEST_F(VisualisationLandscapeTabTest, TheLandscapePrintsToPdfWithItsPictureAndLe
 
   const QString text = LandscapePdfText(path);
   ASSERT_FALSE(text.isEmpty());
-  EXPECT_TRUE(text.contains(zui::loadString(24662))) << text.toStdString();
+  EXPECT_TRUE(text.contains(zui::loadString(456))) << text.toStdString();
   const CClusterLandscapeState& hills = landscape->GetState();
   for (std::size_t i = 0; i < hills.m_descriptions.size(); ++i)
-    // (pdftotext writes "ff" and the like as one ligature: the first keyword is compared.)
-    EXPECT_TRUE(text.contains(QStringLiteral("%1. %2").arg(i + 1).arg(hills.m_descriptions[i].section(u' ', 0, 0))) &&
-                text.contains(QStringLiteral("(%1)").arg(hills.m_hitCounts[i])))
+    // (pdftotext writes "ff" and the like as one ligature: the count and the first keyword are compared.)
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\b%1 \\S+ - %2")
+                                       .arg(hills.m_hitCounts[i])
+                                       .arg(QRegularExpression::escape(hills.m_descriptions[i].section(u' ', 0, 0))))
+                    .match(text)
+                    .hasMatch())
         << "the legend names cluster " << i << ": " << text.toStdString();
   // The picture: the hills' fill on the page, above the legend.
   QProcess render;

@@ -1,10 +1,11 @@
 // The visualisation host's cluster-list tab against zavserver: the tab
 // shows the list instead of a placeholder, takes up the clusters when the
-// pane reports them, mirrors a click's selection after its delay, hands a
-// double-clicked or Enter-chosen cluster to the pane as its sub-search,
-// passes a changed column layout on for storing and takes a stored one.
+// pane reports them, asks for a chosen cluster's hits after the selection's
+// delay, asks for sub clusters on Enter or a double click, passes a changed
+// column layout on for storing and takes a stored one.
 #include "PaneSearches.h"
 #include "SearchPanes/VisualisationControlDlg.h"
+#include "VisualisationTestAppearance.h"
 #include "Visualisation/ClusterListWnd.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -24,6 +25,10 @@ class CListTabPane : public QWidget, public zui::AppMessageHandler {
       ++clusterings;
       return 1;
     }
+    if (m.message == WM_VIS_RECLUSTER) {
+      if (const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam)) subClusters.push_back(choice->indices);
+      return 1;
+    }
     if (m.message == WM_VIS_LISTLAYOUT && m.lParam) {
       layouts.push_back(*reinterpret_cast<const QString*>(m.lParam));
       return 1;
@@ -35,6 +40,7 @@ class CListTabPane : public QWidget, public zui::AppMessageHandler {
   int clusterings = 0;
   std::vector<QString> layouts;
   std::vector<std::vector<int32_t>> shown;
+  std::vector<std::vector<int32_t>> subClusters;
 };
 
 class VisualisationListTabTest : public ::testing::Test {
@@ -50,11 +56,6 @@ class VisualisationListTabTest : public ::testing::Test {
     server = nullptr;
   }
   void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
-  static int ListTabIndex() {
-    for (std::size_t i = 0; i < kVisTabOrder.size(); ++i)
-      if (kVisTabOrder[i] == VisTab::ClusterList) return static_cast<int>(i);
-    return -1;
-  }
   static inline CServerSession* server = nullptr;
   CComPtr<IZavRechercheAgentur> session;
 };
@@ -66,25 +67,18 @@ TEST_F(VisualisationListTabTest, TheListTabListsTheClustersAndHandsTheChosenOnes
   control.resize(800, 400);
   pane.show();
   control.show();
-  control.ApplyColours([](int option) { // back white, text black, lines dark, bars blue
-    switch (option) {
-      case 0: return RGB(0, 0, 0);
-      case 7: return RGB(40, 70, 120);
-      case 8: return RGB(120, 160, 210);
-      case 6: return RGB(0, 80, 160);
-      default: return RGB(255, 255, 255);
-    }
-  });
+  control.SetAppearance(PlainVisualisationAppearance());
   control.SetClusterListLayout(QStringLiteral("0;400;1;70;3;-300;")); // the settings' default
   CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
   control.SetClusterSearch(search, nullptr, Tag);
-  control.SelectTabNotify(ListTabIndex());
+  control.SelectTabNotify(control.TabOfKind(VisTab::ClusterList));
   ASSERT_EQ(control.GetCurrentTab(), VisTab::ClusterList);
   CClusterListWnd* list = control.ListWindow();
   ASSERT_TRUE(pumpUntil([&] { return list->isVisible(); }));
   EXPECT_TRUE(control.PlaceholderText().isEmpty()) << "no placeholder on the list tab";
   EXPECT_EQ(control.CurrentView(), list);
-  EXPECT_EQ(list->GetHintText(), zui::loadString(31211));
+  EXPECT_EQ(list->GetHintText(), zui::loadString(470).replace(QStringLiteral("%s"), QStringLiteral("7 Treffer")))
+      << "the hit count in the hint";
   EXPECT_TRUE(list->header()->isSectionHidden(zvis::kColumnHitBar)) << "the stored layout applies once it shows";
 
   zuitest::click(list->viewport(), {200, 40});
@@ -104,17 +98,19 @@ TEST_F(VisualisationListTabTest, TheListTabListsTheClustersAndHandsTheChosenOnes
 
   const QPoint second = list->visualRect(list->model()->index(1, zvis::kColumnKeywords)).center();
   zuitest::click(list->viewport(), second);
-  ASSERT_TRUE(pumpUntil([&] { return control.HasSelection(); })) << "mirrored after the delay";
+  ASSERT_TRUE(pumpUntil([&] { return control.HasSelection(); })) << "mirrored in every view";
   EXPECT_EQ(list->GetSelection(), std::vector<int>{1});
-  EXPECT_TRUE(pane.shown.empty()) << "a selection alone shows nothing yet";
+  ASSERT_TRUE(pumpUntil([&] { return !pane.shown.empty(); })) << "the hits are asked for after the delay";
+  EXPECT_EQ(pane.shown, (std::vector<std::vector<int32_t>>{{1}}));
   control.ApplySelection(); // Enter in the pane
-  ASSERT_EQ(pane.shown.size(), 1u);
-  EXPECT_EQ(pane.shown[0], (std::vector<int32_t>{1}));
+  EXPECT_EQ(pane.subClusters, (std::vector<std::vector<int32_t>>{{1}})) << "Enter asks for the cluster's sub clusters";
+  control.UpdateClusterViews(true, false);
 
   const QPoint first = list->visualRect(list->model()->index(0, zvis::kColumnHits)).center();
   zuitest::doubleClick(list->viewport(), first);
-  ASSERT_EQ(pane.shown.size(), 2u);
-  EXPECT_EQ(pane.shown[1], (std::vector<int32_t>{0}));
+  ASSERT_EQ(pane.subClusters.size(), 2u);
+  EXPECT_EQ(pane.subClusters[1], (std::vector<int32_t>{0}));
+  control.UpdateClusterViews(true, false);
 
   ASSERT_TRUE(list->ToggleColumnCommand(179)); // the hit bar back from the header menu
   ASSERT_FALSE(pane.layouts.empty()) << "the pane stores the new layout";

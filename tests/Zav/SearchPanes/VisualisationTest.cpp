@@ -62,7 +62,7 @@ TEST_F(VisualisationTest, TheViewTabShownLastIsKeptPerRechercheType) {
   QTabBar* tabs = pane->Control()->Tabs();
   settings.visTypes[4] = 2;
   pane->SetDisplayMode(0);
-  tabs->setCurrentIndex(3); // the user picks the map
+  tabs->setCurrentIndex(3); // the user picks the web
   EXPECT_EQ(settings.visTypes[0], 3);
   pane->SetDisplayMode(1);
   EXPECT_EQ(tabs->currentIndex(), 0) << "nothing stored for all sources: the first tab";
@@ -73,7 +73,7 @@ TEST_F(VisualisationTest, TheViewTabShownLastIsKeptPerRechercheType) {
   EXPECT_EQ(tabs->currentIndex(), 2) << "but still get their stored tab";
   pane->SetDisplayMode(7);
   EXPECT_EQ(tabs->currentIndex(), 2) << "no recherche type: no stored tab";
-  tabs->setCurrentIndex(5);
+  tabs->setCurrentIndex(4);
   EXPECT_EQ(settings.visTypes.count(7), 0u);
   pane->SetDisplayMode(0);
   tabs->setCurrentIndex(0);
@@ -217,9 +217,10 @@ TEST_F(VisualisationTest, TheEntityPaneFollowsTheVisualisation) {
   pane->Refresh();
   const ClusteringRequest whole{search, Tag};
   EXPECT_EQ(Send(*pane, WM_VIS_STARTCLUSTERING, &whole), 1);
+  // The pane opens on the time distribution: the cluster views are off screen.
   EXPECT_EQ(entity->calls, (QStringList{QStringLiteral("SetDisplayMode 7"), QStringLiteral("SetDisplayMode 0"),
                                         QStringLiteral("SetSuche 1 1 3"), QStringLiteral("OnNewTreffer 1 4"),
-                                        QStringLiteral("OnSearchChanged"), QStringLiteral("SetClusterViewsHidden 0"),
+                                        QStringLiteral("OnSearchChanged"), QStringLiteral("SetClusterViewsHidden 1"),
                                         QStringLiteral("BeginRefresh 0")}))
       << "the entity pane is told the previous type, as the type changes";
   ASSERT_TRUE(pumpUntil([&] { return StateOf(search) == ClusteringAvail; }));
@@ -265,8 +266,8 @@ TEST_F(VisualisationTest, AFreshPaneOfAHistoryStepShowsTheTabTheUserWasOn) {
   CComPtr<IZavSuche> search = Search(u"Gletscherbahn ODER Lawinengefahr");
   pane->SetSuche(search, nullptr, 0, nullptr, nullptr);
   EXPECT_EQ(pane->GetDisplayMode(), 0) << "the pane takes its tab's recherche type from the list";
-  pane->Control()->Tabs()->setCurrentIndex(1); // the user picks the web
-  EXPECT_EQ(settings.visTypes[0], 1);
+  pane->Control()->Tabs()->setCurrentIndex(pane->Control()->TabOfKind(VisTab::Web)); // the user picks the web
+  EXPECT_EQ(settings.visTypes[0], 3);
 
   std::unique_ptr<CFMDialogBase> old(visualisation->Recreate());
   auto* fresh = dynamic_cast<CDlgVisualisation*>(visualisation->GetWindow());

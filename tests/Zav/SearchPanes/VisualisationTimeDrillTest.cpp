@@ -5,6 +5,7 @@
 // user has already left is dropped.
 #include "PaneSearches.h"
 #include "SearchPanes/VisualisationControlDlg.h"
+#include "VisualisationTestAppearance.h"
 #include "Visualisation/TimeDistWnd.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -41,17 +42,8 @@ class VisualisationTimeDrillTest : public ::testing::Test {
     pane.resize(700, 400);
     pane.show();
     control->show();
-    control->ApplyColours([](int option) { // back white, text black, lines dark, bars blue
-      switch (option) {
-        case 0: return RGB(0, 0, 0);
-        case 7: return RGB(40, 70, 120);
-        case 8: return RGB(120, 160, 210);
-        case 6: return RGB(0, 80, 160);
-        default: return RGB(255, 255, 255);
-      }
-    });
-    for (std::size_t i = 0; i < kVisTabOrder.size(); ++i)
-      if (kVisTabOrder[i] == VisTab::TimeDistribution) control->SelectTabNotify(static_cast<int>(i));
+    control->SetAppearance(PlainVisualisationAppearance());
+    control->SelectTabNotify(control->TabOfKind(VisTab::TimeDistribution));
     ASSERT_TRUE(pumpUntil([&] { return control->TimeWindow()->width() > 0; }));
   }
   void TearDown() override {
@@ -102,7 +94,9 @@ TEST_F(VisualisationTimeDrillTest, EveryStepShowsTheInProgressHintUntilItsDistri
   ReleaseFetch();
   ASSERT_TRUE(ShowsChart());
 
-  control->SetSuche(narrow, {}, -1, Stunde); // the same search in a finer interval
+  // The same search in a finer interval, as the "Time period" menu asks for it.
+  control->SetTimeInterval(Stunde);
+  control->RequestTimeDistribution(-1, -1, false);
   EXPECT_TRUE(ShowsFetching()) << "another interval";
 
   // Back before that answer came: the answer is dropped, the way back fetches and shows its own.
@@ -110,7 +104,7 @@ TEST_F(VisualisationTimeDrillTest, EveryStepShowsTheInProgressHintUntilItsDistri
   EXPECT_TRUE(ShowsFetching(2)) << "back";
   ReleaseFetch();
   ASSERT_TRUE(ShowsChart());
-  EXPECT_EQ(control->TimeWindow()->GetTimeInterval(), Tag);
+  EXPECT_EQ(control->TimeWindow()->GetSearch(), wide.p) << "the chart of the step the user is on";
 
   // The same search again with a selection fetches nothing.
   control->SetSuche(wide, {0}, 0, Tag);

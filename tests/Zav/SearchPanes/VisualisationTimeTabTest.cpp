@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <QTabBar>
 
 #include <thread>
@@ -55,7 +56,7 @@ TEST_F(VisualisationTimeTabTest, TheTimeTabFetchesOnAWorkerAndAppliesASelectionA
   MakeControl();
   CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn");
   control->SetSuche(search, {}, -1, Tag);
-  control->SelectTabNotify(5); // the time distribution
+  control->SelectTabNotify(control->TabOfKind(VisTab::TimeDistribution));
   ASSERT_EQ(control->GetCurrentTab(), VisTab::TimeDistribution);
   CTimeDistWnd* time = control->TimeWindow();
   ASSERT_TRUE(pumpUntil([&] { return time->isVisible(); }));
@@ -68,11 +69,14 @@ TEST_F(VisualisationTimeTabTest, TheTimeTabFetchesOnAWorkerAndAppliesASelectionA
   control->ApplySelection();
   EXPECT_TRUE(pane.ranges.empty()) << "nothing selected, nothing asked";
   time->OnSelectionChosen({0}, false);
-  ASSERT_TRUE(pumpUntil([&] { return control->HasSelection(); })) << "mirrored back after the mouse's delay";
+  EXPECT_TRUE(control->HasSelection());
   EXPECT_EQ(control->GetTimeSelection(), (std::vector<long>{0}));
-  time->OnItemsActivated({0}); // a double-clicked slice
-  ASSERT_TRUE(pumpUntil([&] { return !pane.ranges.empty(); }));
+  ASSERT_TRUE(pumpUntil([&] { return !pane.ranges.empty(); })) << "the slice's hits after the mouse's delay";
   EXPECT_EQ(pane.ranges, (std::vector<std::vector<int32_t>>{{0, 0}}));
+  EXPECT_FALSE(control->HasSelection()) << "the selection is handed over, not kept";
+  time->OnItemsActivated({0}); // a double-clicked slice: only a kept selection restricts the period
+  zuitest::pump(30);
+  EXPECT_EQ(pane.ranges.size(), 1u);
 
   control->SetSuche(AgencySearch(*server, session, u"Lawinengefahr"), {}, -1, Tag);
   EXPECT_EQ(time->GetDataState(), zvis::kNotComputed) << "a new search is fetched anew";
@@ -81,7 +85,7 @@ TEST_F(VisualisationTimeTabTest, TheTimeTabFetchesOnAWorkerAndAppliesASelectionA
 
 TEST_F(VisualisationTimeTabTest, ACrossTabShowsItsReasonInsteadOfTheWindow) {
   MakeControl();
-  control->SelectTabNotify(5);
+  control->SelectTabNotify(control->TabOfKind(VisTab::TimeDistribution));
   control->SetTabState(VisTab::TimeDistribution, false, QStringLiteral("Termine haben keine Zeitverteilung"));
   EXPECT_FALSE(control->TimeWindow()->isVisible());
   EXPECT_EQ(control->PlaceholderText(), QStringLiteral("Termine haben keine Zeitverteilung"));

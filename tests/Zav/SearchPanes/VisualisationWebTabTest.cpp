@@ -1,20 +1,63 @@
 // The visualisation host's web tab against zavserver: the tab shows the
 // cluster web instead of a placeholder, a click on the unclustered search
-// asks the pane for clusters, the web takes up the clusters when the pane
-// reports them, a selection is mirrored back after its delay, and Enter or a
-// double click asks the pane for the chosen clusters' hits.
-#include "VisualisationTabFixture.h"
+// asks the pane for clusters with the dots moving until the pane reports
+// them, a chosen cluster's hits are asked for once after the selection's
+// delay, and Enter or a double click asks for sub clusters.
+#include "PaneSearches.h"
+#include "SearchPanes/VisualisationControlDlg.h"
 #include "Visualisation/ClusterWebWnd.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
+
 namespace {
 
 using zuitest::pumpUntil;
 
-class VisualisationWebTabTest : public CVisualisationTabTest<zui::Language::German> {};
+// The pane's side: what it is asked to cluster and to show.
+class CClusterPane : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& m) override {
+    if (m.message == WM_VIS_STARTCLUSTERING) {
+      ++clusterings;
+      return 1;
+    }
+    if (m.message == WM_VIS_RECLUSTER) {
+      if (const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam)) subClusters.push_back(choice->indices);
+      return 1;
+    }
+    if (m.message != WM_VIS_CLUSTERSELECTION) return 0;
+    const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam);
+    if (choice) {
+      shown.push_back(choice->indices);
+      searches.push_back(choice->search);
+    }
+    return 1;
+  }
+  int clusterings = 0;
+  std::vector<std::vector<int32_t>> shown;
+  std::vector<std::vector<int32_t>> subClusters;
+  std::vector<IZavSuche*> searches;
+};
+
+class VisualisationWebTabTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    zui::setLanguage(zui::Language::German);
+    server = CServerSession::Start().release();
+    ASSERT_TRUE(server->SignedIn());
+    AddClusterStories(*server);
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
+  static inline CServerSession* server = nullptr;
+  CComPtr<IZavRechercheAgentur> session;
+};
 
 QPoint CentreOf(const CClusterWebWnd& web, int circle) {
   const auto& c = web.GetState().m_circles[static_cast<std::size_t>(circle)];
@@ -30,15 +73,19 @@ TEST_F(VisualisationWebTabTest, TheWebTabClustersOnAClickAndHandsTheChosenCluste
   control.show();
   CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
   control.SetClusterSearch(search, nullptr, Tag);
-  control.SelectTabNotify(1);
+  control.SelectTabNotify(control.TabOfKind(VisTab::Web));
   ASSERT_EQ(control.GetCurrentTab(), VisTab::Web);
   CClusterWebWnd* web = control.WebWindow();
   ASSERT_TRUE(pumpUntil([&] { return web->isVisible(); }));
   EXPECT_TRUE(control.PlaceholderText().isEmpty()) << "no placeholder on the web tab";
-  EXPECT_EQ(web->GetHintText(), zui::loadString(31211));
+  EXPECT_EQ(web->GetHintText(), zui::loadString(470).replace(QStringLiteral("%s"), QStringLiteral("7 Treffer")))
+      << "the hit count in the hint";
 
   zuitest::click(web, {300, 150});
   EXPECT_EQ(pane.clusterings, 1) << "the click asks the pane to cluster";
+  EXPECT_TRUE(control.IsBusy()) << "the dots move until the clusters come";
+  zuitest::click(web, {300, 150});
+  EXPECT_EQ(pane.clusterings, 1) << "no second request while the first runs";
   EXPECT_FALSE(control.HasSelection());
 
   ErrorLevel level = StopOp;
@@ -49,21 +96,27 @@ TEST_F(VisualisationWebTabTest, TheWebTabClustersOnAClickAndHandsTheChosenCluste
     return state == ClusteringAvail;
   }));
   control.UpdateClusterViews(true, false); // as the pane does when the clusters arrive
+  EXPECT_FALSE(control.IsBusy());
   ASSERT_GE(web->GetItemCount(), 2);
   EXPECT_TRUE(web->GetHintText().isEmpty());
 
   zuitest::click(web, CentreOf(*web, 2));
-  ASSERT_TRUE(pumpUntil([&] { return web->GetSelection() == std::vector<int>{1}; })) << "mirrored after the delay";
+  EXPECT_EQ(web->GetSelection(), (std::vector<int>{1}));
   EXPECT_TRUE(control.HasSelection());
-  EXPECT_TRUE(pane.shown.empty()) << "a selection alone shows nothing yet";
-  control.ApplySelection(); // Enter in the pane
-  ASSERT_EQ(pane.shown.size(), 1u);
-  EXPECT_EQ(pane.shown[0], (std::vector<int32_t>{1}));
+  ASSERT_TRUE(pumpUntil([&] { return !pane.shown.empty(); })) << "the hits are asked for after the delay";
+  EXPECT_EQ(pane.shown, (std::vector<std::vector<int32_t>>{{1}}));
   EXPECT_EQ(pane.searches[0], search.get());
+  zuitest::click(web, CentreOf(*web, 2));
+  zuitest::pump(30);
+  EXPECT_EQ(pane.shown.size(), 1u) << "the same selection asks nothing again";
 
+  control.ApplySelection(); // Enter in the pane
+  EXPECT_EQ(pane.subClusters, (std::vector<std::vector<int32_t>>{{1}})) << "Enter asks for the cluster's sub clusters";
+  control.UpdateClusterViews(true, false);
   zuitest::doubleClick(web, CentreOf(*web, 1));
-  ASSERT_EQ(pane.shown.size(), 2u);
-  EXPECT_EQ(pane.shown[1], (std::vector<int32_t>{0}));
+  ASSERT_EQ(pane.subClusters.size(), 2u);
+  EXPECT_EQ(pane.subClusters[1], (std::vector<int32_t>{0}));
+  control.UpdateClusterViews(true, false);
   EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&control), QStringLiteral("visualisation_web_tab")).isEmpty());
 
   control.SetClusterSearch(nullptr, nullptr, Tag);

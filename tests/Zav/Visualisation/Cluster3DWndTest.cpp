@@ -323,7 +323,7 @@ TEST_F(HillsOnX, TheThreeDTabShowsTheHillsAndADoubleClickedLabelNarrowsTheHits) 
   pane.show();
   ASSERT_TRUE(pumpUntil([&] { return pane.windowHandle() && pane.windowHandle()->isExposed(); }));
   control.SetClusterSearch(Clustered(u"Gletscherbahn ODER Lawinengefahr"), nullptr, Tag);
-  control.SelectTabNotify(2);
+  control.SelectTabNotify(control.TabOfKind(VisTab::ThreeD));
   control.UpdateClusterViews(true, false);
   CCluster3DWnd* hills = control.HillsWindow();
   ASSERT_TRUE(pumpUntil([&] { return hills->IsDeviceReady() && hills->LabelBoxes().size() == hills->GetState().m_hills.size(); }))
@@ -333,7 +333,7 @@ TEST_F(HillsOnX, TheThreeDTabShowsTheHillsAndADoubleClickedLabelNarrowsTheHits) 
                         QStringLiteral("hills_tab"));
   const zui::Rect& r = hills->LabelBoxes()[0].box;
   zuitest::doubleClick(hills, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  ASSERT_EQ(pane.shown.size(), 1u) << "the hill's hits go to the pane";
+  ASSERT_TRUE(pumpUntil([&] { return pane.shown.size() == 1u; })) << "the hill's hits go to the pane";
   EXPECT_EQ(pane.shown[0], (std::vector<int32_t>{0}));
 }
 

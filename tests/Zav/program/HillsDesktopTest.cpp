@@ -168,8 +168,11 @@ TEST_F(HillsDesktopTest, TheThreeDTabsHillsTurnDrawAsWireframeAndALabelNarrowsTh
   const int bar = VisualisationPane().bottom() + 3;
   Drag({600, bar}, {600, bar + 240});
   ASSERT_TRUE(Until([&] { return VisualisationPane().height() > 300; })) << programtest::AskPaneLayout(anna).value_or("");
-  const QRect pane = VisualisationPane();
-  Click(pane.left() + pane.width() * 5 / 12, pane.top() + 12);
+  // The 3D tab is the last of the five (time, landscape, list, web, 3D).
+  const std::optional<programtest::ScreenRect> tabs = programtest::AskWidgetGeometry(anna, "VisualisationTabs");
+  ASSERT_TRUE(tabs) << programtest::AskPaneLayout(anna).value_or("");
+  display.Xdotool("mousemove " + std::to_string(tabs->x + tabs->width * 9 / 10) + " " +
+                  std::to_string(tabs->y + tabs->height / 2) + " click 1");
   std::vector<FoundLabel> labels;
   QImage start;
   ASSERT_TRUE(Until([&] {

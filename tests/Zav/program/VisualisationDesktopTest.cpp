@@ -28,7 +28,7 @@ zavtest::CTestServer& VisualisationServer() {
 
 constexpr auto kVisPatience = std::chrono::seconds(180);
 // The view tabs in the order the pane shows them.
-constexpr int kLandscapeTab = 0, kWebTab = 1, kListTab = 4, kTimeTab = 5, kTabs = 6;
+constexpr int kTimeTab = 0, kLandscapeTab = 1, kListTab = 2, kWebTab = 3, kTabs = 5;
 
 class VisualisationDesktopTest : public programtest::CDesktopFixture {
  protected:
@@ -75,16 +75,16 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   const long whole = HitCounts().back();
 
   // The pane opens from its title bar above the search center's.
-  std::optional<programtest::ScreenRect> landscape;
-  for (int attempt = 0; attempt < 3 && !landscape; ++attempt) {
+  std::optional<programtest::ScreenRect> first;
+  for (int attempt = 0; attempt < 3 && !first; ++attempt) {
     ASSERT_TRUE(Settled("vis-probe.png"));
     display.Screenshot(Artefact("vis-before-open.png"));
     Click(9, 127);
-    zav->WaitFor([&] { return (landscape = programtest::AskWidgetGeometry(anna, "ClusterLandscape")).has_value(); },
+    zav->WaitFor([&] { return (first = programtest::AskWidgetGeometry(anna, "TimeDistribution")).has_value(); },
                  std::chrono::seconds(20));
   }
-  if (!landscape) display.Screenshot(Artefact("vis-no-pane.png"));
-  ASSERT_TRUE(landscape) << "the pane shows its first view\n" << display.State();
+  if (!first) display.Screenshot(Artefact("vis-no-pane.png"));
+  ASSERT_TRUE(first) << "the pane shows its first view, the time distribution\n" << display.State();
 
   const auto list = ShowTab(kListTab, "ClusterList");
   ASSERT_TRUE(list) << display.State();

@@ -1,0 +1,480 @@
+// The visualisation dialog against zavserver, offscreen: its tabs with kinds
+// left out, the delay that turns a burst of selections into one request,
+// which time selection is kept after it is handed over, the out-of-date band
+// by the search's origin and its refresh link, the "Time period" menu and
+// the in-memory snapshot.
+#include "PaneSearches.h"
+#include "Output/OutputTarget.h"
+#include "SearchPanes/VisualisationControlDlg.h"
+#include "Visualisation/ClusterWebWnd.h"
+#include "Visualisation/OutOfDateHintWnd.h"
+#include "Visualisation/TimeDistWnd.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QDir>
+#include <QFile>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using zuitest::pumpUntil;
+
+// The pane's side: every request the dialog sends or posts, in order.
+class CRequestPane : public QWidget, public zui::AppMessageHandler {
+ public:
+  struct Request {
+    UINT message;
+    std::vector<int32_t> indices;
+  };
+  LRESULT onAppMessage(zui::AppMessage& m) override {
+    Request request{m.message, {}};
+    if (m.message == WM_VIS_CLUSTERSELECTION || m.message == WM_VIS_RECLUSTER) {
+      if (const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam)) request.indices = choice->indices;
+    } else if (m.message == WM_VIS_TIMERANGE || m.message == WM_VIS_TIMESELECTION) {
+      if (const auto* range = reinterpret_cast<const TimeSliceRange*>(m.lParam)) request.indices = range->indices;
+    } else if (m.message != WM_VIS_STARTCLUSTERING && m.message != WM_VIS_BACK && m.message != WM_VIS_SAVESTATE) {
+      return 0;
+    }
+    requests.push_back(request);
+    return 1;
+  }
+  int Count(UINT message) const {
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(), [message](const Request& r) { return r.message == message; }));
+  }
+  std::vector<Request> requests;
+};
+
+class VisualisationDialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    zui::setLanguage(zui::Language::English);
+    server = CServerSession::Start().release();
+    ASSERT_TRUE(server->SignedIn());
+    AddClusterStories(*server);
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
+  void TearDown() override {
+    control.reset();
+    for (std::thread& worker : workers) worker.join();
+  }
+  void MakeControl(std::vector<int> excluded = {}) {
+    control = std::make_unique<CZavVisualisationControlDlg>(&pane, [this](std::function<void()> work) {
+      workers.emplace_back(std::move(work));
+      return true;
+    }, std::move(excluded));
+    pane.resize(700, 400);
+    control->resize(700, 400);
+    pane.show();
+    control->show();
+  }
+  CComPtr<IZavSuche> Clustered() {
+    CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
+    ErrorLevel level = StopOp;
+    EXPECT_EQ(search->StartClustering(Tag, &level), S_OK);
+    EXPECT_TRUE(pumpUntil([&] {
+      ClusterStateType state = NotClustered;
+      search->get_m_ClusterState(&state);
+      return state == ClusteringAvail;
+    }));
+    return search;
+  }
+  static inline CServerSession* server = nullptr;
+  CComPtr<IZavRechercheAgentur> session;
+  CRequestPane pane;
+  std::vector<std::thread> workers;
+  std::unique_ptr<CZavVisualisationControlDlg> control;
+};
+
+TEST_F(VisualisationDialogTest, TheTabsLeftAfterKindsAreLeftOutMatchTheirViews) {
+  const struct {
+    const char* what;
+    std::vector<int> excluded;
+    QStringList captions;
+  } cases[] = {
+      {"no map without geocoding", {}, {"Time", "Landscape", "List", "Spider", "3D"}},
+      {"the extra features' dialog: no time", {3}, {"Landscape", "List", "Spider", "3D"}},
+      {"every kind", {3, 1, 2, 5, 4, 7}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeControl(c.excluded);
+    QStringList captions;
+    for (int tab = 0; tab < control->Tabs()->count(); ++tab) {
+      captions << control->Tabs()->tabText(tab);
+      EXPECT_EQ(control->TabCaption(tab), control->Tabs()->tabText(tab));
+      const int kind = control->Layout().KindOf(tab);
+      if (kind != 2) {
+        EXPECT_NE(control->GetView(kind), nullptr) << "kind " << kind;
+      }
+    }
+    EXPECT_EQ(captions, c.captions);
+    if (!c.captions.isEmpty()) continue;
+    // No tab at all: everything that needs one does nothing.
+    EXPECT_EQ(control->GetCurSel(), -1);
+    EXPECT_EQ(control->CurrentView(), nullptr);
+    control->SelectTabNotify(0);
+    control->OnEnterKey();
+    EXPECT_FALSE(control->OnCommand(32822));
+    zui::CmdUI ui(32822);
+    EXPECT_FALSE(control->OnUpdateCommand(ui));
+    EXPECT_FALSE(control->HasSelection());
+    EXPECT_TRUE(pane.requests.empty());
+  }
+  MakeControl();
+  control->ExcludeView(3);
+  EXPECT_EQ(control->Tabs()->tabText(0), QStringLiteral("Landscape")) << "left out later, the same";
+  EXPECT_EQ(control->GetView(3), nullptr);
+}
+
+TEST_F(VisualisationDialogTest, ABurstOfClusterSelectionsGivesOneRequest) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  ASSERT_GE(control->WebWindow()->GetItemCount(), 2);
+
+  control->OnClusterSelection({0}, 0, true, false);
+  control->OnClusterSelection({0, 1}, 1, true, false);
+  control->OnClusterSelection({0, 1}, 1, true, false);
+  EXPECT_EQ(control->WebWindow()->GetSelection(), (std::vector<int>{0, 1})) << "the views show it at once";
+  ASSERT_TRUE(pumpUntil([&] { return pane.Count(WM_VIS_CLUSTERSELECTION) == 1; }));
+  zuitest::pump(30);
+  ASSERT_EQ(pane.Count(WM_VIS_CLUSTERSELECTION), 1) << "the same set twice starts no second request";
+  EXPECT_EQ(pane.requests.back().indices, (std::vector<int32_t>{0, 1}));
+
+  control->OnClusterSelection({}, -1, true, false);
+  EXPECT_FALSE(control->HasSelection());
+  ASSERT_TRUE(pumpUntil([&] { return pane.Count(WM_VIS_CLUSTERSELECTION) == 2; }));
+  EXPECT_TRUE(pane.requests.back().indices.empty()) << "clearing asks for the whole search again";
+
+  control->OnClusterSelection({1}, 5, true, false);
+  zuitest::pump(30);
+  EXPECT_EQ(pane.Count(WM_VIS_CLUSTERSELECTION), 2) << "a focus beyond the clusters asks nothing";
+
+  control->OnClusterSelection({0}, 0, true, true); // from the keys: the slow delay
+  control->OnEnterKey();
+  EXPECT_EQ(pane.Count(WM_VIS_CLUSTERSELECTION), 3) << "Enter sends the waiting selection at once";
+  zuitest::pump(30);
+  EXPECT_EQ(pane.Count(WM_VIS_CLUSTERSELECTION), 3);
+}
+
+TEST_F(VisualisationDialogTest, AHandedOverTimeSelectionIsKeptOnlyForOriginThree) {
+  MakeControl();
+  CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
+  control->SetTimeDistSuche(search, {}, -1, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::TimeDistribution));
+  CTimeDistWnd* time = control->TimeWindow();
+  ASSERT_TRUE(pumpUntil([&] { return time->GetDataState() == zvis::kReady && time->GetItemCount() > 0; }));
+  for (int origin : {0, 3}) {
+    SCOPED_TRACE(origin);
+    control->SetOrigin(origin);
+    const int before = pane.Count(WM_VIS_TIMERANGE);
+    control->OnTimeSelection({0}, 0, true, false, false);
+    ASSERT_TRUE(pumpUntil([&] { return pane.Count(WM_VIS_TIMERANGE) == before + 1; }));
+    EXPECT_EQ(pane.requests.back().indices, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(control->HasSelection(), origin == 3);
+    EXPECT_EQ(control->GetTimeSelection().empty(), origin != 3);
+  }
+  control->OnTimeSelection({}, -1, false, false, false);
+  ASSERT_TRUE(pumpUntil([&] { return pane.Count(WM_VIS_BACK) == 1; })) << "an empty selection goes back";
+  control->OnTimeSelection({}, -1, false, false, true);
+  zuitest::pump(30);
+  EXPECT_EQ(pane.Count(WM_VIS_BACK), 1) << "unless it is to be kept";
+}
+
+TEST_F(VisualisationDialogTest, NewHitsShowTheBandWhoseLinkDependsOnTheOrigin) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  control->SetViewsReady(true);
+  EXPECT_TRUE(control->HintText().isEmpty()) << "built just now";
+  zui::CmdUI refresh(32821);
+  ASSERT_TRUE(control->OnUpdateCommand(refresh));
+  EXPECT_FALSE(refresh.enabled());
+
+  control->OnNewTreffer(search);
+  const struct {
+    int origin;
+    UINT link;
+  } cases[] = {{0, 461}, {1, 461}, {2, 462}, {3, 462}, {12, 462}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.origin);
+    control->SetOrigin(c.origin);
+    const QString hint = control->HintText();
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("New articles (Clustering: "))) << hint.toStdString();
+    EXPECT_TRUE(hint.endsWith(zui::loadString(c.link))) << hint.toStdString();
+  }
+  control->SetOrigin(0);
+  control->Relayout(false);
+  EXPECT_TRUE(control->HintBand()->isVisible());
+  ASSERT_TRUE(control->OnUpdateCommand(refresh));
+  EXPECT_TRUE(refresh.enabled()) << "new hits offer the refresh";
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(control.get()), QStringLiteral("visualisation_hint_band")).isEmpty());
+
+  zui::sendAppMessage(control.get(), WM_HTMLLINK, 1, 0); // the band's link 1
+  EXPECT_EQ(pane.Count(WM_VIS_STARTCLUSTERING), 1) << "the refresh clusters the search again";
+  EXPECT_TRUE(control->IsBusy());
+  EXPECT_TRUE(control->HintText().isEmpty()) << "no band while the dots move";
+  control->UpdateClusterViews(true, false);
+  EXPECT_TRUE(control->HintText().isEmpty()) << "rebuilt: up to date";
+}
+
+TEST_F(VisualisationDialogTest, TheTimePeriodMenuOffersCheckableIntervalsAndAChoiceRefetches) {
+  MakeControl();
+  CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
+  control->SetTimeDistSuche(search, {}, -1, Viertelstunde);
+  control->SelectTabNotify(control->TabOfKind(VisTab::TimeDistribution));
+  CTimeDistWnd* time = control->TimeWindow();
+  ASSERT_TRUE(pumpUntil([&] { return time->GetDataState() == zvis::kReady; }));
+  QMenu* menu = control->TimePeriodMenu();
+  emit menu->aboutToShow();
+  ASSERT_TRUE(control->IntervalSelector());
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_EQ(actions.size(), control->IntervalSelector()->GetChoiceCount());
+  ASSERT_FALSE(actions.isEmpty());
+  int checked = 0;
+  for (int i = 0; i < actions.size(); ++i) {
+    EXPECT_EQ(actions[i]->data().toUInt(), 32831u + static_cast<unsigned>(i));
+    EXPECT_TRUE(actions[i]->isCheckable());
+    if (actions[i]->isChecked()) {
+      ++checked;
+      EXPECT_EQ(control->IntervalSelector()->GetIntervalOfChoice(i), control->GetTimeInterval());
+    }
+  }
+  EXPECT_EQ(checked, 1) << "the current interval is always offered";
+  emit menu->aboutToShow();
+  EXPECT_EQ(menu->actions().size(), actions.size()) << "refilled, not added to";
+
+  const std::size_t fetches = workers.size();
+  const int other = actions.size() > 1 && actions[0]->isChecked() ? 1 : 0;
+  emit menu->triggered(actions[other]);
+  EXPECT_EQ(control->GetTimeInterval(), control->IntervalSelector()->GetIntervalOfChoice(other));
+  EXPECT_EQ(workers.size(), fetches + 1) << "fetched anew on a worker";
+  EXPECT_EQ(pane.Count(WM_VIS_SAVESTATE), 1);
+  ASSERT_TRUE(pumpUntil([&] { return time->GetDataState() == zvis::kReady; }));
+}
+
+TEST_F(VisualisationDialogTest, TheSnapshotComparesSearchesInMemoryAndSkipsASelectorItCannotTake) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  control->OnClusterSelection({1}, 1, false, false);
+  emit control->TimePeriodMenu()->aboutToShow(); // makes the selector
+  CArchive snapshot;
+  control->StoreSnapshot(snapshot);
+  std::int64_t first = 0;
+  std::memcpy(&first, snapshot.buffer().data(), sizeof first);
+  EXPECT_EQ(first, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(search.get())));
+  CArchive reading(snapshot.buffer());
+  EXPECT_THROW(control->StoreSnapshot(reading), CArchiveException) << "a snapshot is never read back";
+
+  CArchive stored;
+  control->Serialize(stored);
+  CRequestPane otherPane;
+  CZavVisualisationControlDlg other(&otherPane);
+  ASSERT_EQ(other.IntervalSelector(), nullptr);
+  CArchive loading(stored.buffer());
+  other.Serialize(loading);
+  EXPECT_TRUE(loading.atEnd()) << "the selector's data was read past";
+  EXPECT_EQ(other.IntervalSelector(), nullptr);
+  other.SelectTabNotify(other.TabOfKind(VisTab::Web));
+  EXPECT_TRUE(other.HasSelection()) << "the cluster selection's flag is restored";
+}
+
+TEST_F(VisualisationDialogTest, TheClustersDistributionsComeFromAWorkerAndAnOlderAnswerIsDropped) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Viertelstunde);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  const std::size_t before = workers.size();
+  EXPECT_NE(control->GetState().clusterInterval, -1) << "the clusters' own interval";
+
+  control->SetClusterInterval(Monat);
+  control->ApplyClusterInterval();
+  ASSERT_EQ(workers.size(), before + 1) << "one worker asks every cluster";
+  control->ApplyClusterInterval();
+  EXPECT_EQ(workers.size(), before + 1) << "not twice for the same interval";
+  ASSERT_TRUE(pumpUntil([&] { return control->AppliedClusterTimes() == 1; }));
+  LONG clusters = 0;
+  ASSERT_EQ(search->get_m_NrOfClusters(&clusters), S_OK);
+  for (LONG i = 0; i < clusters; ++i) {
+    CComPtr<IZavSuche> cluster;
+    ASSERT_EQ(search->get_m_Cluster(i, &cluster), S_OK);
+    EXPECT_EQ(IntervalOfFirstSlice(cluster), Monat) << "cluster " << i;
+  }
+
+  control->SetClusterInterval(Jahr);
+  control->ApplyClusterInterval();
+  ASSERT_EQ(workers.size(), before + 2);
+  control->SetClusterSearch(AgencySearch(*server, session, u"Lawinengefahr"), nullptr, Viertelstunde);
+  workers.back().join();
+  workers.pop_back();
+  zuitest::pump(30);
+  EXPECT_EQ(control->AppliedClusterTimes(), 1) << "the answer for the old search is dropped";
+}
+
+TEST_F(VisualisationDialogTest, ACopyHoldsThePictureAndTheLegendOfTheTabsFamily) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Tag);
+  control->SetTimeDistSuche(search, {}, -1, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  ASSERT_GE(control->WebWindow()->GetItemCount(), 2);
+  std::unique_ptr<QMimeData> web = control->CopyData();
+  ASSERT_TRUE(web);
+  const QImage picture = QImage::fromData(web->data(QStringLiteral("image/png")), "PNG");
+  EXPECT_EQ(picture.size(), control->WebWindow()->size());
+  LONG clusters = 0;
+  ASSERT_EQ(search->get_m_NrOfClusters(&clusters), S_OK);
+  const QStringList lines = web->text().split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), clusters) << web->text().toStdString();
+  CComPtr<IZavSuche> first;
+  ASSERT_EQ(search->get_m_Cluster(0, &first), S_OK);
+  CComBSTR description;
+  first->get_m_Description(&description);
+  const LONG hits = HitsOf(first);
+  EXPECT_EQ(lines[0], QStringLiteral("%1 %2 - %3")
+                          .arg(hits, 4)
+                          .arg(zui::loadString(hits == 1 ? 301 : 300))
+                          .arg(QString::fromStdU16String(std::u16string(description.view()))));
+  const QByteArray rtf = web->data(QStringLiteral("text/rtf"));
+  EXPECT_TRUE(rtf.startsWith("{\\rtf"));
+  EXPECT_TRUE(rtf.contains("{\\*\\shppict {\\pict\\pngblip\\picwgoal10000\\pichgoal"));
+  EXPECT_TRUE(rtf.endsWith("}"));
+  EXPECT_EQ(web->data(QStringLiteral("application/rtf")), rtf);
+  EXPECT_TRUE(control->PrintLegend().contains(lines[0])) << "the printout lists the clusters too, from the search";
+
+  control->SelectTabNotify(control->TabOfKind(VisTab::TimeDistribution));
+  ASSERT_TRUE(pumpUntil([&] { return control->TimeWindow()->GetDataState() == zvis::kReady; }));
+  std::unique_ptr<QMimeData> time = control->CopyData();
+  ASSERT_TRUE(time);
+  ULONG slices = 0;
+  ASSERT_EQ(search->get_m_NrOfTimeSlices(&slices), S_OK);
+  EXPECT_EQ(time->text().split(u'\n', Qt::SkipEmptyParts).size(), static_cast<qsizetype>(slices))
+      << "the time tab's legend: its slices, not the clusters";
+  EXPECT_FALSE(time->text().contains(QString::fromStdU16String(std::u16string(description.view()))));
+  EXPECT_TRUE(control->PrintLegend().contains(time->text().split(u'\n', Qt::SkipEmptyParts).value(0)))
+      << "the time tab prints its slices";
+
+  MakeControl({3, 1, 2, 5, 4});
+  EXPECT_FALSE(control->CopyData()) << "no tab, nothing to copy";
+  EXPECT_FALSE(control->CopyToClipboard());
+}
+
+TEST_F(VisualisationDialogTest, SaveWritesThePictureBesideTheLegendAndRecordsAFailedPicture) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  ASSERT_TRUE(control->OfferedVisualisations().contains(QStringLiteral("Spider")));
+  QTemporaryDir dir;
+  auto save = [&](const QString& name, DWORD width, const QString& type, QString* report = nullptr) {
+    COutputTarget target;
+    target.Options().targetPath = name.isEmpty() ? QString() : dir.filePath(name);
+    target.Options().formats = QStringList{QFileInfo(name).suffix()};
+    target.Options().VisSize = width;
+    target.Options().VisText = 1;
+    target.Options().VisType = CString(type.toStdU16String());
+    const int result = control->SaveAs(target);
+    target.Close();
+    if (report) *report = target.GetErrorReport();
+    return result;
+  };
+  auto read = [&](const QString& name) {
+    QFile file(dir.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+
+  EXPECT_EQ(save(QString(), 800, QStringLiteral("Spider")), -1) << "no file name";
+  EXPECT_EQ(save(QStringLiteral("none.txt"), 800, QString()), 0) << "no visualisation chosen: nothing";
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.txt"))));
+
+  EXPECT_EQ(save(QStringLiteral("text.txt"), 0, QStringLiteral("Spider")), 0);
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("text.bmp")))) << "width 0: no picture";
+  CComPtr<IZavSuche> first;
+  ASSERT_EQ(search->get_m_Cluster(0, &first), S_OK);
+  CComBSTR description;
+  first->get_m_Description(&description);
+  EXPECT_TRUE(QString::fromUtf8(read(QStringLiteral("text.txt"))).contains(QString::fromStdU16String(std::u16string(description.view()))))
+      << "but the legend";
+
+  EXPECT_EQ(save(QStringLiteral("both.rtf"), 800, QStringLiteral("Spider")), 0);
+  const QImage picture(dir.filePath(QStringLiteral("both.bmp")), "BMP");
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.width(), 800);
+  EXPECT_EQ(picture.height(), 800 * control->WebWindow()->height() / control->WebWindow()->width());
+  EXPECT_TRUE(read(QStringLiteral("both.rtf")).startsWith("{\\rtf"));
+
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("blocked.bmp"))); // the picture's name is taken by a folder
+  QString report;
+  EXPECT_EQ(save(QStringLiteral("blocked.txt"), 640, QStringLiteral("Spider"), &report), 0) << "the legend is still written";
+  EXPECT_TRUE(report.contains(zui::loadString(302))) << report.toStdString();
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("blocked.txt"))));
+}
+
+// A message that joins a clustered search while the program runs: the server
+// reports it at its next poll, the band offers the refresh, and the refresh
+// clusters the search with it.
+TEST(VisualisationFeedTest, AMessageJoiningAClusteredSearchShowsTheBandAndTheRefreshTakesItIn) {
+  zui::setLanguage(zui::Language::English);
+  std::unique_ptr<CServerSession> server = CServerSession::StartPolledEverySecond();
+  ASSERT_TRUE(server->SignedIn());
+  AddClusterStories(*server);
+  CComPtr<IZavRechercheAgentur> session;
+  ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+  CRequestPane pane;
+  CZavVisualisationControlDlg control(&pane);
+  pane.resize(700, 400);
+  control.resize(700, 400);
+  pane.show();
+  control.show();
+  CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
+  auto clustered = [&] {
+    ClusterStateType state = NotClustered;
+    search->get_m_ClusterState(&state);
+    return state == ClusteringAvail;
+  };
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(search->StartClustering(Tag, &level), S_OK);
+  ASSERT_TRUE(pumpUntil(clustered));
+  control.SetClusterSearch(search, nullptr, Tag);
+  control.SelectTabNotify(control.TabOfKind(VisTab::Web));
+  control.SetViewsReady(true);
+  EXPECT_TRUE(control.HintText().isEmpty());
+
+  server->AddMessage("DPA", "Gletscherbahn in Arosa eröffnet", {"ORT=Arosa"});
+  ASSERT_TRUE(pumpUntil([&] { return HitsOf(search) == 8; }, 30000)) << "the poll reports the new hit";
+  control.OnNewTreffer(search); // as the pane passes the search's event on
+  EXPECT_TRUE(control.HintText().startsWith(QStringLiteral("New articles (Clustering: ")));
+  EXPECT_TRUE(control.HintBand()->isVisible());
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&control), QStringLiteral("visualisation_new_hits_band")).isEmpty());
+
+  zui::sendAppMessage(&control, WM_HTMLLINK, 1, 0);
+  ASSERT_EQ(pane.Count(WM_VIS_STARTCLUSTERING), 1);
+  ASSERT_EQ(search->StartClustering(Tag, &level), S_OK); // what the pane does with the request
+  ASSERT_TRUE(pumpUntil(clustered));
+  control.UpdateClusterViews(true, false);
+  EXPECT_TRUE(control.HintText().isEmpty()) << "rebuilt with the new hit";
+  EXPECT_FALSE(control.HintBand()->isVisible());
+  EXPECT_GE(control.WebWindow()->GetItemCount(), 2);
+}
+
+} // namespace

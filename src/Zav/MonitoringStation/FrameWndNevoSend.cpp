@@ -26,6 +26,7 @@
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/AppMessage.h"
 #include "uikit/Commands.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -117,6 +118,13 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     OpenSendDialog(record);
   };
   bar.exportToZorb = [this] { ExportSelectionToZorb(); };
+  bar.isStationList = [this](HWND window) {
+    QWidget* widget = zui::windowFromId(window);
+    if (!widget || !m_view) return false;
+    for (QWidget* list : m_view->AllListWidgets())
+      if (list && (list == widget || list->isAncestorOf(widget))) return true;
+    return false;
+  };
   // The folder tree is read where every other server call of the station runs.
   bar.loadZorbFolders = [this](HWND window, UINT message, unsigned generation, bool refresh) {
     CComPtr<IZavNevoConnection> station = m_session.Connection();

@@ -26,6 +26,7 @@
 #include "middleware/interfaces/IZavTreffer.h"
 
 #include "StationServer.h"
+#include "View/ZavDialogFactory.h"
 #include "support/UiTest.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -457,6 +458,120 @@ TEST_F(NevoBarSendTest, TheZorbButtonAndADropOnItHandTheSelectionToTheEditorialP
   QApplication::sendEvent(zorb, &drop);
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->Calls("r_CallHttpService") == services + 2; }, 30000));
   EXPECT_TRUE(zuitest::pumpUntil([&] { return nevo.ZorbExportsInFlight() == 0; }, 30000));
+}
+
+// Hits dragged from a main-program list onto the editorial button are the
+// ones handed over, not the station's selection; a drop from a window that
+// cannot carry out the button's action is refused and hands nothing over,
+// on the button as on a folder of its list.
+TEST_F(NevoBarSendTest, ADropFromAMainListHandsOverTheDraggedHitsNotTheStationsSelection) {
+  server->Arrive("Bahn streikt");
+  server->PutEditorialFolder("f-pol", "", "Politik", false);
+  CFrameWndNevo& nevo = Open();
+  CNevoButtonDropDown* zorb = nevo.ButtonBar()->ZorbButton();
+  ASSERT_TRUE(zorb);
+  const QDir import(QString::fromStdU16String(GetZavTempPath().str()) + u"zav2zorb"_qs);
+  const auto taskFiles = [&] { return import.entryList({u"*.mrs"_qs}, QDir::Files); };
+  for (const QString& old : taskFiles()) QFile::remove(import.filePath(old));
+  const auto keyOf = [](IZavTreffer* hit) {
+    CComBSTR key;
+    hit->get_m_MeldungsKey(&key);
+    return QString::fromStdU16String(std::u16string(key.view()));
+  };
+  CDlgList* stationList = SelectArrival(nevo);
+  ASSERT_TRUE(stationList);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return zorb->isEnabled(); }));
+  CComPtr<IZavSuche> stationInbox = stationList->ListDialog().GetHostSuche();
+  ASSERT_TRUE(stationInbox);
+  CComPtr<IZavTreffer> stationHit;
+  ASSERT_EQ(stationInbox->get_m_Treffer(0, 0, &stationHit), S_OK);
+
+  // The main program's agency-search list with its third hit selected.
+  CComPtr<IZavSuche> found = server->AgencySearch(u"Die");
+  ASSERT_TRUE(found);
+  CZavDialogFactory factory;
+  std::unique_ptr<QWidget> pane(factory.CreateFrame(CDlgList::kFrameId));
+  auto* mainList = static_cast<CDlgList*>(pane.get());
+  LONG agencyHits = 0;
+  ASSERT_EQ(found->get_m_NrOfTreffer(&agencyHits), S_OK);
+  ASSERT_GT(agencyHits, 3);
+  mainList->SetDisplayMode(1);
+  mainList->CreateDlg(nullptr);
+  mainList->resize(600, 400);
+  mainList->ListDialog().SetConnection(server->Main());
+  mainList->show();
+  mainList->SetSuche(found, nullptr, 0, nullptr, QString());
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return mainList->ListDialog().GetTrefferCount() > 3; }, 30000));
+  // A text hit of one edition (with more the list would ask which to take):
+  // it goes through the export service, whose task file names it.
+  CComPtr<IZavTreffer> dragged;
+  int draggedIndex = -1;
+  for (LONG i = 0; i < agencyHits && draggedIndex < 0; ++i) {
+    CComPtr<IZavTreffer> hit;
+    LONG editions = 0;
+    trefferTyp type = Bild;
+    if (SUCCEEDED(found->get_m_Treffer(i, 0, &hit)) && hit && SUCCEEDED(hit->get_m_NrOfMutations(&editions)) &&
+        editions <= 1 && SUCCEEDED(hit->get_m_Typ(&type)) && type == text) {
+      dragged = hit;
+      draggedIndex = static_cast<int>(i);
+    }
+  }
+  ASSERT_TRUE(dragged);
+  mainList->ListDialog().SetSelection(-1, false);
+  mainList->ListDialog().SetSelection(draggedIndex, true);
+  ASSERT_NE(keyOf(dragged), keyOf(stationHit));
+
+  const auto dropOn = [](QWidget* target, QWidget* source, QPoint at) {
+    std::unique_ptr<QMimeData> data(CreateZavInternHwndData(source));
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return enter.isAccepted();
+  };
+  const long long services = server->Calls("r_CallHttpService");
+  EXPECT_TRUE(dropOn(zorb, &mainList->ListDialog(), zorb->rect().center()));
+  // The main list's own worker carries the export out.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return taskFiles().size() == 1; }, 30000))
+      << server->Calls("r_CallHttpService") - services << " service calls";
+  EXPECT_EQ(server->Calls("r_CallHttpService"), services + 1);
+  EXPECT_EQ(nevo.ZorbExportsInFlight(), 0) << "the station's selection went too";
+  QFile answer(import.filePath(taskFiles().front()));
+  ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
+  const QByteArray task = answer.readAll();
+  EXPECT_TRUE(task.contains(keyOf(dragged).toUtf8())) << task.toStdString();
+  EXPECT_FALSE(task.contains(keyOf(stationHit).toUtf8())) << task.toStdString();
+
+  // A window of the program that is no list: a clear refusal, nothing handed over.
+  QWidget stranger;
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  dropOn(zorb, &stranger, zorb->rect().center());
+  zuitest::pump(50);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown().front().text, zui::loadString(52909));
+  EXPECT_EQ(nevo.ZorbExportsInFlight(), 0);
+
+  // A folder of the button's list takes the station's selection: hits
+  // dropped there from the main list are refused, not replaced by it.
+  QTest::mousePress(zorb, Qt::LeftButton, Qt::NoModifier, QPoint(zorb->width() - 4, zorb->height() / 2));
+  CDlgZorbFoldersPopup* popup = zorb->FolderPopup();
+  ASSERT_TRUE(popup);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !popup->Loading(); }, 30000));
+  CDlgZorbFolders& folders = popup->Folders();
+  int politik = -1;
+  for (int i = 0; const ZorbFolderEntry* folder = folders.Folder(i); ++i)
+    if (folder->name == u"Politik"_qs) politik = i;
+  ASSERT_GE(politik, 0);
+  folders.Tree()->setCurrentItem(folders.ItemOf(politik));
+  const long long beforeFolder = server->Calls("r_CallHttpService");
+  boxes.answer(IDOK);
+  popup->DropAt(folders.mapToGlobal(folders.rect().center()), zui::windowId(&mainList->ListDialog()));
+  zuitest::pump(50);
+  EXPECT_EQ(boxes.shown().size(), 2u) << "the folder drop was not refused";
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0 && nevo.SendsInFlight() == 0; }, 30000));
+  EXPECT_EQ(server->Calls("r_CallHttpService"), beforeFolder) << "the station's selection went into the folder";
+  EXPECT_TRUE(zorb->RecentFolders().empty());
 }
 
 // The message text's editorial commands at the station: its copy (1622) is

@@ -1,6 +1,8 @@
 #include "StationServer.h"
 
 #include "../../middleware/monitoring/MonitoringTestSupport.h"
+#include "../../middleware/templates/TemplateTestSupport.h"
+#include "middleware/interfaces/IZavRecherche.h"
 #include "server/protocol/FaultSwitches.h"
 #include "server/store/CorpusGenerator.h"
 
@@ -13,6 +15,20 @@ class CStationServerImpl : public CStationServer, public monitoringtest::Monitor
   explicit CStationServerImpl(const std::string& extraIni) : MonitoringTest(extraIni) {}
   void TestBody() override {}
   IZavConnection* Main() override { return &Root(); }
+  CComPtr<IZavSuche> AgencySearch(const char16_t* term) override {
+    CComPtr<IZavRechercheAgentur> agency;
+    CComPtr<IZavSuchvorlageAgentur> query;
+    if (FAILED(Root().CreateRechercheAgentur(CComBSTR(u"4711"), &agency)) || !agency ||
+        FAILED(agency->MakeSuchvorlage(&query)) || !query)
+      return nullptr;
+    query->put_m_Suchbegriff(CComBSTR(term));
+    query->putref_m_SuchzeitVon(templatetest::Relative(u"BEGIN"));
+    query->putref_m_SuchzeitBis(templatetest::Relative(u"JETZT"));
+    USHORT errorPos = 0;
+    CComPtr<IZavSuche> found;
+    if (FAILED(agency->DoSuche(query, TitleOnly, Time, RTNormal, 0, &errorPos, &found))) return nullptr;
+    return found;
+  }
   bool HasSessionOf(const std::string& user) override {
     return server.Core().Sessions().FindByUser(user, server.Core().Now()) != nullptr;
   }

@@ -3,6 +3,7 @@
 // object that makes monitoring connections; kept apart from the program's
 // headers (the middleware's internals are not for them).
 #include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavSuche.h"
 
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@ class CStationServer {
   // extraIni: further lines of the client's INI ("[NEVO]\nZORBPOLLINGTIMER=1\n").
   static std::unique_ptr<CStationServer> Start(const std::string& extraIni = "");
   virtual IZavConnection* Main() = 0;
+  // An agency search of the main connection over all time for a term.
+  virtual CComPtr<IZavSuche> AgencySearch(const char16_t* term) = 0;
   // Whether the server holds a session of that user.
   virtual bool HasSessionOf(const std::string& user) = 0;
   // A message the demo station's profile routes into its inbox.

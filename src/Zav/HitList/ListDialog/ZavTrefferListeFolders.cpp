@@ -8,6 +8,7 @@
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/DlgListBase.h"
+#include "Send/NevoReceiver.h"
 #include "Send/SendFlowSettings.h"
 #include "TabStrip/TabStripTypes.h"
 #include "app/events/SuppressedAlarms.h"
@@ -25,6 +26,11 @@
 namespace {
 
 constexpr UINT WM_TL_FOLDERLIST = 0xA25F;
+// The station's button bar asks a dropped list to carry out a button's action
+// (a NevoSendRequest on the asker's stack in wParam).
+constexpr UINT kStationButtonDrop = 0xA270;
+constexpr int kEditorialAction = 6; // the editorial (Zorb) button's action
+constexpr int kZorbAdd = 0;         // a new message in the editorial system
 constexpr UINT kStringAskFolderRemoval = 286;
 constexpr UINT kStringSameTarget = 287;
 constexpr UINT kStringFolderWorkOut = 26201; // "Die letzte Ablage-Aktion ist noch beim Server. ..."
@@ -371,6 +377,16 @@ LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
     return 1;
   }
   switch (message.message) {
+  case kStationButtonDrop: {
+    // Hits dragged from this list onto the station's editorial button: they
+    // are this list's selection, handed over the way its own command does.
+    // Any other button's action is the station lists' own; 0 refuses it.
+    const auto* request = reinterpret_cast<const NevoSendRequest*>(message.wParam);
+    if (!request || request->m_nKind != NevoSendRequest::kButtonDrop || request->m_nAction != kEditorialAction) return 0;
+    if (!zorbExport || GetRechercheType() == 8 || !HasSelection()) return 0;
+    ExportToZorb(kZorbAdd);
+    return 1;
+  }
   case WM_TL_FOLDERLIST: {
     auto* entries = reinterpret_cast<std::vector<TLFolderEntry>*>(message.wParam);
     if (!entries) return static_cast<LRESULT>(-1);

@@ -290,7 +290,7 @@ bool CDlgNevoBtnContainer::HandleMemberDrop(CNevoButtonDropOnly* member, QEvent*
   // The request lives on this stack for the synchronous call only.
   const LRESULT handled = zui::sendAppMessage(source, kSendRequestMessage, reinterpret_cast<WPARAM>(&request), 0);
   CNevoDlgBar* bar = Bar();
-  if (!handled && bar && bar->Host().send) bar->Host().send(member->m_Receiver, member->m_nType, false);
+  if (!handled && bar && bar->Host().send && bar->SelectionStandsForDrop(source)) bar->Host().send(member->m_Receiver, member->m_nType, false);
   ClosePopup();
   return true;
 }

@@ -7,6 +7,7 @@
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "MonitoringStation/Editorial/DlgZorbFoldersPopup.h"
 #include "uikit/AppMessage.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ constexpr int kOptOnlineAlpha = 13, kOptOfflineAlpha = 14, kOptHidePrint = 24, k
 // The hit list's commands the fixed buttons run.
 constexpr UINT kListDelete = 33297, kListNote = 1618, kListPrint = 32793;
 constexpr UINT WM_NEVO_SEND_REQUEST = 0xA270;
+constexpr UINT IDS_DROP_NOT_TAKEN = 52909;
 
 int EditorType(int type) { return type == nevo_bar::kTypeZorb ? 2 : 1; }
 bool PolledType(int type) {
@@ -394,6 +396,13 @@ void CNevoDlgBar::OnZorbFolder(UINT id) {
   const ZorbFolderEntry* folder = button ? button->GetFolder(static_cast<int>(id - kFirstZorbFolderId)) : nullptr;
   // Read-only folders take no messages: they show grey and choosing one does nothing.
   if (!folder || folder->readOnly || folder->id.isEmpty()) return;
+  // A folder hands over the station's selection: hits dropped from another
+  // list are not it, so they are refused rather than replaced.
+  const HWND dropped = button->FolderPopup() ? button->FolderPopup()->DropSource() : 0;
+  if (dropped && !SelectionStandsForDrop(dropped)) {
+    button->HidePopup();
+    return;
+  }
   const QString folderId = folder->id;
   button->HidePopup();
   if (m_host.sendToZorbFolder) m_host.sendToZorbFolder(folderId);
@@ -641,8 +650,8 @@ bool CNevoDlgBar::HandleButtonDrop(CNevoButtonDrop* button, QEvent* event) {
   request.m_Receiver = button->m_Receiver;
   // The request lives on this stack for the synchronous call only.
   const LRESULT handled = zui::sendAppMessage(source, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
-  // A list that does not take the request itself: its dragged hits are its selection.
-  if (!handled) OnSendButton(button->m_nId, false);
+  // A station list that does not take the request itself: its dragged hits are its selection.
+  if (!handled && SelectionStandsForDrop(source)) OnSendButton(button->m_nId, false);
   return true;
 }
 
@@ -672,14 +681,14 @@ bool CNevoDlgBar::HandleFixedDrop(CNevoButtonDrop* button, QEvent* event) {
   const UINT id = button->m_nId;
   // The request lives on this stack for the synchronous call only.
   const LRESULT handled = zui::sendAppMessage(source, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
-  // A list that does not carry the action out itself: its dragged hits are
-  // its selection, which the button's own command takes.
-  if (!handled) OnFixedButton(id);
+  // A station list that does not carry the action out itself: its dragged
+  // hits are its selection, which the button's own command takes.
+  if (!handled && SelectionStandsForDrop(source)) OnFixedButton(id);
   return true;
 }
 
 // Hits dropped on the Zorb button go to the editorial program (action 6):
-// the list carries the request out, or its selection is exported.
+// the list carries the request out, or a station list's selection is exported.
 bool CNevoDlgBar::HandleZorbDrop(CNevoButtonDrop* button, QEvent* event) {
   auto* dropDown = qobject_cast<CNevoButtonDropDown*>(button);
   if (event->type() == QEvent::DragLeave) {
@@ -711,8 +720,15 @@ bool CNevoDlgBar::HandleZorbDrop(CNevoButtonDrop* button, QEvent* event) {
   request.m_nAction = NevoSendRequest::ActionForFunction(button->m_nFunction);
   // The request lives on this stack for the synchronous call only.
   const LRESULT handled = zui::sendAppMessage(source, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
-  if (!handled) OnFixedButton(ID_ZORB);
+  if (!handled && SelectionStandsForDrop(source)) OnFixedButton(ID_ZORB);
   return true;
+}
+
+bool CNevoDlgBar::SelectionStandsForDrop(HWND source) {
+  if (m_host.isStationList && m_host.isStationList(source)) return true;
+  // Another list's hits: the station's selection must not go in their place.
+  zui::messageBox(this, IDS_DROP_NOT_TAKEN, MB_OK | MB_ICONINFORMATION);
+  return false;
 }
 
 void CNevoDlgBar::HandleGroupDragLeave(CNevoButtonDrop* button) {

@@ -48,6 +48,10 @@ struct NevoBarHost {
   ZorbFolderLoader loadZorbFolders;
   // The active pane's selection into an editorial folder (by its id).
   std::function<void(const QString& folderId)> sendToZorbFolder;
+  // Whether a window is (inside) one of the station's own lists: a list
+  // that leaves a dropped request to the bar means its selection by it.
+  // Unset: no window is, and such drops are refused.
+  std::function<bool(HWND window)> isStationList;
   // The send dialog for e-mail through the station's mail account (the
   // e-mail button); unset: the button stays off.
   std::function<void()> openEmailDialog;
@@ -108,6 +112,10 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   // the selection goes into it; a read-only or unknown folder does nothing.
   static constexpr UINT kFirstZorbFolderId = 36368, kLastZorbFolderId = 37368;
   void OnZorbFolder(UINT id);
+  // After a drop's source left the request unanswered: true when the source
+  // is a station list, whose dragged hits are its selection; otherwise the
+  // user is told that nothing was handed over.
+  bool SelectionStandsForDrop(HWND source);
   CNevoButtonDropDown* ZorbButton() const;
   void ApplyAccelerator(QChar key);
   void ApplyAcceleratorIndex(int index);

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QScopedValueRollback>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -23,11 +24,13 @@ constexpr int kDropRaise = 10;    // a drop on the list chooses the entry this f
 constexpr int kTipBelow = 30;
 constexpr int kListRole = Qt::UserRole + 1; // a recent entry's folder index
 
-// A drag of one of this program's windows: the only one the popup takes.
-bool OwnDrag(const QMimeData* data) {
-  return data && data->hasFormat(ZavInternHwndFormat()) &&
-         DroppedWindowId(data->data(ZavInternHwndFormat()), QCoreApplication::applicationPid()) != 0;
+// The window of a drag of this program, the only kind the popup takes; 0 for any other.
+HWND OwnDragSource(const QMimeData* data) {
+  return data && data->hasFormat(ZavInternHwndFormat())
+             ? DroppedWindowId(data->data(ZavInternHwndFormat()), QCoreApplication::applicationPid())
+             : 0;
 }
+bool OwnDrag(const QMimeData* data) { return OwnDragSource(data) != 0; }
 } // namespace
 
 CDlgZorbFoldersPopup::CDlgZorbFoldersPopup(QWidget* owner, ZorbFolderLoader loader)
@@ -184,7 +187,7 @@ void CDlgZorbFoldersPopup::dropEvent(QDropEvent* event) {
   event->setDropAction(Qt::IgnoreAction);
   event->accept();
   m_scrollTimer.stop();
-  if (OwnDrag(event->mimeData())) DropAt(mapToGlobal(event->position().toPoint()));
+  if (const HWND source = OwnDragSource(event->mimeData())) DropAt(mapToGlobal(event->position().toPoint()), source);
 }
 
 void CDlgZorbFoldersPopup::DragMoveAt(const QPoint& global) {
@@ -225,7 +228,9 @@ void CDlgZorbFoldersPopup::DragLeft() {
   m_scrollTimer.stop();
 }
 
-bool CDlgZorbFoldersPopup::DropAt(const QPoint& global) {
+bool CDlgZorbFoldersPopup::DropAt(const QPoint& global, HWND source) {
+  // The choice below runs the owner's hand-over at once, which asks for the source.
+  const QScopedValueRollback<HWND> dropping(m_dropSource, source);
   QToolTip::hideText();
   m_scrollTimer.stop();
   m_expandTimer.stop();

@@ -55,7 +55,11 @@ class CDlgZorbFoldersPopup : public QFrame, public zui::AppMessageHandler {
 
   // The drag's handlers, also for a drag the owner forwards (global points).
   void DragMoveAt(const QPoint& global);
-  bool DropAt(const QPoint& global);
+  // source: the dragged hits' window (0: not a drop), told to whoever the
+  // chosen folder goes to through DropSource.
+  bool DropAt(const QPoint& global, HWND source = 0);
+  // While a drop chooses a folder: the window its hits were dragged from.
+  HWND DropSource() const { return m_dropSource; }
   void DragLeft();
   QTreeWidgetItem* HoverItem() const { return m_hover; }
   bool AutoScrolling() const { return m_scrollTimer.isActive(); }
@@ -88,5 +92,6 @@ class CDlgZorbFoldersPopup : public QFrame, public zui::AppMessageHandler {
   QString m_loadError;
   QPoint m_lastDrag{-1, -1};
   QTreeWidgetItem* m_hover = nullptr;
+  HWND m_dropSource = 0;
   QTimer m_expandTimer, m_scrollTimer;
 };

@@ -1,6 +1,6 @@
 // The options dialog of the running program on a virtual display: every page
 // in German, then the interface language changed on the start page, the new
-// login it asks for, and every page again in English; a setting changed on
+// login it makes by itself, and every page again in English; a setting changed on
 // the general page and confirmed with OK, stored and acted on.
 #include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"
@@ -120,20 +120,14 @@ TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEngl
   ASSERT_TRUE(display.Screenshot(Artefact("options-relogin-question.png")));
   const std::size_t logins = Occurrences("Login: connected");
   Key("Return");
-  // Signed in from the command line, the program keeps no password: the
-  // session ends and the start page asks for the new login.
+  // Signed in from the command line, with no password remembered: the
+  // program signs out and straight back in with the session's password.
   ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("stop r_DoLogoutRe") > 0; }, std::chrono::seconds(60))) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("Login: connected") > logins; }, std::chrono::seconds(60)))
+      << anna.Log();
   window = display.Xdotool("search --onlyvisible --name Zavdesk");
   window = window.substr(0, window.find('\n'));
   ASSERT_FALSE(window.empty());
-  display.Xdotool("windowfocus --sync " + window);
-  ASSERT_TRUE(Settled("options-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("options-relogin-pane.png")));
-  // The user's name stands in its field; the password field has the focus.
-  Type("geheim");
-  Key("Return");
-  ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("Login: connected") > logins; }, std::chrono::seconds(60)))
-      << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("Search center 0 bound:") > 1; }, std::chrono::seconds(60)))
       << anna.Log();
   display.Xdotool("windowfocus --sync " + window);

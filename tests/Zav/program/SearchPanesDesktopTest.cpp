@@ -9,6 +9,7 @@
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "server/protocol/FaultSwitches.h"
+#include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
 #include "server/store/TemplateStore.h"
 #include "server/store/UserDataStore.h"

@@ -93,6 +93,39 @@ TEST_F(OptionsDesktopTest, OkStoresTheGeneralPagesCloseConfirmationAndClosingNoL
   EXPECT_EQ(*code, 0) << anna.Log();
 }
 
+// Profil, Profilverwaltung: the status bar's row set to hidden and OK
+// pressed: the user-defined profile is stored, taken at once, and the main
+// window goes on without its status bar.
+TEST_F(OptionsDesktopTest, TheProfileDialogHidesTheStatusBarOnOk) {
+  zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+  ASSERT_GT(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 0);
+  WriteServerIni(server.Server().MainPort());
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  ASSERT_NE(StoredSetting(u"Prefs\\ShowStatusBar"), 0) << "a fresh user sees the status bar";
+  Key("alt");
+  Key("p");
+  Key("p");
+  const std::string dialog = Dialog("Profile bearbeiten");
+  ASSERT_FALSE(dialog.empty()) << anna.Log();
+  window = dialog;
+  ASSERT_TRUE(Settled("profile-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("profile-dialog.png")));
+  Key("alt+s"); // "&Statusleiste"
+  Key("Down");
+  ASSERT_TRUE(Settled("profile-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("profile-status-bar-hidden.png")));
+  ASSERT_TRUE(ClickOn("button OK")) << display.State();
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name '^Profile bearbeiten$'").empty(); }))
+      << "OK left the dialog open\n" << display.State();
+  EXPECT_TRUE(zav->WaitFor([&] { return StoredSetting(u"Prefs\\ShowStatusBar") == 0; }))
+      << "the hidden status bar is not stored";
+  window = display.Xdotool("search --onlyvisible --name Zavdesk");
+  window = window.substr(0, window.find('\n'));
+  ASSERT_FALSE(window.empty()) << display.State();
+  ASSERT_TRUE(Settled("profile-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("profile-applied.png")));
+}
+
 TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEnglish) {
   zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
   ASSERT_GT(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 0);

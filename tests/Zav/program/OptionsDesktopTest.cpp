@@ -126,6 +126,38 @@ TEST_F(OptionsDesktopTest, TheProfileDialogHidesTheStatusBarOnOk) {
   ASSERT_TRUE(display.Screenshot(Artefact("profile-applied.png")));
 }
 
+// Extras, Startkonfiguration: a page per product demo may use; the news
+// page's "show the product" unticked and OK pressed: stored for the news
+// product.
+TEST_F(OptionsDesktopTest, TheStartConfigurationStoresAProductsChangeOnOk) {
+  zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+  ASSERT_GT(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 0);
+  WriteServerIni(server.Server().MainPort());
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  const char16_t* const restoreKey = u"Prefs\\STARTPRODUCT\\RechercheNews\\DisplayProduct";
+  ASSERT_NE(StoredSetting(restoreKey), 0) << "a fresh user sees the news product";
+  Key("alt");
+  Key("x");
+  Key("s");
+  const std::string dialog = Dialog("Startkonfiguration");
+  ASSERT_FALSE(dialog.empty()) << anna.Log();
+  window = dialog;
+  ASSERT_TRUE(Settled("start-configuration-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("start-configuration.png")));
+  // On the box itself: a check box's row is wider than what takes a click.
+  // The caption keeps the trailing blank of its text.
+  std::optional<ScreenRect> box;
+  ASSERT_TRUE(zav->WaitFor([&] { return (box = AskWidgetGeometry(anna, "button Produkt Agenturen anzeigen ")).has_value(); }))
+      << display.State();
+  display.Xdotool("mousemove " + std::to_string(box->x + 8) + " " + std::to_string(box->y + box->height / 2) + " click 1");
+  ASSERT_TRUE(Settled("start-configuration-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("start-configuration-changed.png")));
+  ASSERT_TRUE(ClickOn("button OK")) << display.State();
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name '^Startkonfiguration$'").empty(); }))
+      << "OK left the dialog open\n" << display.State();
+  EXPECT_TRUE(zav->WaitFor([&] { return StoredSetting(restoreKey) == 0; })) << "the unticked box is not stored";
+}
+
 TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEnglish) {
   zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
   ASSERT_GT(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 0);

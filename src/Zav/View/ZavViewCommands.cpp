@@ -25,6 +25,7 @@ namespace {
 
 constexpr UINT IDS_OPTIONS = 396;
 constexpr UINT IDS_OPTIONS_FAILED = 644;
+constexpr UINT IDS_RELOGIN_FAILED = 27966;
 constexpr UINT IDS_REPLACE_PROFILE = 816;
 constexpr UINT IDS_FEEDBACK_URL = 944;
 constexpr int kOptionMarks = 1, kOptionJump = 2, kOptionOnTop = 3, kOptionHighlight = 4, kOptionSemantic = 21,
@@ -787,7 +788,13 @@ void CZavView::ShowOptions() {
     if (sheet.exec() != QDialog::Accepted) return;
     // A new interface language applies with a new login.
     if (TakeOptionsReLoginRequest()) {
-      if (AppServices().LoginAgain()) SendToMainFrame(cmd::AfterLogin);
+      if (AppServices().LoginAgain()) {
+        SendToMainFrame(cmd::AfterLogin);
+      } else if (AppServices().GetUserName().isEmpty()) {
+        // Signed out and not back in: the user signs in on the login pane.
+        const QString reason = AppServices().LastErrorText();
+        zui::messageBox(this, zui::loadString(IDS_RELOGIN_FAILED).arg(reason), {}, MB_ICONWARNING);
+      }
       RefreshTextPane();
       return;
     }

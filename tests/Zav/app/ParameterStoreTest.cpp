@@ -252,8 +252,49 @@ TEST_F(ParameterStoreTest, APasswordLeftInTheSettingsMovesAtFirstRead) {
 } // namespace
 
 #include "app/bridges/ServiceBridges.h"
+#include "Controls/edits/ComboDropDown.h"
+#include "Controls/edits/ListCtrlHighlight.h"
+#include "Send/DlgAblageSend.h"
+
+#include <QTreeWidgetItem>
 
 namespace {
+
+// "Prefer the e-mail address" reaches the send dialog and the address combo
+// from what the user's store holds, and an empty store answers the default
+// without asking a server (the stores here have none to ask).
+TEST_F(ParameterStoreTest, TheSendDialogPrefersTheAddressWhenTheUsersStoreSaysSo) {
+  const auto acceptAnna = [this](CUserSettingsStore& user, bool& environmentPrefers) {
+    CAppControlServices controls(store, &user);
+    SetControlServices(&controls);
+    environmentPrefers = AppSendDialogEnvironment().autocompleteEmail;
+    QWidget host;
+    auto* combo = new CComboDropDown(&host); // owned by the host
+    auto* list = new CListCtrlHighlight(&host); // owned by the host
+    list->SetOwner(combo);
+    list->setColumnCount(2);
+    auto* row = new QTreeWidgetItem(QStringList{QStringLiteral("Anna Meier"), QStringLiteral("anna@example.de")});
+    row->setData(0, kDropDownKindRole, 0);
+    list->addTopLevelItem(row); // owned by the list
+    combo->m_list = list;
+    combo->setEditText(QStringLiteral("ann"));
+    EXPECT_TRUE(combo->AcceptSelection(3, 3));
+    SetControlServices(nullptr);
+    return combo->currentText();
+  };
+
+  CUserSettingsStore prefers(0);
+  prefers.Take({{CString(u"NEVO_AUTOCOMPLETE_EMAIL"), CString(u"1")}});
+  bool environmentPrefers = false;
+  EXPECT_EQ(acceptAnna(prefers, environmentPrefers), QStringLiteral("anna@example.de; "));
+  EXPECT_TRUE(environmentPrefers);
+
+  CUserSettingsStore holdsNothing(0);
+  environmentPrefers = true;
+  EXPECT_EQ(acceptAnna(holdsNothing, environmentPrefers), QStringLiteral("Anna Meier; "));
+  EXPECT_FALSE(environmentPrefers);
+  EXPECT_TRUE(holdsNothing.ServerReads()) << "the read leaves the store's own setting as it was";
+}
 
 TEST_F(ParameterStoreTest, FramesAndControlsReadTheirOptionsFromTheStore) {
   CAppFrameServices frames(store, QStringLiteral("KIV"));

@@ -1,6 +1,6 @@
 // The options dialog of the running program on a virtual display: every page
 // in German, then the interface language changed on the start page, the new
-// login it asks for, and every page again in English; a setting changed on
+// login it makes by itself, and every page again in English; a setting changed on
 // the general page and confirmed with OK, stored and acted on.
 #include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"
@@ -93,6 +93,71 @@ TEST_F(OptionsDesktopTest, OkStoresTheGeneralPagesCloseConfirmationAndClosingNoL
   EXPECT_EQ(*code, 0) << anna.Log();
 }
 
+// Profil, Profilverwaltung: the status bar's row set to hidden and OK
+// pressed: the user-defined profile is stored, taken at once, and the main
+// window goes on without its status bar.
+TEST_F(OptionsDesktopTest, TheProfileDialogHidesTheStatusBarOnOk) {
+  zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+  ASSERT_GT(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 0);
+  WriteServerIni(server.Server().MainPort());
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  ASSERT_NE(StoredSetting(u"Prefs\\ShowStatusBar"), 0) << "a fresh user sees the status bar";
+  Key("alt");
+  Key("p");
+  Key("p");
+  const std::string dialog = Dialog("Profile bearbeiten");
+  ASSERT_FALSE(dialog.empty()) << anna.Log();
+  window = dialog;
+  ASSERT_TRUE(Settled("profile-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("profile-dialog.png")));
+  Key("alt+s"); // "&Statusleiste"
+  Key("Down");
+  ASSERT_TRUE(Settled("profile-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("profile-status-bar-hidden.png")));
+  ASSERT_TRUE(ClickOn("button OK")) << display.State();
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name '^Profile bearbeiten$'").empty(); }))
+      << "OK left the dialog open\n" << display.State();
+  EXPECT_TRUE(zav->WaitFor([&] { return StoredSetting(u"Prefs\\ShowStatusBar") == 0; }))
+      << "the hidden status bar is not stored";
+  window = display.Xdotool("search --onlyvisible --name Zavdesk");
+  window = window.substr(0, window.find('\n'));
+  ASSERT_FALSE(window.empty()) << display.State();
+  ASSERT_TRUE(Settled("profile-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("profile-applied.png")));
+}
+
+// Extras, Startkonfiguration: a page per product demo may use; the news
+// page's "show the product" unticked and OK pressed: stored for the news
+// product.
+TEST_F(OptionsDesktopTest, TheStartConfigurationStoresAProductsChangeOnOk) {
+  zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+  ASSERT_GT(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 0);
+  WriteServerIni(server.Server().MainPort());
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  const char16_t* const restoreKey = u"Prefs\\STARTPRODUCT\\RechercheNews\\DisplayProduct";
+  ASSERT_NE(StoredSetting(restoreKey), 0) << "a fresh user sees the news product";
+  Key("alt");
+  Key("x");
+  Key("s");
+  const std::string dialog = Dialog("Startkonfiguration");
+  ASSERT_FALSE(dialog.empty()) << anna.Log();
+  window = dialog;
+  ASSERT_TRUE(Settled("start-configuration-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("start-configuration.png")));
+  // On the box itself: a check box's row is wider than what takes a click.
+  // The caption keeps the trailing blank of its text.
+  std::optional<ScreenRect> box;
+  ASSERT_TRUE(zav->WaitFor([&] { return (box = AskWidgetGeometry(anna, "button Produkt Agenturen anzeigen ")).has_value(); }))
+      << display.State();
+  display.Xdotool("mousemove " + std::to_string(box->x + 8) + " " + std::to_string(box->y + box->height / 2) + " click 1");
+  ASSERT_TRUE(Settled("start-configuration-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("start-configuration-changed.png")));
+  ASSERT_TRUE(ClickOn("button OK")) << display.State();
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name '^Startkonfiguration$'").empty(); }))
+      << "OK left the dialog open\n" << display.State();
+  EXPECT_TRUE(zav->WaitFor([&] { return StoredSetting(restoreKey) == 0; })) << "the unticked box is not stored";
+}
+
 TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEnglish) {
   zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
   ASSERT_GT(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 0);
@@ -120,20 +185,14 @@ TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEngl
   ASSERT_TRUE(display.Screenshot(Artefact("options-relogin-question.png")));
   const std::size_t logins = Occurrences("Login: connected");
   Key("Return");
-  // Signed in from the command line, the program keeps no password: the
-  // session ends and the start page asks for the new login.
+  // Signed in from the command line, with no password remembered: the
+  // program signs out and straight back in with the session's password.
   ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("stop r_DoLogoutRe") > 0; }, std::chrono::seconds(60))) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("Login: connected") > logins; }, std::chrono::seconds(60)))
+      << anna.Log();
   window = display.Xdotool("search --onlyvisible --name Zavdesk");
   window = window.substr(0, window.find('\n'));
   ASSERT_FALSE(window.empty());
-  display.Xdotool("windowfocus --sync " + window);
-  ASSERT_TRUE(Settled("options-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("options-relogin-pane.png")));
-  // The user's name stands in its field; the password field has the focus.
-  Type("geheim");
-  Key("Return");
-  ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("Login: connected") > logins; }, std::chrono::seconds(60)))
-      << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return Occurrences("Search center 0 bound:") > 1; }, std::chrono::seconds(60)))
       << anna.Log();
   display.Xdotool("windowfocus --sync " + window);

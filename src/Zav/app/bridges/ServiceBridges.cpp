@@ -111,6 +111,11 @@ void CAppFrameServices::WriteTraceLog(const QString& text, int category) {
 }
 
 DWORD CAppControlServices::GetDWORD(int optionId) { return m_store.Get_DWORD(optionId); }
+int CAppControlServices::GetNevoOption(int optionId) {
+  if (!m_userSettings) return 0;
+  const LONG value = m_userSettings->Held_NevoOption(optionId);
+  return value < 0 ? 0 : static_cast<int>(value);
+}
 void CAppControlServices::PutDWORD(int optionId, DWORD value) { m_store.Put_DWORD(optionId, value); }
 QString CAppControlServices::GetString(int optionId) { return ToQString(m_store.Get_String(optionId)); }
 void CAppControlServices::PutString(int optionId, const QString& value) {

@@ -49,7 +49,10 @@ class CAppFrameServices : public CDefaultFrameServices {
 
 class CAppControlServices : public IControlServices {
  public:
-  explicit CAppControlServices(CParameterStore& store) : m_store(store) {}
+  // userSettings: the signed-in user's own store, whose cached monitoring
+  // options the controls read (null: every such option answers 0).
+  CAppControlServices(CParameterStore& store, CUserSettingsStore* userSettings = nullptr)
+      : m_store(store), m_userSettings(userSettings) {}
   DWORD GetDWORD(int optionId) override;
   void PutDWORD(int optionId, DWORD value) override;
   QString GetString(int optionId) override;
@@ -58,7 +61,11 @@ class CAppControlServices : public IControlServices {
   // The dialogs' help and its trace go where the main view's help goes.
   void OpenHelp(DWORD contextId) override;
   void WriteLog(const QString& line) override;
+  // From what the user's store already holds: the send dialog and the address
+  // combo ask on the user-interface thread, which never waits on the server.
+  int GetNevoOption(int optionId) override;
 
  private:
   CParameterStore& m_store;
+  CUserSettingsStore* m_userSettings;
 };

@@ -275,6 +275,16 @@ LONG CUserSettingsStore::Get_NevoOption(int id, bool defaultOnly) {
   return GetInt(option->key, def);
 }
 
+LONG CUserSettingsStore::Held_NevoOption(int id) {
+  struct ReadsOff {
+    explicit ReadsOff(CUserSettingsStore& s) : store(s), was(s.ServerReads()) { store.SetServerReads(false); }
+    ~ReadsOff() { store.SetServerReads(was); }
+    CUserSettingsStore& store;
+    bool was;
+  } off(*this);
+  return Get_NevoOption(id);
+}
+
 void CUserSettingsStore::Put_NevoOption(int id, LONG value, IServerOptionCalls* writer) {
   if (!MonitoringOpen()) return;
   for (const NevoOption& option : NevoOptions()) {

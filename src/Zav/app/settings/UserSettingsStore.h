@@ -63,6 +63,10 @@ class CUserSettingsStore {
   // While off, a key the cache does not hold answers empty (its default)
   // without asking the server.
   void SetServerReads(bool on) { m_serverReads = on; }
+  bool ServerReads() const { return m_serverReads; }
+  // What the cache holds for the option, its default otherwise; never asks
+  // the server, so the user-interface thread may call it at any time.
+  LONG Held_NevoOption(int id);
   // Where writes go when the caller names no writer (null: the connection).
   void SetWriteQueue(IServerOptionCalls* queue) { m_writeQueue = queue; }
   IServerOptionCalls* WriteQueue() const { return m_writeQueue; }

@@ -211,13 +211,12 @@ bool CAppServices::Login(const QString& user, const QString& password) {
 }
 
 bool CAppServices::LoginAgain() {
-  const CString user = m_app.LoggedInUserName();
-  if (user.IsEmpty()) return false;
-  CString remembered, password, monitoring;
-  LONG customer = 0, mode = 0;
-  m_app.GetLastLogin(remembered, password, &customer, &mode, FALSE, monitoring);
-  m_app.Logout(FALSE);
-  return !password.IsEmpty() && Login(ToQString(user), ToQString(password));
+  try {
+    return m_app.SignInAgain() != FALSE;
+  } catch (const _com_error& error) {
+    CFuncPtr(u"LOGFILE", &m_app.LogSwitches()).Log(u"Unhandled COM Error: %s", error.ErrorMessage());
+    return false;
+  }
 }
 
 void CAppServices::Logout() { m_app.Logout(FALSE); }

@@ -198,7 +198,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   // The frames and controls read their options from the store from now on.
   m_frameServices = std::make_unique<CAppFrameServices>(
       m_parameterStore, QString::fromStdU16String(m_edition.edition.str()), &m_nevoUserSettings);
-  m_controlServices = std::make_unique<CAppControlServices>(m_parameterStore);
+  m_controlServices = std::make_unique<CAppControlServices>(m_parameterStore, &m_userSettings);
   SetFrameServices(m_frameServices.get());
   SetControlServices(m_controlServices.get());
   // The output prints with the caches' fonts and asks the store and the progress window.

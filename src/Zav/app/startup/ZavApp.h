@@ -107,6 +107,11 @@ class CZavApp : public QObject, public IConnectionEventTarget {
   // ---- Login, logout, session
   BOOL Login(const CString& user, const CString& password);
   BOOL LoginOrSingleSignOn(const CString& user, const CString& password);
+  // Signs out and in again as the session's user with the session's password,
+  // which the program holds while signed in whether or not it is remembered.
+  // FALSE when the user stays signed out, or stays signed in because the
+  // monitoring station refused the sign-out.
+  BOOL SignInAgain();
   void Logout(BOOL exiting);
   BOOL GetLastLogin(CString& user, CString& password, LONG* customerNumber, LONG* rememberMode, BOOL useCommandLine,
                     CString& monitoringStart);

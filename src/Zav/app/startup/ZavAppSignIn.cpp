@@ -202,6 +202,15 @@ void CZavApp::StoreOpenAblageTabs() {
   m_parameterStore.Put_LastOpenedSearchesList(5, names);
 }
 
+BOOL CZavApp::SignInAgain() {
+  const CString user = m_userName;
+  const CString password = m_password;
+  if (!m_bLoggedIn || user.IsEmpty()) return FALSE;
+  Logout(FALSE);
+  if (m_bLoggedIn) return FALSE;
+  return LoginOrSingleSignOn(user, password);
+}
+
 void CZavApp::RepairBySigningInAgain() {
   const CString user = m_userName;
   const CString password = m_password;

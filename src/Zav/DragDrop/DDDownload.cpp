@@ -34,7 +34,7 @@ bool StartDragWork(std::function<void()> work) {
 }
 
 CDDDownload::CDDDownload(CComPtr<IZavAnhang> attachment, QString format, QString path)
-    : m_state(std::make_shared<DDDownloadState>()) {
+    : m_state(std::make_shared<DDDownloadState>()), m_path(path) {
   std::function<void()> work = [state = m_state, attachment = std::move(attachment), format = std::move(format),
                                 path = std::move(path)] {
     bool ok = false;
@@ -52,6 +52,10 @@ CDDDownload::CDDDownload(CComPtr<IZavAnhang> attachment, QString format, QString
           return true;
         });
         ok = ::close(fd) == 0 && saved && !state->cancelled;
+        // The file is kept only if the user has not given up by now: one
+        // step, so a give-up between the check and the keeping finds it kept.
+        int running = 0;
+        if (ok && !state->outcome.compare_exchange_strong(running, 1)) ok = false;
         // A file the user gave up, or one cut short, is not left for a target to take.
         if (!ok) QFile::remove(path);
       }
@@ -64,3 +68,11 @@ CDDDownload::CDDDownload(CComPtr<IZavAnhang> attachment, QString format, QString
 }
 
 CDDDownload::~CDDDownload() { m_state->cancelled = true; }
+
+void CDDDownload::GiveUp() {
+  m_state->cancelled = true;
+  int running = 0;
+  // Still at it: the worker removes the file as it ends. Kept already: it goes here.
+  if (!m_state->outcome.compare_exchange_strong(running, 2) && running == 1 && !m_path.isEmpty())
+    QFile::remove(m_path);
+}

@@ -27,6 +27,9 @@ struct DDDownloadState {
   std::atomic<bool> succeeded{false};
   // The drop file could be made (a failure then lies in the download).
   std::atomic<bool> opened{true};
+  // Who has the last word on the finished file: the worker keeps it (1) or
+  // the user gave the download up first (2); 0 while the worker is at it.
+  std::atomic<int> outcome{0};
 };
 
 class CDDDownload {
@@ -38,9 +41,13 @@ class CDDDownload {
 
   DDDownloadState& State() { return *m_state; }
   void Cancel() { m_state->cancelled = true; }
+  // The user gave the download up: no file of it is left for a target, also
+  // when the worker finished it just before (it then stays for nobody).
+  void GiveUp();
 
  private:
   std::shared_ptr<DDDownloadState> m_state;
+  QString m_path;
 };
 
 // The table the drag downloads run on; without one the program's search

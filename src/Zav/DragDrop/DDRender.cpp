@@ -816,7 +816,9 @@ bool CDDRender::SaveOnWorker(IZavAnhang* attachment, const QString& format, cons
   const bool waited = WaitForWorker(download->State(), number, count);
   if (alive.expired()) return false; // the renderer went meanwhile: the download is given up
   if (!waited || !download->State().ended) {
-    // Given up: the worker stops at its next block, on its own thread.
+    // Given up: the worker stops at its next block, on its own thread; a
+    // file it finished meanwhile goes too.
+    download->GiveUp();
     m_downloadCancelled = true;
     return false;
   }
@@ -844,5 +846,7 @@ bool CDDRender::DownloadVideo(IZavAnhang* attachment, const QString& format, con
     waited = dialog.exec() == QDialog::Accepted;
   }
   // A download given up, or answered for before its worker ended, stops on its own thread.
-  return waited && download->State().ended && download->State().succeeded;
+  const bool done = waited && download->State().ended && download->State().succeeded;
+  if (!done) download->GiveUp();
+  return done;
 }

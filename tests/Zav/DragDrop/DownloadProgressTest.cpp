@@ -75,6 +75,10 @@ class DragStartFilesTest : public ::testing::Test {
     render->SetDropFolder(temp.path() + u'/');
     render->downloadProgress = [this](DDDownloadState& state, int number, int count) {
       shown.emplace_back(number, count);
+      if (giveUpAfterTheEnd) {
+        EXPECT_TRUE(zuitest::pumpUntil([&] { return state.ended.load(); })) << "the worker ends";
+        return false; // the user's give-up comes just after the worker finished
+      }
       if (!userWaits) return false;
       EXPECT_TRUE(zuitest::pumpUntil([&] { return state.ended.load(); })) << "the worker ends";
       return true;
@@ -111,6 +115,7 @@ class DragStartFilesTest : public ::testing::Test {
   std::unique_ptr<CDDRender> render;
   std::vector<std::pair<int, int>> shown;
   bool userWaits = true;
+  bool giveUpAfterTheEnd = false;
   int cancelTold = 0;
   std::vector<UINT> writeErrors;
 };
@@ -186,6 +191,20 @@ TEST_F(DragStartFilesTest, AGivenUpOrFailedDownloadStartsNoDragAndSaysWhy) {
   int files = 0;
   for (QDirIterator it(temp.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next()) ++files;
   EXPECT_EQ(files, 0) << "no partial file is left";
+}
+
+// A give-up that comes just after the worker finished its file leaves no
+// file either: nobody would take it or clean it away.
+TEST_F(DragStartFilesTest, AGiveUpJustAfterTheDownloadEndedLeavesNoFile) {
+  DragItems({CFakeAnhang::Make(u"VIDEO"_qs, u"RMINP|MP4"_qs, "video bytes")});
+  giveUpAfterTheEnd = true;
+  EXPECT_FALSE(render->BeginDrag());
+  EXPECT_EQ(cancelTold, 1);
+  render.reset();
+  QThreadPool::globalInstance()->waitForDone();
+  int files = 0;
+  for (QDirIterator it(temp.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next()) ++files;
+  EXPECT_EQ(files, 0) << "the finished file the user gave up is removed";
 }
 
 } // namespace

@@ -67,7 +67,7 @@ class CTLHeader : public CZavListHeader {
   void SetSortMark(const QString& key, int direction);
   bool IsPointInColumn(int screenX, int screenY, const QString& key) const;
 
-  // The stored layout: the column list and the layout text (Part of the pane's settings).
+  // The stored layout: the column list and the layout text (part of the pane's settings).
   void ReadColumnLayout(const QString& columnList, const QString& layout, bool appointmentList);
   QString WriteColumnLayout() const;
 

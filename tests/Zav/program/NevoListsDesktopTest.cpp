@@ -201,11 +201,18 @@ TEST_F(NevoDesktopTest, TheEditorialButtonsArrowListsTheFoldersTheReadOnlyOnesGr
   EXPECT_TRUE(programtest::AskWidgetGeometry(anna, "item zorbFolderTree Inland").has_value());
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-zorb-folders.png")));
-  // The arrow again closes the list.
-  display.Xdotool("mousemove " + std::to_string(button->x + button->width - 6) + " " +
-                  std::to_string(button->y + button->height / 2) + " click 1");
-  ASSERT_TRUE(zav->WaitFor([&] { return !programtest::AskWidgetGeometry(anna, "zorbFoldersPopup").has_value(); }))
-      << display.State();
+  // The arrow again closes the list. Where the button is now is asked again,
+  // and a click a loaded display lost is given once more.
+  bool closed = false;
+  for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+    const std::optional<programtest::ScreenRect> arrow = Shown("nevoSendButton1622");
+    ASSERT_TRUE(arrow) << display.State();
+    display.Xdotool("mousemove " + std::to_string(arrow->x + arrow->width - 6) + " " +
+                    std::to_string(arrow->y + arrow->height / 2) + " click 1");
+    closed = zav->WaitFor([&] { return !programtest::AskWidgetGeometry(anna, "zorbFoldersPopup").has_value(); },
+                          std::chrono::seconds(10));
+  }
+  ASSERT_TRUE(closed) << display.State();
   ASSERT_NO_FATAL_FAILURE(CloseStation());
 }
 

@@ -504,11 +504,22 @@ TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {
   const std::int64_t before = searches();
   Start("Xylophonquartettabend", false);
   // The search center says that nothing was found; the list stays without a search.
-  ASSERT_TRUE(zav->WaitFor([&] { return searches() > before; })) << anna.Log();
+  constexpr auto kLoaded = std::chrono::seconds(120); // a machine loaded by other suites
+  ASSERT_TRUE(zav->WaitFor([&] { return searches() > before; }, kLoaded)) << anna.Log();
+  // The box itself is waited for: a loaded machine may show it after the
+  // screen first settled, and a Return sent before would start the search again.
+  std::string box;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    const auto boxes = programtest::ShownWindows(display, "^Uvo-Zavdesk$");
+    if (!boxes.empty()) box = *boxes.begin();
+    return !box.empty();
+  }, kLoaded)) << "the box saying that nothing was found " << anna.Log();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-no-hits.png")));
   EXPECT_EQ(HitCount(), -1) << anna.Log();
-  Key("Return");
+  KeyTo(box, "Return");
+  EXPECT_TRUE(zav->WaitFor([&] { return !programtest::ShownWindows(display, "^Uvo-Zavdesk$").count(box); }, kLoaded))
+      << "the box closed";
 }
 
 } // namespace

@@ -112,13 +112,18 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
     const std::vector<std::string> before = MessageTitles();
     const std::string last = before.empty() ? std::string() : before.back();
     const std::size_t mark = anna.Log().size();
-    Click(row.x, row.y);
     std::string opened;
-    Until([&] {
-      for (const std::string& title : MessageTitles(mark))
-        if (title != last) opened = title;
-      return !opened.empty();
-    });
+    // A click a loaded display lost is given again; a second click on the
+    // row the first one reached changes nothing.
+    for (int attempt = 0; attempt < 4 && opened.empty(); ++attempt) {
+      if (attempt > 0) display.Screenshot(Artefact("click-lost-" + std::to_string(attempt) + ".png"));
+      Click(row.x, row.y);
+      zav->WaitFor([&] {
+        for (const std::string& title : MessageTitles(mark))
+          if (title != last) opened = title;
+        return !opened.empty();
+      }, kPatience / 4);
+    }
     return opened;
   }
   void ExtraFeaturesDraggedUp() {

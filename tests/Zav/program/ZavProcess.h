@@ -113,7 +113,8 @@ class ZavProcess {
     if (m_pid > 0 && !m_status) ::kill(m_pid, signal);
   }
   // The exit code once the process has ended within the time, else nothing.
-  std::optional<int> WaitForExit(std::chrono::seconds limit = std::chrono::seconds(30)) {
+  // The sanitizers' leak check at exit alone takes many seconds on a loaded machine.
+  std::optional<int> WaitForExit(std::chrono::seconds limit = std::chrono::seconds(120)) {
     if (m_pid <= 0) return std::nullopt;
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!m_status) {
@@ -135,9 +136,11 @@ class ZavProcess {
     return false;
   }
   // Waits for a condition that needs this Zav running: false as soon as it
-  // has ended without it (its exit code is then ExitCode()).
+  // has ended without it (its exit code is then ExitCode()). The default is
+  // for a machine that runs other suites beside it, where a step takes many
+  // times as long as on an idle one.
   template <class Condition>
-  bool WaitFor(Condition&& condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  bool WaitFor(Condition&& condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
       if (!Running() || std::chrono::steady_clock::now() > end) return condition();
@@ -160,7 +163,7 @@ class ZavProcess {
 };
 
 template <class Condition>
-bool WaitFor(Condition&& condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
+bool WaitFor(Condition&& condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;

@@ -1,11 +1,11 @@
 #include "SearchCenter/DlgSourceSelection.h"
 
 #include "Controls/common/ControlServices.h"
+#include "Dialogs/FavoritDlg.h"
 #include "Dialogs/PropertiesDlg.h"
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 
-#include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchCenter/SearchCenterOptions.h"
 #include "SearchCenter/SearchCenterServices.h"
@@ -27,8 +27,7 @@ using zav::com::Check;
 // A favourite's save or deletion ended on its worker (wParam the binding's generation).
 constexpr UINT WM_FAVOURITE_DONE = 0xA4F9;
 constexpr UINT ID_PROPERTIES = CSourceArea::kCmdProperties, ID_FOCUS_RESSORTS = 32786, ID_START_SEARCH = 130;
-constexpr UINT IDS_DELETE_FAVOURITE_FAILED = 609, IDS_ADD_FAVOURITE_FAILED = 610, IDS_FAVOURITE_NAME_MISSING = 618,
-               IDS_FAVOURITE_EXISTS = 619, IDS_FAVOURITE_NAME_TOO_LONG = 629, IDS_NO_SOURCE_CHOSEN = 728;
+constexpr UINT IDS_DELETE_FAVOURITE_FAILED = 609, IDS_ADD_FAVOURITE_FAILED = 610, IDS_NO_SOURCE_CHOSEN = 728;
 
 COLORREF OptionOrSystem(COLORREF colour, int system) { return colour == CLR_NONE ? zui::GetSysColor(system) : colour; }
 
@@ -124,28 +123,14 @@ bool CDlgSourceSelection::SaveAsFavorit(const QString& typedName, bool askBefore
     zui::messageBox(this, zui::loadString(IDS_NO_SOURCE_CHOSEN), {}, MB_OK | MB_ICONWARNING);
     return false;
   }
-  // Trailing blanks are no part of the name.
-  QString name = typedName;
-  while (!name.isEmpty() && name.back().isSpace()) name.chop(1);
-  if (name.isEmpty()) {
-    zui::messageBox(this, zui::loadString(IDS_FAVOURITE_NAME_MISSING), {}, MB_OK | MB_ICONWARNING);
-    topics->setFocus();
-    return false;
-  }
-  if (name.size() > kMaxFavouriteName) {
-    zui::messageBox(this, zui::FormatText(zui::loadString(IDS_FAVOURITE_NAME_TOO_LONG), kMaxFavouriteName), {},
-                    MB_OK | MB_ICONWARNING);
-    topics->setFocus();
-    return false;
-  }
   // A favourite of the same name is replaced by the save itself, never deleted
   // first: a save the server refuses or a cut connection keeps the old one.
-  const bool existing = topics->Model().FavouriteNames().contains(name);
-  if (existing && askBeforeReplace &&
-      zui::messageBox(this, zui::loadString(IDS_FAVOURITE_EXISTS), {}, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+  CFavoritDlg check(topics->Model().FavouriteNames(), typedName, this);
+  if (!check.CheckName(askBeforeReplace)) {
     topics->setFocus();
     return false;
   }
+  const QString name = check.Name();
   CComPtr<IZavThema> topic;
   try {
     // The new topic is the session's own object: made here, stored on the worker.

@@ -28,7 +28,6 @@ class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner, publi
  public:
   static constexpr int kFrameId = 141;
   static constexpr int kDatesMode = CSourceArea::kDatesMode;
-  static constexpr int kMaxFavouriteName = 100;
 
   CDlgSourceSelection();
   ~CDlgSourceSelection() override;

@@ -1,5 +1,6 @@
 #include "MonitoringStation/Dialogs/DlgNevoProfileAdmin.h"
 
+#include "Dialogs/FavoritDlg.h"
 #include "Dialogs/PropertiesDlg.h"
 #include "FrameManager/FormatText.h"
 #include "SearchControls/SourceArea.h"
@@ -25,9 +26,7 @@ namespace {
 using zav::com::Check;
 
 constexpr UINT IDS_PA_COL_TERM = 878, IDS_PA_COL_SOURCES = 879, IDS_PA_NO_SOURCE = 882;
-constexpr UINT IDS_PA_DELETE_FAVOURITE_FAILED = 609, IDS_PA_ADD_FAVOURITE_FAILED = 610,
-               IDS_PA_FAVOURITE_NAME_MISSING = 618, IDS_PA_FAVOURITE_EXISTS = 619,
-               IDS_PA_FAVOURITE_NAME_TOO_LONG = 629, IDS_PA_NO_VALID_SOURCE = 728;
+constexpr UINT IDS_PA_DELETE_FAVOURITE_FAILED = 609, IDS_PA_ADD_FAVOURITE_FAILED = 610, IDS_PA_NO_VALID_SOURCE = 728;
 constexpr UINT IDS_PA_INSERT = 26571, IDS_PA_DELETE = 26572, IDS_PA_OK = 26573, IDS_PA_CANCEL = 26574,
                IDS_PA_CAPTION = 26575, IDS_PA_EDIT = 26576, IDS_PA_PROPERTIES_CAPTION = 26577,
                IDS_PA_TERM_LABEL = 26578, IDS_PA_TERM_INVALID = 26580, IDS_PA_NOT_SAVED = 26581;
@@ -45,12 +44,6 @@ CComBSTR ProfileBstr(const QString& text) { return CComBSTR(text.toStdU16String(
 
 } // namespace
 
-FavouriteNameVerdict CheckFavouriteName(const QString& name, const QStringList& existing) {
-  if (name.isEmpty()) return FavouriteNameVerdict::Empty;
-  if (name.size() > kMaxFavouriteNameLength) return FavouriteNameVerdict::TooLong;
-  if (existing.contains(name)) return FavouriteNameVerdict::Exists;
-  return FavouriteNameVerdict::Take;
-}
 
 QString NevoProfileSources(IZavNevoProfile* profile) {
   QStringList codes;
@@ -221,27 +214,12 @@ bool CDlgNevoProfileProperties::SaveAsFavorit(const QString& typedName, bool ask
     zui::messageBox(this, zui::loadString(IDS_PA_NO_VALID_SOURCE), {}, MB_OK | MB_ICONWARNING);
     return false;
   }
-  QString name = typedName;
-  while (!name.isEmpty() && name.back().isSpace()) name.chop(1);
-  switch (CheckFavouriteName(name, topics->Model().FavouriteNames())) {
-    case FavouriteNameVerdict::Empty:
-      zui::messageBox(this, zui::loadString(IDS_PA_FAVOURITE_NAME_MISSING), {}, MB_OK | MB_ICONWARNING);
-      topics->setFocus();
-      return false;
-    case FavouriteNameVerdict::TooLong:
-      zui::messageBox(this, zui::FormatText(zui::loadString(IDS_PA_FAVOURITE_NAME_TOO_LONG), kMaxFavouriteNameLength),
-                      {}, MB_OK | MB_ICONWARNING);
-      topics->setFocus();
-      return false;
-    case FavouriteNameVerdict::Exists:
-      if (askBeforeReplace &&
-          zui::messageBox(this, zui::loadString(IDS_PA_FAVOURITE_EXISTS), {}, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        topics->setFocus();
-        return false;
-      }
-      break;
-    case FavouriteNameVerdict::Take: break;
+  CFavoritDlg check(topics->Model().FavouriteNames(), typedName, this);
+  if (!check.CheckName(askBeforeReplace)) {
+    topics->setFocus();
+    return false;
   }
+  const QString name = check.Name();
   CComPtr<IZavThema> topic;
   try {
     // Made here (a local object of the session), stored on the runner. A

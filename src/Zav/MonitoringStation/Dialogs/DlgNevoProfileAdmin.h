@@ -7,6 +7,7 @@
 // are changed on the user-interface thread only while no job holds them.
 // Only the administration dialog's OK saves the list; favourites are stored
 // at once.
+#include "Dialogs/FavoritDlg.h" // the name check its tests reach through this header
 #include "MonitoringStation/StationJobs.h"
 #include "SearchControls/SourceCatalogue.h"
 #include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
@@ -32,12 +33,6 @@ constexpr UINT WM_NEVO_PROFILES_LOADED = 0xA62F; // payload StationResult<NevoPr
 constexpr UINT WM_NEVO_PROFILES_SAVED = 0xA630;  // payload StationResult<QString>: the refusal's text, empty when saved
 constexpr UINT WM_NEVO_TERM_CHECKED = 0xA631;    // payload StationResult<NevoTermCheck>
 constexpr UINT WM_NEVO_FAVOURITE_DONE = 0xA632;  // payload StationResult<QString>: the refusal's text, empty when done
-
-// The favourite name rules: empty, longer than 100 characters, or the name
-// of an existing favourite (which may be replaced after asking).
-enum class FavouriteNameVerdict { Take, Empty, TooLong, Exists };
-constexpr int kMaxFavouriteNameLength = 100;
-FavouriteNameVerdict CheckFavouriteName(const QString& name, const QStringList& existing);
 
 // A profile's source codes in source order, joined by "," without blanks.
 QString NevoProfileSources(IZavNevoProfile* profile);

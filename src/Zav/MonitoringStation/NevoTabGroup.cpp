@@ -35,6 +35,8 @@ CNevoTabGroupDlg::CNevoTabGroupDlg(QWidget* parent)
   m_control->setObjectName(QStringLiteral("nevoTabControl"));
   m_control->Create(zui::Rect(0, 0, 400, 30), this, 100);
   m_control->SetAllowReorder(false);
+  // The station's lists are asked with the flag set: their hits may be dragged onto its tabs.
+  m_control->SetDropFlag(1);
   m_control->SetBackgroundColor(GetBkColor());
 }
 

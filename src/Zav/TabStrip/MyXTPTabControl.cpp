@@ -386,22 +386,28 @@ void CMyXTPTabControl::dragEnterEvent(QDragEnterEvent* event) {
   const HWND source = SourceOf(event->mimeData());
   if (!source) return event->ignore();
   BYTE answer = 0;
-  zui::sendAppMessage(source, TAB_MSG_QUERYDRAG, 0, reinterpret_cast<LPARAM>(&answer));
-  if (answer) event->acceptProposedAction();
-  else event->ignore();
+  zui::sendAppMessage(source, TAB_MSG_QUERYDRAG, static_cast<WPARAM>(m_dropFlag), reinterpret_cast<LPARAM>(&answer));
+  if (!answer) return event->ignore();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
 }
 
 void CMyXTPTabControl::dragMoveEvent(QDragMoveEvent* event) {
   const int item = HitTest(event->position().toPoint());
-  if (item >= 0 && m_owner->IsSetOfType(item, 5)) event->acceptProposedAction();
-  else event->ignore();
+  const bool takes = item >= 0 && (m_dropFlag != 0 || m_owner->IsSetOfType(item, 5));
+  if (!takes) return event->ignore();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
 }
 
 void CMyXTPTabControl::dropEvent(QDropEvent* event) {
+  // The source is told of no effect: the dragged window does the work itself
+  // when the tab hands the drop to it.
+  event->setDropAction(Qt::IgnoreAction);
+  event->accept();
   const int item = HitTest(event->position().toPoint());
   const HWND source = SourceOf(event->mimeData());
-  if (item < 0 || !source) return event->ignore();
-  event->acceptProposedAction();
+  if (item < 0 || !source) return;
   // The dropped window may go with the answer: the window is brought forward first.
   BringDropTargetToFront(this);
   m_owner->DropOnTab(item, source);

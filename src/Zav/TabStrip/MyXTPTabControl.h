@@ -77,6 +77,9 @@ class CMyXTPTabControl : public QWidget, public zui::AppMessageHandler {
   CMyXTEdit* RenameEdit() const { return m_renameEdit; }
   // The characters the rename edit takes (100 unless told).
   void SetRenameMaxLength(int length) { m_renameMaxLength = length; }
+  // Handed to a dragged window when it is asked whether it may be dropped;
+  // set, a drag may go over any tab, not only over a folder's.
+  void SetDropFlag(int flag) { m_dropFlag = flag; }
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
@@ -108,6 +111,7 @@ class CMyXTPTabControl : public QWidget, public zui::AppMessageHandler {
   std::unique_ptr<CNavigateButtonArrowConfig> m_navigate;
   std::vector<Item> m_items;
   int m_selected = -1;
+  int m_dropFlag = 0;
   int m_hot = -1;
   int m_contextItem = -1;
   int m_renamingItem = -1;

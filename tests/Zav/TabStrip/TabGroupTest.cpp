@@ -394,9 +394,41 @@ TEST(TabGroup, TheWindowOfTheTabsComesToTheFrontAtADrop) {
   QDropEvent drop(QPointF(s.Centre(0)), Qt::MoveAction, data.get(), Qt::NoButton, {});
   QApplication::sendEvent(control, &drop);
   EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(drop.dropAction(), Qt::IgnoreAction) << "the source sees no move or copy";
   EXPECT_EQ(dragged.Of(TAB_MSG_DROP).size(), 1u);
   EXPECT_TRUE(zuitest::pumpUntil([&] { return QApplication::activeWindow() == control->window(); }))
       << "the active window: " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+}
+
+// The flag the dragged window is asked with: set (as the monitoring
+// station's strip sets it), a drag may go over any tab; unset, only over a
+// tab that takes a drop of hits.
+TEST(TabGroup, TheDropFlagIsHandedToTheDraggedWindowAndLetsADragOverAnyTab) {
+  Strip s(true, 500, 40);
+  s.Add(0, 0);
+  CMyXTPTabControl* control = s.control();
+  ASSERT_TRUE(control);
+  struct DraggedWindow : StripOwner {
+    WPARAM flag = 99;
+    LRESULT onAppMessage(zui::AppMessage& m) override {
+      if (m.message == TAB_MSG_QUERYDRAG) {
+        flag = m.wParam;
+        *reinterpret_cast<BYTE*>(m.lParam) = 1;
+      }
+      return StripOwner::onAppMessage(m);
+    }
+  } dragged;
+  const std::unique_ptr<QMimeData> data(CreateZavInternHwndData(&dragged));
+  for (const int flag : {0, 1}) {
+    control->SetDropFlag(flag);
+    QDragEnterEvent enter(s.Centre(0), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(control, &enter);
+    EXPECT_EQ(dragged.flag, static_cast<WPARAM>(flag));
+    QDragMoveEvent over(s.Centre(0), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(control, &over);
+    // The strip's one tab is a search tab: it takes the drag only with the flag.
+    EXPECT_EQ(over.isAccepted(), flag == 1) << flag;
+  }
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // selected when its result arrives.
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
-#include "Controls/dialogs/BalloonHelp.h"
+#include "Controls/dialogs/HintBalloon.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/ProgramPanes.h"
@@ -134,11 +134,14 @@ void CDlgList::ShowExtraFeaturesHint() {
   QWidget* target = extra->GetTabControl();
   if (!target || !target->isVisible()) return;
   LayoutProfile().CloseHintBalloon(); // one hint at a time
-  auto balloon = std::make_unique<CBalloonHelp>();
-  const DWORD options = CBalloonHelp::kCloseOnLButtonDown | CBalloonHelp::kCloseOnKeyDown | CBalloonHelp::kShowCloseButton;
-  if (balloon->Create(QString(), zui::loadString(kStringExtraFeaturesHint), QPoint(target->width() / 2 + 20, 0), options,
-                      target))
-    LayoutProfile().SetHintBalloon(std::move(balloon));
+  // The box under the title turns the hint off for good.
+  auto balloon = CHintBalloon::ShowHintBalloon(zui::loadString(kStringExtraFeaturesHint), QString(),
+                                               QPoint(target->width() / 2 + 20, 0), target, [](bool showAgain) {
+                                                 HitListSettings().PutOption(kOptionExtraFeaturesHint, showAgain ? 1 : 0);
+                                               });
+  if (!balloon) return;
+  balloon->SetClickTarget(FrameSet().GetDlgExtraFeatures<CFMDialogBase>());
+  LayoutProfile().SetHintBalloon(std::move(balloon));
 }
 
 QString ImageTaggingLockPath() {

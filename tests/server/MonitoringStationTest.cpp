@@ -478,8 +478,8 @@ TEST_F(MonitoringStationTest, MovesCopiesAndSendsKeepStatusNotesAndHistoryForThe
     return texts;
   };
   const std::vector<std::string> all = steps(3);
-  EXPECT_EQ(all.size(), 3u);
-  EXPECT_EQ(steps(4), all);
+  EXPECT_EQ(all.size(), 4u);
+  EXPECT_EQ(all.front(), "ERZEUGT / NEVO1") << "the arrival at the first station opens the log book";
   for (const WORD scope : {WORD(1), WORD(2)}) {
     const std::vector<std::string> some = steps(scope);
     EXPECT_LT(some.size(), all.size()) << scope;
@@ -490,7 +490,7 @@ TEST_F(MonitoringStationTest, MovesCopiesAndSendsKeepStatusNotesAndHistoryForThe
   EXPECT_TRUE(std::any_of(brought.begin(), brought.end(), [](const std::string& t) { return t.starts_with("VERSENDET_NEVO NEVO2"); }));
   std::vector<std::string> words;
   for (const std::string& text : all) words.push_back(text.substr(0, text.find(" / ")));
-  EXPECT_EQ(words, (std::vector<std::string>{"EMPFANGEN_ZAV demo", "EMPFANGEN_NEVO", "VERSENDET_NEVO NEVO2"}));
+  EXPECT_EQ(words, (std::vector<std::string>{"ERZEUGT", "EMPFANGEN_ZAV demo", "EMPFANGEN_NEVO", "VERSENDET_NEVO NEVO2"}));
 
   // Moved into the completed storage: gone from the inbox at once, there at its next look.
   ASSERT_EQ(one.reche.r_NevoMoveTreffer(one.session, storages[0].id, Indexes(one, {1}), storages[2].id, &status), 0);
@@ -505,6 +505,53 @@ TEST_F(MonitoringStationTest, MovesCopiesAndSendsKeepStatusNotesAndHistoryForThe
   // Storages are searches of their station's session: an id of none of this one's is refused.
   ASSERT_EQ(one.reche.r_NevoMoveTreffer(one.session, storages[0].id, Indexes(one, {0}), 999, &status), 0);
   EXPECT_EQ(Result(0, status).code, kLevelShowUser);
+}
+
+// The whole office's log book (scope 4) reads the message with its other
+// versions, the message's (3) that version alone; an arrival through a
+// filter is named; no answer holds more than the newest 500 entries.
+TEST_F(MonitoringStationTest, TheWholeOfficesLogBookTakesTheMessagesUpdatesAndKeepsItsBound) {
+  CTestClient demo(server), one(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(StationLogin(one, "nevo1", demo, "demo").code, 0);
+  std::vector<Storage> storages = Storages(one);
+  wire::_CErrorStatus* status = nullptr;
+  WORD folder = 0;
+  ASSERT_EQ(one.reche.r_CreateNevoAblage(one.session, u"Verkehr", &folder, &status), 0);
+  ASSERT_EQ(one.reche.r_SetNevoFilter(one.session, u"Verkehr", u"Züge", u"Bahn", 0, 1, &status), 0);
+  const std::int64_t first = Feed("Die Bahn streicht Züge");
+  const std::int64_t update = Feed("Die Bahn streicht Züge"); // the same story, later
+  Feed("Bahn: Fahrplan bleibt");                                // another story
+  Poll(one);
+  storages = Storages(one);
+  ASSERT_EQ(storages[0].count, 3u);
+  // Inbox order is arrival order: the first version is hit 0, its update hit 1.
+  ASSERT_EQ(one.reche.r_NevoSetStatus(one.session, storages[0].id, Indexes(one, {1}), u"GELESEN", u"", u"", &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  const auto steps = [&](WORD scope, DWORD index) {
+    wire::_CNevoStatusHistory* history = nullptr;
+    std::vector<std::string> texts;
+    EXPECT_EQ(one.reche.r_GetNevoStatusHistory(one.session, storages[0].id, index, scope, &history, &status), 0);
+    for (const auto* h = history; h; h = h->pNext) texts.push_back(Utf8(h->Statustext));
+    return texts;
+  };
+  EXPECT_EQ(steps(3, 0), (std::vector<std::string>{"ERZEUGT", "GEFILTERT Verkehr"}));
+  EXPECT_EQ(steps(4, 0), (std::vector<std::string>{"ERZEUGT", "ERZEUGT", "GEFILTERT Verkehr", "GEFILTERT Verkehr", "GELESEN"}))
+      << "with the update's entries, in the order they were written";
+  EXPECT_EQ(steps(4, 1), steps(4, 0)) << "the update reads the same story";
+  EXPECT_EQ(steps(4, 2), steps(3, 2)) << "a story of one version";
+
+  // Many entries on both versions: the answer is the newest 500.
+  const std::string customer = server.Core().Users()->users.Find("demo")->customer;
+  for (int i = 0; i < 300; ++i) {
+    Stations().AddHistory(customer, std::vector<std::int64_t>{first}, {i, "NEVO1", "", "ALT " + std::to_string(i), ""});
+    Stations().AddHistory(customer, std::vector<std::int64_t>{update}, {i, "NEVO1", "", "NEU " + std::to_string(i), ""});
+  }
+  const std::vector<std::string> bounded = steps(4, 0);
+  ASSERT_EQ(bounded.size(), 500u);
+  EXPECT_EQ(bounded.back(), "NEU 299");
+  EXPECT_EQ(bounded.front(), "ALT 50");
+  EXPECT_EQ(steps(3, 0).size(), 300u + 2u) << "one version keeps its own 500 and is read whole";
 }
 
 TEST_F(MonitoringStationTest, AUsersStoragesAreThoseOfTheStationThatAdmitsTheUserAndDeletedArticlesComeBack) {
@@ -547,7 +594,7 @@ TEST_F(MonitoringStationTest, AUsersStoragesAreThoseOfTheStationThatAdmitsTheUse
   ASSERT_EQ(one.reche.r_GetNevoStatusHistory(one.session, theirs[0].id, 0, 3, &history, &status), 0);
   std::vector<std::string> who;
   for (const auto* h = history; h; h = h->pNext) who.push_back(Utf8(h->Benutzername));
-  EXPECT_EQ(who, std::vector<std::string>{"demo (NEVO1)"});
+  EXPECT_EQ(who, (std::vector<std::string>{"NEVO1", "demo (NEVO1)"})) << "the arrival, then the user's status";
 
   // Deleted from the inbox: into the station's completed storage, where its terminal sees it too.
   ASSERT_EQ(demo.reche.r_NevoMoveTreffer(demo.session, mine[0].id, Indexes(demo, {0}), mine[2].id, &status), 0);

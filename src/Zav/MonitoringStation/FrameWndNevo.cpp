@@ -559,6 +559,8 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_LAYOUT_REDAKTION: SwitchLayout(0); return true;
     case ID_COPY:
     case ID_SELECT_ALL:
+    case ID_COPY_KEYS_WITH_SOURCE:
+    case ID_COPY_UNIKEYS:
     case ID_PRINT:
     case ID_QUICK_PRINT:
       if (zui::CommandTarget* list = (m_view ? m_view->ShownListCommands() : nullptr)) return list->onCommand(id);
@@ -635,6 +637,8 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
       return true;
     case ID_COPY:
     case ID_SELECT_ALL:
+    case ID_COPY_KEYS_WITH_SOURCE:
+    case ID_COPY_UNIKEYS:
     case ID_PRINT:
     case ID_QUICK_PRINT:
       // The list on view answers for itself.

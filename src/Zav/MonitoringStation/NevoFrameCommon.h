@@ -16,6 +16,9 @@ constexpr UINT IDS_RENAME = 51, IDS_NEW_FOLDER = 285, IDS_INVALID_FOLDER_NAME = 
              IDS_NOT_EMPTY = 845, IDS_FOLDER_EXISTS = 872, IDS_NOT_POSSIBLE = 26490;
 // The list commands the window's menu hands to the list on view.
 constexpr UINT ID_COPY = 57634, ID_SELECT_ALL = 57642;
+// Ctrl+J and Ctrl+Shift+U: the selected hits' message keys to the clipboard,
+// with their source letters and as unique keys.
+constexpr UINT ID_COPY_KEYS_WITH_SOURCE = 32779, ID_COPY_UNIKEYS = 32798;
 // Ctrl+H: the shown message text's hit added to the editorial system.
 constexpr UINT ID_ZORB_ADD = 32778;
 constexpr LONG kNewMessagesFolder = 0, kCompletedFolder = 2, kFirstNamedFolder = 3;

@@ -13,13 +13,9 @@ thread_local bool t_onRunner = false;
 } // namespace
 
 struct CStationJobs::State {
-  struct Entry {
-    Job job;
-    int key = -1; // -1: not coalesced
-  };
   mutable std::mutex mutex;
   std::condition_variable changed;
-  std::deque<Entry> queue;
+  std::deque<Job> queue;
   bool running = false; // a job is under way
   bool finishing = false;
   bool ended = false; // the worker has left its loop
@@ -28,7 +24,7 @@ struct CStationJobs::State {
   bool Queue(Job job) {
     std::lock_guard lock(mutex);
     if (finishing || !job) return false;
-    queue.push_back({std::move(job), -1});
+    queue.push_back(std::move(job));
     changed.notify_all();
     return true;
   }
@@ -39,7 +35,7 @@ struct CStationJobs::State {
     for (;;) {
       changed.wait(lock, [&] { return finishing || !queue.empty(); });
       if (queue.empty()) break;
-      Job job = std::move(queue.front().job);
+      Job job = std::move(queue.front());
       queue.pop_front();
       running = true;
       lock.unlock();
@@ -70,16 +66,6 @@ bool CStationJobs::Post(Job job) { return m_state->Queue(std::move(job)); }
 
 std::function<bool(CStationJobs::Job)> CStationJobs::Launcher() const {
   return [state = m_state](Job job) { return state->Queue(std::move(job)); };
-}
-
-bool CStationJobs::PostCoalesced(int key, Job job) {
-  std::lock_guard lock(m_state->mutex);
-  if (m_state->finishing || !job) return false;
-  for (const State::Entry& waiting : m_state->queue)
-    if (waiting.key == key) return true;
-  m_state->queue.push_back({std::move(job), key});
-  m_state->changed.notify_all();
-  return true;
 }
 
 bool CStationJobs::Finish(std::chrono::milliseconds limit) {

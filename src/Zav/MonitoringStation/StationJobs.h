@@ -32,9 +32,6 @@ class CStationJobs {
 
   // Queues a job; false (and the job dropped) once the runner is finishing.
   bool Post(Job job);
-  // Queues the job unless one with the same key is still waiting to start:
-  // a walk over a whole list asked for again before it began runs once.
-  bool PostCoalesced(int key, Job job);
   // Takes no further jobs, and waits at most `limit` for the queued ones to
   // end. True when they ended; otherwise the worker is left to end on its own.
   bool Finish(std::chrono::milliseconds limit);

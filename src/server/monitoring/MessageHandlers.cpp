@@ -10,8 +10,12 @@
 #include "server/monitoring/StationService.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SearchSupport.h"
+#include "server/protocol/ServerCore.h"
 #include "server/protocol/WireBuilder.h"
+#include "server/store/NewsStore.h"
 #include "server/store/UserDataStore.h"
+
+#include <algorithm>
 
 namespace zav::server {
 
@@ -215,13 +219,31 @@ bool OneMessage(CProcedureCall& call, CServerCore& core, Session& session, CMoni
 
 // Whether an entry of a message's history belongs to the scope a station
 // asked for: 1 its own entries, 2 those along the sends that brought its
-// copy (its own, and the sends to it), 3 and 4 every station's of the customer.
+// copy (its own, and the sends to it); the wider scopes take every
+// station's of the customer.
 bool InHistoryScope(const HistoryEntry& entry, std::uint16_t scope, const std::string& station) {
   switch (scope) {
     case 1: return entry.station == station;
     case 2: return entry.station == station || entry.status == "VERSENDET_NEVO " + station;
     default: return true;
   }
+}
+
+// How many versions of a story the whole office's log book reads at most.
+constexpr int kMaxStoryVersions = 100;
+
+// The message and the other versions of its story (its updates and the
+// versions before it: the same title and source), whose entries the whole
+// office's log book shows together.
+std::vector<std::int64_t> StoryVersions(CServerCore& core, std::int64_t number) {
+  std::vector<std::int64_t> numbers{number};
+  try {
+    for (const NewsStory& story : core.Store().GetStories({number}, kMaxStoryVersions))
+      for (const NewsDocument& version : story.variants) numbers.push_back(version.number);
+  } catch (const StoreError&) {
+    // The message's own entries are still there to show.
+  }
+  return numbers;
 }
 
 LONG GetNevoStatusHistory(CProcedureCall& call, CServerCore& core, Session& session) {
@@ -236,9 +258,14 @@ LONG GetNevoStatusHistory(CProcedureCall& call, CServerCore& core, Session& sess
     number = numbers.front();
   }
   const std::uint16_t scope = call.In(3).u16;
+  constexpr std::uint16_t kWholeOffice = 4;
+  // Every answer holds at most the newest kMaxHistory entries.
+  const std::vector<HistoryEntry> entries =
+      store->History(session.user.customer, scope == kWholeOffice ? StoryVersions(core, number)
+                                                                  : std::vector<std::int64_t>{number});
   CWireBuilder b(call.Pool());
   wire::_CNevoStatusHistory *head = nullptr, *tail = nullptr;
-  for (const HistoryEntry& entry : store->History(session.user.customer, number)) {
+  for (const HistoryEntry& entry : entries) {
     if (!InHistoryScope(entry, scope, station)) continue;
     auto* node = b.New<wire::_CNevoStatusHistory>();
     node->Time = static_cast<DWORD>(std::max<std::int64_t>(0, std::min<std::int64_t>(entry.time, 0xFFFFFFFFll)));

@@ -416,6 +416,36 @@ void CMonitoringStore::AddHistory(const std::string& customer, std::int64_t numb
   transaction.Commit();
 }
 
+void CMonitoringStore::AddHistory(const std::string& customer, const std::vector<std::int64_t>& numbers,
+                                  const HistoryEntry& entry) {
+  if (numbers.empty()) return;
+  std::lock_guard lock(m_mutex);
+  CSqliteTransaction transaction(*m_db);
+  for (const std::int64_t number : numbers) InsertHistory(*m_db, customer, number, entry);
+  transaction.Commit();
+}
+
+std::vector<HistoryEntry> CMonitoringStore::History(const std::string& customer,
+                                                    const std::vector<std::int64_t>& numbers) {
+  std::vector<std::pair<std::int64_t, HistoryEntry>> rows;
+  {
+    std::lock_guard lock(m_mutex);
+    CSqliteStatement s(*m_db, "SELECT id, time, station, user, status, note FROM nv_history WHERE customer = ?1 AND "
+                              "number = ?2 ORDER BY id DESC LIMIT ?3");
+    for (const std::int64_t number : numbers) {
+      s.Rewind();
+      s.Bind(1, customer).Bind(2, number).Bind(3, static_cast<std::int64_t>(kMaxHistory));
+      while (s.Step()) rows.push_back({s.Int(0), {s.Int(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5)}});
+    }
+  }
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (rows.size() > kMaxHistory) rows.erase(rows.begin(), rows.end() - static_cast<std::ptrdiff_t>(kMaxHistory));
+  std::vector<HistoryEntry> entries;
+  entries.reserve(rows.size());
+  for (auto& row : rows) entries.push_back(std::move(row.second));
+  return entries;
+}
+
 std::vector<HistoryEntry> CMonitoringStore::History(const std::string& customer, std::int64_t number) {
   std::lock_guard lock(m_mutex);
   CSqliteStatement s(*m_db, "SELECT time, station, user, status, note FROM nv_history WHERE customer = ?1 AND "

@@ -129,7 +129,12 @@ class CMonitoringStore {
   void SetNote(const std::string& customer, std::int64_t number, const std::string& note);
   void SetCategory(const std::string& customer, std::int64_t number, std::uint16_t category);
   void AddHistory(const std::string& customer, std::int64_t number, const HistoryEntry& entry);
+  // The same entry for each of the messages, in one write.
+  void AddHistory(const std::string& customer, const std::vector<std::int64_t>& numbers, const HistoryEntry& entry);
   std::vector<HistoryEntry> History(const std::string& customer, std::int64_t number);
+  // The entries of several messages together, in the order they were
+  // written; the newest kMaxHistory when there are more.
+  std::vector<HistoryEntry> History(const std::string& customer, const std::vector<std::int64_t>& numbers);
   // The stations that acted on the message, each once, except the one
   // asking: its own work is no reason to warn it.
   std::vector<std::string> StationsHandled(const std::string& customer, std::int64_t number, const std::string& except);

@@ -79,7 +79,7 @@ std::vector<std::int64_t> Arrivals(CServerCore& core, const std::string& term, c
 
 } // namespace
 
-void RouteArrivals(CServerCore& core, CMonitoringStore& store, const std::string& station) {
+void RouteArrivals(CServerCore& core, CMonitoringStore& store, const std::string& station, const std::string& customer) {
   // The station's terminal and its users' sessions route the same arrivals:
   // one at a time, so that none is filed twice.
   const std::lock_guard routing(store.RoutingMutex());
@@ -96,6 +96,9 @@ void RouteArrivals(CServerCore& core, CMonitoringStore& store, const std::string
       found.insert(number);
   std::set<std::int64_t> inbox = found;
   const std::int64_t now = core.Now();
+  // The log book begins with the message's arrival at the station, then
+  // names the filters that took it.
+  store.AddHistory(customer, std::vector<std::int64_t>(found.begin(), found.end()), {now, station, "", "ERZEUGT", ""});
   if (!found.empty())
     for (const AutomaticFilter& filter : store.Filters(station)) {
       if (!filter.active) continue;
@@ -105,6 +108,7 @@ void RouteArrivals(CServerCore& core, CMonitoringStore& store, const std::string
       for (const std::int64_t number : Arrivals(core, filter.term, {}, *routed, newest))
         if (found.count(number)) matched.push_back(number);
       store.AddItems(dest->id, matched, now);
+      store.AddHistory(customer, matched, {now, station, "", "GEFILTERT " + filter.dest, ""});
       if (filter.exclude)
         for (const std::int64_t number : matched) inbox.erase(number);
     }
@@ -245,7 +249,7 @@ void AppendStationArrivals(CServerCore& core, Session& session, CMemPool& pool,
   if (session.station.empty())
     for (const std::int64_t folder : folders)
       if (const std::optional<StationFolder> found = store->Folder(folder)) stations.insert(found->station);
-  for (const std::string& station : stations) RouteArrivals(core, *store, station);
+  for (const std::string& station : stations) RouteArrivals(core, *store, station, session.user.customer);
   CWireBuilder b(pool);
   for (const auto& [id, folder] : views) {
     const std::vector<std::int64_t> now = NumbersOf(store->Items(folder));

@@ -64,8 +64,10 @@ LONG InitStationStorage(zav::rpc::CProcedureCall& call, CServerCore& core, Sessi
 // Routes the messages that arrived since the last routing (the first one
 // starts from the newest message): those a profile of the station finds go
 // into its inbox, those an active filter finds are copied into its storage,
-// or moved there out of the inbox.
-void RouteArrivals(CServerCore& core, CMonitoringStore& store, const std::string& station);
+// or moved there out of the inbox. Each arrival writes the station's entry
+// into the message's history in the customer's log book.
+void RouteArrivals(CServerCore& core, CMonitoringStore& store, const std::string& station,
+                   const std::string& customer);
 
 // The session's search standing for the storage, made when missing and filled
 // with the storage's messages; 0 with the status set when it cannot be.

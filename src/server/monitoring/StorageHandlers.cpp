@@ -55,7 +55,7 @@ std::string Trimmed(const char16_t* text) {
 LONG GetNevoAblagen(CProcedureCall& call, CServerCore& core, Session& session) {
   CMonitoringStore* store = StationCall(call, core, session);
   if (!store) return 0;
-  RouteArrivals(core, *store, session.station);
+  RouteArrivals(core, *store, session.station, session.user.customer);
   const std::vector<AutomaticFilter> filters = store->Filters(session.station);
   CWireBuilder b(call.Pool());
   wire::_CNevoAblagenInfo *head = nullptr, *tail = nullptr;

@@ -65,7 +65,7 @@ bool ListUserStationStorages(CProcedureCall& call, CServerCore& core, Session& s
   CMonitoringStore& store = *core.Monitoring();
   std::string station = UserStation(core, session);
   if (station.empty()) station = PersonalStorages(session.user.name);
-  else RouteArrivals(core, store, station);
+  else RouteArrivals(core, store, station, session.user.customer);
   CWireBuilder b(call.Pool());
   wire::_CNevoAblagenInfo *head = nullptr, *tail = nullptr;
   for (const char* kind : {"INBOX", "INBOXABLAGE", "COMPLETE"}) {
@@ -96,7 +96,7 @@ LONG InitStationStorage(CProcedureCall& call, CServerCore& core, Session& sessio
     return 0;
   }
   if (const std::optional<StationFolder> folder = store->Folder(view->folder))
-    RouteArrivals(core, *store, folder->station);
+    RouteArrivals(core, *store, folder->station, session.user.customer);
   if (StorageSearch(call, core, session, view->folder) == 0) return 0;
   call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(store->CountItems(view->folder));
   return 0;

@@ -807,6 +807,22 @@ TEST_F(NevoListWorkTest, ANoteIsReadAndStoredOnTheRunnerForEverySelectedHit) {
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[1].note, u"Erste Zeile\r\nzweite\tZeile"_qs);
   EXPECT_EQ(noteOf(0), u"Erste Zeile\r\nzweite\tZeile"_qs);
+
+  // Another job of the list starts while the dialog is open: the typed note
+  // waits for it rather than being dropped.
+  Select(source, {2});
+  bool categoryAsked = false;
+  list.runNoteDialog = [&](const QString&, const QString&, const QString&) {
+    categoryAsked = list.SetCategory(5);
+    return std::optional<QString>(u"Nachgereicht"_qs);
+  };
+  zuitest::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(list.EditNote());
+  Settle(source);
+  ASSERT_TRUE(categoryAsked) << "the other job began while the dialog was open";
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(noteOf(2), u"Nachgereicht"_qs);
+  EXPECT_EQ(noteOf(0), u"Erste Zeile\r\nzweite\tZeile"_qs);
 }
 
 TEST(NevoStatusTextTest, TheServersStatusWordsReadInTheSessionsLanguageWithTheirRecipient) {
@@ -852,7 +868,7 @@ TEST_F(NevoListWorkTest, TheLogBookFetchesEachScopeOnTheRunnerAndShowsEachCellOn
   IListPane* completed = frame->ShownLists()[0];
   ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(completed) == 1; }, 30000));
 
-  CNevoHistoryDlg dialog(Pane(completed)->GetSuche(), 0, session.Connection(), session.Jobs(), false);
+  CNevoHistoryDlg dialog(Pane(completed)->GetSuche(), nullptr, 0, session.Connection(), session.Jobs(), false);
   dialog.show();
   EXPECT_EQ(dialog.Scope()->count(), 4);
   EXPECT_EQ(dialog.Fetches(), 1) << "the current hit's, at once";
@@ -874,6 +890,82 @@ TEST_F(NevoListWorkTest, TheLogBookFetchesEachScopeOnTheRunnerAndShowsEachCellOn
   EXPECT_EQ(dialog.Fetches(), 2) << "another scope asks again";
   ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Fetching(); }, 30000));
   EXPECT_GE(texts().size(), own.size()) << "the whole office sees at least what the station did";
+}
+
+// Ctrl+J and Ctrl+Shift+U of the station's window reach the list on view:
+// the selected hits' keys go to the clipboard, with their source letters and as unique keys.
+TEST_F(NevoListWorkTest, TheWindowsKeyCommandsCopyTheSelectedHitsKeys) {
+  IListPane* source = OpenWith({"Bahn Schluessel eins", "Bahn Schluessel zwei", "Bahn Schluessel drei"});
+  ASSERT_TRUE(source);
+  std::vector<QString> copied;
+  for (IListPane* pane : frame->ShownLists())
+    List(pane).clipboardSink = [&](std::unique_ptr<QMimeData> data) { copied.push_back(data->text()); };
+  Select(source, {0, 2});
+  QApplication::setActiveWindow(frame.get());
+  List(source).List().setFocus();
+  zuitest::pump(50);
+  for (const UINT id : {32779u, 32798u}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(frame->Router().query(id).enabled());
+    frame->Router().execute(id);
+  }
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return copied.size() == 2; }, 30000));
+  CComPtr<IZavSuche> search = Pane(source)->GetSuche();
+  const auto field = [&](int index, HRESULT (IZavTreffer::*get)(BSTR*)) {
+    CComPtr<IZavTreffer> hit;
+    CComBSTR text;
+    if (FAILED(search->get_m_Treffer(index, 0, &hit)) || !hit) return QString();
+    (hit.p->*get)(&text);
+    return QString::fromStdU16String(std::u16string(text.view()));
+  };
+  const QStringList withSource = copied[0].split(u"\r\n"_qs);
+  ASSERT_EQ(withSource.size(), 2);
+  EXPECT_TRUE(withSource[0].contains(field(0, &IZavTreffer::get_m_MeldungsKey))) << withSource[0].toStdString();
+  EXPECT_TRUE(withSource[1].contains(field(2, &IZavTreffer::get_m_MeldungsKey))) << withSource[1].toStdString();
+  EXPECT_EQ(copied[1].split(u"\r\n"_qs),
+            (QStringList{field(0, &IZavTreffer::get_m_UniKey), field(2, &IZavTreffer::get_m_UniKey)}));
+}
+
+// The log book holds its message as the hit: a move that renumbers the
+// rows while it is open leaves it on the same message.
+TEST_F(NevoListWorkTest, TheLogBookStaysOnItsMessageWhenTheRowsAreRenumbered) {
+  server->Arrive("Bahn vorn");
+  server->ArriveHandledBy("Bahn hinten", "NEVO2");
+  std::vector<IListPane*> lists = Open().ShownLists();
+  ASSERT_EQ(lists.size(), 2u);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) == 2; }, 30000));
+  IListPane* source = Rows(lists[0]) == 2 ? lists[0] : lists[1];
+  ASSERT_EQ(Rows(source), 2);
+  CNevoTrefferListeDlg& list = List(source);
+  CComPtr<IZavSuche> search = Pane(source)->GetSuche();
+  CComPtr<IZavTreffer> later;
+  ASSERT_EQ(search->get_m_Treffer(1, 0, &later), S_OK);
+  CComBSTR title;
+  later->get_m_Titel(&title);
+  ASSERT_EQ(QString::fromStdU16String(std::u16string(title.view())), u"Bahn hinten"_qs);
+
+  CNevoHistoryDlg dialog(search, later, 1, session.Connection(), session.Jobs(), false);
+  dialog.show();
+  dialog.Scope()->setCurrentIndex(1); // the workflow: with the send that brought it
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Fetching(); }, 30000));
+  const auto shown = [&] {
+    QStringList all;
+    for (int row = 0; row < dialog.List()->topLevelItemCount(); ++row) all << dialog.List()->topLevelItem(row)->text(2);
+    return all.join(u'|');
+  };
+  const QString sent = zui::loadString(26648);
+  ASSERT_TRUE(shown().contains(sent)) << shown().toStdString();
+
+  // The row above it goes: the hit is now the first row.
+  Select(source, {0});
+  ASSERT_TRUE(list.DeleteSelection(nullptr));
+  Settle(source);
+  ASSERT_EQ(Rows(source), 1);
+  zuitest::ScriptedMessageBoxes boxes;
+  dialog.Scope()->setCurrentIndex(2);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Fetching(); }, 30000));
+  EXPECT_TRUE(boxes.shown().empty()) << "no fetch at the old place";
+  EXPECT_TRUE(shown().contains(sent)) << shown().toStdString();
 }
 
 TEST_F(NevoListWorkTest, EveryJobGivesThePollerLockBackAlsoWhenTheMiddlewareFails) {

@@ -264,6 +264,32 @@ TEST_F(NevoPrintTest, QuickPrintUsesTheApplicationsPrinterLeavesTheDefaultAndCom
   EXPECT_TRUE(QFile::exists(Pdf("Schnell-1.pdf")) && QFile::exists(Pdf("Schnell-2.pdf")));
 }
 
+// The selection changes while the run prints: what goes to the completed
+// folder is what the run collected and printed.
+TEST_F(NevoPrintTest, TheEndOfARunCompletesTheHitsItPrintedNotTheSelectionOfThen) {
+  for (const char* title : {"Bahn A", "Bahn B", "Bahn C"}) server->Arrive(title);
+  CNevoTrefferListeDlg* list = OpenSelected(3);
+  ASSERT_TRUE(list);
+  const std::vector<QString> titles = TitlesByIndex(*list, 3);
+  const int lastRow = 2;
+  list->SetSelection(lastRow, false);
+  moveToCompleted = true;
+  list->runPrintSetup = [&](bool) { return CNevoTrefferListeDlg::PrintSetup{PdfFilePrinterName(), 1, Pdf("Teil.pdf")}; };
+  auto record = list->documentPrinted;
+  list->documentPrinted = [&, record](const QPrinter& printer, int document) {
+    record(printer, document);
+    if (document != 1) return;
+    // The user picks the other row while the run goes on.
+    for (int row = 0; row < 3; ++row) list->SetSelection(row, row == lastRow);
+  };
+  ASSERT_TRUE(list->Print(false));
+  ASSERT_TRUE(RunEnded(*list));
+  ASSERT_EQ(printed.size(), 2u);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO1", "COMPLETE") == 2; }, 30000));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return list->GetTrefferCount() == 1; }, 30000));
+  EXPECT_EQ(TitlesByIndex(*list, 1), std::vector<QString>{titles[lastRow]}) << "the row picked meanwhile stays";
+}
+
 TEST_F(NevoPrintTest, WithMailsPrintedAsTextsTheSelectionIsOneDocumentAndNothingMoves) {
   for (const char* title : {"Bahn rot", "Bahn gruen", "Bahn blau"}) server->Arrive(title);
   CNevoTrefferListeDlg* list = OpenSelected(3);

@@ -176,20 +176,6 @@ TEST(StationJobsTest, AskingDuringAPollDoesNotWait) {
   EXPECT_EQ(station->held, 0);
 }
 
-TEST(StationJobsTest, AWalkAskedForAgainBeforeItBeganRunsOnce) {
-  CStationJobs jobs;
-  auto gate = std::make_shared<Gate>();
-  std::atomic<int> walks{0};
-  jobs.Post([gate] { gate->Wait(); });
-  gate->AwaitReached();
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(jobs.PostCoalesced(1, [&] { ++walks; }));
-  gate->Open();
-  jobs.Finish(std::chrono::milliseconds::max());
-  EXPECT_EQ(walks, 1);
-  // Once begun, a new ask queues the walk again.
-  EXPECT_FALSE(jobs.PostCoalesced(1, [&] { ++walks; })) << "a finished runner takes no jobs";
-}
-
 TEST(StationJobsTest, FinishWaitsNoLongerThanItsLimit) {
   auto gate = std::make_shared<Gate>();
   auto jobs = std::make_unique<CStationJobs>();

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT kHistoryCaption = 26480, kHistoryScopeLabel = 26481, kHistoryClose = 26482;
@@ -29,12 +31,14 @@ QString TimeText(IZavSuchzeit* time) {
                            static_cast<int>(year), static_cast<int>(hour), static_cast<int>(minute));
 }
 
-// The history as rows, read on the runner: its elements are the middleware's objects.
-NevoHistoryRows ReadHistory(IZavNevoStatusHistory* history) {
-  NevoHistoryRows rows;
+// The history as rows, read on the runner: its elements are the middleware's
+// objects. However many the server sends, the newest kMaxHistoryRows are kept.
+std::vector<QStringList> ReadHistory(IZavNevoStatusHistory* history) {
+  std::vector<QStringList> rows;
   LONG count = 0;
   if (!history || FAILED(history->get_m_NrOfElements(&count))) return rows;
-  for (LONG i = 0; i < count; ++i) {
+  const LONG first = std::max<LONG>(0, count - static_cast<LONG>(kMaxHistoryRows));
+  for (LONG i = first; i < count; ++i) {
     CComPtr<IZavNevoStatusHistoryElement> element;
     if (FAILED(history->get_m_StatusHistoryElement(i, &element)) || !element) continue;
     CComPtr<IZavSuchzeit> time;
@@ -47,6 +51,22 @@ NevoHistoryRows ReadHistory(IZavNevoStatusHistory* history) {
                     NevoHistoryCell(Text(note))});
   }
   return rows;
+}
+
+// Where the hit stands in the search now: its own place when the row there
+// is still this hit, else the row of the same message; -1 when it left.
+LONG CurrentIndex(IZavSuche* search, IZavTreffer* hit) {
+  LONG index = -1;
+  if (SUCCEEDED(hit->get_m_IndexSuche(&index)) && index >= 0) {
+    CComPtr<IZavTreffer> there;
+    if (SUCCEEDED(search->get_m_Treffer(index, 0, &there)) && there.IsEqualObject(hit)) return index;
+  }
+  CComBSTR key;
+  if (FAILED(hit->get_m_UniKey(&key)) || key.Length() == 0) return -1;
+  CComPtr<IZavTreffer> same;
+  index = -1;
+  if (FAILED(search->FindSameUnikey(hit, FALSE, &same)) || !same || FAILED(same->get_m_IndexSuche(&index))) return -1;
+  return index;
 }
 
 } // namespace
@@ -89,9 +109,9 @@ NevoHistoryStatus NevoHistoryScopeOf(const QString& text) {
   return EHSSingleMessage;
 }
 
-CNevoHistoryDlg::CNevoHistoryDlg(IZavSuche* search, LONG hitIndex, IZavNevoConnection* station, CStationJobs& jobs,
-                                 bool kiv, QWidget* parent)
-    : QDialog(parent), m_pSuche(search), m_nTrefferIndex(hitIndex), m_station(station), m_jobs(jobs) {
+CNevoHistoryDlg::CNevoHistoryDlg(IZavSuche* search, IZavTreffer* hit, LONG hitIndex, IZavNevoConnection* station,
+                                 CStationJobs& jobs, bool kiv, QWidget* parent)
+    : QDialog(parent), m_pSuche(search), m_hit(hit), m_nTrefferIndex(hitIndex), m_station(station), m_jobs(jobs) {
   setObjectName(QStringLiteral("NevoHistoryDlg"));
   setWindowTitle(zui::loadString(kHistoryCaption));
   setSizeGripEnabled(true);
@@ -126,19 +146,29 @@ CNevoHistoryDlg::~CNevoHistoryDlg() {
 }
 
 void CNevoHistoryDlg::OnScopeChanged() {
-  if (!m_pSuche || m_nTrefferIndex == -1) return;
+  if (!m_pSuche || (!m_hit && m_nTrefferIndex < 0)) return;
   const NevoHistoryStatus scope = NevoHistoryScopeOf(m_scope->currentText());
   CComPtr<IZavSuche> search = m_pSuche;
   CComPtr<IZavNevoConnection> station = m_station;
-  const LONG index = m_nTrefferIndex;
+  CComPtr<IZavTreffer> known = m_hit;
+  const LONG asked = m_nTrefferIndex;
   ++m_fetches;
-  m_fetching = AskStation<NevoHistoryRows>(m_jobs, zui::windowId(this), WM_NEVO_HISTORY, ++m_generation,
-                                           [search, station, index, scope] {
-                                             CPollerLockScope lock(station);
-                                             CComPtr<IZavNevoStatusHistory> history;
-                                             zav::com::Check(search->GetNevoStatusHistory(index, scope, &history));
-                                             return ReadHistory(history);
-                                           });
+  m_fetching = AskStation<NevoHistoryRows>(
+      m_jobs, zui::windowId(this), WM_NEVO_HISTORY, ++m_generation, [search, station, known, asked, scope] {
+        CPollerLockScope lock(station);
+        NevoHistoryRows result;
+        result.hit = known;
+        if (!result.hit) zav::com::Check(search->get_m_Treffer(asked, 0, &result.hit));
+        const LONG index = result.hit ? CurrentIndex(search, result.hit) : -1;
+        if (index < 0) {
+          result.gone = true;
+          return result;
+        }
+        CComPtr<IZavNevoStatusHistory> history;
+        zav::com::Check(search->GetNevoStatusHistory(index, scope, &history));
+        result.rows = ReadHistory(history);
+        return result;
+      });
 }
 
 LRESULT CNevoHistoryDlg::onAppMessage(zui::AppMessage& message) {
@@ -150,8 +180,11 @@ LRESULT CNevoHistoryDlg::onAppMessage(zui::AppMessage& message) {
     zui::messageBox(this, result->error, {}, MB_OK | MB_ICONERROR);
     return 1;
   }
+  if (!m_hit) m_hit = result->value.hit;
   m_list->clear();
-  for (QStringList row : result->value) {
+  // A message that left the list shows no other message's history.
+  if (result->value.gone) return 1;
+  for (QStringList row : result->value.rows) {
     // The server keeps its status words; they are shown in the session's language here.
     if (row.size() > 2) row[2] = NevoStatusText(row[2]);
     m_list->addTopLevelItem(new QTreeWidgetItem(row));

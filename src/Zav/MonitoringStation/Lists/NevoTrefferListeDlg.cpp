@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -39,6 +40,7 @@ namespace {
 
 constexpr UINT kCategoryImages = 1689; // the monitoring paint manager's category tags, 0 none
 constexpr int kOptionPreviewMode = 112; // Prefs\NevoTooltipPreviewMode, 1 by default
+constexpr UINT IDS_NOTE_NOT_STORED = 26478; // %1: the note typed
 
 
 HWND DraggedList(const QMimeData* data) {
@@ -242,6 +244,8 @@ void CNevoTrefferListeDlg::OnJobDone(zui::AppMessage& message) {
   StationResult<NevoListJobResult>* result = CurrentResult<NevoListJobResult>(message, m_generation);
   if (!result) return;
   m_jobInFlight = false;
+  // A note typed while this job was on its way goes next, whatever the job's answer.
+  const auto storeNote = qScopeGuard([this] { StorePendingNote(); });
   std::function<void()> agreed = std::move(m_moveAgreed);
   m_moveAgreed = nullptr;
   if (result->Failed()) {
@@ -322,7 +326,10 @@ bool CNevoTrefferListeDlg::ShowHistory() {
   CComPtr<IZavSuche> source = GetHostSuche();
   const int index = GetCurTrefferIndex();
   if (!source || !m_jobs || index < 0) return false;
-  CNevoHistoryDlg dialog(source, index, m_station, *m_jobs, HitListSettings().IsKiv(), this);
+  // The focused row's hit when it has one (no fetch here); else the dialog takes it on the runner.
+  CComPtr<IZavTreffer> hit;
+  if (CTLControlBase* active = Active()) hit = active->GetTreffer(RowFromTreffer(index), false);
+  CNevoHistoryDlg dialog(source, hit, index, m_station, *m_jobs, HitListSettings().IsKiv(), this);
   dialog.DoModal();
   return true;
 }
@@ -366,9 +373,19 @@ void CNevoTrefferListeDlg::OnNoteRead(NevoListJobResult& done) {
     if (dialog.DoModal() == IDOK) note = dialog.m_strNote;
   }
   if (!note || *note == done.note) return;
-  std::vector<CComPtr<IZavTreffer>> hits = std::move(done.noteHits);
-  const QString text = *note;
-  PostJob(NevoListJobResult::NoteStored, {}, [hits, text](const NevoSelection&) {
+  m_pendingNote = PendingNote{std::move(done.noteHits), *note};
+  StorePendingNote();
+}
+
+void CNevoTrefferListeDlg::StorePendingNote() {
+  if (!m_pendingNote) return;
+  // Another job of the list began while the dialog was open: the note waits for its answer.
+  if (m_jobInFlight) return;
+  PendingNote pending = std::move(*m_pendingNote);
+  m_pendingNote.reset();
+  const std::vector<CComPtr<IZavTreffer>> hits = pending.hits;
+  const QString text = pending.text;
+  const bool posted = PostJob(NevoListJobResult::NoteStored, {}, [hits, text](const NevoSelection&) {
     NevoListJobResult result;
     const CComBSTR value(CString(text.toStdU16String()));
     for (const CComPtr<IZavTreffer>& hit : hits) zav::com::Check(hit->put_m_NevoNote(value));
@@ -376,6 +393,8 @@ void CNevoTrefferListeDlg::OnNoteRead(NevoListJobResult& done) {
     result.noteHits = hits;
     return result;
   });
+  // What the user typed is not dropped unseen: the box shows it to write again.
+  if (!posted) zui::messageBox(this, zui::loadString(IDS_NOTE_NOT_STORED).arg(text), {}, MB_OK | MB_ICONWARNING);
 }
 
 void CNevoTrefferListeDlg::ShowNote(int searchIndex, const QString& note) {

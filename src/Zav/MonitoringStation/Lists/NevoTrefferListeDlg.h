@@ -186,9 +186,9 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   // The documents printed by the run on its way or the last one; -1 when
   // the selection prints as one document (option 35 at 1).
   int GetPrintDocCount() const;
-  // The end of a run: with "Prefs\NevoPrintMove2Complete" on, the selected
-  // hits go to the completed folder, printed on the printer named.
-  bool CompletePrinted(const QString& printer);
+  // At the end of a run, with "Prefs\NevoPrintMove2Complete" on, the hits
+  // the run printed (not what is selected by then) go to the completed
+  // folder, with the status printed on the run's printer.
   using PrintSetup = NevoPrintSetup;
   // The same run on the hits given, in their order, rather than on the
   // selection: with the set-up given (null: as Print(false) asks). At its
@@ -264,6 +264,9 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   int ShownCategory(int row);
   bool CloseTasksOnMove() const;
   void OnNoteRead(NevoListJobResult& done);
+  // Stores the note typed last once no other job of the list is on its way;
+  // one that cannot be stored is shown to the user.
+  void StorePendingNote();
   void ShowNote(int searchIndex, const QString& note);
   void Trace(const QString& line);
   void PrintNext(unsigned generation);
@@ -282,6 +285,11 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   unsigned m_generation = 1;
   bool m_jobInFlight = false;
   std::function<void()> m_moveAgreed; // of the move on its way
+  struct PendingNote {
+    std::vector<CComPtr<IZavTreffer>> hits;
+    QString text;
+  };
+  std::optional<PendingNote> m_pendingNote;
   bool m_bound = false;
   int m_lastActivated = -1;
   int m_previewMode = 1;
@@ -294,8 +302,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
     bool single = false; // the selection as one document
     int total = 0;
     std::deque<CComPtr<IZavTreffer>> queue;
-    // A run on given hits: those hits, and who completes them at its end.
-    bool givenHits = false;
+    // The hits of the run (given, or collected from the selection), and who
+    // completes them at its end (unset: they go to the completed folder).
     std::vector<CComPtr<IZavTreffer>> given;
     std::function<void(const QString& recipient)> completed;
     // The program's fetch of the mails, set up (and asked for) at the run's first mail.

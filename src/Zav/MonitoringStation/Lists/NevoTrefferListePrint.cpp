@@ -150,7 +150,6 @@ bool CNevoTrefferListeDlg::PrintHits(std::vector<CComPtr<IZavTreffer>> hits, con
   run.setup = *chosen;
   run.options = printOptions ? printOptions() : StoredPrintOptions();
   run.single = ZavPrinting() == 1;
-  run.givenHits = true;
   run.given = hits;
   run.completed = std::move(completed);
   // The hits are at hand: no collection on the runner.
@@ -189,6 +188,8 @@ void CNevoTrefferListeDlg::OnPrintCollected(zui::AppMessage& message) {
     return;
   }
   PrintRun& run = *m_printRun;
+  // What the run completes at its end: these hits, whatever is selected by then.
+  run.given = result->value;
   const CollectedHits order = run.single ? result->value : NevoPrintOrder(result->value, run.setup.copies);
   run.queue.assign(order.begin(), order.end());
   run.total = run.single ? 1 : static_cast<int>(run.queue.size());
@@ -284,13 +285,11 @@ void CNevoTrefferListeDlg::EndPrintRun() {
   // no counterpart here: every document was printed by this process.
   const bool move = printMovesToCompleted ? printMovesToCompleted()
                                           : AppCore() && AppCore()->Parameters().Get_DWORD(kOptionPrintMoveToCompleted) != 0;
-  if (!printed || !move || ZavPrinting() != 0) return;
-  if (!run || !run->givenHits) {
-    CompletePrinted(printer);
-  } else if (run->completed) {
+  if (!printed || !move || ZavPrinting() != 0 || !run) return;
+  if (run->completed) {
     run->completed(NevoPrintedRecipient(printer));
   } else {
-    // The printed hits, not whatever is selected now.
+    // The hits the run printed, not whatever is selected now.
     NevoSelection selection = SelectionOf(run->given);
     if (selection.Empty()) return;
     NevoMoveTarget target;
@@ -300,11 +299,4 @@ void CNevoTrefferListeDlg::EndPrintRun() {
     if (!ShowsCompleted()) target.folder = kCompletedFolder;
     MoveHits(std::move(selection), std::move(target));
   }
-}
-
-bool CNevoTrefferListeDlg::CompletePrinted(const QString& printer) {
-  TLNevoStatus status;
-  status.status = ESAusgedruckt;
-  status.recipient = NevoPrintedRecipient(printer);
-  return RemoveSelectedFromAblage(&status);
 }

@@ -51,6 +51,8 @@ CTimeoutDlg::CTimeoutDlg(int seconds, int minSeconds, int maxSeconds, QWidget* p
   const auto controls = zui::buildDialog(kTimeoutTemplate, this);
   m_edtHours = static_cast<QLineEdit*>(controls.at(IDC_HOURS));
   m_edtMinutes = static_cast<QLineEdit*>(controls.at(IDC_MINUTES));
+  m_edtHours->setObjectName(QStringLiteral("timeoutHours"));
+  m_edtMinutes->setObjectName(QStringLiteral("timeoutMinutes"));
   for (QLineEdit* edit : {m_edtHours, m_edtMinutes}) {
     edit->setMaxLength(10);
     edit->setAlignment(Qt::AlignRight);

@@ -14,6 +14,7 @@
 #include <utility>
 
 // Colour option ids.
+constexpr int kColorFore = 0;
 constexpr int kColorFrmMgrSplitter = 19;
 constexpr int kColorFrmMgrEdge = 20;
 constexpr int kColorDlgHeader = 21;
@@ -42,6 +43,7 @@ constexpr int kColorTabAlarm = 45;
 constexpr int kColorTabNewTab = 46;
 constexpr int kColorLink = 47;
 constexpr int kColorMouseOverLink = 48;
+constexpr int kColorFrame = 51; // the frame of the input fields
 constexpr int kColorTabAblage = 64;
 constexpr int kColorTabFieldGroups = 65;
 constexpr int kColorTabZavNevo = 74;
@@ -58,6 +60,7 @@ constexpr int kOptionAutomaticZavClose = 15;
 constexpr int kOptionAutomaticDownloadClose = 17;
 constexpr int kOptionShowStatusBar = 18;
 constexpr int kOptionPrinterUsesDisplayFonts = 19;
+constexpr int kOptionDrawEditboxFrame = 22; // "Prefs\DrawEditboxFrame": the input fields draw their own frames
 constexpr int kOptionLastProperty = 32;
 constexpr int kOptionSortCriteria = 36;     // "Prefs\SortCriteria"
 constexpr int kOptionMessageFormat = 37;

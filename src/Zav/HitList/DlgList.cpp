@@ -151,7 +151,7 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
   ResolveRechercheType();
   CComPtr<IZavSuche> suche;
   if (search) search->QueryInterface(iid_of<IZavSuche>(), reinterpret_cast<void**>(&suche));
-  if (suche) sucheaccess::ClearSelectedTL(suche);
+  if (suche) CZavTrefferListeDlg::ClearSelectionInTurn(suche);
   m_TextOnly = 0;
   m_SucheName = name;
   m_ParentSuche = parent;

@@ -64,13 +64,6 @@ void SetWantVorschau(IZavSuche* suche, int kind) {
   if (suche) put(suche, kind);
 }
 
-void ClearSelectedTL(IZavSuche* suche) {
-  auto clear = [](auto* t) {
-    if constexpr (requires { t->ClearSelectedTL(); }) t->ClearSelectedTL();
-  };
-  if (suche) clear(suche);
-}
-
 int IsTrefferLoaded(IZavSuche* suche, int index) {
   auto ask = [](auto* t, int at) -> int {
     if constexpr (requires(LONG* l) { t->IsTrefferLoaded(LONG{}, l); }) {

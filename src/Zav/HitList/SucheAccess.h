@@ -15,7 +15,6 @@ int RechercheId(IZavSuche* suche);
 QString Description(IZavSuche* suche);    // empty when not offered
 int Suchtyp(IZavSuche* suche);            // 0 when not offered (9: an external search)
 void SetWantVorschau(IZavSuche* suche, int kind);
-void ClearSelectedTL(IZavSuche* suche);
 // 1 or 0, never loading; -1 when the search does not tell.
 int IsTrefferLoaded(IZavSuche* suche, int index);
 // The hit at the index (a stand-in when the server refused it); a search

@@ -67,6 +67,7 @@ constexpr MenuEntry kMainMenu[] = {
     {0, 0, 40160},  // &Verbindung
     {1, cmd::NewLogin, 40161},
     {1, cmd::ChangePassword, 40162},
+    {1, cmd::Timeout, 40164},
     {1, cmd::Revert, 40163},
     {0, 0, 40170},  // &Nutzungsinformationen
     {1, cmd::Usage, 40171},

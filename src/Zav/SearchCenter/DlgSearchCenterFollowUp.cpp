@@ -6,7 +6,7 @@
 #include "SearchCenter/DlgSourceSelection.h"
 #include "SearchCenter/NevoSimilarScope.h"
 #include "SearchCenter/SimilarPeriod.h"
-#include "SearchCenter/SimilarSearchDlg.h"
+#include "SearchControls/SimilarSearchDlg.h"
 #include "SearchCenter/SearchCenterTexts.h"
 
 #include "Document/ZavDoc.h"

@@ -29,23 +29,7 @@ constexpr UINT WM_FAVOURITE_DONE = 0xA4F9;
 constexpr UINT ID_PROPERTIES = CSourceArea::kCmdProperties, ID_FOCUS_RESSORTS = 32786, ID_START_SEARCH = 130;
 constexpr UINT IDS_DELETE_FAVOURITE_FAILED = 609, IDS_ADD_FAVOURITE_FAILED = 610, IDS_NO_SOURCE_CHOSEN = 728;
 
-COLORREF OptionOrSystem(COLORREF colour, int system) { return colour == CLR_NONE ? zui::GetSysColor(system) : colour; }
-
 } // namespace
-
-SourceAreaColours ReadSourceAreaColours() {
-  IFrameServices& settings = FrameServices();
-  IControlServices& controls = ControlServices();
-  SourceAreaColours colours{OptionOrSystem(settings.GetColor(kColorFore), zui::COLOR_WINDOWTEXT),
-                            settings.GetColor(kColorDlgSourceSelection), SelectionColors()};
-  colours.selection.selectedText = OptionOrSystem(controls.GetColor(kColorSelText), zui::COLOR_HIGHLIGHTTEXT);
-  colours.selection.selectedBack = OptionOrSystem(controls.GetColor(kColorSelBg), zui::COLOR_HIGHLIGHT);
-  colours.selection.selectedTextNoFocus = OptionOrSystem(controls.GetColor(kColorSelTextNoFocus), zui::COLOR_BTNTEXT);
-  colours.selection.selectedBackNoFocus = OptionOrSystem(controls.GetColor(kColorSelBgNoFocus), zui::COLOR_BTNFACE);
-  return colours;
-}
-
-bool PurgesUncheckedSources() { return FrameServices().GetDWORD(kOptionPurgeQuellen) == 2; }
 
 CDlgSourceSelection::CDlgSourceSelection() {
   setObjectName(QStringLiteral("CDlgSourceSelection"));

@@ -8,20 +8,9 @@
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
 #include "SearchControls/SourceArea.h"
+#include "SearchControls/SourceAreaColours.h"
 
 #include <functional>
-
-// The colours a source choice takes from the settings: its text, its
-// background and the colours of selected entries (a colour the store holds
-// none of is the matching system colour).
-struct SourceAreaColours {
-  COLORREF text;
-  COLORREF back;
-  SelectionColors selection;
-};
-SourceAreaColours ReadSourceAreaColours();
-// Whether unchecked sources leave the list of chosen ones at once.
-bool PurgesUncheckedSources();
 
 class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner, public ITabSwitchPane {
   Q_OBJECT

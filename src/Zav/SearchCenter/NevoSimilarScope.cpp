@@ -3,7 +3,7 @@
 #include "SearchCenter/SearchCenterServices.h"
 #include "SearchCenter/SearchCenterTexts.h"
 #include "SearchCenter/SearchTimes.h"
-#include "SearchCenter/SimilarSearchDlg.h"
+#include "SearchControls/SimilarSearchDlg.h"
 #include "app/helpers/DateTimeTexts.h"
 #include "middleware/interfaces/IZavRechercheCross.h"
 #include "uikit/Strings.h"

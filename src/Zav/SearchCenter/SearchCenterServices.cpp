@@ -1,5 +1,7 @@
 #include "SearchCenter/SearchCenterServices.h"
 
+#include "SearchCenter/SearchInputs.h"
+
 #include "Dialogs/SearchCallWait.h"
 #include "app/procedures/SearchProcedures.h"
 #include "app/bridges/SearchThreadWork.h"
@@ -58,7 +60,11 @@ ISearchCenterServices& SearchCenterServices() {
   return g_installed ? *g_installed : application;
 }
 
-void SetSearchCenterServices(ISearchCenterServices* services) { g_installed = services; }
+void SetSearchCenterServices(ISearchCenterServices* services) {
+  g_installed = services;
+  // The search input dialogs work over the same services as the search center.
+  InstallSearchInputs();
+}
 
 QString MiddlewareErrorText(IZavConnection* connection, const _com_error& error) {
   return SearchCallErrorText(connection, error);

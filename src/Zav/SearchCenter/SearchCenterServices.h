@@ -52,7 +52,8 @@ class ISearchCenterServices {
 };
 
 ISearchCenterServices& SearchCenterServices();
-// Installs services (not owned); null returns to the application's.
+// Installs services (not owned); null returns to the application's. The
+// search input dialogs follow them (InstallSearchInputs).
 void SetSearchCenterServices(ISearchCenterServices* services);
 
 // The text to show for a failed middleware call: the connection's error

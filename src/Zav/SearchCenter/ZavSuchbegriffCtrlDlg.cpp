@@ -31,7 +31,7 @@ auto CZavSuchbegriffCtrlDlg::WithEdit(Work&& work) const {
 }
 
 CZavSuchbegriffCtrlDlg::CZavSuchbegriffCtrlDlg(QWidget* parent)
-    : QWidget(parent), m_oneLine(new CSBEditExpanded(this)), m_multiLine(new CSBEditExpandedMultiLine(this)),
+    : CSearchTermBox(parent), m_oneLine(new CSBEditExpanded(this)), m_multiLine(new CSBEditExpandedMultiLine(this)),
       m_clear(new CZavButton(this)), m_historyButton(new CZavButton(this)), m_history(new CSBSucherfolgComboBox(this)),
       m_suggestions(new CSBComboBoxExpanded(this)), m_background(zui::GetSysColor(zui::COLOR_BACKGROUND)),
       m_text(zui::GetSysColor(zui::COLOR_WINDOWTEXT)), m_frame(zui::GetSysColor(zui::COLOR_BTNTEXT)) {

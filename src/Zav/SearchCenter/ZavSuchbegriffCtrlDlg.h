@@ -7,14 +7,13 @@
 #include "Controls/buttons/Buttons.h"
 #include "SearchCenter/SBEdit.h"
 #include "SearchCenter/SBSucherfolgComboBox.h"
+#include "SearchControls/SearchTermBox.h"
 #include "SearchControls/SelectionColors.h"
 #include "SearchControls/ZavTextInputCtrl.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Commands.h"
 
-#include <QWidget>
-
-class CZavSuchbegriffCtrlDlg : public QWidget, public CZavTextInputCtrl, public zui::AppMessageHandler {
+class CZavSuchbegriffCtrlDlg : public CSearchTermBox, public CZavTextInputCtrl, public zui::AppMessageHandler {
   Q_OBJECT
  public:
   static constexpr UINT kClearButtonId = 1305;
@@ -27,20 +26,20 @@ class CZavSuchbegriffCtrlDlg : public QWidget, public CZavTextInputCtrl, public 
   ~CZavSuchbegriffCtrlDlg() override;
 
   // The text, made one line; the edit shows the cleaned text too (without a change message).
-  QString GetSuchbegriff();
+  QString GetSuchbegriff() override;
   // Empties the input; a text that is not empty goes in with a change message.
-  void SetSuchbegriff(const QString& text);
+  void SetSuchbegriff(const QString& text) override;
   int GetLineCount() const { return m_lineCount; }
   // A new count switches the edits and tells the parent (lParam the former count).
   void SetLineCount(int lines);
   // The height n lines need (n <= 0: the current count).
   int GetHeightForLines(int lines) const;
   bool IsFramed() const { return m_framed; }
-  void SetFramed(bool framed);
+  void SetFramed(bool framed) override;
   // True when any colour changed.
-  bool SetColors(COLORREF background, COLORREF text, const SelectionColors& selection, COLORREF frame);
-  void SetEditSel(int start, int end);
-  void SetEditFocus();
+  bool SetColors(COLORREF background, COLORREF text, const SelectionColors& selection, COLORREF frame) override;
+  void SetEditSel(int start, int end) override;
+  void SetEditFocus() override;
   // The edit commands (copy, cut, paste, select all, undo) while the edit has the focus.
   void OnUpdateEditCommand(zui::CmdUI* ui);
   bool OnEditCommand(UINT id);
@@ -64,7 +63,7 @@ class CZavSuchbegriffCtrlDlg : public QWidget, public CZavTextInputCtrl, public 
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
   // ----- parts (the pane, the main frame and tests) -----
-  QWidget* CurrentEdit() const;
+  QWidget* CurrentEdit() const override;
   CSBEditExpanded* OneLineEdit() const { return m_oneLine; }
   CSBEditExpandedMultiLine* MultiLineEdit() const { return m_multiLine; }
   CZavButton* ClearButton() const { return m_clear; }

@@ -12,7 +12,8 @@
 #include "FrameManager/ProgramPanes.h"
 #include "HitList/DlgInboxComplete.h"
 #include "Panes/ZavDialogBase.h"
-#include "SearchCenter/SimilarSearchDlg.h"
+#include "SearchCenter/SearchInputs.h"
+#include "SearchControls/SimilarSearchDlg.h"
 #include "StartPage/DlgStart.h"
 #include "StartPage/DlgStartProducts.h"
 #include "StartPage/DlgStartTopItems.h"
@@ -49,6 +50,7 @@ CZavView::CZavView(CZavDoc& document, QWidget* parent)
     : CFMViewBase(parent), m_doc(document), m_factory(std::make_unique<CZavDialogFactory>()) {
   SetCurrentMainView(this);
   InstallBatchSaving();
+  InstallSearchInputs();
   InstallTemplateEditing();
   m_quickPrint = FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("QUICKPRINT"), QStringLiteral("1")).toInt();
   m_doc.SetHost(this);

@@ -25,6 +25,7 @@
 #include "HitList/TLTrefferItem.h"
 #include "HitList/TrefferSource.h"
 #include "ServerSession.h"
+#include "app/procedures/SearchSelectionHold.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/results/Suche.h"
 #include "support/UiTest.h"
@@ -43,6 +44,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <future>
@@ -1103,6 +1105,60 @@ TEST_F(DlgListTest, WhileTheImageTaggingToolRunsANewSearchRecallsTheExportPlugin
   lockFile.close();
   QFile::remove(ImageTaggingLockPath());
   CTavexCaller::DestroyTavexInst();
+}
+
+// The bulk selection is the search's, shared with the works of every window on
+// it: a work that put its hits there keeps them while a list is given the
+// search again, and the list's clear comes in its turn once that work is done,
+// the window waiting for neither.
+TEST_F(DlgListTest, AListGivenItsSearchAgainClearsTheSelectionOnlyInItsTurn) {
+  auto pane = BoundPane(0);
+  auto selected = [&] {
+    LONG count = -1;
+    EXPECT_EQ(suche->get_m_NrOfSelectedTL(&count), S_OK);
+    return count;
+  };
+  ASSERT_TRUE(pumpUntil([&] { return !selectionhold::Held(suche) && selected() == 0; }));
+  std::promise<void> added, go;
+  std::future<void> addedSignal = added.get_future();
+  std::shared_future<void> goSignal = go.get_future().share();
+  std::atomic<LONG> seenByWork{-1};
+  std::thread worker;
+  auto release = qScopeGuard([&] {
+    go.set_value();
+    if (worker.joinable()) worker.join();
+  });
+  const CComPtr<IZavSuche> held = suche;
+  const bool started = selectionhold::Run(
+      suche,
+      [&worker](std::function<void()> body) {
+        worker = std::thread(std::move(body));
+        return true;
+      },
+      [held, &added, goSignal, &seenByWork](bool run) {
+        if (run) held->AddSelectedTL(0, 2);
+        added.set_value();
+        goSignal.wait();
+        LONG count = -1;
+        held->get_m_NrOfSelectedTL(&count);
+        seenByWork = count;
+      });
+  ASSERT_TRUE(started);
+  ASSERT_EQ(addedSignal.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  EXPECT_EQ(selected(), 3) << "the work's hits stay on the search while it runs";
+  release.dismiss();
+  go.set_value();
+  worker.join();
+  EXPECT_EQ(seenByWork, 3);
+  EXPECT_TRUE(pumpUntil([&] { return selected() == 0 && !selectionhold::Held(suche); }))
+      << "the new binding's clear runs after the work";
+  // With nothing at the search, the clear runs at once on its worker.
+  ASSERT_EQ(suche->AddSelectedTL(0, 1), S_OK);
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  EXPECT_TRUE(pumpUntil([&] { return selected() == 0 && !selectionhold::Held(suche); }));
+  pump(); // what the clears held goes on this thread
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "Attachments/PdfArrangement.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/TemplateEditing.h"
 #include "FrameManager/ZavFrameSetInfo.h"
 #include "Panes/ZavDialogBase.h"
+#include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
+#include "SearchControls/SearchInputServices.h"
 #include "StartPage/DlgStart.h"
 #include "TabStrip/DlgHeader.h"
 #include "View/CommandIds.h"
@@ -48,6 +51,20 @@ TEST(MainView, StartPageBeforeLoginAndTheTitleItShows) {
   EXPECT_FALSE(view.LoginPane()->IsLoggedInLayout());
   EXPECT_TRUE(frame->windowTitle().startsWith(zui::loadString(370)));
   EXPECT_FALSE(view.ActivateSearchTab(7, 0, true)); // no search tab
+}
+
+// The search settings dialog sits below the search center: the main view
+// hands it the search center's term entry, so that a stored template's
+// refinement in the template administration shows the term to edit.
+TEST(MainView, TheSearchSettingsDialogTakesTheSearchCentersTermEntry) {
+  SetSearchInputServices(nullptr);
+  TemplateEditing().edit = nullptr;
+  QWidget parent;
+  EXPECT_EQ(SearchInputServices().MakeTermBox(&parent), nullptr);
+  Services services;
+  auto frame = MakeFrame();
+  EXPECT_TRUE(qobject_cast<CZavSuchbegriffCtrlDlg*>(SearchInputServices().MakeTermBox(&parent)));
+  EXPECT_TRUE(TemplateEditing().edit);
 }
 
 TEST(MainView, TabsActivateTheirOwnLayoutsAndHomeReturnsToTheStartPage) {

@@ -10,7 +10,7 @@
 #include "SearchCenter/DisplaySearchWnd.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/NevoSimilarScope.h"
-#include "SearchCenter/SimilarSearchDlg.h"
+#include "SearchControls/SimilarSearchDlg.h"
 #include "SearchCenter/SearchTimes.h"
 #include "SearchCenter/SearchBoxMessages.h"
 #include "SearchControls/DateTimeEdit.h"

@@ -10,7 +10,7 @@
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSourceSelection.h"
 #include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
-#include "SearchCenter/SimilarSearchDlg.h"
+#include "SearchControls/SimilarSearchDlg.h"
 #include "SearchTabLayout.h"
 #include "ServerServices.h"
 #include "SearchCenter/SearchTimes.h"

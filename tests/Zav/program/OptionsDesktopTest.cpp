@@ -126,6 +126,37 @@ TEST_F(OptionsDesktopTest, TheProfileDialogHidesTheStatusBarOnOk) {
   ASSERT_TRUE(display.Screenshot(Artefact("profile-applied.png")));
 }
 
+// Verbindung, Timeout: the automatic sign-out set to 2 hours 30 minutes and
+// OK pressed: the new time is stored in seconds.
+TEST_F(OptionsDesktopTest, TheTimeoutDialogFromTheMenuStoresTheNewTimeOnOk) {
+  zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+  WriteServerIni(server.Server().MainPort());
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  ASSERT_NE(StoredSetting(u"Prefs\\Timeout"), 9000);
+  Key("alt");
+  Key("v");
+  ASSERT_TRUE(Settled("timeout-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("timeout-menu.png")));
+  Key("t");
+  const std::string dialog = Dialog("Timeout");
+  ASSERT_FALSE(dialog.empty()) << "the menu entry opened nothing\n" << anna.Log();
+  window = dialog;
+  ASSERT_TRUE(Settled("timeout-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("timeout-dialog.png")));
+  ASSERT_TRUE(ClickOn("timeoutHours")) << display.State();
+  Key("ctrl+a");
+  Type("2");
+  ASSERT_TRUE(ClickOn("timeoutMinutes")) << display.State();
+  Key("ctrl+a");
+  Type("30");
+  ASSERT_TRUE(Settled("timeout-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("timeout-changed.png")));
+  ASSERT_TRUE(ClickOn("button OK")) << display.State();
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name '^Timeout$'").empty(); }))
+      << "OK left the dialog open\n" << display.State();
+  EXPECT_TRUE(zav->WaitFor([&] { return StoredSetting(u"Prefs\\Timeout") == 9000; })) << "the new time is not stored";
+}
+
 // Extras, Startkonfiguration: a page per product demo may use; the news
 // page's "show the product" unticked and OK pressed: stored for the news
 // product.

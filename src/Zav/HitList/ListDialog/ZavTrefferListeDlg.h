@@ -293,6 +293,10 @@ class CZavTrefferListeDlg : public QWidget,
   // The selected rows as the search's bulk selection; the first selected row, -1 without one.
   // hitIsSelected tells whether the hit given is among them.
   int FillSelectedTreffersToSuche(IZavSuche* suche, IZavTreffer* hit, bool* hitIsSelected);
+  // Empties the search's bulk selection on a worker in its turn under the
+  // search's hold: a work of any window on the search keeps the hits it put
+  // there until it is done, and the caller waits for none of them.
+  static void ClearSelectionInTurn(CComPtr<IZavSuche> suche);
   // Whether the hit given is among the selected rows; the search's selection is left alone.
   bool SelectionHoldsTreffer(IZavTreffer* hit);
   // Gathers the hits of a scope (0 all rows, 1 the selected, 2 the pinned)

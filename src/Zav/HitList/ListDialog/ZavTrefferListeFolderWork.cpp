@@ -57,6 +57,23 @@ void LetGoOnAppThread(std::shared_ptr<FolderJob> job) {
 
 } // namespace
 
+void CZavTrefferListeDlg::ClearSelectionInTurn(CComPtr<IZavSuche> suche) {
+  if (!suche) return;
+  IZavSuche* const held = suche;
+  // Nothing on it and no work at it: nothing to clear, and no work to wait for.
+  LONG selected = 0;
+  if (!selectionhold::Held(held) && SUCCEEDED(suche->get_m_NrOfSelectedTL(&selected)) && selected == 0) return;
+  auto job = std::make_shared<TLFolderJob>();
+  if (FAILED(suche->get_m_Recherche(&job->owner))) job->owner.Release();
+  job->suche = suche;
+  // Without a thread the clear is left out: the works that use the selection
+  // cannot start either, and each empties it before it puts its hits there.
+  selectionhold::Run(held, &CZavTrefferListeDlg::StartServerWork, [job](bool run) mutable {
+    if (run) job->suche->ClearSelectedTL();
+    LetGoOnAppThread(std::move(job));
+  });
+}
+
 void CZavTrefferListeDlg::StartFolderWork(CComPtr<IZavSuche> suche, TLFolderSelection selection,
                                           std::function<void(IZavSuche& suche)> onServer, PendingFolderWork pending) {
   if (!suche) return;

@@ -1,18 +1,17 @@
-#include "SearchCenter/SimilarSearchDlg.h"
+#include "SearchControls/SimilarSearchDlg.h"
 
 #include "Controls/buttons/Checkbox.h"
 #include "Controls/common/Branding.h"
 #include "Dialogs/PropertiesDlg.h"
+#include "Dialogs/SearchCallWait.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/TemplateEditing.h"
-#include "SearchCenter/DlgSourceSelection.h"
-#include "SearchCenter/SearchCenterOptions.h"
-#include "SearchCenter/SearchCenterServices.h"
-#include "SearchCenter/SearchTimes.h"
-#include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
 #include "SearchControls/SearchControlMessages.h"
+#include "SearchControls/SearchInputServices.h"
+#include "SearchControls/SearchTermBox.h"
+#include "SearchControls/SourceAreaColours.h"
 #include "SearchControls/SuchzeitValues.h"
 #include "SearchControls/ZavZeitbandCtrlDlg.h"
 #include "uikit/MessageBox.h"
@@ -41,6 +40,23 @@ constexpr UINT IDS_TERM_STEP_NOT_STARTED = 21591;
 constexpr UINT WM_TERM_CHECKED = 0xA4F3;
 constexpr int kHelpContext = 0x21021;
 constexpr int kMinWidth = 550, kMinHeight = 330, kGap = 10;
+
+// New search times of the services' source; a failure of the middleware raises _com_error.
+CComPtr<IZavSuchzeit> RelativeTime(const char16_t* keyword) {
+  CComPtr<IZavSuchzeit> time;
+  Check(SearchInputServices().TimeSource().create(&time));
+  if (!time) Check(E_POINTER);
+  Check(time->InitRelativ(CComBSTR(keyword)));
+  return time;
+}
+
+CComPtr<IZavSuchzeit> CopyTime(IZavSuchzeit* time) {
+  CComPtr<IZavSuchzeit> copy;
+  if (time) Check(time->Copy(&copy));
+  return copy;
+}
+
+QString ErrorText(IZavConnection* connection, const _com_error& error) { return SearchCallErrorText(connection, error); }
 
 } // namespace
 
@@ -74,11 +90,9 @@ CSimilarSearchDlg::CSimilarSearchDlg(const QString& title, IZavRecherche* recher
   ProdType type = Agenturen;
   if (m_vorlage) Check(m_vorlage->get_m_Typ(&type));
   m_mode = SimilarSearchMode(type);
-  if (showTerm) {
-    m_term = new CZavSuchbegriffCtrlDlg(this);
-    m_term->setObjectName(QStringLiteral("similarTerm"));
-  }
-  m_band = new CZavZeitbandCtrlDlg(this, SearchCenterServices().TimeSource());
+  if (showTerm) m_term = SearchInputServices().MakeTermBox(this);
+  if (m_term) m_term->setObjectName(QStringLiteral("similarTerm"));
+  m_band = new CZavZeitbandCtrlDlg(this, SearchInputServices().TimeSource());
   m_band->setObjectName(QStringLiteral("similarBand"));
   m_stem = new CCheckbox(this);
   m_stem->setText(zui::loadString(IDS_STEM));
@@ -156,8 +170,8 @@ void CSimilarSearchDlg::FillTimeBand() {
   UpdateBeginn();
   m_band->ClearTimePresets();
   m_band->SetTimePresets(presets);
-  m_band->SetVonzeit(searchtimes::Relative(u"HEUTE"));
-  m_band->SetBiszeit(searchtimes::Relative(u"JETZT"));
+  m_band->SetVonzeit(RelativeTime(u"HEUTE"));
+  m_band->SetBiszeit(RelativeTime(u"JETZT"));
   if (m_vorlage) {
     CComPtr<IZavSuchzeit> from, to;
     Check(m_vorlage->get_m_SuchzeitVon(&from));
@@ -194,7 +208,7 @@ LRESULT CSimilarSearchDlg::onAppMessage(zui::AppMessage& message) {
     try {
       ShowSourceProperties(reinterpret_cast<IZavQuelle*>(message.lParam), m_mode, this);
     } catch (const _com_error& error) {
-      zui::messageBox(this, MiddlewareErrorText(SearchCenterServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
+      zui::messageBox(this, ErrorText(SearchInputServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
     }
     return 1;
   }
@@ -256,9 +270,9 @@ bool CSimilarSearchDlg::Apply() {
   // The period is judged now; nothing goes into the template before every
   // check has passed, so a dialog that stays open or is cancelled leaves it as it was.
   m_band->ReloadData();
-  CComPtr<IZavSuchzeit> from = searchtimes::Copy(m_band->GetVonzeit());
-  CComPtr<IZavSuchzeit> to = searchtimes::Copy(m_band->GetBiszeit());
-  const CComPtr<IZavSuchzeit> now = searchtimes::Relative(u"JETZT");
+  CComPtr<IZavSuchzeit> from = CopyTime(m_band->GetVonzeit());
+  CComPtr<IZavSuchzeit> to = CopyTime(m_band->GetBiszeit());
+  const CComPtr<IZavSuchzeit> now = RelativeTime(u"JETZT");
   const bool afterNow = to && SuchzeitIsAbsolute(to) && SuchzeitCompare(to, now) > 0;
   m_period = {};
   switch (JudgeSimilarPeriod(m_band->IsInConsistentState() && from && to, afterNow, m_mode)) {
@@ -301,10 +315,10 @@ void CSimilarSearchDlg::StartTermCheck(const QString& term) {
   const WPARAM generation = ++m_checkGeneration;
   const HWND self = zui::windowId(this);
   const CComPtr<IZavSuchvorlage> vorlage = m_vorlage;
-  const CComPtr<IZavConnection> connection = SearchCenterServices().Connection();
+  const CComPtr<IZavConnection> connection = SearchInputServices().Connection();
   // The worker checks the term in a copy of the template: the caller's own
   // takes it only once the check has passed and the dialog closes with OK.
-  const bool started = SearchCenterServices().RunWorker([self, generation, vorlage, connection, term] {
+  const bool started = SearchInputServices().RunWorker([self, generation, vorlage, connection, term] {
     TermCheck check;
     check.term = term;
     try {
@@ -316,10 +330,10 @@ void CSimilarSearchDlg::StartTermCheck(const QString& term) {
       const HRESULT checked = probe->CheckSuchbegriff(&position);
       check.failed = FAILED(checked);
       check.position = check.failed ? 0 : position;
-      if (check.failed) check.error = MiddlewareErrorText(connection, _com_error(checked));
+      if (check.failed) check.error = ErrorText(connection, _com_error(checked));
     } catch (const _com_error& error) {
       check.failed = true;
-      check.error = MiddlewareErrorText(connection, error);
+      check.error = ErrorText(connection, error);
     }
     zui::postAppMessage(self, WM_TERM_CHECKED, generation, 0, std::make_unique<zui::PayloadOf<TermCheck>>(check));
   });
@@ -339,7 +353,7 @@ void CSimilarSearchDlg::OnTermChecked(const TermCheck& check) {
     try {
       WriteSettings(check.term);
     } catch (const _com_error& error) {
-      zui::messageBox(this, MiddlewareErrorText(SearchCenterServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
+      zui::messageBox(this, ErrorText(SearchInputServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
       return;
     }
     QDialog::accept();
@@ -358,7 +372,7 @@ void CSimilarSearchDlg::accept() {
   try {
     if (!Apply()) return;
   } catch (const _com_error& error) {
-    zui::messageBox(this, MiddlewareErrorText(SearchCenterServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
+    zui::messageBox(this, ErrorText(SearchInputServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
     return;
   }
   QDialog::accept();
@@ -408,7 +422,7 @@ void InstallTemplateEditing() {
     if (!session || !vorlage) return false;
     // On the heap: a parent taken down while it is open deletes it.
     QPointer<CSimilarSearchDlg> dialog =
-        new CSimilarSearchDlg(caption, session, vorlage, true, parent, false, SearchCenterServices().SourceTrees());
+        new CSimilarSearchDlg(caption, session, vorlage, true, parent, false, SearchInputServices().SourceTrees());
     dialog->m_bShowOptions = true;
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog) return false;

@@ -13,7 +13,7 @@
 #include <utility>
 
 class CCheckbox;
-class CZavSuchbegriffCtrlDlg;
+class CSearchTermBox;
 class CZavZeitbandCtrlDlg;
 class QLabel;
 class QPushButton;
@@ -43,7 +43,7 @@ class CSimilarSearchDlg : public QDialog, public zui::AppMessageHandler {
   int Mode() const { return m_mode; }
   CSourceArea* Sources() const { return m_sources; }
   CZavZeitbandCtrlDlg* TimeBand() const { return m_band; }
-  CZavSuchbegriffCtrlDlg* TermEntry() const { return m_term; }
+  CSearchTermBox* TermEntry() const { return m_term; }
   CCheckbox* StemBox() const { return m_stem; }
   CCheckbox* RelevanceBox() const { return m_relevance; }
   QLabel* FutureWarning() const { return m_warning; }
@@ -90,7 +90,7 @@ class CSimilarSearchDlg : public QDialog, public zui::AppMessageHandler {
   bool m_showTerm;
   bool m_future;
   int m_mode = 2;
-  CZavSuchbegriffCtrlDlg* m_term = nullptr;
+  CSearchTermBox* m_term = nullptr;
   CZavZeitbandCtrlDlg* m_band = nullptr;
   CCheckbox* m_stem = nullptr;
   CCheckbox* m_relevance = nullptr;

@@ -223,8 +223,13 @@ TEST_F(NevoPrintTest, AMailPrintsItsPageFetchedOnTheRunnerAndAMailWithoutIdIsLef
     return u"<html><body><p>Leserbrief zur Bahn</p><img src=\"http://example.invalid/x.png\"></body></html>"_qs;
   };
   list->runPrintSetup = [&](bool) { return CNevoTrefferListeDlg::PrintSetup{PdfFilePrinterName(), 1, Pdf("Post.pdf")}; };
+  moveToCompleted = true;
   ASSERT_TRUE(list->Print(false));
   ASSERT_TRUE(RunEnded(*list));
+  // What printed goes to the completed folder; the mail left out stays, unmarked.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO1", "COMPLETE") == 3; }, 30000));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return list->GetTrefferCount() == 1; }, 30000));
+  EXPECT_EQ(TitlesByIndex(*list, 1), std::vector<QString>{u"Bahn ohne Kennung"_qs});
 
   EXPECT_EQ(fetched.load(), 1) << "only the mail with an id is fetched";
   EXPECT_FALSE(onUiThread.load());

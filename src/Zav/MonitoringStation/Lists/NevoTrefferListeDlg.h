@@ -302,10 +302,13 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
     bool single = false; // the selection as one document
     int total = 0;
     std::deque<CComPtr<IZavTreffer>> queue;
-    // The hits of the run (given, or collected from the selection), and who
-    // completes them at its end (unset: they go to the completed folder).
-    std::vector<CComPtr<IZavTreffer>> given;
+    // Who completes the given hits at the run's end (unset: the hits that
+    // printed go to the completed folder).
     std::function<void(const QString& recipient)> completed;
+    // The hits of the document on the runner now, and those whose document
+    // printed: a mail without its id is skipped and is not completed.
+    std::vector<CComPtr<IZavTreffer>> current;
+    std::vector<CComPtr<IZavTreffer>> printed;
     // The program's fetch of the mails, set up (and asked for) at the run's first mail.
     std::optional<std::function<QString(IZavTreffer*)>> programMailPage;
   };

@@ -150,7 +150,6 @@ bool CNevoTrefferListeDlg::PrintHits(std::vector<CComPtr<IZavTreffer>> hits, con
   run.setup = *chosen;
   run.options = printOptions ? printOptions() : StoredPrintOptions();
   run.single = ZavPrinting() == 1;
-  run.given = hits;
   run.completed = std::move(completed);
   // The hits are at hand: no collection on the runner.
   const std::vector<CComPtr<IZavTreffer>> order = run.single ? hits : NevoPrintOrder(hits, run.setup.copies);
@@ -188,8 +187,6 @@ void CNevoTrefferListeDlg::OnPrintCollected(zui::AppMessage& message) {
     return;
   }
   PrintRun& run = *m_printRun;
-  // What the run completes at its end: these hits, whatever is selected by then.
-  run.given = result->value;
   const CollectedHits order = run.single ? result->value : NevoPrintOrder(result->value, run.setup.copies);
   run.queue.assign(order.begin(), order.end());
   run.total = run.single ? 1 : static_cast<int>(run.queue.size());
@@ -227,6 +224,7 @@ void CNevoTrefferListeDlg::PrintNext(unsigned generation) {
       mailPage = *m_printRun->programMailPage;
     }
   }
+  run.current.assign(hits.begin(), hits.end());
   CComPtr<IZavNevoConnection> station = m_station;
   CComPtr<IZavConnection> connection(Connection());
   // The pictures the document shows come with it from the runner.
@@ -271,6 +269,9 @@ void CNevoTrefferListeDlg::OnPrintDocument(zui::AppMessage& message) {
       return;
     }
     m_printDocCount = document;
+    const PrintDocuments& documents = result->value;
+    for (std::size_t i = 0; i < documents.size() && i < run.current.size(); ++i)
+      if (!documents[i].skip) run.printed.push_back(run.current[i]);
     if (documentPrinted) documentPrinted(printer, document);
   }
   zui::postAppMessage(zui::windowId(this), WM_NEVO_PRINTNEXT, generation, 0);
@@ -289,8 +290,8 @@ void CNevoTrefferListeDlg::EndPrintRun() {
   if (run->completed) {
     run->completed(NevoPrintedRecipient(printer));
   } else {
-    // The hits the run printed, not whatever is selected now.
-    NevoSelection selection = SelectionOf(run->given);
+    // The hits the run printed, not whatever is selected now, nor a mail it skipped.
+    NevoSelection selection = SelectionOf(run->printed);
     if (selection.Empty()) return;
     NevoMoveTarget target;
     target.status = TLNevoStatus{};

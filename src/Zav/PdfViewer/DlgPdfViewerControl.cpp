@@ -13,6 +13,7 @@
 #include "PdfViewer/PdfViewerResources.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
+#include "uikit/ModalDialog.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
 
@@ -419,15 +420,14 @@ bool CDlgPdfViewerControl::Print(QPrinter& printer, bool onlyCurrent, QString* e
 void CDlgPdfViewerControl::OnPrint() {
   if (!IsDocumentOpen()) return;
   QPrinter printer(QPrinter::HighResolution);
-  // On the heap: the pane taken down while it is open deletes it.
-  QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, this);
+  zui::ModalDialog<QPrintDialog> dialog(&printer, this);
   dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, true);
   dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
   printer.setPrintRange(QPrinter::CurrentPage);
   dialog->setMinMax(1, m_page->PageCount());
-  const bool accepted = dialog->exec() == QDialog::Accepted;
-  if (!dialog) return;
-  delete dialog.data();
+  const bool accepted = dialog.Exec() == QDialog::Accepted;
+  if (dialog.Gone()) return;
+  dialog.Discard();
   if (!accepted) return;
   Print(printer, printer.printRange() == QPrinter::CurrentPage);
 }

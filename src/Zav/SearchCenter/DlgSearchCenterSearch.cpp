@@ -25,6 +25,7 @@
 #include "app/trace/TraceLog.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "platform/Semaphore.h"
+#include "uikit/ModalDialog.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
@@ -226,11 +227,11 @@ void CDlgSearchCenter::ShowDisplaySearch(IZavSuchvorlage* vorlage) {
   const std::shared_ptr<const bool> alive = m_alive;
   CComPtr<IZavDisplay> display = DoDisplay(held);
   if (!*alive || !display) return;
-  QPointer<CDisplaySearchWnd> terms = new CDisplaySearchWnd(display, term, this);
-  const int result = terms->exec();
+  zui::ModalDialog<CDisplaySearchWnd> terms(display, term, this);
+  const int result = terms.Exec();
   if (!*alive) return;
-  const QString chosen = terms ? terms->GetResult() : QString();
-  delete terms.data();
+  const QString chosen = terms.Gone() ? QString() : terms->GetResult();
+  terms.Discard();
   // No search yet: the user starts it with Go.
   if (result != QDialog::Accepted || chosen.isEmpty() || !m_ctrlSuchbegriff) return;
   m_ctrlSuchbegriff->SetSuchbegriff(chosen);

@@ -1,16 +1,12 @@
 #include "FrameManager/SearchTabFanOut.h"
 
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/ProgramPanes.h"
 
 #include <array>
 
 namespace {
 
-constexpr int kVisualisationFrame = 142;
-constexpr int kStatisticsFrame = 145;
-constexpr int kExtraFeaturesFrame = 852;
-constexpr int kImageParameterFrame = 921; // the stand-alone picture properties
-constexpr int kPdfViewerFrame = 927;
 constexpr int kOriginImageFilter = 6; // a picture filter's result, a step of the tab
 
 } // namespace
@@ -18,7 +14,7 @@ constexpr int kOriginImageFilter = 6; // a picture filter's result, a step of th
 void CSearchTabFanOut::SearchTaken(IUnknown* search, IUnknown* parent, int origin, int rangeFirst, int rangeLast) {
   RetellSearchCenter(search, origin);
   // The statistics and the charts follow the list's search and the search it was made from.
-  if (auto* statistics = PaneAs<IStatisticsPane>(m_frameSet.GetDialog(kStatisticsFrame)))
+  if (auto* statistics = PaneAs<IStatisticsPane>(m_frameSet.GetDialog(FrameId::kStatistics)))
     statistics->SetListSuche(search, parent, origin);
   const std::array<int, 4> range{rangeFirst, rangeLast, -1, -1};
   if (auto* visualisation = PaneAs<IVisualisationPane>(m_frameSet.GetDlgVisualisation<CFMDialogBase>()))
@@ -28,7 +24,7 @@ void CSearchTabFanOut::SearchTaken(IUnknown* search, IUnknown* parent, int origi
   if (auto* externSearch = PaneAs<IExternSearchPane>(m_frameSet.GetDlgExternSearch<CFMDialogBase>()))
     externSearch->UpdateLabel(search);
   // The picture properties filter the unfiltered search: a filter's result came from the parent.
-  if (auto* pictures = PaneAs<IImageParameterPane>(m_frameSet.GetDialog(kImageParameterFrame)))
+  if (auto* pictures = PaneAs<IImageParameterPane>(m_frameSet.GetDialog(FrameId::kImageParameter)))
     pictures->SetSuche(search, origin == kOriginImageFilter ? parent : nullptr);
 }
 
@@ -39,7 +35,7 @@ void CSearchTabFanOut::RetellSearchCenter(IUnknown* search, int origin) {
 
 void CSearchTabFanOut::PicturesKnown(bool available) {
   // The picture properties are offered only for a search whose sources deliver pictures.
-  if (auto* parameters = PaneAs<IImageParameterPane>(m_frameSet.GetDialog(kImageParameterFrame)))
+  if (auto* parameters = PaneAs<IImageParameterPane>(m_frameSet.GetDialog(FrameId::kImageParameter)))
     parameters->SetPicturesAvailable(available);
   if (auto* extra = PaneAs<IExtraFeaturesPane>(m_frameSet.GetDlgExtraFeatures<CFMDialogBase>()))
     extra->EnablePictureProperties(available);
@@ -47,18 +43,18 @@ void CSearchTabFanOut::PicturesKnown(bool available) {
 
 void CSearchTabFanOut::TrefferArrived(IUnknown* search, int count, bool activeTab) {
   // The charts and the PDF viewer beside the list take up the arrivals.
-  if (auto* visualisation = PaneAs<IVisualisationPane>(m_frameSet.GetDialog(kVisualisationFrame)))
+  if (auto* visualisation = PaneAs<IVisualisationPane>(m_frameSet.GetDialog(FrameId::kVisualisation)))
     visualisation->OnNewTreffer(search, count, activeTab);
-  if (auto* extra = PaneAs<IExtraFeaturesPane>(m_frameSet.GetDialog(kExtraFeaturesFrame)))
+  if (auto* extra = PaneAs<IExtraFeaturesPane>(m_frameSet.GetDialog(FrameId::kExtraFeatures)))
     extra->OnNewTreffer(search, count, activeTab);
   // Only a shown PDF viewer looks for the next and previous hits with a PDF.
-  if (CFMFrameBase* frame = m_frameSet.FrameOf(kPdfViewerFrame); frame && frame->GetPaneState() == 1)
-    if (auto* pdf = PaneAs<IPdfViewerPane>(m_frameSet.GetDialog(kPdfViewerFrame))) pdf->RefreshNavigation();
-  if (auto* statistics = PaneAs<IStatisticsPane>(m_frameSet.GetDialog(kStatisticsFrame))) statistics->Rebuild();
-  if (auto* extra = PaneAs<IExtraFeaturesPane>(m_frameSet.GetDialog(kExtraFeaturesFrame))) extra->RebuildStatistics();
+  if (CFMFrameBase* frame = m_frameSet.FrameOf(FrameId::kPdfViewer); frame && frame->GetPaneState() == 1)
+    if (auto* pdf = PaneAs<IPdfViewerPane>(m_frameSet.GetDialog(FrameId::kPdfViewer))) pdf->RefreshNavigation();
+  if (auto* statistics = PaneAs<IStatisticsPane>(m_frameSet.GetDialog(FrameId::kStatistics))) statistics->Rebuild();
+  if (auto* extra = PaneAs<IExtraFeaturesPane>(m_frameSet.GetDialog(FrameId::kExtraFeatures))) extra->RebuildStatistics();
 }
 
 void CSearchTabFanOut::ClusteringChanged() {
-  if (auto* visualisation = PaneAs<IVisualisationPane>(m_frameSet.GetDialog(kVisualisationFrame))) visualisation->Refresh();
-  if (auto* extra = PaneAs<IExtraFeaturesPane>(m_frameSet.GetDialog(kExtraFeaturesFrame))) extra->RefreshPresentation();
+  if (auto* visualisation = PaneAs<IVisualisationPane>(m_frameSet.GetDialog(FrameId::kVisualisation))) visualisation->Refresh();
+  if (auto* extra = PaneAs<IExtraFeaturesPane>(m_frameSet.GetDialog(FrameId::kExtraFeatures))) extra->RefreshPresentation();
 }

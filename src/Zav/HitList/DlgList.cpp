@@ -17,6 +17,7 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/PaneTitleWnd.h"
+#include "FrameManager/FrameIds.h"
 
 #include "uikit/Commands.h"
 #include "uikit/Strings.h"
@@ -35,7 +36,6 @@
 namespace {
 
 constexpr int kHelpBase = 2304;
-constexpr int kStatisticsFrame = 145;
 
 } // namespace
 
@@ -97,9 +97,9 @@ bool CDlgList::SetDisplayMode(unsigned mode) {
 void CDlgList::RefreshList() {
   if (CTLControl* list = m_dialog->ActiveList()) list->Redraw();
   UpdateListTitle(-1);
-  auto* statistics = PaneAs<IStatisticsPane>(FrameSet().GetDialog(kStatisticsFrame));
-  if (statistics && FrameSet().SplitterOf(189, "CSplitterStatsUndListe") && !statistics->HasContent())
-    if (CFMFrameBase* pane = FrameSet().FrameOf(kStatisticsFrame)) pane->SetPaneState(0, true);
+  auto* statistics = PaneAs<IStatisticsPane>(FrameSet().GetDialog(FrameId::kStatistics));
+  if (statistics && FrameSet().SplitterOf(FrameId::kSplStatsUndListe, "CSplitterStatsUndListe") && !statistics->HasContent())
+    if (CFMFrameBase* pane = FrameSet().FrameOf(FrameId::kStatistics)) pane->SetPaneState(0, true);
 }
 
 void CDlgList::SetFrameInfo(CFMFrameInfo* root) {
@@ -170,7 +170,7 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
   if (suche) {
     // The list shows: its splitters open, the search center as the kind keeps it.
     if (listText) listText->SetPaneState(1, true);
-    if (CFMSplitterBase* statsList = FrameSet().SplitterOf(189, "CSplitterStatsUndListe")) statsList->SetPaneState(1, true);
+    if (CFMSplitterBase* statsList = FrameSet().SplitterOf(FrameId::kSplStatsUndListe, "CSplitterStatsUndListe")) statsList->SetPaneState(1, true);
     const int type = RechercheTyp();
     for (int splitter : SearchCenterPlacementSplitters(type))
       if (CFMSplitterBase* pane = FrameSet().SplitterOf(splitter, CZavFrameSetInfo::ClassOfFrameId(splitter)))

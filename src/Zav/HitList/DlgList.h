@@ -7,6 +7,7 @@
 // loaded off the user-interface thread. It keeps the tab's and the list's
 // titles with the hit count. The tab's other panes hear of its search from
 // the tab's fan-out (CSearchTabFanOut), which the pane tells.
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/SearchTabFanOut.h"
 #include "HitList/DefaultColumns.h"
 #include "HitList/DlgListBase.h"
@@ -31,7 +32,7 @@ bool IsImageTaggingRunning();
 class CDlgList : public IDlgList, public IListPane, public IListNavigation, public IListViewPane, public IOutputPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 143;
+  static constexpr int kFrameId = FrameId::kList;
   static constexpr int kMinWidth = 300;
   static constexpr int kMinHeight = 170;
   static constexpr int kAlarmsType = 4;

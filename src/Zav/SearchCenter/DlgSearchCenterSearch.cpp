@@ -10,6 +10,7 @@
 #include "Document/ZavDoc.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/PaneTitleWnd.h"
 #include "FrameManager/ProgramPanes.h"
@@ -37,8 +38,6 @@ namespace {
 
 using zav::com::Check;
 
-constexpr int kExpertSearchPane = 140, kSearchResultSplitter = 177, kExtraFeaturesSplitter = 116;
-constexpr int kSearchSettingsSplitter = 115, kVisualisationPane = 142, kEntityPane = 698, kExtraFeaturesPane = 852;
 constexpr int kTitleSourcesLength = 25; // of the chosen sources in a title
 
 // The request's template kind (SUCHVORLAGEART), empty without a request.
@@ -81,7 +80,7 @@ bool CDlgSearchCenter::RunBehindWaitDialog(const std::shared_ptr<CSearchRequest>
 }
 
 std::shared_ptr<void> CDlgSearchCenter::BusyWhileSearching() {
-  QPointer<CFMDialogBase> extraPane = FrameSet().GetDialog(kExtraFeaturesPane);
+  QPointer<CFMDialogBase> extraPane = FrameSet().GetDialog(FrameId::kExtraFeatures);
   if (auto* extra = PaneAs<IExtraFeaturesPane>(extraPane.data())) extra->StartAnimation();
   const std::shared_ptr<const bool> alive = m_alive;
   return std::shared_ptr<void>(nullptr, [alive, extraPane](void*) {
@@ -303,7 +302,7 @@ class CPaneGoHost : public IGoHost {
   }
   void ShowDisplaySearch() override { m_pane.ShowDisplaySearch(m_pane.m_goTemplate); }
   void StopAttachmentPane() override {
-    if (auto* attachments = PaneAs<IAttachmentPane>(m_pane.FrameSet().GetDialog(146))) {
+    if (auto* attachments = PaneAs<IAttachmentPane>(m_pane.FrameSet().GetDialog(FrameId::kAttachment))) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       attachments->CloseAnimationThread();
       QApplication::restoreOverrideCursor();
@@ -538,11 +537,11 @@ void CDlgSearchCenter::ShowResult(IZavSuche* search) {
   if (IListPane* list = ListPane()) {
     CZavFrameSetInfo& frames = FrameSet();
     m_bExpertWasOpen = false;
-    if (CFMFrameBase* expert = frames.FrameOf(kExpertSearchPane); expert && expert->GetPaneState() == 1) {
+    if (CFMFrameBase* expert = frames.FrameOf(FrameId::kExpertSearch); expert && expert->GetPaneState() == 1) {
       expert->SetPaneState(0, false);
       m_bExpertWasOpen = true;
     }
-    for (int id : {kSearchResultSplitter, kExtraFeaturesSplitter})
+    for (int id : {FrameId::kSplSearchResult, FrameId::kSplExtraFeatures})
       if (CFMFrameBase* splitter = frames.FrameOf(id)) splitter->SetPaneState(1, false);
     m_shownSearch = search;
     m_shownTemplate = m_goTemplate;
@@ -632,8 +631,8 @@ void CDlgSearchCenter::ShowDescriptionInSettingsTitle() {
   // description stands there, right-aligned, with its links coming here. The
   // standard profile keeps the settings pane closed, so this is where its
   // user sees what was searched.
-  CFMFrameBase* splitter = FrameSet().FrameOf(kSearchSettingsSplitter);
-  CFMFrameBase* visualisation = FrameSet().FrameOf(kVisualisationPane);
+  CFMFrameBase* splitter = FrameSet().FrameOf(FrameId::kSplSearchSettings);
+  CFMFrameBase* visualisation = FrameSet().FrameOf(FrameId::kVisualisation);
   CFMPaneTitleWnd* title = splitter && visualisation ? splitter->GetPaneTitleWnd() : nullptr;
   if (!title) return;
   CHTMLFont font = title->GetHtmlFont();
@@ -645,7 +644,7 @@ void CDlgSearchCenter::ShowDescriptionInSettingsTitle() {
   // dialog fills its whole pane here: reserving that would leave no room
   // for the caption and the description at all.
   int reserved = 0;
-  if (auto* entity = PaneAs<IEntityPane>(FrameSet().FrameOf(kEntityPane))) reserved = std::max(entity->ControlDialogWidth(), 0);
+  if (auto* entity = PaneAs<IEntityPane>(FrameSet().FrameOf(FrameId::kEntity))) reserved = std::max(entity->ControlDialogWidth(), 0);
   title->SetReservedWidth(reserved);
   title->SetHtmlText(m_lastDescription, this);
 }

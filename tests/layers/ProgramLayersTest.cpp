@@ -8,6 +8,8 @@
 // layers, and the application object's header is included by the shell
 // only, so that everything below reaches the application through its
 // interfaces.
+#include "DocTables.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,38 +58,9 @@ std::optional<std::pair<int, int>> LayerRange(const std::string& cell) {
   return std::pair<int, int>(first, match[2].matched ? std::stoi(match[2].str()) : first);
 }
 
-std::vector<std::string> Cells(const std::string& row) {
-  std::vector<std::string> cells;
-  std::stringstream in(row);
-  std::string cell;
-  std::getline(in, cell, '|'); // before the first bar
-  while (std::getline(in, cell, '|')) cells.push_back(cell);
-  return cells;
-}
-
-std::vector<std::string> Quoted(const std::string& cell) {
-  static const std::regex kName("`([^`]+)`");
-  std::vector<std::string> names;
-  for (std::sregex_iterator it(cell.begin(), cell.end(), kName), end; it != end; ++it) {
-    std::string name = (*it)[1].str();
-    if (!name.empty() && name.back() == '/') name.pop_back();
-    names.push_back(name);
-  }
-  return names;
-}
-
-// The table rows between <!-- name --> and <!-- /name -->.
-std::vector<std::vector<std::string>> TableRows(const std::string& text, const std::string& name) {
-  std::vector<std::vector<std::string>> rows;
-  const std::size_t begin = text.find("<!-- " + name + " -->");
-  const std::size_t end = text.find("<!-- /" + name + " -->");
-  if (begin == std::string::npos || end == std::string::npos || end < begin) return rows;
-  std::stringstream in(text.substr(begin, end - begin));
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("|", 0) == 0 && line.rfind("|---", 0) != 0) rows.push_back(Cells(line));
-  return rows;
-}
+using doc_tables::Quoted;
+using doc_tables::ReadText;
+using doc_tables::TableRows;
 
 Rules ReadRules(const std::string& architecture) {
   Rules rules;
@@ -226,13 +199,6 @@ std::string Lines(const std::vector<std::string>& violations) {
   std::string listed;
   for (const std::string& violation : violations) listed += violation + "\n";
   return listed;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class ProgramFixture {

@@ -8,6 +8,7 @@
 #include "FrameManager/FMFrameInfo.h"
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FrameServices.h"
+#include "FrameManager/FrameIds.h"
 #include "Output/OutputServices.h"
 #include "app/helpers/AttachmentCopies.h"
 #include "platform/com/ComError.h"
@@ -59,10 +60,7 @@ constexpr UINT kStringPreviousPicture = 32841;
 constexpr UINT kStringNextPicture = 32842;
 constexpr UINT kStringResetView = 32843;
 constexpr int kOptionLayoutViewInAttachment = 13;
-constexpr int kPdfFrame = 927;
-constexpr int kSimilarHitsFrame = 923;
 // The splitter between the attachment pane (with its neighbours) and the text.
-constexpr int kMessageSplitter = 185;
 constexpr UINT kStringProgressTitle = 947;
 constexpr UINT kStringOpenAttachment = 21;
 constexpr UINT kStringDownloading = 22;
@@ -371,7 +369,7 @@ void CDlgAttachment::ShowLayoutPage() {
   ArrangePane(m_hit && (!AttachmentsOf(m_hit).empty() || m_chain) ? 1 : 0);
   Layout();
   // The message text pane shows this hit's text: it gets the hit when it shows another one.
-  auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144));
+  auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(FrameId::kText));
   if (!text || !m_hit) return;
   CComPtr<IUnknown> mine, shown;
   m_hit->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&mine));
@@ -491,7 +489,7 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
     const AttachmentNavigation nav = NavigationFrom(row, 0, 1, static_cast<int>(chainCount));
     m_canPrevious = nav.previous;
     m_canNext = nav.next;
-    if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144)))
+    if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(FrameId::kText)))
       text->ShowTrefferFetched(
           [chain, row]() -> HitRef {
             CComPtr<IZavTreffer> hit;
@@ -528,7 +526,7 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
         m_strip->setCurrentRow(i);
   // Without the layout view here, pictures show across the message text pane.
   if (view == AttachmentView::Picture && !IsOptionOn(kOptionLayoutViewInAttachment, true))
-    if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144))) return text->ShowAttachment(index);
+    if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(FrameId::kText))) return text->ShowAttachment(index);
   if (view == AttachmentView::Picture || view == AttachmentView::Video) {
     // The single view's place, and what the previous and next picture reach from it.
     LONG chainCount = 0;
@@ -698,11 +696,11 @@ void CDlgAttachment::Done(Fetched& f) {
       m_video->Play(f.path);
       break;
     case AttachmentView::Pdf: {
-      auto* pdf = PaneAs<IPdfViewerPane>(FrameSet().GetDialog(kPdfFrame));
+      auto* pdf = PaneAs<IPdfViewerPane>(FrameSet().GetDialog(FrameId::kPdfViewer));
       if (pdf && pdf->OpenPdf(f.bytes, f.index, 0, true, false, f.path)) {
         // The viewer holds the bytes: the file is needed no more.
         RemoveAttachmentCopy(f.path);
-        auto* list = PaneAs<IListPane>(FrameSet().GetDialog(143));
+        auto* list = PaneAs<IListPane>(FrameSet().GetDialog(FrameId::kList));
         ShowPdfViewerArrangement(FrameSet(), list ? list->GetRechercheType() : 0, GetDocument());
       } else {
         OpenExternal(f.path);
@@ -711,7 +709,7 @@ void CDlgAttachment::Done(Fetched& f) {
     }
     case AttachmentView::Html:
       KeepShownCopy(f.path);
-      if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144))) text->ShowFileInBrowser(f.path);
+      if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(FrameId::kText))) text->ShowFileInBrowser(f.path);
       break;
     default: OpenExternal(f.path); break;
   }
@@ -929,9 +927,9 @@ void CDlgAttachment::ArrangePane(int mode) {
   m_arranging = true;
   // The pane sits either straight in the message splitter or beside the
   // geocoding and similar-hits panes in a splitter of its own inside it.
-  auto* message = dynamic_cast<CFMSplitterBase*>(FrameSet().FrameOf(kMessageSplitter));
+  auto* message = dynamic_cast<CFMSplitterBase*>(FrameSet().FrameOf(FrameId::kSplMessage));
   CFMSplitterBase* own = GetParentSplitter();
-  CFMFrameBase* similar = FrameSet().FrameOf(kSimilarHitsFrame);
+  CFMFrameBase* similar = FrameSet().FrameOf(FrameId::kSimilarTreffer);
   const bool similarShown = similar && similar->GetPaneState() == 1;
   const bool nested = own && own != message;
   if (mode == 0) {

@@ -13,6 +13,7 @@
 #include "Attachments/AttachmentRules.h"
 #include "Dialogs/OrderDlg.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/FrameIds.h"
 #include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -36,7 +37,7 @@ class QThreadPool;
 class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 146;
+  static constexpr int kFrameId = FrameId::kAttachment;
   CDlgAttachment();
   ~CDlgAttachment() override;
 

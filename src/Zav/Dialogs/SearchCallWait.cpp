@@ -5,6 +5,7 @@
 #include "app/trace/TraceLog.h"
 #include "platform/Semaphore.h"
 #include "uikit/MessageBox.h"
+#include "uikit/ModalDialog.h"
 #include "uikit/Strings.h"
 
 #include <QCoreApplication>
@@ -121,16 +122,16 @@ bool WaitForSearchWork(QWidget* owner, const SearchWaitEnvironment& environment,
   yield.finished = finished;
   if (!taken) yield.start = start;
   QPointer<QWidget> held = owner;
-  QPointer<CYieldDlg> dialog = new CYieldDlg(true, std::move(yield), owner ? owner->window() : nullptr);
-  waiter(zui::windowId(dialog.data()));
+  zui::ModalDialog<CYieldDlg> dialog(true, std::move(yield), owner ? owner->window() : nullptr);
+  waiter(zui::windowId(dialog.get()));
   ++g_waits.count;
-  dialog->exec();
+  dialog.Exec();
   // Told on a later turn of the event loop, after this search has been handed over.
   if (--g_waits.count == 0 && g_waits.noteOwed) {
     g_waits.boxesAtEnd = zui::messageBoxesOpened();
     QTimer::singleShot(0, QCoreApplication::instance(), TellOwedNote);
   }
-  delete dialog.data();
+  dialog.Discard();
   // The caller gone, or the wait ended by the connection before the worker:
   // what the worker brings later is released with the record.
   if ((owner && !held) || !finished()) {

@@ -2,6 +2,7 @@
 
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/FMSplitterBase.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/PaneTitleWnd.h"
 #include "FrameManager/ProgramPanes.h"
@@ -90,7 +91,7 @@ bool CLayoutProfile::HasExtraFeaturesHint(CZavFrameSetInfo& frameSet) {
 }
 
 void CLayoutProfile::StoreVisualisationState(int rechercheType, CZavFrameSetInfo& frameSet) {
-  if (CFMFrameBase* splitter = frameSet.FrameOf(187))
+  if (CFMFrameBase* splitter = frameSet.FrameOf(FrameId::kSplVisualisationUndEntity))
     FrameServices().PutDlgPlacement(rechercheType, QStringLiteral("Visualisation"),
                                     static_cast<DWORD>(splitter->GetPaneState()));
 }
@@ -122,7 +123,7 @@ void CLayoutProfile::SetSearchSettingsTitle(CZavFrameSetInfo& frameSet, bool vis
 
 void CLayoutProfile::SetListTextTitle(CZavFrameSetInfo& frameSet, bool visible) {
   SetTitleOf(frameSet, 181, visible);
-  if (CFMFrameBase* splitter = frameSet.FrameOf(181)) splitter->UpdateAppearance();
+  if (CFMFrameBase* splitter = frameSet.FrameOf(FrameId::kSplListeUndText)) splitter->UpdateAppearance();
 }
 
 bool CLayoutProfile::SetSearchSettingsSplitter(CZavFrameSetInfo& frameSet, int state) {
@@ -150,12 +151,12 @@ void CLayoutProfile::SetExtraFeaturesSplitter(CZavFrameSetInfo& frameSet, int st
 }
 
 void CLayoutProfile::RequestExtraFeaturesHeight(CZavFrameSetInfo& frameSet, int height) {
-  if (CFMFrameBase* extra = frameSet.FrameOf(852))
+  if (CFMFrameBase* extra = frameSet.FrameOf(FrameId::kExtraFeatures))
     extra->RequestSize({m_host ? m_host->MainClientWidth() : 0, height});
 }
 
 void CLayoutProfile::RequestSearchSettingsHeight(CZavFrameSetInfo& frameSet, int height) {
-  if (CFMFrameBase* splitter = frameSet.FrameOf(115)) {
+  if (CFMFrameBase* splitter = frameSet.FrameOf(FrameId::kSplSearchSettings)) {
     splitter->SetPaneState(1, false);
     splitter->RequestSize({m_host ? m_host->MainClientWidth() : 0, height});
   }

@@ -7,20 +7,11 @@
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/PaneTitleWnd.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/ProgramPanes.h"
 #include "FrameManager/ZavFrameSetInfo.h"
 
 namespace {
-
-// Frame ids of the panes and splitters the profiles touch.
-enum : int {
-  kSearchCenter = 139, kExpertSearch = 140, kSourceSelection = 141, kVisualisation = 142, kList = 143,
-  kText = 144, kStatistics = 145, kAttachment = 146, kEntity = 698, kExtraFeatures = 852, kSearchSettings = 853,
-  kSimilarImage = 921, kGeocodingHits = 922, kSimilarHits = 923, kPdfViewer = 927, kExternSearch = 1022,
-  kSplSearchSettings = 115, kSplExtraFeatures = 116, kSplStatsSImg = 120, kSplMessageGeo = 121,
-  kSplGeoSimilar = 122, kSplPdf = 124, kSplPlain = 177, kSplExtendedSearch = 179, kSplListText = 181,
-  kSplSearchCenter = 183, kSplMessage = 185, kSplVisEntity = 187, kSplStatsList = 189
-};
 
 // The notation of the profile steps over one frame set.
 class Steps {
@@ -71,38 +62,38 @@ class Steps {
   }
   // The title of the hit list, only when it has a text.
   void listTitle(bool visible) const {
-    CFMPaneTitleWnd* t = titleWnd(kList);
+    CFMPaneTitleWnd* t = titleWnd(FrameId::kList);
     if (t && !t->GetTitleText().isEmpty()) t->SetTitleVisible(visible);
   }
   bool pdfOpen() const {
-    auto* pdf = pane<IPdfViewerPane>(kPdfViewer);
+    auto* pdf = pane<IPdfViewerPane>(FrameId::kPdfViewer);
     return pdf && pdf->IsDocumentOpen();
   }
   // The statistics-and-list splitter, else the list pane.
   CFMFrameBase* listArea() const {
-    CFMFrameBase* area = frame(kSplStatsList);
-    return area ? area : frame(kList);
+    CFMFrameBase* area = frame(FrameId::kSplStatsUndListe);
+    return area ? area : frame(FrameId::kList);
   }
   void searchAreaTitles(bool v) const {
-    title(kExpertSearch, v);
-    title(kSourceSelection, v);
-    title(kSplSearchCenter, v);
-    title(kSplPdf, v);
-    title(kSplSearchSettings, v);
-    bar(kSplVisEntity, v);
-    title(kSplStatsList, false);
-    title(kSplMessage, false);
-    title(kSplListText, v);
-    if (CFMFrameBase* f = frame(kSplListText)) f->UpdateAppearance();
-    close(kPdfViewer);
+    title(FrameId::kExpertSearch, v);
+    title(FrameId::kSourceSelection, v);
+    title(FrameId::kSplSearchCenter, v);
+    title(FrameId::kSplPdfViewer, v);
+    title(FrameId::kSplSearchSettings, v);
+    bar(FrameId::kSplVisualisationUndEntity, v);
+    title(FrameId::kSplStatsUndListe, false);
+    title(FrameId::kSplMessage, false);
+    title(FrameId::kSplListeUndText, v);
+    if (CFMFrameBase* f = frame(FrameId::kSplListeUndText)) f->UpdateAppearance();
+    close(FrameId::kPdfViewer);
   }
   void visualisationSteps() const {
     const int v = placement("Visualisation");
-    set(kSplSearchSettings, v);
-    bar(kSplSearchSettings, v == 1);
-    keepHeight(kSplSearchSettings, v != 1);
-    set(kSplVisEntity, placement("Visualisation"));
-    bar(kSplVisEntity, true);
+    set(FrameId::kSplSearchSettings, v);
+    bar(FrameId::kSplSearchSettings, v == 1);
+    keepHeight(FrameId::kSplSearchSettings, v != 1);
+    set(FrameId::kSplVisualisationUndEntity, placement("Visualisation"));
+    bar(FrameId::kSplVisualisationUndEntity, true);
   }
 
   CZavFrameSetInfo& m_set;
@@ -134,22 +125,22 @@ void CLayoutProfile::ApplySearchProfile(CZavFrameSetInfo& frameSet, int recherch
   UpdateStatusBarVisibility();
   if (m_settings.titleStatus == 1) {
     s.searchAreaTitles(false);
-    s.close(kExpertSearch);
-    s.close(kExtraFeatures);
-    s.close(kSplPlain), s.bar(kSplPlain, false);
-    s.close(kSplExtraFeatures), s.bar(kSplExtraFeatures, false);
-    s.close(kSearchSettings);
-    s.open(kSourceSelection);
-    s.bar(kSplExtendedSearch, false), s.recalc(kSplExtendedSearch);
+    s.close(FrameId::kExpertSearch);
+    s.close(FrameId::kExtraFeatures);
+    s.close(FrameId::kSplSearchResult), s.bar(FrameId::kSplSearchResult, false);
+    s.close(FrameId::kSplExtraFeatures), s.bar(FrameId::kSplExtraFeatures, false);
+    s.close(FrameId::kSearchSettings);
+    s.open(FrameId::kSourceSelection);
+    s.bar(FrameId::kSplExtendedSearch, false), s.recalc(FrameId::kSplExtendedSearch);
   } else if (m_settings.titleStatus == 0) {
     s.searchAreaTitles(true);
-    s.close(kExtraFeatures);
-    s.close(kSplSearchSettings), s.bar(kSplSearchSettings, false), s.keepHeight(kSplSearchSettings, true);
-    s.open(kSplPlain), s.bar(kSplPlain, true);
-    s.close(kExpertSearch);
-    s.open(kSplExtraFeatures), s.bar(kSplExtraFeatures, false);
-    s.bar(kSplExtendedSearch, true), s.recalc(kSplExtendedSearch);
-    s.close(kSearchSettings);
+    s.close(FrameId::kExtraFeatures);
+    s.close(FrameId::kSplSearchSettings), s.bar(FrameId::kSplSearchSettings, false), s.keepHeight(FrameId::kSplSearchSettings, true);
+    s.open(FrameId::kSplSearchResult), s.bar(FrameId::kSplSearchResult, true);
+    s.close(FrameId::kExpertSearch);
+    s.open(FrameId::kSplExtraFeatures), s.bar(FrameId::kSplExtraFeatures, false);
+    s.bar(FrameId::kSplExtendedSearch, true), s.recalc(FrameId::kSplExtendedSearch);
+    s.close(FrameId::kSearchSettings);
   }
 }
 
@@ -158,95 +149,95 @@ void CLayoutProfile::ApplyResultProfile(CZavFrameSetInfo& frameSet, int recherch
   RefreshProfilePanes(frameSet);
   UpdateStatusBarVisibility();
   if (m_settings.titleStatus == 1) {
-    s.close(kExpertSearch);
-    s.close(kPdfViewer);
-    s.set(kSearchCenter, rechercheType >= 4 && rechercheType <= 6 ? 0 : 1);
-    s.open(kSplExtraFeatures);
-    s.close(kExpertSearch);
-    s.open(kExtraFeatures);
-    s.close(kSplGeoSimilar);
-    s.open(kSplPlain), s.bar(kSplPlain, true);
-    s.title(kSplSearchSettings, false), s.bar(kSplVisEntity, false);
-    s.close(kSplVisEntity), s.bar(kSplVisEntity, true);
-    s.title(kSplSearchCenter, false);
-    s.title(kSplPdf, false);
-    s.title(kSplStatsList, false);
-    s.close(kStatistics);
-    s.title(kSplMessage, false);
+    s.close(FrameId::kExpertSearch);
+    s.close(FrameId::kPdfViewer);
+    s.set(FrameId::kSearchCenter, rechercheType >= 4 && rechercheType <= 6 ? 0 : 1);
+    s.open(FrameId::kSplExtraFeatures);
+    s.close(FrameId::kExpertSearch);
+    s.open(FrameId::kExtraFeatures);
+    s.close(FrameId::kSplGeocodingSimilarDoc);
+    s.open(FrameId::kSplSearchResult), s.bar(FrameId::kSplSearchResult, true);
+    s.title(FrameId::kSplSearchSettings, false), s.bar(FrameId::kSplVisualisationUndEntity, false);
+    s.close(FrameId::kSplVisualisationUndEntity), s.bar(FrameId::kSplVisualisationUndEntity, true);
+    s.title(FrameId::kSplSearchCenter, false);
+    s.title(FrameId::kSplPdfViewer, false);
+    s.title(FrameId::kSplStatsUndListe, false);
+    s.close(FrameId::kStatistics);
+    s.title(FrameId::kSplMessage, false);
     s.listTitle(false);
-    s.open(kSearchSettings);
-    s.open(kSplSearchSettings), s.bar(kSplSearchSettings, true), s.keepHeight(kSplSearchSettings, false);
-    s.open(kSplExtraFeatures), s.bar(kSplExtraFeatures, true);
-    s.bar(kSplStatsList, false);
-    s.bar(kSplPlain, true), s.movable(kSplPlain, false);
-    s.bar(kSplStatsSImg, false), s.close(kSplStatsSImg);
-    s.bar(kSplExtraFeatures, true), s.loadPlacement(kSplExtraFeatures);
-    s.close(kSplStatsSImg);
-    s.close(kSimilarImage);
-    s.close(kSplGeoSimilar);
-    s.close(kGeocodingHits);
-    s.close(kSimilarHits);
+    s.open(FrameId::kSearchSettings);
+    s.open(FrameId::kSplSearchSettings), s.bar(FrameId::kSplSearchSettings, true), s.keepHeight(FrameId::kSplSearchSettings, false);
+    s.open(FrameId::kSplExtraFeatures), s.bar(FrameId::kSplExtraFeatures, true);
+    s.bar(FrameId::kSplStatsUndListe, false);
+    s.bar(FrameId::kSplSearchResult, true), s.movable(FrameId::kSplSearchResult, false);
+    s.bar(FrameId::kSplStatsUndSImgParam, false), s.close(FrameId::kSplStatsUndSImgParam);
+    s.bar(FrameId::kSplExtraFeatures, true), s.loadPlacement(FrameId::kSplExtraFeatures);
+    s.close(FrameId::kSplStatsUndSImgParam);
+    s.close(FrameId::kImageParameter);
+    s.close(FrameId::kSplGeocodingSimilarDoc);
+    s.close(FrameId::kGeocodingTreffer);
+    s.close(FrameId::kSimilarTreffer);
   } else if (m_settings.titleStatus == 0) {
-    s.close(kExpertSearch);
-    s.close(kPdfViewer);
+    s.close(FrameId::kExpertSearch);
+    s.close(FrameId::kPdfViewer);
     const int searchCenter = s.placement("SearchCenter");
-    if (s.frame(kPdfViewer)) s.set(kSplPdf, s.pdfOpen() ? 1 : searchCenter);
-    s.set(kSplSearchCenter, searchCenter);
-    s.open(kSplExtraFeatures), s.bar(kSplExtraFeatures, false);
-    s.close(kSearchSettings);
-    s.close(kExtraFeatures);
+    if (s.frame(FrameId::kPdfViewer)) s.set(FrameId::kSplPdfViewer, s.pdfOpen() ? 1 : searchCenter);
+    s.set(FrameId::kSplSearchCenter, searchCenter);
+    s.open(FrameId::kSplExtraFeatures), s.bar(FrameId::kSplExtraFeatures, false);
+    s.close(FrameId::kSearchSettings);
+    s.close(FrameId::kExtraFeatures);
     s.visualisationSteps();
-    s.open(kSplPlain), s.bar(kSplPlain, true);
-    s.title(kSplSearchSettings, true), s.bar(kSplVisEntity, true);
-    s.title(kSplSearchCenter, true);
-    s.title(kSplPdf, true);
-    s.title(kSplStatsList, true);
-    s.title(kSplMessage, true);
+    s.open(FrameId::kSplSearchResult), s.bar(FrameId::kSplSearchResult, true);
+    s.title(FrameId::kSplSearchSettings, true), s.bar(FrameId::kSplVisualisationUndEntity, true);
+    s.title(FrameId::kSplSearchCenter, true);
+    s.title(FrameId::kSplPdfViewer, true);
+    s.title(FrameId::kSplStatsUndListe, true);
+    s.title(FrameId::kSplMessage, true);
     s.listTitle(true);
-    s.bar(kSplStatsList, true);
-    s.bar(kSplPlain, true), s.movable(kSplPlain, true);
-    s.bar(kSplStatsSImg, false);
+    s.bar(FrameId::kSplStatsUndListe, true);
+    s.bar(FrameId::kSplSearchResult, true), s.movable(FrameId::kSplSearchResult, true);
+    s.bar(FrameId::kSplStatsUndSImgParam, false);
     s.visualisationSteps();
     int similarImage = s.placement("SimilarImageParameter");
-    if (auto* parameters = s.pane<IAvailabilityPane>(kSimilarImage); parameters && !parameters->IsAvailable())
+    if (auto* parameters = s.pane<IAvailabilityPane>(FrameId::kImageParameter); parameters && !parameters->IsAvailable())
       similarImage = 0;
     if (similarImage == 1) {
-      s.open(kSimilarImage);
-      s.close(kStatistics);
+      s.open(FrameId::kImageParameter);
+      s.close(FrameId::kStatistics);
     } else {
-      s.close(kSimilarImage);
-      auto* statistics = s.pane<IStatisticsPane>(kStatistics);
+      s.close(FrameId::kImageParameter);
+      auto* statistics = s.pane<IStatisticsPane>(FrameId::kStatistics);
       if (s.placement("Statistics") == 1 && statistics && statistics->HasContent()) {
-        s.close(kSimilarImage);
-        s.open(kStatistics);
+        s.close(FrameId::kImageParameter);
+        s.open(FrameId::kStatistics);
       }
     }
-    s.open(kSplStatsSImg);
-    s.redrawTitle(kSplStatsList);
+    s.open(FrameId::kSplStatsUndSImgParam);
+    s.redrawTitle(FrameId::kSplStatsUndListe);
     const int geocoding = AppServices().IsGeocodingActive() ? s.placement("GeocodingTreffer") : 0;
     const int similar = rechercheType == 2 ? 0 : s.placement("SimilarTreffer");
-    const int attachment = s.frame(kAttachment) ? s.state(kAttachment) : 0;
-    s.bar(kSplMessageGeo, similar == 1 && attachment == 1);
-    s.set(kSplGeoSimilar, similar);
-    s.set(kSplMessageGeo, geocoding == 1 || similar == 1 || attachment == 1 ? 1 : 0);
-    s.set(kGeocodingHits, geocoding);
-    s.set(kSimilarHits, similar);
-    s.redrawTitle(kSplMessage);
+    const int attachment = s.frame(FrameId::kAttachment) ? s.state(FrameId::kAttachment) : 0;
+    s.bar(FrameId::kSplMessageGeocodingSDoc, similar == 1 && attachment == 1);
+    s.set(FrameId::kSplGeocodingSimilarDoc, similar);
+    s.set(FrameId::kSplMessageGeocodingSDoc, geocoding == 1 || similar == 1 || attachment == 1 ? 1 : 0);
+    s.set(FrameId::kGeocodingTreffer, geocoding);
+    s.set(FrameId::kSimilarTreffer, similar);
+    s.redrawTitle(FrameId::kSplMessage);
   }
   if (m_settings.listTextMode == 3) {
     ShowListOrMessage(frameSet, true, true);
   } else {
-    s.bar(kSplListText, true);
+    s.bar(FrameId::kSplListeUndText, true);
     OpenListAndMessage(frameSet);
   }
-  if (auto* extern_ = s.pane<IAvailabilityPane>(kExternSearch)) s.set(kExternSearch, extern_->IsAvailable() ? 1 : 0);
+  if (auto* extern_ = s.pane<IAvailabilityPane>(FrameId::kExternSearch)) s.set(FrameId::kExternSearch, extern_->IsAvailable() ? 1 : 0);
   ArrangeListText(frameSet);
   if (s.pdfOpen()) {
-    s.title(kSplSearchCenter, false);
-    s.title(kSplPdf, false);
-    s.open(kPdfViewer);
-    s.close(kSearchCenter);
-    s.close(kSplExtraFeatures);
+    s.title(FrameId::kSplSearchCenter, false);
+    s.title(FrameId::kSplPdfViewer, false);
+    s.open(FrameId::kPdfViewer);
+    s.close(FrameId::kSearchCenter);
+    s.close(FrameId::kSplExtraFeatures);
   }
 }
 
@@ -276,16 +267,16 @@ bool CLayoutProfile::ShowListOrMessage(CZavFrameSetInfo& frameSet, bool showList
   if (refresh) RefreshProfilePanes(frameSet);
   const Steps s(frameSet, 7);
   frameSet.RestoreStackedLayout();
-  if (m_settings.titleStatus == 0) s.bar(kSplListText, true);
-  else if (m_settings.titleStatus == 1) s.bar(kSplListText, false);
+  if (m_settings.titleStatus == 0) s.bar(FrameId::kSplListeUndText, true);
+  else if (m_settings.titleStatus == 1) s.bar(FrameId::kSplListeUndText, false);
   CFMFrameBase* area = s.listArea();
   if (showList) {
-    s.close(kSplMessage);
+    s.close(FrameId::kSplMessage);
     if (area) area->SetPaneState(1, false);
     if (CFMDialogBase* list = frameSet.GetDlgList<CFMDialogBase>()) list->setFocus(Qt::OtherFocusReason);
   } else {
     if (area) area->SetPaneState(0, false);
-    s.open(kSplMessage);
+    s.open(FrameId::kSplMessage);
   }
   return true;
 }
@@ -293,56 +284,56 @@ bool CLayoutProfile::ShowListOrMessage(CZavFrameSetInfo& frameSet, bool showList
 void CLayoutProfile::ApplyEditorialListLayout(CZavFrameSetInfo& frameSet) {
   const Steps s(frameSet, 7);
   ShowListOrMessage(frameSet, true, false);
-  s.title(kSplSearchSettings, false), s.bar(kSplVisEntity, false);
-  s.close(kSplVisEntity), s.bar(kSplVisEntity, true);
-  s.close(kStatistics);
-  s.title(kSplSearchCenter, false);
-  s.title(kSplStatsList, false);
-  s.open(kSearchSettings);
-  s.open(kSplSearchSettings), s.bar(kSplSearchSettings, true), s.keepHeight(kSplSearchSettings, false);
-  s.open(kExtraFeatures);
-  s.title(kSplMessage, false);
+  s.title(FrameId::kSplSearchSettings, false), s.bar(FrameId::kSplVisualisationUndEntity, false);
+  s.close(FrameId::kSplVisualisationUndEntity), s.bar(FrameId::kSplVisualisationUndEntity, true);
+  s.close(FrameId::kStatistics);
+  s.title(FrameId::kSplSearchCenter, false);
+  s.title(FrameId::kSplStatsUndListe, false);
+  s.open(FrameId::kSearchSettings);
+  s.open(FrameId::kSplSearchSettings), s.bar(FrameId::kSplSearchSettings, true), s.keepHeight(FrameId::kSplSearchSettings, false);
+  s.open(FrameId::kExtraFeatures);
+  s.title(FrameId::kSplMessage, false);
   s.listTitle(false);
-  s.bar(kSplStatsList, false);
-  s.bar(kSplPlain, true);
-  s.bar(kSplExtraFeatures, true), s.loadPlacement(kSplExtraFeatures);
+  s.bar(FrameId::kSplStatsUndListe, false);
+  s.bar(FrameId::kSplSearchResult, true);
+  s.bar(FrameId::kSplExtraFeatures, true), s.loadPlacement(FrameId::kSplExtraFeatures);
 }
 
 void CLayoutProfile::ApplyListProfile(CZavFrameSetInfo& frameSet, int rechercheType) {
   if (m_profile == 1 || m_settings.titleStatus == 1) {
     const Steps s(frameSet, rechercheType);
-    s.close(kStatistics);
-    s.loadPlacement(kSplExtraFeatures);
-    if (auto* extra = s.pane<IExtraFeaturesPane>(kExtraFeatures)) extra->FixSizeLimits();
+    s.close(FrameId::kStatistics);
+    s.loadPlacement(FrameId::kSplExtraFeatures);
+    if (auto* extra = s.pane<IExtraFeaturesPane>(FrameId::kExtraFeatures)) extra->FixSizeLimits();
   }
   ApplyResultProfile(frameSet, rechercheType);
 }
 
 void CLayoutProfile::ApplyStartProfile(CZavFrameSetInfo& frameSet) {
   const Steps s(frameSet, 7);
-  s.close(kExtraFeatures);
-  s.open(kSplExtraFeatures), s.bar(kSplExtraFeatures, false);
-  s.close(kSplPlain), s.bar(kSplPlain, false);
-  s.close(kSplListText);
-  s.close(kSearchSettings);
-  s.open(kSplPlain), s.bar(kSplPlain, false);
+  s.close(FrameId::kExtraFeatures);
+  s.open(FrameId::kSplExtraFeatures), s.bar(FrameId::kSplExtraFeatures, false);
+  s.close(FrameId::kSplSearchResult), s.bar(FrameId::kSplSearchResult, false);
+  s.close(FrameId::kSplListeUndText);
+  s.close(FrameId::kSearchSettings);
+  s.open(FrameId::kSplSearchResult), s.bar(FrameId::kSplSearchResult, false);
 }
 
 void CLayoutProfile::OpenListAndMessage(CZavFrameSetInfo& frameSet) {
   const Steps s(frameSet, 7);
   CFMFrameBase* area = s.listArea();
   if (!area) return;
-  s.loadPlacement(kSplListText);
+  s.loadPlacement(FrameId::kSplListeUndText);
   if (area->GetPaneState() == 0) area->SetPaneState(1, false);
-  if (s.frame(kSplMessage) && s.state(kSplMessage) == 0) s.open(kSplMessage);
+  if (s.frame(FrameId::kSplMessage) && s.state(FrameId::kSplMessage) == 0) s.open(FrameId::kSplMessage);
 }
 
 void CLayoutProfile::RefreshProfilePanes(CZavFrameSetInfo& frameSet) {
   const Steps s(frameSet, 7);
-  if (auto* visualisation = s.pane<IVisualisationPane>(kVisualisation)) visualisation->RefreshPresentation();
-  if (auto* extra = s.pane<IExtraFeaturesPane>(kExtraFeatures)) extra->RefreshPresentation();
-  if (auto* entity = s.pane<IEntityPane>(kEntity)) entity->RefreshPresentation();
-  if (auto* list = s.pane<IListPane>(kList))
+  if (auto* visualisation = s.pane<IVisualisationPane>(FrameId::kVisualisation)) visualisation->RefreshPresentation();
+  if (auto* extra = s.pane<IExtraFeaturesPane>(FrameId::kExtraFeatures)) extra->RefreshPresentation();
+  if (auto* entity = s.pane<IEntityPane>(FrameId::kEntity)) entity->RefreshPresentation();
+  if (auto* list = s.pane<IListPane>(FrameId::kList))
     list->SetProfilePresentation(m_settings.toolbarListTextMode != 0 || m_settings.listTextMode == 3);
-  if (auto* text = s.pane<ITextPane>(kText)) text->LinkToListPresentation();
+  if (auto* text = s.pane<ITextPane>(FrameId::kText)) text->LinkToListPresentation();
 }

@@ -1,6 +1,7 @@
 #include "FrameLayouts/SearchTabLayouts.h"
 
 #include "FrameManager/AppServices.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/PaneTitleProperties.h"
 #include "uikit/Color.h"
@@ -43,10 +44,10 @@ CZavTitleProperties* T2() { return Title(zui::loadString(IDS_TITLE_EXPERT_SEARCH
 CZavTitleProperties* T3(bool withButton) {
   CZavTitleProperties* title = Title(zui::loadString(IDS_TITLE_ARTICLES), 2, kColorTitleDlgList, kColorTitleTextDlgList);
   if (withButton) {
-    title->m_buttons.push_back(Button(IDS_HITS_PER_SOURCE, 145, {120}));
+    title->m_buttons.push_back(Button(IDS_HITS_PER_SOURCE, FrameId::kStatistics, {FrameId::kSplStatsUndSImgParam}));
     // The picture properties share the splitter with the hits per source. Off
     // until the list shows a search whose sources deliver pictures.
-    CFMTitleButton pictures = Button(IDS_PICTURE_PROPERTIES, 921, {120});
+    CFMTitleButton pictures = Button(IDS_PICTURE_PROPERTIES, FrameId::kImageParameter, {FrameId::kSplStatsUndSImgParam});
     pictures.enabled = false;
     title->m_buttons.push_back(pictures);
   }
@@ -56,8 +57,8 @@ CZavTitleProperties* T4() { return Title(QString(), 2, kColorTitleDlgText, kColo
 CZavTitleProperties* T5(bool withButtons) {
   CZavTitleProperties* title = Title(zui::loadString(IDS_TITLE_ARTICLE_VIEW), 2, kColorTitleDlgText, kColorTitleTextDlgText);
   if (withButtons) {
-    title->m_buttons.push_back(Button(IDS_SIMILAR_DOCUMENTS, 923, {121, 122}));
-    if (AppServices().IsGeocodingActive()) title->m_buttons.push_back(Button(IDS_GEOCODING, 922, {121, 122}));
+    title->m_buttons.push_back(Button(IDS_SIMILAR_DOCUMENTS, FrameId::kSimilarTreffer, {FrameId::kSplMessageGeocodingSDoc, FrameId::kSplGeocodingSimilarDoc}));
+    if (AppServices().IsGeocodingActive()) title->m_buttons.push_back(Button(IDS_GEOCODING, FrameId::kGeocodingTreffer, {FrameId::kSplMessageGeocodingSDoc, FrameId::kSplGeocodingSimilarDoc}));
   }
   return title;
 }
@@ -133,93 +134,93 @@ std::unique_ptr<CFMFrameInfo> BuildResultLayout(ResultVariant variant, IFrameFac
   const bool metasearch = !termin && AppServices().IsExternSearchAllowed();
   Builder b(factory);
 
-  NodePtr source = b.Pane(id(3, 24, 45), name("Source"), 141, kColorDlgSourceSelection, T1());
-  NodePtr expert = b.Pane(id(4, 25, 46), name("ExpertSearch"), 140, kColorDlgExpertSearch, T2());
-  NodePtr searchCenter = b.Pane(id(5, 26, 47), name("SearchCenter"), 139, kColorDlgSearchCenter);
-  NodePtr extended = b.Split(id(6, 27, 48), name("SplExtendedSearch"), 179, 1, 4, std::move(expert), std::move(source),
+  NodePtr source = b.Pane(id(3, 24, 45), name("Source"), FrameId::kSourceSelection, kColorDlgSourceSelection, T1());
+  NodePtr expert = b.Pane(id(4, 25, 46), name("ExpertSearch"), FrameId::kExpertSearch, kColorDlgExpertSearch, T2());
+  NodePtr searchCenter = b.Pane(id(5, 26, 47), name("SearchCenter"), FrameId::kSearchCenter, kColorDlgSearchCenter);
+  NodePtr extended = b.Split(id(6, 27, 48), name("SplExtendedSearch"), FrameId::kSplExtendedSearch, 1, 4, std::move(expert), std::move(source),
                              S{.rules = {1, 1, 0, 0}, .states = {0, 1}});
-  NodePtr splSearchCenter = b.Split(id(7, 28, 49), name("SplSearchCenter"), 183, 1, 4, std::move(searchCenter),
+  NodePtr splSearchCenter = b.Split(id(7, 28, 49), name("SplSearchCenter"), FrameId::kSplSearchCenter, 1, 4, std::move(searchCenter),
                                     std::move(extended), S{.rules = {0, 1, 1, 1}, .title = termin ? T8(2) : nullptr});
-  NodePtr list = b.Pane(id(8, 29, 50), name("List"), 143);
-  NodePtr statistics = b.Pane(id(12, 33, 54), name("Statistics"), 145, kColorDlgStatistics);
-  NodePtr imageParameters = b.Pane(id(96, 98, 100), name("SImgParam"), 921);
-  NodePtr statsImage = b.Split(id(95, 97, 99), name("SplStatsUndSImgParam"), 120, 1, 4, std::move(statistics),
+  NodePtr list = b.Pane(id(8, 29, 50), name("List"), FrameId::kList);
+  NodePtr statistics = b.Pane(id(12, 33, 54), name("Statistics"), FrameId::kStatistics, kColorDlgStatistics);
+  NodePtr imageParameters = b.Pane(id(96, 98, 100), name("SImgParam"), FrameId::kImageParameter);
+  NodePtr statsImage = b.Split(id(95, 97, 99), name("SplStatsUndSImgParam"), FrameId::kSplStatsUndSImgParam, 1, 4, std::move(statistics),
                                std::move(imageParameters), S{.states = {0, 0}});
   NodePtr listArea = std::move(list);
   if (metasearch) {
-    NodePtr meta = b.Pane(id(20, 42, 0), name("Metasearch"), 1022);
-    listArea = b.Split(id(19, 41, 0), name("SplMetasearch"), 775, 1, 4, std::move(listArea), std::move(meta),
+    NodePtr meta = b.Pane(id(20, 42, 0), name("Metasearch"), FrameId::kExternSearch);
+    listArea = b.Split(id(19, 41, 0), name("SplMetasearch"), FrameId::kSplMetasearch, 1, 4, std::move(listArea), std::move(meta),
                        S{.states = {1, 0}});
   }
-  NodePtr statsList = b.Split(id(13, 34, 55), name("SplStatsUndListe"), 189, 1, 4, std::move(statsImage),
+  NodePtr statsList = b.Split(id(13, 34, 55), name("SplStatsUndListe"), FrameId::kSplStatsUndListe, 1, 4, std::move(statsImage),
                               std::move(listArea), S{.rules = {1, 0, 1, 1}, .states = {0, 1}, .title = T3(true)});
-  NodePtr text = b.Pane(id(10, 31, 52), name("Text"), 144, -1, T4());
-  NodePtr attachment = b.Pane(id(9, 30, 51), name("Attachment"), 146, -1, T4());
-  NodePtr geocoding = b.Pane(id(101, 105, 101), shared("GeocodingTreffer"), 922);
-  NodePtr similar = b.Pane(id(102, 106, 102), shared("SimilarTreffer"), 923);
-  NodePtr geoSimilar = b.Split(id(104, 108, 104), shared("SplGeocodingSDoc"), 122, 1, 4, std::move(geocoding),
+  NodePtr text = b.Pane(id(10, 31, 52), name("Text"), FrameId::kText, -1, T4());
+  NodePtr attachment = b.Pane(id(9, 30, 51), name("Attachment"), FrameId::kAttachment, -1, T4());
+  NodePtr geocoding = b.Pane(id(101, 105, 101), shared("GeocodingTreffer"), FrameId::kGeocodingTreffer);
+  NodePtr similar = b.Pane(id(102, 106, 102), shared("SimilarTreffer"), FrameId::kSimilarTreffer);
+  NodePtr geoSimilar = b.Split(id(104, 108, 104), shared("SplGeocodingSDoc"), FrameId::kSplGeocodingSimilarDoc, 1, 4, std::move(geocoding),
                                std::move(similar), S{.states = {0, 0}});
-  NodePtr messageGeo = b.Split(id(103, 107, 103), shared("SplMessageGCodeSDoc"), 121, 1, 4, std::move(geoSimilar),
+  NodePtr messageGeo = b.Split(id(103, 107, 103), shared("SplMessageGCodeSDoc"), FrameId::kSplMessageGeocodingSDoc, 1, 4, std::move(geoSimilar),
                                std::move(attachment), S{.states = {0, 1}});
-  NodePtr message = b.Split(id(11, 32, 53), name("SplMessage"), 185, 1, 4, std::move(messageGeo), std::move(text),
+  NodePtr message = b.Split(id(11, 32, 53), name("SplMessage"), FrameId::kSplMessage, 1, 4, std::move(messageGeo), std::move(text),
                             S{.rules = {1, 0, 0, 1}, .states = {0, 1}, .position = 2, .title = T5(true)});
-  NodePtr listText = b.Split(id(14, 35, 56), name("SplListeUndText"), 181, 0, 4, std::move(statsList),
+  NodePtr listText = b.Split(id(14, 35, 56), name("SplListeUndText"), FrameId::kSplListeUndText, 0, 4, std::move(statsList),
                              std::move(message), S{.rules = {1, 1, 0, 1}, .position = W / 2 + 2, .title = T6()});
-  NodePtr visualisation = b.Pane(id(15, 36, 57), name("Visualisation"), 142, kColorDlgVisualisation);
-  NodePtr entity = b.Pane(id(16, 37, 58), name("Entity"), 698, kColorDlgVisualisation);
-  NodePtr visEntity = b.Split(id(17, 38, 59), name("SplVisualisationUndEntity"), 187, 0, 4, std::move(visualisation),
+  NodePtr visualisation = b.Pane(id(15, 36, 57), name("Visualisation"), FrameId::kVisualisation, kColorDlgVisualisation);
+  NodePtr entity = b.Pane(id(16, 37, 58), name("Entity"), FrameId::kEntity, kColorDlgVisualisation);
+  NodePtr visEntity = b.Split(id(17, 38, 59), name("SplVisualisationUndEntity"), FrameId::kSplVisualisationUndEntity, 0, 4, std::move(visualisation),
                               std::move(entity), S{.position = W * 78 / 100 + 2});
-  NodePtr searchSettings = b.Pane(id(84, 88, 92), name("SearchSettings"), 853);
+  NodePtr searchSettings = b.Pane(id(84, 88, 92), name("SearchSettings"), FrameId::kSearchSettings);
   NodePtr splSearchSettings =
-      b.Split(id(83, 87, 91), name("SplSearchSettings"), 115, 1, 0, std::move(visEntity), std::move(searchSettings),
+      b.Split(id(83, 87, 91), name("SplSearchSettings"), FrameId::kSplSearchSettings, 1, 0, std::move(visEntity), std::move(searchSettings),
               S{.rules = {1, 1, 1, 0}, .states = {1, 0}, .title = T7()});
   NodePtr searchResult =
-      b.Split(id(18, 39, 60), name("SplSearchResult"), 177, 1, 4, std::move(splSearchSettings), std::move(listText),
+      b.Split(id(18, 39, 60), name("SplSearchResult"), FrameId::kSplSearchResult, 1, 4, std::move(splSearchSettings), std::move(listText),
               S{.states = {v == 0 ? 0 : 1, v == 0 ? 0 : 1}});
-  NodePtr extra = b.Pane(id(86, 90, 94), name("ExtraFeatures"), 852);
-  NodePtr splExtra = b.Split(id(85, 89, 93), name("SplExtraFeatures"), 116, 1, 4, std::move(searchResult),
+  NodePtr extra = b.Pane(id(86, 90, 94), name("ExtraFeatures"), FrameId::kExtraFeatures);
+  NodePtr splExtra = b.Split(id(85, 89, 93), name("SplExtraFeatures"), FrameId::kSplExtraFeatures, 1, 4, std::move(searchResult),
                              std::move(extra), S{.states = {1, 0}});
   NodePtr recherche;
   if (termin) {
-    recherche = b.Split(61, name("SplRecherche"), 172, 1, 4, std::move(splSearchCenter), std::move(splExtra),
+    recherche = b.Split(61, name("SplRecherche"), FrameId::kSplRecherche, 1, 4, std::move(splSearchCenter), std::move(splExtra),
                         S{.rules = {1, 0, 0, 1}});
   } else {
-    NodePtr pdf = b.Pane(id(113, 115, 0), name("PdfViewer"), 927);
-    NodePtr splPdf = b.Split(id(114, 116, 0), name("SplPdfViewer"), 124, 1, 4, std::move(splSearchCenter),
+    NodePtr pdf = b.Pane(id(113, 115, 0), name("PdfViewer"), FrameId::kPdfViewer);
+    NodePtr splPdf = b.Split(id(114, 116, 0), name("SplPdfViewer"), FrameId::kSplPdfViewer, 1, 4, std::move(splSearchCenter),
                              std::move(pdf),
                              S{.rules = {1, 1, 1, 0}, .states = {1, 0}, .movable = v != 0, .keepHeight = true,
                                .title = T8(v)});
-    recherche = b.Split(id(21, 40, 0), name("SplRecherche"), 172, 1, 4, std::move(splPdf), std::move(splExtra), S{});
+    recherche = b.Split(id(21, 40, 0), name("SplRecherche"), FrameId::kSplRecherche, 1, 4, std::move(splPdf), std::move(splExtra), S{});
   }
-  NodePtr header = b.Pane(id(22, 43, 62), name("Header"), 138, kColorDlgHeader);
-  return b.Split(id(23, 44, 63), name("SplRoot"), 171, 1, 0, std::move(header), std::move(recherche),
+  NodePtr header = b.Pane(id(22, 43, 62), name("Header"), FrameId::kHeader, kColorDlgHeader);
+  return b.Split(id(23, 44, 63), name("SplRoot"), FrameId::kSplRoot, 1, 0, std::move(header), std::move(recherche),
                  S{.rules = {0, 0, 1, 1}, .movable = false});
 }
 
 std::unique_ptr<CFMFrameInfo> BuildFieldGroupLayout(IFrameFactory* factory, int W) {
   Builder b(factory);
-  NodePtr groups = b.Pane(138, QStringLiteral("DlgIdFieldGroups"), 991, kColorDlgExpertSearch);
-  NodePtr kind = b.Pane(139, QStringLiteral("DlgIdFieldGroupsArt"), 992, kColorDlgExpertSearch);
-  NodePtr searchCenter = b.Pane(140, QStringLiteral("DlgIdFieldGroupsSearchCenter"), 993, kColorDlgExpertSearch);
-  NodePtr kindSc = b.Split(141, QStringLiteral("DlgIdSplFieldGroupsArtSC"), 597, 0, 4, std::move(kind),
+  NodePtr groups = b.Pane(138, QStringLiteral("DlgIdFieldGroups"), FrameId::kFieldGroups, kColorDlgExpertSearch);
+  NodePtr kind = b.Pane(139, QStringLiteral("DlgIdFieldGroupsArt"), FrameId::kFieldGroupsArt, kColorDlgExpertSearch);
+  NodePtr searchCenter = b.Pane(140, QStringLiteral("DlgIdFieldGroupsSearchCenter"), FrameId::kFieldGroupsSearchCenter, kColorDlgExpertSearch);
+  NodePtr kindSc = b.Split(141, QStringLiteral("DlgIdSplFieldGroupsArtSC"), FrameId::kSplFieldGroupsArtSC, 0, 4, std::move(kind),
                            std::move(searchCenter), S{.rules = {0, 0, 1, 1}, .movable = false});
-  NodePtr splGroups = b.Split(142, QStringLiteral("DlgIdSplFieldGroups"), 596, 1, 4, std::move(kindSc),
+  NodePtr splGroups = b.Split(142, QStringLiteral("DlgIdSplFieldGroups"), FrameId::kSplFieldGroups, 1, 4, std::move(kindSc),
                               std::move(groups), S{.rules = {0, 0, 1, 1}, .movable = false});
   // The trailing blank belongs to the stored name.
-  NodePtr list = b.Pane(143, QStringLiteral("DlgIdFieldGroupsList "), 143, -1, T3(false));
-  NodePtr text = b.Pane(148, QStringLiteral("DlgIdFieldGroupsText"), 144, -1, T4());
-  NodePtr attachment = b.Pane(149, QStringLiteral("DlgIdFieldGroupsAttachment"), 146, -1, T4());
-  NodePtr message = b.Split(154, QStringLiteral("DlgIdFieldGroupsSplMessage"), 185, 1, 4, std::move(attachment),
+  NodePtr list = b.Pane(143, QStringLiteral("DlgIdFieldGroupsList "), FrameId::kList, -1, T3(false));
+  NodePtr text = b.Pane(148, QStringLiteral("DlgIdFieldGroupsText"), FrameId::kText, -1, T4());
+  NodePtr attachment = b.Pane(149, QStringLiteral("DlgIdFieldGroupsAttachment"), FrameId::kAttachment, -1, T4());
+  NodePtr message = b.Split(154, QStringLiteral("DlgIdFieldGroupsSplMessage"), FrameId::kSplMessage, 1, 4, std::move(attachment),
                             std::move(text), S{.rules = {1, 0, 0, 1}, .states = {0, 1}, .position = 2, .title = T5(false)});
-  NodePtr listText = b.Split(155, QStringLiteral("DlgIdFieldGroupsSplListeUndText"), 181, 0, 4, std::move(list),
+  NodePtr listText = b.Split(155, QStringLiteral("DlgIdFieldGroupsSplListeUndText"), FrameId::kSplListeUndText, 0, 4, std::move(list),
                              std::move(message), S{.rules = {1, 1, 0, 1}, .position = W / 2 + 2, .title = T6()});
-  NodePtr pdf = b.Pane(160, QStringLiteral("DlgIdFieldGroupsPdfViewer"), 927);
-  NodePtr splPdf = b.Split(161, QStringLiteral("DlgIdFieldGroupsSplPdfViewer"), 124, 1, 4, std::move(pdf),
+  NodePtr pdf = b.Pane(160, QStringLiteral("DlgIdFieldGroupsPdfViewer"), FrameId::kPdfViewer);
+  NodePtr splPdf = b.Split(161, QStringLiteral("DlgIdFieldGroupsSplPdfViewer"), FrameId::kSplPdfViewer, 1, 4, std::move(pdf),
                            std::move(splGroups), S{.rules = {1, 1, 0, 0}, .states = {0, 1}});
-  NodePtr recherche = b.Split(162, QStringLiteral("DlgIdFieldGroupsSplRecherche"), 172, 1, 4, std::move(splPdf),
+  NodePtr recherche = b.Split(162, QStringLiteral("DlgIdFieldGroupsSplRecherche"), FrameId::kSplRecherche, 1, 4, std::move(splPdf),
                               std::move(listText), S{.rules = {0, 1, 1, 1}});
-  NodePtr header = b.Pane(163, QStringLiteral("DlgIdFieldGroupHeader"), 138, kColorDlgHeader);
-  return b.Split(164, QStringLiteral("DlgIdFieldGroupsSplRoot"), 171, 1, 0, std::move(header), std::move(recherche),
+  NodePtr header = b.Pane(163, QStringLiteral("DlgIdFieldGroupHeader"), FrameId::kHeader, kColorDlgHeader);
+  return b.Split(164, QStringLiteral("DlgIdFieldGroupsSplRoot"), FrameId::kSplRoot, 1, 0, std::move(header), std::move(recherche),
                  S{.rules = {0, 0, 1, 1}, .movable = false});
 }
 
@@ -233,21 +234,21 @@ std::unique_ptr<CFMFrameInfo> BuildCompactLayout(CompactVariant variant, IFrameF
   };
   auto id = [&](int alarm, int ablage, int nevo) { return v == 0 ? alarm : v == 1 ? ablage : nevo; };
   Builder b(factory);
-  NodePtr list = b.Pane(id(69, 117, 183), name("List"), 143, -1, T3(false));
-  NodePtr text = b.Pane(id(71, 118, 184), name("Text"), 144, -1, T4());
-  NodePtr attachment = b.Pane(id(70, 119, 175), name("Attachment"), 146, -1, T4());
-  NodePtr message = b.Split(id(72, 120, 176), name("SplMessage"), 185, 1, 4, std::move(attachment), std::move(text),
+  NodePtr list = b.Pane(id(69, 117, 183), name("List"), FrameId::kList, -1, T3(false));
+  NodePtr text = b.Pane(id(71, 118, 184), name("Text"), FrameId::kText, -1, T4());
+  NodePtr attachment = b.Pane(id(70, 119, 175), name("Attachment"), FrameId::kAttachment, -1, T4());
+  NodePtr message = b.Split(id(72, 120, 176), name("SplMessage"), FrameId::kSplMessage, 1, 4, std::move(attachment), std::move(text),
                             S{.rules = {1, 0, 0, 1}, .states = {0, 1}, .position = 2, .title = T5(false)});
-  NodePtr listText = b.Split(id(75, 121, 177), name("SplListeUndText"), 181, 0, 4, std::move(list),
+  NodePtr listText = b.Split(id(75, 121, 177), name("SplListeUndText"), FrameId::kSplListeUndText, 0, 4, std::move(list),
                              std::move(message), S{.rules = {1, 1, 0, 1}, .position = W / 2 + 2});
-  NodePtr header = b.Pane(id(81, 122, 179), name("Header"), 138, kColorDlgHeader);
-  NodePtr pdf = b.Pane(id(127, 124, 180), pdfName("PdfViewer"), 927);
-  NodePtr splPdf = b.Split(id(128, 125, 181), pdfName("SplPdfViewer"), 124, 1, 4, std::move(pdf), std::move(listText),
+  NodePtr header = b.Pane(id(81, 122, 179), name("Header"), FrameId::kHeader, kColorDlgHeader);
+  NodePtr pdf = b.Pane(id(127, 124, 180), pdfName("PdfViewer"), FrameId::kPdfViewer);
+  NodePtr splPdf = b.Split(id(128, 125, 181), pdfName("SplPdfViewer"), FrameId::kSplPdfViewer, 1, 4, std::move(pdf), std::move(listText),
                            S{.rules = {1, 1, 0, 0}, .states = {0, 1}, .movable = false});
-  NodePtr searchCenter = b.Pane(id(47, 47, 178), name("SearchCenter"), 139);
-  NodePtr splSearchCenter = b.Split(id(126, 126, 174), name("SplSearchCenter"), 183, 1, 4, std::move(searchCenter),
+  NodePtr searchCenter = b.Pane(id(47, 47, 178), name("SearchCenter"), FrameId::kSearchCenter);
+  NodePtr splSearchCenter = b.Split(id(126, 126, 174), name("SplSearchCenter"), FrameId::kSplSearchCenter, 1, 4, std::move(searchCenter),
                                     std::move(splPdf), S{.rules = {1, 1, 0, 0}, .states = {0, 1}, .movable = false});
-  return b.Split(id(82, 123, 182), name("SplRoot"), 171, 1, 0, std::move(header), std::move(splSearchCenter),
+  return b.Split(id(82, 123, 182), name("SplRoot"), FrameId::kSplRoot, 1, 0, std::move(header), std::move(splSearchCenter),
                  S{.rules = {0, 0, 1, 1}, .movable = false});
 }
 
@@ -266,5 +267,5 @@ std::unique_ptr<CFMFrameInfo> BuildSearchTabLayout(int type, IFrameFactory* fact
 
 std::vector<int> SearchCenterPlacementSplitters(int type) {
   if (type >= 4 && type <= 6) return {};
-  return {183, 124};
+  return {FrameId::kSplSearchCenter, FrameId::kSplPdfViewer};
 }

@@ -1,5 +1,6 @@
 #include "FrameLayouts/StartPageLayouts.h"
 
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/FrameServices.h"
 #include "uikit/Color.h"
 
@@ -41,20 +42,20 @@ constexpr int kStartTopItemsHeight = 190;
 } // namespace
 
 std::unique_ptr<CFMFrameInfo> BuildStartPageLayout(IFrameFactory* factory, bool sso) {
-  NodePtr header = WindowColoured(Pane(1, "DlgIdLoginHeader", factory, 138));
-  NodePtr web = Pane(186, "DlgIdWebView2Frame", factory, 1429);
+  NodePtr header = WindowColoured(Pane(1, "DlgIdLoginHeader", factory, FrameId::kHeader));
+  NodePtr web = Pane(186, "DlgIdWebView2Frame", factory, FrameId::kWebView2Frame);
   // The server's top terms of the last days stand above the web page, which the
   // main view and the Home command address as the start page's top items.
-  NodePtr topItems = Pane(189, "DlgIdStartTopItems", factory, 989);
-  NodePtr below = Split(190, "DlgIdStartSplTopItemsWeb", factory, 172, 1, 4, std::move(topItems), std::move(web),
+  NodePtr topItems = Pane(189, "DlgIdStartTopItems", factory, FrameId::kStartTopItems);
+  NodePtr below = Split(190, "DlgIdStartSplTopItemsWeb", factory, FrameId::kSplRecherche, 1, 4, std::move(topItems), std::move(web),
                         {.movable = true, .rules = {false, true, true, true}});
   static_cast<CFMFrameInfoSplitter*>(below.get())->SetSplitPos(kStartTopItemsHeight);
   if (!sso) {
-    NodePtr login = WindowColoured(Pane(0, "DlgIdLoginStart", factory, 137));
-    below = Split(129, "DlgIdStartSplStartPage", factory, 975, 1, 4, std::move(login), std::move(below),
+    NodePtr login = WindowColoured(Pane(0, "DlgIdLoginStart", factory, FrameId::kStart));
+    below = Split(129, "DlgIdStartSplStartPage", factory, FrameId::kSplStartPage, 1, 4, std::move(login), std::move(below),
                   {.movable = false, .rules = kFixedPair});
   }
-  return Split(2, "DlgIdLoginSplRoot", factory, 171, 1, 0, std::move(header), std::move(below),
+  return Split(2, "DlgIdLoginSplRoot", factory, FrameId::kSplRoot, 1, 0, std::move(header), std::move(below),
                {.movable = false, .rules = kFixedPair});
 }
 
@@ -66,16 +67,16 @@ std::unique_ptr<CFMFrameInfo> BuildStartPageLayout(IFrameFactory* factory) {
 
 std::unique_ptr<CFMFrameInfo> BuildNevoLayout(int variant, IFrameFactory* factory, bool kiv) {
   if (variant != 0 && variant != 1) return nullptr;
-  NodePtr filter = Pane(171, "DlgIdNevoFilter", factory, 1024);
-  NodePtr listMain = Pane(165, "DlgIdNevoListMain", factory, 1018);
-  NodePtr listNew = Pane(166, "DlgIdNevoListNew", factory, 1019);
-  NodePtr text = Pane(167, "DlgIdNevoText", factory, 144);
+  NodePtr filter = Pane(171, "DlgIdNevoFilter", factory, FrameId::kNevoFilter);
+  NodePtr listMain = Pane(165, "DlgIdNevoListMain", factory, FrameId::kNevoListMain);
+  NodePtr listNew = Pane(166, "DlgIdNevoListNew", factory, FrameId::kNevoListNew);
+  NodePtr text = Pane(167, "DlgIdNevoText", factory, FrameId::kText);
   if (kiv) {
     NodePtr dummy = Pane(188, "DlgIdDummyDialog", factory, 1112);
     text = Split(187, "DlgIdClipChildrenSplitter", factory, 779, 1, 0, std::move(dummy), std::move(text),
                  {.movable = false, .rules = {true, true, false, false}, .states = {0, 1}});
   }
-  NodePtr header = Pane(172, "DlgIdNevoHeader", factory, 1020);
+  NodePtr header = Pane(172, "DlgIdNevoHeader", factory, FrameId::kNevoHeader);
   NodePtr recherche;
   if (variant == 1) {
     NodePtr lists = Split(168, "DlgIdNevoSplLists", factory, 771, 1, 4, std::move(listMain), std::move(listNew), {});

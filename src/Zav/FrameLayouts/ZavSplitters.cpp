@@ -2,15 +2,13 @@
 
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/FMDialogBase.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/PaneTitleWnd.h"
 #include "FrameManager/ProgramPanes.h"
 
 namespace {
 
-constexpr int kStatsUndListe = 189;
-constexpr int kMessage = 185;
-constexpr int kSearchCenterSplitter = 183;
 
 template <class Interface>
 Interface* Pane(CZavFrameSetInfo& frameSet, int frameId) {
@@ -45,25 +43,25 @@ bool IsOpen(CFMFrameBase* frame) { return frame && frame->GetPaneState() == 1; }
 
 CZavSplitterBase* CreateZavSplitter(int frameId) {
   switch (frameId) {
-    case 171: case 172: case 177: case 596: case 597: case 775: case 976: case 977: case 978:
+    case FrameId::kSplRoot: case FrameId::kSplRecherche: case FrameId::kSplSearchResult: case FrameId::kSplFieldGroups: case FrameId::kSplFieldGroupsArtSC: case FrameId::kSplMetasearch: case FrameId::kSplStartUnused1: case FrameId::kSplStartUnused2: case FrameId::kSplStartUnused3:
       return new CZavSplitterBase;
-    case 115: return new CSplitterSearchSettings;
-    case 116: return new CSplitterExtraFeatures;
-    case 179: return new CSplitterExtendedSearch;
-    case 181: return new CSplitterListeUndText;
-    case 183: return new CSplitterSearchCenter;
-    case 185: return new CSplitterMessage;
-    case 187: return new CSplitterVisualisationUndEntity;
-    case 189: return new CSplitterStatsUndListe;
-    case 975: return new CSplitterStartPage;
+    case FrameId::kSplSearchSettings: return new CSplitterSearchSettings;
+    case FrameId::kSplExtraFeatures: return new CSplitterExtraFeatures;
+    case FrameId::kSplExtendedSearch: return new CSplitterExtendedSearch;
+    case FrameId::kSplListeUndText: return new CSplitterListeUndText;
+    case FrameId::kSplSearchCenter: return new CSplitterSearchCenter;
+    case FrameId::kSplMessage: return new CSplitterMessage;
+    case FrameId::kSplVisualisationUndEntity: return new CSplitterVisualisationUndEntity;
+    case FrameId::kSplStatsUndListe: return new CSplitterStatsUndListe;
+    case FrameId::kSplStartPage: return new CSplitterStartPage;
     default: break;
   }
   CZavSplitterBase* splitter = nullptr;
   switch (frameId) {
-    case 120: splitter = new CSplitterStatsUndSImgParam; break;
-    case 121: splitter = new CSplitterMessageGeocodingSDoc; break;
-    case 122: splitter = new CSplitterGeocodingSimilarDoc; break;
-    case 124: splitter = new CSplitterPdfViewer; break;
+    case FrameId::kSplStatsUndSImgParam: splitter = new CSplitterStatsUndSImgParam; break;
+    case FrameId::kSplMessageGeocodingSDoc: splitter = new CSplitterMessageGeocodingSDoc; break;
+    case FrameId::kSplGeocodingSimilarDoc: splitter = new CSplitterGeocodingSimilarDoc; break;
+    case FrameId::kSplPdfViewer: splitter = new CSplitterPdfViewer; break;
     default: return nullptr;
   }
   splitter->SetShowSplitterBar(false);
@@ -117,9 +115,9 @@ LRESULT CSplitterExtraFeatures::onAppMessage(zui::AppMessage& message) {
 
 bool CSplitterMessageGeocodingSDoc::OnChildSizeRequest(CFMFrameBase* child, zui::Size size) {
   CZavFrameSetInfo& frameSet = FrameSet();
-  CFMFrameBase* attachment = frameSet.FrameOf(146);
-  CFMFrameBase* geocoding = frameSet.FrameOf(922);
-  CFMFrameBase* similar = frameSet.FrameOf(923);
+  CFMFrameBase* attachment = frameSet.FrameOf(FrameId::kAttachment);
+  CFMFrameBase* geocoding = frameSet.FrameOf(FrameId::kGeocodingTreffer);
+  CFMFrameBase* similar = frameSet.FrameOf(FrameId::kSimilarTreffer);
   if (attachment && geocoding && similar)
     SetShowSplitterBar(IsOpen(attachment) && (IsOpen(geocoding) || IsOpen(similar)));
   return CZavSplitterBase::OnChildSizeRequest(child, size);
@@ -150,7 +148,7 @@ void CSplitterSearchCenter::SetEnabledCoupled(int state, int redraw, bool pdf) {
     return;
   }
   if (state == 1 && pdf)
-    if (CFMFrameBase* searchCenterSplitter = frameSet.FrameOf(kSearchCenterSplitter))
+    if (CFMFrameBase* searchCenterSplitter = frameSet.FrameOf(FrameId::kSplSearchCenter))
       searchCenterSplitter->SetPaneState(1, false);
   if (settings.GetDlgPlacement(type, QStringLiteral("SearchCenterFullyOpen")) == 1) {
     // Opens the search center once at its full size; it stays resizable.
@@ -181,12 +179,12 @@ bool CSplitterListeUndText::OnChangePaneState(int state) {
 
 void CSplitterListeUndText::OnSetEnabled(int state, int redraw) {
   CZavFrameSetInfo& frameSet = FrameSet();
-  auto* pdf = Pane<IPdfViewerPane>(frameSet, 927);
+  auto* pdf = Pane<IPdfViewerPane>(frameSet, FrameId::kPdfViewer);
   ShowTitleOf(this, state == 0 && !(pdf && pdf->IsDocumentOpen()));
   if (state != 1) return;
   if (redraw) {
-    ShowTitleOf(frameSet.FrameOf(kStatsUndListe), true);
-    ShowTitleOf(frameSet.FrameOf(kMessage), true);
+    ShowTitleOf(frameSet.FrameOf(FrameId::kSplStatsUndListe), true);
+    ShowTitleOf(frameSet.FrameOf(FrameId::kSplMessage), true);
   }
   if (ISearchCenterPane* searchCenter = SearchCenter(frameSet)) searchCenter->ShowCompact();
 }
@@ -200,7 +198,7 @@ bool CSplitterMessage::CanMaximize(int state) {
 
 void CSplitterMessage::OnSplitterMoved(int changed) {
   if (!changed) return;
-  if (auto* attachment = Pane<IAttachmentPane>(FrameSet(), 146)) attachment->StoreSplitSize(GetOrientation());
+  if (auto* attachment = Pane<IAttachmentPane>(FrameSet(), FrameId::kAttachment)) attachment->StoreSplitSize(GetOrientation());
   SavePlacement(0);
 }
 
@@ -217,19 +215,19 @@ void CSplitterVisualisationUndEntity::OnSetEnabled(int state, int redraw) {
   CZavFrameSetInfo& frameSet = FrameSet();
   ISearchCenterPane* searchCenter = SearchCenter(frameSet);
   CFMSplitterBase* listText = frameSet.ListTextSplitter();
-  CFMFrameBase* searchCenterSplitter = frameSet.FrameOf(kSearchCenterSplitter);
+  CFMFrameBase* searchCenterSplitter = frameSet.FrameOf(FrameId::kSplSearchCenter);
   if (!searchCenter || !listText || !searchCenterSplitter) return;
   if (state == 1) {
     if (searchCenterSplitter->GetPaneState() == 1) searchCenter->ShowCompact();
     if (redraw) {
-      ShowTitleOf(frameSet.FrameOf(kStatsUndListe), true);
-      ShowTitleOf(frameSet.FrameOf(kMessage), true);
+      ShowTitleOf(frameSet.FrameOf(FrameId::kSplStatsUndListe), true);
+      ShowTitleOf(frameSet.FrameOf(FrameId::kSplMessage), true);
     }
     listText->SetPaneState(1, false);
     if (!FrameServices().GetBool(kOptionPaneMaximized))
-      if (auto* visualisation = Pane<IVisualisationPane>(frameSet, 142)) visualisation->Refresh();
+      if (auto* visualisation = Pane<IVisualisationPane>(frameSet, FrameId::kVisualisation)) visualisation->Refresh();
   }
-  if (CFMFrameBase* entity = frameSet.FrameOf(698)) entity->SetEnabled(state, redraw);
+  if (CFMFrameBase* entity = frameSet.FrameOf(FrameId::kEntity)) entity->SetEnabled(state, redraw);
   if (redraw) {
     IListPane* list = ListPane(frameSet);
     if (list && list->HasVisualisation())

@@ -2,6 +2,7 @@
 
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/FMSplitterBase.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/ZavFrameSetInfo.h"
 
 #include <cstring>
@@ -40,10 +41,10 @@ bool CFrameSetInfo::ContainsWnd(const QWidget* window) const { return m_root && 
 
 const CTabPaneSet::PlaceInfo& CTabPaneSet::Info(Place place) {
   static const PlaceInfo kPlaces[PlaceCount] = {
-      {"CDlgStatistics", 145}, {"CDlgList", 143},           {"CDlgText", 144},
-      {"CDlgAttachment", 146}, {"CDlgEntity", 698},         {"CDlgVisualisation", 142},
-      {"CDlgExtraFeatures", 852}, {"CDlgSearchSettings", 853}, {"CDlgSimilarImageParameter", 921},
-      {"CDlgGeocodingTreffer", 922}, {"CDlgSimilarTreffer", 923}};
+      {"CDlgStatistics", FrameId::kStatistics}, {"CDlgList", FrameId::kList},           {"CDlgText", FrameId::kText},
+      {"CDlgAttachment", FrameId::kAttachment}, {"CDlgEntity", FrameId::kEntity},         {"CDlgVisualisation", FrameId::kVisualisation},
+      {"CDlgExtraFeatures", FrameId::kExtraFeatures}, {"CDlgSearchSettings", FrameId::kSearchSettings}, {"CDlgSimilarImageParameter", FrameId::kImageParameter},
+      {"CDlgGeocodingTreffer", FrameId::kGeocodingTreffer}, {"CDlgSimilarTreffer", FrameId::kSimilarTreffer}};
   return kPlaces[place];
 }
 

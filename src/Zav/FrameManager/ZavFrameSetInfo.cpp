@@ -1,15 +1,11 @@
 #include "FrameManager/ZavFrameSetInfo.h"
 
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/FrameServices.h"
 
 #include <algorithm>
 
 namespace {
-constexpr int kSplitterListText = 181;
-constexpr int kSplitterMessage = 185;
-constexpr int kSplitterSearchSettings = 115;
-constexpr int kSplitterExtraFeatures = 116;
-constexpr int kSplitterVisualisationEntity = 187;
 constexpr int kNevoSplitterPlain = 771;
 constexpr int kNevoSplitterSecond = 772;
 constexpr int kNevoSplitterOuter = 773;
@@ -42,17 +38,17 @@ void CZavFrameSetInfo::ClearCache() {
 
 const char* CZavFrameSetInfo::ClassOfFrameId(int frameId) {
   static const std::pair<int, const char*> kClasses[] = {
-      {139, "CDlgSearchCenter"}, {140, "CDlgExpertSearch"}, {141, "CDlgSourceSelection"},
-      {142, "CDlgVisualisation"}, {143, "CDlgList"}, {144, "CDlgText"}, {145, "CDlgStatistics"},
-      {146, "CDlgAttachment"}, {698, "CDlgEntity"}, {852, "CDlgExtraFeatures"}, {853, "CDlgSearchSettings"},
-      {921, "CDlgSimilarImageParameter"}, {922, "CDlgGeocodingTreffer"}, {923, "CDlgSimilarTreffer"},
-      {927, "CDlgPdfViewer"}, {991, "CDlgFieldGroups"}, {992, "CDlgFieldGroupsArt"},
-      {993, "CDlgFieldGroupsSearchCenter"}, {1022, "CDlgExternSearch"},
-      {115, "CSplitterSearchSettings"}, {116, "CSplitterExtraFeatures"}, {120, "CSplitterStatsUndSImgParam"},
-      {121, "CSplitterMessageGeocodingSDoc"}, {122, "CSplitterGeocodingSimilarDoc"}, {124, "CSplitterPdfViewer"},
-      {177, "CZavSplitterBase"}, {179, "CSplitterExtendedSearch"}, {181, "CSplitterListeUndText"},
-      {183, "CSplitterSearchCenter"}, {185, "CSplitterMessage"}, {187, "CSplitterVisualisationUndEntity"},
-      {189, "CSplitterStatsUndListe"}};
+      {FrameId::kSearchCenter, "CDlgSearchCenter"}, {FrameId::kExpertSearch, "CDlgExpertSearch"}, {FrameId::kSourceSelection, "CDlgSourceSelection"},
+      {FrameId::kVisualisation, "CDlgVisualisation"}, {FrameId::kList, "CDlgList"}, {FrameId::kText, "CDlgText"}, {FrameId::kStatistics, "CDlgStatistics"},
+      {FrameId::kAttachment, "CDlgAttachment"}, {FrameId::kEntity, "CDlgEntity"}, {FrameId::kExtraFeatures, "CDlgExtraFeatures"}, {FrameId::kSearchSettings, "CDlgSearchSettings"},
+      {FrameId::kImageParameter, "CDlgSimilarImageParameter"}, {FrameId::kGeocodingTreffer, "CDlgGeocodingTreffer"}, {FrameId::kSimilarTreffer, "CDlgSimilarTreffer"},
+      {FrameId::kPdfViewer, "CDlgPdfViewer"}, {FrameId::kFieldGroups, "CDlgFieldGroups"}, {FrameId::kFieldGroupsArt, "CDlgFieldGroupsArt"},
+      {FrameId::kFieldGroupsSearchCenter, "CDlgFieldGroupsSearchCenter"}, {FrameId::kExternSearch, "CDlgExternSearch"},
+      {FrameId::kSplSearchSettings, "CSplitterSearchSettings"}, {FrameId::kSplExtraFeatures, "CSplitterExtraFeatures"}, {FrameId::kSplStatsUndSImgParam, "CSplitterStatsUndSImgParam"},
+      {FrameId::kSplMessageGeocodingSDoc, "CSplitterMessageGeocodingSDoc"}, {FrameId::kSplGeocodingSimilarDoc, "CSplitterGeocodingSimilarDoc"}, {FrameId::kSplPdfViewer, "CSplitterPdfViewer"},
+      {FrameId::kSplSearchResult, "CZavSplitterBase"}, {FrameId::kSplExtendedSearch, "CSplitterExtendedSearch"}, {FrameId::kSplListeUndText, "CSplitterListeUndText"},
+      {FrameId::kSplSearchCenter, "CSplitterSearchCenter"}, {FrameId::kSplMessage, "CSplitterMessage"}, {FrameId::kSplVisualisationUndEntity, "CSplitterVisualisationUndEntity"},
+      {FrameId::kSplStatsUndListe, "CSplitterStatsUndListe"}};
   for (auto [id, name] : kClasses)
     if (id == frameId) return name;
   return nullptr;
@@ -66,20 +62,20 @@ CFMFrameBase* CZavFrameSetInfo::FrameOf(int frameId) const {
 }
 
 void CZavFrameSetInfo::SaveSplitterLayouts() {
-  for (auto [id, name] : {std::pair{kSplitterListText, "CSplitterListeUndText"}, std::pair{kSplitterMessage, "CSplitterMessage"},
-                          std::pair{kSplitterSearchSettings, "CSplitterSearchSettings"},
-                          std::pair{kSplitterVisualisationEntity, "CSplitterVisualisationUndEntity"}})
+  for (auto [id, name] : {std::pair{FrameId::kSplListeUndText, "CSplitterListeUndText"}, std::pair{FrameId::kSplMessage, "CSplitterMessage"},
+                          std::pair{FrameId::kSplSearchSettings, "CSplitterSearchSettings"},
+                          std::pair{FrameId::kSplVisualisationUndEntity, "CSplitterVisualisationUndEntity"}})
     if (CFMSplitterBase* splitter = SplitterOf(id, name)) splitter->SavePlacement(0);
-  if (auto* own = dynamic_cast<IOwnPlacement*>(SplitterOf(kSplitterExtraFeatures, "CSplitterExtraFeatures")))
+  if (auto* own = dynamic_cast<IOwnPlacement*>(SplitterOf(FrameId::kSplExtraFeatures, "CSplitterExtraFeatures")))
     own->SaveOwnPlacement();
 }
 
 namespace {
 void InitSplitters(CZavFrameSetInfo& info, int variant) {
-  for (auto [id, name] : {std::pair{kSplitterListText, "CSplitterListeUndText"},
-                          std::pair{kSplitterExtraFeatures, "CSplitterExtraFeatures"},
-                          std::pair{kSplitterSearchSettings, "CSplitterSearchSettings"},
-                          std::pair{kSplitterVisualisationEntity, "CSplitterVisualisationUndEntity"}})
+  for (auto [id, name] : {std::pair{FrameId::kSplListeUndText, "CSplitterListeUndText"},
+                          std::pair{FrameId::kSplExtraFeatures, "CSplitterExtraFeatures"},
+                          std::pair{FrameId::kSplSearchSettings, "CSplitterSearchSettings"},
+                          std::pair{FrameId::kSplVisualisationUndEntity, "CSplitterVisualisationUndEntity"}})
     if (CFMSplitterBase* splitter = info.SplitterOf(id, name)) splitter->InitLayoutState(variant);
 }
 } // namespace
@@ -96,7 +92,7 @@ void CZavFrameSetInfo::RestoreSplitterLayouts() {
 void CZavFrameSetInfo::RestoreStackedLayout() {
   CFMSplitterBase* listText = ListTextSplitter();
   if (!listText) return;
-  if (CFMSplitterBase* message = SplitterOf(kSplitterMessage, "CSplitterMessage")) {
+  if (CFMSplitterBase* message = SplitterOf(FrameId::kSplMessage, "CSplitterMessage")) {
     message->ChangeOrientation(1);
     listText->ChangeOrientation(0);
     listText->SetMode(0);
@@ -105,7 +101,7 @@ void CZavFrameSetInfo::RestoreStackedLayout() {
 }
 
 void CZavFrameSetInfo::SetListTextLayout(UINT command, int size) {
-  CFMSplitterBase* message = SplitterOf(kSplitterMessage, "CSplitterMessage");
+  CFMSplitterBase* message = SplitterOf(FrameId::kSplMessage, "CSplitterMessage");
   CFMSplitterBase* listText = ListTextSplitter();
   if (!message || !listText) return;
   message->ChangeOrientation(command == ID_LISTTEXT_HORIZONTAL ? 0 : 1);

@@ -9,6 +9,7 @@
 // caller that uses the result includes that class, this header does not.
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/FMSplitterBase.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/FrameSetInfo.h"
 
 #include <QPointer>
@@ -60,46 +61,46 @@ class CZavFrameSetInfo : public CFrameSetInfo {
   template <class T = Class>                    \
   T* Name() const { return dynamic_cast<T*>(Lookup<CFMSplitterBase>(Id, #Class, nullptr)); }
 
-  ZAV_CACHED_DIALOG_ACCESSOR(GetDlgSearchCenter, CDlgSearchCenter, 139, m_searchCenter)
-  ZAV_DIALOG_ACCESSOR(GetDlgExpertSearch, CDlgExpertSearch, 140)
-  ZAV_DIALOG_ACCESSOR(GetDlgSourceSelection, CDlgSourceSelection, 141)
-  ZAV_DIALOG_ACCESSOR(GetDlgVisualisation, CDlgVisualisation, 142)
-  ZAV_CACHED_DIALOG_ACCESSOR(GetDlgList, CDlgList, 143, m_list)
-  ZAV_CACHED_DIALOG_ACCESSOR(GetDlgText, CDlgText, 144, m_text)
-  ZAV_DIALOG_ACCESSOR(GetDlgStatistics, CDlgStatistics, 145)
-  ZAV_DIALOG_ACCESSOR(GetDlgAttachment, CDlgAttachment, 146)
-  ZAV_DIALOG_ACCESSOR(GetDlgEntity, CDlgEntity, 698)
-  ZAV_DIALOG_ACCESSOR(GetDlgExtraFeatures, CDlgExtraFeatures, 852)
-  ZAV_DIALOG_ACCESSOR(GetDlgSearchSettings, CDlgSearchSettings, 853)
-  ZAV_DIALOG_ACCESSOR(GetDlgSimilarImageParameter, CDlgSimilarImageParameter, 921)
-  ZAV_DIALOG_ACCESSOR(GetDlgGeocodingTreffer, CDlgGeocodingTreffer, 922)
-  ZAV_DIALOG_ACCESSOR(GetDlgSimilarTreffer, CDlgSimilarTreffer, 923)
-  ZAV_DIALOG_ACCESSOR(GetDlgPdfViewer, CDlgPdfViewer, 927)
-  ZAV_DIALOG_ACCESSOR(GetDlgFieldGroups, CDlgFieldGroups, 991)
-  ZAV_DIALOG_ACCESSOR(GetDlgFieldGroupsArt, CDlgFieldGroupsArt, 992)
-  ZAV_DIALOG_ACCESSOR(GetDlgFieldGroupsSearchCenter, CDlgFieldGroupsSearchCenter, 993)
-  ZAV_DIALOG_ACCESSOR(GetDlgNevoListMain, CDlgNevoListMain, 1018)
-  ZAV_DIALOG_ACCESSOR(GetDlgNevoListNew, CDlgNevoListNew, 1019)
-  ZAV_DIALOG_ACCESSOR(GetDlgNevoHeader, CDlgNevoHeader, 1020)
-  ZAV_DIALOG_ACCESSOR(GetDlgExternSearch, CDlgExternSearch, 1022)
-  ZAV_DIALOG_ACCESSOR(GetDlgNevoFilter, CDlgNevoFilter, 1024)
-  ZAV_DIALOG_ACCESSOR(GetDlgIEFrame, CDlgIEFrame, 1095)
-  ZAV_DIALOG_ACCESSOR(GetDlgWebView2Frame, CDlgWebView2Frame, 1429)
-  ZAV_SPLITTER_ACCESSOR(GetSplitterSearchSettings, CSplitterSearchSettings, 115)
-  ZAV_SPLITTER_ACCESSOR(GetSplitterExtraFeatures, CSplitterExtraFeatures, 116)
-  ZAV_SPLITTER_ACCESSOR(GetSplitterStatsUndSImgParam, CSplitterStatsUndSImgParam, 120)
-  ZAV_SPLITTER_ACCESSOR(GetSplitterMessageGeocodingSDoc, CSplitterMessageGeocodingSDoc, 121)
-  ZAV_SPLITTER_ACCESSOR(GetSplitterGeocodingSimilarDoc, CSplitterGeocodingSimilarDoc, 122)
-  ZAV_SPLITTER_ACCESSOR(GetSplitterPdfViewer, CSplitterPdfViewer, 124)
-  ZAV_SPLITTER_ACCESSOR(GetSplitterSearchResult, CZavSplitterBase, 177)
-  ZAV_SPLITTER_ACCESSOR(GetSplitterExtendedSearch, CSplitterExtendedSearch, 179)
-  ZAV_SPLITTER_ACCESSOR(GetSplitterSearchCenter, CSplitterSearchCenter, 183)
-  ZAV_SPLITTER_ACCESSOR(GetSplitterMessage, CSplitterMessage, 185)
-  ZAV_SPLITTER_ACCESSOR(GetSplitterVisualisationUndEntity, CSplitterVisualisationUndEntity, 187)
-  ZAV_SPLITTER_ACCESSOR(GetSplitterStatsUndListe, CSplitterStatsUndListe, 189)
+  ZAV_CACHED_DIALOG_ACCESSOR(GetDlgSearchCenter, CDlgSearchCenter, FrameId::kSearchCenter, m_searchCenter)
+  ZAV_DIALOG_ACCESSOR(GetDlgExpertSearch, CDlgExpertSearch, FrameId::kExpertSearch)
+  ZAV_DIALOG_ACCESSOR(GetDlgSourceSelection, CDlgSourceSelection, FrameId::kSourceSelection)
+  ZAV_DIALOG_ACCESSOR(GetDlgVisualisation, CDlgVisualisation, FrameId::kVisualisation)
+  ZAV_CACHED_DIALOG_ACCESSOR(GetDlgList, CDlgList, FrameId::kList, m_list)
+  ZAV_CACHED_DIALOG_ACCESSOR(GetDlgText, CDlgText, FrameId::kText, m_text)
+  ZAV_DIALOG_ACCESSOR(GetDlgStatistics, CDlgStatistics, FrameId::kStatistics)
+  ZAV_DIALOG_ACCESSOR(GetDlgAttachment, CDlgAttachment, FrameId::kAttachment)
+  ZAV_DIALOG_ACCESSOR(GetDlgEntity, CDlgEntity, FrameId::kEntity)
+  ZAV_DIALOG_ACCESSOR(GetDlgExtraFeatures, CDlgExtraFeatures, FrameId::kExtraFeatures)
+  ZAV_DIALOG_ACCESSOR(GetDlgSearchSettings, CDlgSearchSettings, FrameId::kSearchSettings)
+  ZAV_DIALOG_ACCESSOR(GetDlgSimilarImageParameter, CDlgSimilarImageParameter, FrameId::kImageParameter)
+  ZAV_DIALOG_ACCESSOR(GetDlgGeocodingTreffer, CDlgGeocodingTreffer, FrameId::kGeocodingTreffer)
+  ZAV_DIALOG_ACCESSOR(GetDlgSimilarTreffer, CDlgSimilarTreffer, FrameId::kSimilarTreffer)
+  ZAV_DIALOG_ACCESSOR(GetDlgPdfViewer, CDlgPdfViewer, FrameId::kPdfViewer)
+  ZAV_DIALOG_ACCESSOR(GetDlgFieldGroups, CDlgFieldGroups, FrameId::kFieldGroups)
+  ZAV_DIALOG_ACCESSOR(GetDlgFieldGroupsArt, CDlgFieldGroupsArt, FrameId::kFieldGroupsArt)
+  ZAV_DIALOG_ACCESSOR(GetDlgFieldGroupsSearchCenter, CDlgFieldGroupsSearchCenter, FrameId::kFieldGroupsSearchCenter)
+  ZAV_DIALOG_ACCESSOR(GetDlgNevoListMain, CDlgNevoListMain, FrameId::kNevoListMain)
+  ZAV_DIALOG_ACCESSOR(GetDlgNevoListNew, CDlgNevoListNew, FrameId::kNevoListNew)
+  ZAV_DIALOG_ACCESSOR(GetDlgNevoHeader, CDlgNevoHeader, FrameId::kNevoHeader)
+  ZAV_DIALOG_ACCESSOR(GetDlgExternSearch, CDlgExternSearch, FrameId::kExternSearch)
+  ZAV_DIALOG_ACCESSOR(GetDlgNevoFilter, CDlgNevoFilter, FrameId::kNevoFilter)
+  ZAV_DIALOG_ACCESSOR(GetDlgIEFrame, CDlgIEFrame, FrameId::kIEFrame)
+  ZAV_DIALOG_ACCESSOR(GetDlgWebView2Frame, CDlgWebView2Frame, FrameId::kWebView2Frame)
+  ZAV_SPLITTER_ACCESSOR(GetSplitterSearchSettings, CSplitterSearchSettings, FrameId::kSplSearchSettings)
+  ZAV_SPLITTER_ACCESSOR(GetSplitterExtraFeatures, CSplitterExtraFeatures, FrameId::kSplExtraFeatures)
+  ZAV_SPLITTER_ACCESSOR(GetSplitterStatsUndSImgParam, CSplitterStatsUndSImgParam, FrameId::kSplStatsUndSImgParam)
+  ZAV_SPLITTER_ACCESSOR(GetSplitterMessageGeocodingSDoc, CSplitterMessageGeocodingSDoc, FrameId::kSplMessageGeocodingSDoc)
+  ZAV_SPLITTER_ACCESSOR(GetSplitterGeocodingSimilarDoc, CSplitterGeocodingSimilarDoc, FrameId::kSplGeocodingSimilarDoc)
+  ZAV_SPLITTER_ACCESSOR(GetSplitterPdfViewer, CSplitterPdfViewer, FrameId::kSplPdfViewer)
+  ZAV_SPLITTER_ACCESSOR(GetSplitterSearchResult, CZavSplitterBase, FrameId::kSplSearchResult)
+  ZAV_SPLITTER_ACCESSOR(GetSplitterExtendedSearch, CSplitterExtendedSearch, FrameId::kSplExtendedSearch)
+  ZAV_SPLITTER_ACCESSOR(GetSplitterSearchCenter, CSplitterSearchCenter, FrameId::kSplSearchCenter)
+  ZAV_SPLITTER_ACCESSOR(GetSplitterMessage, CSplitterMessage, FrameId::kSplMessage)
+  ZAV_SPLITTER_ACCESSOR(GetSplitterVisualisationUndEntity, CSplitterVisualisationUndEntity, FrameId::kSplVisualisationUndEntity)
+  ZAV_SPLITTER_ACCESSOR(GetSplitterStatsUndListe, CSplitterStatsUndListe, FrameId::kSplStatsUndListe)
   template <class T = CSplitterListeUndText>
   T* GetSplitterListeUndText() {
-    return dynamic_cast<T*>(Lookup<CFMSplitterBase>(181, "CSplitterListeUndText", &m_listTextSplitter));
+    return dynamic_cast<T*>(Lookup<CFMSplitterBase>(FrameId::kSplListeUndText, "CSplitterListeUndText", &m_listTextSplitter));
   }
 #undef ZAV_DIALOG_ACCESSOR
 #undef ZAV_CACHED_DIALOG_ACCESSOR
@@ -109,7 +110,7 @@ class CZavFrameSetInfo : public CFrameSetInfo {
   CFMSplitterBase* SplitterOf(int frameId, const char* className) const {
     return Lookup<CFMSplitterBase>(frameId, className, nullptr);
   }
-  CFMSplitterBase* ListTextSplitter() { return Lookup<CFMSplitterBase>(181, "CSplitterListeUndText", &m_listTextSplitter); }
+  CFMSplitterBase* ListTextSplitter() { return Lookup<CFMSplitterBase>(FrameId::kSplListeUndText, "CSplitterListeUndText", &m_listTextSplitter); }
   CFMDialogBase* DialogOf(int frameId, const char* className) const {
     return Lookup<CFMDialogBase>(frameId, className, nullptr);
   }

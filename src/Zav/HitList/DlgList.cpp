@@ -17,6 +17,7 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/PaneTitleWnd.h"
+#include "FrameManager/FrameIds.h"
 
 #include "uikit/Commands.h"
 #include "uikit/Strings.h"
@@ -35,9 +36,6 @@
 namespace {
 
 constexpr int kHelpBase = 2304;
-constexpr int kStatisticsFrame = 145;
-constexpr int kImageParameterFrame = 921; // the stand-alone picture properties
-constexpr int kOriginImageFilter = 6;     // a picture filter's result, a step of the tab
 
 } // namespace
 
@@ -99,9 +97,9 @@ bool CDlgList::SetDisplayMode(unsigned mode) {
 void CDlgList::RefreshList() {
   if (CTLControl* list = m_dialog->ActiveList()) list->Redraw();
   UpdateListTitle(-1);
-  auto* statistics = PaneAs<IStatisticsPane>(FrameSet().GetDialog(kStatisticsFrame));
-  if (statistics && FrameSet().SplitterOf(189, "CSplitterStatsUndListe") && !statistics->HasContent())
-    if (CFMFrameBase* pane = FrameSet().FrameOf(kStatisticsFrame)) pane->SetPaneState(0, true);
+  auto* statistics = PaneAs<IStatisticsPane>(FrameSet().GetDialog(FrameId::kStatistics));
+  if (statistics && FrameSet().SplitterOf(FrameId::kSplStatsUndListe, "CSplitterStatsUndListe") && !statistics->HasContent())
+    if (CFMFrameBase* pane = FrameSet().FrameOf(FrameId::kStatistics)) pane->SetPaneState(0, true);
 }
 
 void CDlgList::SetFrameInfo(CFMFrameInfo* root) {
@@ -163,28 +161,16 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
   m_requestScan.reset();  // the new search is compared anew
   SetSucheRef(suche);
   m_HasSuche = suche != nullptr;
-  if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
-    center->UpdateSearchDescription(suche, origin);
   m_Origin = origin;
-  // The statistics and visualisation panes follow the list's search and the search it was made from.
-  if (auto* statistics = PaneAs<IStatisticsPane>(FrameSet().GetDialog(kStatisticsFrame)))
-    statistics->SetListSuche(suche, parent, origin);
-  if (auto* visualisation = PaneAs<IVisualisationPane>(FrameSet().GetDlgVisualisation<CFMDialogBase>()))
-    visualisation->SetSuche(suche, parent, origin, {rangeFirst, rangeLast, -1, -1});
-  if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>()))
-    extra->SetSuche(suche, parent, origin, {rangeFirst, rangeLast, -1, -1});
-  if (auto* externSearch = PaneAs<IExternSearchPane>(FrameSet().GetDlgExternSearch<CFMDialogBase>()))
-    externSearch->UpdateLabel(suche);
-  // The picture properties filter the unfiltered search; a filter's result (kind 6) came from the parent.
-  if (auto* pictures = PaneAs<IImageParameterPane>(FrameSet().GetDialog(kImageParameterFrame)))
-    pictures->SetSuche(suche, origin == kOriginImageFilter ? parent : nullptr);
+  // The tab's other panes follow the list's search and the search it was made from.
+  m_tabFanOut.SearchTaken(suche, parent, origin, rangeFirst, rangeLast);
   m_source->Bind(suche, ++m_generation);
   if (suche) m_dialog->PrefetchFolderNames(); // known before the row menu first opens
   CFMSplitterBase* listText = FrameSet().ListTextSplitter();
   if (suche) {
     // The list shows: its splitters open, the search center as the kind keeps it.
     if (listText) listText->SetPaneState(1, true);
-    if (CFMSplitterBase* statsList = FrameSet().SplitterOf(189, "CSplitterStatsUndListe")) statsList->SetPaneState(1, true);
+    if (CFMSplitterBase* statsList = FrameSet().SplitterOf(FrameId::kSplStatsUndListe, "CSplitterStatsUndListe")) statsList->SetPaneState(1, true);
     const int type = RechercheTyp();
     for (int splitter : SearchCenterPlacementSplitters(type))
       if (CFMSplitterBase* pane = FrameSet().SplitterOf(splitter, CZavFrameSetInfo::ClassOfFrameId(splitter)))
@@ -235,12 +221,7 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
   }
   StoreTabTitles();
   UpdateListTitle(-1);
-  // The picture properties are offered only for a search whose sources deliver pictures.
-  const bool pictures = suche && !m_TextOnly;
-  if (auto* parameters = PaneAs<IImageParameterPane>(FrameSet().GetDialog(kImageParameterFrame)))
-    parameters->SetPicturesAvailable(pictures);
-  if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>()))
-    extra->EnablePictureProperties(pictures);
+  m_tabFanOut.PicturesKnown(suche && !m_TextOnly);
   QWidget* focusBefore = QApplication::focusWidget();
   if (suche) FocusShownList();
   // The window's commands (copy, print) follow the new list at once, not at

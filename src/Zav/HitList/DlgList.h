@@ -5,7 +5,10 @@
 // kind's default), gives the list the hit count and serves the rows' hits:
 // a hit that is loaded at once, any other with the block that holds it,
 // loaded off the user-interface thread. It keeps the tab's and the list's
-// titles with the hit count.
+// titles with the hit count. The tab's other panes hear of its search from
+// the tab's fan-out (CSearchTabFanOut), which the pane tells.
+#include "FrameManager/FrameIds.h"
+#include "FrameManager/SearchTabFanOut.h"
 #include "HitList/DefaultColumns.h"
 #include "HitList/DlgListBase.h"
 #ifndef Q_MOC_RUN // these use C++20 that moc cannot read; moc needs nothing of them
@@ -29,7 +32,7 @@ bool IsImageTaggingRunning();
 class CDlgList : public IDlgList, public IListPane, public IListNavigation, public IListViewPane, public IOutputPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 143;
+  static constexpr int kFrameId = FrameId::kList;
   static constexpr int kMinWidth = 300;
   static constexpr int kMinHeight = 170;
   static constexpr int kAlarmsType = 4;
@@ -272,6 +275,8 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   int m_rangeFirst = -1, m_rangeLast = -1;
   bool m_firstHitsLogged = false;
   CFMFrameInfo* m_layoutRoot = nullptr;
+  // Tells the tab's other panes of the list's search, its arrivals and its clusters.
+  CSearchTabFanOut m_tabFanOut{FrameSet()};
   bool m_saveOneFile = true;
   int m_findOrigin = -1; // the row the find's first load began at: its progress runs from there to the end
   // Moves of the message display and the PDF viewer waiting for their hit's block.

@@ -38,8 +38,7 @@ std::vector<CComPtr<IZavTreffer>> CDlgList::GetSelectedTrefferList(int kind) {
 }
 
 void CDlgList::RetellSearchCenter() {
-  if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
-    center->UpdateSearchDescription(GetSuche(), m_Origin);
+  m_tabFanOut.RetellSearchCenter(GetSuche(), m_Origin);
   // The alarm and inbox titles count hits that kept arriving while the tab was
   // away: they are counted again, not told as they stood at the search's start.
   if (GetSuche() && m_Origin == 0 && (RechercheTyp() == 4 || RechercheTyp() == 6)) {

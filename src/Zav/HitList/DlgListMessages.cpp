@@ -32,10 +32,6 @@ constexpr UINT kStringInbox = 850;
 constexpr int kStoragePane = 5;
 constexpr int kInboxPane = 6;
 constexpr LONG kDeletedFolder = 2; // the station's folder of done and deleted articles
-constexpr int kVisualisationFrame = 142;
-constexpr int kStatisticsFrame = 145;
-constexpr int kExtraFeaturesFrame = 852;
-constexpr int kPdfViewerFrame = 927;
 
 zui::CommandRouter* RouterOf(QWidget* pane) { return zui::CommandRouter::forWindow(pane->window()); }
 
@@ -105,14 +101,7 @@ void CDlgList::AfterTrefferArrived(ULONG count) {
   CSearchTab* active = document ? document->GetActiveSearchTab() : nullptr;
   const bool activeTab = active && m_layoutRoot && active->GetLayout() == m_layoutRoot;
   CComPtr<IZavSuche> suche = GetSuche();
-  if (auto* visualisation = PaneAs<IVisualisationPane>(FrameSet().GetDialog(kVisualisationFrame)))
-    visualisation->OnNewTreffer(suche, static_cast<int>(count), activeTab);
-  if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDialog(kExtraFeaturesFrame)))
-    extra->OnNewTreffer(suche, static_cast<int>(count), activeTab);
-  if (CFMFrameBase* frame = FrameSet().FrameOf(kPdfViewerFrame); frame && frame->GetPaneState() == 1)
-    if (auto* pdf = PaneAs<IPdfViewerPane>(FrameSet().GetDialog(kPdfViewerFrame))) pdf->RefreshNavigation();
-  if (auto* statistics = PaneAs<IStatisticsPane>(FrameSet().GetDialog(kStatisticsFrame))) statistics->Rebuild();
-  if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDialog(kExtraFeaturesFrame))) extra->RebuildStatistics();
+  m_tabFanOut.TrefferArrived(suche, static_cast<int>(count), activeTab);
   // The newest hit is shown as it comes, whatever the list's order.
   if (AutomaticPresentation()) ShowTreffer(HostTrefferCount() - 1, 0, true);
 }
@@ -143,8 +132,7 @@ void CDlgList::OnClusteringMessage(USHORT rechercheId) {
 void CDlgList::RefreshClustering() {
   m_ClusteringPending = false;
   if (!GetSuche()) return;
-  if (auto* visualisation = PaneAs<IVisualisationPane>(FrameSet().GetDialog(kVisualisationFrame))) visualisation->Refresh();
-  if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDialog(kExtraFeaturesFrame))) extra->RefreshPresentation();
+  m_tabFanOut.ClusteringChanged();
 }
 
 void CDlgList::changeEvent(QEvent* event) {

@@ -5,6 +5,7 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/PaneTitleWnd.h"
+#include "FrameManager/FrameIds.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListStrings.h"
 #include "HitList/SucheAccess.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int kSearchSettingsFrame = 853;
-constexpr int kStatsListSplitter = 189;
 
 QString Quoted(const QString& text) { return u'"' + text + u'"'; }
 QString Format(UINT id, const QString& argument) { return zui::loadString(id).replace(u"%s"_qs, argument); }
@@ -117,7 +116,7 @@ CFMPaneTitleWnd* CDlgList::ListTitleWnd() {
   // list-and-text splitter, which names the list.
   auto shown = [](CFMPaneTitleWnd* title) { return title && title->GetProperties() ? title : nullptr; };
   if (CFMPaneTitleWnd* own = shown(GetPaneTitleWnd())) return own;
-  CFMSplitterBase* statsList = FrameSet().SplitterOf(kStatsListSplitter, "CSplitterStatsUndListe");
+  CFMSplitterBase* statsList = FrameSet().SplitterOf(FrameId::kSplStatsUndListe, "CSplitterStatsUndListe");
   return statsList ? shown(statsList->GetPaneTitleWnd()) : nullptr;
 }
 
@@ -143,7 +142,7 @@ void CDlgList::UpdateListTitle(int count) {
       suche ? QString::fromStdU16String(FormatTrefferCount(std::max(0, count), selected, 0).str()) : QString();
   if (document) document->SetStatusInfo(status);
   if (suche)
-    if (auto* settings = PaneAs<ISearchSettingsPane>(FrameSet().GetDialog(kSearchSettingsFrame)))
+    if (auto* settings = PaneAs<ISearchSettingsPane>(FrameSet().GetDialog(FrameId::kSearchSettings)))
       settings->SetHitListText(status);
   if (document) document->SetCostCentre(CostCentreText());
 }

@@ -9,6 +9,7 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "FrameManager/TemplateDialogs.h"
+#include "FrameManager/FrameIds.h"
 #include "HitList/DlgList.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "TabStrip/DlgHeader.h"
@@ -62,8 +63,7 @@ void CMainFrame::ShowAlarmTreffer(int kind, int index, bool activate) {
   // opened from it: the tab goes back to its first entry, keeping that one.
   if (tab) tab->GoBack(kBackToFirst);
   // An open PDF covers the list; the view's back command closes it first.
-  constexpr int kPdfViewerFrame = 927;
-  auto* pdf = PaneAs<IPdfViewerPane>(m_view->GetFrameSetInfo().GetDialog(kPdfViewerFrame));
+  auto* pdf = PaneAs<IPdfViewerPane>(m_view->GetFrameSetInfo().GetDialog(FrameId::kPdfViewer));
   if (pdf && pdf->IsDocumentOpen()) m_view->onCommand(cmd::Back);
   const int number = tab ? tab->GetNumber() : -1;
   if (!m_view->ActivateSearchTab(type, number, true)) return;

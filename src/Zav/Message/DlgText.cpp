@@ -6,6 +6,7 @@
 #include "Document/ZavDoc.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
+#include "FrameManager/FrameIds.h"
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
@@ -42,8 +43,6 @@ constexpr UINT kBack = 33183;
 constexpr UINT kProperties = 32781;
 constexpr UINT kFind = 57636, kFindNext = 57640;
 constexpr UINT kFirstEdition = 37403, kLastEdition = 37502;
-constexpr int kListFrame = 143;
-constexpr int kMessageSplitter = 185;
 
 // A hit fetched and read on a worker; wParam is the request's generation.
 constexpr UINT WM_TEXT_TREFFERFETCHED = 0xA2F8;
@@ -105,7 +104,7 @@ CFolderNameCache& CDlgText::FolderNameCache() {
 }
 
 bool CDlgText::ListSearchAndHit(CComPtr<IZavSuche>& search, CComPtr<IZavTreffer>& hit) {
-  if (IListPane* list = PaneAs<IListPane>(FrameSet().GetDialog(kListFrame))) list->GetSearch().QueryInterface(&search);
+  if (IListPane* list = PaneAs<IListPane>(FrameSet().GetDialog(FrameId::kList))) list->GetSearch().QueryInterface(&search);
   if (m_hit) m_hit.QueryInterface(&hit);
   return search && hit;
 }
@@ -242,10 +241,10 @@ bool CDlgText::SetDisplayMode(unsigned mode) {
 
 void CDlgText::OnCancel() {
   CZavDialogBase::OnCancel();
-  CFMDialogBase* list = FrameSet().GetDialog(kListFrame);
+  CFMDialogBase* list = FrameSet().GetDialog(FrameId::kList);
   if (!list) return;
   list->setFocus(Qt::OtherFocusReason);
-  CFMSplitterBase* message = FrameSet().SplitterOf(kMessageSplitter, CZavFrameSetInfo::ClassOfFrameId(kMessageSplitter));
+  CFMSplitterBase* message = FrameSet().SplitterOf(FrameId::kSplMessage, CZavFrameSetInfo::ClassOfFrameId(FrameId::kSplMessage));
   if (SinglePaneLayout() && message && message->GetPaneState() == 1) ToMainView(kViewBack);
 }
 
@@ -297,7 +296,7 @@ bool CDlgText::OnInitDialog() {
   return CZavDialogBase::OnInitDialog();
 }
 
-IListNavigation* CDlgText::ListPane() { return PaneAs<IListNavigation>(FrameSet().GetDialog(kListFrame)); }
+IListNavigation* CDlgText::ListPane() { return PaneAs<IListNavigation>(FrameSet().GetDialog(FrameId::kList)); }
 
 bool CDlgText::DeleteMessage(LONG status, const QString& recipient) {
   if (!m_hit) return false;
@@ -306,18 +305,17 @@ bool CDlgText::DeleteMessage(LONG status, const QString& recipient) {
 
 bool CDlgText::ApplyStatusRecord(const HitRef& given, LONG status, const QString& recipient) {
   // The station's lists of a page: its main list, and the inbox's new messages.
-  constexpr int kNevoMainListFrame = 1018, kNevoNewListFrame = 1019;
   constexpr LONG kPrinted = 12;
   if (!given || GetDisplayMode() != displaymode::MonitoringStation) return false;
   HitRef hit = given;
-  for (int frame : {kNevoMainListFrame, kNevoNewListFrame}) {
+  for (int frame : {FrameId::kNevoListMain, FrameId::kNevoListNew}) {
     auto* list = PaneAs<INevoListPane>(FrameSet().GetDialog(frame));
     if (!list) continue;
     const INevoListPane::Completed done = list->CompleteTrefferByUnikey(hit, status, recipient);
     if (done == INevoListPane::Completed::NotHeld) continue;
     if (done == INevoListPane::Completed::Refused) return false;
     // A printed message of the completed folder stays where it is, and so on the screen.
-    const bool stays = frame == kNevoMainListFrame && done == INevoListPane::Completed::StatusOnly && status == kPrinted;
+    const bool stays = frame == FrameId::kNevoListMain && done == INevoListPane::Completed::StatusOnly && status == kPrinted;
     if (!stays && m_hit == hit) SetTreffer(nullptr, true, 0, false, false);
     return true;
   }
@@ -341,9 +339,8 @@ bool CDlgText::AddToZorb() {
 }
 
 INevoListPane* CDlgText::RestoringList() {
-  constexpr int kNevoMainListFrame = 1018, kNevoNewListFrame = 1019;
   if (!m_hit || GetDisplayMode() != displaymode::MonitoringStation) return nullptr;
-  for (int frame : {kNevoMainListFrame, kNevoNewListFrame})
+  for (int frame : {FrameId::kNevoListMain, FrameId::kNevoListNew})
     if (auto* list = PaneAs<INevoListPane>(FrameSet().GetDialog(frame)); list && list->CanRestoreTreffer(m_hit.get()))
       return list;
   return nullptr;
@@ -361,11 +358,10 @@ bool CDlgText::RestoreToInbox() {
 }
 
 bool CDlgText::PrintWithSetup(const NevoPrintSetup* setup) {
-  constexpr int kNevoMainListFrame = 1018, kNevoNewListFrame = 1019;
   constexpr LONG kPrinted = 12;
   if (!m_hit) return false;
   HitRef hit = m_hit;
-  for (int frame : {kNevoMainListFrame, kNevoNewListFrame}) {
+  for (int frame : {FrameId::kNevoListMain, FrameId::kNevoListNew}) {
     auto* list = PaneAs<INevoListPane>(FrameSet().GetDialog(frame));
     QPointer<CDlgText> self(this);
     // The message printed, not whichever the pane shows by the run's end.
@@ -375,7 +371,7 @@ bool CDlgText::PrintWithSetup(const NevoPrintSetup* setup) {
         self->DeleteMessage(kPrinted, recipient);
         return;
       }
-      for (int frame : {kNevoMainListFrame, kNevoNewListFrame})
+      for (int frame : {FrameId::kNevoListMain, FrameId::kNevoListNew})
         if (auto* holder = PaneAs<INevoListPane>(self->FrameSet().GetDialog(frame));
             holder && holder->CompleteTrefferByUnikey(hit, kPrinted, recipient) != INevoListPane::Completed::NotHeld)
           return;
@@ -492,7 +488,7 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     case WM_MELDUNG_HITSHOWN:
       // The monitoring list beside the text learns which of its hits is shown.
       if (GetDisplayMode() == displaymode::MonitoringStation && m_hit)
-        if (QWidget* list = FrameSet().GetDialog(kListFrame))
+        if (QWidget* list = FrameSet().GetDialog(FrameId::kList))
           zui::sendAppMessage(list, WM_MELDUNG_HITSHOWN, reinterpret_cast<WPARAM>(m_hit.get()), 0);
       return 1;
     case WM_MELDUNG_FORMAT: ToMainView(static_cast<UINT>(message.lParam)); return 1;
@@ -532,7 +528,7 @@ bool CDlgText::OnCommandEx(UINT id) {
   if (!m_textShown && m_attachmentList) return m_attachmentList->Commands().onCommand(id);
   // What the list shows and how it marks its hits the list itself carries out.
   if (IsListCommand(id)) {
-    auto* list = dynamic_cast<CZavDialogBase*>(FrameSet().GetDialog(kListFrame));
+    auto* list = dynamic_cast<CZavDialogBase*>(FrameSet().GetDialog(FrameId::kList));
     return list && list->OnCommandEx(id);
   }
   if (id == kShowWhereFound) {
@@ -569,7 +565,7 @@ void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
   }
   if (ui && ui->m_nID == kBack && GetDisplayMode() == displaymode::Alarms && GetMainView()) {
     // An alert's text goes back to its list only where it took the list's place.
-    CFMSplitterBase* message = FrameSet().SplitterOf(kMessageSplitter, CZavFrameSetInfo::ClassOfFrameId(kMessageSplitter));
+    CFMSplitterBase* message = FrameSet().SplitterOf(FrameId::kSplMessage, CZavFrameSetInfo::ClassOfFrameId(FrameId::kSplMessage));
     ui->Enable(message && (message->IsMaximized() != 0 || (SinglePaneLayout() && message->GetPaneState() == 1)));
     return;
   }
@@ -590,7 +586,7 @@ void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
   }
   if (ui && IsListStateCommand(ui->m_nID)) {
     ui->Enable(false);
-    if (auto* list = dynamic_cast<CZavDialogBase*>(FrameSet().GetDialog(kListFrame))) list->OnUpdateCommand(ui);
+    if (auto* list = dynamic_cast<CZavDialogBase*>(FrameSet().GetDialog(FrameId::kList))) list->OnUpdateCommand(ui);
     return;
   }
   if (!ui || !m_display->onUpdateCommand(*ui)) CZavDialogBase::OnUpdateCommand(ui);

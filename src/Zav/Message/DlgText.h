@@ -15,6 +15,7 @@
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ListDialog.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/FrameIds.h"
 #include "Message/MeldungsAnzeigeDlg.h"
 #include "Message/MessageServices.h"
 #include "app/procedures/FolderNameCache.h"
@@ -41,7 +42,7 @@ constexpr UINT WM_TEXT_MAILSENT = 0xA2FF;
 class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 144;
+  static constexpr int kFrameId = FrameId::kText;
   static constexpr int kHelpBase = 2816;
   CDlgText();
   ~CDlgText() override;

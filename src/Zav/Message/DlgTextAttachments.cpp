@@ -2,6 +2,7 @@
 // showing a picture attachment of the held hit across the pane.
 #include "Message/DlgText.h"
 
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/ListDialogMessages.h"
 #include "Message/MessageServices.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -11,7 +12,6 @@ namespace {
 // The dialog's list without header in its full view: one hit, one attachment at a time.
 constexpr int kListWithoutHeader = 2;
 constexpr int kFullView = 5;
-constexpr int kAttachmentPane = 146;
 constexpr UINT kListViewSave = 57603;
 constexpr UINT kListViewPrint = 32793;
 constexpr UINT kListViewBack = 129;
@@ -80,7 +80,7 @@ LRESULT CDlgText::OnAttachmentListMessage(zui::AppMessage& message) {
     case WM_TL_OPENATTACHMENT:
       // The attachment pane opens each kind where it belongs: pictures back
       // here, PDFs in the viewer, the rest with the desktop's checked handler.
-      if (CFMDialogBase* attachments = FrameSet().GetDialog(kAttachmentPane))
+      if (CFMDialogBase* attachments = FrameSet().GetDialog(FrameId::kAttachment))
         return zui::sendAppMessage(attachments, message.message, message.wParam, message.lParam);
       return 0;
     case WM_TL_SAVERESULT:

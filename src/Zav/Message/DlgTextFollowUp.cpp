@@ -4,6 +4,7 @@
 #include "Message/DlgText.h"
 
 #include "Document/ZavDoc.h"
+#include "FrameManager/FrameIds.h"
 #include "Message/MessageFollowUps.h"
 #include "Message/MessageServices.h"
 #include "Message/RichEdit2Ctrl.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kFollowUpListFrame = 143;
 
 SearchTermSource Named(IZavQuelle* source) {
   CComBSTR name;
@@ -66,7 +66,7 @@ class CDlgText::CFollowUpHost : public IFollowUpHost {
   }
 
  private:
-  IListPane* List() { return PaneAs<IListPane>(m_pane.FrameSet().GetDialog(kFollowUpListFrame)); }
+  IListPane* List() { return PaneAs<IListPane>(m_pane.FrameSet().GetDialog(FrameId::kList)); }
   CDlgText& m_pane;
 };
 

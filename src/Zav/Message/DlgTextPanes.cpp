@@ -6,17 +6,13 @@
 
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/FMSplitterBase.h"
+#include "FrameManager/FrameIds.h"
 #include "Message/MessageServices.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
 namespace {
 
-constexpr int kAttachmentFrame = 146;
-constexpr int kTextSplitter = 185;
-constexpr int kExtraFeaturesFrame = 852;
-constexpr int kSimilarHitsFrame = 923;
-constexpr int kGeoMapFrame = 922;
 constexpr DWORD kListTextOverlapping = 2;
 constexpr DWORD kListTextAlternatingMode = 3;
 constexpr int kEditorialProfile = 1;
@@ -78,7 +74,7 @@ bool CDlgText::KeepsHeldTreffer(IUnknown* hit) {
   if (!monitoring && SinglePaneLayout()) return false;
   if (FactsOf(m_hit).external) return false;
   if (monitoring) return true;
-  CFMFrameBase* splitter = FrameSet().FrameOf(kTextSplitter);
+  CFMFrameBase* splitter = FrameSet().FrameOf(FrameId::kSplMessage);
   const int state = splitter ? splitter->GetPaneState() : 1;
   return state != 0 && LayoutProfile().Settings().listTextMode != kListTextOverlapping;
 }
@@ -86,7 +82,7 @@ bool CDlgText::KeepsHeldTreffer(IUnknown* hit) {
 bool CDlgText::GiveAttachmentsEarly(bool force) {
   const TrefferFacts facts = FactsOf(m_hit);
   if (facts.held && !facts.external && (!facts.chainPossible || force)) return false;
-  CFMDialogBase* pane = FrameSet().GetDialog(kAttachmentFrame);
+  CFMDialogBase* pane = FrameSet().GetDialog(FrameId::kAttachment);
   auto* attachments = PaneAs<IAttachmentPane>(pane);
   if (!attachments || !attachments->SetTreffer(m_hit.get())) return false;
   pane->repaint();
@@ -104,7 +100,7 @@ void CDlgText::FollowTreffer(bool replaced, bool keepPanes, bool force, bool foc
   if (replaced && !keepPanes && facts.held) {
     const bool single = SinglePaneLayout();
     if (!facts.external || !facts.chainPossible || force || single) {
-      CFMSplitterBase* splitter = FrameSet().SplitterOf(kTextSplitter, CZavFrameSetInfo::ClassOfFrameId(kTextSplitter));
+      CFMSplitterBase* splitter = FrameSet().SplitterOf(FrameId::kSplMessage, CZavFrameSetInfo::ClassOfFrameId(FrameId::kSplMessage));
       if (single) LayoutProfile().ShowListOrMessage(FrameSet(), false, false);
       else if (splitter && splitter->GetPaneState() != 1) splitter->SetPaneState(1, false);
       // The attachment pane grew or shrank with the new hit's attachments.
@@ -112,7 +108,7 @@ void CDlgText::FollowTreffer(bool replaced, bool keepPanes, bool force, bool foc
     }
     // A hit given early is the one the pane has already.
     if (!facts.external)
-      if (auto* attachments = PaneAs<IAttachmentPane>(FrameSet().GetDialog(kAttachmentFrame)))
+      if (auto* attachments = PaneAs<IAttachmentPane>(FrameSet().GetDialog(FrameId::kAttachment)))
         attachments->SetTreffer(m_hit.get());
   }
   update();
@@ -130,10 +126,10 @@ void CDlgText::RefreshRelatedPanes() {
   auto tell = [&](int frame, const QString& plain) {
     if (auto* pane = PaneAs<IRelatedTextPane>(FrameSet().GetDialog(frame))) pane->SetTreffer(m_hit.get(), plain);
   };
-  tell(kExtraFeaturesFrame, text);
+  tell(FrameId::kExtraFeatures, text);
   // The event dates know no similar hits.
-  if (GetDisplayMode() != 2) tell(kSimilarHitsFrame, text);
-  tell(kGeoMapFrame, QString());
+  if (GetDisplayMode() != 2) tell(FrameId::kSimilarTreffer, text);
+  tell(FrameId::kGeocodingTreffer, QString());
 }
 
 void CDlgText::OpenFolderTabAfterAdd(const QString& folder) {

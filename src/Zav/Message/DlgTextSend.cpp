@@ -18,9 +18,8 @@
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
+#include "uikit/ModalDialog.h"
 #include "uikit/Strings.h"
-
-#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -70,11 +69,9 @@ bool CDlgText::SendTreffer(IZavTreffer* given) {
     if (runSendDialog) {
       confirmed = runSendDialog(record, extended, mode);
     } else {
-      // On the heap: the pane taken down while it is open deletes it.
-      QPointer<CDlgAblageSend> dialog = new CDlgAblageSend(&record, 1, this, extended, mode);
-      confirmed = dialog->Loaded() && dialog->exec() == QDialog::Accepted;
-      if (!dialog) return false;
-      delete dialog.data();
+      zui::ModalDialog<CDlgAblageSend> dialog(&record, 1, this, extended, mode);
+      confirmed = dialog->Loaded() && dialog.Exec() == QDialog::Accepted;
+      if (dialog.Gone()) return false;
     }
     if (!confirmed) return false;
     // What the record names now is this send's; the record is free again at once.

@@ -8,6 +8,7 @@
 #include "Send/DlgAblageSend.h"
 #include "Send/SendData.h"
 #include "uikit/MessageBox.h"
+#include "uikit/ModalDialog.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
@@ -225,14 +226,11 @@ void CMapiEmailViewerDlg::Clear() {
 }
 
 bool CMapiEmailViewerDlg::RunSendDialog(CSendData& record) {
-  // On the heap: the viewer taken down while it is open deletes it.
-  QPointer<CDlgAblageSend> dialog = new CDlgAblageSend(&record, 1, this, true, kCallerMonitoring);
+  zui::ModalDialog<CDlgAblageSend> dialog(&record, 1, this, true, kCallerMonitoring);
   dialog->setWindowTitle(dialog->windowTitle() + QStringLiteral(" - ") + m_sender.fromText);
   const QStringList named = record.GetEntries(kTargetEmail, 0);
   if (!named.isEmpty()) dialog->SetRecipientText(named.join(QStringLiteral("; ")));
-  const bool confirmed = dialog->Loaded() && dialog->exec() == QDialog::Accepted;
-  if (dialog) delete dialog.data();
-  return confirmed;
+  return dialog->Loaded() && dialog.Exec() == QDialog::Accepted;
 }
 
 void CMapiEmailViewerDlg::UpdateSendButtons() {

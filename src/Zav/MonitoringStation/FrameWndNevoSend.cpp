@@ -29,6 +29,7 @@
 #include "uikit/AppMessage.h"
 #include "uikit/Commands.h"
 #include "uikit/MessageBox.h"
+#include "uikit/ModalDialog.h"
 #include "uikit/Strings.h"
 #include "utility/Registry.h"
 
@@ -445,12 +446,11 @@ void CFrameWndNevo::OnSendDirectory(zui::AppMessage& message) {
   env.storeEmail = [this, main](const QString& address) {
     if (main) m_session.Jobs().Post([main, address] { main->AddRecipientUserEMail(Bstr(address)); });
   };
-  // On the heap: the window closing while it is open deletes it.
-  QPointer<CNevoSendDlg> dialog = new CNevoSendDlg(std::move(env), this);
-  m_sendDialog = dialog.data();
+  zui::ModalDialog<CNevoSendDlg> dialog(std::move(env), this);
+  m_sendDialog = dialog.get();
   dialog->SetSendData(record.get());
-  const bool confirmed = dialog->exec() == QDialog::Accepted;
-  if (dialog) delete dialog.data();
+  const bool confirmed = dialog.Exec() == QDialog::Accepted;
+  dialog.Discard();
   auto* pane = dynamic_cast<CZavDialogBase*>(m_dialogPane.data());
   m_dialogPane = nullptr;
   if (!confirmed || !pane) return;
@@ -497,15 +497,14 @@ void CFrameWndNevo::OnSendOptionsSource(zui::AppMessage& message) {
   env.storeLastType = [this](int type) {
     if (m_host.putOption) m_host.putOption(nevo_menu::kOptionLastRecipientType, static_cast<DWORD>(type));
   };
-  // On the heap: the window closing while it is open deletes it.
-  QPointer<CDlgNevoSendOptions> dialog = new CDlgNevoSendOptions(std::move(env), this);
+  zui::ModalDialog<CDlgNevoSendOptions> dialog(std::move(env), this);
   dialog->SetSelectedRecipient(choice->preset);
   dialog->SetRecipientType(choice->type);
   const bool confirmed = dialog->DoModal() == IDOK;
-  if (!dialog) return;
+  if (dialog.Gone()) return;
   const NevoReceiver receiver = dialog->Result();
   const int type = dialog->GetRecipientType();
-  delete dialog.data();
+  dialog.Discard();
   if (confirmed && choice->done) choice->done(receiver, type);
 }
 

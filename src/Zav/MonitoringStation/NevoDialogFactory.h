@@ -8,6 +8,7 @@
 // is one object for every folder: it is handed out and never taken. The
 // splitters and the empty pane are new for every layout.
 #include "FrameManager/FMFrameInfo.h"
+#include "FrameManager/FrameIds.h"
 
 #include <QPointer>
 
@@ -35,7 +36,7 @@ struct NevoPaneMakers {
 
 class CNevoDialogFactory : public IFrameFactory {
  public:
-  static constexpr int kText = 144, kMainList = 1018, kNewList = 1019, kHeader = 1020, kFilter = 1024,
+  static constexpr int kText = FrameId::kText, kMainList = FrameId::kNevoListMain, kNewList = FrameId::kNevoListNew, kHeader = FrameId::kNevoHeader, kFilter = FrameId::kNevoFilter,
                        kDummy = 1112;
   static constexpr int kListsSplitter = 771, kRechercheSplitter = 772, kRootSplitter = 773,
                        kFilterSplitter = 774, kClipSplitter = 779;

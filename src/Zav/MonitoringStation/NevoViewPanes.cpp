@@ -7,6 +7,7 @@
 #include "MonitoringStation/NevoSession.h"
 #include "MonitoringStation/NevoTabGroup.h"
 
+#include "FrameManager/FrameIds.h"
 #include "HitList/DlgList.h"
 #include "Message/DlgText.h"
 #include "Panes/ZavDialogBase.h"
@@ -24,9 +25,6 @@ namespace {
 constexpr int kSendFolderCaller = 7; // the send of a whole folder, not of a selection
 
 // The frame ids the page's panes answer to.
-constexpr int kListFrame = 143;     // the list the text steps through
-constexpr int kMainListFrame = 1018;
-constexpr int kNewListFrame = 1019;
 constexpr UINT kRestoreToInbox = 33299;
 } // namespace
 
@@ -128,8 +126,8 @@ QWidget* CNevoView::MakePageList(Page& page, const NevoFolder& folder) {
   page.panes.insert(newMessages ? page.panes.begin() : page.panes.end(), pane);
   // The own list (the inbox's, a folder's) is the one the text steps through
   // until another list takes the focus.
-  page.frames->Set(newMessages ? kNewListFrame : kMainListFrame, pane.widget);
-  if (!newMessages || !page.frames->Pane(kListFrame)) page.frames->Set(kListFrame, pane.widget);
+  page.frames->Set(newMessages ? FrameId::kNevoListNew : FrameId::kNevoListMain, pane.widget);
+  if (!newMessages || !page.frames->Pane(FrameId::kList)) page.frames->Set(FrameId::kList, pane.widget);
   if (auto* base = dynamic_cast<CFMFrameBase*>(pane.widget)) base->SetFrameInfo(page.frames.get());
   return pane.widget;
 }
@@ -284,7 +282,7 @@ bool CNevoView::SaveFocusPane(QWidget* window) {
     if (holds(pane.widget)) {
       m_focusPane = m_lastActiveList = pane.widget;
       // The list the text steps through follows the focus among the page's lists.
-      if (page->frames) page->frames->Set(kListFrame, pane.widget);
+      if (page->frames) page->frames->Set(FrameId::kList, pane.widget);
       return true;
     }
   return false;

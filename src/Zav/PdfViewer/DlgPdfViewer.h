@@ -5,12 +5,13 @@
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/FrameIds.h"
 #include "PdfViewer/DlgPdfViewerControl.h"
 
 class CDlgPdfViewer : public CZavDialogBase, public IPdfViewerPane, public ITabSwitchPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 927;
+  static constexpr int kFrameId = FrameId::kPdfViewer;
   static constexpr int kHelpBase = 8960;
   CDlgPdfViewer();
   ~CDlgPdfViewer() override;

@@ -4,6 +4,7 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/FormatText.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Output/OutputServices.h"
 #include "PdfViewer/PdfGeometry.h"
@@ -13,6 +14,7 @@
 #include "PdfViewer/PdfViewerResources.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
+#include "uikit/ModalDialog.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
 
@@ -136,7 +138,7 @@ bool CDlgPdfViewerControl::OpenPdf(bool fresh, const QByteArray& document, int a
   const bool opened = m_page->OpenDocument(document, page, render) == PdfOpenResult::Pending;
   if (!alive) return false;
   if (fresh) {
-    m_hasListPane = m_frameSet && PaneAs<IListNavigation>(m_frameSet->GetDialog(143));
+    m_hasListPane = m_frameSet && PaneAs<IListNavigation>(m_frameSet->GetDialog(FrameId::kList));
     if (!m_hasListPane) ShowMessage(kStringNotDetermined, QStringLiteral("pDlgList"), MB_ICONWARNING);
     if (!alive) return false;
     m_history.clear();
@@ -160,7 +162,7 @@ bool CDlgPdfViewerControl::ClosePdf() {
 }
 
 std::optional<PdfHitProbe> CDlgPdfViewerControl::ProbeHit(int offset) {
-  auto* list = m_frameSet ? PaneAs<IListNavigation>(m_frameSet->GetDialog(143)) : nullptr;
+  auto* list = m_frameSet ? PaneAs<IListNavigation>(m_frameSet->GetDialog(FrameId::kList)) : nullptr;
   if (!list) return std::nullopt;
   HitRef object;
   int row = -1;
@@ -205,7 +207,7 @@ PdfHitSearchResult CDlgPdfViewerControl::SearchPdfHit(int start, int step, int l
 }
 
 void CDlgPdfViewerControl::RefreshNavigation() {
-  auto* list = m_frameSet ? PaneAs<IListNavigation>(m_frameSet->GetDialog(143)) : nullptr;
+  auto* list = m_frameSet ? PaneAs<IListNavigation>(m_frameSet->GetDialog(FrameId::kList)) : nullptr;
   if (!list) return;
   const unsigned generation = ++m_refreshGeneration;
   std::vector<int> loading; // offsets whose hits are on their way: the refresh runs again when one is here
@@ -229,12 +231,12 @@ void CDlgPdfViewerControl::RefreshNavigation() {
 }
 
 bool CDlgPdfViewerControl::PricedSeparately() {
-  auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(146)) : nullptr;
+  auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(FrameId::kAttachment)) : nullptr;
   return attachments && attachments->AttachmentsPricedSeparately();
 }
 
 bool CDlgPdfViewerControl::OpenNeighbour(int direction) {
-  auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(146)) : nullptr;
+  auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(FrameId::kAttachment)) : nullptr;
   if (!attachments) return false;
   const int index = attachments->FindPdfAttachment(m_attachment, direction);
   QByteArray data;
@@ -302,7 +304,7 @@ void CDlgPdfViewerControl::EndArticleProgress() {
 }
 
 void CDlgPdfViewerControl::StepArticle(int direction, unsigned generation) {
-  auto* list = m_frameSet ? PaneAs<IListNavigation>(m_frameSet->GetDialog(143)) : nullptr;
+  auto* list = m_frameSet ? PaneAs<IListNavigation>(m_frameSet->GetDialog(FrameId::kList)) : nullptr;
   if (!list) {
     EndArticleProgress();
     return;
@@ -344,7 +346,7 @@ void CDlgPdfViewerControl::StepArticle(int direction, unsigned generation) {
   HitRef hit;
   int row = -1;
   list->MoveSelection(found.offset, true, hit, row);
-  if (auto* attachments = PaneAs<IAttachmentPane>(m_frameSet->GetDialog(146))) {
+  if (auto* attachments = PaneAs<IAttachmentPane>(m_frameSet->GetDialog(FrameId::kAttachment))) {
     const int index = attachments->FindPdfAttachment(-1, +1);
     QByteArray data;
     QString name;
@@ -384,7 +386,7 @@ bool CDlgPdfViewerControl::Print(QPrinter& printer, bool onlyCurrent, QString* e
     request.onlyPage = m_page->CurrentPage();
   } else {
     std::vector<std::pair<int, QByteArray>> collected;
-    auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(146)) : nullptr;
+    auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(FrameId::kAttachment)) : nullptr;
     const QPointer<CDlgPdfViewerControl> alive(this);
     // The shown document is not fetched again; the others download behind a
     // progress window. Its Cancel stops the downloads: what had loaded prints.
@@ -419,15 +421,14 @@ bool CDlgPdfViewerControl::Print(QPrinter& printer, bool onlyCurrent, QString* e
 void CDlgPdfViewerControl::OnPrint() {
   if (!IsDocumentOpen()) return;
   QPrinter printer(QPrinter::HighResolution);
-  // On the heap: the pane taken down while it is open deletes it.
-  QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, this);
+  zui::ModalDialog<QPrintDialog> dialog(&printer, this);
   dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, true);
   dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
   printer.setPrintRange(QPrinter::CurrentPage);
   dialog->setMinMax(1, m_page->PageCount());
-  const bool accepted = dialog->exec() == QDialog::Accepted;
-  if (!dialog) return;
-  delete dialog.data();
+  const bool accepted = dialog.Exec() == QDialog::Accepted;
+  if (dialog.Gone()) return;
+  dialog.Discard();
   if (!accepted) return;
   Print(printer, printer.printRange() == QPrinter::CurrentPage);
 }
@@ -471,7 +472,7 @@ bool CDlgPdfViewerControl::onUpdateCommand(zui::CmdUI& ui) {
 }
 
 void CDlgPdfViewerControl::UpdateButtons() {
-  auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(146)) : nullptr;
+  auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(FrameId::kAttachment)) : nullptr;
   const bool open = IsDocumentOpen();
   const bool before = attachments && attachments->FindPdfAttachment(m_attachment, -1) >= 0;
   const bool after = attachments && attachments->FindPdfAttachment(m_attachment, +1) >= 0;

@@ -1,11 +1,11 @@
 #include "PdfViewer/PdfPasswordDlg.h"
 
+#include "uikit/ModalDialog.h"
 #include "uikit/Strings.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,11 +35,8 @@ CPdfPasswordDlg::CPdfPasswordDlg(QWidget* parent) : QDialog(parent) {
 QString CPdfPasswordDlg::Password() const { return m_edit->text(); }
 
 bool CPdfPasswordDlg::Ask(QWidget* parent, QString& password) {
-  // On the heap: a parent taken down while it is open deletes it.
-  QPointer<CPdfPasswordDlg> dialog = new CPdfPasswordDlg(parent);
-  const bool accepted = dialog->exec() == QDialog::Accepted;
-  if (!dialog) return false;
-  if (accepted) password = dialog->Password();
-  delete dialog.data();
-  return accepted;
+  zui::ModalDialog<CPdfPasswordDlg> dialog(parent);
+  if (!dialog.Accepted()) return false;
+  password = dialog->Password();
+  return true;
 }

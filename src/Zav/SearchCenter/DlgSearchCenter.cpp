@@ -25,6 +25,7 @@
 #include "uikit/DialogTemplate.h"
 #include "uikit/Font.h"
 #include "FrameManager/FormatText.h"
+#include "FrameManager/FrameIds.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -41,7 +42,6 @@ namespace {
 
 constexpr UINT IDC_ENTRY = 1060, IDC_GO = 1028, IDC_STEM = 1099, IDC_TIMEBAND = 1043;
 constexpr UINT IDS_TERM_LABEL = 21001;
-constexpr int kExpertSearchFrameId = 140;
 constexpr UINT IDS_STEM = 21002;
 constexpr UINT IDS_STEM_TIP = 337;
 constexpr UINT IDS_TEMPLATES_LABEL = 236;
@@ -62,7 +62,6 @@ bool IsTemplateDialogCommand(UINT id) {
   return false;
 }
 constexpr int kLinkSave = 4;
-constexpr int kSearchCenterSplitter = 183, kExpertSplitter = 179, kListTextSplitter = 181, kExpertPane = 140;
 constexpr COLORREF kAlertBackground = 0xF1F4F5;
 
 // "&Suchbegriff" as a label shows it: the mnemonic underlined, no shortcut of
@@ -138,7 +137,7 @@ bool CDlgSearchCenter::OnInitDialog() {
   m_related->SetZeitband(m_ctrlZeitband);
   // The expert pane's rows share the balloon; its titles then name the row's word.
   m_related->SetIsExpertRow([this](CZavTextInputCtrl* control) {
-    auto* expert = dynamic_cast<QWidget*>(FrameSet().FrameOf(kExpertSearchFrameId));
+    auto* expert = dynamic_cast<QWidget*>(FrameSet().FrameOf(FrameId::kExpertSearch));
     QWidget* input = control ? control->GetInputWindow() : nullptr;
     return expert && input && expert->isAncestorOf(input);
   });
@@ -247,7 +246,7 @@ void CDlgSearchCenter::resizeEvent(QResizeEvent* event) {
   if (!m_bInitialized) return;
   Layout();
   if (height() != m_cyLast && ListHoldsSearch()) {
-    CFMFrameBase* listText = FrameSet().FrameOf(kListTextSplitter);
+    CFMFrameBase* listText = FrameSet().FrameOf(FrameId::kSplListeUndText);
     if (listText && listText->GetPaneState() == 1)
       FrameServices().PutDlgPlacement(GetDisplayMode(), QStringLiteral("SearchCenterFullyOpen"),
                                       IsNearerFullHeight(height(), m_rects.compactHeight, m_rects.fullHeight) ? 1 : 0);
@@ -309,11 +308,11 @@ void CDlgSearchCenter::RestoreSearchCenter() {
   if ((mode >= 4 && mode <= 6) || m_bInRestore) return;
   m_bInRestore = true;
   CZavFrameSetInfo& frames = FrameSet();
-  if (CFMFrameBase* splitter = frames.FrameOf(kSearchCenterSplitter)) {
+  if (CFMFrameBase* splitter = frames.FrameOf(FrameId::kSplSearchCenter)) {
     splitter->SetPaneState(1, true);
     if (auto* bar = dynamic_cast<CFMSplitterBase*>(splitter)) bar->SetShowSplitterBar(false);
   }
-  if (CFMFrameBase* expert = frames.FrameOf(kExpertSplitter)) expert->SetPaneState(0, true);
+  if (CFMFrameBase* expert = frames.FrameOf(FrameId::kSplExtendedSearch)) expert->SetPaneState(0, true);
   ResizeToState(FrameServices().GetDlgPlacement(mode, QStringLiteral("SearchCenterFullyOpen")) == 1);
   SetTabState(2);
   ApplySearchTermLineCount(static_cast<int>(FrameServices().GetDWORD(kOptionSBLineCount)));
@@ -326,14 +325,14 @@ void CDlgSearchCenter::ExpandSearchCenter() {
   m_bInExpand = true;
   LayoutProfile().CloseHintBalloon();
   CZavFrameSetInfo& frames = FrameSet();
-  if (CFMFrameBase* pdf = frames.FrameOf(124)) pdf->SetPaneState(1, false);
-  if (CFMFrameBase* splitter = frames.FrameOf(kSearchCenterSplitter)) {
+  if (CFMFrameBase* pdf = frames.FrameOf(FrameId::kSplPdfViewer)) pdf->SetPaneState(1, false);
+  if (CFMFrameBase* splitter = frames.FrameOf(FrameId::kSplSearchCenter)) {
     splitter->SetPaneState(1, false);
     if (auto* bar = dynamic_cast<CFMSplitterBase*>(splitter)) bar->SetShowSplitterBar(true);
   }
-  if (CFMFrameBase* listText = frames.FrameOf(kListTextSplitter)) listText->SetPaneState(0, false);
-  if (CFMFrameBase* visualisation = frames.FrameOf(187)) visualisation->SetPaneState(0, false);
-  for (int id : {kExpertSplitter, 177})
+  if (CFMFrameBase* listText = frames.FrameOf(FrameId::kSplListeUndText)) listText->SetPaneState(0, false);
+  if (CFMFrameBase* visualisation = frames.FrameOf(FrameId::kSplVisualisationUndEntity)) visualisation->SetPaneState(0, false);
+  for (int id : {FrameId::kSplExtendedSearch, FrameId::kSplSearchResult})
     if (CFMFrameBase* frame = frames.FrameOf(id)) frame->SetPaneState(1, false);
   ResizeToState(true);
   SetTabState(1);
@@ -357,8 +356,8 @@ bool CDlgSearchCenter::AskPaneStates(bool& running, int expertState) {
   running = true;
   CZavFrameSetInfo& frames = FrameSet();
   bool agree = true;
-  if (CFMFrameBase* splitter = frames.FrameOf(kSearchCenterSplitter)) agree = splitter->ChangePaneState(1);
-  for (int id : {kExpertPane, kExpertSplitter})
+  if (CFMFrameBase* splitter = frames.FrameOf(FrameId::kSplSearchCenter)) agree = splitter->ChangePaneState(1);
+  for (int id : {FrameId::kExpertSearch, FrameId::kSplExtendedSearch})
     if (CFMFrameBase* frame = frames.FrameOf(id); agree && frame) agree = frame->ChangePaneState(expertState);
   running = false;
   return agree;
@@ -652,7 +651,7 @@ LRESULT CDlgSearchCenter::OnHtmlLink(int link) {
         FocusTimeBand(link == 1 ? ID_FOCUS_FROM_TIME : ID_FOCUS_TO_TIME);
       }
       // The source selection comes with its own area: its fields cannot take the focus yet.
-      return link == 3 && !FrameSet().FrameOf(141) ? 0 : 1;
+      return link == 3 && !FrameSet().FrameOf(FrameId::kSourceSelection) ? 0 : 1;
     case kLinkSave:
     case 6:
     case 7:

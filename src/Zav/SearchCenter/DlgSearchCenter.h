@@ -14,6 +14,7 @@
 #include "Dialogs/SearchCallWait.h"
 #include "FrameManager/ExpertSearchPanes.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/FrameIds.h"
 #include "Panes/ZavDialogBase.h"
 #include "SearchCenter/SearchCenterLayout.h"
 #include "SearchCenter/SearchRequest.h"
@@ -46,7 +47,7 @@ class CDlgSearchCenter : public CZavDialogBase,
                          public IExpertSearchHost {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 139;
+  static constexpr int kFrameId = FrameId::kSearchCenter;
   static constexpr int kMinimumWidth = 700;
   static constexpr int kMinimumHeight = 300;
 

@@ -1,6 +1,7 @@
 // The search center's side of the expert search pane: what the pane reads
 // and writes of this pane, its session handed to the pane, and the rows
 // composed into the term before a search.
+#include "FrameManager/FrameIds.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSourceSelection.h"
 #include "SearchCenter/SearchCenterServices.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 
 namespace {
-constexpr int kExpertSearchFrame = 140;
 constexpr UINT IDS_TERM_STEP_NOT_STARTED = 21591;
 constexpr UINT kDropDisplayRequest = 0xA1D3; // to the frame: the display request is done with
 } // namespace
@@ -66,7 +66,7 @@ bool CDlgSearchCenter::ExpertRelatedHasFocus() {
 }
 
 IExpertSearchPane* CDlgSearchCenter::ExpertPane() {
-  return dynamic_cast<IExpertSearchPane*>(FrameSet().FrameOf(kExpertSearchFrame));
+  return dynamic_cast<IExpertSearchPane*>(FrameSet().FrameOf(FrameId::kExpertSearch));
 }
 
 bool CDlgSearchCenter::ExpertPaneOpen() {

@@ -17,9 +17,8 @@
 #include "app/helpers/DateTimeTexts.h"
 #include "app/helpers/SourceRessorts.h"
 #include "uikit/MessageBox.h"
+#include "uikit/ModalDialog.h"
 #include "uikit/Strings.h"
-
-#include <QPointer>
 
 #include <memory>
 #include <utility>
@@ -373,13 +372,11 @@ CComPtr<IZavSuche> CDlgSearchCenter::DoSucheAehnliche(IZavTreffer* hit) {
   const QString question = zui::FormatText(zui::loadString(IDS_SIMILAR_QUESTION), FromCStr(FormatSuchzeit(from)),
                                            FromCStr(FormatSuchzeit(to)));
   const std::shared_ptr<const bool> alive = m_alive;
-  // Both dialogs on the heap: the pane going away while one is open deletes
-  // it as the pane's child.
-  QPointer<CSimilarSearchMessageBox> box = new CSimilarSearchMessageBox(question, this);
-  const int answer = box->exec();
-  if (!*alive || !box) return nullptr;
+  zui::ModalDialog<CSimilarSearchMessageBox> box(question, this);
+  const int answer = box.Exec();
+  if (!*alive || box.Gone()) return nullptr;
   const bool change = box->m_bChange;
-  delete box.data();
+  box.Discard();
   if (answer != QDialog::Accepted) return nullptr;
   if (change) {
     CComPtr<IZavQuelle> source;
@@ -387,12 +384,11 @@ CComPtr<IZavSuche> CDlgSearchCenter::DoSucheAehnliche(IZavTreffer* hit) {
     CComBSTR sourceName, title;
     if (source) Check(source->get_m_Name(&sourceName));
     Check(hit->get_m_Titel(&title));
-    QPointer<CSimilarSearchDlg> settings =
-        new CSimilarSearchDlg(SimilarHeading(FromBstr(sourceName), FromBstr(title)), similar, made, false, this, false,
-                              SearchCenterServices().SourceTrees());
-    const int taken = settings->exec();
-    if (!*alive || !settings) return nullptr;
-    delete settings.data();
+    zui::ModalDialog<CSimilarSearchDlg> settings(SimilarHeading(FromBstr(sourceName), FromBstr(title)), similar, made,
+                                                 false, this, false, SearchCenterServices().SourceTrees());
+    const int taken = settings.Exec();
+    if (!*alive || settings.Gone()) return nullptr;
+    settings.Discard();
     if (taken != QDialog::Accepted) return nullptr;
   }
   SearchCenterSearch search;
@@ -418,12 +414,10 @@ void CDlgSearchCenter::EditSimilarTemplate(IUnknown* recherche, IUnknown* vorlag
   const CComQIPtr<IZavRecherche> session(recherche);
   const CComQIPtr<IZavSuchvorlage> made(vorlage);
   if (!session || !made) return;
-  const std::shared_ptr<const bool> alive = m_alive;
-  // On the heap, a child of the opener: the opener going away while it is open deletes it.
-  QPointer<CSimilarSearchDlg> settings = new CSimilarSearchDlg(zui::loadString(IDS_SIMILAR_DOCUMENTS), session, made, false,
-                                                               parent ? parent : this, false, SearchCenterServices().SourceTrees());
-  settings->exec();
-  if (*alive && settings) delete settings.data();
+  // A child of the opener: the opener going away while it is open deletes it.
+  zui::ModalDialog<CSimilarSearchDlg> settings(zui::loadString(IDS_SIMILAR_DOCUMENTS), session, made, false,
+                                               parent ? parent : this, false, SearchCenterServices().SourceTrees());
+  settings.Exec();
 }
 
 SearchRef CDlgSearchCenter::RunSimilarSearch(IUnknown* hit) {

@@ -10,6 +10,7 @@
 #include "Document/ZavDoc.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/PaneTitleWnd.h"
 #include "FrameManager/ProgramPanes.h"
@@ -25,6 +26,7 @@
 #include "app/trace/TraceLog.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "platform/Semaphore.h"
+#include "uikit/ModalDialog.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
@@ -36,8 +38,6 @@ namespace {
 
 using zav::com::Check;
 
-constexpr int kExpertSearchPane = 140, kSearchResultSplitter = 177, kExtraFeaturesSplitter = 116;
-constexpr int kSearchSettingsSplitter = 115, kVisualisationPane = 142, kEntityPane = 698, kExtraFeaturesPane = 852;
 constexpr int kTitleSourcesLength = 25; // of the chosen sources in a title
 
 // The request's template kind (SUCHVORLAGEART), empty without a request.
@@ -80,7 +80,7 @@ bool CDlgSearchCenter::RunBehindWaitDialog(const std::shared_ptr<CSearchRequest>
 }
 
 std::shared_ptr<void> CDlgSearchCenter::BusyWhileSearching() {
-  QPointer<CFMDialogBase> extraPane = FrameSet().GetDialog(kExtraFeaturesPane);
+  QPointer<CFMDialogBase> extraPane = FrameSet().GetDialog(FrameId::kExtraFeatures);
   if (auto* extra = PaneAs<IExtraFeaturesPane>(extraPane.data())) extra->StartAnimation();
   const std::shared_ptr<const bool> alive = m_alive;
   return std::shared_ptr<void>(nullptr, [alive, extraPane](void*) {
@@ -226,11 +226,11 @@ void CDlgSearchCenter::ShowDisplaySearch(IZavSuchvorlage* vorlage) {
   const std::shared_ptr<const bool> alive = m_alive;
   CComPtr<IZavDisplay> display = DoDisplay(held);
   if (!*alive || !display) return;
-  QPointer<CDisplaySearchWnd> terms = new CDisplaySearchWnd(display, term, this);
-  const int result = terms->exec();
+  zui::ModalDialog<CDisplaySearchWnd> terms(display, term, this);
+  const int result = terms.Exec();
   if (!*alive) return;
-  const QString chosen = terms ? terms->GetResult() : QString();
-  delete terms.data();
+  const QString chosen = terms.Gone() ? QString() : terms->GetResult();
+  terms.Discard();
   // No search yet: the user starts it with Go.
   if (result != QDialog::Accepted || chosen.isEmpty() || !m_ctrlSuchbegriff) return;
   m_ctrlSuchbegriff->SetSuchbegriff(chosen);
@@ -302,7 +302,7 @@ class CPaneGoHost : public IGoHost {
   }
   void ShowDisplaySearch() override { m_pane.ShowDisplaySearch(m_pane.m_goTemplate); }
   void StopAttachmentPane() override {
-    if (auto* attachments = PaneAs<IAttachmentPane>(m_pane.FrameSet().GetDialog(146))) {
+    if (auto* attachments = PaneAs<IAttachmentPane>(m_pane.FrameSet().GetDialog(FrameId::kAttachment))) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       attachments->CloseAnimationThread();
       QApplication::restoreOverrideCursor();
@@ -537,11 +537,11 @@ void CDlgSearchCenter::ShowResult(IZavSuche* search) {
   if (IListPane* list = ListPane()) {
     CZavFrameSetInfo& frames = FrameSet();
     m_bExpertWasOpen = false;
-    if (CFMFrameBase* expert = frames.FrameOf(kExpertSearchPane); expert && expert->GetPaneState() == 1) {
+    if (CFMFrameBase* expert = frames.FrameOf(FrameId::kExpertSearch); expert && expert->GetPaneState() == 1) {
       expert->SetPaneState(0, false);
       m_bExpertWasOpen = true;
     }
-    for (int id : {kSearchResultSplitter, kExtraFeaturesSplitter})
+    for (int id : {FrameId::kSplSearchResult, FrameId::kSplExtraFeatures})
       if (CFMFrameBase* splitter = frames.FrameOf(id)) splitter->SetPaneState(1, false);
     m_shownSearch = search;
     m_shownTemplate = m_goTemplate;
@@ -631,8 +631,8 @@ void CDlgSearchCenter::ShowDescriptionInSettingsTitle() {
   // description stands there, right-aligned, with its links coming here. The
   // standard profile keeps the settings pane closed, so this is where its
   // user sees what was searched.
-  CFMFrameBase* splitter = FrameSet().FrameOf(kSearchSettingsSplitter);
-  CFMFrameBase* visualisation = FrameSet().FrameOf(kVisualisationPane);
+  CFMFrameBase* splitter = FrameSet().FrameOf(FrameId::kSplSearchSettings);
+  CFMFrameBase* visualisation = FrameSet().FrameOf(FrameId::kVisualisation);
   CFMPaneTitleWnd* title = splitter && visualisation ? splitter->GetPaneTitleWnd() : nullptr;
   if (!title) return;
   CHTMLFont font = title->GetHtmlFont();
@@ -644,7 +644,7 @@ void CDlgSearchCenter::ShowDescriptionInSettingsTitle() {
   // dialog fills its whole pane here: reserving that would leave no room
   // for the caption and the description at all.
   int reserved = 0;
-  if (auto* entity = PaneAs<IEntityPane>(FrameSet().FrameOf(kEntityPane))) reserved = std::max(entity->ControlDialogWidth(), 0);
+  if (auto* entity = PaneAs<IEntityPane>(FrameSet().FrameOf(FrameId::kEntity))) reserved = std::max(entity->ControlDialogWidth(), 0);
   title->SetReservedWidth(reserved);
   title->SetHtmlText(m_lastDescription, this);
 }

@@ -3,6 +3,7 @@
 #include "Controls/common/ControlMessages.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/FormatText.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchCenter/SearchCenterOptions.h"
 #include "uikit/Commands.h"
@@ -90,7 +91,7 @@ LRESULT CDlgSearchSettings::OnHtmlLink(WPARAM link, LPARAM label) {
   if (link == kHitListLink) {
     const CLayoutProfile& profile = LayoutProfile();
     if (profile.Settings().listTextMode == 3 || profile.GetLayoutProfile() == 1) {
-      CFMFrameBase* message = frames.FrameOf(185);
+      CFMFrameBase* message = frames.FrameOf(FrameId::kSplMessage);
       if (message && message->GetPaneState() == 1)
         if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window())) router->execute(ID_BACK);
       return 1;
@@ -103,8 +104,8 @@ LRESULT CDlgSearchSettings::OnHtmlLink(WPARAM link, LPARAM label) {
     if (center) zui::sendAppMessage(center, WM_HTMLLINK, link, label);
     return 1;
   }
-  CFMFrameBase* visualisation = frames.FrameOf(187);
-  CFMFrameBase* listText = frames.FrameOf(181);
+  CFMFrameBase* visualisation = frames.FrameOf(FrameId::kSplVisualisationUndEntity);
+  CFMFrameBase* listText = frames.FrameOf(FrameId::kSplListeUndText);
   if (!visualisation || !listText) return 0;
   visualisation->SetPaneState(0, false);
   listText->SetPaneState(0, false);

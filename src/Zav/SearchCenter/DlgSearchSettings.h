@@ -4,13 +4,14 @@
 // at the right the summary of the current search settings that the search
 // center composes, whose numbered links lead back to its controls.
 #include "Controls/html/HTMLStatic.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Panes/ZavDialogBase.h"
 
 class CDlgSearchSettings : public CZavDialogBase, public ISearchSettingsPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 853;
+  static constexpr int kFrameId = FrameId::kSearchSettings;
   static constexpr int kHitListLink = 10;
   static constexpr int kSearchCenterLink = 11;
 

@@ -7,6 +7,7 @@
 // hears of every change.
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/FrameIds.h"
 #include "SearchControls/SourceArea.h"
 #include "SearchControls/SourceAreaColours.h"
 
@@ -15,7 +16,7 @@
 class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner, public ITabSwitchPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 141;
+  static constexpr int kFrameId = FrameId::kSourceSelection;
   static constexpr int kDatesMode = CSourceArea::kDatesMode;
 
   CDlgSourceSelection();

@@ -6,9 +6,9 @@
 #include "SearchControls/SimilarSearchDlg.h"
 #include "app/helpers/DateTimeTexts.h"
 #include "middleware/interfaces/IZavRechercheCross.h"
+#include "uikit/ModalDialog.h"
 #include "uikit/Strings.h"
 
-#include <QPointer>
 #include <QStringList>
 
 namespace {
@@ -100,12 +100,10 @@ bool EditNevoSimilarScope(IZavRechercheCross* session, NevoSimilarScope& scope, 
   CComPtr<IZavSuchvorlageCross> made;
   Check(session->MakeSuchvorlage(&made));
   if (!made || !PutNevoSimilarScope(session, made, scope)) return false;
-  // On the heap, a child of the opener: the opener going away while it is open deletes it.
-  QPointer<CSimilarSearchDlg> dialog = new CSimilarSearchDlg(zui::loadString(IDS_NEVO_SIMILAR_TITLE), session, made, false,
-                                                             parent, false, SearchCenterServices().SourceTrees());
-  const bool taken = dialog->exec() == QDialog::Accepted;
-  if (!dialog) return false;
-  delete dialog.data();
+  zui::ModalDialog<CSimilarSearchDlg> dialog(zui::loadString(IDS_NEVO_SIMILAR_TITLE), session, made, false, parent, false,
+                                             SearchCenterServices().SourceTrees());
+  const bool taken = dialog.Accepted();
+  dialog.Discard();
   if (taken) scope = NevoSimilarScopeOf(made);
   return taken;
 }

@@ -6,10 +6,10 @@
 #include "SearchControls/ZavTextInputCtrl.h"
 #include "SearchControls/ZavZeitbandCtrlDlg.h"
 #include "uikit/MessageBox.h"
+#include "uikit/ModalDialog.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
-#include <QPointer>
 
 using namespace searchinput;
 
@@ -55,11 +55,9 @@ void CRelatedTermsPresenter::Show(const QString& word, CZavTextInputCtrl* contro
   CComPtr<IZavSuchzeit> to = m_band ? m_band->GetBiszeit() : CComPtr<IZavSuchzeit>();
   CComPtr<IZavSuchzeit> from = m_band ? m_band->GetVonzeit() : CComPtr<IZavSuchzeit>();
   if (!m_useBalloon) {
-    // On the heap: the pane taken down while it is open deletes it.
-    QPointer<CRelatedKeywordsPopupDlg> dialog =
-        new CRelatedKeywordsPopupDlg(m_pane, m_recherche, word, control, start, end, from, to, context, m_source);
-    dialog->exec();
-    delete dialog.data();
+    zui::ModalDialog<CRelatedKeywordsPopupDlg> dialog(m_pane, m_recherche, word, control, start, end, from, to, context,
+                                                      m_source);
+    dialog.Exec();
     return;
   }
   CloseRelatedBalloon();

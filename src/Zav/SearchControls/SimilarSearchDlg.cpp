@@ -15,11 +15,11 @@
 #include "SearchControls/SuchzeitValues.h"
 #include "SearchControls/ZavZeitbandCtrlDlg.h"
 #include "uikit/MessageBox.h"
+#include "uikit/ModalDialog.h"
 #include "uikit/Strings.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
@@ -420,13 +420,9 @@ void InstallTemplateEditing() {
     CComQIPtr<IZavRecherche> session(recherche);
     CComQIPtr<IZavSuchvorlage> vorlage(suchvorlage);
     if (!session || !vorlage) return false;
-    // On the heap: a parent taken down while it is open deletes it.
-    QPointer<CSimilarSearchDlg> dialog =
-        new CSimilarSearchDlg(caption, session, vorlage, true, parent, false, SearchInputServices().SourceTrees());
+    zui::ModalDialog<CSimilarSearchDlg> dialog(caption, session, vorlage, true, parent, false,
+                                               SearchInputServices().SourceTrees());
     dialog->m_bShowOptions = true;
-    const bool accepted = dialog->exec() == QDialog::Accepted;
-    if (!dialog) return false;
-    delete dialog.data();
-    return accepted;
+    return dialog.Accepted();
   };
 }

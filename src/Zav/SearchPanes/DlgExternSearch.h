@@ -8,6 +8,7 @@
 #include "Panes/ZavDialogBase.h"
 #include "Controls/buttons/Buttons.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/FrameIds.h"
 #include "SearchPanes/ExternSearchRules.h"
 #include "middleware/interfaces/IZavQuelle.h"
 
@@ -28,7 +29,7 @@ class CExternSearchButton : public CZavButton {
 class CDlgExternSearch : public CZavDialogBase, public IAvailabilityPane, public IExternSearchPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 1022;
+  static constexpr int kFrameId = FrameId::kExternSearch;
   static constexpr int kHeight = 50;
   static constexpr UINT kComboCommand = 32000;
 

@@ -3,6 +3,7 @@
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/FrameServices.h"
+#include "FrameManager/FrameIds.h"
 #include "SearchPanes/ChartPaneSupport.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
@@ -26,7 +27,6 @@ constexpr UINT kEfEventsHint = 540;
 constexpr UINT kEfCmdBack = 129;
 constexpr UINT kEfCmdPrint = 32793;
 constexpr UINT kEfCmdSave = 33320;
-constexpr int kEfListTextSplitter = 181;
 constexpr int kEfColour = 34;         // "ColorDlgSearchSettings"
 constexpr int kEfColourFore = 0;      // "ColorFore"
 constexpr int kEfColourSelText = 2;   // "ColorSelText"
@@ -359,7 +359,7 @@ bool CDlgExtraFeatures::OnChangePaneState(int state) {
   if (state == 0) return false;
   if (state != 1) return true;
   if (auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>()); list && !list->GetSearch()) return false;
-  if (CFMSplitterBase* listText = FrameSet().SplitterOf(kEfListTextSplitter, CZavFrameSetInfo::ClassOfFrameId(kEfListTextSplitter)))
+  if (CFMSplitterBase* listText = FrameSet().SplitterOf(FrameId::kSplListeUndText, CZavFrameSetInfo::ClassOfFrameId(FrameId::kSplListeUndText)))
     return listText->ChangePaneState(1);
   return true;
 }

@@ -9,6 +9,7 @@
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/FrameIds.h"
 #include "SearchPanes/ExtraFeaturesControlDlg.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
 
@@ -17,7 +18,7 @@
 class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, public IRelatedTextPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 852;
+  static constexpr int kFrameId = FrameId::kExtraFeatures;
   static constexpr int kHelpBase = 0xD00;
 
   CDlgExtraFeatures();

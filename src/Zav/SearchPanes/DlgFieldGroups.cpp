@@ -6,6 +6,7 @@
 #include "middleware/interfaces/IZavExpertenTyp.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
+#include "FrameManager/FrameIds.h"
 #include "uikit/Strings.h"
 
 #include <QKeyEvent>
@@ -18,7 +19,6 @@ namespace {
 constexpr int kFgMinWidth = 100;
 constexpr int kFgMinHeight = 200;
 constexpr int kFgDrawEditboxFrame = 22; // "Prefs\DrawEditboxFrame": the rows' inputs draw their own frames
-constexpr int kFgPaneListTextSplitter = 181;
 constexpr UINT IDS_FG_CHOOSE = 736;       // "Bitte wählen": a row with nothing chosen
 constexpr UINT IDS_FG_CLEAR_CHOICE = 599; // "Auswahl aufheben": takes the row's choice back
 // The rows' colours.
@@ -103,7 +103,7 @@ void CDlgFieldGroups::RequestHeights() {
   in.multiSelection = HasMultiSelection();
   in.clientHeight = ClientHeight();
   if (CFMSplitterBase* listText =
-          FrameSet().SplitterOf(kFgPaneListTextSplitter, CZavFrameSetInfo::ClassOfFrameId(kFgPaneListTextSplitter))) {
+          FrameSet().SplitterOf(FrameId::kSplListeUndText, CZavFrameSetInfo::ClassOfFrameId(FrameId::kSplListeUndText))) {
     in.hasListSplitter = true;
     in.listSplitterHeight = listText->isVisible() ? listText->height() : 0;
   }

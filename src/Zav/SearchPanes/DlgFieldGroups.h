@@ -10,6 +10,7 @@
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/FieldGroupFormRows.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/FrameIds.h"
 #include "SearchPanes/FieldGroupRow.h"
 #include "SearchPanes/FieldGroupRules.h"
 #include "middleware/interfaces/IZavRechercheFieldGroups.h"
@@ -19,7 +20,7 @@
 class CDlgFieldGroups : public CZavDialogBase, public IFieldGroupsPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 991;
+  static constexpr int kFrameId = FrameId::kFieldGroups;
 
   // The maker of the form's rows; without one every group shows in rows.
   explicit CDlgFieldGroups(FieldGroupFormRowMaker formRows = {});

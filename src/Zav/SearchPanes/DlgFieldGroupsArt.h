@@ -2,6 +2,7 @@
 // The area pane of the field-group tab (frame 992): the field groups of the
 // server in a combo box; choosing another one starts its search afresh.
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
+#include "FrameManager/FrameIds.h"
 #include "Panes/ZavDialogBase.h"
 #include "middleware/interfaces/IZavRechercheFieldGroups.h"
 
@@ -11,7 +12,7 @@ class QLabel;
 class CDlgFieldGroupsArt : public CZavDialogBase {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 992;
+  static constexpr int kFrameId = FrameId::kFieldGroupsArt;
 
   CDlgFieldGroupsArt();
   ~CDlgFieldGroupsArt() override;

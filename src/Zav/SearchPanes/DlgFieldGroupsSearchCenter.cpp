@@ -4,6 +4,7 @@
 #include "Controls/edits/ZavComboBox.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/AppServices.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchPanes/DlgFieldGroups.h"
 #include "SearchPanes/DlgFieldGroupsArt.h"
@@ -25,7 +26,6 @@ constexpr UINT IDS_FG_TERM = 24712;
 constexpr UINT IDS_FG_GO = 24713;
 constexpr UINT IDI_FG_GO = 205;   // the Go button's picture
 constexpr int kFgGoImage = 24;    // drawn as high as the term
-constexpr int kFgListTextSplitter = 181;
 constexpr int kFgHeight = 65;
 // The term's colours and its frame option.
 constexpr int kFgTermFore = 0, kFgTermSelBg = 1, kFgTermSelText = 2, kFgTermBackground = 22, kFgTermSelBgNoFocus = 50,
@@ -265,7 +265,7 @@ void CDlgFieldGroupsSearchCenter::ShowResultInList(bool show) {
   if (fields) fields->SetSizeTracking(false, reSearch);
   if (CFMDialogBase* listPane = FrameSet().GetDlgList<CFMDialogBase>()) listPane->SetPaneState(show ? 1 : 0, false);
   if (CFMSplitterBase* listText =
-          FrameSet().SplitterOf(kFgListTextSplitter, CZavFrameSetInfo::ClassOfFrameId(kFgListTextSplitter)))
+          FrameSet().SplitterOf(FrameId::kSplListeUndText, CZavFrameSetInfo::ClassOfFrameId(FrameId::kSplListeUndText)))
     listText->SetPaneState(show ? 1 : 0, false);
   if (fields) {
     fields->ClearHeightSnaps();

@@ -8,6 +8,7 @@
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
 #include "FrameManager/SearchTermInput.h"
+#include "FrameManager/FrameIds.h"
 #include "middleware/interfaces/IZavRechercheFieldGroups.h"
 
 #include <QTimer>
@@ -20,7 +21,7 @@ class QLabel;
 class CDlgFieldGroupsSearchCenter : public CZavDialogBase, public IFieldGroupSearchCenterPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 993;
+  static constexpr int kFrameId = FrameId::kFieldGroupsSearchCenter;
   static constexpr int kDelayMs = 2000;
 
   // The maker of the term entry; without one the pane has no term.

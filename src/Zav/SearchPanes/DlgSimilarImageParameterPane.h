@@ -8,6 +8,7 @@
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/FrameIds.h"
 
 #include <functional>
 
@@ -19,7 +20,7 @@ struct IZavSuche;
 class CDlgSimilarImageParameterPane : public CZavDialogBase, public IImageParameterPane, public IAvailabilityPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 921;
+  static constexpr int kFrameId = FrameId::kImageParameter;
   static constexpr int kHelpBase = 8192;
   static constexpr int kHeight = 120;
 

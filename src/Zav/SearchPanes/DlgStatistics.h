@@ -8,6 +8,7 @@
 #include "Panes/ZavDialogBase.h"
 #include "Controls/trees/TreeCtrls.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/FrameIds.h"
 #include "middleware/interfaces/IZavSuche.h"
 
 #include <QStringList>
@@ -43,7 +44,7 @@ class CStatisticsTree : public CExpandButtonTreeCtrl {
 class CDlgStatistics : public CZavDialogBase, public IStatisticsPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 145;
+  static constexpr int kFrameId = FrameId::kStatistics;
   static constexpr int kHelpBase = 2048;
   // Navigation kinds the hit list passes on.
   static constexpr int kKindStatisticsBranch = 5;

@@ -3,6 +3,7 @@
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/FrameServices.h"
+#include "FrameManager/FrameIds.h"
 #include "SearchPanes/ChartPaneSupport.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SucheRefs.h"
@@ -23,9 +24,6 @@ constexpr UINT kVisEventsNotice = 540;
 constexpr UINT kVisCmdBack = 129;
 constexpr UINT kVisCmdPrint = 32793;
 constexpr UINT kVisCmdSaveAs = 33320;
-constexpr int kVisListTextSplitter = 181;
-constexpr int kVisEntityFrame = 698;
-constexpr int kVisListFrame = 143;
 constexpr int kVisTypeAppointments = 2;
 constexpr int kVisTypeAlarms = 4;
 constexpr int kVisTypeNone = 7;
@@ -112,7 +110,7 @@ TimeInterval CDlgVisualisation::GetDesiredTimeInterval() {
 }
 
 // By frame id: until the entity pane is built its place holds a placeholder, which answers nothing.
-IEntityPane* CDlgVisualisation::EntityPane() { return PaneAs<IEntityPane>(FrameSet().GetDialog(kVisEntityFrame)); }
+IEntityPane* CDlgVisualisation::EntityPane() { return PaneAs<IEntityPane>(FrameSet().GetDialog(FrameId::kEntity)); }
 
 // ----- the search -----
 
@@ -131,7 +129,7 @@ void CDlgVisualisation::SetClusterParent(IUnknown* search, IUnknown* parent) {
 // type, which brings back the tab the user last chose for it.
 void CDlgVisualisation::TakeRechercheType() {
   if (GetDisplayMode() != kVisTypeNone) return;
-  auto* list = dynamic_cast<CZavDialogBase*>(FrameSet().GetDialog(kVisListFrame));
+  auto* list = dynamic_cast<CZavDialogBase*>(FrameSet().GetDialog(FrameId::kList));
   if (list && list->GetDisplayMode() != kVisTypeNone) SetDisplayMode(static_cast<unsigned>(list->GetDisplayMode()));
 }
 
@@ -247,7 +245,7 @@ void CDlgVisualisation::SaveDisplayState() {
 }
 
 bool CDlgVisualisation::OnChangePaneState(int state) {
-  CFMSplitterBase* listText = FrameSet().SplitterOf(kVisListTextSplitter, CZavFrameSetInfo::ClassOfFrameId(kVisListTextSplitter));
+  CFMSplitterBase* listText = FrameSet().SplitterOf(FrameId::kSplListeUndText, CZavFrameSetInfo::ClassOfFrameId(FrameId::kSplListeUndText));
   if (state == 0) return listText ? listText->ChangePaneState(1) : true;
   if (state != 1) return true;
   if (auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>()); list && !list->GetSearch()) return false;

@@ -13,6 +13,7 @@
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/FrameSetInfo.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/FrameIds.h"
 #include "SearchPanes/VisualisationControlDlg.h"
 #include "middleware/interfaces/IZavSuche.h"
 
@@ -22,7 +23,7 @@
 class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane, public IOutputPane, public ITabPaneHooks {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 142;
+  static constexpr int kFrameId = FrameId::kVisualisation;
   static constexpr int kHelpBase = 1792;
 
   // What a view asks the pane to do with: the search, the interval to

@@ -9,6 +9,7 @@
 #include "Controls/edits/XPEdit.h"
 #include "Panes/ZavDialogBase.h"
 #include "app/desktop/AppWindows.h"
+#include "FrameManager/FrameIds.h"
 
 #include <QImage>
 #include <QLabel>
@@ -60,7 +61,7 @@ class CLoginProgressStrip : public QWidget {
 class CDlgStart : public CZavDialogBase, public ILoginPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 137;
+  static constexpr int kFrameId = FrameId::kStart;
 
   CDlgStart();
   ~CDlgStart() override;

@@ -1,6 +1,7 @@
 #include "StartPage/DlgStartProducts.h"
 
 #include "FrameManager/AppServices.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/FrameServices.h"
 #include "StartPage/StartPageLook.h"
 #include "uikit/Color.h"
@@ -36,7 +37,7 @@ CDlgStartProducts::CDlgStartProducts() {
 bool CDlgStartProducts::OnInitDialog() {
   LoadProducts();
   RequestSize({width(), 300});
-  if (auto* splitter = dynamic_cast<CFMSplitterBase*>(FrameSet().FrameOf(977))) splitter->SetMovable(true);
+  if (auto* splitter = dynamic_cast<CFMSplitterBase*>(FrameSet().FrameOf(FrameId::kSplStartUnused2))) splitter->SetMovable(true);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // agencies, all sources, events, alerts, folders) with picture, caption,
 // subtitle and an explaining balloon. A click opens the product's tab, or,
 // while nobody is signed in, leaves it as the start request of the login.
+#include "FrameManager/FrameIds.h"
 #include "Panes/ZavDialogBase.h"
 
 #include <vector>
@@ -10,7 +11,7 @@
 class CDlgStartProducts : public CZavDialogBase {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 972;
+  static constexpr int kFrameId = FrameId::kStartProducts;
   struct Product {
     zui::Rect rect;
     QString caption;

@@ -3,6 +3,7 @@
 // persons from the server side by side, each in a top-terms pane; a click
 // on a term searches for it (or, before the login, greys the pane and
 // leaves the search as the login's start request).
+#include "FrameManager/FrameIds.h"
 #include "Panes/ZavDialogBase.h"
 #include "SearchControls/DlgTopBegriffe.h"
 
@@ -12,7 +13,7 @@
 class CDlgStartTopItemsContainer : public CZavDialogBase {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 989;
+  static constexpr int kFrameId = FrameId::kStartTopItems;
   CDlgStartTopItemsContainer();
 
   void SetStartPageMode(bool on);

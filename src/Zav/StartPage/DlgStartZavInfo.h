@@ -2,6 +2,7 @@
 // The information pane of the start page: the program's logo on a light
 // panel and a read-only text with one link to the product information web
 // page; a text too long for the pane ends in " ..." at a word boundary.
+#include "FrameManager/FrameIds.h"
 #include "Panes/ZavDialogBase.h"
 
 #include <QTextEdit>
@@ -33,7 +34,7 @@ class ZavInfoRichEditCtrl : public QTextEdit {
 class CDlgStartZavInfo : public CZavDialogBase {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 973;
+  static constexpr int kFrameId = FrameId::kStartZavInfo;
   CDlgStartZavInfo();
 
   void SetStartPageMode(bool on);

@@ -5,21 +5,9 @@
 #include "Templates/SVSaveDlg.h"
 #include "Templates/TemplateAccess.h"
 #include "Templates/TemplateServices.h"
+#include "uikit/ModalDialog.h"
 
 #include <QDialog>
-#include <QPointer>
-
-namespace {
-
-// The dialogs live on the heap: a parent taken down while one is open (its
-// pane closed, the program ending) deletes it as its child; otherwise this
-// deletes it when the call is over.
-struct DeleteWhenDone {
-  QPointer<QObject> dialog;
-  ~DeleteWhenDone() { delete dialog.data(); }
-};
-
-} // namespace
 
 bool CProgramTemplateDialogs::SaveSearchAsTemplate(QWidget* parent, IUnknown* recherche, int kind,
                                                    IUnknown* suchvorlage, const QString& name, const QString& owner,
@@ -29,9 +17,8 @@ bool CProgramTemplateDialogs::SaveSearchAsTemplate(QWidget* parent, IUnknown* re
   if (!session || !current) return false;
   bool saved = false;
   RunGuarded(parent, [&] {
-    const QPointer<CSVSaveDlg> dlg = new CSVSaveDlg(session, kind, current, name, owner, parent, command);
-    const DeleteWhenDone cleanup{dlg.data()};
-    if (dlg->DoModal() != QDialog::Accepted || !dlg) return;
+    zui::ModalDialog<CSVSaveDlg> dlg(session, kind, current, name, owner, parent, command);
+    if (dlg->DoModal() != QDialog::Accepted || dlg.Gone()) return;
     savedName = NameOf(dlg->GetSuchvorlage());
     saved = true;
   });
@@ -41,9 +28,8 @@ bool CProgramTemplateDialogs::SaveSearchAsTemplate(QWidget* parent, IUnknown* re
 bool CProgramTemplateDialogs::AdministerTemplates(QWidget* parent) {
   bool saved = false;
   RunGuarded(parent, [&] {
-    const QPointer<CSVAdminDlg> dlg = new CSVAdminDlg(parent);
-    const DeleteWhenDone cleanup{dlg.data()};
-    saved = dlg->exec() == QDialog::Accepted && dlg;
+    zui::ModalDialog<CSVAdminDlg> dlg(parent);
+    saved = dlg.Accepted();
   });
   return saved;
 }
@@ -55,10 +41,9 @@ bool CProgramTemplateDialogs::DeleteTemplate(QWidget* parent, IUnknown* recherch
   bool done = false;
   bool parentGone = false;
   RunGuarded(parent, [&] {
-    const QPointer<CSVDeleteDlg> dlg = new CSVDeleteDlg(session, name, owner, parent);
-    const DeleteWhenDone cleanup{dlg.data()};
-    done = dlg->exec() == QDialog::Accepted;
-    parentGone = !dlg;
+    zui::ModalDialog<CSVDeleteDlg> dlg(session, name, owner, parent);
+    done = dlg.Exec() == QDialog::Accepted;
+    parentGone = dlg.Gone();
   });
   // The open search centers read their templates anew.
   if (done) TemplateServices().TemplatesChanged();
@@ -69,10 +54,9 @@ void InstallTemplateDialogs(std::function<void()> templatesChanged) {
   CSVSaveDlg::SetAdministration([](QWidget* parent) {
     int result = QDialog::Rejected;
     RunGuarded(parent, [&] {
-      const QPointer<CSVAdminDlg> dlg = new CSVAdminDlg(parent);
-      const DeleteWhenDone cleanup{dlg.data()};
-      result = dlg->exec();
-      if (!dlg) result = QDialog::Rejected;
+      zui::ModalDialog<CSVAdminDlg> dlg(parent);
+      result = dlg.Exec();
+      if (dlg.Gone()) result = QDialog::Rejected;
     });
     return result;
   });

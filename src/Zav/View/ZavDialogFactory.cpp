@@ -31,13 +31,13 @@
 #include "app/startup/ZavApp.h"
 #include "TabStrip/DlgHeader.h"
 #include "uikit/MessageBox.h"
+#include "FrameManager/FrameIds.h"
 
 #include <memory>
 #include <new>
 
 namespace {
 
-constexpr int kHeader = 138;
 
 // Pane kinds by frame id (the dialog template ids).
 struct PaneKind {
@@ -45,15 +45,15 @@ struct PaneKind {
   const char* className;
 };
 constexpr PaneKind kPanes[] = {
-    {137, "CDlgStart"},           {138, "CDlgHeader"},         {139, "CDlgSearchCenter"},
-    {140, "CDlgExpertSearch"},    {141, "CDlgSourceSelection"}, {142, "CDlgVisualisation"},
-    {143, "CDlgList"},            {144, "CDlgText"},           {145, "CDlgStatistics"},
-    {146, "CDlgAttachment"},      {698, "CDlgEntity"},         {852, "CDlgExtraFeatures"},
-    {853, "CDlgSearchSettings"},  {921, "CDlgSimilarImageParameter"}, {922, "CDlgGeocodingTreffer"},
-    {923, "CDlgSimilarTreffer"},  {927, "CDlgPdfViewer"},      {972, "CDlgStartProducts"},
-    {973, "CDlgStartZavInfo"},    {989, "CDlgStartTopItemsContainer"}, {991, "CDlgFieldGroups"},
-    {992, "CDlgFieldGroupsArt"},  {993, "CDlgFieldGroupsSearchCenter"}, {1022, "CDlgExternSearch"},
-    {1095, "CDlgIEFrame"},        {1429, "CDlgWebView2Frame"}};
+    {FrameId::kStart, "CDlgStart"},           {FrameId::kHeader, "CDlgHeader"},         {FrameId::kSearchCenter, "CDlgSearchCenter"},
+    {FrameId::kExpertSearch, "CDlgExpertSearch"},    {FrameId::kSourceSelection, "CDlgSourceSelection"}, {FrameId::kVisualisation, "CDlgVisualisation"},
+    {FrameId::kList, "CDlgList"},            {FrameId::kText, "CDlgText"},           {FrameId::kStatistics, "CDlgStatistics"},
+    {FrameId::kAttachment, "CDlgAttachment"},      {FrameId::kEntity, "CDlgEntity"},         {FrameId::kExtraFeatures, "CDlgExtraFeatures"},
+    {FrameId::kSearchSettings, "CDlgSearchSettings"},  {FrameId::kImageParameter, "CDlgSimilarImageParameter"}, {FrameId::kGeocodingTreffer, "CDlgGeocodingTreffer"},
+    {FrameId::kSimilarTreffer, "CDlgSimilarTreffer"},  {FrameId::kPdfViewer, "CDlgPdfViewer"},      {FrameId::kStartProducts, "CDlgStartProducts"},
+    {FrameId::kStartZavInfo, "CDlgStartZavInfo"},    {FrameId::kStartTopItems, "CDlgStartTopItemsContainer"}, {FrameId::kFieldGroups, "CDlgFieldGroups"},
+    {FrameId::kFieldGroupsArt, "CDlgFieldGroupsArt"},  {FrameId::kFieldGroupsSearchCenter, "CDlgFieldGroupsSearchCenter"}, {FrameId::kExternSearch, "CDlgExternSearch"},
+    {FrameId::kIEFrame, "CDlgIEFrame"},        {FrameId::kWebView2Frame, "CDlgWebView2Frame"}};
 
 // The application's search threads, which logout and the program's end wait
 // for; a thread of its own outside the application.
@@ -64,8 +64,8 @@ BackgroundStarter ZorbExportStarter() {
   };
 }
 
-constexpr int kSplitters[] = {115, 116, 120, 121, 122, 124, 171, 172, 177, 179, 181, 183, 185, 187, 189,
-                              596, 597, 775, 975, 976, 977, 978};
+constexpr int kSplitters[] = {FrameId::kSplSearchSettings, FrameId::kSplExtraFeatures, FrameId::kSplStatsUndSImgParam, FrameId::kSplMessageGeocodingSDoc, FrameId::kSplGeocodingSimilarDoc, FrameId::kSplPdfViewer, FrameId::kSplRoot, FrameId::kSplRecherche, FrameId::kSplSearchResult, FrameId::kSplExtendedSearch, FrameId::kSplListeUndText, FrameId::kSplSearchCenter, FrameId::kSplMessage, FrameId::kSplVisualisationUndEntity, FrameId::kSplStatsUndListe,
+                              FrameId::kSplFieldGroups, FrameId::kSplFieldGroupsArtSC, FrameId::kSplMetasearch, FrameId::kSplStartPage, FrameId::kSplStartUnused1, FrameId::kSplStartUnused2, FrameId::kSplStartUnused3};
 
 // The main program's hit list hands its selection to the editorial program:
 // tasks and pictures as files in its import folder, other hits through the
@@ -109,15 +109,15 @@ std::unique_ptr<CDlgText> MainTextPane() {
 // A pane of a built class, or null for the kinds that come with later areas.
 std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
   switch (frameId) {
-    case 137: return std::make_unique<CDlgStart>();
+    case FrameId::kStart: return std::make_unique<CDlgStart>();
     case CDlgSearchCenter::kFrameId: return std::make_unique<CDlgSearchCenter>();
     case CDlgSearchSettings::kFrameId: return std::make_unique<CDlgSearchSettings>();
     case CDlgSourceSelection::kFrameId: return std::make_unique<CDlgSourceSelection>();
     case CDlgExpertSearch::kFrameId: return std::make_unique<CDlgExpertSearch>();
     case CDlgList::kFrameId: return MainHitList();
-    case 972: return std::make_unique<CDlgStartProducts>();
-    case 973: return std::make_unique<CDlgStartZavInfo>();
-    case 989: return std::make_unique<CDlgStartTopItemsContainer>();
+    case FrameId::kStartProducts: return std::make_unique<CDlgStartProducts>();
+    case FrameId::kStartZavInfo: return std::make_unique<CDlgStartZavInfo>();
+    case FrameId::kStartTopItems: return std::make_unique<CDlgStartTopItemsContainer>();
     case CDlgPdfViewer::kFrameId: return std::make_unique<CDlgPdfViewer>();
     case CDlgText::kFrameId: return MainTextPane();
     case CDlgStatistics::kFrameId: return std::make_unique<CDlgStatistics>();
@@ -154,7 +154,7 @@ bool CZavDialogFactory::Knows(int frameId) {
 
 QWidget* CZavDialogFactory::CreateFrame(int frameId) {
   if (!Knows(frameId)) return nullptr;
-  if (frameId == kHeader) return CDlgHeader::GetInstance(); // one header for every layout
+  if (frameId == FrameId::kHeader) return CDlgHeader::GetInstance(); // one header for every layout
   try {
     if (CZavSplitterBase* splitter = CreateZavSplitter(frameId)) return splitter;
     if (std::unique_ptr<CZavDialogBase> pane = BuiltPane(frameId)) return pane.release();
@@ -165,7 +165,7 @@ QWidget* CZavDialogFactory::CreateFrame(int frameId) {
 }
 
 void CZavDialogFactory::DestroyFrame(QWidget* object, int frameId) {
-  if (!object || frameId == kHeader || !Knows(frameId)) return;
+  if (!object || frameId == FrameId::kHeader || !Knows(frameId)) return;
   object->close();
   delete object;
 }

@@ -19,6 +19,7 @@
 #include "StartPage/DlgStartTopItems.h"
 #include "StartPage/DlgStartZavInfo.h"
 #include "FrameManager/FormatText.h"
+#include "FrameManager/FrameIds.h"
 #include "uikit/AppMessage.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -202,7 +203,7 @@ bool CZavView::ShowStartPage(int kind) {
   }
   if (!m_startPage || !SetFrameLayout(m_startPage.get())) return true;
   int selectedType = 7, selectedNumber = -1;
-  if (m_startPage->FindByFrameId(138)) {
+  if (m_startPage->FindByFrameId(FrameId::kHeader)) {
     CDlgHeader* header = CDlgHeader::GetInstance();
     header->GetSelectedTab(selectedType, selectedNumber);
     if (selectedType == 65535) selectedType = 7;
@@ -251,7 +252,7 @@ void CZavView::SetStartPageMode(bool grey) {
 void CZavView::LayoutStartProducts(bool relayout) {
   CFMFrameInfo* layout = GetFrameLayout();
   auto* products = PaneIn<CDlgStartProducts>(layout, CDlgStartProducts::kFrameId);
-  CFMFrameInfo* area = layout ? layout->FindByFrameId(975) : nullptr;
+  CFMFrameInfo* area = layout ? layout->FindByFrameId(FrameId::kSplStartPage) : nullptr;
   if (!products || !area || !area->GetWindow()) return;
   products->RequestSize({area->GetWindow()->width() / 2, 245});
   if (relayout) CFMViewBase::RecalcLayout();
@@ -410,7 +411,7 @@ bool CZavView::eventFilter(QObject* watched, QEvent* event) {
 void CZavView::RestoreLayoutAfterAttachmentView(CSearchTab& tab, const std::array<int, 4>& before) {
   if (!tab.GetLayout()) return;
   CZavFrameSetInfo frameSet(tab.GetLayout());
-  if (auto* pdf = PaneAs<IPdfViewerPane>(frameSet.GetDialog(927))) pdf->ClosePdf();
+  if (auto* pdf = PaneAs<IPdfViewerPane>(frameSet.GetDialog(FrameId::kPdfViewer))) pdf->ClosePdf();
   ShowPdfArrangement(frameSet);
   // The search center as it was: a search center reduced to its title stays so.
   for (std::size_t i = 0; i < kAttachmentViewFrames.size(); ++i)
@@ -422,20 +423,20 @@ void CZavView::RestoreLayoutAfterAttachmentView(CSearchTab& tab, const std::arra
 
 // The PDF arrangement of a layout whose PDF viewer shows a document.
 void CZavView::ShowPdfArrangement(CZavFrameSetInfo& frameSet) {
-  CFMFrameBase* pdf = frameSet.FrameOf(927);
+  CFMFrameBase* pdf = frameSet.FrameOf(FrameId::kPdfViewer);
   if (!pdf) return;
   auto splitter = [&](int id) { return dynamic_cast<CFMSplitterBase*>(frameSet.FrameOf(id)); };
   if (CFMSplitterBase* plain = splitter(172) ? splitter(172) : splitter(171)) plain->SetShowSplitterBar(true);
-  if (CFMFrameBase* pdfSplitter = frameSet.FrameOf(124)) pdfSplitter->SetPaneState(pdf->GetPaneState(), true);
-  CFMFrameBase* opener = frameSet.FrameOf(116) ? frameSet.FrameOf(116) : frameSet.FrameOf(181);
+  if (CFMFrameBase* pdfSplitter = frameSet.FrameOf(FrameId::kSplPdfViewer)) pdfSplitter->SetPaneState(pdf->GetPaneState(), true);
+  CFMFrameBase* opener = frameSet.FrameOf(FrameId::kSplExtraFeatures) ? frameSet.FrameOf(FrameId::kSplExtraFeatures) : frameSet.FrameOf(FrameId::kSplListeUndText);
   if (opener) opener->SetPaneState(1, false);
   auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
   const int type = list ? list->GetRechercheType() : 0;
-  if (CFMFrameBase* center = frameSet.FrameOf(139)) center->SetPaneState(type >= 4 && type <= 6 ? 0 : 1, false);
+  if (CFMFrameBase* center = frameSet.FrameOf(FrameId::kSearchCenter)) center->SetPaneState(type >= 4 && type <= 6 ? 0 : 1, false);
   pdf->SetPaneState(0, false);
-  if (CFMFrameBase* centerSplitter = frameSet.FrameOf(183)) centerSplitter->SetPaneState(1, false);
+  if (CFMFrameBase* centerSplitter = frameSet.FrameOf(FrameId::kSplSearchCenter)) centerSplitter->SetPaneState(1, false);
   if (auto* s = dynamic_cast<CFMSplitterBase*>(opener)) s->LoadPlacement(0);
-  if (CFMFrameBase* listText = frameSet.FrameOf(181)) listText->SetPaneState(1, false);
+  if (CFMFrameBase* listText = frameSet.FrameOf(FrameId::kSplListeUndText)) listText->SetPaneState(1, false);
   QWidget* text = frameSet.GetDlgText<CFMDialogBase>();
   QWidget* listPane = frameSet.GetDlgList<CFMDialogBase>();
   if (text && text->isVisible()) text->setFocus(Qt::OtherFocusReason);

@@ -7,6 +7,7 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMTheme.h"
 #include "FrameManager/FormatText.h"
+#include "FrameManager/FrameIds.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "FrameManager/TemplateDialogs.h"
@@ -479,7 +480,7 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
     case cmd::PrintDirect: ui.Enable(m_quickPrint != 0 && IsListReady() && !OutputPreparing()); return true;
     case cmd::NextArticle:
     case cmd::PreviousArticle: {
-      CFMFrameBase* message = frameSet.FrameOf(185);
+      CFMFrameBase* message = frameSet.FrameOf(FrameId::kSplMessage);
       if (message && message->GetPaneState() == 0) ui.Enable(false);
       else UpdateFrom(frameSet.GetDlgText<CFMDialogBase>(), ui);
       return true;
@@ -510,12 +511,12 @@ void CZavView::OnUpdateDoCmd(zui::CmdUI& ui) {
 
 void CZavView::GoBack() {
   CZavFrameSetInfo& frameSet = GetFrameSetInfo();
-  CFMFrameBase* message = frameSet.FrameOf(185);
+  CFMFrameBase* message = frameSet.FrameOf(FrameId::kSplMessage);
   if (GetMaximizedFrame() && message && message->IsMaximized()) {
     if (CFMDialogBase* text = frameSet.GetDlgText<CFMDialogBase>()) zui::postAppMessage(text, WM_COMMAND, 2);
     return;
   }
-  CFMFrameBase* pdf = frameSet.FrameOf(927);
+  CFMFrameBase* pdf = frameSet.FrameOf(FrameId::kPdfViewer);
   const CLayoutProfile& profile = LayoutProfile();
   if (!(pdf && pdf->GetPaneState() == 1) && (profile.Settings().listTextMode == 3 || profile.GetLayoutProfile() == 1) &&
       message && message->GetPaneState() == 1) {
@@ -679,9 +680,9 @@ void CZavView::ToggleMaximizePane() {
   CFMFrameBase* target = nullptr;
   if (focus == frameSet.GetDlgVisualisation<CFMDialogBase>()) target = focus;
   else if (focus == frameSet.GetDlgList<CFMDialogBase>() || focus == frameSet.GetDlgStatistics<CFMDialogBase>())
-    target = frameSet.FrameOf(189) ? frameSet.FrameOf(189) : (focus == frameSet.GetDlgList<CFMDialogBase>() ? focus : nullptr);
+    target = frameSet.FrameOf(FrameId::kSplStatsUndListe) ? frameSet.FrameOf(FrameId::kSplStatsUndListe) : (focus == frameSet.GetDlgList<CFMDialogBase>() ? focus : nullptr);
   else if (focus == frameSet.GetDlgText<CFMDialogBase>() || focus == frameSet.GetDlgAttachment<CFMDialogBase>())
-    target = frameSet.FrameOf(185);
+    target = frameSet.FrameOf(FrameId::kSplMessage);
   if (target && target->CheckCanMaximize(request)) target->MaximizePane(request);
 }
 
@@ -690,8 +691,8 @@ void CZavView::SetPaneStateByKey(int state) {
   if (!focus) return;
   CZavFrameSetInfo& frameSet = GetFrameSetInfo();
   CFMFrameBase* target = nullptr;
-  if (focus == frameSet.GetDlgSearchCenter<CFMDialogBase>()) target = frameSet.FrameOf(183);
-  else if (focus == frameSet.GetDlgVisualisation<CFMDialogBase>()) target = frameSet.FrameOf(187);
+  if (focus == frameSet.GetDlgSearchCenter<CFMDialogBase>()) target = frameSet.FrameOf(FrameId::kSplSearchCenter);
+  else if (focus == frameSet.GetDlgVisualisation<CFMDialogBase>()) target = frameSet.FrameOf(FrameId::kSplVisualisationUndEntity);
   else if (focus == frameSet.GetDlgStatistics<CFMDialogBase>()) target = focus;
   if (target && target->ChangePaneState(state)) target->SetPaneState(state, true);
 }
@@ -706,10 +707,10 @@ void CZavView::FocusPaneByKey(int key) {
     pane->SetPaneState(1, true);
     if (QWidget* w = pane->GetOwnWnd()) w->setFocus(Qt::ShortcutFocusReason);
   };
-  CFMFrameBase* listText = frameSet.FrameOf(181);
+  CFMFrameBase* listText = frameSet.FrameOf(FrameId::kSplListeUndText);
   if (key <= 3) {
     auto* center = PaneAs<ISearchCenterTabPane>(frameSet.GetDlgSearchCenter<CFMDialogBase>());
-    CFMFrameBase* visEntity = frameSet.FrameOf(187);
+    CFMFrameBase* visEntity = frameSet.FrameOf(FrameId::kSplVisualisationUndEntity);
     if (!center || !center->AgreesToOpen() || !visEntity || !visEntity->ChangePaneState(0) || !listText ||
         !listText->ChangePaneState(0))
       return;

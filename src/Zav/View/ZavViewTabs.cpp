@@ -18,6 +18,7 @@
 #include "Batch/BatchSessions.h"
 #include "Batch/BatchSvSaveWnd.h"
 #include "FrameManager/BatchSaving.h"
+#include "FrameManager/FrameIds.h"
 #include "Batch/BatchWnd.h"
 #include "app/helpers/DateTimeTexts.h"
 #include "uikit/MessageBox.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr int kOptionLastRechercheType = 6;
-constexpr int kPdfViewerFrame = 927;
 
 // Application messages that survive the purge of a tab switch, in the order
 // they were posted.
@@ -90,7 +90,7 @@ bool CZavView::ActivateSearchTab(int type, int number, bool create) {
     if (auto* entity = PaneAs<IEntityPane>(frameSet.GetDlgEntity<CFMDialogBase>())) entity->RefreshPresentation();
     if (auto* extra = PaneAs<IExtraFeaturesPane>(frameSet.GetDlgExtraFeatures<CFMDialogBase>()))
       extra->RefreshPresentation();
-    if (auto* pdf = PaneAs<ITabSwitchPane>(frameSet.GetDialog(kPdfViewerFrame))) pdf->RefreshAfterTabSwitch();
+    if (auto* pdf = PaneAs<ITabSwitchPane>(frameSet.GetDialog(FrameId::kPdfViewer))) pdf->RefreshAfterTabSwitch();
     auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
     if (list && !list->GetSearch()) LayoutProfile().ApplyLayoutProfile(kProfileScreenSearch, frameSet, type);
     else if (list) list->RetellSearchCenter();
@@ -204,7 +204,7 @@ void CZavView::PrepareNevoTab(CSearchTab& tab, IListPane& list, CZavFrameSetInfo
 void CZavView::KeepHeaderVisible(CZavFrameSetInfo& frameSet) {
   CFMFrameInfo* root = frameSet.GetRoot();
   auto* splitter = root ? dynamic_cast<CFMSplitterBase*>(root->GetWindow()) : nullptr;
-  CFMFrameInfo* headerNode = root ? root->FindByFrameId(138) : nullptr;
+  CFMFrameInfo* headerNode = root ? root->FindByFrameId(FrameId::kHeader) : nullptr;
   auto* header = headerNode ? dynamic_cast<CFMFrameBase*>(headerNode->GetWindow()) : nullptr;
   if (!splitter || !header) return;
   zui::Size minimum, maximum;

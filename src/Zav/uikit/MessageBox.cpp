@@ -1,16 +1,15 @@
 #include "uikit/MessageBox.h"
 
+#include "uikit/ModalDialog.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 
 #include <cstdint>
-#include <memory>
 #include <mutex>
 
 namespace zui {
@@ -43,9 +42,7 @@ int CloseChoice(const std::vector<int>& ids) {
 }
 
 int ShowDialog(const MessageBoxRequest& request) {
-  // On the heap and watched: an owner that is destroyed while the box is open
-  // (its pane taken down, the program ending) deletes the box with it.
-  QPointer<QMessageBox> box = new QMessageBox(request.owner ? request.owner : QApplication::activeWindow());
+  ModalDialog<QMessageBox> box(request.owner ? request.owner : QApplication::activeWindow());
   box->setWindowTitle(request.caption);
   box->setText(request.text);
   switch (request.type & MB_ICONMASK) {
@@ -61,16 +58,15 @@ int ShowDialog(const MessageBoxRequest& request) {
   const std::size_t defaultIndex = (request.type & MB_DEFMASK) >> 8;
   if (defaultIndex < buttons.size()) box->setDefaultButton(static_cast<QPushButton*>(buttons[defaultIndex].first));
   if (request.checked) {
-    auto* check = new QCheckBox(request.checkText, box);
+    auto* check = new QCheckBox(request.checkText, box.get());
     check->setChecked(*request.checked);
     box->setCheckBox(check);
   }
-  box->exec();
-  if (!box) return CloseChoice(ids);
-  const std::unique_ptr<QMessageBox> owned(box.data());
-  if (request.checked && owned->checkBox()) *request.checked = owned->checkBox()->isChecked();
+  box.Exec();
+  if (box.Gone()) return CloseChoice(ids);
+  if (request.checked && box->checkBox()) *request.checked = box->checkBox()->isChecked();
   for (auto [button, id] : buttons)
-    if (owned->clickedButton() == button) return id;
+    if (box->clickedButton() == button) return id;
   return CloseChoice(ids);
 }
 

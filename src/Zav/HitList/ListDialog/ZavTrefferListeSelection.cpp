@@ -12,9 +12,9 @@
 #include "Output/OutputServices.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/MessageBox.h"
+#include "uikit/ModalDialog.h"
 #include "uikit/Strings.h"
 
-#include <QPointer>
 #include <QScopeGuard>
 
 namespace {
@@ -140,12 +140,8 @@ int CZavTrefferListeDlg::CollectSelectedList(int scope, bool hideProgress, bool 
           if (CComPtr<IZavTreffer> other = ScopeTreffer(1, n, nullptr); other && EditionCount(other) <= 1)
             choices.push_back({other, {}});
         const bool chosen = chooseEditions ? chooseEditions(choices) : [&] {
-          // On the heap: the pane taken down while it is open deletes it.
-          QPointer<CDlgMutationSelection> dialog = new CDlgMutationSelection(choices, this);
-          const bool accepted = dialog->exec() == QDialog::Accepted;
-          if (!dialog) return false;
-          delete dialog.data();
-          return accepted;
+          zui::ModalDialog<CDlgMutationSelection> dialog(choices, this);
+          return dialog.Accepted();
         }();
         if (!chosen) {
           if (hideProgress) progress.Hide();

@@ -21,8 +21,7 @@
 #include "Output/BackgroundWork.h"
 #include "app/procedures/AppThreads.h"
 #include "app/procedures/SearchSelectionHold.h"
-
-#include <QPointer>
+#include "uikit/ModalDialog.h"
 
 #include <optional>
 
@@ -109,11 +108,9 @@ void CZavTrefferListeDlg::SendSelection() {
     if (runSendDialog) {
       confirmed = runSendDialog(record, extended, m_nDisplayMode);
     } else {
-      // On the heap: the pane taken down while it is open deletes it.
-      QPointer<CDlgAblageSend> dialog = new CDlgAblageSend(&record, 1, this, extended, m_nDisplayMode);
-      confirmed = dialog->Loaded() && dialog->exec() == QDialog::Accepted;
-      if (!dialog) return;
-      delete dialog.data();
+      zui::ModalDialog<CDlgAblageSend> dialog(&record, 1, this, extended, m_nDisplayMode);
+      confirmed = dialog->Loaded() && dialog.Exec() == QDialog::Accepted;
+      if (dialog.Gone()) return;
     }
     if (!confirmed) return;
     // What the record names now is this send's; the record is free again at once.
@@ -222,10 +219,9 @@ void CZavTrefferListeDlg::SendTabFolder() {
     if (runSendDialog) {
       confirmed = runSendDialog(record, true, kFolderCaller);
     } else {
-      QPointer<CDlgAblageSend> dialog = new CDlgAblageSend(&record, kFolderSendMode, this, true, kFolderCaller);
-      confirmed = dialog->Loaded() && dialog->exec() == QDialog::Accepted;
-      if (!dialog) return;
-      delete dialog.data();
+      zui::ModalDialog<CDlgAblageSend> dialog(&record, kFolderSendMode, this, true, kFolderCaller);
+      confirmed = dialog->Loaded() && dialog.Exec() == QDialog::Accepted;
+      if (dialog.Gone()) return;
     }
     if (confirmed && parentWidget())
       zui::sendAppMessage(parentWidget(), WM_TL_TABFOLDER, reinterpret_cast<WPARAM>(&folder), 0);

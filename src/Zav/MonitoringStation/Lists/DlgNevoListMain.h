@@ -3,12 +3,13 @@
 // above the new messages on the inbox tab, and the one list of the completed
 // folder's and each named folder's page. It is the new messages' pane with
 // the inbox-tab flag: set while it is the upper list of the inbox tab.
+#include "FrameManager/FrameIds.h"
 #include "MonitoringStation/Lists/DlgNevoListNew.h"
 
 class CDlgNevoListMain : public CDlgNevoListNew {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 1018;
+  static constexpr int kFrameId = FrameId::kNevoListMain;
   explicit CDlgNevoListMain(QWidget* parent = nullptr);
   ~CDlgNevoListMain() override;
 

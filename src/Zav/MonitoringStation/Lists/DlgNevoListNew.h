@@ -13,6 +13,7 @@
 // lock, never on the user-interface thread: the pane sets its columns at
 // once, and the worker's two counts reach it before any arrival the poller
 // delivers after them.
+#include "FrameManager/FrameIds.h"
 #include "HitList/DlgList.h"
 
 #include <functional>
@@ -38,7 +39,7 @@ class CDlgNevoListNew : public CDlgList, public INevoListPane {
   Q_OBJECT
  public:
   static constexpr int kListKind = kStationListKind;
-  static constexpr int kFrameId = 1019;
+  static constexpr int kFrameId = FrameId::kNevoListNew;
   explicit CDlgNevoListNew(QWidget* parent = nullptr);
   ~CDlgNevoListNew() override;
   // The station whose poller lock the bind takes, and its worker. Without

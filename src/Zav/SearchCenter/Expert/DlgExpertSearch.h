@@ -7,6 +7,7 @@
 // are composed back into one term. The pane title's links reset, configure,
 // save or cancel which field sits in which row, stored per field set.
 #include "FrameManager/ExpertSearchPanes.h"
+#include "FrameManager/FrameIds.h"
 #include "Panes/ZavDialogBase.h"
 #include "SearchCenter/Expert/ExpertTermModel.h"
 #include "SearchCenter/Expert/SynRelEntries.h"
@@ -31,7 +32,7 @@ class CZavExpertenCtrlDlg;
 class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   Q_OBJECT
  public:
-  static constexpr int kFrameId = 140;
+  static constexpr int kFrameId = FrameId::kExpertSearch;
   static constexpr int kRows = 7;
   static constexpr int kLinkSave = 1, kLinkCancel = 2, kLinkReset = 3, kLinkConfigure = 4;
 

@@ -4,9 +4,9 @@
 #include "middleware/interfaces/IZavConnection.h"
 
 std::function<bool(const std::vector<IZavTreffer*>& hits)> EditorialHandOver(CComPtr<IZavConnection> connection,
-                                                                            const ZorbExportSettings& settings,
-                                                                            std::shared_ptr<CSendData> record,
-                                                                            std::shared_ptr<QStringList> problems) {
+                                                                             const ZorbExportSettings& settings,
+                                                                             std::shared_ptr<CSendData> record,
+                                                                             std::shared_ptr<QStringList> problems) {
   return [connection, settings, record, problems](const std::vector<IZavTreffer*>& hits) {
     if (!connection || hits.empty()) return false;
     CZorbExport exporter(settings);

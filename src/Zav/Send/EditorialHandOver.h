@@ -20,6 +20,6 @@ struct IZavTreffer;
 // The refusal and the ambiguous responsible gather in problems, for the
 // sender to show on the UI thread once the send is done.
 std::function<bool(const std::vector<IZavTreffer*>& hits)> EditorialHandOver(CComPtr<IZavConnection> connection,
-                                                        const ZorbExportSettings& settings,
-                                                        std::shared_ptr<CSendData> record,
-                                                        std::shared_ptr<QStringList> problems);
+                                                                             const ZorbExportSettings& settings,
+                                                                             std::shared_ptr<CSendData> record,
+                                                                             std::shared_ptr<QStringList> problems);

@@ -13,8 +13,8 @@
 #include "middleware/search/SearchInProgress.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/sources/Quelle.h"
-#include "middleware/templates/TemplateHost.h"
 #include "middleware/templates/SuchvorlageKinds.h"
+#include "middleware/templates/TemplateHost.h"
 
 void CRechercheNevo::Init(const NevoAblageRecord& record) {
   {

@@ -637,8 +637,8 @@ TEST_F(NevoBarSendTest, TheStationsHandOverTellsWhatFailedInABox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server->Fault(c.fault);
-    ASSERT_TRUE(QFile::setPermissions(importPath, c.sharedFolder ? own | QFileDevice::WriteOther | QFileDevice::ExeOther
-                                                                 : own));
+    ASSERT_TRUE(QFile::setPermissions(importPath,
+                                      c.sharedFolder ? own | QFileDevice::WriteOther | QFileDevice::ExeOther : own));
     zuitest::ScriptedMessageBoxes boxes;
     boxes.answer(IDOK);
     zorb->click();

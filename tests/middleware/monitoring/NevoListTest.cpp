@@ -8,8 +8,8 @@
 #include "middleware/interfaces/IZavNevoStatusHistory.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
-#include "server/store/CorpusGenerator.h"
 #include "middleware/results/SucheKinds.h"
+#include "server/store/CorpusGenerator.h"
 
 #include <functional>
 #include <map>

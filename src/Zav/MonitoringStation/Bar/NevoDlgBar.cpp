@@ -729,9 +729,12 @@ bool CNevoDlgBar::HandleZorbDrop(CNevoButtonDrop* button, QEvent* event) {
   // The request lives on this stack for the synchronous call only.
   const LRESULT handled = zui::sendAppMessage(source, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
   if (handled || !SelectionStandsForDrop(source)) return true;
-  if (button->isEnabled()) OnFixedButton(ID_ZORB);
-  // The station's selection cannot go now (none, or no export at hand).
-  else zui::messageBox(this, IDS_ZORB_DROP_NOT_NOW, MB_OK | MB_ICONINFORMATION);
+  if (button->isEnabled()) {
+    OnFixedButton(ID_ZORB);
+  } else {
+    // The station's selection cannot go now (none, or no export at hand).
+    zui::messageBox(this, IDS_ZORB_DROP_NOT_NOW, MB_OK | MB_ICONINFORMATION);
+  }
   return true;
 }
 

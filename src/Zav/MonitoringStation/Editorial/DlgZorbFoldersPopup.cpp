@@ -11,10 +11,10 @@
 #include <QDropEvent>
 #include <QIcon>
 #include <QImage>
-#include <QScopedValueRollback>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
@@ -25,7 +25,7 @@ constexpr int kDragSlack = 2;     // moves within this many pixels change nothin
 constexpr int kDropRaise = 10;    // a drop on the list chooses the entry this far above
 constexpr int kTipBelow = 30;
 constexpr int kListRole = Qt::UserRole + 1; // a recent entry's folder index
-constexpr int kRefreshImage = 16;          // the refresh picture's side in its 24-pixel button
+constexpr int kRefreshImage = 16;           // the refresh picture's side in its 24-pixel button
 
 // The window of a drag of this program, the only kind the popup takes; 0 for any other.
 HWND OwnDragSource(const QMimeData* data) {
@@ -51,8 +51,10 @@ CDlgZorbFoldersPopup::CDlgZorbFoldersPopup(QWidget* owner, ZorbFolderLoader load
   // The button draws its own face: the picture goes in as its image (a
   // push button's icon it would not show), the sign where the style has none.
   const QImage reload = style()->standardIcon(QStyle::SP_BrowserReload).pixmap(kRefreshImage, kRefreshImage).toImage();
-  if (reload.isNull()) m_refresh->setText(QStringLiteral("\u21BB"));
-  else m_refresh->SetImage(reload, 1, true);
+  if (reload.isNull())
+    m_refresh->setText(QStringLiteral("\u21BB"));
+  else
+    m_refresh->SetImage(reload, 1, true);
   m_refresh->SetToolTipText(zui::loadString(IDS_REFRESH));
   m_refresh->setFlat(true);
   connect(m_refresh, &QPushButton::clicked, this, [this] {

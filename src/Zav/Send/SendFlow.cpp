@@ -143,16 +143,20 @@ SendFlowResult CSendFlow::SendSteps() {
     const bool single = !mail && !stations && !users;
     m_record.m_nTarget = kTargetZorb;
     std::vector<IZavTreffer*> kept;
-    std::vector<IZavTreffer*> taskHits;
+    std::vector<IZavTreffer*> taskHits, others;
     for (const CComPtr<IZavTreffer>& hit : m_hits) {
       if (!hit) continue;
       if (IsTask(hit)) {
         kept.push_back(hit);
         taskHits.push_back(hit);
-        continue;
+      } else {
+        others.push_back(hit);
       }
+    }
+    // One request names them all: the service takes or refuses them together.
+    if (!others.empty()) {
       m_record.SetNoShift(false);
-      if (m_options.handOverToZorb(hit)) kept.push_back(hit);
+      if (m_options.handOverToZorb(others)) kept.insert(kept.end(), others.begin(), others.end());
     }
     const QStringList recipients = ZorbRecipients();
     SetRecipients(recipients);

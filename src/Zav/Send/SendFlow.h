@@ -1,6 +1,6 @@
 #pragma once
 // Sending chosen hits on to the recipients of the send record: the
-// editorial system (tasks as tasks, other hits handed over one by one),
+// editorial system (tasks as tasks, the other hits handed over together),
 // users and monitoring stations through the search's bulk selection, with
 // the status and the move into the completed folder that a monitoring
 // station's list makes after an editorial send. The hit list's send
@@ -24,9 +24,12 @@ struct SendFlowOptions {
   bool taskWarning = true;  // Prefs\NevoTaskWarning
   // Prefs\InboxDeleteOnSend: in the inbox (pane type 6), what was sent on is deleted there.
   bool inboxDeleteOnSend = false;
-  // Hands one hit to the editorial system as a task file; false when it
-  // cannot (the program has no exporter: the hit is then not sent there).
-  std::function<bool(IZavTreffer* hit)> handOverToZorb = [](IZavTreffer*) { return false; };
+  // Hands the hits that are no tasks to the editorial system in one call;
+  // false when it cannot (the program has no exporter, or the service
+  // refused them: they are then not sent there).
+  std::function<bool(const std::vector<IZavTreffer*>& hits)> handOverToZorb = [](const std::vector<IZavTreffer*>&) {
+    return false;
+  };
   // The complete path of an editorial folder id (the Kiv edition's recipients).
   std::function<QString(const QString& folderId)> zorbFolderPath = [](const QString& id) { return id; };
   // Mails the selection to the record's e-mail recipients; null: not offered.

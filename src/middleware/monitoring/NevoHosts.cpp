@@ -5,6 +5,7 @@
 #include "middleware/proxies/OvRecheClient.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/session/ZavConnection.h"
+#include "middleware/valuelists/ValueLists.h"
 #include "utility/Registry.h"
 
 // --- templates ------------------------------------------------------------------------------
@@ -40,7 +41,10 @@ const QuellenVector* CNevoTemplateHost::Quellen(char16_t group) {
 
 CComPtr<IZavQuelle> CNevoTemplateHost::FindQuelleByKuerzel(const CString& kuerzel) {
   const auto root = m_Connection.Root();
-  return root ? root->TemplateHost()->FindQuelleByKuerzel(kuerzel) : nullptr;
+  if (!root) return nullptr;
+  // Walked under the lock a sign-out of the connection object empties them under.
+  const std::unique_lock held = root->ValueLists().Hold();
+  return root->TemplateHost()->FindQuelleByKuerzel(kuerzel);
 }
 
 const SuchzeitRefs* CNevoTemplateHost::RelativeTimes(ProdType product, bool von) {

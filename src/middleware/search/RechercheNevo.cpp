@@ -12,7 +12,9 @@
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SearchInProgress.h"
 #include "middleware/search/SessionCalls.h"
+#include "middleware/sources/Quelle.h"
 #include "middleware/templates/SuchvorlageKinds.h"
+#include "middleware/templates/TemplateHost.h"
 
 void CRechercheNevo::Init(const NevoAblageRecord& record) {
   {
@@ -38,6 +40,21 @@ void CRechercheNevo::Init(const NevoAblageRecord& record) {
   SetList(list.get(), true);
   list->InitMerge(this, nullptr, record.anzahl, Vorschau, Time, record.initialised, true, true, record.loadUserTasks,
                   true);
+}
+
+CComPtr<IZavQuelle> CRechercheNevo::FindQuelle(const CString& kuerzel) const {
+  if (CComPtr<IZavQuelle> own = CRechercheCore::FindQuelle(kuerzel)) return own;
+  if (kuerzel.IsEmpty() || ListsGone() || !m_pHost) return {};
+  // The catalogue is the connection's, which a sign-out on another thread empties.
+  const std::unique_lock held = m_pHost->HoldValueLists();
+  ITemplateHost& catalogue = m_pHost->Templates();
+  if (CComPtr<IZavQuelle> named = catalogue.FindQuelleByKuerzel(kuerzel)) return named;
+  // A feed may write the code in its own case ("dpa" for the catalogue's "DPA").
+  for (const char16_t group : {u'A', u'Z', u'F', u'T'})
+    if (const QuellenVector* sources = catalogue.Quellen(group))
+      for (const auto& source : *sources)
+        if (source && source->m_Kuerzel.CompareNoCase(kuerzel.str()) == 0) return CComPtr<IZavQuelle>(source.get());
+  return {};
 }
 
 LONG CRechercheNevo::NevoFolderIndex() {

@@ -93,6 +93,12 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
     return IsAblageType(kNevoAblage) && (m_AblageKind == kInbox || m_AblageKind == kOtherAblage);
   }
 
+  // A storage keeps no source lists of its own: its hits take theirs from
+  // the catalogue of the connection the station belongs to, so that their
+  // attachments offer what the user's rights for the source grant (the
+  // full-size picture among them), as they do in the user's own searches.
+  CComPtr<IZavQuelle> FindQuelle(const CString& kuerzel) const override;
+
   // --- IZavSessionNode
   CString SessionName() override { return m_Name; }
   // Monitoring searches take cross templates.

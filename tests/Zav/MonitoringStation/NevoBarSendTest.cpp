@@ -174,6 +174,49 @@ class NevoBarSendTest : public ::testing::Test {
     }, 30000);
   }
 
+  // The main program's agency-search list in pane with a text hit of one
+  // edition selected (with more the list would ask which to take): it goes
+  // through the export service, whose task file names it.
+  void OpenMainList(CZavDialogFactory& factory, std::unique_ptr<QWidget>& pane, CComPtr<IZavTreffer>& dragged) {
+    CComPtr<IZavSuche> found = server->AgencySearch(u"Die");
+    ASSERT_TRUE(found);
+    pane.reset(factory.CreateFrame(CDlgList::kFrameId));
+    auto* mainList = static_cast<CDlgList*>(pane.get());
+    LONG agencyHits = 0;
+    ASSERT_EQ(found->get_m_NrOfTreffer(&agencyHits), S_OK);
+    ASSERT_GT(agencyHits, 3);
+    mainList->SetDisplayMode(1);
+    mainList->CreateDlg(nullptr);
+    mainList->resize(600, 400);
+    mainList->ListDialog().SetConnection(server->Main());
+    mainList->show();
+    mainList->SetSuche(found, nullptr, 0, nullptr, QString());
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return mainList->ListDialog().GetTrefferCount() > 3; }, 30000));
+    int draggedIndex = -1;
+    for (LONG i = 0; i < agencyHits && draggedIndex < 0; ++i) {
+      CComPtr<IZavTreffer> hit;
+      LONG editions = 0;
+      trefferTyp type = Bild;
+      if (SUCCEEDED(found->get_m_Treffer(i, 0, &hit)) && hit && SUCCEEDED(hit->get_m_NrOfMutations(&editions)) &&
+          editions <= 1 && SUCCEEDED(hit->get_m_Typ(&type)) && type == text) {
+        dragged = hit;
+        draggedIndex = static_cast<int>(i);
+      }
+    }
+    ASSERT_TRUE(dragged);
+    mainList->ListDialog().SetSelection(-1, false);
+    mainList->ListDialog().SetSelection(draggedIndex, true);
+  }
+  // A drag of source's hits entering target and dropped at a point; whether the entry was taken.
+  static bool DropOn(QWidget* target, QWidget* source, QPoint at) {
+    std::unique_ptr<QMimeData> data(CreateZavInternHwndData(source));
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return enter.isAccepted();
+  }
+
   // A box nobody expected fails the test instead of waiting for a click.
   zuitest::ScriptedMessageBoxes unexpectedBoxes;
   std::unique_ptr<CStationServer> server = CStationServer::Start();
@@ -486,51 +529,15 @@ TEST_F(NevoBarSendTest, ADropFromAMainListHandsOverTheDraggedHitsNotTheStationsS
   CComPtr<IZavTreffer> stationHit;
   ASSERT_EQ(stationInbox->get_m_Treffer(0, 0, &stationHit), S_OK);
 
-  // The main program's agency-search list with its third hit selected.
-  CComPtr<IZavSuche> found = server->AgencySearch(u"Die");
-  ASSERT_TRUE(found);
+  // The main program's agency-search list with a text hit selected.
   CZavDialogFactory factory;
-  std::unique_ptr<QWidget> pane(factory.CreateFrame(CDlgList::kFrameId));
-  auto* mainList = static_cast<CDlgList*>(pane.get());
-  LONG agencyHits = 0;
-  ASSERT_EQ(found->get_m_NrOfTreffer(&agencyHits), S_OK);
-  ASSERT_GT(agencyHits, 3);
-  mainList->SetDisplayMode(1);
-  mainList->CreateDlg(nullptr);
-  mainList->resize(600, 400);
-  mainList->ListDialog().SetConnection(server->Main());
-  mainList->show();
-  mainList->SetSuche(found, nullptr, 0, nullptr, QString());
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return mainList->ListDialog().GetTrefferCount() > 3; }, 30000));
-  // A text hit of one edition (with more the list would ask which to take):
-  // it goes through the export service, whose task file names it.
+  std::unique_ptr<QWidget> pane;
   CComPtr<IZavTreffer> dragged;
-  int draggedIndex = -1;
-  for (LONG i = 0; i < agencyHits && draggedIndex < 0; ++i) {
-    CComPtr<IZavTreffer> hit;
-    LONG editions = 0;
-    trefferTyp type = Bild;
-    if (SUCCEEDED(found->get_m_Treffer(i, 0, &hit)) && hit && SUCCEEDED(hit->get_m_NrOfMutations(&editions)) &&
-        editions <= 1 && SUCCEEDED(hit->get_m_Typ(&type)) && type == text) {
-      dragged = hit;
-      draggedIndex = static_cast<int>(i);
-    }
-  }
-  ASSERT_TRUE(dragged);
-  mainList->ListDialog().SetSelection(-1, false);
-  mainList->ListDialog().SetSelection(draggedIndex, true);
+  ASSERT_NO_FATAL_FAILURE(OpenMainList(factory, pane, dragged));
+  auto* mainList = static_cast<CDlgList*>(pane.get());
   ASSERT_NE(keyOf(dragged), keyOf(stationHit));
-
-  const auto dropOn = [](QWidget* target, QWidget* source, QPoint at) {
-    std::unique_ptr<QMimeData> data(CreateZavInternHwndData(source));
-    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return enter.isAccepted();
-  };
   const long long services = server->Calls("r_CallHttpService");
-  EXPECT_TRUE(dropOn(zorb, &mainList->ListDialog(), zorb->rect().center()));
+  EXPECT_TRUE(DropOn(zorb, &mainList->ListDialog(), zorb->rect().center()));
   // The main list's own worker carries the export out.
   ASSERT_TRUE(zuitest::pumpUntil([&] { return taskFiles().size() == 1; }, 30000))
       << server->Calls("r_CallHttpService") - services << " service calls";
@@ -546,7 +553,7 @@ TEST_F(NevoBarSendTest, ADropFromAMainListHandsOverTheDraggedHitsNotTheStationsS
   QWidget stranger;
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
-  dropOn(zorb, &stranger, zorb->rect().center());
+  DropOn(zorb, &stranger, zorb->rect().center());
   zuitest::pump(50);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown().front().text, zui::loadString(52909));
@@ -572,6 +579,131 @@ TEST_F(NevoBarSendTest, ADropFromAMainListHandsOverTheDraggedHitsNotTheStationsS
   EXPECT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0 && nevo.SendsInFlight() == 0; }, 30000));
   EXPECT_EQ(server->Calls("r_CallHttpService"), beforeFolder) << "the station's selection went into the folder";
   EXPECT_TRUE(zorb->RecentFolders().empty());
+}
+
+// A picture of the station's inbox dropped on the editorial button goes as
+// its full-size picture file into the import folder, as one of the user's
+// own searches does; no box says it offers only its preview.
+TEST_F(NevoBarSendTest, AStationListsPictureDroppedOnTheZorbButtonGivesItsFile) {
+  server->ArriveWithPicture("Bahn im Bild");
+  CFrameWndNevo& nevo = Open();
+  CNevoButtonDropDown* zorb = nevo.ButtonBar()->ZorbButton();
+  ASSERT_TRUE(zorb);
+  const QDir import(QString::fromStdU16String(GetZavTempPath().str()) + u"zav2zorb"_qs);
+  const auto pictures = [&] { return import.entryList({u"*.jpg"_qs}, QDir::Files); };
+  for (const QString& old : pictures()) QFile::remove(import.filePath(old));
+  CDlgList* list = SelectArrival(nevo);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return zorb->isEnabled(); }));
+  EXPECT_TRUE(DropOn(zorb, &list->ListDialog(), zorb->rect().center()));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo.ZorbExportsInFlight() == 0 && pictures().size() == 1; }, 30000))
+      << pictures().join(u'|').toStdString();
+  EXPECT_TRUE(pictures().front().startsWith(u"00 - "_qs)) << pictures().front().toStdString();
+  QFile picture(import.filePath(pictures().front()));
+  ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(picture.readAll().startsWith("\x89PNG")) << "the stored picture itself, not its preview";
+}
+
+// What fails in the station's hand-over is told in a box from the window,
+// and nothing reaches the import folder: the server's reason for a failed
+// service call, and an import folder others may write into.
+TEST_F(NevoBarSendTest, TheStationsHandOverTellsWhatFailedInABox) {
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  CNevoButtonDrop* zorb = nevo.ButtonBar()->FindButton(CNevoDlgBar::ID_ZORB);
+  ASSERT_TRUE(zorb);
+  const QString importPath = QString::fromStdU16String(GetZavTempPath().str()) + u"zav2zorb"_qs;
+  const QDir import(importPath);
+  ASSERT_TRUE(QDir().mkpath(importPath));
+  const auto taskFiles = [&] { return import.entryList({u"*.mrs"_qs}, QDir::Files); };
+  for (const QString& old : taskFiles()) QFile::remove(import.filePath(old));
+  ASSERT_TRUE(SelectArrival(nevo));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return zorb->isEnabled(); }));
+  const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  const auto restore = qScopeGuard([&] {
+    server->Fault("");
+    QFile::setPermissions(importPath, own);
+  });
+  struct Case {
+    const char* name;
+    const char* fault;
+    bool sharedFolder;
+    QString told;
+  };
+  const Case cases[] = {
+      {"the service call fails", "status:r_CallHttpService:17:Zorb schläft", false, u"Zorb schläft"_qs},
+      {"others may write into the import folder", "", true, zui::loadString(52902).section(u"%s"_qs, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server->Fault(c.fault);
+    ASSERT_TRUE(QFile::setPermissions(importPath,
+                                      c.sharedFolder ? own | QFileDevice::WriteOther | QFileDevice::ExeOther : own));
+    zuitest::ScriptedMessageBoxes boxes;
+    boxes.answer(IDOK);
+    zorb->click();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo.ZorbExportsInFlight() == 0; }, 30000));
+    zuitest::pump(20);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(c.told)) << boxes.shown()[0].text.toStdString();
+    EXPECT_NE(boxes.shown()[0].type & (MB_ICONSTOP | MB_ICONERROR), 0u);
+    EXPECT_TRUE(taskFiles().isEmpty()) << taskFiles().join(u'|').toStdString();
+    EXPECT_EQ(InboxRows(nevo), 1);
+  }
+}
+
+// The editorial button's state follows the station's selection: without
+// one it is disabled, and still a main list's hits dropped on it go (that
+// list hands over its own); a station list's, for which the button's
+// command would have to take the station's selection, are refused with a
+// message rather than dropped in silence.
+TEST_F(NevoBarSendTest, ADisabledZorbButtonTakesAMainListsDropAndRefusesAStationListsWithAMessage) {
+  server->Arrive("Bahn streikt");
+  CFrameWndNevo& nevo = Open();
+  CNevoButtonDropDown* zorb = nevo.ButtonBar()->ZorbButton();
+  ASSERT_TRUE(zorb);
+  const QDir import(QString::fromStdU16String(GetZavTempPath().str()) + u"zav2zorb"_qs);
+  const auto taskFiles = [&] { return import.entryList({u"*.mrs"_qs}, QDir::Files); };
+  for (const QString& old : taskFiles()) QFile::remove(import.filePath(old));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) >= 1; }, 30000));
+  CDlgList* stationList = nullptr;
+  for (IListPane* list : nevo.ShownLists())
+    if (static_cast<CDlgList*>(list)->ListDialog().GetTrefferCount() > 0) stationList = static_cast<CDlgList*>(list);
+  ASSERT_TRUE(stationList);
+  stationList->ListDialog().SetSelection(-1, false);
+  nevo.ButtonBar()->UpdateButtonStates();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !zorb->isEnabled(); })) << "nothing of the station is selected";
+
+  CZavDialogFactory factory;
+  std::unique_ptr<QWidget> pane;
+  CComPtr<IZavTreffer> dragged;
+  ASSERT_NO_FATAL_FAILURE(OpenMainList(factory, pane, dragged));
+  auto* mainList = static_cast<CDlgList*>(pane.get());
+  const long long services = server->Calls("r_CallHttpService");
+  EXPECT_TRUE(DropOn(zorb, &mainList->ListDialog(), zorb->rect().center()));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return taskFiles().size() == 1; }, 30000))
+      << server->Calls("r_CallHttpService") - services << " service calls";
+  EXPECT_EQ(server->Calls("r_CallHttpService"), services + 1);
+
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  EXPECT_TRUE(DropOn(zorb, &stationList->ListDialog(), zorb->rect().center())) << "taken, then refused in words";
+  zuitest::pump(50);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown().front().text, zui::loadString(52910));
+  EXPECT_EQ(nevo.ZorbExportsInFlight(), 0);
+  EXPECT_EQ(server->Calls("r_CallHttpService"), services + 1) << "nothing more was handed over";
+
+  // Another disabled button refuses the drag itself (the no-drop cursor)
+  // rather than leaving it to the window's dock, which would take it.
+  CNevoButtonDrop* remove = nevo.ButtonBar()->FindButton(CNevoDlgBar::ID_DELETE);
+  ASSERT_TRUE(remove);
+  ASSERT_FALSE(remove->isEnabled());
+  std::unique_ptr<QMimeData> data(CreateZavInternHwndData(&stationList->ListDialog()));
+  QDragEnterEvent enter(remove->rect().center(), Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(remove, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction);
 }
 
 // The message text's editorial commands at the station: its copy (1622) is

@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QProxyStyle>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -196,6 +199,34 @@ TEST(ZorbFoldersPopup, LoadsOnTheRunnerAndDropsAnOvertakenAnswer) {
   popup.RefreshButton().click();
   EXPECT_TRUE(loader.asks.back().refresh);
   EXPECT_EQ(loader.asks.size(), 5u);
+}
+
+// A style whose reload picture is a red square.
+class RedReloadStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+    if (which != SP_BrowserReload) return QProxyStyle::standardIcon(which, option, widget);
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    return QIcon(red);
+  }
+};
+
+// The refresh button shows the style's reload picture on its face, not an empty square.
+TEST(ZorbFoldersPopup, TheRefreshButtonShowsItsPicture) {
+  const QString previous = QApplication::style()->name();
+  QApplication::setStyle(new RedReloadStyle(QStyleFactory::create(previous)));
+  const auto restore = qScopeGuard([&] { QApplication::setStyle(previous); });
+  CDlgZorbFoldersPopup popup(nullptr, {});
+  popup.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+  const QImage face = popup.RefreshButton().grab().toImage();
+  ASSERT_FALSE(face.isNull());
+  int red = 0;
+  for (int y = 0; y < face.height(); ++y)
+    for (int x = 0; x < face.width(); ++x) red += face.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
+  EXPECT_GT(red, 100) << "the picture is not on the button's face";
 }
 
 class PopupDrag : public ::testing::Test {

@@ -39,8 +39,8 @@ TEST_F(SendFlowTest, AnEditorialSendMarksAndMovesWhatItSent) {
   std::vector<IZavTreffer*> handedOver;
   SendFlowOptions options;
   options.paneType = 8;
-  options.handOverToZorb = [&](IZavTreffer* hit) {
-    handedOver.push_back(hit);
+  options.handOverToZorb = [&](const std::vector<IZavTreffer*>& hits) {
+    handedOver.insert(handedOver.end(), hits.begin(), hits.end());
     return true;
   };
   CSendFlow flow(inbox, HitsOf(inbox, 2), record, options);
@@ -181,7 +181,7 @@ TEST_F(SendFlowTest, ABrokenConnectionFailsTheSendWithTheProgramsOwnText) {
     SendFlowOptions options;
     options.paneType = c.paneType;
     options.inboxDeleteOnSend = true;
-    options.handOverToZorb = [](IZavTreffer*) { return true; };
+    options.handOverToZorb = [](const std::vector<IZavTreffer*>&) { return true; };
     CSendFlow flow(inbox, HitsOf(inbox, 1), record, options);
     flow.Prepare();
     record.SetEntries({u"NEVO2"_qs}, c.target, 0);
@@ -220,7 +220,7 @@ TEST_F(SendFlowTest, AMoveTheServerRefusesAfterTheSendIsNoFailureOfTheSend) {
     SendFlowOptions options;
     options.paneType = c.paneType;
     options.inboxDeleteOnSend = true;
-    options.handOverToZorb = [](IZavTreffer*) { return true; };
+    options.handOverToZorb = [](const std::vector<IZavTreffer*>&) { return true; };
     int mailed = 0;
     options.sendEmail = [&](CSendData&) { ++mailed; };
     CSendFlow flow(inbox, HitsOf(inbox, 1), record, options);

@@ -83,28 +83,58 @@ class SendOnwardTest : public ::testing::Test {
   QStringList boxes;
 };
 
-TEST_F(SendOnwardTest, AMessageSentToTheEditorialSystemGoesThroughTheExportServiceAndIsMarkedAndMoved) {
-  const std::int64_t message = station->Arrive("Bahn Meldung");
-  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+// Several messages go to the export service in one request, and each of
+// them is marked and moved; a request the service refuses leaves them all
+// unmarked where they are, with the service's text among the problems.
+TEST_F(SendOnwardTest, MessagesSentToTheEditorialSystemGoThroughTheExportServiceInOneRequestAndAreMarkedAndMoved) {
+  const std::int64_t first = station->Arrive("Bahn Meldung eins");
+  const std::int64_t second = station->Arrive("Bahn Meldung zwei");
+  station->Arrive("Bahn Meldung drei");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 3);
   ASSERT_TRUE(inbox);
   CZavTrefferListeDlg& dialog = Open(inbox);
-  auto record = std::make_shared<CSendData>();
-  auto problems = std::make_shared<QStringList>();
-  SendFlowOptions options;
-  options.paneType = 8;
-  dialog.AddEditorialHandOver(options, record, problems);
-  CSendFlow flow(inbox, {First(inbox)}, *record, options);
-  flow.Prepare();
-  record->SetEntries({u"redakteur"_qs}, kTargetZorb, 0);
-  const std::int64_t services = station->Calls("r_CallHttpService");
-  const SendFlowResult result = flow.Send();
-  EXPECT_TRUE(result.zorbStep);
+  const auto hitsAt = [&](std::initializer_list<LONG> places) {
+    std::vector<CComPtr<IZavTreffer>> hits;
+    for (LONG place : places) {
+      CComPtr<IZavTreffer> hit;
+      EXPECT_EQ(inbox->get_m_Treffer(place, 0, &hit), S_OK);
+      hits.push_back(hit);
+    }
+    return hits;
+  };
+  const auto sendTo = [&](std::vector<CComPtr<IZavTreffer>> hits, const QString& user, QStringList& problemsOut) {
+    auto record = std::make_shared<CSendData>();
+    auto problems = std::make_shared<QStringList>();
+    SendFlowOptions options;
+    options.paneType = 8;
+    dialog.AddEditorialHandOver(options, record, problems);
+    CSendFlow flow(inbox, std::move(hits), *record, options);
+    flow.Prepare();
+    record->SetEntries({user}, kTargetZorb, 0);
+    const SendFlowResult result = flow.Send();
+    problemsOut = *problems;
+    return result;
+  };
+
+  QStringList problems;
+  std::int64_t services = station->Calls("r_CallHttpService");
+  const SendFlowResult refused = sendTo(hitsAt({0, 1}), u"niemand"_qs, problems);
   EXPECT_EQ(station->Calls("r_CallHttpService"), services + 1);
+  ASSERT_EQ(problems.size(), 1) << problems.join(u'|').toStdString();
+  EXPECT_TRUE(problems[0].contains(u"niemand"_qs)) << problems[0].toStdString();
+  EXPECT_FALSE(refused.moved);
+  EXPECT_EQ(station->InFolder("NEVO1", "COMPLETE"), 0) << "a refused hand-over moves nothing";
+
+  services = station->Calls("r_CallHttpService");
+  const SendFlowResult result = sendTo(hitsAt({0, 1}), u"redakteur"_qs, problems);
+  EXPECT_TRUE(result.zorbStep);
+  EXPECT_EQ(station->Calls("r_CallHttpService"), services + 1) << "one request for both messages";
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-  EXPECT_TRUE(problems->isEmpty()) << problems->join(u'|').toStdString();
-  EXPECT_FALSE(station->StatusOf(message).empty()) << "the handed-over message is marked";
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'|').toStdString();
+  EXPECT_FALSE(station->StatusOf(first).empty()) << "each handed-over message is marked";
+  EXPECT_FALSE(station->StatusOf(second).empty());
   EXPECT_TRUE(result.moved);
-  EXPECT_GE(station->InFolder("NEVO1", "COMPLETE"), 1);
+  EXPECT_EQ(station->InFolder("NEVO1", "COMPLETE"), 2);
 }
 
 TEST_F(SendOnwardTest, TheExportServiceRefusesAHandOverToNoOneAndItsErrorTextIsGiven) {

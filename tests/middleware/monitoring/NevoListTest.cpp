@@ -4,10 +4,12 @@
 // and handling stations the customer's stations share.
 #include "MonitoringTestSupport.h"
 
+#include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavNevoStatusHistory.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "middleware/results/SucheKinds.h"
+#include "server/store/CorpusGenerator.h"
 
 #include <functional>
 #include <map>
@@ -455,6 +457,53 @@ TEST_F(NevoListTest, AStationsFolderAndItsSearchesAnswerTheSourceStatistic) {
   ASSERT_EQ(storage->DoSucheNevo(CComBSTR(u"Paris"), -1, 0, Time, RTNormal, 0, 0, 1, &errorPos, &found), S_OK);
   ASSERT_TRUE(found);
   EXPECT_EQ(statistic(found), (std::map<std::string, LONG>{{"AFP", 2}}));
+}
+
+// A picture of the station's inbox offers what the user's rights for its
+// source grant, the full-size picture among them, as in the user's own
+// searches: the hit knows its source from the catalogue, also when the feed
+// wrote the code in another case. A code the catalogue lacks leaves the hit
+// without a source, and its picture offers only the preview.
+TEST_F(NevoListTest, AStationsPictureHitKnowsItsSourceAndOffersTheFullSizePicture) {
+  CComPtr<IZavSuche> inbox = ListAt(0);
+  struct Case {
+    const char* source;
+    bool known;
+  };
+  const Case cases[] = {{"DPA", true}, {"dpa", true}, {"XYZ", false}};
+  for (const Case& c : cases) {
+    std::vector<zav::server::NewsDocument> batch(1);
+    batch[0].title = std::string("Bahn Bild ") + c.source;
+    batch[0].text = batch[0].title + " – mehr dazu.";
+    batch[0].source = c.source;
+    batch[0].section = "pol";
+    batch[0].language = "de";
+    batch[0].timestamp = std::time(nullptr);
+    batch[0].pictures.push_back({"image/png", "Bild", zav::server::SamplePicturePng()});
+    server.Server().Store().Insert(batch);
+  }
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 3; })) << Hits(inbox);
+  for (LONG i = 0; i < 3; ++i) {
+    CComPtr<IZavTreffer> hit;
+    ASSERT_EQ(inbox->get_m_Treffer(i, 0, &hit), S_OK);
+    CComBSTR code;
+    hit->get_m_QuellenKuerzel(&code);
+    const Case* c = nullptr;
+    for (const Case& each : cases)
+      if (Text(code).ToUtf8() == each.source) c = &each;
+    ASSERT_TRUE(c) << Text(code).ToUtf8();
+    CComPtr<IZavQuelle> source;
+    EXPECT_EQ(hit->get_m_Quelle(&source), S_OK);
+    EXPECT_EQ(source != nullptr, c->known) << c->source;
+    LONG attachments = 0;
+    ASSERT_EQ(hit->get_m_NrOfAttachments(&attachments), S_OK);
+    ASSERT_EQ(attachments, 1) << c->source;
+    CComPtr<IZavAnhang> picture;
+    ASSERT_EQ(hit->get_m_Attachment(0, &picture), S_OK);
+    CComBSTR formats;
+    ASSERT_EQ(picture->GetFormats(&formats), S_OK);
+    EXPECT_EQ(Text(formats).Find(u"VOLLB") >= 0, c->known) << c->source << ": " << Text(formats).ToUtf8();
+  }
 }
 
 } // namespace

@@ -32,6 +32,7 @@ constexpr int kOptOnlineAlpha = 13, kOptOfflineAlpha = 14, kOptHidePrint = 24, k
 constexpr UINT kListDelete = 33297, kListNote = 1618, kListPrint = 32793;
 constexpr UINT WM_NEVO_SEND_REQUEST = 0xA270;
 constexpr UINT IDS_DROP_NOT_TAKEN = 52909;
+constexpr UINT IDS_ZORB_DROP_NOT_NOW = 52910;
 
 int EditorType(int type) { return type == nevo_bar::kTypeZorb ? 2 : 1; }
 bool PolledType(int type) {
@@ -49,6 +50,8 @@ CNevoDlgBar::CNevoDlgBar(QWidget* parent, NevoBarHost host)
   m_timer.setInterval(kOnlineTimerMs);
   connect(&m_timer, &QTimer::timeout, this, [this] { OnOnlineTimer(); });
   m_history.LoadWithFallback();
+  // For the drags over its disabled buttons, which Qt hands to the bar.
+  setAcceptDrops(true);
   SetNevoBar(this);
 }
 
@@ -689,6 +692,9 @@ bool CNevoDlgBar::HandleFixedDrop(CNevoButtonDrop* button, QEvent* event) {
 
 // Hits dropped on the Zorb button go to the editorial program (action 6):
 // the list carries the request out, or a station list's selection is exported.
+// The drag is taken whatever the button's state: its state is the station's
+// selection's, and a main list hands over its own hits. What cannot go is
+// refused at the drop with a message, never dropped in silence.
 bool CNevoDlgBar::HandleZorbDrop(CNevoButtonDrop* button, QEvent* event) {
   auto* dropDown = qobject_cast<CNevoButtonDropDown*>(button);
   if (event->type() == QEvent::DragLeave) {
@@ -703,10 +709,12 @@ bool CNevoDlgBar::HandleZorbDrop(CNevoButtonDrop* button, QEvent* event) {
                           ? DroppedWindowId(data->data(ZavInternHwndFormat()), QCoreApplication::applicationPid())
                           : 0;
   if (event->type() != QEvent::Drop) {
-    if (source && button->isEnabled()) {
+    if (source) {
       drop->acceptProposedAction();
-      // Over the arrow the folder list opens, over the body it does not.
-      if (dropDown && dropDown->IsOnArrow(drop->position().toPoint())) dropDown->ShowFolderList(false);
+      // Over the arrow the folder list opens, over the body it does not. Its
+      // folders take the station's selection, which a disabled button lacks.
+      if (dropDown && button->isEnabled() && dropDown->IsOnArrow(drop->position().toPoint()))
+        dropDown->ShowFolderList(false);
     } else {
       drop->ignore();
     }
@@ -714,14 +722,51 @@ bool CNevoDlgBar::HandleZorbDrop(CNevoButtonDrop* button, QEvent* event) {
   }
   drop->setDropAction(Qt::IgnoreAction);
   drop->accept();
-  if (!source || !button->isEnabled()) return true;
+  if (!source) return true;
   if (dropDown) dropDown->HidePopup();
   NevoSendRequest request;
   request.m_nAction = NevoSendRequest::ActionForFunction(button->m_nFunction);
   // The request lives on this stack for the synchronous call only.
   const LRESULT handled = zui::sendAppMessage(source, WM_NEVO_SEND_REQUEST, reinterpret_cast<WPARAM>(&request), 0);
-  if (!handled && SelectionStandsForDrop(source)) OnFixedButton(ID_ZORB);
+  if (handled || !SelectionStandsForDrop(source)) return true;
+  if (button->isEnabled()) {
+    OnFixedButton(ID_ZORB);
+  } else {
+    // The station's selection cannot go now (none, or no export at hand).
+    zui::messageBox(this, IDS_ZORB_DROP_NOT_NOW, MB_OK | MB_ICONINFORMATION);
+  }
   return true;
+}
+
+void CNevoDlgBar::dragEnterEvent(QDragEnterEvent* event) { HandleDragOnDisabled(event); }
+void CNevoDlgBar::dragMoveEvent(QDragMoveEvent* event) { HandleDragOnDisabled(event); }
+void CNevoDlgBar::dragLeaveEvent(QDragLeaveEvent* event) { HandleDragOnDisabled(event); }
+void CNevoDlgBar::dropEvent(QDropEvent* event) { HandleDragOnDisabled(event); }
+
+void CNevoDlgBar::HandleDragOnDisabled(QEvent* event) {
+  if (event->type() == QEvent::DragLeave) {
+    if (m_dragOnDisabled && m_dragOnDisabled->m_nId == ID_ZORB) HandleZorbDrop(m_dragOnDisabled, event);
+    m_dragOnDisabled = nullptr;
+    return;
+  }
+  auto* drop = static_cast<QDropEvent*>(event);
+  auto* button = qobject_cast<CNevoButtonDrop*>(childAt(drop->position().toPoint()));
+  const QMimeData* data = drop->mimeData();
+  const bool ownDrag = data && data->hasFormat(ZavInternHwndFormat()) &&
+                       DroppedWindowId(data->data(ZavInternHwndFormat()), QCoreApplication::applicationPid()) != 0;
+  // Another process's drag goes on as before: nothing here takes it.
+  if (!ownDrag || !button || button->isEnabled() || !button->isVisible()) {
+    m_dragOnDisabled = nullptr;
+    drop->ignore();
+    return;
+  }
+  m_dragOnDisabled = event->type() == QEvent::Drop ? nullptr : button;
+  if (button->m_nId == ID_ZORB) {
+    HandleZorbDrop(button, event);
+    return;
+  }
+  drop->setDropAction(Qt::IgnoreAction);
+  drop->accept();
 }
 
 bool CNevoDlgBar::SelectionStandsForDrop(HWND source) {

@@ -170,6 +170,11 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A disabled button gets no drag events: they come to the bar.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   enum class Kind { Send, DropOnly, DropDown };
@@ -193,6 +198,12 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   void OnOnlineTimer();
   bool HandleButtonDrop(CNevoButtonDrop* button, QEvent* event);
   bool HandleZorbDrop(CNevoButtonDrop* button, QEvent* event);
+  // A drag over a disabled button: the editorial button takes it as an
+  // enabled one would, any other refuses it with the no-drop cursor (the
+  // window's dock under the bar would take it and do nothing). Elsewhere on
+  // the bar it goes on to the dock.
+  void HandleDragOnDisabled(QEvent* event);
+  QPointer<CNevoButtonDrop> m_dragOnDisabled; // the disabled button a drag entered last
   // Hits dropped on a fixed button: its command on them (delete, note,
   // print, e-mail, the send dialog).
   bool HandleFixedDrop(CNevoButtonDrop* button, QEvent* event);

@@ -9,10 +9,12 @@
 
 #include <QCoreApplication>
 #include <QDropEvent>
-#include <QScopedValueRollback>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
@@ -23,6 +25,7 @@ constexpr int kDragSlack = 2;     // moves within this many pixels change nothin
 constexpr int kDropRaise = 10;    // a drop on the list chooses the entry this far above
 constexpr int kTipBelow = 30;
 constexpr int kListRole = Qt::UserRole + 1; // a recent entry's folder index
+constexpr int kRefreshImage = 16;           // the refresh picture's side in its 24-pixel button
 
 // The window of a drag of this program, the only kind the popup takes; 0 for any other.
 HWND OwnDragSource(const QMimeData* data) {
@@ -45,10 +48,13 @@ CDlgZorbFoldersPopup::CDlgZorbFoldersPopup(QWidget* owner, ZorbFolderLoader load
   m_recent->setSortingEnabled(true);
   m_recent->installEventFilter(this);
   m_refresh->setObjectName(QStringLiteral("zorbRefresh"));
-  const QIcon reload = style()->standardIcon(QStyle::SP_BrowserReload);
-  // A style without a reload picture gets the sign instead of an empty face.
-  if (reload.isNull() || reload.availableSizes().isEmpty()) m_refresh->setText(QStringLiteral("\u21BB"));
-  else m_refresh->setIcon(reload);
+  // The button draws its own face: the picture goes in as its image (a
+  // push button's icon it would not show), the sign where the style has none.
+  const QImage reload = style()->standardIcon(QStyle::SP_BrowserReload).pixmap(kRefreshImage, kRefreshImage).toImage();
+  if (reload.isNull())
+    m_refresh->setText(QStringLiteral("\u21BB"));
+  else
+    m_refresh->SetImage(reload, 1, true);
   m_refresh->SetToolTipText(zui::loadString(IDS_REFRESH));
   m_refresh->setFlat(true);
   connect(m_refresh, &QPushButton::clicked, this, [this] {

@@ -1,0 +1,48 @@
+#include "uikit/StripPaintedStyle.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleOption>
+
+#include <algorithm>
+
+namespace zui {
+
+void CStripPaintedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                            const QWidget* widget) const {
+  if (control != CC_ScrollBar || !option || !painter || !painter->device() || option->rect.height() <= kBandHeight) {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    return;
+  }
+  // Each band is drawn whole into an image of its own height (the style
+  // sets clips of its own, so a clip on the caller's painter would not
+  // hold), then laid onto the caller's painter.
+  const QRect whole = option->rect;
+  const qreal ratio = painter->device()->devicePixelRatioF();
+  for (int top = whole.top(); top <= whole.bottom(); top += kBandHeight) {
+    const QRect band(whole.left(), top, whole.width(), std::min(kBandHeight, whole.bottom() - top + 1));
+    QImage image((QSizeF(band.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+      QPainter bandPainter(&image);
+      bandPainter.translate(-band.topLeft());
+      QProxyStyle::drawComplexControl(control, option, &bandPainter, widget);
+    }
+    painter->drawImage(band.topLeft(), image);
+  }
+}
+
+QStyle* StripPaintedStyle() {
+  // Made again for a later application (the tests make one after another).
+  static QPointer<CStripPaintedStyle> style;
+  if (!style) {
+    style = new CStripPaintedStyle;
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
+} // namespace zui

@@ -7,12 +7,17 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zui {
 
 void CStripPaintedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                             const QWidget* widget) const {
-  if (control != CC_ScrollBar || !option || !painter || !painter->device() || option->rect.height() <= kBandHeight) {
+  // A fractional pixel ratio would leave the bands' edges between two device
+  // lines: such a bar is drawn in one piece.
+  const qreal ratio = painter && painter->device() ? painter->device()->devicePixelRatioF() : 1;
+  if (control != CC_ScrollBar || !option || !painter || !painter->device() || option->rect.height() <= kBandHeight ||
+      ratio != std::floor(ratio)) {
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     return;
   }
@@ -20,7 +25,6 @@ void CStripPaintedStyle::drawComplexControl(ComplexControl control, const QStyle
   // sets clips of its own, so a clip on the caller's painter would not
   // hold), then laid onto the caller's painter.
   const QRect whole = option->rect;
-  const qreal ratio = painter->device()->devicePixelRatioF();
   for (int top = whole.top(); top <= whole.bottom(); top += kBandHeight) {
     const QRect band(whole.left(), top, whole.width(), std::min(kBandHeight, whole.bottom() - top + 1));
     QImage image((QSizeF(band.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);

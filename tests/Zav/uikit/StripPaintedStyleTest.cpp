@@ -35,8 +35,9 @@ QStyleOptionSlider BarOption(const BarCase& c) {
   return option;
 }
 
-QImage Drawn(const QStyle& style, const QStyleOptionSlider& option, const QRect& clip = {}) {
-  QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+QImage Drawn(const QStyle& style, const QStyleOptionSlider& option, const QRect& clip = {}, qreal ratio = 1) {
+  QImage image((QSizeF(option.rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::magenta);
   QPainter painter(&image);
   if (!clip.isNull()) painter.setClipRect(clip);
@@ -61,6 +62,11 @@ TEST(StripPaintedStyleTest, ATallScrollBarDrawnInBandsHasTheSamePixels) {
   for (const BarCase& c : cases) {
     const QStyleOptionSlider option = BarOption(c);
     EXPECT_EQ(Drawn(banded, option), Drawn(*fusion, option)) << c.name;
+  }
+  // On a screen of two device pixels a point, and of one and a half.
+  for (const qreal ratio : {2.0, 1.5}) {
+    const QStyleOptionSlider option = BarOption(cases[2]);
+    EXPECT_EQ(Drawn(banded, option, {}, ratio), Drawn(*fusion, option, {}, ratio)) << ratio;
   }
   const QStyleOptionSlider tall = BarOption(cases[1]);
   const QRect upper(0, 0, 16, 200);

@@ -10,6 +10,7 @@
 #include "HitList/TLTip.h"
 #include "app/trace/TraceLog.h"
 #include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/StripPaintedStyle.h"
 
 #include <QScrollBar>
 
@@ -38,6 +39,8 @@ CTLControl::CTLControl(bool withHeader, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The bar runs the list's height: drawn in bands, it costs the UI thread no thread pool's wake-ups.
+  verticalScrollBar()->setStyle(zui::StripPaintedStyle());
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setViewportMargins(0, m_header->GetHeaderHeight(), 0, 0);

@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <tuple>
 
 namespace {
@@ -192,6 +195,80 @@ TEST_F(HillsTest, ARebuildLeavesNothingOfTheHillsBeforeAndEveryNormalFollowsItsF
       EXPECT_NEAR(v[i].nz, sums[i][2] / len, 1e-5) << n << " vertex " << i;
     }
   }
+}
+
+// The mesh's bytes (vertices, every face normal, peaks) as one FNV-1a hash.
+std::uint64_t MeshHash(const C3DTerrainMesh& mesh) {
+  std::uint64_t h = 14695981039346656037ull;
+  auto add = [&h](const void* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+  };
+  add(mesh.Vertices().data(), mesh.Vertices().size() * sizeof(C3DVertex));
+  for (unsigned t = 0; t < mesh.TriangleCount(); ++t) {
+    const std::array<float, 3> face = mesh.FaceNormalOf(t);
+    add(face.data(), sizeof(face));
+  }
+  add(mesh.Peaks().data(), mesh.Peaks().size() * sizeof(C3DPeak));
+  return h;
+}
+
+// Hills thrown over the square and a little beyond by a fixed generator:
+// radii 0.3 to 2.3, heights 0 to 4, some of them at one spot.
+std::vector<C3DHillInfo> ThrownHills(unsigned seed, int count) {
+  std::mt19937 random(seed);
+  auto unit = [&random] { return static_cast<double>(random()) / 4294967296.0; };
+  std::vector<C3DHillInfo> hills;
+  for (int i = 0; i < count; ++i) {
+    if (i % 7 == 6) {
+      hills.push_back(hills.front());
+      continue;
+    }
+    hills.push_back({unit() * 12 - 6, unit() * 12 - 6, unit() * 4, 0.3 + unit() * 2, {}});
+  }
+  return hills;
+}
+
+// The terrain's exact bytes for layouts of each kind: what a faster rebuild
+// must give unchanged, to the bit. The hashes were taken from the rebuild
+// before its last speed work.
+TEST_F(HillsTest, TheTerrainOfKnownLayoutsKeepsItsBytes) {
+  ClusterWebSource forty;
+  forty.hits = 4000;
+  for (int i = 0; i < 40; ++i)
+    forty.clusters.push_back({static_cast<LONG>(400 - i * 9), QStringLiteral("Thema %1 / Ort").arg(i), 700, true, {}});
+  CCluster3DState placed;
+  placed.Build(forty);
+  struct Case {
+    const char* name;
+    unsigned grid;
+    std::vector<C3DHillInfo> hills;
+    COLORREF base, peak;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {
+      {"forty placed hills", 60, placed.m_hills, 0x91360F, 0xFFFFFF, 0x1ecdd0e36759c332ull},
+      {"no hills", 60, {}, 0x91360F, 0xFFFFFF, 0x5ebdc67ffc893f3dull},
+      {"one hill on a corner", 60, {{-5, 5, 3, 1.2, {}}}, 0x91360F, 0xFFFFFF, 0xac09995470019566ull},
+      {"thrown, dark peaks", 60, ThrownHills(7, 30), 0x203040, 0x000000, 0xde3192ed126084f9ull},
+      {"thrown, narrow grid", 13, ThrownHills(11, 12), 0x91360F, 0x80FF40, 0x74eaf6b7c48696ffull},
+      {"thrown, odd grid", 61, ThrownHills(3, 45), 0x0000FF, 0xFFFFFF, 0xe38d3d08d0cc0a1eull},
+  };
+  for (const Case& c : cases) {
+    C3DTerrainMesh fresh(c.grid);
+    fresh.Build(c.hills, c.base, c.peak);
+    EXPECT_EQ(MeshHash(fresh), c.hash) << c.name << std::hex << " 0x" << MeshHash(fresh);
+  }
+  // A mesh rebuilt through the cases, the colours changing between them,
+  // ends as a fresh one of its last.
+  C3DTerrainMesh reused;
+  for (const Case& c : cases)
+    if (c.grid == 60) reused.Build(c.hills, c.base, c.peak);
+  const Case& dark = cases[3];
+  reused.Build(dark.hills, dark.base, dark.peak);
+  C3DTerrainMesh fresh;
+  fresh.Build(dark.hills, dark.base, dark.peak);
+  EXPECT_EQ(MeshHash(reused), dark.hash);
+  EXPECT_TRUE(SameMesh(reused, fresh));
 }
 
 TEST_F(HillsTest, TheOriginProjectsToTheMiddleAndHigherPointsRise) {

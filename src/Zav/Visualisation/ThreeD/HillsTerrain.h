@@ -36,10 +36,11 @@ class C3DTerrainMesh {
   float Depth() const { return m_depth; }
 
  private:
+  void LowerLastHills(COLORREF base);
   void AddCones(const std::vector<C3DHillInfo>& hills);
   void ColourAndLift(const std::vector<C3DHillInfo>& hills, COLORREF base, COLORREF peak);
-  void FaceAndVertexNormals();
-  void ClearScratch();
+  void FaceRowNormals(unsigned r);
+  void VertexRowNormals(unsigned r);
   // x, y, z (part 0..2) of the first faces or (3..5) of the second faces of a padded row.
   float* FaceRow(unsigned paddedRow, unsigned part);
 
@@ -57,25 +58,31 @@ class C3DTerrainMesh {
   // grid: per padded row the x, y, z of the cells' first faces, then of
   // their second faces, N + 2 each.
   std::vector<float> m_faceNormals;
+  // Per padded cell: 1 where its four corners are on the ground (and on the ring).
+  std::vector<std::uint8_t> m_flatCells;
   std::vector<C3DPeak> m_peaks;
+  // The grid's positions never change: a rebuild lowers and recolours only
+  // the points the last hills covered, and the whole grid only when the
+  // foot colour changes.
+  bool m_coloured = false;
+  COLORREF m_base = 0;
   // Scratch of Build, kept so a rebuild allocates nothing. The cones are
-  // summed only over the points the hills reach, and only those points are
-  // cleared again.
-  std::vector<double> m_sum, m_nearest;
+  // summed only over the points the hills reach, and each point's sums are
+  // cleared again once it is coloured. m_nearestRise is 1 - d / radius of
+  // the nearest hill's cone, its place on the colour ramp.
+  std::vector<double> m_sum, m_nearest, m_nearestRise;
   std::vector<int> m_count, m_owner;
-  std::vector<unsigned> m_covered; // grid points with a cone, in the order first met
+  std::vector<unsigned> m_covered; // grid points with a cone, in the order first met, kept to the next rebuild
   std::size_t m_coveredCount = 0;
   std::vector<double> m_rampTop;
   std::vector<float> m_best;
   std::vector<unsigned> m_bestPoint;
-  // One row of vertex normals at a time, as three arrays.
-  std::vector<float> m_rowX, m_rowY, m_rowZ;
   // The grid points' heights (zero but where a hill covers them), and the
   // steps between the columns and rows: x[c + 1] - x[c], z[r + 1] - z[r]
   // and z[r] - z[r + 1].
   std::vector<float> m_heights, m_stepX, m_stepZ, m_backZ;
   // The grid points' x and z as the cones measure them.
   std::vector<double> m_gridX, m_gridZ;
-  // One run of a row within a hill's radius: distances and cone heights.
-  std::vector<double> m_runDistance, m_runCone;
+  // One run of a row within a hill's radius: distances, 1 - d / radius and cone heights.
+  std::vector<double> m_runDistance, m_runRise, m_runCone;
 };

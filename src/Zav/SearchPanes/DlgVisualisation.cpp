@@ -396,6 +396,10 @@ bool CDlgVisualisation::AddOutputParts(DWORD& parts) {
   }
 }
 
+void CDlgVisualisation::AddOutputOffer(COutputOptions& offer, bool printing) {
+  if (m_ControlDlg) m_ControlDlg->FillOutputOptions(offer, printing);
+}
+
 std::shared_ptr<IPrintable> CDlgVisualisation::GetPrintJob(DWORD part, const COutputOptions&) {
   if (part != kPartVisualisation || !m_ControlDlg) return nullptr;
   IGenericVisualisationWnd* view = m_ControlDlg->CurrentView();

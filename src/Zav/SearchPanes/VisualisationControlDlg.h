@@ -47,6 +47,7 @@ class QLabel;
 class QMenu;
 class QMimeData;
 class COutputTarget;
+struct COutputOptions;
 class QTabBar;
 class QToolBar;
 class QToolButton;
@@ -213,6 +214,9 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   int SaveAs(COutputTarget& target);
   // The tab captions of the views that have something to show.
   QStringList OfferedVisualisations() const;
+  // The options pane's offer: the views that can be saved or printed, the
+  // current one chosen, and when saving their picture sizes and file name.
+  void FillOutputOptions(COutputOptions& options, bool printing) const;
 
   // ----- look and snapshot -----
   void SetAppearance(const VisAppearance& appearance);

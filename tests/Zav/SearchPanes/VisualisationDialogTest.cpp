@@ -6,6 +6,9 @@
 #include "PaneSearches.h"
 #include "Output/OutputTarget.h"
 #include "SearchPanes/VisualisationControlDlg.h"
+#include "SearchPanes/VisualisationOutputOffer.h"
+#include "SearchPanes/VisualisationRules.h"
+#include "Visualisation/GenericVisualisationWnd.h"
 #include "Visualisation/ClusterWebWnd.h"
 #include "Visualisation/OutOfDateHintWnd.h"
 #include "Visualisation/TimeDistWnd.h"
@@ -377,6 +380,41 @@ TEST_F(VisualisationDialogTest, ACopyHoldsThePictureAndTheLegendOfTheTabsFamily)
   MakeControl({3, 1, 2, 5, 4});
   EXPECT_FALSE(control->CopyData()) << "no tab, nothing to copy";
   EXPECT_FALSE(control->CopyToClipboard());
+}
+
+TEST(VisualisationOutputOffer, TheListSavesAtItsOwnSizeTheOthersAtThreeWidths) {
+  using Sizes = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(PictureSizesFor(static_cast<int>(VisTab::ClusterList), QSize(300, 700)), (Sizes{{300, 700}}));
+  EXPECT_EQ(PictureSizesFor(static_cast<int>(VisTab::Web), QSize(800, 450)),
+            (Sizes{{1600, 900}, {1024, 576}, {640, 360}}));
+  EXPECT_EQ(PictureSizesFor(static_cast<int>(VisTab::Landscape), QSize(3, 1)), (Sizes{{1600, 533}, {1024, 341}, {640, 213}}))
+      << "integer division";
+  EXPECT_TRUE(PictureSizesFor(static_cast<int>(VisTab::Web), QSize(0, 0)).empty()) << "a view without size";
+}
+
+// The options pane lists the views that are ready, the shown one chosen;
+// a save also gets their sizes and the file name.
+TEST_F(VisualisationDialogTest, TheOutputOfferListsTheReadyViews) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  const QStringList ready = control->OfferedVisualisations();
+  ASSERT_TRUE(ready.contains(QStringLiteral("Spider")));
+  COutputOptions save;
+  control->FillOutputOptions(save, false);
+  EXPECT_EQ(save.VisType, CString(u"Spider"));
+  ASSERT_EQ(save.visTypes.size(), static_cast<std::size_t>(ready.size()));
+  ASSERT_EQ(save.visSizes.size(), save.visTypes.size());
+  const auto web = std::find(save.visTypes.begin(), save.visTypes.end(), CString(u"Spider")) - save.visTypes.begin();
+  const QSize size = control->GetView(static_cast<int>(VisTab::Web))->m_pWnd->size();
+  EXPECT_EQ(save.visSizes[static_cast<std::size_t>(web)], PictureSizesFor(static_cast<int>(VisTab::Web), size));
+  EXPECT_EQ(save.fileNames[3], zui::loadCString(766));
+  COutputOptions print;
+  control->FillOutputOptions(print, true);
+  EXPECT_EQ(print.visTypes, save.visTypes);
+  EXPECT_TRUE(print.visSizes[0].empty()) << "a print writes no picture file";
+  EXPECT_TRUE(print.fileNames[3].IsEmpty());
 }
 
 TEST_F(VisualisationDialogTest, SaveWritesThePictureBesideTheLegendAndRecordsAFailedPicture) {

@@ -400,11 +400,14 @@ void CDlgVisualisation::AddOutputOffer(COutputOptions& offer, bool printing) {
   if (m_ControlDlg) m_ControlDlg->FillOutputOptions(offer, printing);
 }
 
-std::shared_ptr<IPrintable> CDlgVisualisation::GetPrintJob(DWORD part, const COutputOptions&) {
+std::shared_ptr<IPrintable> CDlgVisualisation::GetPrintJob(DWORD part, const COutputOptions& options) {
   if (part != kPartVisualisation || !m_ControlDlg) return nullptr;
-  IGenericVisualisationWnd* view = m_ControlDlg->CurrentView();
+  // The view chosen in the print dialog's options; one no longer offered gives way to the one shown.
+  const int tab = m_ControlDlg->PrintedTab(QString::fromStdU16String(options.VisType.str()));
+  IGenericVisualisationWnd* view = tab == m_ControlDlg->GetCurSel() ? m_ControlDlg->CurrentView()
+                                                                     : m_ControlDlg->GetView(m_ControlDlg->Layout().KindOf(tab));
   if (!view) return nullptr;
-  return MakeVisualisationPrintJob(*view, m_ControlDlg->PrintLegend());
+  return MakeVisualisationPrintJob(*view, m_ControlDlg->PrintLegend(tab));
 }
 
 int CDlgVisualisation::WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) {

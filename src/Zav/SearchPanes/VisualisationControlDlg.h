@@ -237,9 +237,12 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   CKCBusyProgressCtrl* BusyIndicator() const { return m_busy; }
   // The view of the current tab (null for a tab without one or switched off).
   IGenericVisualisationWnd* CurrentView() const;
-  // What a printout of the current view says beside its picture: the view,
-  // the search and, for the cluster views, each cluster with its hits.
-  QStringList PrintLegend() const;
+  // What a printout of a tab's view (-1: the current one) says beside its
+  // picture: the view, the search and, for the cluster views, each cluster
+  // with its hits.
+  QStringList PrintLegend(int tab = -1) const;
+  // The tab of an offered view's caption, else the current tab.
+  int PrintedTab(const QString& caption) const;
 
   // ----- what the views report -----
   void OnClusterSelectionChanged(std::vector<int> items, int focusItem, bool notify, bool delayed,

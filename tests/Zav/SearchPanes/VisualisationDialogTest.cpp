@@ -345,6 +345,11 @@ TEST_F(VisualisationDialogTest, ACopyHoldsThePictureAndTheLegendOfTheTabsFamily)
   ASSERT_TRUE(web);
   const QImage picture = QImage::fromData(web->data(QStringLiteral("image/png")), "PNG");
   EXPECT_EQ(picture.size(), control->WebWindow()->size());
+  const QByteArray svg = web->data(QStringLiteral("image/svg+xml"));
+  const QSize webSize = control->WebWindow()->size();
+  EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(webSize.width()).arg(webSize.height()).toUtf8()))
+      << svg.left(400).toStdString();
+  EXPECT_TRUE(svg.contains("<title>Spider</title>"));
   LONG clusters = 0;
   ASSERT_EQ(search->get_m_NrOfClusters(&clusters), S_OK);
   const QStringList lines = web->text().split(u'\n', Qt::SkipEmptyParts);
@@ -415,6 +420,11 @@ TEST_F(VisualisationDialogTest, TheOutputOfferListsTheReadyViews) {
   EXPECT_EQ(print.visTypes, save.visTypes);
   EXPECT_TRUE(print.visSizes[0].empty()) << "a print writes no picture file";
   EXPECT_TRUE(print.fileNames[3].IsEmpty());
+  // The print takes the view chosen among those offered, else the one shown.
+  const int webTab = control->TabOfKind(VisTab::Web);
+  EXPECT_EQ(control->PrintedTab(QStringLiteral("Spider")), webTab);
+  EXPECT_EQ(control->PrintedTab(QStringLiteral("Nirgends")), control->GetCurSel());
+  EXPECT_EQ(control->PrintLegend(webTab).value(0), QStringLiteral("Spider"));
 }
 
 TEST_F(VisualisationDialogTest, SaveWritesThePictureBesideTheLegendAndRecordsAFailedPicture) {

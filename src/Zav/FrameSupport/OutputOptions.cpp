@@ -112,7 +112,11 @@ void CFileOptionsDlg::Build() {
   m_visSize = Tagged(new QComboBox(m_visualisation), IDC_VIS_SIZE);
   m_visSizeLabel = new QLabel(zui::loadString(IDS_VIS_SIZE), m_visualisation);
   m_visText = Tagged(new QCheckBox(zui::loadString(IDS_VIS_TEXT), m_visualisation), IDC_VIS_TEXT);
-  vis->addWidget(new QLabel(zui::loadString(IDS_VIS_TYPE), m_visualisation), 0, 0);
+  auto* typeLabel = new QLabel(zui::loadString(IDS_VIS_TYPE), m_visualisation);
+  // A label shows its mnemonic, and takes the user to its field, through its buddy.
+  typeLabel->setBuddy(m_visType);
+  m_visSizeLabel->setBuddy(m_visSize);
+  vis->addWidget(typeLabel, 0, 0);
   vis->addWidget(m_visType, 0, 1);
   vis->addWidget(m_visSizeLabel, 1, 0);
   vis->addWidget(m_visSize, 1, 1);
@@ -123,7 +127,9 @@ void CFileOptionsDlg::Build() {
   m_entities = Tagged(new QGroupBox(zui::loadString(IDS_ENTITIES), this), IDC_ENTITIES);
   auto* entities = new QHBoxLayout(m_entities);
   m_entityType = Tagged(new QComboBox(m_entities), IDC_ENTITY_TYPE);
-  entities->addWidget(new QLabel(zui::loadString(IDS_ENTITY_TYPE), m_entities));
+  auto* entityLabel = new QLabel(zui::loadString(IDS_ENTITY_TYPE), m_entities);
+  entityLabel->setBuddy(m_entityType);
+  entities->addWidget(entityLabel);
   entities->addWidget(m_entityType, 1);
   connect(m_entityType, &QComboBox::activated, this, [this] { OnEntityTypeChanged(); });
   grid->addWidget(m_entities, 1, 2);
@@ -136,6 +142,7 @@ void CFileOptionsDlg::Build() {
     auto* label = new QLabel(zui::loadString(IDS_LIST_LABELS[i]), this);
     auto* list = Tagged(new CCheckListCtrl(this), listIds[i]);
     list->setMinimumHeight(60);
+    label->setBuddy(list);
     column->addWidget(label);
     column->addWidget(list, 1);
     lists->addLayout(column, 1);

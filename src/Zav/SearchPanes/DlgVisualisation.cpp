@@ -55,6 +55,11 @@ CDlgVisualisation::~CDlgVisualisation() = default;
 
 bool CDlgVisualisation::OnInitDialog() {
   m_ControlDlg = std::make_unique<CZavVisualisationControlDlg>(this);
+  // The extra-features pane of the frame set shows its distributions at the same interval.
+  m_ControlDlg->intervalHandedOn = [this](int interval, bool) {
+    if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>()))
+      extra->SetDisplayValue(interval);
+  };
   m_ControlDlg->setGeometry(rect());
   m_ControlDlg->show();
   UpdateAppearance();

@@ -692,10 +692,12 @@ void CZavVisualisationControlDlg::ComputeClusterInterval() {
   GetSearchTimeRange(m_suche.get(), begin, end);
   m_state.clusterInterval = zvisint::ClusterInterval(m_state.clusterInterval, m_state.timeInterval, m_timeSelection,
                                                      CurrentViewWidth(), begin, end, m_state.finestClusterInterval);
+  if (intervalHandedOn && m_state.clusterInterval != -1) intervalHandedOn(m_state.clusterInterval, true);
 }
 
 void CZavVisualisationControlDlg::ApplyClusterInterval() {
   if (!m_suche || m_state.clusterInterval == -1) return;
+  if (intervalHandedOn) intervalHandedOn(m_state.clusterInterval, true);
   OnClusteringAvailable(true, false);
 }
 
@@ -715,6 +717,7 @@ void CZavVisualisationControlDlg::RequestTimeDistribution(int first, int last, b
                                                       m_state.finestTimeInterval);
   }
   if (m_state.timeInterval != -1) {
+    if (intervalHandedOn) intervalHandedOn(m_state.timeInterval, false);
     if (whole) {
       if (m_timeWnd && m_timeFetch.Start(m_timeSuche.get(), static_cast<TimeInterval>(m_state.timeInterval)))
         m_timeWnd->OnDistributionPending();

@@ -146,6 +146,9 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   int GetTimeInterval() const { return m_state.timeInterval; }
   void SetTimeInterval(int interval) { m_state.timeInterval = interval; }
   void SetClusterInterval(int interval) { m_state.clusterInterval = interval; }
+  // Where a computed or applied interval goes on to (the panes of the host's
+  // frame set); cluster: the interval of the clusters, else of the time view.
+  std::function<void(int interval, bool cluster)> intervalHandedOn;
 
   // ----- clusters -----
   // The views take up the clusters of the search once it has them.

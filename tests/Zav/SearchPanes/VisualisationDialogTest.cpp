@@ -310,9 +310,12 @@ TEST_F(VisualisationDialogTest, TheClustersDistributionsComeFromAWorkerAndAnOlde
   const std::size_t before = workers.size();
   EXPECT_NE(control->GetState().clusterInterval, -1) << "the clusters' own interval";
 
+  std::vector<std::pair<int, bool>> handedOn; // what the panes of the frame set are given
+  control->intervalHandedOn = [&](int interval, bool cluster) { handedOn.emplace_back(interval, cluster); };
   control->SetClusterInterval(Monat);
   control->ApplyClusterInterval();
   ASSERT_EQ(workers.size(), before + 1) << "one worker asks every cluster";
+  EXPECT_EQ(handedOn, (std::vector<std::pair<int, bool>>{{Monat, true}}));
   control->ApplyClusterInterval();
   EXPECT_EQ(workers.size(), before + 1) << "not twice for the same interval";
   ASSERT_TRUE(pumpUntil([&] { return control->AppliedClusterTimes() == 1; }));
@@ -332,6 +335,13 @@ TEST_F(VisualisationDialogTest, TheClustersDistributionsComeFromAWorkerAndAnOlde
   workers.pop_back();
   zuitest::pump(30);
   EXPECT_EQ(control->AppliedClusterTimes(), 1) << "the answer for the old search is dropped";
+
+  // The time view's interval goes on as well, marked as the time view's.
+  control->SetTimeDistSuche(search, {}, -1, Tag);
+  control->SetTimeInterval(Stunde);
+  control->RequestTimeDistribution(-1, -1, false);
+  ASSERT_FALSE(handedOn.empty());
+  EXPECT_EQ(handedOn.back(), std::make_pair(static_cast<int>(Stunde), false));
 }
 
 TEST_F(VisualisationDialogTest, ACopyHoldsThePictureAndTheLegendOfTheTabsFamily) {

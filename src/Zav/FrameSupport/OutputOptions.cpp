@@ -67,6 +67,7 @@ CFileOptionsDlg::CFileOptionsDlg(CZavFileDlg* dialog, DWORD requested, const COu
 CFileOptionsDlg::~CFileOptionsDlg() = default;
 
 void CFileOptionsDlg::Build() {
+  setObjectName(QStringLiteral("FileOptions"));
   auto* grid = new QGridLayout(this);
   m_area = Tagged(new QGroupBox(zui::loadString(IDS_PRINT_AREA), this), IDC_SAVE_AREA);
   auto* areaLayout = new QVBoxLayout(m_area);
@@ -109,6 +110,7 @@ void CFileOptionsDlg::Build() {
   m_visualisation = Tagged(new QGroupBox(zui::loadString(IDS_VISUALISATION), this), IDC_VISUALISATION);
   auto* vis = new QGridLayout(m_visualisation);
   m_visType = Tagged(new QComboBox(m_visualisation), IDC_VIS_TYPE);
+  m_visType->setObjectName(QStringLiteral("VisualisationType"));
   m_visSize = Tagged(new QComboBox(m_visualisation), IDC_VIS_SIZE);
   m_visSizeLabel = new QLabel(zui::loadString(IDS_VIS_SIZE), m_visualisation);
   m_visText = Tagged(new QCheckBox(zui::loadString(IDS_VIS_TEXT), m_visualisation), IDC_VIS_TEXT);

@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 
 // "Text (*.txt)|*.txt|Rich Text (*.rtf)|*.rtf||" → the Qt filters and their extensions.
@@ -86,6 +88,10 @@ void CZavFileDlg::OnInitDialog() {
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(m_area, grid->rowCount(), 0, 1, grid->columnCount());
   const QScreen* screen = QGuiApplication::primaryScreen();
   LayoutOptionsPane(screen ? screen->availableGeometry().height() : 10000);
+  // As wide as the options need, where the screen allows: the pane scrolls only downwards.
+  const int wanted = m_pane->sizeHint().width() + 2 * layout()->contentsMargins().left() +
+                     m_area->verticalScrollBar()->sizeHint().width() + 4;
+  resize(std::min(std::max(width(), wanted), screen ? screen->availableGeometry().width() : wanted), height());
   m_pane->SetFileFormat(FormatOfType(GetTypeIndex()));
 }
 

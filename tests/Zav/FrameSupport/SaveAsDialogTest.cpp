@@ -177,6 +177,7 @@ TEST(SaveAsDialog, ASmallScreenGivesTheOptionsPaneAScrollBar) {
   dialog->LayoutOptionsPane(200);
   EXPECT_EQ(dialog->GetOptionsArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_LT(dialog->GetOptionsArea()->maximumHeight(), dialog->GetOptionsPane()->sizeHint().height());
+  EXPECT_GE(dialog->width(), dialog->GetOptionsPane()->sizeHint().width()) << "no scrolling sideways";
 }
 
 } // namespace

@@ -187,9 +187,10 @@ CZavPrintDlg::CZavPrintDlg(QPrinter* printer, DWORD area, const COutputOptions& 
     connect(printers, &QComboBox::currentIndexChanged, this, [this] { HideOwnFileField(); });
   HideOwnFileField();
   if (noOptions) return;
-  COutputOptions defaults = offer;
-  defaults.parts = area ? area : offer.parts;
-  m_optionsPane = new CFileOptionsDlg(nullptr, offer.parts, defaults);
+  // The caller hands over the stored (or last previewed) choice itself.
+  COutputOptions offered = offer;
+  offered.SPOption = offer.parts;
+  m_optionsPane = new CFileOptionsDlg(nullptr, area ? area : offer.parts, offered, false);
   AddBelowControls(this, m_optionsPane);
   if (!OutputServices().IsKivEdition()) {
     m_previewButton = new QPushButton(zui::loadString(IDS_PREVIEW), this);
@@ -203,6 +204,7 @@ CZavPrintDlg::CZavPrintDlg(QPrinter* printer, DWORD area, const COutputOptions& 
 }
 
 COutputOptions CZavPrintDlg::GetOutputOptions() {
+  if (m_confirmed) return *m_confirmed;
   COutputOptions options = m_optionsPane ? m_optionsPane->GetOutputOptions(false) : m_offer;
   if (m_noOptions) options.TLSelection = 1;
   return options;
@@ -239,5 +241,8 @@ void CZavPrintDlg::done(int result) {
     result = QDialog::Rejected;
   }
   if (result != QDialog::Accepted && onCancel) onCancel();
+  // A confirmed print keeps its choice for the next one (the pane decides
+  // whether it is stored).
+  if (result == QDialog::Accepted && m_optionsPane && !m_noOptions) m_confirmed = m_optionsPane->GetOutputOptions(true);
   QPrintDialog::done(result);
 }

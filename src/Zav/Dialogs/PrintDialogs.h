@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <optional>
 
 class QPrinter;
 
@@ -113,6 +114,7 @@ class CZavPrintDlg : public QPrintDialog {
 
  private:
   COutputOptions m_offer;
+  std::optional<COutputOptions> m_confirmed;
   CFileOptionsDlg* m_optionsPane = nullptr;
   QPushButton* m_previewButton = nullptr;
   bool m_noOptions;

@@ -168,6 +168,10 @@ class IAppServices {
   // ----- output runs -----
   // The stored choice of save (kind 0) or print (kind 1) runs.
   virtual void GetSaveOptions(int kind, COutputOptions& options) { (void)kind, (void)options; }
+  virtual void PutSaveOptions(int kind, const COutputOptions& options) { (void)kind, (void)options; }
+  // Forgets the stored defaults of saving (0) or printing (1): the last used
+  // settings are kept again.
+  virtual void DeleteSaveDefaults(int kind) { (void)kind; }
   // The stored parts of saved attachments' file names, and storing them.
   virtual void GetSaveFields(COutputOptions& options) { (void)options; }
   virtual void PutSaveFields(const COutputOptions& options) { (void)options; }

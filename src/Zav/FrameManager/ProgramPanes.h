@@ -391,6 +391,9 @@ class IOutputPane {
   virtual QString ProposedFileName(DWORD part) { (void)part; return {}; }
   // Adds what the pane offers to the parts of the run; false when it has nothing.
   virtual bool AddOutputParts(DWORD& parts) { (void)parts; return false; }
+  // Adds what the options pane lists of the pane's parts to the offer (hit
+  // counts, selections, picture types and sizes); printing: no files are written.
+  virtual void AddOutputOffer(COutputOptions& offer, bool printing) { (void)offer, (void)printing; }
   // Writes the part (one bit of the output parts) to the file; 0 and 1 are success.
   virtual int WriteOutput(DWORD part, const QString& path) { (void)part; (void)path; return -1; }
   // The same with the run's whole choice (which hits, attachment kinds, page breaks).

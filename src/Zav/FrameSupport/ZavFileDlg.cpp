@@ -2,6 +2,7 @@
 
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
+#include "FrameSupport/FileOptionsRules.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,7 +70,10 @@ CZavFileDlg::CZavFileDlg(const QString& defaultName, DWORD partsOffered, COutput
   }
   const bool kiv = settings.GetEdition() == QLatin1String("Kiv");
   m_formats = {kFormatRtf, kFormatTxt, kiv ? kFormatHtml : kFormatDocx, kFormatDocx};
-  m_pane = new CFileOptionsDlg(this, partsOffered, callerOptions);
+  // The pane offers the areas the panes can write and opens on the caller's choice.
+  COutputOptions offer = callerOptions;
+  offer.SPOption = partsOffered;
+  m_pane = new CFileOptionsDlg(this, callerOptions.parts, offer);
   connect(this, &QFileDialog::filterSelected, this, [this] { OnTypeChange(); });
   OnInitDialog();
 }
@@ -82,7 +88,11 @@ void CZavFileDlg::OnInitDialog() {
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(m_area, grid->rowCount(), 0, 1, grid->columnCount());
   const QScreen* screen = QGuiApplication::primaryScreen();
   LayoutOptionsPane(screen ? screen->availableGeometry().height() : 10000);
-  m_pane->SetFormat(FormatOfType(GetTypeIndex()));
+  // As wide as the options need, where the screen allows: the pane scrolls only downwards.
+  const int wanted = m_pane->sizeHint().width() + 2 * layout()->contentsMargins().left() +
+                     m_area->verticalScrollBar()->sizeHint().width() + 4;
+  resize(std::min(std::max(width(), wanted), screen ? screen->availableGeometry().width() : wanted), height());
+  m_pane->SetFileFormat(FormatOfType(GetTypeIndex()));
 }
 
 void CZavFileDlg::LayoutOptionsPane(int availableHeight) {
@@ -108,7 +118,7 @@ void CZavFileDlg::OnTypeChange() {
   const int index = GetTypeIndex();
   const QStringList extensions = property("extensions").toStringList();
   if (index >= 1 && index <= extensions.size()) setDefaultSuffix(extensions[index - 1]);
-  m_pane->SetFormat(FormatOfType(index));
+  m_pane->SetFileFormat(FormatOfType(index));
 }
 
 void CZavFileDlg::EnableOk(bool enable) {
@@ -120,10 +130,16 @@ void CZavFileDlg::EnableOk(bool enable) {
 
 bool CZavFileDlg::IsNameChanged() const {
   const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  QString name = edit ? edit->text() : QString();
-  const QString suffix = QLatin1Char('.') + defaultSuffix();
-  if (!defaultSuffix().isEmpty() && name.endsWith(suffix, Qt::CaseInsensitive)) name.chop(suffix.size());
-  return !name.isEmpty() && name != m_defaultName;
+  return fileoptions::IsOwnName(edit ? edit->text() : QString(), defaultSuffix(), m_defaultName);
+}
+
+void CZavFileDlg::ProposeName(const QString& name) {
+  // A name the user typed stays; only the last proposal gives way.
+  const bool own = IsNameChanged();
+  m_defaultName = name;
+  if (own || name.isEmpty()) return;
+  if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->setText(name);
+  else selectFile(name);
 }
 
 QString CZavFileDlg::ChosenExtension() const {
@@ -146,6 +162,7 @@ COutputOptions CZavFileDlg::GetOutputOptions(bool storeAsDefaults) {
 }
 
 void CZavFileDlg::accept() {
+  if (m_pane && !m_pane->SaveAllowed()) return; // the area does not suit the file type
   const COutputTarget target(GetOutputOptions(true));
   m_callerOptions.CopyChoicesFrom(target.Options());
   bool refuse = false;

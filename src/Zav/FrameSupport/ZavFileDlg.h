@@ -24,7 +24,10 @@ class CZavFileDlg : public QFileDialog {
   int DoModal();
   COutputOptions GetOutputOptions(bool storeAsDefaults);
   void EnableOk(bool enable);
+  // True when the file name field holds a name of the user's own.
   bool IsNameChanged() const;
+  // The options pane's proposal: it fills the field unless the user typed a name.
+  void ProposeName(const QString& name);
   // The 1-based entry of the file-type list and the format that belongs to it.
   int GetTypeIndex() const;
   int FormatOfType(int index) const;

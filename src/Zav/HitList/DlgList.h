@@ -94,6 +94,7 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   // The selected (or all) hits as the service's HTML pages.
   DirectPrintGather GetDirectPrintGather(const COutputOptions& options, int copies) override;
   bool AddOutputParts(DWORD& parts) override;
+  void AddOutputOffer(COutputOptions& offer, bool printing) override;
   QString ProposedFileName(DWORD part) override;
   int WriteOutput(DWORD part, const QString& path) override;
   int WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) override;

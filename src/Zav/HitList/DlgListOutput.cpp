@@ -57,6 +57,14 @@ void CDlgList::PrepareOutput(DWORD parts, const COutputOptions& options, std::fu
                                 save ? &options : nullptr);
 }
 
+void CDlgList::AddOutputOffer(COutputOptions& offer, bool printing) {
+  offer.hitCountAll = m_dialog->GetTrefferCount();
+  offer.hitCountSelected = m_dialog->GetSelectedCount();
+  // The list writes all its hits or the selected ones, no pinned scope. A
+  // print hands over the choice itself, which keeps its value up to that.
+  offer.TLSelection = printing ? std::min<DWORD>(offer.TLSelection, 1) : 1;
+}
+
 void CDlgList::CancelOutputPreparation() { m_dialog->CancelOutputLoad(); }
 
 std::shared_ptr<IPrintable> CDlgList::GetPrintJob(DWORD part, const COutputOptions& options) {

@@ -147,6 +147,13 @@ struct COutputOptions {
   std::vector<std::vector<std::pair<int, int>>> visSizes;
   std::vector<std::pair<CString, int>> areaNameIndexes;
 
+  // ----- the offer of the calling window -----
+  int hitCountAll = 0, hitCountSelected = 0, hitCountPinned = 0;
+  BOOL fixedName = FALSE;           // the caller names the file: no name is proposed
+  BOOL alternativePictures = FALSE; // the options pane's second set of area pictures
+  QStringList fileList;
+  std::vector<std::pair<CString, int>> entityTypes; // name and kind: persons, locations
+
   // Takes the choices (parts and formats) of another record.
   void CopyChoicesFrom(const COutputOptions& other) {
     parts = other.parts;

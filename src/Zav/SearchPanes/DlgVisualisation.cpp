@@ -53,6 +53,11 @@ CDlgVisualisation::~CDlgVisualisation() = default;
 
 bool CDlgVisualisation::OnInitDialog() {
   m_ControlDlg = std::make_unique<CZavVisualisationControlDlg>(this);
+  // The extra-features pane of the frame set shows its distributions at the same interval.
+  m_ControlDlg->intervalHandedOn = [this](int interval, bool) {
+    if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>()))
+      extra->SetDisplayValue(interval);
+  };
   m_ControlDlg->setGeometry(rect());
   m_ControlDlg->show();
   UpdateAppearance();
@@ -394,11 +399,18 @@ bool CDlgVisualisation::AddOutputParts(DWORD& parts) {
   }
 }
 
-std::shared_ptr<IPrintable> CDlgVisualisation::GetPrintJob(DWORD part, const COutputOptions&) {
+void CDlgVisualisation::AddOutputOffer(COutputOptions& offer, bool printing) {
+  if (m_ControlDlg) m_ControlDlg->FillOutputOptions(offer, printing);
+}
+
+std::shared_ptr<IPrintable> CDlgVisualisation::GetPrintJob(DWORD part, const COutputOptions& options) {
   if (part != kPartVisualisation || !m_ControlDlg) return nullptr;
-  IGenericVisualisationWnd* view = m_ControlDlg->CurrentView();
+  // The view chosen in the print dialog's options; one no longer offered gives way to the one shown.
+  const int tab = m_ControlDlg->PrintedTab(QString::fromStdU16String(options.VisType.str()));
+  IGenericVisualisationWnd* view = tab == m_ControlDlg->GetCurSel() ? m_ControlDlg->CurrentView()
+                                                                     : m_ControlDlg->GetView(m_ControlDlg->Layout().KindOf(tab));
   if (!view) return nullptr;
-  return MakeVisualisationPrintJob(*view, m_ControlDlg->PrintLegend());
+  return MakeVisualisationPrintJob(*view, m_ControlDlg->PrintLegend(tab));
 }
 
 int CDlgVisualisation::WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) {

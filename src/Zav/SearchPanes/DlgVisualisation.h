@@ -84,6 +84,7 @@ class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane, publ
 
   // ----- IOutputPane: the view shown prints with its legend -----
   bool AddOutputParts(DWORD& parts) override;
+  void AddOutputOffer(COutputOptions& offer, bool printing) override;
   std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
   // The view the options choose (the current tab's when they choose none) as
   // a picture beside the file and its legend in it.

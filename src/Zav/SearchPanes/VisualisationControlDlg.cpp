@@ -21,6 +21,7 @@
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/Strings.h"
+#include "uikit/SvgPicture.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -691,10 +692,12 @@ void CZavVisualisationControlDlg::ComputeClusterInterval() {
   GetSearchTimeRange(m_suche.get(), begin, end);
   m_state.clusterInterval = zvisint::ClusterInterval(m_state.clusterInterval, m_state.timeInterval, m_timeSelection,
                                                      CurrentViewWidth(), begin, end, m_state.finestClusterInterval);
+  if (intervalHandedOn && m_state.clusterInterval != -1) intervalHandedOn(m_state.clusterInterval, true);
 }
 
 void CZavVisualisationControlDlg::ApplyClusterInterval() {
   if (!m_suche || m_state.clusterInterval == -1) return;
+  if (intervalHandedOn) intervalHandedOn(m_state.clusterInterval, true);
   OnClusteringAvailable(true, false);
 }
 
@@ -714,6 +717,7 @@ void CZavVisualisationControlDlg::RequestTimeDistribution(int first, int last, b
                                                       m_state.finestTimeInterval);
   }
   if (m_state.timeInterval != -1) {
+    if (intervalHandedOn) intervalHandedOn(m_state.timeInterval, false);
     if (whole) {
       if (m_timeWnd && m_timeFetch.Start(m_timeSuche.get(), static_cast<TimeInterval>(m_state.timeInterval)))
         m_timeWnd->OnDistributionPending();
@@ -1064,6 +1068,14 @@ std::unique_ptr<QMimeData> CZavVisualisationControlDlg::CopyData() {
   picture.save(&buffer, "PNG");
   auto data = std::make_unique<QMimeData>();
   data->setData(QStringLiteral("image/png"), png);
+  // The same drawing as scalable lines and text for programs that take SVG.
+  const QColor back = zui::toQColor(view->GetBackColor());
+  const QByteArray svg = zui::RecordSvg(size, TabCaption(GetCurSel()), [&](QPainter& painter) {
+    painter.fillRect(QRect(QPoint(0, 0), size), back);
+    zui::Dc dc(painter);
+    view->DrawToDC(&dc, &view->m_formatter, nullptr);
+  });
+  if (!svg.isEmpty()) data->setData(QStringLiteral("image/svg+xml"), svg);
   // The legend of the tab's own family: the clusters beside a cluster view, the slices beside the time.
   const bool time = zvistab::FamilyOf(GetCurrentKind()) == Family::Time;
   const QString legend = zvisexp::BuildVisualisationText(time ? m_timeSuche.get() : m_suche.get(),
@@ -1225,10 +1237,18 @@ void CZavVisualisationControlDlg::StoreSnapshot(CArchive& ar) {
   Serialize(ar);
 }
 
-QStringList CZavVisualisationControlDlg::PrintLegend() const {
-  const int kind = GetCurrentKind();
-  QStringList lines{TabCaption(GetCurSel())};
-  IGenericVisualisationWnd* view = CurrentView();
+int CZavVisualisationControlDlg::PrintedTab(const QString& caption) const {
+  if (OfferedVisualisations().contains(caption))
+    for (int tab = 0; tab < TabCount(); ++tab)
+      if (TabCaption(tab) == caption) return tab;
+  return GetCurSel();
+}
+
+QStringList CZavVisualisationControlDlg::PrintLegend(int tab) const {
+  if (tab < 0) tab = GetCurSel();
+  const int kind = m_layout.KindOf(tab);
+  QStringList lines{TabCaption(tab)};
+  IGenericVisualisationWnd* view = GetView(kind);
   if (const QString search = SucheDescription(view ? view->GetSearch() : nullptr); !search.isEmpty()) lines << search;
   // The legend of the tab's family, read from its search: every cluster view lists the clusters.
   const Family family = zvistab::FamilyOf(kind);

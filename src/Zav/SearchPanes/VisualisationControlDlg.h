@@ -47,6 +47,7 @@ class QLabel;
 class QMenu;
 class QMimeData;
 class COutputTarget;
+struct COutputOptions;
 class QTabBar;
 class QToolBar;
 class QToolButton;
@@ -145,6 +146,9 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   int GetTimeInterval() const { return m_state.timeInterval; }
   void SetTimeInterval(int interval) { m_state.timeInterval = interval; }
   void SetClusterInterval(int interval) { m_state.clusterInterval = interval; }
+  // Where a computed or applied interval goes on to (the panes of the host's
+  // frame set); cluster: the interval of the clusters, else of the time view.
+  std::function<void(int interval, bool cluster)> intervalHandedOn;
 
   // ----- clusters -----
   // The views take up the clusters of the search once it has them.
@@ -213,6 +217,9 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   int SaveAs(COutputTarget& target);
   // The tab captions of the views that have something to show.
   QStringList OfferedVisualisations() const;
+  // The options pane's offer: the views that can be saved or printed, the
+  // current one chosen, and when saving their picture sizes and file name.
+  void FillOutputOptions(COutputOptions& options, bool printing) const;
 
   // ----- look and snapshot -----
   void SetAppearance(const VisAppearance& appearance);
@@ -233,9 +240,12 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   CKCBusyProgressCtrl* BusyIndicator() const { return m_busy; }
   // The view of the current tab (null for a tab without one or switched off).
   IGenericVisualisationWnd* CurrentView() const;
-  // What a printout of the current view says beside its picture: the view,
-  // the search and, for the cluster views, each cluster with its hits.
-  QStringList PrintLegend() const;
+  // What a printout of a tab's view (-1: the current one) says beside its
+  // picture: the view, the search and, for the cluster views, each cluster
+  // with its hits.
+  QStringList PrintLegend(int tab = -1) const;
+  // The tab of an offered view's caption, else the current tab.
+  int PrintedTab(const QString& caption) const;
 
   // ----- what the views report -----
   void OnClusterSelectionChanged(std::vector<int> items, int focusItem, bool notify, bool delayed,

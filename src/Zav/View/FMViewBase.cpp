@@ -175,6 +175,22 @@ DWORD CFMViewBase::CollectOutputParts(const CViewOutputPanes& panes, DWORD offer
   return collected;
 }
 
+void CFMViewBase::AddOutputOffers(const CViewOutputPanes& panes, DWORD offer, COutputOptions& options, bool printing) {
+  const std::pair<CFMDialogBase*, DWORD> named[] = {
+      {panes.text, kPartMessage}, {panes.list, kPartHitMessages}, {panes.list, kPartTitleList}};
+  for (std::size_t kind = 0; kind < std::size(named); ++kind) {
+    const auto [pane, part] = named[kind];
+    IOutputPane* output = (offer & part) ? OutputOf(pane) : nullptr;
+    if (output) options.fileNames[kind] = CString(output->ProposedFileName(part).toStdU16String());
+  }
+  auto add = [&](CFMDialogBase* pane, DWORD bits) {
+    if (IOutputPane* output = (offer & bits) ? OutputOf(pane) : nullptr) output->AddOutputOffer(options, printing);
+  };
+  add(panes.list, kPartTitleList | kPartHitMessages);
+  add(panes.text, kPartMessage);
+  add(panes.fromExtraFeatures ? panes.extraFeatures : panes.visualisation, kPartVisualisation);
+}
+
 DWORD CFMViewBase::ChooseParts(DWORD stored, DWORD offer) { return (stored & offer) ? stored & offer : kPartTitleList; }
 
 QStringList CFMViewBase::WriteOutput(const CViewOutputPanes& panes, DWORD parts, const COutputOptions& run) {
@@ -258,6 +274,7 @@ void CFMViewBase::SaveAs() {
   const DWORD offer = cancelled() ? 0 : CollectOutputParts(panes, kAllParts);
   COutputOptions chosen = stored;
   chosen.parts = ChooseParts(stored.SPOption, offer);
+  AddOutputOffers(panes, offer, chosen, false);
   const QString proposed = AppServices().TransformFileName(ProposeFileName(panes, chosen.parts)).trimmed();
   const bool stop = cancelled();
   app.HideProgress();

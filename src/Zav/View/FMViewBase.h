@@ -104,6 +104,9 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   QString ProposeFileName(const CViewOutputPanes& panes, DWORD parts);
   // The stored parts when they meet the offer, else the title list.
   static DWORD ChooseParts(DWORD stored, DWORD offer);
+  // What the options pane lists of the offered parts: the panes' file names,
+  // hit counts and pictures, added to the record the dialog is given.
+  static void AddOutputOffers(const CViewOutputPanes& panes, DWORD offer, COutputOptions& options, bool printing);
   // Writes each chosen part through its pane; the collected error lines.
   static QStringList WriteOutput(const CViewOutputPanes& panes, DWORD parts, const COutputOptions& run);
   // Replaces the file dialog's modal run (tests): the chosen path and parts,

@@ -282,9 +282,10 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
     if (const auto& runner = PrintDialogRunnerHook()) {
       if (!runner(Printer(), offer, chosen, previewAsked)) return finish(PrintResult::Nothing);
     } else {
-      // Every part the panes offer can be ticked; the stored choice comes ticked.
+      // Every area the panes offer can be chosen; the stored one comes chosen.
       COutputOptions offered = chosen;
       offered.parts = offer;
+      AddOutputOffers(panes, offer, offered, true);
       CZavPrintDlg dialog(&Printer(), chosen.parts, offered, m_printFromPane, this);
       dialog.onCancel = [this] { RestoreDocTitle(); };
       if (dialog.exec() != QDialog::Accepted) return finish(PrintResult::Nothing);

@@ -1,6 +1,8 @@
 // The SVG module (uikit/SvgPicture.h): the only code that links Qt SVG.
 #include "uikit/SvgPicture.h"
 
+#include <QPainter>
+#include <QSvgGenerator>
 #include <QSvgRenderer>
 
 namespace {
@@ -23,4 +25,20 @@ extern "C" __attribute__((visibility("default"))) zui::ISvgPicture* ZavLoadSvgPi
 zui::ISvgPicture* ZavLoadSvgPicture(const QString& file) {
   auto picture = std::make_unique<CSvgPicture>(file);
   return picture->IsValid() ? picture.release() : nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) bool ZavWriteSvg(QIODevice& device, QSize size, const QString& title,
+                                                                  const std::function<void(QPainter&)>& draw);
+
+bool ZavWriteSvg(QIODevice& device, QSize size, const QString& title, const std::function<void(QPainter&)>& draw) {
+  if (size.isEmpty()) return false;
+  QSvgGenerator generator;
+  generator.setOutputDevice(&device);
+  generator.setSize(size);
+  generator.setViewBox(QRect(QPoint(0, 0), size));
+  generator.setTitle(title);
+  QPainter painter;
+  if (!painter.begin(&generator)) return false;
+  draw(painter);
+  return painter.end();
 }

@@ -2,14 +2,28 @@
 
 #include "utility/LoadedLibrary.h"
 
+#include <QBuffer>
+
 namespace zui {
 
+namespace {
+const zav::CLoadedLibrary& SvgModule() {
+  static const zav::CLoadedLibrary module(zav::CLoadedLibrary::BesideUtilityLibrary(kSvgModuleFileName).c_str());
+  return module;
+}
+} // namespace
+
 std::unique_ptr<ISvgPicture> LoadSvgPicture(const QString& file) {
-  static LoadSvgPictureFunction* const load = [] {
-    static const zav::CLoadedLibrary module(zav::CLoadedLibrary::BesideUtilityLibrary(kSvgModuleFileName).c_str());
-    return module.Get<LoadSvgPictureFunction>(kLoadSvgPictureName);
-  }();
+  static LoadSvgPictureFunction* const load = SvgModule().Get<LoadSvgPictureFunction>(kLoadSvgPictureName);
   return std::unique_ptr<ISvgPicture>(load ? load(file) : nullptr);
+}
+
+QByteArray RecordSvg(QSize size, const QString& title, const std::function<void(QPainter&)>& draw) {
+  static WriteSvgFunction* const write = SvgModule().Get<WriteSvgFunction>(kWriteSvgName);
+  QByteArray svg;
+  QBuffer buffer(&svg);
+  if (!write || !buffer.open(QIODevice::WriteOnly) || !write(buffer, size, title, draw)) return {};
+  return svg;
 }
 
 } // namespace zui

@@ -3,11 +3,14 @@
 // libraries) that is loaded with the first SVG picture drawn: the first paint
 // shows none, and a library the program links is mapped and bound at every
 // start.
+#include <QByteArray>
 #include <QRectF>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 
+class QIODevice;
 class QPainter;
 class QString;
 
@@ -26,8 +29,17 @@ using LoadSvgPictureFunction = ISvgPicture*(const QString& file);
 inline constexpr char kLoadSvgPictureName[] = "ZavLoadSvgPicture";
 inline constexpr char kSvgModuleFileName[] = "libzavsvg.so";
 
+// Its second: a drawing written as an SVG document of the size to the
+// device; false when nothing was written.
+using WriteSvgFunction = bool(QIODevice& device, QSize size, const QString& title,
+                              const std::function<void(QPainter&)>& draw);
+inline constexpr char kWriteSvgName[] = "ZavWriteSvg";
+
 // The picture of the file, from the module loaded at the first call; null
 // when the file holds no valid picture or the module cannot be loaded.
 std::unique_ptr<ISvgPicture> LoadSvgPicture(const QString& file);
+
+// The drawing as an SVG document; empty when the module cannot be loaded.
+QByteArray RecordSvg(QSize size, const QString& title, const std::function<void(QPainter&)>& draw);
 
 } // namespace zui

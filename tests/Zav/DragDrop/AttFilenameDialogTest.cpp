@@ -68,7 +68,7 @@ TEST(AttFilenameDialog, WithoutRecordNothingIsListedOrChanged) {
 }
 
 // The save-as options pane opens the dialog from its button and the run
-// takes the new parts; the print pane, which writes no files, has no button.
+// takes the new parts; the print pane, which writes no files, hides the button.
 TEST(AttFilenameDialog, TheSaveAsOptionsPaneOpensItAndTheRunTakesTheParts) {
   zui::setLanguage(zui::Language::German);
   COutputOptions options = Fields();
@@ -104,7 +104,9 @@ TEST(AttFilenameDialog, TheSaveAsOptionsPaneOpensItAndTheRunTakesTheParts) {
 
   CFileOptionsDlg print(nullptr, kPartMessage, options);
   for (QPushButton* button : print.findChildren<QPushButton*>())
-    EXPECT_NE(button->property("controlId").toUInt(), CFileOptionsDlg::IDC_ATTACHMENT_NAMES);
+    if (button->property("controlId").toUInt() == CFileOptionsDlg::IDC_ATTACHMENT_NAMES) {
+      EXPECT_FALSE(button->isVisibleTo(&print));
+    }
 }
 
 } // namespace

@@ -89,8 +89,8 @@ TEST(SaveAsDialog, ConfirmingRemembersTypeAndFolderAndHandsOverTheOptions) {
   const COutputOptions options = dialog->GetOutputOptions(false);
   EXPECT_EQ(options.targetPath, QDir(s.folder.path()).absolutePath() + QStringLiteral("/Bericht Mai.RTF"));
   EXPECT_EQ(options.formats, QStringList{QStringLiteral("RTF")});
-  EXPECT_EQ(s.callerOptions.parts, kPartTitleList | kPartMessage);
-  EXPECT_EQ(s.listWriter.asked, 1);
+  EXPECT_EQ(s.callerOptions.parts, kPartMessage) << "one area: the first of those asked for";
+  EXPECT_EQ(s.listWriter.asked, 0);
   EXPECT_EQ(s.textWriter.asked, 1);
 }
 
@@ -119,21 +119,54 @@ TEST(SaveAsDialog, OnlyTheChosenPartsAskTheirWriters) {
   EXPECT_EQ(s.services.settings.GetString(kStringSaveFileExt), QStringLiteral("txt"));
 }
 
-TEST(SaveAsDialog, NoChoiceDisablesSaveAndANewNameIsNoticed) {
+// The edition whose third type is HTML saves an area only in a format that
+// suits it; the others save every area in every format.
+TEST(SaveAsDialog, TheKivEditionSavesAnAreaOnlyInAFormatThatSuitsIt) {
+  for (bool kiv : {false, true}) {
+    SaveAs s;
+    s.services.settings.SetEdition(kiv ? QStringLiteral("Kiv") : QStringLiteral("ZAV"));
+    auto dialog = s.Make();
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    QPushButton* save = box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save) : box->button(QDialogButtonBox::Open);
+    CFileOptionsDlg* pane = dialog->GetOptionsPane();
+    struct Case {
+      DWORD area;
+      int type; // 1 RTF, 3 HTML
+      bool saves;
+    } cases[] = {{kPartTitleList, 1, true}, {kPartHitMessages, 1, false}, {kPartHitMessages, 3, true},
+                 {kPartTitleList, 3, false}, {kPartMessage, 3, true}};
+    for (const Case& c : cases) {
+      dialog->selectNameFilter(dialog->nameFilters()[c.type - 1]);
+      emit dialog->filterSelected(dialog->nameFilters()[c.type - 1]);
+      pane->ChooseArea(c.area);
+      EXPECT_EQ(pane->SaveAllowed(), !kiv || c.saves) << kiv << " area " << c.area << " type " << c.type;
+      if (kiv) {
+        EXPECT_EQ(save->isEnabled(), c.saves) << "area " << c.area << " type " << c.type;
+      }
+    }
+  }
+}
+
+// The pane proposes each area's name; a name the user typed stays.
+TEST(SaveAsDialog, AProposalNeverReplacesATypedName) {
   SaveAs s;
+  s.callerOptions.fileNames = {CString(u"Meldung"), CString(u"Treffer"), CString(u"Titel"), CString(u"Bild"), {}, {}};
+  s.callerOptions.hitCountAll = 7;
+  s.callerOptions.TLSelection = 0; // all titles
   auto dialog = s.Make();
-  auto* box = dialog->findChild<QDialogButtonBox*>();
-  QPushButton* save = box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save) : box->button(QDialogButtonBox::Open);
-  for (DWORD part : {kPartMessage, kPartTitleList}) dialog->GetOptionsPane()->Choice(part)->setChecked(false);
-  EXPECT_FALSE(save->isEnabled());
-  dialog->GetOptionsPane()->Choice(kPartHitMessages)->setChecked(true);
-  EXPECT_TRUE(save->isEnabled());
   auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  CFileOptionsDlg* pane = dialog->GetOptionsPane();
   edit->setText(QStringLiteral("Meldungen.RTF"));
-  EXPECT_FALSE(dialog->IsNameChanged());
-  edit->setText(QStringLiteral("Andere.rtf"));
+  EXPECT_FALSE(dialog->IsNameChanged()) << "the name proposed at the start";
+  pane->ChooseArea(kPartHitMessages);
+  EXPECT_EQ(edit->text(), QStringLiteral("Treffer(7)"));
+  pane->ChooseArea(kPartTitleList);
+  EXPECT_EQ(edit->text(), QStringLiteral("Titel"));
+  edit->setText(QStringLiteral("Mein Bericht.rtf"));
   EXPECT_TRUE(dialog->IsNameChanged());
-  EXPECT_EQ(dialog->GetOptionsPane()->SaveArea()->title(), zui::loadString(689));
+  pane->ChooseArea(kPartMessage);
+  EXPECT_EQ(edit->text(), QStringLiteral("Mein Bericht.rtf"));
+  EXPECT_EQ(pane->LastProposal(), QStringLiteral("Meldung"));
 }
 
 TEST(SaveAsDialog, ASmallScreenGivesTheOptionsPaneAScrollBar) {
@@ -144,6 +177,7 @@ TEST(SaveAsDialog, ASmallScreenGivesTheOptionsPaneAScrollBar) {
   dialog->LayoutOptionsPane(200);
   EXPECT_EQ(dialog->GetOptionsArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_LT(dialog->GetOptionsArea()->maximumHeight(), dialog->GetOptionsPane()->sizeHint().height());
+  EXPECT_GE(dialog->width(), dialog->GetOptionsPane()->sizeHint().width()) << "no scrolling sideways";
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <QRadioButton>
 #include <QTimer>
 
 #include <condition_variable>
@@ -220,23 +221,28 @@ TEST(ViewOutputTest, TheDialogsChoiceIsPrintedWithTheStoredTemplates) {
   EXPECT_TRUE(f.app.progressCaptions.contains(zui::loadString(417)));
 }
 
-// The print dialog offers every part the panes print, the stored choice
-// ticked: the user can print the messages where the title list is stored.
-TEST(ViewOutputTest, ThePrintDialogOffersEveryPartThePanesPrint) {
+// The print dialog offers the areas the panes print, the stored one chosen:
+// the user can print the article where the title list is stored.
+TEST(ViewOutputTest, ThePrintDialogOffersTheAreasThePanesPrint) {
   Fixture f;
   f.view.SetDirectPrint(false);
-  std::map<UINT, bool> boxes; // control id: ticked
+  std::map<UINT, std::pair<bool, bool>> radios; // control id: enabled, chosen
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(zuitest::pumpUntil([] { return QApplication::activeModalWidget() != nullptr; }));
     auto* dialog = qobject_cast<CZavPrintDlg*>(QApplication::activeModalWidget());
     ASSERT_TRUE(dialog);
-    for (QCheckBox* box : dialog->OptionsPane()->findChildren<QCheckBox*>())
-      boxes[box->property("controlId").toUInt()] = box->isChecked();
+    for (DWORD area : {kPartMessage, kPartTitleList, kPartVisualisation, kPartEntities}) {
+      QRadioButton* radio = dialog->OptionsPane()->AreaRadio(area);
+      radios[radio->property("controlId").toUInt()] = {radio->isEnabled(), radio->isChecked()};
+    }
     dialog->reject();
   });
   EXPECT_EQ(f.view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Nothing);
-  EXPECT_EQ(boxes, (std::map<UINT, bool>{{CFileOptionsDlg::IDC_CHOICE_MESSAGE, false},
-                                         {CFileOptionsDlg::IDC_CHOICE_TITLES, true}}));
+  using P = std::pair<bool, bool>;
+  EXPECT_EQ(radios, (std::map<UINT, P>{{CFileOptionsDlg::IDC_CHOICE_MESSAGE, P{true, false}},
+                                       {CFileOptionsDlg::IDC_CHOICE_TITLES, P{true, true}},
+                                       {CFileOptionsDlg::IDC_CHOICE_VISUALISATION, P{false, false}},
+                                       {CFileOptionsDlg::IDC_CHOICE_ENTITIES, P{false, false}}}));
 }
 
 TEST(ViewOutputTest, APreviewAskedForInTheDialogRunsWithoutTheDialogAgain) {

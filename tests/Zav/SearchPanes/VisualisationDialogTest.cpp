@@ -6,6 +6,9 @@
 #include "PaneSearches.h"
 #include "Output/OutputTarget.h"
 #include "SearchPanes/VisualisationControlDlg.h"
+#include "SearchPanes/VisualisationOutputOffer.h"
+#include "SearchPanes/VisualisationRules.h"
+#include "Visualisation/GenericVisualisationWnd.h"
 #include "Visualisation/ClusterWebWnd.h"
 #include "Visualisation/OutOfDateHintWnd.h"
 #include "Visualisation/TimeDistWnd.h"
@@ -307,9 +310,12 @@ TEST_F(VisualisationDialogTest, TheClustersDistributionsComeFromAWorkerAndAnOlde
   const std::size_t before = workers.size();
   EXPECT_NE(control->GetState().clusterInterval, -1) << "the clusters' own interval";
 
+  std::vector<std::pair<int, bool>> handedOn; // what the panes of the frame set are given
+  control->intervalHandedOn = [&](int interval, bool cluster) { handedOn.emplace_back(interval, cluster); };
   control->SetClusterInterval(Monat);
   control->ApplyClusterInterval();
   ASSERT_EQ(workers.size(), before + 1) << "one worker asks every cluster";
+  EXPECT_EQ(handedOn, (std::vector<std::pair<int, bool>>{{Monat, true}}));
   control->ApplyClusterInterval();
   EXPECT_EQ(workers.size(), before + 1) << "not twice for the same interval";
   ASSERT_TRUE(pumpUntil([&] { return control->AppliedClusterTimes() == 1; }));
@@ -329,6 +335,13 @@ TEST_F(VisualisationDialogTest, TheClustersDistributionsComeFromAWorkerAndAnOlde
   workers.pop_back();
   zuitest::pump(30);
   EXPECT_EQ(control->AppliedClusterTimes(), 1) << "the answer for the old search is dropped";
+
+  // The time view's interval goes on as well, marked as the time view's.
+  control->SetTimeDistSuche(search, {}, -1, Tag);
+  control->SetTimeInterval(Stunde);
+  control->RequestTimeDistribution(-1, -1, false);
+  ASSERT_FALSE(handedOn.empty());
+  EXPECT_EQ(handedOn.back(), std::make_pair(static_cast<int>(Stunde), false));
 }
 
 TEST_F(VisualisationDialogTest, ACopyHoldsThePictureAndTheLegendOfTheTabsFamily) {
@@ -342,6 +355,11 @@ TEST_F(VisualisationDialogTest, ACopyHoldsThePictureAndTheLegendOfTheTabsFamily)
   ASSERT_TRUE(web);
   const QImage picture = QImage::fromData(web->data(QStringLiteral("image/png")), "PNG");
   EXPECT_EQ(picture.size(), control->WebWindow()->size());
+  const QByteArray svg = web->data(QStringLiteral("image/svg+xml"));
+  const QSize webSize = control->WebWindow()->size();
+  EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(webSize.width()).arg(webSize.height()).toUtf8()))
+      << svg.left(400).toStdString();
+  EXPECT_TRUE(svg.contains("<title>Spider</title>"));
   LONG clusters = 0;
   ASSERT_EQ(search->get_m_NrOfClusters(&clusters), S_OK);
   const QStringList lines = web->text().split(u'\n', Qt::SkipEmptyParts);
@@ -377,6 +395,46 @@ TEST_F(VisualisationDialogTest, ACopyHoldsThePictureAndTheLegendOfTheTabsFamily)
   MakeControl({3, 1, 2, 5, 4});
   EXPECT_FALSE(control->CopyData()) << "no tab, nothing to copy";
   EXPECT_FALSE(control->CopyToClipboard());
+}
+
+TEST(VisualisationOutputOffer, TheListSavesAtItsOwnSizeTheOthersAtThreeWidths) {
+  using Sizes = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(PictureSizesFor(static_cast<int>(VisTab::ClusterList), QSize(300, 700)), (Sizes{{300, 700}}));
+  EXPECT_EQ(PictureSizesFor(static_cast<int>(VisTab::Web), QSize(800, 450)),
+            (Sizes{{1600, 900}, {1024, 576}, {640, 360}}));
+  EXPECT_EQ(PictureSizesFor(static_cast<int>(VisTab::Landscape), QSize(3, 1)), (Sizes{{1600, 533}, {1024, 341}, {640, 213}}))
+      << "integer division";
+  EXPECT_TRUE(PictureSizesFor(static_cast<int>(VisTab::Web), QSize(0, 0)).empty()) << "a view without size";
+}
+
+// The options pane lists the views that are ready, the shown one chosen;
+// a save also gets their sizes and the file name.
+TEST_F(VisualisationDialogTest, TheOutputOfferListsTheReadyViews) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  const QStringList ready = control->OfferedVisualisations();
+  ASSERT_TRUE(ready.contains(QStringLiteral("Spider")));
+  COutputOptions save;
+  control->FillOutputOptions(save, false);
+  EXPECT_EQ(save.VisType, CString(u"Spider"));
+  ASSERT_EQ(save.visTypes.size(), static_cast<std::size_t>(ready.size()));
+  ASSERT_EQ(save.visSizes.size(), save.visTypes.size());
+  const auto web = std::find(save.visTypes.begin(), save.visTypes.end(), CString(u"Spider")) - save.visTypes.begin();
+  const QSize size = control->GetView(static_cast<int>(VisTab::Web))->m_pWnd->size();
+  EXPECT_EQ(save.visSizes[static_cast<std::size_t>(web)], PictureSizesFor(static_cast<int>(VisTab::Web), size));
+  EXPECT_EQ(save.fileNames[3], zui::loadCString(766));
+  COutputOptions print;
+  control->FillOutputOptions(print, true);
+  EXPECT_EQ(print.visTypes, save.visTypes);
+  EXPECT_TRUE(print.visSizes[0].empty()) << "a print writes no picture file";
+  EXPECT_TRUE(print.fileNames[3].IsEmpty());
+  // The print takes the view chosen among those offered, else the one shown.
+  const int webTab = control->TabOfKind(VisTab::Web);
+  EXPECT_EQ(control->PrintedTab(QStringLiteral("Spider")), webTab);
+  EXPECT_EQ(control->PrintedTab(QStringLiteral("Nirgends")), control->GetCurSel());
+  EXPECT_EQ(control->PrintLegend(webTab).value(0), QStringLiteral("Spider"));
 }
 
 TEST_F(VisualisationDialogTest, SaveWritesThePictureBesideTheLegendAndRecordsAFailedPicture) {

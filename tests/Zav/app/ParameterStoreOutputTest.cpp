@@ -183,6 +183,26 @@ TEST_F(ParameterStoreOutputTest, SaveOptionsWriteTheListsOnlyForTheirParts) {
   EXPECT_EQ(printing.SPOption, 2u);
 }
 
+// Deleting the defaults of one set forgets its numbers, the cached record
+// with them; the other set and the kind lists both share stay.
+TEST_F(ParameterStoreOutputTest, DeletingTheDefaultsOfASetLeavesTheOther) {
+  COutputOptions options;
+  options.SPOption = 4;
+  options.OptionSaveState = 0;
+  options.ImageKinds = {u"R"};
+  store.Put_SaveOptions(1, options);
+  store.Put_SaveOptions(0, options);
+  store.DeleteSaveDefaults(1);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Print\\SPOption"), std::nullopt);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Print\\OptionSaveState"), std::nullopt);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Save\\SPOption"), 4u);
+  EXPECT_EQ(RawString(u"Save\\Images"), u"R");
+  COutputOptions printing;
+  store.Get_SaveOptions(1, printing);
+  EXPECT_EQ(printing.SPOption, 2u) << "not the cached record";
+  EXPECT_EQ(printing.OptionSaveState, 1u) << "the last used settings again";
+}
+
 TEST_F(ParameterStoreOutputTest, OutputOptionsAreCachedPerKindUntilTheUserChanges) {
   COutputOptions first;
   store.Get_SaveOptions(1, first);

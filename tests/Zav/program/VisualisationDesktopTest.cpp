@@ -3,7 +3,9 @@
 // of the store's topics shows the pane, which clusters the hits; its
 // landscape, web, cluster list and time chart each show, a cluster row's tip
 // and a keyboard selection show, and a double-clicked cluster narrows the
-// list (a step of the history). The screens are saved as artefacts.
+// list (a step of the history); save as and print then show their options
+// panel, whose visualisation area offers the views. The screens are saved as
+// artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "server/store/DemoTemplates.h"
@@ -119,6 +121,25 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
 
   ASSERT_TRUE(ShowTab(kTimeTab, "TimeDistribution")) << display.State();
   ASSERT_TRUE(Settled("vis-time.png"));
+
+  // Save as and print show the options panel; the visualisation's area offers the views.
+  ASSERT_TRUE(ShowTab(kWebTab, "ClusterWeb"));
+  Key("ctrl+s");
+  ASSERT_TRUE(Shown("FileOptions")) << "the save-as dialog's options\n" << display.State();
+  ASSERT_TRUE(Settled("vis-save-as.png"));
+  const auto area = Shown("OutputPart8");
+  ASSERT_TRUE(area) << display.State();
+  At(*area, 8, area->height / 2, "click 1");
+  ASSERT_TRUE(Shown("VisualisationType")) << "the visualisation's type and size";
+  ASSERT_TRUE(Settled("vis-save-as-visualisation.png"));
+  Key("Escape");
+  ASSERT_TRUE(Until([&] { return !programtest::AskWidgetGeometry(anna, "FileOptions").has_value(); }));
+  ASSERT_TRUE(Settled("vis-save-closed.png"));
+  display.Xdotool("windowfocus --sync " + window);
+  Key("ctrl+p");
+  ASSERT_TRUE(Shown("FileOptions")) << "the print dialog's options\n" << display.State();
+  ASSERT_TRUE(Settled("vis-print.png"));
+  Key("Escape");
 }
 
 } // namespace

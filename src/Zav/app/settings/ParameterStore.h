@@ -141,6 +141,9 @@ class CParameterStore {
   void Put_SaveOptions(int kind, const COutputOptions& options);
   DWORD Get_SPOption(int kind);
   void ResetSaveOptions(int kind, COutputOptions& options);
+  // Removes the stored numbers of a set; the kind lists and types, which
+  // both sets share, stay. The next read gives the defaults.
+  void DeleteSaveDefaults(int kind);
   void SetCachedPrintMargins(const ParameterRect& margins);
   void ClearSaveItems();
   void Get_SaveFields(COutputOptions& options);

@@ -119,6 +119,13 @@ void CParameterStore::Put_SaveOptions(int kind, const COutputOptions& options) {
   if (parts & 16u) Put_String(kTextEntityType, options.EntityType);
 }
 
+void CParameterStore::DeleteSaveDefaults(int kind) {
+  const int k = kind == 0 ? 0 : 1;
+  m_outputCacheValid[k] = false;
+  if (!m_settings) return;
+  for (const SaveOption& option : kSaveOptions) m_settings->DeleteValue(SaveOptionName(k, option).c_str());
+}
+
 DWORD CParameterStore::Get_SPOption(int kind) {
   const int k = kind == 0 ? 0 : 1;
   if (!m_outputCacheValid[k]) {

@@ -299,6 +299,10 @@ QImage CAppServices::ToolbarImage(const QString& name) {
 // ----- output runs -----
 
 void CAppServices::GetSaveOptions(int kind, COutputOptions& options) { m_app.Parameters().Get_SaveOptions(kind, options); }
+void CAppServices::PutSaveOptions(int kind, const COutputOptions& options) {
+  m_app.Parameters().Put_SaveOptions(kind, options);
+}
+void CAppServices::DeleteSaveDefaults(int kind) { m_app.Parameters().DeleteSaveDefaults(kind); }
 void CAppServices::GetSaveFields(COutputOptions& options) { m_app.Parameters().Get_SaveFields(options); }
 void CAppServices::PutSaveFields(const COutputOptions& options) { m_app.Parameters().Put_SaveFields(options); }
 

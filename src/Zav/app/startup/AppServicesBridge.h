@@ -30,6 +30,8 @@ class CAppServices : public CDefaultAppServices {
   QImage GetPluginBitmap(int slot) override;
   void PostQuit() override;
   void GetSaveOptions(int kind, COutputOptions& options) override;
+  void PutSaveOptions(int kind, const COutputOptions& options) override;
+  void DeleteSaveDefaults(int kind) override;
   void GetSaveFields(COutputOptions& options) override;
   void PutSaveFields(const COutputOptions& options) override;
   QString GetPrintTemplate(bool footer) override;

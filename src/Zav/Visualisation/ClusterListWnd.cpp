@@ -193,7 +193,11 @@ void CClusterListWnd::DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, con
     const ColumnInfo& c = copy.columns.Column(kind);
     if (!c.visible) continue;
     dc->SetTextColor(GetForeColor());
-    dc->DrawText(kind == zvis::kColumnTime ? TimeHeaderText() : c.title, zui::Rect(x, area.top, x + c.width - 1, area.top + h),
+    // The time header spread over the printed column, measured as printed.
+    const QString title = kind != zvis::kColumnTime
+                              ? c.title
+                              : TimeHeaderTextFor(c.width, [dc](const QString& text) { return dc->GetTextExtent(text).cx; });
+    dc->DrawText(title, zui::Rect(x, area.top, x + c.width - 1, area.top + h),
                  DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
     y = area.top + h + 2;
     for (int row = 0; row < copy.RowCount(); ++row, y += h + 2) {
@@ -428,16 +432,20 @@ int CClusterListWnd::RowHeight() const {
 }
 
 QString CClusterListWnd::TimeHeaderText() const {
+  const QFontMetrics metrics = header()->fontMetrics(); // the header draws it in its own font
+  return TimeHeaderTextFor(m_state.columns.Column(zvis::kColumnTime).width,
+                           [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+}
+
+QString CClusterListWnd::TimeHeaderTextFor(int width, const std::function<int(const QString&)>& measure) const {
   const ColumnInfo& c = m_state.columns.Column(zvis::kColumnTime);
-  if (c.width < 15) return {};
+  if (width < 15) return {};
   const int interval = m_state.ChartInterval();
   if (!m_search || m_state.charts.empty() || interval == -1) return c.title;
   try {
     const auto [begin, end] = HeaderPeriod(m_search.get());
-    const QFontMetrics metrics = header()->fontMetrics(); // the header draws it in its own font
     return SpreadTimeHeader(HeaderTimeLabel(begin, interval), GetIntervalDisplayName(interval),
-                            HeaderTimeLabel(end, interval), c.width,
-                            [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+                            HeaderTimeLabel(end, interval), width, measure);
   } catch (const _com_error&) {
     return c.title; // a template without its times keeps the plain title
   }

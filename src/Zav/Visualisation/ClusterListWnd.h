@@ -9,6 +9,8 @@
 // hits, over a bar the slice's period and hits.
 #include <QTreeView>
 
+#include <functional>
+
 #include "Visualisation/ClusterListModel.h"
 #include "Visualisation/ClusterListState.h"
 #include "Visualisation/GenericClusterWnd.h"
@@ -106,6 +108,8 @@ class CClusterListWnd : public QTreeView,
   void ApplyColumnWidths();
   void RebuildCharts();
   void UpdateTimeHeader();
+  // The time header for a column of width, its texts measured with measure.
+  QString TimeHeaderTextFor(int width, const std::function<int(const QString&)>& measure) const;
   void ScrollToPendingRow();
   void OnHeaderChanged();
   void OnSectionResized(int section, int oldSize, int newSize);

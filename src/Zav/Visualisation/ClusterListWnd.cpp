@@ -96,9 +96,16 @@ CClusterListWnd::CClusterListWnd(QWidget* parent, CZavVisualisationAbstractDlg* 
     if (m_headerSync) m_headerDragged = true;
   });
   connect(h, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) {
-    m_menu = CreateHeaderMenu();
-    m_menu->popup(header()->mapToGlobal(at));
+    ReleaseMouse();
+    HeaderMenu()->popup(header()->mapToGlobal(at));
   });
+  // The header menu is tracked with the list as its owner: its commands and
+  // their update pass reach the list alone, not the frame's chain.
+  m_commands = new zui::CommandRouter(this);
+  m_commands->setChain([this] { return std::vector<zui::CommandTarget*>{this}; });
+  m_headerMenu = new QMenu(this);
+  m_headerMenu->setObjectName(QStringLiteral("ClusterListColumns"));
+  m_commands->watchMenu(m_headerMenu);
   auto tips = std::make_unique<CClusterWndTipHandler>(this);
   const QFont f = font();
   tips->Init(viewport(), &f, 500, 300, 32767);
@@ -108,7 +115,10 @@ CClusterListWnd::CClusterListWnd(QWidget* parent, CZavVisualisationAbstractDlg* 
   m_layoutText = m_state.columns.LayoutText();
 }
 
-CClusterListWnd::~CClusterListWnd() { m_tipHandler.reset(); }
+CClusterListWnd::~CClusterListWnd() {
+  ReleaseMouse();
+  m_tipHandler.reset();
+}
 
 // ----- generic view -----
 
@@ -183,7 +193,11 @@ void CClusterListWnd::DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, con
     const ColumnInfo& c = copy.columns.Column(kind);
     if (!c.visible) continue;
     dc->SetTextColor(GetForeColor());
-    dc->DrawText(kind == zvis::kColumnTime ? TimeHeaderText() : c.title, zui::Rect(x, area.top, x + c.width - 1, area.top + h),
+    // The time header spread over the printed column, measured as printed.
+    const QString title = kind != zvis::kColumnTime
+                              ? c.title
+                              : TimeHeaderTextFor(c.width, [dc](const QString& text) { return dc->GetTextExtent(text).cx; });
+    dc->DrawText(title, zui::Rect(x, area.top, x + c.width - 1, area.top + h),
                  DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
     y = area.top + h + 2;
     for (int row = 0; row < copy.RowCount(); ++row, y += h + 2) {
@@ -418,16 +432,20 @@ int CClusterListWnd::RowHeight() const {
 }
 
 QString CClusterListWnd::TimeHeaderText() const {
+  const QFontMetrics metrics = header()->fontMetrics(); // the header draws it in its own font
+  return TimeHeaderTextFor(m_state.columns.Column(zvis::kColumnTime).width,
+                           [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+}
+
+QString CClusterListWnd::TimeHeaderTextFor(int width, const std::function<int(const QString&)>& measure) const {
   const ColumnInfo& c = m_state.columns.Column(zvis::kColumnTime);
-  if (c.width < 15) return {};
+  if (width < 15) return {};
   const int interval = m_state.ChartInterval();
   if (!m_search || m_state.charts.empty() || interval == -1) return c.title;
   try {
     const auto [begin, end] = HeaderPeriod(m_search.get());
-    const QFontMetrics metrics = header()->fontMetrics(); // the header draws it in its own font
     return SpreadTimeHeader(HeaderTimeLabel(begin, interval), GetIntervalDisplayName(interval),
-                            HeaderTimeLabel(end, interval), c.width,
-                            [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+                            HeaderTimeLabel(end, interval), width, measure);
   } catch (const _com_error&) {
     return c.title; // a template without its times keeps the plain title
   }
@@ -469,19 +487,28 @@ bool CClusterListWnd::ToggleColumnCommand(int commandId) {
   return true;
 }
 
-std::unique_ptr<QMenu> CClusterListWnd::CreateHeaderMenu() {
-  auto menu = std::make_unique<QMenu>();
-  menu->setObjectName(QStringLiteral("ClusterListColumns"));
-  for (int kind : m_state.columns.KindsInOrder()) {
-    const ColumnInfo& c = m_state.columns.Column(kind);
-    QAction* action = menu->addAction(c.title);
-    action->setCheckable(true);
-    action->setChecked(c.visible);
-    action->setEnabled(m_state.columns.CanToggle(kind));
-    const int command = c.commandId;
-    connect(action, &QAction::triggered, this, [this, command] { ToggleColumnCommand(command); });
-  }
-  return menu;
+QMenu* CClusterListWnd::HeaderMenu() {
+  m_headerMenu->clear(); // the router keeps the actions
+  for (int kind : m_state.columns.KindsInOrder())
+    m_headerMenu->addAction(m_commands->action(static_cast<UINT>(m_state.columns.Column(kind).commandId)));
+  m_commands->updateActions();
+  return m_headerMenu;
+}
+
+bool CClusterListWnd::onCommand(UINT id) {
+  if (m_state.columns.KindOfCommand(static_cast<int>(id)) < 0) return false;
+  ToggleColumnCommand(static_cast<int>(id));
+  return true;
+}
+
+bool CClusterListWnd::onUpdateCommand(zui::CmdUI& cmdUI) {
+  const int kind = m_state.columns.KindOfCommand(static_cast<int>(cmdUI.m_nID));
+  if (kind < 0) return false;
+  const ColumnInfo& c = m_state.columns.Column(kind);
+  cmdUI.SetText(c.title);
+  cmdUI.SetCheck(c.visible ? 1 : 0);
+  cmdUI.Enable(m_state.columns.CanToggle(kind)); // the only visible column stays
+  return true;
 }
 
 // ----- painting -----
@@ -635,17 +662,21 @@ void CClusterListWnd::mouseDoubleClickEvent(QMouseEvent* event) {
 void CClusterListWnd::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() & Qt::LeftButton) return QTreeView::mouseMoveEvent(event);
   const QPoint p = event->position().toPoint();
+  // While the mouse is held the pointer leaving the rows still reports here.
   if (m_hoverCode >= 0 && !viewport()->rect().contains(p)) {
     ClearHover();
-    viewport()->update();
+    if (isVisible()) viewport()->update();
+    ReleaseMouse();
     return;
   }
   m_hoverCode = HitTestCluster({p.x(), p.y()});
   if (m_hoverCode < 0) {
     m_hoverRow = m_hoverSlice = -1;
+    ReleaseMouse();
   } else {
     m_hoverRow = m_hoverCode & 0xFFFF;
     m_hoverSlice = m_hoverCode < 0x10000 ? -1 : (m_hoverCode >> 16) - 1;
+    CaptureMouse();
   }
   if (m_hoverCode != m_prevHoverCode) viewport()->update();
   m_prevHoverCode = m_hoverCode;
@@ -654,8 +685,35 @@ void CClusterListWnd::mouseMoveEvent(QMouseEvent* event) {
 
 void CClusterListWnd::ClearHover() { m_hoverCode = m_prevHoverCode = m_hoverRow = m_hoverSlice = -1; }
 
+// The hover holds the mouse only while nothing else may want it: a press,
+// a key, a menu, hiding or another window's turn let it go first, so no box
+// the host opens meets a pointer held by the list.
+void CClusterListWnd::CaptureMouse() {
+  if (m_mouseCaptured || !viewport()->isVisible() || !isEnabled() || QWidget::mouseGrabber()) return;
+  viewport()->grabMouse();
+  m_mouseCaptured = true;
+}
+
+void CClusterListWnd::ReleaseMouse() {
+  if (!m_mouseCaptured) return;
+  m_mouseCaptured = false;
+  viewport()->releaseMouse();
+}
+
+void CClusterListWnd::hideEvent(QHideEvent* event) {
+  ReleaseMouse();
+  ClearHover();
+  QTreeView::hideEvent(event);
+}
+
+void CClusterListWnd::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange) ReleaseMouse();
+  QTreeView::changeEvent(event);
+}
+
 void CClusterListWnd::leaveEvent(QEvent* event) {
   QTreeView::leaveEvent(event);
+  ReleaseMouse();
   if (m_hoverCode < 0 && m_hoverRow < 0) return;
   ClearHover();
   viewport()->update();
@@ -665,7 +723,10 @@ bool CClusterListWnd::eventFilter(QObject* watched, QEvent* event) {
   if (watched == viewport() && event->type() == QEvent::Leave && m_hoverRow >= 0) {
     ClearHover();
     viewport()->update();
+    ReleaseMouse();
   }
+  if (watched == viewport() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+    ReleaseMouse(); // the press's own grab takes over
   if (watched == header()->viewport() && event->type() == QEvent::MouseButtonRelease) {
     // A drag or resize of the header ends with the release: its layout is read once, after the header's own handling.
     QMetaObject::invokeMethod(
@@ -675,6 +736,7 @@ bool CClusterListWnd::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CClusterListWnd::keyPressEvent(QKeyEvent* event) {
+  ReleaseMouse(); // a key may lead the host to a box or another list
   if (!m_pHost) return QTreeView::keyPressEvent(event);
   if (m_tipHandler) m_tipHandler->Deactivate();
   if (!Accepting()) {
@@ -745,6 +807,7 @@ void CClusterListWnd::focusOutEvent(QFocusEvent* event) {
 }
 
 void CClusterListWnd::contextMenuEvent(QContextMenuEvent* event) {
+  ReleaseMouse();
   if (!m_pHost) return;
   const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? viewport()->rect().center() : event->pos();
   const int row = RowAt(at);

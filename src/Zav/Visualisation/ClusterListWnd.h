@@ -9,14 +9,20 @@
 // hits, over a bar the slice's period and hits.
 #include <QTreeView>
 
+#include <functional>
+
 #include "Visualisation/ClusterListModel.h"
 #include "Visualisation/ClusterListState.h"
 #include "Visualisation/GenericClusterWnd.h"
 #include "Visualisation/GenericVisualisationWnd.h"
+#include "uikit/Commands.h"
 
 class QMenu;
 
-class CClusterListWnd : public QTreeView, public IGenericClusterWnd, public IGenericVisualisationWnd {
+class CClusterListWnd : public QTreeView,
+                        public IGenericClusterWnd,
+                        public IGenericVisualisationWnd,
+                        public zui::CommandTarget {
  public:
   using State = CClusterListState;
 
@@ -50,9 +56,14 @@ class CClusterListWnd : public QTreeView, public IGenericClusterWnd, public IGen
   void SetColumnLayout(const QString& layout);
   // What the column menu's command does: shows or hides the column titled commandId.
   bool ToggleColumnCommand(int commandId);
-  // The header menu: one checkable entry per column in display order; the
-  // only visible column's entry disabled. The caller owns it.
-  std::unique_ptr<QMenu> CreateHeaderMenu();
+  // The header menu, filled for the columns as they are: one command per
+  // column in display order (its title's string id), checked when shown.
+  // Its commands go to the list, whose update pass disables the only
+  // visible column's. The list owns it.
+  QMenu* HeaderMenu();
+  // The column commands (the list's own routing: the menu's owner is the list).
+  bool onCommand(UINT id) override;
+  bool onUpdateCommand(zui::CmdUI& cmdUI) override;
 
   const State& GetState() const { return m_state; }
   const std::vector<int>& GetSelection() const { return m_state.selection; }
@@ -63,6 +74,8 @@ class CClusterListWnd : public QTreeView, public IGenericClusterWnd, public IGen
   QString TimeHeaderText() const;
   int HoverRow() const { return m_hoverRow; }
   int HoverSlice() const { return m_hoverSlice; }
+  // Whether the list holds the mouse while a row is hovered, to see the pointer leave.
+  bool IsMouseCaptured() const { return m_mouseCaptured; }
   int RowHeight() const;
 
   // The delegate's: paints one cell of a row.
@@ -81,6 +94,8 @@ class CClusterListWnd : public QTreeView, public IGenericClusterWnd, public IGen
   void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyboardSearch(const QString& search) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,10 +108,14 @@ class CClusterListWnd : public QTreeView, public IGenericClusterWnd, public IGen
   void ApplyColumnWidths();
   void RebuildCharts();
   void UpdateTimeHeader();
+  // The time header for a column of width, its texts measured with measure.
+  QString TimeHeaderTextFor(int width, const std::function<int(const QString&)>& measure) const;
   void ScrollToPendingRow();
   void OnHeaderChanged();
   void OnSectionResized(int section, int oldSize, int newSize);
   void ClearHover();
+  void CaptureMouse();
+  void ReleaseMouse();
   void ResetRows();
   int ScrollCodeNow() const;
   int RowAt(const QPoint& point) const;
@@ -108,9 +127,11 @@ class CClusterListWnd : public QTreeView, public IGenericClusterWnd, public IGen
   int m_prevHoverCode = -1;
   int m_hoverRow = -1;
   int m_hoverSlice = -1;
+  bool m_mouseCaptured = false;
   bool m_headerSync = true;
   bool m_layoutPending = false;
   bool m_headerDragged = false; // a resize or move of the header's own, read on the release
   QString m_layoutText;
-  std::unique_ptr<QMenu> m_menu;
+  zui::CommandRouter* m_commands = nullptr; // a child: the header menu's routing
+  QMenu* m_headerMenu = nullptr;            // a child
 };

@@ -4,7 +4,7 @@
 // a hill chosen for sub clusters spreads over the width while the pane makes
 // them, a new search during the spread ends it, and the view prints to PDF
 // with its picture and legend.
-#include "PaneSearches.h"
+#include "VisualisationTabFixture.h"
 #include "Output/OutputOptions.h"
 #include "SearchPanes/VisualisationControlDlg.h"
 #include "SearchPanes/VisualisationPrintJob.h"
@@ -27,34 +27,8 @@ namespace {
 
 using zuitest::pumpUntil;
 
-class CLandscapePane : public QWidget, public zui::AppMessageHandler {
- public:
-  LRESULT onAppMessage(zui::AppMessage& m) override {
-    const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam);
-    if (m.message == WM_VIS_STARTCLUSTERING) ++clusterings;
-    else if (m.message == WM_VIS_RECLUSTER && choice) subClusters.push_back(choice->indices);
-    else if (m.message == WM_VIS_CLUSTERSELECTION && choice) shown.push_back(choice->indices);
-    else return 0;
-    return 1;
-  }
-  int clusterings = 0;
-  std::vector<std::vector<int32_t>> shown;
-  std::vector<std::vector<int32_t>> subClusters;
-};
-
-class VisualisationLandscapeTabTest : public ::testing::Test {
+class VisualisationLandscapeTabTest : public CVisualisationTabTest<zui::Language::German> {
  protected:
-  static void SetUpTestSuite() {
-    zui::setLanguage(zui::Language::German);
-    server = CServerSession::Start().release();
-    ASSERT_TRUE(server->SignedIn());
-    AddClusterStories(*server);
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
   CComPtr<IZavSuche> Clustered() {
     CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
     ErrorLevel level = StopOp;
@@ -66,8 +40,6 @@ class VisualisationLandscapeTabTest : public ::testing::Test {
     }));
     return search;
   }
-  static inline CServerSession* server = nullptr;
-  CComPtr<IZavRechercheAgentur> session;
 };
 
 QPoint HillFoot(const CClusterLandscapeWnd& wnd, int hill) {
@@ -84,7 +56,7 @@ QString LandscapePdfText(const QString& path) {
 }
 
 TEST_F(VisualisationLandscapeTabTest, TheLandscapeGrowsOnceAndAHillChosenForSubClustersSpreads) {
-  CLandscapePane pane;
+  CClusterPane pane;
   CZavVisualisationControlDlg control(&pane);
   control.resize(700, 400);
   pane.resize(700, 400);
@@ -139,7 +111,7 @@ TEST_F(VisualisationLandscapeTabTest, TheLandscapeGrowsOnceAndAHillChosenForSubC
 }
 
 TEST_F(VisualisationLandscapeTabTest, TheLandscapePrintsToPdfWithItsPictureAndLegend) {
-  CLandscapePane pane;
+  CClusterPane pane;
   CZavVisualisationControlDlg control(&pane);
   control.resize(700, 400);
   pane.resize(700, 400);

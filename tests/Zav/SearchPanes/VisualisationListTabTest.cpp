@@ -3,8 +3,7 @@
 // pane reports them, asks for a chosen cluster's hits after the selection's
 // delay, asks for sub clusters on Enter or a double click, passes a changed
 // column layout on for storing and takes a stored one.
-#include "PaneSearches.h"
-#include "SearchPanes/VisualisationControlDlg.h"
+#include "VisualisationTabFixture.h"
 #include "VisualisationTestAppearance.h"
 #include "Visualisation/ClusterListWnd.h"
 #include "support/UiTest.h"
@@ -18,50 +17,10 @@ namespace {
 
 using zuitest::pumpUntil;
 
-class CListTabPane : public QWidget, public zui::AppMessageHandler {
- public:
-  LRESULT onAppMessage(zui::AppMessage& m) override {
-    if (m.message == WM_VIS_STARTCLUSTERING) {
-      ++clusterings;
-      return 1;
-    }
-    if (m.message == WM_VIS_RECLUSTER) {
-      if (const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam)) subClusters.push_back(choice->indices);
-      return 1;
-    }
-    if (m.message == WM_VIS_LISTLAYOUT && m.lParam) {
-      layouts.push_back(*reinterpret_cast<const QString*>(m.lParam));
-      return 1;
-    }
-    if (m.message != WM_VIS_CLUSTERSELECTION) return 0;
-    if (const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam)) shown.push_back(choice->indices);
-    return 1;
-  }
-  int clusterings = 0;
-  std::vector<QString> layouts;
-  std::vector<std::vector<int32_t>> shown;
-  std::vector<std::vector<int32_t>> subClusters;
-};
-
-class VisualisationListTabTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    zui::setLanguage(zui::Language::German);
-    server = CServerSession::Start().release();
-    ASSERT_TRUE(server->SignedIn());
-    AddClusterStories(*server);
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
-  static inline CServerSession* server = nullptr;
-  CComPtr<IZavRechercheAgentur> session;
-};
+using VisualisationListTabTest = CVisualisationTabTest<zui::Language::German>;
 
 TEST_F(VisualisationListTabTest, TheListTabListsTheClustersAndHandsTheChosenOnesToThePane) {
-  CListTabPane pane;
+  CClusterPane pane;
   CZavVisualisationControlDlg control(&pane);
   pane.resize(800, 400);
   control.resize(800, 400);

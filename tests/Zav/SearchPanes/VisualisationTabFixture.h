@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QWidget>
+
 #include <vector>
 
 template <zui::Language kLanguage>
@@ -30,12 +33,21 @@ class CVisualisationTabTest : public ::testing::Test {
   CComPtr<IZavRechercheAgentur> session;
 };
 
-// The pane's side of a cluster tab: what it is asked to cluster and to show.
+// The pane's side of a cluster tab: what it is asked to cluster, to show
+// and to cluster further, and the column layouts it is given to store.
 class CClusterPane : public QWidget, public zui::AppMessageHandler {
  public:
   LRESULT onAppMessage(zui::AppMessage& m) override {
     if (m.message == WM_VIS_STARTCLUSTERING) {
       ++clusterings;
+      return 1;
+    }
+    if (m.message == WM_VIS_RECLUSTER) {
+      if (const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam)) subClusters.push_back(choice->indices);
+      return 1;
+    }
+    if (m.message == WM_VIS_LISTLAYOUT && m.lParam) {
+      layouts.push_back(*reinterpret_cast<const QString*>(m.lParam));
       return 1;
     }
     if (m.message != WM_VIS_CLUSTERSELECTION) return 0;
@@ -47,5 +59,7 @@ class CClusterPane : public QWidget, public zui::AppMessageHandler {
   }
   int clusterings = 0;
   std::vector<std::vector<int32_t>> shown;
+  std::vector<std::vector<int32_t>> subClusters;
   std::vector<IZavSuche*> searches;
+  std::vector<QString> layouts;
 };

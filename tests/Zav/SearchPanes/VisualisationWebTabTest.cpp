@@ -3,8 +3,7 @@
 // asks the pane for clusters with the dots moving until the pane reports
 // them, a chosen cluster's hits are asked for once after the selection's
 // delay, and Enter or a double click asks for sub clusters.
-#include "PaneSearches.h"
-#include "SearchPanes/VisualisationControlDlg.h"
+#include "VisualisationTabFixture.h"
 #include "Visualisation/ClusterWebWnd.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -16,48 +15,7 @@ namespace {
 
 using zuitest::pumpUntil;
 
-// The pane's side: what it is asked to cluster and to show.
-class CClusterPane : public QWidget, public zui::AppMessageHandler {
- public:
-  LRESULT onAppMessage(zui::AppMessage& m) override {
-    if (m.message == WM_VIS_STARTCLUSTERING) {
-      ++clusterings;
-      return 1;
-    }
-    if (m.message == WM_VIS_RECLUSTER) {
-      if (const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam)) subClusters.push_back(choice->indices);
-      return 1;
-    }
-    if (m.message != WM_VIS_CLUSTERSELECTION) return 0;
-    const auto* choice = reinterpret_cast<const ClusterChoice*>(m.lParam);
-    if (choice) {
-      shown.push_back(choice->indices);
-      searches.push_back(choice->search);
-    }
-    return 1;
-  }
-  int clusterings = 0;
-  std::vector<std::vector<int32_t>> shown;
-  std::vector<std::vector<int32_t>> subClusters;
-  std::vector<IZavSuche*> searches;
-};
-
-class VisualisationWebTabTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    zui::setLanguage(zui::Language::German);
-    server = CServerSession::Start().release();
-    ASSERT_TRUE(server->SignedIn());
-    AddClusterStories(*server);
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
-  static inline CServerSession* server = nullptr;
-  CComPtr<IZavRechercheAgentur> session;
-};
+using VisualisationWebTabTest = CVisualisationTabTest<zui::Language::German>;
 
 QPoint CentreOf(const CClusterWebWnd& web, int circle) {
   const auto& c = web.GetState().m_circles[static_cast<std::size_t>(circle)];

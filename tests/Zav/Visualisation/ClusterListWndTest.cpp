@@ -3,7 +3,8 @@
 // click, the keys and a double click report to the host; a typed letter
 // moves without a report; the header menu cannot hide the last column, a
 // drag below 50 pixels snaps back, and a layout from the host waits until
-// the list shows; the archive brings rows, selection and top row back.
+// the list shows; the hover holds the mouse until the pointer leaves; the
+// archive brings rows, selection and top row back.
 #include "ServerSearches.h"
 #include "Visualisation/ClusterListWnd.h"
 #include "Visualisation/ZavVisualisationAbstractDlg.h"
@@ -268,16 +269,24 @@ TEST_F(ClusterListWndTest, TheHeaderKeepsOneColumnRefusesNarrowWidthsAndTellsThe
   ASSERT_TRUE(pumpUntil([&] { return !host.layouts.empty(); }));
   EXPECT_TRUE(host.layouts.back().startsWith(QStringLiteral("0;-300;1;120;"))) << host.layouts.back().toStdString();
 
-  // The menu: one entry per column in display order; the only visible one cannot go.
+  // The header's menu: one command per column in display order; the only visible one cannot go.
   host.wnd->SetColumnLayout(QStringLiteral("2;500;0;-300;1;-50;3;-50;"));
-  std::unique_ptr<QMenu> menu = host.wnd->CreateHeaderMenu();
+  emit header->customContextMenuRequested({20, header->height() / 2});
+  QMenu* menu = host.wnd->findChild<QMenu*>(QStringLiteral("ClusterListColumns"));
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(pumpUntil([&] { return menu->isVisible(); }));
+  EXPECT_EQ(menu->parentWidget(), host.wnd) << "the list owns it";
   const QList<QAction*> entries = menu->actions();
   ASSERT_EQ(entries.size(), 4);
-  EXPECT_EQ(entries[0]->text(), zui::loadString(510));
-  EXPECT_TRUE(entries[0]->isChecked());
+  const int commands[] = {510, 508, 509, 179};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(entries[i]->data().toInt(), commands[i]) << i;
+    EXPECT_EQ(entries[i]->text(), zui::loadString(commands[i])) << i;
+    EXPECT_EQ(entries[i]->isChecked(), i == 0) << i;
+  }
   EXPECT_FALSE(entries[0]->isEnabled()) << "the last visible column";
   EXPECT_TRUE(entries[1]->isEnabled());
-  EXPECT_FALSE(host.wnd->ToggleColumnCommand(510));
+  entries[0]->trigger();
   EXPECT_FALSE(header->isSectionHidden(zvis::kColumnKeywords));
   const std::size_t layoutsBefore = host.layouts.size();
   entries[1]->trigger(); // shows the time distribution again
@@ -285,6 +294,44 @@ TEST_F(ClusterListWndTest, TheHeaderKeepsOneColumnRefusesNarrowWidthsAndTellsThe
   ASSERT_EQ(host.layouts.size(), layoutsBefore + 1);
   EXPECT_TRUE(host.layouts.back().startsWith(QStringLiteral("2;"))) << host.layouts.back().toStdString();
   EXPECT_EQ(host.wnd->GetLayoutText(), host.layouts.back());
+  EXPECT_TRUE(entries[0]->isEnabled() && entries[1]->isChecked()) << "the states follow the command at once";
+  menu->hide();
+}
+
+// The hover holds the mouse so that the pointer leaving the rows is seen;
+// leaving, a press or hiding the list lets it go.
+TEST_F(ClusterListWndTest, TheHoverHoldsTheMouseUntilThePointerLeavesTheRows) {
+  CComPtr<IZavSuche> search = ClusteredList(u"Gletscherbahn ODER Lawinengefahr");
+  CListHost host;
+  host.show();
+  host.wnd->SetSearch(search);
+  host.wnd->UpdateClusters(true);
+  ASSERT_GE(host.wnd->model()->rowCount(), 2);
+  QWidget* rows = host.wnd->viewport();
+  const QPoint onRow = CellOf(host.wnd, 1, zvis::kColumnKeywords);
+
+  zuitest::mouseMove(rows, onRow);
+  EXPECT_TRUE(host.wnd->IsMouseCaptured());
+  EXPECT_EQ(QWidget::mouseGrabber(), rows);
+  zuitest::mouseMove(rows, {onRow.x(), rows->height() + 30}); // below the list, still reported to it
+  EXPECT_FALSE(host.wnd->IsMouseCaptured());
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_EQ(host.wnd->HoverRow(), -1);
+
+  zuitest::mouseMove(rows, onRow);
+  zuitest::mouseMove(rows, {5, rows->height() - 2}); // below the last row, inside the list
+  EXPECT_FALSE(host.wnd->IsMouseCaptured()) << "nothing hovered";
+
+  zuitest::mouseMove(rows, onRow);
+  zuitest::click(rows, onRow);
+  EXPECT_FALSE(host.wnd->IsMouseCaptured()) << "a press lets go";
+  zuitest::mouseMove(rows, onRow + QPoint(1, 0));
+  ASSERT_TRUE(host.wnd->IsMouseCaptured());
+  host.wnd->hide();
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  host.wnd->show();
+  zuitest::mouseMove(rows, onRow);
+  EXPECT_TRUE(host.wnd->IsMouseCaptured());
 }
 
 TEST_F(ClusterListWndTest, ALayoutForAHiddenListWaitsAndTheArchiveBringsTheListBack) {
@@ -304,11 +351,20 @@ TEST_F(ClusterListWndTest, ALayoutForAHiddenListWaitsAndTheArchiveBringsTheListB
   const int rows = host.wnd->model()->rowCount();
   ASSERT_GE(rows, 2);
   host.wnd->SetSelection({1}, 1, -1);
+  // A list a row and a half high, scrolled to its end: the top row is stored.
+  const auto shortList = [](CListHost& h) {
+    h.wnd->setGeometry(0, 0, 900, h.wnd->header()->height() + h.wnd->RowHeight() * 3 / 2);
+  };
+  shortList(host);
+  host.wnd->scrollToBottom();
+  const int top = host.wnd->indexAt({1, 1}).row();
+  ASSERT_GT(top, 0);
   CArchive out;
   host.wnd->Serialize(out);
 
   CListHost other;
   other.show();
+  shortList(other);
   other.wnd->SetSearch(search);
   CArchive in(out.buffer());
   other.wnd->Serialize(in);
@@ -317,6 +373,7 @@ TEST_F(ClusterListWndTest, ALayoutForAHiddenListWaitsAndTheArchiveBringsTheListB
   EXPECT_EQ(other.wnd->GetState().descriptions, host.wnd->GetState().descriptions);
   EXPECT_EQ(other.wnd->GetSelection(), std::vector<int>{1});
   EXPECT_EQ(other.wnd->GetSolidColor(), RGB(120, 160, 210));
+  EXPECT_EQ(other.wnd->indexAt({1, 1}).row(), top) << "the saved top row at the top again";
 
   // A short archive: refused, the list stays as it was.
   std::vector<std::uint8_t> bytes = out.buffer();

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QProcess>
@@ -172,8 +173,8 @@ TEST_F(VisualisationPrintTest, TheViewsPrintCommandOpensThePrintDialogAndItsPdfE
       auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
       ASSERT_TRUE(printers && printers->count() > 0);
       printers->setCurrentIndex(printers->count() - 1); // the PDF entry
-      // The visualisation ticked, as the user does where the stored choice is another part.
-      QCheckBox* visualisation = dialog->OptionsPane() ? dialog->OptionsPane()->Choice(kPartVisualisation) : nullptr;
+      // The visualisation chosen, as the user does where the stored choice is another part.
+      QRadioButton* visualisation = dialog->OptionsPane() ? dialog->OptionsPane()->AreaRadio(kPartVisualisation) : nullptr;
       ASSERT_TRUE(visualisation && visualisation->isEnabled()) << "the pane offers its view";
       if (!visualisation->isChecked()) visualisation->click();
       dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();

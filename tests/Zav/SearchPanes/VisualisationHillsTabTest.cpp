@@ -47,6 +47,15 @@ TEST_F(VisualisationHillsTabTest, TheTabShowsTheHillsOrTheDriverHintAndHandsACho
   control.UpdateClusterViews(true, false); // as the pane does when the clusters arrive
   ASSERT_GE(hills->GetState().m_hills.size(), 2u);
 
+  // New hill colours from the options recolour the terrain at once: its
+  // corner, where no hill reaches, takes the new foot colour.
+  VisAppearance look;
+  look.hillBase = RGB(0x10, 0x80, 0x20);
+  look.hillPeak = RGB(0xF0, 0xF0, 0xF0);
+  control.SetAppearance(look);
+  const C3DVertex& corner = hills->Mesh().Vertices().front();
+  EXPECT_EQ(RGB(corner.r, corner.g, corner.b), look.hillBase);
+
   // A hill picked by its label, as the view reports it.
   control.OnClusterSelectionChanged({1}, 1, true, false, -1);
   EXPECT_EQ(hills->GetSelection(), (std::vector<int>{1}));

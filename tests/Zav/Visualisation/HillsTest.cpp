@@ -271,6 +271,20 @@ TEST_F(HillsTest, TheTerrainOfKnownLayoutsKeepsItsBytes) {
   EXPECT_TRUE(SameMesh(reused, fresh));
 }
 
+// Hills wider than the whole ground (a stored layout may hold any radius):
+// the second meets every point the first covered already.
+TEST_F(HillsTest, HillsCoveringTheWholeGroundTwiceStayInsideTheMesh) {
+  C3DTerrainMesh mesh(13);
+  mesh.Build({{0, 0, 2, 100, {}}, {1, -1, 3, 100, {}}}, 0x91360F, 0xFFFFFF);
+  C3DTerrainMesh again(13);
+  again.Build({{0, 0, 2, 100, {}}, {1, -1, 3, 100, {}}}, 0x91360F, 0xFFFFFF);
+  EXPECT_TRUE(SameMesh(mesh, again));
+  mesh.Build({}, 0x91360F, 0xFFFFFF); // and a flat rebuild resets every point
+  C3DTerrainMesh flat(13);
+  flat.Build({}, 0x91360F, 0xFFFFFF);
+  EXPECT_TRUE(SameMesh(mesh, flat));
+}
+
 TEST_F(HillsTest, TheOriginProjectsToTheMiddleAndHigherPointsRise) {
   const QSize viewport(400, 300);
   for (const hills3d::CameraPose pose : {hills3d::CameraPose{-0.61f, -2.09f, 23}, hills3d::CameraPose{-1.5f, 0.3f, 10},

@@ -139,8 +139,17 @@ void CCluster3DWnd::RebuildMesh() {
   RequestFrame();
 }
 
-void CCluster3DWnd::SetMountainBaseColor(COLORREF c) { m_state.m_crBase = c; }
-void CCluster3DWnd::SetMountainPeakColor(COLORREF c) { m_state.m_crPeak = c; }
+// A colour the options change recolours the terrain at once, not at the next clustering.
+void CCluster3DWnd::SetMountainBaseColor(COLORREF c) {
+  if (c == m_state.m_crBase) return;
+  m_state.m_crBase = c;
+  RebuildMesh();
+}
+void CCluster3DWnd::SetMountainPeakColor(COLORREF c) {
+  if (c == m_state.m_crPeak) return;
+  m_state.m_crPeak = c;
+  RebuildMesh();
+}
 void CCluster3DWnd::RefreshTerrain() { RebuildMesh(); }
 
 QMatrix4x4 CCluster3DWnd::TerrainMatrix() const {

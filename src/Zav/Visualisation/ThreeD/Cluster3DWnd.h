@@ -60,6 +60,7 @@ class CCluster3DWnd : public IItemSelectorWnd, public IGenericClusterWnd, privat
   void SetHardwareDevice(int hardware) { m_bHardware = hardware; }
 
   const State& GetState() const { return m_state; }
+  const C3DTerrainMesh& Mesh() const { return m_mesh; }
   bool IsDeviceReady() const { return m_bDeviceReady; }
   // The driver's hint while the view has no picture; empty while it has one.
   const QString& DeviceError() const { return m_deviceError; }

@@ -61,7 +61,9 @@ C3DTerrainMesh::C3DTerrainMesh(unsigned gridSize, float width, float depth)
   m_nearestRise.assign(gridPoints, 0.0);
   m_count.assign(gridPoints, 0);
   m_owner.assign(gridPoints, -1);
-  m_covered.resize(gridPoints);
+  // One slot beyond the grid: a cone writes each point it meets there before
+  // counting it, also once every point is covered already.
+  m_covered.resize(gridPoints + 1);
   // The grid's steps as the vertices' float positions give them.
   const double cellX = static_cast<double>(m_width) / n, cellZ = static_cast<double>(m_depth) / n;
   auto gridX = [&](unsigned c) { return static_cast<float>(-m_width / 2.0 + c * cellX); };

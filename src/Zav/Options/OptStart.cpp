@@ -77,7 +77,7 @@ void COptStart::ToControls() {
   QComboBox* language = Combo(IDC_LANGUAGE);
   const int entry = language->findData(m_language);
   language->setCurrentIndex(entry >= 0 ? entry : 0);
-  // A_Start stored area no longer offered shows no selection and stays.
+  // A stored area no longer offered shows no selection and stays.
   SelectByData(Combo(IDC_AREA), m_area);
   SetComboIndex(Combo(IDC_PRINTER), m_printer);
   SetCheck(Check(IDC_WRITELOG), m_writeLog);

@@ -115,7 +115,7 @@ void COptTrefferliste::ToControls() {
   SetCheck(Check(IDC_JUMP), m_jump);
   SetCheck(Check(IDC_MARK_NEW), m_markNew);
   SetCheck(Check(IDC_READ_MARK), m_readMark);
-  // A_Trefferliste stored preview the list does not hold shows no selection and stays.
+  // A stored preview the list does not hold shows no selection and stays.
   SetComboIndex(Combo(IDC_PREVIEW), m_preview - 2);
 }
 

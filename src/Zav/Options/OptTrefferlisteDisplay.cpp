@@ -87,7 +87,7 @@ void COptTrefferlisteDisplay::ToControls() {
 void COptTrefferlisteDisplay::FromControls() { m_storeLast = GetCheck(Check(IDC_STORE_LAST)); }
 
 bool COptTrefferlisteDisplay::Write() {
-  // A_TrefferlisteDisplay page reset but never shown has no modes of its own to write.
+  // A page reset but never shown has no modes of its own to write.
   if (!IsCreated()) return true;
   for (int i = 0; i < 6; ++i) {
     QComboBox* combo = Combo(kCombos[i]);

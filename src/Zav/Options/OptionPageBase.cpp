@@ -33,11 +33,16 @@ COptionPageBase::COptionPageBase(const COptionsContext& context, const zui::Dial
   m_grid->setHorizontalSpacing(spacing.Width());
   m_grid->setVerticalSpacing(spacing.Height());
   m_grid->setColumnStretch(1, 1);
+  // The template's size is a floor only: an explicit minimum would replace
+  // the layout's own, and a sheet opened small would squeeze the controls.
   const zui::Rect least = zui::MapDialogRect(zui::Rect(0, 0, dlg.cx, dlg.cy), bu);
-  setMinimumSize(least.Width() / 2, least.Height() / 2);
+  m_least = QSize(least.Width(), least.Height());
 }
 
 COptionPageBase::~COptionPageBase() = default;
+
+QSize COptionPageBase::minimumSizeHint() const { return QWidget::minimumSizeHint().expandedTo(m_least); }
+QSize COptionPageBase::sizeHint() const { return QWidget::sizeHint().expandedTo(m_least); }
 
 QWidget* COptionPageBase::Item(UINT id) const {
   auto it = m_items.find(id);

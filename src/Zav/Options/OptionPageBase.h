@@ -11,6 +11,7 @@
 #include "uikit/DialogTemplate.h"
 #include "uikit/WinDefs.h"
 
+#include <QSize>
 #include <QWidget>
 
 #include <map>
@@ -30,6 +31,10 @@ class COptionPageBase : public QWidget, public IOptionPage {
  public:
   COptionPageBase(const COptionsContext& context, const zui::DialogTemplate& dlg);
   ~COptionPageBase() override;
+
+  // What the layout needs, and never less than the template's size.
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
 
   QWidget* Widget() override { return this; }
   QString Title() override { return m_title; }
@@ -106,6 +111,7 @@ class COptionPageBase : public QWidget, public IOptionPage {
   std::map<UINT, QWidget*> m_items;
   QGridLayout* m_grid = nullptr;
   std::map<UINT, QGridLayout*> m_groupGrids;
+  QSize m_least;
   bool m_loaded = false;
   bool m_created = false;
 };

@@ -6,6 +6,7 @@
 // controls of a station without night mode; the preview's seconds; the
 // page reopened after OK.
 #include "../app/AppTestSupport.h"
+#include "SqueezedControls.h"
 
 #include "FrameManager/AppServices.h"
 #include "Mail/DlgNevoEMailSettings.h"
@@ -565,4 +566,18 @@ TEST_F(NevoOptionPagesTest, TheEmailPageEmbedsTheMailAccountAndSavesItWithTheShe
   email->MailSettings()->UserEdit()->setText(QStringLiteral("neu@example.org"));
   sheet->OnOK();
   EXPECT_EQ(store.Get_String(36), CString(u"neu@example.org"));
+}
+
+TEST_F(NevoOptionPagesTest, EveryPageShowsAllItsControlsAtTheSizeTheSheetOpensWith) {
+  auto sheet = Sheet();
+  sheet->show();
+  // The sheet opens at its own choice of size, which a 1280x800 screen holds.
+  EXPECT_LE(sheet->frameGeometry().height(), 800);
+  EXPECT_LE(sheet->frameGeometry().width(), 1280);
+  for (int i = 0; i < sheet->PageCount(); ++i) {
+    sheet->SetActivePage(i);
+    QCoreApplication::processEvents();
+    COptionPageBase* page = sheet->PageAt(static_cast<NTab>(i));
+    EXPECT_EQ(optiontest::SqueezedControls(page).join(QStringLiteral("; ")).toStdString(), "") << page->Title().toStdString();
+  }
 }

@@ -5,6 +5,7 @@
 // that no list entry holds, the sounds, the article views, the display modes,
 // the language change and the server-side settings while connected.
 #include "../app/AppTestSupport.h"
+#include "SqueezedControls.h"
 #include "StubPanes.h"
 
 #include "Controls/buttons/Checkbox.h"
@@ -14,6 +15,7 @@
 #include "Options/OptColors.h"
 #include "Options/OptDesign.h"
 #include "Options/OptFonts.h"
+#include "Options/OptFtp.h"
 #include "Options/OptGeneral.h"
 #include "Options/OptMessage.h"
 #include "Options/OptNevo.h"
@@ -38,6 +40,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace {
 
@@ -602,3 +606,43 @@ TEST_F(OptionPagesTest, TheMonitoringStartPageStoresTheTerminalsShortCode) {
 }
 
 } // namespace
+
+TEST_F(OptionPagesTest, EveryPageShowsAllItsControlsAtTheSizeTheSheetOpensWith) {
+  stubs::ScopedServices services;
+  services.app.nevoErlaubt = true;
+  services.app.internal = true;
+  const OptionPageFactory previous = SetOptionPageFactory([this](OptionPage page) -> std::unique_ptr<IOptionPage> {
+    switch (page) {
+      case OptionPage::General: return std::make_unique<COptGeneral>(context);
+      case OptionPage::Start: return std::make_unique<COptStart>(context);
+      case OptionPage::Alarm: return std::make_unique<COptAlarm>(context);
+      case OptionPage::Ablage: return std::make_unique<COptAblage>(context);
+      case OptionPage::Trefferliste: return std::make_unique<COptTrefferliste>(context);
+      case OptionPage::TrefferlisteDisplay: return std::make_unique<COptTrefferlisteDisplay>(context);
+      case OptionPage::Message: return std::make_unique<COptMessage>(context);
+      case OptionPage::Fonts: return std::make_unique<COptFonts>(context);
+      case OptionPage::Colors: return std::make_unique<COptColors>(context);
+      case OptionPage::Ftp: return std::make_unique<COptFtp>(context);
+      case OptionPage::Nevo: return std::make_unique<COptNevo>(context);
+      default: return nullptr;
+    }
+  });
+  const auto restore = qScopeGuard([&] { SetOptionPageFactory(previous); });
+  CZavPropertySheet sheet(396);
+  ASSERT_TRUE(sheet.AddPages());
+  sheet.show();
+  // The sheet opens at its own choice of size, which a 1280x800 screen holds.
+  EXPECT_LE(sheet.frameGeometry().height(), 800);
+  EXPECT_LE(sheet.frameGeometry().width(), 1280);
+  for (OptionPage page : {OptionPage::General, OptionPage::Start, OptionPage::Trefferliste,
+                          OptionPage::TrefferlisteDisplay, OptionPage::Message, OptionPage::Alarm, OptionPage::Fonts,
+                          OptionPage::Ablage, OptionPage::Colors, OptionPage::Ftp, OptionPage::Nevo}) {
+    QWidget* widget = sheet.Page(page).Widget();
+    ASSERT_NE(widget, nullptr);
+    const std::vector<OptionPage> added = sheet.AddedPages();
+    sheet.SetActivePage(static_cast<int>(std::find(added.begin(), added.end(), page) - added.begin()));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(widget->isVisible()) << sheet.Page(page).Title().toStdString();
+    EXPECT_EQ(optiontest::SqueezedControls(widget).join(QStringLiteral("; ")).toStdString(), "") << sheet.Page(page).Title().toStdString();
+  }
+}

@@ -63,6 +63,35 @@ class NevoDesktopTest : public programtest::CDesktopFixture {
         std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim"), "--nevo=" + station},
         std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
   }
+  // The station's own options dialog over its window, from its Extras menu
+  // (the menu's key and the dialog's title in the language shown): its nine
+  // pages in turn, each screen saved; Escape then closes it without saving,
+  // and the station closes as usual (ASSERT_NO_FATAL_FAILURE around the call).
+  void ShootOptions(const std::string& menuKey, const std::string& title, const std::string& prefix) {
+    const std::string station = Dialog("nEvo - ");
+    ASSERT_FALSE(station.empty()) << display.State();
+    window = station;
+    ASSERT_TRUE(Settled("nevo-probe.png"));
+    KeyTo(station, "alt");
+    Key(menuKey);
+    Key("o");
+    const std::string sheet = Dialog(title);
+    ASSERT_FALSE(sheet.empty()) << display.State();
+    window = sheet;
+    for (int page = 0; page < 9; ++page) {
+      ASSERT_TRUE(Settled("nevo-probe.png"));
+      ASSERT_TRUE(display.Screenshot(Artefact(prefix + "-" + std::to_string(page) + ".png")));
+      KeyTo(sheet, "ctrl+Tab");
+    }
+    KeyTo(sheet, "Escape");
+    window = station;
+    ASSERT_TRUE(Settled("nevo-probe.png"));
+    ASSERT_TRUE(display.Screenshot(Artefact(prefix + "-closed.png")));
+    ASSERT_FALSE(AskToClose(station).empty()) << display.State();
+    Key("Return");
+    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
+        << anna.Log();
+  }
   // The station started and its window shown (ASSERT_NO_FATAL_FAILURE around the call).
   void OpenStation() {
     StartWithStation("nevo1");

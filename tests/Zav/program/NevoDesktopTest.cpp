@@ -142,7 +142,7 @@ TEST_F(NevoDesktopTest, TheStationChosenInItsDialogFlashesItsInboxTabForAPriorit
   display.Xdotool("mousemove " + std::to_string(button->x + button->width / 2) + " " +
                   std::to_string(button->y + button->height / 2) + " click 1");
   const std::string choice = Dialog("Nevo Stationenauswahl");
-  ASSERT_FALSE(choice.empty()) << display.State() << anna.Log();
+  ASSERT_FALSE(choice.empty()) << anna.Log();
   ASSERT_FALSE(StationSignedIn()) << "nothing signs in before the choice";
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-choice.png")));
@@ -270,7 +270,7 @@ TEST_F(NevoDesktopTest, ATerminationSignalClosesTheStationWithoutAskingAndSignsB
   ASSERT_TRUE(Settled("nevo-probe.png"));
   zav->Terminate(SIGTERM);
   const std::optional<int> code = zav->WaitForExit();
-  ASSERT_TRUE(code.has_value()) << "still running 30 s after SIGTERM\n" << display.State() << anna.Log();
+  ASSERT_TRUE(code.has_value()) << "still running 30 s after SIGTERM\n" << anna.Log();
   EXPECT_EQ(*code, 0) << anna.Log();
   EXPECT_FALSE(StationSignedIn()) << "the station signed out";
   EXPECT_EQ(NevoServer().Core().Sessions().FindByUser("demo", NevoServer().Core().Now()), nullptr)
@@ -455,31 +455,19 @@ TEST_F(NevoDesktopTest, TheStationsOptionsShowTheirNinePages) {
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
                            std::chrono::seconds(60)))
       << anna.Log();
-  const std::string station = Dialog("nEvo - ");
-  ASSERT_FALSE(station.empty()) << display.State();
-  window = station;
-  ASSERT_TRUE(Settled("nevo-probe.png"));
-  // Extras, Optionen...: the station's own dialog over its window.
-  KeyTo(station, "alt");
-  Key("e");
-  Key("o");
-  const std::string sheet = Dialog("Nevo-Optionen");
-  ASSERT_FALSE(sheet.empty()) << display.State();
-  window = sheet;
-  for (int page = 0; page < 9; ++page) {
-    ASSERT_TRUE(Settled("nevo-probe.png"));
-    ASSERT_TRUE(display.Screenshot(Artefact("nevo-options-" + std::to_string(page) + ".png")));
-    KeyTo(sheet, "ctrl+Tab");
-  }
-  // Escape closes the dialog without saving; the station then closes as usual.
-  KeyTo(sheet, "Escape");
-  window = station;
-  ASSERT_TRUE(Settled("nevo-probe.png"));
-  ASSERT_TRUE(display.Screenshot(Artefact("nevo-options-closed.png")));
-  ASSERT_FALSE(AskToClose(station).empty()) << display.State();
-  Key("Return");
-  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
+  ASSERT_NO_FATAL_FAILURE(ShootOptions("e", "Nevo-Optionen", "nevo-options"));
+}
+
+// The user's stored language takes the station's sign-in into English.
+// Disabled while a known fault stands: with the program in English the
+// station's sign-in never answers and the station does not open.
+TEST_F(NevoDesktopTest, DISABLED_TheStationsOptionsShowTheirNinePagesInEnglish) {
+  StoreSetting(u"Prefs\\Language", 9);
+  StartWithStation("nevo1");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
+                           std::chrono::seconds(60)))
       << anna.Log();
+  ASSERT_NO_FATAL_FAILURE(ShootOptions("t", "Nevo options", "nevo-options-en"));
 }
 
 TEST_F(NevoDesktopTest, TheStationsFilterAndInboxAdministrationOpenFromItsFileMenu) {

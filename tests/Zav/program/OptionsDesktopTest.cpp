@@ -3,6 +3,7 @@
 // login it makes by itself, and every page again in English; a setting changed on
 // the general page and confirmed with OK, stored and acted on.
 #include "DesktopFixture.h"
+#include "server/monitoring/StationService.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
 #include "../../server/ServerTestSupport.h"
@@ -192,7 +193,9 @@ TEST_F(OptionsDesktopTest, TheStartConfigurationStoresAProductsChangeOnOk) {
 TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEnglish) {
   zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
   ASSERT_GT(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 0);
-  // With the FTP and design pages: twelve pages (monitoring is not permitted to demo).
+  // With the FTP and design pages, and the monitoring page of a user who may
+  // run a station: thirteen pages.
+  zav::server::AddDemoStation(server.Core(), "demo");
   WriteServerIni(server.Server().MainPort(), "[USERTYPE]\nFTPTRANSFER=1\n[DESIGN]\nOPTIONS=1\n");
   ASSERT_NO_FATAL_FAILURE(StartSignedIn());
   // Extras, Options.
@@ -201,7 +204,7 @@ TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEngl
   Key("o");
   std::string sheet = Dialog("Optionen");
   ASSERT_FALSE(sheet.empty()) << anna.Log();
-  ASSERT_NO_FATAL_FAILURE(ShootPages(sheet, "options-de", 12));
+  ASSERT_NO_FATAL_FAILURE(ShootPages(sheet, "options-de", 13));
 
   // The start page's language list: English, then OK; the question's Yes signs in again.
   KeyTo(sheet, "Down");
@@ -235,7 +238,7 @@ TEST_F(OptionsDesktopTest, EveryPageShowsInGermanAndAfterTheLanguageChangeInEngl
   Key("o");
   sheet = Dialog("Options");
   ASSERT_FALSE(sheet.empty()) << anna.Log();
-  ASSERT_NO_FATAL_FAILURE(ShootPages(sheet, "options-en", 12));
+  ASSERT_NO_FATAL_FAILURE(ShootPages(sheet, "options-en", 13));
   KeyTo(sheet, "Escape");
 }
 

@@ -44,7 +44,14 @@ CComPtr<IZavQuelle> CNevoTemplateHost::FindQuelleByKuerzel(const CString& kuerze
   if (!root) return nullptr;
   // Walked under the lock a sign-out of the connection object empties them under.
   const std::unique_lock held = root->ValueLists().Hold();
-  return root->TemplateHost()->FindQuelleByKuerzel(kuerzel);
+  ITemplateHost& catalogue = *root->TemplateHost();
+  if (CComPtr<IZavQuelle> named = catalogue.FindQuelleByKuerzel(kuerzel)) return named;
+  // A feed may write the code in its own case ("dpa" for the catalogue's "DPA").
+  for (const char16_t group : {u'A', u'Z', u'F', u'T'})
+    if (const QuellenVector* sources = catalogue.Quellen(group))
+      for (const auto& source : *sources)
+        if (source && source->m_Kuerzel.CompareNoCase(kuerzel.str()) == 0) return CComPtr<IZavQuelle>(source.get());
+  return nullptr;
 }
 
 const SuchzeitRefs* CNevoTemplateHost::RelativeTimes(ProdType product, bool von) {

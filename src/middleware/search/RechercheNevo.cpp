@@ -45,16 +45,10 @@ void CRechercheNevo::Init(const NevoAblageRecord& record) {
 CComPtr<IZavQuelle> CRechercheNevo::FindQuelle(const CString& kuerzel) const {
   if (CComPtr<IZavQuelle> own = CRechercheCore::FindQuelle(kuerzel)) return own;
   if (kuerzel.IsEmpty() || ListsGone() || !m_pHost) return {};
-  // The catalogue is the connection's, which a sign-out on another thread empties.
-  const std::unique_lock held = m_pHost->HoldValueLists();
-  ITemplateHost& catalogue = m_pHost->Templates();
-  if (CComPtr<IZavQuelle> named = catalogue.FindQuelleByKuerzel(kuerzel)) return named;
-  // A feed may write the code in its own case ("dpa" for the catalogue's "DPA").
-  for (const char16_t group : {u'A', u'Z', u'F', u'T'})
-    if (const QuellenVector* sources = catalogue.Quellen(group))
-      for (const auto& source : *sources)
-        if (source && source->m_Kuerzel.CompareNoCase(kuerzel.str()) == 0) return CComPtr<IZavQuelle>(source.get());
-  return {};
+  // The station's catalogue is the main connection's: its host looks the code
+  // up there under the lock a sign-out on another thread empties it under,
+  // in the feed's own case too.
+  return m_pHost->Templates().FindQuelleByKuerzel(kuerzel);
 }
 
 LONG CRechercheNevo::NevoFolderIndex() {

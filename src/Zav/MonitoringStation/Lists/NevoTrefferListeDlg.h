@@ -193,7 +193,8 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   // The same run on the hits given, in their order, rather than on the
   // selection: with the set-up given (null: as Print(false) asks). At its
   // end, with printed messages going to the completed folder, completed gets
-  // the printed recipient; unset, the given hits the list holds go there.
+  // the printed recipient once anything printed (its caller gives one hit);
+  // unset, the given hits whose document printed go there.
   bool PrintHits(std::vector<CComPtr<IZavTreffer>> hits, const PrintSetup* setup,
                  std::function<void(const QString& recipient)> completed = {});
   // Whether the shown list holds the hit (by its own search, no server call).

@@ -66,7 +66,8 @@ class ITemplateHost {
   // The sources of a product group: 'A' agency, 'Z' newspapers, 'F' companies,
   // 'T' event calendar (null when the connection has none).
   virtual const QuellenVector* Quellen(char16_t group) = 0;
-  // The first source with the Kuerzel among all sources, or null.
+  // The first source with the Kuerzel among all sources, or null (a
+  // station's host, whose codes come from a feed, also takes another case).
   virtual CComPtr<IZavQuelle> FindQuelleByKuerzel(const CString& kuerzel) = 0;
   // The predefined relative start (von) or end times of a product; AlarmRe
   // names those of the alarm filters. Null when none are loaded.

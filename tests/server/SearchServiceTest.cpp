@@ -195,9 +195,11 @@ TEST(SearchServiceTest, ExpensiveSearchesOfOthersLeaveSmallCallsAndSearchesServe
     o.generate = 20000;
     o.limits.threads = 2;
     o.searchThreads = 2;
-    // Room enough for a small search sharing the processors with eight
-    // expensive ones on a busy machine; far below what an expensive one takes.
-    o.protocol.searchBudgetMilliseconds = 1000;
+    // The budget is processor time, which a small search spends little of
+    // however busy the machine; an expensive one spends well over it even
+    // in an optimised build on a fast machine (at 1000 ms some finished
+    // within it there, and none was stopped).
+    o.protocol.searchBudgetMilliseconds = 250;
     CUserDirectory users = CUserDirectory::Load(o.usersPath);
     for (int i = 0; i < kHostile; ++i)
       users.Put(UserRecord{"h" + std::to_string(i), HashPassword("x", 1000), "", "H", "1", "G"});

@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -376,4 +377,38 @@ TEST(FileOptionsPane, NoControlForHitsWithoutVariantsOrAFailedGathering) {
   EXPECT_EQ(pane->VariantControl(), nullptr);
   EXPECT_EQ(zui::pendingAppMessages(zui::windowId(pane.get())), 0u);
 }
+// The gathering on a thread of its own: the answer reaches the pane through
+// its window id, also when the pane is closed before the answer arrives.
+class ThreadSource : public FakeSource {
+ public:
+  ~ThreadSource() override { Join(); }
+  bool RunOnWorker(std::function<void()> work) override {
+    threads.emplace_back(std::move(work));
+    return true;
+  }
+  void Join() {
+    for (std::thread& thread : threads)
+      if (thread.joinable()) thread.join();
+  }
+  std::vector<std::thread> threads;
+};
+
+TEST(FileOptionsPane, AGatheringOnAnotherThreadIsPostedBackToThePane) {
+  Pane p;
+  auto source = std::make_shared<ThreadSource>();
+  {
+    auto pane = p.Make(kPartTitleList);
+    pane->SetStoryVariantSource(source);
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return pane->VariantControl() != nullptr; }));
+    EXPECT_EQ(VariantSelection(*pane), 2);
+  }
+  auto gone = p.Make(kPartTitleList);
+  gone->SetStoryVariantSource(source);
+  const HWND id = zui::windowId(gone.get());
+  gone.reset();
+  source->Join();
+  EXPECT_EQ(zui::pendingAppMessages(id), 0u) << "an answer for a closed pane is dropped";
+  zuitest::pump();
+}
+
 } // namespace

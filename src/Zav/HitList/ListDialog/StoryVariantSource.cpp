@@ -17,7 +17,9 @@ TLChoiceList HitsWithEditions(const TLChoiceList& hits) {
 }
 
 CStoryVariantCtrl::CStoryVariantCtrl(std::shared_ptr<CTrefferStoryVariants> variants, QWidget* parent)
-    : QWidget(parent), m_variants(std::move(variants)), m_list(m_variants ? m_variants->list : TLChoiceList{}),
+    : QWidget(parent),
+      m_variants(std::move(variants)),
+      m_list(m_variants ? m_variants->list : TLChoiceList{}),
       m_control(new CDlgMutationSelectCtrl(m_list, true, this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -56,9 +58,12 @@ IStoryVariantSource::Gathering CHitListStoryVariantSource::Gatherer(int titlesSe
   };
 }
 
-bool CHitListStoryVariantSource::RunOnWorker(std::function<void()> work) { return m_runner && m_runner(std::move(work)); }
+bool CHitListStoryVariantSource::RunOnWorker(std::function<void()> work) {
+  return m_runner && m_runner(std::move(work));
+}
 
-IStoryVariantControl* CHitListStoryVariantSource::CreateControl(std::shared_ptr<CStoryVariants> variants, QWidget* parent) {
+IStoryVariantControl* CHitListStoryVariantSource::CreateControl(std::shared_ptr<CStoryVariants> variants,
+                                                                QWidget* parent) {
   auto typed = std::dynamic_pointer_cast<CTrefferStoryVariants>(std::move(variants));
   if (!typed) return nullptr;
   return new CStoryVariantCtrl(std::move(typed), parent);

@@ -69,6 +69,7 @@ CFileOptionsDlg::~CFileOptionsDlg() = default;
 void CFileOptionsDlg::Build() {
   setObjectName(QStringLiteral("FileOptions"));
   auto* grid = new QGridLayout(this);
+  m_grid = grid;
   m_area = Tagged(new QGroupBox(zui::loadString(IDS_PRINT_AREA), this), IDC_SAVE_AREA);
   auto* areaLayout = new QVBoxLayout(m_area);
   m_areas = new QButtonGroup(this);
@@ -177,7 +178,8 @@ void CFileOptionsDlg::Build() {
   generalLayout->addWidget(m_saveDefault);
   generalLayout->addStretch(1);
   generalLayout->addWidget(m_deleteDefault);
-  grid->addWidget(general, 3, 0, 1, 3);
+  // Row 3 is kept for the story-variant control, built once variants are known.
+  grid->addWidget(general, 4, 0, 1, 3);
 }
 
 void CFileOptionsDlg::InitControls() {
@@ -292,6 +294,8 @@ void CFileOptionsDlg::ApplyRules() {
     m_titles[i]->setEnabled(c.selection == Selection::Titles && (i < 2 || c.pinnedEnabled));
     m_titles[i]->setText(zui::loadString(texts + static_cast<UINT>(i)));
   }
+  // Only a titles area writes the hits whose variants are chosen.
+  if (m_variantControl) m_variantControl->EnableControls(m_radioIndex == 1 || m_radioIndex == 2);
   ShowAreaPicture();
 }
 
@@ -339,6 +343,69 @@ void CFileOptionsDlg::OnTitlesSelectionChanged() {
   ReadControls();
   if (m_options.SPOption == kPartHitMessages) ProposeName(1);
   ApplyRules(); // the hit list's attachment kinds follow the selection
+  AskStoryVariants();
+}
+
+void CFileOptionsDlg::SetStoryVariantSource(std::shared_ptr<IStoryVariantSource> source) {
+  m_variantSource = std::move(source);
+  if (m_variantSource && m_options.TLSelection != 0) AskStoryVariants();
+}
+
+void CFileOptionsDlg::AskStoryVariants() {
+  if (m_variantControl) m_variantMode = m_variantControl->GetModeIndex();
+  const WPARAM generation = ++m_variantGeneration; // any gathering under way is stale now
+  if (m_options.TLSelection == 0) {
+    if (m_variantControl) RestoreVariantMode(true); // all titles: no detailed choice
+    return;
+  }
+  if (!m_variantSource) return;
+  IStoryVariantSource::Gathering gather = m_variantSource->Gatherer(static_cast<int>(m_options.TLSelection));
+  if (!gather) return;
+  const HWND self = zui::windowId(this);
+  auto work = [gather = std::move(gather), self, generation] {
+    std::shared_ptr<CStoryVariants> variants;
+    try {
+      variants = gather();
+    } catch (...) {
+      variants.reset(); // a failed gathering offers no variants
+    }
+    zui::postAppMessage(self, WM_FILEOPTIONS_VARIANTS, generation, 0,
+                        std::make_unique<zui::PayloadOf<std::shared_ptr<CStoryVariants>>>(std::move(variants)));
+  };
+  m_variantSource->RunOnWorker(std::move(work)); // without a worker the control stays as it is
+}
+
+LRESULT CFileOptionsDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_FILEOPTIONS_VARIANTS) return 0;
+  auto* variants = message.payloadAs<std::shared_ptr<CStoryVariants>>();
+  if (message.wParam == m_variantGeneration && variants && *variants) OnStoryVariants(std::move(*variants));
+  return 1;
+}
+
+void CFileOptionsDlg::OnStoryVariants(std::shared_ptr<CStoryVariants> variants) {
+  m_variants = std::move(variants);
+  if (!m_variantControl) {
+    if (m_variants->Count() == 0 || !m_variantSource) return;
+    m_variantControl = m_variantSource->CreateControl(m_variants, this);
+    if (!m_variantControl || !m_variantControl->Widget()) {
+      m_variantControl = nullptr;
+      return;
+    }
+    // The control takes a band of its own above the general group; the pane grows by it.
+    QWidget* control = m_variantControl->Widget();
+    control->setFixedHeight(150);
+    m_grid->addWidget(control, 3, 0, 1, 3);
+    control->show();
+  } else {
+    m_variantControl->SetVariants(m_variants);
+  }
+  RestoreVariantMode(false);
+}
+
+void CFileOptionsDlg::RestoreVariantMode(bool twoOnly) {
+  m_variantControl->SetModeItems(twoOnly);
+  m_variantControl->SelectMode(m_variantMode);
+  m_variantControl->EnableControls(m_radioIndex == 1 || m_radioIndex == 2);
 }
 
 void CFileOptionsDlg::OnVisTypeChanged() { FillVisSizes(m_visSize->currentIndex()); }
@@ -394,6 +461,7 @@ void CFileOptionsDlg::ReadControls() {
 
 COutputOptions CFileOptionsDlg::GetOutputOptions(bool store) {
   ReadControls();
+  if (m_variantControl) m_variantControl->SaveSelection();
   if (m_saveDefault->isChecked()) m_options.OptionSaveState = 0;
   if (store && (m_options.OptionSaveState == 1 || m_saveDefault->isChecked())) {
     if (m_dialog) AppServices().PutSaveFields(m_options);

@@ -6,6 +6,8 @@
 #include "Output/OutputOptions.h"
 #include "Output/OutputTarget.h"
 #endif
+#include "FrameSupport/StoryVariants.h"
+#include "uikit/AppMessage.h"
 #include "uikit/Geometry.h"
 #include "uikit/WinDefs.h"
 
@@ -19,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 // A pane that writes part of the output and may refuse a target.
@@ -40,6 +43,7 @@ class CZavFileDlg;
 class QButtonGroup;
 class QComboBox;
 class QDialog;
+class QGridLayout;
 class QPushButton;
 class QRadioButton;
 
@@ -47,7 +51,7 @@ class QRadioButton;
 // written (the article, the titles, the hit list's articles, the
 // visualisation, the persons or locations) with its options, proposed file
 // names, and the stored defaults of the next run.
-class CFileOptionsDlg : public QWidget {
+class CFileOptionsDlg : public QWidget, public zui::AppMessageHandler {
   Q_OBJECT
  public:
   // The area radios, in the order of their index.
@@ -102,6 +106,13 @@ class CFileOptionsDlg : public QWidget {
   // Tells the user that the defaults are gone; tests hook it.
   std::function<void(const QString&)> tell;
 
+  // The hit list behind the run: the story variants of selected or pinned
+  // titles are gathered from it on a worker whenever that selection is made.
+  void SetStoryVariantSource(std::shared_ptr<IStoryVariantSource> source);
+  IStoryVariantControl* VariantControl() const { return m_variantControl; }
+  std::shared_ptr<CStoryVariants> StoryVariants() const { return m_variants; }
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+
  private:
   void Build();
   void InitControls();
@@ -118,6 +129,9 @@ class CFileOptionsDlg : public QWidget {
   void ShowAreaPicture();
   bool SeveralPictures() const;
   const CAttachmentCatalogue* Kinds(int list) const;
+  void AskStoryVariants();
+  void OnStoryVariants(std::shared_ptr<CStoryVariants> variants);
+  void RestoreVariantMode(bool twoOnly);
 
   CZavFileDlg* m_dialog = nullptr;
   COutputOptions m_offer;
@@ -148,4 +162,11 @@ class CFileOptionsDlg : public QWidget {
   QPushButton* m_attachmentNames = nullptr;
   QCheckBox* m_saveDefault = nullptr;
   QPushButton* m_deleteDefault = nullptr;
+
+  std::shared_ptr<IStoryVariantSource> m_variantSource;
+  std::shared_ptr<CStoryVariants> m_variants;
+  IStoryVariantControl* m_variantControl = nullptr; // a child of the pane
+  WPARAM m_variantGeneration = 0; // a later selection makes an earlier gathering stale
+  int m_variantMode = -1;         // the mode chosen before the selection changed
+  QGridLayout* m_grid = nullptr;
 };

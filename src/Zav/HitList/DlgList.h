@@ -53,6 +53,7 @@ class CDlgList : public IDlgList, public IListPane, public IListNavigation, publ
   ~CDlgList() override;
 
   CZavTrefferListeDlg& ListDialog() { return *m_dialog; }
+  CZavTrefferListeDlg* ListDialogIfAny() const { return m_dialog.get(); }
   // The alarm tab's options strip (made with the window), null before.
   CDlgAlarmOptions* AlarmOptions() const { return m_AlarmBar; }
 

@@ -2,6 +2,7 @@
 // pane on an offer, and the stored defaults it writes and forgets.
 #include "FrameSupport/FileOptionsRules.h"
 #include "FrameSupport/OutputOptions.h"
+#include "FrameSupport/StoryVariants.h"
 #include "StubPanes.h"
 #include "support/UiTest.h"
 
@@ -11,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <optional>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -247,6 +251,164 @@ TEST(FileOptionsPane, StoredDefaultsFollowTheSaveStateAndCanBeDeleted) {
   EXPECT_FALSE(thirdDelete->isEnabled());
   EXPECT_EQ(third->GetOutputOptions(true).OptionSaveState, 1u);
   EXPECT_EQ(p.app.puts[1], 3) << "the last used settings are kept again";
+}
+
+} // namespace
+
+namespace {
+
+// The hit list's side of the story variants: gatherings are held until the
+// test runs them, as a worker would, in any order.
+struct FakeVariants : CStoryVariants {
+  explicit FakeVariants(int selection, std::size_t count) : selection(selection), count(count) {}
+  std::size_t Count() const override { return count; }
+  int selection;
+  std::size_t count;
+};
+
+class FakeControl : public QWidget, public IStoryVariantControl {
+ public:
+  explicit FakeControl(std::shared_ptr<CStoryVariants> v, QWidget* parent) : QWidget(parent), variants(std::move(v)) {}
+  QWidget* Widget() override { return this; }
+  void SetVariants(std::shared_ptr<CStoryVariants> v) override { variants = std::move(v); }
+  void SetModeItems(bool only) override {
+    twoOnly = only;
+    if (only && mode == 2) mode = -1;
+  }
+  int GetModeIndex() const override { return mode; }
+  void SelectMode(int index) override { mode = index < 0 || (twoOnly && index == 2) ? storedMode : index; }
+  void EnableControls(bool on) override { enabled = on; }
+  void SaveSelection() override { ++saves; }
+  std::shared_ptr<CStoryVariants> variants;
+  bool twoOnly = false, enabled = false;
+  int mode = -1, storedMode = 1, saves = 0;
+};
+
+class FakeSource : public IStoryVariantSource {
+ public:
+  Gathering Gatherer(int selection) override {
+    asked.push_back(selection);
+    const std::size_t count = selection == 2 ? pinned : selected;
+    return [selection, count] { return std::make_shared<FakeVariants>(selection, count); };
+  }
+  bool RunOnWorker(std::function<void()> work) override {
+    queued.push_back(std::move(work));
+    return true;
+  }
+  IStoryVariantControl* CreateControl(std::shared_ptr<CStoryVariants> v, QWidget* parent) override {
+    ++created;
+    control = new FakeControl(std::move(v), parent);
+    return control;
+  }
+  void Run(std::size_t index) {
+    queued.at(index)();
+    QCoreApplication::processEvents();
+  }
+  std::vector<int> asked;
+  std::vector<std::function<void()>> queued;
+  FakeControl* control = nullptr;
+  std::size_t selected = 3, pinned = 1;
+  int created = 0;
+};
+
+int VariantSelection(const CFileOptionsDlg& pane) {
+  return static_cast<const FakeVariants&>(*pane.StoryVariants()).selection;
+}
+
+TEST(FileOptionsPane, StoryVariantsAreGatheredOnAWorkerAndOnlyTheLatestCounts) {
+  Pane p;
+  auto pane = p.Make(kPartTitleList);
+  auto source = std::make_shared<FakeSource>();
+  pane->SetStoryVariantSource(source);
+  ASSERT_EQ(source->asked, std::vector<int>{2}) << "the pinned titles of the offer are asked at once";
+  EXPECT_EQ(pane->VariantControl(), nullptr) << "nothing is built before the worker answers";
+
+  // Selected titles are chosen before the pinned ones' answer arrives: that answer is stale.
+  auto* selected = qobject_cast<QRadioButton*>(pane->Control(CFileOptionsDlg::IDC_SELECTED_TITLES));
+  selected->click();
+  ASSERT_EQ(source->asked, (std::vector<int>{2, 1}));
+  source->Run(0);
+  EXPECT_EQ(pane->VariantControl(), nullptr);
+  EXPECT_EQ(pane->StoryVariants(), nullptr);
+  source->Run(1);
+  ASSERT_NE(source->control, nullptr);
+  EXPECT_EQ(pane->VariantControl(), source->control);
+  EXPECT_EQ(VariantSelection(*pane), 1);
+  EXPECT_FALSE(source->control->twoOnly) << "selected titles offer the detailed choice";
+  EXPECT_TRUE(source->control->enabled);
+  EXPECT_EQ(source->control->mode, 1) << "without an earlier choice the stored mode";
+
+  // The detailed choice survives a new gathering; all titles drop it for the stored mode.
+  source->control->mode = 2;
+  qobject_cast<QRadioButton*>(pane->Control(CFileOptionsDlg::IDC_PINNED_TITLES))->click();
+  source->Run(2);
+  EXPECT_EQ(source->created, 1) << "the control is built once and takes the new list";
+  EXPECT_EQ(VariantSelection(*pane), 2);
+  EXPECT_EQ(source->control->mode, 2);
+  qobject_cast<QRadioButton*>(pane->Control(CFileOptionsDlg::IDC_ALL_TITLES))->click();
+  EXPECT_EQ(source->asked.size(), 3u) << "all titles need no gathering";
+  EXPECT_TRUE(source->control->twoOnly);
+  EXPECT_EQ(source->control->mode, 1);
+
+  pane->ChooseArea(kPartVisualisation);
+  EXPECT_FALSE(source->control->enabled) << "only a titles area writes the chosen variants";
+  pane->GetOutputOptions(false);
+  EXPECT_EQ(source->control->saves, 1);
+}
+
+TEST(FileOptionsPane, NoControlForHitsWithoutVariantsOrAFailedGathering) {
+  Pane p;
+  auto pane = p.Make(kPartTitleList);
+  auto source = std::make_shared<FakeSource>();
+  source->pinned = 0;
+  pane->SetStoryVariantSource(source);
+  source->Run(0);
+  EXPECT_EQ(pane->VariantControl(), nullptr);
+
+  // A gathering that throws on the worker still answers, with nothing.
+  struct Throwing : FakeSource {
+    Gathering Gatherer(int) override {
+      return []() -> std::shared_ptr<CStoryVariants> { throw std::runtime_error("server gone"); };
+    }
+  };
+  auto throwing = std::make_shared<Throwing>();
+  pane->SetStoryVariantSource(throwing);
+  throwing->Run(0);
+  EXPECT_EQ(pane->VariantControl(), nullptr);
+  EXPECT_EQ(zui::pendingAppMessages(zui::windowId(pane.get())), 0u);
+}
+// The gathering on a thread of its own: the answer reaches the pane through
+// its window id, also when the pane is closed before the answer arrives.
+class ThreadSource : public FakeSource {
+ public:
+  ~ThreadSource() override { Join(); }
+  bool RunOnWorker(std::function<void()> work) override {
+    threads.emplace_back(std::move(work));
+    return true;
+  }
+  void Join() {
+    for (std::thread& thread : threads)
+      if (thread.joinable()) thread.join();
+  }
+  std::vector<std::thread> threads;
+};
+
+TEST(FileOptionsPane, AGatheringOnAnotherThreadIsPostedBackToThePane) {
+  Pane p;
+  auto source = std::make_shared<ThreadSource>();
+  {
+    auto pane = p.Make(kPartTitleList);
+    pane->SetStoryVariantSource(source);
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return pane->VariantControl() != nullptr; }));
+    EXPECT_EQ(VariantSelection(*pane), 2);
+  }
+  auto gone = p.Make(kPartTitleList);
+  gone->SetStoryVariantSource(source);
+  const HWND id = zui::windowId(gone.get());
+  gone.reset();
+  source->Join();
+  EXPECT_EQ(zui::pendingAppMessages(id), 0u) << "an answer for a closed pane is dropped";
+  zuitest::pump();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "HitList/PictureList/ImageStripAnimation.h"
 #include "HitList/ListDialog/MutationSelection.h"
 #include "HitList/ListDialog/SelectedTreffer.h"
+#include "HitList/ListDialog/StoryVariantSource.h"
 #include "HitList/ListDialog/TrefferListeDragData.h"
 #include "HitList/ListDialog/TrefferPictures.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
@@ -459,6 +460,52 @@ TEST_F(ListDialogSelectionTest, TheOutputTableOfABlockListGroupsTheHeaderFields)
   ASSERT_EQ(rows.size(), 2u);
   ASSERT_EQ(rows[0].size(), 1u); // no header fields: the title group alone
   EXPECT_EQ(QString::fromStdU16String(rows[1][0][0].GetText().str()), u"Meldung 3"_qs);
+}
+
+TEST(StoryVariantSource, TheWorkerKeepsHitsWithEditionsAndTheControlFollowsEachGathering) {
+  zui::setLanguage(zui::Language::German);
+  CDefaultHitListSettings settings;
+  settings.SetOption(kOptionEditions, 0);
+  SetHitListSettings(&settings);
+  auto restore = qScopeGuard([] { SetHitListSettings(nullptr); });
+  const TLChoiceList selected = {{CEditionTreffer::Make(u"A"_qs, 0, 3), {}}, {CEditionTreffer::Make(u"B"_qs, 1, 1), {}},
+                                 {nullptr, {}}, {CEditionTreffer::Make(u"C"_qs, 2, 2), {}}};
+  const TLChoiceList pinned = {{CEditionTreffer::Make(u"D"_qs, 3, 2), {}}};
+  std::vector<int> scopes;
+  int runs = 0;
+  CHitListStoryVariantSource source(
+      [&](int scope) {
+        scopes.push_back(scope);
+        return scope == 2 ? pinned : selected;
+      },
+      [&](std::function<void()> work) {
+        ++runs;
+        work();
+        return true;
+      });
+  auto gathered = source.Gatherer(1)();
+  ASSERT_EQ(scopes, std::vector<int>{1}) << "the hits are taken when the job is made, on the caller's thread";
+  ASSERT_EQ(gathered->Count(), 2u) << "a hit of one edition and a gone hit offer no choice";
+  EXPECT_TRUE(source.RunOnWorker([] {}));
+  EXPECT_EQ(runs, 1);
+
+  QWidget parent;
+  IStoryVariantControl* control = source.CreateControl(gathered, &parent);
+  ASSERT_NE(control, nullptr);
+  ASSERT_EQ(control->Widget()->parent(), &parent);
+  auto& edition = static_cast<CStoryVariantCtrl*>(control)->Control();
+  EXPECT_EQ(edition.Table()->rowCount(), 2);
+  control->SetVariants(source.Gatherer(2)());
+  EXPECT_EQ(edition.Table()->rowCount(), 1);
+
+  control->SetModeItems(false);
+  control->SelectMode(2);
+  control->EnableControls(true);
+  EXPECT_TRUE(edition.Table()->isEnabled());
+  control->EnableControls(false);
+  EXPECT_FALSE(control->Widget()->isEnabled());
+  control->SaveSelection();
+  EXPECT_EQ(settings.GetOption(kOptionEditions), 2u) << "the chosen mode is the next run's";
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // landscape, web, cluster list and time chart each show, a cluster row's tip
 // and a keyboard selection show, and a double-clicked cluster narrows the
 // list (a step of the history); save as and print then show their options
-// panel, whose visualisation area offers the views. The screens are saved as
-// artefacts.
+// panel, whose visualisation area offers the views, and the visualisation
+// printed to a PDF is read back. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "server/store/DemoTemplates.h"
@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <regex>
+#include <string>
 
 namespace {
 
@@ -26,6 +29,17 @@ zavtest::CTestServer& VisualisationServer() {
   }();
   (void)seeded;
   return server;
+}
+
+// Output of a command line, empty when it failed.
+std::string ReadCommand(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    if (::pclose(pipe) != 0) out.clear();
+  }
+  return out;
 }
 
 constexpr auto kVisPatience = std::chrono::seconds(180);
@@ -137,9 +151,33 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   ASSERT_TRUE(Settled("vis-save-closed.png"));
   display.Xdotool("windowfocus --sync " + window);
   Key("ctrl+p");
+  const std::string print = Dialog("Print|Drucken");
+  ASSERT_FALSE(print.empty()) << display.State();
   ASSERT_TRUE(Shown("FileOptions")) << "the print dialog's options\n" << display.State();
   ASSERT_TRUE(Settled("vis-print.png"));
-  Key("Escape");
+
+  // The visualisation printed onto the PDF entry: its page read back.
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdftoppm"}));
+  const auto printArea = Shown("OutputPart8");
+  ASSERT_TRUE(printArea) << display.State();
+  At(*printArea, 8, printArea->height / 2, "click 1");
+  ASSERT_TRUE(Settled("vis-print-visualisation.png"));
+  KeyTo(print, "Return");
+  const std::string file = Dialog("File|Datei");
+  ASSERT_FALSE(file.empty()) << "the print asked for no file\n" << display.State();
+  const std::string pdf = anna.Path("Visualisierung.pdf");
+  KeyTo(file, "ctrl+a");
+  Type(pdf);
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; }))
+      << display.State() << "\n" << anna.Log();
+  ASSERT_TRUE(Settled("vis-printed.png"));
+  ReadCommand("pdftoppm -r 60 -png -f 1 -l 1 '" + pdf + "' '" + Artefact("vis-print-page") + "'");
+  const std::string text = ReadCommand("pdftotext '" + pdf + "' - 2>/dev/null");
+  // The web's legend after its picture: the view's name and a line per cluster with its hits.
+  EXPECT_NE(text.find("Spinne"), std::string::npos) << text;
+  // (the PDF's font sets "ff" as one ligature, which pdftotext keeps)
+  EXPECT_TRUE(std::regex_search(text, std::regex("[0-9]+ Tre.{1,6}er - "))) << text;
 }
 
 } // namespace

@@ -306,6 +306,9 @@ class CZavTrefferListeDlg : public QWidget,
   const std::vector<CComPtr<IZavTreffer>>& CollectedTreffer() const { return m_aTreffers; }
   // The selected (1, -1) or pinned (2) hits that have more than one edition.
   TLChoiceList GetSelectedTreffers(int which);
+  // The hits of a scope (1 the selected, 2 the pinned) as the rows hold
+  // them; unlike GetSelectedTreffers no hit is asked for its editions.
+  TLChoiceList ScopeHits(int scope);
   // The output table of the collected hits: per hit its groups of texts.
   using TLOutputRow = std::vector<std::vector<CTripString>>;
   bool BuildColumnTexts(std::vector<TLOutputRow>& rows, std::vector<TLOutputColumn>& columns);

@@ -103,6 +103,14 @@ std::vector<int> CZavTrefferListeDlg::ScopeSearchIndexes(int scope) {
   return indexes;
 }
 
+TLChoiceList CZavTrefferListeDlg::ScopeHits(int scope) {
+  TLChoiceList list;
+  if (scope != 1 && scope != 2) return list;
+  for (int n = 0; n < ScopeCount(scope); ++n)
+    if (CComPtr<IZavTreffer> hit = ScopeTreffer(scope, n, nullptr)) list.push_back({hit, {}});
+  return list;
+}
+
 TLChoiceList CZavTrefferListeDlg::GetSelectedTreffers(int which) {
   TLChoiceList list;
   const int scope = which == 1 || which == -1 ? 1 : which == 2 ? 2 : 0;

@@ -35,9 +35,12 @@ namespace {
 constexpr int kOptionLastRechercheType = 6;
 
 // Application messages that survive the purge of a tab switch, in the order
-// they were posted.
-constexpr UINT kKeptMessages[] = {0xA165, 0xA1CE, 0xA1CF, 0xA1D0, 0xA1D1, 0xA1D2,
-                                  0xA25C, 0xA25D, 0xA260, 0xA29B, 0xA29C, 0xA44F};
+// they were posted. 0xA623, 0xA624 and 0xA630 are the monitoring start's and
+// close's answers from the station's runner: dropped, the start would wait
+// for them for ever (the first tab's switch runs while the station signs in
+// when the program starts as a station).
+constexpr UINT kKeptMessages[] = {0xA165, 0xA1CE, 0xA1CF, 0xA1D0, 0xA1D1, 0xA1D2, 0xA25C, 0xA25D,
+                                  0xA260, 0xA29B, 0xA29C, 0xA44F, 0xA623, 0xA624, 0xA630};
 
 using zui::WaitCursor;
 

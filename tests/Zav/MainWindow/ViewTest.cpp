@@ -136,20 +136,32 @@ TEST(MainView, ClosingTabsKeepsOrReplacesTheLayoutOnView) {
   }
 }
 
-TEST(MainView, ATabSwitchDropsInputButKeepsHitNotifications) {
+// The station's answers come from its runner while the first tab may still
+// be switching in: one dropped leaves the station's start waiting for ever.
+TEST(MainView, ATabSwitchDropsInputButKeepsHitNotificationsAndTheStationsAnswers) {
   SignedIn s;
   const int number = s.Doc().OpenSearchTab(1, -1, QString(), false, false);
   ASSERT_GE(number, 0);
   const HWND frame = zui::windowId(s.frame.get());
   zui::postAppMessage(frame, 0xA29C, 3, 0);      // new hits
   zui::postAppMessage(frame, WM_COMMAND, cmd::FullScreen); // input queued during the switch
+  zui::postAppMessage(frame, WM_NEVO_STATIONS, 7, 0, std::make_unique<zui::PayloadOf<int>>(41));
   zui::postAppMessage(frame, 0xA29B, 0, 1);      // removed hits
+  zui::postAppMessage(frame, WM_NEVO_SIGNED_IN, 7, 0, std::make_unique<zui::PayloadOf<int>>(42));
+  zui::postAppMessage(frame, WM_NEVO_CLOSE_MODE_FAILED, 8, 0);
   ASSERT_TRUE(s.View().ActivateSearchTab(1, number, false));
   const std::vector<zui::AppMessage> left = zui::takeAppMessages(frame);
-  ASSERT_EQ(left.size(), 2u);
-  EXPECT_EQ(left[0].message, 0xA29Cu);
+  std::vector<UINT> kept;
+  for (const zui::AppMessage& message : left) kept.push_back(message.message);
+  EXPECT_EQ(kept, (std::vector<UINT>{0xA29C, WM_NEVO_STATIONS, 0xA29B, WM_NEVO_SIGNED_IN, WM_NEVO_CLOSE_MODE_FAILED}));
+  ASSERT_EQ(left.size(), 5u);
   EXPECT_EQ(left[0].wParam, 3u);
-  EXPECT_EQ(left[1].message, 0xA29Bu);
+  // The answers keep their generation and their payload.
+  EXPECT_EQ(left[1].wParam, 7u);
+  ASSERT_NE(left[1].payloadAs<int>(), nullptr);
+  EXPECT_EQ(*left[1].payloadAs<int>(), 41);
+  ASSERT_NE(left[3].payloadAs<int>(), nullptr);
+  EXPECT_EQ(*left[3].payloadAs<int>(), 42);
 }
 
 TEST(MainView, TheStatusBarCommandAsksBeforeReplacingAUserProfile) {

@@ -66,8 +66,10 @@ class NevoDesktopTest : public programtest::CDesktopFixture {
   // The station's own options dialog over its window, from its Extras menu
   // (the menu's key and the dialog's title in the language shown): its nine
   // pages in turn, each screen saved; Escape then closes it without saving,
-  // and the station closes as usual (ASSERT_NO_FATAL_FAILURE around the call).
-  void ShootOptions(const std::string& menuKey, const std::string& title, const std::string& prefix) {
+  // and the station closes from its file menu (the menu's and the item's keys
+  // in that language; ASSERT_NO_FATAL_FAILURE around the call).
+  void ShootOptions(const std::string& menuKey, const std::string& title, const std::string& prefix,
+                    const std::string& fileKey = "alt+d", const std::string& exitKey = "b") {
     const std::string station = Dialog("nEvo - ");
     ASSERT_FALSE(station.empty()) << display.State();
     window = station;
@@ -87,7 +89,7 @@ class NevoDesktopTest : public programtest::CDesktopFixture {
     window = station;
     ASSERT_TRUE(Settled("nevo-probe.png"));
     ASSERT_TRUE(display.Screenshot(Artefact(prefix + "-closed.png")));
-    ASSERT_FALSE(AskToClose(station).empty()) << display.State();
+    ASSERT_FALSE(AskToClose(station, fileKey, exitKey).empty()) << display.State();
     Key("Return");
     ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station closed") != std::string::npos; }))
         << anna.Log();
@@ -140,13 +142,15 @@ class NevoDesktopTest : public programtest::CDesktopFixture {
   }
   // The names a close question may bear: the station's or the product's.
   static constexpr const char* kQuestionNames = "nEvo$|Zav$|Zavdesk$";
-  // Datei, Beenden in the window given, and the question that follows it;
-  // empty when none came. The main window bears the product's name as well,
-  // so the question is the window of those names that was not shown before.
-  std::string AskToClose(const std::string& from) {
+  // Datei, Beenden (or the keys given for another language) in the window
+  // given, and the question that follows it; empty when none came. The main
+  // window bears the product's name as well, so the question is the window
+  // of those names that was not shown before.
+  std::string AskToClose(const std::string& from, const std::string& fileKey = "alt+d",
+                         const std::string& exitKey = "b") {
     const std::set<std::string> before = programtest::ShownWindows(display, kQuestionNames);
-    KeyTo(from, "alt+d");
-    Key("b");
+    KeyTo(from, fileKey);
+    Key(exitKey);
     return NewDialog(kQuestionNames, before);
   }
   // Closed from its menu, the question answered with its default.

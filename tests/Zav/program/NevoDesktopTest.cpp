@@ -458,16 +458,16 @@ TEST_F(NevoDesktopTest, TheStationsOptionsShowTheirNinePages) {
   ASSERT_NO_FATAL_FAILURE(ShootOptions("e", "Nevo-Optionen", "nevo-options"));
 }
 
-// The user's stored language takes the station's sign-in into English.
-// Disabled while a known fault stands: with the program in English the
-// station's sign-in never answers and the station does not open.
-TEST_F(NevoDesktopTest, DISABLED_TheStationsOptionsShowTheirNinePagesInEnglish) {
+// The user's stored language takes the station's sign-in into English; the
+// start then runs while the first tab switches in, whose purge must keep the
+// station's answers.
+TEST_F(NevoDesktopTest, TheStationsOptionsShowTheirNinePagesInEnglish) {
   StoreSetting(u"Prefs\\Language", 9);
   StartWithStation("nevo1");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
                            std::chrono::seconds(60)))
       << anna.Log();
-  ASSERT_NO_FATAL_FAILURE(ShootOptions("t", "Nevo options", "nevo-options-en"));
+  ASSERT_NO_FATAL_FAILURE(ShootOptions("t", "Nevo options", "nevo-options-en", "alt+f", "x"));
 }
 
 TEST_F(NevoDesktopTest, TheStationsFilterAndInboxAdministrationOpenFromItsFileMenu) {

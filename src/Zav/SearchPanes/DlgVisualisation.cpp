@@ -16,6 +16,7 @@
 #include "uikit/Strings.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <QKeyEvent>
 #include <QResizeEvent>
 
@@ -294,6 +295,39 @@ CComPtr<IZavSuche> CDlgVisualisation::ListSearchOr(IZavSuche* fallback) {
   return CComPtr<IZavSuche>(fallback);
 }
 
+namespace {
+
+QString BstrText(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
+
+// Whether the shown search is the selection of exactly the request's clusters
+// of the request's search (told by the names of the clusters it came from).
+bool ShowsClusterChoice(IZavSuche* shown, const CDlgVisualisation::ClusterRequest& request) {
+  CComPtr<IZavSuche> parent;
+  if (!shown || FAILED(shown->get_m_ParentCluster(&parent)) || !IsSameSuche(parent.get(), request.search.get()))
+    return false;
+  LONG count = 0;
+  if (FAILED(shown->get_m_NrOfParentClusterNames(&count))) return false;
+  QStringList names;
+  for (LONG n = 0; n < count; ++n) {
+    CComBSTR name;
+    if (FAILED(shown->get_m_ParentClusterName(n, &name))) return false;
+    names << BstrText(name);
+  }
+  QStringList chosen;
+  for (long index : request.indices) {
+    CComPtr<IZavSuche> cluster;
+    if (FAILED(request.search->get_m_Cluster(index, &cluster)) || !cluster) return false;
+    chosen << SucheDescription(cluster.get());
+  }
+  names.sort();
+  names.removeDuplicates();
+  chosen.sort();
+  chosen.removeDuplicates();
+  return !chosen.isEmpty() && names == chosen;
+}
+
+} // namespace
+
 CComPtr<IZavSuche> CDlgVisualisation::SelectClusters(const ClusterRequest& request) {
   IZavSuche* search = request.search.get();
   zav::com::Check(search->ClearClusterSelection());
@@ -308,8 +342,13 @@ CComPtr<IZavSuche> CDlgVisualisation::SelectClusters(const ClusterRequest& reque
 int CDlgVisualisation::ClusterSelected(const ClusterRequest* request) {
   if (!request || !request->search) return 0;
   if (!ClusterIndicesValid(request->indices, VisClusterCount(request->search.get()))) return 0;
-  if (CZavDoc* document = GetDocument()) document->PushListMode1();
-  const CComPtr<IZavSuche> selection = SelectClusters(*request);
+  CComPtr<IZavSuche> selection = ListSearchOr(nullptr);
+  // The first click of a double click made the step that shows these
+  // clusters' hits: their sub-clusters belong to that step, and Back leaves both.
+  if (!ShowsClusterChoice(selection.get(), *request)) {
+    if (CZavDoc* document = GetDocument()) document->PushListMode1();
+    selection = SelectClusters(*request);
+  }
   m_Suche = ListSearchOr(selection.get());
   if (!m_Suche) return 1;
   ErrorLevel level = None;

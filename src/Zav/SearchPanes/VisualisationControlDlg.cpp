@@ -507,6 +507,10 @@ void CZavVisualisationControlDlg::ShowSelection(const std::vector<int>& clusters
   ComputeClusterInterval();
   StartBusyAnimation(clusters.empty() ? -1 : clusters.front());
   const auto interval = static_cast<TimeInterval>(m_state.clusterInterval == -1 ? Tag : m_state.clusterInterval);
+  // A double click acts on the clusters its first click chose: that click's
+  // hand-over, still waiting, would show them as a step of its own.
+  m_timers.KillTimer(kClusterSelectionTimer);
+  m_timerArmed = false;
   if (clusters.empty()) {
     const ClusteringRequest request{search, interval};
     Send(WM_VIS_STARTCLUSTERING, &request);

@@ -175,6 +175,14 @@ TEST_F(VisualisationDialogTest, ABurstOfClusterSelectionsGivesOneRequest) {
   EXPECT_EQ(pane.Count(WM_VIS_CLUSTERSELECTION), 3) << "Enter sends the waiting selection at once";
   zuitest::pump(30);
   EXPECT_EQ(pane.Count(WM_VIS_CLUSTERSELECTION), 3);
+
+  // A double click: its first click's selection waits, the activation acts on it alone.
+  control->OnClusterSelection({1}, 1, true, false);
+  control->DoClusterSelection({1});
+  ASSERT_EQ(pane.Count(WM_VIS_RECLUSTER), 1);
+  EXPECT_EQ(pane.requests.back().indices, (std::vector<int32_t>{1}));
+  zuitest::pump(30);
+  EXPECT_EQ(pane.Count(WM_VIS_CLUSTERSELECTION), 3) << "the click's hand-over is dropped";
 }
 
 TEST_F(VisualisationDialogTest, AHandedOverTimeSelectionIsKeptOnlyForOriginThree) {

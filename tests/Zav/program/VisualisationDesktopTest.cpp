@@ -2,10 +2,12 @@
 // against a zavserver of the test with its generated store: a search for two
 // of the store's topics shows the pane, which clusters the hits; its
 // landscape, web, cluster list and time chart each show, a cluster row's tip
-// and a keyboard selection show, and a double-clicked cluster narrows the
-// list (a step of the history); save as and print then show their options
-// panel, whose visualisation area offers the views, and the visualisation
-// printed to a PDF is read back. The screens are saved as artefacts.
+// and a keyboard selection show, a double-clicked cluster narrows the list
+// in one step of the history, which one Back leaves for the whole search, and
+// a double-clicked bar of the time chart narrows the list to its period; save
+// as and print then show their options panel, whose visualisation area offers
+// the views, and the visualisation printed to a PDF is read back. The screens
+// are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "server/store/DemoTemplates.h"
@@ -66,6 +68,15 @@ class VisualisationDesktopTest : public programtest::CDesktopFixture {
       counts.push_back(std::stol((*it)[1]));
     return counts;
   }
+  // The tab captions in the order the program showed them.
+  std::vector<std::string> TabTexts() {
+    static const std::regex kLine("Tab 0 reads ([^\\n]*)");
+    const std::string log = anna.Log();
+    std::vector<std::string> texts;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), kLine); it != std::sregex_iterator(); ++it)
+      texts.push_back((*it)[1]);
+    return texts;
+  }
   std::optional<programtest::ScreenRect> Shown(const std::string& name) {
     std::optional<programtest::ScreenRect> r;
     Until([&] { return (r = programtest::AskWidgetGeometry(anna, name)).has_value(); });
@@ -125,16 +136,39 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   ASSERT_TRUE(Settled("vis-web.png"));
   ASSERT_TRUE(ShowTab(kListTab, "ClusterList"));
 
-  // A double-clicked cluster narrows the list: a step of the tab's history, named after the cluster.
+  // A double-clicked cluster narrows the list and shows the cluster's sub-clusters: one step of the
+  // tab's history, named after the cluster.
   const std::size_t lists = HitCounts().size();
   At(*list, keywordsX, rowY, "click --repeat 2 --delay 80 1");
   ASSERT_TRUE(Until([&] { return HitCounts().size() > lists; })) << anna.Log();
-  EXPECT_LT(HitCounts().back(), whole) << "the cluster's hits only";
+  const long cluster = HitCounts().back();
+  EXPECT_LT(cluster, whole) << "the cluster's hits only";
   EXPECT_TRUE(Until([&] { return anna.Log().find("Tab 0 reads 1. ") != std::string::npos; })) << "a history step";
   ASSERT_TRUE(Settled("vis-cluster-step.png"));
+  // Back returns to the whole search: its list of all hits, and the clusters of the whole search.
+  const std::size_t beforeBack = anna.Log().size();
+  const std::string wholeStatus = "Status line reads " + std::to_string(whole) + " ";
+  Key("alt+Left");
+  EXPECT_TRUE(Until([&] { return anna.Log().find(wholeStatus, beforeBack) != std::string::npos; }))
+      << "the list of every hit is back\n" << anna.Log().substr(beforeBack);
+  ASSERT_TRUE(Shown("ClusterList")) << "the visualisation still shows its list view";
+  ASSERT_TRUE(Settled("vis-cluster-back.png"));
 
-  ASSERT_TRUE(ShowTab(kTimeTab, "TimeDistribution")) << display.State();
+  // A double-clicked bar of the time chart narrows the list to its period: a step of its own.
+  const auto time = ShowTab(kTimeTab, "TimeDistribution");
+  ASSERT_TRUE(time) << display.State();
   ASSERT_TRUE(Settled("vis-time.png"));
+  // The chart's last bar but one holds a hit of the last day before the new year.
+  const std::size_t beforeSlice = HitCounts().size();
+  At(*time, time->width - 40, time->height - 40, "click --repeat 2 --delay 80 1");
+  EXPECT_TRUE(Until([&] { return HitCounts().size() > beforeSlice; })) << "a list of the slice's hits\n" << anna.Log();
+  if (HitCounts().size() > beforeSlice) {
+    EXPECT_GT(HitCounts().back(), 0);
+    EXPECT_LT(HitCounts().back(), whole);
+  }
+  EXPECT_TRUE(Until([&] { return anna.Log().find("Tab 0 reads 1. Zeitliche") != std::string::npos; }))
+      << "a step named after the period";
+  ASSERT_TRUE(Settled("vis-time-slice.png"));
 
   // Save as and print show the options panel; the visualisation's area offers the views.
   ASSERT_TRUE(ShowTab(kWebTab, "ClusterWeb"));

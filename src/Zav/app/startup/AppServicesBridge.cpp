@@ -9,6 +9,7 @@
 #include "middleware/interfaces/IZavTreffer.h"
 #include "app/helpers/RechercheTitle.h"
 #include "app/helpers/TopTerms.h"
+#include "app/startup/SucheLinks.h"
 #include "app/startup/ZavApp.h"
 #include "app/bridges/SearchThreadWork.h"
 #include "Output/OutputOptions.h"
@@ -104,6 +105,14 @@ QString CAppServices::HitTitle(IUnknown* hit) {
   if (!treffer || FAILED(treffer->get_m_Titel(&title))) return {};
   return QString::fromStdU16String(title.ToString().str());
 }
+
+SearchRef CAppServices::SelectRange(IUnknown* search, int first, int last) {
+  return zavapp::SelectRangeOf(search, first, last);
+}
+
+SearchRef CAppServices::ParentTimeDistribution(IUnknown* search) { return zavapp::ParentTimeDistributionOf(search); }
+
+SearchRef CAppServices::ParentCluster(IUnknown* search) { return zavapp::ParentClusterOf(search); }
 
 HRESULT CAppServices::RenameAblage(const QString& oldName, const QString& newName) {
   IZavConnection* connection = m_app.Connection();

@@ -53,6 +53,10 @@ class CAppServices : public CDefaultAppServices {
   QString CostCentreOf(IUnknown* session) override;
   // The hit's title, as the step of its related documents is named.
   QString HitTitle(IUnknown* hit) override;
+  // What the history reads of a search's relations when it takes or undoes a step.
+  SearchRef SelectRange(IUnknown* search, int first, int last) override;
+  SearchRef ParentTimeDistribution(IUnknown* search) override;
+  SearchRef ParentCluster(IUnknown* search) override;
   bool AskAblageName(QWidget* parent, QString& name, const QString& caption = {},
                      const std::vector<QString>* stationFolders = nullptr, const QStringList* ownFolders = nullptr) override;
   bool PollerMessagesUnLock(bool lock) override;

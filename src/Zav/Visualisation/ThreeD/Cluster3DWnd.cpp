@@ -8,7 +8,6 @@
 #include "uikit/Color.h"
 #include "uikit/Strings.h"
 
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -336,16 +335,17 @@ void CCluster3DWnd::PaintOverlay(QPainter& painter) {
   }
   const QMatrix4x4 m = m_frame.projection * m_frame.view * TerrainMatrix();
   const QFont font = m_formatter.GetFont() ? *m_formatter.GetFont() : this->font();
-  const QFontMetrics metrics(font);
+  const std::size_t n = std::min(m_mesh.Peaks().size(), m_state.m_hills.size());
   std::vector<QVector3D> screen;
-  std::vector<QSize> sizes;
-  for (std::size_t i = 0; i < m_mesh.Peaks().size() && i < m_state.m_hills.size(); ++i) {
+  std::vector<QString> texts;
+  screen.reserve(n);
+  texts.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
     const C3DPeak& p = m_mesh.Peaks()[i];
     screen.push_back(hills3d::ProjectToScreen({p.x, p.y, p.z}, m, size()));
-    const QString& label = m_state.m_hills[i].label;
-    sizes.emplace_back(metrics.horizontalAdvance(label), metrics.height());
+    texts.push_back(m_state.m_hills[i].label);
   }
-  m_labels = hills3d::PlaceLabels(screen, sizes, size());
+  m_labels = m_labelLayout.Layout(font, texts, screen, size());
   const SelectionColors& sel = *GetSelectionColors();
   const bool focused = hasFocus();
   const std::vector<int>& selection = m_selState.m_selection;
@@ -367,8 +367,7 @@ void CCluster3DWnd::PaintOverlay(QPainter& painter) {
     if (hover) text = zui::toQColor(GetHoverLabelColor());
     else if (selected) text = zui::toQColor(focused ? sel.selectedText : sel.selectedTextNoFocus);
     painter.setPen(text);
-    painter.drawText(ToQRect(label.text), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     m_state.m_hills[static_cast<std::size_t>(i)].label);
+    painter.drawStaticText(ToQRect(label.text).topLeft(), m_labelLayout.Text(static_cast<std::size_t>(i)));
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
@@ -273,7 +274,11 @@ int CCluster3DWnd::GetDataState() {
 
 void CCluster3DWnd::DrawToDC(zui::Dc* dc, CTripStringFormatter*, const zui::Rect* given) {
   if (!dc || !isVisible() || !m_surface || !m_bDeviceReady) return;
-  const QImage frame = m_surface->Grab();
+  QImage frame;
+  {
+    const QScopedValueRollback<bool> grabbing(m_bGrabbing, true);
+    frame = m_surface->Grab();
+  }
   if (frame.isNull()) return;
   const QRect target = given ? ToQRect(*given) : rect();
   dc->painter().drawImage(QRect(0, 0, target.width(), target.height()), frame);
@@ -312,8 +317,11 @@ QString CCluster3DWnd::GetClusterTipText(int cluster) { return m_state.TipText(c
 
 const CHillsFrame& CCluster3DWnd::PrepareFrame() {
   hills3d::CameraPose pose = PoseOf(m_state);
-  m_bMoreFrames = false;
-  if (m_bEnabled) m_bMoreFrames = m_motion.Step(pose, m_timer.SecondsPerFrame());
+  // A print shows the camera where it is; only frames on screen move it.
+  if (!m_bGrabbing) {
+    m_bMoreFrames = false;
+    if (m_bEnabled) m_bMoreFrames = m_motion.Step(pose, m_timer.SecondsPerFrame());
+  }
   SetPose(m_state, hills3d::Clamped(pose));
   m_frame.vertices = &m_mesh.Vertices();
   m_frame.indices = &m_mesh.Indices();
@@ -381,7 +389,7 @@ void CCluster3DWnd::FrameDone(bool ok, const QString& error) {
     return;
   }
   ++m_framesDrawn;
-  if (m_bEnabled) m_timer.Tick(m_clock.nsecsElapsed());
+  if (m_bEnabled && !m_bGrabbing) m_timer.Tick(m_clock.nsecsElapsed());
   if (m_bMoreFrames && m_surface) QTimer::singleShot(0, m_surface->Widget(), [w = m_surface->Widget()] { w->update(); });
 }
 

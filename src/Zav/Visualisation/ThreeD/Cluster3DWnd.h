@@ -121,6 +121,7 @@ class CCluster3DWnd : public IItemSelectorWnd, public IGenericClusterWnd, privat
   QPoint m_ptLastMouse;
   bool m_bCameraMoved = false;
   bool m_bMoreFrames = false;
+  bool m_bGrabbing = false; // a print is being drawn, not a frame on screen
   int m_framesDrawn = 0;
   bool m_bWireframe = false;
   int m_bHardware = 1;

@@ -297,6 +297,14 @@ TEST_F(HillsOnX, TheHillsTurnSwitchToWireframeSelectByLabelAndPrintAsShown) {
   QWheelEvent wheel(QPointF(320, 240), host.wnd->mapToGlobal(QPointF(320, 240)), {}, QPoint(0, 120), Qt::NoButton, {},
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(host.wnd, &wheel);
+  {
+    // A print while the camera is about to move shows it where it is.
+    QImage print(host.wnd->size(), QImage::Format_RGB32);
+    QPainter p(&print);
+    zui::Dc dc(p);
+    host.wnd->DrawToDC(&dc, nullptr, nullptr);
+  }
+  EXPECT_EQ(host.wnd->GetState().m_distance, distance) << "a print moves no camera";
   Settle(host);
   EXPECT_LT(host.wnd->GetState().m_distance, distance);
   const int frames = host.wnd->FramesDrawn();

@@ -3,12 +3,15 @@
 // peaks), the projection, the label placement and hit test, the camera's
 // clamps, momentum and click rule, the tips and the archive.
 #include "Visualisation/ThreeD/HillsCamera.h"
+#include "Visualisation/ThreeD/HillsLabelLayout.h"
 #include "Visualisation/ThreeD/HillsLabels.h"
 #include "Visualisation/ThreeD/HillsState.h"
 #include "Visualisation/ThreeD/HillsTerrain.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
+
+#include <QFontMetrics>
 
 #include <array>
 #include <cmath>
@@ -333,6 +336,49 @@ TEST_F(HillsTest, OverlappingLabelsMoveUpUntilClearButNeverAboveTheView) {
   EXPECT_EQ(hills3d::DrawOrder(two), (std::vector<int>{0, 1}));
   auto swapped = hills3d::PlaceLabels({{100, 200, 0.1f}, {300, 200, 0.9f}}, {text, text}, view);
   EXPECT_EQ(hills3d::DrawOrder(swapped), (std::vector<int>{1, 0}));
+}
+
+// A frame reuses the boxes of the one before only while nothing they depend
+// on changed: any change gives what a fresh placement would.
+TEST_F(HillsTest, TheKeptLabelLayoutFollowsEveryChangeOfPeaksTextsFontAndView) {
+  QFont small = QFont();
+  small.setPixelSize(11);
+  QFont big = small;
+  big.setPixelSize(19);
+  const std::vector<QString> texts = {QStringLiteral("Alpen / Schnee"), QStringLiteral("Bahn")};
+  const std::vector<QVector3D> peaks = {{100, 200, 0.5f}, {104, 203, 0.4f}};
+  struct Frame {
+    const char* what;
+    QFont font;
+    std::vector<QString> texts;
+    std::vector<QVector3D> peaks;
+    QSize view;
+  };
+  const Frame frames[] = {
+      {"first", small, texts, peaks, {640, 480}},
+      {"the same again", small, texts, peaks, {640, 480}},
+      {"a peak moved", small, texts, {{100, 200, 0.5f}, {104, 150, 0.4f}}, {640, 480}},
+      {"a longer text", small, {texts[0], QStringLiteral("Bahn / Streik / Lokführer")}, peaks, {640, 480}},
+      {"a bigger font", big, texts, peaks, {640, 480}},
+      {"a narrower view", big, texts, {{630, 200, 0.5f}, {634, 203, 0.4f}}, {300, 480}},
+      {"one hill fewer", big, {texts[0]}, {peaks[0]}, {640, 480}},
+  };
+  CHillsLabelLayout layout;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.what);
+    const QFontMetrics metrics(f.font);
+    std::vector<QSize> sizes;
+    for (const QString& t : f.texts) sizes.emplace_back(metrics.horizontalAdvance(t), metrics.height());
+    const auto fresh = hills3d::PlaceLabels(f.peaks, sizes, f.view);
+    const auto& kept = layout.Layout(f.font, f.texts, f.peaks, f.view);
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      EXPECT_EQ(kept[i].box, fresh[i].box) << i;
+      EXPECT_EQ(kept[i].text, fresh[i].text) << i;
+      EXPECT_EQ(layout.Text(i).text(), f.texts[i]);
+      EXPECT_EQ(layout.Text(i).textFormat(), Qt::PlainText) << "a label is never read as markup";
+    }
+  }
 }
 
 TEST_F(HillsTest, ALabelOfAPeakInSightIsShiftedInsideEveryEdge) {

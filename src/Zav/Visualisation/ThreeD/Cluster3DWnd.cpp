@@ -8,9 +8,9 @@
 #include "uikit/Color.h"
 #include "uikit/Strings.h"
 
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
@@ -274,7 +274,11 @@ int CCluster3DWnd::GetDataState() {
 
 void CCluster3DWnd::DrawToDC(zui::Dc* dc, CTripStringFormatter*, const zui::Rect* given) {
   if (!dc || !isVisible() || !m_surface || !m_bDeviceReady) return;
-  const QImage frame = m_surface->Grab();
+  QImage frame;
+  {
+    const QScopedValueRollback<bool> grabbing(m_bGrabbing, true);
+    frame = m_surface->Grab();
+  }
   if (frame.isNull()) return;
   const QRect target = given ? ToQRect(*given) : rect();
   dc->painter().drawImage(QRect(0, 0, target.width(), target.height()), frame);
@@ -313,8 +317,11 @@ QString CCluster3DWnd::GetClusterTipText(int cluster) { return m_state.TipText(c
 
 const CHillsFrame& CCluster3DWnd::PrepareFrame() {
   hills3d::CameraPose pose = PoseOf(m_state);
-  m_bMoreFrames = false;
-  if (m_bEnabled) m_bMoreFrames = m_motion.Step(pose, m_timer.SecondsPerFrame());
+  // A print shows the camera where it is; only frames on screen move it.
+  if (!m_bGrabbing) {
+    m_bMoreFrames = false;
+    if (m_bEnabled) m_bMoreFrames = m_motion.Step(pose, m_timer.SecondsPerFrame());
+  }
   SetPose(m_state, hills3d::Clamped(pose));
   m_frame.vertices = &m_mesh.Vertices();
   m_frame.indices = &m_mesh.Indices();
@@ -336,16 +343,17 @@ void CCluster3DWnd::PaintOverlay(QPainter& painter) {
   }
   const QMatrix4x4 m = m_frame.projection * m_frame.view * TerrainMatrix();
   const QFont font = m_formatter.GetFont() ? *m_formatter.GetFont() : this->font();
-  const QFontMetrics metrics(font);
+  const std::size_t n = std::min(m_mesh.Peaks().size(), m_state.m_hills.size());
   std::vector<QVector3D> screen;
-  std::vector<QSize> sizes;
-  for (std::size_t i = 0; i < m_mesh.Peaks().size() && i < m_state.m_hills.size(); ++i) {
+  std::vector<QString> texts;
+  screen.reserve(n);
+  texts.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
     const C3DPeak& p = m_mesh.Peaks()[i];
     screen.push_back(hills3d::ProjectToScreen({p.x, p.y, p.z}, m, size()));
-    const QString& label = m_state.m_hills[i].label;
-    sizes.emplace_back(metrics.horizontalAdvance(label), metrics.height());
+    texts.push_back(m_state.m_hills[i].label);
   }
-  m_labels = hills3d::PlaceLabels(screen, sizes, size());
+  m_labels = m_labelLayout.Layout(font, texts, screen, size());
   const SelectionColors& sel = *GetSelectionColors();
   const bool focused = hasFocus();
   const std::vector<int>& selection = m_selState.m_selection;
@@ -367,8 +375,7 @@ void CCluster3DWnd::PaintOverlay(QPainter& painter) {
     if (hover) text = zui::toQColor(GetHoverLabelColor());
     else if (selected) text = zui::toQColor(focused ? sel.selectedText : sel.selectedTextNoFocus);
     painter.setPen(text);
-    painter.drawText(ToQRect(label.text), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     m_state.m_hills[static_cast<std::size_t>(i)].label);
+    painter.drawStaticText(ToQRect(label.text).topLeft(), m_labelLayout.Text(static_cast<std::size_t>(i)));
   }
 }
 
@@ -382,7 +389,7 @@ void CCluster3DWnd::FrameDone(bool ok, const QString& error) {
     return;
   }
   ++m_framesDrawn;
-  if (m_bEnabled) m_timer.Tick(m_clock.nsecsElapsed());
+  if (m_bEnabled && !m_bGrabbing) m_timer.Tick(m_clock.nsecsElapsed());
   if (m_bMoreFrames && m_surface) QTimer::singleShot(0, m_surface->Widget(), [w = m_surface->Widget()] { w->update(); });
 }
 

@@ -10,6 +10,7 @@
 #include "Visualisation/GenericClusterWnd.h"
 #include "Visualisation/ItemSelectorWnd.h"
 #include "Visualisation/ThreeD/HillsCamera.h"
+#include "Visualisation/ThreeD/HillsLabelLayout.h"
 #include "Visualisation/ThreeD/HillsLabels.h"
 #include "Visualisation/ThreeD/HillsState.h"
 #include "Visualisation/ThreeD/HillsSurface.h"
@@ -103,6 +104,7 @@ class CCluster3DWnd : public IItemSelectorWnd, public IGenericClusterWnd, privat
   C3DTerrainMesh m_mesh;
   std::uint64_t m_meshGeneration = 0;
   std::vector<C3DLabelBox> m_labels;
+  CHillsLabelLayout m_labelLayout;
   hills3d::CCameraMotion m_motion;
   hills3d::CFrameTimer m_timer;
   QElapsedTimer m_clock;
@@ -119,6 +121,7 @@ class CCluster3DWnd : public IItemSelectorWnd, public IGenericClusterWnd, privat
   QPoint m_ptLastMouse;
   bool m_bCameraMoved = false;
   bool m_bMoreFrames = false;
+  bool m_bGrabbing = false; // a print is being drawn, not a frame on screen
   int m_framesDrawn = 0;
   bool m_bWireframe = false;
   int m_bHardware = 1;

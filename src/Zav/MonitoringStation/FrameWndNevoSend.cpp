@@ -533,7 +533,13 @@ void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
   const bool mail = taken->GetEntryCount(kTargetEmail, 0) > 0;
   const bool others = taken->GetEntryCount(kTargetNevo, 0) > 0 || taken->GetEntryCount(kTargetZav, 0) > 0 ||
                       taken->GetEntryCount(kTargetZorb, 0) > 0;
-  const ZorbExportSettings zorb = ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, dialog.OwnStationShortcut());
+  // Only a send the editorial system takes part in needs its settings (the
+  // settings file's entries and the own station asked of the connection):
+  // a send to stations alone posts its job without them.
+  const bool kiv = m_host.kiv && m_host.kiv();
+  const bool editorial = taken->GetEntryCount(kTargetZorb, 0) > 0 || taken->GetEntryCount(kTargetZav, 0) > 0;
+  const ZorbExportSettings zorb =
+      editorial ? ZorbExportSettings::FromProgram(kiv, true, dialog.OwnStationShortcut()) : ZorbExportSettings{};
   // A station list's selection is taken as it stands: its loaded rows by
   // their hits, the others by index, fetched by the send's job on the
   // runner. Nothing waits for a load of the rows here first, as long as no

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -91,8 +92,18 @@ void CMyXTPTabControl::SetItemTooltip(int index, const QString& tooltip) {
 
 void CMyXTPTabControl::SetItemRect(int index, const zui::Rect& rect) {
   if (index < 0 || index >= GetItemCount()) return;
-  m_items[index].rect = rect.IsRectEmpty() ? zui::Rect() : rect;
-  update();
+  const zui::Rect placed = rect.IsRectEmpty() ? zui::Rect() : rect;
+  Item& item = m_items[index];
+  if (item.rect == placed) return;
+  // Where the tab was and where it goes: a laid-out strip whose other tabs
+  // stay draws no more than these.
+  UpdateItemArea(item.rect);
+  item.rect = placed;
+  UpdateItemArea(placed);
+}
+
+void CMyXTPTabControl::UpdateItemArea(const zui::Rect& rect) {
+  if (!rect.IsRectEmpty()) update(rect.toQRect().adjusted(-kItemSpill, -kItemSpill, kItemSpill, kItemSpill));
 }
 
 void CMyXTPTabControl::SetItemData(int index, int data) {
@@ -103,8 +114,10 @@ void CMyXTPTabControl::SetItemData(int index, int data) {
 
 void CMyXTPTabControl::SetItemCaption(int index, const QString& caption) {
   if (index < 0 || index >= GetItemCount()) return;
-  m_items[index].caption = caption;
-  update();
+  Item& item = m_items[index];
+  if (item.caption == caption) return;
+  item.caption = caption;
+  UpdateItemArea(item.rect);
 }
 
 void CMyXTPTabControl::SetCurSel(int index) {
@@ -133,10 +146,10 @@ QString CMyXTPTabControl::TooltipAt(QPoint point) const {
 
 // ----- painting -----
 
-void CMyXTPTabControl::paintEvent(QPaintEvent*) {
+void CMyXTPTabControl::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   zui::Dc dc(painter);
-  m_paintManager.Draw(dc, *this);
+  m_paintManager.Draw(dc, *this, event->rect().adjusted(-kItemSpill, -kItemSpill, kItemSpill, kItemSpill));
   if (!m_marker.IsRectEmpty()) dc.FillSolidRect(m_marker, 0x000000);
 }
 

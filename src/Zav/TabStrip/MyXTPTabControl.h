@@ -98,6 +98,10 @@ class CMyXTPTabControl : public QWidget, public zui::AppMessageHandler {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // How far a tab's drawing may reach past its rectangle (its outline).
+  static constexpr int kItemSpill = 2;
+  // Draws the area of a tab again, its outline included.
+  void UpdateItemArea(const zui::Rect& rect);
   void ItemClick(int item);
   void ShowContextMenu(int item, QPoint globalPos);
   void UpdateHover(QPoint point);

@@ -110,13 +110,15 @@ zui::Rect CMyXTPTabPaintManager::TextRect(const zui::Rect& item, int flags) {
   return r;
 }
 
-void CMyXTPTabPaintManager::Draw(zui::Dc& dc, const CMyXTPTabControl& control) const {
+void CMyXTPTabPaintManager::Draw(zui::Dc& dc, const CMyXTPTabControl& control, const QRect& dirty) const {
   const zui::Rect client(0, 0, control.width(), control.height());
   m_appearance.FillControl(dc, client);
   m_colorSet->FillHeader(dc, client);
   for (int i = 0; i < control.GetItemCount(); ++i) {
     const CMyXTPTabControl::Item& item = control.GetItem(i);
-    if (item.rect.IsRectEmpty()) continue;
+    // A tab outside the area to draw again keeps its pixels: its caption
+    // is not laid out for nothing.
+    if (item.rect.IsRectEmpty() || !item.rect.toQRect().intersects(dirty)) continue;
     const bool selected = i == control.GetCurSel();
     const COLORREF group = m_colorSet->ItemColor(i);
     const COLORREF colour = group == CLR_NONE ? m_owner->GetBkColor() : group;

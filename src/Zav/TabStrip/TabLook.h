@@ -7,6 +7,7 @@
 #include "uikit/Dc.h"
 
 #include <QFont>
+#include <QRect>
 
 #include <memory>
 
@@ -77,7 +78,8 @@ class CMyXTPTabPaintManager {
   // The item width that shows the caption whole, drawn bold as when it is
   // selected (the wider of the two fonts), with room for a close button.
   static int ItemWidthShowing(const QString& caption, bool closable);
-  void Draw(zui::Dc& dc, const CMyXTPTabControl& control) const;
+  // The tabs that meet dirty; the background wherever the painter may draw.
+  void Draw(zui::Dc& dc, const CMyXTPTabControl& control, const QRect& dirty) const;
   CMyAppearanceSet& Appearance() { return m_appearance; }
   const CMyAppearanceSet& Appearance() const { return m_appearance; }
   const CMyColorSet& ColorSet() const { return *m_colorSet; }

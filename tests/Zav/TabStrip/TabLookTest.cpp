@@ -8,7 +8,11 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QRegion>
+
+#include <functional>
 
 namespace striptest {
 namespace {
@@ -120,6 +124,52 @@ TEST(TabLook, DeletingAskTheOwnerFirst) {
 
 // The strip of three tabs (the second selected, a closable one and a
 // deletable folder) in both looks and under every frame-manager theme.
+// A relabelled tab draws its own place again, not the strip: an unchanged
+// caption or place draws nothing, a moved tab its old and new place.
+TEST(TabLook, ARelabelDrawsOnlyItsTab) {
+  Strip s(true, 600, 40);
+  for (int number = 0; number < 3; ++number) s.Add(5, number, QStringLiteral("Ordner %1").arg(number));
+  s.strip->Recalc();
+  zuitest::pump();
+  CMyXTPTabControl* control = s.control();
+  ASSERT_EQ(control->GetItemCount(), 3);
+  struct PaintAreas : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+  } areas;
+  control->installEventFilter(&areas);
+  const auto centre = [&](int item) { return control->GetItem(item).rect.toQRect().center(); };
+  const auto drawnAfter = [&](const std::function<void()>& change) {
+    areas.painted = QRegion();
+    change();
+    zuitest::pump();
+    return areas.painted;
+  };
+  // The first show's paints are over first.
+  for (int turn = 0; turn < 5 && !drawnAfter([] {}).isEmpty(); ++turn) {
+  }
+  ASSERT_TRUE(drawnAfter([] {}).isEmpty());
+  EXPECT_TRUE(drawnAfter([&] { control->SetItemCaption(1, control->GetItem(1).caption); }).isEmpty());
+  EXPECT_TRUE(drawnAfter([&] { control->SetItemRect(1, control->GetItem(1).rect); }).isEmpty());
+
+  const QRegion relabelled = drawnAfter([&] { control->SetItemCaption(1, QStringLiteral("Ordner (7)")); });
+  EXPECT_TRUE(relabelled.contains(centre(1)));
+  EXPECT_FALSE(relabelled.contains(centre(0)));
+  EXPECT_FALSE(relabelled.contains(centre(2)));
+
+  const zui::Rect before = control->GetItem(2).rect;
+  zui::Rect after = before;
+  after.OffsetRect(30, 0);
+  const QRegion moved = drawnAfter([&] { control->SetItemRect(2, after); });
+  EXPECT_TRUE(moved.contains(before.toQRect().center()));
+  EXPECT_TRUE(moved.contains(after.toQRect().center()));
+  EXPECT_FALSE(moved.contains(centre(0)));
+  control->removeEventFilter(&areas);
+}
+
 TEST(TabLook, StripRendersItsGroupColoursInBothLooksAndEveryTheme) {
   for (int look : {0, 1}) {
     for (int theme = 0; theme < 4; ++theme) {

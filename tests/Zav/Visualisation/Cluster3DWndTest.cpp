@@ -340,8 +340,13 @@ TEST_F(HillsOnX, TheThreeDTabShowsTheHillsAndADoubleClickedLabelNarrowsTheHits) 
   zuitest::saveArtefact(QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(pane.geometry()),
                         QStringLiteral("hills_tab"));
   const zui::Rect& r = hills->LabelBoxes()[0].box;
-  zuitest::doubleClick(hills, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  const QPoint label((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  // A user's double click is two clicks far apart for the hand-over's delay:
+  // the first one's hits go to the pane before the second comes.
+  zuitest::click(hills, label);
   ASSERT_TRUE(pumpUntil([&] { return pane.shown.size() == 1u; })) << "the hill's hits go to the pane";
+  zuitest::doubleClick(hills, label);
+  EXPECT_EQ(pane.shown.size(), 1u) << "the double click adds no step of its own";
   EXPECT_EQ(pane.shown[0], (std::vector<int32_t>{0}));
 }
 

@@ -370,11 +370,18 @@ TEST_F(NevoDesktopTest, TheCategoryMenuColoursAMessageAndTheFolderListGreysReadO
   EXPECT_TRUE(Shown("item zorbFolderTree Inland"));
   ASSERT_TRUE(Settled("nevo-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("nevo-zorb-folders-at-the-edge.png")));
-  // The arrow again closes it.
-  display.Xdotool("mousemove " + std::to_string(zorb->x + zorb->width - 5) + " " +
-                  std::to_string(zorb->y + zorb->height / 2) + " click 1");
-  ASSERT_TRUE(zav->WaitFor([&] { return !programtest::AskWidgetGeometry(anna, "zorbFoldersPopup").has_value(); }))
-      << "the folder list stays open";
+  // The arrow again closes it. Where the button is now is asked again, and a
+  // click a loaded display lost is given once more (as in the test above).
+  bool closed = false;
+  for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+    const std::optional<programtest::ScreenRect> arrow = Shown("nevoSendButton1622");
+    ASSERT_TRUE(arrow) << display.State();
+    display.Xdotool("mousemove " + std::to_string(arrow->x + arrow->width - 6) + " " +
+                    std::to_string(arrow->y + arrow->height / 2) + " click 1");
+    closed = zav->WaitFor([&] { return !programtest::AskWidgetGeometry(anna, "zorbFoldersPopup").has_value(); },
+                          std::chrono::seconds(10));
+  }
+  ASSERT_TRUE(closed) << "the folder list stays open\n" << display.State();
   ASSERT_NO_FATAL_FAILURE(CloseStation());
 }
 

@@ -154,21 +154,6 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   ASSERT_TRUE(Shown("ClusterList")) << "the visualisation still shows its list view";
   ASSERT_TRUE(Settled("vis-cluster-back.png"));
 
-  // A double-clicked bar of the time chart narrows the list to its period: a step of its own.
-  const auto time = ShowTab(kTimeTab, "TimeDistribution");
-  ASSERT_TRUE(time) << display.State();
-  ASSERT_TRUE(Settled("vis-time.png"));
-  // The chart's last bar but one holds a hit of the last day before the new year.
-  const std::size_t beforeSlice = HitCounts().size();
-  At(*time, time->width - 40, time->height - 40, "click --repeat 2 --delay 80 1");
-  EXPECT_TRUE(Until([&] { return HitCounts().size() > beforeSlice; })) << "a list of the slice's hits\n" << anna.Log();
-  if (HitCounts().size() > beforeSlice) {
-    EXPECT_GT(HitCounts().back(), 0);
-    EXPECT_LT(HitCounts().back(), whole);
-  }
-  EXPECT_TRUE(Until([&] { return anna.Log().find("Tab 0 reads 1. Zeitliche") != std::string::npos; }))
-      << "a step named after the period";
-  ASSERT_TRUE(Settled("vis-time-slice.png"));
 
   // Save as and print show the options panel; the visualisation's area offers the views.
   ASSERT_TRUE(ShowTab(kWebTab, "ClusterWeb"));
@@ -212,6 +197,23 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   EXPECT_NE(text.find("Spinne"), std::string::npos) << text;
   // (the PDF's font sets "ff" as one ligature, which pdftotext keeps)
   EXPECT_TRUE(std::regex_search(text, std::regex("[0-9]+ Tre.{1,6}er - "))) << text;
+
+  // Last, as a list of one period may show no clusters for save and print to offer.
+  // A double-clicked bar of the time chart narrows the list to its period: a step of its own.
+  const auto time = ShowTab(kTimeTab, "TimeDistribution");
+  ASSERT_TRUE(time) << display.State();
+  ASSERT_TRUE(Settled("vis-time.png"));
+  // The chart's last bar but one holds a hit of the last day before the new year.
+  const std::size_t beforeSlice = HitCounts().size();
+  At(*time, time->width - 40, time->height - 40, "click --repeat 2 --delay 80 1");
+  EXPECT_TRUE(Until([&] { return HitCounts().size() > beforeSlice; })) << "a list of the slice's hits\n" << anna.Log();
+  if (HitCounts().size() > beforeSlice) {
+    EXPECT_GT(HitCounts().back(), 0);
+    EXPECT_LT(HitCounts().back(), whole);
+  }
+  EXPECT_TRUE(Until([&] { return anna.Log().find("Tab 0 reads 1. Zeitliche") != std::string::npos; }))
+      << "a step named after the period";
+  ASSERT_TRUE(Settled("vis-time-slice.png"));
 }
 
 } // namespace

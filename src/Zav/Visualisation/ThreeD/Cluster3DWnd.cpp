@@ -150,7 +150,6 @@ void CCluster3DWnd::SetMountainPeakColor(COLORREF c) {
   m_state.m_crPeak = c;
   RebuildMesh();
 }
-void CCluster3DWnd::RefreshTerrain() { RebuildMesh(); }
 
 QMatrix4x4 CCluster3DWnd::TerrainMatrix() const {
   QMatrix4x4 world;

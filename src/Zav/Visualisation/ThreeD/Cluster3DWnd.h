@@ -55,7 +55,6 @@ class CCluster3DWnd : public IItemSelectorWnd, public IGenericClusterWnd, privat
   void SetMountainPeakColor(COLORREF c);
   COLORREF GetMountainBaseColor() const { return m_state.m_crBase; }
   COLORREF GetMountainPeakColor() const { return m_state.m_crPeak; }
-  void RefreshTerrain();
   // Kept for the settings only: GL chooses its own device.
   int IsHardwareDevice() const { return m_bHardware; }
   void SetHardwareDevice(int hardware) { m_bHardware = hardware; }

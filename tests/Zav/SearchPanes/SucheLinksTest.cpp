@@ -3,6 +3,7 @@
 // stretch of time slices and the one it came from; nothing for a search
 // without them or for an object that is no search.
 #include "PaneSearches.h"
+#include "VisualisationTabFixture.h"
 #include "SearchPanes/SucheRefs.h"
 #include "app/startup/SucheLinks.h"
 #include "support/UiTest.h"
@@ -12,23 +13,7 @@
 
 namespace {
 
-class SucheLinksTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    zui::setLanguage(zui::Language::German);
-    server = CServerSession::Start().release();
-    ASSERT_TRUE(server->SignedIn());
-    AddClusterStories(*server);
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
-
-  static inline CServerSession* server = nullptr;
-  CComPtr<IZavRechercheAgentur> session;
-};
+using SucheLinksTest = CVisualisationTabTest<zui::Language::German>;
 
 TEST_F(SucheLinksTest, AStepsSearchLeadsBackToTheSearchItWasSelectedFrom) {
   CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -379,8 +380,15 @@ TEST_F(NevoDesktopTest, TheBarSendsByClickAndOpensTheGroupAndTheSendDialog) {
 // program again without starting a second one.
 TEST_F(NevoDesktopTest, AHandOverStartsTheEditorialProgramAndBringsItToTheFront) {
   const std::string stubLog = anna.Path("zorbstub.log");
+  // The program asks whether a process of the stand-in's name runs at all:
+  // a copy under a name of this run's own keeps other runs' stand-ins (tests
+  // in parallel, or one left behind) from being taken for this one.
+  const std::string stubName = "zav_zorbstub_" + std::to_string(::getpid());
+  const std::string stubPath = anna.Path(stubName);
+  std::filesystem::copy_file(ZAV_ZORBSTUB, stubPath, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(stubPath, std::filesystem::perms::owner_all);
   WriteServerIni(NevoServer().Server().MainPort(),
-                 "[ZORB]\nPROCESSNAME=zav_zorbstub\nPATH=" ZAV_ZORBSTUB "\nSETFOCUS=1\n");
+                 "[ZORB]\nPROCESSNAME=" + stubName + "\nPATH=" + stubPath + "\nSETFOCUS=1\n");
   zav = std::make_unique<programtest::ZavProcess>(
       anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim"), "--nevo=nevo1"},
       std::map<std::string, std::string>{

@@ -1,5 +1,5 @@
 // A stand-in editorial program for the whole-program tests under Xvfb: one
-// small window whose title begins with the program's file name, as the
+// small window whose title begins with its own file name, as the
 // editorial program's does. The display has no window manager, so the
 // stand-in lists its window in _NET_CLIENT_LIST itself and answers the
 // activation request a program sends (_NET_ACTIVE_WINDOW) as a window
@@ -28,7 +28,7 @@ void Note(const std::string& line) {
 
 } // namespace
 
-int main() {
+int main(int, char** argv) {
   int screenNumber = 0;
   xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
   if (!connection || xcb_connection_has_error(connection)) {
@@ -50,7 +50,8 @@ int main() {
   const uint32_t values[] = {0xFFF4D6, XCB_EVENT_MASK_EXPOSURE};
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 240, 180, 420, 120, 2,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-  const std::string title = "zav_zorbstub - Redaktionssystem (Testprogramm)";
+  const std::string self = argv[0] ? argv[0] : "zav_zorbstub";
+  const std::string title = self.substr(self.rfind('/') + 1) + " - Redaktionssystem (Testprogramm)";
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       static_cast<uint32_t>(title.size()), title.data());
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, wmName, utf8, 8, static_cast<uint32_t>(title.size()),

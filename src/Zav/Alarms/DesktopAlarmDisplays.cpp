@@ -3,7 +3,7 @@
 #include "Alarms/AlarmAppbar.h"
 #include "Alarms/AlarmManager.h"
 #include "Alarms/AlarmPopup.h"
-#include "Alarms/AlarmSound.h"
+#include "app/desktop/AlarmSound.h"
 #include "Alarms/AlarmStrings.h"
 #include "Alarms/AlarmWnd.h"
 #include "Controls/dialogs/DesktopNotifier.h"

@@ -8,7 +8,7 @@
 #include "MonitoringStation/NevoTabGroup.h"
 #include "MonitoringStation/NevoView.h"
 
-#include "Alarms/AlarmSound.h"
+#include "app/desktop/AlarmSound.h"
 #include "Dialogs/MessageCheckWnd.h"
 #include "HitList/DlgList.h"
 #include "Message/DlgText.h"

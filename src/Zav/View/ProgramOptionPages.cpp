@@ -1,6 +1,6 @@
 #include "View/ProgramOptionPages.h"
 
-#include "Alarms/AlarmSound.h"
+#include "app/desktop/AlarmSound.h"
 #include "DragDrop/OptDragDrop.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"

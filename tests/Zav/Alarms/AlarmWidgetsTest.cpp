@@ -10,7 +10,7 @@
 #include "Alarms/AlarmAppbar.h"
 #include "Alarms/AlarmPopup.h"
 #include "Controls/list/AlarmSettingsDlg.h"
-#include "Alarms/AlarmSound.h"
+#include "app/desktop/AlarmSound.h"
 #include "Alarms/AlarmStrings.h"
 #include "Alarms/AlarmWnd.h"
 #include "Dialogs/YieldDlg.h"

@@ -1,4 +1,4 @@
-#include "Alarms/AlarmSound.h"
+#include "app/desktop/AlarmSound.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
 #include "Dialogs/AblageDialogs.h"
-#include "Folders/DlgAblageManager.h"
+#include "Dialogs/AblageManagerDlg.h"
 #include "MonitoringStation/Dialogs/DlgNevoFilterAdmin.h"
 #include "MonitoringStation/Dialogs/DlgNevoProfileAdmin.h"
 #include "MonitoringStation/NevoFrameCommon.h"

@@ -23,6 +23,7 @@
 #include "HitList/DlgList.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "Message/StationTextPanes.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
 #include "MonitoringStation/NevoSession.h"
@@ -52,6 +53,9 @@ struct Spent {
   double window = 0;  // of the station's: the window's own part
 };
 Spent* g_spent = nullptr;
+
+// The station's pages make their message text through it, as in the program.
+const CStationTextPanes kBenchStationTextPanes;
 
 // Times a handler into one side's account; nested handlers count once.
 class CTimed {

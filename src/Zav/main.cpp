@@ -13,6 +13,7 @@
 #include "View/ZavView.h"
 #include "Document/ZavDoc.h"
 #include "HitList/ListDialog/HostedListDialog.h"
+#include "Message/StationTextPanes.h"
 #include "app/startup/AppServicesBridge.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/DeferredIconStyle.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
 
   // The alarm window and the text pane's attachment list make their hit lists through it.
   const CHitListDialogs listDialogs;
+  // A monitoring station's pages make their message text through it.
+  const CStationTextPanes stationTextPanes;
   CZavApp zavApp;
   app.SetErrorReporter([&zavApp](const QString& text) {
     CFuncPtr(u"LOGFILE", &zavApp.LogSwitches()).Log(u"%s", CString(text.toStdU16String()));

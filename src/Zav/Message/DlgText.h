@@ -16,6 +16,7 @@
 #include "FrameManager/ListDialog.h"
 #include "FrameManager/ProgramPanes.h"
 #include "FrameManager/FrameIds.h"
+#include "FrameManager/StationTextPane.h"
 #include "Message/MeldungsAnzeigeDlg.h"
 #include "Message/MessageServices.h"
 #include "app/procedures/FolderNameCache.h"
@@ -39,7 +40,7 @@ constexpr UINT WM_TEXT_INBOXDELETED = 0xA2FE;
 // The end of the mail to the e-mail recipients of a send; wParam is the mail's generation.
 constexpr UINT WM_TEXT_MAILSENT = 0xA2FF;
 
-class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
+class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane, public IStationTextPane {
   Q_OBJECT
  public:
   static constexpr int kFrameId = FrameId::kText;
@@ -123,22 +124,22 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   bool MailSendsPending() const { return !m_mailSends.empty(); }
   // Mails the shown hit to the record's e-mail recipients through the mail
   // step the hit list's send takes. False when no mail was started.
-  bool MailShownTreffer(const CSendData& record, LONG solveTaskOnDel);
+  bool MailShownTreffer(const CSendData& record, LONG solveTaskOnDel) override;
   // The monitoring station's delete of the shown message: it goes into the
   // completed folder through the list that holds it (the station's main list,
   // else its new messages), with a status and its recipient when status >= 0;
   // the pane then shows no hit, but for a printed one that stays in the
   // completed folder. False when no list took it.
-  bool DeleteMessage(LONG status = -1, const QString& recipient = {});
+  bool DeleteMessage(LONG status = -1, const QString& recipient = {}) override;
   // The monitoring station's print of the shown message with a print
   // set-up (null: the print dialog asks), by the list that holds it; when
   // printed messages go to the completed folder it goes as DeleteMessage
   // takes it. False when no list started a run.
-  bool PrintWithSetup(const NevoPrintSetup* setup);
+  bool PrintWithSetup(const NevoPrintSetup* setup) override;
   // The station's "back to the inbox" of the shown message, offered while the
   // list beside it shows the completed folder and holds the message.
-  bool RestoreToInbox();
-  bool CanRestoreToInbox() { return RestoringList() != nullptr; }
+  bool RestoreToInbox() override;
+  bool CanRestoreToInbox() override { return RestoringList() != nullptr; }
   // The send dialog's question (tests answer it; the dialog otherwise).
   std::function<bool(CSendData& record, bool extended, int displayMode)> runSendDialog;
   // Hands the shown hit to the editorial system in an export kind (0 a copy,

@@ -11,7 +11,7 @@
 #include "app/desktop/AlarmSound.h"
 #include "Dialogs/MessageCheckWnd.h"
 #include "HitList/DlgList.h"
-#include "Message/DlgText.h"
+#include "Panes/ZavDialogBase.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "uikit/MessageBox.h"
@@ -566,7 +566,7 @@ bool CFrameWndNevo::onCommand(UINT id) {
       if (zui::CommandTarget* list = (m_view ? m_view->ShownListCommands() : nullptr)) return list->onCommand(id);
       return false;
     case ID_ZORB_ADD:
-      if (CDlgText* text = ShownText()) return text->OnCommandEx(id);
+      if (CZavDialogBase* text = ShownTextPane()) return text->OnCommandEx(id);
       return false;
     default:
       // Ctrl+1 ... Ctrl+9 name the first nine send buttons, Ctrl+0 the tenth.
@@ -633,7 +633,7 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
     case ID_ZORB_ADD:
       // The message text on view answers for itself.
       ui.Enable(false);
-      if (CDlgText* text = ShownText()) text->OnUpdateCommand(&ui);
+      if (CZavDialogBase* text = ShownTextPane()) text->OnUpdateCommand(&ui);
       return true;
     case ID_COPY:
     case ID_SELECT_ALL:

@@ -251,7 +251,11 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   bool IsTabFlagged(int tab) const;
   std::vector<IListPane*> ShownLists() const { return m_view ? m_view->ShownLists() : std::vector<IListPane*>{}; }
   CDlgNevoFilter* ShownFilter() const { return m_view ? m_view->ShownFilter() : nullptr; }
-  CDlgText* ShownText() const { return m_view ? m_view->ShownText() : nullptr; }
+  CZavDialogBase* ShownTextPane() const { return m_view ? m_view->ShownTextPane() : nullptr; }
+  template <class Pane = CDlgText>
+  Pane* ShownText() const {
+    return m_view ? m_view->ShownText<Pane>() : nullptr;
+  }
   QStackedWidget* Pages() const { return m_view; }
   // The view with the folders' frame sets; the page on view is its current one.
   CNevoView* View() const { return m_view; }
@@ -314,7 +318,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   // The text's shown message to the record's receivers, by the same job as
   // a list's selection; e-mail receivers alone through the text's mail. The
   // record is emptied once its receivers are taken.
-  void SendShownMessage(CSendData& record, CDlgText& text);
+  void SendShownMessage(CSendData& record, CZavDialogBase& text);
   // The send's job on the runner under the search's selection hold: the
   // hits as hitsOf gives them there. With onlyIfFree it starts only when no
   // work holds the search now (Held: nothing was asked), else it waits its

@@ -2,7 +2,8 @@
 
 #include "HitList/DlgList.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "Message/DlgText.h"
+#include "FrameManager/StationTextPane.h"
+#include "Panes/ZavDialogBase.h"
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "MonitoringStation/Dialogs/DlgNevoSendOptions.h"
@@ -45,9 +46,15 @@ constexpr UINT kBarListPrint = 32793;
 constexpr UINT kNevoZorbCaption = 26180; // "ZORB-Export:"
 
 // The message text when it has the keyboard, else null.
-CDlgText* FocusedText(CDlgText* text) {
+CZavDialogBase* FocusedText(CZavDialogBase* text) {
   QWidget* focus = QApplication::focusWidget();
   return text && focus && (focus == text || text->isAncestorOf(focus)) ? text : nullptr;
+}
+
+// Whether the text shows a hit.
+bool ShowsTreffer(CZavDialogBase* text) {
+  auto* pane = PaneAs<ITextPane>(text);
+  return pane && pane->HasTreffer();
 }
 
 
@@ -151,17 +158,17 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
   };
   bar.runListCommand = [this](UINT id) {
     // With the message text in front, the bar's delete is the text's: its message into the completed folder.
-    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return text->DeleteMessage();
+    auto* text = PaneAs<IStationTextPane>(FocusedText(ShownTextPane()));
+    if (text && id == kBarListDelete) return text->DeleteMessage();
     // Its print is the shown message's, through the list that holds it.
-    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListPrint && text->HasTreffer())
-      return text->PrintWithSetup(nullptr);
+    if (text && id == kBarListPrint && ShowsTreffer(FocusedText(ShownTextPane()))) return text->PrintWithSetup(nullptr);
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     return list && list->ListDialog().onCommand(id);
   };
   bar.listCommandEnabled = [this](UINT id) {
-    if (CDlgText* text = FocusedText(ShownText()); text && (id == kBarListDelete || id == kBarListPrint) && text->HasTreffer())
-      return true;
-    if (CDlgText* text = FocusedText(ShownText()); text && id == kBarListDelete) return false;
+    CZavDialogBase* text = FocusedText(ShownTextPane());
+    if (text && (id == kBarListDelete || id == kBarListPrint) && ShowsTreffer(text)) return true;
+    if (text && id == kBarListDelete) return false;
     auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
     if (!list) return false;
     zui::CmdUI ui(id);
@@ -511,7 +518,7 @@ void CFrameWndNevo::OnSendOptionsSource(zui::AppMessage& message) {
 void CFrameWndNevo::SendFromActivePane(CSendData& record) { SendFromPane(record, m_view ? m_view->SendingPane() : nullptr); }
 
 void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
-  if (auto* text = dynamic_cast<CDlgText*>(pane)) return SendShownMessage(record, *text);
+  if (pane && PaneAs<IStationTextPane>(pane)) return SendShownMessage(record, *pane);
   auto* list = dynamic_cast<CDlgList*>(pane);
   IZavNevoConnection* station = m_session.Connection();
   if (!list || !station) {

@@ -5,7 +5,8 @@
 
 #include "HitList/DlgList.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "Message/DlgText.h"
+#include "FrameManager/StationTextPane.h"
+#include "Panes/ZavDialogBase.h"
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
 #include "Send/SendFlowSettings.h"
@@ -20,10 +21,12 @@ namespace {
 constexpr int kShownMessageListKind = 8; // the station's lists' recherche type
 } // namespace
 
-void CFrameWndNevo::SendShownMessage(CSendData& record, CDlgText& text) {
-  const CComQIPtr<IZavTreffer> hit(text.GetTreffer().p);
+void CFrameWndNevo::SendShownMessage(CSendData& record, CZavDialogBase& pane) {
+  ITextPane* shown = PaneAs<ITextPane>(&pane);
+  IStationTextPane* text = PaneAs<IStationTextPane>(&pane);
+  const CComQIPtr<IZavTreffer> hit(shown ? shown->GetTreffer().p : nullptr);
   CComPtr<IZavSuche> suche;
-  if (!m_session.Connection() || !hit || FAILED(hit->get_m_Suche(&suche)) || !suche) {
+  if (!text || !m_session.Connection() || !hit || FAILED(hit->get_m_Suche(&suche)) || !suche) {
     record.Clear();
     return;
   }
@@ -38,7 +41,7 @@ void CFrameWndNevo::SendShownMessage(CSendData& record, CDlgText& text) {
                       taken->GetEntryCount(kTargetZorb, 0) > 0;
   if (mail && !others) {
     // The station's mail account takes the message as the lists' mail does.
-    text.MailShownTreffer(*taken, options.solveTaskOnDel);
+    text->MailShownTreffer(*taken, options.solveTaskOnDel);
     return;
   }
   // The station's own code goes with an editorial hand-over; every list of the window knows it.

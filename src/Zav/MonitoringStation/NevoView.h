@@ -188,7 +188,13 @@ class CNevoView : public QStackedWidget, public CFMFrameBase, public IFMHostView
   // The lists of the page on view (the inbox: the new messages, the inbox).
   std::vector<IListPane*> ShownLists() const;
   CDlgNevoFilter* ShownFilter() const;
-  CDlgText* ShownText() const;
+  // The message text beside the page's lists; ShownText casts it to the
+  // message area's class for code that knows it.
+  CZavDialogBase* ShownTextPane() const;
+  template <class Pane = CDlgText>
+  Pane* ShownText() const {
+    return dynamic_cast<Pane*>(ShownTextPane());
+  }
   // Whether the page on view is the completed folder's.
   bool ShowsCompleted() const;
   QSplitter* ListsSplitter() const;
@@ -248,7 +254,7 @@ class CNevoView : public QStackedWidget, public CFMFrameBase, public IFMHostView
     // (the frame set is dropped before the page).
     std::unique_ptr<CNevoPageFrames> frames;
     std::vector<NevoListPane> panes;  // in folder order (the inbox: new messages, inbox)
-    CDlgText* text = nullptr;         // the message text beside the lists (144)
+    CZavDialogBase* text = nullptr;   // the message text beside the lists (144)
     CDlgNevoFilter* filter = nullptr; // narrows the page's lists for a while (1024)
     int kind = 1;                     // 1 the inbox, 2 a named folder, 3 the completed list
     int mode = -1;                    // the layout it is arranged in

@@ -9,7 +9,7 @@
 
 #include "FrameManager/FrameIds.h"
 #include "HitList/DlgList.h"
-#include "Message/DlgText.h"
+#include "FrameManager/StationTextPane.h"
 #include "Panes/ZavDialogBase.h"
 #include "Send/RegionalRecipients.h"
 #include "Send/SendData.h"
@@ -68,33 +68,35 @@ QWidget* CNevoView::MakePagePane(LONG pageFolder, int frameId) {
     case CNevoDialogFactory::kText: {
       // The message text: the hit a list's row shows, fetched off this thread,
       // in the station's own message format.
-      page->text = new CDlgText;
-      page->text->SetFormatOption(msgopt::NevoMessageFormat);
-      page->text->CreateDlg(this);
-      page->text->SetDisplayMode(static_cast<unsigned>(displaymode::MonitoringStation));
+      IStationTextPanes* maker = StationTextPanes();
+      if (!maker) return nullptr;
+      StationTextHooks hooks;
       // The text's send goes through the station's send dialog too; its OK
       // sends the message the text shows then, not a list's selection.
-      QPointer<QWidget> text(page->text);
-      page->text->runSendDialog = [this, text](CSendData& record, bool, int) {
-        if (text && m_station.openSendDialog) m_station.openSendDialog(record, text);
+      auto text = std::make_shared<QPointer<QWidget>>();
+      hooks.runSendDialog = [this, text](CSendData& record, bool, int) {
+        if (*text && m_station.openSendDialog) m_station.openSendDialog(record, *text);
         else record.Clear();
         return false; // the station's dialog sends by itself
       };
       // Its editorial entries: the copy is the bar's command (the lists'
       // selection); the shown hit's add and edits go on the runner, and an
       // added hit takes the station's status record and leaves the lists.
-      page->text->barZorbExport = [this] {
+      hooks.barZorbExport = [this] {
         if (m_station.exportSelection) m_station.exportSelection();
       };
-      page->text->barZorbEnabled = [this] { return m_station.exportEnabled && m_station.exportEnabled(); };
-      page->text->zorbExport = [this](IZavTreffer* hit, int kind, bool) {
+      hooks.barZorbEnabled = [this] { return m_station.exportEnabled && m_station.exportEnabled(); };
+      hooks.zorbExport = [this](IZavTreffer* hit, int kind, bool) {
         return m_station.exportHit && m_station.exportHit(hit, kind, nullptr);
       };
-      page->text->stationZorbAdd = [this](IZavTreffer* hit, std::function<void(const QString&)> added) {
+      hooks.stationZorbAdd = [this](IZavTreffer* hit, std::function<void(const QString&)> added) {
         return m_station.addHit && m_station.addHit(hit, std::move(added));
       };
+      page->text = maker->MakeTextPane(this, std::move(hooks));
+      if (!page->text) return nullptr;
+      *text = page->text;
       page->text->setObjectName(QStringLiteral("DlgIdNevoText"));
-      page->frames->Set(CDlgText::kFrameId, page->text);
+      page->frames->Set(FrameId::kText, page->text);
       page->text->SetFrameInfo(page->frames.get());
       return page->text;
     }
@@ -214,7 +216,7 @@ bool CNevoView::UpdateAppearance() {
   for (Page& page : m_pageList) {
     for (const NevoListPane& pane : page.panes)
       if (auto* list = dynamic_cast<CDlgList*>(pane.pane)) list->ApplyListSettings(true);
-    if (page.text) page.text->RefreshDisplay();
+    if (auto* text = PaneAs<ITextPane>(page.text)) text->RefreshDisplay();
   }
   PassStationOptions();
   return true;
@@ -222,7 +224,7 @@ bool CNevoView::UpdateAppearance() {
 
 void CNevoView::RefreshTexts() {
   for (Page& page : m_pageList)
-    if (page.text) page.text->RefreshDisplay();
+    if (auto* text = PaneAs<ITextPane>(page.text)) text->RefreshDisplay();
 }
 
 std::vector<IListPane*> CNevoView::ShownLists() const {
@@ -263,7 +265,7 @@ void CNevoView::ApplyFilter(LONG pageFolder, IZavSuche* first, IZavSuche* second
   }
 }
 
-CDlgText* CNevoView::ShownText() const {
+CZavDialogBase* CNevoView::ShownTextPane() const {
   const Page* page = ShownPage();
   return page ? page->text : nullptr;
 }
@@ -291,8 +293,8 @@ bool CNevoView::SaveFocusPane(QWidget* window) {
 CZavDialogBase* CNevoView::SendingPane() const {
   const Page* page = ShownPage();
   QWidget* focus = QApplication::focusWidget();
-  if (page && page->text && focus && (focus == page->text || page->text->isAncestorOf(focus)) &&
-      page->text->HasTreffer())
+  ITextPane* text = page ? PaneAs<ITextPane>(page->text) : nullptr;
+  if (text && focus && (focus == page->text || page->text->isAncestorOf(focus)) && text->HasTreffer())
     return page->text;
   return GetActiveListPane();
 }
@@ -325,7 +327,7 @@ zui::CommandTarget* CNevoView::ShownListCommands() const {
 bool CNevoView::CanRestoreToInbox() const {
   const Page* page = ShownPage();
   if (!page || page->kind != 3 || page->panes.empty()) return false;
-  if (page->text && m_focusPane == page->text) return page->text->CanRestoreToInbox();
+  if (auto* text = PaneAs<IStationTextPane>(page->text); text && m_focusPane == page->text) return text->CanRestoreToInbox();
   zui::CommandTarget* list = page->panes.back().commands;
   zui::CmdUI ui(kRestoreToInbox);
   return list && list->onUpdateCommand(ui) && ui.enabled();
@@ -335,7 +337,7 @@ bool CNevoView::RestoreToInbox() {
   if (!CanRestoreToInbox()) return false;
   CommitFocusPane();
   Page* page = ShownPage();
-  if (page->text && m_lastFocusPane == page->text) return page->text->RestoreToInbox();
+  if (auto* text = PaneAs<IStationTextPane>(page->text); text && m_lastFocusPane == page->text) return text->RestoreToInbox();
   return page->panes.back().commands->onCommand(kRestoreToInbox);
 }
 

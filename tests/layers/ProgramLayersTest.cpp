@@ -4,8 +4,8 @@
 // table of explained exceptions names it, file by file. A folder the table
 // does not place is a fault too, so that every new folder is given its layer.
 // Over the layers, the tier table draws two walls the layer numbers alone do
-// not: a feature folder includes no other feature folder, whatever their
-// layers, and the application object's header is included by the shell
+// not: a folder of the features or of the station above them includes no
+// other folder of those two tiers, whatever their layers, and the application object's header is included by the shell
 // only, so that everything below reaches the application through its
 // interfaces.
 #include "DocTables.h"
@@ -172,12 +172,15 @@ class ProgramLayerChecker {
     if (to >= from)
       return folder + " (layer " + std::to_string(from) + ") may not include " + target + " (layer " +
              std::to_string(to) + ")";
-    if (InTier("features", folder) && InTier("features", target))
+    if (IsFeature(folder) && IsFeature(target))
       return "the features " + folder + " and " + target + " meet only through interfaces of lower folders";
     if (include == kApplicationHeader && !m_rules.tierLayers.empty() && !InTier("shell", folder))
       return folder + " reaches the application object through its interfaces (app/bridges/), not its header";
     return {};
   }
+
+  // The feature panes and the station's window, which shows several of them.
+  bool IsFeature(const std::string& folder) const { return InTier("features", folder) || InTier("station", folder); }
 
   bool InTier(const std::string& tier, const std::string& folder) const {
     const auto it = m_rules.tierLayers.find(tier);
@@ -279,7 +282,8 @@ TEST(ProgramLayers, FeaturesMeetOnlyThroughInterfacesAndOnlyTheShellSeesTheAppli
 | vocabulary | 1 | kit |
 | core | 2–3 | the application |
 | shared panes | 4 | panes |
-| features | 5-6 | features |
+| features | 5 | features |
+| station | 6 | a window over features |
 | shell | 7–8 | view, entry |
 <!-- /program-tiers -->
 <!-- program-layers -->
@@ -290,7 +294,7 @@ TEST(ProgramLayers, FeaturesMeetOnlyThroughInterfacesAndOnlyTheShellSeesTheAppli
 | 3 | `app/startup/` | the application object |
 | 4 | `Panes/` | panes |
 | 5 | `HitList/`, `Message/` | features |
-| 6 | `Station/` | a feature above features |
+| 6 | `Station/` | a window over features |
 | 7 | `View/` | the view |
 | 8 | `main.cpp` | entry |
 <!-- /program-layers -->

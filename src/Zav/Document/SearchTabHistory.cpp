@@ -4,6 +4,7 @@
 #include "Document/ZavDoc.h"
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/SearchTabFanOut.h"
 #include "FrameManager/ZavFrameSetInfo.h"
 
 #include "uikit/Strings.h"
@@ -82,17 +83,12 @@ CTabPaneSet CSearchTab::PopEntry(bool quiet) {
       if (visualisation && current.m_values[2] != -1) visualisation->SetDisplayValue(current.m_values[2]);
       if (extra && current.m_values[3] != -1) extra->SetDisplayValue(current.m_values[3]);
     }
+    // The charts take the step's search again through the tab's fan-out.
     if (SearchRef search = list ? list->GetSearch() : SearchRef()) {
       IAppServices& app = AppServices();
-      if (timeDistribution) {
-        const SearchRef parent = app.ParentTimeDistribution(search);
-        if (visualisation) visualisation->SetSuche(search, parent, 3, current.m_values);
-        if (extra) extra->SetSuche(search, parent, 3, current.m_values);
-      } else {
-        const SearchRef parent = app.ParentCluster(search);
-        if (visualisation) visualisation->SetClusterParent(search, parent);
-        if (extra) extra->SetClusterParent(search, parent);
-      }
+      CSearchTabFanOut fanOut(result);
+      if (timeDistribution) fanOut.TimeDistributionRestored(search, app.ParentTimeDistribution(search), current.m_values);
+      else fanOut.ClusterRestored(search, app.ParentCluster(search));
     }
   } else if (n >= 2 && m_history.back().m_kind == 16) {
     const std::array<int, 4> before = m_history.back().m_values;
@@ -129,7 +125,7 @@ void CSearchTab::ResetToFirstEntry() {
   } else {
     auto* statistics = PaneOf<IStatisticsPane>(panes, CTabPaneSet::Statistics);
     if (list) list->SetSuche(nullptr, nullptr, 0, nullptr, QString());
-    if (statistics) statistics->SetSuche(nullptr);
+    CSearchTabFanOut(panes).StatisticsCleared();
     if (list) list->RefreshStatus();
     if (statistics) statistics->Rebuild();
   }

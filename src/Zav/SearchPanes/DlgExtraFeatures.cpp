@@ -4,6 +4,7 @@
 #include "Document/ZavDoc.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/FrameIds.h"
+#include "FrameManager/SearchTabFanOut.h"
 #include "SearchPanes/ChartPaneSupport.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
@@ -470,8 +471,7 @@ LRESULT CDlgExtraFeatures::OnVisTimeSelection(const TimeSliceRange* range) {
     m_dlgControl->SetSuche(m_pSuche.get(), {}, -1, GetFinestTimeUnit());
     m_dlgControl->SetKind(4);
   }
-  if (auto* visualisation = PaneAs<IVisualisationPane>(FrameSet().GetDlgVisualisation<CFMDialogBase>()))
-    visualisation->SetSuche(m_pSuche.get(), nullptr, 4, {-1, -1, -1, -1});
+  CSearchTabFanOut(FrameSet()).TimeSlicesListed(m_pSuche.get(), this);
   return 1;
 }
 

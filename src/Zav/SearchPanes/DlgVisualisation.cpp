@@ -4,6 +4,7 @@
 #include "Document/ZavDoc.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/FrameIds.h"
+#include "FrameManager/SearchTabFanOut.h"
 #include "SearchPanes/ChartPaneSupport.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SucheRefs.h"
@@ -387,8 +388,7 @@ int CDlgVisualisation::ShowTimeSliceList(const ClusterRequest* request) {
     m_ControlDlg->SetSuche(m_Suche.get(), {}, -1, GetDesiredTimeInterval());
     m_ControlDlg->SetSucheKind(4);
   }
-  if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>()))
-    extra->SetSuche(m_Suche.get(), nullptr, 4, {-1, -1, -1, -1});
+  CSearchTabFanOut(FrameSet()).TimeSlicesListed(m_Suche.get(), this);
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "FrameManager/FMTheme.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/SearchTabFanOut.h"
 #include "FrameManager/TemplateDialogs.h"
 #include "Panes/ZavDialogBase.h"
 #include "View/StorageTabLoad.h"
@@ -113,8 +114,7 @@ bool CZavView::ActivateSearchTab(int type, int number, bool create) {
         header->SelectTab(type, number);
         // A new tab's visualisation starts without a search, whatever its
         // hit list was handed while the tab was prepared.
-        if (auto* visualisation = PaneAs<IVisualisationPane>(frameSet.GetDlgVisualisation<CFMDialogBase>()))
-          visualisation->SetSuche(nullptr, nullptr, 0, {-1, -1, -1, -1});
+        CSearchTabFanOut(frameSet).VisualisationCleared();
       }
     } else if (layout) {
       // A layout that cannot show is not bound; its panes go back to the factory.

@@ -183,5 +183,50 @@ TEST(SearchTabFanOut, ArrivalsPicturesAndClustersReachThePanesThatTakeThemUp) {
   EXPECT_EQ(tab.Pane<CDlgSearchCenter>(kCenter).Total(), 0); // none of these is the search center's
 }
 
+TEST(SearchTabFanOut, TheHistorysStepsAndAChartsTimeSliceListReachTheChartsThroughIt) {
+  Tab tab(kEveryPane);
+  Token search, parent;
+  // Back in the history, over the panes the step holds.
+  const CTabPaneSet panes(tab.root.get());
+  CSearchTabFanOut step(panes);
+  step.TimeDistributionRestored(&search, &parent, {1, 2, 3, 4});
+  step.ClusterRestored(&search, &parent);
+  for (int chart : {kVisualisation, kExtra}) {
+    const Seen& period = tab.Pane<ChartPane>(chart).seen["SetSuche"];
+    EXPECT_EQ(period.calls, 1) << chart;
+    EXPECT_EQ(period.search, &search) << chart;
+    EXPECT_EQ(period.parent, &parent) << chart;
+    EXPECT_EQ(period.kind, 3) << chart;
+    EXPECT_EQ(period.values, (std::array<int, 4>{1, 2, 3, 4})) << chart;
+    const Seen& cluster = tab.Pane<ChartPane>(chart).seen["SetClusterParent"];
+    EXPECT_EQ(cluster.calls, 1) << chart;
+    EXPECT_EQ(cluster.search, &search) << chart;
+    EXPECT_EQ(cluster.parent, &parent) << chart;
+  }
+  step.StatisticsCleared();
+  EXPECT_EQ(tab.Pane<CDlgStatistics>(kStatistics).seen["SetSuche"].calls, 1);
+  EXPECT_EQ(tab.Pane<CDlgStatistics>(kStatistics).seen["SetSuche"].search, nullptr);
+  // The list's news need its frame set: over a step's panes they tell nobody.
+  step.SearchTaken(&search, nullptr, 0, -1, -1);
+  step.TrefferArrived(&search, 1, true);
+  EXPECT_EQ(tab.Pane<CDlgSearchCenter>(kCenter).Total(), 0);
+
+  // A chart listed its time slices: the other chart shows that step, the one that listed is not told again.
+  tab.fanOut->TimeSlicesListed(&search, &tab.Pane<CDlgVisualisation>(kVisualisation));
+  const Seen& listed = tab.Pane<CDlgExtraFeatures>(kExtra).seen["SetSuche"];
+  EXPECT_EQ(listed.calls, 2);
+  EXPECT_EQ(listed.kind, 4);
+  EXPECT_EQ(listed.parent, nullptr);
+  EXPECT_EQ(tab.Pane<CDlgVisualisation>(kVisualisation).seen["SetSuche"].calls, 1);
+  tab.fanOut->TimeSlicesListed(&search, &tab.Pane<CDlgExtraFeatures>(kExtra));
+  EXPECT_EQ(tab.Pane<CDlgVisualisation>(kVisualisation).seen["SetSuche"].kind, 4);
+  EXPECT_EQ(tab.Pane<CDlgExtraFeatures>(kExtra).seen["SetSuche"].calls, 2);
+
+  // A new tab's visualisation starts empty; the extra features keep theirs.
+  tab.fanOut->VisualisationCleared();
+  EXPECT_EQ(tab.Pane<CDlgVisualisation>(kVisualisation).seen["SetSuche"].search, nullptr);
+  EXPECT_EQ(tab.Pane<CDlgExtraFeatures>(kExtra).seen["SetSuche"].search, &search);
+}
+
 } // namespace
 } // namespace fanouttest

@@ -75,7 +75,11 @@ class ChartPane : public NotingPane, public virtual IChartPane {
     entry.kind = mode;
     entry.values = values;
   }
-  void SetClusterParent(IUnknown*, IUnknown*) override { Note("SetClusterParent"); }
+  void SetClusterParent(IUnknown* search, IUnknown* parent) override {
+    Seen& entry = Note("SetClusterParent");
+    entry.search = search;
+    entry.parent = parent;
+  }
   void OnNewTreffer(IUnknown* search, int count, bool activeTab) override {
     Seen& entry = Note("OnNewTreffer");
     entry.search = search;

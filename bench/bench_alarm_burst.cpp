@@ -21,9 +21,9 @@
 
 #include "Alarms/AlarmManager.h"
 #include "Alarms/AlarmPopup.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "HitList/TLControl.h"
+#include "HitList/Control/TLControl.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -4,7 +4,7 @@
 // and the drop on a file target asking for text, RTF and XML (the text and
 // RTF files and one XML file per hit written into the drag's folder). Wall-clock times per drag.
 #include "DragDrop/DDDataObject.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/TrefferListeDragData.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "FrameManager/TrefferListeHost.h"

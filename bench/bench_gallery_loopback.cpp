@@ -7,7 +7,7 @@
 // here); cached: a new search of the same hits finds the thumbnails' files.
 #include "DemoConnection.h"
 #include "HitList/DlgList.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/PictureList/PictureListbox.h"
 #include "HitListSearch.h"

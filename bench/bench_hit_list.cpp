@@ -27,10 +27,10 @@
 #include "OffscreenBenchMain.h"
 #include "DemoConnection.h"
 #include "HitList/DlgList.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "HitList/TLHeader.h"
-#include "HitList/TLControl.h"
+#include "HitList/Control/TLHeader.h"
+#include "HitList/Control/TLControl.h"
 #include "HitListSearch.h"
 
 #include <benchmark/benchmark.h>

@@ -9,10 +9,10 @@
 // between printed pages): how long a cancel may wait.
 #include "DemoConnection.h"
 #include "HitList/DlgList.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "HitList/TLControl.h"
+#include "HitList/Control/TLControl.h"
 #include "HitListSearch.h"
 #include "OffscreenBenchMain.h"
 #include "Output/OutputOptions.h"

@@ -4,7 +4,7 @@
 // into the full list followed by the repaint (the longest stall the user
 // sees). Wall-clock times per step.
 #include "HitList/PictureList/PictureListbox.h"
-#include "HitList/TLPaintManager.h"
+#include "HitList/Control/TLPaintManager.h"
 #include "OffscreenBenchMain.h"
 #include "support/TrefferStub.h"
 

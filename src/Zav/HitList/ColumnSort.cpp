@@ -1,7 +1,7 @@
 #include "HitList/ColumnSort.h"
 
 #include "HitList/SortKeys.h"
-#include "HitList/TLControl.h"
+#include "HitList/Control/TLControl.h"
 #include "HitList/TrefferSortOrder.h"
 
 int SortListByColumn(CTrefferSortOrder& order, CTLControl& list, IZavSuche* search, const QString& key, int direction,

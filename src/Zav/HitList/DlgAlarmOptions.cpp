@@ -4,7 +4,7 @@
 #include "Controls/common/ControlServices.h"
 #include "Controls/pictures/ControlBitmaps.h"
 #include "HitList/DlgList.h"
-#include "HitList/HitListStrings.h"
+#include "HitList/Control/HitListStrings.h"
 #include "uikit/Strings.h"
 
 #include <QResizeEvent>

@@ -1,8 +1,8 @@
 #include "HitList/DlgInboxComplete.h"
 
-#include "HitList/DefaultColumns.h"
+#include "HitList/Control/DefaultColumns.h"
 #include "HitList/HitListMessages.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ListAppearance.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/TrefferSortMap.h"

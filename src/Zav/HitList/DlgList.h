@@ -9,7 +9,7 @@
 // the tab's fan-out (CSearchTabFanOut), which the pane tells.
 #include "FrameManager/FrameIds.h"
 #include "FrameManager/SearchTabFanOut.h"
-#include "HitList/DefaultColumns.h"
+#include "HitList/Control/DefaultColumns.h"
 #include "HitList/DlgListBase.h"
 #ifndef Q_MOC_RUN // these use C++20 that moc cannot read; moc needs nothing of them
 #include "FrameManager/ProgramPanes.h"

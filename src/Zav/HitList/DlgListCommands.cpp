@@ -4,7 +4,7 @@
 #include "HitList/DlgList.h"
 
 #include "HitList/ListPaneServices.h"
-#include "HitList/TLControl.h"
+#include "HitList/Control/TLControl.h"
 #include "ListDialog/ZavTrefferListeDlg.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/MessageBox.h"

@@ -10,7 +10,7 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "HitList/DlgList.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "Output/TavexCaller.h"
 #include "app/desktop/TaskbarOverlay.h"
 #include "app/bridges/AppCore.h"

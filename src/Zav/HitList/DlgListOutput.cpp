@@ -2,7 +2,7 @@
 // and the messages in full of its selected (or all) hits.
 #include "HitList/DlgList.h"
 
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ListOutputRules.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Output/HtmlPrintJobs.h"

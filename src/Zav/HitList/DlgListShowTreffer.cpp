@@ -6,7 +6,7 @@
 
 #include "FrameManager/AppServices.h"
 #include "HitList/HitListMessages.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
 #include <QUrl>

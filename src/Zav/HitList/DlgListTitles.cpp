@@ -7,7 +7,7 @@
 #include "FrameManager/PaneTitleWnd.h"
 #include "FrameManager/FrameIds.h"
 #include "HitList/DlgList.h"
-#include "HitList/HitListStrings.h"
+#include "HitList/Control/HitListStrings.h"
 #include "HitList/SucheAccess.h"
 #include "HitList/TimeSliceTitle.h"
 #include "middleware/interfaces/IZavSuche.h"

@@ -1,6 +1,6 @@
 #include "HitList/ListColors.h"
 
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 
 TLListColors ListColorsFromSettings(IHitListSettings& settings, bool externalSearchTab) {
   auto colour = [&](int id) { return settings.GetColor(id); };

@@ -1,6 +1,6 @@
 #include "MonitoringStation/DlgNevoFilter.h"
 
-#include "HitList/TLPaintManager.h"
+#include "HitList/Control/TLPaintManager.h"
 #include "MonitoringStation/StationJobs.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavQuelle.h"

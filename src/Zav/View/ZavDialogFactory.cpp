@@ -3,7 +3,7 @@
 #include "Attachments/DlgAttachment.h"
 #include "FrameLayouts/ZavSplitters.h"
 #include "HitList/DlgList.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Message/DlgText.h"
 #include "Panes/ZavDialogBase.h"

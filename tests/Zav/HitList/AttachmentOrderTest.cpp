@@ -3,7 +3,7 @@
 // the order the user fills in reaches the server's service desk with the
 // message's data and the user's name; the pane confirms it.
 #include "Attachments/DlgAttachment.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavRecherche.h"

@@ -1,9 +1,9 @@
 // The hit entry's cell builder in both layouts, the container grid and the
 // image, check and expand cells.
-#include "HitList/TLTreffer.h"
-#include "HitList/TLTrefferItemContainer.h"
-#include "HitList/TLTrefferItemImage.h"
-#include "HitList/TLTrefferItemPicture.h"
+#include "HitList/Control/TLTreffer.h"
+#include "HitList/Control/TLTrefferItemContainer.h"
+#include "HitList/Control/TLTrefferItemImage.h"
+#include "HitList/Control/TLTrefferItemPicture.h"
 #include "HitListFixture.h"
 #include "uikit/Strings.h"
 

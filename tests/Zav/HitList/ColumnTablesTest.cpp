@@ -1,8 +1,8 @@
 // The stored column layouts, the default column sets of the search kinds and
 // the colour slots of the paint manager.
-#include "HitList/ColumnLayoutText.h"
-#include "HitList/DefaultColumns.h"
-#include "HitList/TLColors.h"
+#include "HitList/Control/ColumnLayoutText.h"
+#include "HitList/Control/DefaultColumns.h"
+#include "HitList/Control/TLColors.h"
 #include "uikit/Color.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // asked for when not loaded, scrolling by whole rows, clicks, keys, pinning,
 // arrivals and removals, the colours of rows and the empty list; an owner
 // that resets the list as it hears of a row.
-#include "HitList/HitListStrings.h"
-#include "HitList/TLHeader.h"
+#include "HitList/Control/HitListStrings.h"
+#include "HitList/Control/TLHeader.h"
 #include "HitListFixture.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"

@@ -1,7 +1,7 @@
 #include "HitListFixture.h"
 
-#include "HitList/DefaultColumns.h"
-#include "HitList/TLHeader.h"
+#include "HitList/Control/DefaultColumns.h"
+#include "HitList/Control/TLHeader.h"
 
 namespace hitlisttest {
 

@@ -3,10 +3,10 @@
 // name, and an owner dialog that serves hits by index (only those marked
 // loaded, as a search answers without waiting) and records what the list
 // tells it.
-#include "HitList/TLControl.h"
-#include "HitList/TLOwner.h"
-#include "HitList/TLPaintManager.h"
-#include "HitList/TLTip.h"
+#include "HitList/Control/TLControl.h"
+#include "HitList/Control/TLOwner.h"
+#include "HitList/Control/TLPaintManager.h"
+#include "HitList/Control/TLTip.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "support/TrefferStub.h"
 

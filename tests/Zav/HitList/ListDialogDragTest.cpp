@@ -6,7 +6,7 @@
 #include "DragDrop/DDRender.h"
 #include "FrameManager/AppServices.h"
 #include "Output/OutputOptions.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/TrefferListeDragData.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "FrameManager/TrefferListeHost.h"

@@ -3,14 +3,14 @@
 // the hits that have pictures, and the way back to the titles keeps the
 // focus hit.
 #include "HitList/DlgList.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/TrefferListeDragData.h"
 #include "HitList/ListDialog/TrefferPictures.h"
 #include "HitList/PictureList/VollbildView.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/PictureList/PictureListbox.h"
-#include "HitList/TLTreffer.h"
-#include "HitList/TLTrefferItemPicture.h"
+#include "HitList/Control/TLTreffer.h"
+#include "HitList/Control/TLTrefferItemPicture.h"
 #include "HitList/TrefferSource.h"
 #include "ServerSession.h"
 #include "app/helpers/AttachmentSave.h"

@@ -4,11 +4,11 @@
 // and the inbox alarm learns the rows left.
 #include "HitList/DlgList.h"
 #include "HitList/HitListMessages.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/ListPaneServices.h"
-#include "HitList/TLPaintManager.h"
+#include "HitList/Control/TLPaintManager.h"
 #include "StationSession.h"
 #include "app/procedures/SearchSelectionHold.h"
 #include "middleware/interfaces/IZavTreffer.h"

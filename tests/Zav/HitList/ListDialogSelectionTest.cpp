@@ -3,7 +3,7 @@
 // the texts of the output table; the row pictures' kinds and the waiting
 // indicator's frames.
 #include "FrameManager/AppServices.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "Output/OutputServices.h"
 #include "HitList/ListDialog/ComText.h"
 #include "HitList/PictureList/ImageStripAnimation.h"
@@ -13,7 +13,7 @@
 #include "HitList/ListDialog/TrefferListeDragData.h"
 #include "HitList/ListDialog/TrefferPictures.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "HitList/TrefferFields.h"
+#include "HitList/Control/TrefferFields.h"
 #include "FrameManager/TrefferListeHost.h"
 #include "HitListFixture.h"
 #include "support/UiTest.h"

@@ -3,12 +3,12 @@
 // that arrives while the list is sorted goes to the top with newest first,
 // else to the bottom.
 #include "HitList/DlgList.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/SortKeys.h"
-#include "HitList/TLHeader.h"
-#include "HitList/TLTip.h"
-#include "HitList/TLTreffer.h"
+#include "HitList/Control/TLHeader.h"
+#include "HitList/Control/TLTip.h"
+#include "HitList/Control/TLTreffer.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"

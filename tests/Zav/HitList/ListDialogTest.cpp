@@ -8,7 +8,7 @@
 #include "HitList/ListDialog/ListToolbar.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/HitListMessages.h"
-#include "HitList/TLPaintManager.h"
+#include "HitList/Control/TLPaintManager.h"
 #include "FrameManager/TrefferListeHost.h"
 #include "HitListFixture.h"
 #include "support/UiTest.h"

@@ -6,7 +6,7 @@
 #include "FrameLayouts/LayoutProfile.h"
 #include "HitList/DlgList.h"
 #include "HitList/TrefferSource.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ListMailRules.h"
 #include "HitList/ListDialog/ListMenuRules.h"

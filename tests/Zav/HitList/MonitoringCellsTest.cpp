@@ -1,9 +1,9 @@
 // The status marks and the monitoring cells of a hit row: what each shows for
 // the hit and the owner's options, the note loaded only when its tip shows,
 // and the category cell's hover shading.
-#include "HitList/NevoRowColors.h"
-#include "HitList/TLTreffer.h"
-#include "HitList/TLTrefferItemNevo.h"
+#include "HitList/Control/NevoRowColors.h"
+#include "HitList/Control/TLTreffer.h"
+#include "HitList/Control/TLTrefferItemNevo.h"
 #include "HitListFixture.h"
 #include "uikit/Strings.h"
 

@@ -4,8 +4,8 @@
 // the running search arrive in the rows above, and each of those rows gets
 // its hit, also after the rows on top had loaded before they came.
 #include "HitList/DlgList.h"
-#include "HitList/HitListSettings.h"
-#include "HitList/TLTreffer.h"
+#include "HitList/Control/HitListSettings.h"
+#include "HitList/Control/TLTreffer.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"

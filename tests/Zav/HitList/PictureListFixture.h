@@ -3,7 +3,7 @@
 // a small coloured thumbnail, and an owner dialog that hands a hit back at
 // once when the list asks for it and records what the list tells it.
 #include "HitList/PictureList/PictureListOwner.h"
-#include "HitList/TLPaintManager.h"
+#include "HitList/Control/TLPaintManager.h"
 #include "support/TrefferStub.h"
 
 #include <QImage>

@@ -5,7 +5,7 @@
 // Cancel stops them; the single PDF paged into downloads the same way.
 #include "Attachments/DlgAttachment.h"
 #include "Output/OutputServices.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavRecherche.h"

@@ -1,7 +1,7 @@
 // The row heights with their Fenwick sums, the row table and the page rules
 // of the hit list, on small tables of heights.
-#include "HitList/PageGeometry.h"
-#include "HitList/RowTable.h"
+#include "HitList/Control/PageGeometry.h"
+#include "HitList/Control/RowTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The hit list's selection rule: plain, Ctrl, Shift and right clicks, the
 // kept selection under a click without activation, and the pinned view.
-#include "HitList/TLSelection.h"
+#include "HitList/Control/TLSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "FrameManager/AppServices.h"
 #include "HitList/PictureList/VollbildView.h"
 #include "app/procedures/StopAtLogout.h"
-#include "HitList/TLPaintManager.h"
+#include "HitList/Control/TLPaintManager.h"
 #include "HitList/TrefferSource.h"
 #include "Output/OutputServices.h"
 #include "PictureListFixture.h"

@@ -496,7 +496,7 @@ TEST_F(DlgTextTest, ShowWhereFoundIsOfferedForMarkedTextsOfSearchingTabs) {
 } // namespace
 
 #include "HitList/DlgList.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "LoopbackSmtpServer.h"
 #include "Mail/AppEmailConnection.h"

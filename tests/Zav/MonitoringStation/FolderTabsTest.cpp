@@ -7,7 +7,7 @@
 #include "FrameManager/FormatText.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListMessages.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "Message/DlgText.h"
 #include "Message/MessagePresentation.h"
 #include "Message/MessageServices.h"

@@ -4,7 +4,7 @@
 // button dragged to a new place is stored in its new order.
 #include "CommandBars/DockingDropTarget.h"
 #include "HitList/DlgList.h"
-#include "HitList/TLControl.h"
+#include "HitList/Control/TLControl.h"
 #include "Message/DlgText.h"
 #include "Message/MeldungsAnzeigeDlg.h"
 #include "Message/MessageContextMenu.h"

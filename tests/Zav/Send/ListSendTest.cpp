@@ -4,7 +4,7 @@
 #include "StationSendSession.h"
 
 #include "HitList/DlgList.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Send/DlgAblageSend.h"

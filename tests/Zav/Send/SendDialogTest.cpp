@@ -8,7 +8,7 @@
 #include "Controls/common/ControlServices.h"
 #include "Controls/edits/ListCtrlHighlight.h"
 #include "HitList/DlgList.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Send/DlgAblageSend.h"

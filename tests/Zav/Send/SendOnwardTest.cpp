@@ -7,7 +7,7 @@
 #include "app/AppTestSupport.h"
 
 #include "HitList/DlgList.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Mail/AppEmailConnection.h"

@@ -9,7 +9,7 @@
 #include "HitList/DlgList.h"
 #include "Message/DlgText.h"
 #include "Message/MessageServices.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "View/ZavDialogFactory.h"

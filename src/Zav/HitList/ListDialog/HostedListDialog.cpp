@@ -1,9 +1,9 @@
 #include "HitList/ListDialog/HostedListDialog.h"
 
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListColors.h"
 #include "HitList/ListDialog/ListAppearance.h"
-#include "HitList/TLControlBase.h"
+#include "HitList/Control/TLControlBase.h"
 
 int CHostedTrefferListeDlg::SelectedRowTreffer() {
   CTLControlBase* active = Active();

@@ -1,6 +1,6 @@
 #include "HitList/ListDialog/ListAppearance.h"
 
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListColors.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 

@@ -2,10 +2,10 @@
 
 #include "HitList/ListDialog/ComText.h"
 
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/SelectedTreffer.h"
-#include "HitList/HitListStrings.h"
-#include "HitList/TrefferFields.h"
+#include "HitList/Control/HitListStrings.h"
+#include "HitList/Control/TrefferFields.h"
 #include "Output/TripString.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavSuche.h"

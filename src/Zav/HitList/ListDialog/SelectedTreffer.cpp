@@ -1,6 +1,6 @@
 #include "HitList/ListDialog/SelectedTreffer.h"
 
-#include "HitList/TrefferFields.h"
+#include "HitList/Control/TrefferFields.h"
 #include "uikit/Strings.h"
 
 namespace {

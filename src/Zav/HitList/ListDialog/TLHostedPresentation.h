@@ -5,7 +5,7 @@
 // a fetched hit to a row. A display mode whose presentation is not installed
 // keeps the one shown.
 #include "HitList/ListDialog/HitIndexRules.h"
-#include "HitList/TLControlBase.h"
+#include "HitList/Control/TLControlBase.h"
 
 class ITLHostedPresentation : public CTLControlBase {
  public:

@@ -9,7 +9,7 @@
 
 #include "DragDrop/DDAttachments.h"
 #include "FrameManager/AppServices.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "Output/OutputTarget.h"
 #include "Send/ZorbExport.h"
 #include "DragDrop/DDXmlText.h"

@@ -1,7 +1,7 @@
 #include "HitList/ListDialog/TrefferOutputHit.h"
 
 #include "HitList/ListDialog/TrefferPictures.h"
-#include "HitList/TrefferFields.h"
+#include "HitList/Control/TrefferFields.h"
 #include "app/helpers/AttachmentSave.h"
 #include "middleware/interfaces/IZavAnhang.h"
 

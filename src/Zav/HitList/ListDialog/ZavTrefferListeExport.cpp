@@ -1,7 +1,7 @@
 // The exports of the selection through the export plug-in (its own commands
 // and its two export modes) and to the planning system, with their limits.
 // Without the plug-in's bridge or the planning export the commands stay off.
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ListMenuRules.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"

@@ -3,7 +3,7 @@
 // the pane shows, and the folder list the row menu and the drop target ask.
 #include "FrameManager/AppServices.h"
 #include "HitList/HitListMessages.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ComText.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"

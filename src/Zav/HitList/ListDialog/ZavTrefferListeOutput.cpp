@@ -3,7 +3,7 @@
 // table of titles, and the print parts of its hits.
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ListOutputRules.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "HitList/ListDialog/TrefferOutputHit.h"

@@ -7,8 +7,8 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/ListDialog/PictureListPresentation.h"
 #include "HitList/AttachmentFetch.h"
-#include "HitList/HitListSettings.h"
-#include "HitList/TLTreffer.h"
+#include "HitList/Control/HitListSettings.h"
+#include "HitList/Control/TLTreffer.h"
 #include "FrameManager/TrefferListeHost.h"
 #include "middleware/interfaces/IZavAnhang.h"
 

@@ -11,7 +11,7 @@
 #include "HitList/SortKeys.h"
 #include "HitList/TrefferSortOrder.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "HitList/TLHeader.h"
+#include "HitList/Control/TLHeader.h"
 #include "FrameManager/TrefferListeHost.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"

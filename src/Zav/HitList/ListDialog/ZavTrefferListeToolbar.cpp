@@ -3,7 +3,7 @@
 // shown presentation in the rest.
 #include "CommandBars/RightToolBar.h"
 #include "HitList/HitListMessages.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "app/bridges/AppCore.h"

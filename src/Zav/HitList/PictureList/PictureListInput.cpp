@@ -8,7 +8,7 @@
 #include "middleware/interfaces/IZavAnhang.h"
 
 #include "HitList/PictureList/PictureListFiles.h"
-#include "HitList/TrefferFields.h"
+#include "HitList/Control/TrefferFields.h"
 #include "HitList/TrefferSource.h"
 #include "uikit/AppMessage.h"
 #include "uikit/MessageBox.h"

@@ -5,8 +5,8 @@
 #include "HitList/PictureList/PictureListbox.h"
 
 #include "HitList/PictureList/PictureListBitmaps.h"
-#include "HitList/TLColors.h"
-#include "HitList/TLPaintManager.h"
+#include "HitList/Control/TLColors.h"
+#include "HitList/Control/TLPaintManager.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"

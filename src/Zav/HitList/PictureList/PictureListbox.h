@@ -7,11 +7,11 @@
 // user scrolls, and hits without a picture to show are dropped on the way.
 // Display mode 3 shows the attachments of hit 0 alone.
 #include "HitList/PictureList/ImageStripAnimation.h"
-#include "HitList/PageGeometry.h"
+#include "HitList/Control/PageGeometry.h"
 #include "HitList/PictureList/PictureListGeometry.h"
 #include "HitList/PictureList/PictureListOwner.h"
 #include "HitList/PictureList/PictureRowModel.h"
-#include "HitList/TLControlBase.h"
+#include "HitList/Control/TLControlBase.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

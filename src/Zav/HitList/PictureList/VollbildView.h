@@ -17,7 +17,7 @@
 #include "HitList/ListDialog/SerialJobs.h"
 #include "HitList/PictureList/ImageStripAnimation.h"
 #include "HitList/PictureList/VollbildTransfer.h"
-#include "HitList/TLControlBase.h"
+#include "HitList/Control/TLControlBase.h"
 #include "uikit/AppMessage.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 
 #include "FrameManager/StationSimilarSearch.h"
 #include "HitList/HitListMessages.h"
-#include "HitList/HitListSettings.h"
+#include "HitList/Control/HitListSettings.h"
 #include "MonitoringStation/Lists/NevoListColumns.h"
 #include "MonitoringStation/Lists/NevoTrefferListeDlg.h"
 #include "FrameManager/FrameServices.h"

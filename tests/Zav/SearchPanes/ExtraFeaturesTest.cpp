@@ -9,6 +9,8 @@
 #include "SearchPanes/DlgSimilarImageParameter.h"
 #include "SearchPanes/DlgSimilarImageParameterPane.h"
 #include "SearchPanes/ImageParameterRules.h"
+#include "SearchPanes/Related/EntityListDlg.h"
+#include "Visualisation/LineColorListCtrl.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
 #include "SearchPanes/SearchPaneSettings.h"
@@ -259,10 +261,16 @@ TEST_F(ExtraFeaturesTest, TheClustersAndPersonsOfTheSearchAreOfferedAndAClusterC
   EXPECT_EQ(clusters->topLevelItem(glacier)->text(1), QStringLiteral("4"));
   EXPECT_EQ(clusters->topLevelItem(avalanche)->text(1), QStringLiteral("3"));
   control.SelectTab(ef::kPersons, 0);
-  QTreeWidget* persons = control.EntityList(ef::kPersons);
-  ASSERT_GE(Row(persons, QStringLiteral("Anna Berger")), 0);
-  EXPECT_EQ(persons->topLevelItem(Row(persons, QStringLiteral("Anna Berger")))->text(1), QStringLiteral("4"));
-  EXPECT_GE(Row(control.EntityList(ef::kLocations), QStringLiteral("Arosa")), 0);
+  QAbstractItemModel* persons = control.EntityList(ef::kPersons)->List(0)->model();
+  ASSERT_EQ(persons->rowCount(), 1);
+  EXPECT_EQ(persons->index(0, 0).data().toString(), QStringLiteral("Anna Berger"));
+  EXPECT_EQ(persons->index(0, 1).data().toString(), QStringLiteral("4"));
+  QStringList places;
+  CEntityListDlg* locations = control.EntityList(ef::kLocations);
+  for (int slot = 0; slot < locations->ListsInUse(); ++slot)
+    for (int row = 0; row < locations->List(slot)->model()->rowCount(); ++row)
+      places << locations->List(slot)->model()->index(row, 0).data().toString();
+  EXPECT_TRUE(places.contains(QStringLiteral("Arosa"))) << places.join(u',').toStdString();
   EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("extrafeatures_persons")).isEmpty());
   control.SelectTab(ef::kCluster, 0);
   EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("extrafeatures_clusters")).isEmpty());
@@ -809,7 +817,10 @@ TEST_F(ExtraFeaturesTest, ChoicesOutsideTheSearchAreRefusedAndEmptyOnesStepBack)
   } entityCases[] = {{QStringLiteral("Person"), {5}, 0}, {QString(), {0}, 0}, {QStringLiteral("Person"), {-1}, 1},
                      {QStringLiteral("Person"), {}, 1},  {QStringLiteral("Person"), {0}, 1}};
   for (const EntityCase& c : entityCases) {
-    CEntityListState state{c.chosen, c.type, suche};
+    CEntityListState state;
+    state.chosen = c.chosen;
+    state.type = c.type;
+    state.search = suche;
     EXPECT_EQ(send(WM_VIS_ENTITYSELECTION, &state), c.result) << c.type.toStdString() << ' ' << c.chosen.size();
   }
   EXPECT_EQ(send(WM_VIS_ENTITYSELECTION, nullptr), 0);

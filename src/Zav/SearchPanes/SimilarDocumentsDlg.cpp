@@ -297,9 +297,23 @@ void CSimilarDocumentsDlg::SetTreffer(IZavTreffer* hit, const QString& text, LON
   m_titles.clear();
   m_pictures.clear();
   m_pictureHits.clear();
-  // An answer still on its way belongs to the earlier hit.
+  // An answer still on its way belongs to the earlier hit. A text search of
+  // it still running is ended on the server first, so that two do not run
+  // side by side; its completion starts the next one.
+  const bool textRunning = m_searching && m_kind == 0 && m_recherche && m_services.cancelSearch && m_services.runWorker;
+  if (textRunning && !m_restartAfterCancel) {
+    m_cancelledGeneration = m_generation;
+    m_restartAfterCancel = true;
+    CComPtr<IZavRecherche> session;
+    m_recherche->QueryInterface(&session);
+    m_services.runWorker([cancel = m_services.cancelSearch, session] { cancel(session.get()); });
+  }
   ++m_generation;
-  m_searching = false;
+  m_searching = m_restartAfterCancel && hit;
+  if (m_restartAfterCancel) {
+    Refresh(false, false);
+    return;
+  }
   if (hit && m_active) {
     Refresh(false, false);
     DoSimilarSearch(hit);
@@ -446,7 +460,7 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
     if (m_searched) return;
     hit = m_hit.get();
   }
-  if (!hit) return;
+  if (!hit || m_restartAfterCancel) return; // the cancelled search's end starts the next one
   if (hit == m_hit.get()) {
     if (m_searched) return;
     m_searched = true;
@@ -541,6 +555,15 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
 LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
   if (message.message == WM_SIMILAR_DONE) {
     SimilarAnswer* answer = message.payloadAs<SimilarAnswer>();
+    if (m_restartAfterCancel && message.wParam == m_cancelledGeneration) {
+      // The cancelled search is over: its answer is dropped and the current hit's search starts.
+      m_restartAfterCancel = false;
+      m_searching = false;
+      m_searched = false;
+      if (m_hit && m_active) DoSimilarSearch(m_hit.get());
+      Refresh(false, false);
+      return 1;
+    }
     if (!answer || message.wParam != m_generation) return 1; // an earlier hit's
     m_searching = false;
     m_done = true;

@@ -50,6 +50,8 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
     std::function<void(IZavRechercheCross* recherche, IZavSuchvorlageCross* vorlage, QWidget* parent)> editTemplate;
     // The preview type of the hit lists.
     std::function<VorschauType()> previewType;
+    // Ends the session's running search on the server; called on a worker. Null: a new hit waits for the old search.
+    std::function<void(IZavRecherche* recherche)> cancelSearch;
   };
 
   CSimilarDocumentsDlg(QWidget* parent, Services services);
@@ -144,5 +146,9 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   bool m_watched = false;
   bool m_watchBusy = false;
   WPARAM m_generation = 0;      // of the search whose answer the window waits for
+  // A text search still runs for an earlier hit: cancelled on the server, its
+  // completion (of this generation) starts the search for the current hit.
+  WPARAM m_cancelledGeneration = 0;
+  bool m_restartAfterCancel = false;
   WPARAM m_watchGeneration = 0; // of the WatchThis call
 };

@@ -75,6 +75,10 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   void SetProductName(const QString& name) { m_product = name; }
   // Mode 2 searches the press-release source alone.
   void SetSearchMode(int mode) { m_searchMode = mode; }
+  // The nearby documents' list: no WatchThis or settings button, the same hit
+  // handed again searches again, and the search says it loads documents.
+  void SetVicinityMode(bool vicinity);
+  bool IsVicinityMode() const { return m_vicinity; }
   void Refresh(bool force, bool done);
   // Starts the search for the hit (null: the stored hit, once).
   void DoSimilarSearch(IZavTreffer* hit);
@@ -145,6 +149,7 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   bool m_startFailed = false; // no worker took the last search: it waits for a retry
   bool m_watched = false;
   bool m_watchBusy = false;
+  bool m_vicinity = false;
   WPARAM m_generation = 0;      // of the search whose answer the window waits for
   // A text search still runs for an earlier hit: cancelled on the server, its
   // completion (of this generation) starts the search for the current hit.

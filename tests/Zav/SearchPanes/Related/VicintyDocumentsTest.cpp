@@ -2,6 +2,7 @@
 // beside it searched on a worker, the same hit searched again, a collapsed
 // pane that waits until it opens, and a search that ends without a result.
 #include "PaneSearches.h"
+#include "SearchPanes/Related/GeocodingMapBridge.h"
 #include "SearchPanes/Related/HitLocationMap.h"
 #include "SearchPanes/Related/VicintyDocumentsDlg.h"
 #include "support/UiTest.h"
@@ -147,6 +148,27 @@ TEST_F(VicintyDocumentsTest, ASearchThatEndsWithoutAResultSaysSoInsteadOfLoading
   server->ClearFaults();
   EXPECT_FALSE(window->Titles()->IsReady());
   EXPECT_EQ(window->Titles()->StatusText(), QStringLiteral("Keine ähnlichen Dokumente gefunden."));
+}
+
+// The Map tab's markers stand at the places of the shown search's hits: the
+// hits without a map address leave none, and a long search gives a hundred.
+TEST_F(VicintyDocumentsTest, TheMarkersStandAtThePlacesOfTheSearchsHitsAtMostAHundred) {
+  const QStringList few = geomap::MarkerArguments(suche);
+  EXPECT_EQ(few, (QStringList{QStringLiteral("13.405000"), QStringLiteral("52.520000")}))
+      << "of five hits only the one in Berlin has a place";
+  // Every demo message carries its place.
+  CComPtr<IZavSuche> many = AgencySearch(
+      *server, session,
+      u"Berlin ODER Hamburg ODER München ODER Köln ODER Frankfurt ODER Leipzig ODER Dresden ODER Stuttgart ODER "
+      u"Bremen ODER Hannover ODER London ODER Paris ODER Brussels ODER Washington ODER Geneva ODER Vienna");
+  ASSERT_GT(HitsOf(many), 100);
+  const QStringList markers = geomap::MarkerArguments(many);
+  ASSERT_EQ(markers.size(), 2 * geomap::kMaxMarkers);
+  for (qsizetype i = 0; i < markers.size(); i += 2) {
+    const double lon = markers[i].toDouble(), lat = markers[i + 1].toDouble();
+    EXPECT_TRUE(lat > 35 && lat < 60 && lon > -80 && lon < 20) << markers[i].toStdString() << ' ' << markers[i + 1].toStdString();
+  }
+  EXPECT_TRUE(geomap::MarkerArguments(nullptr).isEmpty());
 }
 
 } // namespace

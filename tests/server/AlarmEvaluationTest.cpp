@@ -113,6 +113,59 @@ TEST_P(AlarmEvaluationTest, AnAlarmReportsEachMatchingNewMessageOnceAndOnlyItsUs
   EXPECT_EQ(theirs[0].name, "Alarm des Kollegen");
 }
 
+// A kept watch item reports the new messages its message's similarity search
+// finds, stamped as WatchThis; removed, it reports nothing more; another
+// user's items never report to this one; a user's items beyond the bound stay quiet.
+TEST_P(AlarmEvaluationTest, AWatchItemReportsNewSimilarMessagesOfItsOwnUserOnly) {
+  const std::int64_t watched = Arrive("Gletscherschmelze bedroht Alpendörfer");
+  StoredWatchItem item;
+  item.key = std::to_string(watched);
+  item.title = "Gletscherschmelze bedroht Alpendörfer";
+  item.created = kNow;
+  ASSERT_TRUE(templates.PutWatchItem("demo", item));
+  StoredWatchItem theirs = item;
+  theirs.key = std::to_string(Arrive("Zugspitzbahn erneuert Seilbahnkabinen"));
+  ASSERT_TRUE(templates.PutWatchItem("kollege", theirs));
+  CAlarmWatch watch(store.MaxNumber());
+  EXPECT_TRUE(Poll(watch).empty()) << "the watched message itself is no news";
+
+  const std::int64_t similar = Arrive("Gletscherschmelze erreicht Rekordwert");
+  Arrive("Zugspitzbahn meldet Besucherrekord");
+  Arrive("Stadtrat beschließt Haushalt");
+  std::vector<AlarmBatch> batches = Poll(watch);
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(batches[0].name, "WatchThis: Gletscherschmelze bedroht Alpendörfer");
+  EXPECT_EQ(batches[0].kind, 'C');
+  EXPECT_EQ(batches[0].numbers, std::vector<std::int64_t>{similar});
+  EXPECT_TRUE(Poll(watch).empty());
+
+  // An old message dated before the watch was kept is not reported, though it arrives now.
+  Arrive("Gletscherschmelze im Archiv", kNow - 3600);
+  EXPECT_TRUE(Poll(watch).empty());
+
+  ASSERT_EQ(templates.DeleteWatchItem("demo", item.key), 1);
+  Arrive("Gletscherschmelze schreitet voran");
+  EXPECT_TRUE(Poll(watch).empty()) << "a removed watch item reports nothing";
+}
+
+TEST_P(AlarmEvaluationTest, OnlyTheFirstHundredWatchItemsOfAUserRaiseAlarms) {
+  std::vector<std::int64_t> watched;
+  for (int i = 0; i < 101; ++i) watched.push_back(Arrive("Thema" + std::to_string(1000 + i) + " beginnt"));
+  for (int i = 0; i < 101; ++i) {
+    StoredWatchItem item;
+    item.key = std::to_string(watched[static_cast<std::size_t>(i)]);
+    item.title = "Thema" + std::to_string(1000 + i);
+    item.created = kNow + i; // the oldest first
+    ASSERT_TRUE(templates.PutWatchItem("demo", item));
+  }
+  CAlarmWatch watch(store.MaxNumber());
+  Arrive("Thema1000 geht weiter");
+  Arrive("Thema1100 geht weiter");
+  const std::vector<AlarmBatch> batches = Poll(watch);
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(batches[0].name, "WatchThis: Thema1000");
+}
+
 TEST_P(AlarmEvaluationTest, WildcardsAndPhrasesFindTheirMessages) {
   Alarm("demo", "Stamm", u"Trompe*");
   Alarm("demo", "Wendung", u"\"Oboe im Saal\"");

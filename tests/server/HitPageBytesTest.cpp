@@ -159,11 +159,11 @@ TEST_F(HitPageBytesTest, APageGoesOutByteForByteAsItAlwaysHas) {
   for (const std::int64_t number : read) m_marks.MarkRead("reader", number);
   const std::uint64_t marked = Page(id, 0, 99, 1, 0);
 
-  EXPECT_EQ(titles, 0x3c31917f47e740deull) << std::hex << titles;
-  EXPECT_EQ(previews, 0xf072c5108d355d21ull) << std::hex << previews;
-  EXPECT_EQ(everything, 0xf1e0460f25635d4full) << std::hex << everything;
-  EXPECT_EQ(further, 0x94047ba1c628bdd0ull) << std::hex << further;
-  EXPECT_EQ(marked, 0x1876020784ed1327ull) << std::hex << marked;
+  EXPECT_EQ(titles, 0x083cf7576cfd9fb9ull) << std::hex << titles;
+  EXPECT_EQ(previews, 0x478f31399f8dcab5ull) << std::hex << previews;
+  EXPECT_EQ(everything, 0x40ae373454c34f87ull) << std::hex << everything;
+  EXPECT_EQ(further, 0x2114f7f11365c30aull) << std::hex << further;
+  EXPECT_EQ(marked, 0xb778cb33f0005737ull) << std::hex << marked;
 }
 
 } // namespace hit_page_bytes

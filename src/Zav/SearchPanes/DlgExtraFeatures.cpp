@@ -8,7 +8,9 @@
 #include "SearchPanes/ChartPaneSupport.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
+#include "app/bridges/AppCore.h"
 #include "app/bridges/SearchThreadWork.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/VisualisationRules.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -152,6 +154,10 @@ CSimilarDocumentsDlg::Services CDlgExtraFeatures::SimilarServices() {
       center->EditSimilarTemplate(recherche, vorlage, parent);
   };
   services.previewType = [] { return static_cast<VorschauType>(FrameServices().GetDWORD(kEfOptionPreview)); };
+  services.cancelSearch = [](IZavRecherche* recherche) {
+    IAppCore* app = AppCore();
+    if (IZavConnection* connection = app ? app->Connection() : nullptr) connection->CancelRecherche(recherche);
+  };
   return services;
 }
 

@@ -4,6 +4,8 @@
 #include "FrameManager/AppServices.h"
 #include "SearchPanes/DlgSimilarImageParameter.h"
 #include "SearchPanes/DlgStatistics.h"
+#include "SearchPanes/Related/EntityListDlg.h"
+#include "Visualisation/ZavVisualisationAbstractDlg.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
@@ -115,11 +117,24 @@ class CEfBusyAnimation : public QWidget {
   int m_frame = 0;
 };
 
-QVariant CEntityListState::ToVariant() const {
-  QVariantList chosenList;
-  for (int32_t index : chosen) chosenList << index;
-  return QVariantMap{{QStringLiteral("type"), type}, {QStringLiteral("chosen"), chosenList}};
-}
+// What the entity lists of the tabs report to: Enter (or Space on a search
+// not yet clustered) shows the chosen entities' hits as the button does.
+class CEfEntityHost : public CZavVisualisationAbstractDlg {
+ public:
+  explicit CEfEntityHost(CZavExtraFeaturesControlDlg* control) : m_control(control) {}
+  void OnClusterSelectionChanged(std::vector<int>, int, bool, bool, int) override {}
+  void OnTimeSliceSelectionChanged(std::vector<int>, int, bool, bool, bool) override {}
+  void DoClusterSelection(std::vector<int>) override { m_control->ApplySelection(); }
+  void UpdateClusterTimeSlices() override {}
+  void DoTimeSelection(int, int, bool) override {}
+  void OnListLayoutChanged(QString) override {}
+  void OnEntitySelectionChanged(const CEntityListState&, bool, bool) override {}
+  TimeInterval GetCurrentInterval() override { return m_control->m_unit; }
+  QMenu* CreateContextMenu() override { return nullptr; }
+
+ private:
+  CZavExtraFeaturesControlDlg* m_control;
+};
 
 CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane) : QWidget(pane), m_pane(pane) {
   setObjectName(QStringLiteral("ExtraFeaturesControl"));
@@ -146,9 +161,7 @@ CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane) : QWidge
     QWidget* page = nullptr;
     switch (tab) {
       case ef::kCluster: page = MakeChoiceTab(m_clusterList, m_clusterStatus, true); break;
-      case ef::kPersons: case ef::kLocations:
-        page = MakeChoiceTab(m_entityLists[EfEntityIndex(tab)], m_entityStatus[EfEntityIndex(tab)], false);
-        break;
+      case ef::kPersons: case ef::kLocations: page = MakeEntityTab(EfEntityIndex(tab)); break;
       case ef::kHitsPerSource:
         m_statistics = std::make_unique<CDlgStatistics>();
         m_statistics->CreateDlg(nullptr);
@@ -222,6 +235,32 @@ QWidget* CZavExtraFeaturesControlDlg::MakeChoiceTab(QTreeWidget*& list, QLabel*&
   connect(show, &QPushButton::clicked, this, &CZavExtraFeaturesControlDlg::ApplySelection);
   buttons->addWidget(show);
   layout->addWidget(status);
+  layout->addWidget(list, 1);
+  layout->addLayout(buttons);
+  return page;
+}
+
+// The entity list of the tab, with the button that shows the chosen entities' hits.
+QWidget* CZavExtraFeaturesControlDlg::MakeEntityTab(int index) {
+  if (!m_entityHost) m_entityHost = std::make_unique<CEfEntityHost>(this);
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->setSpacing(2);
+  auto* list = new CEntityListDlg(page, index, m_entityHost.get());
+  list->SetText(zvis::kHintNoSearch, zui::loadString(kEfNoSearch));
+  list->SetText(zvis::kHintNotComputed, zui::loadString(IDS_EF_NOT_CLUSTERED));
+  list->SetText(zvis::kHintInProgress, zui::loadString(IDS_EF_CLUSTERING));
+  list->SetText(zvis::kHintFailed, zui::loadString(IDS_EF_CLUSTER_ERROR));
+  list->SetText(zvis::kHintNothingToShow, zui::loadString(IDS_EF_NO_ENTITIES));
+  list->Activate(true);
+  m_entityLists[static_cast<std::size_t>(index)] = list;
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* show = new QPushButton(zui::loadString(IDS_EF_SHOW_CHOSEN), page);
+  show->setObjectName(QStringLiteral("EntityShow"));
+  connect(show, &QPushButton::clicked, this, &CZavExtraFeaturesControlDlg::ApplySelection);
+  buttons->addWidget(show);
   layout->addWidget(list, 1);
   layout->addLayout(buttons);
   return page;
@@ -341,8 +380,11 @@ void CZavExtraFeaturesControlDlg::ClearClusterSelection() {
 }
 
 void CZavExtraFeaturesControlDlg::ResetEntitySelection() {
-  for (QTreeWidget* list : m_entityLists)
-    for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+  for (CEntityListDlg* list : m_entityLists) {
+    CEntityListState state = list->GetState();
+    state.chosen.clear();
+    list->SetState(state);
+  }
 }
 
 std::vector<int32_t> CZavExtraFeaturesControlDlg::CheckedRows(QTreeWidget* list) const {
@@ -355,8 +397,7 @@ std::vector<int32_t> CZavExtraFeaturesControlDlg::CheckedRows(QTreeWidget* list)
 void CZavExtraFeaturesControlDlg::ApplySelection() {
   const int tab = GetActiveTab();
   if (tab == ef::kPersons || tab == ef::kLocations) {
-    CEntityListState state;
-    state.chosen = CheckedRows(m_entityLists[EfEntityIndex(tab)]);
+    CEntityListState state = m_entityLists[EfEntityIndex(tab)]->GetState();
     state.type = QString::fromStdU16String(kEfEntityTypes[EfEntityIndex(tab)]);
     state.search = m_entitySuche;
     Send(WM_VIS_ENTITYSELECTION, 0, &state);
@@ -423,28 +464,14 @@ void CZavExtraFeaturesControlDlg::UpdateClusterButtons() {
 }
 
 void CZavExtraFeaturesControlDlg::FillEntities(int tab) {
-  QTreeWidget* list = m_entityLists[EfEntityIndex(tab)];
-  QLabel* status = m_entityStatus[EfEntityIndex(tab)];
-  list->clear();
-  IZavSuche* search = m_entitySuche.get();
-  if (!search || EfClusterStateOf(search) != ClusteringAvail) {
-    status->setText(search ? zui::loadString(IDS_EF_NOT_CLUSTERED) : zui::loadString(kEfNoSearch));
-    return;
+  CEntityListDlg* list = m_entityLists[EfEntityIndex(tab)];
+  if (!list) return;
+  list->SetSuche(m_entitySuche.get());
+  if (EfClusterStateOf(m_entitySuche.get()) == ClusteringAvail) {
+    list->SetDirty(0);
+    list->UpdateClusters(true);
   }
-  CComBSTR type(kEfEntityTypes[EfEntityIndex(tab)]);
-  LONG count = 0;
-  search->get_m_NrOfEntities(type, &count);
-  for (LONG i = 0; i < count; ++i) {
-    CComBSTR name;
-    LONG cardinality = 0;
-    search->get_m_EntityName(type, i, &name);
-    search->get_m_EntityCardinality(type, i, &cardinality);
-    auto* item = new QTreeWidgetItem(list, {EfText(name), QString::number(cardinality)});
-    item->setData(0, Qt::UserRole, static_cast<int>(i));
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, Qt::Unchecked);
-  }
-  status->setText(count > 0 ? QString() : zui::loadString(IDS_EF_NO_ENTITIES));
+  list->update();
 }
 
 void CZavExtraFeaturesControlDlg::UpdatePlaceholders() {
@@ -468,7 +495,7 @@ QString CZavExtraFeaturesControlDlg::PlaceholderText(int tab) const {
   return tab >= 0 && tab < ef::kTabCount && m_placeholders[tab] ? m_placeholders[tab]->text() : QString();
 }
 
-QTreeWidget* CZavExtraFeaturesControlDlg::EntityList(int tab) const {
+CEntityListDlg* CZavExtraFeaturesControlDlg::EntityList(int tab) const {
   return tab == ef::kPersons || tab == ef::kLocations ? m_entityLists[EfEntityIndex(tab)] : nullptr;
 }
 
@@ -560,6 +587,11 @@ void CZavExtraFeaturesControlDlg::SetColors(const Colours& colours, const QFont&
   setPalette(look);
   setFont(font);
   // The pages take the look as well (the hits per source keep their own, set by their pane).
-  for (QTreeWidget* list : {m_clusterList, m_entityLists[0], m_entityLists[1]}) list->setPalette(look);
+  m_clusterList->setPalette(look);
+  for (CEntityListDlg* list : m_entityLists) {
+    list->SetColors({colours.listBack, colours.listBack, colours.listBack, colours.listBack,
+                     zui::GetSysColor(zui::COLOR_BTNFACE), zui::GetSysColor(zui::COLOR_BTNTEXT)});
+    list->SetListFont(&font);
+  }
   update();
 }

@@ -20,6 +20,8 @@
 #include <memory>
 
 class CDlgSimilarImageParameter;
+class CEntityListDlg;
+class CEfEntityHost;
 class CDlgStatistics;
 class CSimilarDocumentsDlg;
 class CEfBusyAnimation;
@@ -118,7 +120,7 @@ class CZavExtraFeaturesControlDlg : public QWidget {
 
   // What the tests and the pane look at.
   QTreeWidget* ClusterList() const { return m_clusterList; }
-  QTreeWidget* EntityList(int tab) const;
+  CEntityListDlg* EntityList(int tab) const;
   QLabel* ClusterStatus() const { return m_clusterStatus; }
   QString PlaceholderText(int tab) const;
   CEFXTPTabControl* Tabs() const { return m_tabs; }
@@ -134,6 +136,7 @@ class CZavExtraFeaturesControlDlg : public QWidget {
 
  private:
   QWidget* MakeChoiceTab(QTreeWidget*& list, QLabel*& status, bool clusters);
+  QWidget* MakeEntityTab(int index);
   QWidget* MakePlaceholderTab(QLabel*& label);
   void FillClusters();
   void FillEntities(int tab);
@@ -144,6 +147,7 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   void OnCurrentTabChanged(int tab);
   void ApplyTabEnabled(int tab, bool enabled);
   void ActivateSimilar();
+  friend class CEfEntityHost;
 
   QWidget* m_pane;
   CEFXTPTabControl* m_tabs = nullptr;
@@ -155,8 +159,8 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   QLabel* m_clusterStatus = nullptr;
   QPushButton* m_clusterStart = nullptr;
   QPushButton* m_clusterShow = nullptr;
-  std::array<QTreeWidget*, 2> m_entityLists{};
-  std::array<QLabel*, 2> m_entityStatus{};
+  std::unique_ptr<CEfEntityHost> m_entityHost; // what the entity lists report to
+  std::array<CEntityListDlg*, 2> m_entityLists{};
   std::array<QLabel*, extrafeatures::kTabCount> m_placeholders{};
   std::array<QString, extrafeatures::kTabCount> m_hints;
   std::unique_ptr<CDlgStatistics> m_statistics;

@@ -2,11 +2,11 @@
 // The messages the extra-features control sends its pane, and the records
 // they carry in lParam (valid during the call; the pane takes its own
 // references).
+#include "SearchPanes/Related/EntityListState.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
 #include <QString>
-#include <QVariant>
 
 #include <cstdint>
 #include <vector>
@@ -45,15 +45,6 @@ struct ClusteringRequest {
 struct TimeSliceRange {
   IZavSuche* search = nullptr;
   std::vector<int32_t> indices; // from, to
-};
-
-// A choice of persons or locations, also what the history keeps of it.
-struct CEntityListState {
-  std::vector<int32_t> chosen;
-  QString type;
-  CComPtr<IZavSuche> search;
-  // The state as the history keeps it (the chosen names' indices and the type).
-  QVariant ToVariant() const;
 };
 
 struct SimilarRequest {

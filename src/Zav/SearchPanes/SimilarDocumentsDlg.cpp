@@ -31,6 +31,7 @@ constexpr UINT IDS_WATCHTHIS_WITHOUT_HIT = 232;
 constexpr UINT IDS_CHANGE_SETTINGS = 233;
 constexpr UINT IDS_WATCHTHIS_TIP = 724;
 constexpr UINT IDS_NONE_FOUND = 738;
+constexpr UINT IDS_VICINITY_LOADING = 589;
 constexpr UINT IDS_NOT_STARTED = 21590;
 constexpr UINT IDS_NO_SIMILAR_HIT = 606;
 constexpr UINT IDS_NO_SIMILAR_PERIOD = 605;
@@ -264,8 +265,20 @@ void CSimilarDocumentsDlg::resizeEvent(QResizeEvent* event) {
   LayoutButtons();
 }
 
+void CSimilarDocumentsDlg::SetVicinityMode(bool vicinity) {
+  m_vicinity = vicinity;
+  m_change->setVisible(!vicinity);
+  m_watchThis->setVisible(!vicinity);
+  LayoutButtons();
+  Refresh(false, false);
+}
+
 void CSimilarDocumentsDlg::LayoutButtons() {
   const int w = width(), h = height();
+  if (m_vicinity) {
+    m_list->setGeometry(0, 0, w, h);
+    return;
+  }
   const int side = std::min(kSideWidth, std::max(0, w / 2));
   m_list->setGeometry(0, 1, std::max(0, w - side - 1), std::max(0, h - 1));
   m_change->setGeometry(w - side - 1, 1, side, std::max(0, (h - 1) / 2));
@@ -285,7 +298,7 @@ void CSimilarDocumentsDlg::SetSuche(IZavSuche* search) {
 }
 
 void CSimilarDocumentsDlg::SetTreffer(IZavTreffer* hit, const QString& text, LONG attachment) {
-  if (hit == m_hit.get()) return;
+  if (hit == m_hit.get() && !(m_vicinity && hit)) return;
   m_ready = false;
   m_text = text;
   m_hit = CComPtr<IZavTreffer>(hit);
@@ -297,9 +310,23 @@ void CSimilarDocumentsDlg::SetTreffer(IZavTreffer* hit, const QString& text, LON
   m_titles.clear();
   m_pictures.clear();
   m_pictureHits.clear();
-  // An answer still on its way belongs to the earlier hit.
+  // An answer still on its way belongs to the earlier hit. A text search of
+  // it still running is ended on the server first, so that two do not run
+  // side by side; its completion starts the next one.
+  const bool textRunning = m_searching && m_kind == 0 && m_recherche && m_services.cancelSearch && m_services.runWorker;
+  if (textRunning && !m_restartAfterCancel) {
+    m_cancelledGeneration = m_generation;
+    m_restartAfterCancel = true;
+    CComPtr<IZavRecherche> session;
+    m_recherche->QueryInterface(&session);
+    m_services.runWorker([cancel = m_services.cancelSearch, session] { cancel(session.get()); });
+  }
   ++m_generation;
-  m_searching = false;
+  m_searching = m_restartAfterCancel && hit;
+  if (m_restartAfterCancel) {
+    Refresh(false, false);
+    return;
+  }
   if (hit && m_active) {
     Refresh(false, false);
     DoSimilarSearch(hit);
@@ -446,7 +473,7 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
     if (m_searched) return;
     hit = m_hit.get();
   }
-  if (!hit) return;
+  if (!hit || m_restartAfterCancel) return; // the cancelled search's end starts the next one
   if (hit == m_hit.get()) {
     if (m_searched) return;
     m_searched = true;
@@ -541,6 +568,15 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
 LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
   if (message.message == WM_SIMILAR_DONE) {
     SimilarAnswer* answer = message.payloadAs<SimilarAnswer>();
+    if (m_restartAfterCancel && message.wParam == m_cancelledGeneration) {
+      // The cancelled search is over: its answer is dropped and the current hit's search starts.
+      m_restartAfterCancel = false;
+      m_searching = false;
+      m_searched = false;
+      if (m_hit && m_active) DoSimilarSearch(m_hit.get());
+      Refresh(false, false);
+      return 1;
+    }
     if (!answer || message.wParam != m_generation) return 1; // an earlier hit's
     m_searching = false;
     m_done = true;
@@ -642,7 +678,8 @@ QString CSimilarDocumentsDlg::StatusText() const {
   if (!m_hit) return zui::loadString(IDS_OPEN_A_HIT);
   // A search that found nothing says so: "open a hit" would tell a user with a hit open the wrong thing.
   if (m_startFailed) return zui::loadString(IDS_NOT_STARTED);
-  return m_done && !m_searching ? zui::loadString(IDS_NONE_FOUND) : zui::loadString(IDS_SEARCHING);
+  if (m_done && !m_searching) return zui::loadString(IDS_NONE_FOUND);
+  return zui::loadString(m_vicinity ? IDS_VICINITY_LOADING : IDS_SEARCHING);
 }
 
 QString CSimilarDocumentsDlg::WatchThisText() const {

@@ -50,6 +50,8 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
     std::function<void(IZavRechercheCross* recherche, IZavSuchvorlageCross* vorlage, QWidget* parent)> editTemplate;
     // The preview type of the hit lists.
     std::function<VorschauType()> previewType;
+    // Ends the session's running search on the server; called on a worker. Null: a new hit waits for the old search.
+    std::function<void(IZavRecherche* recherche)> cancelSearch;
   };
 
   CSimilarDocumentsDlg(QWidget* parent, Services services);
@@ -73,6 +75,10 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   void SetProductName(const QString& name) { m_product = name; }
   // Mode 2 searches the press-release source alone.
   void SetSearchMode(int mode) { m_searchMode = mode; }
+  // The nearby documents' list: no WatchThis or settings button, the same hit
+  // handed again searches again, and the search says it loads documents.
+  void SetVicinityMode(bool vicinity);
+  bool IsVicinityMode() const { return m_vicinity; }
   void Refresh(bool force, bool done);
   // Starts the search for the hit (null: the stored hit, once).
   void DoSimilarSearch(IZavTreffer* hit);
@@ -143,6 +149,11 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   bool m_startFailed = false; // no worker took the last search: it waits for a retry
   bool m_watched = false;
   bool m_watchBusy = false;
+  bool m_vicinity = false;
   WPARAM m_generation = 0;      // of the search whose answer the window waits for
+  // A text search still runs for an earlier hit: cancelled on the server, its
+  // completion (of this generation) starts the search for the current hit.
+  WPARAM m_cancelledGeneration = 0;
+  bool m_restartAfterCancel = false;
   WPARAM m_watchGeneration = 0; // of the WatchThis call
 };

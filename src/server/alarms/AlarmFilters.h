@@ -23,6 +23,8 @@ struct AlarmFilter {
   std::optional<std::int64_t> validTo;
   // The store's last message number when the alarm was saved.
   std::int64_t since = 0;
+  // Whether a message's arrival within the validity counts as well as its own time.
+  bool arrivalCounts = true;
 
   bool Within(std::int64_t time) const {
     return (!validFrom || time >= *validFrom) && (!validTo || time <= *validTo);
@@ -30,11 +32,23 @@ struct AlarmFilter {
   // A message counts when its own time or its arrival falls within the
   // validity: one dated a little before the save (an agency's backlog, a late
   // message) that arrives after it raises the alarm all the same.
-  bool Valid(std::int64_t timestamp, std::int64_t arrived) const { return Within(timestamp) || Within(arrived); }
+  bool Valid(std::int64_t timestamp, std::int64_t arrived) const {
+    return Within(timestamp) || (arrivalCounts && Within(arrived));
+  }
 };
 
 // The filters of the stored templates, in their order; a template whose
 // records cannot be read or whose term the server cannot translate is left out.
 std::vector<AlarmFilter> ReadAlarmFilters(const std::vector<StoredTemplate>& stored);
+
+// At most this many of a user's watch items raise alarms (the oldest first).
+constexpr std::size_t kMaxWatchAlarms = 100;
+// The name a watch item's hits are reported under: "WatchThis: " and the title.
+constexpr const char* kWatchThisStamp = "WatchThis: ";
+
+// The filters of the user's watch items: the messages after the watched one
+// that its similarity search finds (in the item's sources), dated from the
+// watch's save on. An item whose message is gone or has no words is left out.
+std::vector<AlarmFilter> ReadWatchFilters(const std::vector<StoredWatchItem>& items, CNewsStore& store);
 
 } // namespace zav::server

@@ -1,14 +1,17 @@
 #include "server/alarms/AlarmWatch.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace zav::server {
 
-void CAlarmWatch::ReadFilters(CTemplateStore& templates, const std::string& user) {
+void CAlarmWatch::ReadFilters(CTemplateStore& templates, const std::string& user, CNewsStore& store) {
   const std::uint64_t generation = templates.Generation(user);
   if (m_generation == generation) return;
   m_filters = ReadAlarmFilters(templates.ActiveAlarms(user));
+  std::vector<AlarmFilter> watches = ReadWatchFilters(templates.WatchItems(user), store);
+  std::move(watches.begin(), watches.end(), std::back_inserter(m_filters));
   m_generation = generation;
   // An alarm saved again looks only at the messages after its save; one
   // that is gone loses its place.
@@ -41,7 +44,7 @@ std::vector<AlarmBatch> CAlarmWatch::Poll(CNewsStore& store, CRecentMessages* re
                                           const std::string& user, StoreDeadline deadline, std::int64_t room,
                                           const Pin& pin, std::int64_t now) {
   std::lock_guard lock(m_mutex);
-  ReadFilters(templates, user);
+  ReadFilters(templates, user, store);
   std::vector<AlarmBatch> batches;
   if (room <= 0 || m_filters.empty()) return batches;
   const std::int64_t top = recent ? recent->CatchUp(store) : store.MaxNumber();

@@ -5,7 +5,7 @@
 // asks the store only for the messages after it, at most a bounded number a
 // poll; an alarm whose search fails or runs out of time is asked again at
 // the next poll, from where it stood. Each user's watch reads that user's
-// templates only.
+// templates and watch items only.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -50,7 +50,7 @@ class CAlarmWatch {
                                std::int64_t now);
 
  private:
-  void ReadFilters(CTemplateStore& templates, const std::string& user);
+  void ReadFilters(CTemplateStore& templates, const std::string& user, CNewsStore& store);
 
   std::mutex m_mutex; // one poll of the session at a time
   const std::int64_t m_start;

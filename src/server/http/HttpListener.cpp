@@ -40,7 +40,8 @@ struct RequestState {
 
 MHD_Result Queue(MHD_Connection* connection, unsigned status, MHD_Response* response, bool close) {
   if (!response) return MHD_NO;
-  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/octet-stream");
+  if (!MHD_get_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE))
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/octet-stream");
   // An answer given before the body was read: the rest of the connection's
   // bytes cannot be told apart from a next request.
   if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
@@ -53,6 +54,18 @@ MHD_Result Answer(MHD_Connection* connection, unsigned status, const std::string
   return Queue(connection, status,
                MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY),
                close);
+}
+
+// A page with its type and policy headers.
+MHD_Result AnswerPage(MHD_Connection* connection, const HttpResponse& out) {
+  MHD_Response* response =
+      MHD_create_response_from_buffer(out.body.size(), const_cast<char*>(out.body.data()), MHD_RESPMEM_MUST_COPY);
+  if (response) {
+    MHD_add_response_header(response, "Content-Type", out.contentType.c_str());
+    if (!out.contentPolicy.empty()) MHD_add_response_header(response, "Content-Security-Policy", out.contentPolicy.c_str());
+    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+  }
+  return Queue(connection, out.status, response, false);
 }
 
 // The block goes to the library, which frees it once the answer is out.
@@ -183,6 +196,7 @@ struct CHttpListener::State {
       return Answer(connection, out.status, out.block);
     }
     watch->Answering(Watched(connection), out.body.size());
+    if (!out.contentType.empty()) return AnswerPage(connection, out);
     return Answer(connection, out.status, out.body);
   }
 

@@ -80,6 +80,8 @@ struct HttpResponse {
   bool closeConnection = false; // drop the connection without an answer
   unsigned delayMilliseconds = 0;
   CHttpBodyBlock block{};       // sent instead of `body` when it holds a block
+  std::string contentType{};    // a Content-Type header when set (pages a browser shows)
+  std::string contentPolicy{};  // a Content-Security-Policy header when set
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;

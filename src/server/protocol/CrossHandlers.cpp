@@ -10,6 +10,7 @@
 #include "server/protocol/SearchSupport.h"
 #include "server/protocol/StoreSearch.h"
 #include "server/protocol/WireBuilder.h"
+#include "server/query/SimilarityTerms.h"
 #include "server/store/RecordBlob.h"
 #include "server/store/TemplateStore.h"
 
@@ -27,9 +28,14 @@ using zav::rpc::ProcedureId;
 
 namespace {
 
+using terms::AsciiUpper;
+using terms::IsWordByte;
+using terms::QuotedValue;
+using terms::SimilarityExpression;
+using terms::WordsOf;
+
 constexpr std::uint16_t kCrossSortRelevance = 2;
 constexpr std::size_t kMaxAnalysedBytes = 16000; // a term, an expert value or a concept item
-constexpr std::size_t kSimilarWords = 12;        // words of a document that make its similarity search
 constexpr std::size_t kMaxPhraseWords = 3;       // words of the longest phrase the synonym table is asked for
 constexpr int kSynonymDistance = 50;             // variants closer than this are synonyms, the others related terms
 constexpr std::size_t kMaxConceptWords = 256;    // words of a term the concept net looks at
@@ -37,12 +43,6 @@ constexpr std::size_t kMaxListed = 64;           // expert values or concept cho
 constexpr std::int64_t kNeighbourHits = 100;     // newest hits of a phrase whose titles give its related terms
 constexpr std::size_t kNeighbourPhrases = 8;     // phrases of one request that are looked up in the store
 constexpr std::size_t kMaxNeighbours = 20;       // related terms a phrase gets from the titles
-
-std::string AsciiUpper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 bool SameLetters(const std::string& a, const std::string& b) { return AsciiUpper(a) == AsciiUpper(b); }
 
@@ -65,62 +65,11 @@ bool WithinBound(CProcedureCall& call, const std::string& text) {
   return false;
 }
 
-bool IsWordByte(unsigned char c) { return std::isalnum(c) || c >= 0x80 || c == '_' || c == '-'; }
-
-// The words of a text (letters, digits and every non-ASCII character).
-std::vector<std::string> WordsOf(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (const char ch : text) {
-    if (IsWordByte(static_cast<unsigned char>(ch))) {
-      word += ch;
-    } else if (!word.empty()) {
-      words.push_back(std::move(word));
-      word.clear();
-    }
-  }
-  if (!word.empty()) words.push_back(std::move(word));
-  return words;
-}
-
-// A value as one word of the expression language: quoted when it holds more.
-std::string QuotedValue(std::string value) {
-  std::erase(value, '"');
-  const bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
-    return IsWordByte(static_cast<unsigned char>(c)) || c == '*';
-  });
-  return plain ? value : "\"" + value + "\"";
-}
-
 // --- searching --------------------------------------------------------------------
 
 LONG CreateRechercheCrossRe(CProcedureCall& call, CServerCore& core, Session& session) {
   call.Arg(OutArg(call, 0)).u16 = CreateResearch(call, core, session, 'C');
   return 0;
-}
-
-// A separator line of dashes is no word of a document, and the expression
-// language refuses a term without a letter or digit.
-bool HasLetterOrDigit(const std::string& word) {
-  return std::any_of(word.begin(), word.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return std::isalnum(byte) || byte >= 0x80;
-  });
-}
-
-// A similarity search sends a whole document as its term: its longest words,
-// any of them, ranked by relevance, find the documents like it.
-std::string SimilarityExpression(const std::string& document) {
-  std::vector<std::string> words;
-  std::set<std::string> seen;
-  for (std::string& word : WordsOf(document))
-    if (word.size() >= 4 && HasLetterOrDigit(word) && seen.insert(AsciiUpper(word)).second)
-      words.push_back(std::move(word));
-  std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-  if (words.size() > kSimilarWords) words.resize(kSimilarWords);
-  std::string expression;
-  for (const std::string& word : words) expression += (expression.empty() ? "" : " ODER ") + QuotedValue(word);
-  return expression;
 }
 
 LONG DoRechercheCrossRe(CProcedureCall& call, CServerCore& core, Session& session) {

@@ -11,7 +11,7 @@ namespace zav::server {
 
 using zav::rpc::CProcedureCall;
 using zav::rpc::ProcedureId;
-using Params = std::vector<std::pair<std::string, std::string>>;
+using LoginParams = std::vector<std::pair<std::string, std::string>>;
 
 namespace {
 
@@ -36,7 +36,7 @@ bool VersionBelow(const std::string& version, const std::string& minimum) {
 
 const wire::_CParamList* InList(CProcedureCall& call) { return call.InRecord<wire::_CParamList>(0); }
 
-void Reply(CProcedureCall& call, const Params& params) {
+void Reply(CProcedureCall& call, const LoginParams& params) {
   call.SetOut(1, CWireBuilder(call.Pool()).ParamList(params));
 }
 

@@ -1,5 +1,6 @@
 #include "server/protocol/ProtocolEndpoint.h"
 
+#include "server/protocol/MapPage.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SessionAccess.h"
 #include "server/protocol/UpdatePackage.h"
@@ -138,8 +139,10 @@ HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, co
   HttpResponse response;
   if (request.method != "POST") {
     // The one thing fetched without a call: the update package.
-    if (port == Port::Main)
+    if (port == Port::Main) {
       if (auto package = ServeUpdatePackage(m_core.Settings(), request)) return std::move(*package);
+      if (auto page = ServeMapPage(request)) return std::move(*page);
+    }
     response.status = 404;
     response.body = "not found\n";
     return response;

@@ -1,5 +1,7 @@
 #include "server/store/CorpusGenerator.h"
 
+#include "server/store/PlaceCoordinates.h"
+
 #include <algorithm>
 #include <array>
 #include <ctime>
@@ -56,6 +58,14 @@ constexpr std::array<const char*, 16> kEnglishObjects = {
     "stricter controls",     "the exhibition",     "a change of coach",    "relief for families"};
 constexpr std::array<const char*, 10> kEnglishPlaces = {"London", "Paris",  "Brussels", "Washington", "Geneva",
                                                         "Vienna", "Madrid", "Rome",     "Dublin",     "Oslo"};
+
+// Invented people the messages quote; each message names one or two.
+constexpr std::array<const char*, 12> kGermanPersons = {
+    "Anna Berger",  "Jonas Keller",   "Miriam Voss",   "Tobias Lind",   "Clara Hofmann", "Felix Brandt",
+    "Lena Schuster", "Paul Mertens",  "Sophie Krämer", "Lukas Engel",   "Nora Falk",     "David Roth"};
+constexpr std::array<const char*, 12> kEnglishPersons = {
+    "Emma Clarke",  "Oliver Grant",   "Grace Whitmore", "Henry Sloane", "Alice Dunmore", "Samuel Price",
+    "Ruby Hartley", "Jack Ellison",   "Chloe Barrett",  "Leo Fairfax",  "Ivy Sutton",    "Noah Kendrick"};
 
 constexpr std::array<const char*, 6> kGermanFiller = {
     "Nach Angaben von Beobachtern ist mit einer raschen Entscheidung nicht zu rechnen.",
@@ -164,6 +174,19 @@ const std::vector<CorpusSection>& CorpusSections() {
 
 namespace {
 
+// The one or two persons a message names, from a mix of their own so that
+// the rest of the message stays as it was before messages named persons.
+std::string PersonsOf(const CorpusOptions& options, std::int64_t index, bool german) {
+  CMix mix(options.seed ^ (static_cast<std::uint64_t>(index) * 0x9FB21C651E98DF25ull) ^ 0x5E45ull);
+  const auto& names = german ? kGermanPersons : kEnglishPersons;
+  std::string persons = mix.Pick(names);
+  if (mix.Next() % 3 == 0) {
+    const std::string second = mix.Pick(names);
+    if (second != persons) persons += ";" + second;
+  }
+  return persons;
+}
+
 // The message of the index as the mix makes it.
 NewsDocument MixedMessage(const CorpusOptions& options, std::int64_t index) {
   CMix mix(options.seed ^ (static_cast<std::uint64_t>(index) * 0xD1B54A32D192ED03ull));
@@ -194,7 +217,9 @@ NewsDocument MixedMessage(const CorpusOptions& options, std::int64_t index) {
   }
   d.text += german ? " Meldung Nummer " : " Message number ";
   d.text += std::to_string(d.number) + ".";
-  d.attributes = {std::string("SPRACHE=") + source.language, "ORT=" + place, std::string("RESSORTNAME=") + section.name};
+  d.attributes = {std::string("SPRACHE=") + source.language, "ORT=" + place, std::string("RESSORTNAME=") + section.name,
+                  "PERSON=" + PersonsOf(options, index, german)};
+  d.attributes.push_back("GOOGLEMAPSURL=" + MapAddressOf(CoordinatesOf(place).value_or(GeoPoint{})));
   AddKindFields(index, d);
   if (options.pictureEvery > 0 && index % options.pictureEvery == 0)
     d.pictures.push_back(NewsPicture{"image/png", d.title, SamplePicturePng()});
@@ -203,13 +228,17 @@ NewsDocument MixedMessage(const CorpusOptions& options, std::int64_t index) {
 
 } // namespace
 
+// The attributes of every mixed message before the fields of its kind:
+// language, place, section name, persons and the place's map address.
+constexpr std::size_t kBaseAttributes = 5;
+
 NewsDocument GenerateMessage(const CorpusOptions& options, std::int64_t index) {
   if (index % 20 != 4) return MixedMessage(options, index);
   // The second edition of the article before it: the same story at its own time.
   NewsDocument d = MixedMessage(options, index - 1);
   d.number = index + 1;
   d.timestamp = TimeOf(options, index);
-  d.attributes.resize(3);
+  d.attributes.resize(kBaseAttributes);
   AddKindFields(index, d);
   return d;
 }

@@ -71,6 +71,7 @@ bool CTemplateStore::PutWatchItem(const std::string& user, const StoredWatchItem
   put.Bind(9, JoinCodes(item.newspaperSources));
   put.Step();
   transaction.Commit();
+  Changed(user); // the user's alarms read their watch items anew
   return true;
 }
 
@@ -79,7 +80,9 @@ int CTemplateStore::DeleteWatchItem(const std::string& user, const std::string& 
   CSqliteStatement remove(*m_db, "DELETE FROM tpl_watch WHERE user = ?1 AND key = ?2");
   remove.Bind(1, user).Bind(2, key);
   remove.Step();
-  return sqlite3_changes(m_db->Handle());
+  const int removed = sqlite3_changes(m_db->Handle());
+  if (removed > 0) Changed(user);
+  return removed;
 }
 
 } // namespace zav::server

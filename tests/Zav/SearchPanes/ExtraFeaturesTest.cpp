@@ -9,6 +9,8 @@
 #include "SearchPanes/DlgSimilarImageParameter.h"
 #include "SearchPanes/DlgSimilarImageParameterPane.h"
 #include "SearchPanes/ImageParameterRules.h"
+#include "SearchPanes/Related/EntityListDlg.h"
+#include "Visualisation/LineColorListCtrl.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
 #include "SearchPanes/SearchPaneSettings.h"
@@ -259,10 +261,16 @@ TEST_F(ExtraFeaturesTest, TheClustersAndPersonsOfTheSearchAreOfferedAndAClusterC
   EXPECT_EQ(clusters->topLevelItem(glacier)->text(1), QStringLiteral("4"));
   EXPECT_EQ(clusters->topLevelItem(avalanche)->text(1), QStringLiteral("3"));
   control.SelectTab(ef::kPersons, 0);
-  QTreeWidget* persons = control.EntityList(ef::kPersons);
-  ASSERT_GE(Row(persons, QStringLiteral("Anna Berger")), 0);
-  EXPECT_EQ(persons->topLevelItem(Row(persons, QStringLiteral("Anna Berger")))->text(1), QStringLiteral("4"));
-  EXPECT_GE(Row(control.EntityList(ef::kLocations), QStringLiteral("Arosa")), 0);
+  QAbstractItemModel* persons = control.EntityList(ef::kPersons)->List(0)->model();
+  ASSERT_EQ(persons->rowCount(), 1);
+  EXPECT_EQ(persons->index(0, 0).data().toString(), QStringLiteral("Anna Berger"));
+  EXPECT_EQ(persons->index(0, 1).data().toString(), QStringLiteral("4"));
+  QStringList places;
+  CEntityListDlg* locations = control.EntityList(ef::kLocations);
+  for (int slot = 0; slot < locations->ListsInUse(); ++slot)
+    for (int row = 0; row < locations->List(slot)->model()->rowCount(); ++row)
+      places << locations->List(slot)->model()->index(row, 0).data().toString();
+  EXPECT_TRUE(places.contains(QStringLiteral("Arosa"))) << places.join(u',').toStdString();
   EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("extrafeatures_persons")).isEmpty());
   control.SelectTab(ef::kCluster, 0);
   EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("extrafeatures_clusters")).isEmpty());
@@ -689,6 +697,100 @@ TEST(SimilarDocumentsPictures, APictureComparedByItsPictureShowsTheThumbnailsInA
   }
 }
 
+// A new hit while a text search runs ends that search on the server and
+// searches for the new hit once the old one is over; the old answer is never
+// shown. A window closed while its search runs takes nothing with it.
+TEST_F(ExtraFeaturesTest, TwoHitsInARowGiveOneCancelledServerSearchAndOneShownResult) {
+  TestWorkers workers;
+  std::vector<std::function<void()>> held;
+  auto pane = MakePane();
+  CZavExtraFeaturesControlDlg& control = *pane->Control();
+  CSimilarDocumentsDlg* similar = control.SimilarDocuments();
+  CComPtr<IZavRechercheCross> cross;
+  ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
+  int cancels = 0;
+  CSimilarDocumentsDlg::Services services;
+  services.recherche = [&](const QString&) { return cross; };
+  services.runWorker = [&](std::function<void()> work) {
+    held.push_back(std::move(work));
+    return true;
+  };
+  services.cancelSearch = [&](IZavRecherche* recherche) {
+    ++cancels;
+    server->Connection()->CancelRecherche(recherche);
+  };
+  similar->SetServices(services);
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  control.SelectTab(ef::kSimilar, 0);
+  CComPtr<IZavTreffer> first, second;
+  ASSERT_EQ(suche->get_m_Treffer(0, 0, &first), S_OK);
+  ASSERT_EQ(suche->get_m_Treffer(6, 0, &second), S_OK);
+  CComBSTR secondTitle;
+  second->get_m_Titel(&secondTitle);
+  const QString secondText = QString::fromStdU16String(std::u16string(secondTitle.view()));
+  const bool secondIsAvalanche = secondText.startsWith(QStringLiteral("Lawinengefahr"));
+  auto runHeld = [&](std::size_t i) {
+    workers.threads.emplace_back(std::move(held.at(i)));
+    workers.JoinAll();
+  };
+  const auto searches = server->ServerCalls("r_DoRechercheCrossRe");
+  const auto serverCancels = server->ServerCalls("r_Cancel");
+
+  pane->ShowSimilarToHit(first, QString());
+  ASSERT_EQ(held.size(), 1u);
+  pane->ShowSimilarToHit(second, secondText);
+  ASSERT_EQ(held.size(), 2u) << "the cancel, and no second search beside the first";
+  EXPECT_TRUE(similar->IsSearching());
+  runHeld(1);
+  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(server->ServerCalls("r_Cancel"), serverCancels + 1);
+  runHeld(0); // the first search ends; its answer starts the second hit's search
+  ASSERT_TRUE(pumpUntil([&] { return held.size() == 3u; }));
+  EXPECT_FALSE(similar->IsReady()) << "the first hit's answer is not shown";
+  runHeld(2);
+  ASSERT_TRUE(pumpUntil([&] { return similar->IsReady() && !similar->IsSearching(); }));
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheCrossRe"), searches + 2);
+  ASSERT_FALSE(similar->ShownTitles().empty());
+  for (const QString& title : similar->ShownTitles())
+    EXPECT_EQ(title.startsWith(QStringLiteral("Lawinengefahr")), secondIsAvalanche) << title.toStdString();
+  EXPECT_EQ(cancels, 1);
+
+  // Closed while a search runs: its answer finds no window.
+  CComPtr<IZavTreffer> third;
+  ASSERT_EQ(suche->get_m_Treffer(1, 0, &third), S_OK);
+  pane->ShowSimilarToHit(third, QString());
+  ASSERT_EQ(held.size(), 4u);
+  pane.reset();
+  runHeld(3);
+  QCoreApplication::processEvents();
+}
+
+// A whole long message sent as the similarity term is taken: the server
+// makes its search of the message's longest words.
+TEST_F(ExtraFeaturesTest, AWholeMessageOfTwoHundredKilobytesIsTakenAsTheSimilarityTerm) {
+  auto pane = MakePane();
+  CZavExtraFeaturesControlDlg& control = *pane->Control();
+  CSimilarDocumentsDlg* similar = control.SimilarDocuments();
+  CComPtr<IZavRechercheCross> cross;
+  ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
+  CSimilarDocumentsDlg::Services services;
+  services.recherche = [&](const QString&) { return cross; };
+  TestWorkers workers;
+  services.runWorker = workers.Runner();
+  similar->SetServices(services);
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  control.SelectTab(ef::kSimilar, 0);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(suche->get_m_Treffer(0, 0, &hit), S_OK);
+  QString text = QStringLiteral("Gletscherbahn eröffnet ");
+  while (text.size() < 200 * 1024) text += QStringLiteral("und die der das ist im am ");
+  pane->ShowSimilarToHit(hit, text);
+  ASSERT_TRUE(pumpUntil([&] { return !similar->IsSearching(); }, 30000));
+  workers.JoinAll();
+  EXPECT_TRUE(similar->IsReady()) << similar->StatusText().toStdString();
+  EXPECT_FALSE(similar->ShownTitles().empty());
+}
+
 // A similarity search the server refuses leaves the list area saying that
 // nothing was found, not that it is still searching.
 TEST_F(ExtraFeaturesTest, ARefusedSimilaritySearchSaysNothingWasFound) {
@@ -809,7 +911,10 @@ TEST_F(ExtraFeaturesTest, ChoicesOutsideTheSearchAreRefusedAndEmptyOnesStepBack)
   } entityCases[] = {{QStringLiteral("Person"), {5}, 0}, {QString(), {0}, 0}, {QStringLiteral("Person"), {-1}, 1},
                      {QStringLiteral("Person"), {}, 1},  {QStringLiteral("Person"), {0}, 1}};
   for (const EntityCase& c : entityCases) {
-    CEntityListState state{c.chosen, c.type, suche};
+    CEntityListState state;
+    state.chosen = c.chosen;
+    state.type = c.type;
+    state.search = suche;
     EXPECT_EQ(send(WM_VIS_ENTITYSELECTION, &state), c.result) << c.type.toStdString() << ' ' << c.chosen.size();
   }
   EXPECT_EQ(send(WM_VIS_ENTITYSELECTION, nullptr), 0);

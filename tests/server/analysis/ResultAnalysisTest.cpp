@@ -7,6 +7,7 @@
 #include "server/query/SearchQuery.h"
 #include "server/store/CorpusGenerator.h"
 #include "server/store/NewsStore.h"
+#include "server/store/PlaceCoordinates.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,36 @@ TEST(MessageEntitiesTest, AttributesNamePersonsPlacesAndOrganisationsOnceEach) {
   EXPECT_EQ(counts[0].entity, (MessageEntity{"Person", "Anna"})) << "persons first";
   EXPECT_EQ(counts[1].entity, (MessageEntity{"Ort", "Bonn"})) << "the most named first";
   EXPECT_EQ(counts[1].messages, 2);
+}
+
+// Both entity lists of a demo search fill, and every message can be put on
+// the map at its place; a newspaper's second edition names who the first did.
+TEST(MessageEntitiesTest, TheDemoCorpusNamesPersonsAndPlacesWithThePlacesCoordinates) {
+  const CorpusOptions options;
+  std::vector<std::vector<MessageEntity>> perMessage;
+  for (std::int64_t i = 0; i < 200; ++i) {
+    const NewsDocument d = GenerateMessage(options, i);
+    perMessage.push_back(EntitiesOf(d.attributes));
+    std::string place, map;
+    for (const std::string& a : d.attributes) {
+      if (a.starts_with("ORT=")) place = a.substr(4);
+      if (a.starts_with("GOOGLEMAPSURL=")) map = a.substr(14);
+    }
+    SCOPED_TRACE(d.title);
+    const auto point = CoordinatesOf(place);
+    ASSERT_TRUE(point.has_value()) << place;
+    EXPECT_EQ(map, MapAddressOf(*point));
+    if (i % 20 == 4) {
+      EXPECT_EQ(EntitiesOf(d.attributes), perMessage[static_cast<std::size_t>(i - 1)]);
+      EXPECT_EQ(d.variant, "S\u00fcd");
+    }
+  }
+  const std::vector<EntityCount> counts = CountEntities(perMessage);
+  const auto persons = std::count_if(counts.begin(), counts.end(), [](const EntityCount& c) { return c.entity.type == "Person"; });
+  const auto places = std::count_if(counts.begin(), counts.end(), [](const EntityCount& c) { return c.entity.type == "Ort"; });
+  EXPECT_GE(persons, 20);
+  EXPECT_EQ(places, 20);
+  EXPECT_EQ(MapAddressOf({52.52, -0.1278}), "/OpenLayers/zav-map.html?lat=52.520000&lon=-0.127800&zoom=10&marker=1");
 }
 
 TEST(TimeBucketsTest, BucketsFollowTheCalendarInUtc) {

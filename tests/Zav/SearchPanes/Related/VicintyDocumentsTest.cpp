@@ -1,0 +1,174 @@
+// The nearby documents: the hit's place on the small map, the related titles
+// beside it searched on a worker, the same hit searched again, a collapsed
+// pane that waits until it opens, and a search that ends without a result.
+#include "PaneSearches.h"
+#include "SearchPanes/Related/GeocodingMapBridge.h"
+#include "SearchPanes/Related/HitLocationMap.h"
+#include "SearchPanes/Related/VicintyDocumentsDlg.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <thread>
+
+using zuitest::pumpUntil;
+
+namespace {
+
+TEST(HitLocationMapTest, TheMapAddressNamesThePlaceOnlyWithBothCoordinatesOnTheGlobe) {
+  struct Case {
+    const char* address;
+    bool found;
+    double lat, lon;
+  } cases[] = {
+      {"/OpenLayers/zav-map.html?lat=52.520000&lon=13.405000&zoom=10&marker=1", true, 52.52, 13.405},
+      {"https://maps.example/?lon=-77.0369&lat=38.9072", true, 38.9072, -77.0369},
+      {"/OpenLayers/zav-map.html?lat=52.52", false, 0, 0},
+      {"/OpenLayers/zav-map.html?lat=91&lon=0", false, 0, 0},
+      {"/OpenLayers/zav-map.html?lat=0&lon=180.5", false, 0, 0},
+      {"/OpenLayers/zav-map.html?lat=nan&lon=0", false, 0, 0},
+      {"/OpenLayers/zav-map.html?lat=abc&lon=1", false, 0, 0},
+      {"lat=1&lon=2", false, 0, 0},
+      {"", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<QPointF> point = CoordinatesOfMapAddress(QString::fromUtf8(c.address));
+    ASSERT_EQ(point.has_value(), c.found) << c.address;
+    if (!point) continue;
+    EXPECT_DOUBLE_EQ(point->y(), c.lat);
+    EXPECT_DOUBLE_EQ(point->x(), c.lon);
+  }
+}
+
+class VicintyDocumentsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    zui::setLanguage(zui::Language::German);
+    server = CServerSession::Start().release();
+    ASSERT_TRUE(server->SignedIn());
+    AddClusterStories(*server);
+    server->AddMessage("DPA", "Gletscherbahn in Berlin eröffnet",
+                       {"ORT=Berlin", "GOOGLEMAPSURL=/OpenLayers/zav-map.html?lat=52.520000&lon=13.405000&zoom=10&marker=1"});
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+    ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
+    suche = AgencySearch(*server, session, u"Gletscherbahn");
+    ASSERT_EQ(HitsOf(suche), 5);
+    for (LONG i = 0; i < 5 && !berlin; ++i) {
+      CComPtr<IZavTreffer> hit;
+      ASSERT_EQ(suche->get_m_Treffer(i, 0, &hit), S_OK);
+      CComBSTR title;
+      hit->get_m_Titel(&title);
+      if (QString::fromStdU16String(std::u16string(title.view())).contains(QStringLiteral("Berlin"))) berlin = hit;
+    }
+    ASSERT_TRUE(berlin);
+    CSimilarDocumentsDlg::Services services;
+    services.recherche = [this](const QString&) { return cross; };
+    services.runWorker = [this](std::function<void()> work) {
+      held.push_back(std::move(work));
+      return true;
+    };
+    window = std::make_unique<CVicintyDocumentsDlg>(
+        nullptr, services, [](QWidget* parent) { return std::make_unique<CHitLocationMap>(parent); });
+    window->resize(640, 160);
+    window->show();
+    window->SetSuche(suche);
+  }
+  void TearDown() override {
+    for (std::thread& t : threads) t.join();
+  }
+  // Runs the held work on a thread of its own and waits for its answer.
+  bool RunHeld(std::size_t i) {
+    threads.emplace_back(std::move(held.at(i)));
+    threads.back().join();
+    threads.pop_back();
+    return pumpUntil([&] {
+      return zui::pendingAppMessages(zui::windowId(window->Titles())) == 0 && !window->Titles()->IsSearching();
+    });
+  }
+
+  static CServerSession* server;
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavRechercheCross> cross;
+  CComPtr<IZavSuche> suche;
+  CComPtr<IZavTreffer> berlin;
+  std::vector<std::function<void()>> held;
+  std::vector<std::thread> threads;
+  std::unique_ptr<CVicintyDocumentsDlg> window;
+};
+CServerSession* VicintyDocumentsTest::server = nullptr;
+
+TEST_F(VicintyDocumentsTest, ACollapsedPaneWaitsAndTheSameHitSearchesAgainBesideItsPlaceOnTheMap) {
+  window->SetPaneCollapsed(true);
+  window->Activate(true);
+  window->SetTreffer(berlin);
+  EXPECT_TRUE(held.empty()) << "a collapsed pane keeps the hit and searches nothing";
+  auto* map = dynamic_cast<CHitLocationMap*>(window->Map());
+  ASSERT_TRUE(map);
+  ASSERT_TRUE(map->Shown().has_value()) << "the map shows the hit all the same";
+  EXPECT_DOUBLE_EQ(map->Shown()->y(), 52.52);
+  EXPECT_FALSE(window->Titles()->WatchThisButton()->isVisible());
+  EXPECT_FALSE(window->Titles()->ChangeButton()->isVisible());
+
+  window->SetPaneCollapsed(false);
+  ASSERT_EQ(held.size(), 1u) << "opening the pane searches";
+  EXPECT_EQ(window->Titles()->StatusText(), QStringLiteral("Umkreissuche: Dokumente werden geladen..."));
+  ASSERT_TRUE(RunHeld(0));
+  ASSERT_TRUE(window->Titles()->IsReady());
+  ASSERT_FALSE(window->Titles()->ShownTitles().empty());
+  // Related by the glacier railway or by the place.
+  for (const QString& title : window->Titles()->ShownTitles())
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Gletscherbahn")) || title.contains(QStringLiteral("Berlin")))
+        << title.toStdString();
+  EXPECT_EQ(window->Caption()->text(), QStringLiteral("Umkreissuche"));
+  EXPECT_GE(window->Titles()->x(), window->Map()->Widget()->width()) << "the titles beside the map";
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(window.get()), QStringLiteral("vicinity_documents")).isEmpty());
+
+  window->SetTreffer(berlin);
+  ASSERT_EQ(held.size(), 2u) << "the same hit searches again";
+  ASSERT_TRUE(RunHeld(1));
+  EXPECT_TRUE(window->Titles()->IsReady());
+}
+
+TEST_F(VicintyDocumentsTest, ASearchThatEndsWithoutAResultSaysSoInsteadOfLoadingForGood) {
+  window->Activate(true);
+  server->SetFault("status:r_DoRechercheCrossRe:2:Die Suche ist gerade nicht möglich.");
+  window->SetTreffer(berlin);
+  ASSERT_EQ(held.size(), 1u);
+  ASSERT_TRUE(RunHeld(0));
+  server->ClearFaults();
+  EXPECT_FALSE(window->Titles()->IsReady());
+  EXPECT_EQ(window->Titles()->StatusText(), QStringLiteral("Keine ähnlichen Dokumente gefunden."));
+}
+
+// The Map tab's markers stand at the places of the shown search's hits: the
+// hits without a map address leave none, and a long search gives a hundred.
+TEST_F(VicintyDocumentsTest, TheMarkersStandAtThePlacesOfTheSearchsHitsAtMostAHundred) {
+  const QStringList few = geomap::MarkerArguments(suche);
+  EXPECT_EQ(few, (QStringList{QStringLiteral("13.405000"), QStringLiteral("52.520000")}))
+      << "of five hits only the one in Berlin has a place";
+  // Every demo message carries its place.
+  CComPtr<IZavSuche> many = AgencySearch(
+      *server, session,
+      u"Berlin ODER Hamburg ODER München ODER Köln ODER Frankfurt ODER Leipzig ODER Dresden ODER Stuttgart ODER "
+      u"Bremen ODER Hannover ODER London ODER Paris ODER Brussels ODER Washington ODER Geneva ODER Vienna");
+  ASSERT_GT(HitsOf(many), 100);
+  const QStringList markers = geomap::MarkerArguments(many);
+  ASSERT_EQ(markers.size(), 2 * geomap::kMaxMarkers);
+  for (qsizetype i = 0; i < markers.size(); i += 2) {
+    const double lon = markers[i].toDouble(), lat = markers[i + 1].toDouble();
+    EXPECT_TRUE(lat > 35 && lat < 60 && lon > -80 && lon < 20) << markers[i].toStdString() << ' ' << markers[i + 1].toStdString();
+  }
+  EXPECT_TRUE(geomap::MarkerArguments(nullptr).isEmpty());
+}
+
+} // namespace

@@ -43,6 +43,11 @@ class CImapSession {
   // Whether the mail carries the \Seen flag.
   bool IsSeen(const QString& mailbox, qint64 uid, bool& seen);
   bool FetchMessage(const QString& mailbox, qint64 uid, QByteArray& message);
+  // The mail's size as the server counts it.
+  bool MessageSize(const QString& mailbox, qint64 uid, qint64& size);
+  // The mail's bytes without touching its seen flag; false (nothing read)
+  // for a mail larger than maxBytes.
+  bool PeekMessage(const QString& mailbox, qint64 uid, qint64 maxBytes, QByteArray& message);
   bool SetSeen(const QString& mailbox, qint64 uid, bool seen);
   const QString& LastError() const { return m_error; }
   // Whether the last failure was the login.
@@ -53,9 +58,10 @@ class CImapSession {
   bool Cancelled() const { return m_cancelled; }
 
  private:
-  // received: everything the server sent, literals included, when asked for.
+  // received: everything the server sent, literals included, when asked for,
+  // at most receivedBound bytes (a longer answer is a failure).
   bool Perform(const QString& mailbox, const QString& path, const QByteArray& command, QByteArray& out,
-               QByteArray* received = nullptr);
+               QByteArray* received = nullptr, qsizetype receivedBound = 64 * 1024 * 1024);
 
   ImapEndpoint m_endpoint;
   struct Handle;

@@ -33,7 +33,7 @@ class CZavMapi {
 };
 
 // The settings of the mail-client back-end and of the separate print and
-// mail process the Windows program had; set ones are logged once by the
-// first CZavMapi (and by the HTML print queue) as having no effect.
+// mail process the Windows program had; set ones are logged once (at the
+// program's start and by the first CZavMapi) as having no effect.
 QStringList IneffectiveMailSettingsSet();
 void LogIneffectiveMailSettingsOnce();

@@ -265,6 +265,7 @@ void CMapiEmailViewerDlg::SendOn(bool reply) {
   forward.to = record.GetEntries(kTargetEmail, 0);
   forward.cc = record.GetEntries(kTargetEmail, 1);
   forward.bcc = record.GetEntries(kTargetEmail, 2);
+  forward.subject = record.GetSubject();
   forward.subjectPrefix = prefix;
   forward.messagePlain = record.GetMessageText(true, false).trimmed();
   forward.messageHtml = PlainMessageAsHtml(forward.messagePlain);

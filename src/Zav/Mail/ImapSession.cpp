@@ -15,8 +15,20 @@ struct CImapSession::Handle {
 
 namespace {
 
+// What a command answers, up to a bound: past it the transfer stops (a short count fails it).
+struct BoundedOut {
+  QByteArray* data;
+  qsizetype bound;
+  bool overflow = false;
+};
 size_t Collect(char* data, size_t size, size_t count, void* user) {
-  static_cast<QByteArray*>(user)->append(data, static_cast<qsizetype>(size * count));
+  auto* out = static_cast<BoundedOut*>(user);
+  const auto length = static_cast<qsizetype>(size * count);
+  if (out->data->size() + length > out->bound) {
+    out->overflow = true;
+    return 0;
+  }
+  out->data->append(data, length);
   return size * count;
 }
 
@@ -94,8 +106,9 @@ bool CImapSession::Perform(const QString& mailbox, const QString& path, const QB
   zav::curl::Library()->easy_setopt(c, CURLOPT_USERNAME, user.constData());
   zav::curl::Library()->easy_setopt(c, CURLOPT_PASSWORD, password.constData());
   zav::curl::Library()->easy_setopt(c, CURLOPT_CUSTOMREQUEST, command.isEmpty() ? nullptr : command.constData());
+  BoundedOut written{&out, receivedBound};
   zav::curl::Library()->easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
-  zav::curl::Library()->easy_setopt(c, CURLOPT_WRITEDATA, &out);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_WRITEDATA, &written);
   zav::curl::Library()->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
   zav::curl::Library()->easy_setopt(c, CURLOPT_TIMEOUT, m_endpoint.timeoutSeconds);
   zav::curl::Library()->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -115,7 +128,7 @@ bool CImapSession::Perform(const QString& mailbox, const QString& path, const QB
     zav::curl::Library()->easy_setopt(c, CURLOPT_DEBUGFUNCTION, nullptr);
     zav::curl::Library()->easy_setopt(c, CURLOPT_DEBUGDATA, nullptr);
   }
-  if (code == CURLE_OK && collected.overflow) {
+  if (written.overflow || (code == CURLE_OK && collected.overflow)) {
     m_error = QStringLiteral("the server's answer is too long");
     return false;
   }
@@ -198,18 +211,38 @@ bool CImapSession::PeekMessage(const QString& mailbox, qint64 uid, qint64 maxByt
     m_error = QStringLiteral("the mail is larger than %1 bytes").arg(maxBytes);
     return false;
   }
+  const qsizetype bound = static_cast<qsizetype>(maxBytes) + kFetchReplyOverhead;
   // PEEK: reading the mail leaves its seen flag as it was.
   QByteArray out, received;
-  if (!Perform(mailbox, {}, "UID FETCH " + QByteArray::number(uid) + " BODY.PEEK[]", out, &received,
-               static_cast<qsizetype>(maxBytes) + kFetchReplyOverhead))
+  if (Perform(mailbox, {}, "UID FETCH " + QByteArray::number(uid) + " BODY.PEEK[]", out, &received, bound)) {
+    for (FetchedHeader& mail : WholeMailFetchReply(received))
+      if (mail.uid == uid && mail.header.size() <= maxBytes) {
+        message = std::move(mail.header);
+        return true;
+      }
+    m_error = QStringLiteral("the server sent no mail");
     return false;
-  for (FetchedHeader& mail : WholeMailFetchReply(received))
-    if (mail.uid == uid && mail.header.size() <= maxBytes) {
-      message = std::move(mail.header);
-      return true;
-    }
-  m_error = QStringLiteral("the server sent no mail");
-  return false;
+  }
+  if (m_loginFailed || m_connectFailed || m_cancelled) return false;
+  // A mail with a line longer than the transfer library reads as one line
+  // (an HTML body without line ends) comes whole by the plain fetch, whose
+  // seen flag is put back as it was.
+  bool seen = true;
+  if (!IsSeen(mailbox, uid, seen)) return false;
+  QByteArray whole;
+  const bool fetched = Perform(mailbox, QStringLiteral("/;UID=%1").arg(uid), {}, whole, nullptr, bound);
+  const QString why = m_error;
+  if (!seen) SetSeen(mailbox, uid, false);
+  if (!fetched) {
+    m_error = why;
+    return false;
+  }
+  if (whole.size() > maxBytes) {
+    m_error = QStringLiteral("the mail is larger than %1 bytes").arg(maxBytes);
+    return false;
+  }
+  message = std::move(whole);
+  return true;
 }
 
 bool CImapSession::SetSeen(const QString& mailbox, qint64 uid, bool seen) {

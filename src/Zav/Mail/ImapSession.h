@@ -45,8 +45,9 @@ class CImapSession {
   bool FetchMessage(const QString& mailbox, qint64 uid, QByteArray& message);
   // The mail's size as the server counts it.
   bool MessageSize(const QString& mailbox, qint64 uid, qint64& size);
-  // The mail's bytes without touching its seen flag; false (nothing read)
-  // for a mail larger than maxBytes.
+  // The mail's bytes without touching its seen flag (a mail of lines too
+  // long for a PEEK's answer is fetched plainly and its flag put back);
+  // false (nothing kept) for a mail larger than maxBytes.
   bool PeekMessage(const QString& mailbox, qint64 uid, qint64 maxBytes, QByteArray& message);
   bool SetSeen(const QString& mailbox, qint64 uid, bool seen);
   const QString& LastError() const { return m_error; }
@@ -58,8 +59,8 @@ class CImapSession {
   bool Cancelled() const { return m_cancelled; }
 
  private:
-  // received: everything the server sent, literals included, when asked for,
-  // at most receivedBound bytes (a longer answer is a failure).
+  // received: everything the server sent, literals included, when asked for.
+  // Each of out and received holds at most receivedBound bytes (a longer answer is a failure).
   bool Perform(const QString& mailbox, const QString& path, const QByteArray& command, QByteArray& out,
                QByteArray* received = nullptr, qsizetype receivedBound = 64 * 1024 * 1024);
 

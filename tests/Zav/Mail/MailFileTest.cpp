@@ -163,6 +163,24 @@ TEST_F(MailFileTest, AMissingMailATooLargeOneAndATakenPathAreFailures) {
   EXPECT_FALSE(server.Seen("INBOX", 5));
 }
 
+TEST_F(MailFileTest, ALargeMailAndOneWithALongLineArriveWhole) {
+  // Five megabytes of base64 lines, then an HTML part of one 300 kB line.
+  std::string large = "From: r@example.org\r\nSubject: Gross\r\nMessage-ID: <gross@example.org>\r\n"
+                      "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"g\"\r\n\r\n--g\r\n"
+                      "Content-Type: application/octet-stream\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+  const std::string line(76, 'A');
+  while (large.size() < 5'000'000) large += line + "\r\n";
+  large += "--g\r\nContent-Type: text/html\r\n\r\n<p>" + std::string(300'000, 'x') + "</p>\r\n--g--\r\n";
+  server.Store("INBOX", {6, "<gross@example.org>", large, false});
+  CZavImap imap = Backend();
+  const QString path = imap.SaveHitToMsg(u"<gross@example.org>"_qs, u"INBOX"_qs);
+  ASSERT_FALSE(path.isEmpty()) << imap.LastError().toStdString();
+  const QByteArray bytes = Read(path);
+  EXPECT_EQ(bytes.size(), static_cast<qsizetype>(large.size()));
+  EXPECT_TRUE(bytes.toStdString() == large);
+  EXPECT_FALSE(server.Seen("INBOX", 6));
+}
+
 TEST(AttachmentFileNameTest, NamesAreCleanedCutAndNeverEmpty) {
   const struct {
     QString given, written;

@@ -64,6 +64,19 @@ class IDDDataProvider {
   virtual HWND GetSourceHwnd() = 0;
   // The editorial system's task text (empty without one).
   virtual bool GetBrantelXml(QString& out) = 0;
+  // Whether the hit is an e-mail whose mail the program can read: its drop
+  // file is then that mail as a mail file (.eml) in place of text and RTF.
+  virtual bool IsMailHit(IZavTreffer* hit) {
+    (void)hit;
+    return false;
+  }
+  // Writes the hit's mail as a new mail file at path while the target waits
+  // (the mail server is asked on a worker); false when it could not.
+  virtual bool WriteMailFile(IZavTreffer* hit, const QString& path) {
+    (void)hit;
+    (void)path;
+    return false;
+  }
   // The name a drop file of the hit starts with, as the user's file-name
   // settings of saved files build it; empty: the hit's title names it.
   virtual QString GetDropFileBase(IZavTreffer* hit) {

@@ -285,7 +285,17 @@ bool CDDRender::PrepareDropFiles(bool dropMenu) {
   return true;
 }
 
+bool CDDRender::DropsMailFile() {
+  // An e-mail hit drops as its mail, in place of the text and RTF files.
+  const DWORD k = m_settings.ddOptions & m_options.optionWord;
+  const bool textFile = HasAny(k, dd::kText);
+  const bool rtfFile = HasAny(k, dd::kRtf) && m_options.exportMode != dd::kExportXml;
+  return m_provider && (textFile || rtfFile) && m_treffer && m_provider->IsMailHit(m_treffer.get());
+}
+
 bool CDDRender::FileListFetches() {
+  // The mail file asks the mail server: written before the drag, as pictures are.
+  if (DropsMailFile()) return true;
   const DWORD k = m_settings.ddOptions & m_options.optionWord;
   if (HasAny(k, dd::kPicture) && m_options.mode == dd::kModeHitList && m_provider) return true;
   const bool itemFiles = m_options.mode == dd::kModeItems || m_options.mode == dd::kModeMailItems;
@@ -613,6 +623,7 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, b
   const bool xmlFiles = m_provider && (HasAny(k, dd::kXml) || (m_options.exportMode == dd::kExportXml && !pictureFiles &&
                                                             HasAny(m_options.optionWord, dd::kFullText)));
   const bool itemFiles = m_options.mode == dd::kModeItems || m_options.mode == dd::kModeMailItems;
+  const bool mailFile = DropsMailFile();
   QStringList paths;
   auto single = [&](int kind, const QString& extension) -> bool {
     QString path = m_files.GetFileName(kind);
@@ -624,8 +635,9 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, b
     paths << path;
     return true;
   };
-  if (textFile && !single(kDropText, u"txt"_qs)) return std::nullopt;
-  if (rtfFile && !single(kDropRtf, u"rtf"_qs)) return std::nullopt;
+  if (mailFile && !single(kDropMail, u"eml"_qs)) return std::nullopt;
+  if (!mailFile && textFile && !single(kDropText, u"txt"_qs)) return std::nullopt;
+  if (!mailFile && rtfFile && !single(kDropRtf, u"rtf"_qs)) return std::nullopt;
   std::vector<CComPtr<IZavTreffer>> selected;
   if (xmlFiles || pictureFiles) selected = SelectedTreffer(1);
   std::vector<std::pair<IZavTreffer*, QString>> xmlPaths, picturePaths;
@@ -687,17 +699,22 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, b
     }
   if (!withContent || namesOnly) return paths;
 
-  if (m_provider && (textFile || rtfFile || xmlFiles)) {
+  if (mailFile) {
+    // Written once per drag: a second request of the target finds it there.
+    const QString path = m_files.GetFileName(kDropMail);
+    if (!QFileInfo(path).isFile() && !m_provider->WriteMailFile(m_treffer.get(), path)) return std::nullopt;
+  }
+  if (m_provider && (((textFile || rtfFile) && !mailFile) || xmlFiles)) {
     DDTexts texts;
     if (HasAny(m_options.optionWord, dd::kListText)) {
       if (!ProviderTexts(true, texts)) return std::nullopt;
-    } else if (HasAny(m_options.optionWord, dd::kFullText) && (textFile || rtfFile)) {
+    } else if (HasAny(m_options.optionWord, dd::kFullText) && (textFile || rtfFile) && !mailFile) {
       if (!ProviderTexts(false, texts)) return std::nullopt;
     }
     for (const auto& [hit, path] : xmlPaths)
       if (!WriteTextFile(path, m_provider->GetTrefferXmlFile(hit).toUtf8())) return std::nullopt;
-    if (textFile && !WriteTextFile(m_files.GetFileName(kDropText), texts.plain.toUtf8())) return std::nullopt;
-    if (rtfFile && !WriteTextFile(m_files.GetFileName(kDropRtf), texts.rtf.toLatin1())) return std::nullopt;
+    if (textFile && !mailFile && !WriteTextFile(m_files.GetFileName(kDropText), texts.plain.toUtf8())) return std::nullopt;
+    if (rtfFile && !mailFile && !WriteTextFile(m_files.GetFileName(kDropRtf), texts.rtf.toLatin1())) return std::nullopt;
   }
   for (std::size_t i = 0; i < picturePaths.size(); ++i) {
     const auto& [hit, path] = picturePaths[i];

@@ -201,6 +201,8 @@ class CDDRender {
   bool PrepareDropFiles(bool dropMenu);
   // Whether the file list holds files whose content comes over the connection.
   bool FileListFetches();
+  // Whether the dragged hit drops as its mail file (.eml) in place of text and RTF.
+  bool DropsMailFile();
   // Writes the attachment on a worker while its progress may show; false
   // when the user gave up (told by the caller) or the write failed (told here).
   bool SaveOnWorker(IZavAnhang* attachment, const QString& format, const QString& path, int number, int count);

@@ -2,6 +2,7 @@
 
 #include "Mail/AppEmailConnection.h"
 
+#include "Mail/ZavMapi.h"
 #include "app/settings/ParameterStore.h"
 #include "app/bridges/AppCore.h"
 #include "uikit/MessageBox.h"
@@ -56,6 +57,13 @@ CDlgNevoEMailSettings::CDlgNevoEMailSettings(QWidget* parent, Use use, CParamete
   auto* outlookLayout = new QVBoxLayout(outlookGroup);
   m_outlook = new QCheckBox(zui::loadString(kMsOutlook), outlookGroup);
   outlookLayout->addWidget(m_outlook);
+  // Where the mail client's profiles and stores would be chosen: why there are none.
+  const CZavMapi mapi;
+  if (!mapi.IsMAPIDllInitialized()) {
+    m_mapiState = new QLabel(CZavMapi::NotAvailableText(), outlookGroup);
+    m_mapiState->setWordWrap(true);
+    outlookLayout->addWidget(m_mapiState);
+  }
   layout->addWidget(outlookGroup);
 
   auto* imapGroup = new QGroupBox(zui::loadString(kMsImapGroup), this);

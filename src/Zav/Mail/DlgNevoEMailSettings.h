@@ -61,6 +61,8 @@ class CDlgNevoEMailSettings : public QDialog, public zui::AppMessageHandler {
   QLineEdit* SenderEdit() const { return m_sender; }
   QComboBox* MailboxCombo() const { return m_mailbox; }
   QPushButton* TestButton() const { return m_test; }
+  // The reason the mail client's profiles and stores cannot be chosen.
+  QLabel* MapiStateLabel() const { return m_mapiState; }
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
   void accept() override;
@@ -87,6 +89,7 @@ class CDlgNevoEMailSettings : public QDialog, public zui::AppMessageHandler {
   QDialogButtonBox* m_buttons = nullptr;
   std::vector<Row> m_imapRows;
   QLabel* m_mailboxLabel = nullptr;
+  QLabel* m_mapiState = nullptr;
 
   bool m_bOutlook = false, m_bImap = false;
   QString m_strProfile, m_strMessageStore;

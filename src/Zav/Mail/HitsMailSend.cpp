@@ -2,6 +2,7 @@
 
 #include "Mail/AppEmailConnection.h"
 #include "Mail/HitMailText.h"
+#include "Mail/MailForward.h"
 #include "Mail/PrivateFile.h"
 #include "app/procedures/SearchSelectionHold.h"
 #include "app/bridges/AppCore.h"
@@ -48,6 +49,9 @@ bool RtfAttachmentWanted() {
   }
 }
 
+constexpr int kOptionStationMessageFormat = 93;
+constexpr DWORD kMessageFormatHtml = 9;
+
 bool SetReadOption() {
   IAppCore* app = AppCore();
   return app && app->Parameters().Get_DWORD(kOptionSetRead) != 0;
@@ -85,6 +89,7 @@ struct MailJob {
   QString rtfPrefix;
   bool rtfWanted = false;
   bool setRead = false;
+  bool htmlMail = false; // option 93 at 9: a new mail goes as HTML with its plain text beside
   int messageFormat = 5;
   std::shared_ptr<CZavEmailConnection> connection; // a share: the send may outlast its window
 };
@@ -164,6 +169,8 @@ HitsMailSent SendMailJob(MailJob& job) {
   }
   const bool smtp = ChooseMailSendRoute(connection->ConnectionType(),
                                         connection->Imap() && connection->Imap()->IsConfigured()) == MailSendRoute::Smtp;
+  // The desktop's mail program takes a plain body only.
+  if (job.htmlMail && smtp) MakeHtmlMail(mail);
   result.error.clear();
   result.sent = connection->SendMail(mail, &result.error);
   result.delivered = smtp;
@@ -194,6 +201,7 @@ bool StartHitsMail(QWidget* parent, HitsMailOrder order, HWND answerTo, UINT mes
   job->rtfWanted = RtfAttachmentWanted();
   job->rtfPrefix = zui::loadString(kEmailRtfPrefix);
   job->setRead = SetReadOption();
+  job->htmlMail = AppCore() && AppCore()->Parameters().Get_DWORD(kOptionStationMessageFormat) == kMessageFormatHtml;
   MeldungsFormat format{};
   if (SUCCEEDED(order.hits.front()->get_m_MeldungsFormat(&format))) job->messageFormat = static_cast<int>(format);
   job->order = std::move(order);

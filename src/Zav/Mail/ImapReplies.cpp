@@ -116,7 +116,11 @@ class CReplyReader {
 
 } // namespace
 
-std::vector<FetchedHeader> HeaderFetchReply(const QByteArray& raw) {
+namespace {
+
+// The FETCH responses whose item name the predicate takes, with their UID.
+template <typename Wanted>
+std::vector<FetchedHeader> FetchItems(const QByteArray& raw, Wanted wanted) {
   std::vector<FetchedHeader> out;
   CReplyReader reader(raw);
   while (!reader.AtEnd()) {
@@ -137,19 +141,36 @@ std::vector<FetchedHeader> HeaderFetchReply(const QByteArray& raw) {
     }
     reader.Skip(1);
     FetchedHeader mail;
-    bool header = false;
+    bool found = false;
     for (;;) {
       reader.SkipSpaces();
       if (reader.Peek() == ')' || reader.AtEnd()) break;
       QByteArray name, value;
       if (!reader.Value(name) || !reader.Value(value)) break;
       if (name.toUpper() == "UID") mail.uid = value.toLongLong();
-      else if (name.toUpper().startsWith("BODY[HEADER")) mail.header = value, header = true;
+      else if (wanted(name.toUpper())) mail.header = std::move(value), found = true;
     }
-    if (mail.uid > 0 && header) out.push_back(std::move(mail));
+    if (mail.uid > 0 && found) out.push_back(std::move(mail));
     reader.SkipLine();
   }
   return out;
+}
+
+} // namespace
+
+std::vector<FetchedHeader> HeaderFetchReply(const QByteArray& raw) {
+  return FetchItems(raw, [](const QByteArray& name) { return name.startsWith("BODY[HEADER"); });
+}
+
+std::vector<FetchedHeader> WholeMailFetchReply(const QByteArray& raw) {
+  // A server answers a PEEK with the plain section name.
+  return FetchItems(raw, [](const QByteArray& name) { return name == "BODY[]" || name == "BODY.PEEK[]"; });
+}
+
+qint64 FetchReplySize(const QByteArray& reply) {
+  static const QRegularExpression size(QStringLiteral("RFC822\\.SIZE (\\d{1,18})"), QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = size.match(QString::fromLatin1(reply));
+  return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
 
 QByteArray MessageIdOfHeader(const QByteArray& header) {

@@ -43,6 +43,12 @@ class CImapSession {
   // Whether the mail carries the \Seen flag.
   bool IsSeen(const QString& mailbox, qint64 uid, bool& seen);
   bool FetchMessage(const QString& mailbox, qint64 uid, QByteArray& message);
+  // The mail's size as the server counts it.
+  bool MessageSize(const QString& mailbox, qint64 uid, qint64& size);
+  // The mail's bytes without touching its seen flag (a mail of lines too
+  // long for a PEEK's answer is fetched plainly and its flag put back);
+  // false (nothing kept) for a mail larger than maxBytes.
+  bool PeekMessage(const QString& mailbox, qint64 uid, qint64 maxBytes, QByteArray& message);
   bool SetSeen(const QString& mailbox, qint64 uid, bool seen);
   const QString& LastError() const { return m_error; }
   // Whether the last failure was the login.
@@ -54,8 +60,9 @@ class CImapSession {
 
  private:
   // received: everything the server sent, literals included, when asked for.
+  // Each of out and received holds at most receivedBound bytes (a longer answer is a failure).
   bool Perform(const QString& mailbox, const QString& path, const QByteArray& command, QByteArray& out,
-               QByteArray* received = nullptr);
+               QByteArray* received = nullptr, qsizetype receivedBound = 64 * 1024 * 1024);
 
   ImapEndpoint m_endpoint;
   struct Handle;

@@ -21,13 +21,38 @@ OutgoingMail ForwardHead(const EMailData& original, const MailForward& forward, 
   mail.to = forward.to;
   mail.cc = forward.cc;
   mail.bcc = forward.bcc;
-  // The subject is the received mail's text: it keeps no line end or control character.
-  mail.subject = SanitizeHeaderValue(forward.subjectPrefix + original.subject);
+  mail.subject = ForwardSubject(original, forward);
   mail.attachmentPaths = files;
   return mail;
 }
 
 } // namespace
+
+QString ForwardSubject(const EMailData& original, const MailForward& forward) {
+  // The subject is the received mail's text: it keeps no line end or control character.
+  return SanitizeHeaderValue(forward.subject.isEmpty() ? forward.subjectPrefix + u' ' + original.subject
+                                                       : forward.subject);
+}
+
+QString InsertTextIntoHTMLBodyBegin(const QString& html, const QString& text) {
+  for (qsizetype at = html.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive); at >= 0;
+       at = html.indexOf(QLatin1String("<body"), at + 5, Qt::CaseInsensitive)) {
+    // "<bodyguard>" is no body tag.
+    const QChar next = at + 5 < html.size() ? html[at + 5] : QChar();
+    if (next != u'>' && !next.isSpace() && next != u'/') continue;
+    const qsizetype close = html.indexOf(u'>', at + 5);
+    if (close < 0) break;
+    return html.left(close + 1) + text + html.mid(close + 1);
+  }
+  return text + html;
+}
+
+void MakeHtmlMail(OutgoingMail& mail) {
+  if (mail.html) return;
+  mail.plainAlternative = mail.body;
+  mail.body = PlainMessageAsHtml(mail.body);
+  mail.html = true;
+}
 
 QString PlainMessageAsHtml(const QString& message) {
   QString html = message.trimmed().toHtmlEscaped();
@@ -46,8 +71,10 @@ OutgoingMail BuildForwardMail(const EMailData& original, const MailForward& forw
     return mail;
   }
   mail.html = true;
-  mail.body = forward.messageHtml.isEmpty() ? original.htmlBody
-                                            : QStringLiteral("<p>") + forward.messageHtml + QStringLiteral("</p>") + original.htmlBody;
+  // The user's message leads the mail's own page, set off by a rule.
+  mail.body = forward.messageHtml.isEmpty()
+                  ? original.htmlBody
+                  : InsertTextIntoHTMLBodyBegin(original.htmlBody, forward.messageHtml + QStringLiteral("<hr>"));
   mail.plainAlternative = plain;
   return mail;
 }

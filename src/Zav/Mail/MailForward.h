@@ -12,7 +12,8 @@
 
 struct MailForward {
   QStringList to, cc, bcc;
-  QString subjectPrefix;  // put before the mail's subject ("Nevo: ")
+  QString subject;        // the sender's own subject: set, it is the whole subject
+  QString subjectPrefix;  // without one: this, a blank and the mail's subject ("Nevo: ")
   QString messagePlain;   // the user's message, plain; empty: none
   QString messageHtml;    // the same as HTML (escaped, line breaks as <br>)
   bool withAttachments = false; // a forward carries the mail's attachments, a reply does not
@@ -27,6 +28,16 @@ OutgoingMail BuildForwardMail(const EMailData& original, const MailForward& forw
 // False when that page cannot be written.
 bool BuildComposerForwardMail(const EMailData& original, const MailForward& forward, const QStringList& files,
                               OutgoingMail& mail, QStringList* written);
+
+// The subject of the mail sent on (its line ends and control characters made blanks).
+QString ForwardSubject(const EMailData& original, const MailForward& forward);
+// The HTML with text put right after its body tag (of any case, with
+// attributes), or in front when it has none.
+QString InsertTextIntoHTMLBodyBegin(const QString& html, const QString& text);
+
+// A new mail of plain text made an HTML mail (the station's HTML message
+// format): the text as HTML, the plain text beside it.
+void MakeHtmlMail(OutgoingMail& mail);
 
 // The user's plain message as HTML: escaped, its line ends as breaks.
 QString PlainMessageAsHtml(const QString& message);

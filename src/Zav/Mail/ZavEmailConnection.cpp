@@ -87,6 +87,23 @@ EMailData CZavEmailConnection::GetMessageData(const QString& messageId, const QS
   return record;
 }
 
+bool CZavEmailConnection::FindMessage(const QString& messageId, const QString& mailbox) {
+  std::lock_guard lock(m_lock);
+  return m_imap && m_imap->CanFetch() && m_imap->FindMessage(messageId, mailbox);
+}
+
+QString CZavEmailConnection::SaveHitToMsg(const QString& messageId, const QString& mailbox, const QString& path,
+                                          QString* error) {
+  std::lock_guard lock(m_lock);
+  if (!m_imap || !m_imap->CanFetch()) {
+    if (error) *error = QStringLiteral("no mail account to read the mail from");
+    return {};
+  }
+  const QString written = m_imap->SaveHitToMsg(messageId, mailbox, path);
+  if (error) *error = written.isEmpty() ? m_imap->LastError() : QString();
+  return written;
+}
+
 QString CZavEmailConnection::OpenAttachment(const EMailData* mail, int attachmentIndex) {
   std::lock_guard lock(m_lock);
   if (!mail || !mail->emailConnection.contains(mailbackend::Imap) || !m_imap) return {};

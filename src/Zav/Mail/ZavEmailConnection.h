@@ -52,6 +52,12 @@ class CZavEmailConnection {
 
   // The mail of a message id; emailConnection empty when no back-end found it.
   EMailData GetMessageData(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst);
+  // Whether the account's mailbox holds the mail (the IMAP back-end alone can be asked).
+  bool FindMessage(const QString& messageId, const QString& mailbox);
+  // The mail as a mail file (.eml; CZavImap::SaveHitToMsg), its read flag
+  // unchanged; its path, empty with the reason when that failed.
+  QString SaveHitToMsg(const QString& messageId, const QString& mailbox, const QString& path = {},
+                       QString* error = nullptr);
   // An attachment of a fetched mail as a private file; empty when that failed.
   QString OpenAttachment(const EMailData* mail, int attachmentIndex);
   // The same, but it never waits for another operation that holds the

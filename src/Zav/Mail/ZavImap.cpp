@@ -19,6 +19,8 @@
 
 namespace {
 constexpr UINT kStringAttachmentNotSaved = 979, kStringConnectFailed = 980, kStringLoginFailed = 981;
+// A mail saved as a file is read whole into memory first: no bigger.
+constexpr qint64 kMaxMailFileBytes = 50LL * 1024 * 1024;
 constexpr int kOptionImapMailbox = 34, kOptionImapServer = 35, kOptionImapUser = 36, kOptionImapPassword = 37,
               kOptionImapFrom = 38;
 } // namespace
@@ -137,12 +139,11 @@ bool CZavImap::ListMailboxes(QStringList& names, QString* error) {
   return m_error.isEmpty();
 }
 
-bool CZavImap::Fetch(const QString& messageId, const QString& mailbox, QByteArray& message, qint64* uid) {
+bool CZavImap::Search(CImapSession& session, const QString& messageId, const QString& mailbox, qint64& uid) {
   if (!IsConfigured()) {
     m_error = QStringLiteral("the mail account is not complete");
     return false;
   }
-  CImapSession session(Endpoint());
   BeginLogon();
   std::vector<qint64> uids;
   const QString box = ServerMailbox(mailbox);
@@ -158,16 +159,32 @@ bool CZavImap::Fetch(const QString& messageId, const QString& mailbox, QByteArra
     m_error = QStringLiteral("no mail has that message id");
     return false;
   }
+  uid = uids.front();
+  return true;
+}
+
+bool CZavImap::FindMessage(const QString& messageId, const QString& mailbox) {
+  m_error.clear();
+  CImapSession session(Endpoint());
+  qint64 uid = 0;
+  return Search(session, messageId, mailbox, uid);
+}
+
+bool CZavImap::Fetch(const QString& messageId, const QString& mailbox, QByteArray& message, qint64* uid) {
+  CImapSession session(Endpoint());
+  qint64 found = 0;
+  if (!Search(session, messageId, mailbox, found)) return false;
+  const QString box = ServerMailbox(mailbox);
   bool seen = true;
-  session.IsSeen(box, uids.front(), seen);
-  if (!session.FetchMessage(box, uids.front(), message)) {
+  session.IsSeen(box, found, seen);
+  if (!session.FetchMessage(box, found, message)) {
     m_error = session.LastError();
     return false;
   }
   // Reading the whole mail marks it seen: the configured mailbox's mails stay so, the others get their flag back.
   const bool configured = mailbox == m_account.mailbox || ServerMailbox(mailbox) == ServerMailbox(m_account.mailbox);
-  if (!configured && !seen) session.SetSeen(box, uids.front(), false);
-  if (uid) *uid = uids.front();
+  if (!configured && !seen) session.SetSeen(box, found, false);
+  if (uid) *uid = found;
   return true;
 }
 
@@ -187,6 +204,46 @@ EMailData CZavImap::GetMessageData(const QString& messageId, const QString& mail
   record.messageId = messageId;
   record.emailConnection = QStringLiteral("IMAP");
   return record;
+}
+
+bool CZavImap::PeekMailBytes(const QString& messageId, const QString& mailbox, QByteArray& message) {
+  m_error.clear();
+  CImapSession session(Endpoint());
+  qint64 uid = 0;
+  if (!Search(session, messageId, mailbox, uid)) return false;
+  if (!session.PeekMessage(ServerMailbox(mailbox), uid, kMaxMailFileBytes, message)) {
+    m_error = session.LastError();
+    return false;
+  }
+  return true;
+}
+
+QString CZavImap::SaveHitToMsg(const QString& messageId, const QString& mailbox, const QString& path) {
+  QByteArray message;
+  if (!PeekMailBytes(messageId, mailbox, message)) return {};
+  if (!path.isEmpty()) {
+    if (WritePrivateFileAt(path, message)) return path;
+    m_error = QStringLiteral("the mail file cannot be written");
+    return {};
+  }
+  const QString subject = ParseMimeMessage(message).data.subject.trimmed();
+  const QString written = WritePrivateFile((subject.isEmpty() ? QStringLiteral("Mail") : subject.left(120)) +
+                                               QStringLiteral(".eml"),
+                                           message);
+  if (written.isEmpty()) m_error = QStringLiteral("the mail file cannot be written");
+  return written;
+}
+
+bool CZavImap::OpenMail(const QString& messageId, const QString& mailbox, const std::function<bool(const QString&)>& open,
+                        QString* path) {
+  const QString file = SaveHitToMsg(messageId, mailbox);
+  if (path) *path = file;
+  if (file.isEmpty()) return false;
+  if (!open || !open(file)) {
+    m_error = QStringLiteral("no program opens the mail file");
+    return false;
+  }
+  return true;
 }
 
 void CZavImap::Notify(UINT stringId, const QStringList& arguments) {

@@ -59,8 +59,18 @@ class CZavImap {
   // The same for the settings' connection test: false with the server's or
   // the connection's answer when the account is incomplete or the logon failed.
   bool ListMailboxes(QStringList& names, QString* error);
-  // Always false: no mail program opens IMAP mails here.
-  bool OpenMail(const QString&, const QString&, const QString&) { return false; }
+  // Whether the mailbox holds a mail of that Message-ID (nothing is read or flagged).
+  bool FindMessage(const QString& messageId, const QString& mailbox);
+  // The mail's bytes as the server keeps them, fetched without touching its
+  // seen flag and at most 50 MiB, as a mail file (.eml): at path, a new file
+  // there, or without one a new private file of the temporary folder named
+  // after its subject. Its path; empty when the mail was not found, is too
+  // large or the file could not be written (LastError says which).
+  QString SaveHitToMsg(const QString& messageId, const QString& mailbox, const QString& path = {});
+  // Saves the mail file and hands it to open (the desktop's handler for
+  // mail files); false when either failed. path: the file written.
+  bool OpenMail(const QString& messageId, const QString& mailbox, const std::function<bool(const QString&)>& open,
+                QString* path = nullptr);
   const QString& LastError() const { return m_error; }
   // Tells the user of a failed logon (980 the server not reached, 981 the
   // login refused), once until the account changes, and of an attachment
@@ -84,7 +94,10 @@ class CZavImap {
   // The logon of a new attempt: fetching allowed again, the account noted.
   void BeginLogon();
   void ReportFailure(const CImapSession& session);
+  // The UID of the mail of that id in the mailbox; false (LastError) when none or the server failed.
+  bool Search(CImapSession& session, const QString& messageId, const QString& mailbox, qint64& uid);
   bool Fetch(const QString& messageId, const QString& mailbox, QByteArray& message, qint64* uid);
+  bool PeekMailBytes(const QString& messageId, const QString& mailbox, QByteArray& message);
 
   MailAccount m_account;
   int m_smtpPort = 587;

@@ -1,4 +1,5 @@
 #include "Message/MapiEmailViewerDlg.h"
+#include "Controls/common/DesktopOpenRule.h"
 
 #include "Message/MessageParts.h"
 #include "uikit/DisplayText.h"
@@ -19,6 +20,7 @@
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
@@ -27,6 +29,7 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 #include <QWheelEvent>
 
 namespace {
@@ -35,7 +38,12 @@ constexpr qint64 kMaxEmbeddedPicture = 8 * 1024 * 1024;
 constexpr int kIconSize = 17;
 constexpr UINT kStringReply = 1390, kStringForward = 1808, kStringOpenMail = 1769, kStringSent = 1822,
                kStringFrom = 1757, kStringTo = 1651, kStringCc = 1652, kStringSubject = 1655,
-               kStringSubjectPrefix = 946, kStringMailFailed = 901;
+               kStringSubjectPrefix = 946, kStringMailFailed = 901, kStringOpenMailFailed = 22185;
+
+// The mail file the viewer's "open" had saved on the worker, or why not.
+struct SavedMailFile {
+  QString path, error;
+};
 // The send dialog's caller kind: the monitoring station, whose recipients include e-mail addresses.
 constexpr int kCallerMonitoring = 8;
 constexpr DWORD kHtmlMessageFormat = 9;
@@ -108,10 +116,7 @@ void CMapiEmailViewerDlg::BuildHeader() {
   grid->addWidget(m_reply, 2, 2);
   grid->addWidget(m_forward, 2, 3);
   grid->addWidget(m_open, 2, 4);
-  connect(m_open, &QPushButton::clicked, this, [this] {
-    // A mail read over IMAP opens in the program its address names, if any.
-    if (!m_mail.messageId.isEmpty() && !m_mail.LotusNotesUrl.isEmpty()) emit linkActivated(QUrl(m_mail.LotusNotesUrl));
-  });
+  connect(m_open, &QPushButton::clicked, this, &CMapiEmailViewerDlg::OpenMail);
   m_attachments = new CMailAttachmentStrip(this);
   m_attachments->setObjectName(QStringLiteral("MailAttachments"));
   m_attachments->setViewMode(QListView::ListMode);
@@ -151,7 +156,9 @@ void CMapiEmailViewerDlg::SetMail(const EMailData& mail, bool takeFocus) {
   m_cc->setText(zui::DisplayBounded(mail.GetCcText(), kLongestHeaderLine));
   m_subject->setText(zui::DisplayBounded(mail.subject, kLongestHeaderLine));
   m_sent->setText(zui::DisplayBounded(mail.sentDate, kLongestHeaderLine));
-  m_open->setEnabled(!mail.messageId.isEmpty() && !mail.LotusNotesUrl.isEmpty());
+  // Only a mail the program's own account read can be saved as a mail file.
+  m_open->setEnabled(!mail.messageId.isEmpty() && mail.emailConnection.contains(QStringLiteral("IMAP")));
+  ++m_openGeneration; // a mail file still on its way belongs to the mail before
   m_canSendOn = !mail.emailConnection.isEmpty() && MessageServices().HasMailConnection(false);
   UpdateSendButtons();
   m_attachments->clear();
@@ -258,6 +265,7 @@ void CMapiEmailViewerDlg::SendOn(bool reply) {
   forward.to = record.GetEntries(kTargetEmail, 0);
   forward.cc = record.GetEntries(kTargetEmail, 1);
   forward.bcc = record.GetEntries(kTargetEmail, 2);
+  forward.subject = record.GetSubject();
   forward.subjectPrefix = prefix;
   forward.messagePlain = record.GetMessageText(true, false).trimmed();
   forward.messageHtml = PlainMessageAsHtml(forward.messagePlain);
@@ -293,7 +301,48 @@ void CMapiEmailViewerDlg::SendOn(bool reply) {
   setCursor(Qt::BusyCursor);
 }
 
+void CMapiEmailViewerDlg::OpenMail() {
+  if (m_mail.messageId.isEmpty()) return;
+  const HWND self = zui::windowId(this);
+  const unsigned generation = ++m_openGeneration;
+  const bool started = MessageServices().RunMailWorker([self, generation, mail = m_mail] {
+    SavedMailFile saved;
+    saved.path = MessageServices().SaveMailFile(mail, &saved.error);
+    const QString path = saved.path;
+    // A closed viewer takes no message: the file it would have opened goes.
+    if (!zui::postAppMessage(self, WM_MAIL_FILE_SAVED, generation, 0,
+                             std::make_unique<zui::PayloadOf<SavedMailFile>>(std::move(saved))) &&
+        !path.isEmpty())
+      QFile::remove(path);
+  });
+  if (!started) TellOpenFailed(QStringLiteral("no worker"));
+}
+
+void CMapiEmailViewerDlg::TellOpenFailed(const QString& why) {
+  const QString text = zui::loadString(kStringOpenMailFailed).arg(why);
+  if (notify) notify(text);
+  else zui::messageBox(this, text, QString(), MB_OK | MB_ICONERROR);
+}
+
+void CMapiEmailViewerDlg::MailFileSaved(const QString& path, const QString& error, unsigned generation) {
+  if (generation != m_openGeneration) {
+    if (!path.isEmpty()) QFile::remove(path); // the user has moved on to another mail
+    return;
+  }
+  if (path.isEmpty()) return TellOpenFailed(error);
+  m_openedFiles << path; // goes with the next mail
+  // The desktop's handler for mail files, and only for a file that is a document.
+  if (!MayOpenFileWithDesktop(path)) return TellOpenFailed(QFileInfo(path).fileName());
+  const bool opened = openWithDesktop ? openWithDesktop(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  if (!opened) TellOpenFailed(QFileInfo(path).fileName());
+}
+
 LRESULT CMapiEmailViewerDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_MAIL_FILE_SAVED) {
+    if (const SavedMailFile* saved = message.payloadAs<SavedMailFile>())
+      MailFileSaved(saved->path, saved->error, static_cast<unsigned>(message.wParam));
+    return 1;
+  }
   if (message.message != WM_MAIL_SENT_ON) return 0;
   // Only the answer of the send under way ends it.
   if (!m_sending || message.wParam != m_sendGeneration) return 1;

@@ -53,6 +53,8 @@ class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
   // A reply or forward's answer from its worker (wParam: the send's
   // generation, lParam: sent).
   static constexpr UINT WM_MAIL_SENT_ON = 0xA1FD;
+  // The mail file of "open e-mail", saved on a worker (wParam: the open's generation).
+  static constexpr UINT WM_MAIL_FILE_SAVED = 0xA0E5;
 
   explicit CMapiEmailViewerDlg(QWidget* parent = nullptr);
   ~CMapiEmailViewerDlg() override;
@@ -70,6 +72,13 @@ class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
   CMailAttachmentStrip* AttachmentList() const { return m_attachments; }
   QWidget* Header() const { return m_header; }
   QPushButton* OpenMailButton() const { return m_open; }
+  // "Open e-mail": the mail saved as a mail file on a worker, then handed
+  // to the desktop's handler for mail files.
+  void OpenMail();
+  // Hands the mail file to the desktop (tests record it; the desktop's handler otherwise).
+  std::function<bool(const QString& path)> openWithDesktop;
+  // Tells the user of a failed open (tests record it; a message box otherwise).
+  std::function<void(const QString& text)> notify;
   // Shows a local file an attachment was saved to (HTML or text), the file
   // shown before is deleted; false when it cannot be read.
   bool ShowFile(const QString& path);
@@ -134,6 +143,8 @@ class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
   void SendOn(bool reply);
   bool RunSendDialog(CSendData& record);
   void UpdateSendButtons();
+  void MailFileSaved(const QString& path, const QString& error, unsigned generation);
+  void TellOpenFailed(const QString& why);
 
   CSafeHtmlBrowser* m_browser = nullptr;
   QString m_shownFile;
@@ -148,6 +159,8 @@ class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
   // A reply or forward is on its way; only the answer of this generation ends it.
   bool m_sending = false;
   WPARAM m_sendGeneration = 0;
+  // Only the mail file of the latest "open" of the shown mail is opened.
+  unsigned m_openGeneration = 0;
   EMailData m_mail;
   SenderLine m_sender;
   // Files written for the shown mail (its embedded pictures), deleted with the next mail.

@@ -100,6 +100,11 @@ class CAppMessageServices : public IMessageServices {
     if (!connection) return IMessageServices::ForwardMail(mail, forward, error);
     return connection->ForwardMail(mail, forward, error);
   }
+  QString SaveMailFile(const EMailData& mail, QString* error) override {
+    const std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(false);
+    if (!connection) return IMessageServices::SaveMailFile(mail, error);
+    return connection->SaveHitToMsg(mail.messageId, mail.mailbox, {}, error);
+  }
   QString SaveMailAttachment(const EMailData& mail, int attachmentIndex) override {
     const std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(false);
     return connection ? connection->OpenAttachment(&mail, attachmentIndex) : QString();

@@ -107,6 +107,14 @@ class IMessageServices {
     (void)messageId, (void)mailbox, (void)setRead, (void)imapFirst;
     return {};
   }
+  // A fetched mail as a mail file (.eml) of the temporary folder, its read
+  // flag unchanged; empty with the reason in *error when that failed.
+  // Called on a worker thread: it waits on the mail server.
+  virtual QString SaveMailFile(const EMailData& mail, QString* error) {
+    (void)mail;
+    if (error) *error = QStringLiteral("no mail connection");
+    return {};
+  }
   // Sends a fetched mail on, as a reply or a forward, through the connection;
   // false with the reason. Called on a worker thread: it waits on the mail server.
   virtual bool ForwardMail(const EMailData& mail, const MailForward& forward, QString* error) {

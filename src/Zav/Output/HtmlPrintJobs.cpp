@@ -100,7 +100,24 @@ void CHtmlPagesPrintJob::SetHeaderText(const QString& text) {
   m_header = line.simplified();
 }
 
+void CHtmlPagesPrintJob::SetHeaderBand(std::function<QString(int)> band, const QImage& picture, const QUrl& pictureUrl) {
+  m_band = std::move(band);
+  m_bandPicture = picture;
+  m_bandPictureUrl = pictureUrl;
+}
+
+std::unique_ptr<QTextDocument> CHtmlPagesPrintJob::BandDocument(int sheet, double width) const {
+  auto document = std::make_unique<CSafeHtmlDocument>();
+  // Added resources are answered before any load: the picture and nothing else.
+  if (!m_bandPicture.isNull()) document->addResource(QTextDocument::ImageResource, m_bandPictureUrl, m_bandPicture);
+  document->setHtml(m_band(sheet));
+  document->setDocumentMargin(0);
+  document->setTextWidth(width);
+  return document;
+}
+
 double CHtmlPagesPrintJob::HeaderBand() const {
+  if (m_band) return m_bandHeight;
   if (m_header.isEmpty()) return 0;
   return QFontMetricsF(HeaderFont()).height() + 8; // a line and about 2 mm below it
 }
@@ -118,6 +135,10 @@ int CHtmlPagesPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
   m_area = helper.CalcPrintRect(dc, true);
   if (m_area.Width() <= 0 || m_area.Height() <= 0) return 0;
   m_scale = std::max(1, caps.dpiX) / kLayoutDpi;
+  if (m_band) {
+    const double width = m_area.Width() / m_scale, height = m_area.Height() / m_scale;
+    m_bandHeight = std::min(BandDocument(1, width)->size().height() + 8, height / 3);
+  }
   for (const auto& document : m_documents) {
     if (info.LayoutCancelled()) return m_sheets;
     m_firstSheet.push_back(m_sheets + 1);
@@ -138,7 +159,13 @@ void CHtmlPagesPrintJob::PrintPage(CPrinterDc& dc, CPrintInfo&, int page) {
   painter.save();
   painter.translate(m_area.left, m_area.top);
   painter.scale(m_scale, m_scale);
-  if (const double band = HeaderBand(); band > 0) {
+  if (m_band) {
+    painter.save();
+    painter.setClipRect(QRectF(0, 0, size.width(), m_bandHeight));
+    BandDocument(inDocument + 1, size.width())->drawContents(&painter, QRectF(0, 0, size.width(), m_bandHeight));
+    painter.restore();
+    painter.translate(0, m_bandHeight);
+  } else if (const double band = HeaderBand(); band > 0) {
     painter.setFont(HeaderFont());
     painter.setPen(Qt::black);
     const QFontMetricsF metrics(HeaderFont());

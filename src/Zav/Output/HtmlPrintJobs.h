@@ -6,8 +6,12 @@
 #include "Output/PrintJob.h"
 #include "uikit/Geometry.h"
 
+#include <QImage>
 #include <QString>
 #include <QTextDocument>
+#include <QUrl>
+
+#include <functional>
 
 #include <memory>
 #include <vector>
@@ -61,15 +65,24 @@ class CHtmlPagesPrintJob : public IPrintable {
   // A line printed at the top of every sheet (the print options' header); empty: none.
   void SetHeaderText(const QString& text);
   const QString& HeaderText() const { return m_header; }
+  // An HTML band at the top of every sheet in place of the line, made for
+  // each sheet (its number within its document, from 1; at most a third of
+  // the page). picture: the one picture the band may show, under pictureUrl.
+  void SetHeaderBand(std::function<QString(int sheet)> band, const QImage& picture, const QUrl& pictureUrl);
 
  private:
-  // The band the header line takes above the pages, in layout units.
+  // The band the header takes above the pages, in layout units.
   double HeaderBand() const;
+  std::unique_ptr<QTextDocument> BandDocument(int sheet, double width) const;
 
   std::vector<std::unique_ptr<QTextDocument>> m_documents;
   std::vector<int> m_firstSheet; // the first sheet of each document, from 1
   int m_sheets = 0;
   double m_scale = 1.0;
   QString m_header;
+  std::function<QString(int)> m_band;
+  QImage m_bandPicture;
+  QUrl m_bandPictureUrl;
+  double m_bandHeight = 0;
   zui::Rect m_area;
 };

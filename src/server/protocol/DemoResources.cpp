@@ -81,9 +81,10 @@ std::vector<std::uint8_t> DemoBitmap(int width, int height, std::uint32_t fill, 
 std::string DemoTextResource(const std::string& kind, const std::string& name) {
   if (name == "impressum") return "zavserver – lokaler Server für Demonstration und Offline-Betrieb.";
   if (name == "willkommen") return "Willkommen beim lokalen Nachrichtenarchiv.";
+  // The header band of every printed sheet: the banner, the print prefix, and the document and sheet count.
   if (kind == "PRINT_TEMPLATE" && name == "Template")
-    return "<html><head><title>%TITEL%</title></head><body><h1>%TITEL%</h1><p class=\"meta\">%QUELLE% %DATUM%</p>"
-           "<div>%TEXT%</div></body></html>";
+    return "<html><body><table width=\"100%\"><tr><td><img src=\"#banner#\"></td><td>#prefix#</td>"
+           "<td align=\"right\">#count#</td></tr></table></body></html>";
   if (kind == "HTML_STYLES" && name == "volltext")
     return "body { font-family: sans-serif; font-size: 10pt; }\nh1 { font-size: 14pt; }\n.meta { color: #606060; }\n";
   if (kind == "HTML_TEMPLATE" && name == "volltext")

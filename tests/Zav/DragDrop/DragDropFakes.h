@@ -7,8 +7,10 @@
 #include "support/TrefferStub.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -105,6 +107,16 @@ class CFakeProvider : public IDDDataProvider {
   HWND GetSourceHwnd() override { return 4711; }
   bool GetBrantelXml(QString& out) override;
   QString GetDropFileBase(IZavTreffer*) override { return dropFileBase; }
+  // The hits of mailHits are e-mails; their mail file holds mailBytes (empty: the mail is not found).
+  bool IsMailHit(IZavTreffer* hit) override {
+    return std::find(mailHits.begin(), mailHits.end(), hit) != mailHits.end();
+  }
+  bool WriteMailFile(IZavTreffer*, const QString& path) override {
+    ++mailWrites;
+    if (mailBytes.isEmpty()) return false;
+    QFile file(path);
+    return file.open(QIODevice::NewOnly) && file.write(mailBytes) == mailBytes.size();
+  }
 
   std::vector<CComPtr<IZavTreffer>> hits;
   QString dropFileBase; // what the user's file-name settings make of a hit
@@ -112,6 +124,9 @@ class CFakeProvider : public IDDDataProvider {
   DDVariantList textVariants; // what the last full text was built with
   bool fail = false;
   int textCalls = 0, xmlCalls = 0, brantelCalls = 0;
+  std::vector<IZavTreffer*> mailHits;
+  QByteArray mailBytes;
+  int mailWrites = 0;
 };
 
 } // namespace ddtest

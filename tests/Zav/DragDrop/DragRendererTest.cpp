@@ -188,6 +188,35 @@ TEST_F(DragRendererTest, TheFileListWritesItsFilesOnceInAFolderOfItsOwn) {
   EXPECT_EQ(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 }
 
+TEST_F(DragRendererTest, AnEmailHitDropsAsItsMailFileInPlaceOfTextAndRtf) {
+  settings.ddOptions = 0x10003;
+  render->SetSettings(settings);
+  render->SetTreffer(provider.hits[0]);
+  provider.mailHits = {provider.hits[0].get()};
+  provider.mailBytes = "From: r@example.org\r\nSubject: Post\r\n\r\nText\r\n";
+  auto data = render->CreateDataObject();
+  const QStringList files = Files(*data);
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_TRUE(files[0].endsWith(u"UVOErste.eml"_qs)) << files[0].toStdString();
+  EXPECT_EQ(Read(files[0]), provider.mailBytes);
+  EXPECT_EQ(provider.textCalls, 0) << "no text is built for a mail";
+  // Asked again within the drag: the file is there, the mail server is not asked again.
+  EXPECT_EQ(Files(*data), files);
+  EXPECT_EQ(provider.mailWrites, 1);
+
+  // A hit that is no e-mail drops its texts as before.
+  render->SetTreffer(provider.hits[1]);
+  auto other = render->CreateDataObject();
+  ASSERT_EQ(Files(*other).size(), 1);
+  EXPECT_TRUE(Files(*other)[0].endsWith(u".rtf"_qs));
+
+  // A mail the server does not have gives no drop at all.
+  render->SetTreffer(provider.hits[0]);
+  provider.mailBytes.clear();
+  auto missing = render->CreateDataObject();
+  EXPECT_TRUE(Files(*missing).isEmpty());
+}
+
 TEST_F(DragRendererTest, XmlExportGivesOneXmlFilePerHitAndNoRtf) {
   settings.ddOptions = 0x10002;
   Options(dd::kFullText | dd::kRtf, dd::kModeHitList, dd::kExportXml);

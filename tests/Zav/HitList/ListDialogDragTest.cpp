@@ -11,6 +11,9 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "FrameManager/TrefferListeHost.h"
 #include "HitListFixture.h"
+#include "LoopbackImapServer.h"
+#include "Mail/AppEmailConnection.h"
+#include "Mail/ZavEmailConnection.h"
 #include "Output/RtfReader.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -92,6 +95,29 @@ class CTextTreffer : public hitlisttest::CFakeTreffer {
 
  private:
   const std::thread::id m_madeOn = std::this_thread::get_id();
+};
+
+// An e-mail hit of the station: its mail is found in the mailbox by its message id.
+class CMailTreffer : public CTextTreffer {
+ public:
+  static CComPtr<IZavTreffer> Make(const QString& title, const QString& messageId) {
+    CComPtr<CComObject<CMailTreffer>> hit;
+    zav::com::MakeObject<CMailTreffer>(hit);
+    hit->title = title;
+    hit->key = u"K-"_qs + title;
+    hit->typ = EMail;
+    hit->messageId = messageId;
+    return CComPtr<IZavTreffer>(hit.get());
+  }
+  HRESULT get_m_EMailMessageId(BSTR* out) override {
+    *out = zav::com::AllocBstr(messageId.toStdU16String());
+    return S_OK;
+  }
+  HRESULT get_m_EMailMailBox(BSTR* out) override {
+    *out = zav::com::AllocBstr(u"INBOX");
+    return S_OK;
+  }
+  QString messageId;
 };
 
 class CHost : public QWidget, public ITrefferListeHost, public zui::AppMessageHandler {
@@ -468,6 +494,61 @@ TEST(HitListDragStart, AMoveWithTheButtonHeldDragsFromThePressedRow) {
   moveWithCtrl(far);
   EXPECT_EQ(owner.drags.size(), 2u) << "a press with Ctrl";
   mouseRelease(list.viewport(), far);
+}
+
+// A dragged e-mail hit drops as its mail: the mailbox's bytes as a mail
+// file, read on a mail worker while the list goes on answering, the mail
+// left unread; a mail the mailbox no longer has drops nothing and is told.
+TEST_F(ListDialogDragTest, AnEmailHitDropsAsItsMailFileReadFromTheMailbox) {
+  const std::string bytes =
+      "From: Pressestelle <presse@example.org>\r\nTo: station@example.org\r\nSubject: Einladung\r\n"
+      "Message-ID: <p1@example.org>\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\n"
+      "Wir laden zum Sommerfest.\r\n";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  mailtest::LoopbackImapServer imap("station@example.org", "geheim");
+  imap.Store("INBOX", {7, "<p1@example.org>", bytes, false});
+  CZavEmailConnection mail(u"IMAP"_qs);
+  const MailAccount account{u"localhost"_qs, u"station@example.org"_qs, u"geheim"_qs, u"station@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(mail.Initialize(&account));
+  mail.Imap()->SetImapPort(imap.Port(), true);
+  mail.Imap()->SetCaFile(QString::fromStdString(imap.WriteCaFile(folder.path().toStdString())));
+  mail.Imap()->notify = [](UINT, const QStringList&) {};
+  SetAppEmailConnection(&mail);
+  const auto restore = qScopeGuard([] { SetAppEmailConnection(nullptr); });
+  QStringList told;
+  data->notifyMailNotDropped = [&](const QString& text) { told << text; };
+
+  DDSettings ddSettings;
+  ddSettings.ddOptions = 0x10003;
+  ddSettings.userOptions = 0;
+  CDDRender render(ddSettings);
+  render.SetDropFolder(folder.path() + u'/');
+  render.SetDataProvider(data.get());
+  CDDOptions options;
+  options.optionWord = dd::kFullText | dd::kRtf;
+  options.mode = dd::kModeHitList;
+  render.SetOptions(options);
+  const CComPtr<IZavTreffer> hit = CMailTreffer::Make(u"Einladung"_qs, u"<p1@example.org>"_qs);
+  render.SetTreffer(hit);
+  const std::unique_ptr<CDDDataObject> object = render.CreateDataObject();
+  const QList<QUrl> urls = object->urls();
+  ASSERT_EQ(urls.size(), 1);
+  const QString path = urls.front().toLocalFile();
+  EXPECT_TRUE(path.endsWith(u".eml"_qs)) << path.toStdString();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(), bytes);
+  EXPECT_FALSE(imap.Seen("INBOX", 7));
+  EXPECT_TRUE(told.isEmpty());
+
+  const CComPtr<IZavTreffer> gone = CMailTreffer::Make(u"Verschollen"_qs, u"<weg@example.org>"_qs);
+  render.SetTreffer(gone);
+  const std::unique_ptr<CDDDataObject> missing = render.CreateDataObject();
+  EXPECT_TRUE(missing->urls().isEmpty());
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told.front().contains(u"no mail has that message id"_qs)) << told.front().toStdString();
 }
 
 } // namespace

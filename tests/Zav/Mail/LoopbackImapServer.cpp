@@ -150,6 +150,9 @@ struct LoopbackImapServer::Impl {
             const std::string what = Upper(line.substr(line.find(w[3]) + w[3].size()));
             if (!m) {
               send(tag + " OK nothing\r\n");
+            } else if (what.find("RFC822.SIZE") != std::string::npos) {
+              send("* 1 FETCH (UID " + std::to_string(m->uid) + " RFC822.SIZE " + std::to_string(m->data.size()) +
+                   ")\r\n" + tag + " OK fetched\r\n");
             } else if (what.find("FLAGS") != std::string::npos && what.find("BODY") == std::string::npos) {
               send("* 1 FETCH (UID " + std::to_string(m->uid) + " FLAGS (" + (m->seen ? "\\Seen" : "") + "))\r\n" + tag +
                    " OK fetched\r\n");

@@ -44,8 +44,10 @@ TEST(MailForward, AnHtmlMailGoesOnAsHtmlWithAPlainAlternativeAndThePlainOneAsPla
       {"plain only", u"Text"_qs, {}, {}, false, u"Text"_qs, {}},
       {"plain with message", u"Text"_qs, {}, u"Bitte lesen"_qs, false, u"Bitte lesen \r\nText"_qs, {}},
       {"html only", {}, u"<p>Gr&uuml;&szlig;e</p>"_qs, {}, true, u"<p>Gr&uuml;&szlig;e</p>"_qs, u"Grüße"_qs},
-      {"both with message", u"Text"_qs, u"<b>Text</b>"_qs, u"A < B"_qs, true, u"<p>A &lt; B</p><b>Text</b>"_qs,
+      {"both with message", u"Text"_qs, u"<b>Text</b>"_qs, u"A < B"_qs, true, u"A &lt; B<hr><b>Text</b>"_qs,
        u"A < B \r\nText"_qs},
+      {"page with message", {}, u"<HTML><BODY class=\"x\"><b>Text</b></BODY></HTML>"_qs, u"Bitte"_qs, true,
+       u"<HTML><BODY class=\"x\">Bitte<hr><b>Text</b></BODY></HTML>"_qs, u"Bitte \r\nText"_qs},
   };
   for (const Case& c : cases) {
     const OutgoingMail mail = BuildForwardMail(Received(c.plain, c.html), Forward(c.message), {});
@@ -55,6 +57,52 @@ TEST(MailForward, AnHtmlMailGoesOnAsHtmlWithAPlainAlternativeAndThePlainOneAsPla
     EXPECT_EQ(mail.subject, u"Nevo: Wahl Bcc: victim@example.net"_qs) << c.name;
     EXPECT_EQ(mail.to, QStringList{u"a@example.org"_qs}) << c.name;
   }
+}
+
+TEST(MailForward, TheSubjectAndWhereTheMessageGoesInAPage) {
+  const struct {
+    const char* name;
+    QString subject, expected;
+  } subjects[] = {
+      {"none set: prefix, a blank (one, with the prefix's own), the mail's", {}, u"Nevo: Wahl Bcc: victim@example.net"_qs},
+      {"set: it replaces the mail's", u"Bitte lesen"_qs, u"Bitte lesen"_qs},
+      {"set, with a line end", u"Neu\r\nBcc: x@example.net"_qs, u"Neu Bcc: x@example.net"_qs},
+  };
+  for (const auto& c : subjects) {
+    MailForward forward = Forward({});
+    forward.subject = c.subject;
+    EXPECT_EQ(ForwardSubject(Received({}, {}), forward), c.expected) << c.name;
+  }
+  const struct {
+    const char* name;
+    QString html, expected;
+  } pages[] = {
+      {"capital tag with attributes", u"<html><BODY class=\"a\" bgcolor=white>x</BODY>"_qs,
+       u"<html><BODY class=\"a\" bgcolor=white>N<hr>x</BODY>"_qs},
+      {"plain tag", u"<body>x</body>"_qs, u"<body>N<hr>x</body>"_qs},
+      {"no body tag", u"<p>x</p>"_qs, u"N<hr><p>x</p>"_qs},
+      {"a word that only starts so", u"<bodyguard>x"_qs, u"N<hr><bodyguard>x"_qs},
+      {"an unclosed tag", u"<body class=x"_qs, u"N<hr><body class=x"_qs},
+  };
+  for (const auto& c : pages) EXPECT_EQ(InsertTextIntoHTMLBodyBegin(c.html, u"N<hr>"_qs), c.expected) << c.name;
+}
+
+TEST(MailForward, ANewMailInTheHtmlFormatCarriesBothBodies) {
+  OutgoingMail mail;
+  mail.from = u"station@example.org"_qs;
+  mail.to = {u"a@example.org"_qs};
+  mail.subject = u"Treffer"_qs;
+  mail.body = u"A < B\r\nzweite Zeile"_qs;
+  MakeHtmlMail(mail);
+  MakeHtmlMail(mail); // once HTML, it stays as it is
+  EXPECT_TRUE(mail.html);
+  EXPECT_EQ(mail.body, u"A &lt; B<br/>zweite Zeile"_qs);
+  QByteArray message;
+  QString error;
+  ASSERT_TRUE(BuildMimeMessage(mail, message, error)) << error.toStdString();
+  const ParsedMail parsed = ParseMimeMessage(message);
+  EXPECT_EQ(parsed.data.body.trimmed(), u"A < B\r\nzweite Zeile"_qs);
+  EXPECT_EQ(parsed.data.htmlBody.trimmed(), u"A &lt; B<br/>zweite Zeile"_qs);
 }
 
 TEST(MailForward, TheMessageOfHtmlAndPlainAlternativesReadsBackAsBothBodies) {
@@ -129,7 +177,7 @@ TEST(MailForward, AForwardReadOverImapGoesBySmtpWithItsAttachmentAndAReplyWithou
   EXPECT_EQ(mails[0].rcptTo, std::vector<std::string>{"a@example.org"});
   const ParsedMail sent = ParseMimeMessage(QByteArray::fromStdString(mails[0].data));
   EXPECT_EQ(sent.data.subject, u"Nevo: Wahl in Österreich"_qs);
-  EXPECT_EQ(sent.data.htmlBody.trimmed(), u"<p>Zur Kenntnis</p><p>Grüße</p>"_qs);
+  EXPECT_EQ(sent.data.htmlBody.trimmed(), u"Zur Kenntnis<hr><p>Grüße</p>"_qs);
   EXPECT_FALSE(sent.data.body.contains(u'<')) << "no tags in the plain body";
   ASSERT_EQ(sent.data.attachments.size(), 1u);
   EXPECT_EQ(sent.data.attachments[0].fileName, u"Bericht.pdf"_qs);

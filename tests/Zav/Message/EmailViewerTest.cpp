@@ -85,7 +85,9 @@ TEST(EmailViewerTest, AMailShowsItsHeaderAttachmentsAndItsOwnPicturesOnly) {
   mail.htmlBody = QStringLiteral("<p>Programm</p><img src=\"%1\"><img src=\"%2\">").arg(picture, outside);
   mail.strEmbeddedAttachments = {picture};
   mail.attachments = {{QStringLiteral("programm.pdf"), 0, QString()}, {QStringLiteral("plan.docx"), 1, QString()}};
+  // A link the mail names is not what "open e-mail" opens.
   mail.LotusNotesUrl = QStringLiteral("https://mail.example.org/open?id=2");
+  mail.emailConnection = QStringLiteral("IMAP");
   viewer.SetMail(mail, false);
   zuitest::pump(100);
   zuitest::saveArtefact(zuitest::grabWidget(&viewer), QStringLiteral("Message_mail_viewer"));
@@ -102,12 +104,8 @@ TEST(EmailViewerTest, AMailShowsItsHeaderAttachmentsAndItsOwnPicturesOnly) {
   EXPECT_EQ(requests, 0);
   EXPECT_GT(viewer.Browser()->geometry().top(), viewer.AttachmentList()->geometry().bottom());
 
-  QSignalSpy opened(&viewer, &CMapiEmailViewerDlg::linkActivated);
   QSignalSpy attachment(&viewer, &CMapiEmailViewerDlg::attachmentActivated);
-  ASSERT_TRUE(viewer.OpenMailButton()->isEnabled());
-  viewer.OpenMailButton()->click();
-  ASSERT_EQ(opened.count(), 1);
-  EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl(mail.LotusNotesUrl));
+  EXPECT_TRUE(viewer.OpenMailButton()->isEnabled());
   emit viewer.AttachmentList()->itemActivated(viewer.AttachmentList()->item(1));
   ASSERT_EQ(attachment.count(), 1);
   EXPECT_EQ(attachment.at(0).at(0).toInt(), 1);
@@ -118,7 +116,7 @@ TEST(EmailViewerTest, AMailShowsItsHeaderAttachmentsAndItsOwnPicturesOnly) {
   EXPECT_FALSE(viewer.IsHeaderShown());
   EXPECT_EQ(viewer.Browser()->geometry().top(), 0);
   mail.attachments.clear();
-  mail.LotusNotesUrl.clear();
+  mail.emailConnection.clear();
   viewer.SetMail(mail, false);
   EXPECT_FALSE(viewer.OpenMailButton()->isEnabled());
   EXPECT_GT(viewer.AttachmentList()->height(), 2);

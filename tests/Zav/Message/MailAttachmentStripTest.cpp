@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -71,8 +72,21 @@ class StripMailServices : public IMessageServices {
     file.write(index == 0 ? QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n") : QByteArray("#!/bin/sh\necho owned\n"));
     return path;
   }
+  // The mail as a mail file, as the connection writes it; a missing mail says so.
+  QString SaveMailFile(const EMailData& mail, QString* error) override {
+    if (mail.messageId == u"<fehlt@x>") {
+      *error = QStringLiteral("no mail has that message id");
+      return {};
+    }
+    const QString path = dir.filePath(QStringLiteral("mail%1.eml").arg(++mailFiles));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write("From: r@example.org\r\nSubject: Unterlagen\r\nMessage-ID: " + mail.messageId.toLatin1() +
+               "\r\n\r\nAnbei\r\n");
+    return path;
+  }
   QTemporaryDir dir;
-  std::atomic<int> saves{0};
+  std::atomic<int> saves{0}, mailFiles{0};
   std::vector<std::function<void()>> queued;
   std::vector<std::thread> mailThreads;
   CZavEmailConnection* connection = nullptr; // a real one, when set
@@ -210,6 +224,42 @@ TEST_F(MailAttachmentStripTest, ADropWhileASendHoldsTheConnectionIsRefusedWithou
   EXPECT_TRUE(zuitest::pumpUntil([&] { return !told.isEmpty(); }));
   EXPECT_EQ(told, QStringList{zui::loadString(22184)});
   EXPECT_EQ(services.saves, 0);
+}
+
+TEST_F(MailAttachmentStripTest, OpenEMailHandsTheMailFileOfTheMailShownToTheDesktop) {
+  QStringList mailOpened, mailTold;
+  viewer.openWithDesktop = [&](const QString& path) { return mailOpened << path, true; };
+  viewer.notify = [&](const QString& text) { mailTold << text; };
+  EMailData mail = MailWithAttachments("<1@x>");
+  viewer.SetMail(mail, false);
+  EXPECT_FALSE(viewer.OpenMailButton()->isEnabled()) << "no account read it: nothing to save";
+  mail.emailConnection = QStringLiteral("IMAP");
+  viewer.SetMail(mail, false);
+  ASSERT_TRUE(viewer.OpenMailButton()->isEnabled());
+
+  viewer.OpenMailButton()->click();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !mailOpened.isEmpty(); }));
+  EXPECT_TRUE(mailOpened.front().endsWith(u".eml"));
+  EXPECT_TRUE(mailTold.isEmpty());
+
+  // The file of an open the user has moved on from is deleted unopened; the
+  // one opened goes with the next mail.
+  viewer.OpenMailButton()->click();
+  mail.messageId = QStringLiteral("<2@x>");
+  viewer.SetMail(mail, false);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return services.mailFiles == 2; }));
+  zuitest::pump(50);
+  EXPECT_EQ(mailOpened.size(), 1);
+  EXPECT_EQ(QDir(services.dir.path()).entryList(QDir::Files).size(), 0)
+      << QDir(services.dir.path()).entryList(QDir::Files).join(u' ').toStdString();
+
+  // A mail the server no longer has is told, with the reason.
+  mail.messageId = QStringLiteral("<fehlt@x>");
+  viewer.SetMail(mail, false);
+  viewer.OpenMailButton()->click();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !mailTold.isEmpty(); }));
+  EXPECT_TRUE(mailTold.front().contains(u"no mail has that message id"));
+  EXPECT_EQ(mailOpened.size(), 1);
 }
 
 } // namespace

@@ -1,4 +1,8 @@
 #include "HitList/ListDialog/TrefferListeDragData.h"
+#include "Mail/AppEmailConnection.h"
+#include "Output/BackgroundWork.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 
 #include "HitList/ListDialog/ComText.h"
 #include "HitList/ListDialog/MutationSelection.h"
@@ -23,6 +27,8 @@
 #include "uikit/AppMessage.h"
 
 #include <QScopeGuard>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
@@ -320,6 +326,43 @@ bool CTrefferListeDragData::GetBrantelXml(QString& out) {
   if (end != ProviderWorkEnd::Done) return false;
   if (!made->text.isEmpty()) out = made->text;
   return true;
+}
+
+namespace {
+
+constexpr UINT kStringMailNotDropped = 22186;
+
+QString HitText(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
+  CComBSTR text;
+  return hit && SUCCEEDED((hit->*get)(&text)) ? TextOfBstr(text) : QString();
+}
+
+} // namespace
+
+bool CTrefferListeDragData::IsMailHit(IZavTreffer* hit) {
+  trefferTyp type{};
+  if (!hit || FAILED(hit->get_m_Typ(&type)) || type != EMail) return false;
+  return !HitText(hit, &IZavTreffer::get_m_EMailMessageId).isEmpty() && AppEmailConnection(true) != nullptr;
+}
+
+bool CTrefferListeDragData::WriteMailFile(IZavTreffer* hit, const QString& path) {
+  const std::shared_ptr<CZavEmailConnection> connection = AppEmailConnection(true);
+  if (!connection || !hit) return false;
+  const QString id = HitText(hit, &IZavTreffer::get_m_EMailMessageId);
+  const QString mailbox = HitText(hit, &IZavTreffer::get_m_EMailMailBox);
+  // The mail server is asked on a mail worker while the target's request waits.
+  const std::optional<QString> error = RunAnswering<QString>(
+      [connection, id, mailbox, path](const std::atomic<bool>&) {
+        QString why;
+        return connection->SaveHitToMsg(id, mailbox, path, &why).isEmpty() ? why : QString();
+      },
+      {}, [](std::function<void()> body) { return RunMailWork(std::move(body)); });
+  if (error && error->isEmpty()) return true;
+  const QString text = zui::loadString(kStringMailNotDropped).arg(error ? *error : QStringLiteral("no mail worker"));
+  if (notifyMailNotDropped) notifyMailNotDropped(text);
+  // Told once the drag is over, not inside the target's request.
+  else QTimer::singleShot(0, qApp, [text] { zui::messageBox(nullptr, text, {}, MB_OK | MB_ICONERROR); });
+  return false;
 }
 
 QString CTrefferListeDragData::GetDropFileBase(IZavTreffer* hit) {

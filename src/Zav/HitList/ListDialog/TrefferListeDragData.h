@@ -38,6 +38,11 @@ class CTrefferListeDragData : public IDDDataProvider {
   HWND GetSourceHwnd() override;
   bool GetBrantelXml(QString& out) override;
   QString GetDropFileBase(IZavTreffer* hit) override;
+  // An e-mail hit with a message id, while the program has a mail connection.
+  bool IsMailHit(IZavTreffer* hit) override;
+  bool WriteMailFile(IZavTreffer* hit, const QString& path) override;
+  // Tells the user of a mail that could not be dropped (tests record it; a message box otherwise).
+  std::function<void(const QString& text)> notifyMailNotDropped;
 
  private:
   // The request parameters of one hit (single: with the XML header).

@@ -1,5 +1,6 @@
 // Construction, start-up and shut-down of the application object.
 #include "app/startup/ZavApp.h"
+#include "Mail/ZavMapi.h"
 
 #include "FrameManager/AppServices.h"
 
@@ -127,6 +128,8 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   if (m_logSwitches.m_lExtraLogging != 0) m_extraLogger = std::make_unique<CFuncPtr>(u"LOGFILE", &m_logSwitches);
   m_searchThreads.SetLogger(m_extraLogger.get());
   m_uiThread = std::this_thread::get_id();
+  // There is no mail-client back-end or print process whose settings these are.
+  LogIneffectiveMailSettingsOnce();
 
   m_languageMap = FillLanguageMap();
   const WORD language = GetLanguage();

@@ -436,6 +436,39 @@ TEST_F(HitListControlTest, AnEmptyListSaysSoAndIgnoresKeys) {
   EXPECT_TRUE(matchesGolden(grabWidget(list.get()), u"HitList_empty"_qs));
 }
 
+// The empty list's line is laid out once and kept: a list emptied by a
+// removal, then narrowed, then given another text colour, must look as a
+// list made empty at that width and in that colour does, pixel for pixel.
+TEST_F(HitListControlTest, AnEmptiedListsLineFollowsItsWidthAndColour) {
+  CTLColorSlots& colors = owner.GetPaintManager().Colors();
+  auto freshEmpty = [&](int width) {
+    CTLControl fresh(true);
+    fresh.SetOwner(&owner);
+    hitlisttest::UseNewsColumns(fresh);
+    fresh.resize(width, 300);
+    fresh.show();
+    fresh.SetTrefferCount(0);
+    pump();
+    fresh.viewport()->repaint();
+    return grabWidget(fresh.viewport());
+  };
+  Make(true, 3);
+  ASSERT_TRUE(list->RemoveRows({-1, -1, -1}));
+  Paint();
+  EXPECT_EQ(grabWidget(list->viewport()), freshEmpty(420));
+  list->resize(120, 300); // narrower than the line: it ends in an ellipsis
+  pump();
+  Paint();
+  const QImage narrow = grabWidget(list->viewport());
+  EXPECT_EQ(narrow, freshEmpty(120));
+  colors.SetOverride(kSlotText, RGB(200, 0, 0));
+  Paint();
+  const QImage red = grabWidget(list->viewport());
+  EXPECT_EQ(red, freshEmpty(120));
+  EXPECT_NE(red, narrow) << "the line takes the new colour";
+  colors.SetOverride(kSlotText, kNoColor);
+}
+
 TEST_F(HitListControlTest, TheTitleListAndTheBlockListLookRight) {
   Make(true, 12);
   list->SetSelected(1, true);

@@ -8,6 +8,7 @@
 // near the view and go as the view moves on. A row whose hit is not there
 // yet is painted as loading and asked for through the owner dialog; it is
 // drawn again when the hit arrives.
+#include "HitList/Control/EmptyListCaption.h"
 #include "HitList/Control/PageGeometry.h"
 #include "HitList/Control/RowTable.h"
 #include "HitList/Control/TLControlBase.h"
@@ -237,6 +238,7 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   ITLOwner* m_owner = nullptr;
   CTLHeader* m_header;
   CTLTip* m_tip;
+  CEmptyListCaption m_emptyCaption; // the line an empty list shows, laid out once
   CTLRowTable m_rows;
   std::map<int, std::unique_ptr<CTLRow>> m_live; // rows near the view, by row
   bool m_pinnedView = false;

@@ -229,12 +229,8 @@ void CTLControl::paintEvent(QPaintEvent*) {
   const int n = ViewCount();
   if (n == 0) {
     painter.fillRect(QRect(0, 0, width, area), empty);
-    CMarkupPainter& title = manager.Formatter(kFormatterTitle);
-    const COLORREF previous = title.TextColor();
-    title.SetColors(manager.Colors().Get(kSlotText), manager.Colors().Get(kSlotOddRow));
-    title.DrawPlainText(painter, zui::Rect(0, 5, width, area), zui::loadString(kStringEmptyList),
-                        DT_CENTER | DT_END_ELLIPSIS | DT_SINGLELINE | DT_NOPREFIX);
-    title.SetColors(previous, manager.Colors().Get(kSlotOddRow));
+    m_emptyCaption.Draw(painter, QRect(0, 5, width, area - 5), zui::loadString(kStringEmptyList),
+                        manager.Formatter(kFormatterTitle).Font(), zui::toQColor(manager.Colors().Get(kSlotText)));
     m_redrawPending = false;
     return;
   }

@@ -497,7 +497,8 @@ int CZavTrefferListeDlg::RemoveTreffer(const std::vector<std::pair<int, int>>& r
     list->RemoveRows(newRow);
     if (left > 0) list->SetFocusIndex(remembered >= 0 && remembered < left ? remembered : left - 1);
   }
-  if (m_pActive->GetTrefferCount() <= 0) update();
+  // The list redraws what changed itself: an update of the whole dialog
+  // would draw every widget in it again as well.
   QApplication::restoreOverrideCursor();
   return 1;
 }

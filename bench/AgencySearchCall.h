@@ -23,3 +23,14 @@ inline WORD RunAgencySearch(COvRecheClient& reche, DWORD session, zav::server::C
                              &polling, &status);
   return id;
 }
+
+// The hit indexes of the page a list opens with: its newest hits, which a
+// search by time counts last (first and last index, inclusive).
+struct HitPageRange {
+  DWORD first;
+  DWORD last;
+};
+inline HitPageRange OpeningPage(DWORD count, DWORD size = 100) {
+  const DWORD first = count > size ? count - size : 0;
+  return {first, first + size - 1};
+}

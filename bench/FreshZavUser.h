@@ -1,7 +1,8 @@
 #pragma once
 // The whole program for the start-up benchmarks: a user who never ran it
 // (empty folders, the middleware registered, an installation INI) and Zav
-// (or a peer program) started offscreen as that user. Needs ZAV_EXECUTABLE
+// (or a peer program) started as that user, offscreen or on the X display
+// named by ZAV_BENCH_DISPLAY. Needs ZAV_EXECUTABLE
 // and ZAV_BUILD_CONFIG_HOME.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +43,14 @@ inline pid_t StartProgram(const fs::path& root, const char* program, const std::
     ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
     ::setenv("ZAV_SYSTEM_CONFIG_DIR", (root / "system").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Under a real X server where ZAV_BENCH_DISPLAY names one, else offscreen.
+    const char* display = std::getenv("ZAV_BENCH_DISPLAY");
+    if (display && *display) {
+      ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+      ::setenv("DISPLAY", display, 1);
+    } else {
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "run/no-bus").string()).c_str(), 1);
     ::execv(program, const_cast<char* const*>(argv.data()));
     ::_exit(127);

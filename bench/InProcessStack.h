@@ -104,7 +104,8 @@ class CStack {
   std::size_t FirstPage(WORD id) {
     wire::_CTrefferListe* hits = nullptr;
     wire::_CErrorStatus* status = nullptr;
-    m_client->r_GetTreffer(m_session, id, 0, 99, 1, 0, u"", u"", 0, 1, &hits, &status);
+    const HitPageRange opening = OpeningPage(m_lastCount);
+    m_client->r_GetTreffer(m_session, id, opening.first, opening.last, 1, 0, u"", u"", 0, 1, &hits, &status);
     std::size_t n = 0;
     for (; hits; hits = hits->pNext) ++n;
     return n;

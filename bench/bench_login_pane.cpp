@@ -10,6 +10,10 @@
 // zav_ms over peer_ms. With ZAV_BENCH_BESIDE naming another build of Zav (a
 // copy before a change), that one is started in the same turns too:
 // beside_ms and beside_ratio are its figures.
+//
+// Under a real X server: ZAV_BENCH_DISPLAY names its display (an Xvfb the
+// caller started) for both programs, and ZAV_BENCH_PEER_SIZE (WIDTHxHEIGHT)
+// gives the peer the program's own window size.
 #include "FreshZavUser.h"
 
 #include <benchmark/benchmark.h>
@@ -88,12 +92,15 @@ void BM_ColdStartToLoginPane(benchmark::State& state) {
   double memory = 0;
   std::vector<double> zav, peer, beside;
   const char* besideProgram = std::getenv("ZAV_BENCH_BESIDE");
+  const char* peerSize = std::getenv("ZAV_BENCH_PEER_SIZE");
   for (auto _ : state) {
     // The peer first, then the program, each as a user who never ran either.
     const fs::path peerRoot = FreshUser(base, n++);
     const fs::path peerSignal = peerRoot / "shown.txt";
     const Start plain = TimeToFirstPaint(peerSignal, [&] {
-      return StartProgram(peerRoot, MINIMAL_WINDOW_EXECUTABLE, {peerSignal.string()});
+      std::vector<std::string> arguments{peerSignal.string()};
+      if (peerSize && *peerSize) arguments.emplace_back(peerSize);
+      return StartProgram(peerRoot, MINIMAL_WINDOW_EXECUTABLE, arguments);
     });
     fs::remove_all(peerRoot);
     // The timing line of the first paint goes to the user's log.

@@ -74,7 +74,8 @@ class CUserClient {
     const WORD id = RunAgencySearch(m_reche, m_session, m_builder, expression, &count);
     wire::_CErrorStatus* status = nullptr;
     wire::_CTrefferListe* hits = nullptr;
-    m_reche.r_GetTreffer(m_session, id, 0, 99, 1, 0, u"", u"", 0, 1, &hits, &status);
+    const HitPageRange opening = OpeningPage(count);
+    m_reche.r_GetTreffer(m_session, id, opening.first, opening.last, 1, 0, u"", u"", 0, 1, &hits, &status);
     WORD a = 0, b = 0;
     m_reche.r_DestroyRecherche(m_session, id, &a, &b, &status);
     m_pool.Reset();

@@ -185,7 +185,8 @@ class CBenchClient {
     const WORD id = RunAgencySearch(m_reche, m_session, m_builder, term, &count);
     wire::_CErrorStatus* status = nullptr;
     wire::_CTrefferListe* hits = nullptr;
-    m_reche.r_GetTreffer(m_session, id, 0, 99, 1, 0, u"", u"", 0, 1, &hits, &status);
+    const HitPageRange opening = OpeningPage(count);
+    m_reche.r_GetTreffer(m_session, id, opening.first, opening.last, 1, 0, u"", u"", 0, 1, &hits, &status);
     std::size_t page = 0;
     for (; hits; hits = hits->pNext) ++page;
     WORD a = 0, b = 0;

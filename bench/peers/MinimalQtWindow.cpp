@@ -1,7 +1,8 @@
 // The smallest Qt Widgets window a sign-in needs (two edits and a button),
 // the peer of the program's start-up: on its first paint it appends the same
 // line the program writes at the login pane's first paint to the file named
-// by its argument, so that both are timed the same way from outside.
+// by its argument, so that both are timed the same way from outside. A
+// second argument WIDTHxHEIGHT gives it a size.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -48,6 +50,10 @@ class CLoginWindow : public QWidget {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   CLoginWindow window(argc > 1 ? argv[1] : nullptr);
+  // A second argument WIDTHxHEIGHT: the window at that size (the program's own).
+  int width = 0, height = 0;
+  if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) == 2 && width > 0 && height > 0)
+    window.resize(width, height);
   window.show();
   return app.exec();
 }

@@ -5,8 +5,12 @@
 #include <google/protobuf/arena.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "middleware/rpc/procedures/ReplyWriter.h"
 
 #include "HitListFixture.h"
 #include "hit_list.pb.h"
@@ -129,6 +133,62 @@ void BM_Peer_RequestPath(benchmark::State& state) {
       });
 }
 
+// A block of the C heap, as the server's HTTP answer is written into.
+class CHeapReplyMemory final : public zav::rpc::IRpcReplyMemory {
+ public:
+  BYTE* Resize(std::size_t size) override {
+    void* grown = std::realloc(m_bytes.get(), size ? size : 1);
+    if (!grown) return nullptr;
+    (void)m_bytes.release();
+    m_bytes.reset(grown);
+    return static_cast<BYTE*>(grown);
+  }
+  const void* Bytes() const { return m_bytes.get(); }
+
+ private:
+  struct Free {
+    void operator()(void* bytes) const noexcept { std::free(bytes); }
+  };
+  std::unique_ptr<void, Free> m_bytes;
+};
+
+// A reply carrying the hit list.
+class CHitListReply final : public zav::rpc::IRpcReplyBody {
+ public:
+  explicit CHitListReply(const _CTrefferListe* hits) : m_hits(hits) {}
+  DWORD Size(CRpcStream& stream) const override { return WirePointerSize(stream, m_hits); }
+  int Encode(CRpcStream& stream, bool) const override { return WireEncodePointer(stream, m_hits); }
+
+ private:
+  const _CTrefferListe* m_hits;
+};
+
+// The server's reply: the writer every procedure's reply goes through, into a
+// fresh heap block as an HTTP answer is, beside the peer's size and serialisation.
+void BM_Peer_ServerReply(benchmark::State& state) {
+  BenchStream values;
+  const CHitListReply body(MakeHits(values.pool, state.range(0)));
+  CMemPool pool;
+  pool.Create(1 << 20);
+  CRpcStream stream;
+  stream.Attach(&pool, RpcStreamOptions{});
+  const zavbench::HitList list = MakeList(state.range(0));
+  std::vector<char> buffer(list.ByteSizeLong());
+  SideBySide(
+      state, [] {},
+      [&] {
+        pool.Reset();
+        CHeapReplyMemory memory;
+        if (zav::rpc::RpcWriteReply(stream, body, {}, memory) == 0) state.SkipWithError("encode failed");
+        benchmark::DoNotOptimize(memory.Bytes());
+      },
+      [&] {
+        if (!list.SerializeToArray(buffer.data(), static_cast<int>(buffer.size()))) state.SkipWithError("encode failed");
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+      });
+}
+
 // The receiver: unscrambling, reply header and decoding into the pool beside the
 // peer's parse into an arena. Our reply is copied in before each round (not timed),
 // as it is unscrambled in place.
@@ -153,6 +213,7 @@ void BM_Peer_ReplyPath(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Peer_RequestPath)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Peer_ServerReply)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Peer_ReplyPath)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Protobuf_Encode)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Protobuf_ArenaDecode)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

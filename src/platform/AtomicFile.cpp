@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <limits>
+#include <set>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -230,6 +231,31 @@ int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t 
     close(dirFd);
   }
   return 0;
+}
+
+int SyncWrittenFiles(const std::vector<std::string>& paths) {
+  int result = 0;
+  // A file gone since is nothing to keep; only regular files and folders are
+  // opened (never blocking on what else may have taken a name).
+  auto sync = [&](const std::string& path, int flags, bool folder) {
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      if (result == 0 && errno != ENOENT) result = errno;
+      return;
+    }
+    struct stat st {};
+    const bool fits = fstat(fd, &st) == 0 && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+    if (fits && fsync(fd) != 0 && result == 0) result = errno;
+    close(fd);
+  };
+  std::set<std::string> folders;
+  for (const std::string& path : paths) {
+    const std::string target = ResolveTarget(path);
+    sync(target, O_RDONLY | O_NOFOLLOW, false);
+    folders.insert(DirectoryOf(target));
+  }
+  for (const std::string& folder : folders) sync(folder, O_RDONLY | O_DIRECTORY, true);
+  return result;
 }
 
 int OverwriteFile(const std::string& path, std::string_view bytes) {

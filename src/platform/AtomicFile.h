@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zav {
 
@@ -29,6 +30,11 @@ std::optional<std::string> ReadFileBytesUpTo(const std::string& path, size_t max
 enum class FileDurability { Synced, RebuildableCache };
 int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode = 0644,
                         FileDurability durability = FileDurability::Synced);
+
+// Brings files written as a RebuildableCache to the disk, with the renames
+// that put them in place (each folder synced once): before a list that
+// vouches for them is written synced. Returns 0 or the first errno.
+int SyncWrittenFiles(const std::vector<std::string>& paths);
 
 // Rewrites an existing file in place, only for files whose folder we may not
 // create files in. A copy of the old and the new content goes first, synced, to a pending

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -202,6 +203,10 @@ std::string CResourceStore::ListBytes() const {
 
 bool CResourceStore::Save() {
   if (!m_connection || m_folder.IsEmpty()) return false;
+  if (!m_unsynced.empty()) {
+    if (zav::SyncWrittenFiles(m_unsynced) != 0) return false;
+    m_unsynced.clear();
+  }
   std::string bytes = ListBytes();
   if (bytes == m_onDisk) return true;
   m_keptStamp.reset();
@@ -209,6 +214,16 @@ bool CResourceStore::Save() {
   m_onDisk = std::move(bytes);
   m_keptStamp = zav::StampOf(m_listPath);
   return true;
+}
+
+int CResourceStore::WriteResourceFile(const CString& path, std::string_view bytes) {
+  // A copy of the server's: the sign-in does not wait for the disk, the list's
+  // save does (Save).
+  const std::string file = Path8(path);
+  const int result = zav::WriteFileAtomically(file, bytes, 0600, zav::FileDurability::RebuildableCache);
+  if (result == 0 && std::find(m_unsynced.begin(), m_unsynced.end(), file) == m_unsynced.end())
+    m_unsynced.push_back(file);
+  return result;
 }
 
 CResourceEntry* CResourceStore::Find(const CResourceEntry& probe) {
@@ -260,11 +275,10 @@ bool CResourceStore::GetBinaryResources(const CString& type, const std::vector<C
       if (!result || !cacheable) continue;
       paths[i] = Remember(entry);
       std::ostringstream file;
-      if (bitmap->Save(file)) zav::WriteFileAtomically(Path8(paths[i]), file.str(), 0600);
+      if (bitmap->Save(file)) WriteResourceFile(paths[i], file.str());
     } else if (cacheable) {
       paths[i] = Remember(entry);
-      zav::WriteFileAtomically(
-          Path8(paths[i]), std::string_view(reinterpret_cast<const char*>(data.GetData()), data.GetSize()), 0600);
+      WriteResourceFile(paths[i], std::string_view(reinterpret_cast<const char*>(data.GetData()), data.GetSize()));
     }
   }
   return result;
@@ -314,7 +328,7 @@ bool CResourceStore::GetTextResources(const CString& type, const std::vector<CSt
     if (m_folder.IsEmpty() || !CResourceEntry::IsCacheable(type, names[i])) continue;
     paths[i] = Remember(CResourceEntry(type, names[i], static_cast<DWORD>(element->Number)));
     const std::string bytes = utf16 ? Utf16Bytes(element->Text.str()) : zav::Utf16ToCp1252(element->Text.str());
-    if (zav::WriteFileAtomically(Path8(paths[i]), bytes, 0600) != 0) {
+    if (WriteResourceFile(paths[i], bytes) != 0) {
       result = false;
       continue;
     }

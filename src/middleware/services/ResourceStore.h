@@ -4,8 +4,12 @@
 // below the resource folder, and the list of cached files with the version
 // the server gave each one in "Zavresources.zav". A request carries the
 // cached version, so the server sends only what is newer; what it does not
-// send is taken from the copy. Every file is replaced atomically, so a crash
-// never leaves a half-written resource or list.
+// send is taken from the copy. Every file is replaced atomically. The list
+// vouches for a file's version and is written synced, only after the resource
+// files fetched since its last save have reached the disk; those are written
+// without waiting for it, so a sign-in that fetches resources does not wait
+// for the disk, and a crash before the list's save leaves the list with the
+// versions the files had before, which the next sign-in fetches anew.
 #include "middleware/wrappers/Wrappers.h"
 #include "platform/CString.h"
 #include "platform/FileStamp.h"
@@ -14,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The server calls the store makes through its connection.
@@ -72,6 +77,8 @@ class CResourceStore {
   bool SetFolder(const CString& folder);
   const CString& Folder() const { return m_folder; }
   bool Load();
+  // Writes the list when it changed, the resource files fetched since the
+  // last save brought to the disk first.
   bool Save();
 
   // pictures: one holder per name, each may be null. paths: one per name.
@@ -91,6 +98,8 @@ class CResourceStore {
   CResourceEntry* Find(const CResourceEntry& probe);
   // Replaces the equal entry (or appends) and creates its folder; the file path.
   CString Remember(const CResourceEntry& entry);
+  // Writes a fetched resource's file (0 or errno) and notes it for Save.
+  int WriteResourceFile(const CString& path, std::string_view bytes);
   // The list file's bytes for m_entries.
   std::string ListBytes() const;
 
@@ -105,6 +114,10 @@ class CResourceStore {
   // stamp for a missing file): while it holds and the list in memory still
   // gives m_onDisk, setting the folder again need not read the file.
   std::optional<zav::FileStamp> m_keptStamp;
+  // Resource files written since the last save, not yet on the disk: the
+  // list is only saved after them, so that it never vouches for a version
+  // whose file a crash may have torn.
+  std::vector<std::string> m_unsynced;
 };
 
 // The request list: each name with its version (0 for every name when versions is empty).

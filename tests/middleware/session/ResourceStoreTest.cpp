@@ -330,6 +330,24 @@ TEST_F(ResourceStoreTest, ClientSettingsFetchedAtTheSignInAreInForceAtOnce) {
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NEVO_NOTES", u"NOTE0", u""), u"");
 }
 
+// Fetched resources are written without waiting for the disk; only the saved
+// list vouches for them, so a program ended before the save (a crash) fetches
+// them anew rather than trust a file the crash may have torn.
+TEST_F(ResourceStoreTest, OnlyTheSavedListVouchesForFetchedFiles) {
+  texts[u"a"] = u"1";
+  CString text, path;
+  ASSERT_TRUE(Store().GetTextResource(u"T", u"a", text, path, false, false));
+  const auto listed = [&] {
+    CResourceStore afterRestart(nullptr);
+    afterRestart.SetFolder(Store().Folder());
+    return afterRestart.Entries().size();
+  };
+  EXPECT_EQ(listed(), 0u);
+  ASSERT_TRUE(Store().Save());
+  EXPECT_EQ(listed(), 1u);
+  EXPECT_EQ(ReadBytes(path.ToUtf8()), "1");
+}
+
 TEST_F(ResourceStoreTest, ResourcesObject) {
   texts[u"eins"] = u"Text 1";
   texts[u"zwei"] = u"Text 2";

@@ -80,52 +80,29 @@ class CWorkspaceLease {
   CallWorkspace* m_shared = nullptr;
 };
 
-// A status-only reply in the caller's memory; its length, 0 when refused.
-std::size_t StatusInto(IRpcReplyMemory& memory, LONG status) {
-  const std::vector<BYTE> reply = RpcStatusReply(status);
-  BYTE* out = memory.Resize(reply.size());
-  if (!out) return 0;
-  std::memcpy(out, reply.data(), reply.size());
-  return reply.size();
-}
+// The handler's out-arguments, in declaration order.
+class CCallReplyBody final : public IRpcReplyBody {
+ public:
+  explicit CCallReplyBody(CProcedureCall& call) : m_call(call) {}
+  DWORD Size(CRpcStream& stream) const override {
+    const auto params = m_call.Procedure().Params();
+    DWORD size = 0;
+    for (std::size_t i = 0; i < params.size(); ++i)
+      if (params[i].direction == ParamDirection::Out) size += ProcedureArgSize(stream, params[i], m_call.Arg(i));
+    return size;
+  }
+  int Encode(CRpcStream& stream, bool oppositeByteOrder) const override {
+    const auto params = m_call.Procedure().Params();
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      if (params[i].direction != ParamDirection::Out) continue;
+      if (const int status = ProcedureArgEncode(stream, params[i], m_call.Arg(i), oppositeByteOrder)) return status;
+    }
+    return RPC_OK;
+  }
 
-// The reply's main part is encoded straight into the caller's memory; only
-// blobs, which the stream links behind it, are copied in after it.
-std::size_t WriteReply(CRpcStream& stream, CProcedureCall& call, const RpcReplyOptions& options,
-                       IRpcReplyMemory& memory) {
-  const auto params = call.Procedure().Params();
-  if (const int status = stream.Reset()) return StatusInto(memory, status);
-  DWORD size = CRpcStream::ReplyHeaderSize();
-  for (std::size_t i = 0; i < params.size(); ++i)
-    if (params[i].direction == ParamDirection::Out) size += ProcedureArgSize(stream, params[i], call.Arg(i));
-  if (options.pointerIds) {
-    if (const int status = wire::WireForcePointerIds(stream)) return StatusInto(memory, status);
-  }
-  BYTE* main = memory.Resize(size);
-  if (!main) return 0;
-  if (const int status = stream.BeginMessageToSealAt(main, size)) return StatusInto(memory, status);
-  UvoRpcReplyHeader header{};
-  header.flags = options.oppositeByteOrder ? kFlagOppositeByteOrder : 0;
-  header.serverFigure = options.serverFigure;
-  if (const int status = stream.WriteReplyHeader(header)) return StatusInto(memory, status);
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    if (params[i].direction != ParamDirection::Out) continue;
-    if (const int status = ProcedureArgEncode(stream, params[i], call.Arg(i), options.oppositeByteOrder))
-      return StatusInto(memory, status);
-  }
-  RpcSegment* chain = nullptr;
-  DWORD total = 0;
-  if (const int status = stream.ScrambleMessage(&chain, &total)) return StatusInto(memory, status);
-  if (!chain->next) return total;
-  BYTE* out = memory.Resize(total);
-  if (!out) return 0;
-  std::size_t at = chain->length;
-  for (const RpcSegment* s = chain->next; s; s = s->next) {
-    std::memcpy(out + at, s->bytes, s->length);
-    at += s->length;
-  }
-  return total;
-}
+ private:
+  CProcedureCall& m_call;
+};
 
 class CVectorMemory final : public IRpcReplyMemory {
  public:
@@ -164,49 +141,42 @@ bool CRpcDispatcher::SetHandler(WORD number, ProcedureHandler handler) {
 std::vector<BYTE> CRpcDispatcher::Serve(const BYTE* request, std::size_t length, const RpcReplyOptions& options) const {
   std::vector<BYTE> reply;
   CVectorMemory memory(reply);
-  if (ServeInto(request, length, options, memory) == 0) return RpcStatusReply(RPC_ERR_NO_MEMORY);
+  const std::size_t written = ServeInto(request, length, options, memory);
+  if (written == 0) return RpcStatusReply(RPC_ERR_NO_MEMORY);
+  reply.resize(written);  // the memory may hold more than the reply
   return reply;
 }
 
 std::size_t CRpcDispatcher::ServeInto(const BYTE* request, std::size_t length, const RpcReplyOptions& options,
                                       IRpcReplyMemory& memory) const {
-  if (!request || length > std::numeric_limits<DWORD>::max()) return StatusInto(memory, RPC_ERR_ILLEGAL_VALUE);
+  if (!request || length > std::numeric_limits<DWORD>::max()) return RpcWriteStatusReply(memory, RPC_ERR_ILLEGAL_VALUE);
   std::vector<BYTE> message(request, request + length);  // opened in place
   CWorkspaceLease lease;
   int prepared = RPC_OK;
   CRpcStream* attached = (*lease).Prepare(options.pointerIds, &prepared);
-  if (!attached) return StatusInto(memory, prepared);
+  if (!attached) return RpcWriteStatusReply(memory, prepared);
   CRpcStream& stream = *attached;
   CMemPool& pool = (*lease).pool;
   if (const int status = stream.AttachRequest(message.data(), static_cast<DWORD>(length)))
-    return StatusInto(memory, status);
+    return RpcWriteStatusReply(memory, status);
   UvoRpcRequestHeader header{};
-  if (const int status = stream.ReadRequestHeader(header)) return StatusInto(memory, status);
+  if (const int status = stream.ReadRequestHeader(header)) return RpcWriteStatusReply(memory, status);
 
   const ProcedureInfo* procedure = FindProcedure(m_interface, header.procedure);
-  if (!procedure) return StatusInto(memory, RPC_ERR_PROCEDURE_NUMBER);
+  if (!procedure) return RpcWriteStatusReply(memory, RPC_ERR_PROCEDURE_NUMBER);
   CProcedureCall call(*procedure, pool, header);
   call.SetContext(options.context);
   const auto params = procedure->Params();
   for (std::size_t i = 0; i < params.size(); ++i) {
     if (params[i].direction != ParamDirection::In) continue;
-    if (const int status = ProcedureArgDecode(stream, params[i], call.Arg(i))) return StatusInto(memory, status);
+    if (const int status = ProcedureArgDecode(stream, params[i], call.Arg(i))) return RpcWriteStatusReply(memory, status);
   }
 
   const ProcedureHandler& own = m_handlers[procedure->number - 1];
   const ProcedureHandler& handler = own ? own : m_fallback;
-  if (!handler) return StatusInto(memory, RPC_ERR_NOT_IMPLEMENTED);
-  if (const LONG status = handler(call)) return StatusInto(memory, status);
-  return WriteReply(stream, call, options, memory);
-}
-
-std::vector<BYTE> RpcStatusReply(LONG status) {
-  std::vector<BYTE> reply(kReplyHeaderSize, 0);
-  RpcStoreLe32(reply.data(), static_cast<DWORD>(status));
-  reply[9] = RPC_CHARSET_UTF16;
-  RpcStoreLe32(reply.data() + 10, kReplyHeaderSize);
-  RpcScrambleBytes(reply.data(), static_cast<DWORD>(reply.size()));
-  return reply;
+  if (!handler) return RpcWriteStatusReply(memory, RPC_ERR_NOT_IMPLEMENTED);
+  if (const LONG status = handler(call)) return RpcWriteStatusReply(memory, status);
+  return RpcWriteReply(stream, CCallReplyBody(call), options, memory);
 }
 
 }  // namespace zav::rpc

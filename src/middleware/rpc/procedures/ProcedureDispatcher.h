@@ -24,9 +24,10 @@
 // number the interface does not have, 46 for a procedure without a handler, 15 when
 // memory runs out, or the non-zero status a handler returns.
 //
-// ServeInto writes the reply once, straight into memory the caller gives (the
-// block a server sends from, or a client's pool): the encoder fills it in
-// place, and nothing is copied between the encoder and the caller.
+// ServeInto writes the reply into memory the caller gives (the block a server
+// sends from, or a client's pool): the usual reply in one pass into the call's
+// pool and then copied out whole, one with pointer ids or in the other byte
+// order measured first and encoded in place (ReplyWriter.h).
 //
 // Serve is const and keeps its per-call state on its own, so one dispatcher may serve
 // several threads once its handlers are set. Each thread reuses one pool and stream
@@ -39,6 +40,7 @@
 
 #include "middleware/rpc/procedures/ProcedureArgs.h"
 #include "middleware/rpc/procedures/ProcedureTable.h"
+#include "middleware/rpc/procedures/ReplyWriter.h"
 #include "middleware/rpc/wire/WireTypes.h"
 #include "platform/WinTypes.h"
 #include "utility/MemPool.h"
@@ -80,24 +82,6 @@ class CProcedureCall {
 // 0 for a normal reply; a non-zero server status answers the call with that status.
 using ProcedureHandler = std::function<LONG(CProcedureCall&)>;
 
-struct RpcReplyOptions {
-  bool oppositeByteOrder = false;  // answer as a server of the other byte order
-  bool pointerIds = false;         // mark the records of the reply with pointer ids
-  LONG serverFigure = 0;           // the per-call value the client adds to its totals
-  const void* context = nullptr;   // the server's own data on the request, for its handlers
-};
-
-// Where a reply is written: the caller's memory.
-class IRpcReplyMemory {
- public:
-  // Room for `size` bytes, 8-aligned, holding what the room given before held
-  // (as realloc keeps it); null when there is none.
-  virtual BYTE* Resize(std::size_t size) = 0;
-
- protected:
-  ~IRpcReplyMemory() = default;
-};
-
 class CRpcDispatcher {
  public:
   explicit CRpcDispatcher(RpcInterface iface);
@@ -112,8 +96,8 @@ class CRpcDispatcher {
   // Serves one sealed request; returns the sealed reply. Never fails: what cannot be
   // served is answered with a status.
   std::vector<BYTE> Serve(const BYTE* request, std::size_t length, const RpcReplyOptions& options = {}) const;
-  // As Serve, the reply written into `memory`; its length, 0 when the memory
-  // was refused.
+  // As Serve, the reply written at the start of `memory`; its length (the
+  // memory may hold more), 0 when the memory was refused.
   std::size_t ServeInto(const BYTE* request, std::size_t length, const RpcReplyOptions& options,
                         IRpcReplyMemory& memory) const;
 
@@ -122,8 +106,5 @@ class CRpcDispatcher {
   std::vector<ProcedureHandler> m_handlers;  // by number - 1
   ProcedureHandler m_fallback;
 };
-
-// A sealed reply that carries only a status (what the server sends for a call it refuses).
-std::vector<BYTE> RpcStatusReply(LONG status);
 
 }  // namespace zav::rpc

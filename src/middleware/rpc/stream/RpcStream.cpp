@@ -41,6 +41,7 @@ int CRpcStream::Reset() {
   m_broken = false;
   m_toSeal = false;
   m_growing = false;
+  m_growMemory = nullptr;
   m_growShare = 0;
   m_lengthField = 0;
   m_scrambler = CRpcScrambler();
@@ -64,15 +65,22 @@ int CRpcStream::BeginMessageToSealAt(BYTE* memory, DWORD size) {
   return StartMessage(size, false, memory);
 }
 
-int CRpcStream::BeginMessageToGrow(DWORD reserve) {
+int CRpcStream::BeginMessageToGrow(DWORD reserve) { return StartGrowing(nullptr, reserve); }
+
+int CRpcStream::BeginMessageToGrowAt(IRpcGrowMemory& memory, DWORD reserve) { return StartGrowing(&memory, reserve); }
+
+int CRpcStream::StartGrowing(IRpcGrowMemory* memory, DWORD reserve) {
   if (!m_attached) return RPC_ERR_NOT_INITIALIZED;
   if (!CanGrowMessages()) return RPC_ERR_ILLEGAL_VALUE;
   // Room for the last message's size as well, so that a run of like messages
   // moves none of them; a little more for the texts' copies running ahead.
   const std::uint64_t room = (std::max<std::uint64_t>({reserve, m_growHint, 8}) + kGrowAhead + 7) & ~std::uint64_t(7);
   if (room > std::numeric_limits<DWORD>::max()) return RPC_ERR_ILLEGAL_VALUE;
-  if (const int status = StartMessage(static_cast<DWORD>(room), false)) return status;
+  BYTE* given = nullptr;
+  if (memory && !(given = memory->Resize(static_cast<std::size_t>(room)))) return RPC_ERR_NO_MEMORY;
+  if (const int status = StartMessage(static_cast<DWORD>(room), false, given)) return status;
   m_growing = true;
+  m_growMemory = memory;
   return RPC_OK;
 }
 
@@ -82,9 +90,14 @@ bool CRpcStream::Grow(DWORD n) {
   if (needed > limit) return Break();
   const std::uint64_t room =
       std::min(limit, (std::max(needed + kGrowAhead, 2 * std::uint64_t(m_size)) + 7) & ~std::uint64_t(7));
-  auto* bigger = static_cast<BYTE*>(m_pool->Alloc(static_cast<std::size_t>(room), 8));
-  if (!bigger) return Break();
-  std::memcpy(bigger, m_message, m_writePosition);
+  BYTE* bigger = nullptr;
+  if (m_growMemory) {
+    // The caller's memory keeps what it held, often without moving.
+    if (!(bigger = m_growMemory->Resize(static_cast<std::size_t>(room)))) return Break();
+  } else {
+    if (!(bigger = static_cast<BYTE*>(m_pool->Alloc(static_cast<std::size_t>(room), 8)))) return Break();
+    std::memcpy(bigger, m_message, m_writePosition);
+  }
   m_chainLength += room - m_size;
   m_chainHead->bytes = bigger;
   m_chainHead->length = static_cast<DWORD>(room);
@@ -121,6 +134,7 @@ int CRpcStream::StartMessage(DWORD size, bool zeroed, BYTE* given) {
   m_broken = false;
   m_toSeal = false;
   m_growing = false;
+  m_growMemory = nullptr;
   m_growShare = 0;
   m_lengthField = 0;
   m_scrambler = CRpcScrambler();

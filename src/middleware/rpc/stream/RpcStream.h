@@ -46,6 +46,18 @@ struct RpcBlob {
   BYTE* bytes;
 };
 
+// Memory of the caller's that a growing message is written into instead of the
+// pool's: a server's reply goes out from where it was written.
+class IRpcGrowMemory {
+ public:
+  // Room for `size` bytes, 8-aligned, holding what the room given before held
+  // (as realloc keeps it); null when there is none.
+  virtual BYTE* Resize(std::size_t size) = 0;
+
+ protected:
+  ~IRpcGrowMemory() = default;
+};
+
 // Frees memory handed out in heap-copy mode (strings, blobs, objects).
 void RpcHeapFree(void* memory);
 
@@ -89,6 +101,8 @@ class CRpcStream {
   // position (plus the main-part share of the blob fields) and writes that size
   // into the header. Only where CanGrowMessages(). 13, 15, 18.
   int BeginMessageToGrow(DWORD reserve);
+  // As BeginMessageToGrow, the main part in `memory`, resized as it grows.
+  int BeginMessageToGrowAt(IRpcGrowMemory& memory, DWORD reserve);
   // The encoder writes messages of own UTF-16 texts without pointer ids in one
   // pass: nothing in them depends on a count made before the first byte.
   bool CanGrowMessages() const { return m_attached && m_ownCharset == RPC_CHARSET_UTF16 && !m_pointerIdOption; }
@@ -322,6 +336,7 @@ class CRpcStream {
     return false;
   }
   bool Grow(DWORD n);
+  int StartGrowing(IRpcGrowMemory* memory, DWORD reserve);
   // The size of a grown message and its header's body length, at the end of writing.
   bool SettleGrownSize();
   int LinkSegment(BYTE* bytes, DWORD length);
@@ -344,6 +359,7 @@ class CRpcStream {
   bool m_growing = false;     // the main part grows as it is written (BeginMessageToGrow)
   DWORD m_growShare = 0;      // main-part bytes of the blob fields beyond their lengths
   DWORD m_growHint = 0;       // what the last grown message took
+  IRpcGrowMemory* m_growMemory = nullptr;  // the caller's, for BeginMessageToGrowAt
   DWORD m_lengthField = 0;    // where the header's body length stands, 0 for no header
   CRpcScrambler m_scrambler;     // where ScrambleWritten stopped, for ScrambleMessage
   DWORD m_scrambled = 0;         // bytes of the main part scrambled so far

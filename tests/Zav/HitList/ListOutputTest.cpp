@@ -1415,8 +1415,13 @@ TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
   zui::CmdUI update(OutlookEvent);
   ASSERT_TRUE(dialog.onUpdateCommand(update));
   ASSERT_TRUE(update.enabled());
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
   ASSERT_TRUE(dialog.onCommand(OutlookEvent));
   ASSERT_EQ(opened.size(), 1);
+  ASSERT_EQ(boxes.shown().size(), 1u) << "one box tells what became of each event";
+  EXPECT_EQ(boxes.shown()[0].text.count(u"\n\n"_qs), 1) << boxes.shown()[0].text.toStdString();
+  EXPECT_TRUE(boxes.shown()[0].type & MB_ICONINFORMATION);
   EXPECT_TRUE(opened[0].endsWith(u".ics"_qs));
   QFile file(opened[0]);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -1429,6 +1434,16 @@ TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
   EXPECT_TRUE(text.contains(u"TRANSP:OPAQUE"_qs));
   EXPECT_FALSE(text.contains(u"STATUS:TENTATIVE"_qs));
   EXPECT_TRUE(text.contains(u"DURATION:PT90M"_qs) || text.contains(u"DTSTART;VALUE=DATE:"_qs));
+
+  // The same events again: the user is asked about each, and declining both writes nothing.
+  boxes.answer(IDNO);
+  boxes.answer(IDNO);
+  boxes.answer(IDOK);
+  ASSERT_TRUE(dialog.onCommand(OutlookEvent));
+  EXPECT_EQ(opened.size(), 1);
+  ASSERT_EQ(boxes.shown().size(), 4u);
+  EXPECT_TRUE(boxes.shown()[1].type & MB_YESNO);
+  EXPECT_TRUE(boxes.shown()[3].type & MB_ICONERROR);
 
   // The agency list of the fixture has no events.
   CComPtr<IZavSuche> agency;

@@ -1,6 +1,7 @@
 // Construction, start-up and shut-down of the application object.
 #include "app/startup/ZavApp.h"
 
+#include "Export/AppointmentExport.h"
 #include "FrameManager/AppServices.h"
 
 #include "app/events/ConnectionEventHandler.h"
@@ -386,6 +387,7 @@ int CZavApp::ExitInstance() {
   }
   m_tempFiles.clear();
   DeleteTempFiles();
+  DeleteExportFilesAtExit(); // the calendar files handed to the desktop
   m_instanceServer.reset();
   m_instanceLock.reset();
   CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV exiting");

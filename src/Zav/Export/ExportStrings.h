@@ -12,4 +12,16 @@ constexpr UINT kAlreadyThere = 9706;
 constexpr UINT kCalendarExportFailed = 9707;
 constexpr UINT kCalendarExportCaption = 9708;
 constexpr UINT kCalendarNotWritten = 22170;
+constexpr UINT kKeyDialogCaption = 9720;
+constexpr UINT kKeyFromLabel = 9721;
+constexpr UINT kKeyToLabel = 9722;
+constexpr UINT kKeyFileLabel = 9723;
+constexpr UINT kKeyBrowse = 9724;
+constexpr UINT kKeySave = 9725;
+constexpr UINT kKeyCancel = 9726;
+constexpr UINT kKeyFileFilter = 9727;
+constexpr UINT kKeyTimeRefused = 9728;
+constexpr UINT kKeyProgress = 9729;
+constexpr UINT kKeyFileFailed = 9730;
+constexpr UINT kKeyNoStation = 9731;
 } // namespace exportstrings

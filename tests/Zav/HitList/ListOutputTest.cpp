@@ -356,6 +356,7 @@ TEST_F(ListOutputTest, TheOutputCommandsNeedHitsAndTheRowMenuShowsWhatIsBuiltEna
   zui::CmdUI sendUpdate(SendArticle);
   ASSERT_TRUE(dialog.onUpdateCommand(sendUpdate));
   EXPECT_FALSE(sendUpdate.enabled()) << "this user has no right to send hits on";
+  // The asset-management export needs the program's connection, which this fixture's list has not.
   for (UINT id : {Logbook, ZorbOpenCopy, LyrPlanExport, OutlookEvent, ZorbCloseTask, NoteOnArticle, RestoreToInbox,
                   DamExport, FirstMonitoringBarCommand, LastMonitoringBarCommand, FirstPluginCommand, TavexExport1}) {
     zui::CmdUI ui(id);

@@ -7,6 +7,7 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Controls/common/DesktopOpenRule.h"
 #include "Export/AppointmentExport.h"
+#include "Export/DamExportSeries.h"
 #include "Export/ExportedUids.h"
 #include "FrameManager/AppServices.h"
 #include "Output/TavexCaller.h"
@@ -101,6 +102,11 @@ bool CZavTrefferListeDlg::OnUpdateExportCommand(zui::CmdUI& ui) {
     ui.Enable(m_nDisplayMode == 7 && m_pActive && m_pActive->GetTrefferCount() > 0 && SelectionHasEvent());
     return true;
   }
+  if (id == DamExport) {
+    IAppCore* app = AppCore();
+    ui.Enable(app && app->Connection() && HasSelection());
+    return true;
+  }
   if (id == LyrPlanExport) {
     const int maxCount = static_cast<int>(HitListSettings().GetIniLong(u"LYRPLAN"_qs, u"MAX_EXPORT_COUNT"_qs, 0));
     ui.Enable(lyrPlanExport && HasSelection() &&
@@ -126,6 +132,10 @@ bool CZavTrefferListeDlg::OnExportCommand(UINT id) {
   }
   if (id == OutlookEvent) {
     if (m_nDisplayMode == 7) AddEventsToCalendar();
+    return true;
+  }
+  if (id == DamExport) {
+    ExportToDam();
     return true;
   }
   return false;
@@ -172,6 +182,17 @@ void CZavTrefferListeDlg::AddEventsToCalendar() {
     const CAppointmentExport::Result result = exporter.Run(m_aTreffers);
     if (result.cancelled && result.text.isEmpty()) return;
     zui::messageBox(this, result.text, {}, MB_OK | (result.failed ? MB_ICONERROR : MB_ICONINFORMATION));
+  });
+}
+
+void CZavTrefferListeDlg::ExportToDam() {
+  IAppCore* app = AppCore();
+  if (!app || !app->Connection() || !m_pActive) return;
+  WithScopeTreffer(1, [this] {
+    if (CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport) return;
+    IAppCore* core = AppCore();
+    if (!core) return;
+    StartDamExportSeries(m_aTreffers, core->Connection(), this, {}, damExportRunner);
   });
 }
 

@@ -3,6 +3,7 @@
 #include "Controls/pictures/DibPainter.h"
 #include "Export/BstrText.h"
 #include "Export/DAMExport.h"
+#include "Export/DamPicEditDlg.h"
 #include "Export/ExportStrings.h"
 #include "Export/SafeFileWrite.h"
 #include "app/bridges/AppCore.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -115,8 +117,7 @@ CDAMExportDlg::CDAMExportDlg(IZavTreffer* hit, IZavConnection* connection, QWidg
   m_skip = new QPushButton(zui::loadString(exportstrings::kDamSkip), this);
   m_cancel = new QPushButton(zui::loadString(exportstrings::kDamCancel), this);
   m_export->setDefault(true);
-  // The picture editing dialog is not part of this program yet: its button stays off.
-  m_edit->setEnabled(false);
+  m_edit->setEnabled(false); // until the picture is known to be there
   m_exportPicture->setEnabled(false);
   m_export->setEnabled(false); // until the receivers are in
 
@@ -156,6 +157,7 @@ CDAMExportDlg::CDAMExportDlg(IZavTreffer* hit, IZavConnection* connection, QWidg
     reject();
   });
   connect(m_cancel, &QPushButton::clicked, this, [this] { reject(); });
+  connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
 
   if (m_hit) {
     CComBSTR title;
@@ -212,11 +214,42 @@ void CDAMExportDlg::Opened(const DamOpening& opening) {
   if (!m_preview.isNull()) {
     // The picture takes the place of the hit's title.
     m_hitInfo->hide();
-    m_previewLabel->setPixmap(QPixmap::fromImage(
-        m_preview.scaled(kPreviewWidth, kPreviewHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    ShowPreview();
     m_previewLabel->show();
     m_exportPicture->setEnabled(true);
+    m_edit->setEnabled(true);
   }
+}
+
+void CDAMExportDlg::ShowPreview() {
+  QImage shown = m_preview.scaled(kPreviewWidth, kPreviewHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const float* crop = m_picture.crop;
+  if (!(crop[0] == 0 && crop[1] == 0 && crop[2] == 100 && crop[3] == 100)) {
+    // The crop chosen, marked on the small picture.
+    QPainter painter(&shown);
+    painter.setPen(QPen(Qt::red, 2));
+    const int w = shown.width(), h = shown.height();
+    painter.drawRect(QRect(QPoint(static_cast<int>(w * crop[0] / 100), static_cast<int>(h * crop[1] / 100)),
+                           QPoint(static_cast<int>(w * crop[2] / 100), static_cast<int>(h * crop[3] / 100))));
+  }
+  m_previewLabel->setPixmap(QPixmap::fromImage(shown));
+}
+
+void CDAMExportDlg::OnEdit() {
+  if (!PictureAvailable()) return;
+  auto* editor = new CDAMPicEditDlg(m_hit, m_picture.crop, m_picture.width, m_picture.height, this, m_run);
+  editor->setAttribute(Qt::WA_DeleteOnClose);
+  connect(editor, &QDialog::finished, this, [this, editor](int result) {
+    if (result != QDialog::Accepted) return;
+    const CDAMPicEditDlg::Result chosen = editor->GetResult();
+    for (int i = 0; i < 4; ++i) m_picture.crop[i] = chosen.crop[i];
+    m_picture.width = chosen.width;
+    m_picture.height = chosen.height;
+    m_exportPicture->setChecked(true);
+    ShowPreview();
+  });
+  m_editor = editor;
+  editor->open();
 }
 
 QStringList CDAMExportDlg::SelectedNames() const {

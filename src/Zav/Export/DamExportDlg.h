@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 
 #include <functional>
 
@@ -59,6 +60,8 @@ class CDAMExportDlg : public QDialog, public zui::AppMessageHandler {
   QPushButton* EditButton() const { return m_edit; }
   QPushButton* ExportButton() const { return m_export; }
   QPushButton* SkipButton() const { return m_skip; }
+  QDialog* PictureEditor() const { return m_editor; }
+  const DamPictureChoice& PictureChoice() const { return m_picture; }
   QLabel* HitInfo() const { return m_hitInfo; }
   bool Busy() const { return m_busy; }
 
@@ -68,6 +71,8 @@ class CDAMExportDlg : public QDialog, public zui::AppMessageHandler {
   void Opened(const DamOpening& opening);
   void OnExport();
   void Exported(const DamAnswer& answer);
+  void OnEdit();
+  void ShowPreview();
   QStringList SelectedNames() const;
 
   CComPtr<IZavTreffer> m_hit;
@@ -80,6 +85,7 @@ class CDAMExportDlg : public QDialog, public zui::AppMessageHandler {
   QImage m_preview;
   QString m_picPath;
   DamPictureChoice m_picture;
+  QPointer<QDialog> m_editor; // the picture dialog while it is open
 
   QListWidget* m_receivers = nullptr;
   QLineEdit* m_comment = nullptr;

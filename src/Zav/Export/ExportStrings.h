@@ -41,4 +41,8 @@ constexpr UINT kDamEdit = 9748;
 constexpr UINT kDamExportButton = 9749;
 constexpr UINT kDamSkip = 9750;
 constexpr UINT kDamCancel = 9751;
+constexpr UINT kDamPicCaption = 9752;
+constexpr UINT kDamPicCrop = 9753;
+constexpr UINT kDamPicWarning = 9754;
+constexpr UINT kDamPicOk = 9755;
 } // namespace exportstrings

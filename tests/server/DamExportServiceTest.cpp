@@ -145,7 +145,7 @@ TEST(DamExportService, PreparedParametersNeverHoldTheMarker) {
   EXPECT_EQ(TavexParams(d), std::string("Titel") + kTavexMarker + "Wahl ^?BR Titel?" + kTavexMarker + "Ressort" +
                                 kTavexMarker + "POL" + kTavexMarker + "Key" + kTavexMarker + "DPA-17" + kTavexMarker +
                                 "Datum" + kTavexMarker + "1970-01-01T00:00:00Z" + kTavexMarker + "PicPath" +
-                                kTavexMarker + "DPA-17:1");
+                                kTavexMarker + "DPA-17:1" + kTavexMarker);
   EXPECT_EQ(MessageText(d, kTavexFormat), TavexParams(d));
 }
 

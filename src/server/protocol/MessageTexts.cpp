@@ -77,7 +77,9 @@ std::string TavexParams(const NewsDocument& d) {
   pair("Key", d.source + "-" + std::to_string(d.number));
   pair("Datum", UtcText(d.timestamp, "%Y-%m-%dT%H:%M:%SZ"));
   if (!d.pictures.empty()) pair("PicPath", PictureAddress(d, 1));
-  return out;
+  // A closing marker: what the client appends (the meta text after a line
+  // break) is then no part of the last value.
+  return out + kTavexMarker;
 }
 
 } // namespace zav::server

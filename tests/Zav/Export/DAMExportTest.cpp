@@ -30,6 +30,8 @@ TEST(HttpParamList, TextsGiveThePairsInOrder) {
       {"two markers: empty value", "Titel" + S + S + "Ressort" + S + "Inland", {{"Titel", ""}, {"Ressort", "Inland"}}},
       {"value runs to the end", "Key" + S + "A-1 " + BR + "x", {{"Key", "A-1 " + BR + "x"}}},
       {"line break before a name", "xx" + BR + "Datum" + S + "2027", {{"xx" + BR + "Datum", "2027"}}},
+      {"a closing marker keeps what follows out", "Pic" + S + "D-1:1" + S + BR + "---" + BR + "Quelle: D",
+       {{"Pic", "D-1:1"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(CHttpParamList(c.text).Pairs(), c.pairs) << c.what;
 }

@@ -5,6 +5,9 @@
 #include "Export/DamExportSeries.h"
 #include "FakeHttpService.h"
 #include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "server/store/CorpusGenerator.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
@@ -90,6 +93,47 @@ TEST_F(DamExportDlgTest, ChecksThenExportsWhatTheServerKeeps) {
                                                                      {"ReceiverInformation", ""},
                                                                      {"Key", "DPA-1"}}));
   EXPECT_EQ(hit->format, VollFormatHTML);
+}
+
+// A hit with a picture: its small picture is the preview, and the export
+// sends the picture's address the server prepared, which it takes.
+TEST_F(DamExportDlgTest, AHitsPictureIsPreviewedAndExported) {
+  server->AddMessageWithAttachments("DPA", "Bildprobe Hafenkran", {{"image/png", "Hafen", zav::server::SamplePicturePng()}});
+  CComPtr<IZavRechercheAgentur> agency;
+  ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &agency), S_OK);
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> found;
+  ASSERT_EQ(agency->DoSuche(server->AgencyTemplate(agency, u"Bildprobe"), TitleOnly, Time, RTNormal, 0, &errorPos, &found),
+            S_OK);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(found->get_m_Treffer(0, 0, &hit), S_OK);
+  ASSERT_TRUE(hit);
+  CDAMExportDlg dialog(hit, server->Connection(), nullptr, workers.Runner());
+  dialog.show();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !dialog.Busy(); }, 30000));
+  ASSERT_TRUE(dialog.PictureAvailable());
+  EXPECT_TRUE(dialog.HitInfo()->isHidden()) << "the picture takes the title's place";
+  EXPECT_TRUE(dialog.EditButton()->isEnabled());
+  EXPECT_TRUE(dialog.ExportPicture()->isEnabled());
+  dialog.Receivers()->item(1)->setSelected(true);
+  dialog.Comment()->setText(u"Hafen"_qs);
+  dialog.UsageRemark()->setPlainText(u"Titelseite"_qs);
+  dialog.ExportPicture()->setChecked(true);
+  zuitest::pump();
+  zuitest::saveArtefact(zuitest::grabWidget(&dialog), u"dam-export-preview"_qs);
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  dialog.ExportButton()->click();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return dialog.result() == QDialog::Accepted; }, 30000));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text.toStdString(), zui::loadString(276).toStdString());
+  const auto kept = server->DamExports("demo");
+  ASSERT_EQ(kept.size(), 1u);
+  std::map<std::string, std::string> sent(kept[0].begin(), kept[0].end());
+  EXPECT_EQ(sent["Receiver1"], "bilddb.4711");
+  EXPECT_EQ(sent["centerrightpic1"], "100.000000");
+  EXPECT_EQ(sent["PicPath"].substr(0, 4), "DPA-");
+  EXPECT_EQ(sent.count("resolutionxpic1"), 0u) << "no size chosen";
 }
 
 TEST_F(DamExportDlgTest, ARefusedExportShowsTheServersReasonAndASeriesStopsAtCancel) {

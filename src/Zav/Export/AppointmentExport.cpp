@@ -12,9 +12,13 @@
 #include "uikit/Strings.h"
 #include "utility/Paths.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
+#include <QMetaObject>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include <mutex>
 #include <unistd.h>
@@ -106,15 +110,19 @@ QString CAppointmentExport::Exported(const CalendarEvent& event) const {
       .arg(ShortSubject(event.title), locale.toString(event.date, QLocale::ShortFormat), detail);
 }
 
-CAppointmentExport::Result CAppointmentExport::Run(const std::vector<CComPtr<IZavTreffer>>& hits) {
-  Result result;
+std::shared_ptr<CExportedUids> CAppointmentExport::ReadRecord() const {
+  return std::make_shared<CExportedUids>(m_recordPath);
+}
+
+CAppointmentExport::Gathered CAppointmentExport::Gather(const std::vector<CComPtr<IZavTreffer>>& hits,
+                                                        const CExportedUids& record) {
+  Gathered gathered;
+  Result& result = gathered.result;
   const int count = static_cast<int>(hits.size());
   IOutputProgress* progress =
       count >= kAppointmentProgressFrom && m_hooks.showProgress
           ? m_hooks.showProgress(zui::loadString(exportstrings::kCalendarExportCaption))
           : nullptr;
-  CExportedUids record(m_recordPath);
-  std::vector<CalendarEvent> events;
   QStringList messages;
   for (int i = 0; i < count; ++i) {
     if (progress && progress->IsCancelled()) {
@@ -146,11 +154,18 @@ CAppointmentExport::Result CAppointmentExport::Run(const std::vector<CComPtr<IZa
       }
     }
     messages << Exported(*event);
-    events.push_back(std::move(*event));
+    gathered.events.push_back(std::move(*event));
   }
   if (progress && !result.cancelled && m_hooks.hideProgress) m_hooks.hideProgress();
-  if (!events.empty()) {
-    const QByteArray file = BuildCalendarFile(events, m_durationMinutes, m_busyStatus, QDateTime::currentDateTimeUtc());
+  result.text = messages.join(u"\n\n"_qs);
+  return gathered;
+}
+
+void CAppointmentExport::Write(Gathered& gathered, CExportedUids& record) const {
+  Result& result = gathered.result;
+  if (!gathered.events.empty()) {
+    const QByteArray file =
+        BuildCalendarFile(gathered.events, m_durationMinutes, m_busyStatus, QDateTime::currentDateTimeUtc());
     const CString name = GetZavTempFilename(u"ics", CString(u"ZavTermine"), CString(), CString(u"Termine"));
     const QString path = QString::fromStdU16String(name.str());
     const SafeWriteResult written = path.isEmpty() ? SafeWriteResult{false, {}} : WriteFileSafely(path, file, 0600);
@@ -158,17 +173,52 @@ CAppointmentExport::Result CAppointmentExport::Run(const std::vector<CComPtr<IZa
       result.failed = true;
       result.text = zui::loadString(exportstrings::kCalendarNotWritten).arg(path) +
                     (written.reason.isEmpty() ? QString() : u"\n"_qs + written.reason);
-      return result;
+      return;
     }
     RegisterExportFileForExit(path);
     result.path = path;
-    for (const CalendarEvent& event : events) record.Add(event.uid);
+    for (const CalendarEvent& event : gathered.events) record.Add(event.uid);
     record.Save();
-    if (m_hooks.open) m_hooks.open(path);
   }
-  result.text = messages.join(u"\n\n"_qs);
   if (result.failed && result.text.isEmpty()) result.text = zui::loadString(exportstrings::kCalendarExportFailed);
-  return result;
+}
+
+CAppointmentExport::Result CAppointmentExport::Run(const std::vector<CComPtr<IZavTreffer>>& hits) {
+  const std::shared_ptr<CExportedUids> record = ReadRecord();
+  Gathered gathered = Gather(hits, *record);
+  Write(gathered, *record);
+  if (!gathered.result.path.isEmpty() && m_hooks.open) m_hooks.open(gathered.result.path);
+  return gathered.result;
+}
+
+void RunAppointmentExport(QWidget* window, std::shared_ptr<CAppointmentExport> exporter,
+                          std::vector<CComPtr<IZavTreffer>> hits, std::function<bool(std::function<void()>)> run,
+                          std::function<void(const CAppointmentExport::Result&)> finished) {
+  QPointer<QWidget> alive(window);
+  // Each step goes back to the program's thread queued on the application
+  // object, which outlives every window; there a window that went drops it.
+  auto written = [alive, exporter, finished](std::shared_ptr<CAppointmentExport::Gathered> gathered) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [alive, exporter, finished, gathered] {
+      if (!alive) return;
+      if (!gathered->result.path.isEmpty() && exporter->HookOpen()) exporter->HookOpen()(gathered->result.path);
+      finished(gathered->result);
+    }, Qt::QueuedConnection);
+  };
+  auto read = [alive, exporter, hits, run, written](std::shared_ptr<CExportedUids> record) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [alive, exporter, hits, run, written, record] {
+      if (!alive) return;
+      auto gathered = std::make_shared<CAppointmentExport::Gathered>(exporter->Gather(hits, *record));
+      if (gathered->events.empty() && gathered->result.cancelled) return written(gathered);
+      if (!run([exporter, gathered, record, written] {
+            exporter->Write(*gathered, *record);
+            written(gathered);
+          })) {
+        exporter->Write(*gathered, *record);
+        written(gathered);
+      }
+    }, Qt::QueuedConnection);
+  };
+  if (!run([exporter, read] { read(exporter->ReadRecord()); })) read(exporter->ReadRecord());
 }
 
 void RegisterExportFileForExit(const QString& path) {

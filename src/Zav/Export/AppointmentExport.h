@@ -10,10 +10,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class CExportedUids;
 class IOutputProgress;
+class QWidget;
 struct IZavTreffer;
 
 // From this many hits on the run shows its progress.
@@ -47,8 +50,20 @@ class CAppointmentExport {
   };
 
   CAppointmentExport(int durationMinutes, int busyStatus, QString recordPath, Hooks hooks);
-  // Exports the appointment hits of the array; the caller shows Result.text.
+  // Exports the appointment hits of the array in one go; the caller shows Result.text.
   Result Run(const std::vector<CComPtr<IZavTreffer>>& hits);
+  const std::function<bool(const QString&)>& HookOpen() const { return m_hooks.open; }
+
+  // The same in three steps, so the files are read and written on a worker:
+  // the record read (worker), the hits gathered with their questions (the
+  // window's thread), the file written and the record kept (worker).
+  struct Gathered {
+    Result result;
+    std::vector<CalendarEvent> events;
+  };
+  std::shared_ptr<CExportedUids> ReadRecord() const;
+  Gathered Gather(const std::vector<CComPtr<IZavTreffer>>& hits, const CExportedUids& record);
+  void Write(Gathered& gathered, CExportedUids& record) const;
 
  private:
   QString Exported(const CalendarEvent& event) const;
@@ -58,6 +73,13 @@ class CAppointmentExport {
   QString m_recordPath;
   Hooks m_hooks;
 };
+
+// The export of a window: the record read and the file written on a
+// worker (run), the questions and the hand-over to the desktop on the
+// window's thread; finished gets the result there, unless the window went.
+void RunAppointmentExport(QWidget* window, std::shared_ptr<CAppointmentExport> exporter,
+                          std::vector<CComPtr<IZavTreffer>> hits, std::function<bool(std::function<void()>)> run,
+                          std::function<void(const CAppointmentExport::Result&)> finished);
 
 // Files the exports hand to other programs, removed when the program ends.
 void RegisterExportFileForExit(const QString& path);

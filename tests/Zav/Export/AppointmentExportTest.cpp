@@ -7,6 +7,7 @@
 #include "Export/SafeFileWrite.h"
 #include "FakeEventHit.h"
 #include "support/TempHome.h"
+#include "support/UiTest.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,11 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <QWidget>
 
 namespace {
 
@@ -165,6 +171,53 @@ TEST_F(AppointmentExportTest, DuplicatesAskFirstAndOtherHitsAreSkipped) {
   EXPECT_EQ(info.st_mode & 0777, 0600u) << "the calendar file is the user's own";
   DeleteExportFilesAtExit();
   EXPECT_FALSE(QFileInfo::exists(again.result.path));
+}
+
+// In steps: the record and the file on a worker, the questions and the
+// result on the window's thread; a window gone meanwhile gets nothing.
+TEST_F(AppointmentExportTest, InStepsTheFilesGoOnAWorkerAndAGoneWindowDropsTheResult) {
+  std::vector<std::thread> threads;
+  std::vector<std::thread::id> workers;
+  std::mutex mutex;
+  auto run = [&](std::function<void()> work) {
+    threads.emplace_back([&, work] {
+      {
+        std::lock_guard lock(mutex);
+        workers.push_back(std::this_thread::get_id());
+      }
+      work();
+    });
+    return true;
+  };
+  CAppointmentExport::Hooks hooks;
+  QStringList opened;
+  hooks.open = [&](const QString& path) {
+    opened << path;
+    return true;
+  };
+  auto exporter = std::make_shared<CAppointmentExport>(60, 1, RecordPath(), hooks);
+  std::optional<CAppointmentExport::Result> result;
+  {
+    QWidget window;
+    RunAppointmentExport(&window, exporter, H(CFakeEventHit::Make(u"Messe"_qs, u"S-1"_qs)), run,
+                         [&](const CAppointmentExport::Result& r) { result = r; });
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return result.has_value(); }));
+  }
+  EXPECT_FALSE(result->failed);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0], result->path);
+  EXPECT_EQ(threads.size(), 2u) << "the record read, then the file written";
+  EXPECT_EQ(CExportedUids(RecordPath()).Count(), 1);
+
+  std::optional<CAppointmentExport::Result> late;
+  {
+    QWidget window;
+    RunAppointmentExport(&window, exporter, H(CFakeEventHit::Make(u"Messe"_qs, u"S-2"_qs)), run,
+                         [&](const CAppointmentExport::Result& r) { late = r; });
+  } // the window goes before its steps come back
+  for (std::thread& t : threads) t.join();
+  zuitest::pump();
+  EXPECT_FALSE(late.has_value());
 }
 
 TEST(ExportedUids, KeepsTheNewestAndNeverFollowsAUserName) {

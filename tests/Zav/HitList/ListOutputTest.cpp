@@ -1419,6 +1419,7 @@ TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
   ASSERT_TRUE(dialog.onCommand(OutlookEvent));
+  ASSERT_TRUE(pumpUntil([&] { return !boxes.shown().empty(); }));
   ASSERT_EQ(opened.size(), 1);
   ASSERT_EQ(boxes.shown().size(), 1u) << "one box tells what became of each event";
   EXPECT_EQ(boxes.shown()[0].text.count(u"\n\n"_qs), 1) << boxes.shown()[0].text.toStdString();
@@ -1441,6 +1442,7 @@ TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
   boxes.answer(IDNO);
   boxes.answer(IDOK);
   ASSERT_TRUE(dialog.onCommand(OutlookEvent));
+  ASSERT_TRUE(pumpUntil([&] { return boxes.shown().size() >= 4u; }));
   EXPECT_EQ(opened.size(), 1);
   ASSERT_EQ(boxes.shown().size(), 4u);
   EXPECT_TRUE(boxes.shown()[1].type & MB_YESNO);

@@ -12,6 +12,7 @@
 #include "FrameManager/AppServices.h"
 #include "Output/TavexCaller.h"
 #include "app/bridges/AppCore.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "app/helpers/FileHelpers.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -176,12 +177,15 @@ void CZavTrefferListeDlg::AddEventsToCalendar() {
       // A calendar file is a document: never a program, whatever the desktop thinks.
       return MayOpenFileWithDesktop(path) && OpenWithShell(this, CString(path.toStdU16String()));
     };
-    CAppointmentExport exporter(static_cast<int>(settings.GetOption(kOptionCalendarDuration)),
-                                static_cast<int>(settings.GetOption(kOptionCalendarBusyStatus)),
-                                AppointmentRecordPath(), std::move(hooks));
-    const CAppointmentExport::Result result = exporter.Run(m_aTreffers);
-    if (result.cancelled && result.text.isEmpty()) return;
-    zui::messageBox(this, result.text, {}, MB_OK | (result.failed ? MB_ICONERROR : MB_ICONINFORMATION));
+    auto exporter = std::make_shared<CAppointmentExport>(
+        static_cast<int>(settings.GetOption(kOptionCalendarDuration)),
+        static_cast<int>(settings.GetOption(kOptionCalendarBusyStatus)), AppointmentRecordPath(), std::move(hooks));
+    // The record and the file are read and written on a search thread.
+    auto run = [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"AppointmentExport"); };
+    RunAppointmentExport(this, exporter, m_aTreffers, run, [this](const CAppointmentExport::Result& result) {
+      if (result.cancelled && result.text.isEmpty()) return;
+      zui::messageBox(this, result.text, {}, MB_OK | (result.failed ? MB_ICONERROR : MB_ICONINFORMATION));
+    });
   });
 }
 

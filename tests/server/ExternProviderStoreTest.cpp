@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace zav::server;
+using namespace zavtest;
 
 namespace {
 

@@ -60,7 +60,7 @@ QByteArray BuildCalendarFile(const std::vector<CalendarEvent>& events, int durat
     AppendFolded(out, QStringLiteral("BEGIN:VEVENT"));
     AppendFolded(out, QStringLiteral("UID:") + EscapeCalendarText(event.uid));
     AppendFolded(out, QStringLiteral("DTSTAMP:") + stamp);
-    if (event.time.isValid()) {
+    if (event.time.isValid() && !event.allDay) {
       // Local time of the event's place as the agency gives it (no zone).
       AppendFolded(out, QStringLiteral("DTSTART:") + DateText(event.date) + u'T' +
                             event.time.toString(QStringLiteral("HHmm")) + QStringLiteral("00"));

@@ -18,6 +18,7 @@ struct CalendarEvent {
   QString description;
   QDate date;
   QTime time;       // invalid: an event of the whole day
+  bool allDay = false; // the whole day, whatever the time says
 };
 
 // busyStatus as the option stores it: 0 free, 1 tentative, 2 busy, 3 away.

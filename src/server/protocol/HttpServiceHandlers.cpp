@@ -5,6 +5,7 @@
 // editorial-system export and the asset-management export.
 #include "server/auth/PasswordHash.h"
 #include "server/monitoring/MonitoringStore.h"
+#include "server/protocol/DamExportService.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/ServerLog.h"
 #include "server/protocol/SessionAccess.h"
@@ -30,27 +31,27 @@ struct ServiceAnswer {
 };
 
 // Parameters by name; a repeated one keeps every value in order.
-using Params = std::multimap<std::string, std::string>;
+using ServiceParamMap = std::multimap<std::string, std::string>;
 
-Params ServiceParams(const wire::_CParamList* node) {
-  Params params;
+ServiceParamMap ServiceParams(const wire::_CParamList* node) {
+  ServiceParamMap params;
   for (; node; node = node->pNext) params.emplace(Utf8(node->Name), Utf8(node->Value));
   return params;
 }
 
-std::string ServiceParam(const Params& params, const std::string& name) {
+std::string ServiceParam(const ServiceParamMap& params, const std::string& name) {
   const auto it = params.find(name);
   return it == params.end() ? std::string() : it->second;
 }
 
-std::vector<std::string> ServiceParamAll(const Params& params, const std::string& name) {
+std::vector<std::string> ServiceParamAll(const ServiceParamMap& params, const std::string& name) {
   std::vector<std::string> values;
   for (auto [it, end] = params.equal_range(name); it != end; ++it)
     if (!it->second.empty()) values.push_back(it->second);
   return values;
 }
 
-ServiceAnswer TicketService(CServerCore& core, const Session& session, const Params& params) {
+ServiceAnswer TicketService(CServerCore& core, const Session& session, const ServiceParamMap& params) {
   // Only the session's own user with that user's current password gets a ticket.
   const auto users = core.Users();
   const std::optional<UserRecord> user = users->users.Find(session.user.name);
@@ -60,16 +61,18 @@ ServiceAnswer TicketService(CServerCore& core, const Session& session, const Par
   return {200, "text/xml", "<TICKET><STR>" + RandomHex(16) + "</STR></TICKET>"};
 }
 
-ServiceAnswer ExportService(const std::string& service, const Params& params,
-                     const wire::_CBinParamList* files) {
-  if (service == "damexport" && ServiceParam(params, "retrievefile") == "DAMExportSettings.xml")
-    return {200, "text/xml",
-            "<DAMExportSettings><Target name=\"Archiv\"/><Target name=\"Bilddatenbank\"/></DAMExportSettings>"};
-  std::size_t count = 0, bytes = 0;
-  for (; files; files = files->pNext, ++count) bytes += files->Data.length;
-  return {200, "text/xml",
-          "<RESULT><STATUS>OK</STATUS><SERVICE>" + service + "</SERVICE><FILES>" + std::to_string(count) +
-              "</FILES><BYTES>" + std::to_string(bytes) + "</BYTES></RESULT>"};
+OrderedParams ServiceParamsInOrder(const wire::_CParamList* node) {
+  OrderedParams params;
+  // One more than the service takes is enough for it to refuse the call.
+  for (; node && params.size() <= kMaxDamParams; node = node->pNext) params.emplace_back(Utf8(node->Name), Utf8(node->Value));
+  return params;
+}
+
+// Names and values of a kept export for the log, each cut short.
+std::string LoggedParams(const OrderedParams& params) {
+  std::string line;
+  for (const auto& [name, value] : params) line += " " + LogQuoted(name, 32) + "=" + LogQuoted(value);
+  return line;
 }
 
 // --- the editorial-system export ------------------------------------------------------------
@@ -141,7 +144,7 @@ bool EditorialRoleKnown(CUserDataStore& directory, const std::string& customer, 
 
 // The editorial-system export: the hits by their keys, a task file's text
 // back (local), or handed to editorial users and roles, or into a folder.
-ServiceAnswer ZorbExportService(CServerCore& core, const Session& session, const Params& params) {
+ServiceAnswer ZorbExportService(CServerCore& core, const Session& session, const ServiceParamMap& params) {
   const std::string type = ServiceParam(params, "exporttype");
   const std::vector<std::string> keys = ServiceParamAll(params, "unikey");
   if (keys.size() > kMaxExportKeys)
@@ -239,9 +242,16 @@ LONG CallHttpService(CProcedureCall& call, CServerCore& core, Session& session) 
   if (service == "GETTICKET") answer = TicketService(core, session, params);
   else if (service == "ZORBEXPORT")
     answer = ZorbExportService(core, session, params);
-  else if (service == "damexport")
-    answer = ExportService(service, params, call.InRecord<wire::_CBinParamList>(3));
-  else
+  else if (service == "damexport") {
+    const OrderedParams ordered = ServiceParamsInOrder(call.InRecord<wire::_CParamList>(2));
+    std::size_t files = 0, bytes = 0;
+    for (auto* file = call.InRecord<wire::_CBinParamList>(3); file; file = file->pNext, ++files) bytes += file->Data.length;
+    const DamAnswer dam = DamExportService(core, session, ordered, files, bytes);
+    answer = {dam.code, dam.type, dam.body};
+    const bool settings = std::any_of(ordered.begin(), ordered.end(), [](const auto& p) { return p.first == "retrievefile"; });
+    if (dam.code == 200 && !settings)
+      LogFor(core, call, "damexport kept for " + LogQuoted(session.user.name) + ":" + LoggedParams(ordered));
+  } else
     answer = {404, "text/plain", "Der Dienst ist nicht bekannt."};
   LogFor(core, call, "r_CallHttpService: " + LogQuoted(service) + " for " + LogQuoted(session.user.name) + ": " +
                          std::to_string(answer.code));

@@ -24,6 +24,7 @@ std::string MessageText(const NewsDocument& d, const std::string& format, const 
   // No more than a message may hold goes out, whatever the store kept.
   const std::string title(LeadingUtf8(d.title, kMaxTitleBytes));
   const std::string_view text = LeadingUtf8(d.text, kMaxTextBytes);
+  if (format == kTavexFormat) return TavexParams(d);
   if (format != kHtmlFormat) {
     if (std::optional<std::string> demo = DemoMarkupText(d, searchTerm)) return *demo;
     return BoldTitle(title) + "\n\n" + std::string(text);
@@ -50,6 +51,35 @@ std::string MessageMetaText(const NewsDocument& d) {
                      UtcText(d.timestamp, "%d.%m.%Y %H:%M") + "\nArt: " + KindName(d.kind);
   if (!d.variant.empty()) meta += "\nAusgabe: " + d.variant;
   return meta;
+}
+
+std::string PictureAddress(const NewsDocument& d, std::size_t picture) {
+  return d.source + "-" + std::to_string(d.number) + ":" + std::to_string(picture);
+}
+
+std::string TavexParams(const NewsDocument& d) {
+  // The inverted question mark begins every marker: a value without it
+  // cannot end early.
+  const auto value = [](std::string_view text) {
+    std::string out(text);
+    for (std::size_t at = out.find("\xC2\xBF"); at != std::string::npos; at = out.find("\xC2\xBF", at)) out.replace(at, 2, "?");
+    return out;
+  };
+  std::string out;
+  const auto pair = [&](const char* name, std::string_view text) {
+    if (!out.empty()) out += kTavexMarker;
+    out += name;
+    out += kTavexMarker;
+    out += value(text);
+  };
+  pair("Titel", LeadingUtf8(d.title, kMaxTitleBytes));
+  pair("Ressort", d.section);
+  pair("Key", d.source + "-" + std::to_string(d.number));
+  pair("Datum", UtcText(d.timestamp, "%Y-%m-%dT%H:%M:%SZ"));
+  if (!d.pictures.empty()) pair("PicPath", PictureAddress(d, 1));
+  // A closing marker: what the client appends (the meta text after a line
+  // break) is then no part of the last value.
+  return out + kTavexMarker;
 }
 
 } // namespace zav::server

@@ -89,6 +89,20 @@ std::vector<CServerCore::Order> CServerCore::Orders() const {
   return m_orders;
 }
 
+std::uint64_t CServerCore::KeepDamExport(const std::string& user, DamExport exported) {
+  std::lock_guard lock(m_damMutex);
+  std::vector<DamExport>& kept = m_damExports[user];
+  if (kept.size() >= kMaxDamExports) kept.erase(kept.begin());
+  kept.push_back(std::move(exported));
+  return ++m_damReceipts;
+}
+
+std::vector<CServerCore::DamExport> CServerCore::DamExports(const std::string& user) const {
+  std::lock_guard lock(m_damMutex);
+  const auto it = m_damExports.find(user);
+  return it == m_damExports.end() ? std::vector<DamExport>() : it->second;
+}
+
 std::string CServerCore::LastClientAddress(const std::string& user) const {
   std::lock_guard lock(m_addressMutex);
   const auto it = m_lastClientAddress.find(user);

@@ -110,6 +110,16 @@ class CServerCore {
   static constexpr std::size_t kMaxOrders = 100;
   void ReceiveOrder(Order order);
   std::vector<Order> Orders() const;
+  // An asset-management export the server took: its parameters in the
+  // order sent. The last ones of each user are kept in memory.
+  struct DamExport {
+    std::int64_t time = 0;
+    std::vector<std::pair<std::string, std::string>> params;
+  };
+  static constexpr std::size_t kMaxDamExports = 100;
+  // Returns the export's receipt number, unique on this server.
+  std::uint64_t KeepDamExport(const std::string& user, DamExport exported);
+  std::vector<DamExport> DamExports(const std::string& user) const;
   CFaultSwitches& Faults() { return m_faults; }
   // A test switch for bursts: the next alarm poll of a session reports this
   // many hits at once (the newest messages), besides what its alarms found.
@@ -177,6 +187,9 @@ class CServerCore {
   std::map<std::string, std::string> m_lastClientAddress; // known users only
   mutable std::mutex m_ordersMutex;
   std::vector<Order> m_orders;
+  mutable std::mutex m_damMutex;
+  std::map<std::string, std::vector<DamExport>> m_damExports; // signed-in users only
+  std::uint64_t m_damReceipts = 0;
 };
 
 } // namespace zav::server

@@ -356,6 +356,7 @@ TEST_F(ListOutputTest, TheOutputCommandsNeedHitsAndTheRowMenuShowsWhatIsBuiltEna
   zui::CmdUI sendUpdate(SendArticle);
   ASSERT_TRUE(dialog.onUpdateCommand(sendUpdate));
   EXPECT_FALSE(sendUpdate.enabled()) << "this user has no right to send hits on";
+  // The asset-management export needs the program's connection, which this fixture's list has not.
   for (UINT id : {Logbook, ZorbOpenCopy, LyrPlanExport, OutlookEvent, ZorbCloseTask, NoteOnArticle, RestoreToInbox,
                   DamExport, FirstMonitoringBarCommand, LastMonitoringBarCommand, FirstPluginCommand, TavexExport1}) {
     zui::CmdUI ui(id);
@@ -1415,8 +1416,14 @@ TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
   zui::CmdUI update(OutlookEvent);
   ASSERT_TRUE(dialog.onUpdateCommand(update));
   ASSERT_TRUE(update.enabled());
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
   ASSERT_TRUE(dialog.onCommand(OutlookEvent));
+  ASSERT_TRUE(pumpUntil([&] { return !boxes.shown().empty(); }));
   ASSERT_EQ(opened.size(), 1);
+  ASSERT_EQ(boxes.shown().size(), 1u) << "one box tells what became of each event";
+  EXPECT_EQ(boxes.shown()[0].text.count(u"\n\n"_qs), 1) << boxes.shown()[0].text.toStdString();
+  EXPECT_TRUE(boxes.shown()[0].type & MB_ICONINFORMATION);
   EXPECT_TRUE(opened[0].endsWith(u".ics"_qs));
   QFile file(opened[0]);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -1429,6 +1436,17 @@ TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
   EXPECT_TRUE(text.contains(u"TRANSP:OPAQUE"_qs));
   EXPECT_FALSE(text.contains(u"STATUS:TENTATIVE"_qs));
   EXPECT_TRUE(text.contains(u"DURATION:PT90M"_qs) || text.contains(u"DTSTART;VALUE=DATE:"_qs));
+
+  // The same events again: the user is asked about each, and declining both writes nothing.
+  boxes.answer(IDNO);
+  boxes.answer(IDNO);
+  boxes.answer(IDOK);
+  ASSERT_TRUE(dialog.onCommand(OutlookEvent));
+  ASSERT_TRUE(pumpUntil([&] { return boxes.shown().size() >= 4u; }));
+  EXPECT_EQ(opened.size(), 1);
+  ASSERT_EQ(boxes.shown().size(), 4u);
+  EXPECT_TRUE(boxes.shown()[1].type & MB_YESNO);
+  EXPECT_TRUE(boxes.shown()[3].type & MB_ICONERROR);
 
   // The agency list of the fixture has no events.
   CComPtr<IZavSuche> agency;

@@ -126,6 +126,11 @@ class CLoopbackSession : public CServerSession {
     for (auto& order : m_server.Core().Orders()) out.emplace_back(order.user, order.lines);
     return out;
   }
+  std::vector<std::vector<std::pair<std::string, std::string>>> DamExports(const std::string& user) override {
+    std::vector<std::vector<std::pair<std::string, std::string>>> out;
+    for (auto& exported : m_server.Core().DamExports(user)) out.push_back(exported.params);
+    return out;
+  }
   std::int64_t ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
   void SignOut() override {
     ErrorLevel level = None;

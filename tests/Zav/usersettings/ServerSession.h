@@ -38,6 +38,8 @@ class CServerSession {
   virtual void LoseSession() = 0;
   // The orders the server received so far: each its user and lines.
   virtual std::vector<std::pair<std::string, std::vector<std::string>>> Orders() = 0;
+  // The asset-management exports the server kept for the user: each its parameters in order.
+  virtual std::vector<std::vector<std::pair<std::string, std::string>>> DamExports(const std::string& user) = 0;
   // How often the server has answered the procedure so far.
   virtual std::int64_t ServerCalls(const char* procedure) = 0;
   // The signed-in connection as the program sees it.

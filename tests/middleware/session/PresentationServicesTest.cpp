@@ -190,6 +190,9 @@ TEST_F(PresentationServicesTest, HttpServiceObjectCarriesItsRequestThroughTheSer
   const std::string file = sandbox / "export.xml";
   WriteBytes(file, "<hit/>");
   service->put_m_ServiceName(CComBSTR(u"damexport"));
+  service->SetParam(CComBSTR(u"Receiver1"), CComBSTR(u"archiv.4711"));
+  service->SetParam(CComBSTR(u"Comment"), CComBSTR(u"Ablage"));
+  service->SetParam(CComBSTR(u"UsageRemarks"), CComBSTR(u"intern"));
   service->AddFile(CComBSTR(u"datei"), CComBSTR(CString::FromUtf8(file).c_str()));
   type.Empty();
   body.Empty();

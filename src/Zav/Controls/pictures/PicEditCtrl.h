@@ -26,6 +26,11 @@ class CPicEditCtrl : public QWidget, public zui::AppMessageHandler {
   float GetAspectRatio() const;
   void GetCropSize(int& width, int& height) const;
   zui::Rect GetCropRect() const { return m_crop; }
+  // Drops the selection shown (the crop percentages stay as they are).
+  void ClearSelection() {
+    m_crop = zui::Rect{-1, -1, -1, -1};
+    update();
+  }
   // 1 left, 2 top, 3 right, 4 bottom, 5 inside, 0 elsewhere.
   int HitTest(zui::Point point) const;
 

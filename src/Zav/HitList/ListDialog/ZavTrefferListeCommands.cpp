@@ -38,12 +38,12 @@ constexpr UINT kStringNoEditionName = 199;
 
 // Commands whose feature lives outside the list and is not in this program:
 // the monitoring bar's logbook, note and inbox, the task
-// list's closing of editorial tasks, the asset-management export dialog,
+// list's closing of editorial tasks,
 // the commands the main frame's monitoring bar takes.
 bool IsLaterCommand(UINT id) {
   if (id >= FirstMonitoringBarCommand && id <= LastMonitoringBarCommand) return true;
   switch (id) {
-  case Logbook: case ZorbCloseTask: case NoteOnArticle: case RestoreToInbox: case DamExport:
+  case Logbook: case ZorbCloseTask: case NoteOnArticle: case RestoreToInbox:
     return true;
   default: return false;
   }

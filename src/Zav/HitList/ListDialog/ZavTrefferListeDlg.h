@@ -458,6 +458,10 @@ class CZavTrefferListeDlg : public QWidget,
   void AddEventsToCalendar();
   bool SelectionHasEvent();
   std::function<bool(const QString& path)> openCalendarFile;
+  // The selected hits to the asset-management receivers, one dialog each;
+  // damExportRunner runs the dialogs' work (tests; a search thread otherwise).
+  void ExportToDam();
+  std::function<bool(std::function<void()>)> damExportRunner;
   // Before an export through the plug-in (a command id with mode 0, or the
   // export mode 1 or 2): refuses more hits than [TAVEX] MAX_SEL with a
   // warning, collects the selection (its hits not loaded yet come on a

@@ -5,25 +5,27 @@
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ListMenuRules.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "Output/CalendarFile.h"
+#include "Controls/common/DesktopOpenRule.h"
+#include "Export/AppointmentExport.h"
+#include "Export/DamExportSeries.h"
+#include "Export/ExportedUids.h"
+#include "FrameManager/AppServices.h"
 #include "Output/TavexCaller.h"
+#include "app/bridges/AppCore.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "app/helpers/FileHelpers.h"
 #include "middleware/interfaces/IZavConnection.h"
-#include "middleware/interfaces/IZavQuelle.h"
-#include "middleware/interfaces/IZavSuchzeit.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
-#include <QDir>
 #include <QMenu>
-#include <QSaveFile>
+#include <QStandardPaths>
 
 using namespace tlcmd;
 
 namespace {
 constexpr UINT kStringTavexLimit = 920;
-constexpr UINT kStringCalendarNotWritten = 22170;
 // The length and busy state of an event taken into the calendar.
 constexpr int kOptionCalendarDuration = 27;   // "Prefs\\OutlookDuration", minutes
 constexpr int kOptionCalendarBusyStatus = 28; // "Prefs\\OutlookBusyStatus"
@@ -101,6 +103,11 @@ bool CZavTrefferListeDlg::OnUpdateExportCommand(zui::CmdUI& ui) {
     ui.Enable(m_nDisplayMode == 7 && m_pActive && m_pActive->GetTrefferCount() > 0 && SelectionHasEvent());
     return true;
   }
+  if (id == DamExport) {
+    IAppCore* app = AppCore();
+    ui.Enable(app && app->Connection() && HasSelection());
+    return true;
+  }
   if (id == LyrPlanExport) {
     const int maxCount = static_cast<int>(HitListSettings().GetIniLong(u"LYRPLAN"_qs, u"MAX_EXPORT_COUNT"_qs, 0));
     ui.Enable(lyrPlanExport && HasSelection() &&
@@ -128,83 +135,68 @@ bool CZavTrefferListeDlg::OnExportCommand(UINT id) {
     if (m_nDisplayMode == 7) AddEventsToCalendar();
     return true;
   }
+  if (id == DamExport) {
+    ExportToDam();
+    return true;
+  }
   return false;
 }
-
-namespace {
-
-bool IsEventHit(IZavTreffer* hit) {
-  CComPtr<IZavQuelle> source;
-  char type = 0;
-  return hit && SUCCEEDED(hit->get_m_Quelle(&source)) && source && SUCCEEDED(source->get_m_Typ(&type)) && type == 'T';
-}
-
-QString TextOf(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
-  CComBSTR value;
-  if (FAILED((hit->*get)(&value)) || !value.m_str) return {};
-  return QString::fromStdU16String(std::u16string(value.view())).trimmed();
-}
-
-CalendarEvent EventOf(IZavTreffer* hit) {
-  CalendarEvent event;
-  event.title = TextOf(hit, &IZavTreffer::get_m_Titel);
-  event.location = TextOf(hit, &IZavTreffer::get_m_Ort);
-  const QString kind = TextOf(hit, &IZavTreffer::get_m_Veranstaltungsart);
-  const QString key = TextOf(hit, &IZavTreffer::get_m_UniKey);
-  event.uid = (key.isEmpty() ? TextOf(hit, &IZavTreffer::get_m_MeldungsKey) : key) + QStringLiteral("@zav-termine");
-  event.description = kind;
-  CComPtr<IZavSuchzeit> time;
-  LONG day = 0, month = 0, year = 0, hour = 0, minute = 0;
-  if (SUCCEEDED(hit->get_m_Time(&time)) && time) {
-    time->get_m_Tag(&day);
-    time->get_m_Monat(&month);
-    time->get_m_Jahr(&year);
-    time->get_m_Stunde(&hour);
-    time->get_m_Minute(&minute);
-  }
-  event.date = QDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
-  // The event's own time of day ("19:30 Uhr"), else the hit's when it has one.
-  const QString clock = TextOf(hit, &IZavTreffer::get_m_Uhrzeit);
-  QTime at = QTime::fromString(clock.left(5), QStringLiteral("HH:mm"));
-  if (!at.isValid()) at = QTime::fromString(clock.left(5), QStringLiteral("H:mm"));
-  if (!at.isValid() && (hour != 0 || minute != 0)) at = QTime(static_cast<int>(hour), static_cast<int>(minute));
-  event.time = at;
-  return event;
-}
-
-} // namespace
 
 bool CZavTrefferListeDlg::SelectionHasEvent() {
   if (!m_pActive) return false;
   const int selected = GetSelectedCount();
   // Rows not loaded yet count once they are: the rule reads no server.
   for (int i = 0; i < selected; ++i)
-    if (IsEventHit(m_pActive->GetSelectedTreffer(i, i == 0, false, nullptr))) return true;
+    if (IsAppointmentHit(m_pActive->GetSelectedTreffer(i, i == 0, false, nullptr))) return true;
   return false;
 }
+
+namespace {
+// The user's record of the events exported before.
+QString AppointmentRecordPath() {
+  IAppCore* app = AppCore();
+  const QString user = app ? QString::fromStdU16String(app->LoggedInUserName().str()) : QString();
+  return CExportedUids::RecordPathFor(
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/zav/appointments"_qs, user);
+}
+} // namespace
 
 void CZavTrefferListeDlg::AddEventsToCalendar() {
   if (!m_pActive) return;
   WithScopeTreffer(1, [this] {
     if (CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport) return;
-    std::vector<CalendarEvent> events;
-    for (const CComPtr<IZavTreffer>& hit : m_aTreffers)
-      if (IsEventHit(hit))
-        if (CalendarEvent event = EventOf(hit); event.date.isValid()) events.push_back(std::move(event));
-    if (events.empty()) return;
     IHitListSettings& settings = HitListSettings();
-    const QByteArray file = BuildCalendarFile(events, static_cast<int>(settings.GetOption(kOptionCalendarDuration)),
-                                              static_cast<int>(settings.GetOption(kOptionCalendarBusyStatus)),
-                                              QDateTime::currentDateTimeUtc());
-    const QString path = QString::fromStdU16String(MakeTempFileName(CString(u"ics"), CString(u"ZavTermine")).str());
-    QSaveFile out(path);
-    if (path.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit()) {
-      zui::messageBox(this, zui::loadString(kStringCalendarNotWritten).arg(QDir::toNativeSeparators(path)), {},
-                      MB_OK | MB_ICONERROR);
-      return;
-    }
-    if (openCalendarFile) openCalendarFile(path);
-    else OpenWithShell(this, CString(path.toStdU16String()));
+    CAppointmentExport::Hooks hooks;
+    hooks.showProgress = [](const QString& caption) { return AppServices().ShowProgress(caption, {}, {}); };
+    hooks.hideProgress = [] { AppServices().HideProgress(); };
+    hooks.askAgain = [this](const QString& question) {
+      return zui::messageBox(this, question, {}, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    hooks.open = [this](const QString& path) {
+      if (openCalendarFile) return openCalendarFile(path);
+      // A calendar file is a document: never a program, whatever the desktop thinks.
+      return MayOpenFileWithDesktop(path) && OpenWithShell(this, CString(path.toStdU16String()));
+    };
+    auto exporter = std::make_shared<CAppointmentExport>(
+        static_cast<int>(settings.GetOption(kOptionCalendarDuration)),
+        static_cast<int>(settings.GetOption(kOptionCalendarBusyStatus)), AppointmentRecordPath(), std::move(hooks));
+    // The record and the file are read and written on a search thread.
+    auto run = [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"AppointmentExport"); };
+    RunAppointmentExport(this, exporter, m_aTreffers, run, [this](const CAppointmentExport::Result& result) {
+      if (result.cancelled && result.text.isEmpty()) return;
+      zui::messageBox(this, result.text, {}, MB_OK | (result.failed ? MB_ICONERROR : MB_ICONINFORMATION));
+    });
+  });
+}
+
+void CZavTrefferListeDlg::ExportToDam() {
+  IAppCore* app = AppCore();
+  if (!app || !app->Connection() || !m_pActive) return;
+  WithScopeTreffer(1, [this] {
+    if (CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport) return;
+    IAppCore* core = AppCore();
+    if (!core) return;
+    StartDamExportSeries(m_aTreffers, core->Connection(), this, {}, damExportRunner);
   });
 }
 

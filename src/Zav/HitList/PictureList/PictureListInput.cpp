@@ -5,6 +5,8 @@
 
 #include "DragDrop/DDRender.h"
 #include "DragDrop/DDSettings.h"
+#include "Export/DamExportSeries.h"
+#include "app/bridges/AppCore.h"
 #include "middleware/interfaces/IZavAnhang.h"
 
 #include "HitList/PictureList/PictureListFiles.h"
@@ -426,6 +428,10 @@ void CPictureListbox::EnterAction() {
 
 // ----- commands -----
 
+IZavTreffer* CPictureListbox::FocusHit() const {
+  return m_focus && m_focus->GetOwner() ? m_focus->GetOwner()->GetTreffer() : nullptr;
+}
+
 bool CPictureListbox::onCommand(UINT id) {
   switch (id) {
     case kCmdCopyFullText:
@@ -433,6 +439,10 @@ bool CPictureListbox::onCommand(UINT id) {
       return true;
     case kCmdGoToStart: VScroll(kTop); return true;
     case kCmdGoToEnd: VScroll(kBottom); return true;
+    case kCmdDamExport:
+      if (IZavTreffer* hit = FocusHit(); hit && AppCore() && AppCore()->Connection())
+        StartDamExportSeries({CComPtr<IZavTreffer>(hit)}, AppCore()->Connection(), this);
+      return true;
     default: return false;
   }
 }
@@ -452,7 +462,8 @@ void CPictureListbox::OnUpdateCmdUI(zui::CmdUI& ui) {
     case kCmdCopyFullText: ui.Enable(m_focus != nullptr && m_owner && m_owner->CanCopyFullText()); break;
     case kCmdGoToStart: ui.Enable(m_topRow > 0); break;
     case kCmdGoToEnd: ui.Enable(m_topRow + VisibleRowCount() - 1 < ItemCount() - 1); break;
-    // The digital asset export has no dialog here yet: it stays off.
+    // The current picture's hit to the asset-management receivers.
+    case kCmdDamExport: ui.Enable(FocusHit() && AppCore() && AppCore()->Connection()); break;
     default: ui.Enable(false); break;
   }
 }

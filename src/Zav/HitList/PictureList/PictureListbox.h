@@ -134,6 +134,8 @@ class CPictureListbox : public QAbstractScrollArea,
 
   bool onCommand(UINT id) override;
   bool onUpdateCommand(zui::CmdUI& ui) override;
+  // The hit of the current picture; null without one.
+  IZavTreffer* FocusHit() const;
 
   static constexpr UINT kCmdCopyFullText = 32772;
   static constexpr UINT kCmdChain = 32780;

@@ -2,6 +2,7 @@
 #include "app/startup/ZavApp.h"
 #include "Mail/ZavMapi.h"
 
+#include "Export/AppointmentExport.h"
 #include "FrameManager/AppServices.h"
 
 #include "app/events/ConnectionEventHandler.h"
@@ -389,6 +390,7 @@ int CZavApp::ExitInstance() {
   }
   m_tempFiles.clear();
   DeleteTempFiles();
+  DeleteExportFilesAtExit(); // the calendar files handed to the desktop
   m_instanceServer.reset();
   m_instanceLock.reset();
   CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV exiting");

@@ -1,0 +1,42 @@
+#pragma once
+// Loads the export plug-in: one library, named by an absolute path inside
+// the program's folder, and only when it is a regular file of the user (or
+// of root) that no one else may write. Its version and every entry point
+// are checked before anything of it runs beyond its loading.
+#include "Export/ExportPluginAbi.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct ExportPluginTarget {
+  QString caption;
+  QString iconPath;
+  uint32_t flags = 0;
+};
+struct ExportPluginProfile {
+  QString name;
+  std::vector<ExportPluginTarget> targets;
+};
+
+class CExportPlugin {
+ public:
+  ~CExportPlugin();
+  CExportPlugin(const CExportPlugin&) = delete;
+  CExportPlugin& operator=(const CExportPlugin&) = delete;
+
+  // The plug-in's profiles, read once (the records given back at once).
+  const std::vector<ExportPluginProfile>& Profiles() const { return m_profiles; }
+
+  // The plug-in, or null with the reason; nothing of a refused file is loaded.
+  static std::unique_ptr<CExportPlugin> Load(const QString& path, const QString& programFolder, QString& reason);
+  // Whether the file may be loaded at all (no loading happens here).
+  static bool MayLoad(const QString& path, const QString& programFolder, QString& reason);
+
+ private:
+  explicit CExportPlugin(void* handle) : m_handle(handle) {}
+
+  void* m_handle = nullptr;
+  std::vector<ExportPluginProfile> m_profiles;
+};

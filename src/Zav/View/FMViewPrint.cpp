@@ -288,6 +288,8 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
       AddOutputOffers(panes, offer, offered, true);
       CZavPrintDlg dialog(&Printer(), chosen.parts, offered, m_printFromPane, this);
       dialog.onCancel = [this] { RestoreDocTitle(); };
+      // As in the save dialog, the hit list tells the story variants of selected or pinned titles.
+      if (dialog.OptionsPane()) dialog.OptionsPane()->SetStoryVariantSource(StoryVariantSourceOf(panes));
       if (dialog.exec() != QDialog::Accepted) return finish(PrintResult::Nothing);
       chosen = dialog.GetOutputOptions();
       previewAsked = dialog.PreviewRequested();

@@ -10,6 +10,7 @@
 #include "FrameSupport/ZavFileDlg.h"
 #include "HitList/DlgList.h"
 #include "HitList/ListDialog/StoryVariantSource.h"
+#include "View/ViewAttachmentKinds.h"
 #include "app/bridges/SearchThreadWork.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -249,7 +250,10 @@ bool RunFileDialog(const QString& proposed, DWORD offer, const CViewOutputPanes&
   CZavFileDlg dialog(proposed, offer, chosen, &writers, html ? QStringLiteral("html") : QStringLiteral("rtf"), filter,
                      parent);
   // The story variants of selected or pinned titles are the hit list's to tell.
-  if (dialog.GetOptionsPane()) dialog.GetOptionsPane()->SetStoryVariantSource(CFMViewBase::StoryVariantSourceOf(panes));
+  if (CFileOptionsDlg* options = dialog.GetOptionsPane()) {
+    options->SetStoryVariantSource(CFMViewBase::StoryVariantSourceOf(panes));
+    options->SetAttachmentKindSource(MakeViewAttachmentKinds(panes, false));
+  }
   if (dialog.DoModal() != IDOK) return false;
   chosen = dialog.GetOutputOptions(false);
   return true;

@@ -1,0 +1,72 @@
+#include "View/ViewAttachmentKinds.h"
+
+#include "FrameManager/FMDialogBase.h"
+#include "FrameManager/ProgramPanes.h"
+#include "HitList/DlgList.h"
+#include "HitList/ListDialog/TrefferOutputHit.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "View/FMViewBase.h"
+#include "app/bridges/SearchThreadWork.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+bool Holds(const std::vector<CComPtr<IZavTreffer>>& hits, IZavTreffer* hit) {
+  return std::any_of(hits.begin(), hits.end(), [&](const CComPtr<IZavTreffer>& held) { return held.IsEqualObject(hit); });
+}
+} // namespace
+
+std::shared_ptr<COutputOptions> ReadAttachmentKinds(const CAttachmentKindHits& hits, bool printing) {
+  auto kinds = std::make_shared<COutputOptions>();
+  kinds->printRun = printing ? 1 : 0;
+  if (hits.message) {
+    kinds->parts = kPartMessage;
+    kinds->sourceMark = 0;
+    CTrefferOutputHit output(hits.message);
+    kinds->CollectHitKinds(output);
+  }
+  // Every hit once: those the rows hold, then selected or pinned ones not among them.
+  std::vector<CComPtr<IZavTreffer>> listHits;
+  for (const auto* scope : {&hits.listed, &hits.selected, &hits.pinned})
+    for (const CComPtr<IZavTreffer>& hit : *scope)
+      if (hit && !Holds(listHits, hit)) listHits.push_back(hit);
+  kinds->parts = kPartHitMessages;
+  for (const CComPtr<IZavTreffer>& hit : listHits) {
+    kinds->sourceMark = (Holds(hits.selected, hit) ? 1 : 0) | (Holds(hits.pinned, hit) ? 2 : 0);
+    CTrefferOutputHit output(hit);
+    kinds->CollectHitKinds(output);
+  }
+  kinds->sourceMark = 0;
+  return kinds;
+}
+
+CViewAttachmentKinds::CViewAttachmentKinds(HitsOf hitsOf, bool printing, Runner runner)
+    : m_hitsOf(std::move(hitsOf)), m_printing(printing), m_runner(std::move(runner)) {}
+
+IAttachmentKindSource::Gathering CViewAttachmentKinds::Gatherer() {
+  if (!m_hitsOf) return {};
+  return [hits = m_hitsOf(), printing = m_printing] { return ReadAttachmentKinds(hits, printing); };
+}
+
+bool CViewAttachmentKinds::RunOnWorker(std::function<void()> work) { return m_runner && m_runner(std::move(work)); }
+
+std::shared_ptr<IAttachmentKindSource> MakeViewAttachmentKinds(const CViewOutputPanes& panes, bool printing) {
+  auto* hitList = dynamic_cast<CDlgList*>(panes.list);
+  QPointer<CZavTrefferListeDlg> list(hitList ? hitList->ListDialogIfAny() : nullptr);
+  QPointer<CFMDialogBase> textPane(panes.text);
+  return std::make_shared<CViewAttachmentKinds>(
+      [list, textPane] {
+        CAttachmentKindHits hits;
+        if (auto* text = textPane ? PaneAs<ITextPane>(textPane.data()) : nullptr)
+          if (HitRef hit = text->GetTreffer()) hit->QueryInterface(iid_of<IZavTreffer>(), reinterpret_cast<void**>(&hits.message));
+        if (list) {
+          hits.listed = list->LoadedTreffer();
+          for (const auto& [scope, into] : {std::pair{1, &hits.selected}, {2, &hits.pinned}})
+            for (const TLEditionChoice& choice : list->ScopeHits(scope)) into->push_back(choice.hit);
+        }
+        return hits;
+      },
+      printing, [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"AttachmentKinds"); });
+}

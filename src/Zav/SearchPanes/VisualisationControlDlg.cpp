@@ -985,8 +985,9 @@ zviscmd::Facts CZavVisualisationControlDlg::CommandFacts() const {
       m_timeSuche && SUCCEEDED(m_timeSuche->get_m_ParentTimeDistribution(&parentTime)) && parentTime;
   f.canRestrictToPeriod = CanRestrictToPeriod();
   f.offeredIntervals = m_selector ? m_selector->GetChoiceCount() : 0;
-  if (!m_selector && f.family == Family::Time && m_timeSuche) {
-    // The menu is not made yet: what it would offer now.
+  if (f.family == Family::Time && m_timeSuche) {
+    // What the menu would offer now: its choices are filled only as it opens,
+    // and they may still be another tab's or an earlier time search's.
     CControlInterval probe;
     try {
       probe.FillChoices(m_timeSuche.get(), zvisint::SliceCapacity(CurrentViewWidth(), 10), m_state.timeInterval,

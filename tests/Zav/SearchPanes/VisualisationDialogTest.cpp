@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstring>
@@ -280,6 +281,25 @@ TEST_F(VisualisationDialogTest, TheTimePeriodMenuOffersCheckableIntervalsAndACho
   EXPECT_EQ(workers.size(), fetches + 1) << "fetched anew on a worker";
   EXPECT_EQ(pane.Count(WM_VIS_SAVESTATE), 1);
   ASSERT_TRUE(pumpUntil([&] { return time->GetDataState() == zvis::kReady; }));
+}
+
+TEST_F(VisualisationDialogTest, TheTimePeriodButtonFollowsTheTimeSearchNotTheMenusLastFilling) {
+  MakeControl();
+  // The menu opened on a cluster tab before any cluster was there: it offered nothing.
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  emit control->TimePeriodMenu()->aboutToShow();
+  ASSERT_TRUE(control->IntervalSelector());
+  ASSERT_EQ(control->IntervalSelector()->GetChoiceCount(), 0);
+
+  // A time search arrives, as after a double-clicked cluster, and its tab shows it.
+  control->SetTimeDistSuche(AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr"), {}, -1, Viertelstunde);
+  control->SelectTabNotify(control->TabOfKind(VisTab::TimeDistribution));
+  ASSERT_TRUE(pumpUntil([&] { return control->TimeWindow()->GetDataState() == zvis::kReady; }));
+  auto* button = control->findChild<QToolButton*>(QStringLiteral("TimePeriod"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isEnabled()) << "the intervals that fit this search are offered";
+  emit control->TimePeriodMenu()->aboutToShow();
+  EXPECT_FALSE(control->TimePeriodMenu()->actions().isEmpty());
 }
 
 TEST_F(VisualisationDialogTest, TheSnapshotComparesSearchesInMemoryAndSkipsASelectorItCannotTake) {

@@ -54,6 +54,8 @@ CDlgVisualisation::~CDlgVisualisation() = default;
 
 bool CDlgVisualisation::OnInitDialog() {
   m_ControlDlg = std::make_unique<CZavVisualisationControlDlg>(this);
+  m_ControlDlg->sharedButtons = [] { return FrameServices().GetDWORD(kOptionToolbarIconMode) == 1; };
+  m_ControlDlg->UpdateToolbar();
   // The extra-features pane of the frame set shows its distributions at the same interval.
   m_ControlDlg->intervalHandedOn = [this](int interval, bool) {
     if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>()))

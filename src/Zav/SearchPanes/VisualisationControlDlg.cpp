@@ -160,6 +160,14 @@ CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane, Worker w
   m_periodButton->setPopupMode(QToolButton::InstantPopup);
   m_periodButton->setMenu(m_periodMenu);
   m_bar->addWidget(m_periodButton);
+  // The shared buttons, shown only as the display profile asks.
+  m_sharedActions.push_back(m_bar->addSeparator());
+  for (UINT id : {zviscmd::kCopy, zviscmd::kFileSave, zviscmd::kPrint}) {
+    QAction* action = m_bar->addAction(zui::loadString(id).section(QLatin1Char('\n'), 0, 0));
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_sharedActions.push_back(action);
+  }
   connect(m_periodMenu, &QMenu::aboutToShow, this, [this] {
     if (!m_selector) {
       m_selector = std::make_unique<CControlInterval>();
@@ -1035,6 +1043,8 @@ bool CZavVisualisationControlDlg::OnCommand(UINT id) {
 
 void CZavVisualisationControlDlg::UpdateToolbar() {
   if (!m_bar) return;
+  const bool shared = sharedButtons && sharedButtons();
+  for (QAction* action : m_sharedActions) action->setVisible(shared);
   for (QAction* action : m_bar->actions()) {
     const UINT id = action->data().toUInt();
     if (id == 0) continue;

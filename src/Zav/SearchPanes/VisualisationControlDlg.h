@@ -149,6 +149,9 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   // Where a computed or applied interval goes on to (the panes of the host's
   // frame set); cluster: the interval of the clusters, else of the time view.
   std::function<void(int interval, bool cluster)> intervalHandedOn;
+  // Whether the display profile repeats the buttons shared by several bars
+  // (copy, save, print) in this bar too; asked whenever the bar is updated.
+  std::function<bool()> sharedButtons;
 
   // ----- clusters -----
   // The views take up the clusters of the search once it has them.
@@ -292,6 +295,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   QTabBar* m_tabs = nullptr;
   QToolBar* m_bar = nullptr;
   QToolButton* m_periodButton = nullptr;
+  std::vector<QAction*> m_sharedActions; // a separator, then copy, save and print
   QMenu* m_periodMenu = nullptr;
   QLabel* m_placeholder = nullptr;
   COutOfDateHintWnd* m_hint = nullptr;

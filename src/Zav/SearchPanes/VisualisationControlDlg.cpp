@@ -1259,6 +1259,15 @@ int CZavVisualisationControlDlg::PrintedTab(const QString& caption) const {
   return GetCurSel();
 }
 
+std::vector<int> CZavVisualisationControlDlg::PrintedTabs(const QString& caption) const {
+  std::vector<int> tabs;
+  if (OfferedVisualisations().contains(caption))
+    for (int tab = 0; tab < TabCount(); ++tab)
+      if (TabCaption(tab) == caption) tabs.push_back(tab);
+  if (tabs.empty() && GetCurSel() >= 0) tabs.push_back(GetCurSel());
+  return tabs;
+}
+
 QStringList CZavVisualisationControlDlg::PrintLegend(int tab) const {
   if (tab < 0) tab = GetCurSel();
   const int kind = m_layout.KindOf(tab);

@@ -249,6 +249,8 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   QStringList PrintLegend(int tab = -1) const;
   // The tab of an offered view's caption, else the current tab.
   int PrintedTab(const QString& caption) const;
+  // Every offered tab of that caption; none offered: the current tab.
+  std::vector<int> PrintedTabs(const QString& caption) const;
 
   // ----- what the views report -----
   void OnClusterSelectionChanged(std::vector<int> items, int focusItem, bool notify, bool delayed,

@@ -6,8 +6,9 @@
 // in one step of the history, which one Back leaves for the whole search, and
 // a double-clicked bar of the time chart narrows the list to its period; save
 // as and print then show their options panel, whose visualisation area offers
-// the views, and the visualisation printed to a PDF is read back. The screens
-// are saved as artefacts.
+// the views, and the visualisation printed to a PDF is read back. New hits of
+// the server's feed show the band over the time chart, whose link refreshes
+// it, and the "Time period" menu opens. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "server/store/DemoTemplates.h"
@@ -258,6 +259,14 @@ TEST_F(VisualisationDesktopTest, NewHitsOfTheFeedShowTheBandWhoseClickRefreshesT
   EXPECT_TRUE(refreshed || Until([&] { return !programtest::AskWidgetGeometry(anna, "VisualisationHint").has_value(); }))
       << "the link refreshes the view, which is up to date again\n" << display.State();
   ASSERT_TRUE(Settled("vis-feed-refreshed.png"));
+
+  // The time tab's "Time period" button opens its menu of the intervals that fit.
+  const auto period = Shown("TimePeriod");
+  ASSERT_TRUE(period) << display.State();
+  At(*period, period->width / 2, period->height / 2, "click 1");
+  EXPECT_TRUE(Shown("TimePeriodMenu")) << "the menu opens\n" << display.State();
+  ASSERT_TRUE(Settled("vis-feed-period-menu.png"));
+  Key("Escape");
 }
 
 } // namespace

@@ -10,36 +10,44 @@
 
 #include <QPointer>
 
-#include <algorithm>
+#include <set>
 
 namespace {
-bool Holds(const std::vector<CComPtr<IZavTreffer>>& hits, IZavTreffer* hit) {
-  return std::any_of(hits.begin(), hits.end(), [&](const CComPtr<IZavTreffer>& held) { return held.IsEqualObject(hit); });
+// A hit's object identity (its IUnknown); the hits stay held, so it stays valid.
+IUnknown* Identity(IZavTreffer* hit) {
+  CComPtr<IUnknown> unknown;
+  if (!hit || FAILED(hit->QueryInterface(iid_of<IUnknown>(), reinterpret_cast<void**>(&unknown)))) return hit;
+  return unknown.p;
+}
+
+std::set<IUnknown*> Identities(const std::vector<CComPtr<IZavTreffer>>& hits) {
+  std::set<IUnknown*> ids;
+  for (const CComPtr<IZavTreffer>& hit : hits) ids.insert(Identity(hit));
+  return ids;
 }
 } // namespace
 
-std::shared_ptr<COutputOptions> ReadAttachmentKinds(const CAttachmentKindHits& hits, bool printing) {
-  auto kinds = std::make_shared<COutputOptions>();
-  kinds->printRun = printing ? 1 : 0;
+void ReadAttachmentKinds(const CAttachmentKindHits& hits, bool printing, COutputOptions& kinds) {
+  kinds.printRun = printing ? 1 : 0;
   if (hits.message) {
-    kinds->parts = kPartMessage;
-    kinds->sourceMark = 0;
+    kinds.parts = kPartMessage;
+    kinds.sourceMark = 0;
     CTrefferOutputHit output(hits.message);
-    kinds->CollectHitKinds(output);
+    kinds.CollectHitKinds(output);
   }
   // Every hit once: those the rows hold, then selected or pinned ones not among them.
-  std::vector<CComPtr<IZavTreffer>> listHits;
+  const std::set<IUnknown*> selected = Identities(hits.selected), pinned = Identities(hits.pinned);
+  std::set<IUnknown*> met;
+  kinds.parts = kPartHitMessages;
   for (const auto* scope : {&hits.listed, &hits.selected, &hits.pinned})
-    for (const CComPtr<IZavTreffer>& hit : *scope)
-      if (hit && !Holds(listHits, hit)) listHits.push_back(hit);
-  kinds->parts = kPartHitMessages;
-  for (const CComPtr<IZavTreffer>& hit : listHits) {
-    kinds->sourceMark = (Holds(hits.selected, hit) ? 1 : 0) | (Holds(hits.pinned, hit) ? 2 : 0);
-    CTrefferOutputHit output(hit);
-    kinds->CollectHitKinds(output);
-  }
-  kinds->sourceMark = 0;
-  return kinds;
+    for (const CComPtr<IZavTreffer>& hit : *scope) {
+      IUnknown* id = Identity(hit);
+      if (!hit || !met.insert(id).second) continue;
+      kinds.sourceMark = (selected.contains(id) ? 1 : 0) | (pinned.contains(id) ? 2 : 0);
+      CTrefferOutputHit output(hit);
+      kinds.CollectHitKinds(output);
+    }
+  kinds.sourceMark = 0;
 }
 
 CViewAttachmentKinds::CViewAttachmentKinds(HitsOf hitsOf, bool printing, Runner runner)
@@ -47,7 +55,11 @@ CViewAttachmentKinds::CViewAttachmentKinds(HitsOf hitsOf, bool printing, Runner 
 
 IAttachmentKindSource::Gathering CViewAttachmentKinds::Gatherer() {
   if (!m_hitsOf) return {};
-  return [hits = m_hitsOf(), printing = m_printing] { return ReadAttachmentKinds(hits, printing); };
+  auto kinds = std::make_shared<COutputOptions>();
+  return [hits = m_hitsOf(), printing = m_printing, kinds] {
+    ReadAttachmentKinds(hits, printing, *kinds);
+    return kinds;
+  };
 }
 
 bool CViewAttachmentKinds::RunOnWorker(std::function<void()> work) { return m_runner && m_runner(std::move(work)); }

@@ -22,8 +22,9 @@ struct CAttachmentKindHits {
 // The kinds of the hits: the article's into the message catalogues, the
 // list's into the list catalogues, each list kind marked 1 where a selected
 // hit has it and 2 where a pinned one has it. printing: only the kinds a
-// print shows. Runs on a worker.
-std::shared_ptr<COutputOptions> ReadAttachmentKinds(const CAttachmentKindHits& hits, bool printing);
+// print shows. Runs on a worker, into a record made on the UI thread (a new
+// record reads the settings).
+void ReadAttachmentKinds(const CAttachmentKindHits& hits, bool printing, COutputOptions& kinds);
 
 class CViewAttachmentKinds : public IAttachmentKindSource {
  public:

@@ -45,7 +45,8 @@ TEST(ViewAttachmentKinds, EachHitCountsOnceWithTheSelectionsItIsIn) {
   // C is selected but not yet held by a row; A is both held and selected.
   CAttachmentKindHits hits{b, {a, b}, {a, c}, {b}};
 
-  std::shared_ptr<COutputOptions> kinds = ReadAttachmentKinds(hits, false);
+  auto kinds = std::make_shared<COutputOptions>();
+  ReadAttachmentKinds(hits, false, *kinds);
   using Seen_ = std::map<QString, KindSeen>;
   EXPECT_EQ(Seen(kinds->pictureKindsList), (Seen_{{u"RMINP"_qs, {2, 1}}, {u"JPG"_qs, {1, 1}}}));
   EXPECT_EQ(Seen(kinds->audioKindsList), (Seen_{{u"MP3"_qs, {2, 3}}})) << "B pinned, C selected";
@@ -55,10 +56,13 @@ TEST(ViewAttachmentKinds, EachHitCountsOnceWithTheSelectionsItIsIn) {
   EXPECT_EQ(kinds->hitsWithPictures.size(), 2u);
 
   // A print lists only the kinds it can show.
-  kinds = ReadAttachmentKinds(hits, true);
+  kinds = std::make_shared<COutputOptions>();
+  ReadAttachmentKinds(hits, true, *kinds);
   EXPECT_EQ(Seen(kinds->pictureKindsList), (Seen_{{u"RMINP"_qs, {2, 1}}}));
   EXPECT_TRUE(kinds->audioKindsList.IsEmpty());
-  EXPECT_TRUE(ReadAttachmentKinds({}, false)->pictureKindsList.IsEmpty());
+  COutputOptions none;
+  ReadAttachmentKinds({}, false, none);
+  EXPECT_TRUE(none.pictureKindsList.IsEmpty());
 }
 
 } // namespace

@@ -375,7 +375,44 @@ void CFileOptionsDlg::AskStoryVariants() {
   m_variantSource->RunOnWorker(std::move(work)); // without a worker the control stays as it is
 }
 
+void CFileOptionsDlg::SetAttachmentKindSource(std::shared_ptr<IAttachmentKindSource> source) {
+  const WPARAM generation = ++m_kindsGeneration;
+  IAttachmentKindSource::Gathering gather = source ? source->Gatherer() : nullptr;
+  if (!gather) return;
+  const HWND self = zui::windowId(this);
+  source->RunOnWorker([gather = std::move(gather), self, generation] {
+    std::shared_ptr<COutputOptions> kinds;
+    try {
+      kinds = gather();
+    } catch (...) {
+      kinds.reset(); // a failed reading lists no kinds
+    }
+    zui::postAppMessage(self, WM_FILEOPTIONS_ATTACHMENTS, generation, 0,
+                        std::make_unique<zui::PayloadOf<std::shared_ptr<COutputOptions>>>(std::move(kinds)));
+  });
+}
+
+void CFileOptionsDlg::OnAttachmentKinds(const COutputOptions& kinds) {
+  ReadControls(); // the user's ticks so far are kept
+  auto take = [](CAttachmentCatalogue& offered, const CAttachmentCatalogue& read) {
+    if (!read.IsEmpty()) offered = read;
+  };
+  take(m_offer.pictureKindsMessage, kinds.pictureKindsMessage);
+  take(m_offer.audioKindsMessage, kinds.audioKindsMessage);
+  take(m_offer.otherKindsMessage, kinds.otherKindsMessage);
+  take(m_offer.pictureKindsList, kinds.pictureKindsList);
+  take(m_offer.audioKindsList, kinds.audioKindsList);
+  take(m_offer.otherKindsList, kinds.otherKindsList);
+  if (!kinds.hitsWithPictures.empty()) m_offer.hitsWithPictures = kinds.hitsWithPictures;
+  ApplyRules();
+}
+
 LRESULT CFileOptionsDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_FILEOPTIONS_ATTACHMENTS) {
+    auto* kinds = message.payloadAs<std::shared_ptr<COutputOptions>>();
+    if (message.wParam == m_kindsGeneration && kinds && *kinds) OnAttachmentKinds(**kinds);
+    return 1;
+  }
   if (message.message != WM_FILEOPTIONS_VARIANTS) return 0;
   auto* variants = message.payloadAs<std::shared_ptr<CStoryVariants>>();
   if (message.wParam == m_variantGeneration && variants && *variants) OnStoryVariants(std::move(*variants));

@@ -6,6 +6,7 @@
 #include "Output/OutputOptions.h"
 #include "Output/OutputTarget.h"
 #endif
+#include "FrameSupport/AttachmentKinds.h"
 #include "FrameSupport/StoryVariants.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Geometry.h"
@@ -111,6 +112,9 @@ class CFileOptionsDlg : public QWidget, public zui::AppMessageHandler {
   void SetStoryVariantSource(std::shared_ptr<IStoryVariantSource> source);
   IStoryVariantControl* VariantControl() const { return m_variantControl; }
   std::shared_ptr<CStoryVariants> StoryVariants() const { return m_variants; }
+  // Where the attachment kinds of the article and the hit list come from:
+  // they are read on a worker and the lists fill when they arrive.
+  void SetAttachmentKindSource(std::shared_ptr<IAttachmentKindSource> source);
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
  private:
@@ -132,6 +136,7 @@ class CFileOptionsDlg : public QWidget, public zui::AppMessageHandler {
   void AskStoryVariants();
   void OnStoryVariants(std::shared_ptr<CStoryVariants> variants);
   void RestoreVariantMode(bool twoOnly);
+  void OnAttachmentKinds(const COutputOptions& kinds);
 
   CZavFileDlg* m_dialog = nullptr;
   COutputOptions m_offer;
@@ -169,4 +174,5 @@ class CFileOptionsDlg : public QWidget, public zui::AppMessageHandler {
   WPARAM m_variantGeneration = 0; // a later selection makes an earlier gathering stale
   int m_variantMode = -1;         // the mode chosen before the selection changed
   QGridLayout* m_grid = nullptr;
+  WPARAM m_kindsGeneration = 0; // a later source makes an earlier gathering stale
 };

@@ -55,6 +55,8 @@ CDlgVisualisation::~CDlgVisualisation() = default;
 
 bool CDlgVisualisation::OnInitDialog() {
   m_ControlDlg = std::make_unique<CZavVisualisationControlDlg>(this);
+  m_ControlDlg->sharedButtons = [] { return FrameServices().GetDWORD(kOptionToolbarIconMode) == 1; };
+  m_ControlDlg->UpdateToolbar();
   // The extra-features pane of the frame set shows its distributions at the same interval.
   m_ControlDlg->intervalHandedOn = [this](int interval, bool) {
     if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>()))
@@ -444,12 +446,20 @@ void CDlgVisualisation::AddOutputOffer(COutputOptions& offer, bool printing) {
 
 std::shared_ptr<IPrintable> CDlgVisualisation::GetPrintJob(DWORD part, const COutputOptions& options) {
   if (part != kPartVisualisation || !m_ControlDlg) return nullptr;
-  // The view chosen in the print dialog's options; one no longer offered gives way to the one shown.
-  const int tab = m_ControlDlg->PrintedTab(QString::fromStdU16String(options.VisType.str()));
-  IGenericVisualisationWnd* view = tab == m_ControlDlg->GetCurSel() ? m_ControlDlg->CurrentView()
-                                                                     : m_ControlDlg->GetView(m_ControlDlg->Layout().KindOf(tab));
-  if (!view) return nullptr;
-  return MakeVisualisationPrintJob(*view, m_ControlDlg->PrintLegend(tab));
+  // The views chosen in the print dialog's options; one no longer offered gives way to the one shown.
+  std::vector<CVisualisationPrintItem> items;
+  QStringList legends[2]; // of the cluster and the time family, from the first view of each
+  for (int tab : m_ControlDlg->PrintedTabs(QString::fromStdU16String(options.VisType.str()))) {
+    const int kind = m_ControlDlg->Layout().KindOf(tab);
+    IGenericVisualisationWnd* view = tab == m_ControlDlg->GetCurSel() ? m_ControlDlg->CurrentView() : m_ControlDlg->GetView(kind);
+    const bool time = zvistab::FamilyOf(kind) == zvistab::Family::Time;
+    std::optional<CVisualisationPrintItem> item = view ? RecordVisualisationItem(*view, time) : std::nullopt;
+    if (!item) continue;
+    items.push_back(std::move(*item));
+    if (legends[time ? 1 : 0].isEmpty()) legends[time ? 1 : 0] = m_ControlDlg->PrintLegend(tab);
+  }
+  if (items.empty()) return nullptr;
+  return std::make_shared<CVisualisationPrintJob>(std::move(items), legends[0], legends[1]);
 }
 
 int CDlgVisualisation::WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) {

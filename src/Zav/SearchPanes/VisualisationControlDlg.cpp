@@ -160,6 +160,14 @@ CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane, Worker w
   m_periodButton->setPopupMode(QToolButton::InstantPopup);
   m_periodButton->setMenu(m_periodMenu);
   m_bar->addWidget(m_periodButton);
+  // The shared buttons, shown only as the display profile asks.
+  m_sharedActions.push_back(m_bar->addSeparator());
+  for (UINT id : {zviscmd::kCopy, zviscmd::kFileSave, zviscmd::kPrint}) {
+    QAction* action = m_bar->addAction(zui::loadString(id).section(QLatin1Char('\n'), 0, 0));
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_sharedActions.push_back(action);
+  }
   connect(m_periodMenu, &QMenu::aboutToShow, this, [this] {
     if (!m_selector) {
       m_selector = std::make_unique<CControlInterval>();
@@ -985,8 +993,9 @@ zviscmd::Facts CZavVisualisationControlDlg::CommandFacts() const {
       m_timeSuche && SUCCEEDED(m_timeSuche->get_m_ParentTimeDistribution(&parentTime)) && parentTime;
   f.canRestrictToPeriod = CanRestrictToPeriod();
   f.offeredIntervals = m_selector ? m_selector->GetChoiceCount() : 0;
-  if (!m_selector && f.family == Family::Time && m_timeSuche) {
-    // The menu is not made yet: what it would offer now.
+  if (f.family == Family::Time && m_timeSuche) {
+    // What the menu would offer now: its choices are filled only as it opens,
+    // and they may still be another tab's or an earlier time search's.
     CControlInterval probe;
     try {
       probe.FillChoices(m_timeSuche.get(), zvisint::SliceCapacity(CurrentViewWidth(), 10), m_state.timeInterval,
@@ -1034,6 +1043,8 @@ bool CZavVisualisationControlDlg::OnCommand(UINT id) {
 
 void CZavVisualisationControlDlg::UpdateToolbar() {
   if (!m_bar) return;
+  const bool shared = sharedButtons && sharedButtons();
+  for (QAction* action : m_sharedActions) action->setVisible(shared);
   for (QAction* action : m_bar->actions()) {
     const UINT id = action->data().toUInt();
     if (id == 0) continue;
@@ -1246,6 +1257,15 @@ int CZavVisualisationControlDlg::PrintedTab(const QString& caption) const {
     for (int tab = 0; tab < TabCount(); ++tab)
       if (TabCaption(tab) == caption) return tab;
   return GetCurSel();
+}
+
+std::vector<int> CZavVisualisationControlDlg::PrintedTabs(const QString& caption) const {
+  std::vector<int> tabs;
+  if (OfferedVisualisations().contains(caption))
+    for (int tab = 0; tab < TabCount(); ++tab)
+      if (TabCaption(tab) == caption) tabs.push_back(tab);
+  if (tabs.empty() && GetCurSel() >= 0) tabs.push_back(GetCurSel());
+  return tabs;
 }
 
 QStringList CZavVisualisationControlDlg::PrintLegend(int tab) const {

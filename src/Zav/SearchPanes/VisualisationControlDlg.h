@@ -149,6 +149,9 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   // Where a computed or applied interval goes on to (the panes of the host's
   // frame set); cluster: the interval of the clusters, else of the time view.
   std::function<void(int interval, bool cluster)> intervalHandedOn;
+  // Whether the display profile repeats the buttons shared by several bars
+  // (copy, save, print) in this bar too; asked whenever the bar is updated.
+  std::function<bool()> sharedButtons;
 
   // ----- clusters -----
   // The views take up the clusters of the search once it has them.
@@ -246,6 +249,8 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   QStringList PrintLegend(int tab = -1) const;
   // The tab of an offered view's caption, else the current tab.
   int PrintedTab(const QString& caption) const;
+  // Every offered tab of that caption; none offered: the current tab.
+  std::vector<int> PrintedTabs(const QString& caption) const;
 
   // ----- what the views report -----
   void OnClusterSelectionChanged(std::vector<int> items, int focusItem, bool notify, bool delayed,
@@ -292,6 +297,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   QTabBar* m_tabs = nullptr;
   QToolBar* m_bar = nullptr;
   QToolButton* m_periodButton = nullptr;
+  std::vector<QAction*> m_sharedActions; // a separator, then copy, save and print
   QMenu* m_periodMenu = nullptr;
   QLabel* m_placeholder = nullptr;
   COutOfDateHintWnd* m_hint = nullptr;

@@ -1,29 +1,46 @@
 #pragma once
-// The printout of the visualisation pane: the picture of the view shown,
-// recorded when the print was asked for, as wide as the page allows, and
-// its legend (the view, the search and the clusters with their hits).
+// The printout of the visualisation pane: the pictures of the printed views,
+// recorded when the print was asked for, each as wide as the page allows,
+// in rows from the body's corner, with the legend of their family after
+// them: the cluster views and their legend first, then the time views and
+// theirs.
 #include "Output/PrintJob.h"
 #include "Output/PrintVisualisationHelper.h"
 
 #include <QPicture>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 class IGenericVisualisationWnd;
 
+// One printed view: its drawing at its size, and whether it is of the time family.
+struct CVisualisationPrintItem {
+  QPicture picture;
+  zui::Size size;
+  bool time = false;
+};
+
 class CVisualisationPrintJob : public IPrintable {
  public:
-  // picture: the view's drawing at size; legend: plain lines.
+  // legends: plain lines of the cluster family's and the time family's text.
+  CVisualisationPrintJob(std::vector<CVisualisationPrintItem> items, QStringList clusterLegend, QStringList timeLegend);
+  // One cluster view with its legend.
   CVisualisationPrintJob(QPicture picture, zui::Size size, QStringList legend);
   int Paginate(CPrinterDc& dc, CPrintInfo& info) override;
   void PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) override;
   const CPrintVisualisationHelper& Helper() const { return m_helper; }
 
  private:
-  QPicture m_picture;
-  zui::Size m_size;
-  QStringList m_legend;
+  std::vector<CVisualisationPrintItem> m_items;
+  QStringList m_legends[2]; // cluster, time
   CPrintVisualisationHelper m_helper;
 };
 
-// Records the view's drawing at its window's size; null when there is nothing to print.
+// Records the view's drawing at its window's size; nothing when there is nothing to print.
+std::optional<CVisualisationPrintItem> RecordVisualisationItem(IGenericVisualisationWnd& view, bool time);
+// The job of one view; null when there is nothing to print.
 std::shared_ptr<IPrintable> MakeVisualisationPrintJob(IGenericVisualisationWnd& view, const QStringList& legend);

@@ -10,6 +10,7 @@
 #include "FrameSupport/ZavFileDlg.h"
 #include "HitList/DlgList.h"
 #include "HitList/ListDialog/StoryVariantSource.h"
+#include "View/ViewAttachmentKinds.h"
 #include "app/bridges/SearchThreadWork.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -249,15 +250,23 @@ bool RunFileDialog(const QString& proposed, DWORD offer, const CViewOutputPanes&
   CZavFileDlg dialog(proposed, offer, chosen, &writers, html ? QStringLiteral("html") : QStringLiteral("rtf"), filter,
                      parent);
   // The story variants of selected or pinned titles are the hit list's to tell.
-  auto* hitList = dynamic_cast<CDlgList*>(panes.list);
-  if (CZavTrefferListeDlg* list = hitList ? hitList->ListDialogIfAny() : nullptr; list && dialog.GetOptionsPane())
-    dialog.GetOptionsPane()->SetStoryVariantSource(MakeStoryVariantSource(
-        *list, [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"StoryVariants"); }));
+  if (CFileOptionsDlg* options = dialog.GetOptionsPane()) {
+    options->SetStoryVariantSource(CFMViewBase::StoryVariantSourceOf(panes));
+    options->SetAttachmentKindSource(MakeViewAttachmentKinds(panes, false));
+  }
   if (dialog.DoModal() != IDOK) return false;
   chosen = dialog.GetOutputOptions(false);
   return true;
 }
 } // namespace
+
+std::shared_ptr<IStoryVariantSource> CFMViewBase::StoryVariantSourceOf(const CViewOutputPanes& panes) {
+  auto* hitList = dynamic_cast<CDlgList*>(panes.list);
+  CZavTrefferListeDlg* list = hitList ? hitList->ListDialogIfAny() : nullptr;
+  if (!list) return nullptr;
+  return MakeStoryVariantSource(
+      *list, [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"StoryVariants"); });
+}
 
 QString CFMViewBase::ProposeFileName(const CViewOutputPanes& panes, DWORD parts) {
   // The first chosen part whose pane names its output, else the view's title.

@@ -17,6 +17,7 @@
 class CFMDialogBase;
 class CPrintJob;
 class IPrintable;
+class IStoryVariantSource;
 class QTimer;
 class QPrinter;
 enum class PrintResult;
@@ -107,6 +108,9 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   // What the options pane lists of the offered parts: the panes' file names,
   // hit counts and pictures, added to the record the dialog is given.
   static void AddOutputOffers(const CViewOutputPanes& panes, DWORD offer, COutputOptions& options, bool printing);
+  // The hit list's story variants as the save and print options pane asks
+  // them (gathered on the search thread); none without a hit list.
+  static std::shared_ptr<IStoryVariantSource> StoryVariantSourceOf(const CViewOutputPanes& panes);
   // Writes each chosen part through its pane; the collected error lines.
   static QStringList WriteOutput(const CViewOutputPanes& panes, DWORD parts, const COutputOptions& run);
   // Replaces the file dialog's modal run (tests): the chosen path and parts,

@@ -13,6 +13,7 @@
 #include "Output/BackgroundWork.h"
 #include "Output/OutputServices.h"
 #include "Output/PrintJob.h"
+#include "View/ViewAttachmentKinds.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -288,6 +289,12 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
       AddOutputOffers(panes, offer, offered, true);
       CZavPrintDlg dialog(&Printer(), chosen.parts, offered, m_printFromPane, this);
       dialog.onCancel = [this] { RestoreDocTitle(); };
+      // As in the save dialog, the hit list tells the story variants of selected or pinned titles.
+      // The attachment kinds the pane lists are read on a worker as well.
+      if (CFileOptionsDlg* pane = dialog.OptionsPane()) {
+        pane->SetStoryVariantSource(StoryVariantSourceOf(panes));
+        pane->SetAttachmentKindSource(MakeViewAttachmentKinds(panes, true));
+      }
       if (dialog.exec() != QDialog::Accepted) return finish(PrintResult::Nothing);
       chosen = dialog.GetOutputOptions();
       previewAsked = dialog.PreviewRequested();

@@ -377,6 +377,82 @@ TEST(FileOptionsPane, NoControlForHitsWithoutVariantsOrAFailedGathering) {
   EXPECT_EQ(pane->VariantControl(), nullptr);
   EXPECT_EQ(zui::pendingAppMessages(zui::windowId(pane.get())), 0u);
 }
+// The attachment kinds read by the view's source, held until the test runs them.
+class FakeKindSource : public IAttachmentKindSource {
+ public:
+  Gathering Gatherer() override {
+    auto read = kinds;
+    return [read] {
+      if (!read) throw std::runtime_error("server gone");
+      return std::make_shared<COutputOptions>(*read);
+    };
+  }
+  bool RunOnWorker(std::function<void()> work) override {
+    queued.push_back(std::move(work));
+    return true;
+  }
+  void Run(std::size_t index) {
+    queued.at(index)();
+    QCoreApplication::processEvents();
+  }
+  std::shared_ptr<COutputOptions> kinds;
+  std::vector<std::function<void()>> queued;
+};
+
+QStringList Entries(CCheckListCtrl* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  return texts;
+}
+
+TEST(FileOptionsPane, AttachmentListsFillWhenTheReadKindsArrive) {
+  Pane p;
+  auto pane = p.Make(kPartHitMessages); // the pinned hits' articles
+  auto* pictures = pane->AttachmentList(0);
+  auto* audio = pane->AttachmentList(1);
+  EXPECT_TRUE(audio->isHidden()) << "no kinds known yet: the lists are hidden";
+
+  auto read = std::make_shared<COutputOptions>();
+  read->pictureKindsList.Append(Kind(u"JPG", 1030000, 2, 1));
+  read->audioKindsList.Append(Kind(u"MP3", -1, 3, 2, 175));
+  read->pictureKindsMessage.Append(Kind(u"TIF", 600, 1));
+  auto stale = std::make_shared<FakeKindSource>();
+  stale->kinds = std::make_shared<COutputOptions>();
+  stale->kinds->audioKindsList.Append(Kind(u"WAV", 1, 1, 2));
+  pane->SetAttachmentKindSource(stale);
+  auto source = std::make_shared<FakeKindSource>();
+  source->kinds = read;
+  pane->SetAttachmentKindSource(source);
+  stale->Run(0);
+  EXPECT_TRUE(audio->isHidden()) << "an answer of an earlier source is stale";
+
+  source->Run(0);
+  EXPECT_EQ(Entries(audio), QStringList{u"MP3"_qs + CountText(3, zui::loadString(175), false)}) << "no size: the count";
+  EXPECT_FALSE(audio->isHidden());
+  EXPECT_TRUE(pictures->isHidden()) << "the picture kind is met only among the selected hits";
+
+  // A tick survives the selection's change, and each selection lists its own kinds.
+  qobject_cast<QRadioButton*>(pane->Control(CFileOptionsDlg::IDC_SELECTED_TITLES))->click();
+  ASSERT_EQ(Entries(pictures), QStringList{u"JPG (1.006 KB)"_qs});
+  EXPECT_TRUE(audio->isHidden());
+  pictures->SetCheck(0, true);
+  qobject_cast<QRadioButton*>(pane->Control(CFileOptionsDlg::IDC_ALL_TITLES))->click();
+  ASSERT_EQ(Entries(pictures), QStringList{u"JPG (1.006 KB)"_qs});
+  EXPECT_TRUE(pictures->GetCheck(0));
+  EXPECT_FALSE(audio->isHidden());
+  pane->ChooseArea(kPartMessage);
+  EXPECT_EQ(Entries(pictures), QStringList{u"TIF (1 KB)"_qs}) << "the article lists its own kinds";
+  EXPECT_TRUE(audio->isHidden());
+  const COutputOptions chosen = pane->GetOutputOptions(false);
+  EXPECT_NE(std::find(chosen.ImageKinds.begin(), chosen.ImageKinds.end(), CString(u"JPG")), chosen.ImageKinds.end());
+
+  // A reading that fails lists what was known before.
+  auto failing = std::make_shared<FakeKindSource>();
+  pane->SetAttachmentKindSource(failing);
+  failing->Run(0);
+  EXPECT_EQ(Entries(pictures), QStringList{u"TIF (1 KB)"_qs});
+}
+
 // The gathering on a thread of its own: the answer reaches the pane through
 // its window id, also when the pane is closed before the answer arrives.
 class ThreadSource : public FakeSource {

@@ -27,6 +27,9 @@
 #include <QScopeGuard>
 #include <QTableWidget>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 using namespace zuitest;
@@ -245,6 +248,12 @@ class CEditionTreffer : public hitlisttest::CFakeTreffer {
     *out = index;
     return S_OK;
   }
+  HRESULT get_m_Titel(BSTR* out) override {
+    titleReaders.push_back(std::this_thread::get_id());
+    return CFakeTreffer::get_m_Titel(out);
+  }
+  // The threads that read the title: the server's answer, to be asked off the UI thread.
+  static inline std::vector<std::thread::id> titleReaders;
   int index = 0;
   std::vector<CComPtr<IZavTreffer>> editions;
 };
@@ -483,7 +492,15 @@ TEST(StoryVariantSource, TheWorkerKeepsHitsWithEditionsAndTheControlFollowsEachG
         work();
         return true;
       });
-  auto gathered = source.Gatherer(1)();
+  // The job runs on a thread of its own, as on the search thread.
+  auto gatherElsewhere = [&](int scope) {
+    IStoryVariantSource::Gathering job = source.Gatherer(scope);
+    std::shared_ptr<CStoryVariants> result;
+    std::thread([&] { result = job(); }).join();
+    return result;
+  };
+  CEditionTreffer::titleReaders.clear();
+  auto gathered = gatherElsewhere(1);
   ASSERT_EQ(scopes, std::vector<int>{1}) << "the hits are taken when the job is made, on the caller's thread";
   ASSERT_EQ(gathered->Count(), 2u) << "a hit of one edition and a gone hit offer no choice";
   EXPECT_TRUE(source.RunOnWorker([] {}));
@@ -494,9 +511,14 @@ TEST(StoryVariantSource, TheWorkerKeepsHitsWithEditionsAndTheControlFollowsEachG
   ASSERT_NE(control, nullptr);
   ASSERT_EQ(control->Widget()->parent(), &parent);
   auto& edition = static_cast<CStoryVariantCtrl*>(control)->Control();
-  EXPECT_EQ(edition.Table()->rowCount(), 2);
-  control->SetVariants(source.Gatherer(2)());
-  EXPECT_EQ(edition.Table()->rowCount(), 1);
+  ASSERT_EQ(edition.Table()->rowCount(), 2);
+  EXPECT_EQ(edition.Table()->item(1, 0)->text(), u"C"_qs) << "the rows show what the worker read";
+  control->SetVariants(gatherElsewhere(2));
+  ASSERT_EQ(edition.Table()->rowCount(), 1);
+  EXPECT_EQ(edition.Table()->item(0, 0)->text(), u"D"_qs);
+  EXPECT_EQ(CEditionTreffer::titleReaders.size(), 3u);
+  for (std::thread::id reader : CEditionTreffer::titleReaders)
+    EXPECT_NE(reader, std::this_thread::get_id()) << "making or refilling the control asks no hit";
 
   control->SetModeItems(false);
   control->SelectMode(2);

@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstring>
@@ -280,6 +282,55 @@ TEST_F(VisualisationDialogTest, TheTimePeriodMenuOffersCheckableIntervalsAndACho
   EXPECT_EQ(workers.size(), fetches + 1) << "fetched anew on a worker";
   EXPECT_EQ(pane.Count(WM_VIS_SAVESTATE), 1);
   ASSERT_TRUE(pumpUntil([&] { return time->GetDataState() == zvis::kReady; }));
+}
+
+TEST_F(VisualisationDialogTest, TheSharedButtonsShowAsTheProfileAsksAndFollowTheOffer) {
+  MakeControl();
+  bool shared = false;
+  control->sharedButtons = [&] { return shared; };
+  auto visibleIds = [&] {
+    std::vector<UINT> ids;
+    for (QAction* action : control->Bar()->actions())
+      if (action->isVisible() && action->data().toUInt() != 0) ids.push_back(action->data().toUInt());
+    return ids;
+  };
+  auto action = [&](UINT id) {
+    for (QAction* a : control->Bar()->actions())
+      if (a->data().toUInt() == id) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  control->UpdateToolbar();
+  EXPECT_EQ(visibleIds(), (std::vector<UINT>{32826, 32822}));
+  shared = true;
+  control->UpdateToolbar();
+  EXPECT_EQ(visibleIds(), (std::vector<UINT>{32826, 32822, 57634, 57603, 32793}));
+  EXPECT_EQ(action(57634)->text(), zui::loadString(57634).section(u'\n', 0, 0));
+  EXPECT_FALSE(action(32793)->isEnabled()) << "nothing to print before clusters";
+
+  control->SetClusterSearch(Clustered(), nullptr, Tag);
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  control->UpdateToolbar();
+  EXPECT_TRUE(action(57634)->isEnabled());
+  EXPECT_TRUE(action(32793)->isEnabled());
+}
+
+TEST_F(VisualisationDialogTest, TheTimePeriodButtonFollowsTheTimeSearchNotTheMenusLastFilling) {
+  MakeControl();
+  // The menu opened on a cluster tab before any cluster was there: it offered nothing.
+  control->SelectTabNotify(control->TabOfKind(VisTab::Web));
+  emit control->TimePeriodMenu()->aboutToShow();
+  ASSERT_TRUE(control->IntervalSelector());
+  ASSERT_EQ(control->IntervalSelector()->GetChoiceCount(), 0);
+
+  // A time search arrives, as after a double-clicked cluster, and its tab shows it.
+  control->SetTimeDistSuche(AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr"), {}, -1, Viertelstunde);
+  control->SelectTabNotify(control->TabOfKind(VisTab::TimeDistribution));
+  ASSERT_TRUE(pumpUntil([&] { return control->TimeWindow()->GetDataState() == zvis::kReady; }));
+  auto* button = control->findChild<QToolButton*>(QStringLiteral("TimePeriod"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isEnabled()) << "the intervals that fit this search are offered";
+  emit control->TimePeriodMenu()->aboutToShow();
+  EXPECT_FALSE(control->TimePeriodMenu()->actions().isEmpty());
 }
 
 TEST_F(VisualisationDialogTest, TheSnapshotComparesSearchesInMemoryAndSkipsASelectorItCannotTake) {

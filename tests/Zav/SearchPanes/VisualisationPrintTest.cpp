@@ -8,6 +8,7 @@
 #include "Output/PrintJob.h"
 #include "FrameManager/MainView.h"
 #include "SearchPanes/DlgVisualisation.h"
+#include "SearchPanes/VisualisationPrintJob.h"
 #include "Visualisation/ClusterListWnd.h"
 #include "View/FMViewBase.h"
 #include "VisualisationTabFixture.h"
@@ -27,6 +28,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QPrinter>
+#include <QPicture>
+#include <QPainter>
 
 namespace {
 
@@ -206,6 +210,54 @@ TEST_F(VisualisationPrintTest, TheViewsPrintCommandOpensThePrintDialogAndItsPdfE
                                        QStringLiteral("visualisation_print_") + QString::fromLatin1(c.name))
                      .isEmpty());
   }
+}
+
+
+// A solid picture of a size, drawn as a view records itself.
+QPicture Solid(QColor colour, int w, int h) {
+  QPicture picture;
+  QPainter painter(&picture);
+  painter.fillRect(0, 0, w, h, colour);
+  return picture;
+}
+
+TEST(VisualisationPrintJobTest, SeveralViewsPrintInRowsEachFamilyBeforeItsLegend) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  // Two cluster views wide enough to take a row each, and one time view.
+  std::vector<CVisualisationPrintItem> items;
+  items.push_back({Solid(Qt::red, 400, 100), {400, 100}, false});
+  items.push_back({Solid(Qt::blue, 400, 120), {400, 120}, true});
+  items.push_back({Solid(Qt::green, 400, 100), {400, 100}, false});
+  items.push_back({QPicture(), {0, 0}, false}); // a view without a size is left out
+  auto job = std::make_shared<CVisualisationPrintJob>(std::move(items), QStringList{u"Landschaft"_qs, u"Clusterlegende"_qs},
+                                                      QStringList{u"Zeit"_qs, u"Zeitlegende"_qs});
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("views.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  COutputOptions options;
+  options.printRun = 1;
+  CPrintJob print(options, {job});
+  ASSERT_EQ(print.Print(printer), PrintResult::Printed);
+
+  const auto& pages = job->Helper().Pages();
+  ASSERT_EQ(pages.size(), 2u) << "the time family starts a page of its own";
+  ASSERT_EQ(pages[0].items.size(), 2u);
+  EXPECT_EQ(pages[0].items[0].handle, 0u);
+  EXPECT_EQ(pages[0].items[1].handle, 2u);
+  EXPECT_EQ(pages[0].positions[1].x, pages[0].positions[0].x) << "a full-width view starts a new row";
+  EXPECT_EQ(pages[0].positions[1].y, pages[0].positions[0].y + pages[0].items[0].rect.Height());
+  EXPECT_GT(pages[0].textTop, pages[0].positions[1].y + pages[0].items[1].rect.Height()) << "the legend after the rows";
+  ASSERT_EQ(pages[1].items.size(), 1u);
+  EXPECT_EQ(pages[1].items[0].handle, 1u);
+
+  const QString text = ToolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  const qsizetype cluster = text.indexOf(u"Clusterlegende"_qs), time = text.indexOf(u"Zeitlegende"_qs);
+  EXPECT_GE(cluster, 0) << text.toStdString();
+  EXPECT_GT(time, cluster) << "the time legend follows on its page";
+  const qsizetype pageBreak = text.indexOf(QChar(u'\f'));
+  EXPECT_TRUE(pageBreak > cluster && pageBreak < time) << text.toStdString();
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 // in one step of the history, which one Back leaves for the whole search, and
 // a double-clicked bar of the time chart narrows the list to its period; save
 // as and print then show their options panel, whose visualisation area offers
-// the views, and the visualisation printed to a PDF is read back. The screens
-// are saved as artefacts.
+// the views, and the visualisation printed to a PDF is read back. New hits of
+// the server's feed show the band over the time chart, whose link refreshes
+// it, and the "Time period" menu opens. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "server/store/DemoTemplates.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -214,6 +216,57 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   EXPECT_TRUE(Until([&] { return anna.Log().find("Tab 0 reads 1. Zeitliche") != std::string::npos; }))
       << "a step named after the period";
   ASSERT_TRUE(Settled("vis-time-slice.png"));
+}
+
+
+TEST_F(VisualisationDesktopTest, NewHitsOfTheFeedShowTheBandWhoseClickRefreshesTheView) {
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  // A search below the server's limit of hits, so that messages arriving later join it.
+  SearchFromCenter("Polizei ODER Police", kVisPatience);
+  ASSERT_TRUE(Until([&] { return !HitCounts().empty() && HitCounts().back() > 0; })) << anna.Log();
+  std::optional<programtest::ScreenRect> time;
+  for (int attempt = 0; attempt < 3 && !time; ++attempt) {
+    ASSERT_TRUE(Settled("vis-feed-probe.png"));
+    Click(9, 127);
+    zav->WaitFor([&] { return (time = programtest::AskWidgetGeometry(anna, "TimeDistribution")).has_value(); },
+                 std::chrono::seconds(20));
+  }
+  ASSERT_TRUE(time) << display.State();
+  ASSERT_TRUE(Settled("vis-feed-before.png"));
+  EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "VisualisationHint")) << "no band before new hits";
+
+  // The feed adds its messages as the running server does; the client finds those of its search at its next poll.
+  ASSERT_EQ(VisualisationServer().Server().Feed().AddNow(200), 200);
+  static const std::regex kArrived("Hit list got [0-9]+ new hits");
+  ASSERT_TRUE(Until([&] {
+    const std::string log = anna.Log();
+    return std::regex_search(log, kArrived);
+  })) << anna.Log();
+  const auto band = Shown("VisualisationHint");
+  ASSERT_TRUE(band) << "the band offers the refresh\n" << display.State();
+  ASSERT_TRUE(Settled("vis-feed-band.png"));
+  // The feed's messages also meet the demo user's alarms: their window, which covers the band, is moved aside.
+  const std::string alarms = Dialog("Neue Meldung eingetroffen");
+  if (!alarms.empty()) display.Xdotool("windowmove --sync " + alarms + " 640 560");
+  ASSERT_TRUE(Settled("vis-feed-band-clear.png"));
+  // The refresh is the link at the end of the band's text: the mouse clicks along the band until it is hit.
+  bool refreshed = false;
+  for (int x = 20; x < band->width && !refreshed; x += 16) {
+    At(*band, x, band->height / 2, "click 1");
+    refreshed = zav->WaitFor([&] { return !programtest::AskWidgetGeometry(anna, "VisualisationHint").has_value(); },
+                             std::chrono::seconds(1));
+  }
+  EXPECT_TRUE(refreshed || Until([&] { return !programtest::AskWidgetGeometry(anna, "VisualisationHint").has_value(); }))
+      << "the link refreshes the view, which is up to date again\n" << display.State();
+  ASSERT_TRUE(Settled("vis-feed-refreshed.png"));
+
+  // The time tab's "Time period" button opens its menu of the intervals that fit.
+  const auto period = Shown("TimePeriod");
+  ASSERT_TRUE(period) << display.State();
+  At(*period, period->width / 2, period->height / 2, "click 1");
+  EXPECT_TRUE(Shown("TimePeriodMenu")) << "the menu opens\n" << display.State();
+  ASSERT_TRUE(Settled("vis-feed-period-menu.png"));
+  Key("Escape");
 }
 
 } // namespace

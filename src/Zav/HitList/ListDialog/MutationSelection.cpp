@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr UINT kStringAllEditions = 64, kStringNoEditions = 65, kStringDetailed = 66;
 constexpr UINT kStringTitle = 212, kStringSource = 214, kStringEdition = 62;
@@ -72,8 +74,52 @@ std::vector<TLMutationMenuEntry> StandardEditionEntries(const QString& standard,
   return entries;
 }
 
+namespace {
+std::vector<TLEditionRow::Edition> EditionsOf(IZavTreffer* hit) {
+  std::vector<TLEditionRow::Edition> editions;
+  CComPtr<IZavSuche> suche;
+  LONG count = 0, index = -1;
+  if (!hit || FAILED(hit->get_m_Suche(&suche)) || !suche || FAILED(hit->get_m_NrOfMutations(&count)) ||
+      FAILED(hit->get_m_IndexSuche(&index)))
+    return editions; // a hit without its search offers no editions
+  for (LONG v = 0; v < count; ++v) {
+    CComPtr<IZavTreffer> edition;
+    if (FAILED(suche->get_m_Treffer(index, v, &edition)) || !edition) continue;
+    CComBSTR key;
+    edition->get_m_UniKey(&key);
+    editions.push_back({EditionDisplayText(edition), TextOfBstr(key)});
+  }
+  return editions;
+}
+} // namespace
+
+std::vector<TLEditionRow> ReadEditionRows(const TLChoiceList& list) {
+  std::vector<TLEditionRow> rows;
+  rows.reserve(list.size());
+  for (const TLEditionChoice& choice : list) {
+    IZavTreffer* hit = choice.hit;
+    const TrefferFields fields = hit ? ReadTrefferFields(hit) : TrefferFields{};
+    rows.push_back({PlainTitle(fields.titel), SourceName(hit), EditionsOf(hit)});
+  }
+  return rows;
+}
+
 CDlgMutationSelectCtrl::CDlgMutationSelectCtrl(TLChoiceList& list, bool compact, QWidget* parent)
     : QWidget(parent), m_list(list) {
+  Build(compact);
+  Refill();
+  SelectMode(-1);
+}
+
+CDlgMutationSelectCtrl::CDlgMutationSelectCtrl(TLChoiceList& list, const std::vector<TLEditionRow>& rows, bool compact,
+                                               QWidget* parent)
+    : QWidget(parent), m_list(list) {
+  Build(compact);
+  Fill(rows);
+  SelectMode(-1);
+}
+
+void CDlgMutationSelectCtrl::Build(bool compact) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   m_question = new QLabel(zui::loadString(kStringQuestion), this);
@@ -95,45 +141,28 @@ CDlgMutationSelectCtrl::CDlgMutationSelectCtrl(TLChoiceList& list, bool compact,
   connect(m_table, &QWidget::customContextMenuRequested, this, &CDlgMutationSelectCtrl::ShowRowMenu);
   layout->addSpacing(10);
   layout->addWidget(m_table, 1);
-  Refill();
   SetModeItems(false);
-  SelectMode(-1);
   connect(m_mode, &QComboBox::currentIndexChanged, this, [this] { EnableControls(true); });
-  EnableControls(true);
 }
 
-std::vector<CDlgMutationSelectCtrl::Edition> CDlgMutationSelectCtrl::EditionsOf(IZavTreffer* hit) const {
-  std::vector<Edition> editions;
-  CComPtr<IZavSuche> suche;
-  LONG count = 0, index = -1;
-  if (!hit || FAILED(hit->get_m_Suche(&suche)) || !suche || FAILED(hit->get_m_NrOfMutations(&count)) ||
-      FAILED(hit->get_m_IndexSuche(&index)))
-    return editions; // a hit without its search offers no editions
-  for (LONG v = 0; v < count; ++v) {
-    CComPtr<IZavTreffer> edition;
-    if (FAILED(suche->get_m_Treffer(index, v, &edition)) || !edition) continue;
-    CComBSTR key;
-    edition->get_m_UniKey(&key);
-    editions.push_back({EditionDisplayText(edition), TextOfBstr(key)});
-  }
-  return editions;
-}
+void CDlgMutationSelectCtrl::Refill() { Fill(ReadEditionRows(m_list)); }
 
-void CDlgMutationSelectCtrl::Refill() {
-  m_table->setRowCount(static_cast<int>(m_list.size()));
-  for (int row = 0; row < static_cast<int>(m_list.size()); ++row) {
-    IZavTreffer* hit = m_list[static_cast<std::size_t>(row)].hit;
-    const TrefferFields fields = hit ? ReadTrefferFields(hit) : TrefferFields{};
-    m_table->setItem(row, 0, new QTableWidgetItem(PlainTitle(fields.titel)));
-    m_table->setItem(row, 1, new QTableWidgetItem(SourceName(hit)));
+void CDlgMutationSelectCtrl::Fill(const std::vector<TLEditionRow>& rows) {
+  const int count = static_cast<int>(std::min(rows.size(), m_list.size()));
+  m_table->setRowCount(count);
+  for (int row = 0; row < count; ++row) {
+    const TLEditionRow& shown = rows[static_cast<std::size_t>(row)];
+    m_table->setItem(row, 0, new QTableWidgetItem(shown.title));
+    m_table->setItem(row, 1, new QTableWidgetItem(shown.source));
     auto* box = new QComboBox(m_table);
-    for (const Edition& edition : EditionsOf(hit)) box->addItem(edition.text, edition.key);
+    for (const TLEditionRow::Edition& edition : shown.editions) box->addItem(edition.text, edition.key);
     box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     m_table->setCellWidget(row, 2, box);
   }
   // Every row starts with the user's standard edition where it has it, else with its first.
   const QString standard = HitListSettings().GetStringOption(kStringOptionStandardEdition);
   if (!standard.isEmpty()) ApplyEditionName(standard, true);
+  EnableControls(m_mode->isEnabled());
 }
 
 void CDlgMutationSelectCtrl::ApplyEditionName(const QString& name, bool fallback) {

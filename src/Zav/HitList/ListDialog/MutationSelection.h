@@ -36,17 +36,34 @@ struct TLMutationMenuEntry {
 // The standard-edition submenu for the user's standard edition and the row's chosen one.
 std::vector<TLMutationMenuEntry> StandardEditionEntries(const QString& standard, const QString& rowValue);
 
+// What a row of the edition table shows, read from its hit. Reading asks the
+// hit's server, so a pane that must not wait reads the rows on a worker.
+struct TLEditionRow {
+  struct Edition {
+    QString text, key;
+  };
+  QString title, source;
+  std::vector<Edition> editions;
+};
+std::vector<TLEditionRow> ReadEditionRows(const TLChoiceList& list);
+
 class CDlgMutationSelectCtrl : public QWidget {
   Q_OBJECT
  public:
   // The list belongs to the caller and is written by SaveSelection.
   CDlgMutationSelectCtrl(TLChoiceList& list, bool compact, QWidget* parent = nullptr);
+  // With the rows read beforehand: making the control asks no hit.
+  CDlgMutationSelectCtrl(TLChoiceList& list, const std::vector<TLEditionRow>& rows, bool compact,
+                         QWidget* parent = nullptr);
 
   // Stores the mode (option 85) and every row's chosen edition key.
   void SaveSelection();
   // The table follows the mode: only a detailed selection is edited.
   void EnableControls(bool enable);
+  // Reads the list's rows anew (the hits' servers answer on this thread).
   void Refill();
+  // Shows rows read beforehand, one per entry of the list.
+  void Fill(const std::vector<TLEditionRow>& rows);
   int GetModeIndex() const;
   void SelectMode(int index);
   // The modes offered: all and none, and the detailed choice unless twoOnly.
@@ -65,12 +82,8 @@ class CDlgMutationSelectCtrl : public QWidget {
   void OnMenuCommand(UINT id, int row);
 
  private:
+  void Build(bool compact);
   void ShowRowMenu(const QPoint& at);
-
-  struct Edition {
-    QString text, key;
-  };
-  std::vector<Edition> EditionsOf(IZavTreffer* hit) const;
 
   TLChoiceList& m_list;
   QLabel* m_question;

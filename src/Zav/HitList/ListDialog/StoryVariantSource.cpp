@@ -20,7 +20,8 @@ CStoryVariantCtrl::CStoryVariantCtrl(std::shared_ptr<CTrefferStoryVariants> vari
     : QWidget(parent),
       m_variants(std::move(variants)),
       m_list(m_variants ? m_variants->list : TLChoiceList{}),
-      m_control(new CDlgMutationSelectCtrl(m_list, true, this)) {
+      m_control(new CDlgMutationSelectCtrl(m_list, m_variants ? m_variants->rows : std::vector<TLEditionRow>{}, true,
+                                           this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_control);
@@ -31,7 +32,7 @@ void CStoryVariantCtrl::SetVariants(std::shared_ptr<CStoryVariants> variants) {
   if (!typed) return;
   m_variants = std::move(typed);
   m_list = m_variants->list;
-  m_control->Refill();
+  m_control->Fill(m_variants->rows);
 }
 
 void CStoryVariantCtrl::SetModeItems(bool twoOnly) { m_control->SetModeItems(twoOnly); }
@@ -54,7 +55,9 @@ IStoryVariantSource::Gathering CHitListStoryVariantSource::Gatherer(int titlesSe
   if (!m_hitsOf) return {};
   TLChoiceList hits = m_hitsOf(titlesSelection);
   return [hits = std::move(hits)]() -> std::shared_ptr<CStoryVariants> {
-    return std::make_shared<CTrefferStoryVariants>(HitsWithEditions(hits));
+    TLChoiceList withEditions = HitsWithEditions(hits);
+    std::vector<TLEditionRow> rows = ReadEditionRows(withEditions);
+    return std::make_shared<CTrefferStoryVariants>(std::move(withEditions), std::move(rows));
   };
 }
 

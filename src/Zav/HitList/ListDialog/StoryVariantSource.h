@@ -4,29 +4,34 @@
 // one edition are found on a worker (each asks its server), and the edition
 // control edits the choice in the pane.
 #include "FrameSupport/StoryVariants.h"
+#include "HitList/ListDialog/MutationSelection.h"
 #include "HitList/ListDialog/SelectedTreffer.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-class CDlgMutationSelectCtrl;
 class CZavTrefferListeDlg;
 
-// The gathered pairs {hit, chosen edition}.
+// The gathered pairs {hit, chosen edition}, with the rows the control shows
+// for them, read where they were gathered.
 class CTrefferStoryVariants : public CStoryVariants {
  public:
-  explicit CTrefferStoryVariants(TLChoiceList hits) : list(std::move(hits)) {}
+  CTrefferStoryVariants(TLChoiceList hits, std::vector<TLEditionRow> shown)
+      : list(std::move(hits)), rows(std::move(shown)) {}
   std::size_t Count() const override { return list.size(); }
   TLChoiceList list;
+  std::vector<TLEditionRow> rows;
 };
 
 // The hits of a choice list that exist in more than one edition; a hit
 // whose server fails is left out. Runs on a worker.
 TLChoiceList HitsWithEditions(const TLChoiceList& hits);
 
-// The edition control in the pane, over a copy it hands back on SaveSelection.
+// The edition control in the pane, over a copy it hands back on SaveSelection;
+// it shows the gathered rows and asks no hit itself.
 class CStoryVariantCtrl : public QWidget, public IStoryVariantControl {
   Q_OBJECT
  public:

@@ -309,6 +309,8 @@ class CZavTrefferListeDlg : public QWidget,
   // The hits of a scope (1 the selected, 2 the pinned) as the rows hold
   // them; unlike GetSelectedTreffers no hit is asked for its editions.
   TLChoiceList ScopeHits(int scope);
+  // The hits the rows hold already; none is fetched for it.
+  std::vector<CComPtr<IZavTreffer>> LoadedTreffer();
   // The output table of the collected hits: per hit its groups of texts.
   using TLOutputRow = std::vector<std::vector<CTripString>>;
   bool BuildColumnTexts(std::vector<TLOutputRow>& rows, std::vector<TLOutputColumn>& columns);

@@ -111,6 +111,14 @@ TLChoiceList CZavTrefferListeDlg::ScopeHits(int scope) {
   return list;
 }
 
+std::vector<CComPtr<IZavTreffer>> CZavTrefferListeDlg::LoadedTreffer() {
+  std::vector<CComPtr<IZavTreffer>> hits;
+  if (!m_pActive) return hits;
+  for (int n = 0; n < ScopeCount(0); ++n)
+    if (CComPtr<IZavTreffer> hit = m_pActive->GetTreffer(n, false)) hits.push_back(hit);
+  return hits;
+}
+
 TLChoiceList CZavTrefferListeDlg::GetSelectedTreffers(int which) {
   TLChoiceList list;
   const int scope = which == 1 || which == -1 ? 1 : which == 2 ? 2 : 0;

@@ -1,0 +1,154 @@
+// From a click on a cluster to the hit list showing the cluster's hits, over
+// a clustered search of a zavserver in process (through the middleware's
+// connection over loopback): the visualisation dialog takes the click (its
+// selection timer, then its request to the pane), the pane asks the server
+// for the cluster's hits and the hit-list pane shows them until its first
+// page has its hits. The peer in the same run is the same cluster's hits
+// asked for at once, as the extra-features pane asks them, into the same list.
+// The aim is at most 1.2 times the peer: the dialog adds only its 5 ms
+// timer and one posted message.
+#include "DemoConnection.h"
+#include "HitListSearch.h"
+#include "OffscreenBenchMain.h"
+#include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/TLControl.h"
+#include "SearchPanes/ExtraFeaturesMessages.h"
+#include "SearchPanes/VisualisationControlDlg.h"
+#include "uikit/AppMessage.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kCorpus = 40000;
+
+zavbench::CDemoConnection& Demo() {
+  static zavbench::CDemoConnection demo(kCorpus);
+  return demo;
+}
+
+template <class Condition>
+bool PumpUntil(Condition&& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+CComPtr<IZavSuche> ClusteredSearch() {
+  CComPtr<IZavSuche> search = zavbench::AgencySearch(Demo().Connection(), u"Polizei ODER Police");
+  ErrorLevel level = StopOp;
+  if (!search || FAILED(search->StartClustering(Tag, &level))) return nullptr;
+  const bool ready = PumpUntil([&] {
+    ClusterStateType state = NotClustered;
+    search->get_m_ClusterState(&state);
+    return state == ClusteringAvail;
+  });
+  return ready ? search : nullptr;
+}
+
+// The hit-list pane the chosen clusters' hits go to.
+class CShownList {
+ public:
+  CShownList() {
+    SetHitListSettings(&m_settings);
+    m_pane = std::make_unique<CDlgList>();
+    m_pane->SetDisplayMode(0);
+    m_pane->CreateDlg(nullptr);
+    m_pane->resize(900, 700);
+    m_pane->show();
+    QCoreApplication::processEvents();
+  }
+  ~CShownList() {
+    m_pane.reset();
+    QCoreApplication::processEvents();
+    SetHitListSettings(nullptr);
+  }
+  // Shows the search until the page in view has its hits; the rows shown.
+  int Show(IZavSuche* search) {
+    m_pane->SetSuche(CComPtr<IZavSuche>(search), nullptr, 0, nullptr, QString());
+    if (CTLControl* list = m_pane->ListDialog().ActiveList()) list->viewport()->repaint();
+    return PumpUntil([&] { return PageLoaded(); }) ? m_pane->ListDialog().ActiveList()->LastVisibleIndex() + 1 : -1;
+  }
+
+ private:
+  bool PageLoaded() {
+    CTLControl* list = m_pane->ListDialog().ActiveList();
+    if (!list || list->GetTrefferCount() == 0) return false;
+    for (int row = std::max(0, list->GetTopIndex()); row <= list->LastVisibleIndex(); ++row)
+      if (!list->Rows().Has(row, kRowLoaded)) return false;
+    return true;
+  }
+  CDefaultHitListSettings m_settings;
+  std::unique_ptr<CDlgList> m_pane;
+};
+
+// What a pane does with a cluster choice: the server's search of the chosen
+// clusters, shown in the hit list.
+long ShowChosenClusters(CShownList& list, IZavSuche* search, const std::vector<int32_t>& indices) {
+  search->ClearClusterSelection();
+  for (int32_t index : indices) search->AddClusterSelection(index);
+  CComPtr<IZavSuche> chosen;
+  if (FAILED(search->DoClusterSelection(&chosen)) || !chosen) return -1;
+  return list.Show(chosen);
+}
+
+// The visualisation pane's side: the dialog's request shows the clusters' hits.
+class CShowingPane : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (message.message != WM_VIS_CLUSTERSELECTION) return 0;
+    const auto* choice = reinterpret_cast<const ClusterChoice*>(message.lParam);
+    if (choice && choice->search) shown = ShowChosenClusters(list, choice->search, choice->indices);
+    return 1;
+  }
+  CShownList list;
+  long shown = -1;
+};
+
+void BM_ClusterClickThroughTheDialog(benchmark::State& state) {
+  CComPtr<IZavSuche> search = ClusteredSearch();
+  if (!search) return state.SkipWithError("the search did not cluster");
+  CShowingPane pane;
+  CZavVisualisationControlDlg control(&pane);
+  control.resize(700, 400);
+  control.SetClusterSearch(search, nullptr, Tag);
+  int cluster = 0;
+  for (auto _ : state) {
+    pane.shown = -1;
+    // A click on a cluster other than the last one, so that every click is a new selection.
+    control.OnClusterSelection({cluster}, cluster, true, false);
+    if (!PumpUntil([&] { return pane.shown >= 0; })) return state.SkipWithError("no request reached the pane");
+    cluster = 1 - cluster;
+  }
+  state.counters["rows"] = static_cast<double>(pane.shown);
+}
+BENCHMARK(BM_ClusterClickThroughTheDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
+
+void BM_PeerClusterHitsAtOnce(benchmark::State& state) {
+  CComPtr<IZavSuche> search = ClusteredSearch();
+  if (!search) return state.SkipWithError("the search did not cluster");
+  CShownList list;
+  int cluster = 0;
+  long shown = -1;
+  for (auto _ : state) {
+    shown = ShowChosenClusters(list, search, {cluster});
+    cluster = 1 - cluster;
+  }
+  state.counters["rows"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_PeerClusterHitsAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
+
+} // namespace
+
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

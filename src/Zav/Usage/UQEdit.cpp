@@ -3,6 +3,8 @@
 #include "FrameSupport/DisplayFonts.h"
 #include "uikit/Font.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -26,6 +28,8 @@ CUQEdit::CUQEdit(int columns, QWidget* parent) : QPlainTextEdit(parent), m_colum
     QFont font = zui::toQFont(lf, this);
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
+    // Columns line up only in a fixed-pitch face: a stored face that is not one gives way to the system's.
+    if (!QFontInfo(font).fixedPitch()) font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     m_fonts[static_cast<std::size_t>(i)] = font;
     m_widths[static_cast<std::size_t>(i)] = (m_columns + 1) * QFontMetrics(font, this).averageCharWidth();
   }
@@ -49,7 +53,10 @@ void CUQEdit::FitFont() {
         index = i;
         break;
       }
-    m_current = index;
+    if (index != m_current) {
+      m_current = index;
+      emit FontIndexChosen(index);
+    }
   }
   if (index == m_applied) return;
   m_applied = index;

@@ -28,6 +28,10 @@ class CUQEdit : public QPlainTextEdit {
   int LineWidth(int index) const { return m_widths[static_cast<std::size_t>(index)]; }
   void FitFont();
 
+ signals:
+  // The automatic fit chose another size (fields that follow this one take it).
+  void FontIndexChosen(int index);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   // Tab and Shift+Tab stay in the field.

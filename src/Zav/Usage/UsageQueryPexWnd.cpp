@@ -81,6 +81,7 @@ CUsageQueryPexWnd::CUsageQueryPexWnd(UsagePexWindowContext context, QWidget* par
   m_copy->setEnabled(false);
   m_print->setEnabled(false);
   OnSenderItemChanged();
+  connect(m_lines, &CUQEdit::FontIndexChosen, this, [this] { FitFields(); });
   AddAnchor(m_headline, 0, 0, 100, 0);
   AddAnchor(m_band, 0, 0, 100, 0);
   AddAnchor(m_header, 0, 0, 100, 0);
@@ -217,14 +218,15 @@ void CUsageQueryPexWnd::OnPrint() {
     zui::messageBox(this, ids::DocumentFailed, MB_OK | MB_ICONERROR);
 }
 
-void CUsageQueryPexWnd::resizeEvent(QResizeEvent* event) {
-  CDialogX::resizeEvent(event);
-  if (!m_lines) return;
-  // The header follows the lines' size while it fits on one line, else keeps its own.
-  m_lines->SetFixedFontIndex(-1);
-  m_header->SetFixedFontIndex(-1);
-  const int own = m_header->GetFontIndex();
-  const int index = std::min(own, m_lines->GetFontIndex());
+void CUsageQueryPexWnd::FitFields() {
+  // The header and sum follow the lines' size: all three hold the same
+  // columns, so the header's line fits whenever the lines' do.
+  const int index = m_lines->GetFontIndex();
   m_header->SetFixedFontIndex(index);
   m_sum->SetFixedFontIndex(index);
+}
+
+void CUsageQueryPexWnd::resizeEvent(QResizeEvent* event) {
+  CDialogX::resizeEvent(event);
+  if (m_lines) FitFields();
 }

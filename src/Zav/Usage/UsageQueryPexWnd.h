@@ -53,6 +53,7 @@ class CUsageQueryPexWnd : public CDialogX, public zui::AppMessageHandler {
   void OnAnswer(zui::AppMessage& message);
   QString ReportText() const;
   void UpdateGo();
+  void FitFields();
 
   void resizeEvent(QResizeEvent* event) override;
 

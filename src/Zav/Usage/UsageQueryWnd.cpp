@@ -102,6 +102,7 @@ CUsageQueryWnd::CUsageQueryWnd(UsageWindowContext context, QWidget* parent)
     AddAnchor(m_docLines, 50, 0, 100, 100);
     AddAnchor(m_docSum, 50, 100, 100, 100);
   }
+  connect(m_docLines, &CUQEdit::FontIndexChosen, this, [this] { FitFields(); });
   AddAnchor(m_headline, 0, 0, 100, 0);
   AddAnchor(m_band, 0, 0, 100, 0);
   AddAnchor(m_users, 0, 0, 50, 0);
@@ -466,7 +467,6 @@ void CUsageQueryWnd::OnPrint() {
 
 void CUsageQueryWnd::FitFields() {
   // The document lines choose the size; the other fields follow it.
-  m_docLines->SetFixedFontIndex(-1);
   const int index = m_docLines->GetFontIndex();
   for (CUQEdit* field : {m_dayHeader, m_dayLines, m_daySum, m_docHeader, m_docSum}) field->SetFixedFontIndex(index);
 }

@@ -78,6 +78,7 @@ TEST_F(UsageAgainstServer, UsersOfOneCustomerTogetherAndOneByOne) {
   EXPECT_TRUE(days.contains("03.07.2024")) << days.toStdString();
   EXPECT_TRUE(days.contains("04.07.2024"));
   EXPECT_FALSE(days.contains("05.07.2024"));
+  zuitest::saveArtefact(zuitest::grabWidget(w.get()), "Usage_Window_afterGo");
   const QString docs = w->Field(1179)->toPlainText();
   EXPECT_TRUE(docs.contains("dpa"));
   EXPECT_TRUE(docs.contains("afp"));

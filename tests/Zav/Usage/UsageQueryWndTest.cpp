@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QMimeData>
 #include <QPushButton>
 
@@ -88,6 +89,14 @@ TEST_F(UsageWindow, OpensWithTheCustomersUsersAndTheOwnUserChecked) {
   EXPECT_FALSE(w->CopyButton()->isEnabled());
   EXPECT_EQ(w->CostCentreBox()->count(), 4);
   EXPECT_EQ(w->CostCentreBox()->currentText(), "-- all usage data --");
+  // The five other fields take the size the document lines chose, also after a resize.
+  for (int size : {0, 1}) {
+    if (size) w->resize(1500, 700);
+    zuitest::pump();
+    for (int id : {1174, 1173, 1175, 1177, 1180})
+      EXPECT_EQ(w->Field(id)->AppliedFontIndex(), w->Field(1179)->GetFontIndex()) << id;
+  }
+  EXPECT_EQ(QFontInfo(w->Field(1179)->font()).fixedPitch(), true);
   // Hiding inactive users takes their rows away; showing them brings them back.
   w->ShowInactiveCheck()->click();
   EXPECT_EQ(list->GetItemCount(), 3);

@@ -160,17 +160,27 @@ LONG SendUserInfo(CProcedureCall& call, CServerCore& core, Session& session) {
 }
 
 // An order for the full format of an attachment goes to the agency's service
-// desk; a text of unbounded size is cut, so one order cannot fill the server.
+// desk; a text of unbounded size is cut and a user's orders of a day are
+// bounded, so no one can fill the server. The log names the order, not its
+// text (it holds the sender's address).
 LONG SendBestellung(CProcedureCall& call, CServerCore& core, Session& session) {
-  constexpr std::size_t kMaxLines = 200, kMaxLine = 2000;
+  constexpr std::size_t kMaxLines = 64, kMaxLine = 1024;
   CServerCore::Order order;
   order.user = session.user.name;
+  order.time = UtcText(core.Now(), "%Y%m%d%H%M%S");
   for (const std::string& line : TextListItems(call.InRecord<wire::_CTextList>(1))) {
     if (order.lines.size() == kMaxLines) break;
     order.lines.emplace_back(LeadingUtf8(line, kMaxLine));
   }
-  core.Log().Write("order of " + LogQuoted(order.user) + ": " + std::to_string(order.lines.size()) + " lines");
-  core.ReceiveOrder(std::move(order));
+  const std::string what = "order of " + LogQuoted(order.user) + " at " + order.time + ": " +
+                           std::to_string(order.lines.size()) + " lines";
+  if (!core.ReceiveOrder(std::move(order))) {
+    core.Log().Write(what + " refused, the day's share is spent");
+    SetStatus(call, kLevelShowUser, "Heute sind bereits " + std::to_string(CServerCore::kMaxOrdersPerDay) +
+                                        " Bestellungen eingegangen. Bitte versuchen Sie es morgen wieder.");
+    return 0;
+  }
+  core.Log().Write(what);
   return 0;
 }
 

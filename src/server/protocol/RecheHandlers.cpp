@@ -13,6 +13,7 @@
 #include "server/query/SearchPaging.h"
 #include "server/query/SearchQuery.h"
 #include "server/store/ReadMarks.h"
+#include "server/store/UsageLog.h"
 #include "server/store/UserDataStore.h"
 
 #include <chrono>
@@ -128,7 +129,10 @@ namespace {
 
 // --- session and account ----------------------------------------------------------
 LONG DoLogoutRe(CProcedureCall& call, CServerCore& core, Session& session) {
-  core.Sessions().End(session.id);
+  const bool ended = core.Sessions().End(session.id);
+  // The usage report's connect time: from sign-in to this sign-out, on today's row.
+  if (CUsageLog* usage = core.Usage(); usage && ended && session.station.empty())
+    usage->RecordConnect(session.user.name, UtcText(core.Now(), "%Y%m%d"), core.Now() - session.signedInAt);
   LogFor(core, call, "r_DoLogoutRe: " + LogQuoted(session.user.name) + " logged out");
   return 0;
 }

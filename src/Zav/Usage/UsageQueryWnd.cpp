@@ -147,11 +147,11 @@ void CUsageQueryWnd::BuildControls() {
   m_costLabel->setBuddy(m_costCentre);
   m_band = new CZavZeitbandCtrlDlg(this, m_context.times);
   m_band->setGeometry(510, 70, 500, std::max(100, m_band->sizeHint().height()));
-  m_perUser = check(ids::PerUser, {10, 204, 220, 22});
+  m_perUser = check(ids::PerUser, {10, 204, 240, 22});
   m_displayedLabel = new QLabel(S(ids::DisplayedUser), this);
-  m_displayedLabel->setGeometry(240, 204, 150, 22);
+  m_displayedLabel->setGeometry(255, 204, 205, 22);
   m_displayedUser = new CSuchvorlageComboBox(this);
-  m_displayedUser->setGeometry(390, 202, 200, 24);
+  m_displayedUser->setGeometry(460, 202, 140, 24);
   m_displayedLabel->setBuddy(m_displayedUser);
   m_displayedLabel->setEnabled(false);
   m_displayedUser->setEnabled(false);
@@ -377,6 +377,7 @@ void CUsageQueryWnd::OnAnswer(zui::AppMessage& message) {
     m_print->setEnabled(true);
   }
   ShowRecord(0);
+  AppServices().TimestampLog(QStringLiteral("Usage report shows %1 records").arg(m_records.size()));
   if (!answer->error.isEmpty()) zui::messageBox(this, answer->error, QString(), MB_OK | MB_ICONERROR);
 }
 

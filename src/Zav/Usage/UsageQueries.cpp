@@ -2,6 +2,9 @@
 
 #include "platform/com/ComError.h"
 
+#include <mutex>
+#include <set>
+
 namespace usage {
 namespace {
 
@@ -139,6 +142,27 @@ PexAnswer RunPexQuery(IZavRechercheVDPEX* query, const std::vector<QString>& sen
     answer.error = ErrorText(e);
   }
   return answer;
+}
+
+namespace {
+std::mutex& ClaimedMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::set<const void*>& Claimed() {
+  static std::set<const void*> claimed;
+  return claimed;
+}
+} // namespace
+
+bool ClaimQuery(const void* query) {
+  const std::lock_guard lock(ClaimedMutex());
+  return Claimed().insert(query).second;
+}
+
+void ReleaseQuery(const void* query) {
+  const std::lock_guard lock(ClaimedMutex());
+  Claimed().erase(query);
 }
 
 CComBSTR Bstr(const QString& text) { return CComBSTR(std::u16string_view(text.toStdU16String())); }

@@ -47,6 +47,12 @@ PexAnswer RunPexQuery(IZavRechercheVDPEX* query, const std::vector<QString>& sen
 UsageResult ReadUsageResult(IZavSucheVD* result);
 PexResult ReadPexResult(IZavSucheVDPEX* result);
 
+// The application keeps one query object per kind, and a window may close
+// while its worker still runs on it: a query runs for one window at a time.
+// False when the object is still in use; the worker releases it when done.
+bool ClaimQuery(const void* query);
+void ReleaseQuery(const void* query);
+
 // A BSTR of the text.
 CComBSTR Bstr(const QString& text);
 

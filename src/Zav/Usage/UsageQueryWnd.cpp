@@ -332,6 +332,11 @@ void CUsageQueryWnd::OnGo() {
   RefreshUserCombo();
   const std::vector<usage::QueryUsers> sets = QuerySets();
   if (sets.empty()) return;
+  if (!usage::ClaimQuery(m_context.query.p)) {
+    // A closed window's query still runs on the same object.
+    zui::messageBox(this, ids::S(ids::StillRunning), QString(), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   m_running = true;
   UpdateGo();
   const WPARAM generation = ++m_generation;
@@ -339,10 +344,12 @@ void CUsageQueryWnd::OnGo() {
   CComPtr<IZavRechercheVDBD> query = m_context.query;
   auto body = [query, sets, costCentre, target, generation] {
     auto answer = std::make_unique<zui::PayloadOf<usage::UsageAnswer>>(usage::RunUsageQueries(query, sets, costCentre));
+    usage::ReleaseQuery(query.p);
     zui::postAppMessage(target, WM_USAGE_ANSWER, generation, 0, std::move(answer));
   };
   const bool started = m_context.start ? m_context.start(ReleasedOnAppThread(body)) : StartBackgroundWork(body);
   if (!started) {
+    usage::ReleaseQuery(query.p);
     m_running = false;
     UpdateGo();
   }

@@ -11,7 +11,7 @@ constexpr UINT UsageDataFor = 208, WithoutCostCentre = 555, InvalidQuery = 556, 
                NoRecord = 770;
 constexpr UINT Caption = 7901, ShowInactive = 7902, SelectAll = 7903, CostCentre = 7904, PerUser = 7905,
                DisplayedUser = 7906, ConnectTime = 7907, CopyCsv = 7908, Go = 7909, Copy = 7910, CopyAll = 7911,
-               Print = 7912, Close = 7913, PexCaption = 7914, Sender = 7915, PexCopy = 7916, NoPexQuery = 7917;
+               Print = 7912, Close = 7913, PexCaption = 7914, Sender = 7915, PexCopy = 7916, NoPexQuery = 7917, StillRunning = 7918;
 
 inline QString S(UINT id) { return zui::loadString(id); }
 

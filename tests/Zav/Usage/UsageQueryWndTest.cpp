@@ -147,6 +147,25 @@ TEST_F(UsageWindow, AnAnswerAfterCloseIsDropped) {
   EXPECT_EQ(query->calls.size(), 1u);
 }
 
+TEST_F(UsageWindow, ANewWindowWaitsForTheQueryAClosedOneLeftRunning) {
+  zuitest::ScriptedMessageBoxes boxes;
+  auto first = Open();
+  first->GoButton()->click();
+  ASSERT_EQ(pending.size(), 1u);
+  first.reset();
+  auto second = Open();
+  boxes.answer(IDOK);
+  second->GoButton()->click();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, "The last query is still running. Try again in a moment.");
+  EXPECT_EQ(pending.size(), 1u); // nothing more started on the shared object
+  RunPending();
+  second->GoButton()->click();
+  EXPECT_EQ(pending.size(), 1u);
+  RunPending();
+  EXPECT_EQ(second->Records().size(), 1u);
+}
+
 TEST_F(UsageWindow, PerUserModeRunsOneQueryPerUserInTurn) {
   auto w = Open();
   Check(*w, "bert");

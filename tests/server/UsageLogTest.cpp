@@ -109,3 +109,20 @@ TEST_F(UsageLogTest, QueriesNameMoreUsersThanAStatementCanBind) {
 }
 
 } // namespace
+
+TEST_F(UsageLogTest, ConnectTimeIsSummedPerDayAndUserAndBoundedToADay) {
+  CUsageLog log(Path());
+  log.RecordConnect("demo", "20260101", 600);
+  log.RecordConnect("demo", "20260101", 65);
+  log.RecordConnect("demo", "20260102", -5);     // a clock set back counts nothing
+  log.RecordConnect("demo", "20260103", 200000); // a stale session counts one day at most
+  log.RecordConnect("other", "20260101", 999);
+  log.RecordSearch("demo", "20260101");
+  const std::vector<DayUsage> days = log.Days({"demo"}, "20260101", "20260103");
+  ASSERT_EQ(days.size(), 3u);
+  EXPECT_EQ(days[0].connectSeconds, 665);
+  EXPECT_EQ(days[0].searches, 1);
+  EXPECT_EQ(days[0].documents, 0);
+  EXPECT_EQ(days[1].connectSeconds, 0);
+  EXPECT_EQ(days[2].connectSeconds, 86400);
+}

@@ -400,17 +400,6 @@ void CDlgAttachment::OrderAttachment(int index) {
   } catch (const _com_error&) {
     return Tell(zui::loadString(kStringNotLoaded)); // the message could not be read: no form
   }
-  std::optional<OrderContact> contact;
-  const QPointer<CDlgAttachment> alive(this);
-  const unsigned generation = m_generation;
-  if (orderForm) {
-    contact = orderForm(message);
-  } else {
-    COrderDlg dialog(message, this);
-    if (dialog.exec() == QDialog::Accepted) contact = dialog.Contact();
-  }
-  // The form ran its own loop: the pane may have gone, or shows another hit by now.
-  if (!contact || !alive || generation != m_generation) return;
   QString user;
   if (userName) {
     user = userName();
@@ -418,21 +407,43 @@ void CDlgAttachment::OrderAttachment(int index) {
     CComBSTR name;
     if (SUCCEEDED(app->User()->get_m_Username(&name))) user = QString::fromStdU16String(std::u16string(name.view()));
   }
-  const QString text = OrderText(*contact, message, user);
-  std::function<bool(const QString&)> send = sendOrder;
-  if (!send) {
+  // What sends the order on a worker: nothing back on success, else the reason.
+  std::function<std::optional<QString>(const QString&)> send;
+  if (sendOrder) {
+    send = [hook = sendOrder](const QString& order) -> std::optional<QString> {
+      if (hook(order)) return std::nullopt;
+      return QString();
+    };
+  } else {
     CComPtr<IZavConnection> connection = AppCore() ? AppCore()->Connection() : nullptr;
     if (!connection) return;
-    send = [connection](const QString& order) {
+    send = [connection](const QString& order) -> std::optional<QString> {
       LONG success = 0;
-      return SUCCEEDED(connection->SendBestellung(CComBSTR(order.toStdU16String().c_str()), &success)) && success != 0;
+      const HRESULT hr = connection->SendBestellung(CComBSTR(std::u16string_view(order.toStdU16String())), &success);
+      if (SUCCEEDED(hr) && success != 0) return std::nullopt;
+      CComBSTR text;
+      ErrorLevel level = None;
+      if (SUCCEEDED(connection->get_m_Error(&text, &level)) && level != None && text.Length() > 0)
+        return QString::fromStdU16String(std::u16string(text.view()));
+      return QString();
     };
   }
-  // The server is never waited on here: the order goes out on the worker.
-  Fetch([send, text](Fetched& f) {
-    f.kind = kOrder;
-    f.failed = !send(text);
-  });
+  const QPointer<CDlgAttachment> alive(this);
+  if (orderForm) {
+    // A form of the caller's (tests): its contact is sent once it closes.
+    const std::optional<OrderContact> contact = orderForm(message);
+    if (!contact || !alive) return;
+    const QString text = OrderText(*contact, message, user);
+    Fetch([send, text](Fetched& f) {
+      f.kind = kOrder;
+      f.failed = send(text).has_value();
+    });
+    return;
+  }
+  COrderDlg dialog(message, this);
+  dialog.SetSender([message, user](const OrderContact& contact) { return OrderText(contact, message, user); }, send);
+  // The form closes only once the agency has the order.
+  if (dialog.exec() == QDialog::Accepted && alive) Tell(zui::loadString(kStringOrderSent));
 }
 
 void CDlgAttachment::FillStrip() {

@@ -1,6 +1,7 @@
 #include "Dialogs/OrderDlg.h"
 
 #include "Output/TripString.h"
+#include "uikit/AppMessage.h"
 #include "app/helpers/DateTimeTexts.h"
 #include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavQuelle.h"
@@ -46,6 +47,7 @@ enum : UINT {
   IDS_ORDER_DESCRIPTION = 31432,
   IDS_ORDER_SEND = 31433,
   IDS_ORDER_CANCEL = 19105,
+  IDS_ORDER_NOT_SENT = 31434,
 };
 
 QString Text(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
@@ -71,9 +73,9 @@ OrderMessage ReadOrderMessage(IZavTreffer* hit, int index) {
   CComBSTR title;
   Check(hit->get_m_Titel(&title));
   m.title = PlainText(title);
-  // The form shows the title's first line, one character short of it.
+  // The form shows the title's whole first line.
   m.title.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  if (const qsizetype end = m.title.indexOf(u'\n'); end > 0) m.title = m.title.left(end - 1);
+  if (const qsizetype end = m.title.indexOf(u'\n'); end >= 0) m.title = m.title.left(end);
   LONG count = 0;
   Check(hit->get_m_NrOfAttachments(&count));
   m.attachmentOfMessage = index >= 0 && index < count;
@@ -176,11 +178,18 @@ COrderDlg::COrderDlg(OrderMessage message, QWidget* parent) : QDialog(parent), m
   QPushButton* send = buttons->addButton(zui::loadString(IDS_ORDER_SEND), QDialogButtonBox::AcceptRole);
   buttons->addButton(zui::loadString(IDS_ORDER_CANCEL), QDialogButtonBox::RejectRole);
   send->setDefault(true);
+  m_send = send;
+  m_error = new QLabel(this);
+  m_error->setWordWrap(true);
+  m_error->hide();
+  layout->addWidget(m_error);
   connect(buttons, &QDialogButtonBox::accepted, this, &COrderDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   m_fields[IDC_NAME]->setFocus(Qt::OtherFocusReason);
 }
+
+QString COrderDlg::SendError() const { return m_error && !m_error->isHidden() ? m_error->text() : QString(); }
 
 QWidget* COrderDlg::Field(int id) const {
   const auto it = m_fields.find(id);
@@ -215,5 +224,51 @@ void COrderDlg::accept() {
     if (QWidget* field = Field(problem.field)) field->setFocus(Qt::OtherFocusReason);
     return;
   }
-  QDialog::accept();
+  if (!m_sender) return QDialog::accept();
+  if (m_sending) return;
+  // The order goes out first; the form closes only once the agency has it.
+  m_sending = true;
+  m_send->setEnabled(false);
+  m_error->hide();
+  const HWND target = zui::windowId(this);
+  const WPARAM generation = ++m_generation;
+  const QString text = m_compose ? m_compose(Contact()) : QString();
+  std::function<std::optional<QString>(const QString&)> sender = m_sender;
+  auto body = [sender, text, target, generation] {
+    auto outcome = std::make_unique<zui::PayloadOf<std::optional<QString>>>(sender(text));
+    zui::postAppMessage(target, WM_ORDER_SENT, generation, 0, std::move(outcome));
+  };
+  if (!(m_starter ? m_starter(ReleasedOnAppThread(body)) : StartBackgroundWork(body))) {
+    m_sending = false;
+    m_send->setEnabled(true);
+    ShowSendError(zui::loadString(IDS_ORDER_NOT_SENT));
+  }
+}
+
+void COrderDlg::SetSender(std::function<QString(const OrderContact&)> compose,
+                          std::function<std::optional<QString>(const QString&)> sendOnWorker, BackgroundStarter start) {
+  m_compose = std::move(compose);
+  m_sender = std::move(sendOnWorker);
+  m_starter = std::move(start);
+}
+
+void COrderDlg::ShowSendError(const QString& text) {
+  m_error->setText(text);
+  m_error->show();
+}
+
+LRESULT COrderDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_ORDER_SENT) return 0;
+  if (message.wParam != m_generation) return 1;
+  m_sending = false;
+  m_send->setEnabled(true);
+  const auto* outcome = message.payloadAs<std::optional<QString>>();
+  if (outcome && !*outcome) {
+    QDialog::accept();
+    return 1;
+  }
+  // The form stays with what the user wrote, and says why it did not go.
+  const QString why = outcome && !(*outcome)->isEmpty() ? **outcome : zui::loadString(IDS_ORDER_NOT_SENT);
+  ShowSendError(why);
+  return 1;
 }

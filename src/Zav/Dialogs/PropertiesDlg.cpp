@@ -2,6 +2,9 @@
 
 #include "FrameManager/ScrollControls.h"
 #include "app/helpers/MiddlewareInterfaces.h"
+#include "Dialogs/SearchCallWait.h"
+#include "platform/com/ComError.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <QFontMetrics>
@@ -74,6 +77,24 @@ void CPropertiesDlg::FillText() {
   m_edtText->ShowVScrollIfNeeded(shown);
 }
 
+namespace {
+
+// Reading the object may fail in the middleware: the user reads its text
+// instead of the dialog, and nothing leaves the command.
+template <typename Object>
+void ShowGuarded(Object* object, QWidget* parent, IZavConnection* connection) {
+  if (!object) return;
+  CComPtr<Object> held(object); // the object stays alive while the dialog shows it
+  try {
+    CPropertiesDlg dialog(held.p, parent);
+    dialog.exec();
+  } catch (const _com_error& e) {
+    zui::messageBox(parent, SearchCallErrorText(connection, e), QString(), MB_OK | MB_ICONERROR);
+  }
+}
+
+} // namespace
+
 void ShowSourceProperties(IZavQuelle* source, int mode, QWidget* parent) {
   if (!source) return;
   CComPtr<IZavQuelle> held(source); // the source stays alive while the dialog shows it
@@ -81,16 +102,10 @@ void ShowSourceProperties(IZavQuelle* source, int mode, QWidget* parent) {
   dialog.exec();
 }
 
-void ShowHitProperties(IZavTreffer* hit, QWidget* parent) {
-  if (!hit) return;
-  CComPtr<IZavTreffer> held(hit);
-  CPropertiesDlg dialog(held.p, parent);
-  dialog.exec();
+void ShowHitProperties(IZavTreffer* hit, QWidget* parent, IZavConnection* connection) {
+  ShowGuarded(hit, parent, connection);
 }
 
-void ShowAttachmentProperties(IZavAnhang* attachment, QWidget* parent) {
-  if (!attachment) return;
-  CComPtr<IZavAnhang> held(attachment);
-  CPropertiesDlg dialog(held.p, parent);
-  dialog.exec();
+void ShowAttachmentProperties(IZavAnhang* attachment, QWidget* parent, IZavConnection* connection) {
+  ShowGuarded(attachment, parent, connection);
 }

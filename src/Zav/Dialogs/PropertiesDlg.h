@@ -10,6 +10,7 @@
 #include <functional>
 
 class CScrollEdit;
+struct IZavConnection;
 class QPushButton;
 
 class CPropertiesDlg : public QDialog {
@@ -48,7 +49,9 @@ class CPropertiesDlg : public QDialog {
 // Shows the dialog for a source modally; nothing happens without a source.
 // A failing middleware call throws _com_error before the dialog shows.
 void ShowSourceProperties(IZavQuelle* source, int mode, QWidget* parent);
-// The same for a hit (the hit list's "Info" button and its properties command).
-void ShowHitProperties(IZavTreffer* hit, QWidget* parent);
+// The same for a hit (the hit list's "Info" button and its properties command);
+// a failing middleware call is shown with the middleware's text (the
+// connection's last error when one is given) and leaves nothing behind.
+void ShowHitProperties(IZavTreffer* hit, QWidget* parent, IZavConnection* connection = nullptr);
 // The same for an attachment (the attachment pane's properties).
-void ShowAttachmentProperties(IZavAnhang* attachment, QWidget* parent);
+void ShowAttachmentProperties(IZavAnhang* attachment, QWidget* parent, IZavConnection* connection = nullptr);

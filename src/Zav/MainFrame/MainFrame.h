@@ -234,6 +234,10 @@ class CMainFrame : public QMainWindow,
   void RemoveAllBars();
   void OnDisplaySearchEdit();
   void OnAfterLogin();
+  // The press-release portal, signed in: the ticket is fetched on a worker
+  // and the address opened when it is posted back.
+  void OpenPexSubmission();
+  void OnPexTicket(zui::AppMessage& message);
   // The alarm managers: started after each sign-in and repair, stopped at the sign-out.
   void StartAlarms();
   void StopAlarms();

@@ -3,6 +3,7 @@
 // second instance, the choice of a search tab for a new search and the
 // frame's own commands.
 #include "MainFrame/MainFrame.h"
+#include "MainFrame/MainFramePex.h"
 #include "MainFrame/TitleBar.h"
 
 #include "Controls/common/ControlMessages.h"
@@ -411,6 +412,7 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
   IAppServices& app = AppServices();
   CZavApp* zavApp = theAppPtr();
   switch (message.message) {
+    case WM_PEX_TICKET: OnPexTicket(message); return 1;
     case WM_COMMAND: {
       const UINT id = static_cast<UINT>(message.wParam);
       if (id == cmd::AfterLogin) OnAfterLogin();
@@ -551,11 +553,7 @@ bool CMainFrame::onCommand(UINT id) {
       app.OpenUrl(FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("ZAVWEBURL"),
                                                QStringLiteral("https://www.zav.example")));
       return true;
-    case cmd::PexLink:
-      app.OpenUrl(FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("PEXURL"),
-                                               QStringLiteral("https://pex.zav.example")) +
-                  QStringLiteral("?utm_source=Zav&utm_medium=Zav&utm_campaign=Zav"));
-      return true;
+    case cmd::PexLink: OpenPexSubmission(); return true;
     case cmd::ToolbarEntry: OpenToolbarEntry(0); return true;
     case cmd::Customize: OnCustomize(); return true;
     case cmd::DisplaySearchGo: OnDisplaySearchEdit(); return true;

@@ -139,7 +139,8 @@ constexpr zui::Accelerator kAccelerators[] = {
     {cmd::FocusPaneFirst + 0, Qt::CTRL | Qt::Key_1}, {cmd::FocusPaneFirst + 1, Qt::CTRL | Qt::Key_2},
     {cmd::FocusPaneFirst + 2, Qt::CTRL | Qt::Key_3}, {cmd::FocusPaneFirst + 3, Qt::CTRL | Qt::Key_4},
     {cmd::FocusPaneFirst + 4, Qt::CTRL | Qt::Key_5}, {cmd::FocusPaneFirst + 5, Qt::CTRL | Qt::Key_6},
-    {cmd::FocusPaneFirst + 6, Qt::CTRL | Qt::Key_7}, {cmd::FocusPaneFirst + 7, Qt::CTRL | Qt::Key_8}};
+    {cmd::FocusPaneFirst + 6, Qt::CTRL | Qt::Key_7}, {cmd::FocusPaneFirst + 7, Qt::CTRL | Qt::Key_8},
+    {cmd::Usage, Qt::CTRL | Qt::Key_U}};
 
 } // namespace
 

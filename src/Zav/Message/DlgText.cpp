@@ -546,12 +546,7 @@ bool CDlgText::OnCommandEx(UINT id) {
 void CDlgText::ShowHitProperties() {
   CComPtr<IZavTreffer> hit;
   if (m_hit) m_hit.QueryInterface(&hit);
-  if (!hit) return;
-  try {
-    ::ShowHitProperties(hit, this);
-  } catch (const _com_error&) {
-    // The middleware said why through the connection; nothing is shown.
-  }
+  if (hit) ::ShowHitProperties(hit, this);
 }
 
 void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {

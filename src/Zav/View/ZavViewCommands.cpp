@@ -18,6 +18,7 @@
 #include "View/CommandIds.h"
 #include "View/ProgramOptionPages.h"
 #include "View/StartConfiguration.h"
+#include "View/UsageWindows.h"
 #include "View/ZavView.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -38,7 +39,7 @@ constexpr UINT kSignedInCommands[] = {33116, 33136, 33137, 33138, 33139, 33140, 
                                       33553, 34251, 57605};
 
 // Commands whose dialogs come with later areas: not offered until they land.
-constexpr UINT kAwaitingDialogs[] = {cmd::CostCentres, cmd::Usage, cmd::UsagePex, cmd::PdfChain};
+constexpr UINT kAwaitingDialogs[] = {cmd::CostCentres, cmd::PdfChain};
 
 bool IsAwaitingDialog(UINT id) {
   return std::find(std::begin(kAwaitingDialogs), std::end(kAwaitingDialogs), id) != std::end(kAwaitingDialogs);
@@ -110,6 +111,8 @@ bool CZavView::onCommand(UINT id) {
     case cmd::Options: ShowOptions(); return true;
     case cmd::EditProfiles: EditProfiles(); return true;
     case cmd::StartConfiguration: ShowStartConfiguration(this); return true;
+    case cmd::Usage: ShowUsageWindow(this); return true;
+    case cmd::UsagePex: ShowUsagePexWindow(this); return true;
     case cmd::Timeout: EditTimeout(); return true;
     case cmd::Revert:
       if (AppServices().LoginAgain()) SendToMainFrame(cmd::AfterLogin);

@@ -15,6 +15,7 @@ std::shared_ptr<Session> CSessionTable::Create(const UserRecord& user, std::int6
   session->user = user;
   session->bindingToken = RandomHex(8);
   session->lastUse = now;
+  session->signedInAt = now;
   session->peer = peer;
   m_sessions[session->id] = session;
   return session;

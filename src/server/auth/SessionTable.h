@@ -31,6 +31,7 @@ struct Session : std::enable_shared_from_this<Session> {
   std::string peer;         // the client address it signed in from
   std::string station;      // the monitoring station a station's session serves ("" for a user's)
   std::int64_t lastUse = 0;
+  std::int64_t signedInAt = 0; // the connect time of the usage log runs from here
 
   std::mutex mutex; // guards everything below
   std::map<std::uint16_t, SearchState> searches;

@@ -13,6 +13,7 @@
 #include "server/query/SearchPaging.h"
 #include "server/query/SearchQuery.h"
 #include "server/store/ReadMarks.h"
+#include "server/store/UsageLog.h"
 #include "server/store/UserDataStore.h"
 
 #include <chrono>
@@ -128,7 +129,10 @@ namespace {
 
 // --- session and account ----------------------------------------------------------
 LONG DoLogoutRe(CProcedureCall& call, CServerCore& core, Session& session) {
-  core.Sessions().End(session.id);
+  const bool ended = core.Sessions().End(session.id);
+  // The usage report's connect time: from sign-in to this sign-out, on today's row.
+  if (CUsageLog* usage = core.Usage(); usage && ended && session.station.empty())
+    usage->RecordConnect(session.user.name, UtcText(core.Now(), "%Y%m%d"), core.Now() - session.signedInAt);
   LogFor(core, call, "r_DoLogoutRe: " + LogQuoted(session.user.name) + " logged out");
   return 0;
 }
@@ -160,17 +164,27 @@ LONG SendUserInfo(CProcedureCall& call, CServerCore& core, Session& session) {
 }
 
 // An order for the full format of an attachment goes to the agency's service
-// desk; a text of unbounded size is cut, so one order cannot fill the server.
+// desk; a text of unbounded size is cut and a user's orders of a day are
+// bounded, so no one can fill the server. The log names the order, not its
+// text (it holds the sender's address).
 LONG SendBestellung(CProcedureCall& call, CServerCore& core, Session& session) {
-  constexpr std::size_t kMaxLines = 200, kMaxLine = 2000;
+  constexpr std::size_t kMaxLines = 64, kMaxLine = 1024;
   CServerCore::Order order;
   order.user = session.user.name;
+  order.time = UtcText(core.Now(), "%Y%m%d%H%M%S");
   for (const std::string& line : TextListItems(call.InRecord<wire::_CTextList>(1))) {
     if (order.lines.size() == kMaxLines) break;
     order.lines.emplace_back(LeadingUtf8(line, kMaxLine));
   }
-  core.Log().Write("order of " + LogQuoted(order.user) + ": " + std::to_string(order.lines.size()) + " lines");
-  core.ReceiveOrder(std::move(order));
+  const std::string what = "order of " + LogQuoted(order.user) + " at " + order.time + ": " +
+                           std::to_string(order.lines.size()) + " lines";
+  if (!core.ReceiveOrder(std::move(order))) {
+    core.Log().Write(what + " refused, the day's share is spent");
+    SetStatus(call, kLevelShowUser, "Heute sind bereits " + std::to_string(CServerCore::kMaxOrdersPerDay) +
+                                        " Bestellungen eingegangen. Bitte versuchen Sie es morgen wieder.");
+    return 0;
+  }
+  core.Log().Write(what);
   return 0;
 }
 

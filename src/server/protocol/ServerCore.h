@@ -102,14 +102,18 @@ class CServerCore {
   void NoteClientAddress(const std::string& user, const std::string& address);
   std::string LastClientAddress(const std::string& user) const;
   // An order for the full format of an attachment, as the agency's service desk
-  // receives it: who sent it and its lines. Kept in memory, the last ones only.
+  // receives it: who sent it, when (YYYYMMDDhhmmss, UTC) and its lines. Kept
+  // in memory per user, the last ones only.
   struct Order {
     std::string user;
+    std::string time;
     std::vector<std::string> lines;
   };
-  static constexpr std::size_t kMaxOrders = 100;
-  void ReceiveOrder(Order order);
-  std::vector<Order> Orders() const;
+  static constexpr std::size_t kMaxOrdersPerDay = 100, kMaxOrdersKept = 200;
+  // False (nothing kept) once the user has sent the day's share.
+  bool ReceiveOrder(Order order);
+  // The orders of one user, oldest first: no other user's.
+  std::vector<Order> OrdersOf(const std::string& user) const;
   // An asset-management export the server took: its parameters in the
   // order sent. The last ones of each user are kept in memory.
   struct DamExport {
@@ -186,7 +190,7 @@ class CServerCore {
   mutable std::mutex m_addressMutex;
   std::map<std::string, std::string> m_lastClientAddress; // known users only
   mutable std::mutex m_ordersMutex;
-  std::vector<Order> m_orders;
+  std::map<std::string, std::vector<Order>> m_orders; // by user
   mutable std::mutex m_damMutex;
   std::map<std::string, std::vector<DamExport>> m_damExports; // signed-in users only
   std::uint64_t m_damReceipts = 0;

@@ -9,6 +9,7 @@
 #include "server/store/UsageLog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace zav::server {
@@ -66,12 +67,20 @@ std::string Day(const char16_t* text, const std::string& fallback) {
   return day.empty() ? fallback : day;
 }
 
+// "hh:mm:ss" of a connect time (hours beyond a day keep counting).
+std::string ConnectTimeText(std::int64_t seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+  return text;
+}
+
 void FillDay(CWireBuilder& b, wire::_CTrefferTagVD& row, const std::string& day, std::int64_t searches,
-             std::int64_t documents) {
+             std::int64_t documents, std::int64_t connectSeconds) {
   row.Text1 = b.Text(day);
   row.Number1 = Times(searches * kUnitsPerSearch + documents, 1);
   row.Number2 = Times(searches, kCentsPerSearch);
-  row.Text2 = b.Text("00:00:00"); // connect time is not recorded
+  row.Text2 = b.Text(ConnectTimeText(connectSeconds));
   row.Number4 = Times(searches, 1);
 }
 
@@ -137,14 +146,15 @@ LONG DoAusfuehrenFreiVD(CProcedureCall& call, CServerCore& core, Session& sessio
     answer->days = log->Days(users, from, until);
     answer->documents = log->Documents(users, from, until);
   }
-  std::int64_t searches = 0, documents = 0;
+  std::int64_t searches = 0, documents = 0, connect = 0;
   for (const DayUsage& day : answer->days) {
     searches += day.searches;
     documents += day.documents;
+    connect += day.connectSeconds;
   }
   CWireBuilder b(call.Pool());
   auto* dayTotal = b.New<wire::_CTrefferTagVD>();
-  FillDay(b, *dayTotal, "", searches, documents);
+  FillDay(b, *dayTotal, "", searches, documents, connect);
   auto* docTotal = b.New<wire::_CTrefferDokVD>();
   FillDocument(b, *docTotal, "", "", documents);
   call.SetOut(OutArg(call, 0), dayTotal);
@@ -158,7 +168,7 @@ LONG GetTrefferVD(CProcedureCall& call, CServerCore&, Session& session) {
   if (!answer) return 0;
   CWireBuilder b(call.Pool());
   call.SetOut(OutArg(call, 0), Rows<wire::_CTrefferTagVD>(b, answer->days, [&](auto& row, const DayUsage& day) {
-    FillDay(b, row, day.day, day.searches, day.documents);
+    FillDay(b, row, day.day, day.searches, day.documents, day.connectSeconds);
   }));
   call.SetOut(OutArg(call, 1), Rows<wire::_CTrefferDokVD>(b, answer->documents, [&](auto& row, const auto& doc) {
     FillDocument(b, row, doc.article, doc.format, doc.count);

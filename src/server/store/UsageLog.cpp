@@ -59,6 +59,12 @@ CUsageLog::~CUsageLog() {
 
 void CUsageLog::RecordSearch(const std::string& user, const std::string& day) { Add({user, day, "S", "", "", 0}); }
 
+void CUsageLog::RecordConnect(const std::string& user, const std::string& day, std::int64_t seconds) {
+  // A day has 86,400 seconds: a longer stay (a clock set back, a stale session) counts as one day.
+  const int bounded = static_cast<int>(std::clamp<std::int64_t>(seconds, 0, 86400));
+  Add({user, day, "C", "", "", bounded});
+}
+
 void CUsageLog::RecordDocument(const std::string& user, const std::string& day, const std::string& source,
                                const std::string& format, int lines) {
   Add({user, day, "D", source, format, lines});
@@ -152,10 +158,12 @@ std::vector<DayUsage> CUsageLog::Days(const std::vector<std::string>& users, con
   WritePending();
   CReadTransaction read(*m_db);
   SetQueryUsers(users);
-  CSqliteStatement select(*m_db, "SELECT day, SUM(kind = 'S'), SUM(kind = 'D') FROM usage_log WHERE day >= ?1 AND"
-                                 " day <= ?2 AND user IN temp.query_users GROUP BY day ORDER BY day");
+  CSqliteStatement select(*m_db, "SELECT day, SUM(kind = 'S'), SUM(kind = 'D'), SUM(CASE WHEN kind = 'C' THEN lines"
+                                 " ELSE 0 END) FROM usage_log WHERE day >= ?1 AND day <= ?2 AND user IN"
+                                 " temp.query_users GROUP BY day ORDER BY day");
   select.Bind(1, from).Bind(2, until);
-  while (select.Step()) days.push_back({select.Text(0), static_cast<int>(select.Int(1)), static_cast<int>(select.Int(2))});
+  while (select.Step())
+    days.push_back({select.Text(0), static_cast<int>(select.Int(1)), static_cast<int>(select.Int(2)), select.Int(3)});
   return days;
 }
 

@@ -10,6 +10,7 @@
 // one warning per outage.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@ struct DayUsage {
   std::string day; // YYYYMMDD
   int searches = 0;
   int documents = 0;
+  std::int64_t connectSeconds = 0; // signed in, from sign-in to sign-out
 };
 
 struct DocumentUsage {
@@ -55,6 +57,8 @@ class CUsageLog {
   void RecordSearch(const std::string& user, const std::string& day);
   void RecordDocument(const std::string& user, const std::string& day, const std::string& source,
                       const std::string& format, int lines);
+  // A session's time from sign-in to sign-out, counted on the day it ended.
+  void RecordConnect(const std::string& user, const std::string& day, std::int64_t seconds);
 
   // The queries write what is pending first (StoreError when that fails).
   // Days from `from` to `until` (YYYYMMDD, both included) of the named users, oldest first.

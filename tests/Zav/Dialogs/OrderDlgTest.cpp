@@ -1,7 +1,7 @@
 // The order form for an attachment the user may not see in full: what must
 // be filled in and in which order it is checked, the order text the agency
-// reads, the title's first line in the form, and the form staying open on
-// the field to correct.
+// reads, the title's first line in the form, the form staying open on the
+// field to correct, and the order sent before the form closes.
 #include "Dialogs/OrderDlg.h"
 #include "support/TrefferStub.h"
 #include "support/UiTest.h"
@@ -14,6 +14,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -119,12 +123,13 @@ class CTitleHit : public CComObjectRootEx<CComMultiThreadModel>, public CTreffer
   }
 };
 
-TEST(OrderForm, TheFormShowsTheTitlesFirstLineOneCharacterShort) {
+TEST(OrderForm, TheFormShowsTheTitlesWholeFirstLine) {
   struct Case {
     const char16_t* title;
     const char* shown;
   } cases[] = {
-      {u"Zehn Zeich\nUnd weiter", "Zehn Zeic"},
+      {u"Zehn Zeich\nUnd weiter", "Zehn Zeich"},
+      {u"Zehn Zeich\r\nUnd weiter", "Zehn Zeich"},
       {u"Ohne Zeilenende", "Ohne Zeilenende"},
   };
   for (const Case& c : cases) {
@@ -188,6 +193,71 @@ TEST(OrderForm, TheDescriptionWrapsWithoutASidewaysScrollBar) {
   EXPECT_FALSE(description->horizontalScrollBar()->isVisible());
   EXPECT_EQ(description->horizontalScrollBar()->maximum(), 0) << "the text is no wider than the box";
   EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&dialog), u"OrderForm-description"_qs).isEmpty());
+}
+
+// A form filled in completely, whose sends wait in `pending` until the test runs them.
+struct SendingForm {
+  explicit SendingForm(std::optional<QString> answer) : dialog(OrderMessage{QStringLiteral("Titel"), {}, {}, {}, {}, 0, true}) {
+    dialog.SetSender([](const OrderContact& c) { return QStringLiteral("Bestellung von ") + c.name; },
+                     [this, answer](const QString& text) {
+                       sent.push_back(text);
+                       return answer;
+                     },
+                     [this](std::function<void()> body) {
+                       pending.push_back(std::move(body));
+                       return true;
+                     });
+    const OrderContact c = Complete();
+    auto fill = [&](int id, const QString& text) { qobject_cast<QLineEdit*>(dialog.Field(id))->setText(text); };
+    fill(COrderDlg::IDC_NAME, c.name);
+    fill(COrderDlg::IDC_ADDRESS, c.address);
+    fill(COrderDlg::IDC_TOWN, c.town);
+    fill(COrderDlg::IDC_POSTCODE, c.postcode);
+    fill(COrderDlg::IDC_PHONE, c.phone);
+    dialog.show();
+  }
+  void RunPending() {
+    std::vector<std::function<void()>> bodies;
+    bodies.swap(pending);
+    for (auto& body : bodies) body();
+    zuitest::pump();
+  }
+  COrderDlg dialog;
+  std::vector<QString> sent;
+  std::vector<std::function<void()>> pending;
+};
+
+TEST(OrderForm, TheOrderIsSentFirstAndTheFormClosesOnlyWhenTheAgencyHasIt) {
+  SendingForm form(std::nullopt);
+  form.dialog.accept();
+  EXPECT_TRUE(form.dialog.Sending());
+  EXPECT_TRUE(form.dialog.isVisible()); // not closed before the answer
+  form.dialog.accept();                 // a second Send while the first is out sends nothing more
+  ASSERT_EQ(form.pending.size(), 1u);
+  form.RunPending();
+  ASSERT_EQ(form.sent.size(), 1u);
+  EXPECT_EQ(form.sent[0], QStringLiteral("Bestellung von Erika Muster"));
+  EXPECT_EQ(form.dialog.result(), QDialog::Accepted);
+}
+
+TEST(OrderForm, AFailedOrderKeepsTheFormOpenWithItsTextAndTheReason) {
+  struct Case {
+    std::optional<QString> answer;
+    const char* shown;
+  } cases[] = {{QStringLiteral("Die Agentur ist nicht erreichbar."), "Die Agentur ist nicht erreichbar."},
+               {QString(), "Your enquiry could not be sent."}};
+  zui::setLanguage(zui::Language::English);
+  for (const Case& c : cases) {
+    SendingForm form(c.answer);
+    form.dialog.accept();
+    form.RunPending();
+    EXPECT_TRUE(form.dialog.isVisible());
+    EXPECT_NE(form.dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(form.dialog.SendError().toStdString(), c.shown);
+    EXPECT_EQ(form.dialog.Contact().name, QStringLiteral("Erika Muster")); // what the user wrote stays
+    EXPECT_FALSE(form.dialog.Sending());
+  }
+  zui::setLanguage(zui::Language::German);
 }
 
 } // namespace

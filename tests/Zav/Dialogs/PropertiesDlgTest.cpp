@@ -5,7 +5,9 @@
 // message in several editions, a block per edition.
 #include "Dialogs/PropertiesDlg.h"
 #include "FrameManager/ScrollControls.h"
+#include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/ValueListTypes.h"
+#include "platform/com/ComObject.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
@@ -153,6 +155,39 @@ TEST_F(PropertiesTextTest, TheDialogWrapsItsTextAgainWhenItIsResized) {
   EXPECT_GT(dialog.GetText().count(QStringLiteral("\r\n")), wideLines);
   EXPECT_TRUE(dialog.TextEdit()->toPlainText().contains(QStringLiteral("\n     "))) << "continuation lines indented";
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Properties"));
+}
+
+// An attachment whose middleware refuses every read.
+class CRefusingAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAnhang {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavAnhang>>;
+  HRESULT get_m_Image(BSTR, DWORD, RECT, LONG, LONG, IPicture**) override { return E_FAIL; }
+  HRESULT get_m_ImageTechnicalFetch(BSTR, DWORD, RECT, LONG, LONG, IPicture**) override { return E_FAIL; }
+  HRESULT get_m_Typ(BSTR*) override { return E_ACCESSDENIED; }
+  HRESULT get_m_Beschreibung(BSTR*) override { return E_FAIL; }
+  HRESULT get_m_Groesse(BSTR, LONG*) override { return E_FAIL; }
+  HRESULT get_m_Wert(BSTR, BSTR*) override { return E_FAIL; }
+  HRESULT get_m_FileExtension(BSTR, BSTR*) override { return E_FAIL; }
+  HRESULT get_m_Preview(LONG*) override { return E_FAIL; }
+  HRESULT get_m_Vollberechtigung(LONG*) override { return E_FAIL; }
+  HRESULT get_m_Warnen(LONG*) override { return E_FAIL; }
+  HRESULT put_m_Warnen(LONG) override { return E_FAIL; }
+  HRESULT get_m_WarnText(BSTR*) override { return E_FAIL; }
+  HRESULT Save(BSTR, IStream*, UINT*, UINT*, LONG*) override { return E_FAIL; }
+  HRESULT GetFormats(BSTR*) override { return E_FAIL; }
+  HRESULT IsFormatAvailable(BSTR, LONG*) override { return E_FAIL; }
+  HRESULT get_m_CachedImage(BSTR, IPicture**) override { return E_FAIL; }
+};
+
+TEST_F(PropertiesTextTest, AFailingMiddlewareCallIsToldAndLeavesTheCommandQuietly) {
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  CComPtr<CComObject<CRefusingAnhang>> attachment;
+  ASSERT_EQ(zav::com::MakeObject(attachment), S_OK);
+  EXPECT_NO_THROW(ShowAttachmentProperties(attachment, nullptr));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_FALSE(boxes.shown()[0].text.isEmpty());
+  EXPECT_NE(boxes.shown()[0].type & MB_ICONERROR, 0u);
 }
 
 } // namespace

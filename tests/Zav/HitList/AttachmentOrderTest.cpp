@@ -73,8 +73,9 @@ TEST(AttachmentOrderTest, AnAttachmentNotHeardInFullIsOrderedFromTheServer) {
 
   ASSERT_TRUE(zuitest::pumpUntil([&] { return !told.empty(); }));
   EXPECT_EQ(told[0], zui::loadString(656));
-  const auto orders = server->Orders();
+  const auto orders = server->Orders("demo");
   ASSERT_EQ(orders.size(), 1u);
+  EXPECT_TRUE(server->Orders("redaktion1").empty()); // kept for its user only
   const std::vector<std::string>& lines = orders[0].second;
   auto has = [&](const std::string& line) { return std::ranges::find(lines, line) != lines.end(); };
   EXPECT_TRUE(has("Ich, Erika Muster (Fa. ),")) << lines.front();

@@ -53,8 +53,11 @@ TEST(DialogCommands, CommandsWhoseDialogIsMissingAreNotOffered) {
   auto frame = MakeFrame();
   SignIn(services, *frame);
   zui::CommandRouter& router = frame->Router();
-  for (UINT id : {cmd::EditProfiles, cmd::Timeout, cmd::CostCentres, cmd::Usage, cmd::UsagePex, cmd::PdfChain})
+  for (UINT id : {cmd::EditProfiles, cmd::Timeout, cmd::CostCentres, cmd::PdfChain})
     EXPECT_FALSE(router.query(id).enabled()) << id;
+  // The usage reports are there: offered while signed in.
+  EXPECT_TRUE(router.query(cmd::Usage).enabled());
+  EXPECT_TRUE(router.query(cmd::UsagePex).enabled());
   // The start configuration is offered while signed in.
   EXPECT_TRUE(router.query(cmd::StartConfiguration).enabled());
   // The batch run window is there: it is offered while signed in.
@@ -74,6 +77,7 @@ TEST(DialogCommands, CommandsWhoseDialogIsMissingAreNotOffered) {
   EXPECT_TRUE(router.query(cmd::Timeout).enabled());
   services.app.loggedIn = false;
   EXPECT_FALSE(router.query(cmd::StartBatch).enabled());
+  EXPECT_FALSE(router.query(cmd::Usage).enabled());
   EXPECT_FALSE(router.query(cmd::EditProfiles).enabled());
   EXPECT_FALSE(router.query(cmd::Timeout).enabled());
 }

@@ -289,7 +289,13 @@ TEST_F(DlgTextPanesTest, TheListsCommandsFromTheTextGoToTheList) {
   text.SetTreffer(hit, true, 0, false, false);
   EXPECT_TRUE(state(32781).first);
   list.run.clear();
-  EXPECT_TRUE(text.OnCommandEx(32781)); // the fake hit says nothing of its kind: no dialog, no crash
+  {
+    // The fake hit says nothing of its kind: the middleware's failure is told, no dialog, no crash.
+    zuitest::ScriptedMessageBoxes boxes;
+    boxes.answer(IDOK);
+    EXPECT_TRUE(text.OnCommandEx(32781));
+    EXPECT_EQ(boxes.shown().size(), 1u);
+  }
   EXPECT_TRUE(list.run.empty());
   // Find and find-next are the frame's, offered while a hit's text shows; the Kiv edition opens no find dialog.
   EXPECT_FALSE(text.OnCommandEx(57636));

@@ -121,9 +121,9 @@ class CLoopbackSession : public CServerSession {
     *out = time.Detach();
     return S_OK;
   }
-  std::vector<std::pair<std::string, std::vector<std::string>>> Orders() override {
+  std::vector<std::pair<std::string, std::vector<std::string>>> Orders(const std::string& user) override {
     std::vector<std::pair<std::string, std::vector<std::string>>> out;
-    for (auto& order : m_server.Core().Orders()) out.emplace_back(order.user, order.lines);
+    for (auto& order : m_server.Core().OrdersOf(user)) out.emplace_back(order.user, order.lines);
     return out;
   }
   std::vector<std::vector<std::pair<std::string, std::string>>> DamExports(const std::string& user) override {

@@ -36,8 +36,8 @@ class CServerSession {
   virtual void SignOut() = 0;
   // The server forgets the user's sessions, as a restart of the server does.
   virtual void LoseSession() = 0;
-  // The orders the server received so far: each its user and lines.
-  virtual std::vector<std::pair<std::string, std::vector<std::string>>> Orders() = 0;
+  // The orders the server received so far from the user: each its user and lines.
+  virtual std::vector<std::pair<std::string, std::vector<std::string>>> Orders(const std::string& user) = 0;
   // The asset-management exports the server kept for the user: each its parameters in order.
   virtual std::vector<std::vector<std::pair<std::string, std::string>>> DamExports(const std::string& user) = 0;
   // How often the server has answered the procedure so far.

@@ -7,6 +7,7 @@
 #include "middleware/search/RechercheVD.h"
 #include "server/auth/PasswordHash.h"
 #include "server/auth/UserDirectory.h"
+#include "server/protocol/WireBuilder.h"
 #include "server/store/UsageLog.h"
 
 namespace {
@@ -340,6 +341,39 @@ TEST(UsageRows, CostValidityAndClampedCounts) {
   LONG rows = 0;
   result->get_m_NrOfTrefferPEX(&rows);
   EXPECT_EQ(rows, 2);
+}
+
+TEST_F(UsageSessionsTest, TheConnectTimeOfTheLogReachesTheDayRowsAndTheirSum) {
+  usage->RecordConnect("demo", "20260101", 3665);
+  usage->RecordConnect("demo", "20260102", 59);
+  CComPtr<IZavRechercheVDBD> rech;
+  ASSERT_EQ(connection->CreateRechercheVDBD(&rech), S_OK);
+  ASSERT_NE(rech, nullptr);
+  ASSERT_EQ(rech->put_m_User(0, CComBSTR(u"demo")), S_OK);
+  ASSERT_EQ(rech->put_m_NrOfUser(1), S_OK);
+  rech->put_m_From(CComBSTR(u"20260101"));
+  rech->put_m_Until(CComBSTR(u"20261231"));
+  CComPtr<IZavSucheVD> result;
+  ASSERT_EQ(rech->DoSuche(CComBSTR(u""), 1, 1, &result), S_OK);
+  ASSERT_NE(result, nullptr);
+  CComPtr<IZavTrefferVDTag> first, sum;
+  ASSERT_EQ(result->get_m_TrefferTag(0, &first), S_OK);
+  ASSERT_EQ(result->get_m_SummeTag(&sum), S_OK);
+  CComBSTR day, total;
+  EXPECT_EQ(Answered(first->get_m_ConnectTime(&day), day), u"01:01:05");
+  EXPECT_EQ(Answered(sum->get_m_ConnectTime(&total), total), u"01:02:04");
+}
+
+TEST_F(UsageSessionsTest, ASignOutRecordsTheSessionsConnectTime) {
+  const std::int64_t signedIn = server.Core().Now();
+  server.Core().SetClock([signedIn] { return signedIn + 125; });
+  ErrorLevel level = None;
+  ASSERT_EQ(connection->DisConnect(&level), S_OK);
+  const std::string today = zav::server::UtcText(signedIn + 125, "%Y%m%d");
+  const std::vector<zav::server::DayUsage> days = usage->Days({"demo"}, today, today);
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_GE(days[0].connectSeconds, 125);
+  EXPECT_LE(days[0].connectSeconds, 126); // the second may have turned since the sign-in
 }
 
 } // namespace

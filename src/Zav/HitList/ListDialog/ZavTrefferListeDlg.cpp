@@ -632,12 +632,7 @@ void CZavTrefferListeDlg::ShowHitPropertiesOf(int searchIndex) {
   const bool started = LoadTrefferThen({searchIndex}, LoadProgress::Properties, [this, searchIndex] {
     ITrefferListeHost* host = Host();
     CComPtr<IZavTreffer> hit = host ? host->HostLoadedTreffer(searchIndex) : nullptr;
-    if (!hit) return;
-    try {
-      ShowHitProperties(hit, this);
-    } catch (const _com_error&) {
-      // The middleware said why through the connection; nothing is shown.
-    }
+    if (hit) ShowHitProperties(hit, this);
   });
   if (!started) TellLoadNotStarted();
 }

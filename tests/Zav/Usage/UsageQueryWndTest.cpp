@@ -1,0 +1,275 @@
+// The usage and cost report window on a stand-in query: the user list and
+// its rules, Go on a worker with its answer posted back, per-user mode, the
+// cost centre, the period checks, the copies.
+#include "FakeUsageQuery.h"
+#include "SearchControls/FixedClock.h"
+#include "Controls/buttons/CheckListCtrl.h"
+#include "Controls/common/ControlMessages.h"
+#include "SearchControls/SuchvorlageComboBox.h"
+#include "Usage/UQEdit.h"
+#include "Usage/UsageQueryWnd.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QMimeData>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using usagefake::CQuery;
+
+struct UsageWindow : ::testing::Test {
+  void SetUp() override {
+    zui::setLanguage(zui::Language::English);
+    ASSERT_EQ(zav::com::MakeObject(query), S_OK);
+    query->all = {{u"bert", u""}, {u"anna", u""}, {u"carl", u""}, {u"dora", u"20230301"}};
+  }
+
+  // A window whose queries wait in `pending` until the test runs them.
+  std::unique_ptr<CUsageQueryWnd> Open(bool deferred = true) {
+    UsageWindowContext context;
+    context.query = query;
+    context.ownUser = QStringLiteral("anna");
+    context.costCentres = {QStringLiteral("Redaktion"), QStringLiteral("Vertrieb")};
+    context.csvSeparator = QStringLiteral(";");
+    context.times = searchcontrolstest::FixedSource(clock);
+    if (deferred)
+      context.start = [this](std::function<void()> body) {
+        pending.push_back(std::move(body));
+        return true;
+      };
+    context.clipboard = [this](std::unique_ptr<QMimeData> data) { copied = std::move(data); };
+    auto window = std::make_unique<CUsageQueryWnd>(std::move(context));
+    window->show();
+    zuitest::pump();
+    return window;
+  }
+
+  void RunPending() {
+    std::vector<std::function<void()>> bodies;
+    bodies.swap(pending);
+    for (auto& body : bodies) body();
+    zuitest::pump();
+  }
+
+  static int Row(CUsageQueryWnd& w, const QString& text) { return w.UserList()->FindItemByText(text); }
+  // As a click on the row's box does: the check, then the list's notice.
+  static void Check(CUsageQueryWnd& w, const QString& text, bool on = true) {
+    const int row = Row(w, text);
+    w.UserList()->SetCheck(row, on);
+    zui::sendAppMessage(&w, WM_CHECKLIST_CHANGED, MakeWParam(1164, on ? 1 : 0), row);
+    zuitest::pump();
+  }
+
+  std::shared_ptr<searchcontrolstest::Clock> clock = std::make_shared<searchcontrolstest::Clock>();
+  CComPtr<CComObject<CQuery>> query;
+  std::vector<std::function<void()>> pending;
+  std::unique_ptr<QMimeData> copied;
+};
+
+TEST_F(UsageWindow, OpensWithTheCustomersUsersAndTheOwnUserChecked) {
+  auto w = Open();
+  EXPECT_EQ(w->Headline(), "Usage data for ACME");
+  CCheckListCtrl* list = w->UserList();
+  ASSERT_EQ(list->GetItemCount(), 4);
+  EXPECT_EQ(list->GetItemText(0), "anna");
+  EXPECT_EQ(list->GetItemText(3), "dora (inaktiv seit 01.03.2023)");
+  EXPECT_TRUE(list->GetCheck(0));
+  EXPECT_TRUE(w->CostCentreBox()->isEnabled());
+  EXPECT_FALSE(w->PerUserCheck()->isEnabled());
+  EXPECT_TRUE(w->GoButton()->isEnabled());
+  EXPECT_FALSE(w->CopyButton()->isEnabled());
+  EXPECT_EQ(w->CostCentreBox()->count(), 4);
+  EXPECT_EQ(w->CostCentreBox()->currentText(), "-- all usage data --");
+  // The five other fields take the size the document lines chose, also after a resize.
+  for (int size : {0, 1}) {
+    if (size) w->resize(1500, 700);
+    zuitest::pump();
+    for (int id : {1174, 1173, 1175, 1177, 1180})
+      EXPECT_EQ(w->Field(id)->AppliedFontIndex(), w->Field(1179)->GetFontIndex()) << id;
+  }
+  EXPECT_EQ(QFontInfo(w->Field(1179)->font()).fixedPitch(), true);
+  // Hiding inactive users takes their rows away; showing them brings them back.
+  w->ShowInactiveCheck()->click();
+  EXPECT_EQ(list->GetItemCount(), 3);
+  w->ShowInactiveCheck()->click();
+  EXPECT_EQ(list->GetItemCount(), 4);
+}
+
+TEST_F(UsageWindow, CheckedUsersDecideCostCentrePerUserAndGo) {
+  auto w = Open();
+  Check(*w, "bert");
+  EXPECT_FALSE(w->CostCentreBox()->isEnabled());
+  EXPECT_TRUE(w->PerUserCheck()->isEnabled());
+  Check(*w, "anna", false);
+  Check(*w, "bert", false);
+  EXPECT_FALSE(w->GoButton()->isEnabled());
+  w->SelectAllCheck()->click();
+  for (int i = 0; i < w->UserList()->GetItemCount(); ++i) EXPECT_TRUE(w->UserList()->GetCheck(i));
+}
+
+TEST_F(UsageWindow, GoRunsOnTheWorkerAndShowsThePostedAnswer) {
+  auto w = Open();
+  w->GoButton()->click();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_FALSE(w->GoButton()->isEnabled()); // while the query runs
+  EXPECT_TRUE(query->calls.empty());
+  RunPending();
+  ASSERT_EQ(query->calls.size(), 1u);
+  const usagefake::Call& call = query->calls[0];
+  EXPECT_EQ(call.users, std::vector<std::u16string>{u"anna"});
+  EXPECT_EQ(call.from, u"20240701"); // the previous month of the fixed clock
+  EXPECT_EQ(call.until, u"20240731");
+  EXPECT_EQ(call.all, 1);
+  EXPECT_TRUE(w->GoButton()->isEnabled());
+  ASSERT_EQ(w->Records().size(), 1u);
+  EXPECT_TRUE(w->Field(1173)->toPlainText().startsWith("02.01.2024"));
+  EXPECT_TRUE(w->Field(1173)->toPlainText().contains("12.34 EURO"));
+  EXPECT_TRUE(w->Field(1179)->toPlainText().contains("Frankfurter Zeitung"));
+  EXPECT_TRUE(w->CopyButton()->isEnabled());
+  EXPECT_TRUE(w->PrintButton()->isEnabled());
+}
+
+TEST_F(UsageWindow, AnAnswerAfterCloseIsDropped) {
+  auto w = Open();
+  w->GoButton()->click();
+  ASSERT_EQ(pending.size(), 1u);
+  w.reset();
+  RunPending(); // posts to a window that is gone
+  EXPECT_EQ(query->calls.size(), 1u);
+}
+
+TEST_F(UsageWindow, ANewWindowWaitsForTheQueryAClosedOneLeftRunning) {
+  zuitest::ScriptedMessageBoxes boxes;
+  auto first = Open();
+  first->GoButton()->click();
+  ASSERT_EQ(pending.size(), 1u);
+  first.reset();
+  auto second = Open();
+  boxes.answer(IDOK);
+  second->GoButton()->click();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, "The last query is still running. Try again in a moment.");
+  EXPECT_EQ(pending.size(), 1u); // nothing more started on the shared object
+  RunPending();
+  second->GoButton()->click();
+  EXPECT_EQ(pending.size(), 1u);
+  RunPending();
+  EXPECT_EQ(second->Records().size(), 1u);
+}
+
+TEST_F(UsageWindow, PerUserModeRunsOneQueryPerUserInTurn) {
+  auto w = Open();
+  Check(*w, "bert");
+  Check(*w, "carl");
+  w->PerUserCheck()->setChecked(true);
+  query->noResultFor = u"carl";
+  w->GoButton()->click();
+  RunPending();
+  ASSERT_EQ(query->calls.size(), 3u);
+  EXPECT_EQ(query->calls[0].users, std::vector<std::u16string>{u"anna"});
+  EXPECT_EQ(query->calls[1].users, std::vector<std::u16string>{u"bert"});
+  EXPECT_EQ(query->calls[2].users, std::vector<std::u16string>{u"carl"});
+  ASSERT_EQ(w->Records().size(), 2u); // carl's query gave none
+  EXPECT_EQ(w->DisplayedUserBox()->count(), 3);
+  EXPECT_TRUE(w->DisplayedUserBox()->isEnabled());
+  w->DisplayedUserBox()->SelectSuchvorlage("bert", "anna");
+  zuitest::pump();
+  EXPECT_EQ(w->ShownRecord(), 1);
+  w->DisplayedUserBox()->SelectSuchvorlage("carl", "anna");
+  zuitest::pump();
+  EXPECT_EQ(w->Field(1175)->toPlainText(), "");
+  EXPECT_FALSE(w->Field(1173)->toPlainText().contains("EURO"));
+}
+
+TEST_F(UsageWindow, TheCostCentreOfTheOwnUserFiltersTheQuery) {
+  struct Case {
+    const char* entry;
+    std::u16string name;
+    LONG all;
+  } cases[] = {{"Vertrieb", u"Vertrieb", 0}, {"-- Usage data without cost center --", u"", 0},
+               {"-- all usage data --", u"", 1}};
+  auto w = Open();
+  for (const Case& c : cases) {
+    w->CostCentreBox()->SelectSuchvorlage(c.entry, "anna");
+    w->GoButton()->click();
+    RunPending();
+    ASSERT_FALSE(query->calls.empty());
+    EXPECT_EQ(query->calls.back().costCentre, c.name) << c.entry;
+    EXPECT_EQ(query->calls.back().all, c.all) << c.entry;
+  }
+  // A second user disables the box: all usage, whatever it shows.
+  w->CostCentreBox()->SelectSuchvorlage("Vertrieb", "anna");
+  Check(*w, "bert");
+  w->GoButton()->click();
+  RunPending();
+  EXPECT_EQ(query->calls.back().all, 1);
+}
+
+TEST_F(UsageWindow, APeriodOutsideTheDataSaysSoAndRunsNothing) {
+  zuitest::ScriptedMessageBoxes boxes;
+  auto w = Open();
+  query->minDatum = u"20240715"; // after the band took its earliest time
+  boxes.answer(IDOK);
+  w->GoButton()->click();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, "Usage data only available from 15.07.2024.");
+  query->minDatum = u"20000101";
+  query->today = u"20240720";
+  boxes.answer(IDOK);
+  w->GoButton()->click();
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].text, "Usage data only available until 20.07.2024.");
+  EXPECT_TRUE(pending.empty());
+}
+
+TEST_F(UsageWindow, CopiesCsvWithCommasOrRtfAndText) {
+  auto w = Open();
+  w->GoButton()->click();
+  RunPending();
+  w->CsvCheck()->setChecked(true);
+  w->CopyButton()->click();
+  ASSERT_TRUE(copied);
+  const QString csv = QString::fromUtf8(copied->data("text/csv"));
+  EXPECT_TRUE(csv.contains("02.01.2024;1,00;12,34;EURO")) << csv.toStdString();
+  EXPECT_TRUE(csv.contains("Frankfurter Zeitung;RMINP;1;9,00;EURO"));
+  EXPECT_EQ(copied->text(), csv);
+  w->CsvCheck()->setChecked(false);
+  w->CopyAllButton()->click();
+  ASSERT_TRUE(copied);
+  EXPECT_TRUE(copied->data("text/rtf").startsWith("{\\rtf"));
+  EXPECT_EQ(copied->data("application/rtf"), copied->data("text/rtf"));
+  EXPECT_TRUE(copied->text().contains("Usage information for ACME"));
+  EXPECT_TRUE(copied->text().contains("12,34 EURO"));
+  EXPECT_TRUE(copied->text().contains("02.01.2024"));
+}
+
+TEST_F(UsageWindow, ConnectTimeRerunsTheQuery) {
+  auto w = Open();
+  w->GoButton()->click();
+  RunPending();
+  ASSERT_EQ(query->calls.size(), 1u);
+  w->ConnectTimeCheck()->click();
+  RunPending();
+  EXPECT_EQ(query->calls.size(), 2u);
+  EXPECT_TRUE(w->Field(1173)->toPlainText().contains("00:05:00"));
+  w->ConnectTimeCheck()->click(); // back to the stored default
+  RunPending();
+}
+
+TEST_F(UsageWindow, ARealWorkerAnswersThroughThePostedMessage) {
+  auto w = Open(false);
+  w->GoButton()->click();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !w->Running(); }));
+  EXPECT_EQ(w->Records().size(), 1u);
+}
+
+} // namespace

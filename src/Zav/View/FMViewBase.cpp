@@ -8,8 +8,8 @@
 #include "Output/DocxWriter.h"
 #include "Output/OutputRun.h"
 #include "FrameSupport/ZavFileDlg.h"
-#include "HitList/DlgList.h"
-#include "HitList/ListDialog/StoryVariantSource.h"
+#include "HitList/Shared/HitListPane.h"
+#include "HitList/Shared/ListDialog/StoryVariantSource.h"
 #include "app/bridges/SearchThreadWork.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -249,7 +249,7 @@ bool RunFileDialog(const QString& proposed, DWORD offer, const CViewOutputPanes&
   CZavFileDlg dialog(proposed, offer, chosen, &writers, html ? QStringLiteral("html") : QStringLiteral("rtf"), filter,
                      parent);
   // The story variants of selected or pinned titles are the hit list's to tell.
-  auto* hitList = dynamic_cast<CDlgList*>(panes.list);
+  auto* hitList = dynamic_cast<CHitListPane*>(panes.list);
   if (CZavTrefferListeDlg* list = hitList ? hitList->ListDialogIfAny() : nullptr; list && dialog.GetOptionsPane())
     dialog.GetOptionsPane()->SetStoryVariantSource(MakeStoryVariantSource(
         *list, [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"StoryVariants"); }));

@@ -41,7 +41,8 @@ constexpr int kHelpBase = 2304;
 
 } // namespace
 
-CHitListPane::CHitListPane(QWidget* parent) : CHitListPane(parent, [](QWidget* pane) { return std::make_unique<CZavTrefferListeDlg>(pane); }) {}
+CHitListPane::CHitListPane(QWidget* parent)
+    : CHitListPane(parent, [](QWidget* pane) { return std::make_unique<CZavTrefferListeDlg>(pane); }) {}
 
 CHitListPane::CHitListPane(QWidget* parent, const ListDialogFactory& makeDialog) : IDlgList(nullptr, parent) {
   m_dialog = makeDialog(this);
@@ -91,7 +92,8 @@ bool CHitListPane::SetDisplayMode(unsigned mode) {
   const bool result = CZavDialogBase::SetDisplayMode(mode);
   if (mode == 3) SetMinHeight(0); // the field-groups kind shows its own list above
   // The monitoring lists sort in the client.
-  if (IsMonitoringListKind(static_cast<int>(mode)) && m_dialog && !m_dialog->SortMap()) m_dialog->InstallSortMap(std::make_unique<CTrefferSortMap>());
+  if (IsMonitoringListKind(static_cast<int>(mode)) && m_dialog && !m_dialog->SortMap())
+    m_dialog->InstallSortMap(std::make_unique<CTrefferSortMap>());
   PlaceChildren();
   return result;
 }
@@ -100,7 +102,8 @@ void CHitListPane::RefreshList() {
   if (CTLControl* list = m_dialog->ActiveList()) list->Redraw();
   UpdateListTitle(-1);
   auto* statistics = PaneAs<IStatisticsPane>(FrameSet().GetDialog(FrameId::kStatistics));
-  if (statistics && FrameSet().SplitterOf(FrameId::kSplStatsUndListe, "CSplitterStatsUndListe") && !statistics->HasContent())
+  if (statistics && FrameSet().SplitterOf(FrameId::kSplStatsUndListe, "CSplitterStatsUndListe") &&
+      !statistics->HasContent())
     if (CFMFrameBase* pane = FrameSet().FrameOf(FrameId::kStatistics)) pane->SetPaneState(0, true);
 }
 
@@ -145,8 +148,8 @@ CComPtr<IZavTreffer> CHitListPane::HostLoadedTreffer(int searchIndex) {
 
 // ----- the search -----
 
-void CHitListPane::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown*, const QString& name, int rangeFirst,
-                        int rangeLast) {
+void CHitListPane::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown*, const QString& name,
+                            int rangeFirst, int rangeLast) {
   RecallExportPlugin();
   ResolveRechercheType();
   CComPtr<IZavSuche> suche;
@@ -172,7 +175,8 @@ void CHitListPane::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnk
   if (suche) {
     // The list shows: its splitters open, the search center as the kind keeps it.
     if (listText) listText->SetPaneState(1, true);
-    if (CFMSplitterBase* statsList = FrameSet().SplitterOf(FrameId::kSplStatsUndListe, "CSplitterStatsUndListe")) statsList->SetPaneState(1, true);
+    if (CFMSplitterBase* statsList = FrameSet().SplitterOf(FrameId::kSplStatsUndListe, "CSplitterStatsUndListe"))
+      statsList->SetPaneState(1, true);
     const int type = RechercheTyp();
     for (int splitter : SearchCenterPlacementSplitters(type))
       if (CFMSplitterBase* pane = FrameSet().SplitterOf(splitter, CZavFrameSetInfo::ClassOfFrameId(splitter)))
@@ -351,7 +355,8 @@ void CHitListPane::ApplyListSettings(bool fromSettings) {
   m_dialog->SetListColors(colors);
   SetListColumns(fromSettings);
   if (CComPtr<IZavSuche> suche = GetSuche())
-    sucheaccess::SetWantVorschau(suche, RechercheTyp() == 2 ? 2 : static_cast<int>(settings.GetOption(kOptionPreviewKind)));
+    sucheaccess::SetWantVorschau(suche,
+                                 RechercheTyp() == 2 ? 2 : static_cast<int>(settings.GetOption(kOptionPreviewKind)));
   ListOptions options;
   options.jumpToNewest = settings.GetOption(kOptionJumpToNewMessage) != 0;
   options.showRead = settings.GetOption(kOptionReadTicks) != 0;
@@ -500,7 +505,8 @@ LRESULT CHitListPane::onAppMessage(zui::AppMessage& message) {
       message.payload.reset(); // releases the poller's lock
       return 0;
     case WM_REMOVETREFFER_RECEIVED:
-      if (const auto* removed = reinterpret_cast<const TLRemovedRanges*>(message.lParam)) OnRemoveTrefferReceived(*removed);
+      if (const auto* removed = reinterpret_cast<const TLRemovedRanges*>(message.lParam))
+        OnRemoveTrefferReceived(*removed);
       return 0;
     case WM_REMOVETREFFER_RECEIVED_POLLER:
       if (auto* removed = message.payloadAs<std::unique_ptr<TLRemovedRanges>>(); removed && *removed)

@@ -30,7 +30,11 @@ class CDlgAlarmOptions;
 QString ImageTaggingLockPath();
 bool IsImageTaggingRunning();
 
-class CHitListPane : public IDlgList, public IListPane, public IListNavigation, public IListViewPane, public IOutputPane {
+class CHitListPane : public IDlgList,
+                     public IListPane,
+                     public IListNavigation,
+                     public IListViewPane,
+                     public IOutputPane {
   Q_OBJECT
  public:
   static constexpr int kMinWidth = 300;

@@ -34,7 +34,8 @@ void CHitListPane::StopOutput() { m_dialog->StopOutput(); }
 
 std::vector<CComPtr<IZavTreffer>> CHitListPane::GetSelectedTrefferList(int kind) {
   // The rows' hits must be here (a run readies them with PrepareOutput first): none when one is missing.
-  if (!m_dialog->LoadScopeTreffer(kind) || m_dialog->CollectSelectedList(kind, true, true, true, nullptr) <= 0) return {};
+  if (!m_dialog->LoadScopeTreffer(kind) || m_dialog->CollectSelectedList(kind, true, true, true, nullptr) <= 0)
+    return {};
   return m_dialog->CollectedTreffer();
 }
 
@@ -135,10 +136,9 @@ void CHitListPane::ShowExtraFeaturesHint() {
   if (!target || !target->isVisible()) return;
   LayoutProfile().CloseHintBalloon(); // one hint at a time
   // The box under the title turns the hint off for good.
-  auto balloon = CHintBalloon::ShowHintBalloon(zui::loadString(kStringExtraFeaturesHint), QString(),
-                                               QPoint(target->width() / 2 + 20, 0), target, [](bool showAgain) {
-                                                 HitListSettings().PutOption(kOptionExtraFeaturesHint, showAgain ? 1 : 0);
-                                               });
+  auto balloon = CHintBalloon::ShowHintBalloon(
+      zui::loadString(kStringExtraFeaturesHint), QString(), QPoint(target->width() / 2 + 20, 0), target,
+      [](bool showAgain) { HitListSettings().PutOption(kOptionExtraFeaturesHint, showAgain ? 1 : 0); });
   if (!balloon) return;
   balloon->SetClickTarget(FrameSet().GetDlgExtraFeatures<CFMDialogBase>());
   LayoutProfile().SetHintBalloon(std::move(balloon));

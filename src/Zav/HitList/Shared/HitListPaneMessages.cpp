@@ -114,13 +114,15 @@ void CHitListPane::AfterTrefferRemoved() {
   CZavDoc* document = GetDocument();
   CSearchTab* tab = document ? document->FindSearchTabByType(kInboxPane) : nullptr;
   if (!tab || tab->IsTitleFixed()) return;
-  const QString text = zui::loadString(kStringInbox).replace(u"%d"_qs, QString::number(std::max(0, HostTrefferCount())));
+  const QString text =
+      zui::loadString(kStringInbox).replace(u"%d"_qs, QString::number(std::max(0, HostTrefferCount())));
   if (CDlgHeader* header = CDlgHeader::ExistingInstance()) header->SetTabText(kInboxPane, 0, text, text);
 }
 
 void CHitListPane::OnClusteringMessage(USHORT rechercheId) {
   CZavDoc* document = GetDocument();
-  if (CSearchTab* tab = document ? document->FindSearchTabByRechercheId(rechercheId) : nullptr; tab && tab->GetLayout()) {
+  if (CSearchTab* tab = document ? document->FindSearchTabByRechercheId(rechercheId) : nullptr;
+      tab && tab->GetLayout()) {
     CZavFrameSetInfo frameSet(tab->GetLayout());
     if (frameSet.GetDlgList<CFMDialogBase>() != this) {
       m_ClusteringPending = true;

@@ -68,5 +68,6 @@ LRESULT CHitListPane::ShowTreffer(int index, int version, bool show) {
 
 void CHitListPane::ClearTextPane() {
   m_dialog->ResetCurSel();
-  if (auto* text = PaneAs<ITextPane>(FrameSet().GetDlgText<CFMDialogBase>())) text->SetTreffer(nullptr, true, 0, false, false);
+  if (auto* text = PaneAs<ITextPane>(FrameSet().GetDlgText<CFMDialogBase>()))
+    text->SetTreffer(nullptr, true, 0, false, false);
 }

@@ -73,7 +73,8 @@ QString CHitListPane::BuildTabTitle() const {
                            const_cast<CHitListPane*>(this)->HostTrefferCount(), TimeRangeTitle())
                       .tab;
   if (title.isEmpty())
-    title = QString::fromStdU16String(FormatTrefferCount(std::max(0, const_cast<CHitListPane*>(this)->HostTrefferCount()), 0, 0).str());
+    title = QString::fromStdU16String(
+        FormatTrefferCount(std::max(0, const_cast<CHitListPane*>(this)->HostTrefferCount()), 0, 0).str());
   CSearchTab* tab = GetDocument() ? GetDocument()->GetActiveSearchTab() : nullptr;
   if (tab && tab->IsTitleFixed()) return tab->GetTitle();
   if (CParameterStore::Get_MaxTabs(RechercheTyp()) > 1 && GetTabNumber() >= 0)

@@ -3,8 +3,8 @@
 // process, its window offscreen with a send button for NEVO2: what the
 // station's benchmarks measure the window's paths on, beside the
 // middleware's calls made directly on the same searches.
-#include "HitList/DlgList.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/HitListPane.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
@@ -161,16 +161,16 @@ struct CStation {
     return list;
   }
   // The inbox's list that holds the arrivals.
-  CDlgList* Filled() {
+  CHitListPane* Filled() {
     for (IListPane* pane : frame->ShownLists()) {
-      auto* list = static_cast<CDlgList*>(pane);
+      auto* list = static_cast<CHitListPane*>(pane);
       if (list->ListDialog().GetTrefferCount() > 0) return list;
     }
     return nullptr;
   }
   int InboxRows() {
     int rows = 0;
-    for (IListPane* pane : frame->ShownLists()) rows += static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount();
+    for (IListPane* pane : frame->ShownLists()) rows += static_cast<CHitListPane*>(pane)->ListDialog().GetTrefferCount();
     return rows;
   }
   // New messages the station's profile routes in ("Bahn"), all of them in
@@ -183,9 +183,9 @@ struct CStation {
     return PumpUntil([&] { return InboxRows() == before + count; }, 120000);
   }
   // The arrivals selected in their list, its commands enabled again.
-  CDlgList* Arrivals(int round, int count) {
+  CHitListPane* Arrivals(int round, int count) {
     if (!Arrive(round, count)) return nullptr;
-    CDlgList* list = Filled();
+    CHitListPane* list = Filled();
     if (!list) return nullptr;
     list->ListDialog().setFocus();
     list->ListDialog().onCommand(57642); // select all

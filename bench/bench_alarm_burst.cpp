@@ -22,7 +22,7 @@
 #include "Alarms/AlarmManager.h"
 #include "Alarms/AlarmPopup.h"
 #include "HitList/Control/HitListSettings.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/Control/TLControl.h"
 
 #include <QElapsedTimer>

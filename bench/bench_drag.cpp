@@ -5,8 +5,8 @@
 // RTF files and one XML file per hit written into the drag's folder). Wall-clock times per drag.
 #include "DragDrop/DDDataObject.h"
 #include "HitList/Control/HitListSettings.h"
-#include "HitList/ListDialog/TrefferListeDragData.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/ListDialog/TrefferListeDragData.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "FrameManager/TrefferListeHost.h"
 #include "OffscreenBenchMain.h"
 #include "support/TrefferStub.h"

@@ -8,8 +8,8 @@
 #include "DemoConnection.h"
 #include "HitList/DlgList.h"
 #include "HitList/Control/HitListSettings.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "HitList/PictureList/PictureListbox.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/PictureList/PictureListbox.h"
 #include "HitListSearch.h"
 #include "OffscreenBenchMain.h"
 

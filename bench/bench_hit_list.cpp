@@ -28,7 +28,7 @@
 #include "DemoConnection.h"
 #include "HitList/DlgList.h"
 #include "HitList/Control/HitListSettings.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/Control/TLHeader.h"
 #include "HitList/Control/TLControl.h"
 #include "HitListSearch.h"

@@ -2,8 +2,8 @@
 // are the middleware's, filled from records like the server's with varied
 // titles and dates, and the order reads each hit's key once through its
 // interface, then sorts the keys. Reported per sort of the whole list.
-#include "HitList/SortKeys.h"
-#include "HitList/TrefferSortOrder.h"
+#include "HitList/Shared/SortKeys.h"
+#include "HitList/Shared/TrefferSortOrder.h"
 #include "OffscreenBenchMain.h"
 #include "platform/SettingsCheckScope.h"
 #include "support/TrefferTestOwner.h"

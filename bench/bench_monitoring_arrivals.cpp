@@ -20,9 +20,9 @@
 #include "OffscreenBenchMain.h"
 #include "DemoConnection.h"
 
-#include "HitList/DlgList.h"
-#include "HitList/HitListMessages.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/HitListPane.h"
+#include "HitList/Shared/HitListMessages.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "Message/StationTextPanes.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
@@ -131,7 +131,7 @@ bool PumpUntil(Done done, int limitMs) {
   return true;
 }
 
-int Rows(CDlgList* list) { return list->ListDialog().GetTrefferCount(); }
+int Rows(CHitListPane* list) { return list->ListDialog().GetTrefferCount(); }
 
 void BM_StationArrivalsAgainstASearchTab(benchmark::State& state) {
   const bool removeOldUpdates = state.range(0) != 0;
@@ -200,7 +200,7 @@ void BM_StationArrivalsAgainstASearchTab(benchmark::State& state) {
         openFrame();
       }
       if (lists.size() != 2) return state.SkipWithError("no inbox tab");
-      auto* incoming = static_cast<CDlgList*>(lists[0]);
+      auto* incoming = static_cast<CHitListPane*>(lists[0]);
       PumpUntil([&] { return !static_cast<CDlgNevoListNew*>(incoming)->Binding(); }, 30000);
       if (!peerFirst) peer->SetSuche(inboxList, nullptr, 0, nullptr, u"Eingang"_qs);
       PumpUntil([&] { return !static_cast<CDlgNevoListNew*>(incoming)->Binding() && !peer->Binding(); }, 30000);

@@ -19,7 +19,7 @@ using namespace nevobench;
 constexpr int kHits = 500;
 const QString kFolder = u"Sport"_qs;
 
-CNevoTrefferListeDlg* StationList(CDlgList* list) { return dynamic_cast<CNevoTrefferListeDlg*>(&list->ListDialog()); }
+CNevoTrefferListeDlg* StationList(CHitListPane* list) { return dynamic_cast<CNevoTrefferListeDlg*>(&list->ListDialog()); }
 
 // Moved: no row left in the inbox's lists, the folder's search holds them,
 // and nothing of the move is still on its way.
@@ -51,7 +51,7 @@ void BM_TabDropMove(benchmark::State& state) {
   CRoundTimes rounds;
   for (auto _ : state) {
     state.PauseTiming();
-    CDlgList* list = station.Arrivals(round++, kHits);
+    CHitListPane* list = station.Arrivals(round++, kHits);
     CNevoTrefferListeDlg* dragged = list ? StationList(list) : nullptr;
     if (!dragged || tab < 0) {
       state.SkipWithError("the arrivals did not show");
@@ -86,7 +86,7 @@ void BM_DirectSelectedMove(benchmark::State& state) {
   CRoundTimes rounds;
   for (auto _ : state) {
     state.PauseTiming();
-    CDlgList* list = station.Arrivals(round++, kHits);
+    CHitListPane* list = station.Arrivals(round++, kHits);
     CComPtr<IZavSuche> suche = list ? list->ListDialog().GetHostSuche() : nullptr;
     if (!suche || !target) {
       state.SkipWithError("the arrivals did not show");

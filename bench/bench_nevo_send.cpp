@@ -81,7 +81,7 @@ void BM_DirectSelectedSend(benchmark::State& state) {
   CRoundTimes rounds, shown;
   for (auto _ : state) {
     state.PauseTiming();
-    CDlgList* list = station.Arrivals(round++, kHits);
+    CHitListPane* list = station.Arrivals(round++, kHits);
     CComPtr<IZavSuche> suche = list ? list->ListDialog().GetHostSuche() : nullptr;
     if (!suche) {
       state.SkipWithError("the arrivals did not show");

@@ -3,7 +3,7 @@
 // once, each picture already decoded), and 1,000 hits arriving in one poll
 // into the full list followed by the repaint (the longest stall the user
 // sees). Wall-clock times per step.
-#include "HitList/PictureList/PictureListbox.h"
+#include "HitList/Shared/PictureList/PictureListbox.h"
 #include "HitList/Control/TLPaintManager.h"
 #include "OffscreenBenchMain.h"
 #include "support/TrefferStub.h"

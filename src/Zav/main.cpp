@@ -12,7 +12,7 @@
 #include "Templates/ProgramTemplateDialogs.h"
 #include "View/ZavView.h"
 #include "Document/ZavDoc.h"
-#include "HitList/ListDialog/HostedListDialog.h"
+#include "HitList/Shared/ListDialog/HostedListDialog.h"
 #include "Message/StationTextPanes.h"
 #include "app/startup/AppServicesBridge.h"
 #include "app/startup/ZavApp.h"

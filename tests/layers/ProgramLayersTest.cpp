@@ -7,7 +7,8 @@
 // not: a folder of the features or of the station above them includes no
 // other folder of those two tiers, whatever their layers, and the application object's header is included by the shell
 // only, so that everything below reaches the application through its
-// interfaces.
+// interfaces. A wall of the table keeps named folders off a lower folder
+// they could otherwise include.
 #include "DocTables.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,15 @@ struct Exception {
   std::string include;
 };
 
+struct Wall {
+  std::string folder; // a folder of the table
+  std::string walledOff; // the folder it includes nothing of
+};
+
 struct Rules {
   std::map<std::string, int> layerOf; // folder (or top-level file) -> layer, lowest 1
   std::vector<Exception> exceptions;
+  std::vector<Wall> walls;
   std::map<std::string, std::pair<int, int>> tierLayers; // tier name -> its first and last layer
 };
 
@@ -81,6 +88,11 @@ Rules ReadRules(const std::string& architecture) {
     for (const std::string& file : files)
       for (const std::string& include : includes) rules.exceptions.push_back({file, include});
   }
+  for (const auto& row : TableRows(architecture, "program-include-walls")) {
+    if (row.size() < 2) continue;
+    for (const std::string& folder : Quoted(row[0]))
+      for (const std::string& walledOff : Quoted(row[1])) rules.walls.push_back({folder, walledOff});
+  }
   for (const auto& row : TableRows(architecture, "program-tiers")) {
     if (row.size() < 2) continue;
     if (const std::optional<std::pair<int, int>> range = LayerRange(row[1])) rules.tierLayers[Trimmed(row[0])] = *range;
@@ -106,6 +118,9 @@ class ProgramLayerChecker {
   std::vector<std::string> Violations() {
     std::vector<std::string> found;
     std::set<std::pair<std::string, std::string>> used;
+    for (const Wall& wall : m_rules.walls)
+      for (const std::string& named : {wall.folder, wall.walledOff})
+        if (!m_rules.layerOf.count(named)) found.push_back("a wall names " + named + ", which the table does not place");
     for (const auto& entry : fs::recursive_directory_iterator(m_program)) {
       if (!entry.is_regular_file()) continue;
       const std::string ext = entry.path().extension().string();
@@ -176,6 +191,8 @@ class ProgramLayerChecker {
       return "the features " + folder + " and " + target + " meet only through interfaces of lower folders";
     if (include == kApplicationHeader && !m_rules.tierLayers.empty() && !InTier("shell", folder))
       return folder + " reaches the application object through its interfaces (app/bridges/), not its header";
+    for (const Wall& wall : m_rules.walls)
+      if (wall.folder == folder && wall.walledOff == target) return folder + " includes nothing of " + target;
     return {};
   }
 
@@ -329,6 +346,57 @@ TEST(ProgramLayers, FeaturesMeetOnlyThroughInterfacesAndOnlyTheShellSeesTheAppli
       "(app/bridges/), not its header",
       "Station/Station.cpp includes HitList/List.h: the features Station and HitList meet only through interfaces of "
       "lower folders",
+  };
+  EXPECT_EQ(violations, expected) << program_layers::Lines(violations);
+}
+
+TEST(ProgramLayers, ASharedRowOfAFeatureFolderIsOpenButAWallKeepsNamedFoldersOffIt) {
+  const std::string architecture = R"(
+<!-- program-tiers -->
+| Tier | Layers | What |
+|---|---|---|
+| shared panes | 1–2 | the control and the shared pane |
+| features | 3 | features |
+| station | 4 | a window over features |
+<!-- /program-tiers -->
+<!-- program-layers -->
+| Layer | Folders | What |
+|---|---|---|
+| 1 | `HitList/Control/` | the control |
+| 2 | `HitList/Shared/` | the shared pane |
+| 3 | `HitList/`, `Message/`, `Alarms/` | features |
+| 4 | `Station/` | a window over features |
+<!-- /program-layers -->
+<!-- program-include-walls -->
+| Folders | Include nothing of | Why |
+|---|---|---|
+| `Message/`, `Alarms/` | `HitList/Shared/` | the dialog through its interface |
+| `Message/` | `Gone/` | a folder no longer placed |
+<!-- /program-include-walls -->
+)";
+  program_layers::ProgramFixture tree;
+  tree.Write("HitList/Control/Row.h", "#pragma once\n");
+  tree.Write("HitList/Control/Row.cpp", "#include \"Row.h\"\n#include \"HitList/Shared/Pane.h\"\n");
+  tree.Write("HitList/Shared/Pane.h", "#pragma once\n#include \"HitList/Control/Row.h\"\n");
+  tree.Write("HitList/Shared/Pane.cpp", "#include \"Pane.h\"\n#include \"HitList/TabPane.h\"\n");
+  tree.Write("HitList/TabPane.h", "#pragma once\n#include \"Shared/Pane.h\"\n");
+  tree.Write("Message/Text.cpp", "#include \"HitList/Control/Row.h\"\n#include \"HitList/Shared/Pane.h\"\n");
+  tree.Write("Alarms/Window.cpp", "#include \"../HitList/Shared/Pane.h\"\n#include \"HitList/TabPane.h\"\n");
+  tree.Write("Station/List.h", "#pragma once\n#include \"HitList/Shared/Pane.h\"\n#include \"HitList/Control/Row.h\"\n");
+  tree.Write("Station/List.cpp", "#include \"List.h\"\n#include \"HitList/TabPane.h\"\n");
+
+  const std::vector<std::string> violations =
+      program_layers::ProgramLayerChecker(tree.Root(), program_layers::ReadRules(architecture)).Violations();
+  const std::vector<std::string> expected = {
+      "Alarms/Window.cpp includes HitList/Shared/Pane.h: Alarms includes nothing of HitList/Shared",
+      "Alarms/Window.cpp includes HitList/TabPane.h: Alarms (layer 3) may not include HitList (layer 3)",
+      "HitList/Control/Row.cpp includes HitList/Shared/Pane.h: HitList/Control (layer 1) may not include "
+      "HitList/Shared (layer 2)",
+      "HitList/Shared/Pane.cpp includes HitList/TabPane.h: HitList/Shared (layer 2) may not include HitList (layer 3)",
+      "Message/Text.cpp includes HitList/Shared/Pane.h: Message includes nothing of HitList/Shared",
+      "Station/List.cpp includes HitList/TabPane.h: the features Station and HitList meet only through interfaces of "
+      "lower folders",
+      "a wall names Gone, which the table does not place",
   };
   EXPECT_EQ(violations, expected) << program_layers::Lines(violations);
 }

@@ -57,13 +57,16 @@ void CSearchTabFanOut::TrefferArrived(IUnknown* search, int count, bool activeTa
   if (CFMFrameBase* frame = m_frameSet->FrameOf(FrameId::kPdfViewer); frame && frame->GetPaneState() == 1)
     if (auto* pdf = PaneAs<IPdfViewerPane>(m_frameSet->GetDialog(FrameId::kPdfViewer))) pdf->RefreshNavigation();
   if (auto* statistics = PaneAs<IStatisticsPane>(m_frameSet->GetDialog(FrameId::kStatistics))) statistics->Rebuild();
-  if (auto* extra = PaneAs<IExtraFeaturesPane>(m_frameSet->GetDialog(FrameId::kExtraFeatures))) extra->RebuildStatistics();
+  if (auto* extra = PaneAs<IExtraFeaturesPane>(m_frameSet->GetDialog(FrameId::kExtraFeatures)))
+    extra->RebuildStatistics();
 }
 
 void CSearchTabFanOut::ClusteringChanged() {
   if (!m_frameSet) return;
-  if (auto* visualisation = PaneAs<IVisualisationPane>(m_frameSet->GetDialog(FrameId::kVisualisation))) visualisation->Refresh();
-  if (auto* extra = PaneAs<IExtraFeaturesPane>(m_frameSet->GetDialog(FrameId::kExtraFeatures))) extra->RefreshPresentation();
+  if (auto* visualisation = PaneAs<IVisualisationPane>(m_frameSet->GetDialog(FrameId::kVisualisation)))
+    visualisation->Refresh();
+  if (auto* extra = PaneAs<IExtraFeaturesPane>(m_frameSet->GetDialog(FrameId::kExtraFeatures)))
+    extra->RefreshPresentation();
 }
 
 IVisualisationPane* CSearchTabFanOut::Visualisation() const {

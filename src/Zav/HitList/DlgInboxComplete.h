@@ -4,9 +4,9 @@
 // hit-list dialog and puts the selected ones back into the inbox, by its
 // button or a double-click. While it is open the main view takes it for its
 // list pane, so that saving and copying work on its list.
-#include "HitList/DlgListBase.h"
+#include "HitList/Shared/DlgListBase.h"
 #ifndef Q_MOC_RUN
-#include "HitList/TrefferSource.h"
+#include "HitList/Shared/TrefferSource.h"
 #include "middleware/interfaces/IZavConnection.h"
 #endif
 

@@ -11,7 +11,7 @@
 #include "FrameManager/TemplateDialogs.h"
 #include "FrameManager/FrameIds.h"
 #include "HitList/DlgList.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "TabStrip/DlgHeader.h"
 #include "View/CommandIds.h"
 #include "View/ZavView.h"

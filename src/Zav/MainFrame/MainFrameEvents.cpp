@@ -13,7 +13,7 @@
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Folders/NewAblage.h"
-#include "HitList/HitListMessages.h"
+#include "HitList/Shared/HitListMessages.h"
 #include "Output/TavexCaller.h"
 #include "StartPage/DlgStart.h"
 #include "View/CommandIds.h"

@@ -10,7 +10,7 @@
 
 #include "app/desktop/AlarmSound.h"
 #include "Dialogs/MessageCheckWnd.h"
-#include "HitList/DlgList.h"
+#include "HitList/Shared/HitListPane.h"
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"

@@ -1,7 +1,7 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
-#include "HitList/DlgList.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/HitListPane.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "FrameManager/StationTextPane.h"
 #include "Panes/ZavDialogBase.h"
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
@@ -102,7 +102,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
   bar.kivEdition = m_host.kiv && m_host.kiv();
   bar.selection = [this] {
     nevo_bar::Selection selection;
-    auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+    auto* list = dynamic_cast<CHitListPane*>(ActiveListPane());
     if (!list) return selection;
     CZavTrefferListeDlg& dialog = list->ListDialog();
     selection.pane = nevo_bar::Selection::kList;
@@ -162,14 +162,14 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
     if (text && id == kBarListDelete) return text->DeleteMessage();
     // Its print is the shown message's, through the list that holds it.
     if (text && id == kBarListPrint && ShowsTreffer(FocusedText(ShownTextPane()))) return text->PrintWithSetup(nullptr);
-    auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+    auto* list = dynamic_cast<CHitListPane*>(ActiveListPane());
     return list && list->ListDialog().onCommand(id);
   };
   bar.listCommandEnabled = [this](UINT id) {
     CZavDialogBase* text = FocusedText(ShownTextPane());
     if (text && (id == kBarListDelete || id == kBarListPrint) && ShowsTreffer(text)) return true;
     if (text && id == kBarListDelete) return false;
-    auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+    auto* list = dynamic_cast<CHitListPane*>(ActiveListPane());
     if (!list) return false;
     zui::CmdUI ui(id);
     return list->ListDialog().onUpdateCommand(ui) && ui.enabled();
@@ -230,7 +230,7 @@ NevoBarHost CFrameWndNevo::MakeBarHost() {
 // as files in its import folder, other messages through the export service,
 // all on the runner; the window starts and raises the program afterwards.
 void CFrameWndNevo::ExportSelectionToZorb() {
-  auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+  auto* list = dynamic_cast<CHitListPane*>(ActiveListPane());
   CComPtr<IZavConnection> main = m_session.Main();
   if (!list || !main) return;
   CZavTrefferListeDlg& dialog = list->ListDialog();
@@ -337,7 +337,7 @@ void CFrameWndNevo::OnZorbChecked(zui::AppMessage& message) {
 bool CFrameWndNevo::ExportHitToZorb(IZavTreffer* hit, int kind, std::function<void(const QString& station)> added) {
   CComPtr<IZavConnection> main = m_session.Main();
   if (!hit || !main) return false;
-  auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+  auto* list = dynamic_cast<CHitListPane*>(ActiveListPane());
   const QString station = list ? list->ListDialog().OwnStationShortcut() : QString();
   ZorbExportSettings settings = ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, station);
   settings.deferStart = true;
@@ -519,7 +519,7 @@ void CFrameWndNevo::SendFromActivePane(CSendData& record) { SendFromPane(record,
 
 void CFrameWndNevo::SendFromPane(CSendData& record, CZavDialogBase* pane) {
   if (pane && PaneAs<IStationTextPane>(pane)) return SendShownMessage(record, *pane);
-  auto* list = dynamic_cast<CDlgList*>(pane);
+  auto* list = dynamic_cast<CHitListPane*>(pane);
   IZavNevoConnection* station = m_session.Connection();
   if (!list || !station) {
     record.Clear();

@@ -3,8 +3,8 @@
 // take that one message, never the selection of a list beside it.
 #include "MonitoringStation/FrameWndNevo.h"
 
-#include "HitList/DlgList.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/HitListPane.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "FrameManager/StationTextPane.h"
 #include "Panes/ZavDialogBase.h"
 #include "Send/SendData.h"
@@ -45,7 +45,7 @@ void CFrameWndNevo::SendShownMessage(CSendData& record, CZavDialogBase& pane) {
     return;
   }
   // The station's own code goes with an editorial hand-over; every list of the window knows it.
-  auto* list = dynamic_cast<CDlgList*>(ActiveListPane());
+  auto* list = dynamic_cast<CHitListPane*>(ActiveListPane());
   const QString own = list ? list->ListDialog().OwnStationShortcut() : QString();
   const ZorbExportSettings zorb = ZorbExportSettings::FromProgram(m_host.kiv && m_host.kiv(), true, own);
   // One hit by its object: no row places to keep, so it waits its turn under the hold.

@@ -8,7 +8,7 @@
 #include "MonitoringStation/NevoTabGroup.h"
 
 #include "FrameManager/FrameIds.h"
-#include "HitList/DlgList.h"
+#include "HitList/Shared/HitListPane.h"
 #include "FrameManager/StationTextPane.h"
 #include "Panes/ZavDialogBase.h"
 #include "Send/RegionalRecipients.h"
@@ -116,7 +116,7 @@ QWidget* CNevoView::MakePageList(Page& page, const NevoFolder& folder) {
   pane.pane->SetSuche(folder.list, nullptr, 0, nullptr, folder.name);
   // The list's "Senden an..." is the station's send dialog: it loads its
   // recipients on the runner, and its OK sends this list's selection.
-  if (auto* list = dynamic_cast<CDlgList*>(pane.widget)) {
+  if (auto* list = dynamic_cast<CHitListPane*>(pane.widget)) {
     QPointer<QWidget> asking(pane.widget);
     list->ListDialog().runSendDialog = [this, asking](CSendData& record, bool, int callerKind) {
       if (callerKind != kSendFolderCaller && asking && m_station.openSendDialog) m_station.openSendDialog(record, asking);
@@ -215,7 +215,7 @@ QSplitter* CNevoView::RechercheSplitter() const {
 bool CNevoView::UpdateAppearance() {
   for (Page& page : m_pageList) {
     for (const NevoListPane& pane : page.panes)
-      if (auto* list = dynamic_cast<CDlgList*>(pane.pane)) list->ApplyListSettings(true);
+      if (auto* list = dynamic_cast<CHitListPane*>(pane.pane)) list->ApplyListSettings(true);
     if (auto* text = PaneAs<ITextPane>(page.text)) text->RefreshDisplay();
   }
   PassStationOptions();

@@ -9,7 +9,7 @@
 #include "Output/OutputRun.h"
 #include "FrameSupport/ZavFileDlg.h"
 #include "HitList/DlgList.h"
-#include "HitList/ListDialog/StoryVariantSource.h"
+#include "HitList/Shared/ListDialog/StoryVariantSource.h"
 #include "View/ViewAttachmentKinds.h"
 #include "app/bridges/SearchThreadWork.h"
 #include "uikit/MessageBox.h"

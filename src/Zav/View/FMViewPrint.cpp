@@ -8,7 +8,7 @@
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
-#include "HitList/TrefferSource.h"
+#include "HitList/Shared/TrefferSource.h"
 #include "app/procedures/AppThreads.h"
 #include "Output/BackgroundWork.h"
 #include "Output/OutputServices.h"

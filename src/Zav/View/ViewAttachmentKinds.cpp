@@ -3,8 +3,8 @@
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
 #include "HitList/DlgList.h"
-#include "HitList/ListDialog/TrefferOutputHit.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/ListDialog/TrefferOutputHit.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "View/FMViewBase.h"
 #include "app/bridges/SearchThreadWork.h"
 

@@ -4,7 +4,7 @@
 #include "FrameLayouts/ZavSplitters.h"
 #include "HitList/DlgList.h"
 #include "HitList/Control/HitListSettings.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "Message/DlgText.h"
 #include "Panes/ZavDialogBase.h"
 #include "PdfViewer/DlgPdfViewer.h"

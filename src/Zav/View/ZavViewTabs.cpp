@@ -13,7 +13,7 @@
 #include "FrameManager/TemplateDialogs.h"
 #include "Panes/ZavDialogBase.h"
 #include "View/StorageTabLoad.h"
-#include "HitList/DlgAlarmOptions.h"
+#include "HitList/Shared/DlgAlarmOptions.h"
 #include "app/startup/ZavApp.h"
 #include "Alarms/DlgAlarmWatchDel.h"
 #include "Batch/BatchSessions.h"

@@ -3,11 +3,11 @@
 // the status and recipient asked for, without the question a folder asks,
 // and the inbox alarm learns the rows left.
 #include "HitList/DlgList.h"
-#include "HitList/HitListMessages.h"
+#include "HitList/Shared/HitListMessages.h"
 #include "HitList/Control/HitListSettings.h"
-#include "HitList/ListDialog/ListCommands.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "HitList/ListPaneServices.h"
+#include "FrameManager/ListCommands.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/ListPaneServices.h"
 #include "HitList/Control/TLPaintManager.h"
 #include "StationSession.h"
 #include "app/procedures/SearchSelectionHold.h"

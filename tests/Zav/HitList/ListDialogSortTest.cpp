@@ -4,8 +4,8 @@
 // else to the bottom.
 #include "HitList/DlgList.h"
 #include "HitList/Control/HitListSettings.h"
-#include "HitList/ListDialog/TrefferSortMap.h"
-#include "HitList/SortKeys.h"
+#include "HitList/Shared/ListDialog/TrefferSortMap.h"
+#include "HitList/Shared/SortKeys.h"
 #include "HitList/Control/TLHeader.h"
 #include "HitList/Control/TLTip.h"
 #include "HitList/Control/TLTreffer.h"

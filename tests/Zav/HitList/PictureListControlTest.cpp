@@ -6,7 +6,7 @@
 #include "DragDrop/DDDataObject.h"
 #include "DragDrop/DDRender.h"
 #include "DragDrop/DDSettings.h"
-#include "HitList/PictureList/PictureListbox.h"
+#include "HitList/Shared/PictureList/PictureListbox.h"
 #include "PictureListFixture.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"

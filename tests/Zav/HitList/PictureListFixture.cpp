@@ -1,6 +1,6 @@
 #include "PictureListFixture.h"
 
-#include "HitList/PictureList/PictureListbox.h"
+#include "HitList/Shared/PictureList/PictureListbox.h"
 
 namespace picturetest {
 

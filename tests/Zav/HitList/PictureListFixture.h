@@ -2,7 +2,7 @@
 // The gallery's stand-ins: hits with attachments of given kinds, each with
 // a small coloured thumbnail, and an owner dialog that hands a hit back at
 // once when the list asks for it and records what the list tells it.
-#include "HitList/PictureList/PictureListOwner.h"
+#include "HitList/Shared/PictureList/PictureListOwner.h"
 #include "HitList/Control/TLPaintManager.h"
 #include "support/TrefferStub.h"
 

@@ -1,9 +1,9 @@
 // The gallery's pure rules and its row model: cell geometry by width,
 // thumbnail fitting, file names from hostile hit fields, the containers'
 // bounds and ownership, and the thumbnail cache.
-#include "HitList/PictureList/PictureListGeometry.h"
-#include "HitList/PictureList/PictureRowModel.h"
-#include "HitList/PictureList/SafeFileName.h"
+#include "HitList/Shared/PictureList/PictureListGeometry.h"
+#include "HitList/Shared/PictureList/PictureRowModel.h"
+#include "HitList/Shared/PictureList/SafeFileName.h"
 
 #include <gtest/gtest.h>
 

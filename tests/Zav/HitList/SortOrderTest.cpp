@@ -1,9 +1,9 @@
 // Column sorting: the criteria and their tie-breaks on keys, keys read
 // from hits, the order's arrivals and removals, and a sort applied to the
 // list's rows with their marks.
-#include "HitList/ColumnSort.h"
-#include "HitList/SortKeys.h"
-#include "HitList/TrefferSortOrder.h"
+#include "HitList/Shared/ColumnSort.h"
+#include "HitList/Shared/SortKeys.h"
+#include "HitList/Shared/TrefferSortOrder.h"
 #include "HitListFixture.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"

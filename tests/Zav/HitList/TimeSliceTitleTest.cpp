@@ -1,5 +1,5 @@
 // The titles of a time distribution's bars per interval, in German.
-#include "HitList/TimeSliceTitle.h"
+#include "HitList/Shared/TimeSliceTitle.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 // mailing and uploading a picture of zavserver while it holds the download.
 #include "DragDrop/DDRender.h"
 #include "FrameManager/AppServices.h"
-#include "HitList/PictureList/VollbildView.h"
+#include "HitList/Shared/PictureList/VollbildView.h"
 #include "app/procedures/StopAtLogout.h"
 #include "HitList/Control/TLPaintManager.h"
-#include "HitList/TrefferSource.h"
+#include "HitList/Shared/TrefferSource.h"
 #include "Output/OutputServices.h"
 #include "PictureListFixture.h"
 #include "ServerSession.h"

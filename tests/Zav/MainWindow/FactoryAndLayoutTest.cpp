@@ -3,7 +3,7 @@
 #include "FrameLayouts/StartPageLayouts.h"
 #include "FrameLayouts/ZavSplitters.h"
 #include "HitList/DlgList.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "Panes/ZavDialogBase.h"
 #include "View/ZavDialogFactory.h"
 

@@ -4,8 +4,8 @@
 // new hit or the layout option bringing the text back.
 #include "../HitList/PictureListFixture.h"
 #include "FrameManager/ListDialog.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
-#include "HitList/PictureList/VollbildView.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/PictureList/VollbildView.h"
 #include "Message/DlgText.h"
 #include "Message/MessageServices.h"
 #include "support/UiTest.h"

@@ -14,7 +14,7 @@
 #include "FrameManager/FMTheme.h"
 #include "Message/DlgText.h"
 #include "Message/MessageServices.h"
-#include "HitList/PictureList/VollbildView.h"
+#include "HitList/Shared/PictureList/VollbildView.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"

@@ -497,7 +497,7 @@ TEST_F(DlgTextTest, ShowWhereFoundIsOfferedForMarkedTextsOfSearchingTabs) {
 
 #include "HitList/DlgList.h"
 #include "HitList/Control/HitListSettings.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "LoopbackSmtpServer.h"
 #include "Mail/AppEmailConnection.h"
 #include "Mail/MimeParser.h"

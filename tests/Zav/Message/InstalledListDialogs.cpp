@@ -1,6 +1,6 @@
 // The hit list's dialogs installed for the whole suite, as the program
 // installs them at start: the text pane makes its attachment list through them.
-#include "HitList/ListDialog/HostedListDialog.h"
+#include "HitList/Shared/ListDialog/HostedListDialog.h"
 
 namespace {
 const CHitListDialogs kMessageSuiteListDialogs;

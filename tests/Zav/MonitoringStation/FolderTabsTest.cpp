@@ -5,8 +5,8 @@
 // from the tab strip through the station's runner.
 #include "Dialogs/FindDialog.h"
 #include "FrameManager/FormatText.h"
-#include "HitList/DlgList.h"
-#include "HitList/HitListMessages.h"
+#include "HitList/Shared/HitListPane.h"
+#include "HitList/Shared/HitListMessages.h"
 #include "HitList/Control/HitListSettings.h"
 #include "Message/DlgText.h"
 #include "Message/MessagePresentation.h"
@@ -158,7 +158,7 @@ class FolderTabsTest : public ::testing::Test {
     ASSERT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0; }, 30000));
     zuitest::pump(50);
   }
-  static int Rows(IListPane* pane) { return static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount(); }
+  static int Rows(IListPane* pane) { return static_cast<CHitListPane*>(pane)->ListDialog().GetTrefferCount(); }
 
   TextServices textServices;
   std::unique_ptr<CStationServer> server = CStationServer::Start();
@@ -185,7 +185,7 @@ TEST_F(FolderTabsTest, EachTabShowsItsFoldersListAndCtrlTabStepsRoundThem) {
   ASSERT_EQ(lists.size(), 2u);
   EXPECT_EQ(lists[0]->GetDisplayMode(), kStationListKind) << "the station's own kind of list";
   zuitest::pump(50);
-  const int newHeight = static_cast<CDlgList*>(lists[0])->height(), inboxHeight = static_cast<CDlgList*>(lists[1])->height();
+  const int newHeight = static_cast<CHitListPane*>(lists[0])->height(), inboxHeight = static_cast<CHitListPane*>(lists[1])->height();
   EXPECT_GT(newHeight, 50) << "the new messages show";
   EXPECT_GT(inboxHeight, newHeight * 3 / 2) << "the inbox takes the most room";
   ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) >= 1; }, 30000));
@@ -264,10 +264,10 @@ TEST_F(FolderTabsTest, TheLayoutsShareTheListsAndTheHeaderAndKeepTheirSplittersP
   ASSERT_EQ(nevo.LayoutMode(), 0) << "\"Redaktion\" unless the option says otherwise";
   const std::vector<IListPane*> lists = nevo.ShownLists();
   ASSERT_EQ(lists.size(), 2u);
-  auto* incoming = static_cast<CDlgList*>(lists[0]);
-  auto* inbox = static_cast<CDlgList*>(lists[1]);
+  auto* incoming = static_cast<CHitListPane*>(lists[0]);
+  auto* inbox = static_cast<CHitListPane*>(lists[1]);
   ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) >= 1; }, 30000));
-  CDlgList* filled = Rows(lists[0]) > 0 ? incoming : inbox;
+  CHitListPane* filled = Rows(lists[0]) > 0 ? incoming : inbox;
   ASSERT_TRUE(filled->ListDialog().onCommand(57642)); // select all
   ASSERT_EQ(filled->ListDialog().GetSelectedCount(), 1);
   const SearchRef search = filled->GetSearch();
@@ -410,7 +410,7 @@ TEST_F(FolderTabsTest, TheStationsListsKeepTheirOwnColumnsAndFollowTheOptionsOfT
   CFrameWndNevo& nevo = Open();
   const std::vector<IListPane*> lists = nevo.ShownLists();
   ASSERT_EQ(lists.size(), 2u);
-  auto* inbox = static_cast<CDlgList*>(lists[1]);
+  auto* inbox = static_cast<CHitListPane*>(lists[1]);
   const QString layout = inbox->ListDialog().GetColumnLayout();
   EXPECT_TRUE(layout.contains(zui::loadString(32))) << "the note column of the station: " << layout.toStdString();
   EXPECT_TRUE(layout.contains(u"Meldung"_qs)) << layout.toStdString();
@@ -430,10 +430,10 @@ TEST_F(FolderTabsTest, TheStationsListsKeepTheirOwnColumnsAndFollowTheOptionsOfT
   } const cases[] = {{0, false, false, false}, {1, false, true, true}, {2, true, true, false}, {3, false, true, false}};
   for (const Case& c : cases) {
     nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(c.folder));
-    CDlgList* list = nullptr;
+    CHitListPane* list = nullptr;
     for (IListPane* pane : nevo.ShownLists())
-      if (static_cast<CDlgList*>(pane)->objectName() == QStringLiteral("nevoList%1").arg(c.folder))
-        list = static_cast<CDlgList*>(pane);
+      if (static_cast<CHitListPane*>(pane)->objectName() == QStringLiteral("nevoList%1").arg(c.folder))
+        list = static_cast<CHitListPane*>(pane);
     ASSERT_TRUE(list) << c.folder;
     EXPECT_EQ(list->ListDialog().GetNewestFirst(), c.newestFirst) << c.folder;
     EXPECT_TRUE(list->ListDialog().GetJumpToNewest()) << c.folder;
@@ -458,10 +458,10 @@ TEST_F(FolderTabsTest, AnOpenedRowShowsItsMessageInTheTextBelowOrBesideTheLists)
   CFrameWndNevo& nevo = Open();
   const std::vector<IListPane*> lists = nevo.ShownLists();
   ASSERT_EQ(lists.size(), 2u);
-  auto* incoming = static_cast<CDlgList*>(lists[0]);
-  auto* inbox = static_cast<CDlgList*>(lists[1]);
+  auto* incoming = static_cast<CHitListPane*>(lists[0]);
+  auto* inbox = static_cast<CHitListPane*>(lists[1]);
   ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) >= 1; }, 30000));
-  CDlgList* filled = Rows(lists[0]) > 0 ? incoming : inbox;
+  CHitListPane* filled = Rows(lists[0]) > 0 ? incoming : inbox;
   CDlgText* text = nevo.ShownText();
   ASSERT_TRUE(text);
   // The station's own display, not the alarm inbox's with its logo.
@@ -536,7 +536,7 @@ TEST_F(FolderTabsTest, TheListsReachTheButtonBarWhileTheWindowIsOpen) {
   ASSERT_EQ(NevoBar(), static_cast<INevoBar*>(nevo.ButtonBar()));
   const std::vector<IListPane*> lists = nevo.ShownLists();
   ASSERT_TRUE(zuitest::pumpUntil([&] { return Rows(lists[0]) + Rows(lists[1]) >= 1; }, 30000));
-  CDlgList* filled = static_cast<CDlgList*>(Rows(lists[0]) > 0 ? lists[0] : lists[1]);
+  CHitListPane* filled = static_cast<CHitListPane*>(Rows(lists[0]) > 0 ? lists[0] : lists[1]);
   filled->ListDialog().setFocus();
   ASSERT_TRUE(filled->ListDialog().onCommand(57642)); // select all
   EXPECT_TRUE(zuitest::pumpUntil([&] { return nevo.StatusPane(0)->text() == zui::FormatText(zui::loadString(6), 1); }))
@@ -581,8 +581,8 @@ TEST_F(FolderTabsTest, TheViewFollowsTheFocusAmongItsPanesAndTheListsLetGoOnShut
   ASSERT_TRUE(view);
   const std::vector<IListPane*> lists = nevo.ShownLists();
   ASSERT_EQ(lists.size(), 2u);
-  auto* newMessages = static_cast<CDlgList*>(lists[0]);
-  auto* inbox = static_cast<CDlgList*>(lists[1]);
+  auto* newMessages = static_cast<CHitListPane*>(lists[0]);
+  auto* inbox = static_cast<CHitListPane*>(lists[1]);
   EXPECT_EQ(view->GetActiveListPane(), inbox) << "before any focus: the inbox";
 
   newMessages->ListDialog().setFocus();
@@ -611,7 +611,7 @@ TEST_F(FolderTabsTest, TheViewFollowsTheFocusAmongItsPanesAndTheListsLetGoOnShut
   nevo.Tabs()->setCurrentIndex(nevo.TabOfFolder(3));
   const std::vector<IListPane*> folderLists = nevo.ShownLists();
   ASSERT_EQ(folderLists.size(), 1u);
-  EXPECT_EQ(view->GetActiveListPane(), static_cast<CDlgList*>(folderLists[0])) << "a folder's page offers its list";
+  EXPECT_EQ(view->GetActiveListPane(), static_cast<CHitListPane*>(folderLists[0])) << "a folder's page offers its list";
 
   nevo.ShutDown();
   EXPECT_EQ(newMessages->GetSearch(), nullptr);
@@ -1004,7 +1004,7 @@ TEST_F(FolderTabsTest, TheFindDialogFindsInTheListOnView) {
     return false;
   };
   ASSERT_TRUE(zuitest::pumpUntil(arrived, 30000));
-  CDlgList* inbox = static_cast<CDlgList*>(lists[0]);
+  CHitListPane* inbox = static_cast<CHitListPane*>(lists[0]);
   // The find reads the rows' loaded hits: their block has come.
   ASSERT_TRUE(zuitest::pumpUntil(
       [&] {

@@ -150,11 +150,11 @@ class NevoBarSendTest : public ::testing::Test {
     return *frame;
   }
   // The station's inbox list holding the arrival, all of it selected and focused.
-  CDlgList* SelectArrival(CFrameWndNevo& nevo) {
+  CHitListPane* SelectArrival(CFrameWndNevo& nevo) {
     const std::vector<IListPane*> lists = nevo.ShownLists();
-    const auto rows = [](IListPane* pane) { return static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount(); };
+    const auto rows = [](IListPane* pane) { return static_cast<CHitListPane*>(pane)->ListDialog().GetTrefferCount(); };
     if (!zuitest::pumpUntil([&] { return rows(lists[0]) + rows(lists[1]) >= 1; }, 30000)) return nullptr;
-    CDlgList* filled = static_cast<CDlgList*>(rows(lists[0]) > 0 ? lists[0] : lists[1]);
+    CHitListPane* filled = static_cast<CHitListPane*>(rows(lists[0]) > 0 ? lists[0] : lists[1]);
     filled->ListDialog().setFocus();
     filled->ListDialog().onCommand(57642); // select all
     zuitest::pump(20);
@@ -163,7 +163,7 @@ class NevoBarSendTest : public ::testing::Test {
   // The rows of the inbox tab's two lists.
   static int InboxRows(CFrameWndNevo& nevo) {
     int rows = 0;
-    for (IListPane* pane : nevo.ShownLists()) rows += static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount();
+    for (IListPane* pane : nevo.ShownLists()) rows += static_cast<CHitListPane*>(pane)->ListDialog().GetTrefferCount();
     return rows;
   }
   bool SentTimes(long long times) {
@@ -181,7 +181,7 @@ class NevoBarSendTest : public ::testing::Test {
     CComPtr<IZavSuche> found = server->AgencySearch(u"Die");
     ASSERT_TRUE(found);
     pane.reset(factory.CreateFrame(CDlgList::kFrameId));
-    auto* mainList = static_cast<CDlgList*>(pane.get());
+    auto* mainList = static_cast<CHitListPane*>(pane.get());
     LONG agencyHits = 0;
     ASSERT_EQ(found->get_m_NrOfTreffer(&agencyHits), S_OK);
     ASSERT_GT(agencyHits, 3);
@@ -248,7 +248,7 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   EXPECT_FALSE(nevo2->isEnabled()) << "nothing selected yet";
   EXPECT_FALSE(nevo.Router().query(37383).enabled()) << "Ctrl+3 names no button";
 
-  CDlgList* list = SelectArrival(nevo);
+  CHitListPane* list = SelectArrival(nevo);
   ASSERT_TRUE(list);
   ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->isEnabled(); }));
   base = server->Calls("r_NevoSendMeldung");
@@ -298,7 +298,7 @@ TEST_F(NevoBarSendTest, ASelectionWithRowsNotLoadedYetIsSentAtOnceAndWhole) {
   for (int i = 0; i < kArrivals; ++i) server->Arrive("Bahn streikt Nummer " + std::to_string(i));
   CFrameWndNevo& nevo = Open();
   ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == kArrivals; }, 60000)) << InboxRows(nevo);
-  CDlgList* list = SelectArrival(nevo);
+  CHitListPane* list = SelectArrival(nevo);
   ASSERT_TRUE(list);
   auto* station = dynamic_cast<CNevoTrefferListeDlg*>(&list->ListDialog());
   ASSERT_TRUE(station);
@@ -338,7 +338,7 @@ TEST_P(NevoBarSendBesideDeleteTest, EachTakesExactlyTheHitsChosen) {
   ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == kArrivals; }, 60000)) << InboxRows(nevo);
   CNevoTrefferListeDlg* list = nullptr;
   for (IListPane* pane : nevo.ShownLists())
-    if (auto* shown = dynamic_cast<CNevoTrefferListeDlg*>(&static_cast<CDlgList*>(pane)->ListDialog());
+    if (auto* shown = dynamic_cast<CNevoTrefferListeDlg*>(&static_cast<CHitListPane*>(pane)->ListDialog());
         shown && shown->GetTrefferCount() == kArrivals)
       list = shown;
   ASSERT_TRUE(list);
@@ -421,7 +421,7 @@ TEST_F(NevoBarSendTest, ASendBesideTheRemovalOfEarlierUpdatesSendsTheRowsChosen)
   ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == kArrivals + 1; }, 60000)) << InboxRows(nevo);
   CNevoTrefferListeDlg* list = nullptr;
   for (IListPane* pane : nevo.ShownLists())
-    if (auto* shown = dynamic_cast<CNevoTrefferListeDlg*>(&static_cast<CDlgList*>(pane)->ListDialog());
+    if (auto* shown = dynamic_cast<CNevoTrefferListeDlg*>(&static_cast<CHitListPane*>(pane)->ListDialog());
         shown && shown->GetTrefferCount() == kArrivals + 1)
       list = shown;
   ASSERT_TRUE(list);
@@ -478,7 +478,7 @@ TEST_F(NevoBarSendTest, TheZorbButtonAndADropOnItHandTheSelectionToTheEditorialP
   const auto taskFiles = [&] { return import.entryList({u"*.mrs"_qs}, QDir::Files); };
   for (const QString& old : taskFiles()) QFile::remove(import.filePath(old));
 
-  CDlgList* list = SelectArrival(nevo);
+  CHitListPane* list = SelectArrival(nevo);
   ASSERT_TRUE(list);
   ASSERT_TRUE(zuitest::pumpUntil([&] { return zorb->isEnabled(); }));
   const long long services = server->Calls("r_CallHttpService");
@@ -521,7 +521,7 @@ TEST_F(NevoBarSendTest, ADropFromAMainListHandsOverTheDraggedHitsNotTheStationsS
     hit->get_m_MeldungsKey(&key);
     return QString::fromStdU16String(std::u16string(key.view()));
   };
-  CDlgList* stationList = SelectArrival(nevo);
+  CHitListPane* stationList = SelectArrival(nevo);
   ASSERT_TRUE(stationList);
   ASSERT_TRUE(zuitest::pumpUntil([&] { return zorb->isEnabled(); }));
   CComPtr<IZavSuche> stationInbox = stationList->ListDialog().GetHostSuche();
@@ -534,7 +534,7 @@ TEST_F(NevoBarSendTest, ADropFromAMainListHandsOverTheDraggedHitsNotTheStationsS
   std::unique_ptr<QWidget> pane;
   CComPtr<IZavTreffer> dragged;
   ASSERT_NO_FATAL_FAILURE(OpenMainList(factory, pane, dragged));
-  auto* mainList = static_cast<CDlgList*>(pane.get());
+  auto* mainList = static_cast<CHitListPane*>(pane.get());
   ASSERT_NE(keyOf(dragged), keyOf(stationHit));
   const long long services = server->Calls("r_CallHttpService");
   EXPECT_TRUE(DropOn(zorb, &mainList->ListDialog(), zorb->rect().center()));
@@ -592,7 +592,7 @@ TEST_F(NevoBarSendTest, AStationListsPictureDroppedOnTheZorbButtonGivesItsFile) 
   const QDir import(QString::fromStdU16String(GetZavTempPath().str()) + u"zav2zorb"_qs);
   const auto pictures = [&] { return import.entryList({u"*.jpg"_qs}, QDir::Files); };
   for (const QString& old : pictures()) QFile::remove(import.filePath(old));
-  CDlgList* list = SelectArrival(nevo);
+  CHitListPane* list = SelectArrival(nevo);
   ASSERT_TRUE(list);
   ASSERT_TRUE(zuitest::pumpUntil([&] { return zorb->isEnabled(); }));
   EXPECT_TRUE(DropOn(zorb, &list->ListDialog(), zorb->rect().center()));
@@ -666,9 +666,9 @@ TEST_F(NevoBarSendTest, ADisabledZorbButtonTakesAMainListsDropAndRefusesAStation
   const auto taskFiles = [&] { return import.entryList({u"*.mrs"_qs}, QDir::Files); };
   for (const QString& old : taskFiles()) QFile::remove(import.filePath(old));
   ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) >= 1; }, 30000));
-  CDlgList* stationList = nullptr;
+  CHitListPane* stationList = nullptr;
   for (IListPane* list : nevo.ShownLists())
-    if (static_cast<CDlgList*>(list)->ListDialog().GetTrefferCount() > 0) stationList = static_cast<CDlgList*>(list);
+    if (static_cast<CHitListPane*>(list)->ListDialog().GetTrefferCount() > 0) stationList = static_cast<CHitListPane*>(list);
   ASSERT_TRUE(stationList);
   stationList->ListDialog().SetSelection(-1, false);
   nevo.ButtonBar()->UpdateButtonStates();
@@ -678,7 +678,7 @@ TEST_F(NevoBarSendTest, ADisabledZorbButtonTakesAMainListsDropAndRefusesAStation
   std::unique_ptr<QWidget> pane;
   CComPtr<IZavTreffer> dragged;
   ASSERT_NO_FATAL_FAILURE(OpenMainList(factory, pane, dragged));
-  auto* mainList = static_cast<CDlgList*>(pane.get());
+  auto* mainList = static_cast<CHitListPane*>(pane.get());
   const long long services = server->Calls("r_CallHttpService");
   EXPECT_TRUE(DropOn(zorb, &mainList->ListDialog(), zorb->rect().center()));
   ASSERT_TRUE(zuitest::pumpUntil([&] { return taskFiles().size() == 1; }, 30000))
@@ -714,7 +714,7 @@ TEST_F(NevoBarSendTest, ADisabledZorbButtonTakesAMainListsDropAndRefusesAStation
 TEST_F(NevoBarSendTest, TheMessageTextsEditorialCommandsGoThroughTheStation) {
   server->Arrive("Bahn streikt");
   CFrameWndNevo& nevo = Open();
-  CDlgList* list = SelectArrival(nevo);
+  CHitListPane* list = SelectArrival(nevo);
   ASSERT_TRUE(list);
   CDlgText* text = nevo.ShownText();
   ASSERT_TRUE(text);
@@ -761,7 +761,7 @@ TEST_F(NevoBarSendTest, TakingOnWhatAnotherStationHandledAsksFirst) {
   options[kOptionCheckStationsHandled] = 1;
   server->ArriveHandledBy("Bahn streikt", "NEVO2");
   CFrameWndNevo& nevo = Open();
-  CDlgList* list = SelectArrival(nevo);
+  CHitListPane* list = SelectArrival(nevo);
   ASSERT_TRUE(list);
   CDlgText* text = nevo.ShownText();
   ASSERT_TRUE(text);
@@ -961,7 +961,7 @@ TEST_F(NevoBarSendTest, HitsDroppedOnAFixedButtonGetItsCommand) {
   CNevoButtonDrop* email = fixed[CNevoDlgBar::ID_EMAIL];
   CNevoButtonDrop* remove = fixed[CNevoDlgBar::ID_DELETE];
   ASSERT_TRUE(email && remove);
-  CDlgList* list = SelectArrival(nevo);
+  CHitListPane* list = SelectArrival(nevo);
   ASSERT_TRUE(list);
   ASSERT_TRUE(zuitest::pumpUntil([&] { return email->isEnabled() && remove->isEnabled(); }));
   std::unique_ptr<QMimeData> data(CreateZavInternHwndData(&list->ListDialog()));
@@ -1071,7 +1071,7 @@ QString TitleOf(IZavTreffer* hit) {
   return QString::fromStdU16String(std::u16string(title.view()));
 }
 
-QStringList RowTitles(CDlgList* list) {
+QStringList RowTitles(CHitListPane* list) {
   QStringList titles;
   for (int i = 0; i < list->ListDialog().GetTrefferCount(); ++i)
     titles.append(TitleOf(list->ListDialog().Active()->GetTreffer(i, false)));
@@ -1087,7 +1087,7 @@ TEST_F(NevoBarSendTest, TheMessageTextSendsTheMessageItShowsNotTheListsSelection
   CFrameWndNevo& nevo = Open();
   nevo.activateWindow();
   ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 3; }, 30000)) << InboxRows(nevo);
-  CDlgList* list = SelectArrival(nevo);
+  CHitListPane* list = SelectArrival(nevo);
   ASSERT_TRUE(list);
   ASSERT_EQ(list->ListDialog().GetTrefferCount(), 3);
   CDlgText* text = nevo.ShownText();

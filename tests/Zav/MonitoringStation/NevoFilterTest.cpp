@@ -3,8 +3,8 @@
 // row and the yellow tab show it, an empty Go or Alt+Left gives the lists
 // their own searches back, and a close or a second Go drops the answer of
 // the search before.
-#include "HitList/DlgList.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/HitListPane.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "MonitoringStation/DlgNevoFilter.h"
 #include "MonitoringStation/FrameWndNevo.h"
 #include "MonitoringStation/Lists/DlgNevoListMain.h"
@@ -215,7 +215,7 @@ TEST_F(NevoFilterTest, ASlowSearchShowsTheRowMeanwhileAndACloseBeforeItsAnswerLe
   ASSERT_TRUE(Settled());
   std::vector<IListPane*> lists = frame->ShownLists();
   std::vector<CComPtr<IZavSuche>> own;
-  for (IListPane* list : lists) own.emplace_back(static_cast<CDlgList*>(list)->ListDialog().GetHostSuche());
+  for (IListPane* list : lists) own.emplace_back(static_cast<CHitListPane*>(list)->ListDialog().GetHostSuche());
   std::mutex mutex;
   std::condition_variable changed;
   bool release = false;
@@ -245,7 +245,7 @@ TEST_F(NevoFilterTest, ASlowSearchShowsTheRowMeanwhileAndACloseBeforeItsAnswerLe
   ASSERT_TRUE(Settled());
   EXPECT_EQ(Rows(), 2) << "the dropped answer changed nothing";
   for (std::size_t i = 0; i < lists.size(); ++i)
-    EXPECT_EQ(static_cast<CDlgList*>(lists[i])->ListDialog().GetHostSuche(), own[i]) << "the list was bound again";
+    EXPECT_EQ(static_cast<CHitListPane*>(lists[i])->ListDialog().GetHostSuche(), own[i]) << "the list was bound again";
   EXPECT_FALSE(Tabs()->IsTabFiltered(Tabs()->currentIndex()));
 }
 

@@ -7,7 +7,7 @@
 #include "FrameManager/FrameServices.h"
 #include "HitList/Control/DefaultColumns.h"
 #include "HitList/DlgList.h"
-#include "HitList/ListDialog/ListCommands.h"
+#include "FrameManager/ListCommands.h"
 #include "HitList/Control/TLControl.h"
 #include "HitList/Control/TLHeader.h"
 #include "HitList/Control/TLPaintManager.h"

@@ -5,8 +5,8 @@
 
 #include "HitList/DlgList.h"
 #include "HitList/Control/HitListSettings.h"
-#include "HitList/ListDialog/ListCommands.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "FrameManager/ListCommands.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "Send/DlgAblageSend.h"
 #include "Send/RecipientSource.h"
 #include "Send/SendData.h"

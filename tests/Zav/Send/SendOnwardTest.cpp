@@ -8,8 +8,8 @@
 
 #include "HitList/DlgList.h"
 #include "HitList/Control/HitListSettings.h"
-#include "HitList/ListDialog/ListCommands.h"
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "FrameManager/ListCommands.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "Mail/AppEmailConnection.h"
 #include "Mail/DlgNevoEMailSettings.h"
 #include "Mail/MimeParser.h"

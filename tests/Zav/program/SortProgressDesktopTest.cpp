@@ -6,7 +6,7 @@
 // once it has gone. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
-#include "HitList/TextSortKey.h"
+#include "HitList/Shared/TextSortKey.h"
 #include "server/monitoring/StationService.h"
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ProcedureHandlers.h"

@@ -1,7 +1,7 @@
 #include "MonitoringStation/Lists/DlgNevoListNew.h"
 
 #include "FrameManager/StationSimilarSearch.h"
-#include "HitList/HitListMessages.h"
+#include "HitList/Shared/HitListMessages.h"
 #include "HitList/Control/HitListSettings.h"
 #include "MonitoringStation/Lists/NevoListColumns.h"
 #include "MonitoringStation/Lists/NevoTrefferListeDlg.h"
@@ -41,7 +41,7 @@ struct CDlgNevoListNew::Forwarder : ISucheEventTarget {
 };
 
 CDlgNevoListNew::CDlgNevoListNew(QWidget* parent)
-    : CDlgList(parent, [](QWidget* pane) { return std::make_unique<CNevoTrefferListeDlg>(pane); }) {
+    : CHitListPane(parent, [](QWidget* pane) { return std::make_unique<CNevoTrefferListeDlg>(pane); }) {
   SetDisplayMode(static_cast<unsigned>(kListKind));
   SetMaxAnimatedRows(NevoMaxAnimatedRows(FrameServices().GetIniString(u"USERTYPE"_qs, u"MAX_TL_ANIMATE"_qs, QString())));
   NevoList().singleClickState = [this] { return SingleClickState(); };
@@ -101,7 +101,7 @@ void CDlgNevoListNew::SetFolder(LONG folder, std::function<LONG(int)> nevoOption
 }
 
 TLDefaultColumns CDlgNevoListNew::ListColumns(int presentation, bool external) {
-  if (external) return CDlgList::ListColumns(presentation, external);
+  if (external) return CHitListPane::ListColumns(presentation, external);
   IHitListSettings& settings = HitListSettings();
   const NevoListColumns columns =
       NevoColumnsFor(settings.IsKiv(), settings.GetListLayout(kNevoListKind, static_cast<DWORD>(presentation)));
@@ -137,7 +137,7 @@ void CDlgNevoListNew::SetStation(IZavNevoConnection* station, CStationJobs* jobs
 void CDlgNevoListNew::SetSuche(IUnknown* search, IUnknown* previous, int origin, IUnknown* extra, const QString& name,
                                 int rangeFirst, int rangeLast) {
   Unbind();
-  CDlgList::SetSuche(search, previous, origin, extra, name, rangeFirst, rangeLast);
+  CHitListPane::SetSuche(search, previous, origin, extra, name, rangeFirst, rangeLast);
   if (search) NevoList().SetBound();
 }
 
@@ -214,11 +214,11 @@ LRESULT CDlgNevoListNew::onAppMessage(zui::AppMessage& message) {
     case WM_REMOVETREFFER_RECEIVED_POLLER:
       // The indexes moved: the hit opened last is forgotten, so its row may open again.
       NevoList().ForgetActivated();
-      return CDlgList::onAppMessage(message);
+      return CHitListPane::onAppMessage(message);
     case WM_TL_SELECTIONSTATE:
       // The station's button bar follows the selection.
       if (INevoBar* bar = NevoBar()) bar->UpdateButtonStates();
-      return CDlgList::onAppMessage(message);
-    default: return CDlgList::onAppMessage(message);
+      return CHitListPane::onAppMessage(message);
+    default: return CHitListPane::onAppMessage(message);
   }
 }

@@ -14,7 +14,7 @@
 // once, and the worker's two counts reach it before any arrival the poller
 // delivers after them.
 #include "FrameManager/FrameIds.h"
-#include "HitList/DlgList.h"
+#include "HitList/Shared/HitListPane.h"
 
 #include <functional>
 #include <memory>
@@ -35,7 +35,7 @@ struct NevoBoundCounts {
   LONG now = 0;
 };
 
-class CDlgNevoListNew : public CDlgList, public INevoListPane {
+class CDlgNevoListNew : public CHitListPane, public INevoListPane {
   Q_OBJECT
  public:
   static constexpr int kListKind = kStationListKind;

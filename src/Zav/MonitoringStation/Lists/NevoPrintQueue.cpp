@@ -1,8 +1,8 @@
 #include "MonitoringStation/Lists/NevoPrintQueue.h"
 
 #include "Controls/common/EnumPrinters.h"
-#include "HitList/ListDialog/ListOutputRules.h"
-#include "HitList/ListDialog/TrefferOutputHit.h"
+#include "HitList/Shared/ListDialog/ListOutputRules.h"
+#include "HitList/Shared/ListDialog/TrefferOutputHit.h"
 #include "Mail/AppEmailConnection.h"
 #include "Output/PrintJob.h"
 #include "middleware/interfaces/IZavConnection.h"

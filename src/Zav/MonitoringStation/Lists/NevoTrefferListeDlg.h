@@ -12,7 +12,7 @@
 // generation it was asked under. While a job of the list is on its way the
 // list's commands that change hits stay off, so no second selection is
 // filled into the search before the first was carried out.
-#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "FrameManager/ProgramPanes.h"
 
 #include "middleware/interfaces/IZavSuche.h"

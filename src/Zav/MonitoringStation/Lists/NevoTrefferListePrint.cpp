@@ -8,7 +8,7 @@
 #include "Controls/common/EnumPrinters.h"
 #include "Dialogs/PrintDialogs.h"
 #include "FrameManager/AppServices.h"
-#include "HitList/ListDialog/ListCommands.h"
+#include "FrameManager/ListCommands.h"
 #include "MonitoringStation/Lists/NevoPrintQueue.h"
 #include "MonitoringStation/StationJobs.h"
 #include "Output/OutputOptions.h"

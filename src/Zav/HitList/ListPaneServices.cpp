@@ -1,6 +1,0 @@
-#include "HitList/ListPaneServices.h"
-
-CListPaneServices& ListPaneServices() {
-  static CListPaneServices services;
-  return services;
-}

@@ -1,0 +1,6 @@
+#include "HitList/Shared/ListPaneServices.h"
+
+CListPaneServices& ListPaneServices() {
+  static CListPaneServices services;
+  return services;
+}

@@ -1,0 +1,42 @@
+#include "HitList/Shared/TrefferServing.h"
+
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/Shared/SucheAccess.h"
+
+CComPtr<IZavTreffer> LoadedTrefferOf(const CTrefferSource& source, int searchIndex) {
+  const int loaded = sucheaccess::IsTrefferLoaded(source.Suche(), searchIndex);
+  if (loaded == 0) return nullptr;
+  if (loaded == 1) {
+    CComPtr<IZavTreffer> hit;
+    return SUCCEEDED(source.Suche()->get_m_Treffer(searchIndex, 0, &hit)) ? hit : nullptr;
+  }
+  return source.LoadedHit(searchIndex);
+}
+
+bool ServeTreffer(CTrefferSource& source, CZavTrefferListeDlg& dialog, int searchIndex) {
+  if (searchIndex < 0 || searchIndex >= source.Count()) return false;
+  if (CComPtr<IZavTreffer> hit = LoadedTrefferOf(source, searchIndex)) {
+    dialog.SetItem(searchIndex, hit);
+    return true;
+  }
+  if (source.IsDone(searchIndex)) dialog.SetItemMissing(searchIndex);
+  else source.RequestBlock(searchIndex);
+  return false;
+}
+
+void ServeBlock(CTrefferSource& source, CZavTrefferListeDlg& dialog, const TLBlockLoaded& block) {
+  // Loaded before the rows moved: its indexes name other rows now. The rows
+  // the move left unloaded were asked for again by the move, and the loaded
+  // ones are served as they are drawn.
+  if (block.layout != source.Layout()) return;
+  CTLControl* list = dialog.ActiveList();
+  if (list) list->LockRedraw();
+  for (int index = block.first; index <= block.last; ++index) {
+    if (CComPtr<IZavTreffer> hit = LoadedTrefferOf(source, index)) dialog.SetItem(index, hit);
+    else if (source.IsDone(index)) dialog.SetItemMissing(index);
+  }
+  if (list) {
+    list->SetRedrawPending();
+    list->UnlockRedraw();
+  }
+}

@@ -149,6 +149,7 @@ TEST_F(ImapServiceTest, TheOwnerReadsItsMailsAndNothingChanges) {
   const std::string selected = anna.Send("SELECT INBOX");
   EXPECT_NE(selected.find("* 2 EXISTS"), std::string::npos);
   EXPECT_NE(selected.find("[READ-ONLY]"), std::string::npos);
+  EXPECT_NE(selected.find("[UIDVALIDITY 1000]"), std::string::npos) << "the start's time: a new listing, new UIDs";
   EXPECT_NE(anna.Send("UID SEARCH HEADER MESSAGE-ID \"<a2@example.org>\"").find("* SEARCH 2\r\n"), std::string::npos);
   EXPECT_NE(anna.Send("UID SEARCH HEADER MESSAGE-ID \"<b1@example.org>\"").find("* SEARCH\r\n"), std::string::npos)
       << "another user's mail is not in this mailbox";

@@ -96,7 +96,8 @@ std::string CImapProtocol::Select(const std::string& tag, const std::vector<std:
   if (!mails) return tag + " NO no such mailbox\r\n";
   m_selected = box;
   m_selectedReadOnly = examine || m_boxes->ReadOnly();
-  return "* " + std::to_string(mails->size()) + " EXISTS\r\n* OK [UIDVALIDITY 1] ok\r\n" + tag +
+  return "* " + std::to_string(mails->size()) + " EXISTS\r\n* OK [UIDVALIDITY " +
+         std::to_string(m_boxes->UidValidity()) + "] ok\r\n" + tag +
          (m_selectedReadOnly ? " OK [READ-ONLY] selected\r\n" : " OK [READ-WRITE] selected\r\n");
 }
 

@@ -35,6 +35,8 @@ class IImapMailboxes {
   // The whole mail; nullopt when it cannot be read now.
   virtual std::optional<std::string> Bytes(const std::string& mailbox, long long uid) = 0;
   virtual bool ReadOnly() const = 0;
+  // Changes whenever the UIDs may name other mails than before.
+  virtual long long UidValidity() const { return 1; }
   // Only asked of a writable store.
   virtual void SetSeen(const std::string& mailbox, long long uid, bool seen) = 0;
 };

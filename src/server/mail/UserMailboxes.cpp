@@ -1,13 +1,15 @@
 #include "server/mail/UserMailboxes.h"
 
+#include <algorithm>
+
 namespace zav::server {
 
 // One connection's view of its user's folder; gives its place back when let go.
 class CUserMailboxes::Mailbox final : public IImapMailboxes {
  public:
-  Mailbox(std::shared_ptr<const std::vector<FolderMail>> mails, std::uint64_t maxBytes, std::string user,
+  Mailbox(std::shared_ptr<const std::vector<FolderMail>> mails, long long uidValidity, std::uint64_t maxBytes, std::string user,
           std::shared_ptr<std::mutex> countMutex, std::shared_ptr<std::map<std::string, int>> counts)
-      : m_mails(std::move(mails)), m_maxBytes(maxBytes), m_user(std::move(user)), m_countMutex(std::move(countMutex)),
+      : m_mails(std::move(mails)), m_uidValidity(uidValidity), m_maxBytes(maxBytes), m_user(std::move(user)), m_countMutex(std::move(countMutex)),
         m_counts(std::move(counts)) {}
   ~Mailbox() override {
     std::lock_guard lock(*m_countMutex);
@@ -27,10 +29,12 @@ class CUserMailboxes::Mailbox final : public IImapMailboxes {
     return ReadMailBytes((*m_mails)[static_cast<std::size_t>(uid - 1)], m_maxBytes);
   }
   bool ReadOnly() const override { return true; }
+  long long UidValidity() const override { return m_uidValidity; }
   void SetSeen(const std::string&, long long, bool) override {}
 
  private:
   std::shared_ptr<const std::vector<FolderMail>> m_mails;
+  long long m_uidValidity;
   std::uint64_t m_maxBytes;
   std::string m_user;
   std::shared_ptr<std::mutex> m_countMutex;
@@ -39,7 +43,9 @@ class CUserMailboxes::Mailbox final : public IImapMailboxes {
 
 CUserMailboxes::CUserMailboxes(std::map<std::string, std::vector<FolderMail>> mails, Verify verify, Clock now,
                                std::uint64_t maxMailBytes)
-    : m_verify(std::move(verify)), m_now(std::move(now)), m_maxMailBytes(maxMailBytes) {
+    : m_verify(std::move(verify)), m_now(std::move(now)), m_maxMailBytes(maxMailBytes),
+      // The folders are listed anew at each start: UIDs of an earlier start may name other mails.
+      m_uidValidity(std::max<std::int64_t>(1, m_now())) {
   for (auto& [user, list] : mails) m_mails[user] = std::make_shared<const std::vector<FolderMail>>(std::move(list));
 }
 
@@ -58,7 +64,7 @@ ImapLogin CUserMailboxes::Login(const std::string& user, const std::string& pass
   int& count = (*m_connections)[user];
   if (count >= kMaxConnectionsPerUser) return {nullptr, "[LIMIT] too many connections of this user"};
   ++count;
-  return {std::make_shared<Mailbox>(owned->second, m_maxMailBytes, user, m_countMutex, m_connections), {}};
+  return {std::make_shared<Mailbox>(owned->second, m_uidValidity, m_maxMailBytes, user, m_countMutex, m_connections), {}};
 }
 
 } // namespace zav::server

@@ -38,6 +38,7 @@ class CUserMailboxes {
   Verify m_verify;
   Clock m_now;
   std::uint64_t m_maxMailBytes;
+  long long m_uidValidity;
   CAttemptLimiter m_attempts;
   std::shared_ptr<std::mutex> m_countMutex = std::make_shared<std::mutex>();
   std::shared_ptr<std::map<std::string, int>> m_connections = std::make_shared<std::map<std::string, int>>();

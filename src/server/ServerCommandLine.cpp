@@ -67,6 +67,11 @@ Store and users (files in ~/.local/share/zavserver unless given):
   --extern-provider CODE=NAME  an external source of the external search
                              (repeatable); its messages are the store's
                              messages of source CODE (import them)
+  --mail-dir [USER=]DIR      the .eml files of DIR become e-mail hits (repeatable);
+                             with --tls-cert and --tls-key, USER (default the
+                             demo user) reads them over IMAPS on loopback with
+                             that user's password, read-only, as INBOX
+  --imap-port N              port of that IMAPS service (default 9993; 0 = any)
   --set-password NAME        set NAME's password from standard input and exit
   --add-user NAME            add the user NAME with a password from standard
                              input and exit (a running server sees it at once)
@@ -187,6 +192,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         throw CommandLineError("--extern-provider wants CODE=NAME: " + value);
       o.protocol.externProviders.emplace_back(value.substr(0, equals), value.substr(equals + 1));
     }
+    else if (option == "--mail-dir") {
+      // USER=DIR when the text before the first '=' could be a user name.
+      const std::size_t equals = value.find('=');
+      const bool named = equals != std::string::npos && equals > 0 && value.substr(0, equals).find('/') == std::string::npos;
+      if (named && equals + 1 == value.size()) throw CommandLineError("--mail-dir wants [USER=]DIR: " + value);
+      o.mailFolders.push_back(named ? MailFolderOption{value.substr(0, equals), value.substr(equals + 1)}
+                                    : MailFolderOption{"", value});
+    } else if (option == "--imap-port") o.imapPort = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
     else if (option == "--set-password") line.setPasswordFor = value;
     else if (option == "--add-user") line.addUser = value;
     else if (option == "--address") {

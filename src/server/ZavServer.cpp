@@ -4,6 +4,7 @@
 #include "platform/KnownFolders.h"
 #include "server/auth/PasswordHash.h"
 #include "server/auth/UserDirectory.h"
+#include "server/mail/MailImport.h"
 #include "server/monitoring/StationService.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace zav::server {
 
@@ -144,6 +146,7 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   });
   m_feed = std::make_unique<CNewsFeed>(*m_store, options.feed, [this] { return m_core->Now(); });
   StartListeners(options);
+  ServeMailFolders(options);
   m_feed->Start();
   if (options.feed.count > 0)
     m_log.Write("the feed adds " + std::to_string(options.feed.count) + " messages every " +
@@ -153,6 +156,7 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
 
 CZavServer::~CZavServer() {
   m_feed.reset();
+  m_imap.reset();
   m_listeners.clear(); // stops the threads before the core goes
 }
 
@@ -233,6 +237,46 @@ bool CZavServer::OpenUsers(const ServerOptions& options) {
                 change);
   m_log.Write("the user file " + path + " holds " + std::to_string(users->users.Size()) + " users");
   return created;
+}
+
+void CZavServer::ServeMailFolders(const ServerOptions& options) {
+  if (options.mailFolders.empty()) return;
+  std::map<std::string, std::vector<FolderMail>> byUser;
+  for (const MailFolderOption& folder : options.mailFolders) {
+    const std::string& user = folder.user.empty() ? options.demoUser : folder.user;
+    std::vector<FolderMail>& mails = byUser[user];
+    MailFolderLimits limits;
+    limits.maxMails = mails.size() < limits.maxMails ? limits.maxMails - mails.size() : 0;
+    std::vector<FolderMail> read =
+        ReadMailFolder(folder.folder, limits, [this](const std::string& why) { m_log.Write("mail left out: " + why); });
+    const std::int64_t added = ImportMailHits(*m_store, read);
+    for (FolderMail& mail : read) {
+      mail.uid = static_cast<long long>(mails.size()) + 1;
+      mails.push_back(std::move(mail));
+    }
+    m_log.Write("the mail folder " + folder.folder + " of the user \"" + user + "\" holds " +
+                std::to_string(read.size()) + " mails, " + std::to_string(added) + " of them new as e-mail hits");
+  }
+  if (options.tls.certificatePem.empty()) {
+    m_log.Write("the mail folders are not served over IMAP: that needs --tls-cert and --tls-key");
+    return;
+  }
+  m_mailboxes = std::make_unique<CUserMailboxes>(
+      std::move(byUser),
+      [this](const std::string& user, const std::string& password) {
+        const auto users = m_core->Users();
+        const auto record = users->users.Find(user);
+        // An unknown name costs as much as a known one.
+        const bool matches = VerifyPassword(password, record ? record->passwordHash : users->decoyHash);
+        return matches && record.has_value();
+      },
+      [this] { return m_core->Now(); });
+  m_imap = std::make_unique<CImapListener>(
+      "127.0.0.1", options.imapPort, options.tls.certificatePem, options.tls.privateKeyPem,
+      [boxes = m_mailboxes.get()](const std::string& user, const std::string& password) {
+        return boxes->Login(user, password);
+      });
+  m_log.Write("the mail folders are served read-only over IMAPS on 127.0.0.1 port " + std::to_string(m_imap->Port()));
 }
 
 HttpHooks CZavServer::Hooks(Port port) {

@@ -11,6 +11,8 @@
 #include "server/auth/SessionTable.h"
 #include "server/http/HttpListener.h"
 #include "server/http/WorkerPool.h"
+#include "server/mail/ImapListener.h"
+#include "server/mail/UserMailboxes.h"
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/protocol/ServerCore.h"
@@ -39,6 +41,12 @@ unsigned DefaultSearchThreads();
 // Beyond that, users take turns.
 unsigned MaxSearchThreads(unsigned threads);
 
+// A folder of mail files and the user it belongs to ("": the demo user).
+struct MailFolderOption {
+  std::string user;
+  std::string folder;
+};
+
 struct ServerOptions {
   std::string storePath = DefaultDataPath("zavserver.db");
   std::string usersPath = DefaultDataPath("zavserver-users.txt");
@@ -59,6 +67,10 @@ struct ServerOptions {
   // newest just before it, the oldest 30 days earlier. 0: when the store is made.
   std::int64_t generatedAt = 0;
   std::vector<std::string> imports;
+  // Their mails become e-mail hits and, with a TLS identity, the owner's
+  // read-only IMAPS mailbox on loopback.
+  std::vector<MailFolderOption> mailFolders;
+  std::uint16_t imapPort = 9993;
   FeedOptions feed; // messages added while the server runs
   std::string demoUser = "demo";
   std::string demoPassword = kDefaultDemoPassword;
@@ -78,6 +90,8 @@ class CZavServer {
 
   std::uint16_t MainPort() const { return m_mainPort; }
   std::uint16_t ResearchPort() const { return m_researchPort; }
+  // The IMAPS port of the mail folders; 0 when none is served.
+  std::uint16_t ImapPort() const { return m_imap ? m_imap->Port() : 0; }
   CServerCore& Core() { return *m_core; }
   CProtocolEndpoint& Endpoint() { return *m_endpoint; }
   CNewsStore& Store() { return *m_store; }
@@ -93,6 +107,8 @@ class CZavServer {
   // True when it created the user file (with the demo user).
   bool OpenUsers(const ServerOptions& options);
   void StartListeners(const ServerOptions& options);
+  // Imports the mail folders as hits and serves them over IMAPS.
+  void ServeMailFolders(const ServerOptions& options);
   HttpHooks Hooks(Port port);
 
   CServerLog m_log;
@@ -110,6 +126,8 @@ class CZavServer {
   std::unique_ptr<CNewsFeed> m_feed;
   std::unique_ptr<CWorkerPool> m_searchPool; // searches and hit pages; outlives the listeners
   std::vector<std::unique_ptr<CHttpListener>> m_listeners;
+  std::unique_ptr<CUserMailboxes> m_mailboxes;
+  std::unique_ptr<CImapListener> m_imap;
   std::uint16_t m_mainPort = 0;
   std::uint16_t m_researchPort = 0;
 };

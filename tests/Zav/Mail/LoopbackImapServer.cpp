@@ -1,5 +1,6 @@
 #include "LoopbackImapServer.h"
 
+#include "server/mail/ImapProtocol.h"
 #include "support/NoSignalSocket.h"
 #include "support/SelfSignedCertificate.h"
 
@@ -10,12 +11,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cctype>
+#include <optional>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -36,37 +37,49 @@ struct LoopbackImapServer::Impl {
   std::vector<std::string> noSelect; // folders that only hold others, as LIST names them
   std::vector<std::string> commands;
 
-  // Words of a command line: atoms and quoted strings (with \" and \\).
-  static std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> words;
-    for (std::size_t i = 0; i < line.size();) {
-      if (line[i] == ' ') {
-        ++i;
-        continue;
-      }
-      std::string word;
-      if (line[i] == '"') {
-        for (++i; i < line.size() && line[i] != '"'; ++i) word += line[i] == '\\' && i + 1 < line.size() ? line[++i] : line[i];
-        ++i;
-      } else {
-        while (i < line.size() && line[i] != ' ') word += line[i++];
-      }
-      words.push_back(word);
+  // The mailboxes as the server's protocol sees them: writable, the seen flags kept here.
+  struct Mailboxes final : zav::server::IImapMailboxes {
+    explicit Mailboxes(Impl& impl) : impl(impl) {}
+    std::vector<std::string> Names() override {
+      std::vector<std::string> names;
+      for (const auto& [box, mails] : impl.boxes) names.push_back(box);
+      return names;
     }
-    return words;
-  }
-  static std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-  }
+    std::vector<std::string> FolderOnlyNames() override { return impl.noSelect; }
+    std::optional<std::vector<zav::server::ImapMailEntry>> Mails(const std::string& box) override {
+      const auto it = impl.boxes.find(box);
+      if (it == impl.boxes.end()) return std::nullopt;
+      std::vector<zav::server::ImapMailEntry> entries;
+      for (const StoredMail& m : it->second) {
+        const std::size_t at = m.data.find("Message-ID:");
+        const std::string field =
+            at == std::string::npos ? std::string() : m.data.substr(at, m.data.find("\r\n", at) - at + 2);
+        entries.push_back({m.uid, field, m.messageId, m.data.size(), m.seen});
+      }
+      return entries;
+    }
+    std::optional<std::string> Bytes(const std::string& box, long long uid) override {
+      if (StoredMail* m = Find(box, uid)) return m->data;
+      return std::nullopt;
+    }
+    bool ReadOnly() const override { return false; }
+    void SetSeen(const std::string& box, long long uid, bool seen) override {
+      if (StoredMail* m = Find(box, uid)) m->seen = seen;
+    }
+    StoredMail* Find(const std::string& box, long long uid) {
+      for (StoredMail& m : impl.boxes[box])
+        if (m.uid == uid) return &m;
+      return nullptr;
+    }
+    Impl& impl;
+  };
 
   void Serve(int fd) {
     timeval limit{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     SSL* ssl = SSL_new(tls);
     const bool bound = ssl && zavtest::SetNoSignalFd(ssl, fd);
-    std::string buffer, selected;
-    bool loggedIn = false;
+    std::string buffer;
     auto send = [&](const std::string& text) { SSL_write(ssl, text.data(), static_cast<int>(text.size())); };
     auto readLine = [&](std::string& line) {
       for (;;) {
@@ -82,99 +95,20 @@ struct LoopbackImapServer::Impl {
         buffer.append(chunk, static_cast<std::size_t>(n));
       }
     };
+    zav::server::CImapProtocol protocol([this](const std::string& u, const std::string& p) {
+      if (u != user || p != password) return zav::server::ImapLogin{nullptr, "[AUTHENTICATIONFAILED] bad credentials"};
+      return zav::server::ImapLogin{std::make_shared<Mailboxes>(*this), {}};
+    });
     if (bound && SSL_accept(ssl) == 1) {
-      send("* OK IMAP4rev1 ready\r\n");
+      send(zav::server::CImapProtocol::Greeting());
       std::string line;
-      while (readLine(line)) {
-        const std::vector<std::string> w = Words(line);
+      while (!protocol.Closed() && readLine(line)) {
+        const std::vector<std::string> w = zav::server::CImapProtocol::Words(line);
         if (w.size() < 2) continue;
-        const std::string tag = w[0], verb = Upper(w[1]);
-        {
-          std::lock_guard lock(mutex);
-          commands.push_back(verb == "LOGIN" ? tag + " LOGIN" : line);
-        }
         std::lock_guard lock(mutex);
-        if (verb == "CAPABILITY") {
-          send("* CAPABILITY IMAP4rev1\r\n" + tag + " OK done\r\n");
-        } else if (verb == "LOGIN") {
-          loggedIn = w.size() == 4 && w[2] == user && w[3] == password;
-          send(tag + (loggedIn ? " OK logged in\r\n" : " NO [AUTHENTICATIONFAILED] bad credentials\r\n"));
-        } else if (!loggedIn && verb != "LOGOUT") {
-          send(tag + " BAD log in first\r\n");
-        } else if (verb == "SELECT" || verb == "EXAMINE") {
-          const std::string box = w.size() > 2 ? w[2] : std::string();
-          if (!boxes.count(box)) {
-            send(tag + " NO no such mailbox\r\n");
-          } else {
-            selected = box;
-            send("* " + std::to_string(boxes[box].size()) + " EXISTS\r\n* OK [UIDVALIDITY 1] ok\r\n" + tag +
-                 " OK [READ-WRITE] selected\r\n");
-          }
-        } else if (verb == "LIST") {
-          std::string reply;
-          for (const auto& [box, mails] : boxes) {
-            std::string quoted;
-            for (char c : box) quoted += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
-            reply += "* LIST (\\HasNoChildren) \"/\" \"" + quoted + "\"\r\n";
-          }
-          for (const std::string& box : noSelect) reply += "* LIST (\\Noselect \\HasChildren) \"/\" " + box + "\r\n";
-          send(reply + tag + " OK listed\r\n");
-        } else if (verb == "UID" && w.size() > 3) {
-          const std::string sub = Upper(w[2]);
-          std::vector<StoredMail>& mails = boxes[selected];
-          auto find = [&](long long uid) -> StoredMail* {
-            for (StoredMail& m : mails)
-              if (m.uid == uid) return &m;
-            return nullptr;
-          };
-          if (sub == "SEARCH" && w.size() == 6 && Upper(w[3]) == "HEADER" && Upper(w[4]) == "MESSAGE-ID") {
-            std::string found = "* SEARCH";
-            for (const StoredMail& m : mails)
-              if (m.messageId == w[5]) found += " " + std::to_string(m.uid);
-            send(found + "\r\n" + tag + " OK search done\r\n");
-          } else if (sub == "FETCH" && w[3] == "1:*") {
-            // Every mail's Message-ID field as a literal, as header fetches come.
-            std::string reply;
-            int n = 0;
-            for (const StoredMail& m : mails) {
-              const std::size_t at = m.data.find("Message-ID:");
-              const std::string field =
-                  at == std::string::npos ? std::string() : m.data.substr(at, m.data.find("\r\n", at) - at + 2);
-              const std::string literal = field + "\r\n";
-              reply += "* " + std::to_string(++n) + " FETCH (UID " + std::to_string(m.uid) +
-                       " BODY[HEADER.FIELDS (MESSAGE-ID)] {" + std::to_string(literal.size()) + "}\r\n" + literal + ")\r\n";
-            }
-            send(reply + tag + " OK fetched\r\n");
-          } else if (sub == "FETCH") {
-            StoredMail* m = find(std::stoll(w[3]));
-            const std::string what = Upper(line.substr(line.find(w[3]) + w[3].size()));
-            if (!m) {
-              send(tag + " OK nothing\r\n");
-            } else if (what.find("RFC822.SIZE") != std::string::npos) {
-              send("* 1 FETCH (UID " + std::to_string(m->uid) + " RFC822.SIZE " + std::to_string(m->data.size()) +
-                   ")\r\n" + tag + " OK fetched\r\n");
-            } else if (what.find("FLAGS") != std::string::npos && what.find("BODY") == std::string::npos) {
-              send("* 1 FETCH (UID " + std::to_string(m->uid) + " FLAGS (" + (m->seen ? "\\Seen" : "") + "))\r\n" + tag +
-                   " OK fetched\r\n");
-            } else {
-              if (what.find("PEEK") == std::string::npos) m->seen = true;
-              send("* 1 FETCH (UID " + std::to_string(m->uid) + " BODY[] {" + std::to_string(m->data.size()) + "}\r\n" +
-                   m->data + ")\r\n" + tag + " OK fetched\r\n");
-            }
-          } else if (sub == "STORE" && w.size() > 5) {
-            if (StoredMail* m = find(std::stoll(w[3]))) m->seen = w[4][0] == '+';
-            send(tag + " OK stored\r\n");
-          } else {
-            send(tag + " BAD unknown\r\n");
-          }
-        } else if (verb == "LOGOUT") {
-          send("* BYE\r\n" + tag + " OK bye\r\n");
-          break;
-        } else if (verb == "NOOP") {
-          send(tag + " OK\r\n");
-        } else {
-          send(tag + " BAD unknown\r\n");
-        }
+        const bool login = strcasecmp(w[1].c_str(), "LOGIN") == 0;
+        commands.push_back(login ? w[0] + " LOGIN" : line);
+        send(protocol.Answer(line));
       }
       SSL_shutdown(ssl);
     }

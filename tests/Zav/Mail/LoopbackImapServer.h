@@ -1,7 +1,8 @@
 #pragma once
 // An IMAP server on loopback for the mail tests, TLS from the first byte
 // with a fresh self-signed certificate: one account, mailboxes of stored
-// messages with their seen flags, and the commands it was sent.
+// messages with their seen flags, and the commands it was sent. It speaks
+// zavserver's own IMAP protocol, over writable mailboxes.
 #include <map>
 #include <memory>
 #include <string>

@@ -8,11 +8,16 @@
 #include "Mail/MimeParser.h"
 #include "Mail/PrivateFile.h"
 #include "Mail/ZavImap.h"
+#include "server/mail/ImapListener.h"
+#include "server/mail/MailFolder.h"
+#include "server/mail/UserMailboxes.h"
+#include "support/SelfSignedCertificate.h"
 
 #include "../../utility/SettingsSandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,6 +25,8 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <fstream>
 
 namespace {
 
@@ -179,6 +186,50 @@ TEST_F(MailFileTest, ALargeMailAndOneWithALongLineArriveWhole) {
   EXPECT_EQ(bytes.size(), static_cast<qsizetype>(large.size()));
   EXPECT_TRUE(bytes.toStdString() == large);
   EXPECT_FALSE(server.Seen("INBOX", 6));
+}
+
+// zavserver's mail folder served read-only: the program finds the mail by
+// the id its hit carries, saves it whole, and reads it with the read mark
+// asked for although the server keeps no marks.
+TEST(MailFileFromServerTest, AFolderMailIsFoundByItsHitsIdSavedWholeAndReadFromTheReadOnlyMailbox) {
+  SettingsSandbox settings;
+  QTemporaryDir dir;
+  const std::string folder = dir.filePath(u"mails"_qs).toStdString();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  std::ofstream(folder + "/1.eml", std::ios::binary) << kMail;
+  // A mail with one line longer than the transfer library takes as a line comes by the plain fetch.
+  const std::string wide = "Message-ID: <breit@example.org>\r\nSubject: breit\r\nContent-Type: text/html\r\n\r\n<p>" +
+                           std::string(400 * 1024, 'w') + "</p>\r\n";
+  std::ofstream(folder + "/2.eml", std::ios::binary) << wide;
+  std::map<std::string, std::vector<zav::server::FolderMail>> mails;
+  mails["station"] = zav::server::ReadMailFolder(folder, {}, [](const std::string&) {});
+  ASSERT_EQ(mails["station"].size(), 2u);
+  std::string hitId;
+  for (const std::string& field : zav::server::MailHit(mails["station"][0]).attributes)
+    if (field.starts_with("EMAILID=")) hitId = field.substr(8);
+  zav::server::CUserMailboxes boxes(
+      std::move(mails), [](const std::string& u, const std::string& p) { return u == "station" && p == "geheim"; },
+      [] { return std::int64_t{0}; });
+  zavtest::SelfSignedCertificate identity;
+  zav::server::CImapListener listener("127.0.0.1", 0, identity.CertificatePem(), identity.PrivateKeyPem(),
+                                      [&](const std::string& u, const std::string& p) { return boxes.Login(u, p); });
+
+  CZavImap imap(MailAccount{u"localhost"_qs, u"station"_qs, u"geheim"_qs, u"station@example.org"_qs, u"INBOX"_qs});
+  imap.SetImapPort(listener.Port(), true);
+  imap.SetCaFile(QString::fromStdString(identity.WriteCertificateFile(dir.path().toStdString())));
+  imap.notify = [](UINT, const QStringList&) {};
+  const QString id = QString::fromStdString(hitId);
+  EXPECT_TRUE(imap.FindMessage(id, u"INBOX"_qs)) << imap.LastError().toStdString();
+  const QString path = imap.SaveHitToMsg(id, u"INBOX"_qs);
+  ASSERT_FALSE(path.isEmpty()) << imap.LastError().toStdString();
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll().toStdString(), kMail);
+  const QString widePath = imap.SaveHitToMsg(u"<breit@example.org>"_qs, u"INBOX"_qs);
+  ASSERT_FALSE(widePath.isEmpty()) << imap.LastError().toStdString();
+  EXPECT_EQ(QFileInfo(widePath).size(), static_cast<qint64>(wide.size()));
+  const EMailData mail = imap.GetMessageData(id, u"INBOX"_qs, true);
+  EXPECT_EQ(mail.subject, u"Grüße aus Köln"_qs);
 }
 
 TEST(AttachmentFileNameTest, NamesAreCleanedCutAndNeverEmpty) {

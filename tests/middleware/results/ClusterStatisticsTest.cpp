@@ -170,10 +170,14 @@ TEST_F(ClusterStatisticsTest, EntitiesAreThePlacesOfTheHitsWithTheirCounts) {
   Cluster(suche);
   LONG types = 0;
   ASSERT_EQ(suche->get_m_NrOfEntityTypes(&types), S_OK);
-  ASSERT_EQ(types, 1);
+  EXPECT_EQ(types, 2) << "places and persons";
   CComBSTR type;
-  ASSERT_EQ(suche->get_m_EntityType(0, &type), S_OK);
-  EXPECT_EQ(WireText(type), CString(u"Ort"));
+  for (LONG i = 0; i < types; ++i) {
+    CComBSTR named;
+    ASSERT_EQ(suche->get_m_EntityType(i, &named), S_OK);
+    if (WireText(named) == CString(u"Ort")) type = named;
+  }
+  ASSERT_EQ(WireText(type), CString(u"Ort"));
   LONG entities = 0;
   suche->get_m_NrOfEntities(type, &entities);
   std::map<CString, LONG> counted;
@@ -427,7 +431,7 @@ TEST_F(ClusterEdgeTest, AClusterWhoseSearchFailsStaysPendingAndAsksAgainAtItsNex
   EXPECT_EQ(names, 1);
   EXPECT_EQ(cluster->get_m_ParentClusterName(names, &name), E_INVALIDARG);
   LONG cardinality = 0;
-  EXPECT_EQ(suche->get_m_EntityCardinality(CComBSTR(u"Person"), 0, &cardinality), S_OK);
+  EXPECT_EQ(suche->get_m_EntityCardinality(CComBSTR(u"Firma"), 0, &cardinality), S_OK);
   EXPECT_EQ(cardinality, -1);
 }
 

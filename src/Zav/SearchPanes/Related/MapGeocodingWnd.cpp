@@ -1,5 +1,6 @@
 #include "SearchPanes/Related/MapGeocodingWnd.h"
 
+#include "FrameManager/AppServices.h"
 #include "SearchPanes/Related/GeocodingMapBridge.h"
 #include "app/bridges/SearchThreadWork.h"
 #include "uikit/Color.h"
@@ -72,6 +73,7 @@ LRESULT CMapGeocodingWnd::onAppMessage(zui::AppMessage& message) {
   if (!answer || message.wParam != m_generation) return 1; // an earlier search's
   m_fetching = false;
   m_markers = std::move(answer->markers);
+  AppServices().TimestampLog(QStringLiteral("Map tab %1 markers").arg(m_markers.size()));
   update();
   return 1;
 }

@@ -185,6 +185,62 @@ TEST(SearchServiceTest, ASearchThatSpendsItsBudgetIsStoppedWithItsText) {
   EXPECT_NE(stopped.status.text.find("nach 20 Millisekunden abgebrochen"), std::string::npos) << stopped.status.text;
 }
 
+// A cancel of the user's research ends the store search running in it at
+// once, long before its budget, quietly; the next search of it runs whole.
+TEST(SearchServiceTest, ACancelEndsTheRunningSearchOfItsResearchQuietly) {
+  CTestServer server(false, [](ServerOptions& o) {
+    o.generate = 20000;
+    o.protocol.searchBudgetMilliseconds = 60000;
+  });
+  CTestClient c(server);
+  ASSERT_EQ(c.Login("demo", "geheim").code, 0);
+  CTestClient canceller(server);
+  canceller.session = c.session; // the connection's cancel client of the same session
+  ASSERT_EQ(canceller.Open(canceller.reche, server.Server().ResearchPort(), kLoginPath), 0);
+  WORD id = 0;
+  {
+    wire::_CErrorStatus* status = nullptr;
+    ASSERT_EQ(c.reche.r_CreateRechercheAgentur(c.session, u"", &id, &status), 0);
+  }
+  auto run = [&](const std::string& expression, DWORD* count) {
+    auto& b = c.Builder();
+    auto* body = b.New<wire::_CSuchvorlageAgentur>();
+    body->Text1 = b.Text(expression);
+    body->SearchTime.From = wire::_CDateTime{'R', b.Text("BEGIN"), nullptr};
+    body->SearchTime.To = wire::_CDateTime{'R', b.Text("JETZT"), nullptr};
+    body->Text3 = b.Text("AI");
+    wire::_CSuchzeit* period = nullptr;
+    char16_t* suggestion = nullptr;
+    WORD polling = 0, errorPosition = 0;
+    wire::_CErrorStatus* status = nullptr;
+    const int rc = c.reche.r_DoRechercheAgentur(c.session, id, 0, 0, u"", body, 2, u"", 0, 1, count, &period,
+                                                &suggestion, &errorPosition, &polling, &status);
+    return Result(rc, status);
+  };
+  std::atomic<bool> done{false};
+  CallResult searched;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread search([&] {
+    DWORD count = 0;
+    searched = run(ExpensiveExpression(), &count);
+    done = true;
+  });
+  // The cancel counts only while the search runs: sent until the search ends.
+  while (!done && std::chrono::steady_clock::now() - start < 30s) {
+    wire::_CErrorStatus* status = nullptr;
+    canceller.reche.r_Cancel(canceller.session, id, &status);
+    std::this_thread::sleep_for(1ms);
+  }
+  search.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << "ended long before its budget";
+  EXPECT_EQ(searched.code, 0) << "no message for a search its user ended: " << searched.text;
+  EXPECT_NE(searched.text.find("abgebrochen"), std::string::npos) << searched.text;
+  DWORD count = 0;
+  const CallResult next = run("Berlin", &count);
+  EXPECT_EQ(next.code, 0) << next.text;
+  EXPECT_GT(count, 0u) << "the cancel was for the search before";
+}
+
 // Eight other users run searches far beyond the budget, without pause (each
 // would take seconds). The server stops each at its budget with a status, and
 // meanwhile answers a normal user's small calls and search within a bound

@@ -470,6 +470,10 @@ void CZavExtraFeaturesControlDlg::FillEntities(int tab) {
   if (EfClusterStateOf(m_entitySuche.get()) == ClusteringAvail) {
     list->SetDirty(0);
     list->UpdateClusters(true);
+    LONG entities = 0;
+    m_entitySuche->get_m_NrOfEntities(CComBSTR(list->Type().toStdU16String().c_str()), &entities);
+    AppServices().TimestampLog(
+        QStringLiteral("Extra features %1 %2 entities on %3 lists").arg(list->Type()).arg(entities).arg(list->ListsInUse()));
   }
   list->update();
 }

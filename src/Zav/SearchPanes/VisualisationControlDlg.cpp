@@ -1,6 +1,8 @@
 #include "SearchPanes/VisualisationControlDlg.h"
 
 #include "Controls/common/ControlMessages.h"
+#include "FrameManager/AppServices.h"
+#include "SearchPanes/Related/MapGeocodingWnd.h"
 #include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/VisualisationExport.h"
 #include "SearchPanes/VisualisationIntervals.h"
@@ -212,9 +214,9 @@ void CZavVisualisationControlDlg::ExcludeView(int kind) {
 }
 
 void CZavVisualisationControlDlg::BuildTabs() {
-  // No map view yet: its tab is left out, as without geocoding.
+  // The map is offered where the installation geocodes its hits.
   std::vector<int> excluded = m_excludedKinds;
-  excluded.push_back(zvistab::kMap);
+  if (!AppServices().IsGeocodingActive()) excluded.push_back(zvistab::kMap);
   m_layout = zvistab::LayoutTabs(excluded);
   const QSignalBlocker quiet(m_tabs);
   while (m_tabs->count() > 0) m_tabs->removeTab(0);
@@ -241,6 +243,8 @@ void CZavVisualisationControlDlg::BuildTabs() {
   m_webWnd = dynamic_cast<CClusterWebWnd*>(widgetOf(zvistab::kWeb));
   m_hillsWnd = dynamic_cast<CCluster3DWnd*>(widgetOf(zvistab::kHills));
   m_listWnd = dynamic_cast<CClusterListWnd*>(widgetOf(zvistab::kList));
+  m_mapWnd = dynamic_cast<CMapGeocodingWnd*>(widgetOf(zvistab::kMap));
+  if (m_mapWnd) m_mapWnd->SetSearch(m_suche.get());
   if (m_listWnd && !m_listLayout.isEmpty()) m_listWnd->SetColumnLayout(m_listLayout);
   if (m_timeWnd) m_timeWnd->SetText(zvis::kHintNothingToShow, zui::loadString(kVisNoTimeData));
   m_tabs->setCurrentIndex(m_layout.kinds.empty() ? -1 : 0);
@@ -249,7 +253,6 @@ void CZavVisualisationControlDlg::BuildTabs() {
 
 QString CZavVisualisationControlDlg::TabCaption(int tab) const {
   const int kind = m_layout.KindOf(tab);
-  if (kind == zvistab::kMap) return QStringLiteral("Map Geocoding");
   return kind < 0 ? QString() : zui::loadString(zvistab::CaptionIdOf(kind));
 }
 
@@ -372,6 +375,7 @@ void CZavVisualisationControlDlg::SetClusterSearch(IZavSuche* search, IZavSuche*
       m_listWnd->SetSearch(search);
       m_listWnd->SetSelection({}, -1, -1);
     }
+    if (m_mapWnd) m_mapWnd->SetSearch(search);
     if (m_landscapeWnd) m_landscapeWnd->SetDirty(1); // built at the next refresh
   }
   SetClusterTexts();

@@ -36,6 +36,7 @@
 
 class CCluster3DWnd;
 class CClusterListWnd;
+class CMapGeocodingWnd;
 class CClusterLandscapeWnd;
 class CClusterWebWnd;
 class CKCBusyProgressCtrl;
@@ -310,6 +311,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   CClusterLandscapeWnd* m_landscapeWnd = nullptr;
   CCluster3DWnd* m_hillsWnd = nullptr;
   CClusterListWnd* m_listWnd = nullptr;
+  CMapGeocodingWnd* m_mapWnd = nullptr; // offered with geocoding only
   int m_listScrollCode = -1; // the list's page with the selection it reports
   std::unique_ptr<CControlInterval> m_selector;
   CTimeDistributionFetch m_timeFetch;

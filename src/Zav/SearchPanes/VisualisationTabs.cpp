@@ -14,6 +14,7 @@ UINT CaptionIdOf(int kind) {
     case kList: return 457;
     case kWeb: return 458;
     case kHills: return 459;
+    case kMap: return 24665;
     default: return 0;
   }
 }

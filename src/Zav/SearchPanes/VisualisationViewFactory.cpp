@@ -1,5 +1,6 @@
 #include "SearchPanes/VisualisationViewFactory.h"
 
+#include "SearchPanes/Related/MapGeocodingWnd.h"
 #include "SearchPanes/VisualisationTabs.h"
 #include "Visualisation/ClusterLandscapeWnd.h"
 #include "Visualisation/ClusterListWnd.h"
@@ -19,6 +20,7 @@ constexpr UINT kWebHints[] = {31210, 31211, 31212, 31213, 31214};
 // A click on the landscape clusters nothing, so its hint asks for no click.
 constexpr UINT kLandscapeHints[] = {31210, 31215, 31212, 31213, 31214};
 constexpr UINT kHillsHints[] = {31240, 31241, 31212, 31213, 31214};
+constexpr UINT kMapHints[] = {31210, 31261, 31261, 31260, 31262};
 
 template <class Wnd>
 VisViewSlot MakeViewOf(QWidget* parent, CZavVisualisationAbstractDlg* host, const char16_t* name, const UINT (&hints)[5]) {
@@ -37,6 +39,7 @@ VisViewSlot MakeVisualisationView(int kind, QWidget* parent, CZavVisualisationAb
     case zvistab::kList: return MakeViewOf<CClusterListWnd>(parent, host, u"ClusterList", kWebHints);
     case zvistab::kWeb: return MakeViewOf<CClusterWebWnd>(parent, host, u"ClusterWeb", kWebHints);
     case zvistab::kHills: return MakeViewOf<CCluster3DWnd>(parent, host, u"ClusterHills", kHillsHints);
+    case zvistab::kMap: return MakeViewOf<CMapGeocodingWnd>(parent, host, u"MapGeocoding", kMapHints);
     default: return {};
   }
 }

@@ -467,8 +467,10 @@ LONG DestroyRecherche(CProcedureCall& call, CServerCore& core, Session& session)
 // it, the search's clustering, stops.
 LONG Cancel(CProcedureCall& call, CServerCore&, Session& session) {
   std::lock_guard lock(session.mutex);
-  if (const auto it = session.searches.find(call.In(1).u16);
-      it != session.searches.end() && it->second.clusteringRun.UnderWay()) {
+  const auto it = session.searches.find(call.In(1).u16);
+  if (it == session.searches.end()) return 0;
+  it->second.searchCancel->store(true);
+  if (it->second.clusteringRun.UnderWay()) {
     it->second.clusteringRun.Cancel();
     it->second.clusteringFailure = "Das Clustering wurde abgebrochen.";
   }
@@ -520,9 +522,14 @@ LONG RunFollowUpSearch(CProcedureCall& call, CServerCore& core, Session& session
 
 LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t searchId,
                     const SearchTemplate& search, const SearchOutArgs& outs) {
+  std::shared_ptr<std::atomic<bool>> cancel;
   {
     std::lock_guard lock(session.mutex);
-    if (!FindSearch(call, session, searchId)) return 0;
+    SearchState* state = FindSearch(call, session, searchId);
+    if (!state) return 0;
+    // A cancel counts for the search that runs when it comes, not for the next one.
+    cancel = state->searchCancel;
+    cancel->store(false);
   }
   SearchTemplate scoped = search;
   if (!search.externSources) {
@@ -542,9 +549,13 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
   query.numberUpTo = core.Store().MaxNumber();
   SearchSummary summary;
   try {
-    summary = core.Store().Summarize(query, kFirstBlock, kMaxHitsPerSearch, SearchDeadline(core));
+    StoreDeadline deadline = SearchDeadline(core);
+    deadline->SetCancel(cancel);
+    summary = core.Store().Summarize(query, kFirstBlock, kMaxHitsPerSearch, deadline);
   } catch (const StoreTimeout&) {
-    SetStatus(call, kLevelShowUser, OverBudgetText(core));
+    // A search its user cancelled needs no message: the user has moved on.
+    if (cancel->load()) SetStatus(call, kLevelNone, "Die Suche wurde abgebrochen.");
+    else SetStatus(call, kLevelShowUser, OverBudgetText(core));
     return 0;
   } catch (const StoreError&) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden.");

@@ -13,6 +13,7 @@
 // at the search's run is hit count - grown - 1, and the hits that came after
 // it follow in the order of their numbers.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -66,6 +67,8 @@ struct SearchState {
   // The clustering under way (cancelled when the search goes), and why the
   // last one made nothing ("" when it did or none ran).
   CClusteringTicket clusteringRun;
+  // Raised by a cancel: the store search of this research running now ends at its next look.
+  std::shared_ptr<std::atomic<bool>> searchCancel = std::make_shared<std::atomic<bool>>(false);
   std::string clusteringFailure;
   // The display list of the session's last display request: terms and their hits.
   std::vector<std::pair<std::string, std::int64_t>> display;

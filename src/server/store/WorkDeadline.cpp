@@ -18,6 +18,7 @@ CWorkDeadline CWorkDeadline::After(std::chrono::nanoseconds budget) {
 }
 
 bool CWorkDeadline::Passed() {
+  if (Cancelled()) return true;
   const WallClock::time_point now = WallClock::now();
   if (now < m_nextLook) return false;
   const std::chrono::nanoseconds used = ThreadTime();

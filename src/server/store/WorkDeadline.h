@@ -10,7 +10,9 @@
 // wall time passes, so the steady clock alone answers until enough of it has
 // passed to have spent what is left of the budget; only then is the processor
 // clock read, and the next look put off by what is still left.
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 namespace zav::server {
 
@@ -25,6 +27,10 @@ class CWorkDeadline {
   // that thread only: another thread's processor time is not this work's.
   bool Passed();
 
+  // A flag another thread may raise to end the work at its next look, as if its budget were spent.
+  void SetCancel(std::shared_ptr<const std::atomic<bool>> cancelled) { m_cancelled = std::move(cancelled); }
+  bool Cancelled() const { return m_cancelled && m_cancelled->load(std::memory_order_relaxed); }
+
   // The calling thread's processor time so far.
   static std::chrono::nanoseconds ThreadTime();
 
@@ -33,6 +39,7 @@ class CWorkDeadline {
 
   std::chrono::nanoseconds m_end;    // the thread's processor time at which the budget is spent
   WallClock::time_point m_nextLook;  // before this moment the budget cannot have been spent
+  std::shared_ptr<const std::atomic<bool>> m_cancelled;
 };
 
 } // namespace zav::server

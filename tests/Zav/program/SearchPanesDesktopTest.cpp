@@ -61,6 +61,9 @@ constexpr int kViewTop = 58;
 // box of the third group in the list of groups.
 constexpr int kTabRow = 32, kThirdGroup = 99;
 constexpr int kSimilarTabX = 539;
+constexpr int kPersonsTabX = 263;
+// Below the top of the extra features: the middle of the entity lists' first row.
+constexpr int kFirstEntityRow = 73;
 
 // How long one step may take to show: a machine loaded by builds beside the
 // tests takes many times as long as an idle one for a search or a redraw.
@@ -284,6 +287,29 @@ TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
   Click(1193, 744); // "Anzeigen"
   ASSERT_TRUE(Until([&] { return HitLists() >= 2 && LastHitCount() == 5; })) << LastHitCount() << anna.Log();
   ASSERT_TRUE(Shot("extrafeatures-cluster-chosen.png"));
+}
+
+// The extra features' persons are the entity lists of the grouped search: a
+// person chosen there and shown narrows the list to the hits naming them.
+TEST_F(SearchPanesDesktopTest, APersonChosenInTheEntityListsNarrowsTheList) {
+  Start("Steuerreform ODER Tempolimit");
+  ASSERT_EQ(LastHitCount(), 23);
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
+  Click(1111, 744); // "Gruppieren"
+  const std::regex kFilled("Extra features Person ([1-9][0-9]*) entities on ([1-9][0-9]*) lists");
+  ASSERT_TRUE(Until([&] {
+    const std::string log = anna.Log();
+    return std::regex_search(log, kFilled);
+  })) << anna.Log();
+  const int top = ExtraFeaturesTop();
+  ASSERT_GT(top, 0);
+  Click(kPersonsTabX, top + kTabRow);
+  ASSERT_TRUE(Shot("entities-persons.png"));
+  Click(60, top + kFirstEntityRow); // the most named person: Miriam Voss, in 5 of the hits
+  ASSERT_TRUE(Shot("entities-person-chosen.png"));
+  Click(1193, 744); // "Anzeigen"
+  ASSERT_TRUE(Until([&] { return HitLists() >= 2 && LastHitCount() == 5; })) << LastHitCount() << anna.Log();
+  ASSERT_TRUE(Shot("entities-person-shown.png"));
 }
 
 // The extra features' "Ähnliche Dokumente" tab lists the documents like the

@@ -269,4 +269,33 @@ TEST_F(VisualisationDesktopTest, NewHitsOfTheFeedShowTheBandWhoseClickRefreshesT
   Key("Escape");
 }
 
+// Where the installation geocodes, the pane offers a map tab after the
+// others: markers at the places of the search's hits.
+TEST_F(VisualisationDesktopTest, TheMapTabMarksThePlacesOfTheSearchsHits) {
+  WriteServerIni(VisualisationServer().Server().MainPort(), "[ZAV]\nGEOCODINGACTIVE=1\n");
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  SearchFromCenter("Steuerreform ODER Tempolimit", kVisPatience);
+  ASSERT_TRUE(Until([&] { return !HitCounts().empty() && HitCounts().back() > 0; })) << anna.Log();
+  std::optional<programtest::ScreenRect> first;
+  for (int attempt = 0; attempt < 3 && !first; ++attempt) {
+    ASSERT_TRUE(Settled("vis-map-probe.png"));
+    Click(9, 127);
+    zav->WaitFor([&] { return (first = programtest::AskWidgetGeometry(anna, "TimeDistribution")).has_value(); },
+                 std::chrono::seconds(20));
+  }
+  ASSERT_TRUE(first) << display.State();
+  // Six tabs with the map, the map the last.
+  const auto tabs = Shown("VisualisationTabs");
+  ASSERT_TRUE(tabs);
+  const int x = tabs->x + tabs->width * 11 / 12;
+  display.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(tabs->y + tabs->height / 2) + " click 1");
+  ASSERT_TRUE(Shown("MapGeocoding")) << display.State();
+  const std::regex kMarkers("Map tab ([1-9][0-9]*) markers");
+  ASSERT_TRUE(Until([&] {
+    const std::string log = anna.Log();
+    return std::regex_search(log, kMarkers);
+  })) << anna.Log();
+  ASSERT_TRUE(Settled("vis-map.png"));
+}
+
 } // namespace

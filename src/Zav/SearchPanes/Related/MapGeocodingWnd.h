@@ -1,0 +1,51 @@
+#pragma once
+// The visualisation's map: markers at the places of the shown search's hits
+// (at most a hundred), drawn on a plain canvas around them. The places are
+// read on a worker (the hits may have to come from the server) and posted
+// back with the generation of the search they belong to.
+// Qt first: the meta-object compiler reads the Qt headers before the platform's.
+#include <QWidget>
+
+#include "Visualisation/GenericVisualisationWnd.h"
+#include "uikit/AppMessage.h"
+
+#include <QPointF>
+
+#include <functional>
+#include <vector>
+
+class CZavVisualisationAbstractDlg;
+
+constexpr UINT WM_MAP_MARKERS_DONE = 41463; // wParam: the generation of the request
+
+class CMapGeocodingWnd : public QWidget, public IGenericVisualisationWnd, public zui::AppMessageHandler {
+  Q_OBJECT
+ public:
+  CMapGeocodingWnd(QWidget* parent, CZavVisualisationAbstractDlg* host);
+  ~CMapGeocodingWnd() override;
+
+  // Where the places are read; false when no worker took it. The default is the program's search threads.
+  void SetRunWorker(std::function<bool(std::function<void()>)> runWorker) { m_runWorker = std::move(runWorker); }
+
+  void SetSearch(IZavSuche* search) override;
+  void ResetData() override;
+  int GetDataState() override;
+  void DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect* rect) override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+
+  // Longitude (x) and latitude (y) of each marker, in the search's order.
+  const std::vector<QPointF>& Markers() const { return m_markers; }
+  bool IsFetching() const { return m_fetching; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void DrawMap(QPainter& painter, const QRect& area) const;
+
+  std::function<bool(std::function<void()>)> m_runWorker;
+  std::vector<QPointF> m_markers;
+  WPARAM m_generation = 0;
+  bool m_fetching = false;
+  bool m_failed = false;
+};

@@ -1,11 +1,14 @@
 #include "server/ZavServer.h"
 
+#include "server/protocol/PortalPage.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/KnownFolders.h"
 #include "server/auth/PasswordHash.h"
 #include "server/auth/UserDirectory.h"
 #include "server/mail/MailImport.h"
 #include "server/monitoring/StationService.h"
+#include "server/protocol/PortalPage.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/store/CorpusGenerator.h"
@@ -323,6 +326,13 @@ void CZavServer::StartListeners(const ServerOptions& options) {
   m_core->Settings().rechePort = m_researchPort;
   port = options.mainPort;
   for (const std::string& address : options.mainAddresses) port = m_mainPort = listen(address, port, Port::Main);
+  // The portal page is served on the main port; clients open it with a ticket appended.
+  if (!options.mainAddresses.empty()) {
+    const std::string& host = options.mainAddresses.front();
+    m_core->Settings().pexUrl = std::string(options.tls.certificatePem.empty() ? "http://" : "https://") +
+                                (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
+                                std::to_string(m_mainPort) + kPortalPagePath + "?ticket=";
+  }
   m_log.Write("listening: Login and Globals on port " + std::to_string(m_mainPort) + ", Reche on port " +
               std::to_string(m_researchPort) + (options.tls.certificatePem.empty() ? " (HTTP)" : " (HTTPS)"));
 }

@@ -68,6 +68,9 @@ class CHtmlPrintJobs : public QObject {
   // completed comes once at the run's end, also for an empty queue. Jobs
   // added meanwhile join the run.
   void PrintQueued();
+  // Drops the documents not yet printed; the run under way ends after the
+  // one printing now and completes as usual.
+  void ClearPending() { m_jobs.clear(); }
   bool Running() const { return m_running; }
   std::size_t Pending() const { return m_jobs.size(); }
 

@@ -4,10 +4,20 @@
 
 namespace zav::server {
 
+void CSessionTable::TellIdle(const std::vector<std::shared_ptr<Session>>& dropped) const {
+  if (idleEnded)
+    for (const auto& session : dropped) idleEnded(*session);
+}
+
 std::shared_ptr<Session> CSessionTable::Create(const UserRecord& user, std::int64_t now, const std::string& peer) {
-  std::lock_guard lock(m_mutex);
-  if (m_sessions.size() >= m_limits.maxSessions) DropIdle(now);
-  if (m_sessions.size() >= m_limits.maxSessions) return nullptr;
+  std::vector<std::shared_ptr<Session>> dropped;
+  std::unique_lock lock(m_mutex);
+  if (m_sessions.size() >= m_limits.maxSessions) DropIdle(now, dropped);
+  if (m_sessions.size() >= m_limits.maxSessions) {
+    lock.unlock();
+    TellIdle(dropped);
+    return nullptr;
+  }
   auto session = std::make_shared<Session>();
   do {
     session->id = static_cast<std::uint32_t>(std::stoul(RandomHex(4), nullptr, 16));
@@ -18,15 +28,20 @@ std::shared_ptr<Session> CSessionTable::Create(const UserRecord& user, std::int6
   session->signedInAt = now;
   session->peer = peer;
   m_sessions[session->id] = session;
+  lock.unlock();
+  TellIdle(dropped);
   return session;
 }
 
 std::shared_ptr<Session> CSessionTable::Find(std::uint32_t id, std::int64_t now) {
-  std::lock_guard lock(m_mutex);
+  std::unique_lock lock(m_mutex);
   const auto it = m_sessions.find(id);
   if (it == m_sessions.end()) return nullptr;
   if (!Live(*it->second, now)) {
+    const std::vector<std::shared_ptr<Session>> dropped{it->second};
     m_sessions.erase(it);
+    lock.unlock();
+    TellIdle(dropped);
     return nullptr;
   }
   it->second->lastUse = now;
@@ -70,10 +85,14 @@ std::size_t CSessionTable::Size() {
   return m_sessions.size();
 }
 
-void CSessionTable::DropIdle(std::int64_t now) {
+void CSessionTable::DropIdle(std::int64_t now, std::vector<std::shared_ptr<Session>>& dropped) {
   for (auto it = m_sessions.begin(); it != m_sessions.end();) {
-    if (Live(*it->second, now)) ++it;
-    else it = m_sessions.erase(it);
+    if (Live(*it->second, now)) {
+      ++it;
+    } else {
+      dropped.push_back(it->second);
+      it = m_sessions.erase(it);
+    }
   }
 }
 

@@ -80,9 +80,13 @@ class CSessionTable {
   std::optional<CPinBudget::Lease> Pin(std::size_t count) { return m_pins.Take(count); }
   std::size_t Size();
   const SessionLimits& Limits() const { return m_limits; }
+  // Told of each session dropped for idling (outside the table's lock); set
+  // before the table is used. Sessions ended on request are not told.
+  std::function<void(const Session&)> idleEnded;
 
  private:
-  void DropIdle(std::int64_t now);
+  void DropIdle(std::int64_t now, std::vector<std::shared_ptr<Session>>& dropped);
+  void TellIdle(const std::vector<std::shared_ptr<Session>>& dropped) const;
   bool Live(const Session& s, std::int64_t now) const { return now - s.lastUse <= m_limits.idleSeconds; }
 
   SessionLimits m_limits;

@@ -58,7 +58,8 @@ ServiceAnswer TicketService(CServerCore& core, const Session& session, const Ser
   if (ServiceParam(params, "username") != session.user.name || !user ||
       !VerifyPassword(ServiceParam(params, "password"), user->passwordHash))
     return {401, "text/plain", "Anmeldung am Ticketdienst abgelehnt."};
-  return {200, "text/xml", "<TICKET><STR>" + RandomHex(16) + "</STR></TICKET>"};
+  // Single use and five minutes, for this user only: the portal page redeems it.
+  return {200, "text/xml", "<TICKET><STR>" + core.Tickets().Issue(user->name, core.Now()) + "</STR></TICKET>"};
 }
 
 OrderedParams ServiceParamsInOrder(const wire::_CParamList* node) {

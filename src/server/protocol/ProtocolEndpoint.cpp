@@ -1,6 +1,7 @@
 #include "server/protocol/ProtocolEndpoint.h"
 
 #include "server/protocol/MapPage.h"
+#include "server/protocol/PortalPage.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SessionAccess.h"
 #include "server/protocol/UpdatePackage.h"
@@ -142,6 +143,7 @@ HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, co
     if (port == Port::Main) {
       if (auto package = ServeUpdatePackage(m_core.Settings(), request)) return std::move(*package);
       if (auto page = ServeMapPage(request)) return std::move(*page);
+      if (auto page = ServePortalPage(request, m_core.Tickets(), m_core.Now())) return std::move(*page);
     }
     response.status = 404;
     response.body = "not found\n";

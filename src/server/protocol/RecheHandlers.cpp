@@ -193,6 +193,7 @@ LONG GetGlobalSetting(CProcedureCall& call, CServerCore& core, Session&) {
   for (const std::string& name : TextListItems(call.InRecord<wire::_CTextList>(1))) {
     if (name == "POLLINGINTERVAL") values.push_back(std::to_string(core.Settings().pollingIntervalSeconds));
     else if (name == "GET_TREFFER_ANZAHL") values.push_back("35");
+    else if (name == "PEX_EINSENDEN_URL") values.push_back(core.Settings().pexUrl);
     else if (name == "MAX_AUTO_CLUSTER_TREFFER_ANZAHL" && core.Settings().maxAutoClusterHits > 0)
       values.push_back(std::to_string(core.Settings().maxAutoClusterHits));
     else values.push_back("");

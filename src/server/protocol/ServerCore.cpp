@@ -1,5 +1,8 @@
 #include "server/protocol/ServerCore.h"
 
+#include "server/protocol/WireBuilder.h"
+#include "server/store/UsageLog.h"
+
 #include <ctime>
 
 namespace zav::server {
@@ -42,7 +45,13 @@ CServerCore::CServerCore(CNewsStore& store, CValueListCatalogue& catalogue, CUse
       m_users(std::move(users)),
       m_signIns(security.signIn),
       m_sessionMisses(security.sessionMisses),
-      m_clock([] { return static_cast<std::int64_t>(std::time(nullptr)); }) {}
+      m_clock([] { return static_cast<std::int64_t>(std::time(nullptr)); }) {
+  // A session that idles out was connected from its sign-in to its last call.
+  m_sessions.idleEnded = [this](const Session& session) {
+    if (m_usage && session.station.empty())
+      m_usage->RecordConnect(session.user.name, UtcText(session.lastUse, "%Y%m%d"), session.lastUse - session.signedInAt);
+  };
+}
 
 void CServerCore::FollowUserFile(const std::string& path) {
   m_users.Follow(

@@ -15,6 +15,7 @@
 #include "server/auth/AttemptLimiter.h"
 #include "server/auth/SessionTable.h"
 #include "server/auth/SignInGuard.h"
+#include "server/auth/TicketStore.h"
 #include "server/auth/UserFile.h"
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ServerLog.h"
@@ -39,6 +40,8 @@ struct ProtocolSettings {
   std::string minimumClientVersion;   // older clients are refused ("" = all welcome)
   std::string currentClientVersion;   // older clients that may log in are offered an update ("" = none)
   std::string updateUrl = "https://localhost/zav/update";
+  // The press-release portal's sign-on address, a ticket appended (global setting PEX_EINSENDEN_URL).
+  std::string pexUrl;
   // The package the update URL's path serves (none: the offer names only the
   // URL), and its SHA-256 as lower-case hex, which every offer carries.
   std::shared_ptr<const std::string> updatePackage;
@@ -97,6 +100,8 @@ class CServerCore {
   CAttemptLimiter& SessionMisses() { return m_sessionMisses; }
   const SecuritySettings& Security() const { return m_security; }
   CSessionTable& Sessions() { return m_sessions; }
+  // The web pages' sign-on tickets (the ticket service issues, the portal page redeems).
+  CTicketStore& Tickets() { return m_tickets; }
   CUserFile& UserFile() { return m_users; }
   // The workstation address a user's client named at its last sign-in.
   void NoteClientAddress(const std::string& user, const std::string& address);
@@ -189,6 +194,7 @@ class CServerCore {
   Workers m_workers;
   mutable std::mutex m_addressMutex;
   std::map<std::string, std::string> m_lastClientAddress; // known users only
+  CTicketStore m_tickets;
   mutable std::mutex m_ordersMutex;
   std::map<std::string, std::vector<Order>> m_orders; // by user
   mutable std::mutex m_damMutex;

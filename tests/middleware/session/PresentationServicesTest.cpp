@@ -5,6 +5,7 @@
 
 #include "middleware/services/Picture.h"
 #include "server/protocol/DemoResources.h"
+#include "server/protocol/PortalPage.h"
 
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,21 @@ TEST_F(PresentationServicesTest, TicketOnlyForTheUsersOwnPassword) {
   ASSERT_EQ(connection->GetURLTicket(&ticket), S_OK);
   EXPECT_EQ(Answered(S_OK, ticket).GetLength(), 32);
   EXPECT_EQ(Log(*connection).find("geheim"), std::string::npos); // the password is masked in the trace
+  // The connection's portal address (a global setting read at sign-in) names that page on the server's main port.
+  ASSERT_TRUE(connection->ReadGlobalClientSettings());
+  CComBSTR pexUrl;
+  const std::string portalBase = Answered(connection->get_m_PexEinsendenUrl(&pexUrl), pexUrl).ToUtf8();
+  EXPECT_TRUE(portalBase.starts_with("http://127.0.0.1:")) << portalBase;
+  EXPECT_TRUE(portalBase.ends_with(std::string(zav::server::kPortalPagePath) + "?ticket=")) << portalBase;
+  // The portal page accepts the ticket once, for its user, and refuses it the second time.
+  zav::server::HttpRequest portal;
+  portal.method = "GET";
+  portal.path = std::string(zav::server::kPortalPagePath) + "?ticket=" + Answered(S_OK, ticket).ToUtf8() + "&campaign=x";
+  const auto first = zav::server::ServePortalPage(portal, server.Core().Tickets(), server.Core().Now());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 200u);
+  EXPECT_NE(first->body.find("Willkommen, demo"), std::string::npos) << first->body;
+  EXPECT_EQ(zav::server::ServePortalPage(portal, server.Core().Tickets(), server.Core().Now())->status, 403u);
   user->SetLoginData(u"demo", u"falsch");
   CComBSTR refused;
   ASSERT_EQ(connection->GetURLTicket(&refused), S_OK);

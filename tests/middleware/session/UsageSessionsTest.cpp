@@ -376,4 +376,22 @@ TEST_F(UsageSessionsTest, ASignOutRecordsTheSessionsConnectTime) {
   EXPECT_LE(days[0].connectSeconds, 126); // the second may have turned since the sign-in
 }
 
+TEST_F(UsageSessionsTest, ASessionThatIdlesOutRecordsItsConnectTimeUpToItsLastCall) {
+  const std::int64_t signedIn = server.Core().Now();
+  std::int64_t now = signedIn + 200;
+  server.Core().SetClock([&now] { return now; });
+  ASSERT_TRUE(connection->ReadGlobalClientSettings()); // the session's last call
+  now += server.Core().Sessions().Limits().idleSeconds + 60;
+  // The server has dropped the idle session; the middleware reports it lost.
+  try {
+    EXPECT_FALSE(connection->ReadGlobalClientSettings());
+  } catch (...) {
+  }
+  const std::string day = zav::server::UtcText(signedIn + 200, "%Y%m%d");
+  const std::vector<zav::server::DayUsage> days = usage->Days({"demo"}, day, day);
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_GE(days[0].connectSeconds, 199); // the second may have turned since the sign-in
+  EXPECT_LE(days[0].connectSeconds, 200);
+}
+
 } // namespace

@@ -19,11 +19,11 @@ std::unique_ptr<QMimeData> MarkedUpReportMime(const QString& markup) {
   CTripString text;
   text.Parse(CString(markup.toStdU16String()), nullptr);
   CTripStringFormatterRTF formatter;
-  std::u16string rtf, body, end;
+  std::u16string rtf, body;
   formatter.GetRtfHeader(rtf);
   formatter.GetRtfBody(body, text, nullptr, RTF_PARAGRAPHS, kTripFontFixed, CString());
-  CTripStringFormatterRTF::GetRtfEnd(end);
-  rtf += body + end;
+  rtf += body;
+  rtf += u'}'; // the document's end; assigning it through GetRtfEnd trips GCC 12's overflow check at -O2
   auto data = std::make_unique<QMimeData>();
   const QByteArray bytes = QString::fromStdU16String(rtf).toLatin1(); // the formatter writes ASCII
   data->setData(QStringLiteral("text/rtf"), bytes);

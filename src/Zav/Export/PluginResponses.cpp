@@ -229,6 +229,13 @@ PluginResponseBatch AnswerRequests(const std::vector<CComPtr<IZavTreffer>>& hits
                                    uint32_t count, const PluginResponseSettings& settings, CPluginRecords& records,
                                    IOutputProgress* progress) {
   PluginResponseBatch batch;
+  // A plug-in that asks for more than any list of hits could need is not answered.
+  constexpr uint32_t kMaxRequests = 100000;
+  if (count > kMaxRequests) {
+    batch.outcome = ResponseOutcome::Failed;
+    batch.failure = zui::loadString(exportstrings::kPluginFailed);
+    return batch;
+  }
   batch.responses.assign(requests ? count : 0, ZavExportResponse{});
   CResponder responder(hits, settings, records, batch);
   for (uint32_t i = 0; i < batch.responses.size(); ++i) {

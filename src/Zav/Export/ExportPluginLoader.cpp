@@ -39,22 +39,31 @@ std::unique_ptr<CExportPlugin> CExportPlugin::Load(const QString& path, const QS
   std::unique_ptr<CExportPlugin> plugin(new CExportPlugin(handle));
   const auto version = reinterpret_cast<ZavExportAbiVersionFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_ABI_VERSION));
   const auto profiles = reinterpret_cast<ZavExportProfilesFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_PROFILES));
-  const auto release = reinterpret_cast<ZavExportFreeFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_FREE));
-  if (!version || !profiles || !release) return reason = QStringLiteral("an entry point is missing"), nullptr;
+  ExportPluginEntries& e = plugin->m_entries;
+  e.release = reinterpret_cast<ZavExportFreeFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_FREE));
+  e.init = reinterpret_cast<ZavExportInitFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_INIT));
+  e.start = reinterpret_cast<ZavExportStartFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_START));
+  e.send = reinterpret_cast<ZavExportSendFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_SEND));
+  e.check = reinterpret_cast<ZavExportCheckFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_CHECK));
+  e.active = reinterpret_cast<ZavExportActiveFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_ACTIVE));
+  e.shutdown = reinterpret_cast<ZavExportShutdownFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_SHUTDOWN));
+  if (!version || !profiles || !e.release || !e.init || !e.start || !e.send || !e.check || !e.active || !e.shutdown)
+    return reason = QStringLiteral("an entry point is missing"), nullptr;
   if (version() != ZAV_EXPORT_PLUGIN_ABI_VERSION) return reason = QStringLiteral("another interface version"), nullptr;
   const ZavExportProfile* records = nullptr;
   uint32_t count = 0;
   if (profiles(&records, &count) != 0) return reason = QStringLiteral("the profiles could not be read"), nullptr;
   uint32_t targets = 0;
   for (uint32_t p = 0; records && p < count && p < kMaxProfiles; ++p) {
+    if (targets >= kMaxTargets) break; // no command id is left for another profile
     ExportPluginProfile profile;
     profile.name = Utf8(records[p].name);
     for (uint32_t t = 0; records[p].targets && t < records[p].targetCount && targets < kMaxTargets; ++t, ++targets)
-      profile.targets.push_back(
-          {Utf8(records[p].targets[t].caption), Utf8(records[p].targets[t].iconPath), records[p].targets[t].flags});
+      profile.targets.push_back({Utf8(records[p].targets[t].name), Utf8(records[p].targets[t].caption),
+                                 Utf8(records[p].targets[t].iconPath), records[p].targets[t].flags});
     plugin->m_profiles.push_back(std::move(profile));
   }
-  if (records) release(records);
+  if (records) e.release(records);
   return plugin;
 }
 

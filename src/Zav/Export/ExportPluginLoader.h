@@ -11,6 +11,7 @@
 #include <vector>
 
 struct ExportPluginTarget {
+  QString name;
   QString caption;
   QString iconPath;
   uint32_t flags = 0;
@@ -18,6 +19,17 @@ struct ExportPluginTarget {
 struct ExportPluginProfile {
   QString name;
   std::vector<ExportPluginTarget> targets;
+};
+
+// The plug-in's entry points beyond the profiles, all checked at loading.
+struct ExportPluginEntries {
+  ZavExportFreeFn release = nullptr;
+  ZavExportInitFn init = nullptr;
+  ZavExportStartFn start = nullptr;
+  ZavExportSendFn send = nullptr;
+  ZavExportCheckFn check = nullptr;
+  ZavExportActiveFn active = nullptr;
+  ZavExportShutdownFn shutdown = nullptr;
 };
 
 class CExportPlugin {
@@ -28,6 +40,7 @@ class CExportPlugin {
 
   // The plug-in's profiles, read once (the records given back at once).
   const std::vector<ExportPluginProfile>& Profiles() const { return m_profiles; }
+  const ExportPluginEntries& Entries() const { return m_entries; }
 
   // The plug-in, or null with the reason; nothing of a refused file is loaded.
   static std::unique_ptr<CExportPlugin> Load(const QString& path, const QString& programFolder, QString& reason);
@@ -39,4 +52,5 @@ class CExportPlugin {
 
   void* m_handle = nullptr;
   std::vector<ExportPluginProfile> m_profiles;
+  ExportPluginEntries m_entries;
 };

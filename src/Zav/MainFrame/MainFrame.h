@@ -42,10 +42,6 @@ constexpr UINT WM_REQUEST_DONE = 0xA1D3;
 constexpr UINT WM_NEVO_STATIONS = 0xA623;
 constexpr UINT WM_NEVO_SIGNED_IN = 0xA624;
 constexpr UINT WM_NEVO_CLOSE_MODE_FAILED = 0xA630; // the station's switch at its close failed
-// Posted by the export plug-in: repeat its export on a worker thread
-// (restarting the recall thread), or at once on this thread (lParam: its request).
-constexpr UINT WM_TAVEX_RESTART_RECALL = 0xA27F;
-constexpr UINT WM_TAVEX_RECALL = 0xA280;
 
 class CMainFrame : public QMainWindow,
                    public IMainFrame,

@@ -541,6 +541,7 @@ bool CFrameWndNevo::onCommand(UINT id) {
     case ID_ABLAGE_MANAGER: OpenAblageManager(); return true;
     case ID_FILTER_ADMIN: OpenFilterAdmin(); return true;
     case ID_PROFILE_ADMIN: OpenProfileAdmin(); return true;
+    case ID_SAVE_MELDUNGSKEYS: OpenMeldungskeyExport(); return true;
     case ID_SHOW_FILTER:
       if (CDlgNevoFilter* filter = ShownFilter()) filter->ShowFilter();
       return true;
@@ -606,6 +607,7 @@ bool CFrameWndNevo::onUpdateCommand(zui::CmdUI& ui) {
     case ID_ABLAGE_MANAGER:
     case ID_FILTER_ADMIN: ui.Enable(m_session.Connection() != nullptr && !m_prepared); return true;
     case ID_PROFILE_ADMIN: ui.Enable(MayAdministerProfiles()); return true;
+    case ID_SAVE_MELDUNGSKEYS: ui.Enable(m_session.Connection() != nullptr && !m_prepared); return true;
     case ID_CLOSE_FILTER: ui.Enable(ShownFilter() && ShownFilter()->IsActive()); return true;
     case ID_SEND_BUTTON_0:
     case ID_SEND_BUTTON_0 + 1:

@@ -181,6 +181,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
     ID_ABLAGE_MANAGER = 33258,
     ID_FILTER_ADMIN = 34252,
     ID_PROFILE_ADMIN = 34253,
+    ID_SAVE_MELDUNGSKEYS = 36259,
     ID_CLOSE_FILTER = 37505,
     ID_QUICK_PRINT = 57608,
     ID_OPTIONS = 33141,
@@ -285,6 +286,7 @@ class CFrameWndNevo : public QMainWindow, public zui::AppMessageHandler, public 
   void OpenFilterAdmin();
   // Command 34253: the inbox profiles, modal, offered to a user with the profile right.
   void OpenProfileAdmin();
+  void OpenMeldungskeyExport();
   bool MayAdministerProfiles() const;
   // The manager's name question (name, caption; nothing when cancelled):
   // tests answer it; unset, the folder name dialog.

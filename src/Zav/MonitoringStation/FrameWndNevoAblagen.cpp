@@ -7,6 +7,8 @@
 
 #include "Dialogs/AblageDialogs.h"
 #include "Dialogs/AblageManagerDlg.h"
+#include "Export/MeldungskeyScan.h"
+#include "Export/SaveMeldungskeyDlg.h"
 #include "MonitoringStation/Dialogs/DlgNevoFilterAdmin.h"
 #include "MonitoringStation/Dialogs/DlgNevoProfileAdmin.h"
 #include "MonitoringStation/NevoFrameCommon.h"
@@ -170,6 +172,14 @@ bool CFrameWndNevo::MayAdministerProfiles() const {
   // The right is the user's, read from the main connection's cached login values.
   return m_session.Connection() && !m_prepared && m_session.Main() &&
          SUCCEEDED(m_session.Main()->get_m_NevoProfileErlaubt(&allowed)) && allowed != 0;
+}
+
+// The message keys of a period into a file; the station's searches are read on a worker.
+void CFrameWndNevo::OpenMeldungskeyExport() {
+  if (!m_session.Connection()) return;
+  CComPtr<IZavNevoConnection> connection(m_session.Connection());
+  CSaveMeldungskeyDlg dialog([connection] { return NevoKeySource(connection); }, this);
+  dialog.exec();
 }
 
 void CFrameWndNevo::OpenProfileAdmin() {

@@ -4,6 +4,7 @@
 #include "platform/Mutex.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -14,6 +15,21 @@ CMutex& PluginLock() {
   return lock;
 }
 std::atomic<CTavexCaller*> g_bridge{nullptr};
+
+// Recalls run one at a time. One asked for meanwhile (from any thread, also
+// from within the running one) is kept, the newest replacing an older, and
+// runs when the running one ends: no caller waits for the plug-in.
+struct RecallQueue {
+  std::mutex mutex;
+  bool running = false;
+  bool waiting = false;
+  LPARAM request = 0;
+  bool withoutHits = false;
+};
+RecallQueue& Recalls() {
+  static RecallQueue queue;
+  return queue;
+}
 
 // Holds the plug-in lock for one framed operation, with its lock trace lines.
 class PluginLockScope {
@@ -49,13 +65,36 @@ void ShutdownLocked() {
 CTavexCaller* CTavexCaller::GetInstance() { return g_bridge.load(); }
 
 void CTavexCaller::DoRecall(LPARAM request, bool withoutHits) {
-  PluginLockScope scope(u"DoRecall");
-  if (CTavexCaller* bridge = g_bridge.load()) {
-    try {
-      bridge->Recall(request, withoutHits);
-    } catch (...) {
-      // A plug-in that fails its recall leaves the program running.
+  RecallQueue& queue = Recalls();
+  {
+    std::lock_guard lock(queue.mutex);
+    if (queue.running) {
+      queue.waiting = true;
+      queue.request = request;
+      queue.withoutHits = withoutHits;
+      return;
     }
+    queue.running = true;
+  }
+  for (;;) {
+    {
+      PluginLockScope scope(u"DoRecall");
+      if (CTavexCaller* bridge = g_bridge.load()) {
+        try {
+          bridge->Recall(request, withoutHits);
+        } catch (...) {
+          // A plug-in that fails its recall leaves the program running.
+        }
+      }
+    }
+    std::lock_guard lock(queue.mutex);
+    if (!queue.waiting) {
+      queue.running = false;
+      return;
+    }
+    queue.waiting = false;
+    request = queue.request;
+    withoutHits = queue.withoutHits;
   }
 }
 

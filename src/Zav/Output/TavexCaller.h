@@ -2,8 +2,8 @@
 // The bridge to the export plug-in, as the rest of the program reaches it:
 // one bridge per process (none while no plug-in is installed), and the
 // plug-in lock that keeps a recall and the bridge's end from running into
-// each other. The lock may be taken again by the thread that holds it, so a
-// recall asked for while one runs on the same thread runs nested.
+// each other. Recalls run one at a time: one asked for while another runs is
+// kept (the newest wins) and runs after it, so no caller waits for one.
 #include "platform/com/ComPtr.h"
 #include "uikit/WinDefs.h"
 
@@ -12,6 +12,12 @@
 
 #include <memory>
 #include <vector>
+
+// Posted by the export plug-in to the main frame: repeat its export on a
+// worker thread (restarting the recall thread), or at once on the window's
+// thread (lParam: its request).
+constexpr UINT WM_TAVEX_RESTART_RECALL = 0xA27F;
+constexpr UINT WM_TAVEX_RECALL = 0xA280;
 
 class QToolBar;
 struct IZavTreffer;
@@ -60,8 +66,8 @@ class CTavexCaller {
 
   // The one bridge, or null while there is none.
   static CTavexCaller* GetInstance();
-  // The plug-in's recall under the plug-in lock; the plug-in's failures are
-  // swallowed, and nothing happens without a bridge.
+  // The plug-in's recall under the plug-in lock, or kept for later while one
+  // runs; the plug-in's failures are swallowed, and nothing happens without a bridge.
   static void DoRecall(LPARAM request, bool withoutHits);
   // Shuts the bridge down under the plug-in lock and drops it.
   static void DestroyTavexInst();

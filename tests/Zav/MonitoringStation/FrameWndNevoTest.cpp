@@ -4,6 +4,7 @@
 #include "MonitoringStation/FrameWndNevo.h"
 
 #include "Dialogs/MessageCheckWnd.h"
+#include "Export/SaveMeldungskeyDlg.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
@@ -13,10 +14,12 @@
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,17 @@ TEST_F(FrameFixture, OnlyCommandsThatActAreEnabled) {
   // The station's filters are its own; its profiles need the user's right on the main connection (none here).
   EXPECT_TRUE(frame->Router().query(CFrameWndNevo::ID_FILTER_ADMIN).enabled());
   EXPECT_FALSE(frame->Router().query(CFrameWndNevo::ID_PROFILE_ADMIN).enabled());
+  // The message keys of a period: the command opens the export dialog over the frame.
+  ASSERT_TRUE(frame->Router().query(CFrameWndNevo::ID_SAVE_MELDUNGSKEYS).enabled());
+  bool opened = false;
+  QTimer::singleShot(0, [&opened] {
+    if (auto* dialog = dynamic_cast<CSaveMeldungskeyDlg*>(QApplication::activeModalWidget())) {
+      opened = true;
+      static_cast<QDialog*>(dialog)->reject();
+    }
+  });
+  frame->Router().execute(CFrameWndNevo::ID_SAVE_MELDUNGSKEYS);
+  EXPECT_TRUE(opened);
   // The layouts: both on offer, the one shown checked.
   EXPECT_TRUE(frame->Router().query(CFrameWndNevo::ID_LAYOUT_STANDARD).enabled());
   EXPECT_FALSE(frame->Router().query(CFrameWndNevo::ID_LAYOUT_STANDARD).check());
@@ -229,8 +243,8 @@ TEST_F(FrameFixture, TheMessageFormatCommandsStoreAndShowTheFormat) {
   EXPECT_EQ(options[93], 5u);
 }
 
-// The preview answers with its refusal; the commands whose dialogs are not
-// there stay off.
+// The preview answers with its refusal; the options, whose dialog is not
+// there without a host, stay off.
 TEST_F(FrameFixture, ThePreviewIsRefusedAndTheMissingDialogsStayOff) {
   auto frame = MakeFrame(EMDay);
   zuitest::ScriptedMessageBoxes boxes;
@@ -240,7 +254,7 @@ TEST_F(FrameFixture, ThePreviewIsRefusedAndTheMissingDialogsStayOff) {
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, zui::loadString(26490));
   EXPECT_FALSE(zui::loadString(26490).isEmpty());
-  for (UINT off : {36259u, 33141u}) EXPECT_FALSE(frame->Router().query(off).enabled()) << off;
+  EXPECT_FALSE(frame->Router().query(33141u).enabled());
 }
 
 TEST_F(FrameFixture, TheStatusPanesShowWhatTheRunnerReadWithoutWaitingOnThePoller) {

@@ -40,7 +40,7 @@ class RecordingBridge : public CTavexCaller {
       m_calls.recallThread = std::this_thread::get_id();
     }
     m_calls.changed.notify_all();
-    // A plug-in that asks for another recall while it recalls runs it nested.
+    // A plug-in that asks for another recall while it recalls gets it after this one.
     if (request == 7) CTavexCaller::DoRecall(8, withoutHits);
     if (m_failing) throw std::runtime_error("plug-in failure");
   }
@@ -85,7 +85,7 @@ TEST_F(TavexRecallTest, TheProcedurePassesTheBarrierAndRecallsWithoutHitsOnItsTh
 
 TEST_F(TavexRecallTest, APluginFailureIsSwallowedAndLeavesTheLockFree) {
   CTavexCaller::SetInstance(std::make_unique<RecordingBridge>(calls, true));
-  CTavexCaller::DoRecall(7, false); // fails, after a nested recall on the same thread
+  CTavexCaller::DoRecall(7, false); // fails, then the recall it asked for runs
   ASSERT_EQ(calls.recalls.size(), 2u);
   EXPECT_EQ(calls.recalls[1], std::make_pair(LPARAM{8}, false));
   // Another thread gets the lock: the failure did not keep it.
@@ -120,6 +120,35 @@ TEST_F(TavexRecallTest, ASignInStartsWithoutTheOldBridge) {
   }
   EXPECT_EQ(calls.shutdowns, 1);
   EXPECT_EQ(CTavexCaller::GetInstance(), nullptr);
+}
+
+// Holds its first recall until released.
+class HoldingBridge : public RecordingBridge {
+ public:
+  HoldingBridge(Calls& calls, std::mutex& gate) : RecordingBridge(calls, false), m_gate(gate) {}
+  void Recall(LPARAM request, bool withoutHits) override {
+    RecordingBridge::Recall(request, withoutHits);
+    if (request == 1) std::lock_guard hold(m_gate);
+  }
+
+ private:
+  std::mutex& m_gate;
+};
+
+TEST_F(TavexRecallTest, ARecallAskedForWhileOneRunsWaitsForNoOneAndTheNewestRunsNext) {
+  std::mutex gate;
+  CTavexCaller::SetInstance(std::make_unique<HoldingBridge>(calls, gate));
+  std::unique_lock held(gate);
+  std::thread worker([] { CTavexCaller::DoRecall(1, true); });
+  calls.WaitForRecalls(1);
+  // The window's thread asks twice while the worker's recall runs: neither call waits.
+  CTavexCaller::DoRecall(2, false);
+  CTavexCaller::DoRecall(3, false);
+  held.unlock();
+  calls.WaitForRecalls(2);
+  worker.join();
+  ASSERT_EQ(calls.recalls.size(), 2u);
+  EXPECT_EQ(calls.recalls[1], std::make_pair(LPARAM{3}, false));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Login, logout, the last user and the session's state.
 #include "Output/TavexCaller.h"
 #include "app/procedures/StopAtLogout.h"
+#include "app/startup/ExportPluginInstall.h"
 #include "app/startup/ZavApp.h"
 
 #include "app/trace/TraceLog.h"
@@ -83,6 +84,7 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
   } endBatch{*this, signedIn};
   // A new sign-in starts with a fresh export plug-in: the old one served the previous user.
   CTavexCaller::DestroyTavexInst();
+  InstallExportPlugin(FrameId());
   if (!m_connection && m_activationDeferred && !ActivateMiddleware()) return FALSE;
   if (!m_connection) zav::com::Check(E_POINTER);
   // Whatever the session before left (a box still open, a request queued) is not this one's.

@@ -1,0 +1,315 @@
+// The export plug-in's conversation, driven against the sample plug-in:
+// its targets as commands, the requests answered as texts and files, the
+// state checks, cancel and recall.
+#include "Export/ExportPluginBridge.h"
+#include "Export/PluginRecords.h"
+#include "Export/PluginResponses.h"
+#include "FakeEventHit.h"
+#include "FakePluginHit.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+using Hits = std::vector<CComPtr<IZavTreffer>>;
+
+Hits Of(std::initializer_list<IZavTreffer*> hits) { return Hits(hits.begin(), hits.end()); }
+
+TEST(ExportPluginNames, TargetParamsStateCodesAndFileNames) {
+  struct Split {
+    QString param, profile, target;
+  };
+  for (const Split& c : {Split{u"Redaktion?Sport"_qs, u"Redaktion"_qs, u"Sport"_qs},
+                         Split{u"Archiv?"_qs, u"Archiv"_qs, {}}, Split{u"Archiv??"_qs, u"Archiv"_qs, u"?"_qs},
+                         Split{u"Archiv"_qs, u"Archiv"_qs, {}}, Split{u"?Sport"_qs, {}, {}}, Split{{}, {}, {}},
+                         Split{u"A?b?c"_qs, u"A"_qs, u"b?c"_qs}}) {
+    const auto [profile, target] = SplitTargetParam(c.param);
+    EXPECT_EQ(profile, c.profile) << c.param.toStdString();
+    EXPECT_EQ(target, c.target) << c.param.toStdString();
+  }
+  for (const auto& [code, taken] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {3, 3}, {4, 0}, {7, 0}, {-1, 0}})
+    EXPECT_EQ(PluginStateCode(code), taken) << code;
+  EXPECT_EQ(RequestFolder(u"/tmp/out\\\\"_qs), u"/tmp/out"_qs);
+  EXPECT_EQ(RequestFolder(u"/tmp/out//"_qs), u"/tmp/out"_qs);
+  EXPECT_EQ(RequestFolder(u"/"_qs), u"/"_qs);
+  EXPECT_EQ(SafeFileNamePart(u"../a b/ü-1_2"_qs), u"___a_b__-1_2"_qs);
+  EXPECT_EQ(DefaultExtensionOf(u"VOLLB"_qs), u"jpg"_qs);
+  EXPECT_EQ(DefaultExtensionOf(u"AHIGH"_qs), u"mus"_qs);
+  EXPECT_EQ(DefaultExtensionOf(u"XYZ"_qs), u"XYZ"_qs);
+  EXPECT_EQ(PluginPriority(OxaNormal), 5);
+  EXPECT_EQ(PluginPriority(Blitz), 1);
+  EXPECT_EQ(PluginPriority(0), 5);
+}
+
+TEST(ExportPluginRecords, AttachmentFormatsByKindAndRight) {
+  using F = std::array<QString, 4>;
+  EXPECT_EQ(AttachmentFormatsOf(u"BILD"_qs, false), (F{u"RMINP"_qs, u"SNAPS"_qs, {}, {}}));
+  EXPECT_EQ(AttachmentFormatsOf(u"JPG"_qs, true), (F{u"RMINP"_qs, u"SNAPS"_qs, u"VOLLB"_qs, {}}));
+  EXPECT_EQ(AttachmentFormatsOf(u"GRAFIK"_qs, true), (F{u"RMINP"_qs, u"SNAPS"_qs, u"VOLLB"_qs, u"GRAPH"_qs}));
+  EXPECT_EQ(AttachmentFormatsOf(u"AUDIO"_qs, false), (F{u"ALOW"_qs, {}, {}, {}}));
+  EXPECT_EQ(AttachmentFormatsOf(u"AUDIO"_qs, true), (F{u"ALOW"_qs, u"AMID"_qs, u"AHIGH"_qs, u"DALET"_qs}));
+  EXPECT_EQ(AttachmentFormatsOf(u"PDF"_qs, true), (F{u"PDF"_qs, {}, {}, {}}));
+  EXPECT_EQ(AttachmentFormatsOf({}, true), (F{}));
+
+  // A picture without full right still carries four entries, two of them empty;
+  // a hit with no attachments has an empty list.
+  auto picture = CFakePluginHit::Make(u"P1"_qs);
+  picture->AddAttachment()->fullRight = 0;
+  auto bare = CFakePluginHit::Make(u"P2"_qs);
+  CPluginRecords records;
+  records.AddArticles(Of({picture, bare}), true);
+  ASSERT_EQ(records.ArticleCount(), 2u);
+  const ZavExportArticle& first = records.Articles()[0];
+  ASSERT_EQ(first.attachmentCount, 1u);
+  EXPECT_STREQ(first.attachments[0].formats[1].format, "SNAPS");
+  EXPECT_EQ(first.attachments[0].formats[2].format, nullptr);
+  EXPECT_EQ(first.priority, 5);
+  EXPECT_EQ(first.sourceType, ' ');
+  EXPECT_EQ(records.Articles()[1].attachmentCount, 0u);
+  CPluginRecords none;
+  none.AddArticles(Of({nullptr, picture}), true);
+  EXPECT_EQ(none.ArticleCount(), 0u) << "a list whose first element is empty counts as no hits";
+}
+
+class ExportPluginBridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString root = QString::fromStdString(home.Root().string());
+    programFolder = root + u"/program"_qs;
+    out = root + u"/out"_qs;
+    log = root + u"/plugin.log"_qs;
+    ASSERT_TRUE(QDir().mkpath(programFolder));
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (const char* name : {"ZAV_SAMPLE_PLUGIN_PROFILES", "ZAV_SAMPLE_PLUGIN_SCENARIO", "ZAV_SAMPLE_PLUGIN_STATE",
+                             "ZAV_SAMPLE_PLUGIN_ACTIVE", "ZAV_SAMPLE_PLUGIN_LEVEL"})
+      ::unsetenv(name);
+    ::setenv("ZAV_SAMPLE_PLUGIN_FOLDER", out.toUtf8().constData(), 1);
+    ::setenv("ZAV_SAMPLE_PLUGIN_LOG", log.toUtf8().constData(), 1);
+  }
+
+  // A fresh copy each time: a library loaded from a new path starts with its own state.
+  std::unique_ptr<CExportPluginBridge> Bridge(bool tavexCustom = false) {
+    const QString path = programFolder + u"/plugin"_qs + QString::number(++copies) + u".so"_qs;
+    EXPECT_TRUE(QFile::copy(QString::fromUtf8(ZAV_SAMPLE_EXPORT_PLUGIN), path));
+    ::chmod(QFile::encodeName(path).constData(), 0755);
+    QString reason;
+    auto plugin = CExportPlugin::Load(path, programFolder, reason);
+    EXPECT_TRUE(plugin) << reason.toStdString();
+    if (!plugin) return nullptr;
+    CExportPluginBridge::Host host;
+    host.showProgress = [this](const QString&) { return &progress; };
+    host.hideProgress = [this] { ++hidden; };
+    host.warn = [this](const QString& text) { warnings << text; };
+    host.postRecall = [this](LPARAM request, bool withoutHits) { recalls.emplace_back(request, withoutHits); };
+    host.tavexCustom = tavexCustom;
+    host.pluginFolder = programFolder;
+    return std::make_unique<CExportPluginBridge>(std::move(plugin), std::move(host));
+  }
+  QStringList Log() const {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  }
+  bool Matches(const QRegularExpression& line) const { return !Log().filter(line).isEmpty(); }
+  QStringList Responses() const { return Log().filter(QRegularExpression(u"^response "_qs)); }
+  QStringList FilesOut() const { return QDir(out).entryList(QDir::Files, QDir::Name); }
+  static Hits FiveHits(std::vector<CComPtr<CComObject<CFakePluginHit>>>* kept = nullptr) {
+    Hits hits;
+    for (int i = 0; i < 5; ++i) {
+      auto hit = CFakePluginHit::Make(u"K"_qs + QString::number(i));
+      if (kept) kept->push_back(hit);
+      hits.emplace_back(hit);
+    }
+    return hits;
+  }
+
+  zavtest::TempHome home;
+  QString programFolder, out, log;
+  int copies = 0;
+  CRecordingProgress progress;
+  int hidden = 0;
+  QStringList warnings;
+  std::vector<std::pair<LPARAM, bool>> recalls;
+};
+
+TEST_F(ExportPluginBridgeTest, TargetsBecomeCommandsWithinTheirIds) {
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  const auto commands = bridge->Commands();
+  ASSERT_EQ(commands.size(), 4u);
+  EXPECT_EQ(commands[0].id, 33600u);
+  EXPECT_EQ(commands[3].id, 33603u);
+  EXPECT_EQ(bridge->ParamOfCommand(33600), u"Archiv?"_qs);
+  EXPECT_EQ(bridge->ParamOfCommand(33602), u"Redaktion?Sport"_qs);
+  EXPECT_TRUE(bridge->ParamOfCommand(33604).isEmpty());
+  EXPECT_TRUE(bridge->IsProfileCommand(33600));
+  EXPECT_FALSE(bridge->IsProfileCommand(33601));
+  EXPECT_FALSE(bridge->IsProfileCommand(33700));
+
+  ::setenv("ZAV_SAMPLE_PLUGIN_PROFILES", "many", 1);
+  auto many = Bridge();
+  ASSERT_TRUE(many);
+  const auto limited = many->Commands();
+  ASSERT_EQ(limited.size(), 199u) << "250 targets, ids 33600 to 33798";
+  EXPECT_EQ(limited.back().id, 33798u);
+}
+
+TEST_F(ExportPluginBridgeTest, WithoutProfilesOnlyTheFixedExportsRun) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_PROFILES", "none", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  EXPECT_TRUE(bridge->Commands().empty());
+  bridge->Export(7, FiveHits());
+  EXPECT_TRUE(Matches(QRegularExpression(u"^start mode=1 .*hits=5"_qs))) << Log().join(u'\n').toStdString();
+  EXPECT_TRUE(warnings.isEmpty());
+  const qsizetype before = Log().size();
+  bridge->Recall(0, false);
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::NotInstalled);
+  EXPECT_EQ(Log().size(), before) << "the plug-in was not started";
+  ASSERT_EQ(warnings.size(), 1);
+}
+
+TEST_F(ExportPluginBridgeTest, TextRequestsInlineAsFilesAndBeyondTheHits) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "texts", 1);
+  auto bridge = Bridge(/*tavexCustom=*/true);
+  ASSERT_TRUE(bridge);
+  std::vector<CComPtr<CComObject<CFakePluginHit>>> kept;
+  Hits hits = FiveHits(&kept);
+  kept[0]->key = u"../K0"_qs;
+  bridge->Export(2, hits);
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
+  const QStringList responses = Responses();
+  ASSERT_EQ(responses.size(), 4) << Log().join(u'\n').toStdString();
+  EXPECT_EQ(responses[0], u"response 0|F1 Ein Text äöü|1||1|1"_qs);
+  // The two trailing backslashes go; the key keeps to safe characters.
+  const QStringList files = FilesOut();
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_TRUE(files[0].startsWith(u"___K0_"_qs)) << files[0].toStdString();
+  EXPECT_EQ(responses[1], u"response 0|"_qs + out + u'/' + files[0] + u"|4||0|1"_qs);
+  QFile text(out + u'/' + files[0]);
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(text.readAll()), u"F4 Ein Text äöü"_qs);
+  // The customer's form is read, the response names the plug-in's.
+  EXPECT_EQ(responses[2], u"response 1|F8 Ein Text äöü|6||1|1"_qs);
+  EXPECT_EQ(responses[3], u"response 0|(null)|0|(null)|0|0"_qs) << "article 7 of five hits stays all zero";
+  for (const auto& hit : kept) EXPECT_EQ(hit->format, VollFormat) << "the hit's format is put back";
+  EXPECT_TRUE(warnings.isEmpty());
+  EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(ExportPluginBridgeTest, AttachmentsAsFilesAndTheirFailures) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "attachments", 1);
+  auto hit = CFakePluginHit::Make(u"A1"_qs);
+  hit->AddAttachment()->bytes = "PICTURE";
+  hit->AddAttachment()->fail = true;
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  bridge->Export(1, Of({hit}));
+  const QStringList responses = Responses();
+  ASSERT_EQ(responses.size(), 2) << Log().join(u'\n').toStdString();
+  const QStringList files = FilesOut();
+  ASSERT_EQ(files.size(), 2);
+  EXPECT_TRUE(files[0].endsWith(u"VOLLB1.jpg"_qs)) << files[0].toStdString();
+  EXPECT_EQ(responses[0], u"response 0|"_qs + out + u'/' + files[0] + u"|0|Wert BREITE|0|1"_qs);
+  EXPECT_TRUE(responses[1].endsWith(u"VOLLB2.jpg|0||0|0"_qs)) << "a failed save is reported as not written";
+  QFile picture(out + u'/' + files[0]);
+  ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+  EXPECT_EQ(picture.readAll(), QByteArray("PICTURE"));
+  EXPECT_EQ(warnings.size(), 1);
+
+  // Asked for a second attachment the hit does not have: the batch fails, shown, nothing sent.
+  QDir(out).removeRecursively();
+  QDir().mkpath(out);
+  QFile::remove(log);
+  warnings.clear();
+  hit->attachments.pop_back();
+  bridge->Export(1, Of({hit}));
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Failed);
+  EXPECT_TRUE(Log().filter(u"send"_qs).isEmpty());
+  EXPECT_EQ(warnings.size(), 1);
+}
+
+TEST_F(ExportPluginBridgeTest, ACancelRemovesThisBatchsFilesAndEndsTheExport) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  progress.cancelAfter = 3; // once at the start, then after the first and the second request
+  bridge->Execute(33602, FiveHits());
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Cancelled);
+  EXPECT_TRUE(FilesOut().isEmpty()) << FilesOut().join(u' ').toStdString();
+  EXPECT_TRUE(Log().filter(u"send"_qs).isEmpty());
+  EXPECT_EQ(hidden, 1);
+
+  // Without a cancel, a second batch writes its own files beside the first's.
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "twobatches", 1);
+  progress.asked = 0;
+  progress.cancelAfter = 1 << 30;
+  bridge->Execute(33602, FiveHits());
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
+  EXPECT_EQ(Log().filter(u"send"_qs).size(), 2);
+  EXPECT_EQ(Responses().size(), 10);
+  EXPECT_EQ(FilesOut().size(), 10u) << "a key answered twice within a second gets a second name";
+}
+
+TEST_F(ExportPluginBridgeTest, StateChecksActivityAndSelection) {
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  auto hit = CFakePluginHit::Make(u"S1"_qs);
+  hit->AddAttachment();
+  for (const auto& [state, taken] : std::vector<std::pair<const char*, int>>{{"2", 2}, {"3", 3}, {"7", 0}, {"0", 0}}) {
+    ::setenv("ZAV_SAMPLE_PLUGIN_STATE", state, 1);
+    EXPECT_EQ(bridge->UpdateFor(33601, Of({hit})), taken) << state;
+    EXPECT_EQ(bridge->CheckCommand(33601), taken) << state;
+  }
+  EXPECT_EQ(bridge->CheckCommand(33650), 0) << "no target";
+  EXPECT_TRUE(Log().contains(u"check Redaktion?Politik hits=1 attachments=no"_qs));
+  EXPECT_TRUE(Log().contains(u"check Redaktion?Politik hits=0 attachments=no"_qs));
+
+  EXPECT_EQ(bridge->Enabling(33601), TavexEnabling::Ask);
+  ::setenv("ZAV_SAMPLE_PLUGIN_ACTIVE", "Archiv", 1);
+  EXPECT_EQ(bridge->Enabling(33601), TavexEnabling::Never) << "another profile is at work";
+  EXPECT_EQ(bridge->Enabling(33600), TavexEnabling::Ask) << "its own profile";
+  EXPECT_TRUE(bridge->EnabledWithoutHits(33600)) << "the whole profile";
+  EXPECT_TRUE(bridge->EnabledWithoutHits(33603)) << "always enabled";
+  EXPECT_FALSE(bridge->EnabledWithoutHits(33601));
+  EXPECT_TRUE(bridge->NeedsSelection(33601, 0));
+  EXPECT_FALSE(bridge->NeedsSelection(33603, 0));
+}
+
+TEST_F(ExportPluginBridgeTest, RecallRepeatsTheKeptHitsAndThePluginsRequestIsPosted) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "recall", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  auto r1 = CFakePluginHit::Make(u"R1"_qs), r2 = CFakePluginHit::Make(u"R2"_qs);
+  const Hits two = Of({r1, r2});
+  bridge->Execute(33602, two);
+  ASSERT_EQ(recalls.size(), 1u);
+  EXPECT_EQ(recalls[0], (std::pair<LPARAM, bool>{42, true}));
+  EXPECT_EQ(bridge->RecallProfile(), u"Redaktion"_qs);
+  EXPECT_EQ(bridge->RecallHitCount(), 2u);
+
+  bridge->Recall(5, false);
+  EXPECT_TRUE(Matches(QRegularExpression(u"^start mode=0 profile=Redaktion target= request=5 hits=2"_qs)));
+  bridge->Execute(33601, Of({CFakePluginHit::Make(u"X"_qs)}));
+  EXPECT_EQ(bridge->RecallHitCount(), 1u) << "a user's export replaces the kept hits";
+  bridge->Recall(6, true);
+  EXPECT_TRUE(Matches(QRegularExpression(u"request=6 hits=0$"_qs)));
+  EXPECT_EQ(bridge->RecallHitCount(), 1u) << "a recall leaves them";
+
+  ::setenv("ZAV_SAMPLE_PLUGIN_LEVEL", "3", 1);
+  bridge->Execute(33602, two);
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::PluginLevel);
+  bridge->Shutdown();
+  EXPECT_TRUE(Log().contains(u"shutdown"_qs));
+}
+
+} // namespace

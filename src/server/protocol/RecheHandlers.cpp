@@ -530,6 +530,7 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
     for (const auto& provider : core.Settings().externProviders) scoped.excludedSources.push_back(provider.first);
     if (!scoped.excludedSources.empty()) scoped.knownSources = core.Store().Sources();
   }
+  ScopeMailHits(scoped, core.Store(), session.user.name);
   const QueryResult translated = TranslateSearch(scoped, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);

@@ -107,6 +107,7 @@ LONG ComputeDisplay(CProcedureCall& call, CServerCore& core, Session& session, S
     std::lock_guard lock(session.mutex);
     if (!SessionSearch(call, session, searchId)) return 0;
   }
+  ScopeMailHits(search, core.Store(), session.user.name);
   const QueryResult whole = TranslateSearch(search, core.Now());
   if (const auto* error = std::get_if<QueryError>(&whole)) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);

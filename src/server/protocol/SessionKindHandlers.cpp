@@ -203,6 +203,7 @@ LONG DoRechercheFieldGroups(CProcedureCall& call, CServerCore& core, Session& se
   }
   for (const std::string& word : titleWords)
     search.expression = search.expression.empty() ? word : "(" + search.expression + ") AND " + word;
+  ScopeMailHits(search, core.Store(), session.user.name);
   const QueryResult translated = TranslateSearch(search, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);
@@ -456,6 +457,7 @@ LONG DoUserStorageSearch(CProcedureCall& call, CServerCore& core, Session& sessi
   SearchTemplate search;
   search.expression = call.In(3).text ? Utf8(call.In(3).text) : std::string();
   search.byRelevance = call.In(5).u16 == kRelevance;
+  ScopeMailHits(search, core.Store(), session.user.name);
   const QueryResult translated = TranslateSearch(search, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);

@@ -273,7 +273,7 @@ m.logout()
 
 // The mail hits share the store with the agency's messages but are their
 // owner's alone: another user's searches find none of them, however they ask,
-// and the hit's key is refused to them. Both users' folders hold a mail of the
+// nor any of their words, and the hit's key is refused to them. Both users' folders hold a mail of the
 // same Message-ID, and each gets a hit of their own.
 TEST(MailServerTest, AUsersMailHitsAreFoundAndFetchedByThatUserAlone) {
   zavtest::TempHome folders;
@@ -321,6 +321,33 @@ TEST(MailServerTest, AUsersMailHitsAreFoundAndFetchedByThatUserAlone) {
   EXPECT_EQ(everything.status.code, 0) << everything.status.text;
   EXPECT_EQ(everything.count, everythingOfAnna.count);
   EXPECT_GT(everything.count, 1u);
+
+  // The index's words are offered only where the user's own search finds them:
+  // the search box's completions, a wildcard's terms, the suggestion after no hits.
+  const auto completions = [](zavtest::CTestClient& c) {
+    zav::wire::_CQueryExpanderValues* values = nullptr;
+    zav::wire::_CErrorStatus* status = nullptr;
+    EXPECT_EQ(c.reche.r_ExpandQuery(c.session, u"Geheimpro", &values, &status), 0);
+    std::vector<std::string> words;
+    for (const auto* v = values; v; v = v->pNext) words.push_back(Utf8(v->Text));
+    return words;
+  };
+  const auto wildcardTerms = [](zavtest::CTestClient& c) {
+    const zavtest::SearchResult found = zavtest::Search(c, "Wahl");
+    auto* body = c.Builder().New<zav::wire::_CSuchvorlageAgentur>();
+    body->Text1 = c.Builder().Text("Geheimpro*");
+    DWORD terms = 0;
+    WORD position = 0;
+    zav::wire::_CErrorStatus* status = nullptr;
+    EXPECT_EQ(c.reche.r_DoDisplayAgentur(c.session, found.searchId, body, 0, 1, &terms, &position, &status), 0);
+    return terms;
+  };
+  EXPECT_EQ(completions(demo), std::vector<std::string>{"Geheimprojekt"});
+  EXPECT_TRUE(completions(anna).empty());
+  EXPECT_EQ(wildcardTerms(demo), 1u);
+  EXPECT_EQ(wildcardTerms(anna), 0u);
+  EXPECT_EQ(zavtest::Search(demo, "Geheimprojekz").suggestion, "geheimprojekt");
+  EXPECT_EQ(zavtest::Search(anna, "Geheimprojekz").suggestion, "");
 
   StoreQuery mailOfDemo;
   mailOfDemo.match = "Geheimprojekt";

@@ -567,7 +567,7 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
   if (summary.count == 0 && outs.suggestion != SearchOutArgs::kNone) {
     // A search that found nothing: the query of the index terms nearest to its words.
     try {
-      const std::string suggested = SuggestQuery(core.Store(), search.expression);
+      const std::string suggested = SuggestQuery(core.Store(), search.expression, session.user.name);
       if (!suggested.empty()) call.Arg(OutArg(call, outs.suggestion)).text = b.Text(suggested);
     } catch (const StoreError&) {
       // No suggestion then; the search itself stands.

@@ -405,6 +405,20 @@ void ScopeMailHits(SearchTemplate& search, CNewsStore& store, const std::string&
   if (search.knownSources.empty()) search.knownSources = std::move(sources);
 }
 
+bool ViewerFindsWord(CNewsStore& store, const std::string& viewer, const std::string& word) {
+  SearchTemplate search;
+  ScopeMailHits(search, store, viewer);
+  if (!search.mailHits) return true;
+  if (word.empty() || word.find('"') != std::string::npos) return false;
+  search.expression = "\"" + word + "\"";
+  const QueryResult translated = TranslateSearch(search, 0);
+  const auto* query = std::get_if<StoreQuery>(&translated);
+  if (!query) return false;
+  StoreQuery first = *query;
+  first.limit = 1;
+  return !store.Search(first).empty();
+}
+
 QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now) {
   try {
     StoreQuery query;

@@ -252,7 +252,7 @@ void CZavServer::ServeMailFolders(const ServerOptions& options) {
     limits.maxMails = mails.size() < limits.maxMails ? limits.maxMails - mails.size() : 0;
     std::vector<FolderMail> read =
         ReadMailFolder(folder.folder, limits, [this](const std::string& why) { m_log.Write("mail left out: " + why); });
-    const std::int64_t added = ImportMailHits(*m_store, read);
+    const std::int64_t added = ImportMailHits(*m_store, read, user);
     for (FolderMail& mail : read) {
       mail.uid = static_cast<long long>(mails.size()) + 1;
       mails.push_back(std::move(mail));

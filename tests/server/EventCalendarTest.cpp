@@ -23,7 +23,7 @@ TEST(EventCalendarTest, SearchesFindExactlyTheMatchingEventsInTimeOrder) {
     CalendarQuery query;
     std::function<bool(const CalendarEvent&)> keep;
   };
-  const QueryResult handball = TranslateSearch(SearchTemplate{"Handball", {}, {}, {}, {}, false, {}, {}, false}, 0);
+  const QueryResult handball = TranslateSearch(SearchTemplate{"Handball", {}, {}, {}, {}, false, {}, {}, false, false, {}}, 0);
   ASSERT_TRUE(std::holds_alternative<StoreQuery>(handball));
   const Case cases[] = {
       {"all", {}, [](const CalendarEvent&) { return true; }},

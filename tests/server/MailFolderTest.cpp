@@ -2,6 +2,9 @@
 // mailbox: the header reading, the folder's bounds, the protocol's refusals
 // and the whole server with a real IMAP client.
 #include "ImapTestClient.h"
+#include "ServerTestSupport.h"
+#include "server/auth/PasswordHash.h"
+#include "server/auth/UserDirectory.h"
 
 #include "server/ZavServer.h"
 #include "server/mail/ImapListener.h"
@@ -94,7 +97,7 @@ TEST(MailFolderTest, TheFolderBecomesHitsOnceBoundedAndWithoutLinks) {
   EXPECT_FALSE(skipped.empty());
   EXPECT_THROW(ReadMailFolder((folder / "missing").string(), limits, note), MailFolderError);
 
-  const NewsDocument hit = MailHit(mails[0]);
+  const NewsDocument hit = MailHit(mails[0], "anna");
   EXPECT_EQ(hit.title, "Grüße");
   EXPECT_EQ(hit.preview, "Anna <anna@example.org>");
   EXPECT_EQ(hit.preview2, "bert@example.org");
@@ -102,8 +105,8 @@ TEST(MailFolderTest, TheFolderBecomesHitsOnceBoundedAndWithoutLinks) {
   EXPECT_EQ(hit.attributes, (std::vector<std::string>{"EMAILID=<a@example.org>", "MAILBOXNAME=INBOX"}));
 
   CNewsStore store((home.Root() / "news.db").string());
-  EXPECT_EQ(ImportMailHits(store, mails), 2);
-  EXPECT_EQ(ImportMailHits(store, mails), 0) << "a second start over the same folder adds nothing";
+  EXPECT_EQ(ImportMailHits(store, mails, "anna"), 2);
+  EXPECT_EQ(ImportMailHits(store, mails, "anna"), 0) << "a second start over the same folder adds nothing";
   EXPECT_EQ(store.Count(), 2);
 
   // A file that became a link after the listing is not followed when fetched.
@@ -266,6 +269,101 @@ m.logout()
   EXPECT_NE(std::find_if(log.begin(), log.end(),
                          [](const std::string& l) { return l.find("needs --tls-cert and --tls-key") != std::string::npos; }),
             log.end());
+}
+
+// The mail hits share the store with the agency's messages but are their
+// owner's alone: another user's searches find none of them, however they ask,
+// nor any of their words, and the hit's key is refused to them. Both users' folders hold a mail of the
+// same Message-ID, and each gets a hit of their own.
+TEST(MailServerTest, AUsersMailHitsAreFoundAndFetchedByThatUserAlone) {
+  zavtest::TempHome folders;
+  const fs::path demoFolder = folders.Root() / "demo";
+  const fs::path annaFolder = folders.Root() / "anna";
+  zavtest::WriteFile(demoFolder / "1.eml",
+                     "Message-ID: <same@example.org>\r\nFrom: Dora <dora@privat.example>\r\nTo: demo@example.org\r\n"
+                     "Subject: Geheimprojekt Falke\r\nDate: Tue, 1 Jul 2025 10:00:00 +0200\r\n"
+                     "Content-Type: text/plain; charset=utf-8\r\n\r\nKontostand vertraulich\r\n");
+  zavtest::WriteFile(annaFolder / "1.eml", Mail("<same@example.org>", "Gartenfest Wiesel"));
+  zavtest::CTestServer server(false, [&](ServerOptions& options) {
+    CUserDirectory users = CUserDirectory::Load(options.usersPath);
+    users.Put(UserRecord{"anna", HashPassword("pw-anna", 1000), "", "Anna", "4711", "Redaktion"});
+    users.Save(options.usersPath);
+    options.mailFolders = {{"demo", demoFolder.string()}, {"anna", annaFolder.string()}};
+  });
+  zavtest::CTestClient demo(server), anna(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(anna.Login("anna", "pw-anna").code, 0);
+
+  const struct {
+    const char* expression;
+    std::vector<std::string> sources;
+    DWORD demoFinds, annaFinds;
+  } cases[] = {
+      {"Geheimprojekt", {}, 1, 0},       // the subject
+      {"Kontostand", {}, 1, 0},          // the body
+      {"Falke AND Geheimprojekt", {}, 1, 0},
+      {"Kontostand", {"MAIL"}, 1, 0},    // naming the mails' source
+      {"Wiesel", {}, 0, 1},              // anna's own
+      {"Wiesel", {"MAIL"}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    const zavtest::SearchResult mine = zavtest::Search(demo, c.expression, c.sources);
+    const zavtest::SearchResult theirs = zavtest::Search(anna, c.expression, c.sources);
+    EXPECT_EQ(mine.status.code, 0) << mine.status.text;
+    EXPECT_EQ(theirs.status.code, 0) << theirs.status.text;
+    EXPECT_EQ(mine.count, c.demoFinds);
+    EXPECT_EQ(theirs.count, c.annaFinds);
+  }
+  // A search that names nothing finds everything but the others' mails.
+  const zavtest::SearchResult everything = zavtest::Search(demo, "");
+  const zavtest::SearchResult everythingOfAnna = zavtest::Search(anna, "");
+  EXPECT_EQ(everything.status.code, 0) << everything.status.text;
+  EXPECT_EQ(everything.count, everythingOfAnna.count);
+  EXPECT_GT(everything.count, 1u);
+
+  // The index's words are offered only where the user's own search finds them:
+  // the search box's completions, a wildcard's terms, the suggestion after no hits.
+  const auto completions = [](zavtest::CTestClient& c) {
+    zav::wire::_CQueryExpanderValues* values = nullptr;
+    zav::wire::_CErrorStatus* status = nullptr;
+    EXPECT_EQ(c.reche.r_ExpandQuery(c.session, u"Geheimpro", &values, &status), 0);
+    std::vector<std::string> words;
+    for (const auto* v = values; v; v = v->pNext) words.push_back(Utf8(v->Text));
+    return words;
+  };
+  const auto wildcardTerms = [](zavtest::CTestClient& c) {
+    const zavtest::SearchResult found = zavtest::Search(c, "Wahl");
+    auto* body = c.Builder().New<zav::wire::_CSuchvorlageAgentur>();
+    body->Text1 = c.Builder().Text("Geheimpro*");
+    DWORD terms = 0;
+    WORD position = 0;
+    zav::wire::_CErrorStatus* status = nullptr;
+    EXPECT_EQ(c.reche.r_DoDisplayAgentur(c.session, found.searchId, body, 0, 1, &terms, &position, &status), 0);
+    return terms;
+  };
+  EXPECT_EQ(completions(demo), std::vector<std::string>{"Geheimprojekt"});
+  EXPECT_TRUE(completions(anna).empty());
+  EXPECT_EQ(wildcardTerms(demo), 1u);
+  EXPECT_EQ(wildcardTerms(anna), 0u);
+  EXPECT_EQ(zavtest::Search(demo, "Geheimprojekz").suggestion, "geheimprojekt");
+  EXPECT_EQ(zavtest::Search(anna, "Geheimprojekz").suggestion, "");
+
+  StoreQuery mailOfDemo;
+  mailOfDemo.match = "Geheimprojekt";
+  const std::vector<std::int64_t> numbers = server.Core().Store().Search(mailOfDemo);
+  ASSERT_EQ(numbers.size(), 1u);
+  const auto fetch = [&](zavtest::CTestClient& c) {
+    LONG code = 0;
+    char16_t *type = nullptr, *body = nullptr;
+    zav::wire::_CErrorStatus* status = nullptr;
+    c.reche.r_CallHttpService(c.session, u"ZORBEXPORT",
+                              c.Params({{"exporttype", "local"}, {"unikey", "MAIL-" + std::to_string(numbers[0])}}),
+                              nullptr, &code, &type, &body, &status);
+    return code;
+  };
+  EXPECT_EQ(fetch(demo), 200);
+  EXPECT_EQ(fetch(anna), 400) << "the key of another user's mail is refused";
 }
 
 } // namespace

@@ -530,7 +530,7 @@ namespace {
 // The grouped counts of a search are those of its generated messages, and
 // only the message columns a field stands for can be counted.
 TEST_F(NewsStoreTest, HitsCountByTheirSourceAndSection) {
-  const QueryResult result = TranslateSearch(SearchTemplate{"Bahn", {}, {}, {}, {}, false, {}, {}, false}, kNow);
+  const QueryResult result = TranslateSearch(SearchTemplate{"Bahn", {}, {}, {}, {}, false, {}, {}, false, false, {}}, kNow);
   ASSERT_TRUE(std::holds_alternative<StoreQuery>(result));
   const StoreQuery& query = std::get<StoreQuery>(result);
   const auto hits = m_store->Search(query);

@@ -49,7 +49,9 @@ MailAccount ReadMailAccount() {
 }
 
 CZavImap::CZavImap() {
-  if (CRegistry::GetPrivateProfileLong(u"ZAV", u"IMAPSSL", 0) != 0) SetImapPort(993, true);
+  if (const LONG tls = CRegistry::GetPrivateProfileLong(u"ZAV", u"IMAPSSL", 0); tls != 0)
+    SetImapPort(tls > 1 && tls <= 65535 ? static_cast<int>(tls) : 993, true);
+  SetCaFile(QString::fromStdU16String(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"CAFILE", u"").str()));
 }
 
 bool CZavImap::Setup(MailAccount account) {

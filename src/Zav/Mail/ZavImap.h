@@ -28,10 +28,13 @@ MailAccount ReadMailAccount();
 
 class CZavImap {
  public:
-  // [ZAV] IMAPSSL: IMAP over TLS from the first byte on port 993; otherwise
-  // port 143 with STARTTLS required.
+  // [ZAV] IMAPSSL: IMAP over TLS from the first byte on port 993 (a value
+  // above 1 names another port, of a private server); otherwise port 143 with
+  // STARTTLS required. The mail connections trust the certificate file of
+  // [NETWORK] CAFILE as the program's other connections do; without one, the
+  // system's trust store.
   CZavImap();
-  explicit CZavImap(MailAccount account) { Setup(std::move(account)); }
+  explicit CZavImap(MailAccount account) : CZavImap() { Setup(std::move(account)); }
   // The mailbox is kept with each "\" doubled, as the server expects it.
   bool Setup(MailAccount account);
   bool IsConfigured() const { return m_account.IsConfigured(); }

@@ -145,11 +145,11 @@ std::optional<std::string> ReadMailBytes(const FolderMail& mail, std::uint64_t m
   return bytes;
 }
 
-NewsDocument MailHit(const FolderMail& mail) {
+NewsDocument MailHit(const FolderMail& mail, const std::string& owner) {
   NewsDocument hit;
   hit.timestamp = mail.timestamp;
   hit.source = kMailHitSource;
-  hit.section = "EML";
+  hit.section = MailOwnerSection(owner);
   hit.language = "de";
   hit.title = mail.subject.empty() ? "(" + mail.messageId + ")" : mail.subject;
   hit.preview = mail.from;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "server/store/MailOwner.h"
 #include "server/store/NewsDocument.h"
 
 namespace zav::server {
@@ -25,7 +26,6 @@ struct MailFolderLimits {
 };
 
 inline constexpr char kMailHitMailbox[] = "INBOX";
-inline constexpr char kMailHitSource[] = "MAIL";
 
 struct FolderMail {
   long long uid = 0;
@@ -49,7 +49,7 @@ std::vector<FolderMail> ReadMailFolder(const std::string& folder, const MailFold
 std::optional<std::string> ReadMailBytes(const FolderMail& mail, std::uint64_t maxBytes);
 // The mail as an e-mail hit of the store: subject as title, sender and
 // recipients in the previews, EMAILID= and MAILBOXNAME= for the program's
-// mail lookup.
-NewsDocument MailHit(const FolderMail& mail);
+// mail lookup, private to `owner` (its section names them).
+NewsDocument MailHit(const FolderMail& mail, const std::string& owner);
 
 } // namespace zav::server

@@ -8,10 +8,10 @@ namespace zav::server {
 
 namespace {
 
-// The Message-IDs the store's e-mail hits carry already.
-std::set<std::string> StoredMessageIds(CNewsStore& store) {
+// The Message-IDs the owner's e-mail hits in the store carry already.
+std::set<std::string> StoredMessageIds(CNewsStore& store, const std::string& owner) {
   StoreQuery query;
-  query.match = std::string("source:") + kMailHitSource;
+  query.match = std::string("source:") + kMailHitSource + " AND section:" + MailOwnerSection(owner);
   const std::vector<std::int64_t> numbers = store.Search(query);
   std::set<std::string> ids;
   constexpr std::size_t kChunk = 500;
@@ -27,11 +27,11 @@ std::set<std::string> StoredMessageIds(CNewsStore& store) {
 
 } // namespace
 
-std::int64_t ImportMailHits(CNewsStore& store, const std::vector<FolderMail>& mails) {
-  std::set<std::string> known = StoredMessageIds(store);
+std::int64_t ImportMailHits(CNewsStore& store, const std::vector<FolderMail>& mails, const std::string& owner) {
+  std::set<std::string> known = StoredMessageIds(store, owner);
   std::vector<NewsDocument> added;
   for (const FolderMail& mail : mails)
-    if (known.insert(mail.messageId).second) added.push_back(MailHit(mail));
+    if (known.insert(mail.messageId).second) added.push_back(MailHit(mail, owner));
   if (!added.empty()) store.Insert(added);
   return static_cast<std::int64_t>(added.size());
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The mails of a folder as e-mail hits of the store, each once: a mail whose
-// Message-ID a hit of the store already carries is not added again, so a
+// The mails of a folder as e-mail hits of the store, private to their owner,
+// each once: a mail whose Message-ID one of the owner's hits already carries
+// is not added again, so a
 // server started anew over the same folder adds only the new mails.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "server/mail/MailFolder.h"
@@ -11,6 +13,6 @@
 namespace zav::server {
 
 // How many hits were added.
-std::int64_t ImportMailHits(CNewsStore& store, const std::vector<FolderMail>& mails);
+std::int64_t ImportMailHits(CNewsStore& store, const std::vector<FolderMail>& mails, const std::string& owner);
 
 } // namespace zav::server

@@ -63,6 +63,7 @@ std::vector<std::int64_t> Arrivals(CServerCore& core, const std::string& term, c
   SearchTemplate search;
   search.expression = term;
   search.sources = sources;
+  ScopeMailHits(search, core.Store(), {}); // the station's routing serves many users: no one's mails
   const QueryResult translated = TranslateSearch(search, core.Now());
   if (!std::holds_alternative<StoreQuery>(translated)) return {};
   StoreQuery query = std::get<StoreQuery>(translated);

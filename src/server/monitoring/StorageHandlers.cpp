@@ -209,6 +209,7 @@ LONG StationStorageSearch(CProcedureCall& call, CServerCore& core, Session& sess
   SearchTemplate search;
   search.expression = call.In(3).text ? Utf8(call.In(3).text) : std::string();
   const bool termless = !anyCategory && search.expression.find_first_not_of(" \t") == std::string::npos;
+  ScopeMailHits(search, core.Store(), session.user.name);
   const QueryResult translated = termless ? QueryResult(StoreQuery{}) : TranslateSearch(search, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);

@@ -248,6 +248,7 @@ std::vector<std::string> TitleNeighbours(CServerCore& core, const std::string& p
     search.from = WireTimeOf(period->From);
     search.to = WireTimeOf(period->To);
   }
+  ScopeMailHits(search, core.Store(), {}); // titles of everyone's messages: no one's mails
   const QueryResult translated = TranslateSearch(search, core.Now());
   const auto* query = std::get_if<StoreQuery>(&translated);
   if (!query) return {};

@@ -1,5 +1,6 @@
 #include "server/protocol/DamExportService.h"
 
+#include "server/store/MailOwner.h"
 #include "server/auth/SessionTable.h"
 #include "server/protocol/MessageTexts.h"
 #include "server/protocol/ServerCore.h"
@@ -51,6 +52,7 @@ bool PictureVisible(CServerCore& core, const std::string& address) {
   if (!number || *number <= 0 || !picture || *picture == 0) return false;
   const auto document = core.Store().Get(*number);
   if (!document || document->source != address.substr(0, dash) || *picture > document->pictures.size()) return false;
+  if (IsForeignMailHit(document->source, document->section, {})) return false; // a mail is no one's to publish
   // The external providers' messages are found only by the external search.
   for (const auto& provider : core.Settings().externProviders)
     if (provider.first == document->source) return false;

@@ -5,6 +5,7 @@
 // editorial-system export and the asset-management export.
 #include "server/auth/PasswordHash.h"
 #include "server/monitoring/MonitoringStore.h"
+#include "server/store/MailOwner.h"
 #include "server/protocol/DamExportService.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/ServerLog.h"
@@ -123,6 +124,7 @@ std::optional<ExportItem> ItemOfKey(CServerCore& core, const Session& session, c
     return std::nullopt;
   const auto document = core.Store().Get(number);
   if (!document || document->source != key.substr(0, dash)) return std::nullopt;
+  if (IsForeignMailHit(document->source, document->section, session.user.name)) return std::nullopt;
   // The external providers' messages are found only by the external search.
   for (const auto& provider : core.Settings().externProviders)
     if (provider.first == document->source) return std::nullopt;

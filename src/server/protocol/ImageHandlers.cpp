@@ -32,6 +32,7 @@ LONG DoRechercheImage(CProcedureCall& call, CServerCore& core, Session& session)
     for (std::string& code : TextListItems(list)) scope.sources.push_back(std::move(code));
   scope.from = WireTimeOf(body->SearchTime.From);
   scope.to = WireTimeOf(body->SearchTime.To);
+  ScopeMailHits(scope, core.Store(), session.user.name);
   const QueryResult translated = TranslateSearch(scope, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
     SetStatus(call, kLevelShowUser, "Die Suchvorlage kann nicht ausgewertet werden: " + error->text);

@@ -3,6 +3,7 @@
 // valid answer).
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
+#include "server/query/SearchQuery.h"
 
 #include <algorithm>
 #include <array>
@@ -37,6 +38,7 @@ LONG GetTopBegriffe(CProcedureCall& call, CServerCore& core) {
     if (taken == kTopTerms) break;
     if (IsStopWord(term) || std::all_of(term.begin(), term.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue;
+    if (!ViewerFindsWord(core.Store(), {}, term)) continue; // a word of users' mails alone
     auto* node = b.New<wire::_CTopBegriffe>();
     node->Text1 = b.Text(term);
     // The index cannot tell persons from topics: every term is a topic.

@@ -538,6 +538,7 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
     for (const auto& provider : core.Settings().externProviders) scoped.excludedSources.push_back(provider.first);
     if (!scoped.excludedSources.empty()) scoped.knownSources = core.Store().Sources();
   }
+  ScopeMailHits(scoped, core.Store(), session.user.name);
   const QueryResult translated = TranslateSearch(scoped, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);
@@ -578,7 +579,7 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
   if (summary.count == 0 && outs.suggestion != SearchOutArgs::kNone) {
     // A search that found nothing: the query of the index terms nearest to its words.
     try {
-      const std::string suggested = SuggestQuery(core.Store(), search.expression);
+      const std::string suggested = SuggestQuery(core.Store(), search.expression, session.user.name);
       if (!suggested.empty()) call.Arg(OutArg(call, outs.suggestion)).text = b.Text(suggested);
     } catch (const StoreError&) {
       // No suggestion then; the search itself stands.

@@ -107,6 +107,7 @@ LONG ComputeDisplay(CProcedureCall& call, CServerCore& core, Session& session, S
     std::lock_guard lock(session.mutex);
     if (!SessionSearch(call, session, searchId)) return 0;
   }
+  ScopeMailHits(search, core.Store(), session.user.name);
   const QueryResult whole = TranslateSearch(search, core.Now());
   if (const auto* error = std::get_if<QueryError>(&whole)) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);
@@ -124,8 +125,19 @@ LONG ComputeDisplay(CProcedureCall& call, CServerCore& core, Session& session, S
       if (deadline->Passed()) throw StoreTimeout("display");
       if (!word.phrase && word.text.size() > 1 && word.text.back() == '*') {
         const std::string prefix = word.text.substr(0, word.text.find_last_not_of('*') + 1);
-        for (auto& [term, hits] : core.Store().TermsWithPrefix(prefix, kMaxDisplayTerms - display.size()))
-          if (!listed(term)) display.emplace_back(std::move(term), hits);
+        for (auto& [term, hits] : core.Store().TermsWithPrefix(prefix, kMaxDisplayTerms - display.size())) {
+          if (listed(term)) continue;
+          if (search.mailHits) {
+            // The index's count holds the others' mails: the viewer's own search counts.
+            SearchTemplate single = search;
+            single.expression = "\"" + term + "\"";
+            const QueryResult translated = TranslateSearch(single, core.Now());
+            const auto* query = std::get_if<StoreQuery>(&translated);
+            hits = query ? core.Store().Summarize(*query, 0, kMaxDisplayHits, deadline).count : 0;
+            if (hits == 0) continue;
+          }
+          display.emplace_back(std::move(term), hits);
+        }
         continue;
       }
       SearchTemplate single = search;

@@ -203,6 +203,7 @@ LONG DoRechercheFieldGroups(CProcedureCall& call, CServerCore& core, Session& se
   }
   for (const std::string& word : titleWords)
     search.expression = search.expression.empty() ? word : "(" + search.expression + ") AND " + word;
+  ScopeMailHits(search, core.Store(), session.user.name);
   const QueryResult translated = TranslateSearch(search, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);
@@ -383,6 +384,14 @@ std::string StorageOf(CProcedureCall& call, Session& session, std::uint16_t id, 
 }
 
 // Counts (and keeps as the search `id`) what a storage holds.
+// Every message of the store the user may see: all but the others' mails.
+StoreQuery EverythingSeen(CServerCore& core, const Session& session) {
+  SearchTemplate all;
+  ScopeMailHits(all, core.Store(), session.user.name);
+  const QueryResult translated = TranslateSearch(all, core.Now()); // an empty template always reads
+  return std::get<StoreQuery>(translated);
+}
+
 bool FillStorage(CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t id, const std::string& kind,
                  int days, const StoreQuery& base, SearchSummary& summary) {
   const auto query = StorageQuery(core, days, kind, base);
@@ -420,7 +429,7 @@ LONG GetUserAblagen(CProcedureCall& call, CServerCore& core, Session& session) {
       session.monitoringStorages[kind] = id;
     }
     SearchSummary summary;
-    if (!FillStorage(call, core, session, id, kind, days, StoreQuery{}, summary)) return 0;
+    if (!FillStorage(call, core, session, id, kind, days, EverythingSeen(core, session), summary)) return 0;
     auto* node = b.New<wire::_CNevoAblagenInfo>();
     node->Name = b.Text(name);
     node->AblageTyp = b.Text(kind);
@@ -441,7 +450,7 @@ LONG InitUserAblage(CProcedureCall& call, CServerCore& core, Session& session) {
   const std::string kind = StorageOf(call, session, id, &days);
   if (kind.empty()) return 0;
   SearchSummary summary;
-  if (!FillStorage(call, core, session, id, kind, days, StoreQuery{}, summary)) return 0;
+  if (!FillStorage(call, core, session, id, kind, days, EverythingSeen(core, session), summary)) return 0;
   call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(summary.count);
   return 0;
 }
@@ -456,6 +465,7 @@ LONG DoUserStorageSearch(CProcedureCall& call, CServerCore& core, Session& sessi
   SearchTemplate search;
   search.expression = call.In(3).text ? Utf8(call.In(3).text) : std::string();
   search.byRelevance = call.In(5).u16 == kRelevance;
+  ScopeMailHits(search, core.Store(), session.user.name);
   const QueryResult translated = TranslateSearch(search, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);

@@ -1,5 +1,6 @@
 #include "server/protocol/SuggestedQuery.h"
 
+#include "server/query/SearchQuery.h"
 #include "server/store/NewsStore.h"
 
 #include <cctype>
@@ -29,7 +30,7 @@ constexpr int kMaxSuggestedWords = 8;
 
 } // namespace
 
-std::string SuggestQuery(CNewsStore& store, const std::string& expression) {
+std::string SuggestQuery(CNewsStore& store, const std::string& expression, const std::string& viewer) {
   std::string out;
   bool changed = false;
   int looked = 0;
@@ -53,7 +54,8 @@ std::string SuggestQuery(CNewsStore& store, const std::string& expression) {
     const std::string word = expression.substr(start, i - start);
     if (IsPlainWord(word) && looked < kMaxSuggestedWords) {
       ++looked;
-      if (const std::optional<std::string> nearest = store.NearestTerm(word)) {
+      if (const std::optional<std::string> nearest = store.NearestTerm(word);
+          nearest && ViewerFindsWord(store, viewer, *nearest)) {
         out += *nearest;
         changed = true;
         continue;

@@ -334,7 +334,7 @@ LONG CheckSuchbegriff(CProcedureCall& call, CServerCore& core, Session&) {
 // word completed to the store's index terms (those held by the most
 // messages first), then the query with that word replaced by its related
 // terms from the synonym table.
-LONG ExpandQuery(CProcedureCall& call, CServerCore& core, Session&) {
+LONG ExpandQuery(CProcedureCall& call, CServerCore& core, Session& session) {
   CTemplateStore* store = Templates(call, core);
   if (!store) return 0;
   CWireBuilder b(call.Pool());
@@ -356,7 +356,8 @@ LONG ExpandQuery(CProcedureCall& call, CServerCore& core, Session&) {
       const CNewsStore::TermCompletions completions = core.Store().FrequentTermsWithPrefix(word, kMaxCompletions);
       // The typed word keeps its own spelling; the index's rest of the term follows it.
       for (const auto& [term, messages] : completions.terms)
-        if (term.size() > completions.prefix.size()) add(before + word + term.substr(completions.prefix.size()), 0);
+        if (term.size() > completions.prefix.size() && ViewerFindsWord(core.Store(), session.user.name, term))
+          add(before + word + term.substr(completions.prefix.size()), 0);
       for (const auto& [variant, fuzzy] : store->Synonyms(word)) add(before + variant, fuzzy);
     }
   }

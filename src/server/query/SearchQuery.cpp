@@ -3,6 +3,7 @@
 #include "middleware/rpc/wire/SearchTimeKeywords.h"
 #include "platform/CivilDate.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -396,6 +397,28 @@ std::string Fts5Quote(const std::string& text) {
 }
 
 
+void ScopeMailHits(SearchTemplate& search, CNewsStore& store, const std::string& viewer) {
+  std::vector<std::string> sources = store.Sources();
+  if (std::find(sources.begin(), sources.end(), kMailHitSource) == sources.end()) return;
+  search.mailHits = true;
+  search.viewer = viewer;
+  if (search.knownSources.empty()) search.knownSources = std::move(sources);
+}
+
+bool ViewerFindsWord(CNewsStore& store, const std::string& viewer, const std::string& word) {
+  SearchTemplate search;
+  ScopeMailHits(search, store, viewer);
+  if (!search.mailHits) return true;
+  if (word.empty() || word.find('"') != std::string::npos) return false;
+  search.expression = "\"" + word + "\"";
+  const QueryResult translated = TranslateSearch(search, 0);
+  const auto* query = std::get_if<StoreQuery>(&translated);
+  if (!query) return false;
+  StoreQuery first = *query;
+  first.limit = 1;
+  return !store.Search(first).empty();
+}
+
 QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now) {
   try {
     StoreQuery query;
@@ -420,6 +443,13 @@ QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now) {
       query.match = "(" + query.match + ") NOT " + AnyOf("source", search.excludedSources);
     else if (plain)
       query.plainWord = root->plain;
+    if (search.mailHits) {
+      if (query.match.empty()) query.match = AnyOf("source", search.knownSources);
+      std::string foreign = AnyOf("source", {kMailHitSource});
+      if (!search.viewer.empty()) foreign = "(" + foreign + " NOT " + AnyOf("section", {MailOwnerSection(search.viewer)}) + ")";
+      query.match = "(" + query.match + ") NOT " + foreign;
+      query.plainWord.clear(); // the word's count would hold the others' mails
+    }
     const bool boundByTerm = query.to.has_value(); // a DATUM condition of the expression
     if (const auto from = WireBound(search.from, false, now))
       query.from = query.from ? std::max(*query.from, *from) : *from;

@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "server/store/MailOwner.h"
 #include "server/store/NewsStore.h"
 
 namespace zav::server {
@@ -58,12 +59,24 @@ struct SearchTemplate {
   std::vector<std::string> excludedSources;
   std::vector<std::string> knownSources;
   bool externSources = false; // the external search, which looks in the providers' sources
+  // The store holds mail hits: the search finds only the viewer's own (none
+  // without a viewer). knownSources must then be given.
+  bool mailHits = false;
+  std::string viewer;
 };
 
 using QueryResult = std::variant<StoreQuery, QueryError>;
 
 // `now` is the server's clock (seconds since 1970, UTC) for relative times.
 QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now);
+
+// Keeps the search to the viewer's own mail hits when the store holds any
+// (an empty viewer: to none). Every search a user or station runs goes through it.
+void ScopeMailHits(SearchTemplate& search, CNewsStore& store, const std::string& viewer);
+// The index's words hold the mails' words too: a word the index offers
+// (a completion, a suggestion, a wildcard's terms) is shown to a viewer only
+// when a search of theirs finds it.
+bool ViewerFindsWord(CNewsStore& store, const std::string& viewer, const std::string& word);
 
 // UTF-16 units of the first `bytes` bytes of UTF-8 text (the client's characters).
 std::size_t Utf16Units(const std::string& text, std::size_t bytes);

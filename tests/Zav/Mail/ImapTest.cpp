@@ -204,6 +204,32 @@ TEST_F(ImapTest, TheHeaderScanFindsTheMailAndTheMailboxesAreListed) {
   EXPECT_EQ(Backend(u""_qs).GetMailboxNames(), QStringList{}) << "nothing asked without a password";
 }
 
+// A private mail server is reached by the settings alone: [ZAV] IMAPSSL
+// names its port, and [NETWORK] CAFILE the certificate it is trusted by;
+// without that file only the system's trust store counts, which does not
+// know the server.
+TEST_F(ImapTest, APrivateServerIsReachedByItsPortAndCertificateFileFromTheSettings) {
+  const MailAccount account{u"localhost"_qs, u"station@example.org"_qs, u"geheim"_qs, u"station@example.org"_qs,
+                            u"INBOX"_qs};
+  const std::string ca = server.WriteCaFile(dir.path().toStdString());
+  const std::string port = "[ZAV]\nIMAPSSL=" + std::to_string(server.Port()) + "\n";
+  {
+    SettingsSandbox settings;
+    settings.WriteIni(port + "[NETWORK]\nCAFILE=" + ca + "\n");
+    CZavImap imap(account);
+    const EMailData mail = imap.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true);
+    EXPECT_EQ(mail.emailConnection, u"IMAP"_qs) << imap.LastError().toStdString();
+  }
+  {
+    SettingsSandbox settings;
+    settings.WriteIni(port);
+    CZavImap imap(account);
+    imap.notify = [this](UINT id, const QStringList&) { told.push_back(id); };
+    EXPECT_TRUE(imap.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true).emailConnection.isEmpty());
+    EXPECT_EQ(told, std::vector<UINT>{980}) << "the system's trust store does not know the test's certificate";
+  }
+}
+
 TEST(ImapReplies, HeaderFetchesAreReadByTheirLiteralsAndNamesDecoded) {
   // A literal holding what looks like a response is header text, not a response.
   const QByteArray raw = "* 1 FETCH (UID 5 BODY[HEADER.FIELDS (MESSAGE-ID)] {52}\r\n"

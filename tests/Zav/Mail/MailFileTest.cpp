@@ -205,7 +205,7 @@ TEST(MailFileFromServerTest, AFolderMailIsFoundByItsHitsIdSavedWholeAndReadFromT
   mails["station"] = zav::server::ReadMailFolder(folder, {}, [](const std::string&) {});
   ASSERT_EQ(mails["station"].size(), 2u);
   std::string hitId;
-  for (const std::string& field : zav::server::MailHit(mails["station"][0]).attributes)
+  for (const std::string& field : zav::server::MailHit(mails["station"][0], "station").attributes)
     if (field.starts_with("EMAILID=")) hitId = field.substr(8);
   zav::server::CUserMailboxes boxes(
       std::move(mails), [](const std::string& u, const std::string& p) { return u == "station" && p == "geheim"; },

@@ -1,8 +1,8 @@
 // The station's button bar against zavserver: the send buttons stored in the
 // station's settings appear in the bar, and a click, Ctrl with the digit and
 // hits dropped on the button send the selection to the second station; a
-// button dragged to a new place is stored in its new order; the bar sees
-// who of its stations is online.
+// button dragged to a new place is stored in its new order; the second
+// station sees what was sent and who is online.
 #include "CommandBars/DockingDropTarget.h"
 #include "HitList/DlgList.h"
 #include "HitList/Control/TLControl.h"
@@ -13,6 +13,7 @@
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
+#include "MonitoringStation/Dialogs/NevoHistoryDlg.h"
 #include "MonitoringStation/Dialogs/NevoSendDlg.h"
 #include "Controls/buttons/Buttons.h"
 #include "Controls/edits/SmallWidgets.h"
@@ -297,6 +298,12 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   kollege.m_strKey = u"kollege"_qs;
   kollege.m_strFullName = u"Karl Kollege"_qs;
   StoreButtons({{0, 0, {}, 0, Station(u"nevo2"_qs, u"NEVO2"_qs, u"Zweite Station"_qs)}, {1, 0, {}, 1, kollege}});
+  // The colleague's program, signed in as the second station with its window open.
+  IZavConnection* colleague = server->Colleague();
+  ASSERT_TRUE(colleague);
+  StationClient theirs(colleague);
+  ASSERT_TRUE(theirs.SignIn(u"nevo2"_qs));
+  theirs.Open();
   server->Arrive("Bahn streikt");
   CFrameWndNevo& nevo = Open();
   CNevoDlgBar* bar = nevo.ButtonBar();
@@ -316,6 +323,8 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   nevo2->click();
   ASSERT_TRUE(SentTimes(1)) << "the click";
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 1; }));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return theirs.InboxRows() == 1; }, 30000))
+      << "the click: the second station's window shows " << theirs.InboxRows();
 
   // What was sent on goes to the completed folder: the next send takes a new arrival.
   ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000));
@@ -326,6 +335,8 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   nevo.Router().execute(37381); // Ctrl+1
   ASSERT_TRUE(SentTimes(2)) << "Ctrl+1";
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 2; }));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return theirs.InboxRows() == 2; }, 30000))
+      << "Ctrl+1: the second station's window shows " << theirs.InboxRows();
 
   // Hits of this program dragged onto the button.
   ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000));
@@ -342,6 +353,8 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   QApplication::sendEvent(nevo2, &drop);
   ASSERT_TRUE(SentTimes(3)) << "the drop";
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 3; }));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return theirs.InboxRows() == 3; }, 30000))
+      << "the drop: the second station's window shows " << theirs.InboxRows();
 
   // Another process's drag is refused.
   QMimeData foreign;
@@ -349,6 +362,30 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   QDragEnterEvent refused(centre, Qt::CopyAction, &foreign, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(nevo2, &refused);
   EXPECT_FALSE(refused.isAccepted());
+
+  // The second station's log book of an arrival names the send to it.
+  CDlgList* arrived = nullptr;
+  for (IListPane* pane : theirs.frame->ShownLists())
+    if (static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount() > 0) arrived = static_cast<CDlgList*>(pane);
+  ASSERT_TRUE(arrived);
+  CNevoHistoryDlg logBook(arrived->GetSuche(), nullptr, 0, theirs.session.Connection(),
+                          theirs.session.Jobs(), false);
+  logBook.show();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return logBook.Fetches() > 0 && !logBook.Fetching(); }, 30000));
+  const auto entries = [&] {
+    QStringList all;
+    for (int row = 0; row < logBook.List()->topLevelItemCount(); ++row)
+      for (int column = 0; column < 4; ++column) all << logBook.List()->topLevelItem(row)->text(column);
+    return all.join(u'|');
+  };
+  // Its own entry: received from the sender; the whole office's: the send to it.
+  EXPECT_TRUE(entries().contains(u"nevo1 (NEVO2)|"_qs + zui::loadString(26642))) << entries().toStdString();
+  logBook.Scope()->setCurrentIndex(3);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return logBook.Fetches() > 1 && !logBook.Fetching(); }, 30000));
+  EXPECT_TRUE(entries().contains(u"nevo1 (NEVO1)|"_qs + zui::loadString(26648) + u" NEVO2"_qs))
+      << entries().toStdString();
+  logBook.close();
+  EXPECT_TRUE(theirs.Close());
 }
 
 // A selection longer than the rows shown goes at once: the rows not loaded

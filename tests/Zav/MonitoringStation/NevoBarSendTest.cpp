@@ -1,8 +1,8 @@
 // The station's button bar against zavserver: the send buttons stored in the
 // station's settings appear in the bar, and a click, Ctrl with the digit and
 // hits dropped on the button send the selection to the second station; a
-// button dragged to a new place is stored in its new order; the second
-// station sees what was sent and who is online.
+// button dragged to a new place is stored in its new order and read back at
+// the next start; the second station sees what was sent and who is online.
 #include "CommandBars/DockingDropTarget.h"
 #include "HitList/DlgList.h"
 #include "HitList/Control/TLControl.h"
@@ -968,6 +968,20 @@ TEST_F(NevoBarSendTest, AButtonDraggedToANewPlaceIsStoredThere) {
   const QString text = QString::fromStdU16String(std::u16string(stored.view()));
   EXPECT_TRUE(text.startsWith(u"Nachtdienst|0|0|0|"_qs)) << text.toStdString();
   EXPECT_TRUE(text.contains(u"Zweite Station|0|0|1|"_qs)) << text.toStdString();
+
+  // The window closed, the station signed out, and the program started again
+  // with settings read anew from the server: the bar keeps the new order.
+  frame->PrepareClose();
+  frame.reset();
+  session.SignOut();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0 && !server->HasSessionOf("nevo1"); }, 30000));
+  StationClient restarted(server->Main());
+  ASSERT_TRUE(restarted.SignIn(u"nevo1"_qs));
+  CNevoDlgBar* again = restarted.Open().ButtonBar();
+  ASSERT_EQ(again->ConfiguredSendButtons(), 2);
+  EXPECT_EQ(again->SendButtons()[0]->text(), u"Nachtdienst"_qs);
+  EXPECT_EQ(again->SendButtons()[1]->text(), u"Zweite Station"_qs);
+  EXPECT_TRUE(restarted.Close());
 }
 
 // Stations signing in here ask every second who of their buttons is online.

@@ -21,6 +21,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -213,9 +214,12 @@ nevo_bar::SortOptions CNevoDlgBar::SortOptions() const {
 
 void CNevoDlgBar::RefreshButtons(bool sort) {
   const int fontSize = m_host.fontSize ? m_host.fontSize() : 12;
-  m_digitPoints.clear();
+  std::vector<QPoint> digitPoints;
   m_geometry = nevo_bar::ComputeGeometry(fontSize, height(), static_cast<int>(m_fixed.size()));
-  if (m_fixed.empty()) return;
+  if (m_fixed.empty()) {
+    m_digitPoints.clear();
+    return;
+  }
   if (sort) {
     const nevo_bar::SortOptions options = SortOptions();
     std::stable_sort(m_send.begin(), m_send.end(), [&options](const CNevoButtonDrop* a, const CNevoButtonDrop* b) {
@@ -239,10 +243,15 @@ void CNevoDlgBar::RefreshButtons(bool sort) {
     CNevoButtonDrop* button = order[i];
     const QRect place = m_geometry.ButtonRect(static_cast<int>(i));
     if (button->geometry() != place) button->setGeometry(place);
-    if (!button->m_bFixed && m_digitPoints.size() < 10) m_digitPoints.push_back(place.bottomLeft());
+    if (!button->m_bFixed && digitPoints.size() < 10) digitPoints.push_back(place.bottomLeft());
     if (button->isHidden()) button->show();
   }
-  update();
+  // The bar itself draws only the digits beside the buttons (the buttons
+  // draw themselves): it repaints when they moved.
+  if (digitPoints != m_digitPoints) {
+    m_digitPoints = std::move(digitPoints);
+    if (m_showDigits) update();
+  }
 }
 
 std::vector<CNevoButtonDrop*> CNevoDlgBar::VisibleSendButtons() const {
@@ -300,10 +309,10 @@ bool CNevoDlgBar::UpdateOnlineStates() {
 }
 
 void CNevoDlgBar::OnOnlineTimer() {
-  setUpdatesEnabled(false);
+  // A button whose state changed asks for its own repaint, and one that
+  // moves is drawn at its new place by the move; the whole column is not
+  // redrawn for them.
   RefreshButtons(UpdateOnlineStates());
-  setUpdatesEnabled(true);
-  update();
 }
 
 bool CNevoDlgBar::UpdateButtonStates() {

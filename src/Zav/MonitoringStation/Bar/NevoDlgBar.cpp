@@ -104,11 +104,16 @@ CNevoButtonDrop* CNevoDlgBar::MakeFixed(UINT id, UINT caption, int function) {
     case ID_NOTE: picture = QStyle::SP_FileDialogContentsView; break;
     case ID_ZORB: picture = QStyle::SP_DirOpenIcon; break;
     case ID_NEVO: picture = QStyle::SP_DriveNetIcon; break;
-    case ID_EMAIL: picture = QStyle::SP_DialogOpenButton; break;
     case ID_PRINT: picture = QStyle::SP_FileDialogListView; break;
     default: break;
   }
-  button->setIcon(style()->standardIcon(picture));
+  if (id == ID_EMAIL) {
+    // The envelope the address buttons carry: the style has no picture of a letter.
+    const CNevoButtonDrop::Image letter = CNevoButtonDrop::GetImageForType(nevo_bar::kTypeEMail);
+    button->setIcon(NevoButtonIcon(letter.bitmap, letter.index));
+  } else {
+    button->setIcon(style()->standardIcon(picture));
+  }
   button->setIconSize(QSize(24, 24));
   button->UpdateToolTip(m_host.kivEdition);
   if (auto* dropDown = qobject_cast<CNevoButtonDropDown*>(button)) {

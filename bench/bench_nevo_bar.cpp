@@ -103,12 +103,9 @@ void BM_BarOnlinePass(benchmark::State& state) {
   qint64 handlerNs = 0;
   for (auto _ : state) {
     Flip(online, pass++);
-    // What the timer does: one pass, then the repaint it asks for.
+    // The timer's pass, then the repaint it asks for.
     clock.start();
-    bar.setUpdatesEnabled(false);
-    bar.RefreshButtons(bar.UpdateOnlineStates());
-    bar.setUpdatesEnabled(true);
-    bar.update();
+    bar.OnOnlineTimer();
     handlerNs += clock.nsecsElapsed();
     QCoreApplication::processEvents();
   }

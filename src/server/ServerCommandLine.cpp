@@ -110,6 +110,9 @@ Sessions and protocol:
   --polling-interval SECONDS recommended polling interval (default 60)
   --alarm-polling-interval SECONDS  how often clients ask for alarm hits
                              (default 60, at most 600)
+  --user-status-polling-interval SECONDS  how often stations ask whether the
+                             users on their buttons are signed in (default:
+                             none sent, the client keeps its 30)
   --load IP=N                load that the main address IP reports (default 10)
   --min-client-version V     refuse older clients in r_CheckUpdate
   --current-client-version V offer older (not refused) clients an update
@@ -235,6 +238,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     else if (option == "--polling-interval")
       o.protocol.pollingIntervalSeconds = static_cast<int>(Number(option, value, 1, 65535));
+    else if (option == "--user-status-polling-interval")
+      o.protocol.userStatusPollingSeconds = static_cast<int>(Number(option, value, 1, 3600));
     else if (option == "--alarm-polling-interval")
       o.protocol.alarmPollingSeconds = static_cast<int>(Number(option, value, 1, 600));
     else if (option == "--min-client-version") o.protocol.minimumClientVersion = value;

@@ -406,7 +406,8 @@ TEST(CommandLineTest, OptionsAreReadAndMistakesNamed) {
   EXPECT_EQ(ParseCommandLine({"--add-user", "neu"}).addUser, "neu");
   const CommandLine line = ParseCommandLine({"--port", "0", "--address", "127.0.0.2", "--address", "127.0.0.3",
                                              "--load", "127.0.0.2=5", "--fault", "short:r_GetTreffer", "--generate",
-                                             "100", "--session-idle", "60", "--extern-provider", "EXTA=Archiv A"});
+                                             "100", "--session-idle", "60", "--extern-provider", "EXTA=Archiv A",
+                                             "--user-status-polling-interval", "2"});
   EXPECT_EQ(line.options.mainPort, 0);
   EXPECT_EQ(line.options.mainAddresses, (std::vector<std::string>{"127.0.0.2", "127.0.0.3"}));
   EXPECT_EQ(line.options.protocol.loadByAddress.at("127.0.0.2"), 5);
@@ -414,15 +415,18 @@ TEST(CommandLineTest, OptionsAreReadAndMistakesNamed) {
   EXPECT_EQ(line.options.faults[0].kind, FaultKind::ShortReply);
   EXPECT_EQ(line.options.generate, 100);
   EXPECT_EQ(line.options.sessions.idleSeconds, 60);
+  EXPECT_EQ(line.options.protocol.userStatusPollingSeconds, 2);
+  EXPECT_EQ(ParseCommandLine({}).options.protocol.userStatusPollingSeconds, 0) << "none sent unless asked";
   EXPECT_EQ(line.options.protocol.externProviders,
             (std::vector<std::pair<std::string, std::string>>{{"EXTA", "Archiv A"}}));
   EXPECT_TRUE(ParseCommandLine({"--help"}).help);
   for (const auto& bad : std::vector<std::vector<std::string>>{
            {"--port", "70000"}, {"--port"}, {"--bogus", "1"}, {"--fault", "explode"}, {"--load", "5"},
            {"--tls-cert", "c.pem"}, {"--threads", "0"}, {"--session-address", "nah"},
-           {"--add-user", "a", "--set-password", "b"}, {"--extern-provider", "EXTA"}, {"--extern-provider", "=A"}})
+           {"--add-user", "a", "--set-password", "b"}, {"--extern-provider", "EXTA"}, {"--extern-provider", "=A"},
+           {"--user-status-polling-interval", "0"}})
     EXPECT_THROW(ParseCommandLine(bad), CommandLineError) << bad[0];
-  for (const char* documented : {"--research-port", "--add-user", "--session-address", "Import format", "\"pictures\""})
+  for (const char* documented : {"--research-port", "--add-user", "--session-address", "--user-status-polling-interval", "Import format", "\"pictures\""})
     EXPECT_NE(HelpText().find(documented), std::string::npos) << documented;
 }
 

@@ -196,6 +196,8 @@ LONG GetGlobalSetting(CProcedureCall& call, CServerCore& core, Session&) {
     else if (name == "PEX_EINSENDEN_URL") values.push_back(core.Settings().pexUrl);
     else if (name == "MAX_AUTO_CLUSTER_TREFFER_ANZAHL" && core.Settings().maxAutoClusterHits > 0)
       values.push_back(std::to_string(core.Settings().maxAutoClusterHits));
+    else if (name == "NEVO_STATUS_POLLING_INTERVALL" && core.Settings().userStatusPollingSeconds > 0)
+      values.push_back(std::to_string(core.Settings().userStatusPollingSeconds));
     else values.push_back("");
   }
   call.SetOut(OutArg(call, 0), CWireBuilder(call.Pool()).TextList(values));

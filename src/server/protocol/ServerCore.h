@@ -53,6 +53,10 @@ struct ProtocolSettings {
   // Searches with fewer hits are clustered without being asked (the client's
   // global setting MAX_AUTO_CLUSTER_TREFFER_ANZAHL); 0 sends none.
   int maxAutoClusterHits = 1000;
+  // How often a station asks whether the colleagues on its buttons are signed
+  // in (the client's global setting NEVO_STATUS_POLLING_INTERVALL); 0 sends
+  // none, and the client keeps its own interval.
+  int userStatusPollingSeconds = 0;
   int searchBudgetMilliseconds = 2000; // a search or hit page that takes more processor time is stopped
   // How often the clients ask for new alarm hits: a burst waits at most this long.
   int alarmPollingSeconds = 60;

@@ -1,7 +1,8 @@
 // The station's button bar against zavserver: the send buttons stored in the
 // station's settings appear in the bar, and a click, Ctrl with the digit and
 // hits dropped on the button send the selection to the second station; a
-// button dragged to a new place is stored in its new order.
+// button dragged to a new place is stored in its new order and read back at
+// the next start; the second station sees what was sent and who is online.
 #include "CommandBars/DockingDropTarget.h"
 #include "HitList/DlgList.h"
 #include "HitList/Control/TLControl.h"
@@ -12,6 +13,7 @@
 #include "MonitoringStation/Bar/NevoButtonConfig.h"
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
+#include "MonitoringStation/Dialogs/NevoHistoryDlg.h"
 #include "MonitoringStation/Dialogs/NevoSendDlg.h"
 #include "Controls/buttons/Buttons.h"
 #include "Controls/edits/SmallWidgets.h"
@@ -33,7 +35,9 @@
 #include "utility/Paths.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
+#include <QImage>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -94,6 +98,64 @@ class ThreadCountingCalls : public IServerOptionCalls {
   std::unique_ptr<IServerOptionCalls> calls;
   std::thread::id owner = std::this_thread::get_id();
   int uiWrites = 0;
+};
+
+// Another run of the station program: a station signed in on its own
+// session, its settings read anew from the server, and its window.
+class StationClient {
+ public:
+  explicit StationClient(IZavConnection* main) : session(main) {}
+  ~StationClient() { Close(); }
+  bool SignIn(const QString& station) {
+    session.SignIn(zui::windowId(&window), WM_BAR_SIGNED_IN, 1, station, u"6.8.2.0"_qs, 0);
+    if (!zuitest::pumpUntil([&] { return window.signIn.has_value(); }, 30000) || window.signIn->Failed()) return false;
+    session.SetConnection(window.signIn->value.connection);
+    session.TakeSettings(std::move(window.signIn->value.settings));
+    UserSettingsHost stationHost;
+    stationHost.connection = [this](int) { return session.OptionCalls(); };
+    stationHost.monitoringConnectionOpen = [] { return true; };
+    stationStore.SetHost(std::move(stationHost));
+    UserSettingsHost userHost;
+    userHost.connection = [this](int) -> IServerOptionCalls* { return &userCalls; };
+    userHost.monitoringConnectionOpen = [] { return true; };
+    userStore.SetHost(std::move(userHost));
+    host.getOption = [](int) -> DWORD { return 0; };
+    host.putOption = [](int, DWORD) {};
+    host.kiv = [] { return false; };
+    host.settingsStore = [this](int choice) { return choice == 1 ? &stationStore : &userStore; };
+    return true;
+  }
+  CFrameWndNevo& Open() {
+    frame = std::make_unique<CFrameWndNevo>(session, host, window.signIn->value);
+    frame->CreateBars();
+    frame->resize(900, 700);
+    frame->show();
+    return *frame;
+  }
+  // Closes the window and signs the station out; whether its runner ended.
+  bool Close() {
+    if (closed) return true;
+    closed = true;
+    if (frame) frame->PrepareClose();
+    frame.reset();
+    session.SignOut();
+    return session.Finish(std::chrono::milliseconds(10000));
+  }
+  // The rows of the inbox tab's lists.
+  int InboxRows() const {
+    int rows = 0;
+    if (frame)
+      for (IListPane* pane : frame->ShownLists()) rows += static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount();
+    return rows;
+  }
+
+  BarSignInWindow window;
+  CNevoSession session;
+  CUserSettingsStore stationStore{1}, userStore{0};
+  MemoryOptionCalls userCalls;
+  NevoFrameHost host;
+  std::unique_ptr<CFrameWndNevo> frame;
+  bool closed = false;
 };
 
 NevoReceiver Station(const QString& key, const QString& code, const QString& name) {
@@ -236,6 +298,12 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   kollege.m_strKey = u"kollege"_qs;
   kollege.m_strFullName = u"Karl Kollege"_qs;
   StoreButtons({{0, 0, {}, 0, Station(u"nevo2"_qs, u"NEVO2"_qs, u"Zweite Station"_qs)}, {1, 0, {}, 1, kollege}});
+  // The colleague's program, signed in as the second station with its window open.
+  IZavConnection* colleague = server->Colleague();
+  ASSERT_TRUE(colleague);
+  StationClient theirs(colleague);
+  ASSERT_TRUE(theirs.SignIn(u"nevo2"_qs));
+  theirs.Open();
   server->Arrive("Bahn streikt");
   CFrameWndNevo& nevo = Open();
   CNevoDlgBar* bar = nevo.ButtonBar();
@@ -255,6 +323,8 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   nevo2->click();
   ASSERT_TRUE(SentTimes(1)) << "the click";
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 1; }));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return theirs.InboxRows() == 1; }, 30000))
+      << "the click: the second station's window shows " << theirs.InboxRows();
 
   // What was sent on goes to the completed folder: the next send takes a new arrival.
   ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000));
@@ -265,6 +335,8 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   nevo.Router().execute(37381); // Ctrl+1
   ASSERT_TRUE(SentTimes(2)) << "Ctrl+1";
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 2; }));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return theirs.InboxRows() == 2; }, 30000))
+      << "Ctrl+1: the second station's window shows " << theirs.InboxRows();
 
   // Hits of this program dragged onto the button.
   ASSERT_TRUE(zuitest::pumpUntil([&] { return InboxRows(nevo) == 0; }, 30000));
@@ -281,6 +353,8 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   QApplication::sendEvent(nevo2, &drop);
   ASSERT_TRUE(SentTimes(3)) << "the drop";
   EXPECT_TRUE(zuitest::pumpUntil([&] { return server->InFolder("NEVO2", "INBOX") == 3; }));
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return theirs.InboxRows() == 3; }, 30000))
+      << "the drop: the second station's window shows " << theirs.InboxRows();
 
   // Another process's drag is refused.
   QMimeData foreign;
@@ -288,6 +362,30 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   QDragEnterEvent refused(centre, Qt::CopyAction, &foreign, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(nevo2, &refused);
   EXPECT_FALSE(refused.isAccepted());
+
+  // The second station's log book of an arrival names the send to it.
+  CDlgList* arrived = nullptr;
+  for (IListPane* pane : theirs.frame->ShownLists())
+    if (static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount() > 0) arrived = static_cast<CDlgList*>(pane);
+  ASSERT_TRUE(arrived);
+  CNevoHistoryDlg logBook(arrived->GetSuche(), nullptr, 0, theirs.session.Connection(),
+                          theirs.session.Jobs(), false);
+  logBook.show();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return logBook.Fetches() > 0 && !logBook.Fetching(); }, 30000));
+  const auto entries = [&] {
+    QStringList all;
+    for (int row = 0; row < logBook.List()->topLevelItemCount(); ++row)
+      for (int column = 0; column < 4; ++column) all << logBook.List()->topLevelItem(row)->text(column);
+    return all.join(u'|');
+  };
+  // Its own entry: received from the sender; the whole office's: the send to it.
+  EXPECT_TRUE(entries().contains(u"nevo1 (NEVO2)|"_qs + zui::loadString(26642))) << entries().toStdString();
+  logBook.Scope()->setCurrentIndex(3);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return logBook.Fetches() > 1 && !logBook.Fetching(); }, 30000));
+  EXPECT_TRUE(entries().contains(u"nevo1 (NEVO1)|"_qs + zui::loadString(26648) + u" NEVO2"_qs))
+      << entries().toStdString();
+  logBook.close();
+  EXPECT_TRUE(theirs.Close());
 }
 
 // A selection longer than the rows shown goes at once: the rows not loaded
@@ -870,6 +968,63 @@ TEST_F(NevoBarSendTest, AButtonDraggedToANewPlaceIsStoredThere) {
   const QString text = QString::fromStdU16String(std::u16string(stored.view()));
   EXPECT_TRUE(text.startsWith(u"Nachtdienst|0|0|0|"_qs)) << text.toStdString();
   EXPECT_TRUE(text.contains(u"Zweite Station|0|0|1|"_qs)) << text.toStdString();
+
+  // The window closed, the station signed out, and the program started again
+  // with settings read anew from the server: the bar keeps the new order.
+  frame->PrepareClose();
+  frame.reset();
+  session.SignOut();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return session.Jobs().Pending() == 0 && !server->HasSessionOf("nevo1"); }, 30000));
+  StationClient restarted(server->Main());
+  ASSERT_TRUE(restarted.SignIn(u"nevo1"_qs));
+  CNevoDlgBar* again = restarted.Open().ButtonBar();
+  ASSERT_EQ(again->ConfiguredSendButtons(), 2);
+  EXPECT_EQ(again->SendButtons()[0]->text(), u"Nachtdienst"_qs);
+  EXPECT_EQ(again->SendButtons()[1]->text(), u"Zweite Station"_qs);
+  EXPECT_TRUE(restarted.Close());
+}
+
+// Stations signing in here ask every second who of their buttons is online.
+class NevoBarOnlineTest : public NevoBarSendTest {
+ protected:
+  void SetUp() override {
+    server->PollUserStatesEvery(1);
+    NevoBarSendTest::SetUp();
+  }
+};
+
+// How much greener than red a button is drawn, over all its pixels.
+double Greenness(QWidget* button) {
+  const QImage image = button->grab().toImage();
+  double sum = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor colour = image.pixelColor(x, y);
+      sum += colour.green() - colour.red();
+    }
+  return sum / std::max(1, image.width() * image.height());
+}
+
+TEST_F(NevoBarOnlineTest, TheSecondStationsTintFollowsItsSignInAndOut) {
+  StoreButtons({{0, 0, {}, 0, Station(u"nevo2"_qs, u"NEVO2"_qs, u"Zweite Station"_qs)}});
+  CFrameWndNevo& nevo = Open();
+  CNevoButtonDrop* nevo2 = nevo.ButtonBar()->SendButtons()[0];
+  ASSERT_TRUE(nevo2->m_bPolled);
+  ASSERT_EQ(nevo2->m_nOnline, 0) << "nobody is signed in as nevo2 yet";
+  const double offline = Greenness(nevo2);
+
+  IZavConnection* colleague = server->Colleague();
+  ASSERT_TRUE(colleague);
+  auto theirs = std::make_unique<StationClient>(colleague);
+  ASSERT_TRUE(theirs->SignIn(u"nevo2"_qs));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->m_nOnline == 1; }, 30000)) << "the button stayed offline";
+  const double online = Greenness(nevo2);
+  EXPECT_GT(online, offline) << "the tint turned green";
+  zuitest::saveArtefact(nevo.ButtonBar()->grab().toImage(), u"nevo-bar-nevo2-online"_qs);
+
+  EXPECT_TRUE(theirs->Close());
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return nevo2->m_nOnline == 0; }, 30000)) << "the button stayed online";
+  EXPECT_LT(Greenness(nevo2), online);
 }
 
 // With personal buttons the bar writes the user's own settings: the cache

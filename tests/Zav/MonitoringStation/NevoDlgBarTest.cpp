@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
+
 #include <map>
 #include <set>
 
@@ -28,6 +32,26 @@ class BarMemoryStore : public INevoButtonSettings {
   void PutOption(int id, long value) override { options[id] = value; }
   std::map<QString, QString> texts;
   std::map<int, long> options;
+};
+
+// Counts the paint events of the widgets it is installed on.
+class PaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints[watched];
+      regions[watched] += static_cast<QPaintEvent*>(event)->region();
+    }
+    return false;
+  }
+  int Of(QObject* widget) const { return paints.count(widget) ? paints.at(widget) : 0; }
+  int Total() const {
+    int total = 0;
+    for (const auto& [widget, count] : paints) total += count;
+    return total;
+  }
+  std::map<QObject*, int> paints;
+  std::map<QObject*, QRegion> regions;
 };
 
 NevoReceiver User(const QString& key) {
@@ -193,6 +217,40 @@ TEST_F(BarFixture, TheTintFollowsTheCacheAndCtrlShowsTheDigits) {
   bar->resize(65, 700);
   bar->RefreshButtons(false);
   zuitest::saveArtefact(bar->grab().toImage(), u"nevo-bar-digits"_qs);
+}
+
+// The online timer's pass repaints the buttons whose state changed, not the
+// column around them.
+TEST_F(BarFixture, AnOnlinePassRepaintsOnlyTheButtonsWhoseStateChanged) {
+  Store(12);
+  auto bar = Make(1200);
+  bar->StopTimer();
+  bar->show();
+  PaintCounter counter;
+  bar->installEventFilter(&counter);
+  for (CNevoButtonDrop* button : bar->SendButtons()) button->installEventFilter(&counter);
+  CNevoButtonDrop* second = bar->SendButtons()[1];
+  const auto settle = [] {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  };
+  // The first pass gives every polled button its state's picture.
+  bar->OnOnlineTimer();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return counter.Of(second) > 0; })) << "the bar was never drawn";
+  settle();
+
+  counter.paints.clear();
+  bar->OnOnlineTimer();
+  settle();
+  EXPECT_EQ(counter.Total(), 0) << "a pass that changes nothing draws nothing";
+
+  online.insert(u"user1"_qs);
+  bar->OnOnlineTimer();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return counter.Of(second) > 0; })) << "the changed button was not drawn";
+  settle();
+  // The bar shows through the button's corners: it is drawn under that button only.
+  EXPECT_EQ(counter.Total() - counter.Of(second) - counter.Of(bar.get()), 0) << "other buttons were drawn again";
+  EXPECT_TRUE(QRegion(second->geometry()).contains(counter.regions[bar.get()].boundingRect()))
+      << "the bar was drawn beyond the changed button";
 }
 
 } // namespace

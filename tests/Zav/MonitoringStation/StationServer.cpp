@@ -13,8 +13,29 @@ namespace {
 class CStationServerImpl : public CStationServer, public monitoringtest::MonitoringTest {
  public:
   explicit CStationServerImpl(const std::string& extraIni) : MonitoringTest(extraIni) {}
+  ~CStationServerImpl() override {
+    ErrorLevel level = None;
+    if (m_colleague) m_colleague->DisConnect(&level);
+  }
   void TestBody() override {}
   IZavConnection* Main() override { return &Root(); }
+  IZavConnection* Colleague() override {
+    if (m_colleague) return m_colleague;
+    CComPtr<CComObject<CZavConnection>> made;
+    if (zav::com::MakeObject<CZavConnection>(made) != S_OK) return nullptr;
+    InstallNevoConnections(*made);
+    CComBSTR name(u"kollege"), password(u"passwort"), info(u"test"), version(u"6.8.2.0"), language(u"de");
+    LONG doUpdate = 0;
+    BSTR url = nullptr;
+    CComPtr<IZavUser> user;
+    ErrorLevel level = None;
+    const HRESULT signedIn = made->Connect(name, password, info, 0, 1, version, language, &doUpdate, &url, &user, &level);
+    SysFreeString(url);
+    if (signedIn != S_OK) return nullptr;
+    m_colleague = made;
+    return m_colleague;
+  }
+  void PollUserStatesEvery(int seconds) override { server.Core().Settings().userStatusPollingSeconds = seconds; }
   CComPtr<IZavSuche> AgencySearch(const char16_t* term) override {
     CComPtr<IZavRechercheAgentur> agency;
     CComPtr<IZavSuchvorlageAgentur> query;
@@ -98,6 +119,9 @@ class CStationServerImpl : public CStationServer, public monitoringtest::Monitor
     ASSERT_TRUE(fault) << spec;
     server.Core().Faults().Set(*fault);
   }
+
+ private:
+  CComPtr<CComObject<CZavConnection>> m_colleague;
 };
 
 } // namespace

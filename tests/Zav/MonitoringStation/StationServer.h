@@ -15,6 +15,11 @@ class CStationServer {
   // extraIni: further lines of the client's INI ("[NEVO]\nZORBPOLLINGTIMER=1\n").
   static std::unique_ptr<CStationServer> Start(const std::string& extraIni = "");
   virtual IZavConnection* Main() = 0;
+  // The colleague of the second station ("kollege") signed in on a client of
+  // their own, made at the first call; signs out with the server.
+  virtual IZavConnection* Colleague() = 0;
+  // How often stations signing in from now on ask who of their buttons is online.
+  virtual void PollUserStatesEvery(int seconds) = 0;
   // An agency search of the main connection over all time for a term.
   virtual CComPtr<IZavSuche> AgencySearch(const char16_t* term) = 0;
   // Whether the server holds a session of that user.

@@ -21,6 +21,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -103,11 +104,16 @@ CNevoButtonDrop* CNevoDlgBar::MakeFixed(UINT id, UINT caption, int function) {
     case ID_NOTE: picture = QStyle::SP_FileDialogContentsView; break;
     case ID_ZORB: picture = QStyle::SP_DirOpenIcon; break;
     case ID_NEVO: picture = QStyle::SP_DriveNetIcon; break;
-    case ID_EMAIL: picture = QStyle::SP_DialogOpenButton; break;
     case ID_PRINT: picture = QStyle::SP_FileDialogListView; break;
     default: break;
   }
-  button->setIcon(style()->standardIcon(picture));
+  if (id == ID_EMAIL) {
+    // The envelope the address buttons carry: the style has no picture of a letter.
+    const CNevoButtonDrop::Image letter = CNevoButtonDrop::GetImageForType(nevo_bar::kTypeEMail);
+    button->setIcon(NevoButtonIcon(letter.bitmap, letter.index));
+  } else {
+    button->setIcon(style()->standardIcon(picture));
+  }
   button->setIconSize(QSize(24, 24));
   button->UpdateToolTip(m_host.kivEdition);
   if (auto* dropDown = qobject_cast<CNevoButtonDropDown*>(button)) {
@@ -213,9 +219,12 @@ nevo_bar::SortOptions CNevoDlgBar::SortOptions() const {
 
 void CNevoDlgBar::RefreshButtons(bool sort) {
   const int fontSize = m_host.fontSize ? m_host.fontSize() : 12;
-  m_digitPoints.clear();
+  std::vector<QPoint> digitPoints;
   m_geometry = nevo_bar::ComputeGeometry(fontSize, height(), static_cast<int>(m_fixed.size()));
-  if (m_fixed.empty()) return;
+  if (m_fixed.empty()) {
+    m_digitPoints.clear();
+    return;
+  }
   if (sort) {
     const nevo_bar::SortOptions options = SortOptions();
     std::stable_sort(m_send.begin(), m_send.end(), [&options](const CNevoButtonDrop* a, const CNevoButtonDrop* b) {
@@ -239,10 +248,15 @@ void CNevoDlgBar::RefreshButtons(bool sort) {
     CNevoButtonDrop* button = order[i];
     const QRect place = m_geometry.ButtonRect(static_cast<int>(i));
     if (button->geometry() != place) button->setGeometry(place);
-    if (!button->m_bFixed && m_digitPoints.size() < 10) m_digitPoints.push_back(place.bottomLeft());
+    if (!button->m_bFixed && digitPoints.size() < 10) digitPoints.push_back(place.bottomLeft());
     if (button->isHidden()) button->show();
   }
-  update();
+  // The bar itself draws only the digits beside the buttons (the buttons
+  // draw themselves): it repaints when they moved.
+  if (digitPoints != m_digitPoints) {
+    m_digitPoints = std::move(digitPoints);
+    if (m_showDigits) update();
+  }
 }
 
 std::vector<CNevoButtonDrop*> CNevoDlgBar::VisibleSendButtons() const {
@@ -300,10 +314,10 @@ bool CNevoDlgBar::UpdateOnlineStates() {
 }
 
 void CNevoDlgBar::OnOnlineTimer() {
-  setUpdatesEnabled(false);
+  // A button whose state changed asks for its own repaint, and one that
+  // moves is drawn at its new place by the move; the whole column is not
+  // redrawn for them.
   RefreshButtons(UpdateOnlineStates());
-  setUpdatesEnabled(true);
-  update();
 }
 
 bool CNevoDlgBar::UpdateButtonStates() {

@@ -141,6 +141,9 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   bool IsReceiverPolledElsewhere(const QString& key, int type, const CNevoButtonDrop* button, int member) const;
   NevoButtonConfigList& History() { return m_history; }
   void StopTimer() { m_timer.stop(); }
+  // The online timer's pass: the states read from the cache, the column
+  // sorted again when one changed; only the buttons whose look changed repaint.
+  void OnOnlineTimer();
 
   // What a group's popup reads of the bar.
   const NevoBarHost& Host() const { return m_host; }
@@ -195,7 +198,6 @@ class CNevoDlgBar : public QWidget, public INevoBar {
   void RenameButton(CNevoButtonDrop* button, int member, bool group);
   void RememberAssignment(int type, const NevoReceiver& receiver);
   long Setting(int id, long fallback) const;
-  void OnOnlineTimer();
   bool HandleButtonDrop(CNevoButtonDrop* button, QEvent* event);
   bool HandleZorbDrop(CNevoButtonDrop* button, QEvent* event);
   // A drag over a disabled button: the editorial button takes it as an

@@ -3,6 +3,7 @@
 #include "Controls/edits/EditAutocomplete.h"
 #include "Controls/edits/RecipientData.h"
 #include "FrameManager/FormatText.h"
+#include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "Send/SendData.h"
 #include "app/helpers/SearchHelpers.h"
 #include "uikit/MessageBox.h"
@@ -194,7 +195,7 @@ void CNevoSendDlg::ShowTargetKind() {
   switch (m_nTarget) {
     case kTargetNevo: suffix = IDS_TO_STATION; picture = QStyle::SP_DriveNetIcon; break;
     case kTargetZav: suffix = IDS_TO_USER; picture = QStyle::SP_DirHomeIcon; break;
-    case kTargetEmail: suffix = IDS_TO_EMAIL; picture = QStyle::SP_DialogOpenButton; break;
+    case kTargetEmail: suffix = IDS_TO_EMAIL; break;
     case kTargetZorb:
       suffix = m_env.kiv ? IDS_TO_ZORB_FOLDER : IDS_TO_ZORB;
       picture = QStyle::SP_DirIcon;
@@ -203,6 +204,12 @@ void CNevoSendDlg::ShowTargetKind() {
     default: break;
   }
   setWindowTitle(suffix ? zui::loadString(IDS_CAPTION) + u' ' + zui::loadString(suffix) : zui::loadString(IDS_CAPTION));
+  if (m_nTarget == kTargetEmail) {
+    // The envelope of the bar's address buttons: the style has no picture of a letter.
+    const CNevoButtonDrop::Image letter = CNevoButtonDrop::GetImageForType(nevo_bar::kTypeEMail);
+    m_picture->setPixmap(NevoButtonIcon(letter.bitmap, letter.index).pixmap(32, 32));
+    return;
+  }
   m_picture->setPixmap(suffix ? style()->standardIcon(picture).pixmap(32, 32) : QPixmap());
 }
 

@@ -6,7 +6,7 @@
 
 #include "RawHttpClient.h"
 #include "support/DefaultSigpipe.h"
-#include "support/NoSignalSocket.h"
+#include "server/mail/NoSignalBio.h"
 #include "support/SelfSignedCertificate.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ void AskAndHangUp(std::uint16_t port, bool tls) {
   ASSERT_TRUE(context);
   SSL_CTX_set_verify(context.get(), SSL_VERIFY_NONE, nullptr);
   std::unique_ptr<SSL, SslDeleter> ssl(SSL_new(context.get()));
-  ASSERT_TRUE(ssl && zavtest::SetNoSignalFd(ssl.get(), tcp.Fd()));
+  ASSERT_TRUE(ssl && zav::server::SetNoSignalFd(ssl.get(), tcp.Fd()));
   ASSERT_EQ(SSL_connect(ssl.get()), 1);
   ASSERT_EQ(SSL_write(ssl.get(), kRequest.data(), static_cast<int>(kRequest.size())), static_cast<int>(kRequest.size()));
   EXPECT_GT(SSL_read(ssl.get(), start, sizeof start), 0);

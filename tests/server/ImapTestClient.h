@@ -2,7 +2,7 @@
 // A plain IMAP client over TLS for the mail service's tests: sends tagged
 // command lines and collects the answer up to its tagged status line,
 // literals included. The server's certificate is not checked (loopback).
-#include "support/NoSignalSocket.h"
+#include "server/mail/NoSignalBio.h"
 
 #include <openssl/ssl.h>
 
@@ -27,7 +27,7 @@ class ImapTestClient {
     if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
     m_ctx = SSL_CTX_new(TLS_client_method());
     m_ssl = SSL_new(m_ctx);
-    if (zavtest::SetNoSignalFd(m_ssl, m_fd) && SSL_connect(m_ssl) == 1) m_greeting = ReadLine();
+    if (zav::server::SetNoSignalFd(m_ssl, m_fd) && SSL_connect(m_ssl) == 1) m_greeting = ReadLine();
   }
   ~ImapTestClient() {
     if (m_ssl) SSL_free(m_ssl);

@@ -1,6 +1,6 @@
 #include "support/LoopbackHttpServer.h"
 
-#include "support/NoSignalSocket.h"
+#include "server/mail/NoSignalBio.h"
 #include "support/SelfSignedCertificate.h"
 
 #include <arpa/inet.h>
@@ -55,7 +55,7 @@ class Connection {
   Connection(int fd, SSL_CTX* tls, int stopFd) : m_fd(fd), m_stopFd(stopFd) {
     if (tls) {
       m_ssl = SSL_new(tls);
-      if (!m_ssl || !SetNoSignalFd(m_ssl, fd) || SSL_accept(m_ssl) != 1) m_broken = true;
+      if (!m_ssl || !zav::server::SetNoSignalFd(m_ssl, fd) || SSL_accept(m_ssl) != 1) m_broken = true;
     }
   }
   ~Connection() {

@@ -204,8 +204,16 @@ void RunAppointmentExport(QWidget* window, std::shared_ptr<CAppointmentExport> e
       finished(gathered->result);
     }, Qt::QueuedConnection);
   };
-  auto read = [alive, exporter, hits, run, written](std::shared_ptr<CExportedUids> record) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [alive, exporter, hits, run, written, record] {
+  // No worker to read or write on: the files are never touched from the
+  // window's thread, the user hears the export did not happen.
+  auto notStarted = [finished] {
+    CAppointmentExport::Result none;
+    none.failed = true;
+    none.text = zui::loadString(exportstrings::kCalendarExportFailed);
+    finished(none);
+  };
+  auto read = [alive, exporter, hits, run, written, notStarted](std::shared_ptr<CExportedUids> record) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [alive, exporter, hits, run, written, notStarted, record] {
       if (!alive) return;
       auto gathered = std::make_shared<CAppointmentExport::Gathered>(exporter->Gather(hits, *record));
       if (gathered->events.empty() && gathered->result.cancelled) return written(gathered);
@@ -213,12 +221,11 @@ void RunAppointmentExport(QWidget* window, std::shared_ptr<CAppointmentExport> e
             exporter->Write(*gathered, *record);
             written(gathered);
           })) {
-        exporter->Write(*gathered, *record);
-        written(gathered);
+        notStarted();
       }
     }, Qt::QueuedConnection);
   };
-  if (!run([exporter, read] { read(exporter->ReadRecord()); })) read(exporter->ReadRecord());
+  if (!run([exporter, read] { read(exporter->ReadRecord()); })) notStarted();
 }
 
 void RegisterExportFileForExit(const QString& path) {

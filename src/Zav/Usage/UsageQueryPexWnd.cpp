@@ -5,6 +5,7 @@
 #include "SearchControls/ZavZeitbandCtrlDlg.h"
 #include "Usage/UQEdit.h"
 #include "Usage/UsagePeriod.h"
+#include "Usage/UsageQueryStart.h"
 #include "Usage/UsageReportOutput.h"
 #include "Usage/UsageStrings.h"
 #include "uikit/MessageBox.h"
@@ -140,27 +141,8 @@ void CUsageQueryPexWnd::OnGo() {
       texts << m_senders->GetItemText(i);
     }
   m_senderText = texts.join(QStringLiteral(", "));
-  if (!usage::ClaimQuery(m_context.query.p)) {
-    // A closed window's query still runs on the same object.
-    zui::messageBox(this, ids::S(ids::StillRunning), QString(), MB_OK | MB_ICONINFORMATION);
-    return;
-  }
-  m_running = true;
-  UpdateGo();
-  const WPARAM generation = ++m_generation;
-  const HWND target = zui::windowId(this);
-  CComPtr<IZavRechercheVDPEX> query = m_context.query;
-  auto body = [query, senders, target, generation] {
-    auto answer = std::make_unique<zui::PayloadOf<usage::PexAnswer>>(usage::RunPexQuery(query, senders));
-    usage::ReleaseQuery(query.p);
-    zui::postAppMessage(target, WM_PEX_ANSWER, generation, 0, std::move(answer));
-  };
-  const bool started = m_context.start ? m_context.start(ReleasedOnAppThread(body)) : StartBackgroundWork(body);
-  if (!started) {
-    usage::ReleaseQuery(query.p);
-    m_running = false;
-    UpdateGo();
-  }
+  usage::StartQuery(this, m_context.query, m_context.start, WM_PEX_ANSWER, {m_running, m_generation, [this] { UpdateGo(); }},
+                    [senders](const CComPtr<IZavRechercheVDPEX>& query) { return usage::RunPexQuery(query, senders); });
 }
 
 LRESULT CUsageQueryPexWnd::onAppMessage(zui::AppMessage& message) {

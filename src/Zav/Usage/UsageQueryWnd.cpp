@@ -9,6 +9,7 @@
 #include "SearchControls/ZavZeitbandCtrlDlg.h"
 #include "Usage/UQEdit.h"
 #include "Usage/UsagePeriod.h"
+#include "Usage/UsageQueryStart.h"
 #include "Usage/UsageReportOutput.h"
 #include "Usage/UsageStrings.h"
 #include "uikit/MessageBox.h"
@@ -332,27 +333,8 @@ void CUsageQueryWnd::OnGo() {
   RefreshUserCombo();
   const std::vector<usage::QueryUsers> sets = QuerySets();
   if (sets.empty()) return;
-  if (!usage::ClaimQuery(m_context.query.p)) {
-    // A closed window's query still runs on the same object.
-    zui::messageBox(this, ids::S(ids::StillRunning), QString(), MB_OK | MB_ICONINFORMATION);
-    return;
-  }
-  m_running = true;
-  UpdateGo();
-  const WPARAM generation = ++m_generation;
-  const HWND target = zui::windowId(this);
-  CComPtr<IZavRechercheVDBD> query = m_context.query;
-  auto body = [query, sets, costCentre, target, generation] {
-    auto answer = std::make_unique<zui::PayloadOf<usage::UsageAnswer>>(usage::RunUsageQueries(query, sets, costCentre));
-    usage::ReleaseQuery(query.p);
-    zui::postAppMessage(target, WM_USAGE_ANSWER, generation, 0, std::move(answer));
-  };
-  const bool started = m_context.start ? m_context.start(ReleasedOnAppThread(body)) : StartBackgroundWork(body);
-  if (!started) {
-    usage::ReleaseQuery(query.p);
-    m_running = false;
-    UpdateGo();
-  }
+  usage::StartQuery(this, m_context.query, m_context.start, WM_USAGE_ANSWER, {m_running, m_generation, [this] { UpdateGo(); }},
+                    [sets, costCentre](const CComPtr<IZavRechercheVDBD>& query) { return usage::RunUsageQueries(query, sets, costCentre); });
 }
 
 LRESULT CUsageQueryWnd::onAppMessage(zui::AppMessage& message) {

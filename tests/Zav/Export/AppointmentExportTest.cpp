@@ -3,6 +3,7 @@
 // boundary, duplicates asked about from the user's record, and cancel.
 #include "CalendarReader.h"
 #include "Export/AppointmentExport.h"
+#include "Export/ExportStrings.h"
 #include "Export/ExportedUids.h"
 #include "Export/SafeFileWrite.h"
 #include "FakeEventHit.h"
@@ -218,6 +219,35 @@ TEST_F(AppointmentExportTest, InStepsTheFilesGoOnAWorkerAndAGoneWindowDropsTheRe
   for (std::thread& t : threads) t.join();
   zuitest::pump();
   EXPECT_FALSE(late.has_value());
+}
+
+TEST_F(AppointmentExportTest, AWorkerThatDoesNotStartIsToldAndNoFileIsTouched) {
+  // The run refuses its first step (the record read) or its second (the write).
+  for (const int startable : {0, 1}) {
+    SCOPED_TRACE(startable);
+    std::vector<std::thread> threads;
+    int asked = 0;
+    auto run = [&](std::function<void()> work) {
+      if (asked++ >= startable) return false;
+      threads.emplace_back(std::move(work));
+      return true;
+    };
+    CAppointmentExport::Hooks hooks;
+    bool opened = false;
+    hooks.open = [&](const QString&) { return opened = true; };
+    auto exporter = std::make_shared<CAppointmentExport>(60, 1, RecordPath(), hooks);
+    std::optional<CAppointmentExport::Result> result;
+    QWidget window;
+    RunAppointmentExport(&window, exporter, H(CFakeEventHit::Make(u"Messe"_qs, u"S-1"_qs)), run,
+                         [&](const CAppointmentExport::Result& r) { result = r; });
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return result.has_value(); }));
+    for (std::thread& t : threads) t.join();
+    EXPECT_TRUE(result->failed);
+    EXPECT_EQ(result->text, zui::loadString(exportstrings::kCalendarExportFailed));
+    EXPECT_TRUE(result->path.isEmpty());
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(QFileInfo::exists(RecordPath())) << "the record is written only on a worker";
+  }
 }
 
 TEST(ExportedUids, KeepsTheNewestAndNeverFollowsAUserName) {

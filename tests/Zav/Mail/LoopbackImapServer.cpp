@@ -1,7 +1,7 @@
 #include "LoopbackImapServer.h"
 
 #include "server/mail/ImapProtocol.h"
-#include "support/NoSignalSocket.h"
+#include "server/mail/NoSignalBio.h"
 #include "support/SelfSignedCertificate.h"
 
 #include <openssl/bio.h>
@@ -78,7 +78,7 @@ struct LoopbackImapServer::Impl {
     timeval limit{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     SSL* ssl = SSL_new(tls);
-    const bool bound = ssl && zavtest::SetNoSignalFd(ssl, fd);
+    const bool bound = ssl && zav::server::SetNoSignalFd(ssl, fd);
     std::string buffer;
     auto send = [&](const std::string& text) { SSL_write(ssl, text.data(), static_cast<int>(text.size())); };
     auto readLine = [&](std::string& line) {

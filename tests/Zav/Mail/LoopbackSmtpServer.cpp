@@ -1,6 +1,6 @@
 #include "LoopbackSmtpServer.h"
 
-#include "support/NoSignalSocket.h"
+#include "server/mail/NoSignalBio.h"
 #include "support/SelfSignedCertificate.h"
 
 #include <openssl/bio.h>
@@ -102,7 +102,7 @@ struct LoopbackSmtpServer::Impl {
         s.Send("220 Go ahead\r\n");
         s.buffer.clear();
         s.ssl = SSL_new(tls);
-        if (!s.ssl || !zavtest::SetNoSignalFd(s.ssl, fd) || SSL_accept(s.ssl) != 1) break;
+        if (!s.ssl || !zav::server::SetNoSignalFd(s.ssl, fd) || SSL_accept(s.ssl) != 1) break;
       } else if (verb == "AUTH") {
         std::string encoded = line.size() > 11 ? line.substr(11) : std::string();
         if (encoded.empty()) {

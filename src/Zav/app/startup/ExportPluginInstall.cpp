@@ -1,7 +1,9 @@
 #include "app/startup/ExportPluginInstall.h"
 
 #include "Export/ExportPluginBridge.h"
+#include "Export/ExportPluginLoader.h"
 #include "FrameManager/AppServices.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/AppMessage.h"
 #include "uikit/MessageBox.h"
@@ -12,20 +14,18 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <memory>
+
 namespace {
 constexpr char16_t kPluginFile[] = u"/zavexport-plugin.so";
+// The sign-in whose load is awaited (window's thread only): a load that
+// comes back after a newer sign-in began served the one before and goes.
+unsigned g_loadGeneration = 0;
 } // namespace
 
 void InstallExportPlugin(HWND mainFrame) {
+  const unsigned generation = ++g_loadGeneration;
   const QString folder = QCoreApplication::applicationDirPath();
-  const QString path = folder + QString::fromUtf16(kPluginFile);
-  if (!QFileInfo::exists(path)) return;
-  QString reason;
-  std::unique_ptr<CExportPlugin> plugin = CExportPlugin::Load(path, folder, reason);
-  if (!plugin) {
-    WriteTraceLog(CString(u"export plug-in refused: ") + CString(reason.toStdU16String()), kTraceGeneral);
-    return;
-  }
   CExportPluginBridge::Host host;
   host.showProgress = [](const QString& caption) { return AppServices().ShowProgress(caption, {}, {}); };
   host.hideProgress = [] { AppServices().HideProgress(); };
@@ -40,5 +40,26 @@ void InstallExportPlugin(HWND mainFrame) {
   host.tavexCustom = !CRegistry::GetPrivateProfileStringEx(u"ZAV", u"TAVEXCUSTOM", u"").IsEmpty();
   host.onWindowThread = [] { return QThread::currentThread() == qApp->thread(); };
   host.pluginFolder = folder;
-  CTavexCaller::SetInstance(std::make_unique<CExportPluginBridge>(std::move(plugin), std::move(host)));
+  // The file checks, the library's loading and its own start are disk work
+  // and foreign code: a worker does them while the sign-in goes on, and the
+  // plug-in's targets appear once the window's thread has installed it.
+  auto work = [folder, generation, host = std::move(host)]() mutable {
+    const QString path = folder + QString::fromUtf16(kPluginFile);
+    if (!QFileInfo::exists(path)) return;
+    QString reason;
+    std::unique_ptr<CExportPlugin> plugin = CExportPlugin::Load(path, folder, reason);
+    if (!plugin) {
+      WriteTraceLog(CString(u"export plug-in refused: ") + CString(reason.toStdU16String()), kTraceGeneral);
+      return;
+    }
+    auto bridge = std::make_shared<std::unique_ptr<CExportPluginBridge>>(
+        std::make_unique<CExportPluginBridge>(std::move(plugin), std::move(host)));
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(app, [bridge, generation] {
+      if (generation == g_loadGeneration && *bridge) CTavexCaller::SetInstance(std::move(*bridge));
+    }, Qt::QueuedConnection);
+  };
+  if (!RunOnSearchThread(std::move(work), u"ExportPluginLoad"))
+    WriteTraceLog(CString(u"export plug-in not loaded: no worker to load it on"), kTraceGeneral);
 }

@@ -145,7 +145,7 @@ class StationClient {
   int InboxRows() const {
     int rows = 0;
     if (frame)
-      for (IListPane* pane : frame->ShownLists()) rows += static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount();
+      for (IListPane* pane : frame->ShownLists()) rows += static_cast<CHitListPane*>(pane)->ListDialog().GetTrefferCount();
     return rows;
   }
 
@@ -364,9 +364,9 @@ TEST_F(NevoBarSendTest, AClickCtrlDigitAndADropSendToTheSecondStation) {
   EXPECT_FALSE(refused.isAccepted());
 
   // The second station's log book of an arrival names the send to it.
-  CDlgList* arrived = nullptr;
+  CHitListPane* arrived = nullptr;
   for (IListPane* pane : theirs.frame->ShownLists())
-    if (static_cast<CDlgList*>(pane)->ListDialog().GetTrefferCount() > 0) arrived = static_cast<CDlgList*>(pane);
+    if (static_cast<CHitListPane*>(pane)->ListDialog().GetTrefferCount() > 0) arrived = static_cast<CHitListPane*>(pane);
   ASSERT_TRUE(arrived);
   CNevoHistoryDlg logBook(arrived->GetSuche(), nullptr, 0, theirs.session.Connection(),
                           theirs.session.Jobs(), false);

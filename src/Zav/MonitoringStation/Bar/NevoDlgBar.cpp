@@ -867,6 +867,9 @@ bool CNevoDlgBar::eventFilter(QObject* watched, QEvent* event) {
       if (before && !before->IsConfigured()) before = nullptr;
       m_moving = false;
       m_pressed = nullptr;
+      // The bar repaints only buttons whose look changed: the mark's place is
+      // repainted here, or it would stay on screen after the move.
+      update(m_insertionMark);
       m_insertionMark = QRect();
       button->setDown(false);
       // The release ended a move: it is no click.

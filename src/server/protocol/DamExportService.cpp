@@ -112,8 +112,9 @@ DamAnswer DamExportService(CServerCore& core, const Session& session, const Orde
   int receivers = 0;
   for (const auto& [name, value] : params) {
     if (!IsReceiverParam(name)) continue;
+    const std::string& wanted = value; // a lambda may not capture a structured binding in every compiler we build with
     const bool isKnown =
-        std::any_of(known.begin(), known.end(), [&](const auto& receiver) { return receiver.second == value; });
+        std::any_of(known.begin(), known.end(), [&](const auto& receiver) { return receiver.second == wanted; });
     if (!isKnown) return Refused("Der Empf\xC3\xA4nger " + value + " ist nicht bekannt.");
     ++receivers;
   }

@@ -1393,6 +1393,9 @@ TEST_F(ListOutputTest, SelectedHitsPrintAsHtmlPages) {
 // length and busy state of the user's options; a list of other hits offers
 // no such command.
 TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
+  // The application's search threads read and write the calendar's files.
+  apptest::AppHome home;
+  CZavApp app;
   CComPtr<IZavRechercheTermin> termin;
   ASSERT_EQ(server->Connection()->CreateRechercheTermin(CComBSTR(u"4711"), &termin), S_OK);
   USHORT errorPos = 0;

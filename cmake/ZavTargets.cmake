@@ -119,23 +119,90 @@ function(zav_test_suite target dir)
   set(${target}_BUILT TRUE PARENT_SCOPE)
 endfunction()
 
-# A GoogleTest executable of the user interface: the UI test kit brings its own
-# main (one QApplication on the offscreen platform), so gtest_main is left out.
+# The tests of one user-interface folder. They link the whole program, which
+# in a sanitizer tree is some 300 MB of code and records: one executable per
+# folder would hold that many times over (15 GB for the tree). So a folder's
+# tests compile into an object library of the folder's name, and the folders
+# of one group (zav_ui_test_group; a suite in none is in "ui") link into one
+# executable, `<group>_ui_tests`, made by zav_ui_test_groups(). The UI test kit
+# brings the main (one QApplication on the offscreen platform).
+function(zav_ui_test_group group)
+  foreach(suite IN LISTS ARGN)
+    set_property(GLOBAL PROPERTY ZAV_UI_TEST_GROUP_OF_${suite} ${group})
+  endforeach()
+endfunction()
+
 function(zav_ui_test_suite target dir)
-  zav_test_executable(${target} ${dir})
-  if(NOT TARGET ${target})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
     set(${target}_BUILT FALSE PARENT_SCOPE)
     return()
   endif()
+  # A tree that leaves the UI suites out (ZAV_TEST_SUITES) still defines them,
+  # outside "all", so that settings made on them after this call need no check.
+  set(left_out)
+  if(ZAV_TEST_SUITES STREQUAL "optimised" AND NOT target IN_LIST ZAV_OPTIMISED_TEST_SUITES)
+    set(left_out EXCLUDE_FROM_ALL)
+  endif()
+  add_library(${target} OBJECT ${left_out} ${sources})
+  zav_project_defaults(${target})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_compile_definitions(${target} PRIVATE ZAV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  # A suite's shared helpers sit at its top; tests in sub-folders include them by name.
+  target_include_directories(${target} PRIVATE ${dir})
   target_link_libraries(${target} PRIVATE zavuitestsupport ${ARGN})
-  if(NOT ${target}_BUILT)
+  if(left_out)
     set(${target}_BUILT FALSE PARENT_SCOPE)
     return()
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  get_property(group GLOBAL PROPERTY ZAV_UI_TEST_GROUP_OF_${target})
+  if(NOT group)
+    set(group ui)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZAV_UI_TEST_GROUPS ${group})
+  set_property(GLOBAL APPEND PROPERTY ZAV_UI_TEST_GROUP_${group} ${target})
   set(${target}_BUILT TRUE PARENT_SCOPE)
+endfunction()
+
+# One executable per group of UI suites, after every suite has its sources.
+# A helper source that several suites of a group compile (a loopback server,
+# a session against zavserver) is linked once, from the first of them; the
+# sanitizer settings of every UI test come from one source of the kit.
+function(zav_ui_test_groups)
+  get_property(groups GLOBAL PROPERTY ZAV_UI_TEST_GROUPS)
+  if(groups)
+    list(REMOVE_DUPLICATES groups)
+  endif()
+  foreach(group IN LISTS groups)
+    get_property(suites GLOBAL PROPERTY ZAV_UI_TEST_GROUP_${group})
+    set(seen)
+    foreach(suite IN LISTS suites)
+      get_target_property(sources ${suite} SOURCES)
+      set(kept)
+      foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+        if(NOT path IN_LIST seen)
+          list(APPEND kept ${source})
+          list(APPEND seen ${path})
+        endif()
+      endforeach()
+      set_property(TARGET ${suite} PROPERTY SOURCES ${kept})
+    endforeach()
+    set(target ${group}_ui_tests)
+    add_executable(${target} ${ZAV_TESTS_DIR}/Zav/support/sanitizer/SanitizerOptions.cpp)
+    zav_project_defaults(${target})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+    target_link_libraries(${target} PRIVATE zavuitestsupport ${suites})
+    # Linked position-dependent, the sanitizers' pointer-laden records of the
+    # program need no load-time relocation each, and the file is a third smaller.
+    if(ZAV_SANITIZE)
+      target_link_options(${target} PRIVATE -no-pie)
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/ZavBuildSpeed.cmake)

@@ -55,7 +55,3 @@ int CountColour(const QImage& image, QRgb colour, int tolerance) {
 }
 
 } // namespace controlstest
-
-// The sound server's client library keeps its context for the life of the
-// process (Qt Multimedia opens it with the first audio output): not our leak.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }

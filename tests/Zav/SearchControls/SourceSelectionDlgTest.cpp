@@ -29,7 +29,7 @@ namespace {
 using zuitest::pump;
 using zuitest::pumpUntil;
 
-QuelleRef Source(const char* kuerzel, const char* name, bool berechtigt = true) {
+QuelleRef ListedSource(const char* kuerzel, const char* name, bool berechtigt = true) {
   auto r = std::make_shared<QuelleRecord>();
   r->kuerzel = QString::fromUtf8(kuerzel);
   r->name = QString::fromUtf8(name);
@@ -93,8 +93,8 @@ class SourceSelectionDlgTest : public ::testing::Test {
     return out;
   }
 
-  QuelleRef dpa = Source("DPA", "Deutsche Presse-Agentur"), afp = Source("AFP", "Agence France-Presse"),
-            rtr = Source("RTR", "Reuters"), ftb = Source("FTB", "Frankfurter Tagesblatt");
+  QuelleRef dpa = ListedSource("DPA", "Deutsche Presse-Agentur"), afp = ListedSource("AFP", "Agence France-Presse"),
+            rtr = ListedSource("RTR", "Reuters"), ftb = ListedSource("FTB", "Frankfurter Tagesblatt");
   SourceTopic favourites;
   Owner owner;
   CZavThemenQuellenAuswahlDlg* dlg = nullptr;
@@ -277,8 +277,8 @@ TEST(QuellenAuswahlDlgTest, TickAllIsItsOwnCallAndAMissTicksNothing) {
   CQuellenAuswahlDlg dlg(&owner);
   dlg.SetCaption(QStringLiteral("&Quellen"));
   EXPECT_FALSE(dlg.CaptionBox()->isEnabled()) << "an empty list's caption is disabled";
-  dlg.AddSources({Source("DPA", "Deutsche Presse-Agentur"), Source("AFP", "Agence France-Presse"),
-                  Source("LCK", "Gesperrt", false)});
+  dlg.AddSources({ListedSource("DPA", "Deutsche Presse-Agentur"), ListedSource("AFP", "Agence France-Presse"),
+                  ListedSource("LCK", "Gesperrt", false)});
   EXPECT_FALSE(dlg.TickKuerzel(QStringLiteral("Agence France-Presse")));
   dlg.SetCheck(-1, true);
   dlg.SetCheck(7, true);

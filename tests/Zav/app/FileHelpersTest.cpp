@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <filesystem>
 
 namespace {
@@ -149,8 +150,12 @@ TEST(ProcessTest, ProgramsStartFromArgumentListsNeverThroughAShell) {
   EXPECT_TRUE(fs::exists(seen)) << "the probe sees the standard handles";
   EXPECT_FALSE(fs::exists(leaked)) << "the program saw our handle " << ours;
 
-  EXPECT_TRUE(IsProcessRunning(u"app_tests"));
-  EXPECT_FALSE(IsProcessRunning(u"APP_TESTS"));
+  // This test's own process, by its name and, case apart, not found.
+  const std::string self = fs::read_symlink("/proc/self/exe").filename().string();
+  std::string upper = self;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_TRUE(IsProcessRunning(CString::FromUtf8(self)));
+  EXPECT_FALSE(IsProcessRunning(CString::FromUtf8(upper)));
   EXPECT_FALSE(IsProcessRunning(u""));
 }
 

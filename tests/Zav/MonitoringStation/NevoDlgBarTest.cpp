@@ -10,7 +10,11 @@
 #include "uikit/Strings.h"
 #include "FrameManager/FormatText.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -251,6 +255,64 @@ TEST_F(BarFixture, AnOnlinePassRepaintsOnlyTheButtonsWhoseStateChanged) {
   EXPECT_EQ(counter.Total() - counter.Of(second) - counter.Of(bar.get()), 0) << "other buttons were drawn again";
   EXPECT_TRUE(QRegion(second->geometry()).contains(counter.regions[bar.get()].boundingRect()))
       << "the bar was drawn beyond the changed button";
+}
+
+// A button dragged along the bar shows a black insertion mark in the gap above
+// the button it would go before. The screen, not a fresh grab, must lose the
+// mark at the release: the bar repaints only what changed, so nothing else
+// draws over that gap. Both a move and a release back over its own place.
+TEST_F(BarFixture, TheInsertionMarkLeavesTheScreenWhenTheButtonIsReleased) {
+  struct Case {
+    const char* name;
+    bool moves;
+  };
+  for (const Case& c : {Case{"moved above the first", true}, Case{"released over its own place", false}}) {
+    SCOPED_TRACE(c.name);
+    Store(3);
+    auto bar = Make(700);
+    bar->StopTimer();
+    bar->move(0, 0);
+    bar->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
+    CNevoButtonDrop* first = bar->SendButtons()[0];
+    CNevoButtonDrop* third = bar->SendButtons()[2];
+    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, at, third->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(third, &event);
+    };
+    // The rows of the bar drawn dark from edge to edge: only the mark is.
+    const auto markRows = [&] {
+      const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+      std::vector<int> rows;
+      for (int y = 0; y < bar->height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < bar->width(); ++x)
+          if (screen.pixelColor(bar->mapToGlobal(QPoint(x, y))).lightness() < 40) ++dark;
+        if (dark == bar->width()) rows.push_back(y);
+      }
+      return rows;
+    };
+    const QPoint start = third->rect().center();
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    mouse(QEvent::MouseMove, start - QPoint(0, 30), Qt::LeftButton);
+    const QPoint above = third->mapFromGlobal(first->mapToGlobal(first->rect().center())) - QPoint(0, 10);
+    mouse(QEvent::MouseMove, above, Qt::LeftButton);
+    const int markY = first->geometry().top() - 6;
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return markRows() == std::vector<int>{markY, markY + 1}; }))
+        << "no mark above the first button while dragging";
+    const QPoint end = c.moves ? above : start;
+    if (!c.moves) {
+      mouse(QEvent::MouseMove, start, Qt::LeftButton);
+      ASSERT_TRUE(zuitest::pumpUntil([&] {
+        const std::vector<int> rows = markRows();
+        return rows.size() == 2 && rows[0] != markY;
+      })) << "the mark did not follow the button back";
+    }
+    mouse(QEvent::MouseButtonRelease, end, Qt::NoButton);
+    EXPECT_EQ(bar->SendButtons()[0] == third, c.moves);
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return markRows().empty(); }))
+        << markRows().size() << " rows of the mark are still on the screen";
+  }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# Free disk goes on record: the three trees need some 11 GB.
+df -h . 2>/dev/null || true
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Cache hits across checkouts in different folders (CI clones elsewhere).
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"

@@ -236,14 +236,24 @@ TEST_F(DlgListTest, AskingWhetherTheListCanMoveFetchesNoHit) {
   ASSERT_TRUE(pumpUntil([&] { return RowLoaded(*pane, 0) && RowLoaded(*pane, list->LastVisibleIndex()); }));
   const int last = static_cast<int>(hits) - 1;
   ASSERT_FALSE(RowLoaded(*pane, last)) << "the last row lies beyond the rows in view";
+  // A block the list asked for on its own (a read-ahead) may still be on
+  // its way after the rows in view arrived: the server's count is taken once
+  // none is.
+  ASSERT_TRUE(pumpUntil([&] {
+    for (int first = 0; first <= last; first += CTrefferSource::kBlock)
+      if (pane->Source().IsOnItsWay(first)) return false;
+    return true;
+  }));
   IListNavigation* navigation = pane.get();
   const std::int64_t before = server->ServerCalls("r_GetTreffer");
+  const int requests = pane->Source().RequestCount();
   const struct {
     int offset;
     bool possible;
   } cases[] = {{INT_MAX, true}, {INT_MIN, true}, {last + 1, false}};
   for (const auto& c : cases) EXPECT_EQ(navigation->CanMoveSelection(c.offset), c.possible) << c.offset;
   EXPECT_EQ(server->ServerCalls("r_GetTreffer"), before);
+  EXPECT_EQ(pane->Source().RequestCount(), requests) << "a block was asked for";
   EXPECT_FALSE(RowLoaded(*pane, last));
 }
 

@@ -325,9 +325,9 @@ void CHitListPane::ServePendingMoves() {
 }
 
 bool CHitListPane::CanMoveSelection(int offset) {
-  CComPtr<IZavTreffer> loaded; // only a hit already here; none is fetched
-  int row = -1;
-  return m_dialog && m_dialog->MoveFocus(MoveOffset(offset), false, loaded, row);
+  // Asked all the time by the message window's commands: the answer must not
+  // ask for the target's hit, which would load the last block of a long list.
+  return m_dialog && m_dialog->MoveTarget(MoveOffset(offset)) >= 0;
 }
 
 int CHitListPane::Presentation() const {

@@ -534,24 +534,23 @@ int CZavTrefferListeDlg::GetCurSelTreffer() const {
   return row >= 0 ? TrefferFromRow(row) : -1;
 }
 
+int CZavTrefferListeDlg::MoveTarget(int offset) const {
+  if (!m_pActive) return -1;
+  const int count = m_pActive->GetTrefferCount();
+  if (count <= 0) return -1;
+  if (offset == std::numeric_limits<int>::min()) return 0;
+  if (offset == std::numeric_limits<int>::max()) return count - 1;
+  const int focus = m_pActive->GetFocusTrefferIndex();
+  if (focus < 0) return -1;
+  const long long wanted = static_cast<long long>(focus) + offset;
+  return wanted < 0 || wanted >= count ? -1 : static_cast<int>(wanted);
+}
+
 bool CZavTrefferListeDlg::MoveFocus(int offset, bool select, CComPtr<IZavTreffer>& hit, int& row) {
   hit = nullptr;
   row = -1;
-  if (!m_pActive) return false;
-  const int count = m_pActive->GetTrefferCount();
-  if (count <= 0) return false;
-  int target = -1;
-  if (offset == std::numeric_limits<int>::min()) {
-    target = 0;
-  } else if (offset == std::numeric_limits<int>::max()) {
-    target = count - 1;
-  } else {
-    const int focus = m_pActive->GetFocusTrefferIndex();
-    if (focus < 0) return false;
-    const long long wanted = static_cast<long long>(focus) + offset;
-    if (wanted < 0 || wanted >= count) return false;
-    target = static_cast<int>(wanted);
-  }
+  const int target = MoveTarget(offset);
+  if (target < 0) return false;
   hit = m_pActive->GetTreffer(target, true);
   row = target;
   if (select) {

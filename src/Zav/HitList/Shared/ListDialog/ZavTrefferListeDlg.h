@@ -527,6 +527,8 @@ class CZavTrefferListeDlg : public QWidget,
   // lowest or highest offset reach the first or last row) and its hit; with
   // select it becomes the current row, shown and announced. False when there is no such row.
   bool MoveFocus(int offset, bool select, CComPtr<IZavTreffer>& hit, int& row);
+  // The row MoveFocus would go to, or -1; asks for no hit.
+  int MoveTarget(int offset) const;
   // Selects or clears the row of a hit, or every row for -1.
   void SetSelection(int searchIndex, bool select);
   void SaveViewState();

@@ -145,8 +145,9 @@ void CExportPluginBridge::Recall(LPARAM request, bool withoutHits, std::function
   if (Running()) {
     // Only a user's export can run here (the recall queue sends one at a
     // time); the recall starts after it. One kept before is over unstarted.
-    if (m_waitingRecall && m_waitingRecall->ended) m_waitingRecall->ended();
-    m_waitingRecall = WaitingRecall{request, withoutHits, std::move(ended)};
+    std::optional<WaitingRecall> replaced =
+        std::exchange(m_waitingRecall, WaitingRecall{request, withoutHits, std::move(ended)});
+    if (replaced && replaced->ended) replaced->ended();
     return;
   }
   const std::vector<CComPtr<IZavTreffer>> hits = withoutHits ? std::vector<CComPtr<IZavTreffer>>{} : m_recallHits;

@@ -496,8 +496,10 @@ TEST_F(ExportPluginBridgeTest, RecallsRunOneAtATimeAcrossTheirAsynchronousEnd) {
   EXPECT_EQ(workers.maxAtOnce, 1);
   const QStringList after = Starts();
   EXPECT_TRUE(after[0].startsWith(u"start mode=0 profile=Redaktion target=Sport request=0 hits=5"_qs));
-  EXPECT_TRUE(after[1].startsWith(u"start mode=0 profile=Redaktion target= request=4 hits=5"_qs)) << after[1].toStdString();
-  EXPECT_TRUE(after[2].startsWith(u"start mode=0 profile=Redaktion target= request=5 hits=5"_qs)) << after[2].toStdString();
+  for (int i : {1, 2})
+    EXPECT_TRUE(after[i].startsWith(u"start mode=0 profile=Redaktion target= request="_qs + QString::number(i + 3) +
+                                    u" hits=5"_qs))
+        << after[i].toStdString();
 }
 
 } // namespace

@@ -244,11 +244,8 @@ void CExportPluginBridge::StartExport(int64_t request, const std::vector<CComPtr
   }
 }
 
-void CExportPluginBridge::CancelExport() {
-  // The flag belongs to the running export; a finished one's is gone with it.
-  if (m_run) m_run->cancel->store(true);
-}
-
+// Cancel of the progress window becomes the worker's flag: it stops after the
+// request it is answering and removes that batch's files.
 void CExportPluginBridge::PollCancel() {
   if (m_run && m_run->progress && m_run->progress->CancelPressed()) m_run->cancel->store(true);
 }

@@ -78,9 +78,6 @@ class CExportPluginBridge : public CTavexCaller {
   // How the last export ended, once its result arrived (for the tests and the log).
   using Outcome = PluginRunOutcome;
   Outcome LastOutcome() const { return m_lastOutcome; }
-  // What Cancel of the progress window does; any thread. The worker stops
-  // after the request it is answering and removes that batch's files.
-  void CancelExport();
   // The worker's messages (the bridge's window hands them on).
   void OnRunMessage(zui::AppMessage& message);
   // The parameter of a target ("profile?target"), empty for another id.

@@ -10,7 +10,23 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+
+namespace {
+
+// Several folders' tests share one executable: each test suite starts in the
+// language the program starts in, whatever a suite before it switched to.
+class LanguageReset : public testing::EmptyTestEventListener {
+ public:
+  explicit LanguageReset(zui::Language language) : m_language(language) {}
+  void OnTestSuiteStart(const testing::TestSuite&) override { zui::setLanguage(m_language); }
+
+ private:
+  zui::Language m_language;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -23,6 +39,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     zui::InstallStringTables();
+    // GoogleTest owns its listeners.
+    testing::UnitTest::GetInstance()->listeners().Append(std::make_unique<LanguageReset>(zui::language()).release());
     result = RUN_ALL_TESTS();
   }
   std::error_code ignored;

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QString>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -69,6 +73,23 @@ class VisualisationDesktopTest : public programtest::CDesktopFixture {
     for (auto it = std::sregex_iterator(log.begin(), log.end(), kLine); it != std::sregex_iterator(); ++it)
       counts.push_back(std::stol((*it)[1]));
     return counts;
+  }
+  // The hits the list of type 0 shows now: its last count, and the hits that arrived after it
+  // (a list bound before its search has answered shows none at first).
+  long ShownHits() {
+    static const std::regex kShows("Hit list of type 0 shows (-?[0-9]+) hits"), kArrived("Hit list got ([0-9]+) new hits");
+    const std::string log = anna.Log();
+    long shown = 0;
+    std::size_t after = std::string::npos;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), kShows); it != std::sregex_iterator(); ++it) {
+      shown = std::stol((*it)[1]);
+      after = static_cast<std::size_t>(it->position() + it->length());
+    }
+    if (after == std::string::npos) return 0;
+    for (auto it = std::sregex_iterator(log.begin() + static_cast<std::ptrdiff_t>(after), log.end(), kArrived);
+         it != std::sregex_iterator(); ++it)
+      shown += std::stol((*it)[1]);
+    return shown;
   }
   // The tab captions in the order the program showed them.
   std::vector<std::string> TabTexts() {
@@ -205,13 +226,24 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   const auto time = ShowTab(kTimeTab, "TimeDistribution");
   ASSERT_TRUE(time) << display.State();
   ASSERT_TRUE(Settled("vis-time.png"));
-  // The chart's last bar but one holds a hit of the last day before the new year.
+  // The newest bar that holds hits, read off the screen: the corpus is dated by the day its store was
+  // made, so which bar that is depends on the day the test runs.
+  const std::string bars = Artefact("vis-time-bars.png");
+  ASSERT_TRUE(display.Screenshot(bars));
+  const QImage screen(QString::fromStdString(bars));
+  const int barY = time->y + time->height - 40;
+  int barX = -1;
+  for (int x = time->x + time->width - 4; x > time->x && barX < 0; --x) {
+    const QColor c = screen.pixelColor(x, barY);
+    if (c.red() < 100 && c.green() > 120 && c.blue() > 150) barX = x - 4; // inside the bar's right edge
+  }
+  ASSERT_GE(barX, 0) << "no bar with hits on the time chart";
   const std::size_t beforeSlice = HitCounts().size();
-  At(*time, time->width - 40, time->height - 40, "click --repeat 2 --delay 80 1");
-  EXPECT_TRUE(Until([&] { return HitCounts().size() > beforeSlice; })) << "a list of the slice's hits\n" << anna.Log();
+  At(*time, barX - time->x, time->height - 40, "click --repeat 2 --delay 80 1");
+  EXPECT_TRUE(Until([&] { return HitCounts().size() > beforeSlice && ShownHits() > 0; }))
+      << "a list of the slice's hits\n" << anna.Log();
   if (HitCounts().size() > beforeSlice) {
-    EXPECT_GT(HitCounts().back(), 0);
-    EXPECT_LT(HitCounts().back(), whole);
+    EXPECT_LT(ShownHits(), whole);
   }
   EXPECT_TRUE(Until([&] { return anna.Log().find("Tab 0 reads 1. Zeitliche") != std::string::npos; }))
       << "a step named after the period";

@@ -64,11 +64,13 @@ function(zav_static_library target)
   endif()
 endfunction()
 
-# The test executable of one folder (every *.cpp in it and its sub-folders is a source), built
-# into build/<tree>/tests; sets ${target}_BUILT in the caller when this tree builds and runs it.
-# A suite this tree leaves out (ZAV_TEST_SUITES) is still defined, outside "all"
-# and without tests, so that settings made on it after this call need no check.
-function(zav_test_executable target dir)
+# The tests of one folder (every *.cpp in it and its sub-folders is a source):
+# an executable built into build/<tree>/tests, or with OBJECT an object library
+# for a UI group's executable (zav_ui_test_suite); sets ${target}_BUILT in the
+# caller when this tree builds and runs it. A suite this tree leaves out
+# (ZAV_TEST_SUITES) is still defined, outside "all" and without tests, so that
+# settings made on it after this call need no check.
+function(zav_test_target target dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     set(${target}_BUILT FALSE PARENT_SCOPE)
@@ -78,9 +80,17 @@ function(zav_test_executable target dir)
   if(ZAV_TEST_SUITES STREQUAL "optimised" AND NOT target IN_LIST ZAV_OPTIMISED_TEST_SUITES)
     set(left_out EXCLUDE_FROM_ALL)
   endif()
-  add_executable(${target} ${left_out} ${sources})
+  set(executable TRUE)
+  if(ARGV2 STREQUAL "OBJECT")
+    set(executable FALSE)
+    add_library(${target} OBJECT ${left_out} ${sources})
+  else()
+    add_executable(${target} ${left_out} ${sources})
+  endif()
   zav_project_defaults(${target})
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(executable)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endif()
   target_compile_definitions(${target} PRIVATE ZAV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   # In an optimised tree the code under test is the libraries' optimised code;
   # the tests' own code needs no more than -O1 (which keeps the optimiser's
@@ -88,10 +98,10 @@ function(zav_test_executable target dir)
   # optimisation and debug information of GoogleTest's templates would double
   # the suites' compile time.
   target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
-  # Every suite links the program, and the sanitizers give it a pointer-laden
-  # record per global and per check; linked position-dependent, those pointers
-  # need no load-time relocation each, and a sanitizer suite is a third smaller.
-  if(ZAV_SANITIZE)
+  # The sanitizers give the code a pointer-laden record per global and per
+  # check; linked position-dependent, those pointers need no load-time
+  # relocation each, and an executable that links the program is a third smaller.
+  if(executable AND ZAV_SANITIZE)
     target_link_options(${target} PRIVATE -no-pie)
   endif()
   # A suite's shared helpers sit at its top; tests in sub-folders include them by name.
@@ -105,7 +115,7 @@ endfunction()
 
 # One GoogleTest executable per test folder.
 function(zav_test_suite target dir)
-  zav_test_executable(${target} ${dir})
+  zav_test_target(${target} ${dir})
   if(NOT TARGET ${target})
     set(${target}_BUILT FALSE PARENT_SCOPE)
     return()
@@ -133,26 +143,14 @@ function(zav_ui_test_group group)
 endfunction()
 
 function(zav_ui_test_suite target dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  if(NOT sources)
+  zav_test_target(${target} ${dir} OBJECT)
+  if(NOT TARGET ${target})
     set(${target}_BUILT FALSE PARENT_SCOPE)
     return()
   endif()
-  # A tree that leaves the UI suites out (ZAV_TEST_SUITES) still defines them,
-  # outside "all", so that settings made on them after this call need no check.
-  set(left_out)
-  if(ZAV_TEST_SUITES STREQUAL "optimised" AND NOT target IN_LIST ZAV_OPTIMISED_TEST_SUITES)
-    set(left_out EXCLUDE_FROM_ALL)
-  endif()
-  add_library(${target} OBJECT ${left_out} ${sources})
-  zav_project_defaults(${target})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  target_compile_definitions(${target} PRIVATE ZAV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
-  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
-  # A suite's shared helpers sit at its top; tests in sub-folders include them by name.
-  target_include_directories(${target} PRIVATE ${dir})
   target_link_libraries(${target} PRIVATE zavuitestsupport ${ARGN})
-  if(left_out)
+  if(NOT ${target}_BUILT)
     set(${target}_BUILT FALSE PARENT_SCOPE)
     return()
   endif()

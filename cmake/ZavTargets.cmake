@@ -64,6 +64,18 @@ function(zav_static_library target)
   endif()
 endfunction()
 
+# What every test executable gets: its folder, and in a sanitizer tree
+# position-dependent linking. The sanitizers give the code a pointer-laden
+# record per global and per check; linked position-dependent, those pointers
+# need no load-time relocation each, and an executable that links the program
+# is a third smaller.
+function(_zav_test_binary target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(ZAV_SANITIZE)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 # The tests of one folder (every *.cpp in it and its sub-folders is a source):
 # an executable built into build/<tree>/tests, or with OBJECT an object library
 # for a UI group's executable (zav_ui_test_suite); sets ${target}_BUILT in the
@@ -88,9 +100,6 @@ function(zav_test_target target dir)
     add_executable(${target} ${left_out} ${sources})
   endif()
   zav_project_defaults(${target})
-  if(executable)
-    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  endif()
   target_compile_definitions(${target} PRIVATE ZAV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   # In an optimised tree the code under test is the libraries' optimised code;
   # the tests' own code needs no more than -O1 (which keeps the optimiser's
@@ -98,11 +107,8 @@ function(zav_test_target target dir)
   # optimisation and debug information of GoogleTest's templates would double
   # the suites' compile time.
   target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
-  # The sanitizers give the code a pointer-laden record per global and per
-  # check; linked position-dependent, those pointers need no load-time
-  # relocation each, and an executable that links the program is a third smaller.
-  if(executable AND ZAV_SANITIZE)
-    target_link_options(${target} PRIVATE -no-pie)
+  if(executable)
+    _zav_test_binary(${target})
   endif()
   # A suite's shared helpers sit at its top; tests in sub-folders include them by name.
   target_include_directories(${target} PRIVATE ${dir})
@@ -166,7 +172,8 @@ endfunction()
 # One executable per group of UI suites, after every suite has its sources.
 # A helper source that several suites of a group compile (a loopback server,
 # a session against zavserver) is linked once, from the first of them; the
-# sanitizer settings of every UI test come from one source of the kit.
+# sanitizer settings come from the kit's source of the group
+# (tests/Zav/support/sanitizer/<group>_ui_tests.cpp).
 function(zav_ui_test_groups)
   get_property(groups GLOBAL PROPERTY ZAV_UI_TEST_GROUPS)
   if(groups)
@@ -188,16 +195,15 @@ function(zav_ui_test_groups)
       set_property(TARGET ${suite} PROPERTY SOURCES ${kept})
     endforeach()
     set(target ${group}_ui_tests)
-    add_executable(${target} ${ZAV_TESTS_DIR}/Zav/support/sanitizer/SanitizerOptions.cpp)
-    zav_project_defaults(${target})
-    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
-    target_link_libraries(${target} PRIVATE zavuitestsupport ${suites})
-    # Linked position-dependent, the sanitizers' pointer-laden records of the
-    # program need no load-time relocation each, and the file is a third smaller.
-    if(ZAV_SANITIZE)
-      target_link_options(${target} PRIVATE -no-pie)
+    # The group's own leak suppressions, where its suites need any.
+    set(options ${ZAV_TESTS_DIR}/Zav/support/sanitizer/${target}.cpp)
+    if(NOT EXISTS ${options})
+      set(options ${ZAV_TESTS_DIR}/Zav/support/sanitizer/SanitizerOptions.cpp)
     endif()
+    add_executable(${target} ${options})
+    zav_project_defaults(${target})
+    _zav_test_binary(${target})
+    target_link_libraries(${target} PRIVATE zavuitestsupport ${suites})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()

@@ -274,6 +274,23 @@ TEST(TokenLoginTest, ExpiredForeignAndForgedTokensAreRefusedAndBadOnesCountAsFai
   }
 }
 
+TEST(TokenLoginTest, AnOpenSessionOfTheUserIsEndedWithItsBindingAndTheSameToken) {
+  CTestServer server(false, WithProvider);
+  CAccessTokens& tokens = *server.Core().AccessTokens();
+  CTestClient first(server);
+  ASSERT_EQ(first.Login("demo", "geheim").code, 0);
+  const std::string token = tokens.Sign(tokens.NewClaims("demo", "", server.Core().Now()));
+  CTestClient second(server);
+  // The question comes first; the token is not spent by it.
+  EXPECT_EQ(TokenLogin(second, token).code, 0);
+  const std::string binding = second.values["oldrechbinding"];
+  ASSERT_FALSE(binding.empty());
+  EXPECT_EQ(second.values.count("sessionid"), 0u);
+  ASSERT_EQ(TokenLogin(second, token, binding).code, 0);
+  EXPECT_EQ(second.values["realusername"], "demo");
+  EXPECT_FALSE(server.Core().Sessions().Find(first.session, server.Core().Now())) << "the earlier session ended";
+}
+
 TEST(TokenLoginTest, WithoutTheProviderTokensAreNotTakenAndItsPagesAreNotServed) {
   CTestServer server(false, {});
   CTestClient client(server);

@@ -57,7 +57,7 @@ TEST(LyrPlanPageTest, ShowsBothKeyListsEscapedAndOnlyItsOwnScriptMayRun) {
   EXPECT_EQ(Fetch(port, "GET", "/lyrplan/export").Code(), 404u);
 }
 
-TEST(LyrPlanPageTest, ThePortalPageGetsItsTicketFromTheQueryOverHttp) {
+TEST(PageQueryTest, ThePortalPageGetsItsTicketFromTheQueryOverHttp) {
   CTestServer server(false, {});
   const std::string ticket = server.Core().Tickets().Issue("demo", server.Core().Now());
   const PageAnswer page =

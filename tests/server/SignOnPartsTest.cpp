@@ -17,23 +17,31 @@ namespace {
 
 using namespace zav::server;
 
-CodeGrant Grant(const std::string& verifier, const std::string& client = "zav-win") {
-  return CodeGrant{client, "https://localhost", ChallengeOf(verifier), "demo", ""};
+CodeGrant Grant(const std::string& verifier, const std::string& client = "zav-win", const std::string& user = "demo") {
+  return CodeGrant{client, "https://localhost", ChallengeOf(verifier), user, ""};
 }
 
-TEST(AuthorizationCodesTest, ACodeLivesSixtySecondsAndAClientHoldsFiftyAtMost) {
+TEST(AuthorizationCodesTest, ACodeLivesSixtySecondsAndAClientHoldsFiftyAtMostAUserFive) {
   const std::string verifier(43, 'v');
   CAuthorizationCodes codes;
   const std::string late = codes.Issue(Grant(verifier), 1000);
   EXPECT_EQ(codes.Redeem({late, "zav-win", "https://localhost", verifier}, 1060).kind,
             CAuthorizationCodes::Outcome::Refused);
 
-  const std::string oldest = codes.Issue(Grant(verifier), 2000);
+  // One user's sign-ins push out only that user's codes.
+  const std::string someone = codes.Issue(Grant(verifier, "zav-win", "other"), 1500);
+  for (int i = 0; i < 20; ++i) codes.Issue(Grant(verifier), 1500);
+  EXPECT_EQ(codes.Pending("zav-win", 1501), CAuthorizationCodes::kMaxPendingPerUser + 1);
+  EXPECT_EQ(codes.Redeem({someone, "zav-win", "https://localhost", verifier}, 1502).kind,
+            CAuthorizationCodes::Outcome::Granted);
+
+  const std::string oldest = codes.Issue(Grant(verifier, "zav-win", "user0"), 2000);
   std::string newest;
-  for (std::size_t i = 1; i < CAuthorizationCodes::kMaxPendingPerClient; ++i) newest = codes.Issue(Grant(verifier), 2001);
+  for (std::size_t i = 1; i < CAuthorizationCodes::kMaxPendingPerClient; ++i)
+    newest = codes.Issue(Grant(verifier, "zav-win", "user" + std::to_string(i)), 2001);
   codes.Issue(Grant(verifier, "another"), 2001);
   EXPECT_EQ(codes.Pending("zav-win", 2002), CAuthorizationCodes::kMaxPendingPerClient);
-  codes.Issue(Grant(verifier), 2002);
+  codes.Issue(Grant(verifier, "zav-win", "latecomer"), 2002);
   EXPECT_EQ(codes.Pending("zav-win", 2002), CAuthorizationCodes::kMaxPendingPerClient);
   EXPECT_EQ(codes.Pending("another", 2002), 1u) << "another client's codes stay";
   EXPECT_EQ(codes.Redeem({oldest, "zav-win", "https://localhost", verifier}, 2003).kind,
@@ -41,7 +49,7 @@ TEST(AuthorizationCodesTest, ACodeLivesSixtySecondsAndAClientHoldsFiftyAtMost) {
       << "the oldest made room";
   const auto granted = codes.Redeem({newest, "zav-win", "https://localhost", verifier}, 2059);
   EXPECT_EQ(granted.kind, CAuthorizationCodes::Outcome::Granted);
-  EXPECT_EQ(granted.grant.user, "demo");
+  EXPECT_EQ(granted.grant.user, "user49");
 
   // A verifier PKCE does not allow is refused even when its hash would fit.
   const std::string shortVerifier(42, 'v');

@@ -210,6 +210,19 @@ TEST(SignOnRequestsTest, WhatIsNotRegisteredOrOverTheBoundsIsRefused) {
     EXPECT_EQ(Fetch(port, "GET", path).Code(), 404u) << path;
 }
 
+TEST(SignOnRequestsTest, OneClientAskingForFormsPushesOutOnlyItsOwn) {
+  CTestServer server(false, WithProvider);
+  const std::uint16_t port = server.Server().MainPort();
+  const SignOnAttempt attempt;
+  const std::string form =
+      FormToken(Fetch(port, "GET", attempt.AuthorizationTarget(), "", "", "", "127.0.0.2").body);
+  for (std::size_t i = 0; i <= zav::server::CIdentityProvider::kMaxForms; ++i)
+    Fetch(port, "GET", attempt.AuthorizationTarget());
+  const PageAnswer signedIn = Fetch(port, "POST", "/idp/login", "form=" + form + "&username=demo&password=geheim", "",
+                                    "application/x-www-form-urlencoded", "127.0.0.2");
+  EXPECT_EQ(signedIn.Code(), 302u) << signedIn.body;
+}
+
 TEST(SignOnRequestsTest, TheProvidersTestSwitches) {
   CTestServer server(false, WithProvider);
   const std::uint16_t port = server.Server().MainPort();

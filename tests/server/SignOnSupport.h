@@ -35,8 +35,9 @@ struct PageAnswer {
 
 inline PageAnswer Fetch(std::uint16_t port, const std::string& method, const std::string& target,
                         const std::string& body = {}, const std::string& cookie = {},
-                        const std::string& contentType = "application/x-www-form-urlencoded") {
-  CRawHttpClient client(port);
+                        const std::string& contentType = "application/x-www-form-urlencoded",
+                        const char* from = "127.0.0.1") {
+  CRawHttpClient client(port, from);
   std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   if (!cookie.empty()) request += "Cookie: " + cookie + "\r\n";
   if (method == "POST") request += "Content-Type: " + contentType + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";

@@ -25,7 +25,7 @@ void CAuthorizationCodes::DropOldLocked(std::int64_t now) {
   });
   while (m_codes.size() >= kMaxRemembered) {
     const auto oldest = std::min_element(m_codes.begin(), m_codes.end(),
-                                         [](const auto& a, const auto& b) { return a.second.issued < b.second.issued; });
+                                         [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
     m_codes.erase(oldest);
   }
 }
@@ -34,15 +34,16 @@ std::string CAuthorizationCodes::Issue(const CodeGrant& grant, std::int64_t now)
   const std::string code = RandomHex(32);
   std::lock_guard lock(m_mutex);
   DropOldLocked(now);
-  std::vector<std::map<std::string, Entry>::iterator> pending;
-  for (auto it = m_codes.begin(); it != m_codes.end(); ++it)
-    if (!it->second.spent && it->second.grant.client == grant.client) pending.push_back(it);
-  if (pending.size() >= kMaxPendingPerClient) {
-    const auto oldest = std::min_element(pending.begin(), pending.end(),
-                                         [](const auto& a, const auto& b) { return a->second.issued < b->second.issued; });
-    m_codes.erase(*oldest);
+  std::vector<std::map<std::string, Entry>::iterator> pending, users;
+  for (auto it = m_codes.begin(); it != m_codes.end(); ++it) {
+    if (it->second.spent || it->second.grant.client != grant.client) continue;
+    pending.push_back(it);
+    if (it->second.grant.user == grant.user) users.push_back(it);
   }
-  m_codes[Sha256(code)] = Entry{grant, now, false, {}, 0};
+  const auto older = [](const auto& a, const auto& b) { return a->second.order < b->second.order; };
+  if (users.size() >= kMaxPendingPerUser) m_codes.erase(*std::min_element(users.begin(), users.end(), older));
+  else if (pending.size() >= kMaxPendingPerClient) m_codes.erase(*std::min_element(pending.begin(), pending.end(), older));
+  m_codes[Sha256(code)] = Entry{grant, now, ++m_issued, false, {}, 0};
   return code;
 }
 

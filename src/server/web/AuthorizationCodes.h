@@ -1,8 +1,9 @@
 #pragma once
 // The identity provider's authorisation codes: each single-use, alive for 60
 // seconds and bound to the client, the redirect URI, the PKCE challenge and
-// the user it was issued to. A client holds at most 50 pending codes (its
-// oldest makes room). A code presented a second time is a replay: the tokens
+// the user it was issued to. A client holds at most 50 pending codes and
+// each user of it 5 (the oldest makes room: one user's sign-ins cannot push
+// out everyone else's). A code presented a second time is a replay: the tokens
 // it gave are handed back for revoking. Codes are kept by their SHA-256, so
 // a lookup reveals nothing of a code through its timing. Thread-safe.
 #include <cstdint>
@@ -34,6 +35,7 @@ class CAuthorizationCodes {
  public:
   static constexpr std::int64_t kLifetimeSeconds = 60;
   static constexpr std::size_t kMaxPendingPerClient = 50;
+  static constexpr std::size_t kMaxPendingPerUser = 5;
   // Redeemed codes are remembered this long, to tell a replay.
   static constexpr std::int64_t kRememberSeconds = 15 * 60;
   static constexpr std::size_t kMaxRemembered = 5000;
@@ -58,6 +60,7 @@ class CAuthorizationCodes {
   struct Entry {
     CodeGrant grant;
     std::int64_t issued = 0;
+    std::uint64_t order = 0; // which came first among those of the same second
     bool spent = false;
     std::vector<std::string> tokenIds;
     std::int64_t tokensUntil = 0;
@@ -66,6 +69,7 @@ class CAuthorizationCodes {
 
   std::mutex m_mutex;
   std::map<std::string, Entry> m_codes; // by SHA-256 of the code
+  std::uint64_t m_issued = 0;
 };
 
 // Whether the verifier is one PKCE allows: 43 to 128 of "A-Z a-z 0-9 - . _ ~".

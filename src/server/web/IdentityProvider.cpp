@@ -99,11 +99,12 @@ HttpResponse CIdentityProvider::Authorize(const HttpRequest& request) {
   if (asked.state.size() > kMaxStateBytes || !Printable(asked.state)) return RefusalPage(400, "Ungültiger state.");
   if (!HintOk(asked.hint)) return RefusalPage(400, "Ungültiger Hinweis auf den Identitätsanbieter.");
   if (const auto user = SessionUser(request)) return CodeRedirect(asked, *user);
-  return SignInForm(asked, "");
+  return SignInForm(asked, request.peer, "");
 }
 
-HttpResponse CIdentityProvider::SignInForm(const AuthorizationRequest& asked, const std::string& message) {
-  const std::string form = m_forms.Add(FormTicket{FormTicket::SignIn, asked}, m_core.Now());
+HttpResponse CIdentityProvider::SignInForm(const AuthorizationRequest& asked, const std::string& peer,
+                                          const std::string& message) {
+  const std::string form = m_forms.Add(FormTicket{FormTicket::SignIn, asked}, peer, m_core.Now());
   std::string body = "<h1>Anmeldung</h1>\n";
   if (!asked.hint.empty()) body += "<p id=\"hint\">Identit\xC3\xA4tsanbieter: " + HtmlEscaped(asked.hint) + "</p>\n";
   if (!message.empty()) body += "<p class=\"fehler\" id=\"message\">" + HtmlEscaped(message) + "</p>\n";
@@ -150,11 +151,11 @@ HttpResponse CIdentityProvider::SignIn(const HttpRequest& request) {
     return RefusalPage(400, "Das Formular ist abgelaufen. Bitte starten Sie die Anmeldung neu.");
   std::string why;
   const auto user = CheckPassword(FieldOf(*fields, "username"), FieldOf(*fields, "password"), request.peer, why);
-  if (!user) return SignInForm(ticket->request, why);
+  if (!user) return SignInForm(ticket->request, request.peer, why);
   if (CUserDirectory::DaysLeft(*user, m_core.Now()) == 0)
-    return SignInForm(ticket->request, "Ihr Kennwort ist abgelaufen. Bitte \xC3\xA4ndern Sie es zuerst.");
+    return SignInForm(ticket->request, request.peer, "Ihr Kennwort ist abgelaufen. Bitte \xC3\xA4ndern Sie es zuerst.");
   HttpResponse redirect = CodeRedirect(ticket->request, user->name);
-  const std::string session = m_sessions.Add(ProviderSession{user->name}, m_core.Now());
+  const std::string session = m_sessions.Add(ProviderSession{user->name}, request.peer, m_core.Now());
   redirect.setCookies.push_back(SessionCookie(session, request.tls, false));
   Log(LogQuoted(user->name) + " signed in", request.peer);
   return redirect;
@@ -223,8 +224,9 @@ HttpResponse CIdentityProvider::EndSession(const HttpRequest& request) {
   return redirect;
 }
 
-HttpResponse CIdentityProvider::PasswordForm(const std::string& user, const std::string& message) {
-  const std::string form = m_forms.Add(FormTicket{FormTicket::Password, {}}, m_core.Now());
+HttpResponse CIdentityProvider::PasswordForm(const std::string& user, const std::string& peer,
+                                            const std::string& message) {
+  const std::string form = m_forms.Add(FormTicket{FormTicket::Password, {}}, peer, m_core.Now());
   std::string body = "<h1>Kennwort \xC3\xA4ndern</h1>\n";
   if (!message.empty()) body += "<p class=\"fehler\" id=\"message\">" + HtmlEscaped(message) + "</p>\n";
   body += "<form method=\"post\" action=\"/idp/password\">\n"
@@ -239,7 +241,7 @@ HttpResponse CIdentityProvider::PasswordForm(const std::string& user, const std:
 }
 
 HttpResponse CIdentityProvider::PasswordPage(const HttpRequest& request) {
-  return PasswordForm(SessionUser(request).value_or(""), "");
+  return PasswordForm(SessionUser(request).value_or(""), request.peer, "");
 }
 
 HttpResponse CIdentityProvider::ChangePassword(const HttpRequest& request) {
@@ -248,21 +250,21 @@ HttpResponse CIdentityProvider::ChangePassword(const HttpRequest& request) {
   const auto ticket = m_forms.Take(FieldOf(*fields, "form"), m_core.Now());
   const std::string name = FieldOf(*fields, "username");
   if (!ticket || ticket->purpose != FormTicket::Password)
-    return PasswordForm(name, "Das Formular ist abgelaufen. Bitte versuchen Sie es noch einmal.");
+    return PasswordForm(name, request.peer, "Das Formular ist abgelaufen. Bitte versuchen Sie es noch einmal.");
   const std::string fresh = FieldOf(*fields, "newpassword");
   if (fresh.empty() || fresh.size() > kMaxPasswordBytes)
-    return PasswordForm(name, "Das neue Kennwort muss 1 bis 256 Zeichen lang sein.");
-  if (fresh != FieldOf(*fields, "repeat")) return PasswordForm(name, "Die neuen Kennw\xC3\xB6rter stimmen nicht \xC3\xBC" "berein.");
+    return PasswordForm(name, request.peer, "Das neue Kennwort muss 1 bis 256 Zeichen lang sein.");
+  if (fresh != FieldOf(*fields, "repeat")) return PasswordForm(name, request.peer, "Die neuen Kennw\xC3\xB6rter stimmen nicht \xC3\xBC" "berein.");
   std::string why;
   const auto user = CheckPassword(name, FieldOf(*fields, "oldpassword"), request.peer, why);
-  if (!user) return PasswordForm(name, why);
+  if (!user) return PasswordForm(name, request.peer, why);
   const std::string hash = HashPassword(fresh, std::max(HashIterations(user->passwordHash), 1));
   // A new password is valid without an end: the old one's expiry was its reason.
   if (!m_core.UserFile().ChangeUser(user->name, [&](UserRecord& record) {
         record.passwordHash = hash;
         record.validUntil.clear();
       }))
-    return PasswordForm(name, "Benutzername oder Kennwort ist falsch.");
+    return PasswordForm(name, request.peer, "Benutzername oder Kennwort ist falsch.");
   Log("password of " + LogQuoted(user->name) + " changed", request.peer);
   return HtmlPage(200, "Kennwort ge\xC3\xA4ndert", "<h1>Kennwort ge\xC3\xA4ndert</h1><p id=\"done\">Ihr Kennwort wurde ge\xC3\xA4ndert.</p>",
                   true);

@@ -29,9 +29,9 @@ inline constexpr std::size_t kProviderFormBytes = 8 * 1024;
 class CIdentityProvider {
  public:
   static constexpr std::int64_t kSessionSeconds = 8 * 3600;
-  static constexpr std::size_t kMaxSessions = 1000;
+  static constexpr std::size_t kMaxSessions = 1000, kMaxSessionsPerPeer = 50;
   static constexpr std::int64_t kFormSeconds = 10 * 60;
-  static constexpr std::size_t kMaxForms = 1000;
+  static constexpr std::size_t kMaxForms = 1000, kMaxFormsPerPeer = 20;
 
   CIdentityProvider(CServerCore& core, CAccessTokens& tokens);
 
@@ -66,8 +66,8 @@ class CIdentityProvider {
   HttpResponse PasswordPage(const HttpRequest& request);
   HttpResponse ChangePassword(const HttpRequest& request);
 
-  HttpResponse SignInForm(const AuthorizationRequest& request, const std::string& message);
-  HttpResponse PasswordForm(const std::string& user, const std::string& message);
+  HttpResponse SignInForm(const AuthorizationRequest& request, const std::string& peer, const std::string& message);
+  HttpResponse PasswordForm(const std::string& user, const std::string& peer, const std::string& message);
   // The redirect that hands the program a code for the user.
   HttpResponse CodeRedirect(const AuthorizationRequest& request, const std::string& user);
   std::optional<std::string> SessionUser(const HttpRequest& request);
@@ -80,8 +80,8 @@ class CIdentityProvider {
   CServerCore& m_core;
   CAccessTokens& m_tokens;
   CAuthorizationCodes m_codes;
-  CSecretTable<ProviderSession> m_sessions{kSessionSeconds, kMaxSessions};
-  CSecretTable<FormTicket> m_forms{kFormSeconds, kMaxForms};
+  CSecretTable<ProviderSession> m_sessions{kSessionSeconds, kMaxSessions, kMaxSessionsPerPeer};
+  CSecretTable<FormTicket> m_forms{kFormSeconds, kMaxForms, kMaxFormsPerPeer};
 };
 
 } // namespace zav::server

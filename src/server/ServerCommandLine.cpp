@@ -76,6 +76,17 @@ Store and users (files in ~/.local/share/zavserver unless given):
   --add-user NAME            add the user NAME with a password from standard
                              input and exit (a running server sees it at once)
 
+Single sign-on (a demonstration identity provider on the main port):
+  --idp                      serve the provider under /idp/: /idp/auth (the
+                             authorisation-code flow with PKCE S256 for the
+                             client zav-win, redirect https://localhost),
+                             /idp/token, /idp/logout (back to
+                             https://localhost/logout) and /idp/password; its
+                             sign-in takes the user file's passwords, and
+                             r_DoLogin takes its tokens (accesstoken)
+  --idp-key FILE             its token signing key (default zavserver-idp.key
+                             in the data folder; made, owner-only, when missing)
+
 Network:
   --address IP               main-port address (repeatable; default 127.0.0.1)
   --port N                   main port, Login and Globals (default 8080; 0 = any)
@@ -131,6 +142,9 @@ Faults for tests (repeatable):
   --fault slow:MS[:PROC]          answer after MS milliseconds
   --fault hold[:PROC]             answer only once the faults are cleared
   --fault nostatus[:PROC]         answer without an error status (a failure without a report)
+  --fault wrongstate:idp          the provider's redirect carries another state
+  --fault notoken:idp             the provider's token answer has no access_token
+  --fault slow:MS:idp             the provider's token answer comes after MS milliseconds
 
   --help                     show this text
 
@@ -176,6 +190,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       o.demoInbox = true;
       continue;
     }
+    if (option == "--idp") {
+      o.identityProvider = true;
+      continue;
+    }
     if (i + 1 >= arguments.size()) throw CommandLineError(option == "" ? "empty option" : "unknown option or missing value: " + option);
     const std::string& value = arguments[++i];
     if (option == "--store") o.storePath = value;
@@ -189,6 +207,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     else if (option == "--users") o.usersPath = value;
     else if (option == "--demo-user") o.demoUser = value;
     else if (option == "--demo-password") o.demoPassword = value;
+    else if (option == "--idp-key") o.providerKeyPath = value;
     else if (option == "--extern-provider") {
       const std::size_t equals = value.find('=');
       if (equals == 0 || equals == std::string::npos || equals + 1 == value.size())

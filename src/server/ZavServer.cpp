@@ -1,7 +1,5 @@
 #include "server/ZavServer.h"
 
-#include "server/protocol/PortalPage.h"
-
 #include "platform/AtomicFile.h"
 #include "platform/KnownFolders.h"
 #include "server/auth/PasswordHash.h"
@@ -15,6 +13,7 @@
 #include "server/store/DemoStories.h"
 #include "server/store/DemoTemplates.h"
 #include "server/store/DocumentImport.h"
+#include "server/web/WebPage.h"
 #include "utility/MemPool.h"
 
 #include <algorithm>
@@ -148,6 +147,7 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
     pool->Submit(key, std::move(job));
   });
   m_feed = std::make_unique<CNewsFeed>(*m_store, options.feed, [this] { return m_core->Now(); });
+  OpenWebPages(options);
   StartListeners(options);
   ServeMailFolders(options);
   m_feed->Start();
@@ -282,9 +282,30 @@ void CZavServer::ServeMailFolders(const ServerOptions& options) {
   m_log.Write("the mail folders are served read-only over IMAPS on 127.0.0.1 port " + std::to_string(m_imap->Port()));
 }
 
+void CZavServer::OpenWebPages(const ServerOptions& options) {
+  std::unique_ptr<CIdentityProvider> provider;
+  if (options.identityProvider) {
+    MakeFolderFor(options.providerKeyPath);
+    m_accessTokens = CAccessTokens::FromKeyFile(options.providerKeyPath, kProviderIssuer, kProviderClientId);
+    m_core->AttachAccessTokens(m_accessTokens.get());
+    provider = std::make_unique<CIdentityProvider>(*m_core, *m_accessTokens);
+    m_log.Write(std::string("the identity provider answers under /idp/ of the main port for the client ") +
+                kProviderClientId + "; its token key is " + options.providerKeyPath);
+  }
+  m_web = std::make_unique<CWebPages>(std::move(provider));
+}
+
 HttpHooks CZavServer::Hooks(Port port) {
   HttpHooks hooks;
+  if (port == Port::Main) hooks.bodyLimit = [this](const std::string& path) { return m_web->BodyLimit(path); };
   hooks.route = [this, port](const HttpRequest& r) {
+    if (port == Port::Main && m_web->Serves(r.path)) {
+      // A slowed provider waits on the pool, not on a connection thread.
+      static std::atomic<std::uint64_t> next{0};
+      return m_core->Faults().PlanFor("idp").delayMilliseconds > 0
+                 ? HttpRoute{m_searchPool.get(), (std::uint64_t{1} << 62) | next++}
+                 : HttpRoute{};
+    }
     if (CProtocolEndpoint::WaitsForCancel(port, r) || m_endpoint->IsHeldBack(port, r)) {
       static std::atomic<std::uint64_t> next{0};
       return HttpRoute{m_searchPool.get(), (std::uint64_t{1} << 63) | next++};
@@ -313,7 +334,14 @@ void CZavServer::StartListeners(const ServerOptions& options) {
       own.acceptGet = kind == Port::Main;
       m_listeners.push_back(std::make_unique<CHttpListener>(
           address, port, own, options.tls,
-          [this, address, kind](const HttpRequest& r) { return m_endpoint->Handle(kind, address, r); }, Hooks(kind)));
+          [this, address, kind](const HttpRequest& r) {
+            if (kind == Port::Main && m_web->Serves(r.path)) {
+              auto page = m_web->Serve(r);
+              return page ? std::move(*page) : RefusalPage(405, "Diese Anfrage wird hier nicht angenommen.");
+            }
+            return m_endpoint->Handle(kind, address, r);
+          },
+          Hooks(kind)));
     } catch (const HttpListenError& e) {
       const std::string problem = ListenProblem(address, port);
       throw HttpListenError(problem.empty() ? e.what() : std::string(e.what()) + ": " + problem);

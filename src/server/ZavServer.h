@@ -25,6 +25,7 @@
 #include "server/store/TemplateStore.h"
 #include "server/store/UserDataStore.h"
 #include "server/store/ValueListCatalogue.h"
+#include "server/web/WebPages.h"
 
 namespace zav::server {
 
@@ -79,6 +80,10 @@ struct ServerOptions {
   bool demoInbox = false;
   int hashIterations = 100000;
   std::vector<FaultSwitch> faults;
+  // The demonstration identity provider under /idp/ of the main port, and
+  // the file of its token key (made for the owner only at its first start).
+  bool identityProvider = false;
+  std::string providerKeyPath = DefaultDataPath("zavserver-idp.key");
 };
 
 class CZavServer {
@@ -110,6 +115,8 @@ class CZavServer {
   // Imports the mail folders as hits and serves them over IMAPS.
   void ServeMailFolders(const ServerOptions& options);
   HttpHooks Hooks(Port port);
+  // The start page, the plan page and (with the option) the identity provider.
+  void OpenWebPages(const ServerOptions& options);
 
   CServerLog m_log;
   std::unique_ptr<CNewsStore> m_store;
@@ -125,6 +132,8 @@ class CZavServer {
   std::unique_ptr<CProtocolEndpoint> m_endpoint;
   std::unique_ptr<CNewsFeed> m_feed;
   std::unique_ptr<CWorkerPool> m_searchPool; // searches and hit pages; outlives the listeners
+  std::unique_ptr<CAccessTokens> m_accessTokens;
+  std::unique_ptr<CWebPages> m_web;
   std::vector<std::unique_ptr<CHttpListener>> m_listeners;
   std::unique_ptr<CUserMailboxes> m_mailboxes;
   std::unique_ptr<CImapListener> m_imap;

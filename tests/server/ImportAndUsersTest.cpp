@@ -404,6 +404,12 @@ TEST(CommandLineTest, OptionsAreReadAndMistakesNamed) {
   EXPECT_TRUE(ParseCommandLine({}).options.security.sessionsKeepAddress);
   EXPECT_FALSE(ParseCommandLine({"--session-address", "any"}).options.security.sessionsKeepAddress);
   EXPECT_EQ(ParseCommandLine({"--add-user", "neu"}).addUser, "neu");
+  EXPECT_FALSE(ParseCommandLine({}).options.identityProvider);
+  const CommandLine provider = ParseCommandLine({"--idp", "--idp-key", "/k", "--fault", "notoken:idp"});
+  EXPECT_TRUE(provider.options.identityProvider);
+  EXPECT_EQ(provider.options.providerKeyPath, "/k");
+  EXPECT_EQ(ParseCommandLine({}).options.providerKeyPath, data + "zavserver-idp.key");
+  EXPECT_EQ(provider.options.faults.at(0).kind, FaultKind::NoAccessToken);
   const CommandLine line = ParseCommandLine({"--port", "0", "--address", "127.0.0.2", "--address", "127.0.0.3",
                                              "--load", "127.0.0.2=5", "--fault", "short:r_GetTreffer", "--generate",
                                              "100", "--session-idle", "60", "--extern-provider", "EXTA=Archiv A",

@@ -299,6 +299,10 @@ TEST_P(FaultSwitchTest, TheClientSeesTheFaultOnlyOnTheNamedProcedure) {
       // one clear it themselves, so it is not a row of this table.
       ADD_FAILURE() << "a held answer is not one of this table's faults";
       break;
+    case FaultKind::WrongState:
+    case FaultKind::NoAccessToken:
+      ADD_FAILURE() << "the identity provider's faults are tested with the provider";
+      break;
     case FaultKind::Slow:
       EXPECT_NE(rc, 0) << "the client waits two seconds at most";
       EXPECT_GE(elapsed, std::chrono::seconds(2));

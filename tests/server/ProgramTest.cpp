@@ -131,4 +131,25 @@ TEST(ProgramTest, ANewUserLearnsTheDemoPasswordAndASecondServerOnTheStoreIsRefus
   EXPECT_EQ(again.Stop(), 0);
 }
 
+TEST(ProgramTest, TheIdentityProviderMakesItsKeyForItsOwnerAndAKeyOthersMayReadStopsTheStart) {
+  zavtest::TempHome home;
+  const auto data = home.Root() / "home/.local/share/zavserver";
+  const std::vector<std::string> arguments = {"--idp", "--generate", "10", "--port", "0", "--research-port", "0"};
+  {
+    CServerProcess server(home.Root(), (home.Root() / "idp.log").string(), arguments);
+    ASSERT_TRUE(server.Ready()) << server.Log();
+    EXPECT_NE(server.Log().find("the identity provider answers under /idp/"), std::string::npos) << server.Log();
+    EXPECT_EQ(server.Stop(), 0);
+  }
+  const auto key = data / "zavserver-idp.key";
+  ASSERT_TRUE(std::filesystem::exists(key));
+  EXPECT_EQ(std::filesystem::file_size(key), 32u);
+  EXPECT_EQ(std::filesystem::status(key).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  std::filesystem::permissions(key, std::filesystem::perms::group_read, std::filesystem::perm_options::add);
+  CServerProcess refused(home.Root(), (home.Root() / "refused.log").string(), arguments);
+  EXPECT_EQ(refused.Exit(), 1);
+  EXPECT_NE(refused.Log().find("may be read by others"), std::string::npos) << refused.Log();
+}
+
 } // namespace

@@ -58,8 +58,9 @@ class CRawHttpClient {
     }
   }
 
-  // The body of the answer whose status line was read last.
+  // The body of the answer whose status line was read last, and its head.
   const std::string& Body() const { return m_body; }
+  const std::string& Head() const { return m_head; }
 
   // Whether the server closes the connection (without sending more) within the wait.
   bool ClosedWithin(std::chrono::milliseconds wait) {
@@ -96,6 +97,7 @@ class CRawHttpClient {
     if (field != std::string::npos && field < headEnd) length = std::stoul(m_buffer.substr(field + 16));
     while (m_buffer.size() < headEnd + 4 + length)
       if (!Receive(end)) return;
+    m_head = m_buffer.substr(0, headEnd + 2);
     m_body = m_buffer.substr(headEnd + 4, length);
     m_buffer.erase(0, headEnd + 4 + length);
   }
@@ -105,6 +107,7 @@ class CRawHttpClient {
   bool m_timedOut = false;
   std::string m_buffer;
   std::string m_body;
+  std::string m_head;
 };
 
 } // namespace zavtest

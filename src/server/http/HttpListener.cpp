@@ -32,6 +32,7 @@ struct RequestState {
   std::size_t targetSize = 0;
   bool targetHasCr = false;
   bool targetHasBlank = false; // the request line held more than three parts
+  std::string query;           // copied before the library cuts and decodes it in place
   bool headChecked = false;
   std::string body;
   bool answered = false;
@@ -56,14 +57,27 @@ MHD_Result Answer(MHD_Connection* connection, unsigned status, const std::string
                close);
 }
 
-// A page with its type and policy headers.
+// A header value the handler made: a line break in it would start a header of its own.
+bool SafeHeaderValue(const std::string& value) { return value.find_first_of("\r\n", 0, 3) == std::string::npos; }
+
+// A page with its type, policy, redirect, cookie and caching headers.
 MHD_Result AnswerPage(MHD_Connection* connection, const HttpResponse& out) {
+  bool safe = SafeHeaderValue(out.contentType) && SafeHeaderValue(out.contentPolicy) && SafeHeaderValue(out.location);
+  for (const std::string& cookie : out.setCookies) safe = safe && SafeHeaderValue(cookie);
+  if (!safe) return Answer(connection, 500, "internal error\n");
   MHD_Response* response =
       MHD_create_response_from_buffer(out.body.size(), const_cast<char*>(out.body.data()), MHD_RESPMEM_MUST_COPY);
   if (response) {
     MHD_add_response_header(response, "Content-Type", out.contentType.c_str());
     if (!out.contentPolicy.empty()) MHD_add_response_header(response, "Content-Security-Policy", out.contentPolicy.c_str());
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    if (!out.location.empty()) MHD_add_response_header(response, "Location", out.location.c_str());
+    for (const std::string& cookie : out.setCookies) MHD_add_response_header(response, "Set-Cookie", cookie.c_str());
+    if (out.noStore) {
+      MHD_add_response_header(response, "Cache-Control", "no-store");
+      // A page's address may carry a code: it goes to no other site.
+      MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
+    }
   }
   return Queue(connection, out.status, response, false);
 }
@@ -237,14 +251,19 @@ struct CHttpListener::State {
       const auto headers = Headers(connection);
       FramingRefusal refusal = CheckLinesOfHead(connection, *request, method, version);
       if (!refusal.status) refusal = CheckHost(version ? version : "", headers);
-      if (!refusal.status) refusal = CheckFraming(headers, self->limits.maxBodyBytes);
+      std::size_t bodyLimit = self->limits.maxBodyBytes;
+      if (self->hooks.bodyLimit) bodyLimit = std::min(bodyLimit, self->hooks.bodyLimit(url ? url : ""));
+      if (!refusal.status) refusal = CheckFraming(headers, bodyLimit);
       if (refusal.status) return Answer(connection, refusal.status, refusal.text, true);
       return MHD_YES;
     }
     if (*uploadSize != 0) {
       // Too late for an answer (the library takes none while a body arrives): the
       // connection ends here.
-      if (request->body.size() + *uploadSize > self->limits.maxBodyBytes) return MHD_NO;
+      const std::size_t bodyLimit = self->hooks.bodyLimit
+                                        ? std::min(self->limits.maxBodyBytes, self->hooks.bodyLimit(url ? url : ""))
+                                        : self->limits.maxBodyBytes;
+      if (request->body.size() + *uploadSize > bodyLimit) return MHD_NO;
       request->body.append(upload, *uploadSize);
       *uploadSize = 0;
       return MHD_YES;
@@ -255,6 +274,9 @@ struct CHttpListener::State {
       return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "POST only\n");
     self->watch->Handling(Watched(connection));
     HttpRequest in{method, url ? url : "", std::move(request->body), self->tls, PeerOf(connection)};
+    in.query = std::move(request->query);
+    if (const char* cookie = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Cookie")) in.cookie = cookie;
+    if (const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Type")) in.contentType = type;
     const HttpRoute route = self->hooks.route ? self->hooks.route(in) : HttpRoute{};
     if (route.pool) {
       self->Offload(connection, request, std::move(in), route);
@@ -296,6 +318,7 @@ struct CHttpListener::State {
     request->targetSize = uri ? std::strlen(uri) : 0;
     request->targetHasCr = uri && std::memchr(uri, '\r', request->targetSize);
     request->targetHasBlank = uri && (std::memchr(uri, ' ', request->targetSize) || std::memchr(uri, '\t', request->targetSize));
+    if (const char* question = uri ? std::strchr(uri, '?') : nullptr) request->query = question + 1;
     return request;
   }
 };

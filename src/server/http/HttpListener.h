@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zav::server {
 
@@ -43,6 +44,11 @@ struct HttpRequest {
   std::string body;
   bool tls = false;
   std::string peer; // the client's address, with its local account for a client on this machine (PeerIdentity.h)
+  // What follows the target's first '?', as it arrived (still percent-encoded);
+  // `path` is the part before it, decoded.
+  std::string query{};
+  std::string cookie{};      // the Cookie header ("" without one)
+  std::string contentType{}; // the Content-Type header
 };
 
 // A body in a block of the C heap, handed to the library as it is: a reply of
@@ -82,6 +88,10 @@ struct HttpResponse {
   CHttpBodyBlock block{};       // sent instead of `body` when it holds a block
   std::string contentType{};    // a Content-Type header when set (pages a browser shows)
   std::string contentPolicy{};  // a Content-Security-Policy header when set
+  std::string location{};       // a Location header when set (a redirect)
+  std::vector<std::string> setCookies{}; // one Set-Cookie header each
+  // Cache-Control: no-store, for answers that carry anything personal or secret.
+  bool noStore = false;
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
@@ -98,6 +108,9 @@ struct HttpRoute {
 struct HttpHooks {
   std::function<HttpRoute(const HttpRequest&)> route; // none: every request on its connection's thread
   std::function<void(const std::string&)> log;        // closed and refused connections
+  // The largest body a path takes (none: the limits' maxBodyBytes, which it
+  // never exceeds); refused from the head, before any of the body is read.
+  std::function<std::size_t(const std::string& path)> bodyLimit;
 };
 
 class HttpListenError : public std::runtime_error {

@@ -65,6 +65,8 @@ FaultPlan CFaultSwitches::PlanFor(const std::string& procedure) const {
       case FaultKind::PointerIds: plan.pointerIds = true; break;
       case FaultKind::NoStatus: break; // answered by StatusFor, in the handler's stead
       case FaultKind::Hold: plan.held = true; break;
+      case FaultKind::WrongState: plan.wrongState = true; break;
+      case FaultKind::NoAccessToken: plan.noAccessToken = true; break;
       case FaultKind::Slow: plan.delayMilliseconds = std::max(plan.delayMilliseconds, s.milliseconds); break;
     }
   }
@@ -124,6 +126,8 @@ std::optional<FaultSwitch> CFaultSwitches::Parse(const std::string& text) {
   else if (kind == "pointerids") s.kind = FaultKind::PointerIds;
   else if (kind == "nostatus") s.kind = FaultKind::NoStatus;
   else if (kind == "hold") s.kind = FaultKind::Hold;
+  else if (kind == "wrongstate") s.kind = FaultKind::WrongState;
+  else if (kind == "notoken") s.kind = FaultKind::NoAccessToken;
   else return std::nullopt;
   if (parts.size() == 2) s.procedure = parts[1];
   return s;

@@ -24,6 +24,9 @@ enum class FaultKind {
                   // a call that failed without a word of why
   Hold,           // answer only once the faults are cleared (at most kHoldLimit),
                   // so a test sees the client while the answer is outstanding
+  // The identity provider's (procedure "idp"):
+  WrongState,     // the redirect to the program carries another state than asked for
+  NoAccessToken,  // the token answer is a 200 without an access_token
 };
 
 struct FaultSwitch {
@@ -47,6 +50,8 @@ struct FaultPlan {
   bool pointerIds = false;
   unsigned delayMilliseconds = 0;
   bool held = false;
+  bool wrongState = false;
+  bool noAccessToken = false;
 };
 
 class CFaultSwitches {
@@ -66,6 +71,7 @@ class CFaultSwitches {
   // Reads a switch from its command-line form:
   //   status:PROC:CODE:TEXT  http500[:PROC]  close[:PROC]  short[:PROC]
   //   swap[:PROC]  pointerids[:PROC]  slow:MS[:PROC]  hold[:PROC]  after:N:status:PROC:CODE:TEXT
+  //   wrongstate[:idp]  notoken[:idp]
   static std::optional<FaultSwitch> Parse(const std::string& text);
 
  private:

@@ -1,3 +1,4 @@
+#include "server/auth/AccessTokens.h"
 #include "server/auth/PasswordHash.h"
 #include "server/monitoring/MonitoringHandlers.h"
 #include "server/protocol/ProcedureHandlers.h"
@@ -6,6 +7,10 @@
 
 #include "middleware/rpc/message/RpcProtocol.h"
 #include "middleware/rpc/message/RpcStatus.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
 
 namespace zav::server {
 
@@ -83,6 +88,104 @@ std::string OldBinding(CServerCore& core, const Session& session) {
   return core.RechBinding() + "{" + session.bindingToken + "}";
 }
 
+std::string TooManyTries(std::int64_t wait) {
+  return "Zu viele fehlgeschlagene Anmeldeversuche. Bitte versuchen Sie es in " + std::to_string(wait) +
+         " Sekunden noch einmal.";
+}
+
+// The session of a user whose sign-in was checked, the same for a password
+// and a token; none when an earlier session must be ended first or the
+// server is full (the call's answer says so).
+std::shared_ptr<Session> OpenSession(CProcedureCall& call, CServerCore& core, const UserRecord& user, int daysLeft,
+                                     const std::map<std::string, std::string>& in) {
+  auto value = [&](const char* name) {
+    const auto it = in.find(name);
+    return it == in.end() ? std::string() : it->second;
+  };
+  const std::string& name = user.name;
+  const std::int64_t now = core.Now();
+  if (auto old = core.Sessions().FindByUser(name, now)) {
+    const std::string oldBinding = OldBinding(core, *old);
+    if (value("killoldrechbinding") != oldBinding) {
+      LogFor(core, call, "r_DoLogin: " + LogQuoted(name) + " still has a session");
+      Reply(call, {{"passwordvalid", std::to_string(daysLeft)}, {"oldrechbinding", oldBinding}});
+      SetStatus(call, kLevelNone,
+                "Sie sind bereits an einer anderen Stelle angemeldet. Soll die andere Sitzung beendet werden?");
+      return nullptr;
+    }
+    core.Sessions().End(old->id);
+    LogFor(core, call, "r_DoLogin: earlier session of " + LogQuoted(name) + " ended");
+  }
+  // The group the user chose last counts over the user file's.
+  UserRecord record = user;
+  if (CUserDataStore* data = core.UserData()) record.group = data->ChosenGroup(name).value_or(record.group);
+  auto session = core.Sessions().Create(record, now, PeerOf(call));
+  if (!session) {
+    SetStatus(call, kLevelStopOp, "Der Server ist ausgelastet. Bitte versuchen Sie es später noch einmal.");
+    return nullptr;
+  }
+  LogFor(core, call, "r_DoLogin: " + LogQuoted(name) + " logged in");
+  core.NoteClientAddress(user.name, value("clientipaddr"));
+  Reply(call, {{"passwordvalid", std::to_string(daysLeft)},
+               {"oldrechbinding", ""},
+               {"sessionid", std::to_string(static_cast<std::int32_t>(session->id))},
+               // The account's name: the user's options and folders are kept under it.
+               {"realusername", record.name},
+               {"kundennummer", user.customer},
+               {"flagallgsuchvorlagen", "0"},
+               {"flaggruppensuchvorlagen", "0"},
+               {"gruppe", record.group},
+               {"rechbinding", core.RechBinding()},
+               {"recommendedpollinginterval", std::to_string(core.Settings().pollingIntervalSeconds)}});
+  return session;
+}
+
+// A sign-in with the identity provider's access token in the password's
+// place: it signs in the token's user only. A token that is not ours (its
+// signature, issuer or audience), was used before, was revoked or has expired
+// counts as a failed sign-in of the client; an expired one is told as such.
+LONG TokenLogin(CProcedureCall& call, CServerCore& core, const std::map<std::string, std::string>& in) {
+  const std::string& peer = PeerOf(call);
+  const std::int64_t now = core.Now();
+  CAccessTokens* tokens = core.AccessTokens();
+  if (!tokens) {
+    SetStatus(call, kLevelStopOp, "Die Anmeldung mit Zugangstoken wird von diesem Server nicht unterstützt.");
+    return 0;
+  }
+  // Failed token sign-ins count for the client's address: they name no user.
+  const std::string guardName = "\x01token";
+  if (const std::int64_t wait = core.SignIns().Admit(guardName, peer, now)) {
+    LogFor(core, call, "r_DoLogin: token sign-in refused for " + std::to_string(wait) + " s after failed tries");
+    SetStatus(call, kLevelStopOp, TooManyTries(wait));
+    return 0;
+  }
+  const auto token = in.find("accesstoken");
+  const CheckedToken checked = tokens->Check(token->second, now);
+  if (checked.result == TokenCheck::Expired) {
+    LogFor(core, call, "r_DoLogin: expired token of " + LogQuoted(checked.claims.subject));
+    SetStatus(call, kLevelStopOp, "Ihre Anmeldung ist abgelaufen. Bitte melden Sie sich erneut an.");
+    return 0;
+  }
+  const auto users = core.Users(true);
+  const auto user = checked.result == TokenCheck::Valid ? users->users.Find(checked.claims.subject) : std::nullopt;
+  if (!user || !tokens->Redeemable(checked.claims.id)) {
+    LogFor(core, call, "r_DoLogin: token refused");
+    SetStatus(call, kLevelStopOp, "Die Anmeldung ist ungültig. Bitte melden Sie sich erneut an.");
+    return 0;
+  }
+  core.SignIns().Succeeded(guardName, peer, now);
+  // The password's expiry is the provider's to enforce; a token's user is signed in.
+  const int daysLeft = std::max(CUserDirectory::DaysLeft(*user, now), 1);
+  const auto session = OpenSession(call, core, *user, daysLeft, in);
+  if (session && !tokens->Redeem(checked.claims, session->id, now)) {
+    // Another sign-in took the token at the same moment.
+    core.Sessions().End(session->id);
+    Reply(call, {});
+    SetStatus(call, kLevelStopOp, "Die Anmeldung ist ungültig. Bitte melden Sie sich erneut an.");
+  }
+  return 0;
+}
+
 LONG DoLogin(CProcedureCall& call, CServerCore& core) {
   const auto in = ParamMap(InList(call));
   auto value = [&](const char* name) {
@@ -100,10 +203,7 @@ LONG DoLogin(CProcedureCall& call, CServerCore& core) {
     SetStatus(call, kLevelStopOp, refusal);
     return 0;
   }
-  if (in.count("accesstoken")) {
-    SetStatus(call, kLevelStopOp, "Die Anmeldung mit Zugangstoken wird von diesem Server nicht unterstützt.");
-    return 0;
-  }
+  if (in.count("accesstoken")) return TokenLogin(call, core, in);
   // A monitoring station signs in for the user signed in on the same client.
   if (value("sessiontype") == "NVQ") return StationLogin(call, core, in);
   const std::string prefix = value("usernameprefix");
@@ -114,9 +214,7 @@ LONG DoLogin(CProcedureCall& call, CServerCore& core) {
   if (const std::int64_t wait = core.SignIns().Admit(name, peer, now)) {
     LogFor(core, call, "r_DoLogin: sign-in of " + LogQuoted(name) + " refused for " + std::to_string(wait) +
                            " s after failed tries");
-    SetStatus(call, kLevelStopOp,
-              "Zu viele fehlgeschlagene Anmeldeversuche. Bitte versuchen Sie es in " + std::to_string(wait) +
-                  " Sekunden noch einmal.");
+    SetStatus(call, kLevelStopOp, TooManyTries(wait));
     return 0;
   }
   const auto users = core.Users(true);
@@ -137,39 +235,7 @@ LONG DoLogin(CProcedureCall& call, CServerCore& core) {
     SetStatus(call, kLevelAsk, "Ihr Kennwort ist abgelaufen. Bitte ändern Sie es jetzt.");
     return 0;
   }
-  if (auto old = core.Sessions().FindByUser(name, now)) {
-    const std::string oldBinding = OldBinding(core, *old);
-    if (value("killoldrechbinding") != oldBinding) {
-      LogFor(core, call, "r_DoLogin: " + LogQuoted(name) + " still has a session");
-      Reply(call, {{"passwordvalid", std::to_string(daysLeft)}, {"oldrechbinding", oldBinding}});
-      SetStatus(call, kLevelNone,
-                "Sie sind bereits an einer anderen Stelle angemeldet. Soll die andere Sitzung beendet werden?");
-      return 0;
-    }
-    core.Sessions().End(old->id);
-    LogFor(core, call, "r_DoLogin: earlier session of " + LogQuoted(name) + " ended");
-  }
-  // The group the user chose last counts over the user file's.
-  UserRecord record = *user;
-  if (CUserDataStore* data = core.UserData()) record.group = data->ChosenGroup(name).value_or(record.group);
-  const auto session = core.Sessions().Create(record, now, peer);
-  if (!session) {
-    SetStatus(call, kLevelStopOp, "Der Server ist ausgelastet. Bitte versuchen Sie es später noch einmal.");
-    return 0;
-  }
-  LogFor(core, call, "r_DoLogin: " + LogQuoted(name) + " logged in");
-  core.NoteClientAddress(user->name, value("clientipaddr"));
-  Reply(call, {{"passwordvalid", std::to_string(daysLeft)},
-               {"oldrechbinding", ""},
-               {"sessionid", std::to_string(static_cast<std::int32_t>(session->id))},
-               // The account's name: the user's options and folders are kept under it.
-               {"realusername", record.name},
-               {"kundennummer", user->customer},
-               {"flagallgsuchvorlagen", "0"},
-               {"flaggruppensuchvorlagen", "0"},
-               {"gruppe", record.group},
-               {"rechbinding", core.RechBinding()},
-               {"recommendedpollinginterval", std::to_string(core.Settings().pollingIntervalSeconds)}});
+  OpenSession(call, core, *user, daysLeft, in);
   return 0;
 }
 

@@ -70,8 +70,9 @@ std::optional<HttpResponse> ServePortalPage(const HttpRequest& request, CTicketS
   if (request.method != "GET") return std::nullopt;
   const std::size_t question = request.path.find('?');
   if (std::string_view(request.path).substr(0, question) != kPortalPagePath) return std::nullopt;
+  // The listener hands the query apart from the path; a caller in process may leave it on the path.
   const std::string_view query =
-      question == std::string::npos ? std::string_view() : std::string_view(request.path).substr(question + 1);
+      question == std::string::npos ? std::string_view(request.query) : std::string_view(request.path).substr(question + 1);
   const std::string ticket = QueryValue(query, "ticket");
   const std::optional<std::string> user = ticket.empty() ? std::nullopt : tickets.Redeem(ticket, now);
   if (!user) return Page(403, "<h1>Anmeldung abgelehnt</h1><p>Das Ticket ist nicht (mehr) g\xC3\xBCltig.</p>");

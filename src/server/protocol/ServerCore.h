@@ -31,6 +31,7 @@ class CEventCalendar;
 class CUsageLog;
 class CRecentMessages;
 class CMonitoringStore;
+class CAccessTokens;
 
 struct ProtocolSettings {
   std::string recheHost = "127.0.0.1"; // host and port named in the research binding
@@ -164,6 +165,10 @@ class CServerCore {
   // The monitoring stations' storages, routing and tasks (none: those procedures say so).
   CMonitoringStore* Monitoring() const { return m_monitoring; }
   void AttachMonitoring(CMonitoringStore* monitoring) { m_monitoring = monitoring; }
+  // The identity provider's tokens, which r_DoLogin takes in a password's
+  // place (none: a token sign-in is not supported).
+  CAccessTokens* AccessTokens() const { return m_accessTokens; }
+  void AttachAccessTokens(CAccessTokens* tokens) { m_accessTokens = tokens; }
   // Where work that goes on after its call has answered runs (the search
   // pool), by the key of whom it works for. With none attached it runs
   // within the call.
@@ -194,6 +199,7 @@ class CServerCore {
   CEventCalendar* m_events = nullptr;
   CUsageLog* m_usage = nullptr;
   CMonitoringStore* m_monitoring = nullptr;
+  CAccessTokens* m_accessTokens = nullptr;
   std::mutex m_workersMutex;
   Workers m_workers;
   mutable std::mutex m_addressMutex;

@@ -72,7 +72,6 @@ CMainFrame::CMainFrame() : m_doc(std::make_unique<CZavDoc>()) {
   g_frame = this;
   RegisterProgramResources();
   setObjectName(QStringLiteral("MainFrame"));
-  setWindowIcon(zui::deferredIcon([] { return zui::loadIcon(IDI_PROGRAM); }));
   m_inactivityTimer.setSingleShot(true);
   connect(&m_inactivityTimer, &QTimer::timeout, this, [this] { OnInactivityTimer(); });
   connect(&m_resourceCheckTimer, &QTimer::timeout, this, [] {
@@ -238,6 +237,13 @@ void CMainFrame::FillMenus() {
   }
   // The actions made for the items get their states.
   if (!unfilled.empty()) m_router->updateActions();
+}
+
+void CMainFrame::SetProgramIcon() {
+  // Under X a window's icon is sent as pictures of every size it has: the
+  // vector picture drawn several times, after its module is loaded. The first
+  // paint does not wait for that.
+  setWindowIcon(zui::loadIcon(IDI_PROGRAM));
 }
 
 void CMainFrame::AddBatchItems(QMenu* menu) {

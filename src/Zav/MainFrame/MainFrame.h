@@ -184,6 +184,7 @@ class CMainFrame : public QMainWindow,
   void ShowListTextLayoutMenu(bool show) override;
   // Puts the items into the menu bar's popups that have none yet.
   void FillMenus() override;
+  void SetProgramIcon() override;
   int MainClientWidth() override { return m_view ? m_view->width() : width(); }
 
   // ----- customising the bars (MainFrameCustomize.cpp) -----

@@ -4,11 +4,13 @@
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "XDisplay.h"
+#include "support/RequiredTools.h"
 #include "ZavProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ProcedureHandlers.h"
@@ -91,6 +93,17 @@ class DesktopTest : public programtest::CDesktopFixture {
     StartSignedIn();
   }
   std::string Title() { return display.Xdotool("getwindowname " + window); }
+  // The window manager's icon property of the main window: set once the
+  // start page has been drawn.
+  bool HasIcon() {
+    std::string output;
+    if (FILE* pipe = ::popen(("DISPLAY=" + display.Name() + " xprop -id " + window + " _NET_WM_ICON 2>&1").c_str(), "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+      ::pclose(pipe);
+    }
+    return output.find("_NET_WM_ICON(CARDINAL) =") != std::string::npos;
+  }
   // Types into the focused field: user, then password, then presses the
   // sign-in button, which follows the password field.
   void SignInWith(const std::string& user, const std::string& password) {
@@ -131,6 +144,8 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
   ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
   EXPECT_EQ(Sessions(), 0u);
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-start-page.png")));
+  ASSERT_TRUE(zavtest::ToolsInstalled({"xprop"}));
+  EXPECT_TRUE(zav->WaitFor([&] { return HasIcon(); })) << "the window's icon follows the first paint";
   SignInWith("demo", "geheim"); // the test server's demo user
   ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 1; })) << anna.Log();
   // The server knows no e-mail address of the user: the sign-in asks for one.

@@ -100,6 +100,9 @@ class IMainFrame : public IOverlaySurface {
   // The menu bar's popups get their items after the first paint, which shows
   // only their titles.
   virtual void FillMenus() {}
+  // The window's icon: also after the first paint, which under X would
+  // otherwise wait for its pictures of every size.
+  virtual void SetProgramIcon() {}
 };
 
 // The start page's login pane.

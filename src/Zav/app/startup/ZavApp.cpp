@@ -356,7 +356,10 @@ void CZavApp::FinishStart() {
   // The system's sleep is watched from here on: reaching the system bus
   // starts the bus's thread and waits for it, which the first paint need not.
   m_powerWatch = std::make_unique<CPowerWatch>([this] { OnSystemSuspend(); });
-  if (m_mainFrame) m_mainFrame->FillMenus();
+  if (m_mainFrame) {
+    m_mainFrame->FillMenus();
+    m_mainFrame->SetProgramIcon();
+  }
   if (ActivateMiddleware()) {
     ShowStartPageBanner();
     LoginAtStartup();

@@ -3,10 +3,11 @@
 // connection over loopback): the visualisation dialog takes the click (its
 // selection timer, then its request to the pane), the pane asks the server
 // for the cluster's hits and the hit-list pane shows them until its first
-// page has its hits. The peer in the same run is the same cluster's hits
-// asked for at once, as the extra-features pane asks them, into the same list.
-// The aim is at most 1.2 times the peer: the dialog adds only its 5 ms
-// timer and one posted message.
+// page has its hits. The peer in the same run is the same click in the
+// extra-features pane's cluster list: its control hands the choice over
+// after the same 5 ms and its request shows the hits in the same list.
+// The aim is at most 1.2 times the peer. Both clicks enter where a view
+// reports the user's click to its host.
 #include "DemoConnection.h"
 #include "HitListSearch.h"
 #include "OffscreenBenchMain.h"
@@ -14,6 +15,7 @@
 #include "HitList/Control/HitListSettings.h"
 #include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/Control/TLControl.h"
+#include "SearchPanes/ExtraFeaturesControlDlg.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/VisualisationControlDlg.h"
 #include "uikit/AppMessage.h"
@@ -135,19 +137,23 @@ void BM_ClusterClickThroughTheDialog(benchmark::State& state) {
 }
 BENCHMARK(BM_ClusterClickThroughTheDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
 
-void BM_PeerClusterHitsAtOnce(benchmark::State& state) {
+void BM_PeerClusterClickInTheExtraFeatures(benchmark::State& state) {
   CComPtr<IZavSuche> search = ClusteredSearch();
   if (!search) return state.SkipWithError("the search did not cluster");
-  CShownList list;
+  CShowingPane pane;
+  CZavExtraFeaturesControlDlg control(&pane);
+  control.resize(700, 400);
+  control.SetClusterSuche(search, nullptr, Tag, false);
   int cluster = 0;
-  long shown = -1;
   for (auto _ : state) {
-    shown = ShowChosenClusters(list, search, {cluster});
+    pane.shown = -1;
+    control.OnClusterSelectionChanged({cluster}, cluster, true, false);
+    if (!PumpUntil([&] { return pane.shown >= 0; })) return state.SkipWithError("no request reached the pane");
     cluster = 1 - cluster;
   }
-  state.counters["rows"] = static_cast<double>(shown);
+  state.counters["rows"] = static_cast<double>(pane.shown);
 }
-BENCHMARK(BM_PeerClusterHitsAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
+BENCHMARK(BM_PeerClusterClickInTheExtraFeatures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
 
 } // namespace
 

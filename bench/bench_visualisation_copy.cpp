@@ -1,9 +1,13 @@
 // Copying the cluster landscape to the clipboard as the visualisation dialog
 // does (40 clusters at 800 × 600): the view painted into a picture and
 // written as PNG, the same drawing recorded as SVG, and the RTF with the PNG
-// as hex beside a legend of the 40 clusters; all three together as one copy.
-// The peer in the same run: one message copied as RTF (parsed, then the RTF
-// document start and body), what the message pane's copy writes.
+// as hex beside a legend of the 40 clusters; all three together as one copy
+// onto the clipboard, through the dialog's own copy of a view. The peer in
+// the same run: the message window's copy of one shown message of six
+// paragraphs as RTF and text onto the clipboard.
+#include "Message/MeldungsAnzeigeDlg.h"
+#include "Message/MessageServices.h"
+#include "Message/ShownMessage.h"
 #include "OffscreenBenchMain.h"
 #include "Output/TripString.h"
 #include "Output/TripStringFormatterRTF.h"
@@ -12,17 +16,21 @@
 #include "Visualisation/GenericVisualisationWnd.h"
 #include "uikit/SvgPicture.h"
 
-#include <QBuffer>
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
+
+#include <memory>
 
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600, kClusters = 40;
 
-class CColours : public IGenericVisualisationWnd {
+class CLandscapeView : public IGenericVisualisationWnd {
  public:
-  CColours() {
+  CLandscapeView() {
     SetBackColor(0xFFFFFF);
     SetSolidColor(0xD2A078);
     SetLineColor(0x784628);
@@ -31,7 +39,10 @@ class CColours : public IGenericVisualisationWnd {
   }
   void ResetData() override {}
   int GetDataState() override { return zvis::kReady; }
-  void DrawToDC(zui::Dc*, CTripStringFormatter*, const zui::Rect*) override {}
+  void DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect*) override {
+    if (state) state->Draw(this, dc, formatter, {0, 0, kWidth, kHeight}, {}, -1, -1, false);
+  }
+  CClusterLandscapeState* state = nullptr;
 };
 
 QString ClusterName(int i) { return QStringLiteral("Thema %1 / Stichwort / Ort").arg(i); }
@@ -51,39 +62,36 @@ struct Landscape {
     metrics.rulerTextHeight = metrics.lineHeight - 3;
     state.m_valid = true;
     state.Build(source, kWidth, kHeight, metrics);
+    view.state = &state;
+    for (int i = 0; i < kClusters; ++i) legend += QStringLiteral("\u00BFBR %1 Artikel - %2").arg(700).arg(ClusterName(i));
   }
   void Draw(QPainter& painter) {
     zui::Dc dc(painter);
-    dc.FillSolidRect({0, 0, kWidth, kHeight}, colours.GetBackColor());
-    state.Draw(&colours, &dc, &formatter, {0, 0, kWidth, kHeight}, {}, -1, -1, false);
+    dc.FillSolidRect({0, 0, kWidth, kHeight}, view.GetBackColor());
+    state.Draw(&view, &dc, &formatter, {0, 0, kWidth, kHeight}, {}, -1, -1, false);
   }
   QByteArray Png() {
     {
       QPainter painter(&image);
       Draw(painter);
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return zvisexp::EncodePng(image);
   }
   QByteArray Svg() {
     return zui::RecordSvg({kWidth, kHeight}, QStringLiteral("Landschaft"), [this](QPainter& p) { Draw(p); });
   }
   std::string Rtf(const QByteArray& png) {
-    CString legend;
-    for (int i = 0; i < kClusters; ++i) legend += CString((ClusterName(i) + QStringLiteral(" (700)¿BR")).toStdU16String());
     CTripStringFormatterRTF rtf;
     CTripString parsed;
-    parsed.Parse(legend, &rtf);
+    parsed.Parse(CString(legend.toStdU16String()), &rtf);
     std::u16string header, body;
     rtf.GetRtfHeader(header);
     rtf.GetRtfBody(body, parsed, nullptr, RTF_PARAGRAPHS, kTripFontProportional, CString());
     return zvisexp::ClipboardRtf(header, zvisexp::RtfPictureGroup(png, kWidth, kHeight), body);
   }
 
-  const CColours colours;
+  CLandscapeView view;
+  QString legend;
   CTripStringFormatter formatter;
   CClusterLandscapeState state;
   QImage image;
@@ -109,36 +117,66 @@ void BM_CopyLandscapeRtf(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyLandscapeRtf)->Unit(benchmark::kMillisecond);
 
-// One copy as the dialog makes it: PNG, SVG and the RTF holding the PNG.
+// One copy as the dialog makes it (PNG, SVG and the RTF holding the PNG), onto the clipboard.
 void BM_CopyLandscapeAll(benchmark::State& state) {
   Landscape landscape;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const QByteArray png = landscape.Png();
-    bytes = static_cast<std::size_t>(png.size() + landscape.Svg().size()) + landscape.Rtf(png).size();
-    benchmark::DoNotOptimize(bytes);
+    std::unique_ptr<QMimeData> data =
+        zvisexp::CopyOfView(landscape.view, {kWidth, kHeight}, QStringLiteral("Landschaft"), landscape.legend);
+    bytes = 0;
+    for (const QString& format : data->formats()) bytes += static_cast<std::size_t>(data->data(format).size());
+    QApplication::clipboard()->setMimeData(data.release());
   }
   state.counters["clipboard_kb"] = static_cast<double>(bytes) / 1024.0;
 }
 BENCHMARK(BM_CopyLandscapeAll)->Unit(benchmark::kMillisecond);
 
-// The peer: one message of six paragraphs copied as RTF.
+class CCopyServices : public IMessageServices {
+ public:
+  IZavConnection* Connection() override { return nullptr; }
+  bool IsLoggedIn() override { return true; }
+  bool IsKivEdition() override { return false; }
+  DWORD Option(int id) override { return id == msgopt::HtmlZoomFactor ? 100 : id == msgopt::MessageFormat ? 5 : 1; }
+  void PutOption(int, DWORD) override {}
+  COLORREF Color(int) override { return CLR_NONE; }
+  QString IniString(const QString&, const QString&, const QString& fallback) override { return fallback; }
+  bool RunWorker(std::function<void()>) override { return true; }
+  bool OpenUrl(const QString&) override { return true; }
+  bool ZoomMessageFonts(bool) override { return false; }
+  QString CostCentre() override { return {}; }
+};
+
+// The peer: the message window's copy of the message it shows (six paragraphs) as RTF, onto the clipboard.
 void BM_PeerCopyOneMessageRtf(benchmark::State& state) {
-  CString text(u"¿F1Koalition einigt sich auf Rentenpaket¿F0¿BR¿BR");
+  CCopyServices services;
+  SetMessageServices(&services);
+  QWidget pane;
+  pane.resize(900, 700);
+  auto* display = new CMeldungsAnzeigeDlg(&pane);
+  display->setGeometry(pane.rect());
+  pane.show();
+  QApplication::processEvents();
+  auto hit = std::make_shared<CShownMessage>();
+  hit->key = CString(u"k1");
+  hit->text = CString(u"¿F1Koalition einigt sich auf Rentenpaket¿F0¿BR¿BR");
   for (int p = 0; p < 6; ++p)
-    text += CString::Formatted(u"Berlin (zav) - Die ¿H1Koalition¿H0 hat sich nach langen Verhandlungen auf ein "
-                               u"Rentenpaket geeinigt. Mehr unter www.zav.de/rente%d oder info@zav.de; "
-                               u"Kosten: 5 € je Monat, Zürich & Wien <berichten>.¿BR",
-                               p);
+    hit->text += CString::Formatted(u"Berlin (zav) - Die ¿H1Koalition¿H0 hat sich nach langen Verhandlungen auf ein "
+                                    u"Rentenpaket geeinigt. Mehr unter www.zav.de/rente%d oder info@zav.de; "
+                                    u"Kosten: 5 € je Monat, Zürich & Wien <berichten>.¿BR",
+                                    p);
+  hit->countChain = [] { return 1L; };
+  display->SetItem(hit);
+  QApplication::processEvents();
+  std::size_t bytes = 0;
   for (auto _ : state) {
-    CTripStringFormatterRTF rtf;
-    CTripString parsed;
-    parsed.Parse(text, &rtf);
-    std::u16string header, body;
-    rtf.GetRtfHeader(header);
-    rtf.GetRtfBody(body, parsed, nullptr, RTF_PARAGRAPHS, kTripFontProportional, CString());
-    benchmark::DoNotOptimize(header.size() + body.size());
+    display->CopyToClipboard(true);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    bytes = copied ? static_cast<std::size_t>(copied->data(QStringLiteral("text/rtf")).size()) : 0;
+    if (bytes == 0) return state.SkipWithError("the message window copied no RTF");
   }
+  state.counters["clipboard_kb"] = static_cast<double>(bytes) / 1024.0;
+  SetMessageServices(nullptr);
 }
 BENCHMARK(BM_PeerCopyOneMessageRtf)->Unit(benchmark::kMillisecond);
 

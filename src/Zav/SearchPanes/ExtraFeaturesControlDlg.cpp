@@ -4,6 +4,8 @@
 #include "FrameManager/AppServices.h"
 #include "SearchPanes/DlgSimilarImageParameter.h"
 #include "SearchPanes/DlgStatistics.h"
+#include "SearchPanes/ExtraFeaturesHandOver.h"
+#include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/Related/EntityListDlg.h"
 #include "Visualisation/ZavVisualisationAbstractDlg.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
@@ -23,6 +25,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -50,6 +53,12 @@ QString EfDescriptionOf(IZavSuche* search) {
   CComBSTR text;
   if (!search || FAILED(search->get_m_Description(&text))) return {};
   return EfText(text);
+}
+
+LONG EfClustersOf(IZavSuche* search) {
+  LONG count = 0;
+  if (search) search->get_m_NrOfClusters(&count);
+  return count;
 }
 
 LONG EfHitsOf(IZavSuche* search) {
@@ -139,6 +148,8 @@ class CEfEntityHost : public CZavVisualisationAbstractDlg {
 CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane) : QWidget(pane), m_pane(pane) {
   setObjectName(QStringLiteral("ExtraFeaturesControl"));
   setProperty("controlId", kControlId);
+  m_clusterHandOver = std::make_unique<CEfClusterHandOver>(
+      this, [this](const std::vector<int32_t>& clusters) { SendClusterChoice(clusters); });
   m_title = new QLabel(this);
   m_title->setObjectName(QStringLiteral("ExtraFeaturesTitle"));
   m_animation = new CEfBusyAnimation(this);
@@ -217,6 +228,13 @@ QWidget* CZavExtraFeaturesControlDlg::MakeChoiceTab(QTreeWidget*& list, QLabel*&
   list->header()->setStretchLastSection(false);
   list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  if (clusters) {
+    // A tick is a choice: the mouse's goes to the pane at once, the keys' once the user stops.
+    m_clusterInput = new CEfInputKind(list);
+    m_clusterInput->Watch(list);
+    m_clusterInput->Watch(list->viewport());
+    connect(list, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { OnClusterItemChanged(item); });
+  }
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   if (clusters) {
@@ -309,6 +327,8 @@ void CZavExtraFeaturesControlDlg::SetSuche(IZavSuche* search, std::vector<int> s
 
 void CZavExtraFeaturesControlDlg::SetClusterSuche(IZavSuche* clustered, IZavSuche* shown, TimeInterval unit,
                                                   bool withEntities) {
+  // A choice waiting for its delay belongs to the search it was made in.
+  if (!IsSameSuche(clustered, m_clusterSuche.get())) m_clusterHandOver->Forget();
   m_clusterSuche = CComPtr<IZavSuche>(clustered);
   m_clusterShown = CComPtr<IZavSuche>(shown);
   m_unit = unit;
@@ -376,6 +396,7 @@ void CZavExtraFeaturesControlDlg::ClearClusterSelection() {
   for (int i = 0; i < m_clusterList->topLevelItemCount(); ++i)
     m_clusterList->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
   m_filling = filling;
+  m_clusterHandOver->OnSelectionChanged({}, -1, 0, false, false);
   UpdateClusterButtons();
 }
 
@@ -403,11 +424,55 @@ void CZavExtraFeaturesControlDlg::ApplySelection() {
     Send(WM_VIS_ENTITYSELECTION, 0, &state);
     return;
   }
+  if (m_clusterHandOver->SendPending()) return;
+  SendClusterChoice(CheckedRows(m_clusterList));
+}
+
+void CZavExtraFeaturesControlDlg::SendClusterChoice(const std::vector<int32_t>& clusters) {
   if (!m_clusterSuche) return;
   // Held: the pane may replace the cluster tab's search while it handles the choice.
   const CComPtr<IZavSuche> clustered = m_clusterSuche;
-  ClusterChoice choice{clustered.get(), m_unit, CheckedRows(m_clusterList)};
+  ClusterChoice choice{clustered.get(), m_unit, clusters};
   Send(WM_VIS_CLUSTERSELECTION, 0, &choice);
+}
+
+void CZavExtraFeaturesControlDlg::OnClusterItemChanged(QTreeWidgetItem* item) {
+  if (m_filling || !item) return;
+  const std::vector<int32_t> rows = CheckedRows(m_clusterList);
+  const int focus = rows.empty() ? -1 : item->data(0, Qt::UserRole).toInt();
+  OnClusterSelectionChanged({rows.begin(), rows.end()}, focus, true, m_clusterInput->FromKeyboard());
+}
+
+void CZavExtraFeaturesControlDlg::OnClusterSelectionChanged(std::vector<int> clusters, int focus, bool notify,
+                                                            bool delayed) {
+  // The ticks show the choice, also one made elsewhere.
+  const bool filling = std::exchange(m_filling, true);
+  for (int i = 0; i < m_clusterList->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = m_clusterList->topLevelItem(i);
+    const bool chosen = std::find(clusters.begin(), clusters.end(), item->data(0, Qt::UserRole).toInt()) != clusters.end();
+    if ((item->checkState(0) == Qt::Checked) != chosen) item->setCheckState(0, chosen ? Qt::Checked : Qt::Unchecked);
+  }
+  m_filling = filling;
+  m_clusterHandOver->OnSelectionChanged(std::move(clusters), focus, EfClustersOf(m_clusterSuche.get()), notify, delayed);
+}
+
+const std::vector<int>& CZavExtraFeaturesControlDlg::GetSelectedClusters() const { return m_clusterHandOver->Selected(); }
+
+bool CZavExtraFeaturesControlDlg::IsClusterRequestPending() const { return m_clusterHandOver->IsPending(); }
+
+QStringList CZavExtraFeaturesControlDlg::ShownClusterNames() const {
+  QStringList names;
+  CComPtr<IZavSuche> parent;
+  if (!m_clusterSuche || !m_clusterShown || FAILED(m_clusterShown->get_m_ParentCluster(&parent)) ||
+      !IsSameSuche(parent.get(), m_clusterSuche.get()))
+    return names;
+  LONG count = 0;
+  m_clusterShown->get_m_NrOfParentClusterNames(&count);
+  for (LONG i = 0; i < count; ++i) {
+    CComBSTR name;
+    if (SUCCEEDED(m_clusterShown->get_m_ParentClusterName(i, &name))) names << EfText(name);
+  }
+  return names;
 }
 
 void CZavExtraFeaturesControlDlg::ShowHit(IZavTreffer* hit, const QString& text) {
@@ -440,13 +505,16 @@ void CZavExtraFeaturesControlDlg::FillClusters() {
   } else {
     LONG count = 0;
     search->get_m_NrOfClusters(&count);
+    const QStringList shown = ShownClusterNames();
     for (LONG i = 0; i < count; ++i) {
       CComPtr<IZavSuche> cluster;
       if (FAILED(search->get_m_Cluster(i, &cluster)) || !cluster) continue;
-      auto* item = new QTreeWidgetItem(m_clusterList, {EfDescriptionOf(cluster), QString::number(EfHitsOf(cluster))});
+      const QString description = EfDescriptionOf(cluster);
+      auto* item = new QTreeWidgetItem(m_clusterList, {description, QString::number(EfHitsOf(cluster))});
       item->setData(0, Qt::UserRole, static_cast<int>(i));
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-      item->setCheckState(0, Qt::Unchecked);
+      // The list of a choice's hits shows that choice ticked.
+      item->setCheckState(0, shown.contains(description) ? Qt::Checked : Qt::Unchecked);
     }
     status = count > 0 ? zui::loadString(399).replace(QStringLiteral("%s"), EfDescriptionOf(search))
                        : zui::loadString(IDS_EF_NO_CLUSTERS);
@@ -454,6 +522,8 @@ void CZavExtraFeaturesControlDlg::FillClusters() {
   }
   m_clusterStatus->setText(status);
   m_filling = filling;
+  const std::vector<int32_t> ticked = CheckedRows(m_clusterList);
+  m_clusterHandOver->OnSelectionChanged({ticked.begin(), ticked.end()}, -1, 0, false, false);
   UpdateClusterButtons();
 }
 

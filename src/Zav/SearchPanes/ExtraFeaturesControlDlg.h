@@ -9,6 +9,7 @@
 // while their tab shows. The time distribution belongs to the visualisation
 // views and shows a placeholder that names the search it would show.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
+#include <QStringList>
 #include <QWidget>
 
 #include "SearchPanes/ExtraFeaturesMessages.h"
@@ -20,6 +21,8 @@
 #include <memory>
 
 class CDlgSimilarImageParameter;
+class CEfClusterHandOver;
+class CEfInputKind;
 class CEntityListDlg;
 class CEfEntityHost;
 class CDlgStatistics;
@@ -31,6 +34,7 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class CZavExtraFeaturesControlDlg : public QWidget {
   Q_OBJECT
@@ -74,8 +78,15 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   void StartAutoClustering();
   void ClearClusterSelection();
   void ResetEntitySelection();
-  // Applies the chosen clusters (or entities on an entity tab).
+  // Applies the chosen clusters (or entities on an entity tab); a cluster
+  // choice still waiting for its delay goes at once.
   void ApplySelection();
+  // The cluster tab's choice changed (clusters ticked; focus: the cluster
+  // last touched, -1 none); notify: hand it to the pane after the delay,
+  // the long one when delayed (the keyboard).
+  void OnClusterSelectionChanged(std::vector<int> clusters, int focus, bool notify, bool delayed);
+  const std::vector<int>& GetSelectedClusters() const;
+  bool IsClusterRequestPending() const;
   void ShowHit(IZavTreffer* hit, const QString& text);
   void ShowSimilarResult(IZavSuche* search);
 
@@ -143,6 +154,11 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   void UpdatePlaceholders();
   void UpdateClusterButtons();
   std::vector<int32_t> CheckedRows(QTreeWidget* list) const;
+  void OnClusterItemChanged(QTreeWidgetItem* item);
+  void SendClusterChoice(const std::vector<int32_t>& clusters);
+  // The names of the clusters the shown search was made of, when it is a
+  // choice of the cluster search's clusters.
+  QStringList ShownClusterNames() const;
   LRESULT Send(UINT message, WPARAM wParam, const void* record);
   void OnCurrentTabChanged(int tab);
   void ApplyTabEnabled(int tab, bool enabled);
@@ -159,6 +175,8 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   QLabel* m_clusterStatus = nullptr;
   QPushButton* m_clusterStart = nullptr;
   QPushButton* m_clusterShow = nullptr;
+  CEfInputKind* m_clusterInput = nullptr;
+  std::unique_ptr<CEfClusterHandOver> m_clusterHandOver;
   std::unique_ptr<CEfEntityHost> m_entityHost; // what the entity lists report to
   std::array<CEntityListDlg*, 2> m_entityLists{};
   std::array<QLabel*, extrafeatures::kTabCount> m_placeholders{};

@@ -23,10 +23,8 @@
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/Strings.h"
-#include "uikit/SvgPicture.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -1073,45 +1071,11 @@ void CZavVisualisationControlDlg::UpdateToolbar() {
 std::unique_ptr<QMimeData> CZavVisualisationControlDlg::CopyData() {
   IGenericVisualisationWnd* view = CurrentView();
   if (!view || !view->m_pWnd || view->m_pWnd->width() <= 0 || view->m_pWnd->height() <= 0) return nullptr;
-  const QSize size = view->m_pWnd->size();
-  QImage picture(size, QImage::Format_RGB32);
-  picture.fill(zui::toQColor(view->GetBackColor()));
-  {
-    QPainter painter(&picture);
-    zui::Dc dc(painter);
-    view->DrawToDC(&dc, &view->m_formatter, nullptr);
-  }
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  auto data = std::make_unique<QMimeData>();
-  data->setData(QStringLiteral("image/png"), png);
-  // The same drawing as scalable lines and text for programs that take SVG.
-  const QColor back = zui::toQColor(view->GetBackColor());
-  const QByteArray svg = zui::RecordSvg(size, TabCaption(GetCurSel()), [&](QPainter& painter) {
-    painter.fillRect(QRect(QPoint(0, 0), size), back);
-    zui::Dc dc(painter);
-    view->DrawToDC(&dc, &view->m_formatter, nullptr);
-  });
-  if (!svg.isEmpty()) data->setData(QStringLiteral("image/svg+xml"), svg);
   // The legend of the tab's own family: the clusters beside a cluster view, the slices beside the time.
   const bool time = zvistab::FamilyOf(GetCurrentKind()) == Family::Time;
   const QString legend = zvisexp::BuildVisualisationText(time ? m_timeSuche.get() : m_suche.get(),
                                                          time ? zvisexp::kTimeForm : zvisexp::kClusterForm);
-  if (legend.isEmpty()) return data;
-  CTripStringFormatterRTF formatter;
-  CTripString parsed;
-  parsed.Parse(CString(legend.toStdU16String()), &formatter);
-  data->setText(QString::fromStdU16String(parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS | TRIP_PLAIN_LF).str()));
-  std::u16string header, body;
-  formatter.GetRtfHeader(header);
-  formatter.GetRtfBody(body, parsed, nullptr, RTF_PARAGRAPHS, kTripFontProportional, CString());
-  const std::string rtf = zvisexp::ClipboardRtf(header, zvisexp::RtfPictureGroup(png, size.width(), size.height()), body);
-  const QByteArray bytes(rtf.data(), static_cast<qsizetype>(rtf.size()));
-  data->setData(QStringLiteral("text/rtf"), bytes);
-  data->setData(QStringLiteral("application/rtf"), bytes);
-  return data;
+  return zvisexp::CopyOfView(*view, view->m_pWnd->size(), TabCaption(GetCurSel()), legend);
 }
 
 bool CZavVisualisationControlDlg::CopyToClipboard() {

@@ -1,9 +1,18 @@
 #include "SearchPanes/VisualisationExport.h"
 
+#include "Output/TripString.h"
+#include "Output/TripStringFormatterRTF.h"
 #include "Visualisation/ComCheck.h"
+#include "Visualisation/GenericVisualisationWnd.h"
 #include "Visualisation/TimeSlices.h"
 #include "middleware/interfaces/IZavTimeSlice.h"
+#include "uikit/Color.h"
 #include "uikit/Strings.h"
+#include "uikit/SvgPicture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
 
 namespace zvisexp {
 
@@ -76,6 +85,50 @@ std::string ClipboardRtf(const std::u16string& header, const std::string& pictur
     return out;
   };
   return narrow(header) + picture + narrow(body) + "}";
+}
+
+QByteArray EncodePng(const QImage& picture) {
+  constexpr int kFastestCompression = 85; // Qt's quality 85 is zlib level 1 (from 90 on, 0: stored)
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG", kFastestCompression);
+  return png;
+}
+
+std::unique_ptr<QMimeData> CopyOfView(IGenericVisualisationWnd& view, QSize size, const QString& caption,
+                                      const QString& legend) {
+  if (size.isEmpty()) return nullptr;
+  const QColor back = zui::toQColor(view.GetBackColor());
+  auto paint = [&](QPainter& painter) {
+    painter.fillRect(QRect(QPoint(0, 0), size), back);
+    zui::Dc dc(painter);
+    view.DrawToDC(&dc, &view.m_formatter, nullptr);
+  };
+  QImage picture(size, QImage::Format_RGB32);
+  {
+    QPainter painter(&picture);
+    paint(painter);
+  }
+  const QByteArray png = EncodePng(picture);
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("image/png"), png);
+  // The same drawing as scalable lines and text for programs that take SVG.
+  const QByteArray svg = zui::RecordSvg(size, caption, paint);
+  if (!svg.isEmpty()) data->setData(QStringLiteral("image/svg+xml"), svg);
+  if (legend.isEmpty()) return data;
+  CTripStringFormatterRTF formatter;
+  CTripString parsed;
+  parsed.Parse(CString(legend.toStdU16String()), &formatter);
+  data->setText(QString::fromStdU16String(parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS | TRIP_PLAIN_LF).str()));
+  std::u16string header, body;
+  formatter.GetRtfHeader(header);
+  formatter.GetRtfBody(body, parsed, nullptr, RTF_PARAGRAPHS, kTripFontProportional, CString());
+  const std::string rtf = ClipboardRtf(header, RtfPictureGroup(png, size.width(), size.height()), body);
+  const QByteArray bytes(rtf.data(), static_cast<qsizetype>(rtf.size()));
+  data->setData(QStringLiteral("text/rtf"), bytes);
+  data->setData(QStringLiteral("application/rtf"), bytes);
+  return data;
 }
 
 } // namespace zvisexp

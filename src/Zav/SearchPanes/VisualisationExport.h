@@ -5,9 +5,15 @@
 #include "middleware/interfaces/IZavSuche.h"
 
 #include <QByteArray>
+#include <QMimeData>
+#include <QSize>
 #include <QString>
 
+#include <memory>
 #include <string>
+
+class IGenericVisualisationWnd;
+class QImage;
 
 namespace zvisexp {
 
@@ -26,5 +32,16 @@ QString BuildVisualisationText(IZavSuche* search, int form);
 std::string RtfPictureGroup(const QByteArray& png, int viewWidth, int viewHeight);
 // The document start, the picture group, the legend's body and the end, as 8-bit text.
 std::string ClipboardRtf(const std::u16string& header, const std::string& picture, const std::u16string& body);
+
+// The picture as PNG. The views' flat areas pack nearly as small at zlib's
+// fastest level as at its default, which takes several times as long.
+QByteArray EncodePng(const QImage& picture);
+
+// What a copy of the view at size puts on the clipboard: its picture as PNG
+// and as SVG (caption: the SVG's title), and with a legend in the program's
+// markup that legend as plain text and the RTF holding picture and legend.
+// Null for an empty size.
+std::unique_ptr<QMimeData> CopyOfView(IGenericVisualisationWnd& view, QSize size, const QString& caption,
+                                      const QString& legend);
 
 } // namespace zvisexp

@@ -3,6 +3,7 @@
 #include "Visualisation/ComCheck.h"
 
 #include "Controls/common/ControlMessages.h"
+#include "FrameManager/AppServices.h"
 #include "Visualisation/ZavVisualisationAbstractDlg.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "uikit/ToolTipHandler.h"
@@ -227,6 +228,7 @@ void CTimeDistWnd::DrawChart(zui::Dc* dc, CTripStringFormatter* formatter, const
     m_state.chart.Reset();
   }
   m_state.chart.Draw(dc, formatter, &rect, m_selState.m_selection, hasFocusNow);
+  LogNewestBar();
   if (!hasFocusNow) return;
   const int focus = m_selState.m_nFocusItem;
   if (focus < 0 || focus >= GetItemCount()) {
@@ -238,6 +240,18 @@ void CTimeDistWnd::DrawChart(zui::Dc* dc, CTripStringFormatter* formatter, const
   bar.right += 1;
   bar.bottom += 1;
   dc->DrawFocusRect(bar);
+}
+
+void CTimeDistWnd::LogNewestBar() {
+  for (int i = m_state.chart.GetBarCount() - 1; i >= 0; --i) {
+    const zui::Rect bar = m_state.chart.GetBarRect(i);
+    if (bar.Height() <= 0) continue;
+    const QString text = QStringLiteral("Time chart newest bar with hits %1 at %2,%3 to %4,%5")
+                             .arg(i).arg(bar.left).arg(bar.top).arg(bar.right).arg(bar.bottom);
+    if (text != m_loggedBar) AppServices().TimestampLog(text);
+    m_loggedBar = text;
+    return;
+  }
 }
 
 void CTimeDistWnd::Draw(zui::Dc* dc) {

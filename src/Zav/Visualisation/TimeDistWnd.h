@@ -84,8 +84,11 @@ class CTimeDistWnd : public IItemSelectorWnd {
   void Rebuild(State& state, zui::Size size);
   void RequestDistribution();
   void CopyColoursToChart();
+  // The log names the newest bar that holds hits where it is drawn, once per change.
+  void LogNewestBar();
 
   State m_state;
+  QString m_loggedBar;
   bool m_pending = false;
   bool m_failed = false;
 };

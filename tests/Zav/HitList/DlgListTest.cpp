@@ -245,12 +245,14 @@ TEST_F(DlgListTest, AskingWhetherTheListCanMoveFetchesNoHit) {
     return true;
   }));
   IListNavigation* navigation = pane.get();
+  list->SetFocusIndex(0); // the relative offsets count from the focus
+  ASSERT_EQ(list->GetFocusTrefferIndex(), 0);
   const std::int64_t before = server->ServerCalls("r_GetTreffer");
   const int requests = pane->Source().RequestCount();
   const struct {
     int offset;
     bool possible;
-  } cases[] = {{INT_MAX, true}, {INT_MIN, true}, {last + 1, false}};
+  } cases[] = {{INT_MAX, true}, {INT_MIN, true}, {1, true}, {-1, false}, {last + 1, false}};
   for (const auto& c : cases) EXPECT_EQ(navigation->CanMoveSelection(c.offset), c.possible) << c.offset;
   EXPECT_EQ(server->ServerCalls("r_GetTreffer"), before);
   EXPECT_EQ(pane->Source().RequestCount(), requests) << "a block was asked for";

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 namespace {
 
 using zvistab::Family;
@@ -230,6 +233,20 @@ TEST(VisualisationDialogCopy, TheRtfPictureHasItsGoalSizeAndItsBytesInRowsOfFort
   const std::string rtf = zvisexp::ClipboardRtf(u"{\\rtf1 ", group, u"Gr\\u252?n");
   EXPECT_EQ(rtf, "{\\rtf1 " + group + "Gr\\u252?n}");
   EXPECT_EQ(zvisexp::ClipboardRtf(u"{", "", u"\u00FC"), "{?}") << "nothing beyond ASCII reaches the bytes";
+}
+
+TEST(VisualisationDialogCopy, ThePictureIsACompressedPngThatReadsBackTheSame) {
+  QImage picture(800, 600, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    painter.setPen(Qt::blue);
+    for (int y = 0; y < 600; y += 30) painter.drawLine(0, y, 799, 599 - y);
+  }
+  const QByteArray png = zvisexp::EncodePng(picture);
+  ASSERT_TRUE(png.startsWith("\x89PNG"));
+  EXPECT_LT(png.size(), 800 * 600 * 3 / 20) << "compressed, not stored";
+  EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), picture);
 }
 
 } // namespace

@@ -16,7 +16,10 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <regex>
 
@@ -153,9 +156,23 @@ class HillsDesktopTest : public programtest::CDesktopFixture {
   std::optional<QPoint> m_origin;
 };
 
+// Mesa draws in software. The driver's own allocations stay reachable from
+// the driver while it is loaded, but it is unloaded before the leak check,
+// which then finds them lost. Loaded ahead of the program it stays, and the
+// leak check stays on with nothing suppressed. Without the driver where it
+// is looked for, the check is off as before.
+std::map<std::string, std::string> SoftwareGlEnvironment() {
+  constexpr const char* kDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+  if (!std::filesystem::exists(kDriver)) return {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  std::string asan = inherited ? std::string(inherited) + ":" : std::string();
+  // The driver comes before the sanitizer's runtime in the list of loaded libraries.
+  asan += "verify_asan_link_order=0";
+  return {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"LD_PRELOAD", kDriver}, {"ASAN_OPTIONS", asan}};
+}
+
 TEST_F(HillsDesktopTest, TheThreeDTabsHillsTurnDrawAsWireframeAndALabelNarrowsTheHits) {
-  // Mesa draws in software; its driver's own allocations outlive the leak check.
-  StartSignedIn({{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  StartSignedIn(SoftwareGlEnvironment());
   ASSERT_FALSE(HasFatalFailure());
   (void)Origin();
   SearchFromCenter("Gletscherbahn ODER Lawinengefahr", kPatience);

@@ -16,9 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QColor>
-#include <QImage>
-#include <QString>
 
 #include <algorithm>
 #include <cstdio>
@@ -226,20 +223,21 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   const auto time = ShowTab(kTimeTab, "TimeDistribution");
   ASSERT_TRUE(time) << display.State();
   ASSERT_TRUE(Settled("vis-time.png"));
-  // The newest bar that holds hits, read off the screen: the corpus is dated by the day its store was
-  // made, so which bar that is depends on the day the test runs.
-  const std::string bars = Artefact("vis-time-bars.png");
-  ASSERT_TRUE(display.Screenshot(bars));
-  const QImage screen(QString::fromStdString(bars));
-  const int barY = time->y + time->height - 40;
-  int barX = -1;
-  for (int x = time->x + time->width - 4; x > time->x && barX < 0; --x) {
-    const QColor c = screen.pixelColor(x, barY);
-    if (c.red() < 100 && c.green() > 120 && c.blue() > 150) barX = x - 4; // inside the bar's right edge
-  }
-  ASSERT_GE(barX, 0) << "no bar with hits on the time chart";
+  // The newest bar that holds hits, where the chart drew it: the corpus is dated by the day its store
+  // was made, so which bar that is depends on the day the test runs.
+  static const std::regex kBar("Time chart newest bar with hits [0-9]+ at (-?[0-9]+),(-?[0-9]+) to (-?[0-9]+),(-?[0-9]+)");
+  std::smatch bar;
+  std::string log;
+  ASSERT_TRUE(Until([&] {
+    log = anna.Log();
+    return std::regex_search(log, kBar);
+  })) << "the chart drew no bar with hits\n" << log;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), kBar); it != std::sregex_iterator(); ++it) bar = *it;
+  const int barX = (std::stoi(bar[1]) + std::stoi(bar[3])) / 2;
+  const int barY = (std::stoi(bar[2]) + std::stoi(bar[4])) / 2;
+  ASSERT_TRUE(barX > 0 && barX < time->width && barY > 0 && barY < time->height) << bar[0] << " in " << time->width << "x" << time->height;
   const std::size_t beforeSlice = HitCounts().size();
-  At(*time, barX - time->x, time->height - 40, "click --repeat 2 --delay 80 1");
+  At(*time, barX, barY, "click --repeat 2 --delay 80 1");
   EXPECT_TRUE(Until([&] { return HitCounts().size() > beforeSlice && ShownHits() > 0; }))
       << "a list of the slice's hits\n" << anna.Log();
   if (HitCounts().size() > beforeSlice) {

@@ -1,6 +1,6 @@
 // Saving the mail behind an e-mail hit as a mail file: a 5 MB mail fetched
 // from zavserver's read-only IMAPS service on loopback (the program's way:
-// the Message-ID search, the size asked first, BODY.PEEK[], a private file)
+// the Message-ID search and BODY.PEEK[] on one connection, a private file)
 // beside a plain libcurl IMAPS fetch of the same message into a file. Both
 // run in this process against the same server.
 #include "OffscreenBenchMain.h"

@@ -17,6 +17,8 @@ const Api* Library() {
                           library.Bind(found.easy_getinfo, "curl_easy_getinfo") &&
                           library.Bind(found.easy_cleanup, "curl_easy_cleanup") &&
                           library.Bind(found.easy_strerror, "curl_easy_strerror") &&
+                          library.Bind(found.easy_send, "curl_easy_send") &&
+                          library.Bind(found.easy_recv, "curl_easy_recv") &&
                           library.Bind(found.free, "curl_free") &&
                           library.Bind(found.url, "curl_url") &&
                           library.Bind(found.url_cleanup, "curl_url_cleanup") &&

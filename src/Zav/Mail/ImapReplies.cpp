@@ -167,12 +167,6 @@ std::vector<FetchedHeader> WholeMailFetchReply(const QByteArray& raw) {
   return FetchItems(raw, [](const QByteArray& name) { return name == "BODY[]" || name == "BODY.PEEK[]"; });
 }
 
-qint64 FetchReplySize(const QByteArray& reply) {
-  static const QRegularExpression size(QStringLiteral("RFC822\\.SIZE (\\d{1,18})"), QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch m = size.match(QString::fromLatin1(reply));
-  return m.hasMatch() ? m.captured(1).toLongLong() : -1;
-}
-
 QByteArray MessageIdOfHeader(const QByteArray& header) {
   QByteArray value;
   bool inField = false;

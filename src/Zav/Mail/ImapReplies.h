@@ -24,8 +24,6 @@ struct FetchedHeader {
 std::vector<FetchedHeader> HeaderFetchReply(const QByteArray& raw);
 // The same for a UID FETCH of BODY.PEEK[]: each mail's whole bytes (in header).
 std::vector<FetchedHeader> WholeMailFetchReply(const QByteArray& raw);
-// The RFC822.SIZE a UID FETCH gave; -1 without one.
-qint64 FetchReplySize(const QByteArray& reply);
 // The value of the header block's Message-ID field (unfolded, trimmed);
 // empty without one.
 QByteArray MessageIdOfHeader(const QByteArray& header);

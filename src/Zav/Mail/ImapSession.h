@@ -1,13 +1,16 @@
 #pragma once
-// One IMAP connection through libcurl: TLS always (implicit on the IMAPS
-// port, else STARTTLS required), the server's certificate and name
-// verified, the account's login. Finds mails by their Message-ID, fetches
-// them whole and sets or clears their seen flag. Each value that goes into
-// a command is checked first, so no text of a hit can add a command.
+// One IMAP connection, opened at the first command and kept for the
+// session's others: TLS always (implicit on the IMAPS port, else STARTTLS
+// required), the server's certificate and name verified, the account's
+// login. Finds mails by their Message-ID, fetches them whole and sets or
+// clears their seen flag. Each value that goes into a command is checked
+// first, so no text of a hit can add a command. Mailboxes are chosen
+// read-only (EXAMINE) unless a command changes a flag.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -42,12 +45,11 @@ class CImapSession {
   bool ListMailboxes(QStringList& names);
   // Whether the mail carries the \Seen flag.
   bool IsSeen(const QString& mailbox, qint64 uid, bool& seen);
+  // The mail's bytes; the server marks it seen.
   bool FetchMessage(const QString& mailbox, qint64 uid, QByteArray& message);
-  // The mail's size as the server counts it.
-  bool MessageSize(const QString& mailbox, qint64 uid, qint64& size);
-  // The mail's bytes without touching its seen flag (a mail of lines too
-  // long for a PEEK's answer is fetched plainly and its flag put back);
-  // false (nothing kept) for a mail larger than maxBytes.
+  // The mail's bytes without touching its seen flag; false (nothing kept)
+  // for a mail larger than maxBytes, decided by the length the server
+  // announces before it sends the mail.
   bool PeekMessage(const QString& mailbox, qint64 uid, qint64 maxBytes, QByteArray& message);
   bool SetSeen(const QString& mailbox, qint64 uid, bool seen);
   const QString& LastError() const { return m_error; }
@@ -59,10 +61,18 @@ class CImapSession {
   bool Cancelled() const { return m_cancelled; }
 
  private:
-  // received: everything the server sent, literals included, when asked for.
-  // Each of out and received holds at most receivedBound bytes (a longer answer is a failure).
-  bool Perform(const QString& mailbox, const QString& path, const QByteArray& command, QByteArray& out,
-               QByteArray* received = nullptr, qsizetype receivedBound = 64 * 1024 * 1024);
+  // Sends the command in the mailbox (chosen first where it is not yet,
+  // read-write when the command writes) and gives the untagged part of the
+  // answer as the server sent it, literals and all, at most bound bytes;
+  // false when the server refused or could not be asked (LastError says why).
+  bool Command(const QString& mailbox, bool write, const QByteArray& command, QByteArray& untagged, qsizetype bound);
+  bool Connect();
+  bool Exchange(const QByteArray& command, QByteArray& untagged, qsizetype bound);
+  bool WaitFor(short events, std::chrono::steady_clock::time_point deadline);
+  bool WholeMail(const QString& mailbox, bool write, const QByteArray& command, qint64 uid, qint64 maxBytes,
+                 QByteArray& message);
+  void ClearFailure();
+  bool CheckCancelled();
 
   ImapEndpoint m_endpoint;
   struct Handle;

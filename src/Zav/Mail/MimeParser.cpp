@@ -2,6 +2,7 @@
 
 #include "Mail/MailHeaders.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -24,7 +25,9 @@ QString Decode(const QByteArray& bytes, const QByteArray& charset) {
 void SplitMessage(const QByteArray& message, Headers& headers, QByteArray& body) {
   qsizetype end = message.indexOf("\r\n\r\n");
   qsizetype skip = 4;
-  const qsizetype lf = message.indexOf("\n\n");
+  // A blank line of bare line feeds counts where it comes first: only the
+  // text before the CRLF one is searched, not a body of megabytes.
+  const qsizetype lf = QByteArrayView(message).first(end < 0 ? message.size() : end).indexOf("\n\n");
   if (end < 0 || (lf >= 0 && lf < end)) {
     end = lf;
     skip = 2;
@@ -183,6 +186,13 @@ QString DecodeHeaderWords(const QByteArray& value) {
   }
   out += text.mid(at);
   return out;
+}
+
+QString ParseMimeSubject(const QByteArray& message) {
+  Headers headers;
+  QByteArray body;
+  SplitMessage(message, headers, body);
+  return SanitizeHeaderValue(DecodeHeaderWords(Header(headers, "subject")));
 }
 
 ParsedMail ParseMimeMessage(const QByteArray& message) {

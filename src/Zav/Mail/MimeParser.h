@@ -15,5 +15,7 @@ struct ParsedMail {
 };
 
 ParsedMail ParseMimeMessage(const QByteArray& message);
+// Only the subject, as ParseMimeMessage reads it, without decoding the parts.
+QString ParseMimeSubject(const QByteArray& message);
 // A header's value with its RFC 2047 words decoded (B and Q, any charset Qt knows).
 QString DecodeHeaderWords(const QByteArray& value);

@@ -228,7 +228,7 @@ QString CZavImap::SaveHitToMsg(const QString& messageId, const QString& mailbox,
     m_error = QStringLiteral("the mail file cannot be written");
     return {};
   }
-  const QString subject = ParseMimeMessage(message).data.subject.trimmed();
+  const QString subject = ParseMimeSubject(message).trimmed();
   const QString written = WritePrivateFile((subject.isEmpty() ? QStringLiteral("Mail") : subject.left(120)) +
                                                QStringLiteral(".eml"),
                                            message);

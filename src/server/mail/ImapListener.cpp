@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -133,6 +134,11 @@ struct CImapListener::Impl {
     timeval limit{limits.idleSeconds, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    // Each answer goes in one write: held back for the client's delayed
+    // acknowledgement (the greeting after the TLS session tickets), it would
+    // wait 40 ms for nothing.
+    const int noDelay = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     SSL* ssl = SSL_new(tls);
     if (!ssl) return;
     if (SetNoSignalFd(ssl, fd) && SSL_accept(ssl) == 1) Talk(ssl);

@@ -186,6 +186,12 @@ TEST_F(MailFileTest, ALargeMailAndOneWithALongLineArriveWhole) {
   EXPECT_EQ(bytes.size(), static_cast<qsizetype>(large.size()));
   EXPECT_TRUE(bytes.toStdString() == large);
   EXPECT_FALSE(server.Seen("INBOX", 6));
+  // Both came by PEEK in a mailbox chosen read-only: no plain fetch whose mark is put back afterwards.
+  EXPECT_FALSE(WholeMailFetchedWithoutPeek());
+  for (const std::string& command : server.Commands()) {
+    EXPECT_EQ(command.find("STORE"), std::string::npos) << command;
+    EXPECT_EQ(command.find(" SELECT "), std::string::npos) << command;
+  }
 }
 
 // zavserver's mail folder served read-only: the program finds the mail by
@@ -197,7 +203,7 @@ TEST(MailFileFromServerTest, AFolderMailIsFoundByItsHitsIdSavedWholeAndReadFromT
   const std::string folder = dir.filePath(u"mails"_qs).toStdString();
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
   std::ofstream(folder + "/1.eml", std::ios::binary) << kMail;
-  // A mail with one line longer than the transfer library takes as a line comes by the plain fetch.
+  // A mail with one line of 400 kB arrives whole as well.
   const std::string wide = "Message-ID: <breit@example.org>\r\nSubject: breit\r\nContent-Type: text/html\r\n\r\n<p>" +
                            std::string(400 * 1024, 'w') + "</p>\r\n";
   std::ofstream(folder + "/2.eml", std::ios::binary) << wide;

@@ -6,6 +6,8 @@
 #include "middleware/query/Suchzeit.h"
 #include "server/monitoring/StationService.h"
 #include "server/store/NewsStore.h"
+#include "server/protocol/WireBuilder.h"
+#include "server/store/UsageLog.h"
 #include "support/TestPictures.h"
 #include "support/TempHome.h"
 #include "utility/Registry.h"
@@ -18,6 +20,7 @@ namespace zavbench {
 struct CDemoConnection::State {
   zavtest::TempHome home;
   std::unique_ptr<zav::server::CZavServer> server;
+  std::string usersPath;
   CComPtr<CComObject<CZavConnection>> connection;
   CComPtr<IZavUser> user;
   bool signedIn = false;
@@ -27,6 +30,7 @@ CDemoConnection::CDemoConnection(int messages, std::vector<std::string> imports,
     : m_state(std::make_unique<State>()) {
   const auto root = m_state->home.Root();
   zav::server::ServerOptions options = DemoServerOptions(root, messages);
+  m_state->usersPath = options.usersPath;
   options.imports = std::move(imports);
   if (stations) options.protocol.pollingIntervalSeconds = 1;
   m_state->server = std::make_unique<zav::server::CZavServer>(options, [](const std::string&) {});
@@ -90,6 +94,37 @@ void CDemoConnection::InsertStationMessage(const std::string& title) {
 
 void CDemoConnection::ClearPersistentCache() {
   if (CPersistentCache* cache = m_state->connection ? m_state->connection->PersistentCache() : nullptr) cache->Clear();
+}
+
+std::vector<std::string> CDemoConnection::AddUsageYear(int users, int searchesPerDay, int sources) {
+  using namespace zav::server;
+  CServerCore& core = m_state->server->Core();
+  std::vector<std::string> names{"demo"};
+  for (int i = 1; i < users; ++i) names.push_back("kollege" + std::to_string(i));
+  CUserDirectory directory = CUserDirectory::Load(m_state->usersPath);
+  CatalogueContent catalogue = *core.Catalogue().Content();
+  catalogue.vdUsers.clear();
+  for (const std::string& name : names) {
+    if (name != "demo") directory.Put(UserRecord{name, "locked", "", name, "4711", "Redaktion"});
+    catalogue.vdUsers.push_back({name, ""});
+  }
+  directory.Save(m_state->usersPath);
+  core.Users(true);
+  core.Catalogue().Replace(catalogue);
+  CUsageLog* log = core.Usage();
+  const std::time_t now = std::time(nullptr);
+  for (int day = 365; day >= 0; --day) {
+    const std::string date = UtcText(now - std::int64_t{day} * 86400, "%Y%m%d");
+    for (const std::string& name : names) {
+      for (int s = 0; s < searchesPerDay; ++s) log->RecordSearch(name, date);
+      for (int s = 0; s < sources; ++s)
+        log->RecordDocument(name, date, "Quelle " + std::to_string(s), s % 3 ? "ZAV_MELDUNGSTEXT" : "TAVEX", 12);
+      log->RecordConnect(name, date, 3600);
+    }
+    // Written day by day: the log's queue keeps only so many entries.
+    log->OldestDay();
+  }
+  return names;
 }
 
 long long CDemoConnection::ServerCalls(const char* procedure) const {

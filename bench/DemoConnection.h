@@ -33,6 +33,10 @@ class CDemoConnection {
   void InsertStationMessage(const std::string& title);
   // Empties the connection's persistent cache (thumbnails among it).
   void ClearPersistentCache();
+  // A year of usage up to today of the demo user and `users` - 1 colleagues
+  // of its customer, all in the server's usage list: every day each searched
+  // `searchesPerDay` times and fetched texts of `sources` sources. Their names.
+  std::vector<std::string> AddUsageYear(int users, int searchesPerDay, int sources);
   // How often the server has answered the procedure so far.
   long long ServerCalls(const char* procedure) const;
 

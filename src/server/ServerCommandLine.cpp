@@ -1,5 +1,6 @@
 #include "server/ServerCommandLine.h"
 
+#include "server/auth/UserDirectory.h"
 #include "server/protocol/UpdatePackage.h"
 
 #include <fstream>
@@ -75,6 +76,10 @@ Store and users (files in ~/.local/share/zavserver unless given):
   --set-password NAME        set NAME's password from standard input and exit
   --add-user NAME            add the user NAME with a password from standard
                              input and exit (a running server sees it at once)
+  --set-inactive NAME DATE   list NAME as inactive from DATE (YYYYMMDD, 1970 on;
+                             - for active again) in the usage reports and exit
+  --orders NAME              print the attachment orders NAME sent (kept in the
+                             store file) and exit
 
 Single sign-on (a demonstration identity provider on the main port):
   --idp                      serve the provider under /idp/: /idp/auth (the
@@ -224,6 +229,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (option == "--imap-port") o.imapPort = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
     else if (option == "--set-password") line.setPasswordFor = value;
     else if (option == "--add-user") line.addUser = value;
+    else if (option == "--orders") line.ordersOf = value;
+    else if (option == "--set-inactive") {
+      if (i + 1 >= arguments.size()) throw CommandLineError("--set-inactive wants NAME DATE");
+      line.setInactiveFor = value;
+      line.inactiveSince = arguments[++i];
+      if (line.inactiveSince != "-" && !IsInactivityDate(line.inactiveSince))
+        throw CommandLineError("--set-inactive: the date must be YYYYMMDD from 1970 on, or -: " + line.inactiveSince);
+    }
     else if (option == "--address") {
       if (!mainAddressGiven) o.mainAddresses.clear();
       mainAddressGiven = true;
@@ -280,8 +293,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (line.certificateFile.empty() != line.keyFile.empty())
     throw CommandLineError("--tls-cert and --tls-key go together");
-  if (!line.setPasswordFor.empty() && !line.addUser.empty())
-    throw CommandLineError("--set-password and --add-user cannot go together");
+  const int commands = !line.setPasswordFor.empty() + !line.addUser.empty() + !line.setInactiveFor.empty() +
+                       !line.ordersOf.empty();
+  if (commands > 1) throw CommandLineError("--set-password, --add-user, --set-inactive and --orders go one at a time");
   return line;
 }
 

@@ -19,6 +19,9 @@ struct CommandLine {
   bool help = false;
   std::string setPasswordFor; // change this user's password (read from standard input) and exit
   std::string addUser;        // add this user (password from standard input) and exit
+  std::string setInactiveFor; // give this user an inactivity date (or none) and exit
+  std::string inactiveSince;  // YYYYMMDD, "-" for none
+  std::string ordersOf;       // print this user's orders and exit
   std::string certificateFile;
   std::string keyFile;
 };

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 namespace zav::server {
 
@@ -34,9 +35,9 @@ std::string ReadSecret(std::istream& in, int fd, std::ostream& out, const char* 
   return secret;
 }
 
-// Reads the password, then changes the user file under its lock.
-int ChangeUsers(const CommandLine& line, std::istream& in, int inputFd, std::ostream& out, bool create,
-                const std::function<bool(CUserDirectory&, const std::string& password)>& change) {
+// Changes the user file under its lock; `change` returns false when there is nothing to write.
+int ChangeUserFile(const CommandLine& line, std::ostream& out, bool create,
+                   const std::function<bool(CUserDirectory&)>& change) {
   const std::string& path = line.options.usersPath;
   try {
     if (create) {
@@ -48,18 +49,26 @@ int ChangeUsers(const CommandLine& line, std::istream& in, int inputFd, std::ost
       throw UserFileError("cannot open the user file " + path + ": " + std::strerror(error));
     CUserDirectory users = CUserDirectory::Load(path);
     for (const std::string& warning : users.Warnings()) out << "zavserver: " << warning << "\n";
-    const std::string password = ReadSecret(in, inputFd, out, "New password: ");
-    if (password.empty()) {
-      out << "zavserver: the password must not be empty\n";
-      return 1;
-    }
-    if (!change(users, password)) return 1;
+    if (!change(users)) return 1;
     users.Save(path);
     return 0;
   } catch (const std::exception& e) {
     out << "zavserver: " << e.what() << "\n";
     return 1;
   }
+}
+
+// Reads the password, then changes the user file under its lock.
+int ChangeUsers(const CommandLine& line, std::istream& in, int inputFd, std::ostream& out, bool create,
+                const std::function<bool(CUserDirectory&, const std::string& password)>& change) {
+  return ChangeUserFile(line, out, create, [&](CUserDirectory& users) {
+    const std::string password = ReadSecret(in, inputFd, out, "New password: ");
+    if (password.empty()) {
+      out << "zavserver: the password must not be empty\n";
+      return false;
+    }
+    return change(users, password);
+  });
 }
 
 } // namespace
@@ -92,6 +101,22 @@ int AddUserCommand(const CommandLine& line, std::istream& in, int inputFd, std::
     }
     users.Put(UserRecord{name, HashPassword(password, line.options.hashIterations), "", name, "", ""});
     out << "zavserver: user \"" << name << "\" added to " << line.options.usersPath << "\n";
+    return true;
+  });
+}
+
+int SetInactiveCommand(const CommandLine& line, std::ostream& out) {
+  const std::string& name = line.setInactiveFor;
+  return ChangeUserFile(line, out, false, [&](CUserDirectory& users) {
+    auto user = users.Find(name);
+    if (!user) {
+      out << "zavserver: no user \"" << name << "\" in " << line.options.usersPath << "\n";
+      return false;
+    }
+    user->inactiveSince = line.inactiveSince == "-" ? "" : line.inactiveSince;
+    users.Put(*user);
+    out << "zavserver: \"" << name << "\" is "
+        << (user->inactiveSince.empty() ? std::string("active") : "inactive from " + user->inactiveSince) << "\n";
     return true;
   });
 }

@@ -137,6 +137,8 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_core->AttachEvents(m_events.get());
   m_usage = std::make_unique<CUsageLog>(options.storePath, [this](const std::string& line) { m_log.Write(line); });
   m_core->AttachUsage(m_usage.get());
+  m_orders = std::make_unique<COrderStore>(options.storePath);
+  m_core->AttachOrders(m_orders.get());
   m_recent = std::make_unique<CRecentMessages>();
   m_core->AttachRecentMessages(m_recent.get());
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);

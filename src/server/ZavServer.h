@@ -19,6 +19,7 @@
 #include "server/alarms/RecentMessages.h"
 #include "server/monitoring/MonitoringStore.h"
 #include "server/store/EventCalendar.h"
+#include "server/store/OrderStore.h"
 #include "server/store/UsageLog.h"
 #include "server/store/NewsStore.h"
 #include "server/store/ReadMarks.h"
@@ -127,6 +128,7 @@ class CZavServer {
   std::unique_ptr<CReadMarks> m_readMarks;
   std::unique_ptr<CEventCalendar> m_events;
   std::unique_ptr<CUsageLog> m_usage;
+  std::unique_ptr<COrderStore> m_orders;
   std::unique_ptr<CRecentMessages> m_recent;
   std::unique_ptr<CServerCore> m_core;
   std::unique_ptr<CProtocolEndpoint> m_endpoint;

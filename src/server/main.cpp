@@ -1,4 +1,5 @@
 // zavserver: the command-line program around CZavServer.
+#include "server/OrderCommands.h"
 #include "server/ServerCommandLine.h"
 #include "server/TlsIdentity.h"
 #include "server/UserCommands.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     }
     if (!line.setPasswordFor.empty()) return SetPasswordCommand(line, std::cin, STDIN_FILENO, std::cerr);
     if (!line.addUser.empty()) return AddUserCommand(line, std::cin, STDIN_FILENO, std::cerr);
+    if (!line.setInactiveFor.empty()) return SetInactiveCommand(line, std::cerr);
+    if (!line.ordersOf.empty()) return OrdersCommand(line, std::cout, std::cerr);
     if (!line.certificateFile.empty()) {
       line.options.tls.certificatePem = ReadFile(line.certificateFile, "certificate");
       line.options.tls.privateKeyPem = ReadFile(line.keyFile, "key");

@@ -396,6 +396,41 @@ TEST(SessionTableTest, IdsAreUniqueAndIdleOrEndedSessionsAreGone) {
   EXPECT_FALSE(table.Find(0, 1150));
 }
 
+// The inactivity date: an optional last field that older files lack, written
+// only when set, any real day from 1970 on; --set-inactive sets and clears it.
+TEST(UserCommandsTest, AnInactivityDateIsSetAndClearedAndOnlyRealDaysAreTaken) {
+  zavtest::TempHome home;
+  CommandLine line;
+  line.options.usersPath = (home.Root() / "users.txt").string();
+  const std::string hash = HashPassword("x", kMinSafeHashIterations);
+  zavtest::WriteFile(line.options.usersPath, "anna|" + hash + "|-|A|1|G\nbernd|" + hash + "|-|B|1|G|-\n");
+  ASSERT_EQ(chmod(line.options.usersPath.c_str(), 0600), 0);
+  std::ostringstream out;
+  line.setInactiveFor = "anna";
+  line.inactiveSince = "19700101";
+  ASSERT_EQ(SetInactiveCommand(line, out), 0) << out.str();
+  EXPECT_EQ(CUserDirectory::Load(line.options.usersPath).Find("anna")->inactiveSince, "19700101");
+  EXPECT_EQ(CUserDirectory::Load(line.options.usersPath).Find("bernd")->inactiveSince, "");
+  EXPECT_NE(zavtest::ReadFile(line.options.usersPath).find("|B|1|G\n"), std::string::npos)
+      << "an active user's line keeps six fields";
+  line.inactiveSince = "-";
+  ASSERT_EQ(SetInactiveCommand(line, out), 0);
+  EXPECT_EQ(CUserDirectory::Load(line.options.usersPath).Find("anna")->inactiveSince, "");
+  line.setInactiveFor = "niemand";
+  EXPECT_EQ(SetInactiveCommand(line, out), 1);
+
+  for (const char* day : {"19700101", "20330101", "20400229", "29991231"}) EXPECT_TRUE(IsInactivityDate(day)) << day;
+  for (const char* day : {"19691231", "20250229", "20261301", "20260100", "2026010", "2026-1-1", ""})
+    EXPECT_FALSE(IsInactivityDate(day)) << day;
+  zavtest::WriteFile(line.options.usersPath, "anna|" + hash + "|-|A|1|G|20250229\n");
+  EXPECT_THROW(CUserDirectory::Load(line.options.usersPath), UserFileError);
+  EXPECT_EQ(ParseCommandLine({"--set-inactive", "anna", "20260301"}).inactiveSince, "20260301");
+  EXPECT_EQ(ParseCommandLine({"--orders", "anna"}).ordersOf, "anna");
+  for (const auto& bad : std::vector<std::vector<std::string>>{
+           {"--set-inactive", "anna"}, {"--set-inactive", "anna", "1.3.2026"}, {"--orders", "a", "--add-user", "b"}})
+    EXPECT_THROW(ParseCommandLine(bad), CommandLineError) << bad.size();
+}
+
 TEST(CommandLineTest, OptionsAreReadAndMistakesNamed) {
   zavtest::TempHome home;
   const std::string data = (home.Root() / "home/.local/share/zavserver/").string();

@@ -126,3 +126,50 @@ TEST_F(UsageLogTest, ConnectTimeIsSummedPerDayAndUserAndBoundedToADay) {
   EXPECT_EQ(days[1].connectSeconds, 0);
   EXPECT_EQ(days[2].connectSeconds, 86400);
 }
+
+namespace {
+
+// A log made before entries had a cost centre opens with its entries counted
+// as made under none, and the filter picks one cost centre, the usage without
+// one (connect time included) or all of it.
+TEST_F(UsageLogTest, AnOlderLogGainsTheCostCentreAndTheQueriesFilterByIt) {
+  {
+    CSqliteConnection old(Path(), true);
+    old.Execute("CREATE TABLE usage_log(seq INTEGER PRIMARY KEY, user TEXT NOT NULL, day TEXT NOT NULL,"
+                " kind TEXT NOT NULL, source TEXT NOT NULL, format TEXT NOT NULL, lines INTEGER NOT NULL);"
+                "INSERT INTO usage_log(user, day, kind, source, format, lines)"
+                " VALUES('demo', '20260101', 'D', 'dpa', 'TEXT', 3)");
+  }
+  CUsageLog log(Path());
+  log.RecordSearch("demo", "20260101", "4711");
+  log.RecordDocument("demo", "20260101", "afp", "TEXT", 2, "4711");
+  log.RecordSearch("demo", "20260101", "4712");
+  log.RecordConnect("demo", "20260101", 90);
+  struct Case {
+    CostCentreFilter filter;
+    int searches, documents;
+    std::int64_t connect;
+    std::vector<std::string> sources;
+  };
+  const Case cases[] = {
+      {{true, ""}, 2, 2, 90, {"dpa", "afp"}},
+      {{false, "4711"}, 1, 1, 0, {"afp"}},
+      {{false, "4712"}, 1, 0, 0, {}},
+      {{false, ""}, 0, 1, 90, {"dpa"}},
+      {{false, "4713"}, 0, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter.all ? "all" : "'" + c.filter.name + "'");
+    const std::vector<DayUsage> days = log.Days({"demo"}, "20260101", "20260101", c.filter);
+    const DayUsage day = days.empty() ? DayUsage{} : days.front();
+    EXPECT_EQ(day.searches, c.searches);
+    EXPECT_EQ(day.documents, c.documents);
+    EXPECT_EQ(day.connectSeconds, c.connect);
+    std::vector<std::string> sources;
+    for (const DocumentUsage& d : log.Documents({"demo"}, "20260101", "20260101", c.filter))
+      sources.push_back(d.article);
+    EXPECT_EQ(sources, c.sources);
+  }
+}
+
+} // namespace

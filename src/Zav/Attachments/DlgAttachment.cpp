@@ -1,4 +1,5 @@
 #include "Attachments/DlgAttachment.h"
+#include "Attachments/OrderSending.h"
 
 #include "Attachments/PdfArrangement.h"
 #include "Controls/edits/SmallWidgets.h"
@@ -417,16 +418,7 @@ void CDlgAttachment::OrderAttachment(int index) {
   } else {
     CComPtr<IZavConnection> connection = AppCore() ? AppCore()->Connection() : nullptr;
     if (!connection) return;
-    send = [connection](const QString& order) -> std::optional<QString> {
-      LONG success = 0;
-      const HRESULT hr = connection->SendBestellung(CComBSTR(std::u16string_view(order.toStdU16String())), &success);
-      if (SUCCEEDED(hr) && success != 0) return std::nullopt;
-      CComBSTR text;
-      ErrorLevel level = None;
-      if (SUCCEEDED(connection->get_m_Error(&text, &level)) && level != None && text.Length() > 0)
-        return QString::fromStdU16String(std::u16string(text.view()));
-      return QString();
-    };
+    send = OrderSenderThrough(connection);
   }
   const QPointer<CDlgAttachment> alive(this);
   if (orderForm) {

@@ -150,6 +150,7 @@ COrderDlg::COrderDlg(OrderMessage message, QWidget* parent) : QDialog(parent), m
   };
   QLineEdit* title = line(IDC_TITLE, IDS_ORDER_TITLE);
   title->setText(m_message.title);
+  title->setCursorPosition(0); // a title longer than the field shows its start, not its end
   title->setEnabled(false);
   line(IDC_NAME, IDS_ORDER_NAME);
   line(IDC_COMPANY, IDS_ORDER_COMPANY);

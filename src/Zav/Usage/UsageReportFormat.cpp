@@ -14,6 +14,12 @@ const QString kEuro = QStringLiteral(" EURO");
 
 QString Right(const QString& text, int width) { return QStringLiteral("%1").arg(text, width); }
 
+// A column after another: a text that fills its width (the format "ZAV_MELDUNGSTEXT"
+// in 15) still keeps a blank to the column before it.
+QString NextColumn(const QString& text, int width) {
+  return text.size() < width ? Right(text, width) : QLatin1Char(' ') + text;
+}
+
 QString SumLabel() { return zui::loadString(IDS_SUM) + QStringLiteral("     "); }
 
 QString DayDate(const DayRow& row, bool sum) { return sum ? SumLabel() : FormatReportDate(row.datum); }
@@ -98,7 +104,7 @@ QString FormatDocumentLine(const DocRow& row, bool sum, const LineStyle& style) 
   if (row.costValid)
     amount = (style.textForm ? QString() : QStringLiteral("\t")) + Right(FormatAmount(row.cost, style.decimal), 8) +
              kEuro;
-  if (style.textForm) return Right(name, 30) + Right(row.format, 15) + Right(count, 8) + amount;
+  if (style.textForm) return Right(name, 30) + NextColumn(row.format, 15) + NextColumn(count, 8) + amount;
   return name + QLatin1Char('\t') + row.format + QLatin1Char('\t') + count + amount;
 }
 

@@ -50,6 +50,17 @@ bool IsDate(const std::string& s) {
 
 } // namespace
 
+bool IsInactivityDate(const std::string& day) {
+  if (!IsDate(day)) return false;
+  const int year = std::stoi(day.substr(0, 4));
+  const int month = std::stoi(day.substr(4, 2));
+  const int date = std::stoi(day.substr(6, 2));
+  if (year < 1970 || month < 1 || month > 12 || date < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return date <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 CUserDirectory CUserDirectory::Load(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw UserFileError("cannot read the user file " + path + ": " + std::strerror(errno));
@@ -88,8 +99,9 @@ CUserDirectory CUserDirectory::Parse(std::string content, const std::string& pat
     if (line.empty() || line[0] == '#') continue;
     const auto f = SplitBars(line);
     const std::string where = path + ", line " + std::to_string(number);
-    if (f.size() != 6 || f[0].empty() || (f[2] != "-" && !IsDate(f[2])))
-      throw UserFileError(where + ": expected name|hash|valid until|real name|customer|group");
+    if (f.size() < 6 || f.size() > 7 || f[0].empty() || (f[2] != "-" && !IsDate(f[2])) ||
+        (f.size() == 7 && f[6] != "-" && !IsInactivityDate(f[6])))
+      throw UserFileError(where + ": expected name|hash|valid until|real name|customer|group[|inactive since]");
     if (const auto [earlier, added] = lineOf.emplace(f[0], number); !added)
       throw UserFileError(where + ": the user \"" + f[0] + "\" is already defined in line " +
                           std::to_string(earlier->second));
@@ -100,7 +112,8 @@ CUserDirectory CUserDirectory::Parse(std::string content, const std::string& pat
     else if (iterations < kMinSafeHashIterations)
       directory.m_warnings.push_back(where + ": the password hash of \"" + f[0] + "\" is weak (" +
                                      std::to_string(iterations) + " iterations); set the password again");
-    directory.m_users[f[0]] = UserRecord{f[0], f[1], f[2] == "-" ? "" : f[2], f[3], f[4], f[5]};
+    const std::string inactive = f.size() == 7 && f[6] != "-" ? f[6] : "";
+    directory.m_users[f[0]] = UserRecord{f[0], f[1], f[2] == "-" ? "" : f[2], f[3], f[4], f[5], inactive};
   }
   return directory;
 }
@@ -140,13 +153,18 @@ int CUserDirectory::DaysLeft(const UserRecord& user, std::int64_t now) {
 
 void CUserDirectory::Save(const std::string& path) const {
   std::ostringstream out;
-  out << "# name|password hash|password valid until (YYYYMMDD or -)|real name|customer|group\n";
+  out << "# name|password hash|password valid until (YYYYMMDD or -)|real name|customer|group[|inactive since]\n";
   for (const auto& [name, u] : m_users) {
     if (!ValidField(u.name) || !ValidField(u.passwordHash) || !ValidField(u.realName) || !ValidField(u.customer) ||
         !ValidField(u.group))
       throw UserFileError("user " + name + " has a field with '|' or a line break");
     out << u.name << '|' << u.passwordHash << '|' << (u.validUntil.empty() ? "-" : u.validUntil) << '|' << u.realName
-        << '|' << u.customer << '|' << u.group << '\n';
+        << '|' << u.customer << '|' << u.group;
+    if (!u.inactiveSince.empty()) {
+      if (!IsInactivityDate(u.inactiveSince)) throw UserFileError("user " + name + " has no valid inactivity date");
+      out << '|' << u.inactiveSince;
+    }
+    out << '\n';
   }
   // Group or world bits of an older file go first: the new content is never theirs to read.
   struct stat info {};

@@ -1,9 +1,12 @@
 #pragma once
 // The server's users, from a text file of one user a line (owner-only access):
 //
-//   # name|password hash|password valid until (YYYYMMDD or -)|real name|customer|group
+//   # name|password hash|password valid until (YYYYMMDD or -)|real name|customer|group[|inactive since]
 //   demo|pbkdf2-sha256$…|-|Demo-Benutzer|4711|Redaktion
+//   kollege|pbkdf2-sha256$…|-|Kollege|4711|Redaktion|20260301
 //
+// The last field is optional: the day from which the usage reports list the
+// user as inactive (YYYYMMDD, from 1970 on).
 // Passwords exist only as salted hashes (PasswordHash.h). A file that others
 // may change, or that names a user twice, is refused; one that others may
 // read, that starts with a byte order mark or holds weak or unreadable
@@ -29,7 +32,11 @@ struct UserRecord {
   std::string realName;
   std::string customer;
   std::string group;
+  std::string inactiveSince = {}; // YYYYMMDD, empty = active
 };
+
+// A day YYYYMMDD that exists, from 1970 on.
+bool IsInactivityDate(const std::string& day);
 
 class CUserDirectory {
  public:

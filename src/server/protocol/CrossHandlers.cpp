@@ -68,7 +68,7 @@ bool WithinBound(CProcedureCall& call, const std::string& text) {
 // --- searching --------------------------------------------------------------------
 
 LONG CreateRechercheCrossRe(CProcedureCall& call, CServerCore& core, Session& session) {
-  call.Arg(OutArg(call, 0)).u16 = CreateResearch(call, core, session, 'C');
+  call.Arg(OutArg(call, 0)).u16 = CreateResearchUnderCostCentre(call, core, session, 'C');
   return 0;
 }
 

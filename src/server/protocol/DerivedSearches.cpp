@@ -40,6 +40,7 @@ std::optional<SearchView> ViewSearch(CProcedureCall& call, Session& session, std
   view.grown = state->grown;
   view.period = state->period;
   view.product = state->product;
+  view.costCentre = state->costCentre;
   view.byRelevance = state->byRelevance;
   view.clustering = state->clustering;
   view.clusteringFailure = state->clusteringFailure;
@@ -56,7 +57,7 @@ LONG AnswerListedSearch(CProcedureCall& call, CServerCore& core, Session& sessio
     return 0;
   }
   const TimePeriod period = core.Store().Period(numbers);
-  const std::uint16_t id = CreateResearch(call, core, session, parent.product);
+  const std::uint16_t id = CreateResearch(call, core, session, parent.product, parent.costCentre);
   if (id == 0) return 0;
   const auto count = static_cast<std::int64_t>(numbers.size());
   {
@@ -91,7 +92,7 @@ LONG AnswerQuerySearch(CProcedureCall& call, CServerCore& core, Session& session
     SetStatus(call, kLevelShowUser, kBusy);
     return 0;
   }
-  const std::uint16_t id = CreateResearch(call, core, session, parent.product);
+  const std::uint16_t id = CreateResearch(call, core, session, parent.product, parent.costCentre);
   if (id == 0) return 0;
   {
     std::lock_guard lock(session.mutex);

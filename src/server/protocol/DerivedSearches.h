@@ -20,6 +20,7 @@ struct SearchView {
   std::int64_t grown = 0;
   TimePeriod period;
   char product = 0;
+  std::string costCentre; // a derived search is charged as its parent
   bool byRelevance = false;
   // Every hit's number in hit order, when the search keeps them all (a
   // folder, a cluster, a picture search, a small result): its hits are

@@ -85,7 +85,7 @@ LONG DoRechercheImage(CProcedureCall& call, CServerCore& core, Session& session)
     SearchPeriodToWire(b, matches.period, range);
     call.SetOut(OutArg(call, 2), range);
   }
-  RecordUsage(core, session, "", "", "");
+  RecordUsage(core, session, "", "", "", ""); // a picture's search belongs to no cost centre
   return 0;
 }
 

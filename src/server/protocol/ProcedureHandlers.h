@@ -72,11 +72,12 @@ void AddRecheSessionDataHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCo
 // The web services called through the server (fixed demonstration answers).
 void AddHttpServiceHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The usage-data queries over the usage log; what a session used goes into it
-// (a search: no source and no format; a message text: its source and format).
+// (a search: no source and no format; a message text: its source and format),
+// charged to the cost centre of the search it was made in.
 void AddUsageHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 struct Session;
-void RecordUsage(CServerCore& core, const Session& session, const std::string& source, const std::string& format,
-                 const std::string& text);
+void RecordUsage(CServerCore& core, const Session& session, const std::string& costCentre, const std::string& source,
+                 const std::string& format, const std::string& text);
 // The first day of the usage log, today while it is empty (YYYYMMDD).
 std::string OldestUsageDay(CServerCore& core);
 // Frequent words of the corpus (German and English) that name nothing: no top

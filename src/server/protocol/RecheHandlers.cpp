@@ -57,6 +57,13 @@ SearchState* FindSearch(CProcedureCall& call, Session& session, std::uint16_t id
   return nullptr;
 }
 
+// The cost centre a search's usage is charged to ("" none, or no such search).
+std::string SearchCostCentre(Session& session, std::uint16_t id) {
+  std::lock_guard lock(session.mutex);
+  const auto it = session.searches.find(id);
+  return it != session.searches.end() ? it->second.costCentre : std::string();
+}
+
 } // namespace
 
 namespace {
@@ -178,7 +185,16 @@ LONG SendBestellung(CProcedureCall& call, CServerCore& core, Session& session) {
   }
   const std::string what = "order of " + LogQuoted(order.user) + " at " + order.time + ": " +
                            std::to_string(order.lines.size()) + " lines";
-  if (!core.ReceiveOrder(std::move(order))) {
+  bool received = false;
+  try {
+    received = core.ReceiveOrder(order);
+  } catch (const StoreError&) {
+    core.Log().Write(what + " not kept, the store cannot be written");
+    SetStatus(call, kLevelShowUser, "Die Bestellung konnte nicht gespeichert werden. Bitte versuchen Sie es später "
+                                    "noch einmal.");
+    return 0;
+  }
+  if (!received) {
     core.Log().Write(what + " refused, the day's share is spent");
     SetStatus(call, kLevelShowUser, "Heute sind bereits " + std::to_string(CServerCore::kMaxOrdersPerDay) +
                                         " Bestellungen eingegangen. Bitte versuchen Sie es morgen wieder.");
@@ -212,7 +228,7 @@ LONG GetServerConfigInfo(CProcedureCall& call, CServerCore& core, Session&) {
 
 // --- searching --------------------------------------------------------------------
 LONG CreateRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& session) {
-  call.Arg(OutArg(call, 0)).u16 = CreateResearch(call, core, session, 'A');
+  call.Arg(OutArg(call, 0)).u16 = CreateResearchUnderCostCentre(call, core, session, 'A');
   return 0;
 }
 
@@ -349,9 +365,13 @@ LONG GetMeldung(CProcedureCall& call, CServerCore& core, Session& session) {
   const auto d = MessageAt(call, core, session, call.In(1).u16, call.In(2).u32, false);
   if (!d) return 0;
   std::string term; // the search's words, marked as search hits in a demo story's text
+  std::string costCentre;
   {
     std::lock_guard lock(session.mutex);
-    if (SearchState* state = FindSearch(call, session, call.In(1).u16)) term = state->query.match;
+    if (SearchState* state = FindSearch(call, session, call.In(1).u16)) {
+      term = state->query.match;
+      costCentre = state->costCentre;
+    }
   }
   CWireBuilder b(call.Pool());
   call.Arg(OutArg(call, 0)).text = b.Text(MessageText(*d, Utf8(call.In(5).text), term));
@@ -363,7 +383,7 @@ LONG GetMeldung(CProcedureCall& call, CServerCore& core, Session& session) {
       LogFor(core, call, "r_GetMeldung: the read mark of " + std::to_string(d->number) + " was not kept");
     }
   }
-  RecordUsage(core, session, d->source, Utf8(call.In(3).text), d->text);
+  RecordUsage(core, session, costCentre, d->source, Utf8(call.In(3).text), d->text);
   return 0;
 }
 
@@ -376,6 +396,7 @@ LONG GetImage(CProcedureCall& call, CServerCore& core, Session& session) {
   wire::_CImageDataList* head = nullptr;
   wire::_CImageDataList* tail = nullptr;
   const bool charged = call.In(5).u16 != 0;
+  const std::string costCentre = charged ? SearchCostCentre(session, call.In(1).u16) : std::string();
   std::size_t count = 0;
   for (const auto* id = call.InRecord<wire::_CAttachmentIdList>(3); id; id = id->pNext) {
     if (++count > kMaxImagesPerCall) {
@@ -410,7 +431,7 @@ LONG GetImage(CProcedureCall& call, CServerCore& core, Session& session) {
     node->Text2 = b.Text(form->contentType);
     node->Number = static_cast<WORD>(seq);
     CWireBuilder::Append(head, tail, node);
-    if (charged) RecordUsage(core, session, d->source, "ANHANG " + format, d->pictures[seq].caption);
+    if (charged) RecordUsage(core, session, costCentre, d->source, "ANHANG " + format, d->pictures[seq].caption);
   }
   call.SetOut(OutArg(call, 0), head);
   return 0;
@@ -499,14 +520,29 @@ void SearchPeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchz
 }
 WireTime WireTimeOf(const wire::_CDateTime& t) { return WireTime{static_cast<char>(t.Kind), Utf8(t.Date), Utf8(t.Time)}; }
 
-std::uint16_t CreateResearch(CProcedureCall& call, CServerCore& core, Session& session, char product) {
+std::uint16_t CreateResearch(CProcedureCall& call, CServerCore& core, Session& session, char product,
+                             const std::string& costCentre) {
   std::uint16_t id = 0;
   CreateSearch(call, core, session, false, &id);
   if (id != 0) {
     std::lock_guard lock(session.mutex);
-    session.searches[id].product = product;
+    SearchState& state = session.searches[id];
+    state.product = product;
+    state.costCentre = costCentre;
   }
   return id;
+}
+
+std::uint16_t CreateResearchUnderCostCentre(CProcedureCall& call, CServerCore& core, Session& session, char product) {
+  const std::string costCentre = Utf8(call.In(1).text);
+  bool control = false;
+  for (const unsigned char c : costCentre) control = control || c < 0x20 || c == 0x7F;
+  // The name goes into every usage entry of the search: bounded as a stored cost centre is.
+  if (costCentre.size() > CUserDataStore::kMaxNameLength || control) {
+    SetStatus(call, kLevelShowUser, "Der Name der Kostenstelle ist ungültig.");
+    return 0;
+  }
+  return CreateResearch(call, core, session, product, costCentre);
 }
 
 LONG RunFollowUpSearch(CProcedureCall& call, CServerCore& core, Session& session, char product,
@@ -589,7 +625,7 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
   }
   if (outs.polling != SearchOutArgs::kNone)
     call.Arg(OutArg(call, outs.polling)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
-  RecordUsage(core, session, "", "", "");
+  RecordUsage(core, session, SearchCostCentre(session, searchId), "", "", "");
   std::lock_guard lock(session.mutex);
   if (SearchState* state = FindSearch(call, session, searchId)) {
     state->query = query;

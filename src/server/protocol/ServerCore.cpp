@@ -87,24 +87,6 @@ void CServerCore::NoteClientAddress(const std::string& user, const std::string& 
   m_lastClientAddress[user] = address.substr(0, 64);
 }
 
-bool CServerCore::ReceiveOrder(Order order) {
-  std::lock_guard lock(m_ordersMutex);
-  std::vector<Order>& own = m_orders[order.user];
-  const std::string day = order.time.substr(0, 8);
-  std::size_t today = 0;
-  for (const Order& o : own) today += o.time.compare(0, 8, day) == 0 ? 1 : 0;
-  if (today >= kMaxOrdersPerDay) return false;
-  if (own.size() >= kMaxOrdersKept) own.erase(own.begin());
-  own.push_back(std::move(order));
-  return true;
-}
-
-std::vector<CServerCore::Order> CServerCore::OrdersOf(const std::string& user) const {
-  std::lock_guard lock(m_ordersMutex);
-  const auto it = m_orders.find(user);
-  return it == m_orders.end() ? std::vector<Order>() : it->second;
-}
-
 std::uint64_t CServerCore::KeepDamExport(const std::string& user, DamExport exported) {
   std::lock_guard lock(m_damMutex);
   std::vector<DamExport>& kept = m_damExports[user];

@@ -20,6 +20,7 @@
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ServerLog.h"
 #include "server/store/NewsStore.h"
+#include "server/store/OrderStore.h"
 #include "server/store/ValueListCatalogue.h"
 
 namespace zav::server {
@@ -112,18 +113,16 @@ class CServerCore {
   void NoteClientAddress(const std::string& user, const std::string& address);
   std::string LastClientAddress(const std::string& user) const;
   // An order for the full format of an attachment, as the agency's service desk
-  // receives it: who sent it, when (YYYYMMDDhhmmss, UTC) and its lines. Kept
-  // in memory per user, the last ones only.
-  struct Order {
-    std::string user;
-    std::string time;
-    std::vector<std::string> lines;
-  };
-  static constexpr std::size_t kMaxOrdersPerDay = 100, kMaxOrdersKept = 200;
-  // False (nothing kept) once the user has sent the day's share.
-  bool ReceiveOrder(Order order);
+  // receives it. Kept per user, the last ones only: in the attached store,
+  // or in memory while none is attached.
+  using Order = StoredOrder;
+  static constexpr std::size_t kMaxOrdersPerDay = COrderStore::kMaxOrdersPerDay;
+  static constexpr std::size_t kMaxOrdersKept = COrderStore::kMaxOrdersKept;
+  void AttachOrders(COrderStore* orders) { m_orderStore = orders ? orders : &m_ownOrders; }
+  // False (nothing kept) once the user has sent the day's share; StoreError when it cannot be written.
+  bool ReceiveOrder(const Order& order) { return m_orderStore->Receive(order); }
   // The orders of one user, oldest first: no other user's.
-  std::vector<Order> OrdersOf(const std::string& user) const;
+  std::vector<Order> OrdersOf(const std::string& user) const { return m_orderStore->Of(user); }
   // An asset-management export the server took: its parameters in the
   // order sent. The last ones of each user are kept in memory.
   struct DamExport {
@@ -205,8 +204,8 @@ class CServerCore {
   mutable std::mutex m_addressMutex;
   std::map<std::string, std::string> m_lastClientAddress; // known users only
   CTicketStore m_tickets;
-  mutable std::mutex m_ordersMutex;
-  std::map<std::string, std::vector<Order>> m_orders; // by user
+  COrderStore m_ownOrders{":memory:"};
+  COrderStore* m_orderStore = &m_ownOrders;
   mutable std::mutex m_damMutex;
   std::map<std::string, std::vector<DamExport>> m_damExports; // signed-in users only
   std::uint64_t m_damReceipts = 0;

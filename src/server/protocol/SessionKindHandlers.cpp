@@ -47,7 +47,7 @@ constexpr const char* kStorages[][2] = {{"Posteingang", "INBOX"}, {"Eingangsabla
                                         {"Erledigt", "COMPLETE"}};
 
 LONG CreateRechercheTermin(CProcedureCall& call, CServerCore& core, Session& session) {
-  call.Arg(OutArg(call, 0)).u16 = CreateResearch(call, core, session, 'T');
+  call.Arg(OutArg(call, 0)).u16 = CreateResearchUnderCostCentre(call, core, session, 'T');
   return 0;
 }
 

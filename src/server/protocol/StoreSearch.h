@@ -4,6 +4,7 @@
 // whose summary (count, period, first block of numbers) the session keeps.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/query/SearchQuery.h"
@@ -25,7 +26,13 @@ struct SearchOutArgs {
 
 WireTime WireTimeOf(const wire::_CDateTime& t);
 // The id of a new research session of the product ('A', 'C'); 0 with the status set.
-std::uint16_t CreateResearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, char product);
+// What its searches and fetched texts use is charged to the cost centre ("" none).
+std::uint16_t CreateResearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, char product,
+                             const std::string& costCentre = {});
+// A new research session under the cost centre the client names in the call's
+// first text argument; 0 with the status set for a name no cost centre can have.
+std::uint16_t CreateResearchUnderCostCentre(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session,
+                                            char product);
 // Runs the search in the session's research session `searchId` and answers it.
 LONG RunStoreSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t searchId,
                     const SearchTemplate& search, const SearchOutArgs& outs);

@@ -140,11 +140,13 @@ LONG DoAusfuehrenFreiVD(CProcedureCall& call, CServerCore& core, Session& sessio
   const std::vector<std::string> requested = TextListItems(call.InRecord<wire::_CTextList>(1));
   if (TooMany(call, requested)) return 0;
   const auto [from, until] = Period(call, core);
+  // Flag 1 counts every cost centre; otherwise only the named one ("" the usage without one).
+  const CostCentreFilter costCentres{call.In(4).flag != 0, Utf8(call.In(5).text)};
   auto answer = std::make_shared<UsageAnswer>();
   if (log) {
     const std::vector<std::string> users = PermittedUsers(core, session, requested);
-    answer->days = log->Days(users, from, until);
-    answer->documents = log->Documents(users, from, until);
+    answer->days = log->Days(users, from, until, costCentres);
+    answer->documents = log->Documents(users, from, until, costCentres);
   }
   std::int64_t searches = 0, documents = 0, connect = 0;
   for (const DayUsage& day : answer->days) {
@@ -226,17 +228,18 @@ void AddUsageHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   for (const auto& [id, handler] : handlers) Register(d, core, id, WithSession(core, handler));
 }
 
-void RecordUsage(CServerCore& core, const Session& session, const std::string& source, const std::string& format,
-                 const std::string& text) {
+void RecordUsage(CServerCore& core, const Session& session, const std::string& costCentre, const std::string& source,
+                 const std::string& format, const std::string& text) {
   CUsageLog* log = core.Usage();
   if (!log) return;
   const std::string today = UtcText(core.Now(), "%Y%m%d");
   if (source.empty() && format.empty()) {
-    log->RecordSearch(session.user.name, today);
+    log->RecordSearch(session.user.name, today, costCentre);
     return;
   }
   const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-  log->RecordDocument(session.user.name, today, source, format.empty() ? "ZAV_MELDUNGSTEXT" : format, lines);
+  log->RecordDocument(session.user.name, today, source, format.empty() ? "ZAV_MELDUNGSTEXT" : format, lines,
+                      costCentre);
 }
 
 std::string OldestUsageDay(CServerCore& core) {

@@ -3,7 +3,9 @@
 // the permissions of the signed-in user. A stamped list goes out only when the
 // client's stamp differs from the catalogue's.
 #include "middleware/rpc/wire/SearchTimeKeywords.h"
+#include "server/auth/UserDirectory.h"
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/ServerCore.h"
 #include "server/protocol/WireBuilder.h"
 
 #include <algorithm>
@@ -366,9 +368,12 @@ LONG WertelisteVD(CProcedureCall& call, CServerCore& core, Session&) {
   call.Arg(OutArg(call, 0)).text = b.Text(UtcText(core.Now(), "%Y%m%d"));
   call.Arg(OutArg(call, 1)).text = b.Text(OldestUsageDay(core));
   const auto& users = content->vdUsers;
+  const auto directory = core.Users();
   call.SetOut(OutArg(call, 2), ListOf<wire::_CAuswerteBenutzerListe>(b, users.size(), [&](auto& n, std::size_t i) {
     n.Text1 = b.Text(users[i].id);
-    n.Text2 = b.Text(users[i].inactiveFrom);
+    // The user file's inactivity date (zavserver --set-inactive) comes before the catalogue's.
+    const std::optional<UserRecord> user = directory->users.Find(users[i].id);
+    n.Text2 = b.Text(user && !user->inactiveSince.empty() ? user->inactiveSince : users[i].inactiveFrom);
   }));
   call.Arg(OutArg(call, 3)).text = b.Text(content->vdCustomer);
   return 0;

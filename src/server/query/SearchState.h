@@ -43,6 +43,7 @@ struct SearchState {
   std::shared_ptr<class CAlarmWatch> alarmWatch;
   char product = 0;                   // 'A' agency, 'C' cross, 'T' event dates; 0: none named (templates of every product)
   bool byRelevance = false;
+  std::string costCentre;             // what the search and its texts are charged to ("" none)
   // `first` and the places hold the store's order (newest or best first),
   // the reverse of the hit indexes (a search of the store by time or by
   // relevance; not one that lists its numbers, which are kept in hit order).

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kUsageSchema = R"(
 CREATE TABLE IF NOT EXISTS usage_log(
   seq INTEGER PRIMARY KEY, user TEXT NOT NULL, day TEXT NOT NULL, kind TEXT NOT NULL,
-  source TEXT NOT NULL, format TEXT NOT NULL, lines INTEGER NOT NULL);
+  source TEXT NOT NULL, format TEXT NOT NULL, lines INTEGER NOT NULL, cost_centre TEXT NOT NULL DEFAULT '');
 CREATE INDEX IF NOT EXISTS usage_log_user_day ON usage_log(user, day);
 CREATE TEMP TABLE IF NOT EXISTS query_users(name TEXT PRIMARY KEY) WITHOUT ROWID;
 )";
@@ -27,6 +27,22 @@ void BindAll(CSqliteStatement& statement, const std::vector<std::string>& values
   for (std::size_t i = 0; i < values.size(); ++i) statement.Bind(first + static_cast<int>(i), values[i]);
 }
 
+// A log written before entries had a cost centre gets the column; its entries were made under none.
+void AddCostCentreColumn(CSqliteConnection& db) {
+  CSqliteStatement columns(db, "SELECT COUNT(*) FROM pragma_table_info('usage_log') WHERE name = 'cost_centre'");
+  if (columns.Step() && columns.Int(0) == 0)
+    db.Execute("ALTER TABLE usage_log ADD COLUMN cost_centre TEXT NOT NULL DEFAULT ''");
+}
+
+// The condition of a query's cost-centre filter, its name bound as ?3.
+const char* CostCentreCondition(const CostCentreFilter& filter) {
+  return filter.all ? "" : " AND cost_centre = ?3";
+}
+
+void BindCostCentre(CSqliteStatement& statement, const CostCentreFilter& filter) {
+  if (!filter.all) statement.Bind(3, filter.name);
+}
+
 constexpr std::size_t kBatch = 64;
 // After a failed write the writer tries again after this pause, not at every new entry.
 constexpr auto kRetryAfter = std::chrono::seconds(1);
@@ -39,6 +55,7 @@ CUsageLog::CUsageLog(const std::string& path, Warn warn, std::size_t maxPending)
       m_maxPending(std::max<std::size_t>(1, maxPending)) {
   m_db->Execute("PRAGMA busy_timeout=5000");
   m_db->Execute(kUsageSchema);
+  AddCostCentreColumn(*m_db);
   m_writer = std::thread([this] { WriterLoop(); });
 }
 
@@ -57,17 +74,19 @@ CUsageLog::~CUsageLog() {
   }
 }
 
-void CUsageLog::RecordSearch(const std::string& user, const std::string& day) { Add({user, day, "S", "", "", 0}); }
+void CUsageLog::RecordSearch(const std::string& user, const std::string& day, const std::string& costCentre) {
+  Add({user, day, "S", "", "", 0, costCentre});
+}
 
 void CUsageLog::RecordConnect(const std::string& user, const std::string& day, std::int64_t seconds) {
   // A day has 86,400 seconds: a longer stay (a clock set back, a stale session) counts as one day.
   const int bounded = static_cast<int>(std::clamp<std::int64_t>(seconds, 0, 86400));
-  Add({user, day, "C", "", "", bounded});
+  Add({user, day, "C", "", "", bounded, ""}); // a session is charged to no cost centre
 }
 
 void CUsageLog::RecordDocument(const std::string& user, const std::string& day, const std::string& source,
-                               const std::string& format, int lines) {
-  Add({user, day, "D", source, format, lines});
+                               const std::string& format, int lines, const std::string& costCentre) {
+  Add({user, day, "D", source, format, lines, costCentre});
 }
 
 void CUsageLog::Add(Entry entry) {
@@ -122,10 +141,11 @@ void CUsageLog::WritePending() {
   if (batch.empty()) return;
   try {
     CSqliteTransaction transaction(*m_db);
-    CSqliteStatement insert(*m_db, "INSERT INTO usage_log(user, day, kind, source, format, lines)"
-                                   " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    CSqliteStatement insert(*m_db, "INSERT INTO usage_log(user, day, kind, source, format, lines, cost_centre)"
+                                   " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     for (const Entry& e : batch) {
-      insert.Bind(1, e.user).Bind(2, e.day).Bind(3, e.kind).Bind(4, e.source).Bind(5, e.format).Bind(6, e.lines).Step();
+      insert.Bind(1, e.user).Bind(2, e.day).Bind(3, e.kind).Bind(4, e.source).Bind(5, e.format).Bind(6, e.lines);
+      insert.Bind(7, e.costCentre).Step();
       insert.Reset();
     }
     transaction.Commit();
@@ -151,7 +171,7 @@ void CUsageLog::SetQueryUsers(const std::vector<std::string>& users) {
 }
 
 std::vector<DayUsage> CUsageLog::Days(const std::vector<std::string>& users, const std::string& from,
-                                      const std::string& until) {
+                                      const std::string& until, const CostCentreFilter& costCentres) {
   std::vector<DayUsage> days;
   if (users.empty()) return days;
   std::lock_guard db(m_dbMutex);
@@ -160,15 +180,17 @@ std::vector<DayUsage> CUsageLog::Days(const std::vector<std::string>& users, con
   SetQueryUsers(users);
   CSqliteStatement select(*m_db, "SELECT day, SUM(kind = 'S'), SUM(kind = 'D'), SUM(CASE WHEN kind = 'C' THEN lines"
                                  " ELSE 0 END) FROM usage_log WHERE day >= ?1 AND day <= ?2 AND user IN"
-                                 " temp.query_users GROUP BY day ORDER BY day");
+                                 " temp.query_users" + std::string(CostCentreCondition(costCentres)) +
+                                 " GROUP BY day ORDER BY day");
   select.Bind(1, from).Bind(2, until);
+  BindCostCentre(select, costCentres);
   while (select.Step())
     days.push_back({select.Text(0), static_cast<int>(select.Int(1)), static_cast<int>(select.Int(2)), select.Int(3)});
   return days;
 }
 
 std::vector<DocumentUsage> CUsageLog::Documents(const std::vector<std::string>& users, const std::string& from,
-                                                const std::string& until) {
+                                                const std::string& until, const CostCentreFilter& costCentres) {
   std::vector<DocumentUsage> documents;
   if (users.empty()) return documents;
   std::lock_guard db(m_dbMutex);
@@ -176,8 +198,11 @@ std::vector<DocumentUsage> CUsageLog::Documents(const std::vector<std::string>& 
   CReadTransaction read(*m_db);
   SetQueryUsers(users);
   CSqliteStatement select(*m_db, "SELECT source, format, COUNT(*) FROM usage_log WHERE kind = 'D' AND day >= ?1 AND"
-                                 " day <= ?2 AND user IN temp.query_users GROUP BY source, format ORDER BY MIN(seq)");
+                                 " day <= ?2 AND user IN temp.query_users" +
+                                 std::string(CostCentreCondition(costCentres)) +
+                                 " GROUP BY source, format ORDER BY MIN(seq)");
   select.Bind(1, from).Bind(2, until);
+  BindCostCentre(select, costCentres);
   while (select.Step()) documents.push_back({select.Text(0), select.Text(1), static_cast<int>(select.Int(2))});
   return documents;
 }

@@ -30,6 +30,13 @@ struct DayUsage {
   std::int64_t connectSeconds = 0; // signed in, from sign-in to sign-out
 };
 
+// Which cost centres a usage query counts: all of them, or the one named ("" is
+// the usage made without a cost centre, which includes the connect time).
+struct CostCentreFilter {
+  bool all = true;
+  std::string name;
+};
+
 struct DocumentUsage {
   std::string article; // the source of the messages
   std::string format;
@@ -54,18 +61,19 @@ class CUsageLog {
   CUsageLog(const CUsageLog&) = delete;
   CUsageLog& operator=(const CUsageLog&) = delete;
 
-  void RecordSearch(const std::string& user, const std::string& day);
+  void RecordSearch(const std::string& user, const std::string& day, const std::string& costCentre = {});
   void RecordDocument(const std::string& user, const std::string& day, const std::string& source,
-                      const std::string& format, int lines);
+                      const std::string& format, int lines, const std::string& costCentre = {});
   // A session's time from sign-in to sign-out, counted on the day it ended.
   void RecordConnect(const std::string& user, const std::string& day, std::int64_t seconds);
 
   // The queries write what is pending first (StoreError when that fails).
   // Days from `from` to `until` (YYYYMMDD, both included) of the named users, oldest first.
-  std::vector<DayUsage> Days(const std::vector<std::string>& users, const std::string& from, const std::string& until);
+  std::vector<DayUsage> Days(const std::vector<std::string>& users, const std::string& from, const std::string& until,
+                             const CostCentreFilter& costCentres = {});
   // Per source and format, in the order of their first use.
   std::vector<DocumentUsage> Documents(const std::vector<std::string>& users, const std::string& from,
-                                       const std::string& until);
+                                       const std::string& until, const CostCentreFilter& costCentres = {});
   // Messages of the named senders (sources) fetched by the users, per day.
   std::vector<PressReleaseUsage> PressReleases(const std::vector<std::string>& users,
                                                const std::vector<std::string>& senders, const std::string& from,
@@ -77,6 +85,7 @@ class CUsageLog {
   struct Entry {
     std::string user, day, kind, source, format;
     int lines = 0;
+    std::string costCentre;
   };
   void Add(Entry entry);
   // Drops the oldest entries beyond the cap; the caller holds m_mutex.

@@ -140,6 +140,9 @@ TEST(OrderForm, TheFormShowsTheTitlesWholeFirstLine) {
     EXPECT_EQ(m.title.toStdString(), c.shown);
     EXPECT_FALSE(m.attachmentOfMessage) << "the hit has no attachment 0";
   }
+  // A title longer than its field shows from its start.
+  COrderDlg dialog(OrderMessage{QStringLiteral("Köln: ") + QString(200, u'x'), {}, {}, {}, {}, 0, true});
+  EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.Field(COrderDlg::IDC_TITLE))->cursorPosition(), 0);
 }
 
 TEST(OrderForm, SendWithAGapWarnsAndPutsTheFocusIntoTheField) {

@@ -1,8 +1,11 @@
 // A story from zavserver whose sound recording the user may not hear in
 // full: the attachment pane offers the order form instead of the file, and
 // the order the user fills in reaches the server's service desk with the
-// message's data and the user's name; the pane confirms it.
+// message's data and the user's name; the pane confirms it. An order the
+// server refuses leaves the form open with the user's text and the server's
+// reason, and the next Send goes through.
 #include "Attachments/DlgAttachment.h"
+#include "Attachments/OrderSending.h"
 #include "HitList/Control/HitListSettings.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -12,6 +15,8 @@
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
+
+#include <QLineEdit>
 
 namespace {
 
@@ -84,6 +89,39 @@ TEST(AttachmentOrderTest, AnAttachmentNotHeardInFullIsOrderedFromTheServer) {
   EXPECT_TRUE(has("Mein ZAV Username ist: demo"));
   EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string& l) { return l.find("Meldungsdatum: ") != std::string::npos; }));
   SetHitListSettings(nullptr);
+}
+
+TEST(AttachmentOrderTest, AnOrderTheServerRefusesKeepsTheFormOpenWithItsTextAndTheReason) {
+  zui::setLanguage(zui::Language::German);
+  std::unique_ptr<CServerSession> server = CServerSession::Start();
+  ASSERT_TRUE(server->SignedIn());
+  COrderDlg form(OrderMessage{QStringLiteral("Konzert"), {}, {}, {}, {}, 1, true});
+  form.SetSender([](const OrderContact& c) { return QStringLiteral("Ich, ") + c.name; },
+                 OrderSenderThrough(CComPtr<IZavConnection>(server->Connection())));
+  auto fill = [&](int id, const QString& text) { qobject_cast<QLineEdit*>(form.Field(id))->setText(text); };
+  fill(COrderDlg::IDC_NAME, QStringLiteral("Erika Muster"));
+  fill(COrderDlg::IDC_ADDRESS, QStringLiteral("Hauptstraße 1"));
+  fill(COrderDlg::IDC_POSTCODE, QStringLiteral("50667"));
+  fill(COrderDlg::IDC_TOWN, QStringLiteral("Köln"));
+  fill(COrderDlg::IDC_PHONE, QStringLiteral("0221 123"));
+  form.show();
+
+  server->SetFault("status:r_SendBestellung:3:Die Agentur ist gerade nicht erreichbar.");
+  form.accept();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !form.Sending(); }));
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_NE(form.result(), QDialog::Accepted);
+  EXPECT_EQ(form.SendError(), QStringLiteral("Die Agentur ist gerade nicht erreichbar."));
+  EXPECT_EQ(form.Contact().name, QStringLiteral("Erika Muster"));
+  EXPECT_TRUE(server->Orders("demo").empty());
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&form), u"OrderForm-refused"_qs).isEmpty());
+
+  server->ClearFaults();
+  form.accept();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return form.result() == QDialog::Accepted; }));
+  const auto orders = server->Orders("demo");
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].second, std::vector<std::string>{"Ich, Erika Muster"});
 }
 
 } // namespace

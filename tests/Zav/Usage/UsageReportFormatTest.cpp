@@ -66,6 +66,10 @@ TEST_F(EnglishTexts, DocumentLineAndGrandTotal) {
             QString(11, ' ') + "Frankfurter Zeitung" + QString(10, ' ') + "RMINP       3    9.00 EURO");
   EXPECT_EQ(FormatDocumentLine(doc, false, {false, false, Decimal::Point}),
             "Frankfurter Zeitung\tRMINP\t3\t    9.00 EURO");
+  // A format or name that fills its column keeps a blank to the column before it.
+  EXPECT_EQ(FormatDocumentLine(Doc(QString(30, 'N'), "ZAV_MELDUNGSTEXT", 12345678, 900), false,
+                               {true, false, Decimal::Point}),
+            QString(30, 'N') + " ZAV_MELDUNGSTEXT 12345678    9.00 EURO");
   const DayRow daySum = Day("", 0, 1300);
   EXPECT_EQ(FormatGrandTotal(daySum, Doc("", "", 4, 1300), {true, false, Decimal::Point}), "Total sum    26.00 EURO");
   // Without a valid document-sum cost the total has no amount.

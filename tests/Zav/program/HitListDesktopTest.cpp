@@ -10,12 +10,15 @@
 #include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
+#include "server/store/NewsDocument.h"
+#include "server/store/NewsStore.h"
 #include "server/store/UserDataStore.h"
 #include "utility/Registry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -298,6 +301,48 @@ TEST_F(HitListDesktopTest, TheRowMenusPropertiesOpenTheHitsPropertiesDialog) {
   ASSERT_FALSE(properties.empty()) << display.State();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-properties.png")));
+  KeyTo(properties, "Escape");
+  ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) == 1; })) << display.State();
+}
+
+// A story in two editions of a newspaper: the properties of its hit, opened
+// from the row menu of the running program, name both editions.
+TEST_F(HitListDesktopTest, ThePropertiesOfAHitOfTwoEditionsShowBoth) {
+  static const bool added = [] {
+    std::vector<zav::server::NewsDocument> story(2);
+    const std::int64_t now = std::time(nullptr);
+    for (std::size_t i = 0; i < story.size(); ++i) {
+      zav::server::NewsDocument& d = story[i];
+      d.timestamp = now - 60 + static_cast<std::int64_t>(i);
+      d.source = "SZ";
+      d.section = "LOK";
+      d.language = "de";
+      d.title = "Zweiausgabenprobe Stadtrat beschliesst Haushalt";
+      d.text = "Bericht aus dem Rathaus.";
+      d.kind = 'Z';
+      d.variant = i == 0 ? "Nord" : "S\u00fcd";
+    }
+    Server().Core().Store().Insert(story);
+    return true;
+  }();
+  ASSERT_TRUE(added);
+  Start("Zweiausgabenprobe");
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  EXPECT_EQ(HitCount(), 2);
+  ASSERT_TRUE(Settled());
+  // The first row, below the list's header.
+  const std::optional<programtest::ScreenRect> list = Shown("TLControl");
+  ASSERT_TRUE(list) << display.State();
+  const std::string row = std::to_string(list->x + 200) + " " + std::to_string(list->y + 30);
+  display.Xdotool("mousemove " + row + " click 1");
+  ASSERT_TRUE(Settled());
+  display.Xdotool("mousemove " + row + " click 3");
+  ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) >= 2; })) << display.State();
+  Key("e");
+  const std::string properties = Dialog("Eigenschaften|Properties");
+  ASSERT_FALSE(properties.empty()) << display.State();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-properties-two-editions.png")));
   KeyTo(properties, "Escape");
   ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) == 1; })) << display.State();
 }

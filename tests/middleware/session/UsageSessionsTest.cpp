@@ -63,7 +63,7 @@ TEST_F(UsageSessionsTest, UserQueryGivesTotalsDaysAndDocumentsOfTheCustomersUser
   EXPECT_EQ(rech->put_m_User(4, CComBSTR(u"x")), E_INVALIDARG);
   rech->put_m_Until(CComBSTR(u"20261231"));
   CComPtr<IZavSucheVD> result;
-  ASSERT_EQ(rech->DoSuche(CComBSTR(u"KST"), 0, 1, &result), S_OK);
+  ASSERT_EQ(rech->DoSuche(CComBSTR(u""), 1, 1, &result), S_OK);
   ASSERT_NE(result, nullptr);
 
   CComPtr<IZavTrefferVDTag> daySum;
@@ -115,7 +115,7 @@ TEST_F(UsageSessionsTest, RowsAndSumsOfAPeriodMatchTheUsageLog) {
   rech->put_m_From(CComBSTR(u"20260102"));
   rech->put_m_Until(CComBSTR(u"20260104"));
   CComPtr<IZavSucheVD> result;
-  ASSERT_EQ(rech->DoSuche(CComBSTR(u"KST"), 0, 1, &result), S_OK);
+  ASSERT_EQ(rech->DoSuche(CComBSTR(u""), 1, 1, &result), S_OK);
   ASSERT_TRUE(result);
 
   const std::vector<std::string> users{"demo", "kollege"};
@@ -392,6 +392,23 @@ TEST_F(UsageSessionsTest, ASessionThatIdlesOutRecordsItsConnectTimeUpToItsLastCa
   ASSERT_EQ(days.size(), 1u);
   EXPECT_GE(days[0].connectSeconds, 199); // the second may have turned since the sign-in
   EXPECT_LE(days[0].connectSeconds, 200);
+}
+
+// An inactivity date set in the user file (zavserver --set-inactive) is the
+// one the report lists; a user without one keeps the catalogue's.
+TEST_F(UsageSessionsTest, TheUserFilesInactivityDateComesBeforeTheCatalogues) {
+  auto users = zav::server::CUserDirectory::Load(server.UsersPath());
+  users.Put({"redaktion1", zav::server::HashPassword("x", 1000), "", "Redaktion", "4711", "Redaktion", "19700101"});
+  users.Save(server.UsersPath());
+  server.Core().Users(true);
+  CComPtr<IZavRechercheVDBD> rech;
+  ASSERT_EQ(connection->CreateRechercheVDBD(&rech), S_OK);
+  ASSERT_NE(rech, nullptr);
+  CComBSTR name, set, kept, none;
+  ASSERT_EQ(Answered(rech->get_m_AllUser(1, &name), name), u"redaktion1");
+  EXPECT_EQ(Answered(rech->get_m_AllUserInaktivitaetsdatum(1, &set), set), u"19700101");
+  EXPECT_EQ(Answered(rech->get_m_AllUserInaktivitaetsdatum(2, &kept), kept), u"20250101");
+  EXPECT_EQ(Answered(rech->get_m_AllUserInaktivitaetsdatum(0, &none), none), u"");
 }
 
 } // namespace

@@ -7,11 +7,12 @@
  *   ZAV_SAMPLE_PLUGIN_STATE     the state code every target check answers
  *   ZAV_SAMPLE_PLUGIN_ACTIVE    the name of the profile that is busy
  *   ZAV_SAMPLE_PLUGIN_LEVEL     the error level of the start
- *   ZAV_SAMPLE_PLUGIN_LOG       the log file
+ *   ZAV_SAMPLE_PLUGIN_LOG       the log file (with the thread each start and send ran on)
  * Loading it sets ZAV_SAMPLE_EXPORT_PLUGIN_LOADED, so a test can tell that a
  * refused file was never loaded. */
 #include "Export/ExportPluginAbi.h"
 
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -44,6 +45,13 @@ static void Log(const char* format, const char* a, long b, long c) {
   if (!log) return;
   fprintf(log, format, a ? a : "(null)", b, c);
   fputc('\n', log);
+  fclose(log);
+}
+
+static void LogThread(const char* call) {
+  FILE* log = fopen(Env("ZAV_SAMPLE_PLUGIN_LOG"), "a");
+  if (!log) return;
+  fprintf(log, "thread %s %lu\n", call, (unsigned long)pthread_self());
   fclose(log);
 }
 
@@ -135,6 +143,7 @@ EXPORTED int32_t zav_export_start(uint32_t mode, const char* profile, const char
     fputc('\n', log);
     fclose(log);
   }
+  LogThread("start");
   snprintf(g_profile, sizeof g_profile, "%s", mode == 0 ? profile : "Archiv");
   result->profile = g_profile;
   result->showProgress = 1;
@@ -147,6 +156,7 @@ EXPORTED int32_t zav_export_start(uint32_t mode, const char* profile, const char
 
 EXPORTED int32_t zav_export_send(const ZavExportResponse* responses, uint32_t count, const ZavExportRequest** requests,
                                  uint32_t* requestCount) {
+  LogThread("send");
   Log("send %s%ld", "", (long)count, 0);
   for (uint32_t i = 0; i < count; ++i) {
     FILE* log = fopen(Env("ZAV_SAMPLE_PLUGIN_LOG"), "a");

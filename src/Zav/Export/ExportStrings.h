@@ -34,6 +34,7 @@ constexpr UINT kPluginStep3 = 9763;
 constexpr UINT kPluginNoAttachment = 9764;
 constexpr UINT kPluginNoFolder = 9765;
 constexpr UINT kPluginFailed = 9766;
+constexpr UINT kPluginNotStarted = 9767;
 constexpr UINT kDamXmlCorrupt = 271;
 constexpr UINT kDamFileUnreadable = 272;
 constexpr UINT kDamDone = 276;

@@ -1,7 +1,8 @@
 // The export plug-in's conversation, driven against the sample plug-in:
-// its targets as commands, the requests answered as texts and files, the
-// state checks, cancel and recall.
+// its targets as commands, the requests answered as texts and files on a
+// worker, the state checks, cancel and recall.
 #include "Export/ExportPluginBridge.h"
+#include "Export/ExportStrings.h"
 #include "Export/PluginRecords.h"
 #include "Export/PluginResponses.h"
 #include "FakeEventHit.h"
@@ -10,12 +11,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "uikit/Strings.h"
+
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
 #include <sys/stat.h>
 
 namespace {
@@ -80,6 +91,56 @@ TEST(ExportPluginRecords, AttachmentFormatsByKindAndRight) {
   EXPECT_EQ(none.ArticleCount(), 0u) << "a list whose first element is empty counts as no hits";
 }
 
+// Runs each export on a thread of its own, as the search threads do; a closed
+// gate holds the workers before they begin, so a test can ask meanwhile.
+class CTestWorkers {
+ public:
+  ~CTestWorkers() {
+    Open();
+    for (std::thread& thread : m_threads) thread.join();
+  }
+  bool Run(std::function<void()> work) {
+    if (refuse) return false;
+    ++started;
+    m_threads.emplace_back([this, work = std::move(work)] {
+      {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_open; });
+        threads.push_back(static_cast<unsigned long>(::pthread_self()));
+        maxAtOnce = std::max(maxAtOnce, ++m_atOnce);
+      }
+      work();
+      std::lock_guard lock(m_mutex);
+      --m_atOnce;
+    });
+    return true;
+  }
+  void Close() {
+    std::lock_guard lock(m_mutex);
+    m_open = false;
+  }
+  void Open() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_open = true;
+    }
+    m_changed.notify_all();
+  }
+
+  bool refuse = false;
+  int started = 0;
+  // Read once the exports' results arrived (their posting orders the writes before).
+  std::vector<unsigned long> threads;
+  int maxAtOnce = 0;
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_open = true;
+  int m_atOnce = 0;
+  std::vector<std::thread> m_threads;
+};
+
 class ExportPluginBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,10 +170,23 @@ class ExportPluginBridgeTest : public ::testing::Test {
     host.showProgress = [this](const QString&) { return &progress; };
     host.hideProgress = [this] { ++hidden; };
     host.warn = [this](const QString& text) { warnings << text; };
-    host.postRecall = [this](LPARAM request, bool withoutHits) { recalls.emplace_back(request, withoutHits); };
+    host.postRecall = [this](LPARAM request, bool withoutHits) {
+      std::lock_guard lock(recallsMutex);
+      recalls.emplace_back(request, withoutHits);
+    };
+    host.runWorker = [this](std::function<void()> work) { return workers.Run(std::move(work)); };
     host.tavexCustom = tavexCustom;
     host.pluginFolder = programFolder;
     return std::make_unique<CExportPluginBridge>(std::move(plugin), std::move(host));
+  }
+  // Lets the window's thread take the worker's messages until the condition holds.
+  static bool PumpUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(30000);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  }
+  static bool Ended(const CExportPluginBridge& bridge) {
+    return PumpUntil([&bridge] { return !bridge.Running(); });
   }
   QStringList Log() const {
     QFile file(log);
@@ -121,6 +195,8 @@ class ExportPluginBridgeTest : public ::testing::Test {
   }
   bool Matches(const QRegularExpression& line) const { return !Log().filter(line).isEmpty(); }
   QStringList Responses() const { return Log().filter(QRegularExpression(u"^response "_qs)); }
+  QStringList Sends() const { return Log().filter(QRegularExpression(u"^send "_qs)); }
+  QStringList Starts() const { return Log().filter(QRegularExpression(u"^start "_qs)); }
   QStringList FilesOut() const { return QDir(out).entryList(QDir::Files, QDir::Name); }
   static Hits FiveHits(std::vector<CComPtr<CComObject<CFakePluginHit>>>* kept = nullptr) {
     Hits hits;
@@ -138,7 +214,9 @@ class ExportPluginBridgeTest : public ::testing::Test {
   CRecordingProgress progress;
   int hidden = 0;
   QStringList warnings;
+  std::mutex recallsMutex;
   std::vector<std::pair<LPARAM, bool>> recalls;
+  CTestWorkers workers; // last: its threads end before what they use
 };
 
 TEST_F(ExportPluginBridgeTest, TargetsBecomeCommandsWithinTheirIds) {
@@ -169,12 +247,15 @@ TEST_F(ExportPluginBridgeTest, WithoutProfilesOnlyTheFixedExportsRun) {
   ASSERT_TRUE(bridge);
   EXPECT_TRUE(bridge->Commands().empty());
   bridge->Export(7, FiveHits());
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_TRUE(Matches(QRegularExpression(u"^start mode=1 .*hits=5"_qs))) << Log().join(u'\n').toStdString();
   EXPECT_TRUE(warnings.isEmpty());
   const qsizetype before = Log().size();
-  bridge->Recall(0, false);
+  int ended = 0;
+  bridge->Recall(0, false, [&ended] { ++ended; });
   EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::NotInstalled);
   EXPECT_EQ(Log().size(), before) << "the plug-in was not started";
+  EXPECT_EQ(ended, 1) << "a recall that never started is over";
   ASSERT_EQ(warnings.size(), 1);
 }
 
@@ -186,6 +267,7 @@ TEST_F(ExportPluginBridgeTest, TextRequestsInlineAsFilesAndBeyondTheHits) {
   Hits hits = FiveHits(&kept);
   kept[0]->key = u"../K0"_qs;
   bridge->Export(2, hits);
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
   const QStringList responses = Responses();
   ASSERT_EQ(responses.size(), 4) << Log().join(u'\n').toStdString();
@@ -214,6 +296,7 @@ TEST_F(ExportPluginBridgeTest, AttachmentsAsFilesAndTheirFailures) {
   auto bridge = Bridge();
   ASSERT_TRUE(bridge);
   bridge->Export(1, Of({hit}));
+  ASSERT_TRUE(Ended(*bridge));
   const QStringList responses = Responses();
   ASSERT_EQ(responses.size(), 2) << Log().join(u'\n').toStdString();
   const QStringList files = FilesOut();
@@ -233,31 +316,89 @@ TEST_F(ExportPluginBridgeTest, AttachmentsAsFilesAndTheirFailures) {
   warnings.clear();
   hit->attachments.pop_back();
   bridge->Export(1, Of({hit}));
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Failed);
-  EXPECT_TRUE(Log().filter(u"send"_qs).isEmpty());
+  EXPECT_TRUE(Sends().isEmpty());
   EXPECT_EQ(warnings.size(), 1);
+}
+
+TEST_F(ExportPluginBridgeTest, TheConversationRunsOnTheWorkerAndTheResultOnTheWindowsThread) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  std::vector<CComPtr<CComObject<CFakePluginHit>>> kept;
+  workers.Close();
+  bridge->Execute(33602, FiveHits(&kept));
+  // The command returned with the plug-in not yet started: nothing waits on it here.
+  EXPECT_TRUE(bridge->Running());
+  EXPECT_TRUE(Starts().isEmpty());
+  EXPECT_EQ(bridge->Enabling(33601), TavexEnabling::Never) << "no second export meanwhile";
+  EXPECT_EQ(bridge->UpdateFor(33601, {}), 2);
+  bridge->Execute(33601, FiveHits());
+  workers.Open();
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(workers.started, 1) << "the command given meanwhile started nothing";
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
+  ASSERT_EQ(workers.threads.size(), 1u);
+  const QString worker = QString::number(workers.threads[0]);
+  EXPECT_EQ(Log().filter(QRegularExpression(u"^thread "_qs)),
+            (QStringList{u"thread start "_qs + worker, u"thread send "_qs + worker}));
+  EXPECT_NE(workers.threads[0], static_cast<unsigned long>(::pthread_self()));
+  for (const auto& hit : kept) EXPECT_NE(hit->readOn, std::this_thread::get_id()) << "texts are fetched there too";
+  EXPECT_EQ(FilesOut().size(), 5u);
+  // The progress window stayed on this thread: shown, told the steps, hidden.
+  EXPECT_EQ(hidden, 1);
+  ASSERT_FALSE(progress.texts.isEmpty());
+  EXPECT_EQ(progress.texts.front(), zui::loadString(exportstrings::kPluginStep1).replace(u"%s"_qs, u"Redaktion"_qs));
+  EXPECT_EQ(bridge->Enabling(33601), TavexEnabling::Ask);
 }
 
 TEST_F(ExportPluginBridgeTest, ACancelRemovesThisBatchsFilesAndEndsTheExport) {
   ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
   auto bridge = Bridge();
   ASSERT_TRUE(bridge);
-  progress.cancelAfter = 3; // once at the start, then after the first and the second request
-  bridge->Execute(33602, FiveHits());
+  // The user presses Cancel while the second text is fetched; the fetch
+  // returns once the window's thread has seen it, then no further request is answered.
+  std::vector<CComPtr<CComObject<CFakePluginHit>>> kept;
+  const Hits hits = FiveHits(&kept);
+  bool seen = false;
+  kept[1]->onRead = [this, &seen] {
+    progress.pressed = true;
+    seen = progress.WaitForPressedPolls(2);
+  };
+  bridge->Execute(33602, hits);
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_TRUE(seen);
   EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Cancelled);
   EXPECT_TRUE(FilesOut().isEmpty()) << FilesOut().join(u' ').toStdString();
-  EXPECT_TRUE(Log().filter(u"send"_qs).isEmpty());
+  EXPECT_TRUE(Sends().isEmpty());
+  EXPECT_EQ(kept[2]->readOn, std::thread::id()) << "the third text was never fetched";
   EXPECT_EQ(hidden, 1);
 
   // Without a cancel, a second batch writes its own files beside the first's.
   ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "twobatches", 1);
-  progress.asked = 0;
-  progress.cancelAfter = 1 << 30;
+  progress.pressed = false;
   bridge->Execute(33602, FiveHits());
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
-  EXPECT_EQ(Log().filter(u"send"_qs).size(), 2);
+  EXPECT_EQ(Sends().size(), 2);
   EXPECT_EQ(Responses().size(), 10);
   EXPECT_EQ(FilesOut().size(), 10u) << "a key answered twice within a second gets a second name";
+}
+
+TEST_F(ExportPluginBridgeTest, AWorkerThatDoesNotStartIsToldAndThePluginNeverAsked) {
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  workers.refuse = true;
+  int ended = 0;
+  bridge->Recall(3, false, [&ended] { ++ended; });
+  bridge->Execute(33602, FiveHits());
+  EXPECT_FALSE(bridge->Running());
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Failed);
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(Starts().isEmpty());
+  EXPECT_EQ(warnings, QStringList(2, zui::loadString(exportstrings::kPluginNotStarted)));
+  EXPECT_EQ(hidden, 0);
 }
 
 TEST_F(ExportPluginBridgeTest, StateChecksActivityAndSelection) {
@@ -292,24 +433,73 @@ TEST_F(ExportPluginBridgeTest, RecallRepeatsTheKeptHitsAndThePluginsRequestIsPos
   auto r1 = CFakePluginHit::Make(u"R1"_qs), r2 = CFakePluginHit::Make(u"R2"_qs);
   const Hits two = Of({r1, r2});
   bridge->Execute(33602, two);
+  ASSERT_TRUE(Ended(*bridge));
   ASSERT_EQ(recalls.size(), 1u);
   EXPECT_EQ(recalls[0], (std::pair<LPARAM, bool>{42, true}));
   EXPECT_EQ(bridge->RecallProfile(), u"Redaktion"_qs);
   EXPECT_EQ(bridge->RecallHitCount(), 2u);
 
-  bridge->Recall(5, false);
+  int ended = 0;
+  bridge->Recall(5, false, [&ended] { ++ended; });
+  EXPECT_EQ(ended, 0) << "over only when its result arrived";
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(ended, 1);
   EXPECT_TRUE(Matches(QRegularExpression(u"^start mode=0 profile=Redaktion target= request=5 hits=2"_qs)));
   bridge->Execute(33601, Of({CFakePluginHit::Make(u"X"_qs)}));
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_EQ(bridge->RecallHitCount(), 1u) << "a user's export replaces the kept hits";
-  bridge->Recall(6, true);
+  bridge->Recall(6, true, [] {});
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_TRUE(Matches(QRegularExpression(u"request=6 hits=0$"_qs)));
   EXPECT_EQ(bridge->RecallHitCount(), 1u) << "a recall leaves them";
 
   ::setenv("ZAV_SAMPLE_PLUGIN_LEVEL", "3", 1);
   bridge->Execute(33602, two);
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::PluginLevel);
   bridge->Shutdown();
   EXPECT_TRUE(Log().contains(u"shutdown"_qs));
+}
+
+TEST_F(ExportPluginBridgeTest, RecallsRunOneAtATimeAcrossTheirAsynchronousEnd) {
+  auto owned = Bridge();
+  ASSERT_TRUE(owned);
+  CExportPluginBridge& bridge = *owned;
+  CTavexCaller::SetInstance(std::move(owned));
+  struct Ends {
+    ~Ends() { CTavexCaller::DestroyTavexInst(); }
+  } ends;
+
+  // Asked for twice while the first runs: the newest starts once the first's result arrived.
+  workers.Close();
+  CTavexCaller::DoRecall(1, true);
+  CTavexCaller::DoRecall(2, true);
+  CTavexCaller::DoRecall(3, true);
+  EXPECT_EQ(workers.started, 1);
+  workers.Open();
+  ASSERT_TRUE(PumpUntil([this, &bridge] { return Starts().size() == 2 && !bridge.Running(); }));
+  EXPECT_EQ(workers.started, 2);
+  EXPECT_EQ(workers.maxAtOnce, 1);
+  const QStringList starts = Starts();
+  EXPECT_TRUE(starts[0].endsWith(u"request=1 hits=0"_qs)) << starts[0].toStdString();
+  EXPECT_TRUE(starts[1].endsWith(u"request=3 hits=0"_qs)) << starts[1].toStdString();
+
+  // A recall that comes while the user's export runs waits for it, then repeats its hits.
+  QFile::remove(log);
+  workers.Close();
+  bridge.Execute(33602, FiveHits());
+  CTavexCaller::DoRecall(4, false);
+  CTavexCaller::DoRecall(5, false);
+  EXPECT_EQ(workers.started, 3);
+  workers.Open();
+  ASSERT_TRUE(PumpUntil([this, &bridge] { return Starts().size() == 3 && !bridge.Running(); }));
+  EXPECT_EQ(workers.maxAtOnce, 1);
+  const QStringList after = Starts();
+  EXPECT_TRUE(after[0].startsWith(u"start mode=0 profile=Redaktion target=Sport request=0 hits=5"_qs));
+  for (int i : {1, 2})
+    EXPECT_TRUE(after[i].startsWith(u"start mode=0 profile=Redaktion target= request="_qs + QString::number(i + 3) +
+                                    u" hits=5"_qs))
+        << after[i].toStdString();
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QThread>
 
 #include <memory>
 
@@ -29,7 +28,7 @@ void InstallExportPlugin(HWND mainFrame) {
   CExportPluginBridge::Host host;
   host.showProgress = [](const QString& caption) { return AppServices().ShowProgress(caption, {}, {}); };
   host.hideProgress = [] { AppServices().HideProgress(); };
-  // A failure may come from a recall on a worker: the box opens on the window's thread.
+  // The box opens after the export's result has been handled, not within it.
   host.warn = [](const QString& text) {
     QMetaObject::invokeMethod(
         qApp, [text] { zui::messageBox(nullptr, text, {}, MB_OK | MB_ICONWARNING); }, Qt::QueuedConnection);
@@ -38,7 +37,6 @@ void InstallExportPlugin(HWND mainFrame) {
     zui::postAppMessage(mainFrame, withoutHits ? WM_TAVEX_RESTART_RECALL : WM_TAVEX_RECALL, 0, request);
   };
   host.tavexCustom = !CRegistry::GetPrivateProfileStringEx(u"ZAV", u"TAVEXCUSTOM", u"").IsEmpty();
-  host.onWindowThread = [] { return QThread::currentThread() == qApp->thread(); };
   host.pluginFolder = folder;
   // The file checks, the library's loading and its own start are disk work
   // and foreign code: a worker does them while the sign-in goes on, and the

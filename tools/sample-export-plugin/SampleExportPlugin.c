@@ -7,7 +7,8 @@
  *   ZAV_SAMPLE_PLUGIN_STATE     the state code every target check answers
  *   ZAV_SAMPLE_PLUGIN_ACTIVE    the name of the profile that is busy
  *   ZAV_SAMPLE_PLUGIN_LEVEL     the error level of the start
- *   ZAV_SAMPLE_PLUGIN_LOG       the log file (with the thread each start and send ran on)
+ *   ZAV_SAMPLE_PLUGIN_LOG       the log file (profiles read, init, start, send, shutdown, and the
+ *                               thread each start and send ran on)
  * Loading it sets ZAV_SAMPLE_EXPORT_PLUGIN_LOADED, so a test can tell that a
  * refused file was never loaded. */
 #include "Export/ExportPluginAbi.h"
@@ -58,6 +59,7 @@ static void LogThread(const char* call) {
 EXPORTED uint32_t zav_export_abi_version(void) { return ZAV_EXPORT_PLUGIN_ABI_VERSION; }
 
 EXPORTED int32_t zav_export_profiles(const ZavExportProfile** profiles, uint32_t* count) {
+  Log("profiles%s", "", 0, 0);
   if (strcmp(Env("ZAV_SAMPLE_PLUGIN_PROFILES"), "none") == 0) {
     *profiles = NULL;
     *count = 0;
@@ -90,7 +92,10 @@ EXPORTED void zav_export_free(const void* record) {
   if (record != kProfiles && record != g_manyProfiles) free((void*)record);
 }
 
-EXPORTED void zav_export_init(const ZavExportHost* host) { g_host = host; }
+EXPORTED void zav_export_init(const ZavExportHost* host) {
+  Log("init%s", "", 0, 0);
+  g_host = host;
+}
 
 static ZavExportRequest* Requests(uint32_t count) { return (ZavExportRequest*)calloc(count ? count : 1, sizeof(ZavExportRequest)); }
 

@@ -15,24 +15,44 @@
 
 // The bridge's own window, never shown: the worker's messages arrive here,
 // and while a progress window is up its Cancel is asked for now and then.
+// The bridge may end within a message it hands on (the progress window lets
+// a new sign-in through): the window then outlives that message.
 class CPluginRunWindow : public QWidget, public zui::AppMessageHandler {
  public:
-  explicit CPluginRunWindow(CExportPluginBridge& bridge) : m_bridge(bridge) {
+  explicit CPluginRunWindow(CExportPluginBridge& bridge) : m_bridge(&bridge) {
     m_poll.setInterval(100);
-    QObject::connect(&m_poll, &QTimer::timeout, this, [this] { m_bridge.OnRunMessage(m_tick); });
+    QObject::connect(&m_poll, &QTimer::timeout, this, [this] { HandOn(m_tick); });
   }
   LRESULT onAppMessage(zui::AppMessage& message) override {
     if (message.message != WM_PLUGIN_RUN_PROGRESS && message.message != WM_PLUGIN_RUN_DONE) return 0;
-    m_bridge.OnRunMessage(message);
+    HandOn(message);
     return 1;
   }
   void Poll(bool on) {
     if (on) m_poll.start();
     else m_poll.stop();
   }
+  // The bridge ends: the window goes now, or after the message it is in.
+  static void Dispose(std::unique_ptr<CPluginRunWindow> window) {
+    window->m_bridge = nullptr;
+    window->m_poll.stop();
+    if (window->m_handling > 0) window.release()->deleteLater();
+  }
 
  private:
-  CExportPluginBridge& m_bridge;
+  void HandOn(zui::AppMessage& message) {
+    if (!m_bridge) return;
+    ++m_handling;
+    try {
+      m_bridge->OnRunMessage(message);
+    } catch (...) {
+      // Nothing crosses the event handler; the export's own failures come in its result.
+    }
+    --m_handling;
+  }
+
+  CExportPluginBridge* m_bridge;
+  int m_handling = 0;
   QTimer m_poll;
   zui::AppMessage m_tick; // message 0: only the cancel is asked
 };
@@ -41,24 +61,45 @@ namespace {
 
 constexpr UINT kLastPluginTargetId = 33798;
 
-// The worker's side of the progress: steps posted to the bridge's window,
-// the cancel read from the flag the window's thread sets.
+// The worker's side of the progress: steps left in the run's slot (a
+// message posted when none is on its way), the cancel read from the flag the
+// window's thread sets.
 class CPostedProgress : public IOutputProgress {
  public:
-  CPostedProgress(HWND target, WPARAM generation, std::shared_ptr<std::atomic<bool>> cancel)
-      : m_target(target), m_generation(generation), m_cancel(std::move(cancel)) {}
-  void Show() { Post(PluginRunStep{true, {}, 0}); }
+  CPostedProgress(HWND target, WPARAM generation, std::shared_ptr<std::atomic<bool>> cancel,
+                  std::shared_ptr<CPluginStepSlot> steps)
+      : m_target(target), m_generation(generation), m_cancel(std::move(cancel)), m_steps(std::move(steps)) {}
+  void Show() { Post(PluginRunStep{true, false, {}, 0}); }
   bool IsCancelled() override { return m_cancel->load(); }
-  void SetTextAndPosition(const QString& text, int position) override { Post(PluginRunStep{false, text, position}); }
+  void SetTextAndPosition(const QString& text, int position) override {
+    Post(PluginRunStep{false, true, text, position});
+  }
 
  private:
-  void Post(PluginRunStep step) {
-    zui::postAppMessage(m_target, WM_PLUGIN_RUN_PROGRESS, m_generation, 0,
-                        std::make_unique<zui::PayloadOf<PluginRunStep>>(std::move(step)));
+  void Post(const PluginRunStep& step) {
+    if (m_steps->Put(step)) zui::postAppMessage(m_target, WM_PLUGIN_RUN_PROGRESS, m_generation, 0);
   }
   HWND m_target;
   WPARAM m_generation;
   std::shared_ptr<std::atomic<bool>> m_cancel;
+  std::shared_ptr<CPluginStepSlot> m_steps;
+};
+
+// The conversation's hold on the plug-in, given back once: by the worker
+// before it posts its result, or when the work is dropped unrun.
+class CClaimHeld {
+ public:
+  explicit CClaimHeld(std::shared_ptr<CPluginSession> session) : m_session(std::move(session)) {}
+  ~CClaimHeld() { Drop(); }
+  CClaimHeld(const CClaimHeld&) = delete;
+  CClaimHeld& operator=(const CClaimHeld&) = delete;
+  void Drop() {
+    if (!m_dropped.exchange(true)) m_session->Release();
+  }
+
+ private:
+  std::shared_ptr<CPluginSession> m_session;
+  std::atomic<bool> m_dropped{false};
 };
 
 PluginRunResult FailedRun(UINT text) {
@@ -94,10 +135,13 @@ CExportPluginBridge::CExportPluginBridge(std::unique_ptr<CExportPlugin> plugin, 
   m_session->Init();
 }
 
-// The plug-in was told to end by Shutdown, when it was; its library goes
-// with the session's last holder, which may be an export still running. Its
-// result then finds no window and is dropped.
-CExportPluginBridge::~CExportPluginBridge() = default;
+// The plug-in ends now, or with the export still running, whose result then
+// finds no bridge and is dropped; its library goes with the session's last
+// holder, and only then may a new sign-in open it again.
+CExportPluginBridge::~CExportPluginBridge() {
+  m_session->Shutdown();
+  if (m_window) CPluginRunWindow::Dispose(std::move(m_window));
+}
 
 const CExportPlugin& CExportPluginBridge::Plugin() const { return m_session->Plugin(); }
 
@@ -164,8 +208,8 @@ bool CExportPluginBridge::NeedsSelection(UINT id, int mode) {
 
 TavexEnabling CExportPluginBridge::Enabling(UINT id) {
   const Target* target = TargetOf(id);
-  // While an export runs the plug-in is asked nothing on this thread.
-  if (!target || Running()) return TavexEnabling::Never;
+  // While an export runs the plug-in is asked nothing on this thread, nor after its end.
+  if (!target || Running() || m_session->EndAsked()) return TavexEnabling::Never;
   // Another profile at work keeps this one's targets back.
   const QString own = SplitTargetParam(target->param).first;
   for (const ExportPluginProfile& profile : Plugin().Profiles())
@@ -184,7 +228,7 @@ int CExportPluginBridge::CheckCommand(UINT id) { return UpdateFor(id, {}); }
 int CExportPluginBridge::UpdateFor(UINT id, const std::vector<CComPtr<IZavTreffer>>& hits) {
   const QString param = ParamOfCommand(id);
   if (param.isEmpty()) return 0;
-  if (Running()) return 2;
+  if (Running() || m_session->EndAsked()) return 2;
   const auto [profile, target] = SplitTargetParam(param);
   CPluginRecords records; // this check's own, freed when it returns
   records.AddArticles(hits, false);
@@ -203,13 +247,14 @@ void CExportPluginBridge::StartExport(int64_t request, const std::vector<CComPtr
     if (m_host.warn) m_host.warn(zui::loadString(exportstrings::kPluginNotInstalled));
     return over();
   }
+  if (!m_window) m_window = std::make_unique<CPluginRunWindow>(*this);
   if (!m_session->Claim()) {
-    // The plug-in is ending, or the conversation of a bridge before is still on.
+    // The plug-in was told to end.
     m_lastOutcome = Outcome::Failed;
     if (m_host.warn) m_host.warn(zui::loadString(exportstrings::kPluginNotStarted));
     return over();
   }
-  if (!m_window) m_window = std::make_unique<CPluginRunWindow>(*this);
+  auto claim = std::make_shared<CClaimHeld>(m_session);
   PluginRunInput input;
   input.request = request;
   if (!given.empty() && given.front()) input.hits = given;
@@ -219,12 +264,13 @@ void CExportPluginBridge::StartExport(int64_t request, const std::vector<CComPtr
   input.tavexCustom = m_host.tavexCustom;
   const WPARAM generation = ++m_generation;
   auto cancel = std::make_shared<std::atomic<bool>>(false);
-  m_run = Run{generation, cancel, input.hits, nullptr, std::move(ended)};
+  auto steps = std::make_shared<CPluginStepSlot>();
+  m_run = Run{generation, cancel, steps, input.hits, nullptr, std::move(ended)};
   const HWND window = zui::windowId(m_window.get());
-  auto work = [session = m_session, input = std::move(input), window, generation, cancel] {
+  auto work = [session = m_session, claim, input = std::move(input), window, generation, cancel, steps] {
     PluginRunResult result;
     try {
-      CPostedProgress progress(window, generation, cancel);
+      CPostedProgress progress(window, generation, cancel, steps);
       result = RunPluginConversation(session->Plugin().Entries(), input, [&progress]() -> IOutputProgress* {
         progress.Show();
         return &progress;
@@ -233,13 +279,19 @@ void CExportPluginBridge::StartExport(int64_t request, const std::vector<CComPtr
       // Nothing of the plug-in's or the server's failure leaves this thread.
       result = FailedRun(exportstrings::kPluginFailed);
     }
-    session->Release();
+    claim->Drop();
     zui::postAppMessage(window, WM_PLUGIN_RUN_DONE, generation, 0,
                         std::make_unique<zui::PayloadOf<PluginRunResult>>(std::move(result)));
   };
-  if (!m_host.runWorker(std::move(work))) {
+  bool started = false;
+  try {
+    started = m_host.runWorker(std::move(work));
+  } catch (...) {
+    // A thread that cannot be made is a worker that did not start.
+  }
+  if (!started) {
     // No worker: the export does not happen here either, and the user hears so.
-    m_session->Release();
+    claim->Drop();
     Finish(FailedRun(exportstrings::kPluginNotStarted));
   }
 }
@@ -257,18 +309,49 @@ void CExportPluginBridge::OnRunMessage(zui::AppMessage& message) {
     if (const PluginRunResult* result = message.payloadAs<PluginRunResult>()) Finish(*result);
     return;
   }
-  const PluginRunStep* step = message.payloadAs<PluginRunStep>();
-  if (!step) return;
-  if (step->show) {
-    if (!m_run->progress && m_host.showProgress)
-      m_run->progress = m_host.showProgress(zui::loadString(exportstrings::kPluginCaption));
-    if (m_run && m_run->progress && m_window) m_window->Poll(true);
-    return;
+  TakeSteps();
+}
+
+// Shows the steps the worker left. The progress window's calls let events
+// through, so within one the export may end, a waiting recall start, or the
+// bridge go; a step message then is left to this loop, which takes the slot
+// of whichever export runs when the call returns.
+void CExportPluginBridge::TakeSteps() {
+  if (m_takingSteps) return;
+  const std::weak_ptr<int> alive = m_alive;
+  struct Taking {
+    const std::weak_ptr<int>& alive;
+    bool& flag;
+    ~Taking() {
+      if (!alive.expired()) flag = false;
+    }
+  } taking{alive, m_takingSteps};
+  m_takingSteps = true;
+  while (m_run) {
+    const std::optional<PluginRunStep> step = m_run->steps->Take();
+    if (!step) break;
+    const WPARAM generation = m_run->generation;
+    const auto same = [&] { return m_run && m_run->generation == generation; };
+    if (step->show && !m_run->progress && m_host.showProgress) {
+      // A copy: the host's own must outlive its call even when the bridge does not.
+      const auto showProgress = m_host.showProgress;
+      IOutputProgress* shown = showProgress(zui::loadString(exportstrings::kPluginCaption));
+      if (alive.expired()) return;
+      if (!same()) {
+        // The export ended while its window opened: nobody else hides it.
+        if (shown && m_host.hideProgress) m_host.hideProgress();
+        continue;
+      }
+      m_run->progress = shown;
+      if (shown && m_window) m_window->Poll(true);
+    }
+    if (step->stepped && m_run->progress) {
+      m_run->progress->SetTextAndPosition(step->text, step->position);
+      if (alive.expired()) return;
+      if (!same()) continue;
+    }
+    PollCancel();
   }
-  const WPARAM generation = m_run->generation;
-  if (m_run->progress) m_run->progress->SetTextAndPosition(step->text, step->position);
-  // The progress window lets events through: the end may have come meanwhile.
-  if (m_run && m_run->generation == generation) PollCancel();
 }
 
 void CExportPluginBridge::Finish(const PluginRunResult& result) {
@@ -284,10 +367,20 @@ void CExportPluginBridge::Finish(const PluginRunResult& result) {
     for (const QString& warning : result.warnings) m_host.warn(warning);
     if (result.outcome == Outcome::Failed && !result.failure.isEmpty()) m_host.warn(result.failure);
   }
+  const std::weak_ptr<int> alive = m_alive;
   if (run.ended) run.ended();
-  if (m_waitingRecall && !Running()) {
-    WaitingRecall waiting = std::move(*m_waitingRecall);
-    m_waitingRecall.reset();
+  if (!alive.expired()) StartWaitingRecall();
+}
+
+void CExportPluginBridge::StartWaitingRecall() {
+  if (!m_waitingRecall || Running()) return;
+  WaitingRecall waiting = std::move(*m_waitingRecall);
+  m_waitingRecall.reset();
+  const std::function<void()> ended = waiting.ended;
+  try {
     Recall(waiting.request, waiting.withoutHits, std::move(waiting.ended));
+  } catch (...) {
+    // Within the worker's result message: the recall is over, the queue goes on.
+    if (ended) ended();
   }
 }

@@ -5,8 +5,12 @@
 // progress window and its Cancel; the worker's progress steps and its result
 // (warnings, failure, the hits kept for a recall) come back as messages
 // posted to the bridge's own window with the export's generation.
+// The progress window lets events through, so the export's end, a newer
+// export or the bridge's own end can come within any of its calls: each is
+// checked for when such a call returns.
 #include "Export/ExportPluginLoader.h"
 #include "Export/PluginConversation.h"
+#include "Export/PluginStepSlot.h"
 #include "Output/TavexCaller.h"
 #include "uikit/AppMessage.h"
 
@@ -23,15 +27,8 @@ class CPluginRunWindow;
 class CPluginSession;
 class IOutputProgress;
 
-inline constexpr UINT WM_PLUGIN_RUN_PROGRESS = 0xA705; // wParam: generation; payload PluginRunStep
+inline constexpr UINT WM_PLUGIN_RUN_PROGRESS = 0xA705; // wParam: generation; the steps wait in the run's slot
 inline constexpr UINT WM_PLUGIN_RUN_DONE = 0xA706;     // wParam: generation; payload PluginRunResult
-
-// A progress step of the worker: the window shown first, then texts and positions.
-struct PluginRunStep {
-  bool show = false;
-  QString text;
-  int position = 0;
-};
 
 // The first command id of a target; the last one is 33798.
 inline constexpr UINT kFirstPluginTargetId = 33600;
@@ -61,6 +58,7 @@ class CExportPluginBridge : public CTavexCaller {
   };
 
   CExportPluginBridge(std::unique_ptr<CExportPlugin> plugin, Host host);
+  // Tells the plug-in to end if nobody did (a bridge a newer sign-in overtook).
   ~CExportPluginBridge() override;
 
   void Recall(LPARAM request, bool withoutHits, std::function<void()> ended) override;
@@ -97,6 +95,7 @@ class CExportPluginBridge : public CTavexCaller {
   struct Run {
     WPARAM generation = 0;
     std::shared_ptr<std::atomic<bool>> cancel;
+    std::shared_ptr<CPluginStepSlot> steps;
     std::vector<CComPtr<IZavTreffer>> hits;
     IOutputProgress* progress = nullptr;
     std::function<void()> ended;
@@ -109,7 +108,9 @@ class CExportPluginBridge : public CTavexCaller {
   const CExportPlugin& Plugin() const;
   void StartExport(int64_t request, const std::vector<CComPtr<IZavTreffer>>& hits, uint32_t mode,
                    const QString& profile, const QString& target, std::function<void()> ended);
+  void TakeSteps();
   void Finish(const PluginRunResult& result);
+  void StartWaitingRecall();
   void PollCancel();
 
   std::shared_ptr<CPluginSession> m_session;
@@ -122,4 +123,6 @@ class CExportPluginBridge : public CTavexCaller {
   WPARAM m_generation = 0;
   std::optional<Run> m_run;
   std::optional<WaitingRecall> m_waitingRecall; // a recall asked for while a user's export ran
+  bool m_takingSteps = false;                   // within TakeSteps, which takes what comes meanwhile
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0); // gone with the bridge, for the calls that let events through
 };

@@ -35,6 +35,7 @@ constexpr UINT kPluginNoAttachment = 9764;
 constexpr UINT kPluginNoFolder = 9765;
 constexpr UINT kPluginFailed = 9766;
 constexpr UINT kPluginNotStarted = 9767;
+constexpr UINT kPluginStillInUse = 9768;
 constexpr UINT kDamXmlCorrupt = 271;
 constexpr UINT kDamFileUnreadable = 272;
 constexpr UINT kDamDone = 276;

@@ -41,3 +41,8 @@ void CPluginSession::Shutdown() {
   }
   m_plugin->Entries().shutdown();
 }
+
+bool CPluginSession::EndAsked() {
+  std::lock_guard lock(m_mutex);
+  return m_endAsked;
+}

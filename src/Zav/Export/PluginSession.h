@@ -3,7 +3,8 @@
 // still running on a worker after the bridge went (a new sign-in). The
 // plug-in is told to end only when no conversation runs, so its shutdown
 // never meets a start or send on another thread; the library goes with the
-// last holder. Its recall requests reach the program through this object,
+// last holder, and a new sign-in opens it again only then (the loader's
+// library use). Its recall requests reach the program through this object,
 // which outlives every call the plug-in can make.
 #include "Export/ExportPluginLoader.h"
 #include "uikit/WinDefs.h"
@@ -30,6 +31,8 @@ class CPluginSession {
   void Release();
   // Tells the plug-in to end, now or when the running conversation ends.
   void Shutdown();
+  // Whether its end was asked for: nothing more of it is called then.
+  bool EndAsked();
 
  private:
   static void HostRecall(void* context, int64_t request, uint32_t withoutHits);

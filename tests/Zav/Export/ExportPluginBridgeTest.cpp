@@ -3,6 +3,9 @@
 // worker, the state checks, cancel and recall.
 #include "Export/ExportPluginBridge.h"
 #include "Export/ExportStrings.h"
+#include "Dialogs/ProgressWnd.h"
+#include "Export/PluginLibraryUse.h"
+#include "Export/PluginProgressWindow.h"
 #include "Export/PluginRecords.h"
 #include "Export/PluginResponses.h"
 #include "FakeEventHit.h"
@@ -15,15 +18,20 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include "uikit/Strings.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <future>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <pthread.h>
@@ -101,6 +109,7 @@ class CTestWorkers {
   }
   bool Run(std::function<void()> work) {
     if (refuse) return false;
+    if (throwOnStart) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     ++started;
     m_threads.emplace_back([this, work = std::move(work)] {
       {
@@ -110,10 +119,19 @@ class CTestWorkers {
         maxAtOnce = std::max(maxAtOnce, ++m_atOnce);
       }
       work();
-      std::lock_guard lock(m_mutex);
-      --m_atOnce;
+      {
+        std::lock_guard lock(m_mutex);
+        --m_atOnce;
+        ++m_done;
+      }
+      m_changed.notify_all();
     });
     return true;
+  }
+  // Until n works have returned (the result posted), at most 20 s.
+  bool WaitDone(int n) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_done >= n; });
   }
   void Close() {
     std::lock_guard lock(m_mutex);
@@ -128,6 +146,7 @@ class CTestWorkers {
   }
 
   bool refuse = false;
+  bool throwOnStart = false;
   int started = 0;
   // Read once the exports' results arrived (their posting orders the writes before).
   std::vector<unsigned long> threads;
@@ -138,6 +157,7 @@ class CTestWorkers {
   std::condition_variable m_changed;
   bool m_open = true;
   int m_atOnce = 0;
+  int m_done = 0;
   std::vector<std::thread> m_threads;
 };
 
@@ -158,16 +178,32 @@ class ExportPluginBridgeTest : public ::testing::Test {
   }
 
   // A fresh copy each time: a library loaded from a new path starts with its own state.
-  std::unique_ptr<CExportPluginBridge> Bridge(bool tavexCustom = false) {
+  QString CopyPlugin() {
     const QString path = programFolder + u"/plugin"_qs + QString::number(++copies) + u".so"_qs;
     EXPECT_TRUE(QFile::copy(QString::fromUtf8(ZAV_SAMPLE_EXPORT_PLUGIN), path));
     ::chmod(QFile::encodeName(path).constData(), 0755);
+    return path;
+  }
+  std::unique_ptr<CExportPluginBridge> Bridge(bool tavexCustom = false) {
+    const QString path = lastPath = CopyPlugin();
     QString reason;
-    auto plugin = CExportPlugin::Load(path, programFolder, reason);
-    EXPECT_TRUE(plugin) << reason.toStdString();
+    auto bridge = BridgeAt(path, std::chrono::milliseconds(0), reason, tavexCustom);
+    EXPECT_TRUE(bridge) << reason.toStdString();
+    return bridge;
+  }
+  // The plug-in at path and its bridge, as a sign-in's loader makes them (on any thread).
+  std::unique_ptr<CExportPluginBridge> BridgeAt(const QString& path, std::chrono::milliseconds wait, QString& reason,
+                                                bool tavexCustom = false) {
+    auto plugin = CExportPlugin::Load(path, programFolder, reason, wait);
     if (!plugin) return nullptr;
+    return std::make_unique<CExportPluginBridge>(std::move(plugin), MakeHost(tavexCustom));
+  }
+  CExportPluginBridge::Host MakeHost(bool tavexCustom) {
     CExportPluginBridge::Host host;
-    host.showProgress = [this](const QString&) { return &progress; };
+    host.showProgress = [this](const QString&) -> IOutputProgress* {
+      if (onShow) onShow(); // a real window lets events through here
+      return &progress;
+    };
     host.hideProgress = [this] { ++hidden; };
     host.warn = [this](const QString& text) { warnings << text; };
     host.postRecall = [this](LPARAM request, bool withoutHits) {
@@ -177,7 +213,7 @@ class ExportPluginBridgeTest : public ::testing::Test {
     host.runWorker = [this](std::function<void()> work) { return workers.Run(std::move(work)); };
     host.tavexCustom = tavexCustom;
     host.pluginFolder = programFolder;
-    return std::make_unique<CExportPluginBridge>(std::move(plugin), std::move(host));
+    return host;
   }
   // Lets the window's thread take the worker's messages until the condition holds.
   static bool PumpUntil(const std::function<bool()>& done) {
@@ -197,6 +233,8 @@ class ExportPluginBridgeTest : public ::testing::Test {
   QStringList Responses() const { return Log().filter(QRegularExpression(u"^response "_qs)); }
   QStringList Sends() const { return Log().filter(QRegularExpression(u"^send "_qs)); }
   QStringList Starts() const { return Log().filter(QRegularExpression(u"^start "_qs)); }
+  // The plug-in's own life and its sends, in order.
+  QStringList LifeAndSends() const { return Log().filter(QRegularExpression(u"^(profiles|init|send|shutdown)"_qs)); }
   QStringList FilesOut() const { return QDir(out).entryList(QDir::Files, QDir::Name); }
   static Hits FiveHits(std::vector<CComPtr<CComObject<CFakePluginHit>>>* kept = nullptr) {
     Hits hits;
@@ -211,6 +249,8 @@ class ExportPluginBridgeTest : public ::testing::Test {
   zavtest::TempHome home;
   QString programFolder, out, log;
   int copies = 0;
+  QString lastPath;
+  std::function<void()> onShow;
   CRecordingProgress progress;
   int hidden = 0;
   QStringList warnings;
@@ -266,6 +306,7 @@ TEST_F(ExportPluginBridgeTest, TextRequestsInlineAsFilesAndBeyondTheHits) {
   std::vector<CComPtr<CComObject<CFakePluginHit>>> kept;
   Hits hits = FiveHits(&kept);
   kept[0]->key = u"../K0"_qs;
+  kept[0]->meta = 0;
   bridge->Export(2, hits);
   ASSERT_TRUE(Ended(*bridge));
   EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
@@ -283,7 +324,10 @@ TEST_F(ExportPluginBridgeTest, TextRequestsInlineAsFilesAndBeyondTheHits) {
   // The customer's form is read, the response names the plug-in's.
   EXPECT_EQ(responses[2], u"response 1|F8 Ein Text äöü|6||1|1"_qs);
   EXPECT_EQ(responses[3], u"response 0|(null)|0|(null)|0|0"_qs) << "article 7 of five hits stays all zero";
-  for (const auto& hit : kept) EXPECT_EQ(hit->format, VollFormat) << "the hit's format is put back";
+  // Read in the asked format with the hit's own meta flag; the hit's format is never switched.
+  EXPECT_EQ(kept[0]->metaAsked, 0);
+  EXPECT_EQ(kept[1]->metaAsked, 1);
+  for (const auto& hit : kept) EXPECT_EQ(hit->formatPuts, 0);
   EXPECT_TRUE(warnings.isEmpty());
   EXPECT_EQ(hidden, 1);
 }
@@ -349,7 +393,8 @@ TEST_F(ExportPluginBridgeTest, TheConversationRunsOnTheWorkerAndTheResultOnTheWi
   // The progress window stayed on this thread: shown, told the steps, hidden.
   EXPECT_EQ(hidden, 1);
   ASSERT_FALSE(progress.texts.isEmpty());
-  EXPECT_EQ(progress.texts.front(), zui::loadString(exportstrings::kPluginStep1).replace(u"%s"_qs, u"Redaktion"_qs));
+  // Steps that come meanwhile replace each other; the last one always shows.
+  EXPECT_EQ(progress.texts.back(), zui::loadString(exportstrings::kPluginStep3).replace(u"%s"_qs, u"Redaktion"_qs));
   EXPECT_EQ(bridge->Enabling(33601), TavexEnabling::Ask);
 }
 
@@ -389,16 +434,27 @@ TEST_F(ExportPluginBridgeTest, ACancelRemovesThisBatchsFilesAndEndsTheExport) {
 TEST_F(ExportPluginBridgeTest, AWorkerThatDoesNotStartIsToldAndThePluginNeverAsked) {
   auto bridge = Bridge();
   ASSERT_TRUE(bridge);
-  workers.refuse = true;
-  int ended = 0;
-  bridge->Recall(3, false, [&ended] { ++ended; });
+  for (const bool throws : {false, true}) {
+    SCOPED_TRACE(throws ? "the runner throws" : "the runner refuses");
+    workers.refuse = !throws;
+    workers.throwOnStart = throws;
+    warnings.clear();
+    int ended = 0;
+    bridge->Recall(3, false, [&ended] { ++ended; });
+    bridge->Execute(33602, FiveHits());
+    EXPECT_FALSE(bridge->Running());
+    EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Failed);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(Starts().isEmpty());
+    EXPECT_EQ(warnings, QStringList(2, zui::loadString(exportstrings::kPluginNotStarted)));
+    EXPECT_EQ(hidden, 0);
+  }
+  // The plug-in was given back each time: a worker that starts now runs the export.
+  workers.refuse = workers.throwOnStart = false;
   bridge->Execute(33602, FiveHits());
-  EXPECT_FALSE(bridge->Running());
-  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Failed);
-  EXPECT_EQ(ended, 1);
-  EXPECT_TRUE(Starts().isEmpty());
-  EXPECT_EQ(warnings, QStringList(2, zui::loadString(exportstrings::kPluginNotStarted)));
-  EXPECT_EQ(hidden, 0);
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
+  EXPECT_EQ(Starts().size(), 1);
 }
 
 TEST_F(ExportPluginBridgeTest, StateChecksActivityAndSelection) {
@@ -500,6 +556,180 @@ TEST_F(ExportPluginBridgeTest, RecallsRunOneAtATimeAcrossTheirAsynchronousEnd) {
     EXPECT_TRUE(after[i].startsWith(u"start mode=0 profile=Redaktion target= request="_qs + QString::number(i + 3) +
                                     u" hits=5"_qs))
         << after[i].toStdString();
+}
+
+TEST_F(ExportPluginBridgeTest, AnExportThatEndsWhileItsProgressWindowOpensHidesIt) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  // The first window's opening lets events through until the export's result
+  // was handled; the recall kept meanwhile starts there, with its own window.
+  int shown = 0;
+  onShow = [&bridge, &shown] {
+    if (++shown == 1) PumpUntil([&bridge] { return bridge->RecallHitCount() == 5; });
+  };
+  bridge->Execute(33602, FiveHits());
+  int recallEnded = 0;
+  bridge->Recall(8, false, [&recallEnded] { ++recallEnded; });
+  ASSERT_TRUE(PumpUntil([&] { return recallEnded == 1 && !bridge->Running(); }));
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(hidden, 2) << "the window opened after its export's end is hidden, and the recall's";
+  EXPECT_EQ(Starts().size(), 2);
+  ASSERT_FALSE(progress.texts.isEmpty()) << "the recall's steps reach its window";
+  EXPECT_EQ(progress.texts.back(), zui::loadString(exportstrings::kPluginStep3).replace(u"%s"_qs, u"Redaktion"_qs));
+}
+
+TEST_F(ExportPluginBridgeTest, ProgressStepsOfAFastWorkerNeverNestInEachOthersEvents) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  Hits hits;
+  std::vector<CComPtr<CComObject<CFakePluginHit>>> kept;
+  for (int i = 0; i < 60; ++i) {
+    kept.push_back(CFakePluginHit::Make(u"N"_qs + QString::number(i)));
+    hits.emplace_back(kept.back());
+  }
+  // The window's first update is slow: the worker answers the further
+  // requests only once it began, and when it lets events through the worker
+  // has answered every request and posted its result.
+  std::promise<void> began;
+  std::shared_future<void> beganSeen = began.get_future().share();
+  kept[1]->onRead = [beganSeen] { beganSeen.wait_for(std::chrono::seconds(20)); };
+  bool first = true;
+  progress.onStep = [this, &first, &began] {
+    if (std::exchange(first, false)) {
+      began.set_value();
+      EXPECT_TRUE(workers.WaitDone(1));
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  };
+  bridge->Execute(33602, hits);
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
+  EXPECT_EQ(progress.maxDepth, 1) << "a step handled inside another's update";
+  EXPECT_LE(progress.texts.size(), 2) << "the steps meanwhile replaced each other";
+  EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(ExportPluginBridgeTest, ShutdownWaitsForTheRunningExportAndNothingIsAskedAfter) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  workers.Close();
+  bridge->Execute(33602, FiveHits());
+  bridge->Shutdown();
+  EXPECT_FALSE(Log().contains(u"shutdown"_qs)) << "not while the export may still call the plug-in";
+  workers.Open();
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
+  EXPECT_EQ(LifeAndSends(), (QStringList{u"profiles"_qs, u"init"_qs, u"send 5"_qs, u"shutdown"_qs}));
+  // Ended: its targets are off and it is neither checked nor started again.
+  EXPECT_EQ(bridge->Enabling(33601), TavexEnabling::Never);
+  EXPECT_EQ(bridge->UpdateFor(33601, {}), 2);
+  bridge->Execute(33601, FiveHits());
+  EXPECT_FALSE(bridge->Running());
+  EXPECT_EQ(warnings, QStringList{zui::loadString(exportstrings::kPluginNotStarted)});
+  EXPECT_EQ(Log().filter(QRegularExpression(u"^(check|start) "_qs)).size(), 1);
+}
+
+TEST_F(ExportPluginBridgeTest, ANewSignInsLoaderWaitsUntilTheExportBeforeLeftTheLibrary) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  const QString path = lastPath;
+  workers.Close();
+  bridge->Execute(33602, FiveHits());
+  // The sign-in drops the bridge while its export is held: the library stays, its end waits.
+  bridge.reset();
+  EXPECT_FALSE(Log().contains(u"shutdown"_qs));
+
+  // Opening the same library again hands out the same instance: refused without a wait...
+  QString reason;
+  EXPECT_FALSE(BridgeAt(path, std::chrono::milliseconds(0), reason));
+  EXPECT_EQ(reason, CExportPlugin::StillOpenReason());
+  // ...and waited for by the next sign-in's loader, off this thread.
+  std::unique_ptr<CExportPluginBridge> second;
+  QString secondReason;
+  std::atomic<bool> loaded{false};
+  std::thread loader([&] {
+    second = BridgeAt(path, std::chrono::seconds(20), secondReason);
+    loaded = true;
+  });
+  const bool waiting = PumpUntil([&] { return loaded || CPluginLibraryUse::Waiting(path) == 1; });
+  workers.Open();
+  ASSERT_TRUE(PumpUntil([&] { return loaded.load(); }));
+  loader.join();
+  EXPECT_TRUE(waiting);
+  ASSERT_TRUE(second) << secondReason.toStdString();
+  EXPECT_EQ(LifeAndSends(), (QStringList{u"profiles"_qs, u"init"_qs, u"send 5"_qs, u"shutdown"_qs, u"profiles"_qs,
+                                         u"init"_qs}))
+      << "the new plug-in is read and started only after the export before and its end";
+  EXPECT_TRUE(warnings.isEmpty()) << "the dropped bridge's result went nowhere";
+  EXPECT_EQ(hidden, 0);
+
+  second->Execute(33602, FiveHits());
+  ASSERT_TRUE(Ended(*second));
+  EXPECT_EQ(second->LastOutcome(), CExportPluginBridge::Outcome::Done);
+}
+
+TEST_F(ExportPluginBridgeTest, TheBridgeMayEndWithinItsProgressWindowsEvents) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  for (const bool inStep : {false, true}) {
+    SCOPED_TRACE(inStep ? "within a step" : "while the window opens");
+    QFile::remove(log);
+    auto bridge = Bridge();
+    ASSERT_TRUE(bridge);
+    const auto end = [&bridge] { bridge.reset(); }; // a new sign-in delivered there
+    if (inStep) progress.onStep = end;
+    else onShow = end;
+    bridge->Execute(33602, FiveHits());
+    ASSERT_TRUE(PumpUntil([this] { return Log().contains(u"shutdown"_qs); }))
+        << "the export ran to its end, then the plug-in ended";
+    EXPECT_FALSE(bridge);
+    EXPECT_EQ(Sends().size(), 1);
+    progress.onStep = nullptr;
+    onShow = nullptr;
+  }
+
+  // The export's own window, with a bridge that ends within its opening.
+  QString reason;
+  auto plugin = CExportPlugin::Load(CopyPlugin(), programFolder, reason);
+  ASSERT_TRUE(plugin) << reason.toStdString();
+  QFile::remove(log);
+  auto window = std::make_shared<CPluginProgressWindow>(HWND{});
+  const std::weak_ptr<CPluginProgressWindow> windowLeft = window;
+  std::unique_ptr<CExportPluginBridge> bridge;
+  CExportPluginBridge::Host host = MakeHost(false);
+  host.showProgress = [window, &bridge](const QString& caption) {
+    QMetaObject::invokeMethod(qApp, [&bridge] { bridge.reset(); }, Qt::QueuedConnection);
+    return window->Show(caption);
+  };
+  host.hideProgress = [window] { window->Hide(); };
+  window.reset();
+  bridge = std::make_unique<CExportPluginBridge>(std::move(plugin), std::move(host));
+  bridge->Execute(33602, FiveHits());
+  ASSERT_TRUE(PumpUntil([&] { return !bridge && windowLeft.expired() && Log().contains(u"shutdown"_qs); }));
+}
+
+TEST(ExportPluginProgressWindow, ItsCancelAndItsHidingAreItsOwn) {
+  auto own = std::make_shared<CPluginProgressWindow>(HWND{});
+  CProgressWnd application; // the one other operations show meanwhile
+  IOutputProgress* progress = own->Show(u"Export"_qs);
+  ASSERT_TRUE(own->Window());
+  own->Window()->CancelButton()->click();
+  EXPECT_TRUE(progress->CancelPressed());
+  EXPECT_FALSE(own->Window()->isVisible()) << "Cancel hides it";
+  application.Start(u"Andere"_qs, true, true);
+  application.show();
+  EXPECT_TRUE(progress->CancelPressed()) << "another operation's start keeps the export's Cancel";
+  own->Show(u"Export"_qs);
+  EXPECT_FALSE(progress->CancelPressed()) << "the next export starts afresh";
+  application.CancelButton()->click();
+  EXPECT_FALSE(progress->CancelPressed()) << "another operation's Cancel leaves the export running";
+  application.show();
+  own->Hide();
+  EXPECT_FALSE(own->Window()->isVisible());
+  EXPECT_TRUE(application.isVisible()) << "the export's end hides its own window only";
 }
 
 } // namespace

@@ -9,9 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -136,7 +138,12 @@ class CRecordingProgress : public IOutputProgress {
   void SetTextAndPosition(const QString& text, int position) override {
     texts << text;
     positions.push_back(position);
+    maxDepth = std::max(maxDepth, ++depth);
+    if (onStep) onStep(); // a real window lets events through here
+    --depth;
   }
+  std::function<void()> onStep;
+  int depth = 0, maxDepth = 0;
   int asked = 0;
   int cancelAfter = 1 << 30;
   QStringList texts;

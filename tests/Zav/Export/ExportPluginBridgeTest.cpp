@@ -563,10 +563,15 @@ TEST_F(ExportPluginBridgeTest, AnExportThatEndsWhileItsProgressWindowOpensHidesI
   auto bridge = Bridge();
   ASSERT_TRUE(bridge);
   // The first window's opening lets events through until the export's result
-  // was handled; the recall kept meanwhile starts there, with its own window.
+  // was handled (also one posted before the window's own message); the recall
+  // kept meanwhile starts there, with its own window.
   int shown = 0;
   onShow = [&bridge, &shown] {
-    if (++shown == 1) PumpUntil([&bridge] { return bridge->RecallHitCount() == 5; });
+    if (++shown > 1) return;
+    PumpUntil([&bridge] {
+      QCoreApplication::sendPostedEvents();
+      return bridge->RecallHitCount() == 5;
+    });
   };
   bridge->Execute(33602, FiveHits());
   int recallEnded = 0;

@@ -7,11 +7,13 @@
  *   ZAV_SAMPLE_PLUGIN_STATE     the state code every target check answers
  *   ZAV_SAMPLE_PLUGIN_ACTIVE    the name of the profile that is busy
  *   ZAV_SAMPLE_PLUGIN_LEVEL     the error level of the start
- *   ZAV_SAMPLE_PLUGIN_LOG       the log file
+ *   ZAV_SAMPLE_PLUGIN_LOG       the log file (profiles read, init, start, send, shutdown, and the
+ *                               thread each start and send ran on)
  * Loading it sets ZAV_SAMPLE_EXPORT_PLUGIN_LOADED, so a test can tell that a
  * refused file was never loaded. */
 #include "Export/ExportPluginAbi.h"
 
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -47,9 +49,17 @@ static void Log(const char* format, const char* a, long b, long c) {
   fclose(log);
 }
 
+static void LogThread(const char* call) {
+  FILE* log = fopen(Env("ZAV_SAMPLE_PLUGIN_LOG"), "a");
+  if (!log) return;
+  fprintf(log, "thread %s %lu\n", call, (unsigned long)pthread_self());
+  fclose(log);
+}
+
 EXPORTED uint32_t zav_export_abi_version(void) { return ZAV_EXPORT_PLUGIN_ABI_VERSION; }
 
 EXPORTED int32_t zav_export_profiles(const ZavExportProfile** profiles, uint32_t* count) {
+  Log("profiles%s", "", 0, 0);
   if (strcmp(Env("ZAV_SAMPLE_PLUGIN_PROFILES"), "none") == 0) {
     *profiles = NULL;
     *count = 0;
@@ -82,7 +92,10 @@ EXPORTED void zav_export_free(const void* record) {
   if (record != kProfiles && record != g_manyProfiles) free((void*)record);
 }
 
-EXPORTED void zav_export_init(const ZavExportHost* host) { g_host = host; }
+EXPORTED void zav_export_init(const ZavExportHost* host) {
+  Log("init%s", "", 0, 0);
+  g_host = host;
+}
 
 static ZavExportRequest* Requests(uint32_t count) { return (ZavExportRequest*)calloc(count ? count : 1, sizeof(ZavExportRequest)); }
 
@@ -135,6 +148,7 @@ EXPORTED int32_t zav_export_start(uint32_t mode, const char* profile, const char
     fputc('\n', log);
     fclose(log);
   }
+  LogThread("start");
   snprintf(g_profile, sizeof g_profile, "%s", mode == 0 ? profile : "Archiv");
   result->profile = g_profile;
   result->showProgress = 1;
@@ -147,6 +161,7 @@ EXPORTED int32_t zav_export_start(uint32_t mode, const char* profile, const char
 
 EXPORTED int32_t zav_export_send(const ZavExportResponse* responses, uint32_t count, const ZavExportRequest** requests,
                                  uint32_t* requestCount) {
+  LogThread("send");
   Log("send %s%ld", "", (long)count, 0);
   for (uint32_t i = 0; i < count; ++i) {
     FILE* log = fopen(Env("ZAV_SAMPLE_PLUGIN_LOG"), "a");

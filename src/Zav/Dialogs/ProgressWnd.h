@@ -56,6 +56,7 @@ class CProgressWnd : public QDialog, public IOutputProgress {
 
   // ----- IOutputProgress -----
   bool IsCancelled() override { return IsCancelled(true); }
+  bool CancelPressed() const override { return m_bCancelled != 0; }
   void SetTextAndPosition(const QString& text, int position) override { SetTextFormat(0, text, position); }
   bool ShowsFile() const override { return m_bShowsFile; }
   // The file line is the sub-step row under the file's name and folder.

@@ -2,59 +2,112 @@
 
 #include "Export/ExportStrings.h"
 #include "Export/PluginRecords.h"
-#include "Export/PluginResponses.h"
+#include "Export/PluginSession.h"
 #include "Output/OutputServices.h"
+#include "app/bridges/SearchThreadWork.h"
 #include "uikit/Strings.h"
 
-#include <QDateTime>
 #include <QFileInfo>
-#include <QSet>
+#include <QTimer>
+#include <QWidget>
 
 #include <string>
+
+// The bridge's own window, never shown: the worker's messages arrive here,
+// and while a progress window is up its Cancel is asked for now and then.
+// The bridge may end within a message it hands on (the progress window lets
+// a new sign-in through): the window then outlives that message.
+class CPluginRunWindow : public QWidget, public zui::AppMessageHandler {
+ public:
+  explicit CPluginRunWindow(CExportPluginBridge& bridge) : m_bridge(&bridge) {
+    m_poll.setInterval(100);
+    QObject::connect(&m_poll, &QTimer::timeout, this, [this] { HandOn(m_tick); });
+  }
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (message.message != WM_PLUGIN_RUN_PROGRESS && message.message != WM_PLUGIN_RUN_DONE) return 0;
+    HandOn(message);
+    return 1;
+  }
+  void Poll(bool on) {
+    if (on) m_poll.start();
+    else m_poll.stop();
+  }
+  // The bridge ends: the window goes now, or after the message it is in.
+  static void Dispose(std::unique_ptr<CPluginRunWindow> window) {
+    window->m_bridge = nullptr;
+    window->m_poll.stop();
+    if (window->m_handling > 0) window.release()->deleteLater();
+  }
+
+ private:
+  void HandOn(zui::AppMessage& message) {
+    if (!m_bridge) return;
+    ++m_handling;
+    try {
+      m_bridge->OnRunMessage(message);
+    } catch (...) {
+      // Nothing crosses the event handler; the export's own failures come in its result.
+    }
+    --m_handling;
+  }
+
+  CExportPluginBridge* m_bridge;
+  int m_handling = 0;
+  QTimer m_poll;
+  zui::AppMessage m_tick; // message 0: only the cancel is asked
+};
 
 namespace {
 
 constexpr UINT kLastPluginTargetId = 33798;
 
-// The plug-in's requests, given back to it whatever way the export ends.
-class CRequestsHeld {
+// The worker's side of the progress: steps left in the run's slot (a
+// message posted when none is on its way), the cancel read from the flag the
+// window's thread sets.
+class CPostedProgress : public IOutputProgress {
  public:
-  explicit CRequestsHeld(ZavExportFreeFn release) : m_release(release) {}
-  ~CRequestsHeld() { Drop(); }
-  CRequestsHeld(const CRequestsHeld&) = delete;
-  CRequestsHeld& operator=(const CRequestsHeld&) = delete;
+  CPostedProgress(HWND target, WPARAM generation, std::shared_ptr<std::atomic<bool>> cancel,
+                  std::shared_ptr<CPluginStepSlot> steps)
+      : m_target(target), m_generation(generation), m_cancel(std::move(cancel)), m_steps(std::move(steps)) {}
+  void Show() { Post(PluginRunStep{true, false, {}, 0}); }
+  bool IsCancelled() override { return m_cancel->load(); }
+  void SetTextAndPosition(const QString& text, int position) override {
+    Post(PluginRunStep{false, true, text, position});
+  }
+
+ private:
+  void Post(const PluginRunStep& step) {
+    if (m_steps->Put(step)) zui::postAppMessage(m_target, WM_PLUGIN_RUN_PROGRESS, m_generation, 0);
+  }
+  HWND m_target;
+  WPARAM m_generation;
+  std::shared_ptr<std::atomic<bool>> m_cancel;
+  std::shared_ptr<CPluginStepSlot> m_steps;
+};
+
+// The conversation's hold on the plug-in, given back once: by the worker
+// before it posts its result, or when the work is dropped unrun.
+class CClaimHeld {
+ public:
+  explicit CClaimHeld(std::shared_ptr<CPluginSession> session) : m_session(std::move(session)) {}
+  ~CClaimHeld() { Drop(); }
+  CClaimHeld(const CClaimHeld&) = delete;
+  CClaimHeld& operator=(const CClaimHeld&) = delete;
   void Drop() {
-    if (requests) m_release(requests);
-    requests = nullptr;
-    count = 0;
-  }
-  const ZavExportRequest* requests = nullptr;
-  uint32_t count = 0;
-
- private:
-  ZavExportFreeFn m_release;
-};
-
-// The progress window of one export, hidden again at its end.
-class CProgressShown {
- public:
-  CProgressShown(const CExportPluginBridge::Host& host, bool show) : m_host(host) {
-    if (show && m_host.showProgress) m_progress = m_host.showProgress(zui::loadString(exportstrings::kPluginCaption));
-  }
-  ~CProgressShown() {
-    if (m_progress && m_host.hideProgress) m_host.hideProgress();
-  }
-  CProgressShown(const CProgressShown&) = delete;
-  CProgressShown& operator=(const CProgressShown&) = delete;
-  IOutputProgress* Get() const { return m_progress; }
-  void Step(UINT id, const QString& name) {
-    if (m_progress) m_progress->SetTextAndPosition(zui::loadString(id).replace(u"%s"_qs, name), 0);
+    if (!m_dropped.exchange(true)) m_session->Release();
   }
 
  private:
-  const CExportPluginBridge::Host& m_host;
-  IOutputProgress* m_progress = nullptr;
+  std::shared_ptr<CPluginSession> m_session;
+  std::atomic<bool> m_dropped{false};
 };
+
+PluginRunResult FailedRun(UINT text) {
+  PluginRunResult result;
+  result.outcome = PluginRunOutcome::Failed;
+  result.failure = zui::loadString(text);
+  return result;
+}
 
 } // namespace
 
@@ -70,25 +123,27 @@ std::pair<QString, QString> SplitTargetParam(const QString& param) {
 int PluginStateCode(int32_t code) { return code >= 1 && code <= 3 ? code : 0; }
 
 CExportPluginBridge::CExportPluginBridge(std::unique_ptr<CExportPlugin> plugin, Host host)
-    : m_plugin(std::move(plugin)), m_host(std::move(host)) {
+    : m_session(std::make_shared<CPluginSession>(std::move(plugin), host.postRecall)), m_host(std::move(host)) {
+  if (!m_host.runWorker)
+    m_host.runWorker = [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"ExportPlugin"); };
   UINT id = kFirstPluginTargetId;
-  for (const ExportPluginProfile& profile : m_plugin->Profiles())
+  for (const ExportPluginProfile& profile : Plugin().Profiles())
     for (const ExportPluginTarget& target : profile.targets) {
       if (id > kLastPluginTargetId) break;
       m_targets.push_back({id++, profile.name + u'?' + target.name, &target});
     }
-  m_abiHost.context = this;
-  m_abiHost.requestRecall = &CExportPluginBridge::HostRecall;
-  m_plugin->Entries().init(&m_abiHost);
+  m_session->Init();
 }
 
-// The plug-in was told to end by Shutdown, when it was; its library goes with m_plugin.
-CExportPluginBridge::~CExportPluginBridge() = default;
-
-void CExportPluginBridge::HostRecall(void* context, int64_t request, uint32_t withoutHits) {
-  auto* bridge = static_cast<CExportPluginBridge*>(context);
-  if (bridge && bridge->m_host.postRecall) bridge->m_host.postRecall(static_cast<LPARAM>(request), withoutHits != 0);
+// The plug-in ends now, or with the export still running, whose result then
+// finds no bridge and is dropped; its library goes with the session's last
+// holder, and only then may a new sign-in open it again.
+CExportPluginBridge::~CExportPluginBridge() {
+  m_session->Shutdown();
+  if (m_window) CPluginRunWindow::Dispose(std::move(m_window));
 }
+
+const CExportPlugin& CExportPluginBridge::Plugin() const { return m_session->Plugin(); }
 
 const CExportPluginBridge::Target* CExportPluginBridge::TargetOf(UINT id) const {
   for (const Target& target : m_targets)
@@ -121,21 +176,29 @@ std::vector<CTavexCommand> CExportPluginBridge::Commands() {
 
 void CExportPluginBridge::Execute(UINT id, const std::vector<CComPtr<IZavTreffer>>& hits) {
   const QString param = ParamOfCommand(id);
-  if (param.isEmpty()) return;
+  if (param.isEmpty() || Running()) return;
   const auto [profile, target] = SplitTargetParam(param);
-  RunExport(0, hits, 0, profile, target);
+  StartExport(0, hits, 0, profile, target, {});
 }
 
 void CExportPluginBridge::Export(int mode, const std::vector<CComPtr<IZavTreffer>>& hits) {
-  RunExport(0, hits, mode == 2 ? 2u : 1u, {}, {});
+  if (!Running()) StartExport(0, hits, mode == 2 ? 2u : 1u, {}, {}, {});
 }
 
-void CExportPluginBridge::Recall(LPARAM request, bool withoutHits) {
+void CExportPluginBridge::Recall(LPARAM request, bool withoutHits, std::function<void()> ended) {
+  if (Running()) {
+    // Only a user's export can run here (the recall queue sends one at a
+    // time); the recall starts after it. One kept before is over unstarted.
+    std::optional<WaitingRecall> replaced =
+        std::exchange(m_waitingRecall, WaitingRecall{request, withoutHits, std::move(ended)});
+    if (replaced && replaced->ended) replaced->ended();
+    return;
+  }
   const std::vector<CComPtr<IZavTreffer>> hits = withoutHits ? std::vector<CComPtr<IZavTreffer>>{} : m_recallHits;
-  RunExport(static_cast<int64_t>(request), hits, 0, m_recallProfile, {});
+  StartExport(static_cast<int64_t>(request), hits, 0, m_recallProfile, {}, std::move(ended));
 }
 
-void CExportPluginBridge::Shutdown() { m_plugin->Entries().shutdown(); }
+void CExportPluginBridge::Shutdown() { m_session->Shutdown(); }
 
 bool CExportPluginBridge::NeedsSelection(UINT id, int mode) {
   if (mode != 0) return true;
@@ -145,11 +208,12 @@ bool CExportPluginBridge::NeedsSelection(UINT id, int mode) {
 
 TavexEnabling CExportPluginBridge::Enabling(UINT id) {
   const Target* target = TargetOf(id);
-  if (!target) return TavexEnabling::Never;
+  // While an export runs the plug-in is asked nothing on this thread, nor after its end.
+  if (!target || Running() || m_session->EndAsked()) return TavexEnabling::Never;
   // Another profile at work keeps this one's targets back.
   const QString own = SplitTargetParam(target->param).first;
-  for (const ExportPluginProfile& profile : m_plugin->Profiles())
-    if (profile.name != own && m_plugin->Entries().active(profile.name.toStdString().c_str()))
+  for (const ExportPluginProfile& profile : Plugin().Profiles())
+    if (profile.name != own && Plugin().Entries().active(profile.name.toStdString().c_str()))
       return TavexEnabling::Never;
   return TavexEnabling::Ask;
 }
@@ -164,63 +228,159 @@ int CExportPluginBridge::CheckCommand(UINT id) { return UpdateFor(id, {}); }
 int CExportPluginBridge::UpdateFor(UINT id, const std::vector<CComPtr<IZavTreffer>>& hits) {
   const QString param = ParamOfCommand(id);
   if (param.isEmpty()) return 0;
+  if (Running() || m_session->EndAsked()) return 2;
   const auto [profile, target] = SplitTargetParam(param);
   CPluginRecords records; // this check's own, freed when it returns
   records.AddArticles(hits, false);
-  return PluginStateCode(m_plugin->Entries().check(profile.toStdString().c_str(), target.toStdString().c_str(),
+  return PluginStateCode(Plugin().Entries().check(profile.toStdString().c_str(), target.toStdString().c_str(),
                                                    records.Articles(), records.ArticleCount()));
 }
 
-void CExportPluginBridge::RunExport(int64_t request, const std::vector<CComPtr<IZavTreffer>>& given, uint32_t mode,
-                                    const QString& profile, const QString& target) {
-  const ExportPluginEntries& entries = m_plugin->Entries();
-  if (mode == 0 && m_plugin->Profiles().empty()) {
+void CExportPluginBridge::StartExport(int64_t request, const std::vector<CComPtr<IZavTreffer>>& given, uint32_t mode,
+                                      const QString& profile, const QString& target, std::function<void()> ended) {
+  const auto over = [&ended] {
+    if (ended) ended();
+  };
+  if (mode == 0 && Plugin().Profiles().empty()) {
     // A plug-in without profiles offers the two fixed exports only.
     m_lastOutcome = Outcome::NotInstalled;
     if (m_host.warn) m_host.warn(zui::loadString(exportstrings::kPluginNotInstalled));
-    return;
+    return over();
   }
-  const std::vector<CComPtr<IZavTreffer>> hits =
-      given.empty() || !given.front() ? std::vector<CComPtr<IZavTreffer>>{} : given;
-  CPluginRecords articles;
-  articles.AddArticles(hits, true);
-  ZavExportStartResult start{};
-  CRequestsHeld held(entries.release);
-  const std::string profileText = profile.toStdString(), targetText = target.toStdString();
-  int32_t level = entries.start(mode, profileText.c_str(), targetText.c_str(), request, articles.Articles(),
-                                articles.ArticleCount(), &start, &held.requests, &held.count);
-  m_recallProfile = start.profile ? QString::fromUtf8(start.profile) : QString();
-  if (request == 0 && start.keepForRecall && !m_plugin->Profiles().empty()) m_recallHits = hits;
+  if (!m_window) m_window = std::make_unique<CPluginRunWindow>(*this);
+  if (!m_session->Claim()) {
+    // The plug-in was told to end.
+    m_lastOutcome = Outcome::Failed;
+    if (m_host.warn) m_host.warn(zui::loadString(exportstrings::kPluginNotStarted));
+    return over();
+  }
+  auto claim = std::make_shared<CClaimHeld>(m_session);
+  PluginRunInput input;
+  input.request = request;
+  if (!given.empty() && given.front()) input.hits = given;
+  input.mode = mode;
+  input.profile = profile;
+  input.target = target;
+  input.tavexCustom = m_host.tavexCustom;
+  const WPARAM generation = ++m_generation;
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  auto steps = std::make_shared<CPluginStepSlot>();
+  m_run = Run{generation, cancel, steps, input.hits, nullptr, std::move(ended)};
+  const HWND window = zui::windowId(m_window.get());
+  auto work = [session = m_session, claim, input = std::move(input), window, generation, cancel, steps] {
+    PluginRunResult result;
+    try {
+      CPostedProgress progress(window, generation, cancel, steps);
+      result = RunPluginConversation(session->Plugin().Entries(), input, [&progress]() -> IOutputProgress* {
+        progress.Show();
+        return &progress;
+      });
+    } catch (...) {
+      // Nothing of the plug-in's or the server's failure leaves this thread.
+      result = FailedRun(exportstrings::kPluginFailed);
+    }
+    claim->Drop();
+    zui::postAppMessage(window, WM_PLUGIN_RUN_DONE, generation, 0,
+                        std::make_unique<zui::PayloadOf<PluginRunResult>>(std::move(result)));
+  };
+  bool started = false;
+  try {
+    started = m_host.runWorker(std::move(work));
+  } catch (...) {
+    // A thread that cannot be made is a worker that did not start.
+  }
+  if (!started) {
+    // No worker: the export does not happen here either, and the user hears so.
+    claim->Drop();
+    Finish(FailedRun(exportstrings::kPluginNotStarted));
+  }
+}
 
-  const bool windowThread = !m_host.onWindowThread || m_host.onWindowThread();
-  CProgressShown progress(m_host, start.showProgress && windowThread);
-  progress.Step(exportstrings::kPluginStep1, m_recallProfile);
-  m_lastOutcome = Outcome::Done;
-  if (progress.Get() && progress.Get()->IsCancelled()) {
-    m_lastOutcome = Outcome::Cancelled;
+// Cancel of the progress window becomes the worker's flag: it stops after the
+// request it is answering and removes that batch's files.
+void CExportPluginBridge::PollCancel() {
+  if (m_run && m_run->progress && m_run->progress->CancelPressed()) m_run->cancel->store(true);
+}
+
+void CExportPluginBridge::OnRunMessage(zui::AppMessage& message) {
+  if (message.message == 0) return PollCancel();
+  if (!m_run || message.wParam != m_run->generation) return; // an export before
+  if (message.message == WM_PLUGIN_RUN_DONE) {
+    if (const PluginRunResult* result = message.payloadAs<PluginRunResult>()) Finish(*result);
     return;
   }
-  PluginResponseSettings settings{m_host.tavexCustom, QDateTime::currentDateTime().toString(u"_yyyyMMddHHmmss"_qs)};
-  while (held.requests && level == 0) {
-    CPluginRecords answers; // this batch's texts, freed after the plug-in took them
-    settings.stamp = QDateTime::currentDateTime().toString(u"_yyyyMMddHHmmss"_qs);
-    PluginResponseBatch batch = AnswerRequests(hits, held.requests, held.count, settings, answers, progress.Get());
-    held.Drop();
-    QSet<QString> shown;
-    for (const QString& warning : batch.warnings)
-      if (m_host.warn && !shown.contains(warning)) shown.insert(warning), m_host.warn(warning);
-    if (batch.outcome == ResponseOutcome::Cancelled) {
-      m_lastOutcome = Outcome::Cancelled;
-      return;
+  TakeSteps();
+}
+
+// Shows the steps the worker left. The progress window's calls let events
+// through, so within one the export may end, a waiting recall start, or the
+// bridge go; a step message then is left to this loop, which takes the slot
+// of whichever export runs when the call returns.
+void CExportPluginBridge::TakeSteps() {
+  if (m_takingSteps) return;
+  const std::weak_ptr<int> alive = m_alive;
+  struct Taking {
+    const std::weak_ptr<int>& alive;
+    bool& flag;
+    ~Taking() {
+      if (!alive.expired()) flag = false;
     }
-    if (batch.outcome == ResponseOutcome::Failed) {
-      m_lastOutcome = Outcome::Failed;
-      if (m_host.warn) m_host.warn(batch.failure);
-      return;
+  } taking{alive, m_takingSteps};
+  m_takingSteps = true;
+  while (m_run) {
+    const std::optional<PluginRunStep> step = m_run->steps->Take();
+    if (!step) break;
+    const WPARAM generation = m_run->generation;
+    const auto same = [&] { return m_run && m_run->generation == generation; };
+    if (step->show && !m_run->progress && m_host.showProgress) {
+      // A copy: the host's own must outlive its call even when the bridge does not.
+      const auto showProgress = m_host.showProgress;
+      IOutputProgress* shown = showProgress(zui::loadString(exportstrings::kPluginCaption));
+      if (alive.expired()) return;
+      if (!same()) {
+        // The export ended while its window opened: nobody else hides it.
+        if (shown && m_host.hideProgress) m_host.hideProgress();
+        continue;
+      }
+      m_run->progress = shown;
+      if (shown && m_window) m_window->Poll(true);
     }
-    progress.Step(exportstrings::kPluginStep3, m_recallProfile);
-    level = entries.send(batch.responses.data(), static_cast<uint32_t>(batch.responses.size()), &held.requests,
-                         &held.count);
+    if (step->stepped && m_run->progress) {
+      m_run->progress->SetTextAndPosition(step->text, step->position);
+      if (alive.expired()) return;
+      if (!same()) continue;
+    }
+    PollCancel();
   }
-  if (level != 0) m_lastOutcome = Outcome::PluginLevel;
+}
+
+void CExportPluginBridge::Finish(const PluginRunResult& result) {
+  if (!m_run) return;
+  Run run = std::move(*m_run);
+  m_run.reset();
+  if (m_window) m_window->Poll(false);
+  if (run.progress && m_host.hideProgress) m_host.hideProgress();
+  m_lastOutcome = result.outcome;
+  if (result.started) m_recallProfile = result.recallProfile;
+  if (result.started && result.keepForRecall && !Plugin().Profiles().empty()) m_recallHits = run.hits;
+  if (m_host.warn) {
+    for (const QString& warning : result.warnings) m_host.warn(warning);
+    if (result.outcome == Outcome::Failed && !result.failure.isEmpty()) m_host.warn(result.failure);
+  }
+  const std::weak_ptr<int> alive = m_alive;
+  if (run.ended) run.ended();
+  if (!alive.expired()) StartWaitingRecall();
+}
+
+void CExportPluginBridge::StartWaitingRecall() {
+  if (!m_waitingRecall || Running()) return;
+  WaitingRecall waiting = std::move(*m_waitingRecall);
+  m_waitingRecall.reset();
+  const std::function<void()> ended = waiting.ended;
+  try {
+    Recall(waiting.request, waiting.withoutHits, std::move(waiting.ended));
+  } catch (...) {
+    // Within the worker's result message: the recall is over, the queue goes on.
+    if (ended) ended();
+  }
 }

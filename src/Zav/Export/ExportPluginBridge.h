@@ -1,19 +1,34 @@
 #pragma once
 // The program's side of the export plug-in: its targets as commands
 // (33600 on, one per target), the state of each for the hits, and one export
-// as a conversation: the hits handed over, the plug-in's requests answered
-// until it is satisfied, ended by its error level or by a cancel.
+// at a time as a conversation run on a worker. The window's thread keeps the
+// progress window and its Cancel; the worker's progress steps and its result
+// (warnings, failure, the hits kept for a recall) come back as messages
+// posted to the bridge's own window with the export's generation.
+// The progress window lets events through, so the export's end, a newer
+// export or the bridge's own end can come within any of its calls: each is
+// checked for when such a call returns.
 #include "Export/ExportPluginLoader.h"
+#include "Export/PluginConversation.h"
+#include "Export/PluginStepSlot.h"
 #include "Output/TavexCaller.h"
+#include "uikit/AppMessage.h"
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class CPluginRunWindow;
+class CPluginSession;
 class IOutputProgress;
+
+inline constexpr UINT WM_PLUGIN_RUN_PROGRESS = 0xA705; // wParam: generation; the steps wait in the run's slot
+inline constexpr UINT WM_PLUGIN_RUN_DONE = 0xA706;     // wParam: generation; payload PluginRunResult
 
 // The first command id of a target; the last one is 33798.
 inline constexpr UINT kFirstPluginTargetId = 33600;
@@ -27,25 +42,27 @@ int PluginStateCode(int32_t code);
 class CExportPluginBridge : public CTavexCaller {
  public:
   struct Host {
-    // The progress window (null: none shown), and its end; asked on the window's thread only.
+    // The progress window (null: none shown), and its end; the window's thread.
     std::function<IOutputProgress*(const QString& caption)> showProgress;
     std::function<void()> hideProgress;
-    // Shows a failure of the plug-in's export; may be called from any thread.
+    // Shows a failure or warning of the plug-in's export; the window's thread.
     std::function<void(const QString& text)> warn;
     // Hands the plug-in's recall request to the main frame; any thread.
     std::function<void(LPARAM request, bool withoutHits)> postRecall;
+    // Runs the conversation on a worker; false when none starts (default: a search thread).
+    std::function<bool(std::function<void()>)> runWorker;
     // Whether the plug-in's texts are the customer's own form.
     bool tavexCustom = false;
-    // Whether the calling thread is the window's (progress only there).
-    std::function<bool()> onWindowThread;
     // The plug-in's folder: its icons are taken from there only.
     QString pluginFolder;
   };
 
   CExportPluginBridge(std::unique_ptr<CExportPlugin> plugin, Host host);
+  // Tells the plug-in to end if nobody did (a bridge a newer sign-in overtook).
   ~CExportPluginBridge() override;
 
-  void Recall(LPARAM request, bool withoutHits) override;
+  void Recall(LPARAM request, bool withoutHits, std::function<void()> ended) override;
+  bool Running() const override { return m_run.has_value(); }
   void Shutdown() override;
   std::vector<CTavexCommand> Commands() override;
   void Execute(UINT id, const std::vector<CComPtr<IZavTreffer>>& hits) override;
@@ -56,9 +73,11 @@ class CExportPluginBridge : public CTavexCaller {
   int CheckCommand(UINT id) override;
   int UpdateFor(UINT id, const std::vector<CComPtr<IZavTreffer>>& hits) override;
 
-  // How the last export ended (for the tests and the log).
-  enum class Outcome { Done, PluginLevel, Failed, Cancelled, NotInstalled };
+  // How the last export ended, once its result arrived (for the tests and the log).
+  using Outcome = PluginRunOutcome;
   Outcome LastOutcome() const { return m_lastOutcome; }
+  // The worker's messages (the bridge's window hands them on).
+  void OnRunMessage(zui::AppMessage& message);
   // The parameter of a target ("profile?target"), empty for another id.
   QString ParamOfCommand(UINT id) const;
   bool IsProfileCommand(UINT id) const;
@@ -72,15 +91,38 @@ class CExportPluginBridge : public CTavexCaller {
     const ExportPluginTarget* target;
   };
   const Target* TargetOf(UINT id) const;
-  void RunExport(int64_t request, const std::vector<CComPtr<IZavTreffer>>& hits, uint32_t mode,
-                 const QString& profile, const QString& target);
-  static void HostRecall(void* context, int64_t request, uint32_t withoutHits);
+  // The export that runs, as the window's thread knows it.
+  struct Run {
+    WPARAM generation = 0;
+    std::shared_ptr<std::atomic<bool>> cancel;
+    std::shared_ptr<CPluginStepSlot> steps;
+    std::vector<CComPtr<IZavTreffer>> hits;
+    IOutputProgress* progress = nullptr;
+    std::function<void()> ended;
+  };
+  struct WaitingRecall {
+    LPARAM request = 0;
+    bool withoutHits = false;
+    std::function<void()> ended;
+  };
+  const CExportPlugin& Plugin() const;
+  void StartExport(int64_t request, const std::vector<CComPtr<IZavTreffer>>& hits, uint32_t mode,
+                   const QString& profile, const QString& target, std::function<void()> ended);
+  void TakeSteps();
+  void Finish(const PluginRunResult& result);
+  void StartWaitingRecall();
+  void PollCancel();
 
-  std::unique_ptr<CExportPlugin> m_plugin;
+  std::shared_ptr<CPluginSession> m_session;
   Host m_host;
-  ZavExportHost m_abiHost{};
   std::vector<Target> m_targets;
   QString m_recallProfile;
   std::vector<CComPtr<IZavTreffer>> m_recallHits;
   Outcome m_lastOutcome = Outcome::Done;
+  std::unique_ptr<CPluginRunWindow> m_window; // made on the window's thread at the first export
+  WPARAM m_generation = 0;
+  std::optional<Run> m_run;
+  std::optional<WaitingRecall> m_waitingRecall; // a recall asked for while a user's export ran
+  bool m_takingSteps = false;                   // within TakeSteps, which takes what comes meanwhile
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0); // gone with the bridge, for the calls that let events through
 };

@@ -29,14 +29,18 @@ bool CExportPlugin::MayLoad(const QString& path, const QString& programFolder, Q
   return true;
 }
 
-std::unique_ptr<CExportPlugin> CExportPlugin::Load(const QString& path, const QString& programFolder, QString& reason) {
+std::unique_ptr<CExportPlugin> CExportPlugin::Load(const QString& path, const QString& programFolder, QString& reason,
+                                                   std::chrono::milliseconds waitForOpen) {
+  // Taken before the file checks, so that the file checked is the one opened right after.
+  std::unique_ptr<CPluginLibraryUse> use = CPluginLibraryUse::Acquire(path, waitForOpen);
+  if (!use) return reason = StillOpenReason(), nullptr;
   if (!MayLoad(path, programFolder, reason)) return nullptr;
   void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     reason = QString::fromLocal8Bit(::dlerror());
     return nullptr;
   }
-  std::unique_ptr<CExportPlugin> plugin(new CExportPlugin(handle));
+  std::unique_ptr<CExportPlugin> plugin(new CExportPlugin(std::move(use), handle));
   const auto version = reinterpret_cast<ZavExportAbiVersionFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_ABI_VERSION));
   const auto profiles = reinterpret_cast<ZavExportProfilesFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_PROFILES));
   ExportPluginEntries& e = plugin->m_entries;

@@ -2,12 +2,17 @@
 // Loads the export plug-in: one library, named by an absolute path inside
 // the program's folder, and only when it is a regular file of the user (or
 // of root) that no one else may write. Its version and every entry point
-// are checked before anything of it runs beyond its loading.
+// are checked before anything of it runs beyond its loading. One instance
+// of the library is open at a time: a loader waits for the one before to be
+// closed (see PluginLibraryUse.h).
 #include "Export/ExportPluginAbi.h"
+#include "Export/PluginLibraryUse.h"
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct ExportPluginTarget {
@@ -42,14 +47,20 @@ class CExportPlugin {
   const std::vector<ExportPluginProfile>& Profiles() const { return m_profiles; }
   const ExportPluginEntries& Entries() const { return m_entries; }
 
-  // The plug-in, or null with the reason; nothing of a refused file is loaded.
-  static std::unique_ptr<CExportPlugin> Load(const QString& path, const QString& programFolder, QString& reason);
+  // The plug-in, or null with the reason; nothing of a refused file is
+  // loaded. An instance of the library still open is waited for at most
+  // waitForOpen (off the window's thread), then the load is refused.
+  static std::unique_ptr<CExportPlugin> Load(const QString& path, const QString& programFolder, QString& reason,
+                                             std::chrono::milliseconds waitForOpen = std::chrono::milliseconds(0));
+  // The reason of a load refused because the instance before stayed open.
+  static QString StillOpenReason() { return QStringLiteral("still open for the sign-in before"); }
   // Whether the file may be loaded at all (no loading happens here).
   static bool MayLoad(const QString& path, const QString& programFolder, QString& reason);
 
  private:
-  explicit CExportPlugin(void* handle) : m_handle(handle) {}
+  CExportPlugin(std::unique_ptr<CPluginLibraryUse> use, void* handle) : m_use(std::move(use)), m_handle(handle) {}
 
+  std::unique_ptr<CPluginLibraryUse> m_use; // freed after the library is closed
   void* m_handle = nullptr;
   std::vector<ExportPluginProfile> m_profiles;
   ExportPluginEntries m_entries;

@@ -27,22 +27,6 @@ using exporttext::Text;
 
 QString Utf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
-// Puts the hit's text format back when the request is answered.
-class CFormatRestore {
- public:
-  explicit CFormatRestore(IZavTreffer* hit) : m_hit(hit) { m_ok = SUCCEEDED(hit->get_m_MeldungsFormat(&m_format)); }
-  ~CFormatRestore() {
-    if (m_ok) m_hit->put_m_MeldungsFormat(m_format);
-  }
-  CFormatRestore(const CFormatRestore&) = delete;
-  CFormatRestore& operator=(const CFormatRestore&) = delete;
-
- private:
-  IZavTreffer* m_hit;
-  MeldungsFormat m_format{};
-  bool m_ok = false;
-};
-
 // The hit's format for the request's format name, and the one the response names (0: none).
 struct TextFormat {
   bool set = false;
@@ -119,12 +103,12 @@ class CResponder {
   bool AnswerText(IZavTreffer* hit, const ZavExportRequest& request, const QString& folder,
                   ZavExportResponse& response) {
     const TextFormat format = TextFormatOf(Utf8(request.format), m_settings.tavexCustom);
+    // The text is read in the asked format without switching the hit's own:
+    // this runs on a worker while the windows may show the same hit.
     CComBSTR text;
-    {
-      CFormatRestore restore(hit);
-      if (format.set && FAILED(hit->put_m_MeldungsFormat(format.hitFormat))) return true;
-      if (FAILED(hit->get_m_Text(&text))) return true;
-    }
+    LONG meta = 1;
+    if (format.set && FAILED(hit->get_m_MetaText(&meta))) meta = 1;
+    if (FAILED(format.set ? hit->GetTextInFormat(format.hitFormat, meta, &text) : hit->get_m_Text(&text))) return true;
     if (text.view().empty()) return true;
     response.textFormat = format.responseFormat;
     const QString plain = PlainText(Text(text));

@@ -499,14 +499,8 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
       // one on the full-screen bar gives the window back its normal frame.
       if (m_fullScreen) ToggleFullScreen();
       return 1;
-    case WM_TAVEX_RESTART_RECALL:
-      if (zavApp) {
-        // A recall still running keeps going; the table only forgets it.
-        CAppThreadHandler& threads = zavApp->SearchThreads();
-        threads.RemoveAll(kThreadExportRecall);
-        threads.AddThread(TavexRecall, true, kThreadExportRecall, message.lParam);
-      }
-      return 0;
+    // Either recall runs on a worker; the queue starts it here and returns at once.
+    case WM_TAVEX_RESTART_RECALL: CTavexCaller::DoRecall(message.lParam, true); return 0;
     case WM_TAVEX_RECALL: CTavexCaller::DoRecall(message.lParam, false); return 0;
     case WM_REQUEST_SELECTTAB: OnRequestSelectTab(); return 1;
     case WM_REQUEST_CHECKKIND: OnRequestCheckKind(); return 1;

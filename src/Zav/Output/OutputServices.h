@@ -13,6 +13,9 @@ class IOutputProgress {
   virtual ~IOutputProgress() = default;
   // Handles waiting messages first, so a Cancel pressed meanwhile counts.
   virtual bool IsCancelled() = 0;
+  // Whether Cancel was pressed, letting no events through: the window's
+  // thread asks this for work that runs on a worker and posts its progress.
+  virtual bool CancelPressed() const { return false; }
   virtual void SetTextAndPosition(const QString& text, int position) = 0;
   // The window shows the done state of a written file (its file-copy
   // display): a step's text goes to its file line then, and the lines that

@@ -4,7 +4,8 @@
 #include "platform/Mutex.h"
 
 #include <atomic>
-#include <mutex>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -16,19 +17,40 @@ CMutex& PluginLock() {
 }
 std::atomic<CTavexCaller*> g_bridge{nullptr};
 
-// Recalls run one at a time. One asked for meanwhile (from any thread, also
-// from within the running one) is kept, the newest replacing an older, and
-// runs when the running one ends: no caller waits for the plug-in.
+// Recalls run one at a time. One asked for meanwhile (also from within the
+// running one) is kept, the newest replacing an older, and starts when the
+// running one has ended: no caller waits for the plug-in. The window's
+// thread alone touches the queue; its epoch tells an end that belongs to a
+// bridge that has gone since.
 struct RecallQueue {
-  std::mutex mutex;
   bool running = false;
   bool waiting = false;
   LPARAM request = 0;
   bool withoutHits = false;
+  unsigned epoch = 0;
 };
 RecallQueue& Recalls() {
   static RecallQueue queue;
   return queue;
+}
+
+// The waiting recall as the next one, or the queue idle when there is none.
+bool TakeWaiting(LPARAM& request, bool& withoutHits) {
+  RecallQueue& queue = Recalls();
+  if (!queue.waiting) {
+    queue.running = false;
+    return false;
+  }
+  queue.waiting = false;
+  request = queue.request;
+  withoutHits = queue.withoutHits;
+  return true;
+}
+
+void ResetRecalls() {
+  RecallQueue& queue = Recalls();
+  queue.running = queue.waiting = false;
+  ++queue.epoch;
 }
 
 // Holds the plug-in lock for one framed operation, with its lock trace lines.
@@ -51,6 +73,7 @@ class PluginLockScope {
 
 // Ends the bridge; the caller holds the plug-in lock.
 void ShutdownLocked() {
+  ResetRecalls();
   std::unique_ptr<CTavexCaller> bridge(g_bridge.exchange(nullptr));
   if (!bridge) return;
   try {
@@ -64,38 +87,64 @@ void ShutdownLocked() {
 
 CTavexCaller* CTavexCaller::GetInstance() { return g_bridge.load(); }
 
-void CTavexCaller::DoRecall(LPARAM request, bool withoutHits) {
-  RecallQueue& queue = Recalls();
-  {
-    std::lock_guard lock(queue.mutex);
-    if (queue.running) {
-      queue.waiting = true;
-      queue.request = request;
-      queue.withoutHits = withoutHits;
-      return;
-    }
-    queue.running = true;
-  }
+namespace {
+
+void StartRecalls(LPARAM request, bool withoutHits);
+
+// The running recall's end arrived: the waiting one starts, unless the
+// bridge it belonged to went meanwhile.
+void RecallEnded(unsigned epoch) {
+  if (epoch != Recalls().epoch) return;
+  LPARAM request = 0;
+  bool withoutHits = false;
+  if (TakeWaiting(request, withoutHits)) StartRecalls(request, withoutHits);
+}
+
+// One recall's end, told once; an end within the call that started it is
+// taken up there, not by a nested start.
+struct RecallCall {
+  bool starting = true;
+  bool ended = false;
+};
+
+void StartRecalls(LPARAM request, bool withoutHits) {
   for (;;) {
+    auto call = std::make_shared<RecallCall>();
+    const unsigned epoch = Recalls().epoch;
     {
       PluginLockScope scope(u"DoRecall");
       if (CTavexCaller* bridge = g_bridge.load()) {
         try {
-          bridge->Recall(request, withoutHits);
+          bridge->Recall(request, withoutHits, [call, epoch] {
+            if (std::exchange(call->ended, true)) return;
+            if (!call->starting) RecallEnded(epoch);
+          });
         } catch (...) {
-          // A plug-in that fails its recall leaves the program running.
+          // A plug-in that fails its recall leaves the program running; the queue goes on.
+          call->ended = true;
         }
+      } else {
+        call->ended = true;
       }
+      call->starting = false;
     }
-    std::lock_guard lock(queue.mutex);
-    if (!queue.waiting) {
-      queue.running = false;
-      return;
-    }
-    queue.waiting = false;
-    request = queue.request;
-    withoutHits = queue.withoutHits;
+    if (!call->ended) return; // the bridge tells the end when the result arrives
+    if (epoch != Recalls().epoch || !TakeWaiting(request, withoutHits)) return;
   }
+}
+
+} // namespace
+
+void CTavexCaller::DoRecall(LPARAM request, bool withoutHits) {
+  RecallQueue& queue = Recalls();
+  if (queue.running) {
+    queue.waiting = true;
+    queue.request = request;
+    queue.withoutHits = withoutHits;
+    return;
+  }
+  queue.running = true;
+  StartRecalls(request, withoutHits);
 }
 
 void CTavexCaller::DestroyTavexInst() {

@@ -3,19 +3,21 @@
 // one bridge per process (none while no plug-in is installed), and the
 // plug-in lock that keeps a recall and the bridge's end from running into
 // each other. Recalls run one at a time: one asked for while another runs is
-// kept (the newest wins) and runs after it, so no caller waits for one.
+// kept (the newest wins) and starts once the running one has ended, so no
+// caller waits for one.
 #include "platform/com/ComPtr.h"
 #include "uikit/WinDefs.h"
 
 #include <QIcon>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-// Posted by the export plug-in to the main frame: repeat its export on a
-// worker thread (restarting the recall thread), or at once on the window's
-// thread (lParam: its request).
+// Posted by the export plug-in to the main frame: repeat its export without
+// the kept hits (the plug-in fetches what it needs), or with them (lParam:
+// its request). Either runs on a worker like every export.
 constexpr UINT WM_TAVEX_RESTART_RECALL = 0xA27F;
 constexpr UINT WM_TAVEX_RECALL = 0xA280;
 
@@ -37,8 +39,12 @@ class CTavexCaller {
   virtual ~CTavexCaller() = default;
 
   // Repeats the plug-in's last export as it asked (withoutHits: the plug-in
-  // fetches what it needs itself).
-  virtual void Recall(LPARAM request, bool withoutHits) = 0;
+  // fetches what it needs itself). ended is called once on the window's
+  // thread when the recall is over, also when it never started; that may
+  // happen before Recall returns.
+  virtual void Recall(LPARAM request, bool withoutHits, std::function<void()> ended) = 0;
+  // Whether an export runs now: the plug-in's commands wait until it ended.
+  virtual bool Running() const { return false; }
   // Tells the plug-in that the bridge ends.
   virtual void Shutdown() = 0;
   // The main frame's Plugins bar (null without one) after a sign-in: the
@@ -66,11 +72,13 @@ class CTavexCaller {
 
   // The one bridge, or null while there is none.
   static CTavexCaller* GetInstance();
-  // The plug-in's recall under the plug-in lock, or kept for later while one
-  // runs; the plug-in's failures are swallowed, and nothing happens without a bridge.
+  // The plug-in's recall started under the plug-in lock, or kept for later
+  // while one runs; the plug-in's failures are swallowed, and nothing
+  // happens without a bridge. The window's thread only.
   static void DoRecall(LPARAM request, bool withoutHits);
   // Shuts the bridge down under the plug-in lock and drops it.
   static void DestroyTavexInst();
-  // Installs the bridge once the plug-in is loaded; one already there ends first.
+  // Installs the bridge once the plug-in is loaded; one already there ends
+  // first. A new or no bridge starts with an empty recall queue.
   static void SetInstance(std::unique_ptr<CTavexCaller> bridge);
 };

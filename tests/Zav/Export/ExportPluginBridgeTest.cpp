@@ -1,7 +1,11 @@
 // The export plug-in's conversation, driven against the sample plug-in:
-// its targets as commands, the requests answered as texts and files, the
-// state checks, cancel and recall.
+// its targets as commands, the requests answered as texts and files on a
+// worker, the state checks, cancel and recall.
 #include "Export/ExportPluginBridge.h"
+#include "Export/ExportStrings.h"
+#include "Dialogs/ProgressWnd.h"
+#include "Export/PluginLibraryUse.h"
+#include "Export/PluginProgressWindow.h"
 #include "Export/PluginRecords.h"
 #include "Export/PluginResponses.h"
 #include "FakeEventHit.h"
@@ -10,12 +14,27 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "uikit/Strings.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <future>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <pthread.h>
 #include <sys/stat.h>
 
 namespace {
@@ -80,6 +99,68 @@ TEST(ExportPluginRecords, AttachmentFormatsByKindAndRight) {
   EXPECT_EQ(none.ArticleCount(), 0u) << "a list whose first element is empty counts as no hits";
 }
 
+// Runs each export on a thread of its own, as the search threads do; a closed
+// gate holds the workers before they begin, so a test can ask meanwhile.
+class CTestWorkers {
+ public:
+  ~CTestWorkers() {
+    Open();
+    for (std::thread& thread : m_threads) thread.join();
+  }
+  bool Run(std::function<void()> work) {
+    if (refuse) return false;
+    if (throwOnStart) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    ++started;
+    m_threads.emplace_back([this, work = std::move(work)] {
+      {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_open; });
+        threads.push_back(static_cast<unsigned long>(::pthread_self()));
+        maxAtOnce = std::max(maxAtOnce, ++m_atOnce);
+      }
+      work();
+      {
+        std::lock_guard lock(m_mutex);
+        --m_atOnce;
+        ++m_done;
+      }
+      m_changed.notify_all();
+    });
+    return true;
+  }
+  // Until n works have returned (the result posted), at most 20 s.
+  bool WaitDone(int n) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_done >= n; });
+  }
+  void Close() {
+    std::lock_guard lock(m_mutex);
+    m_open = false;
+  }
+  void Open() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_open = true;
+    }
+    m_changed.notify_all();
+  }
+
+  bool refuse = false;
+  bool throwOnStart = false;
+  int started = 0;
+  // Read once the exports' results arrived (their posting orders the writes before).
+  std::vector<unsigned long> threads;
+  int maxAtOnce = 0;
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_open = true;
+  int m_atOnce = 0;
+  int m_done = 0;
+  std::vector<std::thread> m_threads;
+};
+
 class ExportPluginBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -97,22 +178,51 @@ class ExportPluginBridgeTest : public ::testing::Test {
   }
 
   // A fresh copy each time: a library loaded from a new path starts with its own state.
-  std::unique_ptr<CExportPluginBridge> Bridge(bool tavexCustom = false) {
+  QString CopyPlugin() {
     const QString path = programFolder + u"/plugin"_qs + QString::number(++copies) + u".so"_qs;
     EXPECT_TRUE(QFile::copy(QString::fromUtf8(ZAV_SAMPLE_EXPORT_PLUGIN), path));
     ::chmod(QFile::encodeName(path).constData(), 0755);
+    return path;
+  }
+  std::unique_ptr<CExportPluginBridge> Bridge(bool tavexCustom = false) {
+    const QString path = lastPath = CopyPlugin();
     QString reason;
-    auto plugin = CExportPlugin::Load(path, programFolder, reason);
-    EXPECT_TRUE(plugin) << reason.toStdString();
+    auto bridge = BridgeAt(path, std::chrono::milliseconds(0), reason, tavexCustom);
+    EXPECT_TRUE(bridge) << reason.toStdString();
+    return bridge;
+  }
+  // The plug-in at path and its bridge, as a sign-in's loader makes them (on any thread).
+  std::unique_ptr<CExportPluginBridge> BridgeAt(const QString& path, std::chrono::milliseconds wait, QString& reason,
+                                                bool tavexCustom = false) {
+    auto plugin = CExportPlugin::Load(path, programFolder, reason, wait);
     if (!plugin) return nullptr;
+    return std::make_unique<CExportPluginBridge>(std::move(plugin), MakeHost(tavexCustom));
+  }
+  CExportPluginBridge::Host MakeHost(bool tavexCustom) {
     CExportPluginBridge::Host host;
-    host.showProgress = [this](const QString&) { return &progress; };
+    host.showProgress = [this](const QString&) -> IOutputProgress* {
+      if (onShow) onShow(); // a real window lets events through here
+      return &progress;
+    };
     host.hideProgress = [this] { ++hidden; };
     host.warn = [this](const QString& text) { warnings << text; };
-    host.postRecall = [this](LPARAM request, bool withoutHits) { recalls.emplace_back(request, withoutHits); };
+    host.postRecall = [this](LPARAM request, bool withoutHits) {
+      std::lock_guard lock(recallsMutex);
+      recalls.emplace_back(request, withoutHits);
+    };
+    host.runWorker = [this](std::function<void()> work) { return workers.Run(std::move(work)); };
     host.tavexCustom = tavexCustom;
     host.pluginFolder = programFolder;
-    return std::make_unique<CExportPluginBridge>(std::move(plugin), std::move(host));
+    return host;
+  }
+  // Lets the window's thread take the worker's messages until the condition holds.
+  static bool PumpUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(30000);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  }
+  static bool Ended(const CExportPluginBridge& bridge) {
+    return PumpUntil([&bridge] { return !bridge.Running(); });
   }
   QStringList Log() const {
     QFile file(log);
@@ -121,6 +231,10 @@ class ExportPluginBridgeTest : public ::testing::Test {
   }
   bool Matches(const QRegularExpression& line) const { return !Log().filter(line).isEmpty(); }
   QStringList Responses() const { return Log().filter(QRegularExpression(u"^response "_qs)); }
+  QStringList Sends() const { return Log().filter(QRegularExpression(u"^send "_qs)); }
+  QStringList Starts() const { return Log().filter(QRegularExpression(u"^start "_qs)); }
+  // The plug-in's own life and its sends, in order.
+  QStringList LifeAndSends() const { return Log().filter(QRegularExpression(u"^(profiles|init|send|shutdown)"_qs)); }
   QStringList FilesOut() const { return QDir(out).entryList(QDir::Files, QDir::Name); }
   static Hits FiveHits(std::vector<CComPtr<CComObject<CFakePluginHit>>>* kept = nullptr) {
     Hits hits;
@@ -135,10 +249,14 @@ class ExportPluginBridgeTest : public ::testing::Test {
   zavtest::TempHome home;
   QString programFolder, out, log;
   int copies = 0;
+  QString lastPath;
+  std::function<void()> onShow;
   CRecordingProgress progress;
   int hidden = 0;
   QStringList warnings;
+  std::mutex recallsMutex;
   std::vector<std::pair<LPARAM, bool>> recalls;
+  CTestWorkers workers; // last: its threads end before what they use
 };
 
 TEST_F(ExportPluginBridgeTest, TargetsBecomeCommandsWithinTheirIds) {
@@ -169,12 +287,15 @@ TEST_F(ExportPluginBridgeTest, WithoutProfilesOnlyTheFixedExportsRun) {
   ASSERT_TRUE(bridge);
   EXPECT_TRUE(bridge->Commands().empty());
   bridge->Export(7, FiveHits());
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_TRUE(Matches(QRegularExpression(u"^start mode=1 .*hits=5"_qs))) << Log().join(u'\n').toStdString();
   EXPECT_TRUE(warnings.isEmpty());
   const qsizetype before = Log().size();
-  bridge->Recall(0, false);
+  int ended = 0;
+  bridge->Recall(0, false, [&ended] { ++ended; });
   EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::NotInstalled);
   EXPECT_EQ(Log().size(), before) << "the plug-in was not started";
+  EXPECT_EQ(ended, 1) << "a recall that never started is over";
   ASSERT_EQ(warnings.size(), 1);
 }
 
@@ -185,7 +306,9 @@ TEST_F(ExportPluginBridgeTest, TextRequestsInlineAsFilesAndBeyondTheHits) {
   std::vector<CComPtr<CComObject<CFakePluginHit>>> kept;
   Hits hits = FiveHits(&kept);
   kept[0]->key = u"../K0"_qs;
+  kept[0]->meta = 0;
   bridge->Export(2, hits);
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
   const QStringList responses = Responses();
   ASSERT_EQ(responses.size(), 4) << Log().join(u'\n').toStdString();
@@ -201,7 +324,10 @@ TEST_F(ExportPluginBridgeTest, TextRequestsInlineAsFilesAndBeyondTheHits) {
   // The customer's form is read, the response names the plug-in's.
   EXPECT_EQ(responses[2], u"response 1|F8 Ein Text äöü|6||1|1"_qs);
   EXPECT_EQ(responses[3], u"response 0|(null)|0|(null)|0|0"_qs) << "article 7 of five hits stays all zero";
-  for (const auto& hit : kept) EXPECT_EQ(hit->format, VollFormat) << "the hit's format is put back";
+  // Read in the asked format with the hit's own meta flag; the hit's format is never switched.
+  EXPECT_EQ(kept[0]->metaAsked, 0);
+  EXPECT_EQ(kept[1]->metaAsked, 1);
+  for (const auto& hit : kept) EXPECT_EQ(hit->formatPuts, 0);
   EXPECT_TRUE(warnings.isEmpty());
   EXPECT_EQ(hidden, 1);
 }
@@ -214,6 +340,7 @@ TEST_F(ExportPluginBridgeTest, AttachmentsAsFilesAndTheirFailures) {
   auto bridge = Bridge();
   ASSERT_TRUE(bridge);
   bridge->Export(1, Of({hit}));
+  ASSERT_TRUE(Ended(*bridge));
   const QStringList responses = Responses();
   ASSERT_EQ(responses.size(), 2) << Log().join(u'\n').toStdString();
   const QStringList files = FilesOut();
@@ -233,31 +360,101 @@ TEST_F(ExportPluginBridgeTest, AttachmentsAsFilesAndTheirFailures) {
   warnings.clear();
   hit->attachments.pop_back();
   bridge->Export(1, Of({hit}));
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Failed);
-  EXPECT_TRUE(Log().filter(u"send"_qs).isEmpty());
+  EXPECT_TRUE(Sends().isEmpty());
   EXPECT_EQ(warnings.size(), 1);
+}
+
+TEST_F(ExportPluginBridgeTest, TheConversationRunsOnTheWorkerAndTheResultOnTheWindowsThread) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  std::vector<CComPtr<CComObject<CFakePluginHit>>> kept;
+  workers.Close();
+  bridge->Execute(33602, FiveHits(&kept));
+  // The command returned with the plug-in not yet started: nothing waits on it here.
+  EXPECT_TRUE(bridge->Running());
+  EXPECT_TRUE(Starts().isEmpty());
+  EXPECT_EQ(bridge->Enabling(33601), TavexEnabling::Never) << "no second export meanwhile";
+  EXPECT_EQ(bridge->UpdateFor(33601, {}), 2);
+  bridge->Execute(33601, FiveHits());
+  workers.Open();
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(workers.started, 1) << "the command given meanwhile started nothing";
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
+  ASSERT_EQ(workers.threads.size(), 1u);
+  const QString worker = QString::number(workers.threads[0]);
+  EXPECT_EQ(Log().filter(QRegularExpression(u"^thread "_qs)),
+            (QStringList{u"thread start "_qs + worker, u"thread send "_qs + worker}));
+  EXPECT_NE(workers.threads[0], static_cast<unsigned long>(::pthread_self()));
+  for (const auto& hit : kept) EXPECT_NE(hit->readOn, std::this_thread::get_id()) << "texts are fetched there too";
+  EXPECT_EQ(FilesOut().size(), 5u);
+  // The progress window stayed on this thread: shown, told the steps, hidden.
+  EXPECT_EQ(hidden, 1);
+  ASSERT_FALSE(progress.texts.isEmpty());
+  // Steps that come meanwhile replace each other; the last one always shows.
+  EXPECT_EQ(progress.texts.back(), zui::loadString(exportstrings::kPluginStep3).replace(u"%s"_qs, u"Redaktion"_qs));
+  EXPECT_EQ(bridge->Enabling(33601), TavexEnabling::Ask);
 }
 
 TEST_F(ExportPluginBridgeTest, ACancelRemovesThisBatchsFilesAndEndsTheExport) {
   ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
   auto bridge = Bridge();
   ASSERT_TRUE(bridge);
-  progress.cancelAfter = 3; // once at the start, then after the first and the second request
-  bridge->Execute(33602, FiveHits());
+  // The user presses Cancel while the second text is fetched; the fetch
+  // returns once the window's thread has seen it, then no further request is answered.
+  std::vector<CComPtr<CComObject<CFakePluginHit>>> kept;
+  const Hits hits = FiveHits(&kept);
+  bool seen = false;
+  kept[1]->onRead = [this, &seen] {
+    progress.pressed = true;
+    seen = progress.WaitForPressedPolls(2);
+  };
+  bridge->Execute(33602, hits);
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_TRUE(seen);
   EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Cancelled);
   EXPECT_TRUE(FilesOut().isEmpty()) << FilesOut().join(u' ').toStdString();
-  EXPECT_TRUE(Log().filter(u"send"_qs).isEmpty());
+  EXPECT_TRUE(Sends().isEmpty());
+  EXPECT_EQ(kept[2]->readOn, std::thread::id()) << "the third text was never fetched";
   EXPECT_EQ(hidden, 1);
 
   // Without a cancel, a second batch writes its own files beside the first's.
   ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "twobatches", 1);
-  progress.asked = 0;
-  progress.cancelAfter = 1 << 30;
+  progress.pressed = false;
   bridge->Execute(33602, FiveHits());
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
-  EXPECT_EQ(Log().filter(u"send"_qs).size(), 2);
+  EXPECT_EQ(Sends().size(), 2);
   EXPECT_EQ(Responses().size(), 10);
   EXPECT_EQ(FilesOut().size(), 10u) << "a key answered twice within a second gets a second name";
+}
+
+TEST_F(ExportPluginBridgeTest, AWorkerThatDoesNotStartIsToldAndThePluginNeverAsked) {
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  for (const bool throws : {false, true}) {
+    SCOPED_TRACE(throws ? "the runner throws" : "the runner refuses");
+    workers.refuse = !throws;
+    workers.throwOnStart = throws;
+    warnings.clear();
+    int ended = 0;
+    bridge->Recall(3, false, [&ended] { ++ended; });
+    bridge->Execute(33602, FiveHits());
+    EXPECT_FALSE(bridge->Running());
+    EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Failed);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(Starts().isEmpty());
+    EXPECT_EQ(warnings, QStringList(2, zui::loadString(exportstrings::kPluginNotStarted)));
+    EXPECT_EQ(hidden, 0);
+  }
+  // The plug-in was given back each time: a worker that starts now runs the export.
+  workers.refuse = workers.throwOnStart = false;
+  bridge->Execute(33602, FiveHits());
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
+  EXPECT_EQ(Starts().size(), 1);
 }
 
 TEST_F(ExportPluginBridgeTest, StateChecksActivityAndSelection) {
@@ -292,24 +489,252 @@ TEST_F(ExportPluginBridgeTest, RecallRepeatsTheKeptHitsAndThePluginsRequestIsPos
   auto r1 = CFakePluginHit::Make(u"R1"_qs), r2 = CFakePluginHit::Make(u"R2"_qs);
   const Hits two = Of({r1, r2});
   bridge->Execute(33602, two);
+  ASSERT_TRUE(Ended(*bridge));
   ASSERT_EQ(recalls.size(), 1u);
   EXPECT_EQ(recalls[0], (std::pair<LPARAM, bool>{42, true}));
   EXPECT_EQ(bridge->RecallProfile(), u"Redaktion"_qs);
   EXPECT_EQ(bridge->RecallHitCount(), 2u);
 
-  bridge->Recall(5, false);
+  int ended = 0;
+  bridge->Recall(5, false, [&ended] { ++ended; });
+  EXPECT_EQ(ended, 0) << "over only when its result arrived";
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(ended, 1);
   EXPECT_TRUE(Matches(QRegularExpression(u"^start mode=0 profile=Redaktion target= request=5 hits=2"_qs)));
   bridge->Execute(33601, Of({CFakePluginHit::Make(u"X"_qs)}));
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_EQ(bridge->RecallHitCount(), 1u) << "a user's export replaces the kept hits";
-  bridge->Recall(6, true);
+  bridge->Recall(6, true, [] {});
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_TRUE(Matches(QRegularExpression(u"request=6 hits=0$"_qs)));
   EXPECT_EQ(bridge->RecallHitCount(), 1u) << "a recall leaves them";
 
   ::setenv("ZAV_SAMPLE_PLUGIN_LEVEL", "3", 1);
   bridge->Execute(33602, two);
+  ASSERT_TRUE(Ended(*bridge));
   EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::PluginLevel);
   bridge->Shutdown();
   EXPECT_TRUE(Log().contains(u"shutdown"_qs));
+}
+
+TEST_F(ExportPluginBridgeTest, RecallsRunOneAtATimeAcrossTheirAsynchronousEnd) {
+  auto owned = Bridge();
+  ASSERT_TRUE(owned);
+  CExportPluginBridge& bridge = *owned;
+  CTavexCaller::SetInstance(std::move(owned));
+  struct Ends {
+    ~Ends() { CTavexCaller::DestroyTavexInst(); }
+  } ends;
+
+  // Asked for twice while the first runs: the newest starts once the first's result arrived.
+  workers.Close();
+  CTavexCaller::DoRecall(1, true);
+  CTavexCaller::DoRecall(2, true);
+  CTavexCaller::DoRecall(3, true);
+  EXPECT_EQ(workers.started, 1);
+  workers.Open();
+  ASSERT_TRUE(PumpUntil([this, &bridge] { return Starts().size() == 2 && !bridge.Running(); }));
+  EXPECT_EQ(workers.started, 2);
+  EXPECT_EQ(workers.maxAtOnce, 1);
+  const QStringList starts = Starts();
+  EXPECT_TRUE(starts[0].endsWith(u"request=1 hits=0"_qs)) << starts[0].toStdString();
+  EXPECT_TRUE(starts[1].endsWith(u"request=3 hits=0"_qs)) << starts[1].toStdString();
+
+  // A recall that comes while the user's export runs waits for it, then repeats its hits.
+  QFile::remove(log);
+  workers.Close();
+  bridge.Execute(33602, FiveHits());
+  CTavexCaller::DoRecall(4, false);
+  CTavexCaller::DoRecall(5, false);
+  EXPECT_EQ(workers.started, 3);
+  workers.Open();
+  ASSERT_TRUE(PumpUntil([this, &bridge] { return Starts().size() == 3 && !bridge.Running(); }));
+  EXPECT_EQ(workers.maxAtOnce, 1);
+  const QStringList after = Starts();
+  EXPECT_TRUE(after[0].startsWith(u"start mode=0 profile=Redaktion target=Sport request=0 hits=5"_qs));
+  for (int i : {1, 2})
+    EXPECT_TRUE(after[i].startsWith(u"start mode=0 profile=Redaktion target= request="_qs + QString::number(i + 3) +
+                                    u" hits=5"_qs))
+        << after[i].toStdString();
+}
+
+TEST_F(ExportPluginBridgeTest, AnExportThatEndsWhileItsProgressWindowOpensHidesIt) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  // The first window's opening lets events through until the export's result
+  // was handled (also one posted before the window's own message); the recall
+  // kept meanwhile starts there, with its own window.
+  int shown = 0;
+  onShow = [&bridge, &shown] {
+    if (++shown > 1) return;
+    PumpUntil([&bridge] {
+      QCoreApplication::sendPostedEvents();
+      return bridge->RecallHitCount() == 5;
+    });
+  };
+  bridge->Execute(33602, FiveHits());
+  int recallEnded = 0;
+  bridge->Recall(8, false, [&recallEnded] { ++recallEnded; });
+  ASSERT_TRUE(PumpUntil([&] { return recallEnded == 1 && !bridge->Running(); }));
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(hidden, 2) << "the window opened after its export's end is hidden, and the recall's";
+  EXPECT_EQ(Starts().size(), 2);
+  ASSERT_FALSE(progress.texts.isEmpty()) << "the recall's steps reach its window";
+  EXPECT_EQ(progress.texts.back(), zui::loadString(exportstrings::kPluginStep3).replace(u"%s"_qs, u"Redaktion"_qs));
+}
+
+TEST_F(ExportPluginBridgeTest, ProgressStepsOfAFastWorkerNeverNestInEachOthersEvents) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  Hits hits;
+  std::vector<CComPtr<CComObject<CFakePluginHit>>> kept;
+  for (int i = 0; i < 60; ++i) {
+    kept.push_back(CFakePluginHit::Make(u"N"_qs + QString::number(i)));
+    hits.emplace_back(kept.back());
+  }
+  // The window's first update is slow: the worker answers the further
+  // requests only once it began, and when it lets events through the worker
+  // has answered every request and posted its result.
+  std::promise<void> began;
+  std::shared_future<void> beganSeen = began.get_future().share();
+  kept[1]->onRead = [beganSeen] { beganSeen.wait_for(std::chrono::seconds(20)); };
+  bool first = true;
+  progress.onStep = [this, &first, &began] {
+    if (std::exchange(first, false)) {
+      began.set_value();
+      EXPECT_TRUE(workers.WaitDone(1));
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  };
+  bridge->Execute(33602, hits);
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
+  EXPECT_EQ(progress.maxDepth, 1) << "a step handled inside another's update";
+  EXPECT_LE(progress.texts.size(), 2) << "the steps meanwhile replaced each other";
+  EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(ExportPluginBridgeTest, ShutdownWaitsForTheRunningExportAndNothingIsAskedAfter) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  workers.Close();
+  bridge->Execute(33602, FiveHits());
+  bridge->Shutdown();
+  EXPECT_FALSE(Log().contains(u"shutdown"_qs)) << "not while the export may still call the plug-in";
+  workers.Open();
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
+  EXPECT_EQ(LifeAndSends(), (QStringList{u"profiles"_qs, u"init"_qs, u"send 5"_qs, u"shutdown"_qs}));
+  // Ended: its targets are off and it is neither checked nor started again.
+  EXPECT_EQ(bridge->Enabling(33601), TavexEnabling::Never);
+  EXPECT_EQ(bridge->UpdateFor(33601, {}), 2);
+  bridge->Execute(33601, FiveHits());
+  EXPECT_FALSE(bridge->Running());
+  EXPECT_EQ(warnings, QStringList{zui::loadString(exportstrings::kPluginNotStarted)});
+  EXPECT_EQ(Log().filter(QRegularExpression(u"^(check|start) "_qs)).size(), 1);
+}
+
+TEST_F(ExportPluginBridgeTest, ANewSignInsLoaderWaitsUntilTheExportBeforeLeftTheLibrary) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  const QString path = lastPath;
+  workers.Close();
+  bridge->Execute(33602, FiveHits());
+  // The sign-in drops the bridge while its export is held: the library stays, its end waits.
+  bridge.reset();
+  EXPECT_FALSE(Log().contains(u"shutdown"_qs));
+
+  // Opening the same library again hands out the same instance: refused without a wait...
+  QString reason;
+  EXPECT_FALSE(BridgeAt(path, std::chrono::milliseconds(0), reason));
+  EXPECT_EQ(reason, CExportPlugin::StillOpenReason());
+  // ...and waited for by the next sign-in's loader, off this thread.
+  std::unique_ptr<CExportPluginBridge> second;
+  QString secondReason;
+  std::atomic<bool> loaded{false};
+  std::thread loader([&] {
+    second = BridgeAt(path, std::chrono::seconds(20), secondReason);
+    loaded = true;
+  });
+  const bool waiting = PumpUntil([&] { return loaded || CPluginLibraryUse::Waiting(path) == 1; });
+  workers.Open();
+  ASSERT_TRUE(PumpUntil([&] { return loaded.load(); }));
+  loader.join();
+  EXPECT_TRUE(waiting);
+  ASSERT_TRUE(second) << secondReason.toStdString();
+  EXPECT_EQ(LifeAndSends(), (QStringList{u"profiles"_qs, u"init"_qs, u"send 5"_qs, u"shutdown"_qs, u"profiles"_qs,
+                                         u"init"_qs}))
+      << "the new plug-in is read and started only after the export before and its end";
+  EXPECT_TRUE(warnings.isEmpty()) << "the dropped bridge's result went nowhere";
+  EXPECT_EQ(hidden, 0);
+
+  second->Execute(33602, FiveHits());
+  ASSERT_TRUE(Ended(*second));
+  EXPECT_EQ(second->LastOutcome(), CExportPluginBridge::Outcome::Done);
+}
+
+TEST_F(ExportPluginBridgeTest, TheBridgeMayEndWithinItsProgressWindowsEvents) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  for (const bool inStep : {false, true}) {
+    SCOPED_TRACE(inStep ? "within a step" : "while the window opens");
+    QFile::remove(log);
+    auto bridge = Bridge();
+    ASSERT_TRUE(bridge);
+    const auto end = [&bridge] { bridge.reset(); }; // a new sign-in delivered there
+    if (inStep) progress.onStep = end;
+    else onShow = end;
+    bridge->Execute(33602, FiveHits());
+    ASSERT_TRUE(PumpUntil([this] { return Log().contains(u"shutdown"_qs); }))
+        << "the export ran to its end, then the plug-in ended";
+    EXPECT_FALSE(bridge);
+    EXPECT_EQ(Sends().size(), 1);
+    progress.onStep = nullptr;
+    onShow = nullptr;
+  }
+
+  // The export's own window, with a bridge that ends within its opening.
+  QString reason;
+  auto plugin = CExportPlugin::Load(CopyPlugin(), programFolder, reason);
+  ASSERT_TRUE(plugin) << reason.toStdString();
+  QFile::remove(log);
+  auto window = std::make_shared<CPluginProgressWindow>(HWND{});
+  const std::weak_ptr<CPluginProgressWindow> windowLeft = window;
+  std::unique_ptr<CExportPluginBridge> bridge;
+  CExportPluginBridge::Host host = MakeHost(false);
+  host.showProgress = [window, &bridge](const QString& caption) {
+    QMetaObject::invokeMethod(qApp, [&bridge] { bridge.reset(); }, Qt::QueuedConnection);
+    return window->Show(caption);
+  };
+  host.hideProgress = [window] { window->Hide(); };
+  window.reset();
+  bridge = std::make_unique<CExportPluginBridge>(std::move(plugin), std::move(host));
+  bridge->Execute(33602, FiveHits());
+  ASSERT_TRUE(PumpUntil([&] { return !bridge && windowLeft.expired() && Log().contains(u"shutdown"_qs); }));
+}
+
+TEST(ExportPluginProgressWindow, ItsCancelAndItsHidingAreItsOwn) {
+  auto own = std::make_shared<CPluginProgressWindow>(HWND{});
+  CProgressWnd application; // the one other operations show meanwhile
+  IOutputProgress* progress = own->Show(u"Export"_qs);
+  ASSERT_TRUE(own->Window());
+  own->Window()->CancelButton()->click();
+  EXPECT_TRUE(progress->CancelPressed());
+  EXPECT_FALSE(own->Window()->isVisible()) << "Cancel hides it";
+  application.Start(u"Andere"_qs, true, true);
+  application.show();
+  EXPECT_TRUE(progress->CancelPressed()) << "another operation's start keeps the export's Cancel";
+  own->Show(u"Export"_qs);
+  EXPECT_FALSE(progress->CancelPressed()) << "the next export starts afresh";
+  application.CancelButton()->click();
+  EXPECT_FALSE(progress->CancelPressed()) << "another operation's Cancel leaves the export running";
+  application.show();
+  own->Hide();
+  EXPECT_FALSE(own->Window()->isVisible());
+  EXPECT_TRUE(application.isVisible()) << "the export's end hides its own window only";
 }
 
 } // namespace

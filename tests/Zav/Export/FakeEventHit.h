@@ -9,6 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
+
 class CFakeEventTime : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuchzeit {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavSuchzeit>>;
@@ -109,10 +117,33 @@ class CFakeEventHit : public CComObjectRootEx<CComMultiThreadModel>, public CTre
 class CRecordingProgress : public IOutputProgress {
  public:
   bool IsCancelled() override { return ++asked > cancelAfter; }
+  // Cancel as the window's thread polls it; a worker may wait until it was asked twice.
+  bool CancelPressed() const override {
+    if (!pressed.load()) return false;
+    {
+      std::lock_guard lock(pollMutex);
+      ++pressedPolls;
+    }
+    polled.notify_all();
+    return true;
+  }
+  bool WaitForPressedPolls(int n) const {
+    std::unique_lock lock(pollMutex);
+    return polled.wait_for(lock, std::chrono::seconds(20), [&] { return pressedPolls >= n; });
+  }
+  std::atomic<bool> pressed{false};
+  mutable std::mutex pollMutex;
+  mutable std::condition_variable polled;
+  mutable int pressedPolls = 0;
   void SetTextAndPosition(const QString& text, int position) override {
     texts << text;
     positions.push_back(position);
+    maxDepth = std::max(maxDepth, ++depth);
+    if (onStep) onStep(); // a real window lets events through here
+    --depth;
   }
+  std::function<void()> onStep;
+  int depth = 0, maxDepth = 0;
   int asked = 0;
   int cancelAfter = 1 << 30;
   QStringList texts;

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <thread>
 #include <vector>
 
 inline HRESULT FakeText(const QString& text, BSTR* out) {
@@ -75,11 +77,17 @@ class CFakePluginHit : public CComObjectRootEx<CComMultiThreadModel>, public CTr
   HRESULT get_m_Time(IZavSuchzeit** v) override { return *v = nullptr, S_OK; }
   HRESULT get_m_Quelle(IZavQuelle** v) override { return *v = nullptr, S_OK; }
   HRESULT get_m_MeldungsFormat(MeldungsFormat* v) override { return *v = format, S_OK; }
-  HRESULT put_m_MeldungsFormat(MeldungsFormat v) override { return format = v, S_OK; }
-  // The text names the format it was read in.
-  HRESULT get_m_Text(BSTR* v) override {
-    return FakeText(text.isEmpty() ? QString() : u"F"_qs + QString::number(format) + u' ' + text, v);
+  // Counted: the export reads a format without switching the hit's own.
+  HRESULT put_m_MeldungsFormat(MeldungsFormat v) override { return ++formatPuts, format = v, S_OK; }
+  // The text names the format it was read in, and who read it is noted.
+  HRESULT get_m_Text(BSTR* v) override { return GetTextInFormat(format, 1, v); }
+  HRESULT GetTextInFormat(MeldungsFormat asked, LONG withMeta, BSTR* v) override {
+    readOn = std::this_thread::get_id();
+    metaAsked = withMeta;
+    if (onRead) onRead();
+    return FakeText(text.isEmpty() ? QString() : u"F"_qs + QString::number(asked) + u' ' + text, v);
   }
+  HRESULT get_m_MetaText(LONG* v) override { return *v = meta, S_OK; }
   HRESULT get_m_NrOfAttachments(LONG* v) override { return *v = static_cast<LONG>(attachments.size()), S_OK; }
   HRESULT get_m_Attachment(LONG index, IZavAnhang** v) override {
     if (index < 0 || index >= static_cast<LONG>(attachments.size())) return *v = nullptr, E_INVALIDARG;
@@ -90,6 +98,10 @@ class CFakePluginHit : public CComObjectRootEx<CComMultiThreadModel>, public CTr
 
   QString key, text = u"Ein Text äöü"_qs;
   MeldungsFormat format = VollFormat;
+  int formatPuts = 0;
+  LONG meta = 1, metaAsked = -1;
   PrioLevel prio = OxaNormal;
   std::vector<CComPtr<CComObject<CFakePluginAttachment>>> attachments;
+  std::function<void()> onRead;
+  std::thread::id readOn;
 };

@@ -1094,7 +1094,10 @@ TEST_F(DlgListTest, ANewSearchGivesTheListTheKeyboardAndUpdatesTheWindowsCommand
 
 TEST_F(DlgListTest, WhileTheImageTaggingToolRunsANewSearchRecallsTheExportPlugin) {
   struct Bridge : CTavexCaller {
-    void Recall(LPARAM, bool) override { ++*recalls; }
+    void Recall(LPARAM, bool, std::function<void()> ended) override {
+      ++*recalls;
+      ended();
+    }
     void Shutdown() override {}
     std::shared_ptr<int> recalls = std::make_shared<int>(0);
   };

@@ -681,14 +681,16 @@ TEST_F(ListOutputTest, TheKivEditionsHtmlTextsAreReadWithTheWindowAnswering) {
 
 TEST_F(ListOutputTest, TheExportsRunThroughThePluginWithinItsLimitAndThePlanningExportNeedsItsRight) {
   struct Bridge : CTavexCaller {
-    void Recall(LPARAM, bool) override {}
+    void Recall(LPARAM, bool, std::function<void()> ended) override { ended(); }
     void Shutdown() override {}
     std::vector<CTavexCommand> Commands() override { return {{FirstPluginCommand + 1, u"An das Archiv"_qs, {}}}; }
     void Execute(UINT id, const std::vector<CComPtr<IZavTreffer>>& hits) override { runs->push_back({id, hits.size()}); }
     void Export(int mode, const std::vector<CComPtr<IZavTreffer>>& hits) override {
       runs->push_back({static_cast<UINT>(mode), hits.size()});
     }
+    bool Running() const override { return *busy; }
     std::shared_ptr<std::vector<std::pair<UINT, std::size_t>>> runs = std::make_shared<std::vector<std::pair<UINT, std::size_t>>>();
+    std::shared_ptr<bool> busy = std::make_shared<bool>(false);
   };
   // The limits are read when a command runs.
   const CString ini = CRegistry::GetIniFilePaths().front();
@@ -723,6 +725,7 @@ TEST_F(ListOutputTest, TheExportsRunThroughThePluginWithinItsLimitAndThePlanning
 
   auto bridge = std::make_unique<Bridge>();
   const auto runs = bridge->runs;
+  const auto busy = bridge->busy;
   CTavexCaller::SetInstance(std::move(bridge));
   for (UINT id : {archive, TavexExport1, TavexExport2}) EXPECT_TRUE(enabled(id)) << id;
   // Three selected are more than MAX_SEL: refused with the limit, nothing exported.
@@ -735,6 +738,9 @@ TEST_F(ListOutputTest, TheExportsRunThroughThePluginWithinItsLimitAndThePlanning
   ASSERT_TRUE(dialog.onCommand(archive));
   ASSERT_TRUE(dialog.onCommand(TavexExport2));
   EXPECT_EQ(*runs, (std::vector<std::pair<UINT, std::size_t>>{{archive, 2}, {2, 2}}));
+  *busy = true;
+  for (UINT id : {TavexExport1, TavexExport2}) EXPECT_FALSE(enabled(id)) << id << ": an export of the plug-in runs";
+  *busy = false;
 
   // The row menu carries the plug-in's command; the alerts pane offers none.
   std::unique_ptr<QMenu> menu = dialog.BuildContextMenu();

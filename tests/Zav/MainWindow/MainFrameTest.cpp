@@ -125,7 +125,7 @@ TEST(MainFrame, TheLoginRebuildOffersWhatThePermissionsAllow) {
 class BridgeStandIn : public CTavexCaller {
  public:
   explicit BridgeStandIn(QToolBar** handed) : m_handed(handed) {}
-  void Recall(LPARAM, bool) override {}
+  void Recall(LPARAM, bool, std::function<void()> ended) override { ended(); }
   void Shutdown() override {}
   void SetupToolbar(QToolBar* bar) override { *m_handed = bar; }
 

@@ -1,48 +1,37 @@
-// The export plug-in's recall: the procedure on the application's thread
-// table, the plug-in lock around it and the bridge's end.
+// The export plug-in's recall queue: one recall at a time across its
+// asynchronous end, the plug-in lock around its start and the bridge's end.
 #include "AppTestSupport.h"
 #include "Output/TavexCaller.h"
 #include "app/startup/ZavApp.h"
-#include "app/procedures/AppThreads.h"
-#include "app/procedures/SearchProcedures.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace {
 
 struct Calls {
-  std::mutex mutex;
-  std::condition_variable changed;
   std::vector<std::pair<LPARAM, bool>> recalls;
+  // The ends of the recalls that run on, in the order they started.
+  std::vector<std::function<void()>> ends;
   int shutdowns = 0;
-  std::thread::id recallThread;
-
-  void WaitForRecalls(std::size_t n) {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return recalls.size() >= n; });
-  }
 };
 
+// Ends a recall at once, or holds it on (as the plug-in's worker does) when asked to.
 class RecordingBridge : public CTavexCaller {
  public:
-  RecordingBridge(Calls& calls, bool failing) : m_calls(calls), m_failing(failing) {}
-  void Recall(LPARAM request, bool withoutHits) override {
-    {
-      std::lock_guard lock(m_calls.mutex);
-      m_calls.recalls.emplace_back(request, withoutHits);
-      m_calls.recallThread = std::this_thread::get_id();
-    }
-    m_calls.changed.notify_all();
+  RecordingBridge(Calls& calls, bool failing, bool holding = false)
+      : m_calls(calls), m_failing(failing), m_holding(holding) {}
+  void Recall(LPARAM request, bool withoutHits, std::function<void()> ended) override {
+    m_calls.recalls.emplace_back(request, withoutHits);
     // A plug-in that asks for another recall while it recalls gets it after this one.
     if (request == 7) CTavexCaller::DoRecall(8, withoutHits);
     if (m_failing) throw std::runtime_error("plug-in failure");
+    if (m_holding) m_calls.ends.push_back(std::move(ended));
+    else ended();
   }
   void Shutdown() override {
     ++m_calls.shutdowns;
@@ -52,6 +41,7 @@ class RecordingBridge : public CTavexCaller {
  private:
   Calls& m_calls;
   bool m_failing;
+  bool m_holding;
 };
 
 struct TavexRecallTest : ::testing::Test {
@@ -66,31 +56,12 @@ TEST_F(TavexRecallTest, WithoutABridgeARecallDoesNothing) {
   EXPECT_EQ(CTavexCaller::GetInstance(), nullptr);
 }
 
-TEST_F(TavexRecallTest, TheProcedurePassesTheBarrierAndRecallsWithoutHitsOnItsThread) {
-  CTavexCaller::SetInstance(std::make_unique<RecordingBridge>(calls, false));
-  CSemaphore yieldMutex{1, 1};
-  CAppThreadHandler threads{&yieldMutex, nullptr};
-  ASSERT_TRUE(yieldMutex.Lock(0)); // a search's wait dialog holds the barrier
-  ASSERT_NE(threads.AddThread(TavexRecall, true, kThreadExportRecall, LPARAM{0x1234}), 0u);
-  yieldMutex.Unlock();
-  calls.WaitForRecalls(1);
-  EXPECT_TRUE(threads.WaitForAll());
-  ASSERT_EQ(calls.recalls.size(), 1u);
-  EXPECT_EQ(calls.recalls[0], std::make_pair(LPARAM{0x1234}, true));
-  EXPECT_NE(calls.recallThread, std::this_thread::get_id());
-  // The barrier is free again for the next start.
-  EXPECT_TRUE(yieldMutex.Lock(0));
-  yieldMutex.Unlock();
-}
-
-TEST_F(TavexRecallTest, APluginFailureIsSwallowedAndLeavesTheLockFree) {
+TEST_F(TavexRecallTest, APluginFailureIsSwallowedAndLeavesTheQueueAndTheLockFree) {
   CTavexCaller::SetInstance(std::make_unique<RecordingBridge>(calls, true));
   CTavexCaller::DoRecall(7, false); // fails, then the recall it asked for runs
   ASSERT_EQ(calls.recalls.size(), 2u);
   EXPECT_EQ(calls.recalls[1], std::make_pair(LPARAM{8}, false));
-  // Another thread gets the lock: the failure did not keep it.
-  std::thread other([] { CTavexCaller::DoRecall(9, true); });
-  other.join();
+  CTavexCaller::DoRecall(9, true);
   ASSERT_EQ(calls.recalls.size(), 3u);
   // A failing shutdown still ends the bridge, once.
   CTavexCaller::DestroyTavexInst();
@@ -122,33 +93,32 @@ TEST_F(TavexRecallTest, ASignInStartsWithoutTheOldBridge) {
   EXPECT_EQ(CTavexCaller::GetInstance(), nullptr);
 }
 
-// Holds its first recall until released.
-class HoldingBridge : public RecordingBridge {
- public:
-  HoldingBridge(Calls& calls, std::mutex& gate) : RecordingBridge(calls, false), m_gate(gate) {}
-  void Recall(LPARAM request, bool withoutHits) override {
-    RecordingBridge::Recall(request, withoutHits);
-    if (request == 1) std::lock_guard hold(m_gate);
-  }
-
- private:
-  std::mutex& m_gate;
-};
-
-TEST_F(TavexRecallTest, ARecallAskedForWhileOneRunsWaitsForNoOneAndTheNewestRunsNext) {
-  std::mutex gate;
-  CTavexCaller::SetInstance(std::make_unique<HoldingBridge>(calls, gate));
-  std::unique_lock held(gate);
-  std::thread worker([] { CTavexCaller::DoRecall(1, true); });
-  calls.WaitForRecalls(1);
-  // The window's thread asks twice while the worker's recall runs: neither call waits.
+TEST_F(TavexRecallTest, ARecallAskedForWhileOneRunsWaitsForItsEndAndTheNewestRunsNext) {
+  CTavexCaller::SetInstance(std::make_unique<RecordingBridge>(calls, false, /*holding=*/true));
+  CTavexCaller::DoRecall(1, true);
   CTavexCaller::DoRecall(2, false);
   CTavexCaller::DoRecall(3, false);
-  held.unlock();
-  calls.WaitForRecalls(2);
-  worker.join();
+  ASSERT_EQ(calls.recalls.size(), 1u) << "the first has not ended: nothing else starts";
+  calls.ends[0]();
+  calls.ends[0](); // told twice: counts once
   ASSERT_EQ(calls.recalls.size(), 2u);
   EXPECT_EQ(calls.recalls[1], std::make_pair(LPARAM{3}, false));
+  calls.ends[1]();
+  CTavexCaller::DoRecall(4, true);
+  EXPECT_EQ(calls.recalls.size(), 3u) << "the queue is idle again";
+
+  // A bridge that goes with a recall on leaves the next one an empty queue;
+  // the old recall's late end starts nothing.
+  CTavexCaller::DoRecall(5, true);
+  Calls newer;
+  CTavexCaller::SetInstance(std::make_unique<RecordingBridge>(newer, false, /*holding=*/true));
+  CTavexCaller::DoRecall(6, true);
+  ASSERT_EQ(newer.recalls.size(), 1u);
+  calls.ends[2]();
+  CTavexCaller::DoRecall(7, true);
+  EXPECT_EQ(newer.recalls.size(), 1u) << "the new bridge's recall still runs";
+  EXPECT_EQ(calls.recalls.size(), 3u);
+  CTavexCaller::DestroyTavexInst(); // before newer goes
 }
 
 } // namespace

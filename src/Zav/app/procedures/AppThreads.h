@@ -13,7 +13,6 @@ enum AppThreadKey : int {
   kThreadSearch = 5,          // searches and display searches of the search center, external templates, batch runs
   kThreadSimilarSearch = 6,   // similar-document and image searches of their dialogs
   kThreadQueryExpand = 7,
-  kThreadExportRecall = 8,
   kThreadExtAttachments = 10, // the attachment fetch loop (its own table)
   kThreadChainSearch = 12,
   kThreadDownloadAttachment = 13,

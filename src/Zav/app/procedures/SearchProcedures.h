@@ -158,10 +158,6 @@ struct QueryExpandArgs {
 };
 DWORD GetQueryExpand(const QueryExpandArgs& args, CSemaphore* barrier);
 
-// The recall argument of the export plug-in's request: passes the start
-// barrier and has the plug-in repeat its export without hits.
-DWORD TavexRecall(const LPARAM& request, CSemaphore* barrier);
-
 // Takes the start barrier (no time-out) and gives it back at once, with the
 // lock trace lines of the procedure's name. No barrier: nothing to pass.
 void PassStartBarrier(CSemaphore* barrier, const char16_t* procedure);

@@ -2,22 +2,27 @@
 
 #include "Export/ExportPluginBridge.h"
 #include "Export/ExportPluginLoader.h"
-#include "FrameManager/AppServices.h"
+#include "Export/ExportStrings.h"
+#include "Export/PluginProgressWindow.h"
 #include "app/bridges/SearchThreadWork.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/AppMessage.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 #include "utility/Registry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QThread>
 
+#include <chrono>
 #include <memory>
 
 namespace {
 constexpr char16_t kPluginFile[] = u"/zavexport-plugin.so";
+// How long a new sign-in's loader waits for the plug-in's export of the
+// sign-in before (the library cannot be opened twice meanwhile).
+constexpr std::chrono::seconds kWaitForExportBefore{30};
 // The sign-in whose load is awaited (window's thread only): a load that
 // comes back after a newer sign-in began served the one before and goes.
 unsigned g_loadGeneration = 0;
@@ -27,29 +32,32 @@ void InstallExportPlugin(HWND mainFrame) {
   const unsigned generation = ++g_loadGeneration;
   const QString folder = QCoreApplication::applicationDirPath();
   CExportPluginBridge::Host host;
-  host.showProgress = [](const QString& caption) { return AppServices().ShowProgress(caption, {}, {}); };
-  host.hideProgress = [] { AppServices().HideProgress(); };
-  // A failure may come from a recall on a worker: the box opens on the window's thread.
+  // A window of its own: the application's is free for other operations while the export runs.
+  auto progress = std::make_shared<CPluginProgressWindow>(mainFrame);
+  host.showProgress = [progress](const QString& caption) { return progress->Show(caption); };
+  host.hideProgress = [progress] { progress->Hide(); };
+  // The box opens after the export's result has been handled, not within it.
   host.warn = [](const QString& text) {
     QMetaObject::invokeMethod(
         qApp, [text] { zui::messageBox(nullptr, text, {}, MB_OK | MB_ICONWARNING); }, Qt::QueuedConnection);
   };
+  const auto warn = host.warn;
   host.postRecall = [mainFrame](LPARAM request, bool withoutHits) {
     zui::postAppMessage(mainFrame, withoutHits ? WM_TAVEX_RESTART_RECALL : WM_TAVEX_RECALL, 0, request);
   };
   host.tavexCustom = !CRegistry::GetPrivateProfileStringEx(u"ZAV", u"TAVEXCUSTOM", u"").IsEmpty();
-  host.onWindowThread = [] { return QThread::currentThread() == qApp->thread(); };
   host.pluginFolder = folder;
   // The file checks, the library's loading and its own start are disk work
   // and foreign code: a worker does them while the sign-in goes on, and the
   // plug-in's targets appear once the window's thread has installed it.
-  auto work = [folder, generation, host = std::move(host)]() mutable {
+  auto work = [folder, generation, warn, host = std::move(host)]() mutable {
     const QString path = folder + QString::fromUtf16(kPluginFile);
     if (!QFileInfo::exists(path)) return;
     QString reason;
-    std::unique_ptr<CExportPlugin> plugin = CExportPlugin::Load(path, folder, reason);
+    std::unique_ptr<CExportPlugin> plugin = CExportPlugin::Load(path, folder, reason, kWaitForExportBefore);
     if (!plugin) {
       WriteTraceLog(CString(u"export plug-in refused: ") + CString(reason.toStdU16String()), kTraceGeneral);
+      if (reason == CExportPlugin::StillOpenReason()) warn(zui::loadString(exportstrings::kPluginStillInUse));
       return;
     }
     auto bridge = std::make_shared<std::unique_ptr<CExportPluginBridge>>(

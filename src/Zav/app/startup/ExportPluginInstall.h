@@ -1,8 +1,10 @@
 #pragma once
 // Puts the export plug-in beside the program to work for a new sign-in:
 // nothing happens while there is none, and a file the loader refuses is
-// never run. The plug-in loads on a worker; its targets appear once the
-// window's thread has installed it, unless a newer sign-in came first.
+// never run. The plug-in loads on a worker, after the export of the sign-in
+// before has left the library (a bounded wait, the user told when it runs
+// out); its targets appear once the window's thread has installed it,
+// unless a newer sign-in came first.
 #include "uikit/WinDefs.h"
 
 // mainFrame: where the plug-in's recall requests are posted.

@@ -96,7 +96,9 @@ bool CZavTrefferListeDlg::OnUpdateExportCommand(zui::CmdUI& ui) {
     return true;
   }
   if (id == TavexExport1 || id == TavexExport2) {
-    ui.Enable(CTavexCaller::GetInstance() && m_nDisplayMode != 7);
+    // One export at a time: the two modes wait while the plug-in is at work.
+    CTavexCaller* bridge = CTavexCaller::GetInstance();
+    ui.Enable(bridge && !bridge->Running() && m_nDisplayMode != 7);
     return true;
   }
   if (id == OutlookEvent) {

@@ -159,7 +159,11 @@ void CDlgEntity::RefreshPresentation() {
 
 void CDlgEntity::SetEntityState(const QVariant& value) {
   CEntityListState state;
-  if (m_control && CEntityListState::FromVariant(value, state)) m_control->RestoreEntityState(state);
+  if (!m_control || !CEntityListState::FromVariant(value, state)) return;
+  // The history keeps the choice without its search: its rows are entities
+  // of the search the entity search was made from.
+  if (!state.search) state.search = m_autoEntities ? m_search : m_parentSearch;
+  m_control->RestoreEntityState(state);
 }
 
 int CDlgEntity::GetSelectedPage() { return m_control ? m_control->GetCurrentTab() : -1; }

@@ -1,5 +1,6 @@
 #include "SearchPanes/EntityControlDlg.h"
 
+#include "FrameManager/AppServices.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/Related/EntityListDlg.h"
 #include "SearchPanes/SucheRefs.h"
@@ -224,6 +225,14 @@ void CZavEntityControlDlg::ShowEntities(bool force) {
   if (force || (m_owner && m_owner->GetAutoEntities())) {
     m_entitiesShown = true;
     for (CEntityListDlg* list : m_windows) list->UpdateClusters(true);
+    if (ClusterStateOf(m_search.get()) == ClusteringAvail) {
+      LONG counts[2] = {0, 0};
+      for (int tab = 0; tab < 2; ++tab) {
+        const CComBSTR type(CString(zentity::TabKey(tab).toStdU16String()));
+        zvis::Check(m_search->get_m_NrOfEntities(type, &counts[tab]));
+      }
+      AppServices().TimestampLog(QStringLiteral("Entity pane shows %1 persons and %2 locations").arg(counts[0]).arg(counts[1]));
+    }
   }
   Relayout();
   UpdateToolbar();

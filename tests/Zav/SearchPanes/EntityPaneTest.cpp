@@ -17,6 +17,7 @@
 #include "SearchPanes/SimilarTrefferControlDlg.h"
 #include "ServerPaneSettings.h"
 #include "Visualisation/KCBusyProgressCtrl.h"
+#include "Visualisation/LineColorListCtrl.h"
 #include "Visualisation/OutOfDateHintWnd.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -349,12 +350,16 @@ TEST_F(EntityPaneTest, AChoiceOfEntitiesBecomesAnEntitySearchAndBadOnesAskNothin
   CEntityListState restored;
   restored.type = zentity::TabKey(zentity::kLocationsTab);
   restored.chosen = {1};
-  restored.search = suche;
   CComPtr<IZavSuche> part = AgencySearch(*server, session, u"Lawinengefahr");
   pane.SetSuche(part, suche, 12);
-  pane.SetEntityState(restored.ToVariant());
+  pane.SetEntityState(restored.ToVariant()); // the history's form, without the search
   EXPECT_EQ(pane.GetSelectedPage(), zentity::kLocationsTab);
-  EXPECT_EQ(pane.Control()->CurrentList()->GetState().chosen, (std::vector<int32_t>{1}));
+  CEntityListDlg* locations = pane.Control()->CurrentList();
+  EXPECT_EQ(locations->GetState().chosen, (std::vector<int32_t>{1}));
+  EXPECT_EQ(locations->GetSuche(), suche.get()) << "the locations of the search the step came from";
+  EXPECT_EQ(locations->GetDataState(), zvis::kReady);
+  ASSERT_TRUE(locations->List(0));
+  EXPECT_TRUE(locations->List(0)->selectionModel()->isRowSelected(1, QModelIndex())) << "the choice shows";
   EXPECT_TRUE(pane.Control()->Action(zentity::kBack)->isEnabled()) << "an entity search can go back";
   pane.SetSuche(suche, nullptr, 13);
   EXPECT_EQ(pane.Control()->GetSearch(), part.get()) << "kind 13 leaves the dialog's search";

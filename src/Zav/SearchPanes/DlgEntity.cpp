@@ -135,7 +135,11 @@ void CDlgEntity::OnNewTreffer(IUnknown* search, int) {
   // Without a visualisation that shows, the entity dialog tells of new articles itself.
   QWidget* visualisation = VisualisationPane();
   m_control->SetShowOutOfDate(!visualisation || visualisation->height() <= 0 || !visualisation->isVisible());
-  m_control->MarkOutOfDate(AsSuche(search).get());
+  try {
+    m_control->MarkOutOfDate(AsSuche(search).get());
+  } catch (const _com_error&) {
+    // The hint waits for a search that can be read.
+  }
 }
 
 void CDlgEntity::SetClusterViewsHidden(bool hidden) {
@@ -143,7 +147,12 @@ void CDlgEntity::SetClusterViewsHidden(bool hidden) {
 }
 
 void CDlgEntity::BeginRefresh(bool) {
-  if (m_control) m_control->Rebuild(true);
+  if (!m_control) return;
+  try {
+    m_control->Rebuild(true);
+  } catch (const _com_error&) {
+    // The progress hint needs the hit count; the lists show what they can.
+  }
 }
 
 int CDlgEntity::ControlDialogWidth() { return m_control ? m_control->GetToolbarWidth() : 0; }
@@ -163,7 +172,11 @@ void CDlgEntity::SetEntityState(const QVariant& value) {
   // The history keeps the choice without its search: its rows are entities
   // of the search the entity search was made from.
   if (!state.search) state.search = m_autoEntities ? m_search : m_parentSearch;
-  m_control->RestoreEntityState(state);
+  try {
+    m_control->RestoreEntityState(state);
+  } catch (const _com_error&) {
+    // The lists say what they can read of the search.
+  }
 }
 
 int CDlgEntity::GetSelectedPage() { return m_control ? m_control->GetCurrentTab() : -1; }

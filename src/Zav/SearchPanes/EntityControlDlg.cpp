@@ -140,8 +140,13 @@ void CZavEntityControlDlg::OnClusterSelectionChanged(std::vector<int>, int, bool
 }
 
 void CZavEntityControlDlg::DoClusterSelection(std::vector<int> clusters) {
-  if (!m_search || HitsOf(m_search.get()) == 0 || IsBusy()) return;
-  if (m_owner && m_owner->DoClusterSelection(clusters)) Rebuild(true);
+  // The lists ask from their key and mouse handlers: no error may leave here.
+  try {
+    if (!m_search || HitsOf(m_search.get()) == 0 || IsBusy()) return;
+    if (m_owner && m_owner->DoClusterSelection(clusters)) Rebuild(true);
+  } catch (const _com_error&) {
+    // A search that cannot be read is not clustered.
+  }
 }
 
 void CZavEntityControlDlg::OnListLayoutChanged(QString layout) { SendToPane(WM_VIS_LISTLAYOUT, &layout); }
@@ -155,7 +160,7 @@ void CZavEntityControlDlg::OnEntitySelectionChanged(const CEntityListState& stat
   LONG count = 0;
   if (m_search) {
     const CComBSTR type(CString(zentity::TabKey(m_currentTab).toStdU16String()));
-    zvis::Check(m_search->get_m_NrOfEntities(type, &count));
+    if (FAILED(m_search->get_m_NrOfEntities(type, &count))) return;
   }
   if (!state.chosen.empty() && !zentity::ChoiceValid(state.chosen, count)) return;
   RestartReport(delayed);
@@ -182,6 +187,8 @@ void CZavEntityControlDlg::Report() {
 // ----- the search -----
 
 void CZavEntityControlDlg::SetSearch(IZavSuche* search, IZavSuche*) {
+  // New articles of one search say nothing of another.
+  if (!search || !m_search || !IsSameSuche(search, m_search.get())) m_outOfDate = false;
   m_search = CComPtr<IZavSuche>(search);
   m_entitiesShown = false;
   m_reportTimer.stop();
@@ -302,12 +309,16 @@ void CZavEntityControlDlg::OnTabChanged(int index) {
   list->Activate(m_active);
   if (hadFocus) list->setFocus();
   UpdateToolbar();
-  if (m_search && ClusterStateOf(m_search.get()) == ClusteringAvail)
-    for (CEntityListDlg* each : m_windows)
-      if (!each->IsReady()) {
-        ShowEntities(false);
-        break;
-      }
+  try {
+    if (m_search && ClusterStateOf(m_search.get()) == ClusteringAvail)
+      for (CEntityListDlg* each : m_windows)
+        if (!each->IsReady()) {
+          ShowEntities(false);
+          break;
+        }
+  } catch (const _com_error&) {
+    // A tab click never carries an error out of the tab bar: the lists say what they can read.
+  }
 }
 
 void CZavEntityControlDlg::SetListAvailable(int tab, bool available, const QString& reason) {

@@ -28,7 +28,6 @@ class CDlgSimilarTrefferControl : public QWidget, public CZavVisualisationAbstra
   // The open hit and its text as shown; the search starts when the hit changed and the window is active.
   void SetTreffer(IZavTreffer* hit, const QString& text);
   IZavTreffer* GetTreffer() const { return m_hit.get(); }
-  void SetSuche(IZavSuche* search);
   void SetViewAvailable(bool available);
   // Activating a window with no result yet searches for its hit.
   void SetActive(bool active);

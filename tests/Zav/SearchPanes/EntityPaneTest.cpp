@@ -20,6 +20,7 @@
 #include "Visualisation/LineColorListCtrl.h"
 #include "Visualisation/OutOfDateHintWnd.h"
 #include "support/UiTest.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,29 @@ TEST_F(EntityPaneTest, TheHintLinksRefreshAndTheSecondGoesBackFirst) {
   EXPECT_EQ(pane.others[0], WM_VIS_BACK) << "posted before the refresh";
 }
 
+TEST_F(EntityPaneTest, NewArticlesMarkOnlyTheirOwnSearchAndTheHintRefreshes) {
+  ClusterDirectly();
+  RecordingPane pane;
+  RecordingOwner owner;
+  CZavEntityControlDlg control(&pane, &owner);
+  control.resize(600, 300);
+  pane.show();
+  control.SetActive(true);
+  control.SetShowOutOfDate(true);
+  control.SetSearch(suche, nullptr);
+  CComPtr<IZavSuche> other = AgencySearch(*server, session, u"Lawinengefahr");
+  control.MarkOutOfDate(other);
+  EXPECT_FALSE(control.IsOutOfDate()) << "new articles of another search";
+  control.MarkOutOfDate(suche);
+  EXPECT_TRUE(control.IsOutOfDate());
+  EXPECT_TRUE(control.Hint()->isVisible());
+  EXPECT_TRUE(control.Hint()->GetHtmlText().startsWith(QStringLiteral("New articles (Clustering: "))) << control.Hint()->GetHtmlText().toStdString();
+  EXPECT_EQ(control.Hint()->GetCommand(), 1) << "a click anywhere on the line refreshes";
+  control.SetSearch(other, nullptr);
+  EXPECT_FALSE(control.IsOutOfDate()) << "the mark went with its search";
+  EXPECT_FALSE(control.Hint()->isVisible());
+}
+
 // A layout of the visualisation and the entity pane, as a search tab has them.
 class EntityLayoutFactory : public IFrameFactory {
  public:
@@ -379,6 +403,27 @@ TEST_F(EntityPaneTest, EventsHaveNoClusteringAndTheListsSaySo) {
   EXPECT_FALSE(pane.SetDisplayMode(4));
   pane.SetDisplayMode(0);
   EXPECT_FALSE(pane.Control()->Tabs()->isTabEnabled(0)) << "no other mode makes them available again";
+}
+
+TEST_F(EntityPaneTest, AClusteringTheServerRefusesIsToldWithItsErrorLevel) {
+  EntityLayout layout;
+  CDlgEntity& pane = *layout.entityPane;
+  pane.SetDisplayMode(0);
+  pane.SetSuche(suche, nullptr, 0);
+  QStringList boxes;
+  const zui::MessageBoxHandler before = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+    boxes << box.text;
+    return IDOK;
+  });
+  server->SetFault("status:r_StartThemenClustering:2:Die Gruppierung ist gerade nicht möglich.");
+  pane.Control()->RequestClustering(true);
+  server->ClearFaults();
+  zui::setMessageBoxHandler(before);
+  EXPECT_TRUE(boxes.filter(QStringLiteral("Unable to start grouping. Error level: ")).size() == 1) << boxes.join('|').toStdString();
+  EXPECT_NE(StateOf(suche), ClusteringAvail);
+  const ClusteringRequest none{nullptr, Tag};
+  EXPECT_EQ(zui::sendAppMessage(&pane, WM_VIS_STARTCLUSTERING, 0, reinterpret_cast<LPARAM>(&none)), 0);
+  EXPECT_EQ(zui::sendAppMessage(&pane, WM_VIS_STARTCLUSTERING, 0, 0), 0);
 }
 
 TEST_F(EntityPaneTest, TheListLayoutIsKeptForTheTabShown) {

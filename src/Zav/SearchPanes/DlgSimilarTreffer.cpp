@@ -3,6 +3,7 @@
 #include "Document/ZavDoc.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchPanes/SimilarTrefferControlDlg.h"
+#include "SearchPanes/SucheRefs.h"
 #include "app/bridges/AppCore.h"
 #include "app/bridges/SearchThreadWork.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -79,6 +80,9 @@ void CDlgSimilarTreffer::hideEvent(QHideEvent* event) {
 
 void CDlgSimilarTreffer::SetTreffer(IUnknown* hit, const QString& plainText) {
   if (!m_control) return;
+  // The similarity search runs in the session of the list the hit belongs to.
+  if (auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>()))
+    m_control->SetSuche(AsSuche(list->GetSearch().get()).get());
   const CComQIPtr<IZavTreffer> treffer(hit);
   m_control->SetTreffer(treffer.get(), plainText);
 }

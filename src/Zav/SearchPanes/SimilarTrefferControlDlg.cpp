@@ -23,6 +23,12 @@ void CDlgSimilarTrefferControl::SetTreffer(IZavTreffer* hit, const QString& text
   m_similar->SetTreffer(hit, text, 1);
 }
 
+void CDlgSimilarTrefferControl::SetSuche(IZavSuche* search) {
+  if (m_search.get() == search) return;
+  m_search = CComPtr<IZavSuche>(search);
+  m_similar->SetSuche(search);
+}
+
 void CDlgSimilarTrefferControl::SetViewAvailable(bool available) { m_similar->setEnabled(available); }
 
 void CDlgSimilarTrefferControl::SetActive(bool active) {

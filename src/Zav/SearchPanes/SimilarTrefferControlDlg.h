@@ -28,6 +28,9 @@ class CDlgSimilarTrefferControl : public QWidget, public CZavVisualisationAbstra
   // The open hit and its text as shown; the search starts when the hit changed and the window is active.
   void SetTreffer(IZavTreffer* hit, const QString& text);
   IZavTreffer* GetTreffer() const { return m_hit.get(); }
+  // The search of the list the hits belong to; a new one drops the window's templates and hit.
+  void SetSuche(IZavSuche* search);
+  IZavSuche* GetSuche() const { return m_search.get(); }
   void SetViewAvailable(bool available);
   // Activating a window with no result yet searches for its hit.
   void SetActive(bool active);
@@ -39,4 +42,5 @@ class CDlgSimilarTrefferControl : public QWidget, public CZavVisualisationAbstra
  private:
   CSimilarDocumentsDlg* m_similar = nullptr;
   CComPtr<IZavTreffer> m_hit;
+  CComPtr<IZavSuche> m_search;
 };

@@ -6,11 +6,11 @@
 #include "Output/OutputOptions.h"
 #include "Output/OutputTarget.h"
 #include "SearchPanes/ChartPaneSupport.h"
+#include "SearchPanes/EntityPrintJob.h"
 #include "Visualisation/ComCheck.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/Related/EntityListDlg.h"
 #include "SearchPanes/SucheRefs.h"
-#include "SearchPanes/VisualisationPrintJob.h"
 #include "SearchPanes/VisualisationRules.h"
 #include "uikit/Color.h"
 #include "uikit/Font.h"
@@ -384,8 +384,7 @@ std::shared_ptr<IPrintable> CDlgEntity::GetPrintJob(DWORD part, const COutputOpt
     return nullptr;
   }
   if (lines.isEmpty()) return nullptr;
-  // The text alone: the lists themselves are not put on paper.
-  return std::make_shared<CVisualisationPrintJob>(std::vector<CVisualisationPrintItem>{}, lines, QStringList{});
+  return std::make_shared<CEntityPrintJob>(lines);
 }
 
 int CDlgEntity::WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) {

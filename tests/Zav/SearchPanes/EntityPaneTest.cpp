@@ -7,6 +7,7 @@
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FrameServices.h"
 #include "Output/OutputTarget.h"
+#include "Output/PrintJob.h"
 #include "PaneSearches.h"
 #include "SearchCenter/SearchTabLayout.h"
 #include "SearchPanes/DlgEntity.h"
@@ -19,6 +20,7 @@
 #include "Visualisation/KCBusyProgressCtrl.h"
 #include "Visualisation/LineColorListCtrl.h"
 #include "Visualisation/OutOfDateHintWnd.h"
+#include "support/RequiredTools.h"
 #include "support/UiTest.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -27,6 +29,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -332,7 +336,24 @@ TEST_F(EntityPaneTest, TheFindHintClusteringWithTheBusyIndicatorThenTheListsCopy
   QFile written(path);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains(QStringLiteral("Anna Berger")));
-  EXPECT_TRUE(pane.GetPrintJob(kPartEntities, run));
+
+  // The printout is the entity text.
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  std::shared_ptr<IPrintable> job = pane.GetPrintJob(kPartEntities, run);
+  ASSERT_TRUE(job);
+  const QString pdf = dir.filePath(QStringLiteral("persons.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  COutputOptions printRun;
+  printRun.printRun = 1;
+  CPrintJob print(printRun, {job});
+  ASSERT_EQ(print.Print(printer), PrintResult::Printed);
+  QProcess reader;
+  reader.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(reader.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(reader.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(QStringLiteral("Articles - Anna Berger"))) << printed.toStdString();
 }
 
 TEST_F(EntityPaneTest, AChoiceOfEntitiesBecomesAnEntitySearchAndBadOnesAskNothing) {

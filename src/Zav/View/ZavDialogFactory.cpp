@@ -14,12 +14,14 @@
 #include "SearchCenter/Expert/DlgExpertSearch.h"
 #include "SearchCenter/Expert/ExpertFormRow.h"
 #include "SearchCenter/SearchTermInput.h"
+#include "SearchPanes/DlgEntity.h"
 #include "SearchPanes/DlgExternSearch.h"
 #include "SearchPanes/DlgFieldGroups.h"
 #include "SearchPanes/DlgFieldGroupsArt.h"
 #include "SearchPanes/DlgFieldGroupsSearchCenter.h"
 #include "SearchPanes/DlgExtraFeatures.h"
 #include "SearchPanes/DlgSimilarImageParameterPane.h"
+#include "SearchPanes/DlgSimilarTreffer.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/DlgVisualisation.h"
 #include "StartPage/DlgStart.h"
@@ -123,6 +125,8 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case CDlgStatistics::kFrameId: return std::make_unique<CDlgStatistics>();
     case CDlgVisualisation::kFrameId: return std::make_unique<CDlgVisualisation>();
     case CDlgExtraFeatures::kFrameId: return std::make_unique<CDlgExtraFeatures>();
+    case CDlgEntity::kFrameId: return std::make_unique<CDlgEntity>();
+    case CDlgSimilarTreffer::kFrameId: return std::make_unique<CDlgSimilarTreffer>();
     case CDlgSimilarImageParameterPane::kFrameId: return std::make_unique<CDlgSimilarImageParameterPane>();
     case CDlgExternSearch::kFrameId: return std::make_unique<CDlgExternSearch>();
     case CDlgFieldGroups::kFrameId: return std::make_unique<CDlgFieldGroups>(&CExpertFormRow::Make);

@@ -72,13 +72,10 @@ TEST(MainView, TabsActivateTheirOwnLayoutsAndHomeReturnsToTheStartPage) {
   CSearchTab* news = s.Doc().FindSearchTab(0, 0);
   ASSERT_TRUE(news && news->GetLayout());
   EXPECT_EQ(s.View().GetFrameLayout(), news->GetLayout());
-  // The full-text and statistics panes are there; every pane of a later
-  // area stands in a placeholder, and the layout shows all the same.
+  // The full-text, statistics and entity panes are there.
   EXPECT_TRUE(PaneAs<ITextPane>(news->GetLayout()->FindByFrameId(144)->GetWindow()));
   EXPECT_TRUE(PaneAs<IStatisticsPane>(news->GetLayout()->FindByFrameId(145)->GetWindow()));
-  auto* entity = dynamic_cast<CDlgPlaceholder*>(news->GetLayout()->FindByFrameId(698)->GetWindow());
-  ASSERT_TRUE(entity);
-  EXPECT_EQ(entity->GetKind(), QStringLiteral("CDlgEntity"));
+  EXPECT_TRUE(PaneAs<IEntityPane>(news->GetLayout()->FindByFrameId(698)->GetWindow()));
   s.services.app.allowedTypes[2] = false;
   EXPECT_FALSE(s.View().ActivateSearchTab(2, 0, true)); // not entitled
   s.frame->Router().execute(cmd::Home);

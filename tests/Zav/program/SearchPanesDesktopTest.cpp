@@ -336,6 +336,30 @@ TEST_F(SearchPanesDesktopTest, TheSimilarDocumentsTabListsTheDocumentsLikeTheOpe
   ASSERT_TRUE(listed) << anna.Log();
 }
 
+// The similar documents also have a pane of their own beside the message
+// text, opened from the text's title: it lists the documents like the open hit.
+TEST_F(SearchPanesDesktopTest, TheSimilarPaneBesideTheTextListsTheDocumentsLikeTheOpenHit) {
+  Start("Steuerreform ODER Tempolimit");
+  ASSERT_EQ(LastHitCount(), 23);
+  ASSERT_TRUE(Until([&] { return !MessageTitles().empty(); })) << "the list opens its first hit";
+  ASSERT_TRUE(Shot("similar-pane-closed.png"));
+  std::optional<programtest::ScreenRect> pane;
+  for (int attempt = 0; attempt < 3 && !pane; ++attempt) {
+    Click(1150, 148); // "Ähnliche Dokumente" in the text's title
+    zav->WaitFor([&] { return (pane = programtest::AskWidgetGeometry(anna, "SimilarTrefferControl")).has_value(); },
+                 std::chrono::seconds(5));
+  }
+  if (!pane) display.Screenshot(Artefact("similar-pane-missing.png"));
+  ASSERT_TRUE(pane) << display.State();
+  const bool listed = Until([&] {
+    const std::regex kLine("Similar documents list ([1-9][0-9]*) titles");
+    const std::string log = anna.Log();
+    return std::regex_search(log, kLine);
+  });
+  ASSERT_TRUE(Shot("similar-pane-open.png"));
+  ASSERT_TRUE(listed) << anna.Log();
+}
+
 // The field-group tab searches its group: the term typed, then a value
 // ticked in a field's row narrows the list to that value's hits.
 TEST_F(SearchPanesDesktopTest, AFieldGroupSearchNarrowsByATickedValue) {

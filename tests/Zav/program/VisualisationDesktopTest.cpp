@@ -299,6 +299,52 @@ TEST_F(VisualisationDesktopTest, NewHitsOfTheFeedShowTheBandWhoseClickRefreshesT
   Key("Escape");
 }
 
+// Beside the views the entity pane lists the persons and locations of the
+// clustered search; a person chosen there narrows the list in a step of the
+// tab's history.
+TEST_F(VisualisationDesktopTest, TheEntityPaneListsThePersonsOfTheClusteredSearchAndAChosenOneNarrowsTheList) {
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  SearchFromCenter("Steuerreform ODER Tempolimit", kVisPatience);
+  ASSERT_TRUE(Until([&] { return !HitCounts().empty() && HitCounts().back() > 0; })) << anna.Log();
+  const long whole = HitCounts().back();
+  std::optional<programtest::ScreenRect> pane;
+  for (int attempt = 0; attempt < 3 && !pane; ++attempt) {
+    ASSERT_TRUE(Settled("entity-probe.png"));
+    Click(9, 127);
+    zav->WaitFor([&] { return (pane = programtest::AskWidgetGeometry(anna, "EntityControl")).has_value(); },
+                 std::chrono::seconds(20));
+  }
+  ASSERT_TRUE(pane) << "the entity pane opens beside the views\n" << display.State();
+  static const std::regex kShown("Entity pane shows ([1-9][0-9]*) persons and ([0-9]+) locations");
+  ASSERT_TRUE(Until([&] {
+    const std::string log = anna.Log();
+    return std::regex_search(log, kShown);
+  })) << anna.Log();
+  const auto persons = Shown("EntityPersons");
+  ASSERT_TRUE(persons) << display.State();
+  ASSERT_TRUE(Settled("entity-lists.png"));
+
+  // The first row of the first list, just below its header.
+  const std::size_t lists = HitCounts().size();
+  bool narrowed = false;
+  for (int y = 28; y < 60 && !narrowed; y += 8) {
+    At(*persons, 60, y, "click 1");
+    narrowed = zav->WaitFor([&] { return HitCounts().size() > lists; }, std::chrono::seconds(5));
+  }
+  ASSERT_TRUE(narrowed || Until([&] { return HitCounts().size() > lists; })) << anna.Log();
+  EXPECT_LT(HitCounts().back(), whole) << "the person's hits only";
+  // The step's pane lists the persons the choice came from, once the step's own clustering is over.
+  EXPECT_TRUE(Until([&] { return Shown("EntityPersons") && !programtest::AskWidgetGeometry(anna, "EntityBusy"); }))
+      << display.State();
+  ASSERT_TRUE(Settled("entity-chosen.png"));
+  // Back returns to the whole search.
+  const std::size_t beforeBack = anna.Log().size();
+  const std::string wholeStatus = "Status line reads " + std::to_string(whole) + " ";
+  Key("alt+Left");
+  EXPECT_TRUE(Until([&] { return anna.Log().find(wholeStatus, beforeBack) != std::string::npos; })) << anna.Log();
+  ASSERT_TRUE(Settled("entity-back.png"));
+}
+
 // Where the installation geocodes, the pane offers a map tab after the
 // others: markers at the places of the search's hits.
 TEST_F(VisualisationDesktopTest, TheMapTabMarksThePlacesOfTheSearchsHits) {

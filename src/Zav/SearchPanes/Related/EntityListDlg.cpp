@@ -1,6 +1,7 @@
 #include "SearchPanes/Related/EntityListDlg.h"
 
 #include "Controls/buttons/StateButtons.h"
+#include "SearchPanes/EntityControlRules.h"
 #include "SearchPanes/Related/EntityListRules.h"
 #include "SearchPanes/Related/EntityPageButtons.h"
 #include "Visualisation/KCBusyProgressCtrl.h"
@@ -71,14 +72,7 @@ CEntityListDlg::CEntityListDlg(QWidget* parent, int kind, CZavVisualisationAbstr
 
 CEntityListDlg::~CEntityListDlg() = default;
 
-QString CEntityListDlg::TypeOfKind(int kind) {
-  // The names the server groups its entities by.
-  switch (kind) {
-    case 0: return QStringLiteral("Person");
-    case 1: return QStringLiteral("Ort");
-    default: return {};
-  }
-}
+QString CEntityListDlg::TypeOfKind(int kind) { return zentity::TabKey(kind); }
 
 bool CEntityListDlg::IsClustered() const {
   ClusterStateType state = NotClustered;

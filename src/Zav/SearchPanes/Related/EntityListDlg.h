@@ -33,7 +33,7 @@ class CEntityListDlg : public QWidget, public IGenericVisualisationWnd, public I
   CEntityListDlg(QWidget* parent, int kind, CZavVisualisationAbstractDlg* host);
   ~CEntityListDlg() override;
 
-  // The type the search names the entities of this kind by ("Person", "Ort"; empty for another kind).
+  // The type the search names the entities of this kind by (empty for another kind).
   static QString TypeOfKind(int kind);
   const QString& Type() const { return m_type; }
 

@@ -160,10 +160,14 @@ void BM_PeerHitListRefreshesAThousandRows(benchmark::State& state) {
       if (!show()) return state.SkipWithError("a page did not load");
     }
     if (list->LastVisibleIndex() + 1 != kPageRows) return state.SkipWithError("the list does not show 1,000 rows");
+    const long long fetches = demo.ServerCalls("r_GetTreffer");
     for (auto _ : state) {
       if (!show()) return state.SkipWithError("a page did not load");
     }
     state.counters["rows"] = list->LastVisibleIndex() + 1;
+    // Hit blocks asked of the server an iteration: none when the refresh reads what the client holds.
+    state.counters["hit_fetches"] =
+        static_cast<double>(demo.ServerCalls("r_GetTreffer") - fetches) / static_cast<double>(state.iterations());
     pane.reset();
     QCoreApplication::processEvents();
   }

@@ -1,0 +1,249 @@
+// From a new hit handed to the similar-documents window to the titles of the
+// documents like it painted in its list area, over the demo corpus of a
+// zavserver in process (through the middleware's connection over loopback):
+// the window keeps its similarity template, runs the similar search on a
+// worker, reads the closest titles there and posts them to itself with the
+// generation of the request; the list area is then painted. The peer in the
+// same run is the same similar search (the same session, template and hit) as
+// the hit list's "Similar documents" command runs it once the user has said
+// yes: the search procedure on a worker, its result shown in a hit-list pane
+// until the page in view has its hits. Neither side counts the question box
+// nor the wait dialog's start barrier, both of which wait for a person or a
+// designed delay rather than for work. The aim is at most 1.1 times the peer.
+#include "DemoConnection.h"
+#include "HitListSearch.h"
+#include "OffscreenBenchMain.h"
+#include "HitList/Control/HitListSettings.h"
+#include "HitList/Control/TLControl.h"
+#include "HitList/DlgList.h"
+#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
+#include "Output/TripString.h"
+#include "SearchPanes/SimilarDocumentsDlg.h"
+#include "app/procedures/SearchProcedures.h"
+#include "middleware/interfaces/IZavConnection.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kCorpus = 40000;
+
+zavbench::CDemoConnection& Demo() {
+  static zavbench::CDemoConnection demo(kCorpus);
+  return demo;
+}
+
+template <class Condition>
+bool PumpUntil(Condition&& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+// The server calls an iteration made, as counters.
+struct CServerCalls {
+  static constexpr const char* kProcedures[] = {"r_DoRechercheCrossRe", "r_GetTreffer", "r_GetTrefferVD",
+                                                "r_GetTrefferDokPEXVD"};
+  CServerCalls() {
+    for (std::size_t i = 0; i < std::size(kProcedures); ++i) m_before[i] = Demo().ServerCalls(kProcedures[i]);
+  }
+  void Report(benchmark::State& state) const {
+    const double runs = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    for (std::size_t i = 0; i < std::size(kProcedures); ++i)
+      state.counters[kProcedures[i]] = static_cast<double>(Demo().ServerCalls(kProcedures[i]) - m_before[i]) / runs;
+  }
+  std::array<long long, std::size(kProcedures)> m_before{};
+};
+
+// A thread for each piece of work, as the program's search threads take them; joined at the end.
+class CWorkers {
+ public:
+  ~CWorkers() { JoinAll(); }
+  bool Run(std::function<void()> work) {
+    std::lock_guard lock(m_mutex);
+    m_threads.emplace_back(std::move(work));
+    return true;
+  }
+  void JoinAll() {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard lock(m_mutex);
+      threads.swap(m_threads);
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<std::thread> m_threads;
+};
+
+// Two hits of a demo search, handed in turn so that every change is a new hit.
+struct CHits {
+  CComPtr<IZavSuche> search;
+  std::array<CComPtr<IZavTreffer>, 2> hits;
+  bool Load() {
+    search = zavbench::AgencySearch(Demo().Connection(), u"Polizei ODER Police");
+    LONG count = 0;
+    if (!search || FAILED(search->get_m_NrOfTreffer(&count)) || count < 2) return false;
+    for (LONG i = 0; i < 2; ++i)
+      if (FAILED(search->get_m_Treffer(count - 1 - i, 0, &hits[static_cast<std::size_t>(i)])) || !hits[static_cast<std::size_t>(i)])
+        return false;
+    return true;
+  }
+};
+
+// The similar-documents window as its host makes it, on the demo connection.
+struct CSimilarWindow {
+  explicit CSimilarWindow(IZavSuche* search) {
+    Demo().Connection()->CreateRechercheCross(CComBSTR(u""), &cross);
+    CSimilarDocumentsDlg::Services services;
+    services.recherche = [this](const QString&) { return cross; };
+    services.runWorker = [this](std::function<void()> work) { return workers.Run(std::move(work)); };
+    services.showList = [](IZavSuche*, IZavTreffer*) {};
+    services.previewType = [] { return TrefferUmgebung; };
+    window = std::make_unique<CSimilarDocumentsDlg>(nullptr, std::move(services));
+    window->resize(700, 220);
+    window->show();
+    window->SetSuche(search);
+    window->Activate(true);
+    QCoreApplication::processEvents();
+  }
+  ~CSimilarWindow() {
+    workers.JoinAll();
+    QCoreApplication::processEvents();
+    window.reset();
+  }
+  // Hands the hit and waits until its titles are painted; the titles shown (-1: none came).
+  long Show(IZavTreffer* hit) {
+    window->SetTreffer(hit, QString());
+    if (!PumpUntil([&] { return window->IsReady() && !window->IsSearching(); })) return -1;
+    window->ListArea()->repaint();
+    return static_cast<long>(window->ShownTitles().size());
+  }
+  CComPtr<IZavRechercheCross> cross;
+  CWorkers workers;
+  std::unique_ptr<CSimilarDocumentsDlg> window;
+};
+
+// The hit-list pane the command's result goes to.
+class CShownList {
+ public:
+  CShownList() {
+    SetHitListSettings(&m_settings);
+    m_pane = std::make_unique<CDlgList>();
+    m_pane->SetDisplayMode(0);
+    m_pane->CreateDlg(nullptr);
+    m_pane->resize(900, 700);
+    m_pane->show();
+    QCoreApplication::processEvents();
+  }
+  ~CShownList() {
+    m_pane.reset();
+    QCoreApplication::processEvents();
+    SetHitListSettings(nullptr);
+  }
+  // Shows the search until the page in view has its hits; the rows shown.
+  long Show(IZavSuche* search) {
+    m_pane->SetSuche(CComPtr<IZavSuche>(search), nullptr, 0, nullptr, QString());
+    if (CTLControl* list = m_pane->ListDialog().ActiveList()) list->viewport()->repaint();
+    return PumpUntil([&] { return PageLoaded(); }) ? m_pane->ListDialog().ActiveList()->LastVisibleIndex() + 1 : -1;
+  }
+
+ private:
+  bool PageLoaded() {
+    CTLControl* list = m_pane->ListDialog().ActiveList();
+    if (!list || list->GetTrefferCount() == 0) return false;
+    for (int row = std::max(0, list->GetTopIndex()); row <= list->LastVisibleIndex(); ++row)
+      if (!list->Rows().Has(row, kRowLoaded)) return false;
+    return true;
+  }
+  CDefaultHitListSettings m_settings;
+  std::unique_ptr<CDlgList> m_pane;
+};
+
+// The command's side: the hit's plain text taken on the user-interface thread
+// as the search center takes it, the search procedure on a worker with the
+// window's own template, the user-interface thread serving events until it is
+// done, then the result shown in the hit list.
+long RunCommandSearch(CShownList& list, IZavRechercheCross* cross, IZavSuchvorlageCross* vorlage, IZavTreffer* hit) {
+  CComBSTR text;
+  if (FAILED(hit->get_m_Text(&text))) return -1;
+  CTripString parsed;
+  parsed.Parse(text.ToString(), nullptr);
+  const CString plain = parsed.ToPlainText(0);
+  CComPtr<IZavSuche> found;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    SimilarSearchArgs args;
+    args.recherche = cross;
+    args.vorlage = vorlage;
+    args.preview = TrefferUmgebung;
+    args.source = hit;
+    args.sourceText = CComBSTR(plain);
+    args.slot = std::addressof(found);
+    DoSucheSimilar(args, nullptr);
+    done = true;
+  });
+  const bool finished = PumpUntil([&] { return done.load(); });
+  worker.join();
+  if (!finished || !found) return -1;
+  return list.Show(found);
+}
+
+void BM_SimilarTitlesOfANewHit(benchmark::State& state) {
+  CHits hits;
+  if (!hits.Load()) return state.SkipWithError("the demo search found no hits");
+  CSimilarWindow similar(hits.search);
+  long shown = -1;
+  std::size_t turn = 0;
+  const CServerCalls before;
+  for (auto _ : state) {
+    shown = similar.Show(hits.hits[turn]);
+    if (shown < 1) return state.SkipWithError("no similar titles were shown");
+    turn ^= 1;
+  }
+  state.counters["titles"] = static_cast<double>(shown);
+  before.Report(state);
+}
+BENCHMARK(BM_SimilarTitlesOfANewHit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
+
+void BM_PeerSimilarSearchOfTheHitListsCommand(benchmark::State& state) {
+  CHits hits;
+  if (!hits.Load()) return state.SkipWithError("the demo search found no hits");
+  // The window prepares the template (the source and the hit's period) the command would fill the same way.
+  CSimilarWindow similar(hits.search);
+  if (similar.Show(hits.hits[0]) < 1) return state.SkipWithError("no similar titles were shown");
+  IZavSuchvorlageCross* vorlage = similar.window->StoredTemplate(0);
+  if (!vorlage) return state.SkipWithError("no similarity template");
+  CShownList list;
+  long shown = -1;
+  std::size_t turn = 0;
+  const CServerCalls before;
+  for (auto _ : state) {
+    shown = RunCommandSearch(list, similar.cross, vorlage, hits.hits[turn]);
+    if (shown < 1) return state.SkipWithError("the command's search showed nothing");
+    turn ^= 1;
+  }
+  state.counters["rows"] = static_cast<double>(shown);
+  before.Report(state);
+}
+BENCHMARK(BM_PeerSimilarSearchOfTheHitListsCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
+
+} // namespace
+
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

@@ -157,7 +157,7 @@ BENCHMARK(BM_CopyCommandLazy)->Unit(benchmark::kMicrosecond);
 // The same command for a view without a copy of its own drawing data (list,
 // time, 3D, map): its picture painted and its SVG recorded at the copy, only
 // the PNG's encode and the RTF left to the paste; here the landscape's.
-void BM_CopyCommandRecorded(benchmark::State& state) {
+void BM_CopyCommandPainted(benchmark::State& state) {
   Landscape landscape;
   for (auto _ : state) {
     std::unique_ptr<IVisualisationPicture> picture = PaintViewPicture(landscape.view, {kWidth, kHeight}, QStringLiteral("Landschaft"));
@@ -166,7 +166,7 @@ void BM_CopyCommandRecorded(benchmark::State& state) {
                                                .release());
   }
 }
-BENCHMARK(BM_CopyCommandRecorded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyCommandPainted)->Unit(benchmark::kMicrosecond);
 
 // The first paste of one format of a fresh lazy copy (or of all its formats,
 // 4), read from the clipboard: where the painting and encoding went.

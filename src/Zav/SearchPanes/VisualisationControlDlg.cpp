@@ -4,6 +4,7 @@
 #include "FrameManager/AppServices.h"
 #include "SearchPanes/Related/MapGeocodingWnd.h"
 #include "SearchPanes/SucheRefs.h"
+#include "SearchPanes/VisualisationCopyData.h"
 #include "SearchPanes/VisualisationExport.h"
 #include "SearchPanes/VisualisationIntervals.h"
 #include "SearchPanes/VisualisationViewFactory.h"
@@ -1075,7 +1076,8 @@ std::unique_ptr<QMimeData> CZavVisualisationControlDlg::CopyData() {
   const bool time = zvistab::FamilyOf(GetCurrentKind()) == Family::Time;
   const QString legend = zvisexp::BuildVisualisationText(time ? m_timeSuche.get() : m_suche.get(),
                                                          time ? zvisexp::kTimeForm : zvisexp::kClusterForm);
-  return zvisexp::CopyOfView(*view, view->m_pWnd->size(), TabCaption(GetCurSel()), legend);
+  // The picture is painted and encoded only when a paste asks for it.
+  return zvisexp::LazyCopyOfView(*view, view->m_pWnd->size(), TabCaption(GetCurSel()), legend);
 }
 
 bool CZavVisualisationControlDlg::CopyToClipboard() {

@@ -5,6 +5,7 @@
 #include "Export/ExportStrings.h"
 #include "Export/PluginProgressWindow.h"
 #include "app/bridges/SearchThreadWork.h"
+#include "app/procedures/StopAtLogout.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/AppMessage.h"
 #include "uikit/MessageBox.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -45,6 +47,7 @@ void InstallExportPlugin(HWND mainFrame) {
   host.postRecall = [mainFrame](LPARAM request, bool withoutHits) {
     zui::postAppMessage(mainFrame, withoutHits ? WM_TAVEX_RESTART_RECALL : WM_TAVEX_RECALL, 0, request);
   };
+  host.stopAtLogout = [](const std::shared_ptr<std::atomic_bool>& stop) { RegisterStopAtLogout(stop); };
   host.tavexCustom = !CRegistry::GetPrivateProfileStringEx(u"ZAV", u"TAVEXCUSTOM", u"").IsEmpty();
   host.pluginFolder = folder;
   // The file checks, the library's loading and its own start are disk work

@@ -8,6 +8,7 @@
 #include "uikit/Strings.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -42,13 +43,16 @@ class CPluginRunWindow : public QWidget, public zui::AppMessageHandler {
  private:
   void HandOn(zui::AppMessage& message) {
     if (!m_bridge) return;
+    // A box opened within the message runs a loop of its own, which may
+    // carry out the deferred delete of a bridge that ended meanwhile.
+    const QPointer<CPluginRunWindow> self(this);
     ++m_handling;
     try {
       m_bridge->OnRunMessage(message);
     } catch (...) {
       // Nothing crosses the event handler; the export's own failures come in its result.
     }
-    --m_handling;
+    if (self) --m_handling;
   }
 
   CExportPluginBridge* m_bridge;

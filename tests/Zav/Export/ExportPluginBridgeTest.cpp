@@ -723,7 +723,7 @@ TEST_F(ExportPluginBridgeTest, SignOutOrTheBridgesEndStopsTheRunningExportAtItsN
     ASSERT_TRUE(workers.WaitDone(++runs));
     onRecall = nullptr;
     EXPECT_EQ(LifeAndSends(), c.life) << Log().join(u'\n').toStdString();
-    EXPECT_EQ(FilesOut().size(), c.filesLeft) << "the stopped batch's files are removed, a sent one's are the plug-in's";
+    EXPECT_EQ(FilesOut().size(), c.filesLeft) << "the stopped batch's files go, a sent one's are the plug-in's";
     if (!c.inSend) {
       EXPECT_EQ(kept[2]->readOn, std::thread::id()) << "no text fetched after the stop";
     }

@@ -142,6 +142,8 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   long GetTimeLast() const { return m_state.timeSelectionAnchor; }
   // The hits the list shows after a cluster selection; ends the moving dots.
   void SetSubSuche(IZavSuche* search);
+  // The list shows a search of its own again; the dots, if any, go on.
+  void ForgetSubSuche() { m_subSuche = CComPtr<IZavSuche>(); }
   IZavSuche* GetSubSuche() const { return m_subSuche.get(); }
   const State& GetState() const { return m_state; }
   int GetTimeInterval() const { return m_state.timeInterval; }

@@ -93,6 +93,7 @@ bool CDlgVisualisation::UpdateAppearance() {
     const QString layout = SearchPaneSettings().GetListLayout();
     if (!layout.isEmpty()) m_ControlDlg->SetClusterListLayout(layout);
     m_ControlDlg->SetAppearance(PaneAppearance());
+    m_ControlDlg->Set3DViewOption(1);
     m_ControlDlg->SetPaneVisible(visible);
     m_ControlDlg->Relayout(true);
   }

@@ -1191,8 +1191,25 @@ void CZavVisualisationControlDlg::SetAppearance(const VisAppearance& a) {
   m_viewsReady = true;
 }
 
+int CZavVisualisationControlDlg::Get3DViewOption() const { return m_hillsWnd ? m_hillsWnd->IsHardwareDevice() : 1; }
+
+void CZavVisualisationControlDlg::Set3DViewOption(int option) {
+  if (!m_hillsWnd) return;
+  m_hillsWnd->SetHardwareDevice(option);
+  if (m_hillsWnd->isVisible()) m_hillsWnd->update();
+}
+
 void CZavVisualisationControlDlg::Serialize(CArchive& ar) {
-  for (IGenericVisualisationWnd* view : std::initializer_list<IGenericVisualisationWnd*>{m_landscapeWnd, m_timeWnd, m_webWnd, m_hillsWnd})
+  // The tab shown first: restoring it shows its view before the views take their state.
+  if (ar.IsStoring()) {
+    ar << static_cast<std::int32_t>(GetCurSel());
+  } else {
+    std::int32_t tab = -1;
+    ar >> tab;
+    if (tab >= 0 && tab < m_tabs->count()) m_tabs->setCurrentIndex(tab);
+  }
+  for (IGenericVisualisationWnd* view :
+       std::initializer_list<IGenericVisualisationWnd*>{m_landscapeWnd, m_listWnd, m_timeWnd, m_webWnd, m_hillsWnd})
     if (view) view->Serialize(ar);
   m_state.Serialize(ar);
   if (ar.IsStoring()) {

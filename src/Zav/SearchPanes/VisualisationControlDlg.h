@@ -231,8 +231,11 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   void SetAppearance(const VisAppearance& appearance);
   // The cluster list's stored column layout, taken up by the list.
   void SetClusterListLayout(const QString& layout);
+  // The 3D view's device option, passed through; without that view 1 and nothing kept.
+  int Get3DViewOption() const;
+  void Set3DViewOption(int option);
   const QString& GetClusterListLayout() const { return m_listLayout; }
-  // The searches' identities, the views, the selector and the flags, for an
+  // The searches' identities, the tab shown, the views, the selector and the flags, for an
   // in-memory comparison only: a snapshot is never read back.
   void StoreSnapshot(CArchive& ar);
   void Serialize(CArchive& ar);

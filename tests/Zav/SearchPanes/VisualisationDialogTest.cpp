@@ -11,6 +11,7 @@
 #include "SearchPanes/VisualisationRules.h"
 #include "Visualisation/GenericVisualisationWnd.h"
 #include "Visualisation/ClusterLandscapeWnd.h"
+#include "Visualisation/ClusterListWnd.h"
 #include "Visualisation/ClusterWebWnd.h"
 #include "Visualisation/OutOfDateHintWnd.h"
 #include "Visualisation/TimeDistWnd.h"
@@ -360,8 +361,19 @@ TEST_F(VisualisationDialogTest, TheSnapshotComparesSearchesInMemoryAndSkipsASele
   other.Serialize(loading);
   EXPECT_TRUE(loading.atEnd()) << "the selector's data was read past";
   EXPECT_EQ(other.IntervalSelector(), nullptr);
-  other.SelectTabNotify(other.TabOfKind(VisTab::Web));
+  EXPECT_EQ(other.GetCurrentTab(), VisTab::Web) << "the tab shown is restored";
+  EXPECT_EQ(other.ListWindow()->GetSelection(), std::vector<int>{1}) << "and the list's selection";
   EXPECT_TRUE(other.HasSelection()) << "the cluster selection's flag is restored";
+}
+
+TEST_F(VisualisationDialogTest, TheHillsOptionPassesThroughAndIsOneWithoutTheHills) {
+  MakeControl();
+  control->Set3DViewOption(0);
+  EXPECT_EQ(control->Get3DViewOption(), 0);
+  CRequestPane otherPane;
+  CZavVisualisationControlDlg withoutHills(&otherPane, {}, {zvistab::kHills});
+  withoutHills.Set3DViewOption(0);
+  EXPECT_EQ(withoutHills.Get3DViewOption(), 1);
 }
 
 TEST_F(VisualisationDialogTest, TheClustersDistributionsComeFromAWorkerAndAnOlderAnswerIsDropped) {

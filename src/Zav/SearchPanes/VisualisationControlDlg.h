@@ -12,6 +12,7 @@
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QWidget>
 
+#include "CommandBars/RightToolBar.h"
 #include "SearchPanes/ClusterTimeFetch.h"
 #include "SearchPanes/ControlInterval.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
@@ -198,8 +199,10 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   bool OnCommand(UINT id);
   // False for ids the dialog does not know.
   bool OnUpdateCommand(zui::CmdUI& ui);
-  QToolBar* Bar() const { return m_bar; }
+  CRightToolBar* Bar() const { return m_bar; }
   void UpdateToolbar();
+  // The room the bar takes at the right edge: its narrow strip while it fades.
+  int GetToolbarWidth() const { return m_bar ? m_bar->sizeHint().width() : 0; }
 
   // ----- out of date -----
   bool IsOutOfDate(IZavSuche* search, zvistab::Family family) const;
@@ -301,7 +304,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   std::vector<int> m_excludedKinds;
   zvistab::TabLayout m_layout;
   QTabBar* m_tabs = nullptr;
-  QToolBar* m_bar = nullptr;
+  CRightToolBar* m_bar = nullptr;
   QToolButton* m_periodButton = nullptr;
   std::vector<QAction*> m_sharedActions; // a separator, then copy, save and print
   QMenu* m_periodMenu = nullptr;

@@ -449,12 +449,8 @@ int CDlgVisualisation::ShowTimeSliceRange(const ClusterRequest* request) {
 
 bool CDlgVisualisation::AddOutputParts(DWORD& parts) {
   parts &= kPartVisualisation;
-  IGenericVisualisationWnd* view = m_ControlDlg ? m_ControlDlg->CurrentView() : nullptr;
-  try {
-    return parts != 0 && view && view->GetDataState() == zvis::kReady;
-  } catch (const _com_error&) {
-    return false; // a search that cannot be read offers nothing to print
-  }
+  // Any view with something to show can be saved or printed, not only the one shown.
+  return parts != 0 && m_ControlDlg && !m_ControlDlg->OfferedVisualisations().isEmpty();
 }
 
 void CDlgVisualisation::AddOutputOffer(COutputOptions& offer, bool printing) {

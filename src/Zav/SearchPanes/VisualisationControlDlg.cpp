@@ -1136,10 +1136,14 @@ int CZavVisualisationControlDlg::SaveAs(COutputTarget& target) {
         const zui::Rect whole(0, 0, width, height);
         view->DrawToDC(&dc, &view->m_formatter, &whole);
       }
+      // The picture writer leaves errno alone unless opening the file failed:
+      // cleared first, an unknown cause is told as a write error, not as an
+      // older call's error.
+      errno = 0;
       if (image.save(pictureName, "BMP")) {
         written.push_back(picture);
       } else {
-        target.AddError(CString(zui::loadString(302).toStdU16String()), errno, picture);
+        target.AddError(CString(zui::loadString(302).toStdU16String()), errno != 0 ? errno : EIO, picture);
         result = -1;
       }
     }

@@ -8,6 +8,7 @@
 #include "SearchCenter/SearchTabLayout.h"
 #include "SearchPanes/DlgVisualisation.h"
 #include "ServerPaneSettings.h"
+#include "Output/OutputOptions.h"
 #include "app/bridges/AppWorkers.h"
 #include "Visualisation/ClusterLandscapeWnd.h"
 #include "Visualisation/ClusterListWnd.h"
@@ -240,6 +241,27 @@ TEST_F(VisualisationTest, AStepOfASelectionKeepsItMarkedAndOffersSubClustersAndI
   EXPECT_EQ(restrict.text().value_or(QString()), zui::loadString(469));
   EXPECT_TRUE(restrict.enabled());
   EXPECT_TRUE(timeControl.CanRestrictToPeriod());
+}
+
+// The time tab shown has nothing yet (no worker fetches it here), the
+// clusters have: the pane still offers its views for saving and printing.
+TEST_F(VisualisationTest, AnyReadyViewIsOfferedForOutputNotOnlyTheOneShown) {
+  auto pane = MakePane();
+  pane->SetDisplayMode(0);
+  CComPtr<IZavSuche> search = Search(u"Gletscherbahn ODER Lawinengefahr");
+  pane->SetSuche(search, nullptr, 0, nullptr, nullptr);
+  DWORD parts = kPartVisualisation;
+  EXPECT_FALSE(pane->AddOutputParts(parts)) << "nothing clustered yet";
+  pane->Control()->ClusterSelection({});
+  ASSERT_TRUE(pumpUntil([&] { return StateOf(search) == ClusteringAvail; }));
+  pane->Control()->SelectTabNotify(pane->Control()->TabOfKind(VisTab::TimeDistribution));
+  ASSERT_NE(pane->Control()->TimeWindow()->GetDataState(), zvis::kReady);
+  parts = kPartVisualisation;
+  EXPECT_TRUE(pane->AddOutputParts(parts));
+  COutputOptions offer;
+  pane->AddOutputOffer(offer, false);
+  ASSERT_FALSE(offer.visTypes.empty());
+  EXPECT_EQ(offer.VisType, offer.visTypes.front()) << "the first view that has something is chosen";
 }
 
 // An entity pane that writes down what the visualisation tells it.

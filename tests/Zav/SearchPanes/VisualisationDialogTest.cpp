@@ -4,6 +4,7 @@
 // by the search's origin and its refresh link, the "Time period" menu and
 // the in-memory snapshot.
 #include "PaneSearches.h"
+#include "FrameManager/FrameServices.h"
 #include "Output/OutputTarget.h"
 #include "SearchPanes/VisualisationControlDlg.h"
 #include "SearchPanes/VisualisationExport.h"
@@ -11,6 +12,7 @@
 #include "SearchPanes/VisualisationRules.h"
 #include "Visualisation/GenericVisualisationWnd.h"
 #include "Visualisation/ClusterLandscapeWnd.h"
+#include "Visualisation/ClusterListWnd.h"
 #include "Visualisation/ClusterWebWnd.h"
 #include "Visualisation/OutOfDateHintWnd.h"
 #include "Visualisation/TimeDistWnd.h"
@@ -360,8 +362,34 @@ TEST_F(VisualisationDialogTest, TheSnapshotComparesSearchesInMemoryAndSkipsASele
   other.Serialize(loading);
   EXPECT_TRUE(loading.atEnd()) << "the selector's data was read past";
   EXPECT_EQ(other.IntervalSelector(), nullptr);
-  other.SelectTabNotify(other.TabOfKind(VisTab::Web));
+  EXPECT_EQ(other.GetCurrentTab(), VisTab::Web) << "the tab shown is restored";
+  EXPECT_EQ(other.ListWindow()->GetSelection(), std::vector<int>{1}) << "and the list's selection";
   EXPECT_TRUE(other.HasSelection()) << "the cluster selection's flag is restored";
+}
+
+TEST_F(VisualisationDialogTest, WithTheFadingOptionTheBarIsANarrowStripAndTheViewsTakeTheRest) {
+  MakeControl();
+  const int full = control->GetToolbarWidth();
+  ASSERT_GT(full, kCollapsedToolbarWidth);
+  FrameServices().PutDWORD(kOptionToolbarFadeout, 1);
+  control->SetAppearance(VisAppearance{}); // an option change reaches the dialog with the colours
+  EXPECT_EQ(control->GetToolbarWidth(), kCollapsedToolbarWidth);
+  EXPECT_EQ(control->Bar()->geometry(), QRect(control->width() - kCollapsedToolbarWidth, 0, kCollapsedToolbarWidth, control->height()));
+  EXPECT_EQ(control->Tabs()->width(), control->width() - kCollapsedToolbarWidth);
+  FrameServices().PutDWORD(kOptionToolbarFadeout, 0);
+  control->UpdateToolbar();
+  EXPECT_EQ(control->GetToolbarWidth(), full);
+  EXPECT_EQ(control->Tabs()->width(), control->width() - full);
+}
+
+TEST_F(VisualisationDialogTest, TheHillsOptionPassesThroughAndIsOneWithoutTheHills) {
+  MakeControl();
+  control->Set3DViewOption(0);
+  EXPECT_EQ(control->Get3DViewOption(), 0);
+  CRequestPane otherPane;
+  CZavVisualisationControlDlg withoutHills(&otherPane, {}, {zvistab::kHills});
+  withoutHills.Set3DViewOption(0);
+  EXPECT_EQ(withoutHills.Get3DViewOption(), 1);
 }
 
 TEST_F(VisualisationDialogTest, TheClustersDistributionsComeFromAWorkerAndAnOlderAnswerIsDropped) {

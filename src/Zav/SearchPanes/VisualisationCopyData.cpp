@@ -4,6 +4,7 @@
 #include "Visualisation/GenericVisualisationWnd.h"
 #include "uikit/SvgPicture.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QImage>
 #include <QPainter>
@@ -23,7 +24,10 @@ const QString kAppRtf = QStringLiteral("application/rtf");
 
 CVisualisationCopyData::CVisualisationCopyData(std::unique_ptr<IVisualisationPicture> picture, QString caption,
                                                QString legend)
-    : m_picture(std::move(picture)), m_caption(std::move(caption)), m_legend(std::move(legend)) {}
+    : m_picture(std::move(picture)), m_caption(std::move(caption)), m_legend(std::move(legend)) {
+  if (QCoreApplication* app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, &CVisualisationCopyData::MakeAllFormats);
+}
 
 CVisualisationCopyData::~CVisualisationCopyData() = default;
 
@@ -52,7 +56,14 @@ QVariant CVisualisationCopyData::retrieveData(const QString& mimeType, QMetaType
   return {};
 }
 
+void CVisualisationCopyData::MakeAllFormats() {
+  if (!m_picture) return;
+  for (const QString& format : formats()) (void)retrieveData(format, QMetaType());
+  m_picture.reset();
+}
+
 const QByteArray& CVisualisationCopyData::Png() const {
+  if (!m_png && !m_picture) m_png.emplace(); // a format that failed before the end stays empty
   if (!m_png) {
     QImage picture(m_picture->Size(), QImage::Format_RGB32);
     {
@@ -65,7 +76,7 @@ const QByteArray& CVisualisationCopyData::Png() const {
 }
 
 const QByteArray& CVisualisationCopyData::Svg() const {
-  if (!m_svg) m_svg = m_picture->Svg(m_caption);
+  if (!m_svg) m_svg = m_picture ? m_picture->Svg(m_caption) : QByteArray();
   return *m_svg;
 }
 

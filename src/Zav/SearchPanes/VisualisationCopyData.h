@@ -32,6 +32,12 @@ class CVisualisationCopyData : public QMimeData {
   QStringList formats() const override;
   bool hasFormat(const QString& mimeType) const override;
 
+  // Makes every format now and lets the picture go. At the program's end Qt
+  // hands the clipboard to the desktop's clipboard manager after the
+  // application's own objects (the fonts the picture paints with) are gone,
+  // so the formats are made while they still exist.
+  void MakeAllFormats();
+
  protected:
   // Each format is made at its first request and kept; the PNG once for the
   // image and the RTF. Qt asks on the UI thread; a failure gives empty data.
@@ -43,7 +49,7 @@ class CVisualisationCopyData : public QMimeData {
   const QByteArray& Rtf() const;
   const QString& Text() const;
 
-  const std::unique_ptr<IVisualisationPicture> m_picture;
+  std::unique_ptr<IVisualisationPicture> m_picture; // null once every format is made
   const QString m_caption;
   const QString m_legend;
   mutable std::optional<QByteArray> m_png, m_svg, m_rtf;

@@ -17,7 +17,10 @@ namespace {
 
 class CCountingPicture : public IVisualisationPicture {
  public:
-  CCountingPicture(int* paints, bool fails) : m_paints(paints), m_fails(fails) {}
+  CCountingPicture(int* paints, bool fails, bool* gone = nullptr) : m_paints(paints), m_fails(fails), m_gone(gone) {}
+  ~CCountingPicture() override {
+    if (m_gone) *m_gone = true;
+  }
   QSize Size() const override { return {40, 20}; }
   void Paint(QPainter& painter) override {
     ++*m_paints;
@@ -29,6 +32,7 @@ class CCountingPicture : public IVisualisationPicture {
  private:
   int* m_paints;
   bool m_fails;
+  bool* m_gone;
 };
 
 const QString kLegend = QStringLiteral("\u00BFBR  12 Articles - Gletscherbahn\u00BFBR   3 Articles - Lawine");
@@ -77,6 +81,26 @@ TEST(VisualisationCopyData, AFailingPictureGivesEmptyDataAndIsTriedAgain) {
   EXPECT_TRUE(copy.data(QStringLiteral("text/rtf")).isEmpty());
   EXPECT_EQ(paints, 2) << "a failure is not kept as the format's data";
   EXPECT_FALSE(copy.text().isEmpty()) << "the legend does not need the picture";
+}
+
+// At the program's end the clipboard manager takes the copy after the fonts
+// the picture paints with are gone: every format is made before, and the
+// picture let go.
+TEST(VisualisationCopyData, AtTheEndEveryFormatIsMadeAndThePictureLetGo) {
+  int paints = 0;
+  bool gone = false;
+  zvisexp::CVisualisationCopyData copy(std::make_unique<CCountingPicture>(&paints, false, &gone),
+                                       QStringLiteral("Landscape"), kLegend);
+  zvisexp::CVisualisationCopyData fresh(std::make_unique<CCountingPicture>(&paints, false), QStringLiteral("Landscape"),
+                                        kLegend);
+  copy.MakeAllFormats();
+  EXPECT_TRUE(gone);
+  const int made = paints;
+  EXPECT_GE(made, 1);
+  for (const QString& format : fresh.formats())
+    EXPECT_EQ(copy.data(format), fresh.data(format)) << format.toStdString() << ": the bytes a paste would have had";
+  EXPECT_FALSE(copy.data(QStringLiteral("image/png")).isEmpty());
+  copy.MakeAllFormats(); // twice is harmless
 }
 
 } // namespace

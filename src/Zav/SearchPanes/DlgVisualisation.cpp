@@ -270,16 +270,7 @@ void CDlgVisualisation::SaveDisplayState() {
     SearchPaneSettings().PutVisType(GetDisplayMode(), m_ControlDlg->GetCurSel());
 }
 
-bool CDlgVisualisation::OnChangePaneState(int state) {
-  CFMSplitterBase* listText = FrameSet().SplitterOf(FrameId::kSplListeUndText, CZavFrameSetInfo::ClassOfFrameId(FrameId::kSplListeUndText));
-  if (state == 0) return listText ? listText->ChangePaneState(1) : true;
-  if (state != 1) return true;
-  if (auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>()); list && !list->GetSearch()) return false;
-  if (auto* center = PaneAs<ISearchCenterPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
-      center && !center->CanCloseSearchInput())
-    return false;
-  return listText ? listText->ChangePaneState(1) : true;
-}
+bool CDlgVisualisation::OnChangePaneState(int state) { return ChangeChartPaneState(*this, state); }
 
 LRESULT CDlgVisualisation::OnTabChanged(VisTab tab) {
   // The tab shown last is kept for the recherche type as soon as the user picks it.

@@ -284,6 +284,11 @@ TEST_F(MailStationDesktopTest, OpenEmailHandsTheMailFileToTheDesktopsMailProgram
   ASSERT_NE(flags.find("FLAGS ("), std::string::npos) << flags;
   EXPECT_EQ(flags.find("\\Seen"), std::string::npos) << flags;
   ASSERT_NO_FATAL_FAILURE(CloseStation());
+  // The saved mail is private: it goes with the viewer, at the program's end at the latest.
+  const std::string saved = programtest::PercentDecoded(argument.substr(std::string("file://").size()));
+  zav->Terminate();
+  ASSERT_EQ(zav->WaitForExit(), 0);
+  EXPECT_FALSE(std::filesystem::exists(saved)) << saved;
 }
 
 } // namespace

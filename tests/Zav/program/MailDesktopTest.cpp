@@ -212,8 +212,9 @@ class MailStationDesktopTest : public nevodesktop::NevoDesktopTest {
   }
   // A recording stand-in for the desktop's opener on the program's PATH: it
   // keeps a copy of each file it is asked to open (the program removes its
-  // own with the next mail) and the address it was given.
-  std::map<std::string, std::string> RecordingOpener() {
+  // own with the next mail) and the address it was given, that one last and
+  // whole (renamed into place). Gives the PATH that finds it first.
+  std::string RecordingOpener() {
     const std::filesystem::path bin = anna.Path("opener-bin");
     std::filesystem::create_directories(bin);
     std::filesystem::create_directories(opened);
@@ -224,10 +225,11 @@ class MailStationDesktopTest : public nevodesktop::NevoDesktopTest {
                                "target = sys.argv[1]\n"
                                "path = urllib.parse.unquote(urllib.parse.urlparse(target).path) if target.startswith('file:') else target\n"
                                "shutil.copyfile(path, os.path.join(record, 'opened.eml'))\n"
-                               "open(os.path.join(record, 'argument.txt'), 'w').write(target)\n");
+                               "with open(os.path.join(record, 'argument.part'), 'w') as f: f.write(target)\n"
+                               "os.rename(os.path.join(record, 'argument.part'), os.path.join(record, 'argument.txt'))\n");
     ::chmod(script.c_str(), 0755);
     const char* path = std::getenv("PATH");
-    return {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}};
+    return bin.string() + ":" + (path ? path : "/usr/bin:/bin");
   }
 
   const std::string mailFolder = WriteMailFolder(anna);
@@ -242,11 +244,11 @@ TEST_F(MailStationDesktopTest, OpenEmailHandsTheMailFileToTheDesktopsMailProgram
   ASSERT_TRUE(zavtest::ToolsInstalled({"python3"}));
   const std::int64_t number = MailHitNumber();
   ASSERT_GT(number, 0) << NevoServer().Log();
-  const std::map<std::string, std::string> environment = RecordingOpener();
+  const std::string searchPath = RecordingOpener();
   zav = std::make_unique<programtest::ZavProcess>(
       anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim"), "--nevo=nevo1"},
       std::map<std::string, std::string>{
-          {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}, {"PATH", environment.at("PATH")}});
+          {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}, {"PATH", searchPath}});
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Monitoring station opened:") != std::string::npos; },
                            std::chrono::seconds(60)))
       << anna.Log();

@@ -109,6 +109,7 @@ void CMapiEmailViewerDlg::BuildHeader() {
   m_reply = new QPushButton(zui::loadString(kStringReply), m_header);
   m_forward = new QPushButton(zui::loadString(kStringForward), m_header);
   m_open = new QPushButton(zui::loadString(kStringOpenMail), m_header);
+  m_open->setObjectName(QStringLiteral("mailOpen"));
   m_reply->setEnabled(false);
   m_forward->setEnabled(false);
   connect(m_reply, &QPushButton::clicked, this, &CMapiEmailViewerDlg::Reply);

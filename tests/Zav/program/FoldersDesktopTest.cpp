@@ -8,6 +8,7 @@
 // are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
+#include "DropTarget.h"
 #include "PaneLayoutCheck.h"
 #include "XDisplay.h"
 #include "ZavProcess.h"
@@ -35,6 +36,8 @@
 
 namespace {
 
+using programtest::DropTarget;
+using programtest::PercentDecoded;
 using programtest::UserFolders;
 using programtest::XDisplay;
 using programtest::ZavProcess;
@@ -187,48 +190,6 @@ class FoldersDesktopTest : public programtest::CDesktopFixture {
                                 options.protocol.pollingIntervalSeconds = 1;
                               }};
   std::string moreIni; // sections the test adds to the program's settings
-};
-
-// A file URL's path as the file system spells it.
-std::string PercentDecoded(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-// A drop target of another program (zav_xdrop) on the display; ended with the test.
-class DropTarget {
- public:
-  DropTarget(const XDisplay& display, const std::string& report, const std::string& mode, int x, int y, int w, int h)
-      : m_report(report) {
-    const std::map<std::string, std::string> environment{{"DISPLAY", display.Name()}, {"QT_QPA_PLATFORM", "xcb"},
-                                                         {"HOME", report}, {"PATH", "/usr/bin:/bin"}};
-    zavtest::SpawnRequest request;
-    request.argv = {ZAV_XDROP, report, mode, std::to_string(x), std::to_string(y), std::to_string(w), std::to_string(h)};
-    request.environment = &environment;
-    m_pid = zavtest::Spawn(request);
-  }
-  ~DropTarget() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGTERM);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-  }
-  DropTarget(const DropTarget&) = delete;
-  DropTarget& operator=(const DropTarget&) = delete;
-  bool Has(const std::string& name) const { return std::filesystem::exists(std::filesystem::path(m_report) / name); }
-  std::string Read(const std::string& name) const { return zavtest::ReadFile(std::filesystem::path(m_report) / name); }
-
- private:
-  std::string m_report;
-  pid_t m_pid = -1;
 };
 
 TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {

@@ -3,20 +3,25 @@
 // cost centre, the period checks, the copies.
 #include "FakeUsageQuery.h"
 #include "SearchControls/FixedClock.h"
+#include "SearchControls/ZavZeitbandCtrlDlg.h"
 #include "Controls/buttons/CheckListCtrl.h"
 #include "Controls/common/ControlMessages.h"
+#include "Controls/common/ControlServices.h"
 #include "SearchControls/SuchvorlageComboBox.h"
 #include "Usage/UQEdit.h"
+#include "Usage/UsageQueryPexWnd.h"
 #include "Usage/UsageQueryWnd.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -149,21 +154,39 @@ TEST_F(UsageWindow, AnAnswerAfterCloseIsDropped) {
 
 TEST_F(UsageWindow, ANewWindowWaitsForTheQueryAClosedOneLeftRunning) {
   zuitest::ScriptedMessageBoxes boxes;
-  auto first = Open();
-  first->GoButton()->click();
+  const SuchzeitSource source = searchcontrolstest::FixedSource(clock);
+  auto shown = Open();
+  shown->GoButton()->click();
+  RunPending();
+  ASSERT_EQ(shown->Records().size(), 1u);
+  const QString shownLines = shown->Field(1173)->toPlainText();
+
+  auto closed = Open();
+  closed->GoButton()->click();
   ASSERT_EQ(pending.size(), 1u);
-  first.reset();
-  auto second = Open();
-  boxes.answer(IDOK);
-  second->GoButton()->click();
-  ASSERT_EQ(boxes.shown().size(), 1u);
+  closed.reset(); // its query goes on running on the shared object
+  auto again = Open();
+  again->TimeBand()->SetZeit(searchcontrolstest::At(source, 2024, 1, 1), searchcontrolstest::At(source, 2024, 1, 31));
+  for (CUsageQueryWnd* w : {shown.get(), again.get()}) {
+    boxes.answer(IDOK);
+    w->GoButton()->click();
+  }
+  ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[0].text, "The last query is still running. Try again in a moment.");
   EXPECT_EQ(pending.size(), 1u); // nothing more started on the shared object
+  // A refused Go leaves the report it shows alone.
+  EXPECT_EQ(shown->Records().size(), 1u);
+  EXPECT_EQ(shown->Field(1173)->toPlainText(), shownLines);
   RunPending();
-  second->GoButton()->click();
+  ASSERT_EQ(query->calls.size(), 2u);
+  // The running query reads the period it was started with at its server call.
+  EXPECT_EQ(query->calls[1].from, u"20240701");
+  EXPECT_EQ(query->calls[1].until, u"20240731");
+  again->GoButton()->click();
   EXPECT_EQ(pending.size(), 1u);
   RunPending();
-  EXPECT_EQ(second->Records().size(), 1u);
+  EXPECT_EQ(query->calls.back().from, u"20240101");
+  EXPECT_EQ(again->Records().size(), 1u);
 }
 
 TEST_F(UsageWindow, PerUserModeRunsOneQueryPerUserInTurn) {
@@ -270,6 +293,54 @@ TEST_F(UsageWindow, ARealWorkerAnswersThroughThePostedMessage) {
   w->GoButton()->click();
   ASSERT_TRUE(zuitest::pumpUntil([&] { return !w->Running(); }));
   EXPECT_EQ(w->Records().size(), 1u);
+}
+
+// F1 in either usage window, from a report field, opens the window's help
+// topic; with [DEBUG] HELP the call is shown and logged first.
+TEST(UsageHelp, F1InEitherWindowOpensItsTopic) {
+  struct HelpServices : CDefaultControlServices {
+    long GetProfileLong(const QString& section, const QString& key, long defaultValue) override {
+      return section == u"DEBUG" && key == u"HELP" ? 1 : defaultValue;
+    }
+    void OpenHelp(DWORD context) override { contexts.push_back(context); }
+    void WriteLog(const QString& line) override { logged << line; }
+    std::vector<DWORD> contexts;
+    QStringList logged;
+  } services;
+  SetControlServices(&services);
+  zuitest::ScriptedMessageBoxes boxes;
+  auto clock = std::make_shared<searchcontrolstest::Clock>();
+  CComPtr<CComObject<usagefake::CQuery>> query;
+  CComPtr<CComObject<usagefake::CPexQuery>> pexQuery;
+  ASSERT_EQ(zav::com::MakeObject(query), S_OK);
+  ASSERT_EQ(zav::com::MakeObject(pexQuery), S_OK);
+  auto press = [&](QWidget& window, QWidget* field) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    zuitest::pump();
+    boxes.answer(IDOK);
+    QTest::keyClick(field, Qt::Key_F1);
+  };
+  {
+    UsageWindowContext context;
+    context.query = query;
+    context.times = searchcontrolstest::FixedSource(clock);
+    CUsageQueryWnd window(std::move(context));
+    press(window, window.Field(1179));
+  }
+  {
+    UsagePexWindowContext context;
+    context.query = pexQuery;
+    context.times = searchcontrolstest::FixedSource(clock);
+    CUsageQueryPexWnd window(std::move(context));
+    press(window, window.Field(1179));
+  }
+  SetControlServices(nullptr);
+  EXPECT_EQ(services.contexts, (std::vector<DWORD>{0x21019, 0x2101A}));
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].text, "HtmlHelp 15 (0xf), 135193 (0x21019)\n");
+  EXPECT_EQ(boxes.shown()[1].text, "HtmlHelp 15 (0xf), 135194 (0x2101a)\n");
+  EXPECT_EQ(services.logged.size(), 2);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Controls/common/ControlServices.h"
 #include "SearchControls/ZavZeitbandCtrlDlg.h"
 #include "Usage/UQEdit.h"
+#include "Usage/UsageColours.h"
 #include "Usage/UsagePeriod.h"
 #include "Usage/UsageQueryStart.h"
 #include "Usage/UsageReportOutput.h"
@@ -83,6 +84,7 @@ CUsageQueryPexWnd::CUsageQueryPexWnd(UsagePexWindowContext context, QWidget* par
     }
   }
   usage::InitPeriods(*m_band, m_context.query, m_context.times);
+  usage::ApplyColours(*m_band, {});
   m_header->setPlainText(S(ids::PexHeader));
   m_copy->setEnabled(false);
   m_print->setEnabled(false);

@@ -9,6 +9,7 @@
 #include "SearchControls/SuchvorlageComboBox.h"
 #include "SearchControls/ZavZeitbandCtrlDlg.h"
 #include "Usage/UQEdit.h"
+#include "Usage/UsageColours.h"
 #include "Usage/UsagePeriod.h"
 #include "Usage/UsageQueryStart.h"
 #include "Usage/UsageReportOutput.h"
@@ -81,6 +82,7 @@ CUsageQueryWnd::CUsageQueryWnd(UsageWindowContext context, QWidget* parent)
   m_costCentre->AddOrUpdate(S(ids::WithoutCostCentre), m_context.ownUser, kNoPicture, 0);
   for (const QString& name : m_context.costCentres) m_costCentre->AddOrUpdate(name, m_context.ownUser, kNoPicture, 0);
   m_costCentre->SelectSuchvorlage(S(ids::AllUsage), m_context.ownUser);
+  usage::ApplyColours(*m_band, {m_costCentre, m_displayedUser});
   for (int i = 0; i < m_users->GetItemCount(); ++i)
     if (m_users->GetItemText(i) == m_context.ownUser) m_users->SetCheck(i, true);
   OnUserCheckChanged();

@@ -7,6 +7,8 @@
 #include "Controls/buttons/CheckListCtrl.h"
 #include "Controls/common/ControlMessages.h"
 #include "Controls/common/ControlServices.h"
+#include "FrameManager/FrameServices.h"
+#include "SearchControls/SourceAreaColours.h"
 #include "SearchControls/SuchvorlageComboBox.h"
 #include "Usage/UQEdit.h"
 #include "Usage/UsageQueryPexWnd.h"
@@ -107,6 +109,38 @@ TEST_F(UsageWindow, OpensWithTheCustomersUsersAndTheOwnUserChecked) {
   EXPECT_EQ(list->GetItemCount(), 3);
   w->ShowInactiveCheck()->click();
   EXPECT_EQ(list->GetItemCount(), 4);
+}
+
+// The boxes and the time band of both windows take the program's colours,
+// the band on the dialog's face; SetColors with the same colours changes nothing.
+TEST_F(UsageWindow, TheBoxesAndTheBandTakeTheProgramsColours) {
+  CDefaultFrameServices settings;
+  const COLORREF text = RGB(10, 20, 30), frame = RGB(40, 50, 60), link = RGB(70, 80, 90);
+  settings.SetColor(kColorFore, text);
+  settings.SetColor(kColorFrame, frame);
+  settings.SetColor(kColorLink, link);
+  SetFrameServices(&settings);
+  const SelectionColors selection = ReadSourceAreaColours().selection;
+  auto sameBand = [&](CZavZeitbandCtrlDlg* band) {
+    return !band->SetColors(zui::GetSysColor(zui::COLOR_BTNFACE), text, selection, frame, link,
+                            settings.GetColor(kColorMouseOverLink), settings.GetDWORD(kOptionLinkUnderline) != 0 ? 1 : 0);
+  };
+  {
+    auto w = Open();
+    for (CSuchvorlageComboBox* box : {w->CostCentreBox(), w->DisplayedUserBox()})
+      EXPECT_FALSE(box->SetColors(text, selection, frame));
+    EXPECT_TRUE(sameBand(w->TimeBand()));
+  }
+  {
+    CComPtr<CComObject<usagefake::CPexQuery>> pexQuery;
+    ASSERT_EQ(zav::com::MakeObject(pexQuery), S_OK);
+    UsagePexWindowContext context;
+    context.query = pexQuery;
+    context.times = searchcontrolstest::FixedSource(clock);
+    CUsageQueryPexWnd pex(std::move(context));
+    EXPECT_TRUE(sameBand(pex.TimeBand()));
+  }
+  SetFrameServices(nullptr);
 }
 
 TEST_F(UsageWindow, CheckedUsersDecideCostCentrePerUserAndGo) {

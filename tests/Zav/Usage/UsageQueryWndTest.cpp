@@ -15,6 +15,7 @@
 #include "Usage/UsageQueryWnd.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
+#include "utility/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,9 @@
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QMimeData>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -286,6 +289,20 @@ TEST_F(UsageWindow, APeriodOutsideTheDataSaysSoAndRunsNothing) {
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[1].text, "Usage data only available until 20.07.2024.");
   EXPECT_TRUE(pending.empty());
+
+  // A refused Go leaves the shown records with the period they were asked for.
+  query->today = u"20991231";
+  w->GoButton()->click();
+  RunPending();
+  ASSERT_EQ(w->Records().size(), 1u);
+  const SuchzeitSource source = searchcontrolstest::FixedSource(clock);
+  w->TimeBand()->SetZeit(searchcontrolstest::At(source, 1999, 1, 1), searchcontrolstest::At(source, 1999, 1, 31));
+  boxes.answer(IDOK);
+  w->GoButton()->click();
+  ASSERT_EQ(boxes.shown().size(), 3u);
+  w->CopyButton()->click();
+  ASSERT_TRUE(copied);
+  EXPECT_TRUE(copied->text().contains("20240701-20240731")) << copied->text().toStdString();
 }
 
 TEST_F(UsageWindow, CopiesCsvWithCommasOrRtfAndText) {
@@ -375,6 +392,29 @@ TEST(UsageHelp, F1InEitherWindowOpensItsTopic) {
   EXPECT_EQ(boxes.shown()[0].text, "HtmlHelp 15 (0xf), 135193 (0x21019)\n");
   EXPECT_EQ(boxes.shown()[1].text, "HtmlHelp 15 (0xf), 135194 (0x2101a)\n");
   EXPECT_EQ(services.logged.size(), 2);
+}
+
+// The CSV copy's separator as the INI writes it, its escapes decoded; a
+// tab when the INI names none.
+TEST(UsageCsvSeparatorTest, ReadFromTheIniWithItsEscapes) {
+  const std::vector<CString> before = CRegistry::GetIniFilePaths();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(u"usage-csv-separator.ini"_qs);
+  const struct {
+    const char* line;
+    QString separator;
+  } cases[] = {{"CSV_SEPERATOR=\\t", u"\t"_qs}, {"CSV_SEPERATOR=;", u";"_qs},
+               {"CSV_SEPERATOR=\\r\\n", u"\r\n"_qs}, {"OTHER=1", u"\t"_qs}};
+  for (const auto& c : cases) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("[ZAV]\n") + c.line + "\n");
+    file.close();
+    CRegistry::SetIniFile(CString(path.toStdU16String()));
+    EXPECT_EQ(UsageCsvSeparator(), c.separator) << c.line;
+  }
+  CRegistry::SetIniFile(before.empty() ? CString() : before.front());
 }
 
 } // namespace

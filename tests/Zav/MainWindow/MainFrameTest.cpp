@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "MainFrame/MainFramePex.h"
 
 #include "MainFrame/ProgramResources.h"
 #include "Output/TavexCaller.h"
@@ -63,6 +64,32 @@ TEST(MainFrame, AConnectionErrorEndsOnlyTheSessionItCameIn) {
   EXPECT_TRUE(services.app.calls.contains(QStringLiteral("ResetSession 0")));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, zui::loadString(639));
+}
+
+// The press-release portal opens an address given by the INI only when it
+// is a web address, and a fetched ticket only in the sign-in it belongs to.
+TEST(MainFrame, ThePortalOpensASafeAddressAndOnlyTheCurrentSessionsTicket) {
+  Services services;
+  auto frame = MakeFrame();
+  zuitest::ScriptedMessageBoxes boxes;
+  services.settings.SetIniString(u"ZAV"_qs, u"PEXEINSENDEN_URL"_qs, u"file:///etc/passwd"_qs);
+  boxes.answer(IDOK);
+  frame->Router().execute(cmd::PexLink); // not signed in: the portal's own page
+  EXPECT_TRUE(services.app.openedUrls.isEmpty());
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  services.settings.SetIniString(u"ZAV"_qs, u"PEXEINSENDEN_URL"_qs, u"https://portal.example/?ticket="_qs);
+  frame->Router().execute(cmd::PexLink);
+  EXPECT_EQ(services.app.openedUrls, QStringList{u"https://portal.example/?ticket="_qs});
+
+  SignIn(services, *frame);
+  services.app.sessionGeneration = 7;
+  for (WPARAM session : {6, 7})
+    zui::postAppMessage(frame.get(), WM_PEX_TICKET, session, 0,
+                        std::make_unique<zui::PayloadOf<PexTicketAnswer>>(PexTicketAnswer{u"t%1"_qs.arg(session), {}}));
+  zuitest::pump(20);
+  EXPECT_EQ(services.app.openedUrls.size(), 2);
+  EXPECT_EQ(services.app.openedUrls.value(1), u"https://portal.example/?ticket=t7&utm_source=ZAV&utm_medium=ZAV&utm_campaign=ZAV"_qs);
+  EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 // A warning box another thread asked for is shown in the session it came in

@@ -17,6 +17,8 @@
 #include "HitList/Shared/TrefferSource.h"
 #endif
 
+#include <QPoint>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +31,10 @@ class CDlgAlarmOptions;
 // The file whose lock the image tagging tool holds while it runs, and whether it does.
 QString ImageTaggingLockPath();
 bool IsImageTaggingRunning();
+// Where the extra-features hint points on the pane's tabs: half the first
+// tab's width plus 20 along their top edge (half the control's width plus
+// 20 when it shows no tab).
+QPoint ExtraFeaturesHintAnchor(const QWidget& tabs);
 
 class CHitListPane : public IDlgList,
                      public IListPane,

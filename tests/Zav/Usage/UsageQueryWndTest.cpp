@@ -13,6 +13,7 @@
 #include "Usage/UQEdit.h"
 #include "Usage/UsageQueryPexWnd.h"
 #include "Usage/UsageQueryWnd.h"
+#include "support/HelpRecordingServices.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 #include "utility/Registry.h"
@@ -349,15 +350,7 @@ TEST_F(UsageWindow, ARealWorkerAnswersThroughThePostedMessage) {
 // F1 in either usage window, from a report field, opens the window's help
 // topic; with [DEBUG] HELP the call is shown and logged first.
 TEST(UsageHelp, F1InEitherWindowOpensItsTopic) {
-  struct HelpServices : CDefaultControlServices {
-    long GetProfileLong(const QString& section, const QString& key, long defaultValue) override {
-      return section == u"DEBUG" && key == u"HELP" ? 1 : defaultValue;
-    }
-    void OpenHelp(DWORD context) override { contexts.push_back(context); }
-    void WriteLog(const QString& line) override { logged << line; }
-    std::vector<DWORD> contexts;
-    QStringList logged;
-  } services;
+  zuitest::CHelpRecordingServices services;
   SetControlServices(&services);
   zuitest::ScriptedMessageBoxes boxes;
   auto clock = std::make_shared<searchcontrolstest::Clock>();

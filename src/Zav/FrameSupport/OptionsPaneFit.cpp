@@ -28,20 +28,29 @@ void COptionsPaneFit::Fit(QSize available) {
   m_area->setMinimumHeight(0);
   m_area->setMaximumHeight(QWIDGETSIZE_MAX);
   m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  const int rest = m_dialog->sizeHint().height() - m_area->sizeHint().height();
-  if (rest + paneHeight > available.height()) {
+  // The window's frame (none before it shows) is part of what the screen holds.
+  const int frame = std::max(0, m_dialog->frameGeometry().height() - m_dialog->height());
+  const int screenHeight = std::max(0, available.height() - frame);
+  // The dialog's own controls at the height they ask for, on a very low screen
+  // no more than two thirds of it (and never below their least).
+  const int restWanted = m_dialog->sizeHint().height() - m_area->sizeHint().height();
+  const int restLeast = m_dialog->minimumSizeHint().height() - m_area->minimumSizeHint().height();
+  const int rest = std::min(restWanted, std::max(restLeast, screenHeight * 2 / 3));
+  int height = 0;
+  if (rest + paneHeight > screenHeight) {
     // The dialog takes what the screen holds, and the pane all of that below the dialog's own controls.
-    const int share = std::max(0, available.height() - rest);
+    const int share = std::max(0, screenHeight - rest);
     m_area->setMinimumHeight(share);
     m_area->setMaximumHeight(share);
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    height = screenHeight;
   } else {
     m_area->setMinimumHeight(paneHeight);
+    height = std::max(m_dialog->height(), m_dialog->minimumSizeHint().height());
   }
   const QMargins margins = m_dialog->layout() ? m_dialog->layout()->contentsMargins() : QMargins();
   const int wanted = m_fittedHint.width() + margins.left() + margins.right() + m_area->verticalScrollBar()->sizeHint().width() + 4;
-  m_dialog->resize(std::min(std::max(m_dialog->width(), wanted), available.width()),
-                   std::min(std::max(m_dialog->height(), m_dialog->minimumSizeHint().height()), available.height()));
+  m_dialog->resize(std::min(std::max(m_dialog->width(), wanted), available.width()), std::min(height, screenHeight));
 }
 
 bool COptionsPaneFit::eventFilter(QObject* watched, QEvent* event) {

@@ -8,7 +8,6 @@
 #include <QSize>
 
 #include <functional>
-#include <QSize>
 
 class QDialog;
 class QEvent;

@@ -127,6 +127,21 @@ void BM_CopyCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyCommand)->Unit(benchmark::kMicrosecond);
 
+// The same command on the list tab (the clusters' rows with their time charts).
+void BM_CopyCommandOfTheList(benchmark::State& state) {
+  CShownLandscape& shown = Shown();
+  if (!shown.ready) return state.SkipWithError("the landscape was not shown");
+  CZavVisualisationControlDlg& control = *shown.control;
+  control.SelectTabNotify(control.TabOfKind(VisTab::ClusterList));
+  if (!PumpUntil([&] { return control.CurrentView() && control.CurrentView()->GetDataState() == zvis::kReady; }))
+    return state.SkipWithError("the list was not shown");
+  for (auto _ : state)
+    if (!control.CopyToClipboard()) return state.SkipWithError("nothing copied");
+  control.SelectTabNotify(control.TabOfKind(VisTab::Landscape));
+  PumpUntil([&] { return control.CurrentView() && control.CurrentView()->GetDataState() == zvis::kReady; });
+}
+BENCHMARK(BM_CopyCommandOfTheList)->Unit(benchmark::kMicrosecond);
+
 // (b) The paste of a fresh copy: one format (0 PNG, 1 SVG, 2 RTF, 3 text) or
 // every format (4), read from the clipboard. The command before is not timed.
 void BM_PasteOfTheCopy(benchmark::State& state) {

@@ -502,8 +502,10 @@ TEST_F(VisualisationDialogTest, ACopyPastesLaterTheBytesOfTheViewAtTheCopy) {
   };
   std::unique_ptr<QMimeData> landscapeCopy;
   std::map<QString, QByteArray> landscapeBytes;
+  std::unique_ptr<QMimeData> listCopy; // the list's rows copied too, not painted at the copy
+  std::map<QString, QByteArray> listBytes;
   QSize landscapeSize;
-  // The landscape and the web copy their drawing data, the list and the time chart are painted at the copy.
+  // The landscape, the web and the list copy their drawing data, the time chart is painted at the copy.
   for (VisTab kind : {VisTab::Landscape, VisTab::Web, VisTab::ClusterList, VisTab::TimeDistribution}) {
     SCOPED_TRACE(static_cast<int>(kind));
     control->SelectTabNotify(control->TabOfKind(kind));
@@ -530,6 +532,10 @@ TEST_F(VisualisationDialogTest, ACopyPastesLaterTheBytesOfTheViewAtTheCopy) {
       landscapeBytes = bytes;
       landscapeSize = view->m_pWnd->size();
     }
+    if (kind == VisTab::ClusterList) {
+      listCopy = control->CopyData();
+      listBytes = bytes;
+    }
   }
 
   // The landscape changes (another size and other clusters), then its dialog is gone: the copy pastes as copied.
@@ -540,6 +546,8 @@ TEST_F(VisualisationDialogTest, ACopyPastesLaterTheBytesOfTheViewAtTheCopy) {
   control.reset();
   ASSERT_TRUE(landscapeCopy);
   EXPECT_EQ(formatsOf(*landscapeCopy), landscapeBytes);
+  ASSERT_TRUE(listCopy);
+  EXPECT_EQ(formatsOf(*listCopy), listBytes) << "the list's copy holds its rows, not the window";
   const QImage picture = QImage::fromData(landscapeCopy->data(QStringLiteral("image/png")), "PNG");
   EXPECT_EQ(picture.size(), landscapeSize) << "the picture of the window at the copy";
 }

@@ -29,6 +29,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -314,6 +315,19 @@ void CZavVisualisationControlDlg::OnCurrentChanged(int index) {
   UpdateToolbar();
   if (index < 0) return;
   Send(WM_VIS_TABCHANGED, reinterpret_cast<const void*>(static_cast<intptr_t>(m_layout.KindOf(index))));
+}
+
+bool CZavVisualisationControlDlg::HasFocusedView() const {
+  const QWidget* focused = QApplication::focusWidget();
+  if (!focused) return false;
+  for (const auto& [kind, slot] : m_viewsByKind)
+    if (slot.first && (slot.first == focused || slot.first->isAncestorOf(focused))) return true;
+  return false;
+}
+
+void CZavVisualisationControlDlg::FocusCurrentView() {
+  IGenericVisualisationWnd* view = CurrentView();
+  if (view && view->m_pWnd) view->m_pWnd->setFocus(Qt::OtherFocusReason);
 }
 
 void CZavVisualisationControlDlg::ShowCurrentView() {

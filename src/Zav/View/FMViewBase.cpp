@@ -241,7 +241,7 @@ bool RunFileDialog(const QString& proposed, DWORD offer, const CViewOutputPanes&
                         : QStringLiteral("Rich Text Format (*.rtf)|*.rtf|Nur Text (*.txt)|*.txt||");
   // The program writes Word documents itself: no office suite needs to be
   // installed, only the zip library, without which the format is not offered.
-  if (CanWriteDocx()) {
+  if (OfferWordDocuments()) {
     filter.chop(1);
     filter += QStringLiteral("Word Document (*.docx)|*.docx||");
   }

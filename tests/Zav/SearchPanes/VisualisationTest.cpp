@@ -215,6 +215,11 @@ TEST_F(VisualisationTest, AStepOfASelectionKeepsItMarkedAndOffersSubClustersAndI
   ASSERT_TRUE(control.OnUpdateCommand(subClusters));
   EXPECT_EQ(subClusters.text().value_or(QString()), zui::loadString(467));
   EXPECT_TRUE(subClusters.enabled()) << "one click is enough for sub clusters";
+  // The command clusters the step's own search, the chosen cluster's hits, and the views show those clusters.
+  ASSERT_TRUE(control.OnCommand(32822));
+  EXPECT_TRUE(pumpUntil([&] { return StateOf(chosen) == ClusteringAvail; }));
+  EXPECT_EQ(control.GetClusterSearch(), chosen.get());
+  EXPECT_EQ(StateOf(search), ClusteringAvail) << "the search the choice came from keeps its clusters";
   clusterStep->SetSuche(search, nullptr, 0, nullptr, nullptr);
   EXPECT_FALSE(control.GetSubSuche()) << "a search of its own has no selection to keep";
 
@@ -241,6 +246,10 @@ TEST_F(VisualisationTest, AStepOfASelectionKeepsItMarkedAndOffersSubClustersAndI
   EXPECT_EQ(restrict.text().value_or(QString()), zui::loadString(469));
   EXPECT_TRUE(restrict.enabled());
   EXPECT_TRUE(timeControl.CanRestrictToPeriod());
+  // The command lists the step's period: its own distribution, the search of the range.
+  ASSERT_TRUE(timeControl.OnCommand(32822));
+  EXPECT_TRUE(pumpUntil([&] { return timeControl.GetSucheKind() == 4; }));
+  EXPECT_EQ(timeControl.GetTimeDistSearch(), range.get());
 }
 
 // The time tab shown has nothing yet (no worker fetches it here), the

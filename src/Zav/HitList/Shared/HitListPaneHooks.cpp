@@ -49,11 +49,15 @@ void CHitListPane::RetellSearchCenter() {
     m_TabTitle = BuildTabTitle();
     m_LongTitle = BuildLongTitle();
   }
-  // A pane that belongs to a tab retitles it.
+  RetitleTab();
+}
+
+void CHitListPane::RetitleTab() {
+  // A pane that belongs to a tab and shows a search retitles it.
   CZavDoc* document = GetDocument();
   CSearchTab* tab = document ? document->FindSearchTabByLayout(m_layoutRoot) : nullptr;
   CDlgHeader* header = CDlgHeader::ExistingInstance();
-  if (!tab || !header) return;
+  if (!tab || !header || !GetSuche()) return;
   header->SetTabText(tab->GetType(), tab->GetNumber(), tab->IsTitleFixed() ? tab->GetTitle() : m_TabTitle, m_LongTitle);
 }
 

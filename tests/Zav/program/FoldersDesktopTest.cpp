@@ -715,9 +715,10 @@ TEST_F(FoldersDesktopTest, TheKivEditionPrintsTheSelectedHitsAsTheServicesPages)
 // With [USERTYPE] TASK_SCHED_PRINTING the Kiv edition prints the selected
 // hits through its HTML print batch as one run (as the PDF entry's one file
 // would have it anyway): each hit a document under the service's print
-// template (banner, prefix, "Dokument:n/Seite:m"), all in the file named. The program's own probe ([DEBUG] EVENTLOOPPROBE) logs
-// the longest wait of a posted event each second: from the gathering's start
-// to the batch's end no wait reaches 50 ms.
+// template (banner, prefix, "Dokument:n/Seite:m"), all in the file named.
+// The program's own probe ([DEBUG] EVENTLOOPPROBE, events posted from a
+// thread of its own) tells every wait of a posted event of 50 ms or more:
+// from the gathering's start to the batch's end there is none.
 TEST_F(FoldersDesktopTest, TheKivEditionPrintsThreeHitsAsOneQueuedRunOfNumberedDocuments) {
   ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdftoppm", "pdfimages"}));
   ASSERT_NO_FATAL_FAILURE(StartKiv("TASK_SCHED_PRINTING=1\n", "EVENTLOOPPROBE=1\n"));
@@ -752,7 +753,7 @@ TEST_F(FoldersDesktopTest, TheKivEditionPrintsThreeHitsAsOneQueuedRunOfNumberedD
       << display.State() << "\n" << anna.Log();
   ASSERT_TRUE(Settled("batch-print-probe.png"));
   ASSERT_TRUE(display.Screenshot(Artefact("batch-print-printed.png")));
-  const std::string log = anna.Log();
+  std::string log = anna.Log();
   EXPECT_NE(log.find("HTML print batch of 3 documents as one run"), std::string::npos) << log;
   EXPECT_NE(log.find("HTML print batch done: 3 of 3 printed"), std::string::npos) << log;
   ASSERT_TRUE(std::filesystem::exists(pdf)) << "one file for the run";
@@ -773,20 +774,32 @@ TEST_F(FoldersDesktopTest, TheKivEditionPrintsThreeHitsAsOneQueuedRunOfNumberedD
   EXPECT_GE(std::count(images.begin(), images.end(), '\n'), 2 + 3) << images;
   CommandOutput("pdftoppm -r 60 -png -f 1 -l 3 '" + pdf + "' '" + Artefact("batch-print-page") + "'");
 
-  // The probe's seconds from the gathering's start up to the first second logged after the end.
+  // The probe tells each hold-up of 50 ms or more at once ("held up"), and
+  // each second's longest wait. From the gathering's start to the first
+  // second logged after the batch's end none may be told.
+  const std::string second = "Event loop probe: longest wait ", heldUp = "Event loop probe: held up ";
+  ASSERT_TRUE(zav->WaitFor([&] {
+    const std::string now = anna.Log();
+    return now.find(second, now.find("HTML print batch done:")) != std::string::npos;
+  })) << "the probe logs each second";
+  log = anna.Log();
+  {
+    std::ofstream kept(Artefact("batch-print.log"));
+    kept << log;
+  }
   const std::size_t start = log.find("Direct print of parts");
   ASSERT_NE(start, std::string::npos) << log;
-  const std::size_t end = log.find("HTML print batch done:", start);
-  const std::string key = "Event loop probe: longest wait ";
-  int longest = -1, seconds = 0;
-  for (std::size_t line = log.find(key, start); line != std::string::npos; line = log.find(key, line + 1)) {
-    longest = std::max(longest, std::atoi(log.c_str() + line + key.size()));
-    ++seconds;
-    if (line > end) break;
-  }
-  ASSERT_GE(seconds, 1) << "the probe logged nothing\n" << log;
-  EXPECT_LT(longest, 50) << "the event loop waited " << longest << " ms during the print";
-  std::cout << "longest posted-event wait during the print: " << longest << " ms over " << seconds << " s\n";
+  const std::size_t end = log.find(second, log.find("HTML print batch done:", start));
+  ASSERT_NE(end, std::string::npos);
+  const std::string during = log.substr(start, end + second.size() + 8 - start);
+  EXPECT_EQ(during.find(heldUp), std::string::npos) << "the event loop was held up during the print:\n" << during;
+  int longest = -1;
+  for (std::size_t line = log.find(second, start); line != std::string::npos && line <= end;
+       line = log.find(second, line + 1))
+    longest = std::max(longest, std::atoi(log.c_str() + line + second.size()));
+  // Those seconds begin before the print: their figure may hold the dialogs' closing.
+  std::cout << "longest posted-event wait of the seconds holding the print: " << longest
+            << " ms; none of 50 ms or more from the gathering's start to the end\n";
 }
 
 // A rename the server refuses (a folder of the new name came meanwhile from

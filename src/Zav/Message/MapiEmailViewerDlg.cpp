@@ -6,6 +6,7 @@
 
 #include "Mail/MailForward.h"
 #include "Message/MessageServices.h"
+#include "Output/HtmlClipboard.h"
 #include "Send/DlgAblageSend.h"
 #include "Send/SendData.h"
 #include "uikit/MessageBox.h"
@@ -398,10 +399,8 @@ void CMapiEmailViewerDlg::Copy(bool whole) {
     m_browser->copy();
     return;
   }
-  auto* data = new QMimeData;
-  data->setHtml(m_browser->document()->toHtml());
-  data->setText(m_browser->document()->toPlainText());
-  QApplication::clipboard()->setMimeData(data);
+  // The whole mail as the program copies HTML: nothing in it runs or loads.
+  CopyHtmlToClipboard(m_browser->document()->toHtml());
 }
 
 void CMapiEmailViewerDlg::SelectAll() { m_browser->selectAll(); }

@@ -6,6 +6,7 @@
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Output/DocxWriter.h"
+#include "Output/HtmlPrintBatch.h"
 #include "Output/OutputRun.h"
 #include "FrameSupport/ZavFileDlg.h"
 #include "HitList/DlgList.h"

@@ -235,7 +235,10 @@ PluginResponseBatch AnswerRequests(const std::vector<CComPtr<IZavTreffer>>& hits
     const ZavExportRequest& request = requests[i];
     if (request.article >= hits.size()) continue; // left all zero
     if (!responder.Answer(request, batch.responses[i])) {
-      batch.outcome = ResponseOutcome::Failed;
+      // Failed under a stop (the sign-out ends the connection first): nobody
+      // hears of the failure, so the batch's files go as after a Cancel.
+      if (stop.load()) cancel();
+      else batch.outcome = ResponseOutcome::Failed;
       return batch;
     }
     if (progress) {

@@ -157,7 +157,9 @@ class CResponder {
 
   bool WriteAnswer(QString path, const QString& folder, const QByteArray& bytes, ZavExportResponse& response) {
     QString reason;
-    if (!FolderUsable(folder)) reason = zui::loadString(exportstrings::kPluginNoFolder);
+    // A batch names one folder for most of its requests: it is looked at once.
+    if (folder != m_usableFolder && FolderUsable(folder)) m_usableFolder = folder;
+    if (folder != m_usableFolder) reason = zui::loadString(exportstrings::kPluginNoFolder);
     else if (WriteNewFile(path, bytes, reason)) {
       m_batch.written << path;
       response.text = m_records.Keep(path);
@@ -178,6 +180,7 @@ class CResponder {
   const PluginResponseSettings& m_settings;
   CPluginRecords& m_records;
   PluginResponseBatch& m_batch;
+  QString m_usableFolder; // the last folder found usable in this batch
 };
 
 } // namespace

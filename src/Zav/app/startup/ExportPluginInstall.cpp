@@ -30,9 +30,7 @@ constexpr std::chrono::seconds kWaitForExportBefore{30};
 unsigned g_loadGeneration = 0;
 } // namespace
 
-void InstallExportPlugin(HWND mainFrame) {
-  const unsigned generation = ++g_loadGeneration;
-  const QString folder = QCoreApplication::applicationDirPath();
+CExportPluginBridge::Host ExportPluginHost(HWND mainFrame) {
   CExportPluginBridge::Host host;
   // A window of its own: the application's is free for other operations while the export runs.
   auto progress = std::make_shared<CPluginProgressWindow>(mainFrame);
@@ -50,7 +48,16 @@ void InstallExportPlugin(HWND mainFrame) {
   host.busyChanged = [mainFrame] { zui::postAppMessage(mainFrame, WM_TAVEX_BUSY_CHANGED); };
   host.stopAtLogout = [](const std::shared_ptr<std::atomic_bool>& stop) { RegisterStopAtLogout(stop); };
   host.tavexCustom = !CRegistry::GetPrivateProfileStringEx(u"ZAV", u"TAVEXCUSTOM", u"").IsEmpty();
-  host.pluginFolder = folder;
+  host.pluginFolder = QCoreApplication::applicationDirPath();
+  return host;
+}
+
+void ForgetExportPluginLoad() { ++g_loadGeneration; }
+
+void InstallExportPlugin(HWND mainFrame) {
+  const unsigned generation = ++g_loadGeneration;
+  const QString folder = QCoreApplication::applicationDirPath();
+  CExportPluginBridge::Host host = ExportPluginHost(mainFrame);
   // The file checks, the library's loading and its own start are disk work
   // and foreign code: a worker does them while the sign-in goes on, and the
   // plug-in's targets appear once the window's thread has installed it.

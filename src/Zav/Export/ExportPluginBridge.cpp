@@ -432,7 +432,8 @@ void CExportPluginBridge::TakeSteps() {
     if (!step) break;
     const WPARAM generation = m_run->generation;
     const auto same = [&] { return m_run && m_run->generation == generation; };
-    if (step->show && !m_run->progress && m_host.showProgress) {
+    // A stopped export's window would open for a user who has gone.
+    if (step->show && !m_run->progress && m_host.showProgress && !m_run->stop->load()) {
       // A copy: the host's own must outlive its call even when the bridge does not.
       const auto showProgress = m_host.showProgress;
       IOutputProgress* shown = showProgress(zui::loadString(exportstrings::kPluginCaption));

@@ -877,6 +877,28 @@ TEST_F(ExportPluginBridgeTest, ARecallAskedForWithinAStoppedExportNeverStarts) {
   EXPECT_TRUE(warnings.isEmpty());
 }
 
+// The export's window opens when the window's thread takes the plug-in's
+// request for it: after a sign-out in between it stays shut.
+TEST_F(ExportPluginBridgeTest, AStoppedExportsProgressWindowNeverOpens) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  int shown = 0;
+  onShow = [&shown] { ++shown; };
+  CHeldWorker& held = holds.emplace_back();
+  std::vector<CComPtr<CComObject<CFakePluginHit>>> kept;
+  const Hits hits = FiveHits(&kept);
+  kept[0]->onRead = [&held] { held.Hold(); }; // the start has asked for the window
+  bridge->Execute(33602, hits);
+  ASSERT_TRUE(held.WaitHeld());
+  StopWorkAtLogout();
+  held.Release();
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(hidden, 0);
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Cancelled);
+}
+
 // The sign-out ends the connection before it stops the export: a request
 // that fails under the stop removes its batch's files, as nobody hears of it.
 TEST_F(ExportPluginBridgeTest, ABatchThatFailsUnderTheStopLeavesNoFiles) {

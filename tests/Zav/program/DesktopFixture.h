@@ -144,7 +144,8 @@ class CDesktopFixture : public ::testing::Test {
     std::map<std::string, std::string> environment{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}};
     environment.insert(more.begin(), more.end());
     zav = std::make_unique<ZavProcess>(
-        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")}, environment);
+        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")}, environment,
+        std::string(), program);
     ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
                              std::chrono::seconds(120)))
         << anna.Log();
@@ -195,6 +196,7 @@ class CDesktopFixture : public ::testing::Test {
   }
 
   XDisplay display;
+  std::string program = ZAV_EXECUTABLE; // a test may start a link of it in a folder of its own
   zavtest::TempHome root;
   UserFolders anna{root.Root() / "anna"};
   std::unique_ptr<ZavProcess> zav;

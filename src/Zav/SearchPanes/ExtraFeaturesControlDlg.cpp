@@ -44,8 +44,6 @@ constexpr UINT IDS_EF_VIEW_LATER = 24706;
 constexpr UINT kEfNoSearch = 24661;
 constexpr UINT IDS_EF_NO_ENTITIES = 24707;
 constexpr int kEfTitleHeight = 20;
-// The entity types of the two entity tabs, as the server names them.
-constexpr const char16_t* kEfEntityTypes[2] = {u"Person", u"Ort"};
 
 QString EfText(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
 
@@ -419,7 +417,7 @@ void CZavExtraFeaturesControlDlg::ApplySelection() {
   const int tab = GetActiveTab();
   if (tab == ef::kPersons || tab == ef::kLocations) {
     CEntityListState state = m_entityLists[EfEntityIndex(tab)]->GetState();
-    state.type = QString::fromStdU16String(kEfEntityTypes[EfEntityIndex(tab)]);
+    state.type = m_entityLists[EfEntityIndex(tab)]->Type();
     state.search = m_entitySuche;
     Send(WM_VIS_ENTITYSELECTION, 0, &state);
     return;

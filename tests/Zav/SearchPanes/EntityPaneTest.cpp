@@ -57,7 +57,7 @@ TEST(EntityControlRules, TheEntityTextCountsRightAlignedWithTheWordForOneOrMore)
   EXPECT_EQ(zentity::EntityLines(zentity::EntityLine(1, QStringLiteral("A")) + zentity::EntityLine(3, QStringLiteral("B"))),
             (QStringList{QStringLiteral("   1 Article - A"), QStringLiteral("   3 Articles - B")}));
   EXPECT_EQ(zentity::TabOfType(zentity::TabKey(zentity::kLocationsTab)), zentity::kLocationsTab);
-  EXPECT_EQ(zentity::TabOfType(QStringLiteral("Organisation")), zentity::kPersonsTab) << "any other type: the persons";
+  EXPECT_EQ(zentity::TabOfType(QStringLiteral("G")), zentity::kPersonsTab) << "any other type: the persons";
   EXPECT_TRUE(zentity::TabKey(2).isEmpty());
 }
 

@@ -296,7 +296,7 @@ TEST_F(SearchPanesDesktopTest, APersonChosenInTheEntityListsNarrowsTheList) {
   ASSERT_EQ(LastHitCount(), 23);
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
   Click(1111, 744); // "Gruppieren"
-  const std::regex kFilled("Extra features Person ([1-9][0-9]*) entities on ([1-9][0-9]*) lists");
+  const std::regex kFilled("Extra features P ([1-9][0-9]*) entities on ([1-9][0-9]*) lists");
   ASSERT_TRUE(Until([&] {
     const std::string log = anna.Log();
     return std::regex_search(log, kFilled);

@@ -738,7 +738,7 @@ void CZavVisualisationControlDlg::RequestTimeDistribution(int first, int last, b
         m_timeWnd->OnDistributionPending();
       Send(WM_VIS_SAVESTATE, nullptr);
     } else {
-      const TimeSliceRange range{m_timeSuche.get(), {first, last}};
+      const TimeSliceRange range{m_timeSuche.get(), static_cast<TimeInterval>(m_state.timeInterval), {first, last}};
       Send(WM_VIS_TIMESELECTION, &range);
     }
   }
@@ -846,7 +846,7 @@ void CZavVisualisationControlDlg::SendTimeChoice() {
   const auto [lo, hi] = std::minmax_element(m_state.selectedSlices.begin(), m_state.selectedSlices.end());
   const int smallest = lo == m_state.selectedSlices.end() ? -1 : *lo;
   const int largest = hi == m_state.selectedSlices.end() ? -1 : *hi;
-  const TimeSliceRange range{m_timeSuche.get(), {smallest, largest}};
+  const TimeSliceRange range{m_timeSuche.get(), static_cast<TimeInterval>(m_state.timeInterval), {smallest, largest}};
   if (m_timeSuche) Send(WM_VIS_TIMERANGE, &range);
   if (m_origin == kOriginTimeKept) return;
   m_state.selectedSlices.clear();

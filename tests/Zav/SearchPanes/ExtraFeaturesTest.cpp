@@ -900,7 +900,7 @@ TEST_F(ExtraFeaturesTest, ChoicesOutsideTheSearchAreRefusedAndEmptyOnesStepBack)
       {WM_VIS_TIMERANGE, {}, 1}, // steps back
   };
   for (const RangeCase& c : rangeCases) {
-    TimeSliceRange range{suche, c.indices};
+    TimeSliceRange range{suche, Tag, c.indices};
     EXPECT_EQ(send(c.message, &range), c.result) << std::hex << c.message << std::dec << ' ' << c.indices.size();
   }
 

@@ -15,7 +15,8 @@
 
 #include <memory>
 
-class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, public IRelatedTextPane {
+class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, public IRelatedTextPane,
+                          public IOutputPane {
   Q_OBJECT
  public:
   static constexpr int kFrameId = FrameId::kExtraFeatures;
@@ -70,6 +71,14 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, publ
 
   // ----- IRelatedTextPane: the hit the text pane shows -----
   void SetTreffer(IUnknown* hit, const QString& plainText) override;
+
+  // ----- IOutputPane: the tab chosen in the options is saved or printed -----
+  bool AddOutputParts(DWORD& parts) override;
+  void AddOutputOffer(COutputOptions& offer, bool printing) override;
+  std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
+  int WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) override;
+  int WriteOutput(DWORD part, const QString& path) override;
+  QString ProposedFileName(DWORD part) override;
 
   bool UpdateAppearance() override;
   bool OnChangePaneState(int state) override;

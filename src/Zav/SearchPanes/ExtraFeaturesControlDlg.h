@@ -148,6 +148,8 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   // visualisation dialog does): the line over the tabs stays away from it.
   void LeaveHintTo(int feature);
   LRESULT onAppMessage(zui::AppMessage& message) override;
+  // Copy (57634) of the tab shown: its picture, description and RTF.
+  bool CopyToClipboard() const;
 
   // What the tests and the pane look at.
   QTreeWidget* ClusterList() const { return m_clusterList; }

@@ -8,7 +8,13 @@
 #include "SearchPanes/ExtraFeaturesSelections.h"
 #include "PaneSearches.h"
 #include "Controls/dialogs/EFXTPTabControl.h"
+#include "Output/OutputOptions.h"
+#include "Output/OutputTarget.h"
+#include "SearchPanes/EntityControlRules.h"
+#include "SearchPanes/DlgExtraFeatures.h"
 #include "SearchPanes/ExtraFeaturesControlDlg.h"
+#include "SearchPanes/ExtraFeaturesOutput.h"
+#include "Output/PrintJob.h"
 #include "SearchPanes/Related/EntityListDlg.h"
 #include "Visualisation/LineColorListCtrl.h"
 #include "Visualisation/OutOfDateHintWnd.h"
@@ -19,6 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -458,6 +468,110 @@ TEST_F(ExtraFeaturesSelectionsTest, TheDialogShowsTheHintWithItsLinksAndHandsACl
   ASSERT_TRUE(pumpUntil([&] { return pane.entities.size() == 2; }, 3000));
   EXPECT_GE(clicked.elapsed(), 900) << "the keys' choice waits for the user to stop";
   EXPECT_EQ(pane.entities[1], (std::vector<int32_t>{3})) << "one request, with the last row";
+}
+
+} // namespace
+
+namespace {
+
+// The output of the extra features' entity tabs: the description counts
+// "Article" for one hit and "Articles" for more, right-aligned in four; the
+// copy holds the list's picture as PNG and SVG with the text and an RTF whose
+// picture keeps the list's proportion; the save writes a BMP of the chosen
+// width beside the text file, and the printout is the lines.
+TEST_F(ExtraFeaturesSelectionsTest, TheEntityTabsAreOfferedCopiedSavedAndPrintedWithTheirDescription) {
+  CMessagePane pane;
+  CZavExtraFeaturesControlDlg control(&pane, [this](std::function<void()> work) {
+    workers.emplace_back(std::move(work));
+    return true;
+  });
+  pane.resize(800, 300);
+  control.resize(800, 300);
+  pane.show();
+  control.HoldBaseSuche(suche);
+  control.SetClusterSuche(suche, nullptr, Tag, true);
+  control.SelectTab(3, 0);
+  const QStringList places = zentity::EntityLines(efout::DescriptionOf(control, 3));
+  EXPECT_TRUE(places.contains(QStringLiteral("   1 Article - Arosa"))) << places.join(u'|').toStdString();
+  const QStringList persons = zentity::EntityLines(efout::DescriptionOf(control, 2));
+  EXPECT_EQ(persons, QStringList{QStringLiteral("   4 Articles - Anna Berger")});
+  EXPECT_TRUE(efout::DescriptionOf(control, 4).isEmpty()) << "the hits per source have no description";
+
+  COutputOptions offer;
+  efout::FillOutputOptions(control, offer, false);
+  ASSERT_EQ(offer.visTypes.size(), 2u) << "persons and locations; the stand-in cluster list has no view";
+  EXPECT_EQ(QString::fromStdU16String(offer.VisType.str()), control.Tabs()->tabText(3)) << "the tab shown is chosen";
+
+  std::unique_ptr<QMimeData> copy = efout::CopyOfTab(control, 3);
+  ASSERT_TRUE(copy);
+  for (const char* format : {"image/png", "image/svg+xml", "text/plain", "text/rtf"})
+    EXPECT_TRUE(copy->formats().contains(QString::fromLatin1(format))) << format;
+  EXPECT_TRUE(copy->text().contains(QStringLiteral("   1 Article - Arosa")));
+  const QWidget* list = control.EntityList(3);
+  const QByteArray rtf = copy->data(QStringLiteral("text/rtf"));
+  EXPECT_TRUE(rtf.contains(QByteArray("\\pngblip\\picwgoal10000\\pichgoal") +
+                           QByteArray::number(10000LL * list->height() / list->width()) + ' '));
+  EXPECT_FALSE(efout::CopyOfTab(control, 4)) << "nothing to copy of the hits per source";
+
+  QTemporaryDir dir;
+  COutputTarget target;
+  target.Options().targetPath = dir.filePath(QStringLiteral("orte.txt"));
+  target.Options().formats = QStringList{QStringLiteral("txt")};
+  target.Options().VisSize = 640;
+  target.Options().VisText = 1;
+  target.Options().VisType = offer.VisType;
+  EXPECT_EQ(efout::Save(control, target), 0);
+  target.Close();
+  const QImage picture(dir.filePath(QStringLiteral("orte.bmp")), "BMP");
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.width(), 640);
+  EXPECT_EQ(picture.height(), 640 * list->height() / list->width());
+  QFile text(dir.filePath(QStringLiteral("orte.txt")));
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(text.readAll()).contains(QStringLiteral("1 Article - Arosa")));
+
+  EXPECT_TRUE(efout::PrintJob(control, offer)) << "the locations print as their lines";
+  COutputOptions none;
+  none.VisType = CString(u"Gruppierung");
+  control.SelectTab(4, 0);
+  EXPECT_FALSE(efout::PrintJob(control, none)) << "a tab without a view prints nothing";
+}
+
+} // namespace
+
+namespace {
+
+// The main view's save and print reach the pane: it offers the tabs with
+// something to show, writes the chosen one's picture and text, and prints
+// it once whichever of its two parts is asked.
+TEST_F(ExtraFeaturesSelectionsTest, ThePaneSavesAndPrintsTheChosenTabForTheMainView) {
+  CDlgExtraFeatures pane;
+  pane.resize(900, 260);
+  pane.CreateDlg(nullptr);
+  pane.show();
+  pane.SetSuche(suche, nullptr, 0, nullptr);
+  pane.Control()->SelectTab(2, 0);
+  DWORD parts = kPartVisualisation | kPartEntities | kPartTitleList;
+  ASSERT_TRUE(pane.AddOutputParts(parts));
+  EXPECT_EQ(parts, kPartVisualisation | kPartEntities);
+  COutputOptions offer;
+  pane.AddOutputOffer(offer, false);
+  ASSERT_FALSE(offer.visTypes.empty());
+  EXPECT_EQ(offer.visSizes.front().size(), 1u) << "a list is saved at its own size";
+
+  QTemporaryDir dir;
+  offer.VisText = 1;
+  offer.VisSize = offer.visSizes.front().front().first;
+  EXPECT_EQ(pane.WriteOutputRun(kPartVisualisation | kPartEntities, dir.filePath(QStringLiteral("personen.txt")), offer), 0);
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("personen.bmp"))));
+  QFile text(dir.filePath(QStringLiteral("personen.txt")));
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(text.readAll()).contains(QStringLiteral("Anna Berger")));
+
+  offer.parts = kPartVisualisation | kPartEntities;
+  EXPECT_TRUE(pane.GetPrintJob(kPartVisualisation, offer));
+  EXPECT_FALSE(pane.GetPrintJob(kPartEntities, offer)) << "printed once";
+  EXPECT_FALSE(pane.GetPrintJob(kPartTitleList, offer));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "FrameManager/FrameIds.h"
 #include "SearchPanes/ExtraFeaturesControlDlg.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
+#include "SearchPanes/SucheRefs.h"
 
 #include <memory>
 
@@ -46,6 +47,8 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, publ
 
   // ----- IExtraFeaturesPane -----
   void RefreshPresentation() override;
+  // New hits of the list's search: the tabs they make out of date say so.
+  void OnNewTreffer(IUnknown* search, int, bool) override { OnNewTreffer(AsSuche(search).get()); }
   int GetDisplayValue() override { return m_dlgControl ? m_dlgControl->GetTimeInterval() : -1; }
   void SetDisplayValue(int value) override {
     if (m_dlgControl) m_dlgControl->SetTimeInterval(value);

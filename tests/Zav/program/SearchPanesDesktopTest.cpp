@@ -50,6 +50,18 @@ zavtest::CTestServer& PanesServer() {
   return server;
 }
 
+// The server of the test that feeds new messages: its own, so that the
+// others' searches keep their hit counts.
+zavtest::CTestServer& FeedServer() {
+  static zavtest::CTestServer server(false, [](zav::server::ServerOptions&) {});
+  static const bool seeded = [] {
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
+  }();
+  (void)seeded;
+  return server;
+}
+
 struct ScreenPoint {
   int x, y;
 };
@@ -262,6 +274,16 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
   std::string ini; // the program's settings file as SetUp wrote it
 };
 
+// The same desktop against the feeding server.
+class SearchPanesFeedDesktopTest : public SearchPanesDesktopTest {
+ protected:
+  static void SetUpTestSuite() { FeedServer(); }
+  void SetUp() override {
+    CDesktopFixture::SetUp();
+    if (!HasFatalFailure()) ini = WriteServerIni(FeedServer().Server().MainPort());
+  }
+};
+
 TEST_F(SearchPanesDesktopTest, ASearchReachesItsListPastThePanesThatFollowIt) {
   Start("Steuerreform ODER Tempolimit");
   EXPECT_EQ(LastHitCount(), 23) << "the generated store's messages of either topic";
@@ -292,7 +314,7 @@ TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
 // New hits of the feed make the grouped search's clusters out of date: the
 // extra features say so in the hint line over their tabs, and its link
 // groups the list anew, after which the line goes.
-TEST_F(SearchPanesDesktopTest, NewHitsOfTheFeedShowTheExtraFeaturesHintWhoseLinkRegroups) {
+TEST_F(SearchPanesFeedDesktopTest, NewHitsOfTheFeedShowTheExtraFeaturesHintWhoseLinkRegroups) {
   Start("Steuerreform ODER Tempolimit");
   ASSERT_EQ(LastHitCount(), 23);
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
@@ -300,7 +322,7 @@ TEST_F(SearchPanesDesktopTest, NewHitsOfTheFeedShowTheExtraFeaturesHintWhoseLink
   ASSERT_TRUE(Until([&] { return anna.Log().find("Extra features list 9 clusters") != std::string::npos; }))
       << anna.Log();
   EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint")) << "no hint before new hits";
-  ASSERT_EQ(PanesServer().Server().Feed().AddNow(200), 200);
+  ASSERT_EQ(FeedServer().Server().Feed().AddNow(200), 200);
   static const std::regex kArrived("Hit list got [0-9]+ new hits");
   ASSERT_TRUE(Until([&] {
     const std::string log = anna.Log();

@@ -141,9 +141,9 @@ TEST_F(VisualisationTest, ClusterRequestsNarrowTheSearchAndRefuseIndicesOutsideI
   ErrorLevel level = StopOp;
   ASSERT_EQ(search->FetchTimeDistribution(Viertelstunde, &slices, &level), S_OK);
   ASSERT_GE(slices, 1u);
-  const TimeSliceRange single{search, {0}};
-  const TimeSliceRange pair{search, {0, 0}};
-  const TimeSliceRange before{search, {-1, 0}};
+  const TimeSliceRange single{search, Tag, {0}};
+  const TimeSliceRange pair{search, Tag, {0, 0}};
+  const TimeSliceRange before{search, Tag, {-1, 0}};
   EXPECT_EQ(Send(*pane, WM_VIS_TIMESELECTION, &single), 0) << "a range needs two slices";
   EXPECT_EQ(Send(*pane, WM_VIS_TIMESELECTION, &before), 0) << "list mode 4 starts at a slice";
   EXPECT_EQ(Send(*pane, WM_VIS_TIMESELECTION, &pair), 1);

@@ -37,6 +37,17 @@
 #include <iostream>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver that the shared GL contexts (which the web module's engine
+// needs) load at start keeps a block that only the sanitizer's own frame
+// names, and the engine, where a sanitizer build starts it (the plan page),
+// keeps process-wide objects until the end: those are theirs, not the
+// program's.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6WebEngineCore.so\nleak:libQt6WebEngineWidgets.so\nleak:libfontconfig.so\nleak:libasan.so\n";
+}
+#endif
+
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
@@ -97,6 +108,9 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  // The web module's engine draws with the application's GL contexts, which
+  // it can share only when asked before the application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   CGuardedApplication app(argc, argv);
   QApplication::setStyle(new zui::CDeferredIconStyle); // the application owns it
   zui::InstallStringTables();

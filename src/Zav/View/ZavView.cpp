@@ -14,6 +14,7 @@
 #include "Panes/ZavDialogBase.h"
 #include "SearchCenter/SearchInputs.h"
 #include "SearchControls/SimilarSearchDlg.h"
+#include "StartPage/DlgWebView2Frame.h"
 #include "StartPage/DlgStart.h"
 #include "StartPage/DlgStartProducts.h"
 #include "StartPage/DlgStartTopItems.h"
@@ -210,8 +211,14 @@ bool CZavView::ShowStartPage(int kind) {
     header->UpdateHeight();
     header->ClearSelection();
   }
-  (void)existed; // the web start page of later areas is told the kind here
-  (void)kind;
+  // A frame set built just now shows its page by itself; an existing web
+  // frame is told which page (kind 3 comes before a logout: the notice).
+  if (existed) {
+    if (auto* web = PaneIn<CDlgWebView2Frame>(m_startPage.get(), CDlgWebView2Frame::kFrameId)) {
+      if (kind == CDlgWebView2Frame::Rebuilt) web->ShowLogoutNotice();
+      else web->ShowPage(kind);
+    }
+  }
   IAppServices& app = AppServices();
   if (CDlgStart* login = LoginPane()) {
     if (!app.IsLoggedIn()) m_doc.SetCostCentre(QString());
@@ -368,8 +375,14 @@ void CZavView::ResetForLogout() {
 // ----- the Back mouse button and the wheel -----
 
 bool CZavView::eventFilter(QObject* watched, QEvent* event) {
+  // Only mouse and wheel events are routed; the object is looked at only for
+  // them (the web engine's own objects, which get timer and posted events,
+  // carry no type information the sanitizer could check).
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::Wheel)
+    return CFMViewBase::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);
-  switch (event->type()) {
+  switch (type) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() != Qt::BackButton || !widget) break;

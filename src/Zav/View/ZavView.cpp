@@ -24,6 +24,7 @@
 #include "uikit/AppMessage.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "uikit/WatchedWidget.h"
 #include "View/WheelRouting.h"
 
 #include <QPointer>
@@ -375,14 +376,8 @@ void CZavView::ResetForLogout() {
 // ----- the Back mouse button and the wheel -----
 
 bool CZavView::eventFilter(QObject* watched, QEvent* event) {
-  // Only mouse and wheel events are routed; the object is looked at only for
-  // them (the web engine's own objects, which get timer and posted events,
-  // carry no type information the sanitizer could check).
-  const QEvent::Type type = event->type();
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::Wheel)
-    return CFMViewBase::eventFilter(watched, event);
-  auto* widget = qobject_cast<QWidget*>(watched);
-  switch (type) {
+  QWidget* widget = zui::WatchedWidget(watched);
+  switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() != Qt::BackButton || !widget) break;

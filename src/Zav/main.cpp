@@ -38,14 +38,37 @@
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
-// The GL driver that the shared GL contexts (which the web module's engine
-// needs) load at start keeps a block that only the sanitizer's own frame
-// names, and the engine, where a sanitizer build starts it (the plan page),
-// keeps process-wide objects until the end: those are theirs, not the
-// program's.
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string_view>
+#include <vector>
+
+// The web engine, where it starts, keeps process-wide objects until the end:
+// those are its own libraries', not the program's.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libQt6WebEngineCore.so\nleak:libQt6WebEngineWidgets.so\nleak:libfontconfig.so\nleak:libasan.so\n";
+  return "leak:libQt6WebEngineCore.so\nleak:libQt6WebEngineWidgets.so\nleak:libfontconfig.so\n";
 }
+
+namespace {
+
+// The GL driver that the shared GL contexts load keeps blocks in its globals
+// and is unloaded when the last context goes, before the leak check: its
+// blocks would then look lost, from a module the check cannot name. Held
+// until the end, they stay what they are, reachable.
+void HoldGlDrivers() {
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* found) {
+        const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.ends_with("_dri.so")) static_cast<std::vector<std::string>*>(found)->emplace_back(name);
+        return 0;
+      },
+      &drivers);
+  for (const std::string& driver : drivers) dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+} // namespace
 #endif
 
 namespace {
@@ -112,6 +135,9 @@ int main(int argc, char** argv) {
   // it can share only when asked before the application object exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   CGuardedApplication app(argc, argv);
+#if defined(__SANITIZE_ADDRESS__)
+  HoldGlDrivers();
+#endif
   QApplication::setStyle(new zui::CDeferredIconStyle); // the application owns it
   zui::InstallStringTables();
   zui::InstallMessageBoxAsUserNotifier();

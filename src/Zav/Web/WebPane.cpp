@@ -7,7 +7,10 @@
 #include "uikit/Strings.h"
 #include "utility/LoadedLibrary.h"
 
+#include <QCoreApplication>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -36,6 +39,15 @@ bool WebModuleAvailable() { return ModuleCreate() != nullptr; }
 std::unique_ptr<IWebPane> MakeWebPane(WebProfile profile, bool scripts, WebPaneOptions::Menu menu, QWidget* parent) {
   static bool moduleTold = false;
   static bool folderTold = false;
+  // The engine draws with the application's shared GL contexts and crashes
+  // without them; they can only be asked for before the application object
+  // (main.cpp does). An application without them (a test executable of other
+  // windows) gets empty panes, and the module is not loaded.
+  if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+    static bool logged = false;
+    if (!std::exchange(logged, true)) WriteTraceLog(u"Web pages not shown: no shared GL contexts", 6);
+    return nullptr;
+  }
   CreateWebPaneFunction* const create = ModuleCreate();
   if (!create) {
     TellOnce(moduleTold, kStringWebEngineMissing, parent);

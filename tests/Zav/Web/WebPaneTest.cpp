@@ -149,6 +149,15 @@ TEST_F(WebPaneTest, ShowsTheProgramsOwnPage) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return title == QLatin1String("LoginPage"); }, 30000));
 }
 
+// Without the shared GL contexts, which only an application asked for before
+// it was made has, the engine would crash: the pane is not made at all.
+TEST_F(WebPaneTest, NoPaneWhereTheApplicationHasNoSharedGlContexts) {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
+  auto pane = MakeWebPane(WebProfile::StartPage, false, WebPaneOptions::Menu::CopyAndSelectAll, &m_host);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+  EXPECT_FALSE(pane);
+}
+
 TEST(WebProfileFolderTest, MadePrivateAndRefusedWhenALinkStandsInItsPlace) {
   webtest::WebHome();
   const QString start = WebProfileFolder(WebProfile::StartPage);

@@ -8,7 +8,9 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QPaintEvent>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace {
 
@@ -27,7 +29,18 @@ CDlgWebFrameBase::CDlgWebFrameBase(IWebStartPageHost* host) : m_host(host) {}
 
 CDlgWebFrameBase::~CDlgWebFrameBase() = default;
 
-bool CDlgWebFrameBase::OnInitDialog() {
+bool CDlgWebFrameBase::OnInitDialog() { return true; }
+
+void CDlgWebFrameBase::paintEvent(QPaintEvent* event) {
+  CZavDialogBase::paintEvent(event);
+  if (m_paneAsked) return;
+  // The engine starts (its profile and first view, on this thread) once the
+  // window's first paint is out: the login fields beside the page come first.
+  m_paneAsked = true;
+  QTimer::singleShot(0, this, [this] { MakePane(); });
+}
+
+void CDlgWebFrameBase::MakePane() {
   m_pane = MakeWebPane(WebProfile::StartPage, false, WebPaneOptions::Menu::CopyAndSelectAll, this);
   if (m_pane) {
     WebPaneEvents events;
@@ -38,7 +51,6 @@ bool CDlgWebFrameBase::OnInitDialog() {
     m_pane->Widget()->show();
   }
   DisplayStartPage();
-  return true;
 }
 
 void CDlgWebFrameBase::resizeEvent(QResizeEvent* event) {

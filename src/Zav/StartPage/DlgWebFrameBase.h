@@ -36,6 +36,7 @@ class CDlgWebFrameBase : public CZavDialogBase {
 
  protected:
   bool OnInitDialog() override;
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
   // The provider hint of the next authorisation address.
@@ -60,12 +61,15 @@ class CDlgWebFrameBase : public CZavDialogBase {
   void ShowInline(const QString& html);
 
  private:
+  // The pane, and in it the start page or the provider's page.
+  void MakePane();
   bool OnNavigation(const QUrl& url);
   void TakeRedirect(const QUrl& url, const SignOnSettings& settings);
   void OnToken(WPARAM generation, const QString& token);
 
   IWebStartPageHost* m_host;
   std::unique_ptr<IWebPane> m_pane;
+  bool m_paneAsked = false; // at the first paint
   CSignOnState m_signOn;
   QString m_accessToken; // in memory only, until the next sign-on
   QString m_userName;

@@ -113,7 +113,7 @@ TEST(StartPageLinkFrameTest, LinksOfTheStartPageBecomeActionsAndOthersNavigate) 
   frame.resize(400, 400);
   ASSERT_TRUE(frame.CreateDlg(nullptr));
   frame.show();
-  ASSERT_TRUE(frame.Pane());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.Pane() != nullptr; }, 10000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return frame.DocumentSeen() && frame.Pane()->Title() == QLatin1String("Start"); }, 30000));
   QWidget* const target = frame.Pane()->Widget()->focusProxy() ? frame.Pane()->Widget()->focusProxy() : frame.Pane()->Widget();
 

@@ -125,7 +125,9 @@ class WebStartFrameTest : public ::testing::Test {
     auto frame = std::make_unique<CDlgWebView2Frame>(&m_host);
     frame->resize(500, 400);
     EXPECT_TRUE(frame->CreateDlg(nullptr));
+    EXPECT_FALSE(frame->Pane()) << "the engine waits for the first paint";
     frame->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->Pane() != nullptr; }, 10000));
     return frame;
   }
 

@@ -55,15 +55,30 @@ void AllowRootWithoutSandbox() {
   (void)done;
 }
 
+QPointer<QWebEngineProfile> g_profiles[2];
+
+// A profile on disk must end before the engine does, which ends in the
+// application object's destructor (its own post routine): otherwise its
+// stores are not written out and the engine's end reads what it freed.
+// Post routines run last-added first, so this one, added after the engine's
+// first profile made the engine, runs before the engine's.
+void DeleteProfiles() {
+  for (QPointer<QWebEngineProfile>& profile : g_profiles) delete profile.data();
+}
+
 // One profile a kind for the whole process, owned by the application object
 // (pages die before it): two panes of one kind share their cookies.
 QWebEngineProfile* ProfileFor(const WebPaneOptions& options) {
-  static QPointer<QWebEngineProfile> profiles[2];
-  QPointer<QWebEngineProfile>& slot = profiles[options.profile == WebProfile::Planning ? 1 : 0];
+  QPointer<QWebEngineProfile>& slot = g_profiles[options.profile == WebProfile::Planning ? 1 : 0];
   if (slot) return slot;
   AllowRootWithoutSandbox();
   const QString name = options.profile == WebProfile::Planning ? QStringLiteral("LyrPlan") : QStringLiteral("StartPage");
   auto* profile = new QWebEngineProfile(name, QCoreApplication::instance());
+  static const bool deletedAtTheEnd = [] {
+    qAddPostRoutine(&DeleteProfiles);
+    return true;
+  }();
+  (void)deletedAtTheEnd;
   profile->setPersistentStoragePath(options.storageFolder);
   profile->setCachePath(QDir(options.storageFolder).filePath(QStringLiteral("cache")));
   // The start page shows the user's own greeting: nothing of it is kept on disk.

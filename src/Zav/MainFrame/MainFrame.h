@@ -174,6 +174,7 @@ class CMainFrame : public QMainWindow,
   // At exit: the station's runner ends its sign-out, waited for at most 10 s.
   bool FinishNevo();
   QString GetSignOnText() override { return m_signOnText; }
+  void SetIdentityProvider(const QString& provider) override { SetSignOnText(provider); }
   void UpdateStatusTexts() override { OnUpdateStatusBar(); }
   bool IsToolbarVisible(const QString& name) override;
   bool HasToolbar(const QString& name) override { return Toolbar(name) != nullptr; }

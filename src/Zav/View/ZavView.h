@@ -47,6 +47,8 @@ class IViewFrame {
   // A monitoring start is under way: its command waits for it.
   virtual bool IsNevoStarting() { return false; }
   virtual QString GetSignOnText() = 0;
+  // The identity provider of a single sign-on (its password is the provider's to change).
+  virtual void SetIdentityProvider(const QString& provider) { (void)provider; }
   virtual void UpdateStatusTexts() = 0;
   // The command bars the view toggles, by name ("Standard", "Suche", …).
   virtual bool IsToolbarVisible(const QString& name) = 0;

@@ -1,0 +1,30 @@
+#pragma once
+// The web start page frame of the login frame set: the start page, or the
+// identity provider's page under single sign-on, with the provider's logout
+// and password pages on the view's request.
+#include "StartPage/DlgWebFrameBase.h"
+
+class CDlgWebView2Frame : public CDlgWebFrameBase {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameId = 1429;
+  // The page kinds the view asks for.
+  enum PageKind { StartPage = 0, PasswordChange = 1, Logout = 2, Rebuilt = 3 };
+
+  explicit CDlgWebView2Frame(IWebStartPageHost* host);
+
+  void ShowPage(int kind);
+  // "Abmeldung wird durchgeführt" while the program signs out (only with a
+  // provider logout configured and the frame shown).
+  void ShowLogoutNotice();
+  void SSOLogoutPage();
+  void SSOPasswordChangePage();
+  bool AfterLogout() const { return m_afterLogout; }
+
+ protected:
+  QString HintForNextSignOn(const SignOnSettings& settings) override;
+  bool OnLogoutReturn() override { return m_afterLogout; }
+
+ private:
+  bool m_afterLogout = false;
+};

@@ -5,13 +5,18 @@
 // onto the clipboard, through the dialog's own copy of a view. The peer in
 // the same run: the message window's copy of one shown message of six
 // paragraphs as RTF and text onto the clipboard.
+// The dialog's Copy now puts a lazy copy on the clipboard: the command copies
+// the landscape's drawing data, and the first paste of a format paints and
+// encodes it; both are measured here beside the eager copy.
 #include "Message/MeldungsAnzeigeDlg.h"
 #include "Message/MessageServices.h"
 #include "Message/ShownMessage.h"
 #include "OffscreenBenchMain.h"
 #include "Output/TripString.h"
 #include "Output/TripStringFormatterRTF.h"
+#include "SearchPanes/VisualisationCopyData.h"
 #include "SearchPanes/VisualisationExport.h"
+#include "Visualisation/ClusterStatePicture.h"
 #include "Visualisation/ClusterLandscapeState.h"
 #include "Visualisation/GenericVisualisationWnd.h"
 #include "uikit/SvgPicture.h"
@@ -41,6 +46,10 @@ class CLandscapeView : public IGenericVisualisationWnd {
   int GetDataState() override { return zvis::kReady; }
   void DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect*) override {
     if (state) state->Draw(this, dc, formatter, {0, 0, kWidth, kHeight}, {}, -1, -1, false);
+  }
+  // As the landscape window gives it: its drawing data copied.
+  std::unique_ptr<IVisualisationPicture> TakePicture(QSize size, const QString&) override {
+    return state ? LandscapePicture(*state, *this, m_formatter, {0, 0, kWidth, kHeight}, size) : nullptr;
   }
   CClusterLandscapeState* state = nullptr;
 };
@@ -132,6 +141,59 @@ void BM_CopyLandscapeAll(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyLandscapeAll)->Unit(benchmark::kMillisecond);
 
+// The Copy command as the dialog gives it now: the landscape's drawing data
+// taken and the lazy copy put on the clipboard; nothing painted or encoded.
+void BM_CopyCommandLazy(benchmark::State& state) {
+  Landscape landscape;
+  for (auto _ : state) {
+    std::unique_ptr<QMimeData> data =
+        zvisexp::LazyCopyOfView(landscape.view, {kWidth, kHeight}, QStringLiteral("Landschaft"), landscape.legend);
+    if (!data) return state.SkipWithError("nothing copied");
+    QApplication::clipboard()->setMimeData(data.release());
+  }
+}
+BENCHMARK(BM_CopyCommandLazy)->Unit(benchmark::kMicrosecond);
+
+// The same command for a view without a copy of its own drawing data (list,
+// time, 3D, map): its picture painted and its SVG recorded at the copy, only
+// the PNG's encode and the RTF left to the paste; here the landscape's.
+void BM_CopyCommandPainted(benchmark::State& state) {
+  Landscape landscape;
+  for (auto _ : state) {
+    std::unique_ptr<IVisualisationPicture> picture = PaintViewPicture(landscape.view, {kWidth, kHeight}, QStringLiteral("Landschaft"));
+    QApplication::clipboard()->setMimeData(std::make_unique<zvisexp::CVisualisationCopyData>(
+                                               std::move(picture), QStringLiteral("Landschaft"), landscape.legend)
+                                               .release());
+  }
+}
+BENCHMARK(BM_CopyCommandPainted)->Unit(benchmark::kMicrosecond);
+
+// The first paste of one format of a fresh lazy copy (or of all its formats,
+// 4), read from the clipboard: where the painting and encoding went.
+// The copy command before each paste is not timed.
+void BM_FirstPasteOfLazyCopy(benchmark::State& state) {
+  static const QStringList kFormats{QStringLiteral("image/png"), QStringLiteral("image/svg+xml"),
+                                    QStringLiteral("text/rtf"), QStringLiteral("text/plain")};
+  const auto which = static_cast<int>(state.range(0));
+  state.SetLabel(which < kFormats.size() ? kFormats[which].toStdString() : "all formats");
+  Landscape landscape;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QApplication::clipboard()->setMimeData(
+        zvisexp::LazyCopyOfView(landscape.view, {kWidth, kHeight}, QStringLiteral("Landschaft"), landscape.legend)
+            .release());
+    const QMimeData* pasted = QApplication::clipboard()->mimeData();
+    state.ResumeTiming();
+    bytes = 0;
+    for (const QString& format : which < kFormats.size() ? QStringList{kFormats[which]} : pasted->formats())
+      bytes += static_cast<std::size_t>(pasted->data(format).size());
+    if (bytes == 0) return state.SkipWithError("the paste found no data");
+  }
+  state.counters["pasted_kb"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_FirstPasteOfLazyCopy)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
 class CCopyServices : public IMessageServices {
  public:
   IZavConnection* Connection() override { return nullptr; }
@@ -178,7 +240,7 @@ void BM_PeerCopyOneMessageRtf(benchmark::State& state) {
   state.counters["clipboard_kb"] = static_cast<double>(bytes) / 1024.0;
   SetMessageServices(nullptr);
 }
-BENCHMARK(BM_PeerCopyOneMessageRtf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerCopyOneMessageRtf)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

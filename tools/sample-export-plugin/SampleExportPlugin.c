@@ -7,6 +7,9 @@
  *   ZAV_SAMPLE_PLUGIN_STATE     the state code every target check answers
  *   ZAV_SAMPLE_PLUGIN_ACTIVE    the name of the profile that is busy
  *   ZAV_SAMPLE_PLUGIN_LEVEL     the error level of the start
+ *   ZAV_SAMPLE_PLUGIN_NO_PROGRESS  set: the start asks for no progress
+ *   ZAV_SAMPLE_PLUGIN_SEND_RECALL  set: each send first asks for recall 43, where a test's host
+ *                               can hold the send
  *   ZAV_SAMPLE_PLUGIN_LOG       the log file (profiles read, init, start, send, shutdown, and the
  *                               thread each start and send ran on)
  * Loading it sets ZAV_SAMPLE_EXPORT_PLUGIN_LOADED, so a test can tell that a
@@ -151,7 +154,7 @@ EXPORTED int32_t zav_export_start(uint32_t mode, const char* profile, const char
   LogThread("start");
   snprintf(g_profile, sizeof g_profile, "%s", mode == 0 ? profile : "Archiv");
   result->profile = g_profile;
-  result->showProgress = 1;
+  result->showProgress = *Env("ZAV_SAMPLE_PLUGIN_NO_PROGRESS") ? 0 : 1;
   result->keepForRecall = 1;
   g_batch = 0;
   if (strcmp(Env("ZAV_SAMPLE_PLUGIN_SCENARIO"), "recall") == 0 && g_host) g_host->requestRecall(g_host->context, 42, 1);
@@ -163,6 +166,7 @@ EXPORTED int32_t zav_export_send(const ZavExportResponse* responses, uint32_t co
                                  uint32_t* requestCount) {
   LogThread("send");
   Log("send %s%ld", "", (long)count, 0);
+  if (*Env("ZAV_SAMPLE_PLUGIN_SEND_RECALL") && g_host) g_host->requestRecall(g_host->context, 43, 0);
   for (uint32_t i = 0; i < count; ++i) {
     FILE* log = fopen(Env("ZAV_SAMPLE_PLUGIN_LOG"), "a");
     if (!log) break;

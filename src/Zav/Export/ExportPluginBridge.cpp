@@ -8,6 +8,7 @@
 #include "uikit/Strings.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -42,13 +43,16 @@ class CPluginRunWindow : public QWidget, public zui::AppMessageHandler {
  private:
   void HandOn(zui::AppMessage& message) {
     if (!m_bridge) return;
+    // A box opened within the message runs a loop of its own, which may
+    // carry out the deferred delete of a bridge that ended meanwhile.
+    const QPointer<CPluginRunWindow> self(this);
     ++m_handling;
     try {
       m_bridge->OnRunMessage(message);
     } catch (...) {
       // Nothing crosses the event handler; the export's own failures come in its result.
     }
-    --m_handling;
+    if (self) --m_handling;
   }
 
   CExportPluginBridge* m_bridge;
@@ -135,10 +139,12 @@ CExportPluginBridge::CExportPluginBridge(std::unique_ptr<CExportPlugin> plugin, 
   m_session->Init();
 }
 
-// The plug-in ends now, or with the export still running, whose result then
-// finds no bridge and is dropped; its library goes with the session's last
-// holder, and only then may a new sign-in open it again.
+// The plug-in ends now, or once the running export has stopped at its next
+// batch or request; that export's result then finds no bridge and is
+// dropped. Its library goes with the session's last holder, and only then
+// may a new sign-in open it again.
 CExportPluginBridge::~CExportPluginBridge() {
+  StopRun();
   m_session->Shutdown();
   if (m_window) CPluginRunWindow::Dispose(std::move(m_window));
 }
@@ -198,7 +204,14 @@ void CExportPluginBridge::Recall(LPARAM request, bool withoutHits, std::function
   StartExport(static_cast<int64_t>(request), hits, 0, m_recallProfile, {}, std::move(ended));
 }
 
-void CExportPluginBridge::Shutdown() { m_session->Shutdown(); }
+void CExportPluginBridge::Shutdown() {
+  StopRun();
+  m_session->Shutdown();
+}
+
+void CExportPluginBridge::StopRun() {
+  if (m_run) m_run->stop->store(true);
+}
 
 bool CExportPluginBridge::NeedsSelection(UINT id, int mode) {
   if (mode != 0) return true;
@@ -264,17 +277,22 @@ void CExportPluginBridge::StartExport(int64_t request, const std::vector<CComPtr
   input.tavexCustom = m_host.tavexCustom;
   const WPARAM generation = ++m_generation;
   auto cancel = std::make_shared<std::atomic<bool>>(false);
+  auto stop = std::make_shared<std::atomic_bool>(false);
   auto steps = std::make_shared<CPluginStepSlot>();
-  m_run = Run{generation, cancel, steps, input.hits, nullptr, std::move(ended)};
+  m_run = Run{generation, cancel, stop, steps, input.hits, nullptr, std::move(ended)};
+  // The sign-out waits for this worker: it stops the export first, whether
+  // or not a progress window offers a Cancel.
+  if (m_host.stopAtLogout) m_host.stopAtLogout(stop);
   const HWND window = zui::windowId(m_window.get());
-  auto work = [session = m_session, claim, input = std::move(input), window, generation, cancel, steps] {
+  auto work = [session = m_session, claim, input = std::move(input), window, generation, cancel, stop, steps] {
     PluginRunResult result;
     try {
       CPostedProgress progress(window, generation, cancel, steps);
-      result = RunPluginConversation(session->Plugin().Entries(), input, [&progress]() -> IOutputProgress* {
+      const auto show = [&progress]() -> IOutputProgress* {
         progress.Show();
         return &progress;
-      });
+      };
+      result = RunPluginConversation(session->Plugin().Entries(), input, show, *stop);
     } catch (...) {
       // Nothing of the plug-in's or the server's failure leaves this thread.
       result = FailedRun(exportstrings::kPluginFailed);
@@ -363,7 +381,9 @@ void CExportPluginBridge::Finish(const PluginRunResult& result) {
   m_lastOutcome = result.outcome;
   if (result.started) m_recallProfile = result.recallProfile;
   if (result.started && result.keepForRecall && !Plugin().Profiles().empty()) m_recallHits = run.hits;
-  if (m_host.warn) {
+  // An export stopped by the sign-out or the program's end tells nobody:
+  // the user who started it has gone.
+  if (m_host.warn && !run.stop->load()) {
     for (const QString& warning : result.warnings) m_host.warn(warning);
     if (result.outcome == Outcome::Failed && !result.failure.isEmpty()) m_host.warn(result.failure);
   }

@@ -51,6 +51,9 @@ class CExportPluginBridge : public CTavexCaller {
     std::function<void(LPARAM request, bool withoutHits)> postRecall;
     // Runs the conversation on a worker; false when none starts (default: a search thread).
     std::function<bool(std::function<void()>)> runWorker;
+    // Keeps an export's stop flag for the sign-out and the program's end,
+    // which set it before they wait for the workers; the window's thread.
+    std::function<void(const std::shared_ptr<std::atomic_bool>& stop)> stopAtLogout;
     // Whether the plug-in's texts are the customer's own form.
     bool tavexCustom = false;
     // The plug-in's folder: its icons are taken from there only.
@@ -58,7 +61,8 @@ class CExportPluginBridge : public CTavexCaller {
   };
 
   CExportPluginBridge(std::unique_ptr<CExportPlugin> plugin, Host host);
-  // Tells the plug-in to end if nobody did (a bridge a newer sign-in overtook).
+  // Stops a running export and tells the plug-in to end if nobody did (a
+  // bridge a newer sign-in overtook).
   ~CExportPluginBridge() override;
 
   void Recall(LPARAM request, bool withoutHits, std::function<void()> ended) override;
@@ -94,7 +98,8 @@ class CExportPluginBridge : public CTavexCaller {
   // The export that runs, as the window's thread knows it.
   struct Run {
     WPARAM generation = 0;
-    std::shared_ptr<std::atomic<bool>> cancel;
+    std::shared_ptr<std::atomic<bool>> cancel; // the user's Cancel
+    std::shared_ptr<std::atomic_bool> stop;    // the session's or the bridge's end: nobody is told
     std::shared_ptr<CPluginStepSlot> steps;
     std::vector<CComPtr<IZavTreffer>> hits;
     IOutputProgress* progress = nullptr;
@@ -112,6 +117,7 @@ class CExportPluginBridge : public CTavexCaller {
   void Finish(const PluginRunResult& result);
   void StartWaitingRecall();
   void PollCancel();
+  void StopRun();
 
   std::shared_ptr<CPluginSession> m_session;
   Host m_host;

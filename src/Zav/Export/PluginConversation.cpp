@@ -41,8 +41,14 @@ QString Stamp() { return QDateTime::currentDateTime().toString(u"_yyyyMMddHHmmss
 } // namespace
 
 PluginRunResult RunPluginConversation(const ExportPluginEntries& entries, const PluginRunInput& input,
-                                      const std::function<IOutputProgress*()>& showProgress) {
+                                      const std::function<IOutputProgress*()>& showProgress,
+                                      const std::atomic_bool& stop) {
   PluginRunResult result;
+  if (stop.load()) {
+    // Stopped before it began (held back while the session ended): the plug-in is not asked.
+    result.outcome = PluginRunOutcome::Cancelled;
+    return result;
+  }
   const std::vector<CComPtr<IZavTreffer>>& hits = input.hits;
   CPluginRecords articles;
   articles.AddArticles(hits, true);
@@ -63,9 +69,13 @@ PluginRunResult RunPluginConversation(const ExportPluginEntries& entries, const 
   }
   PluginResponseSettings settings{input.tavexCustom, Stamp()};
   while (held.requests && level == 0) {
+    if (stop.load()) {
+      result.outcome = PluginRunOutcome::Cancelled;
+      return result;
+    }
     CPluginRecords answers; // this batch's texts, freed after the plug-in took them
     settings.stamp = Stamp();
-    PluginResponseBatch batch = AnswerRequests(hits, held.requests, held.count, settings, answers, progress);
+    PluginResponseBatch batch = AnswerRequests(hits, held.requests, held.count, settings, answers, progress, stop);
     held.Drop();
     QSet<QString> shown;
     for (const QString& warning : batch.warnings)

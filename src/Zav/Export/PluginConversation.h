@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct PluginRunResult {
 };
 
 // Runs the conversation; showProgress is asked once the plug-in wants a
-// progress (null: none), and a cancel is honoured only through that progress.
+// progress (null: none), and the user's cancel comes through that progress.
+// stop (sign-out, the program's or the bridge's end) is read before the
+// start, each batch and each request, with or without a progress: it ends
+// the export as cancelled, the files of the batch under way removed.
 PluginRunResult RunPluginConversation(const ExportPluginEntries& entries, const PluginRunInput& input,
-                                      const std::function<IOutputProgress*()>& showProgress);
+                                      const std::function<IOutputProgress*()>& showProgress,
+                                      const std::atomic_bool& stop);

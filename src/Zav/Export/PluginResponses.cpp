@@ -211,8 +211,13 @@ QString RequestFolder(const QString& folder) {
 
 PluginResponseBatch AnswerRequests(const std::vector<CComPtr<IZavTreffer>>& hits, const ZavExportRequest* requests,
                                    uint32_t count, const PluginResponseSettings& settings, CPluginRecords& records,
-                                   IOutputProgress* progress) {
+                                   IOutputProgress* progress, const std::atomic_bool& stop) {
   PluginResponseBatch batch;
+  const auto cancel = [&batch] {
+    for (const QString& path : batch.written) QFile::remove(path);
+    batch.written.clear();
+    batch.outcome = ResponseOutcome::Cancelled;
+  };
   // A plug-in that asks for more than any list of hits could need is not answered.
   constexpr uint32_t kMaxRequests = 100000;
   if (count > kMaxRequests) {
@@ -223,6 +228,10 @@ PluginResponseBatch AnswerRequests(const std::vector<CComPtr<IZavTreffer>>& hits
   batch.responses.assign(requests ? count : 0, ZavExportResponse{});
   CResponder responder(hits, settings, records, batch);
   for (uint32_t i = 0; i < batch.responses.size(); ++i) {
+    if (stop.load()) {
+      cancel();
+      return batch;
+    }
     const ZavExportRequest& request = requests[i];
     if (request.article >= hits.size()) continue; // left all zero
     if (!responder.Answer(request, batch.responses[i])) {
@@ -231,9 +240,7 @@ PluginResponseBatch AnswerRequests(const std::vector<CComPtr<IZavTreffer>>& hits
     }
     if (progress) {
       if (progress->IsCancelled()) {
-        for (const QString& path : batch.written) QFile::remove(path);
-        batch.written.clear();
-        batch.outcome = ResponseOutcome::Cancelled;
+        cancel();
         return batch;
       }
       progress->SetTextAndPosition(zui::loadString(exportstrings::kPluginStep2).replace(u"%d"_qs,
@@ -241,5 +248,7 @@ PluginResponseBatch AnswerRequests(const std::vector<CComPtr<IZavTreffer>>& hits
                                    static_cast<int>(100.0 / batch.responses.size() * i));
     }
   }
+  // A stop during the last request: the batch is not handed over either.
+  if (stop.load()) cancel();
   return batch;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <vector>
 
 class CPluginRecords;
@@ -38,7 +39,9 @@ struct PluginResponseSettings {
   QString stamp;            // "_yyyyMMddHHmmss", the same for every file of the batch
 };
 
-// Answers the requests for the hits; the texts of the responses are kept in records.
+// Answers the requests for the hits; the texts of the responses are kept in
+// records. stop is read before each request and once after the last (a
+// progress may be absent, stop never is): a stopped batch is a cancelled one.
 PluginResponseBatch AnswerRequests(const std::vector<CComPtr<IZavTreffer>>& hits, const ZavExportRequest* requests,
                                    uint32_t count, const PluginResponseSettings& settings, CPluginRecords& records,
-                                   IOutputProgress* progress);
+                                   IOutputProgress* progress, const std::atomic_bool& stop);

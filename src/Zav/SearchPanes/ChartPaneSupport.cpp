@@ -1,5 +1,8 @@
 #include "SearchPanes/ChartPaneSupport.h"
 
+#include "FrameManager/FMSplitterBase.h"
+#include "FrameManager/FrameIds.h"
+#include "FrameManager/ProgramPanes.h"
 #include "Panes/ZavDialogBase.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "app/helpers/HitHelpers.h"
@@ -31,4 +34,16 @@ bool CanAutoClusterNow(IZavSuche* search) {
 void ShowClusteringFailure(QWidget* owner, ErrorLevel level) {
   zui::messageBox(owner, zui::loadString(kChartClusteringFailed).replace(QStringLiteral("%d"), QString::number(level)),
                   QString(), MB_OK | MB_ICONERROR);
+}
+
+bool ChangeChartPaneState(CZavDialogBase& pane, int state) {
+  CZavFrameSetInfo& frames = pane.FrameSet();
+  CFMSplitterBase* listText = frames.SplitterOf(FrameId::kSplListeUndText, CZavFrameSetInfo::ClassOfFrameId(FrameId::kSplListeUndText));
+  if (state == 0) return listText ? listText->ChangePaneState(1) : true;
+  if (state != 1) return true;
+  if (auto* list = PaneAs<IListPane>(frames.GetDlgList<CFMDialogBase>()); list && !list->GetSearch()) return false;
+  if (auto* center = PaneAs<ISearchCenterPane>(frames.GetDlgSearchCenter<CFMDialogBase>());
+      center && !center->CanCloseSearchInput())
+    return false;
+  return listText ? listText->ChangePaneState(1) : true;
 }

@@ -16,3 +16,7 @@ bool RunMainViewCommand(CZavDialogBase& pane, UINT id);
 bool CanAutoClusterNow(IZavSuche* search);
 // String 617 with the error level, as an error box.
 void ShowClusteringFailure(QWidget* owner, ErrorLevel level);
+// A pane beside the hit list opening (state 1) or closing (0): it opens only
+// over a list with a search and a search center that lets its input close,
+// and either way the list-and-text splitter shows its list again.
+bool ChangeChartPaneState(CZavDialogBase& pane, int state);

@@ -313,16 +313,7 @@ bool CDlgEntity::UpdateAppearance() {
   return true;
 }
 
-bool CDlgEntity::OnChangePaneState(int state) {
-  CFMSplitterBase* listText = FrameSet().SplitterOf(FrameId::kSplListeUndText, CZavFrameSetInfo::ClassOfFrameId(FrameId::kSplListeUndText));
-  if (state == 0) return listText ? listText->ChangePaneState(1) : true;
-  if (state != 1) return true;
-  if (auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>()); list && !list->GetSearch()) return false;
-  if (auto* center = PaneAs<ISearchCenterPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
-      center && !center->CanCloseSearchInput())
-    return false;
-  return listText ? listText->ChangePaneState(1) : true;
-}
+bool CDlgEntity::OnChangePaneState(int state) { return ChangeChartPaneState(*this, state); }
 
 // ----- commands -----
 

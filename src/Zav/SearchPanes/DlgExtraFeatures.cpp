@@ -11,6 +11,7 @@
 #include "app/bridges/AppCore.h"
 #include "app/bridges/SearchThreadWork.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "SearchPanes/SimilarDocumentsServices.h"
 #include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/VisualisationRules.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -37,7 +38,6 @@ constexpr int kEfColourVisBack = 3;   // "ColorVisBack"
 constexpr int kEfColourVisSelBack = 6; // "ColorVisSelBack"
 constexpr int kEfFont = 8;
 constexpr int kEfColourSimilarFirst = 58; // "ColorSSEvenLine" … "ColorSSPicBorder", six in a row
-constexpr int kEfOptionPreview = 5;       // "ZavList\TrefferVorschau"
 const QString kEfPaneName = QStringLiteral("DlgExtraFeatures");
 
 std::vector<long> EfLongs(const std::vector<int32_t>& indices) { return {indices.begin(), indices.end()}; }
@@ -136,30 +136,7 @@ void CDlgExtraFeatures::StorePaneState(DWORD state) {
   if (GetDisplayMode() != ef::kNoDisplayMode) FrameServices().PutDlgPlacement(GetDisplayMode(), kEfPaneName, state);
 }
 
-CSimilarDocumentsDlg::Services CDlgExtraFeatures::SimilarServices() {
-  CSimilarDocumentsDlg::Services services;
-  services.recherche = [this](const QString&) -> CComPtr<IZavRechercheCross> {
-    CZavDoc* document = GetDocument();
-    if (!document) return {};
-    auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
-    const SearchRef made = document->GetRechercheCross(center ? center->GetKostenstelle() : QString());
-    return CComPtr<IZavRechercheCross>(CComQIPtr<IZavRechercheCross>(made.get()).get());
-  };
-  services.runWorker = [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"SimilarDocuments"); };
-  services.showList = [this](IZavSuche* result, IZavTreffer* hit) {
-    if (CZavDoc* document = GetDocument()) document->ShowRelatedSearch(result, hit);
-  };
-  services.editTemplate = [this](IZavRechercheCross* recherche, IZavSuchvorlageCross* vorlage, QWidget* parent) {
-    if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
-      center->EditSimilarTemplate(recherche, vorlage, parent);
-  };
-  services.previewType = [] { return static_cast<VorschauType>(FrameServices().GetDWORD(kEfOptionPreview)); };
-  services.cancelSearch = [](IZavRecherche* recherche) {
-    IAppCore* app = AppCore();
-    if (IZavConnection* connection = app ? app->Connection() : nullptr) connection->CancelRecherche(recherche);
-  };
-  return services;
-}
+CSimilarDocumentsDlg::Services CDlgExtraFeatures::SimilarServices() { return SimilarDocumentsServices(*this, u"SimilarDocuments"); }
 
 TimeInterval CDlgExtraFeatures::GetFinestTimeUnit() {
   auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());

@@ -3,6 +3,7 @@
 #include "Document/ZavDoc.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchPanes/SimilarTrefferControlDlg.h"
+#include "SearchPanes/SimilarDocumentsServices.h"
 #include "SearchPanes/SucheRefs.h"
 #include "app/bridges/AppCore.h"
 #include "app/bridges/SearchThreadWork.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kColourSimilarFirst = 58; // "ColorSSEvenLine" … "ColorSSPicBorder", six in a row
-constexpr int kOptionPreview = 5;       // "ZavList\TrefferVorschau"
 constexpr int kFont = 8;
 const QString kPlacement = QStringLiteral("SimilarTreffer");
 const QString kHeight = QStringLiteral("Height");
@@ -38,30 +38,7 @@ bool CDlgSimilarTreffer::OnInitDialog() {
   return true;
 }
 
-CSimilarDocumentsDlg::Services CDlgSimilarTreffer::ProgramServices() {
-  CSimilarDocumentsDlg::Services services;
-  services.recherche = [this](const QString&) -> CComPtr<IZavRechercheCross> {
-    CZavDoc* document = GetDocument();
-    if (!document) return {};
-    auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
-    const SearchRef made = document->GetRechercheCross(center ? center->GetKostenstelle() : QString());
-    return CComPtr<IZavRechercheCross>(CComQIPtr<IZavRechercheCross>(made.get()).get());
-  };
-  services.runWorker = [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"SimilarTreffer"); };
-  services.showList = [this](IZavSuche* result, IZavTreffer* hit) {
-    if (CZavDoc* document = GetDocument()) document->ShowRelatedSearch(result, hit);
-  };
-  services.editTemplate = [this](IZavRechercheCross* recherche, IZavSuchvorlageCross* vorlage, QWidget* parent) {
-    if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
-      center->EditSimilarTemplate(recherche, vorlage, parent);
-  };
-  services.previewType = [] { return static_cast<VorschauType>(FrameServices().GetDWORD(kOptionPreview)); };
-  services.cancelSearch = [](IZavRecherche* recherche) {
-    IAppCore* app = AppCore();
-    if (IZavConnection* connection = app ? app->Connection() : nullptr) connection->CancelRecherche(recherche);
-  };
-  return services;
-}
+CSimilarDocumentsDlg::Services CDlgSimilarTreffer::ProgramServices() { return SimilarDocumentsServices(*this, u"SimilarTreffer"); }
 
 void CDlgSimilarTreffer::resizeEvent(QResizeEvent* event) {
   CZavDialogBase::resizeEvent(event);

@@ -31,6 +31,16 @@ constexpr int kVisTypeAlarms = 4;
 constexpr int kVisTypeNone = 7;
 const QString kVisPaneName = QStringLiteral("Visualisation");
 
+// Steps whose list shows a selection of what the views show: of clusters (2)
+// or of a range of time slices (3).
+bool VisShowsSelection(int kind) { return kind == 2 || kind == 3; }
+
+// How the dialog is told the list's search came about: the steps of a
+// cluster, time-range or entity selection keep their kind as the origin (the
+// band then offers to remove the selection, a time range keeps its slices
+// marked); every other step is a search of its own.
+int VisOriginOf(int kind) { return VisShowsSelection(kind) || kind == 12 ? kind : 0; }
+
 std::vector<long> VisLongs(const std::vector<int32_t>& indices) { return {indices.begin(), indices.end()}; }
 
 CDlgVisualisation::ClusterRequest VisRequestOf(IZavSuche* search, TimeInterval interval, const std::vector<int32_t>& indices) {
@@ -83,6 +93,7 @@ bool CDlgVisualisation::UpdateAppearance() {
     const QString layout = SearchPaneSettings().GetListLayout();
     if (!layout.isEmpty()) m_ControlDlg->SetClusterListLayout(layout);
     m_ControlDlg->SetAppearance(PaneAppearance());
+    m_ControlDlg->Set3DViewOption(1);
     m_ControlDlg->SetPaneVisible(visible);
     m_ControlDlg->Relayout(true);
   }
@@ -151,6 +162,8 @@ void CDlgVisualisation::SetSuche(IZavSuche* search, IZavSuche* second, int kind,
   const TimeInterval interval = GetDesiredTimeInterval();
   control.SetListSuche(search);
   control.SetSucheKind(kind);
+  control.SetOrigin(VisOriginOf(kind));
+  if (!VisShowsSelection(kind) || !search) control.ForgetSubSuche();
   if (search || second) {
     if (kind == 2) control.SetClusterSearch(second, m_Suche.get(), interval);
     if (kind == 3 || kind == 4) {
@@ -159,6 +172,8 @@ void CDlgVisualisation::SetSuche(IZavSuche* search, IZavSuche* second, int kind,
     } else {
       control.SetSuche(search, {}, -1, interval);
     }
+    // The list shows the hits of a selection: the views keep it marked.
+    if (VisShowsSelection(kind) && search) control.SetSubSuche(search);
   }
   if (IEntityPane* entity = EntityPane()) entity->SetSuche(search, second, kind);
   if (auto* host = dynamic_cast<IFMHostView*>(GetWnd()); host && host->GetMaximizedFrame() == this)
@@ -192,7 +207,9 @@ void CDlgVisualisation::SetSucheCluster(IZavSuche* search, IZavSuche* shown) {
   if (!m_ControlDlg) return;
   m_ControlDlg->SetListSuche(search);
   m_ControlDlg->SetSucheKind(2);
+  m_ControlDlg->SetOrigin(VisOriginOf(2));
   m_ControlDlg->SetClusterSearch(shown, search, GetDesiredTimeInterval());
+  m_ControlDlg->SetSubSuche(search);
   update();
 }
 
@@ -253,16 +270,7 @@ void CDlgVisualisation::SaveDisplayState() {
     SearchPaneSettings().PutVisType(GetDisplayMode(), m_ControlDlg->GetCurSel());
 }
 
-bool CDlgVisualisation::OnChangePaneState(int state) {
-  CFMSplitterBase* listText = FrameSet().SplitterOf(FrameId::kSplListeUndText, CZavFrameSetInfo::ClassOfFrameId(FrameId::kSplListeUndText));
-  if (state == 0) return listText ? listText->ChangePaneState(1) : true;
-  if (state != 1) return true;
-  if (auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>()); list && !list->GetSearch()) return false;
-  if (auto* center = PaneAs<ISearchCenterPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
-      center && !center->CanCloseSearchInput())
-    return false;
-  return listText ? listText->ChangePaneState(1) : true;
-}
+bool CDlgVisualisation::OnChangePaneState(int state) { return ChangeChartPaneState(*this, state); }
 
 LRESULT CDlgVisualisation::OnTabChanged(VisTab tab) {
   // The tab shown last is kept for the recherche type as soon as the user picks it.
@@ -432,12 +440,8 @@ int CDlgVisualisation::ShowTimeSliceRange(const ClusterRequest* request) {
 
 bool CDlgVisualisation::AddOutputParts(DWORD& parts) {
   parts &= kPartVisualisation;
-  IGenericVisualisationWnd* view = m_ControlDlg ? m_ControlDlg->CurrentView() : nullptr;
-  try {
-    return parts != 0 && view && view->GetDataState() == zvis::kReady;
-  } catch (const _com_error&) {
-    return false; // a search that cannot be read offers nothing to print
-  }
+  // Any view with something to show can be saved or printed, not only the one shown.
+  return parts != 0 && m_ControlDlg && !m_ControlDlg->OfferedVisualisations().isEmpty();
 }
 
 void CDlgVisualisation::AddOutputOffer(COutputOptions& offer, bool printing) {

@@ -4,6 +4,7 @@
 #include "FrameManager/AppServices.h"
 #include "SearchPanes/Related/MapGeocodingWnd.h"
 #include "SearchPanes/SucheRefs.h"
+#include "SearchPanes/VisualisationCopyData.h"
 #include "SearchPanes/VisualisationExport.h"
 #include "SearchPanes/VisualisationIntervals.h"
 #include "SearchPanes/VisualisationViewFactory.h"
@@ -143,9 +144,9 @@ CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane, Worker w
   m_busy->SetMode(1);
   m_busy->hide();
 
-  m_bar = new QToolBar(this);
+  // Like the other bars at a pane's right edge it fades when the user asks for it.
+  m_bar = new CRightToolBar(this);
   m_bar->setObjectName(QStringLiteral("VisualisationBar"));
-  m_bar->setOrientation(Qt::Vertical);
   m_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   for (UINT id : {zviscmd::kBack, zviscmd::kCluster}) {
     QAction* action = m_bar->addAction(zui::loadString(id == zviscmd::kBack ? zviscmd::kBack : 466));
@@ -1047,6 +1048,7 @@ void CZavVisualisationControlDlg::UpdateToolbar() {
   if (!m_bar) return;
   const bool shared = sharedButtons && sharedButtons();
   for (QAction* action : m_sharedActions) action->setVisible(shared);
+  m_bar->RecalcLayout(); // the buttons shown and the fading option may have changed
   for (QAction* action : m_bar->actions()) {
     const UINT id = action->data().toUInt();
     if (id == 0) continue;
@@ -1075,7 +1077,8 @@ std::unique_ptr<QMimeData> CZavVisualisationControlDlg::CopyData() {
   const bool time = zvistab::FamilyOf(GetCurrentKind()) == Family::Time;
   const QString legend = zvisexp::BuildVisualisationText(time ? m_timeSuche.get() : m_suche.get(),
                                                          time ? zvisexp::kTimeForm : zvisexp::kClusterForm);
-  return zvisexp::CopyOfView(*view, view->m_pWnd->size(), TabCaption(GetCurSel()), legend);
+  // The picture is painted and encoded only when a paste asks for it.
+  return zvisexp::LazyCopyOfView(*view, view->m_pWnd->size(), TabCaption(GetCurSel()), legend);
 }
 
 bool CZavVisualisationControlDlg::CopyToClipboard() {
@@ -1133,10 +1136,14 @@ int CZavVisualisationControlDlg::SaveAs(COutputTarget& target) {
         const zui::Rect whole(0, 0, width, height);
         view->DrawToDC(&dc, &view->m_formatter, &whole);
       }
+      // The picture writer leaves errno alone unless opening the file failed:
+      // cleared first, an unknown cause is told as a write error, not as an
+      // older call's error.
+      errno = 0;
       if (image.save(pictureName, "BMP")) {
         written.push_back(picture);
       } else {
-        target.AddError(CString(zui::loadString(302).toStdU16String()), errno, picture);
+        target.AddError(CString(zui::loadString(302).toStdU16String()), errno != 0 ? errno : EIO, picture);
         result = -1;
       }
     }
@@ -1185,12 +1192,30 @@ void CZavVisualisationControlDlg::SetAppearance(const VisAppearance& a) {
     m_hillsWnd->SetMountainBaseColor(a.hillBase);
     m_hillsWnd->SetMountainPeakColor(a.hillPeak);
   }
+  if (m_bar) m_bar->RecalcLayout(); // the fading option may have changed with the others
   Relayout(true);
   m_viewsReady = true;
 }
 
+int CZavVisualisationControlDlg::Get3DViewOption() const { return m_hillsWnd ? m_hillsWnd->IsHardwareDevice() : 1; }
+
+void CZavVisualisationControlDlg::Set3DViewOption(int option) {
+  if (!m_hillsWnd) return;
+  m_hillsWnd->SetHardwareDevice(option);
+  if (m_hillsWnd->isVisible()) m_hillsWnd->update();
+}
+
 void CZavVisualisationControlDlg::Serialize(CArchive& ar) {
-  for (IGenericVisualisationWnd* view : std::initializer_list<IGenericVisualisationWnd*>{m_landscapeWnd, m_timeWnd, m_webWnd, m_hillsWnd})
+  // The tab shown first: restoring it shows its view before the views take their state.
+  if (ar.IsStoring()) {
+    ar << static_cast<std::int32_t>(GetCurSel());
+  } else {
+    std::int32_t tab = -1;
+    ar >> tab;
+    if (tab >= 0 && tab < m_tabs->count()) m_tabs->setCurrentIndex(tab);
+  }
+  for (IGenericVisualisationWnd* view :
+       std::initializer_list<IGenericVisualisationWnd*>{m_landscapeWnd, m_listWnd, m_timeWnd, m_webWnd, m_hillsWnd})
     if (view) view->Serialize(ar);
   m_state.Serialize(ar);
   if (ar.IsStoring()) {
@@ -1262,9 +1287,12 @@ QStringList CZavVisualisationControlDlg::PrintLegend(int tab) const {
 
 void CZavVisualisationControlDlg::Relayout(bool redraw) {
   if (!m_tabs || !m_bar) return;
-  const int barWidth = m_bar->sizeHint().width();
+  const int barWidth = GetToolbarWidth();
   const QRect work(0, 0, std::max(0, width() - barWidth), height());
-  m_bar->setGeometry(work.right() + 1, 0, barWidth, height());
+  // A faded bar that is open lies over the views with its own width until it closes.
+  const int shownWidth = m_bar->CurrentOperation() == CRightToolBar::kCollapsed ? barWidth : m_bar->width();
+  m_bar->setGeometry(width() - shownWidth, 0, shownWidth, height());
+  if (shownWidth != barWidth) m_bar->raise();
   m_tabs->setGeometry(0, 0, work.width(), m_tabs->sizeHint().height());
   QRect views(0, m_tabs->height(), work.width(), std::max(0, height() - m_tabs->height()));
   const QString hint = HintText();

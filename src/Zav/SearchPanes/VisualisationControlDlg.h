@@ -12,6 +12,7 @@
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QWidget>
 
+#include "CommandBars/RightToolBar.h"
 #include "SearchPanes/ClusterTimeFetch.h"
 #include "SearchPanes/ControlInterval.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
@@ -142,6 +143,8 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   long GetTimeLast() const { return m_state.timeSelectionAnchor; }
   // The hits the list shows after a cluster selection; ends the moving dots.
   void SetSubSuche(IZavSuche* search);
+  // The list shows a search of its own again; the dots, if any, go on.
+  void ForgetSubSuche() { m_subSuche = CComPtr<IZavSuche>(); }
   IZavSuche* GetSubSuche() const { return m_subSuche.get(); }
   const State& GetState() const { return m_state; }
   int GetTimeInterval() const { return m_state.timeInterval; }
@@ -196,8 +199,10 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   bool OnCommand(UINT id);
   // False for ids the dialog does not know.
   bool OnUpdateCommand(zui::CmdUI& ui);
-  QToolBar* Bar() const { return m_bar; }
+  CRightToolBar* Bar() const { return m_bar; }
   void UpdateToolbar();
+  // The room the bar takes at the right edge: its narrow strip while it fades.
+  int GetToolbarWidth() const { return m_bar ? m_bar->sizeHint().width() : 0; }
 
   // ----- out of date -----
   bool IsOutOfDate(IZavSuche* search, zvistab::Family family) const;
@@ -229,8 +234,11 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   void SetAppearance(const VisAppearance& appearance);
   // The cluster list's stored column layout, taken up by the list.
   void SetClusterListLayout(const QString& layout);
+  // The 3D view's device option, passed through; without that view 1 and nothing kept.
+  int Get3DViewOption() const;
+  void Set3DViewOption(int option);
   const QString& GetClusterListLayout() const { return m_listLayout; }
-  // The searches' identities, the views, the selector and the flags, for an
+  // The searches' identities, the tab shown, the views, the selector and the flags, for an
   // in-memory comparison only: a snapshot is never read back.
   void StoreSnapshot(CArchive& ar);
   void Serialize(CArchive& ar);
@@ -296,7 +304,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   std::vector<int> m_excludedKinds;
   zvistab::TabLayout m_layout;
   QTabBar* m_tabs = nullptr;
-  QToolBar* m_bar = nullptr;
+  CRightToolBar* m_bar = nullptr;
   QToolButton* m_periodButton = nullptr;
   std::vector<QAction*> m_sharedActions; // a separator, then copy, save and print
   QMenu* m_periodMenu = nullptr;

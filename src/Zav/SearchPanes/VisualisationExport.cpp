@@ -96,6 +96,24 @@ QByteArray EncodePng(const QImage& picture) {
   return png;
 }
 
+QString LegendPlainText(const QString& legend) {
+  CTripStringFormatterRTF formatter;
+  CTripString parsed;
+  parsed.Parse(CString(legend.toStdU16String()), &formatter);
+  return QString::fromStdU16String(parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS | TRIP_PLAIN_LF).str());
+}
+
+QByteArray LegendRtf(const QString& legend, const QByteArray& png, QSize size) {
+  CTripStringFormatterRTF formatter;
+  CTripString parsed;
+  parsed.Parse(CString(legend.toStdU16String()), &formatter);
+  std::u16string header, body;
+  formatter.GetRtfHeader(header);
+  formatter.GetRtfBody(body, parsed, nullptr, RTF_PARAGRAPHS, kTripFontProportional, CString());
+  const std::string rtf = ClipboardRtf(header, RtfPictureGroup(png, size.width(), size.height()), body);
+  return QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size()));
+}
+
 std::unique_ptr<QMimeData> CopyOfView(IGenericVisualisationWnd& view, QSize size, const QString& caption,
                                       const QString& legend) {
   if (size.isEmpty()) return nullptr;
@@ -117,17 +135,10 @@ std::unique_ptr<QMimeData> CopyOfView(IGenericVisualisationWnd& view, QSize size
   const QByteArray svg = zui::RecordSvg(size, caption, paint);
   if (!svg.isEmpty()) data->setData(QStringLiteral("image/svg+xml"), svg);
   if (legend.isEmpty()) return data;
-  CTripStringFormatterRTF formatter;
-  CTripString parsed;
-  parsed.Parse(CString(legend.toStdU16String()), &formatter);
-  data->setText(QString::fromStdU16String(parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS | TRIP_PLAIN_LF).str()));
-  std::u16string header, body;
-  formatter.GetRtfHeader(header);
-  formatter.GetRtfBody(body, parsed, nullptr, RTF_PARAGRAPHS, kTripFontProportional, CString());
-  const std::string rtf = ClipboardRtf(header, RtfPictureGroup(png, size.width(), size.height()), body);
-  const QByteArray bytes(rtf.data(), static_cast<qsizetype>(rtf.size()));
-  data->setData(QStringLiteral("text/rtf"), bytes);
-  data->setData(QStringLiteral("application/rtf"), bytes);
+  data->setText(LegendPlainText(legend));
+  const QByteArray rtf = LegendRtf(legend, png, size);
+  data->setData(QStringLiteral("text/rtf"), rtf);
+  data->setData(QStringLiteral("application/rtf"), rtf);
   return data;
 }
 

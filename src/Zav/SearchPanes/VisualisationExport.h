@@ -37,10 +37,16 @@ std::string ClipboardRtf(const std::u16string& header, const std::string& pictur
 // fastest level as at its default, which takes several times as long.
 QByteArray EncodePng(const QImage& picture);
 
+// The legend in the program's markup as plain text (UTF-16, lines ended by
+// line feeds), and as the RTF document holding the picture (PNG of size).
+QString LegendPlainText(const QString& legend);
+QByteArray LegendRtf(const QString& legend, const QByteArray& png, QSize size);
+
 // What a copy of the view at size puts on the clipboard: its picture as PNG
 // and as SVG (caption: the SVG's title), and with a legend in the program's
 // markup that legend as plain text and the RTF holding picture and legend.
-// Null for an empty size.
+// Null for an empty size. Everything is painted and encoded at once; the
+// dialog's Copy puts the lazy form (VisualisationCopyData.h) on the clipboard.
 std::unique_ptr<QMimeData> CopyOfView(IGenericVisualisationWnd& view, QSize size, const QString& caption,
                                       const QString& legend);
 

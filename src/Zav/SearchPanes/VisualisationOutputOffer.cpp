@@ -20,10 +20,12 @@ std::vector<std::pair<int, int>> PictureSizesFor(int tabKind, QSize viewSize) {
 }
 
 void CZavVisualisationControlDlg::FillOutputOptions(COutputOptions& options, bool printing) const {
-  options.VisType = ToC(TabCaption(GetCurSel()));
   options.visTypes.clear();
   options.visSizes.clear();
   const QStringList offered = OfferedVisualisations();
+  // The view shown is chosen when it has something to show, else the first that has.
+  const QString current = TabCaption(GetCurSel());
+  options.VisType = ToC(offered.contains(current) || offered.isEmpty() ? current : offered.front());
   for (int tab = 0; tab < TabCount(); ++tab) {
     const int kind = m_layout.KindOf(tab);
     if (kind == static_cast<int>(VisTab::Map) || !offered.contains(TabCaption(tab))) continue;

@@ -23,7 +23,7 @@ constexpr std::array<int, 6> kKindOrder = {kTime, kLandscape, kList, kWeb, kHill
 enum class Family { None, Time, Cluster };
 // Kind 3 is the time family; every other kind from 1 to 7 a cluster view.
 Family FamilyOf(int kind);
-// The string id of a kind's caption; 0 for the map, whose caption is not translated.
+// The string id of a kind's caption (the map's is translated like the others); 0 for an unknown kind.
 UINT CaptionIdOf(int kind);
 
 struct TabLayout {

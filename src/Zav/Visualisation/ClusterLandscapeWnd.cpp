@@ -1,5 +1,6 @@
 #include "Visualisation/ClusterLandscapeWnd.h"
 
+#include "Visualisation/ClusterStatePicture.h"
 #include "Visualisation/ClusterWndTipHandler.h"
 #include "Visualisation/KCBusyProgressCtrl.h"
 #include "Visualisation/ZavVisualisationAbstractDlg.h"
@@ -146,6 +147,10 @@ void CClusterLandscapeWnd::DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter
   copy.m_valid = m_state.m_valid;
   if (m_search) copy.BuildFromSearch(m_search.get(), given->Width(), given->Height(), f, dc);
   copy.Draw(this, dc, f, *given, {}, -1, -1, false);
+}
+
+std::unique_ptr<IVisualisationPicture> CClusterLandscapeWnd::TakePicture(QSize size, const QString&) {
+  return LandscapePicture(m_state, *this, m_formatter, zui::Rect::fromQRect(rect()), size);
 }
 
 void CClusterLandscapeWnd::Serialize(CArchive& ar) {

@@ -37,6 +37,8 @@ class CClusterLandscapeWnd : public IItemSelectorWnd, public IGenericClusterWnd 
   void ResetData() override;
   int GetDataState() override;
   void DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect* rect) override;
+  // The hills as they stand, copied (a growth in progress: its current frame).
+  std::unique_ptr<IVisualisationPicture> TakePicture(QSize size, const QString& title) override;
   void Serialize(CArchive& ar) override;
 
   // ----- cluster view -----

@@ -1,5 +1,6 @@
 #include "Visualisation/ClusterWebWnd.h"
 
+#include "Visualisation/ClusterStatePicture.h"
 #include "Visualisation/ClusterWndTipHandler.h"
 #include "Visualisation/ComCheck.h"
 #include "Visualisation/ZavVisualisationAbstractDlg.h"
@@ -8,7 +9,7 @@
 #include <QMouseEvent>
 
 namespace {
-ClusterStateType ClusterStateOf(IZavSuche* search) {
+ClusterStateType ReadClusterState(IZavSuche* search) {
   ClusterStateType state = NotClustered;
   zvis::Check(search->get_m_ClusterState(&state));
   return state;
@@ -66,7 +67,7 @@ void CClusterWebWnd::Draw(zui::Dc* dc) {
       return;
     }
     // A size change lays out again only once the clusters are there to place.
-    if (m_state.m_layoutPending && m_search && ClusterStateOf(m_search.get()) == ClusteringAvail) {
+    if (m_state.m_layoutPending && m_search && ReadClusterState(m_search.get()) == ClusteringAvail) {
       m_state.Layout(client.Width(), client.Height());
       m_state.m_layoutPending = false;
     }
@@ -121,6 +122,10 @@ void CClusterWebWnd::DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, cons
   copy.Draw(this, dc, f, *given, {}, -1, -1, false);
 }
 
+std::unique_ptr<IVisualisationPicture> CClusterWebWnd::TakePicture(QSize size, const QString&) {
+  return WebPicture(m_state, *this, m_formatter, zui::Rect::fromQRect(rect()), size);
+}
+
 void CClusterWebWnd::Serialize(CArchive& ar) {
   IItemSelectorWnd::Serialize(ar);
   m_state.Serialize(ar);
@@ -144,7 +149,7 @@ QString CClusterWebWnd::GetClusterTipText(int circle) { return m_state.TipText(c
 bool CClusterWebWnd::AsksForClustering() {
   if (!m_search || !m_pHost) return false;
   try {
-    return ClusterStateOf(m_search.get()) == NotClustered;
+    return ReadClusterState(m_search.get()) == NotClustered;
   } catch (const _com_error&) {
     return false;
   }

@@ -31,6 +31,8 @@ class CClusterWebWnd : public IItemSelectorWnd, public IGenericClusterWnd {
   void ResetData() override;
   int GetDataState() override;
   void DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect* rect) override;
+  // The circles as they stand, copied.
+  std::unique_ptr<IVisualisationPicture> TakePicture(QSize size, const QString& title) override;
   void Serialize(CArchive& ar) override;
 
   // ----- cluster view -----

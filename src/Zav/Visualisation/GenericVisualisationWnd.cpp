@@ -103,6 +103,10 @@ void IGenericVisualisationWnd::State::Serialize(CArchive& ar) {
 IGenericVisualisationWnd::IGenericVisualisationWnd() = default;
 IGenericVisualisationWnd::~IGenericVisualisationWnd() = default;
 
+std::unique_ptr<IVisualisationPicture> IGenericVisualisationWnd::TakePicture(QSize size, const QString& title) {
+  return PaintViewPicture(*this, size, title);
+}
+
 void IGenericVisualisationWnd::Serialize(CArchive& ar) {
   m_visState.Serialize(ar);
   if (ar.IsStoring()) return;

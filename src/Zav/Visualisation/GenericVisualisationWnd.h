@@ -4,6 +4,7 @@
 // formatter, and the archived appearance (colours, availability and the
 // hint texts the host fills). It is mixed into each view's QWidget.
 #include "Output/TripStringFormatter.h"
+#include "Visualisation/VisualisationPicture.h"
 #include "Visualisation/VisualisationTypes.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/Archive.h"
@@ -11,6 +12,7 @@
 #include "uikit/Geometry.h"
 
 #include <QFont>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -99,6 +101,11 @@ class IGenericVisualisationWnd {
   virtual int GetDataState() = 0;
   // Paints the current picture into dc (null rect: the client rectangle).
   virtual void DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect* rect) = 0;
+  // What DrawToDC paints now at size (the window's size) on the back colour,
+  // kept apart from the view for a later paste (title: its SVG's); null for
+  // an empty size. By default painted now; a view whose drawing data copies
+  // cheaply gives that copy, drawn at the paste.
+  virtual std::unique_ptr<IVisualisationPicture> TakePicture(QSize size, const QString& title);
 
   void SetText(int key, const QString& text) { m_visState.m_texts[key] = text; }
   QString GetText(int key) const;

@@ -18,8 +18,17 @@ std::unique_ptr<ISvgPicture> LoadSvgPicture(const QString& file) {
   return std::unique_ptr<ISvgPicture>(load ? load(file) : nullptr);
 }
 
-QByteArray RecordSvg(QSize size, const QString& title, const std::function<void(QPainter&)>& draw) {
+namespace {
+WriteSvgFunction* SvgWriter() {
   static WriteSvgFunction* const write = SvgModule().Get<WriteSvgFunction>(kWriteSvgName);
+  return write;
+}
+} // namespace
+
+bool CanRecordSvg() { return SvgWriter() != nullptr; }
+
+QByteArray RecordSvg(QSize size, const QString& title, const std::function<void(QPainter&)>& draw) {
+  WriteSvgFunction* const write = SvgWriter();
   QByteArray svg;
   QBuffer buffer(&svg);
   if (!write || !buffer.open(QIODevice::WriteOnly) || !write(buffer, size, title, draw)) return {};

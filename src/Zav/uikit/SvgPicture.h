@@ -39,6 +39,8 @@ inline constexpr char kWriteSvgName[] = "ZavWriteSvg";
 // when the file holds no valid picture or the module cannot be loaded.
 std::unique_ptr<ISvgPicture> LoadSvgPicture(const QString& file);
 
+// Whether RecordSvg can write at all: the module loads and exports the writer.
+bool CanRecordSvg();
 // The drawing as an SVG document; empty when the module cannot be loaded.
 QByteArray RecordSvg(QSize size, const QString& title, const std::function<void(QPainter&)>& draw);
 

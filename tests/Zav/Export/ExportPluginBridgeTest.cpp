@@ -10,6 +10,7 @@
 #include "Export/PluginResponses.h"
 #include "FakeEventHit.h"
 #include "FakePluginHit.h"
+#include "app/procedures/StopAtLogout.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <future>
+#include <list>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -161,6 +163,33 @@ class CTestWorkers {
   std::vector<std::thread> m_threads;
 };
 
+// Where a worker waits inside the plug-in's conversation until the test lets it go.
+class CHeldWorker {
+ public:
+  void Hold() {
+    std::unique_lock lock(m_mutex);
+    m_held = true;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return m_released; });
+  }
+  bool WaitHeld() {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_held; });
+  }
+  void Release() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_released = true;
+    }
+    m_changed.notify_all();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_held = false, m_released = false;
+};
+
 class ExportPluginBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -171,10 +200,15 @@ class ExportPluginBridgeTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(programFolder));
     ASSERT_TRUE(QDir().mkpath(out));
     for (const char* name : {"ZAV_SAMPLE_PLUGIN_PROFILES", "ZAV_SAMPLE_PLUGIN_SCENARIO", "ZAV_SAMPLE_PLUGIN_STATE",
-                             "ZAV_SAMPLE_PLUGIN_ACTIVE", "ZAV_SAMPLE_PLUGIN_LEVEL"})
+                             "ZAV_SAMPLE_PLUGIN_ACTIVE", "ZAV_SAMPLE_PLUGIN_LEVEL", "ZAV_SAMPLE_PLUGIN_NO_PROGRESS",
+                             "ZAV_SAMPLE_PLUGIN_SEND_RECALL"})
       ::unsetenv(name);
     ::setenv("ZAV_SAMPLE_PLUGIN_FOLDER", out.toUtf8().constData(), 1);
     ::setenv("ZAV_SAMPLE_PLUGIN_LOG", log.toUtf8().constData(), 1);
+  }
+  // A test that failed while a worker was held lets it go before the workers are joined.
+  void TearDown() override {
+    for (CHeldWorker& hold : holds) hold.Release();
   }
 
   // A fresh copy each time: a library loaded from a new path starts with its own state.
@@ -207,10 +241,14 @@ class ExportPluginBridgeTest : public ::testing::Test {
     host.hideProgress = [this] { ++hidden; };
     host.warn = [this](const QString& text) { warnings << text; };
     host.postRecall = [this](LPARAM request, bool withoutHits) {
-      std::lock_guard lock(recallsMutex);
-      recalls.emplace_back(request, withoutHits);
+      {
+        std::lock_guard lock(recallsMutex);
+        recalls.emplace_back(request, withoutHits);
+      }
+      if (onRecall) onRecall(); // on the worker, within the plug-in's call
     };
     host.runWorker = [this](std::function<void()> work) { return workers.Run(std::move(work)); };
+    host.stopAtLogout = [](const std::shared_ptr<std::atomic_bool>& stop) { RegisterStopAtLogout(stop); };
     host.tavexCustom = tavexCustom;
     host.pluginFolder = programFolder;
     return host;
@@ -256,6 +294,8 @@ class ExportPluginBridgeTest : public ::testing::Test {
   QStringList warnings;
   std::mutex recallsMutex;
   std::vector<std::pair<LPARAM, bool>> recalls;
+  std::function<void()> onRecall;
+  std::list<CHeldWorker> holds;
   CTestWorkers workers; // last: its threads end before what they use
 };
 
@@ -626,15 +666,73 @@ TEST_F(ExportPluginBridgeTest, ShutdownWaitsForTheRunningExportAndNothingIsAsked
   EXPECT_FALSE(Log().contains(u"shutdown"_qs)) << "not while the export may still call the plug-in";
   workers.Open();
   ASSERT_TRUE(Ended(*bridge));
-  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Done);
-  EXPECT_EQ(LifeAndSends(), (QStringList{u"profiles"_qs, u"init"_qs, u"send 5"_qs, u"shutdown"_qs}));
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Cancelled) << "stopped before it began";
+  EXPECT_EQ(LifeAndSends(), (QStringList{u"profiles"_qs, u"init"_qs, u"shutdown"_qs}));
   // Ended: its targets are off and it is neither checked nor started again.
   EXPECT_EQ(bridge->Enabling(33601), TavexEnabling::Never);
   EXPECT_EQ(bridge->UpdateFor(33601, {}), 2);
   bridge->Execute(33601, FiveHits());
   EXPECT_FALSE(bridge->Running());
   EXPECT_EQ(warnings, QStringList{zui::loadString(exportstrings::kPluginNotStarted)});
-  EXPECT_EQ(Log().filter(QRegularExpression(u"^(check|start) "_qs)).size(), 1);
+  EXPECT_TRUE(Log().filter(QRegularExpression(u"^(check|start) "_qs)).isEmpty());
+}
+
+TEST_F(ExportPluginBridgeTest, SignOutOrTheBridgesEndStopsTheRunningExportAtItsNextStep) {
+  enum class End { SignOut, BridgeGone, Shutdown };
+  struct Case {
+    const char* name;
+    End end;
+    bool inSend; // held within the plug-in's first send (two batches), else within the second text's fetch
+    bool progress;
+    QStringList life;
+    qsizetype filesLeft;
+  };
+  const QString profiles = u"profiles"_qs, init = u"init"_qs, send = u"send 5"_qs, shutdown = u"shutdown"_qs;
+  const Case cases[] = {
+      {"sign-out within the send, no progress asked", End::SignOut, true, false, {profiles, init, send}, 5},
+      {"sign-out within a text's fetch", End::SignOut, false, true, {profiles, init}, 0},
+      {"the bridge goes within a text's fetch, no progress", End::BridgeGone, false, false,
+       {profiles, init, shutdown}, 0},
+      {"the plug-in is told to end within the send", End::Shutdown, true, true, {profiles, init, send, shutdown}, 5},
+  };
+  int runs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(log);
+    for (const QString& file : FilesOut()) QFile::remove(out + u'/' + file);
+    warnings.clear();
+    ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", c.inSend ? "twobatches" : "files", 1);
+    if (c.inSend) ::setenv("ZAV_SAMPLE_PLUGIN_SEND_RECALL", "1", 1);
+    else ::unsetenv("ZAV_SAMPLE_PLUGIN_SEND_RECALL");
+    if (c.progress) ::unsetenv("ZAV_SAMPLE_PLUGIN_NO_PROGRESS");
+    else ::setenv("ZAV_SAMPLE_PLUGIN_NO_PROGRESS", "1", 1);
+    auto bridge = Bridge();
+    ASSERT_TRUE(bridge);
+    CHeldWorker& held = holds.emplace_back();
+    std::vector<CComPtr<CComObject<CFakePluginHit>>> kept;
+    const Hits hits = FiveHits(&kept);
+    if (c.inSend) onRecall = [&held] { held.Hold(); };
+    else kept[1]->onRead = [&held] { held.Hold(); };
+    bridge->Execute(33602, hits);
+    ASSERT_TRUE(held.WaitHeld());
+    if (c.end == End::SignOut) StopWorkAtLogout();
+    else if (c.end == End::BridgeGone) bridge.reset();
+    else bridge->Shutdown();
+    held.Release();
+    // As the sign-out does next: wait for the worker, which ends at its next step.
+    ASSERT_TRUE(workers.WaitDone(++runs));
+    onRecall = nullptr;
+    EXPECT_EQ(LifeAndSends(), c.life) << Log().join(u'\n').toStdString();
+    EXPECT_EQ(FilesOut().size(), c.filesLeft) << "the stopped batch's files go, a sent one's are the plug-in's";
+    if (!c.inSend) {
+      EXPECT_EQ(kept[2]->readOn, std::thread::id()) << "no text fetched after the stop";
+    }
+    if (bridge) {
+      ASSERT_TRUE(Ended(*bridge));
+      EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Cancelled);
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << "nobody is told of an export the sign-out stopped";
+  }
 }
 
 TEST_F(ExportPluginBridgeTest, ANewSignInsLoaderWaitsUntilTheExportBeforeLeftTheLibrary) {
@@ -666,9 +764,8 @@ TEST_F(ExportPluginBridgeTest, ANewSignInsLoaderWaitsUntilTheExportBeforeLeftThe
   loader.join();
   EXPECT_TRUE(waiting);
   ASSERT_TRUE(second) << secondReason.toStdString();
-  EXPECT_EQ(LifeAndSends(), (QStringList{u"profiles"_qs, u"init"_qs, u"send 5"_qs, u"shutdown"_qs, u"profiles"_qs,
-                                         u"init"_qs}))
-      << "the new plug-in is read and started only after the export before and its end";
+  EXPECT_EQ(LifeAndSends(), (QStringList{u"profiles"_qs, u"init"_qs, u"shutdown"_qs, u"profiles"_qs, u"init"_qs}))
+      << "the new plug-in is read and started only after the export before (stopped unbegun) and its end";
   EXPECT_TRUE(warnings.isEmpty()) << "the dropped bridge's result went nowhere";
   EXPECT_EQ(hidden, 0);
 
@@ -682,6 +779,7 @@ TEST_F(ExportPluginBridgeTest, TheBridgeMayEndWithinItsProgressWindowsEvents) {
   for (const bool inStep : {false, true}) {
     SCOPED_TRACE(inStep ? "within a step" : "while the window opens");
     QFile::remove(log);
+    for (const QString& file : FilesOut()) QFile::remove(out + u'/' + file);
     auto bridge = Bridge();
     ASSERT_TRUE(bridge);
     const auto end = [&bridge] { bridge.reset(); }; // a new sign-in delivered there
@@ -691,7 +789,9 @@ TEST_F(ExportPluginBridgeTest, TheBridgeMayEndWithinItsProgressWindowsEvents) {
     ASSERT_TRUE(PumpUntil([this] { return Log().contains(u"shutdown"_qs); }))
         << "the export ran to its end, then the plug-in ended";
     EXPECT_FALSE(bridge);
-    EXPECT_EQ(Sends().size(), 1);
+    // The bridge's end stops the export wherever the worker is by then.
+    EXPECT_LE(Sends().size(), 1);
+    EXPECT_EQ(FilesOut().size(), 5u * Sends().size()) << "the batch went whole to the plug-in, or none of it stays";
     progress.onStep = nullptr;
     onShow = nullptr;
   }

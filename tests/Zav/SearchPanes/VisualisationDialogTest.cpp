@@ -4,11 +4,15 @@
 // by the search's origin and its refresh link, the "Time period" menu and
 // the in-memory snapshot.
 #include "PaneSearches.h"
+#include "FrameManager/FrameServices.h"
 #include "Output/OutputTarget.h"
 #include "SearchPanes/VisualisationControlDlg.h"
+#include "SearchPanes/VisualisationExport.h"
 #include "SearchPanes/VisualisationOutputOffer.h"
 #include "SearchPanes/VisualisationRules.h"
 #include "Visualisation/GenericVisualisationWnd.h"
+#include "Visualisation/ClusterLandscapeWnd.h"
+#include "Visualisation/ClusterListWnd.h"
 #include "Visualisation/ClusterWebWnd.h"
 #include "Visualisation/OutOfDateHintWnd.h"
 #include "Visualisation/TimeDistWnd.h"
@@ -30,6 +34,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <thread>
 
 namespace {
@@ -357,8 +362,34 @@ TEST_F(VisualisationDialogTest, TheSnapshotComparesSearchesInMemoryAndSkipsASele
   other.Serialize(loading);
   EXPECT_TRUE(loading.atEnd()) << "the selector's data was read past";
   EXPECT_EQ(other.IntervalSelector(), nullptr);
-  other.SelectTabNotify(other.TabOfKind(VisTab::Web));
+  EXPECT_EQ(other.GetCurrentTab(), VisTab::Web) << "the tab shown is restored";
+  EXPECT_EQ(other.ListWindow()->GetSelection(), std::vector<int>{1}) << "and the list's selection";
   EXPECT_TRUE(other.HasSelection()) << "the cluster selection's flag is restored";
+}
+
+TEST_F(VisualisationDialogTest, WithTheFadingOptionTheBarIsANarrowStripAndTheViewsTakeTheRest) {
+  MakeControl();
+  const int full = control->GetToolbarWidth();
+  ASSERT_GT(full, kCollapsedToolbarWidth);
+  FrameServices().PutDWORD(kOptionToolbarFadeout, 1);
+  control->SetAppearance(VisAppearance{}); // an option change reaches the dialog with the colours
+  EXPECT_EQ(control->GetToolbarWidth(), kCollapsedToolbarWidth);
+  EXPECT_EQ(control->Bar()->geometry(), QRect(control->width() - kCollapsedToolbarWidth, 0, kCollapsedToolbarWidth, control->height()));
+  EXPECT_EQ(control->Tabs()->width(), control->width() - kCollapsedToolbarWidth);
+  FrameServices().PutDWORD(kOptionToolbarFadeout, 0);
+  control->UpdateToolbar();
+  EXPECT_EQ(control->GetToolbarWidth(), full);
+  EXPECT_EQ(control->Tabs()->width(), control->width() - full);
+}
+
+TEST_F(VisualisationDialogTest, TheHillsOptionPassesThroughAndIsOneWithoutTheHills) {
+  MakeControl();
+  control->Set3DViewOption(0);
+  EXPECT_EQ(control->Get3DViewOption(), 0);
+  CRequestPane otherPane;
+  CZavVisualisationControlDlg withoutHills(&otherPane, {}, {zvistab::kHills});
+  withoutHills.Set3DViewOption(0);
+  EXPECT_EQ(withoutHills.Get3DViewOption(), 1);
 }
 
 TEST_F(VisualisationDialogTest, TheClustersDistributionsComeFromAWorkerAndAnOlderAnswerIsDropped) {
@@ -454,6 +485,63 @@ TEST_F(VisualisationDialogTest, ACopyHoldsThePictureAndTheLegendOfTheTabsFamily)
   MakeControl({3, 1, 2, 5, 4});
   EXPECT_FALSE(control->CopyData()) << "no tab, nothing to copy";
   EXPECT_FALSE(control->CopyToClipboard());
+}
+
+// The copy on the clipboard makes its formats at the paste: they must be the
+// bytes the eager copy gives of the same view, and stay those of the moment
+// of the copy when the view changes or goes away before the paste.
+TEST_F(VisualisationDialogTest, ACopyPastesLaterTheBytesOfTheViewAtTheCopy) {
+  MakeControl();
+  CComPtr<IZavSuche> search = Clustered();
+  control->SetClusterSearch(search, nullptr, Tag);
+  control->SetTimeDistSuche(search, {}, -1, Tag);
+  auto formatsOf = [](const QMimeData& data) {
+    std::map<QString, QByteArray> bytes;
+    for (const QString& format : data.formats()) bytes[format] = data.data(format);
+    return bytes;
+  };
+  std::unique_ptr<QMimeData> landscapeCopy;
+  std::map<QString, QByteArray> landscapeBytes;
+  QSize landscapeSize;
+  // The landscape and the web copy their drawing data, the list and the time chart are painted at the copy.
+  for (VisTab kind : {VisTab::Landscape, VisTab::Web, VisTab::ClusterList, VisTab::TimeDistribution}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    control->SelectTabNotify(control->TabOfKind(kind));
+    ASSERT_TRUE(pumpUntil([&] { return control->CurrentView()->GetDataState() == zvis::kReady; }));
+    ASSERT_TRUE(pumpUntil([&] { return !control->LandscapeWindow()->IsGrowing(); }));
+    IGenericVisualisationWnd* view = control->CurrentView();
+    std::unique_ptr<QMimeData> lazy = control->CopyData();
+    ASSERT_TRUE(lazy);
+    const bool time = kind == VisTab::TimeDistribution;
+    const std::unique_ptr<QMimeData> eager = zvisexp::CopyOfView(
+        *view, view->m_pWnd->size(), control->TabCaption(control->GetCurSel()),
+        zvisexp::BuildVisualisationText(search, time ? zvisexp::kTimeForm : zvisexp::kClusterForm));
+    ASSERT_TRUE(eager);
+    EXPECT_EQ(lazy->formats(), eager->formats());
+    const std::map<QString, QByteArray> bytes = formatsOf(*eager);
+    for (const auto& [format, data] : bytes) {
+      EXPECT_FALSE(data.isEmpty()) << format.toStdString();
+      EXPECT_TRUE(lazy->data(format) == data) << format.toStdString() << ": " << lazy->data(format).size()
+                                              << " bytes against " << data.size();
+    }
+    EXPECT_EQ(lazy->text(), eager->text());
+    if (kind == VisTab::Landscape) {
+      landscapeCopy = control->CopyData();
+      landscapeBytes = bytes;
+      landscapeSize = view->m_pWnd->size();
+    }
+  }
+
+  // The landscape changes (another size and other clusters), then its dialog is gone: the copy pastes as copied.
+  control->SelectTabNotify(control->TabOfKind(VisTab::Landscape));
+  control->resize(500, 300);
+  control->SetClusterSearch(AgencySearch(*server, session, u"Lawinengefahr"), nullptr, Tag);
+  zuitest::pump(30);
+  control.reset();
+  ASSERT_TRUE(landscapeCopy);
+  EXPECT_EQ(formatsOf(*landscapeCopy), landscapeBytes);
+  const QImage picture = QImage::fromData(landscapeCopy->data(QStringLiteral("image/png")), "PNG");
+  EXPECT_EQ(picture.size(), landscapeSize) << "the picture of the window at the copy";
 }
 
 TEST(VisualisationOutputOffer, TheListSavesAtItsOwnSizeTheOthersAtThreeWidths) {

@@ -8,6 +8,11 @@
 #include "SearchCenter/SearchTabLayout.h"
 #include "SearchPanes/DlgVisualisation.h"
 #include "ServerPaneSettings.h"
+#include "Output/OutputOptions.h"
+#include "app/bridges/AppWorkers.h"
+#include "Visualisation/ClusterLandscapeWnd.h"
+#include "Visualisation/ClusterListWnd.h"
+#include "Visualisation/TimeDistWnd.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
@@ -152,6 +157,111 @@ TEST_F(VisualisationTest, ClusterRequestsNarrowTheSearchAndRefuseIndicesOutsideI
   EXPECT_EQ(Send<QString>(*pane, WM_VIS_LISTLAYOUT, nullptr), 0);
   for (UINT message : {WM_VIS_SAVESTATE, WM_VIS_BACK, WM_VIS_SAVEAS, WM_VIS_PRINT})
     EXPECT_EQ(Send<void>(*pane, message, nullptr), 0) << std::hex << message;
+}
+
+// The program's search threads, on which a pane's time distribution is fetched.
+class CStepSearchWorkers : public IAppWorkers {
+ public:
+  CStepSearchWorkers() { SetAppWorkers(this); }
+  ~CStepSearchWorkers() override {
+    m_search.WaitForAll();
+    SetAppWorkers(nullptr);
+  }
+  CAppThreadHandler& SearchThreads() override { return m_search; }
+  CAppThreadHandler& AttachmentThreads() override { return m_attachments; }
+  CSemaphore& YieldMutex() override { return m_yield; }
+  CMutex& SyncMutex() override { return m_sync; }
+  void SetWorkerPhaseHook(std::function<void(WorkerPhase)>) override {}
+  void CancelViewOperation() override {}
+
+ private:
+  CSemaphore m_barrier{1, 1};
+  CAppThreadHandler m_search{&m_barrier, nullptr};
+  CAppThreadHandler m_attachments{&m_barrier, nullptr};
+  CSemaphore m_yield{1, 1};
+  CMutex m_sync;
+};
+
+// A step of the history whose list shows the hits of a selection gets a
+// fresh pane: the views still mark the chosen cluster, so sub clusters can be
+// made at once, and a chosen range of time can be restricted further.
+TEST_F(VisualisationTest, AStepOfASelectionKeepsItMarkedAndOffersSubClustersAndItsPeriod) {
+  CStepSearchWorkers workers; // outlives the panes: their fetches end before the threads go
+  auto pane = MakePane();
+  pane->SetDisplayMode(0);
+  CComPtr<IZavSuche> search = Search(u"Gletscherbahn ODER Lawinengefahr");
+  pane->SetSuche(search, nullptr, 0, nullptr, nullptr);
+  pane->Control()->ClusterSelection({});
+  ASSERT_TRUE(pumpUntil([&] { return StateOf(search) == ClusteringAvail; }));
+  LONG clusters = 0;
+  ASSERT_EQ(search->get_m_NrOfClusters(&clusters), S_OK);
+  ASSERT_GE(clusters, 2);
+  CComPtr<IZavSuche> chosen;
+  ASSERT_EQ(search->ClearClusterSelection(), S_OK);
+  ASSERT_EQ(search->AddClusterSelection(1), S_OK);
+  ASSERT_EQ(search->DoClusterSelection(&chosen), S_OK);
+  ASSERT_TRUE(chosen);
+
+  auto clusterStep = MakePane();
+  clusterStep->SetDisplayMode(0);
+  clusterStep->SetSuche(chosen, search, 2, nullptr, nullptr);
+  CZavVisualisationControlDlg& control = *clusterStep->Control();
+  control.SelectTabNotify(control.TabOfKind(VisTab::Landscape));
+  EXPECT_EQ(control.GetClusterSearch(), search.get()) << "the views show the clusters the choice came from";
+  EXPECT_EQ(control.LandscapeWindow()->GetSelection(), std::vector<int>{1});
+  EXPECT_EQ(control.ListWindow()->GetSelection(), std::vector<int>{1});
+  EXPECT_TRUE(control.HasSelection());
+  zui::CmdUI subClusters(32822);
+  ASSERT_TRUE(control.OnUpdateCommand(subClusters));
+  EXPECT_EQ(subClusters.text().value_or(QString()), zui::loadString(467));
+  EXPECT_TRUE(subClusters.enabled()) << "one click is enough for sub clusters";
+  clusterStep->SetSuche(search, nullptr, 0, nullptr, nullptr);
+  EXPECT_FALSE(control.GetSubSuche()) << "a search of its own has no selection to keep";
+
+  // The range of slices 0..0 of the search's distribution, as the history makes it.
+  ULONG slices = 0;
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(search->FetchTimeDistribution(Tag, &slices, &level), S_OK);
+  ASSERT_GE(slices, 1u);
+  CComPtr<IZavSuche> range;
+  ASSERT_EQ(search->SelectRange(0, 0, &range), S_OK);
+  ASSERT_TRUE(range);
+  ASSERT_GT(Hits(range), 0);
+  auto rangeStep = MakePane();
+  rangeStep->SetDisplayMode(0);
+  const int from = 0, to = 0;
+  rangeStep->SetSuche(range, search, 3, &from, &to);
+  CZavVisualisationControlDlg& timeControl = *rangeStep->Control();
+  timeControl.SelectTabNotify(timeControl.TabOfKind(VisTab::TimeDistribution));
+  ASSERT_TRUE(pumpUntil([&] { return timeControl.TimeWindow()->GetDataState() == zvis::kReady; }))
+      << timeControl.TimeWindow()->GetText(zvis::kHintFailed).toStdString();
+  EXPECT_TRUE(timeControl.TimeWindow()->HasSelection()) << "the chosen range stays marked";
+  zui::CmdUI restrict(32822);
+  ASSERT_TRUE(timeControl.OnUpdateCommand(restrict));
+  EXPECT_EQ(restrict.text().value_or(QString()), zui::loadString(469));
+  EXPECT_TRUE(restrict.enabled());
+  EXPECT_TRUE(timeControl.CanRestrictToPeriod());
+}
+
+// The time tab shown has nothing yet (no worker fetches it here), the
+// clusters have: the pane still offers its views for saving and printing.
+TEST_F(VisualisationTest, AnyReadyViewIsOfferedForOutputNotOnlyTheOneShown) {
+  auto pane = MakePane();
+  pane->SetDisplayMode(0);
+  CComPtr<IZavSuche> search = Search(u"Gletscherbahn ODER Lawinengefahr");
+  pane->SetSuche(search, nullptr, 0, nullptr, nullptr);
+  DWORD parts = kPartVisualisation;
+  EXPECT_FALSE(pane->AddOutputParts(parts)) << "nothing clustered yet";
+  pane->Control()->ClusterSelection({});
+  ASSERT_TRUE(pumpUntil([&] { return StateOf(search) == ClusteringAvail; }));
+  pane->Control()->SelectTabNotify(pane->Control()->TabOfKind(VisTab::TimeDistribution));
+  ASSERT_NE(pane->Control()->TimeWindow()->GetDataState(), zvis::kReady);
+  parts = kPartVisualisation;
+  EXPECT_TRUE(pane->AddOutputParts(parts));
+  COutputOptions offer;
+  pane->AddOutputOffer(offer, false);
+  ASSERT_FALSE(offer.visTypes.empty());
+  EXPECT_EQ(offer.VisType, offer.visTypes.front()) << "the first view that has something is chosen";
 }
 
 // An entity pane that writes down what the visualisation tells it.

@@ -157,9 +157,11 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   ASSERT_TRUE(ShowTab(kListTab, "ClusterList"));
 
   // A double-clicked cluster narrows the list and shows the cluster's sub-clusters: one step of the
-  // tab's history, named after the cluster.
+  // tab's history, named after the cluster. The first row is the cluster the list shows now, which
+  // stays marked, so the double-click goes to the second.
   const std::size_t lists = HitCounts().size();
-  At(*list, keywordsX, rowY, "click --repeat 2 --delay 80 1");
+  const int secondRowY = rowY + 19;
+  At(*list, keywordsX, secondRowY, "click --repeat 2 --delay 80 1");
   ASSERT_TRUE(Until([&] { return HitCounts().size() > lists; })) << anna.Log();
   const long cluster = HitCounts().back();
   EXPECT_LT(cluster, whole) << "the cluster's hits only";

@@ -39,11 +39,16 @@ TEST(TemplateListsThreadsTest, SavesDeletesLookUpsAndReadsMeetOnOneList) {
   constexpr int kThreads = 8;
   std::latch start(kThreads);
   std::atomic<int> broken{0}, found{0};
+  // The look-ups go on while the others change the list and none has met a
+  // template yet: how the threads are scheduled must not decide whether a
+  // look-up ever finds one.
+  std::atomic<int> changing{kThreads - kThreads / 4};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       start.arrive_and_wait();
-      for (int round = 0; round < kRounds; ++round) {
+      const bool looksUp = t % 4 == 2;
+      for (int round = 0; round < kRounds || (looksUp && found == 0 && changing > 0); ++round) {
         const int n = t * kRounds + round;
         switch (t % 4) {
           case 0: { // a save: replaces the entry of its name, now and then as the default
@@ -80,6 +85,7 @@ TEST(TemplateListsThreadsTest, SavesDeletesLookUpsAndReadsMeetOnOneList) {
           }
         }
       }
+      if (!looksUp) --changing;
     });
   for (std::thread& thread : threads) thread.join();
 

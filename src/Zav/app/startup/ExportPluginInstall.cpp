@@ -5,6 +5,7 @@
 #include "Export/ExportStrings.h"
 #include "Export/PluginProgressWindow.h"
 #include "app/bridges/SearchThreadWork.h"
+#include "app/procedures/StopAtLogout.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/AppMessage.h"
 #include "uikit/MessageBox.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -38,26 +40,33 @@ void InstallExportPlugin(HWND mainFrame) {
   host.hideProgress = [progress] { progress->Hide(); };
   // The box opens after the export's result has been handled, not within it.
   host.warn = [](const QString& text) {
-    QMetaObject::invokeMethod(
-        qApp, [text] { zui::messageBox(nullptr, text, {}, MB_OK | MB_ICONWARNING); }, Qt::QueuedConnection);
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          app, [text] { zui::messageBox(nullptr, text, {}, MB_OK | MB_ICONWARNING); }, Qt::QueuedConnection);
   };
-  const auto warn = host.warn;
   host.postRecall = [mainFrame](LPARAM request, bool withoutHits) {
     zui::postAppMessage(mainFrame, withoutHits ? WM_TAVEX_RESTART_RECALL : WM_TAVEX_RECALL, 0, request);
   };
+  host.stopAtLogout = [](const std::shared_ptr<std::atomic_bool>& stop) { RegisterStopAtLogout(stop); };
   host.tavexCustom = !CRegistry::GetPrivateProfileStringEx(u"ZAV", u"TAVEXCUSTOM", u"").IsEmpty();
   host.pluginFolder = folder;
   // The file checks, the library's loading and its own start are disk work
   // and foreign code: a worker does them while the sign-in goes on, and the
   // plug-in's targets appear once the window's thread has installed it.
-  auto work = [folder, generation, warn, host = std::move(host)]() mutable {
+  auto work = [folder, generation, host = std::move(host)]() mutable {
     const QString path = folder + QString::fromUtf16(kPluginFile);
     if (!QFileInfo::exists(path)) return;
     QString reason;
     std::unique_ptr<CExportPlugin> plugin = CExportPlugin::Load(path, folder, reason, kWaitForExportBefore);
     if (!plugin) {
       WriteTraceLog(CString(u"export plug-in refused: ") + CString(reason.toStdU16String()), kTraceGeneral);
-      if (reason == CExportPlugin::StillOpenReason()) warn(zui::loadString(exportstrings::kPluginStillInUse));
+      QCoreApplication* app = QCoreApplication::instance();
+      if (!app || reason != CExportPlugin::StillOpenReason()) return;
+      // Told only while this sign-in is still the one awaited.
+      QMetaObject::invokeMethod(app, [generation] {
+        if (generation == g_loadGeneration)
+          zui::messageBox(nullptr, zui::loadString(exportstrings::kPluginStillInUse), {}, MB_OK | MB_ICONWARNING);
+      }, Qt::QueuedConnection);
       return;
     }
     auto bridge = std::make_shared<std::unique_ptr<CExportPluginBridge>>(

@@ -11,6 +11,7 @@
 #include "StartPage/DlgStart.h"
 #include "Templates/ProgramTemplateDialogs.h"
 #include "View/ZavView.h"
+#include "Web/WebPane.h"
 #include "Document/ZavDoc.h"
 #include "HitList/Shared/ListDialog/HostedListDialog.h"
 #include "Message/StationTextPanes.h"
@@ -38,37 +39,11 @@
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-
-#include <string_view>
-#include <vector>
-
 // The web engine, where it starts, keeps process-wide objects until the end:
 // those are its own libraries', not the program's.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libQt6WebEngineCore.so\nleak:libQt6WebEngineWidgets.so\nleak:libfontconfig.so\n";
 }
-
-namespace {
-
-// The GL driver that the shared GL contexts load keeps blocks in its globals
-// and is unloaded when the last context goes, before the leak check: its
-// blocks would then look lost, from a module the check cannot name. Held
-// until the end, they stay what they are, reachable.
-void HoldGlDrivers() {
-  std::vector<std::string> drivers;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* found) {
-        const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-        if (name.ends_with("_dri.so")) static_cast<std::vector<std::string>*>(found)->emplace_back(name);
-        return 0;
-      },
-      &drivers);
-  for (const std::string& driver : drivers) dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
-} // namespace
 #endif
 
 namespace {
@@ -131,13 +106,10 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  // The web module's engine draws with the application's GL contexts, which
-  // it can share only when asked before the application object exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   CGuardedApplication app(argc, argv);
-#if defined(__SANITIZE_ADDRESS__)
-  HoldGlDrivers();
-#endif
+  // The login window's start page and the program's browser windows; the
+  // engine and its GL context start with the first of them.
+  AllowWebPanes(true);
   QApplication::setStyle(new zui::CDeferredIconStyle); // the application owns it
   zui::InstallStringTables();
   zui::InstallMessageBoxAsUserNotifier();

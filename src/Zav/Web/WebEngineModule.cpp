@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QPointer>
+#include <QRect>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QWebEngineCertificateError>
@@ -31,6 +32,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,32 +57,39 @@ void AllowRootWithoutSandbox() {
   (void)done;
 }
 
+class CWebPane;
+
 QPointer<QWebEngineProfile> g_profiles[2];
+std::vector<CWebPane*> g_panes; // every pane alive, UI thread only
+void EndWebPages();
 
-// A profile on disk must end before the engine does, which ends in the
-// application object's destructor (its own post routine): otherwise its
-// stores are not written out and the engine's end reads what it freed.
-// Post routines run last-added first, so this one, added after the engine's
-// first profile made the engine, runs before the engine's.
-void DeleteProfiles() {
-  for (QPointer<QWebEngineProfile>& profile : g_profiles) delete profile.data();
-}
-
-// One profile a kind for the whole process, owned by the application object
-// (pages die before it): two panes of one kind share their cookies.
+// One profile a kind for the whole process (pages die before it): two panes
+// of one kind share their cookies.
 QWebEngineProfile* ProfileFor(const WebPaneOptions& options) {
   QPointer<QWebEngineProfile>& slot = g_profiles[options.profile == WebProfile::Planning ? 1 : 0];
   if (slot) return slot;
   AllowRootWithoutSandbox();
   const QString name = options.profile == WebProfile::Planning ? QStringLiteral("LyrPlan") : QStringLiteral("StartPage");
-  auto* profile = new QWebEngineProfile(name, QCoreApplication::instance());
-  static const bool deletedAtTheEnd = [] {
-    qAddPostRoutine(&DeleteProfiles);
+  auto* profile = new QWebEngineProfile(name); // deleted by EndWebPages
+  static const bool endedAtQuit = [] {
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &EndWebPages);
+    // A process without an event loop of its own (a test) ends them here,
+    // before the engine's end (post routines run last-added first).
+    qAddPostRoutine(&EndWebPages);
     return true;
   }();
-  (void)deletedAtTheEnd;
-  profile->setPersistentStoragePath(options.storageFolder);
-  profile->setCachePath(QDir(options.storageFolder).filePath(QStringLiteral("cache")));
+  (void)endedAtQuit;
+  // The engine's profile ends its path strings before the browser context it
+  // owns, and that context's end can make a network context for it, whose
+  // settings read those paths (Qt 6.4): held here as well for the whole
+  // process, the strings' data is still the profile's paths then instead of
+  // freed memory. The profile shares them (Qt's strings are shared on copy).
+  static QString paths[2][2];
+  QString(&held)[2] = paths[options.profile == WebProfile::Planning ? 1 : 0];
+  held[0] = options.storageFolder;
+  held[1] = QDir(options.storageFolder).filePath(QStringLiteral("cache"));
+  profile->setPersistentStoragePath(held[0]);
+  profile->setCachePath(held[1]);
   // The start page shows the user's own greeting: nothing of it is kept on disk.
   if (options.profile == WebProfile::StartPage) profile->setHttpCacheType(QWebEngineProfile::NoCache);
   // Nothing a page offers is saved to the user's disk.
@@ -104,8 +113,6 @@ void Restrict(QWebEngineSettings* settings, bool scripts) {
   settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
   settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
 }
-
-class CWebPane;
 
 // What the page's scripts reach through the channel: two calls, both
 // answered only for declared names and the site the pane was sent to.
@@ -145,38 +152,58 @@ class CWebPane final : public IWebPane {
     Restrict(m_page->settings(), options.scripts);
     m_view->setPage(m_page);
     Wire();
+    g_panes.push_back(this);
   }
   ~CWebPane() override {
-    *m_alive = false; // script answers the page hands out while it dies go nowhere
-    m_page->setWebChannel(nullptr); // the channel goes before the page
+    std::erase(g_panes, this);
+    EndPage();
   }
 
-  QWidget* Widget() override { return m_view.get(); }
+  // The page and its view go, the pane's widget stays (a plain one in the
+  // view's place): the window that owns the pane may outlive the engine's
+  // profiles at the program's end.
+  void EndPage() {
+    if (!m_page) return;
+    *m_alive = false; // script answers the page hands out while it dies go nowhere
+    m_page->setWebChannel(nullptr); // the channel goes before the page
+    m_page = nullptr;
+    QWidget* const parent = m_view->parentWidget();
+    const QRect geometry = m_view->geometry();
+    m_view.reset(); // the page, its child, with it
+    m_ended = std::make_unique<QWidget>(parent);
+    m_ended->setGeometry(geometry);
+  }
+
+  QWidget* Widget() override { return m_view ? static_cast<QWidget*>(m_view.get()) : m_ended.get(); }
   void SetEvents(WebPaneEvents events) override { m_events = std::move(events); }
   void Navigate(const QUrl& url) override {
-    if (!IsWebScheme(url)) return;
+    if (!m_page || !IsWebScheme(url)) return;
     m_navigatedSite = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
     m_view->load(url);
   }
   void NavigateToString(const QString& html) override {
+    if (!m_page) return;
     m_page->ExpectOwnHtml();
     m_page->setHtml(html, QUrl(QStringLiteral("about:blank")));
   }
   void RunScript(const QString& script, std::function<void(const QVariant&)> done) override {
+    if (!m_page) return;
     std::shared_ptr<bool> alive = m_alive;
     m_page->runJavaScript(script, [alive, done = std::move(done)](const QVariant& value) {
       if (*alive && done) done(value);
     });
   }
-  QUrl Url() const override { return m_page->url(); }
-  QString Title() const override { return m_page->title(); }
-  void DeleteSessionCookies() override { m_page->profile()->cookieStore()->deleteSessionCookies(); }
+  QUrl Url() const override { return m_page ? m_page->url() : QUrl(); }
+  QString Title() const override { return m_page ? m_page->title() : QString(); }
+  void DeleteSessionCookies() override {
+    if (m_page) m_page->profile()->cookieStore()->deleteSessionCookies();
+  }
 
   bool AllowTopLevel(const QUrl& url) { return !m_events.navigation || m_events.navigation(url); }
 
   void SetExternalNames(const QStringList& names) override {
     m_externalNames = names;
-    if (m_channel) return;
+    if (m_channel || !m_page) return;
     QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     if (!library.open(QIODevice::ReadOnly)) return; // no channel: the page's calls go nowhere
     m_bridge = std::make_unique<CExternalBridge>(*this);
@@ -194,11 +221,11 @@ class CWebPane final : public IWebPane {
 
   // The page's calls, from the channel.
   void OnExternalCall(const QString& name, const QVariantList& arguments) {
-    if (!FromNavigatedSite() || !m_externalNames.contains(name) || !m_events.externalCall) return;
+    if (!m_page || !FromNavigatedSite() || !m_externalNames.contains(name) || !m_events.externalCall) return;
     m_events.externalCall(name, arguments);
   }
   void OnWebMessage(const QString& text) {
-    if (FromNavigatedSite() && m_events.webMessage) m_events.webMessage(text);
+    if (m_page && FromNavigatedSite() && m_events.webMessage) m_events.webMessage(text);
   }
 
  private:
@@ -296,7 +323,8 @@ class CWebPane final : public IWebPane {
   // Owned here; the pane's owner keeps the pane in a member of the widget
   // that is the view's parent, so the pane (and with it the view) goes first.
   std::unique_ptr<QWebEngineView> m_view;
-  CGuardedPage* m_page = nullptr; // a child of the view
+  CGuardedPage* m_page = nullptr; // a child of the view; null once ended
+  std::unique_ptr<QWidget> m_ended; // in the view's place once the page ended
   WebPaneOptions::Menu m_menu;
   WebPaneEvents m_events;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
@@ -305,6 +333,15 @@ class CWebPane final : public IWebPane {
   std::unique_ptr<CExternalBridge> m_bridge;
   std::unique_ptr<QWebChannel> m_channel;
 };
+
+// At the program's end, while the engine is whole: every page first, then
+// the profiles (a profile that goes with pages still on it leaves them
+// broken), the engine's own end after them.
+void EndWebPages() {
+  if (!g_profiles[0] && !g_profiles[1]) return;
+  for (CWebPane* pane : g_panes) pane->EndPage();
+  for (QPointer<QWebEngineProfile>& profile : g_profiles) delete profile.data();
+}
 
 void CExternalBridge::call(const QString& name, const QVariantList& arguments) { m_pane.OnExternalCall(name, arguments); }
 void CExternalBridge::message(const QString& text) { m_pane.OnWebMessage(text); }

@@ -1,5 +1,6 @@
 #include "Web/WebPane.h"
 
+#include "Web/EngineGlContext.h"
 #include "Web/WebProfileFolder.h"
 #include "Web/WebStrings.h"
 #include "app/trace/TraceLog.h"
@@ -7,15 +8,18 @@
 #include "uikit/Strings.h"
 #include "utility/LoadedLibrary.h"
 
-#include <QCoreApplication>
 #include <QWidget>
 
 #include <utility>
 
 namespace {
 
+bool g_allowed = false; // UI thread only
+
 CreateWebPaneFunction* ModuleCreate() {
   static CreateWebPaneFunction* const create = [] {
+    // The engine's libraries look for the shared GL context as they load.
+    MakeEngineGlContext();
     static const zav::CLoadedLibrary module(zav::CLoadedLibrary::BesideUtilityLibrary(kWebModuleFileName).c_str());
     if (!module.IsLoaded())
       WriteTraceLog(CString(u"Edge runtime unable to start: ") + CString::FromUtf8(module.Error()), 6);
@@ -34,18 +38,16 @@ void TellOnce(bool& told, UINT textId, QWidget* parent) {
 
 } // namespace
 
+void AllowWebPanes(bool allowed) { g_allowed = allowed; }
+
 bool WebModuleAvailable() { return ModuleCreate() != nullptr; }
 
 std::unique_ptr<IWebPane> MakeWebPane(WebProfile profile, bool scripts, WebPaneOptions::Menu menu, QWidget* parent) {
   static bool moduleTold = false;
   static bool folderTold = false;
-  // The engine draws with the application's shared GL contexts and crashes
-  // without them; they can only be asked for before the application object
-  // (main.cpp does). An application without them (a test executable of other
-  // windows) gets empty panes, and the module is not loaded.
-  if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+  if (!g_allowed) {
     static bool logged = false;
-    if (!std::exchange(logged, true)) WriteTraceLog(u"Web pages not shown: no shared GL contexts", 6);
+    if (!std::exchange(logged, true)) WriteTraceLog(u"Web pages not shown in this process", 6);
     return nullptr;
   }
   CreateWebPaneFunction* const create = ModuleCreate();

@@ -82,6 +82,10 @@ using CreateWebPaneFunction = IWebPane*(const WebPaneOptions& options, QWidget* 
 inline constexpr char kCreateWebPaneName[] = "ZavCreateWebPane";
 inline constexpr char kWebModuleFileName[] = "libzavweb.so";
 
+// Whether this process shows web pages: the program says so at its start,
+// the web tests too. Every other executable (the tests of other windows)
+// gets no pane and never starts the engine.
+void AllowWebPanes(bool allowed);
 // Whether the module is there (loaded at the first call); makes no pane.
 bool WebModuleAvailable();
 // A pane of the module in the profile's folder, or null when the module or

@@ -149,12 +149,12 @@ TEST_F(WebPaneTest, ShowsTheProgramsOwnPage) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return title == QLatin1String("LoginPage"); }, 30000));
 }
 
-// Without the shared GL contexts, which only an application asked for before
-// it was made has, the engine would crash: the pane is not made at all.
-TEST_F(WebPaneTest, NoPaneWhereTheApplicationHasNoSharedGlContexts) {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
+// A process that never said it shows web pages (the tests of other windows)
+// gets no pane and does not start the engine.
+TEST_F(WebPaneTest, NoPaneWhereTheProcessDoesNotShowWebPages) {
+  AllowWebPanes(false);
   auto pane = MakeWebPane(WebProfile::StartPage, false, WebPaneOptions::Menu::CopyAndSelectAll, &m_host);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+  AllowWebPanes(true);
   EXPECT_FALSE(pane);
 }
 

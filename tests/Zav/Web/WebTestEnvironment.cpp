@@ -1,20 +1,20 @@
 #include "WebTestEnvironment.h"
 
-#include <gtest/gtest.h>
+#include "Web/WebPane.h"
 
-#include <QCoreApplication>
+#include <gtest/gtest.h>
 
 #include <stdlib.h>
 
 namespace {
 
 // Before the application object, so before the engine reads it. Only this
-// executable asks for the shared GL contexts the engine draws with, as the
-// program does: the other UI executables never load the GL driver for it.
+// executable shows web pages, as the program does: the other UI executables
+// never start the engine.
 const bool kNoSandbox = [] {
   setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
   setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox", 0);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  AllowWebPanes(true);
   return true;
 }();
 

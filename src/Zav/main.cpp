@@ -44,6 +44,10 @@
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libQt6WebEngineCore.so\nleak:libQt6WebEngineWidgets.so\nleak:libfontconfig.so\n";
 }
+// Chromium inside the engine frees some of its objects through a base
+// pointer of a smaller type on purpose (its allocator's sized delete), seen
+// at the end of a session whose start page was shown under X.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 #endif
 
 namespace {

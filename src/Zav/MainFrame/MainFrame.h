@@ -138,6 +138,7 @@ class CMainFrame : public QMainWindow,
   bool CloseMonitoringFrame() override;
   void ResetAfterLogout() override;
   void ShowStartPage(int mode) override;
+  void ShowServerStartPage() override;
   bool OpenStartProduct(int rechercheType) override;
   int OpenSearchTab(int rechercheType) override;
   void LoadTemplateIntoTab(int rechercheType, int number, const CString& name, const CString& user, bool run) override;

@@ -73,6 +73,10 @@ void CDlgWebFrameBase::DisplayStartPage() {
   NavigateTo(address);
 }
 
+void CDlgWebFrameBase::ShowServerStartPage() {
+  if (m_pane && !SignOnSettings::Read().Configured()) DisplayStartPage();
+}
+
 void CDlgWebFrameBase::LogNavigation(const char16_t* prefix, const char16_t* what, const QString& address) {
   WriteTraceLog(CString(prefix) + u" navigate to (" + what + u"): " + WebText(signon::MaskedForLog(address)), kTraceWeb);
 }

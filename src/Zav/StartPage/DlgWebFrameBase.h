@@ -26,6 +26,10 @@ class CDlgWebFrameBase : public CZavDialogBase {
 
   // The start page, or the provider's page with a new sign-on.
   virtual void DisplayStartPage();
+  // The server's start page again, now that the middleware names its
+  // address; nothing under single sign-on (the provider's page stays) or
+  // before the pane (which shows it when made).
+  void ShowServerStartPage();
 
   IWebPane* Pane() const { return m_pane.get(); }
   const QString& UserName() const { return m_userName; }

@@ -191,6 +191,11 @@ int CZavView::ChooseSearchTabFirst(int type, bool reuse) {
 
 CDlgStart* CZavView::LoginPane() const { return PaneIn<CDlgStart>(m_startPage.get(), CDlgStart::kFrameId); }
 
+void CZavView::ShowServerStartPage() {
+  if (!m_startPage) return;
+  if (auto* web = PaneIn<CDlgWebView2Frame>(m_startPage.get(), CDlgWebView2Frame::kFrameId)) web->ShowServerStartPage();
+}
+
 bool CZavView::ShowStartPage(int kind) {
   if (CSearchTab* active = m_doc.GetActiveSearchTab()) {
     m_lastTabType = active->GetType();

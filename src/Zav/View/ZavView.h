@@ -104,6 +104,8 @@ class CZavView : public CFMViewBase,
 
   // ----- start page -----
   bool ShowStartPage(int kind);
+  // The login frame set's web frame shows the server's start page again.
+  void ShowServerStartPage();
   void SetStartPageMode(bool grey) override;
   bool GetStartPageMode() const override { return m_startPageLook; }
   void LayoutStartProducts(bool relayout);

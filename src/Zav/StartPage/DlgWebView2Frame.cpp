@@ -3,6 +3,8 @@
 #include "Web/SignOnProtocol.h"
 #include "app/trace/TraceLog.h"
 
+#include <utility>
+
 namespace {
 
 const char kLogoutPage[] =
@@ -35,15 +37,32 @@ QString CDlgWebView2Frame::HintForNextSignOn(const SignOnSettings& settings) {
 void CDlgWebView2Frame::ShowLogoutNotice() {
   if (!isVisible() || SignOnSettings::Read().logoutUrl.isEmpty()) return;
   ShowInline(QString::fromUtf8(kLogoutPage));
+  m_noticeLoading = Pane() != nullptr;
 }
 
 void CDlgWebView2Frame::SSOLogoutPage() {
   if (!isVisible()) return;
   const SignOnSettings settings = SignOnSettings::Read();
   if (settings.logoutUrl.isEmpty()) return;
+  m_afterLogout = true;
+  if (m_noticeLoading) {
+    m_logoutWaiting = true;
+    return;
+  }
+  NavigateToLogout(settings);
+}
+
+void CDlgWebView2Frame::NavigateToLogout(const SignOnSettings& settings) {
   LogNavigation(u"WebView2", u"SSOLogoutPage", settings.logoutUrl);
   NavigateTo(signon::EndSessionUrl(settings.logoutUrl, settings.clientId));
-  m_afterLogout = true;
+}
+
+void CDlgWebView2Frame::OnPageLoaded(const QUrl& url, bool ok) {
+  (void)url, (void)ok;
+  if (!std::exchange(m_noticeLoading, false)) return;
+  if (!std::exchange(m_logoutWaiting, false)) return;
+  const SignOnSettings settings = SignOnSettings::Read();
+  if (!settings.logoutUrl.isEmpty()) NavigateToLogout(settings);
 }
 
 void CDlgWebView2Frame::SSOPasswordChangePage() {

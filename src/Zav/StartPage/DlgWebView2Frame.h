@@ -24,7 +24,14 @@ class CDlgWebView2Frame : public CDlgWebFrameBase {
  protected:
   QString HintForNextSignOn(const SignOnSettings& settings) override;
   bool OnLogoutReturn() override { return m_afterLogout; }
+  void OnPageLoaded(const QUrl& url, bool ok) override;
 
  private:
+  void NavigateToLogout(const SignOnSettings& settings);
+
   bool m_afterLogout = false;
+  // The notice is loading; a navigation started meanwhile would abort it
+  // before it was drawn, so the provider's logout waits for its end.
+  bool m_noticeLoading = false;
+  bool m_logoutWaiting = false;
 };

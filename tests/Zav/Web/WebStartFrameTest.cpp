@@ -187,8 +187,16 @@ TEST_F(WebStartFrameTest, AfterTheLogoutReturnTheProvidersPageComesWithoutTheHin
   WriteSso(true);
   auto frame = Frame();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !m_host.logins.empty(); }, 30000));
+  // As the program signs out: the notice, then the provider's logout, which
+  // must not abort the notice before it is drawn.
+  frame->ShowLogoutNotice();
   frame->ShowPage(CDlgWebView2Frame::Logout);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return m_provider.RequestsTo("/idp/auth").size() == 2; }, 30000));
+  bool noticeShown = false;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    noticeShown = noticeShown || frame->Pane()->Title() == QLatin1String("LogoutPage");
+    return m_provider.RequestsTo("/idp/auth").size() == 2;
+  }, 30000));
+  EXPECT_TRUE(noticeShown);
   const auto logout = m_provider.RequestsTo("/idp/logout");
   ASSERT_EQ(logout.size(), 1u);
   EXPECT_EQ(QueryOf(logout[0].target).queryItemValue(QStringLiteral("post_logout_redirect_uri"), QUrl::FullyDecoded),

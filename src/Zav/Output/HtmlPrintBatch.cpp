@@ -70,6 +70,8 @@ void CHtmlPrintBatch::Cancel() {
 
 void CHtmlPrintBatch::OnDocument(const HtmlPrintOutcome& outcome) {
   if (outcome.result == PrintResult::Printed) ++m_result.printed;
+  if (outcome.result == PrintResult::Nothing && !outcome.error.isEmpty() && m_left > 0)
+    m_result.nothingToPrint.push_back(static_cast<int>(m_waiting.size()) - m_left + 1);
   if (outcome.result == PrintResult::Failed)
     m_result.errors << QStringLiteral("%1: %2").arg(outcome.documentNumber).arg(outcome.error);
   if (outcome.result == PrintResult::Cancelled) {

@@ -23,6 +23,9 @@ struct HtmlPrintBatchResult {
   int printed = 0;
   bool cancelled = false;
   QStringList errors; // one line for each document that did not print
+  // The batch's documents (counted from 1) that laid out to no page: not
+  // printed, though nothing failed, and the user is to hear of it.
+  std::vector<int> nothingToPrint;
 };
 
 class CHtmlPrintBatch {

@@ -39,7 +39,8 @@ bool StartOnProgramThreads(std::function<void()> body) {
   return threads->AddReleasedThread(ReleasedOnAppThread(std::move(body)), false, kThreadHitOutput) != 0;
 }
 
-constexpr UINT IDS_PRINTING_ARTICLES = 417, IDS_PRINTING = 19, IDS_INITIALISING = 20, IDS_PRINTER_UNUSABLE = 668;
+constexpr UINT IDS_PRINTING_ARTICLES = 417, IDS_PRINTING = 19, IDS_INITIALISING = 20, IDS_PRINTER_UNUSABLE = 668,
+              IDS_NOTHING_TO_PRINT = 26202;
 constexpr DWORD kAllPrintParts = kPartMessage | kPartTitleList | kPartHitMessages | kPartVisualisation | kPartEntities;
 
 CFMViewBase::PrintDialogRunner& PrintDialogRunnerHook() {
@@ -225,6 +226,14 @@ void CFMViewBase::PrintHtmlBatch(const CHtmlBatchPages& pages) {
     // Told on a later turn: the batch may be let go of then.
     QTimer::singleShot(0, self, [self, result] {
       if (!self) return;
+      // A printer failure has its own box; a document without a page is no failure but still unprinted.
+      if (result.errors.isEmpty() && !result.nothingToPrint.empty()) {
+        QStringList numbers;
+        for (const int number : result.nothingToPrint) numbers << QString::number(number);
+        zui::messageBox(self, zui::loadString(IDS_NOTHING_TO_PRINT).arg(numbers.join(u", "_qs)), {},
+                        MB_OK | MB_ICONINFORMATION);
+        if (!self) return;
+      }
       self->EndDirectPrint(!result.errors.isEmpty() ? PrintResult::Failed
                            : result.printed > 0     ? PrintResult::Printed
                                                     : PrintResult::Nothing);

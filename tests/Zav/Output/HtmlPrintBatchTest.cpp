@@ -132,6 +132,18 @@ TEST_P(HtmlPrintBatchTest, AFailingDocumentIsToldAndTheBatchGoesOnPlainForAllHas
   EXPECT_FALSE(text.contains(u"Dokument:"_qs)) << "plain documents have no template";
 }
 
+// An empty mail lays out to no page: nothing failed, yet it did not print,
+// and the owner hears which document it was.
+TEST_P(HtmlPrintBatchTest, ADocumentThatLaysOutToNoPageIsNamedAndTheRestPrint) {
+  std::vector<HtmlBatchJob> documents = Documents({u"Eins"_qs, u"Zwei"_qs, u"Drei"_qs});
+  documents[1].html.clear();
+  batch->Print(documents);
+  AwaitNotice();
+  EXPECT_EQ(results[0].printed, 2);
+  EXPECT_TRUE(results[0].errors.isEmpty()) << results[0].errors.join(u'\n').toStdString();
+  EXPECT_EQ(results[0].nothingToPrint, std::vector<int>{2});
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, HtmlPrintBatchTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "OneRun" : "AJobEach"; });
 

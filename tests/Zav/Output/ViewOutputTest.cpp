@@ -602,6 +602,23 @@ TEST(ViewOutputTest, TheKivEditionPrintsBatchDocumentsNumberedFromOneInEachRun) 
   f.view.SetDirectPrint(false);
   PrintToTheEnd(f.view, CFMViewBase::PrintCommand::Print);
   EXPECT_EQ(previewPages, 1) << "the preview shows the pages";
+
+  // A document that lays out to no page (an empty mail) is named to the
+  // user; the others print, and the run is no failure.
+  preview = false;
+  f.view.list.makeDirect = [frame] {
+    std::vector<HtmlBatchJob> documents{{u"<html><body><p>Erste Meldung</p></body></html>"_qs, false},
+                                        {QString(), false},
+                                        {u"<html><body><p>Dritte Meldung</p></body></html>"_qs, false}};
+    return std::make_shared<CHtmlBatchPages>(
+        std::vector<HtmlPrintJob>{{u"<html><body><p>Vorschau</p></body></html>"_qs, {}}}, QString(), documents, frame);
+  };
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  f.view.SetDirectPrint(false);
+  EXPECT_EQ(PrintToTheEnd(f.view, CFMViewBase::PrintCommand::Print), PrintResult::Printed);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(26202).arg(u"2"_qs));
 }
 
 // The Kiv edition's pages are gathered on a worker, with no event loop of the

@@ -163,6 +163,10 @@ class CDesktopFixture : public ::testing::Test {
     display.Xdotool("key Return");
   }
   std::string Dialog(const std::string& names) { return ShownWindow(display, *zav, names); }
+  // True once no visible window's name matches (waited for).
+  bool Gone(const std::string& names) {
+    return zav->WaitFor([&] { return ShownWindows(display, names).empty(); });
+  }
   std::string NewDialog(const std::string& names, const std::set<std::string>& before) {
     return NewShownWindow(display, *zav, names, before);
   }

@@ -289,7 +289,11 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   ASSERT_TRUE(Settled("folders-probe.png"));
   ASSERT_TRUE(PointAt("sendButton", -1, -1, "click 1")) << display.State();
   ASSERT_TRUE(zav->WaitFor([&] { return Data().Folder("kollege", "Akte").has_value(); })) << anna.Log();
-  Key("Escape");
+  // To the manager itself: with the send dialog gone the focus may be nowhere,
+  // and a key lost here would leave the manager open for the keys below.
+  ASSERT_TRUE(Gone("Ablage verschicken")) << display.State();
+  KeyTo(manager, "Escape");
+  ASSERT_TRUE(Gone("Ablagen verwalten")) << display.State();
   ASSERT_TRUE(Settled("folders-probe.png"));
   display.Screenshot(Artefact("folders-after-send.png"));
   // He accepts it under a name of his own.

@@ -3,6 +3,7 @@
 #include "Controls/common/Branding.h"
 #include "FrameManager/FrameServices.h"
 #include "uikit/MessageBox.h"
+#include "uikit/NestedLoops.h"
 #include "uikit/Strings.h"
 
 #include <QCoreApplication>
@@ -216,7 +217,10 @@ void CProgressWnd::ShowFile(const ProgressFileTexts& display) {
 }
 
 bool CProgressWnd::IsCancelled(bool pumpAll) {
-  if (pumpAll) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (pumpAll) {
+    zui::EventPumpScope pump;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
   return m_bCancelled != 0;
 }
 
@@ -227,7 +231,9 @@ bool CProgressWnd::PumpAndCheckCancelled() {
 
 void CProgressWnd::PumpMessages() {
   // Only this window takes input while it is up, so what arrives is its own.
-  if (isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (!isVisible()) return;
+  zui::EventPumpScope pump; // the program's end waits until the command below has returned
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 int CProgressWnd::SetCancelled(int flag) { return std::exchange(m_bCancelled, flag); }

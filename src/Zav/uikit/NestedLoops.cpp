@@ -7,8 +7,20 @@
 #include <QWidget>
 
 namespace zui {
+namespace {
 
-bool InNestedEventLoop() { return QThread::currentThread()->loopLevel() > 1; }
+// Pumps running on the user-interface thread (only that thread pumps).
+int& PumpDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+} // namespace
+
+EventPumpScope::EventPumpScope() { ++PumpDepth(); }
+EventPumpScope::~EventPumpScope() { --PumpDepth(); }
+
+bool InNestedEventLoop() { return QThread::currentThread()->loopLevel() > 1 || PumpDepth() > 0; }
 
 void EndNestedEventLoops() {
   // Bounded: a window that will not close must not hold the teardown here.

@@ -6,8 +6,20 @@
 // delete them under that code; the teardown ends the loops first.
 namespace zui {
 
-// Whether a loop runs inside the main loop (the main loop is the first).
+// Whether a loop runs inside the main loop (the main loop is the first), or
+// code pumps the events itself (a progress window inside a command): the
+// command waits on the stack below the pump as below a loop.
 bool InNestedEventLoop();
+
+// Marks a pump of the events (processEvents) on the user-interface thread
+// for as long as it lives.
+class EventPumpScope {
+ public:
+  EventPumpScope();
+  ~EventPumpScope();
+  EventPumpScope(const EventPumpScope&) = delete;
+  EventPumpScope& operator=(const EventPumpScope&) = delete;
+};
 // Closes the menus, boxes and modal dialogs that are open: each of their
 // loops ends once control is back in it, and its caller sees it closed (a
 // box or dialog as rejected).

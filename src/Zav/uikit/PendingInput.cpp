@@ -1,5 +1,7 @@
 #include "uikit/PendingInput.h"
 
+#include "uikit/NestedLoops.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -32,6 +34,7 @@ void DiscardPendingInput() {
   InputSwallower swallower;
   app->installEventFilter(&swallower);
   // What has arrived so far: window-system input and posted events alike.
+  EventPumpScope pump;
   QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
   app->removeEventFilter(&swallower);
 }

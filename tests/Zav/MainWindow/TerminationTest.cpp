@@ -6,6 +6,7 @@
 // back in the main loop.
 #include "MainWindowFixture.h"
 
+#include "Dialogs/ProgressWnd.h"
 #include "View/ZavView.h"
 #include "uikit/MessageBox.h"
 #include "uikit/NestedLoops.h"
@@ -79,6 +80,53 @@ TEST(Termination, WhileAnErrorBoxIsOpenOverAPaneMenuTheFrameClosesOnceTheLoopsHa
   EXPECT_FALSE(frame->isVisible()) << "the frame closed once the loops had ended";
   EXPECT_TRUE(app.calls.contains(QStringLiteral("ResetSession 1")));
   EXPECT_TRUE(app.calls.contains(QStringLiteral("PostQuit")));
+  EXPECT_FALSE(pane) << "signing out took the pane down";
+  SetAppServices(&services.app);
+}
+
+// A pane's command shows a progress window that pumps the events itself (no
+// loop of its own): the termination that arrives in the pump waits, as for a
+// loop, until the command has returned, and the frame closes after it.
+TEST(Termination, WhileAProgressWindowPumpsInsideAPanesCommandTheFrameClosesAfterTheCommand) {
+  Services services;
+  SigningOutApp app;
+  SetAppServices(&app);
+  auto frame = MakeFrame();
+  app.loggedIn = true;
+  frame->RebuildBarsAfterLogin();
+  frame->OpenStartProduct(0);
+  zuitest::pump(10);
+  QPointer<QWidget> pane = frame->View()->findChild<QWidget*>(QStringLiteral("CDlgSearchCenter"));
+  ASSERT_TRUE(pane && pane->isVisible()) << "a search tab is shown";
+
+  QEventLoop mainLoop;
+  app.frame = frame.get();
+  app.mainLoop = &mainLoop;
+  bool terminated = false, paneAliveThroughTheCommand = true, commandReturned = false;
+  QTimer::singleShot(0, pane.data(), [&] {
+    // The command: a progress window over a walk that pumps at each step.
+    CProgressWnd progress(pane);
+    progress.show();
+    QTimer::singleShot(0, frame.get(), [&] {
+      frame->SetEndingSession();
+      zui::EndNestedEventLoops();
+      QApplication::closeAllWindows();
+      terminated = true;
+    });
+    for (int step = 0; step < 20; ++step) {
+      progress.PumpMessages();
+      paneAliveThroughTheCommand = paneAliveThroughTheCommand && !pane.isNull();
+    }
+    commandReturned = true;
+  });
+  QTimer::singleShot(10000, &mainLoop, [&] { mainLoop.quit(); });
+  mainLoop.exec();
+
+  EXPECT_TRUE(terminated);
+  EXPECT_TRUE(paneAliveThroughTheCommand) << "no pane is deleted under the command's pump";
+  EXPECT_TRUE(commandReturned);
+  EXPECT_FALSE(frame->isVisible()) << "the frame closed once the command had returned";
+  EXPECT_TRUE(app.calls.contains(QStringLiteral("ResetSession 1")));
   EXPECT_FALSE(pane) << "signing out took the pane down";
   SetAppServices(&services.app);
 }

@@ -32,9 +32,16 @@ using zavbench::PumpUntil;
 
 constexpr int kCorpus = 40000;
 
-zavbench::CDemoConnection& Demo() {
-  static zavbench::CDemoConnection demo(kCorpus);
+// Let go at the end of main (afterRun): as a function's static it would be torn
+// down after the main thread's thread-local storage, which signing out still uses.
+std::unique_ptr<zavbench::CDemoConnection>& DemoSlot() {
+  static std::unique_ptr<zavbench::CDemoConnection> demo;
   return demo;
+}
+
+zavbench::CDemoConnection& Demo() {
+  if (!DemoSlot()) DemoSlot() = std::make_unique<zavbench::CDemoConnection>(kCorpus);
+  return *DemoSlot();
 }
 
 CComPtr<IZavSuche> ClusteredSearch() {
@@ -111,4 +118,6 @@ BENCHMARK(BM_PeerClusterClickInTheExtraFeatures)->Unit(benchmark::kMillisecond)-
 
 } // namespace
 
-int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return RunOffscreenBenchmarks(argc, argv, {.layoutFont = true, .afterRun = [] { DemoSlot().reset(); }});
+}

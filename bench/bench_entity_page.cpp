@@ -115,9 +115,17 @@ void BM_EntityPageRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_EntityPageRefresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30)->Repetitions(3);
 
+// Let go at the end of main (afterRun): as a function's static it would be torn
+// down after the main thread's thread-local storage, which signing out still uses.
+std::unique_ptr<zavbench::CDemoConnection>& DemoSlot() {
+  static std::unique_ptr<zavbench::CDemoConnection> demo;
+  return demo;
+}
+
 // The peer: the hit list pane with 1,000 rows in view of a demo search whose hits it has loaded.
 void BM_PeerHitListRefreshesAThousandRows(benchmark::State& state) {
-  static zavbench::CDemoConnection demo(40000);
+  if (!DemoSlot()) DemoSlot() = std::make_unique<zavbench::CDemoConnection>(40000);
+  zavbench::CDemoConnection& demo = *DemoSlot();
   CComPtr<IZavSuche> search = zavbench::AgencySearch(demo.Connection(), u"Meldung ODER Message");
   LONG hits = 0;
   if (!search || FAILED(search->get_m_NrOfTreffer(&hits)) || hits < kPageRows)
@@ -170,4 +178,6 @@ BENCHMARK(BM_PeerHitListRefreshesAThousandRows)->Unit(benchmark::kMillisecond)->
 
 } // namespace
 
-int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return RunOffscreenBenchmarks(argc, argv, {.layoutFont = true, .afterRun = [] { DemoSlot().reset(); }});
+}

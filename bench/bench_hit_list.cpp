@@ -56,9 +56,16 @@ using Clock = std::chrono::steady_clock;
 constexpr int kCorpus = 220000;
 constexpr const char16_t* kEveryMessage = u"Die ODER The";
 
-zavbench::CDemoConnection& Demo() {
-  static zavbench::CDemoConnection demo(kCorpus);
+// Let go at the end of main (afterRun): as a function's static it would be torn
+// down after the main thread's thread-local storage, which signing out still uses.
+std::unique_ptr<zavbench::CDemoConnection>& DemoSlot() {
+  static std::unique_ptr<zavbench::CDemoConnection> demo;
   return demo;
+}
+
+zavbench::CDemoConnection& Demo() {
+  if (!DemoSlot()) DemoSlot() = std::make_unique<zavbench::CDemoConnection>(kCorpus);
+  return *DemoSlot();
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -350,4 +357,6 @@ BENCHMARK(BM_MonitoringSortByTitle)->Arg(0)->Arg(1)->Iterations(3)->UseManualTim
 
 } // namespace
 
-int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return RunOffscreenBenchmarks(argc, argv, {.layoutFont = true, .afterRun = [] { DemoSlot().reset(); }});
+}

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <utility>
+
 QByteArray IVisualisationPicture::Svg(const QString& title) {
   return zui::RecordSvg(Size(), title, [this](QPainter& painter) { Paint(painter); });
 }
@@ -39,7 +41,28 @@ class CPaintedPicture : public IVisualisationPicture {
   QByteArray m_svg;
 };
 
+class CFramePicture : public IVisualisationPicture {
+ public:
+  CFramePicture(QImage frame, QColor back, QSize size) : m_frame(std::move(frame)), m_back(back), m_size(size) {}
+  QSize Size() const override { return m_size; }
+  void Paint(QPainter& painter) override {
+    const QRect area(QPoint(0, 0), m_size);
+    painter.fillRect(area, m_back);
+    if (!m_frame.isNull()) painter.drawImage(area, m_frame);
+  }
+
+ private:
+  const QImage m_frame;
+  const QColor m_back;
+  const QSize m_size;
+};
+
 } // namespace
+
+std::unique_ptr<IVisualisationPicture> FramePicture(QImage frame, QColor back, QSize size) {
+  if (size.isEmpty()) return nullptr;
+  return std::make_unique<CFramePicture>(std::move(frame), back, size);
+}
 
 std::unique_ptr<IVisualisationPicture> PaintViewPicture(IGenericVisualisationWnd& view, QSize size,
                                                         const QString& title) {

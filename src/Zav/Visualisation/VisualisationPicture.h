@@ -3,6 +3,8 @@
 // a paste asks for the copied picture), whatever became of the view since:
 // it holds the view's drawing data by value, never the view.
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -29,3 +31,8 @@ class IVisualisationPicture {
 // empty size.
 std::unique_ptr<IVisualisationPicture> PaintViewPicture(IGenericVisualisationWnd& view, QSize size,
                                                         const QString& title);
+
+// A frame already on the screen (pixels read back from a GL view), drawn at
+// size on the back colour when painted; a null frame gives the back alone.
+// Null for an empty size.
+std::unique_ptr<IVisualisationPicture> FramePicture(QImage frame, QColor back, QSize size);

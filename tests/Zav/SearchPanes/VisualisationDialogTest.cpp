@@ -216,6 +216,41 @@ TEST_F(VisualisationDialogTest, AHandedOverTimeSelectionIsKeptOnlyForOriginThree
   EXPECT_EQ(pane.Count(WM_VIS_BACK), 1) << "unless it is to be kept";
 }
 
+// Clustering where it is missing: the search itself, or its first selected
+// cluster. A list that shows a cluster selection (origin 2) clusters its
+// whole search again; any other origin asks for the selection's sub clusters.
+TEST_F(VisualisationDialogTest, ClusterIfNeededRestartsTheWholeSearchOnlyForOriginTwo) {
+  CComPtr<IZavSuche> clustered = Clustered();
+  CComPtr<IZavSuche> plain = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
+  const struct {
+    const char* what;
+    bool clusteredSearch;
+    std::vector<int> selected;
+    int origin;
+    int wholeSearch, subClusters;
+  } cases[] = {
+      {"an unclustered search", false, {}, 0, 1, 0},
+      {"an unclustered search, origin 2", false, {}, 2, 1, 0},
+      {"an unclustered selected cluster", true, {1}, 0, 0, 1},
+      {"an unclustered selected cluster, origin 2", true, {1}, 2, 1, 0},
+      {"a clustered search without a selection", true, {}, 2, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pane.requests.clear();
+    MakeControl();
+    control->SetClusterSearch(c.clusteredSearch ? clustered : plain, nullptr, Tag);
+    control->SetOrigin(c.origin);
+    if (!c.selected.empty()) control->OnClusterSelection(c.selected, c.selected.back(), false, false);
+    control->ClusterIfNeeded();
+    EXPECT_EQ(pane.Count(WM_VIS_STARTCLUSTERING), c.wholeSearch);
+    EXPECT_EQ(pane.Count(WM_VIS_RECLUSTER), c.subClusters);
+    if (c.subClusters) {
+      EXPECT_EQ(pane.requests.back().indices, (std::vector<int32_t>{1}));
+    }
+  }
+}
+
 TEST_F(VisualisationDialogTest, NewHitsShowTheBandWhoseLinkDependsOnTheOrigin) {
   MakeControl();
   CComPtr<IZavSuche> search = Clustered();

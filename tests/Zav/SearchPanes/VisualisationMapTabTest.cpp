@@ -5,10 +5,16 @@
 #include "VisualisationTestAppearance.h"
 #include "FrameManager/AppServices.h"
 #include "SearchPanes/Related/MapGeocodingWnd.h"
+#include "SearchPanes/VisualisationCopyData.h"
+#include "SearchPanes/VisualisationExport.h"
 #include "support/UiTest.h"
 
 #include <gtest/gtest.h>
 
+#include <QMimeData>
+
+#include <map>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -71,6 +77,59 @@ TEST_F(VisualisationMapTabTest, TheMapTabIsOfferedWithGeocodingAndMarksThePlaces
   ASSERT_TRUE(pumpUntil([&] { return !map->IsFetching(); }, 30000));
   EXPECT_TRUE(map->Markers().empty());
   EXPECT_EQ(map->GetHintText(), QStringLiteral("Keiner der Treffer dieser Suche hat einen Ort."));
+}
+
+// The map with its drawings counted.
+class CCountingMap : public CMapGeocodingWnd {
+ public:
+  CCountingMap() : CMapGeocodingWnd(nullptr, nullptr) {}
+  void DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect* rect) override {
+    ++draws;
+    CMapGeocodingWnd::DrawToDC(dc, formatter, rect);
+  }
+  int draws = 0;
+};
+
+// The Copy command takes the markers, not a painting: the paste paints them,
+// byte for byte what the window draws, and as they were at the copy.
+TEST_F(VisualisationMapTabTest, TheMapsCopyPaintsNothingAtTheCommandAndPastesTheMapAsCopied) {
+  CCountingMap map;
+  map.resize(500, 300);
+  map.SetBackColor(RGB(250, 250, 240));
+  struct Threads {
+    std::vector<std::thread> running;
+    ~Threads() {
+      for (std::thread& t : running) t.join();
+    }
+  } threads;
+  map.SetRunWorker([&](std::function<void()> work) {
+    threads.running.emplace_back(std::move(work));
+    return true;
+  });
+  auto formatsOf = [](QMimeData& data) {
+    std::map<QString, QByteArray> bytes;
+    for (const QString& format : data.formats()) bytes[format] = data.data(format);
+    return bytes;
+  };
+  const QString legend = QStringLiteral("2 Orte");
+  std::unique_ptr<QMimeData> placed, unplaced;
+  std::map<QString, QByteArray> placedBytes, unplacedBytes;
+  for (const char16_t* terms : {u"Berlin ODER London", u"Lawinengefahr"}) {
+    map.SetSearch(AgencySearch(*server, session, terms));
+    ASSERT_TRUE(pumpUntil([&] { return !map.IsFetching(); }, 30000));
+    const int before = map.draws;
+    std::unique_ptr<QMimeData> copy = zvisexp::LazyCopyOfView(map, map.size(), QStringLiteral("Karte"), legend);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(map.draws, before) << "the command paints nothing of the map";
+    const std::unique_ptr<QMimeData> eager = zvisexp::CopyOfView(map, map.size(), QStringLiteral("Karte"), legend);
+    std::map<QString, QByteArray> bytes = formatsOf(*eager);
+    EXPECT_EQ(formatsOf(*copy), bytes);
+    (map.Markers().empty() ? unplaced : placed) = std::move(copy);
+    (map.Markers().empty() ? unplacedBytes : placedBytes) = std::move(bytes);
+  }
+  ASSERT_TRUE(placed && unplaced);
+  EXPECT_NE(placedBytes[QStringLiteral("image/png")], unplacedBytes[QStringLiteral("image/png")]);
+  EXPECT_EQ(formatsOf(*placed), placedBytes) << "the markers as they were at the copy, not the map since";
 }
 
 } // namespace

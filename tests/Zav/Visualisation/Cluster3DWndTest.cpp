@@ -9,6 +9,7 @@
 #include "ClusterHost.h"
 #include "ServerSearches.h"
 #include "Visualisation/ThreeD/Cluster3DWnd.h"
+#include "Visualisation/VisualisationPicture.h"
 #ifndef ZAV_XGRAB
 #define ZAV_XGRAB "zav_xgrab"
 #endif
@@ -237,6 +238,25 @@ TEST_F(HillsOnX, TheHillsTurnSwitchToWireframeSelectByLabelAndPrintAsShown) {
       differ += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
     }
   EXPECT_LT(differ, printed.width() * printed.height() / 9 / 100) << "the print matches the screen";
+
+  // A copy reads back the frame on the screen and draws none: the paste paints it.
+  const int framesBefore = host.wnd->FramesDrawn();
+  std::unique_ptr<IVisualisationPicture> copied = host.wnd->TakePicture(host.wnd->size(), QStringLiteral("3D"));
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(host.wnd->FramesDrawn(), framesBefore) << "the copy command draws no frame";
+  QImage pasted(copied->Size(), QImage::Format_RGB32);
+  {
+    QPainter p(&pasted);
+    copied->Paint(p);
+  }
+  zuitest::saveArtefact(pasted, QStringLiteral("hills_copied"));
+  int copyDiffers = 0;
+  for (int y = 0; y < pasted.height(); y += 3)
+    for (int x = 0; x < pasted.width(); x += 3) {
+      const QRgb a = zuitest::pixel(pasted, x, y), b = zuitest::pixel(start, x, y);
+      copyDiffers += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
+    }
+  EXPECT_LT(copyDiffers, pasted.width() * pasted.height() / 9 / 100) << "the copy is the frame on the screen";
 
   // A press that moves 2 pixels is a click on the label: the hill is reported.
   const QPoint label = LabelCentre(host, 1);

@@ -2,13 +2,12 @@
 
 #include "FrameManager/AppServices.h"
 #include "SearchPanes/Related/GeocodingMapBridge.h"
+#include "SearchPanes/Related/MapGeocodingPicture.h"
 #include "app/bridges/SearchThreadWork.h"
 #include "uikit/Color.h"
 
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -16,8 +15,6 @@ namespace {
 struct MarkerAnswer {
   std::vector<QPointF> markers;
 };
-
-constexpr double kSmallestSpan = 2.0; // degrees shown around a single place
 
 } // namespace
 
@@ -78,41 +75,17 @@ LRESULT CMapGeocodingWnd::onAppMessage(zui::AppMessage& message) {
   return 1;
 }
 
-void CMapGeocodingWnd::DrawMap(QPainter& painter, const QRect& area) const {
-  painter.fillRect(area, QColor(0xDD, 0xE8, 0xF0));
-  if (m_markers.empty()) return;
-  double west = m_markers.front().x(), east = west, south = m_markers.front().y(), north = south;
-  for (const QPointF& m : m_markers) {
-    west = std::min(west, m.x());
-    east = std::max(east, m.x());
-    south = std::min(south, m.y());
-    north = std::max(north, m.y());
-  }
-  const double span = std::max({east - west, north - south, kSmallestSpan}) * 1.2;
-  const QPointF middle((west + east) / 2, (south + north) / 2);
-  const double scale = std::min(area.width(), area.height()) / span;
-  auto at = [&](double lon, double lat) {
-    return QPointF(area.center().x() + (lon - middle.x()) * scale, area.center().y() - (lat - middle.y()) * scale);
-  };
-  // A graticule of whole degrees (every fifth on a wide map).
-  const double step = span > 30 ? 5 : 1;
-  painter.setPen(QColor(0xBB, 0xC8, 0xD4));
-  const double halfW = area.width() / scale / 2, halfH = area.height() / scale / 2;
-  for (double lon = std::floor((middle.x() - halfW) / step) * step; lon <= middle.x() + halfW; lon += step)
-    painter.drawLine(at(lon, middle.y() - halfH), at(lon, middle.y() + halfH));
-  for (double lat = std::floor((middle.y() - halfH) / step) * step; lat <= middle.y() + halfH; lat += step)
-    painter.drawLine(at(middle.x() - halfW, lat), at(middle.x() + halfW, lat));
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(Qt::white, 2));
-  painter.setBrush(QColor(0xCC, 0x22, 0x22));
-  for (const QPointF& m : m_markers) painter.drawEllipse(at(m.x(), m.y()), 5, 5);
+std::unique_ptr<IVisualisationPicture> CMapGeocodingWnd::TakePicture(QSize size, const QString&) {
+  const bool ready = GetDataState() == zvis::kReady;
+  return MapPicture(ready ? m_markers : std::vector<QPointF>{}, ready, ready ? QString() : GetHintText(), font(),
+                    GetBackColor(), size);
 }
 
 void CMapGeocodingWnd::DrawToDC(zui::Dc* dc, CTripStringFormatter*, const zui::Rect* rect) {
   if (!dc) return;
   const QRect area = rect ? rect->toQRect() : this->rect();
   if (GetDataState() == zvis::kReady) {
-    DrawMap(dc->painter(), area);
+    DrawMarkerMap(dc->painter(), area, m_markers);
     return;
   }
   const QFont textFont = font();

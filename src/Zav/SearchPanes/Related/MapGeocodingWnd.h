@@ -12,6 +12,7 @@
 #include <QPointF>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CZavVisualisationAbstractDlg;
@@ -31,6 +32,8 @@ class CMapGeocodingWnd : public QWidget, public IGenericVisualisationWnd, public
   void ResetData() override;
   int GetDataState() override;
   void DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect* rect) override;
+  // The markers and the hint by value, drawn when a paste asks.
+  std::unique_ptr<IVisualisationPicture> TakePicture(QSize size, const QString& title) override;
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
   // Longitude (x) and latitude (y) of each marker, in the search's order.
@@ -41,8 +44,6 @@ class CMapGeocodingWnd : public QWidget, public IGenericVisualisationWnd, public
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void DrawMap(QPainter& painter, const QRect& area) const;
-
   std::function<bool(std::function<void()>)> m_runWorker;
   std::vector<QPointF> m_markers;
   WPARAM m_generation = 0;

@@ -3,6 +3,7 @@
 #include "Visualisation/ClusterWndTipHandler.h"
 #include "Visualisation/ComCheck.h"
 #include "Visualisation/KCBusyProgressCtrl.h"
+#include "Visualisation/VisualisationPicture.h"
 #include "Visualisation/ZavVisualisationAbstractDlg.h"
 #include "platform/Format.h"
 #include "uikit/Color.h"
@@ -281,6 +282,13 @@ void CCluster3DWnd::DrawToDC(zui::Dc* dc, CTripStringFormatter*, const zui::Rect
   if (frame.isNull()) return;
   const QRect target = given ? ToQRect(*given) : rect();
   dc->painter().drawImage(QRect(0, 0, target.width(), target.height()), frame);
+}
+
+std::unique_ptr<IVisualisationPicture> CCluster3DWnd::TakePicture(QSize size, const QString&) {
+  // As DrawToDC: without a shown frame the picture is the back colour.
+  QImage frame;
+  if (isVisible() && m_surface && m_bDeviceReady) frame = m_surface->LastFrame();
+  return FramePicture(std::move(frame), zui::toQColor(GetBackColor()), size);
 }
 
 void CCluster3DWnd::Serialize(CArchive& ar) {

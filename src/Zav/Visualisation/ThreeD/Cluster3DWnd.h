@@ -44,6 +44,9 @@ class CCluster3DWnd : public IItemSelectorWnd, public IGenericClusterWnd, privat
   void ResetData() override;
   int GetDataState() override;
   void DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect* rect) override;
+  // The frame on the screen, read back without drawing one: GL cannot draw
+  // the hills again once the window is gone, and the copy paints it later.
+  std::unique_ptr<IVisualisationPicture> TakePicture(QSize size, const QString& title) override;
   void Serialize(CArchive& ar) override;
 
   // ----- cluster view -----

@@ -52,6 +52,22 @@ class CGlHillsSurface final : public QOpenGLWidget, public IHillsSurface {
 
   QWidget* Widget() override { return this; }
   QImage Grab() override { return grabFramebuffer(); }
+  QImage LastFrame() override {
+    if (!isValid() || !m_drawn) return {};
+    // The widget's framebuffer keeps the frame composed on the screen until the next paintGL.
+    const qreal ratio = devicePixelRatioF();
+    QImage frame(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio), QImage::Format_RGBA8888);
+    if (frame.isNull()) return {};
+    makeCurrent();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, frame.width(), frame.height(), GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
+    const bool ok = glGetError() == GL_NO_ERROR;
+    doneCurrent();
+    if (!ok) return {};
+    frame = frame.mirrored().convertToFormat(QImage::Format_RGB32); // GL's rows run bottom up
+    frame.setDevicePixelRatio(ratio);
+    return frame;
+  }
 
  protected:
   void paintGL() override {
@@ -61,6 +77,7 @@ class CGlHillsSurface final : public QOpenGLWidget, public IHillsSurface {
     DrawScene(frame);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
+      m_drawn = false;
       m_scene->FrameDone(false, GlErrorText(error));
       return;
     }
@@ -68,6 +85,7 @@ class CGlHillsSurface final : public QOpenGLWidget, public IHillsSurface {
       QPainter painter(this);
       m_scene->PaintOverlay(painter);
     }
+    m_drawn = true;
     m_scene->FrameDone(true, {});
   }
 
@@ -206,6 +224,7 @@ class CGlHillsSurface final : public QOpenGLWidget, public IHillsSurface {
   }
 
   IHillsScene* m_scene;
+  bool m_drawn = false; // the framebuffer holds a whole frame
 };
 
 } // namespace

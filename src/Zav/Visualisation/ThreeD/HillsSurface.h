@@ -48,6 +48,9 @@ class IHillsSurface {
   virtual QWidget* Widget() = 0;
   // The last frame with its labels, drawn again into an image of the surface's size.
   virtual QImage Grab() = 0;
+  // The frame on the screen as it was last drawn, read back without drawing
+  // again (a copy's picture); null before the first frame.
+  virtual QImage LastFrame() = 0;
 };
 
 using ProbeGlContextFunction = bool();

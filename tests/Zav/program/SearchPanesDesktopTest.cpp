@@ -64,6 +64,18 @@ zavtest::CTestServer& FeedServer() {
   return server;
 }
 
+// The server of the tests that add messages of their own: its own, so that
+// the others' searches and value lists stay as they were.
+zavtest::CTestServer& RelatedServer() {
+  static zavtest::CTestServer server(false, [](zav::server::ServerOptions&) {});
+  static const bool seeded = [] {
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
+  }();
+  (void)seeded;
+  return server;
+}
+
 struct ScreenPoint {
   int x, y;
 };
@@ -286,6 +298,16 @@ class SearchPanesFeedDesktopTest : public SearchPanesDesktopTest {
   }
 };
 
+// The same desktop against the server with the tests' own messages.
+class SearchPanesRelatedDesktopTest : public SearchPanesDesktopTest {
+ protected:
+  static void SetUpTestSuite() { RelatedServer(); }
+  void SetUp() override {
+    CDesktopFixture::SetUp();
+    if (!HasFatalFailure()) ini = WriteServerIni(RelatedServer().Server().MainPort());
+  }
+};
+
 TEST_F(SearchPanesDesktopTest, ASearchReachesItsListPastThePanesThatFollowIt) {
   Start("Steuerreform ODER Tempolimit");
   EXPECT_EQ(LastHitCount(), 23) << "the generated store's messages of either topic";
@@ -451,7 +473,7 @@ TEST_F(SearchPanesDesktopTest, TheGeocodingPaneBesideTheTextShowsTheHitsPlaceAnd
 // compared by its picture: the similar pane beside the text shows the
 // thumbnails of the pictures like it. The test's own picture message is the
 // only hit of its search, so the list opens it.
-TEST_F(SearchPanesDesktopTest, TheSimilarPaneShowsThePicturesLikeAPictureHit) {
+TEST_F(SearchPanesRelatedDesktopTest, TheSimilarPaneShowsThePicturesLikeAPictureHit) {
   static const bool added = [] {
     std::vector<zav::server::NewsDocument> documents(1);
     zav::server::NewsDocument& d = documents[0];
@@ -462,7 +484,7 @@ TEST_F(SearchPanesDesktopTest, TheSimilarPaneShowsThePicturesLikeAPictureHit) {
     d.title = "Penguin colony counted at the cape";
     d.text = d.title + ". Rangers counted the penguin colony again this spring.";
     d.pictures.push_back({"image/png", d.title, zav::server::SamplePicturePng()});
-    PanesServer().Core().Store().Insert(documents);
+    RelatedServer().Core().Store().Insert(documents);
     return true;
   }();
   ASSERT_TRUE(added);
@@ -492,7 +514,7 @@ TEST_F(SearchPanesDesktopTest, TheSimilarPaneShowsThePicturesLikeAPictureHit) {
 
 // A search whose hits name many persons: the extra features' person lists
 // fill a page and the paging buttons move on to the further persons and back.
-TEST_F(SearchPanesDesktopTest, ThePersonListsPageOnToFurtherPersonsAndBack) {
+TEST_F(SearchPanesRelatedDesktopTest, ThePersonListsPageOnToFurtherPersonsAndBack) {
   constexpr int kMessages = 60, kPersonsEach = 5;
   static const bool added = [] {
     std::vector<zav::server::NewsDocument> documents(kMessages);
@@ -513,7 +535,7 @@ TEST_F(SearchPanesDesktopTest, ThePersonListsPageOnToFurtherPersonsAndBack) {
       }
       d.attributes = {"SPRACHE=de", "PERSON=" + persons};
     }
-    PanesServer().Core().Store().Insert(documents);
+    RelatedServer().Core().Store().Insert(documents);
     return true;
   }();
   ASSERT_TRUE(added);

@@ -20,6 +20,8 @@
 #include <QResizeEvent>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 using zav::com::Check;
@@ -521,7 +523,9 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
         Check(recherche->DoSucheSimilar(hit, source, vorlage, preview, 1, &found));
       } else {
         if (!suche) Check(E_POINTER);
-        Check(suche->DoSucheImage(hit, attachment, vorlage, 1, &found));
+        // The hosts count a hit's pictures from 1, the search from 0: the
+        // first picture, the one the kind was chosen by, is number 0 there.
+        Check(suche->DoSucheImage(hit, std::max<LONG>(0, attachment - 1), vorlage, 1, &found));
       }
       answer.result = found;
       LONG count = 0;
@@ -591,10 +595,12 @@ LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
     m_pictureHits = std::move(answer->pictureHits);
     m_watched = answer->watched;
     if (m_shown) m_ready = true;
+    // The trace names the window, as both kinds may show at once.
+    const QString window = m_vicinity ? QStringLiteral("Nearby") : QStringLiteral("Similar");
     if (m_kind == 1 && !m_pictures.empty())
-      AppServices().TimestampLog(QStringLiteral("Similar documents grid %1 pictures").arg(m_pictures.size()));
+      AppServices().TimestampLog(QStringLiteral("%1 documents grid %2 pictures").arg(window).arg(m_pictures.size()));
     else
-      AppServices().TimestampLog(QStringLiteral("Similar documents list %1 titles").arg(m_titles.size()));
+      AppServices().TimestampLog(QStringLiteral("%1 documents list %2 titles").arg(window).arg(m_titles.size()));
     // A failure the server gave reaches the user through the connection's event; the area says nothing was found.
     Refresh(false, true);
     return 1;

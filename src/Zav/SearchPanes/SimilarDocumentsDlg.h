@@ -130,7 +130,7 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   CComPtr<IZavSuche> m_suche;
   CComPtr<IZavTreffer> m_hit;
   QString m_text;
-  LONG m_attachment = 1;
+  LONG m_attachment = 1; // the hit's picture a picture comparison starts from, counted from 1
   CComPtr<IZavSuche> m_shown;
   std::vector<QString> m_titles; // of the shown result, the last hit first
   std::vector<QImage> m_pictures; // of a picture comparison's result, likewise

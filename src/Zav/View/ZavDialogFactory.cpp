@@ -19,6 +19,7 @@
 #include "SearchPanes/DlgFieldGroups.h"
 #include "SearchPanes/DlgFieldGroupsArt.h"
 #include "SearchPanes/DlgFieldGroupsSearchCenter.h"
+#include "SearchPanes/DlgGeocodingTreffer.h"
 #include "SearchPanes/DlgExtraFeatures.h"
 #include "SearchPanes/DlgSimilarImageParameterPane.h"
 #include "SearchPanes/DlgSimilarTreffer.h"
@@ -127,6 +128,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case CDlgExtraFeatures::kFrameId: return std::make_unique<CDlgExtraFeatures>();
     case CDlgEntity::kFrameId: return std::make_unique<CDlgEntity>();
     case CDlgSimilarTreffer::kFrameId: return std::make_unique<CDlgSimilarTreffer>();
+    case CDlgGeocodingTreffer::kFrameId: return std::make_unique<CDlgGeocodingTreffer>();
     case CDlgSimilarImageParameterPane::kFrameId: return std::make_unique<CDlgSimilarImageParameterPane>();
     case CDlgExternSearch::kFrameId: return std::make_unique<CDlgExternSearch>();
     case CDlgFieldGroups::kFrameId: return std::make_unique<CDlgFieldGroups>(&CExpertFormRow::Make);

@@ -618,7 +618,8 @@ TEST(SimilarDocumentsPictures, APictureComparedByItsPictureShowsTheThumbnailsInA
   similar->show();
   similar->SetSuche(list);
   similar->Activate(true);
-  similar->SetTreffer(photo, QString(), 0);
+  // The hosts name the hit's first picture 1.
+  similar->SetTreffer(photo, QString(), 1);
   ASSERT_TRUE(pumpUntil([&] { return similar->IsReady() && !similar->IsSearching(); }, 30000));
   workers.JoinAll();
   EXPECT_FALSE(workedOnTheWindowsThread);

@@ -10,7 +10,9 @@
 #include "DesktopFixture.h"
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/store/CorpusGenerator.h"
 #include "server/store/DemoTemplates.h"
+#include "server/store/NewsStore.h"
 #include "server/store/TemplateStore.h"
 #include "server/store/UserDataStore.h"
 #include "server/store/ValueListCatalogue.h"
@@ -53,6 +55,18 @@ zavtest::CTestServer& PanesServer() {
 // The server of the test that feeds new messages: its own, so that the
 // others' searches keep their hit counts.
 zavtest::CTestServer& FeedServer() {
+  static zavtest::CTestServer server(false, [](zav::server::ServerOptions&) {});
+  static const bool seeded = [] {
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
+  }();
+  (void)seeded;
+  return server;
+}
+
+// The server of the tests that add messages of their own: its own, so that
+// the others' searches and value lists stay as they were.
+zavtest::CTestServer& RelatedServer() {
   static zavtest::CTestServer server(false, [](zav::server::ServerOptions&) {});
   static const bool seeded = [] {
     zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
@@ -284,6 +298,16 @@ class SearchPanesFeedDesktopTest : public SearchPanesDesktopTest {
   }
 };
 
+// The same desktop against the server with the tests' own messages.
+class SearchPanesRelatedDesktopTest : public SearchPanesDesktopTest {
+ protected:
+  static void SetUpTestSuite() { RelatedServer(); }
+  void SetUp() override {
+    CDesktopFixture::SetUp();
+    if (!HasFatalFailure()) ini = WriteServerIni(RelatedServer().Server().MainPort());
+  }
+};
+
 TEST_F(SearchPanesDesktopTest, ASearchReachesItsListPastThePanesThatFollowIt) {
   Start("Steuerreform ODER Tempolimit");
   EXPECT_EQ(LastHitCount(), 23) << "the generated store's messages of either topic";
@@ -412,6 +436,156 @@ TEST_F(SearchPanesDesktopTest, TheSimilarPaneBesideTheTextListsTheDocumentsLikeT
   });
   ASSERT_TRUE(Shot("similar-pane-open.png"));
   ASSERT_TRUE(listed) << anna.Log();
+}
+
+// Where the installation geocodes, the text's title offers the nearby
+// documents too: the pane shows the open hit's place on its small map
+// beside the documents related to it.
+TEST_F(SearchPanesDesktopTest, TheGeocodingPaneBesideTheTextShowsTheHitsPlaceAndItsNearbyDocuments) {
+  ini = WriteServerIni(PanesServer().Server().MainPort(), "[ZAV]\nGEOCODINGACTIVE=1\n");
+  Start("Steuerreform ODER Tempolimit");
+  ASSERT_EQ(LastHitCount(), 23);
+  ASSERT_TRUE(Until([&] { return !MessageTitles().empty(); })) << "the list opens its first hit";
+  ASSERT_TRUE(Shot("geocoding-pane-closed.png"));
+  // The title's buttons stand from its right end: "Ähnliche Dokumente" first, "Geocoding" to its left.
+  // The mouse moves left along the title until the pane opens (a click on the
+  // similar documents' button opens theirs, which the geocoding button closes again).
+  std::optional<programtest::ScreenRect> pane;
+  for (int x = 1040; x > 700 && !pane; x -= 30) {
+    Click(x, 148);
+    zav->WaitFor([&] { return (pane = programtest::AskWidgetGeometry(anna, "GeocodingTrefferControl")).has_value(); },
+                 std::chrono::seconds(4));
+  }
+  if (!pane) display.Screenshot(Artefact("geocoding-pane-missing.png"));
+  ASSERT_TRUE(pane) << display.State();
+  EXPECT_TRUE(Until([&] { return programtest::AskWidgetGeometry(anna, "HitLocationMap").has_value(); }))
+      << "the small map of the hit's place";
+  const bool listed = Until([&] {
+    const std::regex kLine("Nearby documents list ([1-9][0-9]*) titles");
+    const std::string log = anna.Log();
+    return std::regex_search(log, kLine);
+  });
+  ASSERT_TRUE(Shot("geocoding-pane-open.png"));
+  ASSERT_TRUE(listed) << anna.Log();
+}
+
+// A hit with a picture from a source whose pictures may be compared is
+// compared by its picture: the similar pane beside the text shows the
+// thumbnails of the pictures like it. The test's own picture message is the
+// only hit of its search, so the list opens it.
+TEST_F(SearchPanesRelatedDesktopTest, TheSimilarPaneShowsThePicturesLikeAPictureHit) {
+  static const bool added = [] {
+    std::vector<zav::server::NewsDocument> documents(1);
+    zav::server::NewsDocument& d = documents[0];
+    d.timestamp = static_cast<std::int64_t>(std::time(nullptr));
+    d.source = "RTR"; // of the sources whose pictures may be compared
+    d.section = "VM";
+    d.language = "en";
+    d.title = "Penguin colony counted at the cape";
+    d.text = d.title + ". Rangers counted the penguin colony again this spring.";
+    d.pictures.push_back({"image/png", d.title, zav::server::SamplePicturePng()});
+    RelatedServer().Core().Store().Insert(documents);
+    return true;
+  }();
+  ASSERT_TRUE(added);
+  Start("Penguin");
+  ASSERT_EQ(LastHitCount(), 1);
+  ASSERT_TRUE(Until([&] {
+    const std::vector<std::string> titles = MessageTitles();
+    return !titles.empty() && titles.back() == "Penguin colony counted at the cape";
+  })) << "the list opens its picture hit\n" << anna.Log();
+  std::optional<programtest::ScreenRect> pane;
+  for (int attempt = 0; attempt < 3 && !pane; ++attempt) {
+    Click(1150, 148); // "Ähnliche Dokumente" in the text's title
+    zav->WaitFor([&] { return (pane = programtest::AskWidgetGeometry(anna, "SimilarTrefferControl")).has_value(); },
+                 std::chrono::seconds(5));
+  }
+  ASSERT_TRUE(pane) << display.State();
+  const std::regex kGrid("Similar documents grid ([1-9][0-9]*) pictures");
+  std::string log;
+  const bool shown = Until([&] {
+    log = anna.Log();
+    return std::regex_search(log, kGrid) || log.find("Similar documents list") != std::string::npos;
+  });
+  ASSERT_TRUE(Shot("similar-pane-pictures.png"));
+  ASSERT_TRUE(shown) << log;
+  EXPECT_TRUE(std::regex_search(log, kGrid)) << "compared by its text instead\n" << log;
+}
+
+// A search whose hits name many persons: the extra features' person lists
+// fill a page and the paging buttons move on to the further persons and back.
+TEST_F(SearchPanesRelatedDesktopTest, ThePersonListsPageOnToFurtherPersonsAndBack) {
+  constexpr int kMessages = 60, kPersonsEach = 5;
+  static const bool added = [] {
+    std::vector<zav::server::NewsDocument> documents(kMessages);
+    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    for (int i = 0; i < kMessages; ++i) {
+      zav::server::NewsDocument& d = documents[static_cast<std::size_t>(i)];
+      d.timestamp = now - i * 60;
+      d.source = "DPA";
+      d.section = "POL";
+      d.language = "de";
+      d.title = "Personalkarussell im Landtag, Runde " + std::to_string(i + 1);
+      d.text = d.title + ". Die Fraktionen nennen ihre Kandidaten.";
+      std::string persons;
+      for (int k = 0; k < kPersonsEach; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Kandidat %03d", i * kPersonsEach + k + 1);
+        persons += (k ? ";" : "") + std::string(name);
+      }
+      d.attributes = {"SPRACHE=de", "PERSON=" + persons};
+    }
+    RelatedServer().Core().Store().Insert(documents);
+    return true;
+  }();
+  ASSERT_TRUE(added);
+  Start("Personalkarussell");
+  ASSERT_EQ(LastHitCount(), kMessages);
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
+  Click(1111, 744); // "Gruppieren"
+  const std::string all = std::to_string(kMessages * kPersonsEach);
+  ASSERT_TRUE(Until([&] { return anna.Log().find("Extra features P " + all + " entities") != std::string::npos; }))
+      << anna.Log();
+  const int top = ExtraFeaturesTop();
+  ASSERT_GT(top, 0);
+  Click(kPersonsTabX, top + kTabRow);
+  // The pages the person lists showed, as (first, last) of all.
+  const std::regex kPage("Entity list P shows ([0-9]+) to ([0-9]+) of " + all);
+  auto lastPage = [&]() -> std::pair<int, int> {
+    const std::string log = anna.Log();
+    std::pair<int, int> page{-1, -1};
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), kPage); it != std::sregex_iterator(); ++it)
+      page = {std::stoi((*it)[1]), std::stoi((*it)[2])};
+    return page;
+  };
+  ASSERT_TRUE(Until([&] { return lastPage().first == 1; })) << anna.Log();
+  const std::optional<programtest::ScreenRect> forward = programtest::AskWidgetGeometry(anna, "EntityPageForward");
+  const std::optional<programtest::ScreenRect> back = programtest::AskWidgetGeometry(anna, "EntityPageBack");
+  ASSERT_TRUE(forward && back) << display.State();
+  ASSERT_TRUE(Shot("entities-first-page.png"));
+  const int firstEnd = lastPage().second;
+  ASSERT_LT(firstEnd, kMessages * kPersonsEach) << "the persons fill more than a page";
+
+  auto press = [&](const programtest::ScreenRect& button) {
+    display.Xdotool("mousemove " + std::to_string(button.x + button.width / 2) + " " +
+                    std::to_string(button.y + button.height / 2) + " click 1");
+  };
+  press(*forward);
+  ASSERT_TRUE(Until([&] { return lastPage().first > 1; })) << "the next page\n" << anna.Log();
+  const std::pair<int, int> second = lastPage();
+  EXPECT_GT(second.second, firstEnd) << "further persons";
+  ASSERT_TRUE(Shot("entities-second-page.png"));
+  // On to the end: the last page shows the last person.
+  for (int presses = 0; presses < 40 && lastPage().second < kMessages * kPersonsEach; ++presses) {
+    const std::pair<int, int> before = lastPage();
+    press(*forward);
+    Until([&] { return lastPage() != before; });
+  }
+  EXPECT_EQ(lastPage().second, kMessages * kPersonsEach);
+  ASSERT_TRUE(Shot("entities-last-page.png"));
+  press(*back);
+  EXPECT_TRUE(Until([&] { return lastPage().second < kMessages * kPersonsEach; })) << "a page back\n" << anna.Log();
+  ASSERT_TRUE(Shot("entities-page-back.png"));
 }
 
 // The field-group tab searches its group: the term typed, then a value

@@ -1,6 +1,7 @@
 #include "SearchPanes/Related/EntityListDlg.h"
 
 #include "Controls/buttons/StateButtons.h"
+#include "FrameManager/AppServices.h"
 #include "SearchPanes/EntityControlRules.h"
 #include "SearchPanes/Related/EntityListRules.h"
 #include "SearchPanes/Related/EntityPageButtons.h"
@@ -344,6 +345,11 @@ void CEntityListDlg::Refresh() {
   m_back->setEnabled(m_state.firstVisible != 0);
   m_forward->setEnabled(entities != end);
   if (IsClustered()) m_ready = true;
+  AppServices().TimestampLog(QStringLiteral("Entity list %1 shows %2 to %3 of %4")
+                                 .arg(m_type)
+                                 .arg(end > m_state.firstVisible ? m_state.firstVisible + 1 : 0)
+                                 .arg(end)
+                                 .arg(entities));
 }
 
 void CEntityListDlg::PageBack() {

@@ -2,6 +2,8 @@
 // beside it searched on a worker, the same hit searched again, a collapsed
 // pane that waits until it opens, and a search that ends without a result.
 #include "PaneSearches.h"
+#include "SearchPanes/DlgGeocodingTreffer.h"
+#include "SearchPanes/GeocodingTrefferControlDlg.h"
 #include "SearchPanes/Related/GeocodingMapBridge.h"
 #include "SearchPanes/Related/HitLocationMap.h"
 #include "SearchPanes/Related/VicintyDocumentsDlg.h"
@@ -71,14 +73,8 @@ class VicintyDocumentsTest : public ::testing::Test {
       if (QString::fromStdU16String(std::u16string(title.view())).contains(QStringLiteral("Berlin"))) berlin = hit;
     }
     ASSERT_TRUE(berlin);
-    CSimilarDocumentsDlg::Services services;
-    services.recherche = [this](const QString&) { return cross; };
-    services.runWorker = [this](std::function<void()> work) {
-      held.push_back(std::move(work));
-      return true;
-    };
     window = std::make_unique<CVicintyDocumentsDlg>(
-        nullptr, services, [](QWidget* parent) { return std::make_unique<CHitLocationMap>(parent); });
+        nullptr, HeldServices(), [](QWidget* parent) { return std::make_unique<CHitLocationMap>(parent); });
     window->resize(640, 160);
     window->show();
     window->SetSuche(suche);
@@ -87,13 +83,22 @@ class VicintyDocumentsTest : public ::testing::Test {
     for (std::thread& t : threads) t.join();
   }
   // Runs the held work on a thread of its own and waits for its answer.
-  bool RunHeld(std::size_t i) {
+  bool RunHeld(std::size_t i) { return RunHeldFor(i, window->Titles()); }
+  bool RunHeldFor(std::size_t i, CSimilarDocumentsDlg* titles) {
     threads.emplace_back(std::move(held.at(i)));
     threads.back().join();
     threads.pop_back();
-    return pumpUntil([&] {
-      return zui::pendingAppMessages(zui::windowId(window->Titles())) == 0 && !window->Titles()->IsSearching();
-    });
+    return pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(titles)) == 0 && !titles->IsSearching(); });
+  }
+  // The services of the fixture's window: the cross search of the server, the work held for the test.
+  CSimilarDocumentsDlg::Services HeldServices() {
+    CSimilarDocumentsDlg::Services services;
+    services.recherche = [this](const QString&) { return cross; };
+    services.runWorker = [this](std::function<void()> work) {
+      held.push_back(std::move(work));
+      return true;
+    };
+    return services;
   }
 
   static CServerSession* server;
@@ -148,6 +153,48 @@ TEST_F(VicintyDocumentsTest, ASearchThatEndsWithoutAResultSaysSoInsteadOfLoading
   server->ClearFaults();
   EXPECT_FALSE(window->Titles()->IsReady());
   EXPECT_EQ(window->Titles()->StatusText(), QStringLiteral("Keine ähnlichen Dokumente gefunden."));
+}
+
+// The geocoded-hits pane below the message text hosts the nearby documents:
+// every hit the text hands it shows on the map at once, but a pane that is
+// closed (or not yet shown) searches only once it opens, and closing it
+// hides the window.
+TEST_F(VicintyDocumentsTest, TheGeocodedHitsPaneSearchesTheHitItIsHandedOnlyWhileOpen) {
+  window.reset();
+  CDlgGeocodingTreffer pane([this](CZavDialogBase&) { return HeldServices(); },
+                            [](QWidget* parent) { return std::make_unique<CHitLocationMap>(parent); });
+  pane.resize(640, 160);
+  pane.CreateDlg(nullptr);
+  CDlgGeocodingTrefferControl* control = pane.Control();
+  ASSERT_TRUE(control);
+  CSimilarDocumentsDlg* titles = control->Vicinity()->Titles();
+  control->SetSuche(suche);
+  EXPECT_EQ(titles->StatusText(), zui::loadString(229)) << "no hit open";
+
+  pane.SetTreffer(berlin, QString());
+  EXPECT_EQ(control->GetTreffer(), berlin.get());
+  auto* map = dynamic_cast<CHitLocationMap*>(control->Vicinity()->Map());
+  ASSERT_TRUE(map && map->Shown()) << "the map shows the hit's place before the pane opens";
+  EXPECT_DOUBLE_EQ(map->Shown()->x(), 13.405);
+  EXPECT_TRUE(held.empty()) << "a pane not shown searches nothing";
+
+  pane.show();
+  ASSERT_EQ(held.size(), 1u) << "the pane shown searches for the hit it holds";
+  ASSERT_TRUE(RunHeldFor(0, titles));
+  ASSERT_TRUE(titles->IsReady());
+  EXPECT_FALSE(titles->ShownTitles().empty());
+  EXPECT_EQ(control->geometry(), pane.rect()) << "the window fills the pane";
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&pane), QStringLiteral("geocoding_treffer_pane")).isEmpty());
+
+  pane.OnSetEnabled(0, 0);
+  EXPECT_FALSE(control->Vicinity()->isVisible()) << "a closed pane's window is put away";
+  pane.SetTreffer(berlin, QString());
+  EXPECT_EQ(held.size(), 1u) << "a closed pane keeps the hit without searching";
+  pane.OnSetEnabled(1, 0);
+  EXPECT_TRUE(control->Vicinity()->isVisible());
+  ASSERT_EQ(held.size(), 2u) << "opening it searches once for the hit handed meanwhile";
+  ASSERT_TRUE(RunHeldFor(1, titles));
+  EXPECT_TRUE(titles->IsReady());
 }
 
 // The Map tab's markers stand at the places of the shown search's hits: the

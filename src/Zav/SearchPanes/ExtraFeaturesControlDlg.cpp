@@ -4,6 +4,7 @@
 #include "FrameManager/AppServices.h"
 #include "SearchPanes/DlgSimilarImageParameter.h"
 #include "SearchPanes/DlgStatistics.h"
+#include "SearchPanes/ExtraFeaturesAnimation.h"
 #include "SearchPanes/ExtraFeaturesHandOver.h"
 #include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/Related/EntityListDlg.h"
@@ -16,18 +17,16 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace ef = extrafeatures;
 
@@ -77,55 +76,6 @@ int EfEntityIndex(int tab) { return tab == ef::kPersons ? 0 : 1; }
 
 } // namespace
 
-// A ring of eight dots whose dark one moves on while the pane is busy; at
-// rest it shows its first frame.
-class CEfBusyAnimation : public QWidget {
- public:
-  static constexpr int kSize = 16;
-  static constexpr int kFrames = 8;
-  static constexpr int kIntervalMs = 120;
-
-  explicit CEfBusyAnimation(QWidget* parent) : QWidget(parent), m_step(this) {
-    setObjectName(QStringLiteral("ExtraFeaturesBusy"));
-    setFixedSize(kSize, kSize);
-    m_step.setInterval(kIntervalMs);
-    connect(&m_step, &QTimer::timeout, this, [this] {
-      m_frame = (m_frame + 1) % kFrames;
-      update();
-    });
-  }
-  void Play() {
-    if (!m_step.isActive()) m_step.start();
-  }
-  void Stop() {
-    m_step.stop();
-    m_frame = 0;
-    update();
-  }
-  bool IsPlaying() const { return m_step.isActive(); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = palette().color(QPalette::WindowText);
-    const QPointF centre(kSize / 2.0, kSize / 2.0);
-    for (int i = 0; i < kFrames; ++i) {
-      const double angle = i * 2 * std::numbers::pi / kFrames - std::numbers::pi / 2;
-      QColor dot = ink;
-      // Only the running animation darkens one dot; at rest the ring is even.
-      dot.setAlphaF(IsPlaying() && i == m_frame ? 1.0 : 0.3);
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(dot);
-      painter.drawEllipse(centre + QPointF(std::cos(angle), std::sin(angle)) * 5.5, 1.8, 1.8);
-    }
-  }
-
- private:
-  QTimer m_step;
-  int m_frame = 0;
-};
-
 // What the entity lists of the tabs report to: Enter (or Space on a search
 // not yet clustered) shows the chosen entities' hits as the button does.
 class CEfEntityHost : public CZavVisualisationAbstractDlg {
@@ -152,12 +102,7 @@ CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane) : QWidge
       this, [this](const std::vector<int32_t>& clusters) { SendClusterChoice(clusters); });
   m_title = new QLabel(this);
   m_title->setObjectName(QStringLiteral("ExtraFeaturesTitle"));
-  m_animation = new CEfBusyAnimation(this);
-  m_animationStop = new QTimer(this);
-  m_animationStop->setObjectName(QStringLiteral("ExtraFeaturesAnimationStop"));
-  m_animationStop->setSingleShot(true);
-  m_animationStop->setInterval(kAnimationStopMs);
-  connect(m_animationStop, &QTimer::timeout, this, [this] { m_animation->Stop(); });
+  m_animation = new CEfAnimation(this);
   m_collapse = new QToolButton(this);
   m_collapse->setObjectName(QStringLiteral("ExtraFeaturesCollapse"));
   m_collapse->setCheckable(true);
@@ -298,8 +243,8 @@ void CZavExtraFeaturesControlDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width();
   m_collapse->setGeometry(w - kEfTitleHeight, 0, kEfTitleHeight, kEfTitleHeight);
-  const int animationLeft = w - kEfTitleHeight - CEfBusyAnimation::kSize - 4;
-  m_animation->move(animationLeft, (kEfTitleHeight - CEfBusyAnimation::kSize) / 2);
+  const int animationLeft = w - kEfTitleHeight - CEfAnimation::kSize - 4;
+  m_animation->move(animationLeft, (kEfTitleHeight - CEfAnimation::kSize) / 2);
   m_title->setGeometry(4, 0, std::max(0, animationLeft - 8), kEfTitleHeight);
   m_tabs->setGeometry(0, kEfTitleHeight, w, std::max(0, height() - kEfTitleHeight));
 }
@@ -638,14 +583,30 @@ bool CZavExtraFeaturesControlDlg::SetCollapsed(bool collapsed) {
 
 // ----- the busy animation -----
 
-void CZavExtraFeaturesControlDlg::StartAnimation() {
-  m_animationStop->stop();
-  m_animation->Play();
-}
+void CZavExtraFeaturesControlDlg::StartAnimation() { m_animation->Start(); }
 
-void CZavExtraFeaturesControlDlg::StopAnimationLater() { m_animationStop->start(); }
+void CZavExtraFeaturesControlDlg::StopAnimationLater() { m_animation->StopLater(); }
 
 bool CZavExtraFeaturesControlDlg::IsAnimating() const { return m_animation->IsPlaying(); }
+
+QTimer* CZavExtraFeaturesControlDlg::AnimationStopTimer() const { return m_animation->StopTimer(); }
+
+QWidget* CZavExtraFeaturesControlDlg::ReplacePage(int tab, QWidget* page) {
+  if (tab < 0 || tab >= m_tabs->count() || !page) return nullptr;
+  QWidget* old = m_tabs->widget(tab);
+  const QString caption = m_tabs->tabText(tab);
+  const bool enabled = m_tabs->isTabEnabled(tab);
+  const QString tip = m_tabs->tabToolTip(tab);
+  const bool current = m_tabs->currentIndex() == tab;
+  const QSignalBlocker quiet(m_tabs);
+  m_tabs->removeTab(tab);
+  m_tabs->insertTab(tab, page, caption);
+  m_tabs->setTabEnabled(tab, enabled);
+  m_tabs->setTabToolTip(tab, tip);
+  page->setEnabled(enabled);
+  if (current) m_tabs->setCurrentIndex(tab);
+  return old;
+}
 
 // ----- look -----
 

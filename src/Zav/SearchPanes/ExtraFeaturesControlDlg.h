@@ -27,7 +27,7 @@ class CEntityListDlg;
 class CEfEntityHost;
 class CDlgStatistics;
 class CSimilarDocumentsDlg;
-class CEfBusyAnimation;
+class CEfAnimation;
 class CEFXTPTabControl;
 class QLabel;
 class QPushButton;
@@ -127,7 +127,11 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   void StartAnimation();
   void StopAnimationLater();
   bool IsAnimating() const;
-  QTimer* AnimationStopTimer() const { return m_animationStop; }
+  QTimer* AnimationStopTimer() const;
+  CEfAnimation* Animation() const { return m_animation; }
+  // Puts page in the tab's place with the tab's caption and state; the page
+  // it took out is returned, still alive, for the caller to keep or wrap.
+  QWidget* ReplacePage(int tab, QWidget* page);
 
   // What the tests and the pane look at.
   QTreeWidget* ClusterList() const { return m_clusterList; }
@@ -169,8 +173,7 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   CEFXTPTabControl* m_tabs = nullptr;
   QToolButton* m_collapse = nullptr;
   QLabel* m_title = nullptr;
-  CEfBusyAnimation* m_animation = nullptr;
-  QTimer* m_animationStop = nullptr;
+  CEfAnimation* m_animation = nullptr;
   QTreeWidget* m_clusterList = nullptr;
   QLabel* m_clusterStatus = nullptr;
   QPushButton* m_clusterStart = nullptr;

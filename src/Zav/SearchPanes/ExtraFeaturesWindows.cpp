@@ -1,6 +1,7 @@
 #include "SearchPanes/ExtraFeaturesWindows.h"
 
 #include "CommandBars/RightToolBar.h"
+#include "FrameManager/AppServices.h"
 #include "SearchPanes/ExtraFeaturesControlDlg.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
@@ -16,6 +17,7 @@
 #include "uikit/Strings.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QResizeEvent>
@@ -152,6 +154,8 @@ CEfFeatureWindows::CEfFeatureWindows(CZavExtraFeaturesControlDlg& control, QWidg
   for (CZavVisualisationControlDlg* dialog : {m_clusters, m_time})
     for (QAction* action : dialog->Bar()->actions()) connect(action, &QAction::changed, this, [this] { ScheduleRefresh(); });
   connect(m_control.Tabs(), &QTabWidget::currentChanged, this, &CEfFeatureWindows::OnTabChanged);
+  m_control.Tabs()->tabBar()->setObjectName(QStringLiteral("ExtraFeaturesStrip"));
+  m_control.Tabs()->tabBar()->installEventFilter(this);
   OnTabChanged(m_control.GetActiveTab());
 }
 
@@ -304,11 +308,20 @@ void CEfFeatureWindows::RefreshCommands() {
   } catch (const _com_error&) {
     return; // a search that cannot be read leaves the buttons as they were
   }
+  bool captionChanged = false;
   for (auto& [id, action] : m_actions) {
     const std::optional<zefcmd::Offer> offer = zefcmd::OfferOf(id, facts);
     if (!offer) continue;
     action->setEnabled(offer->enabled);
-    if (offer->caption != 0) action->setText(EfCaption(offer->caption));
+    if (offer->caption != 0 && action->text() != EfCaption(offer->caption)) {
+      action->setText(EfCaption(offer->caption));
+      captionChanged = true;
+    }
+  }
+  // A longer caption widens the bar.
+  if (captionChanged) {
+    m_bar->RecalcLayout();
+    if (auto* page = dynamic_cast<CEfFeaturePage*>(m_bar->parentWidget())) page->Relayout();
   }
 }
 
@@ -328,6 +341,10 @@ bool CEfFeatureWindows::OnCommand(UINT id) {
     const zefcmd::Facts facts = CommandFacts();
     const zefcmd::Action action = zefcmd::ActionOf(id, facts);
     const bool time = zefcmd::ViewKindOf(facts.feature) == zefcmd::kViewTime;
+    AppServices().TimestampLog(QStringLiteral("Extra features command %1 on tab %2 does %3")
+                                   .arg(id)
+                                   .arg(facts.feature)
+                                   .arg(static_cast<int>(action)));
     switch (action) {
       case zefcmd::Action::None: return;
       case zefcmd::Action::ClusterChosen: m_clusters->DoClusterSelection(m_clusters->GetState().selectedClusters); break;
@@ -400,6 +417,19 @@ void CEfFeatureWindows::UpdateAppearance(const Appearance& appearance) {
   ApplyTabLook();
 }
 
+bool CEfFeatureWindows::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_control.Tabs()->tabBar() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+    PublishTabPlaces();
+  return QObject::eventFilter(watched, event);
+}
+
+void CEfFeatureWindows::PublishTabPlaces() {
+  // Where each tab is on the strip, for whoever looks at the running program from outside.
+  QTabBar* strip = m_control.Tabs()->tabBar();
+  for (int tab = 0; tab < strip->count(); ++tab)
+    strip->setProperty(QStringLiteral("part:tab%1").arg(tab).toUtf8().constData(), strip->tabRect(tab));
+}
+
 void CEfFeatureWindows::ApplyTabLook() {
   QTabBar* strip = m_control.Tabs()->tabBar();
   if (!m_tabStyle) {
@@ -410,4 +440,5 @@ void CEfFeatureWindows::ApplyTabLook() {
   }
   if (m_customTabColours) m_tabStyle->SetColours(m_tabSelected, m_tabNormal);
   strip->update();
+  PublishTabPlaces();
 }

@@ -85,8 +85,12 @@ class CEfFeatureWindows : public QObject {
   bool HasCustomTabColours() const { return m_customTabColours; }
   CEfTabStyle* TabStyle() const { return m_tabStyle; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void OnTabChanged(int tab);
+  void PublishTabPlaces();
   void RefillBar(int feature);
   void RunGuarded(const std::function<void()>& work);
   void ApplyTabLook();

@@ -645,12 +645,22 @@ TEST(SimilarDocumentsPictures, APictureComparedByItsPictureShowsTheThumbnailsInA
   EXPECT_LE(static_cast<LONG>(pictures.size()), found);
   for (const QImage& picture : pictures) EXPECT_FALSE(picture.isNull());
   // The closest first: the hits from the last one back, each with a picture,
-  // in the order the server found them (their thumbnails fetched here again).
+  // in the order the server found them (their thumbnails fetched here again),
+  // without the photo itself, which the comparison finds as its closest.
+  CComBSTR photoKey;
+  ASSERT_EQ(photo->get_m_MeldungsKey(&photoKey), S_OK);
   std::vector<QImage> expected;
   std::vector<LONG> expectedHits;
+  bool itselfFound = false;
   for (LONG i = found - 1; i >= 0 && expected.size() < pictures.size(); --i) {
     CComPtr<IZavTreffer> hit;
     ASSERT_EQ(similar->ShownResult()->get_m_Treffer(i, 0, &hit), S_OK);
+    CComBSTR key;
+    if (hit) hit->get_m_MeldungsKey(&key);
+    if (std::u16string(key.view()) == std::u16string(photoKey.view())) {
+      itselfFound = true;
+      continue;
+    }
     LONG attachments = 0;
     if (!hit || FAILED(hit->get_m_NrOfAttachments(&attachments)) || attachments < 1) continue;
     CComPtr<IZavAnhang> first;
@@ -663,6 +673,7 @@ TEST(SimilarDocumentsPictures, APictureComparedByItsPictureShowsTheThumbnailsInA
     expectedHits.push_back(i);
   }
   ASSERT_EQ(expected.size(), pictures.size());
+  EXPECT_TRUE(itselfFound) << "the server found the photo like itself";
   EXPECT_EQ(similar->ShownPictureHits(), expectedHits) << "the closest (last) hits first, none without a picture";
   for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_TRUE(pictures[i] == expected[i]) << "picture " << i;
   // Painted as the grid: the first tile shows the closest picture, fitted into it.

@@ -16,6 +16,7 @@
 #include "app/bridges/AppWorkers.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Color.h"
 #include "FrameManager/FrameServices.h"
 
@@ -342,6 +343,35 @@ TEST_F(ExtraFeaturesWindowsTest, TheClustersTabEmbedsTheClusterViewsAndClustersO
   EXPECT_EQ(BarIds(), (std::vector<UINT>{32826, 0, 57634, 57603, 32793}));
   EXPECT_FALSE(Windows().CommandAction(zefcmd::kCopy)->isEnabled()) << "the lists are saved by the entity pane";
   Shot("extrafeatures_persons_tab");
+}
+
+// The server refuses the clustering: the user is told why, each time it is
+// asked for, and the command stays offered to try again.
+TEST_F(ExtraFeaturesWindowsTest, AClusteringTheServerRefusesIsToldAndTheCommandStaysOffered) {
+  QStringList boxes;
+  const zui::MessageBoxHandler before = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+    boxes << box.text;
+    return IDOK;
+  });
+  server->SetFault("status:r_StartThemenClustering:2:Die Gruppierung ist gerade nicht möglich.");
+  // A search of its own (the server keeps the clusters of a search it made before), which the open pane clusters at once.
+  suche = AgencySearch(*server, session, u"Lawinengefahr");
+  ASSERT_TRUE(suche);
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  Windows().SelectTab(ef::kCluster, -1);
+  const qsizetype automatic = boxes.size();
+  EXPECT_EQ(automatic, 1) << "the pane's own start is refused and told";
+  Windows().RefreshCommands();
+  zui::CmdUI offered(zefcmd::kMainAction);
+  pane->OnUpdateCommand(&offered);
+  EXPECT_TRUE(offered.enabled()) << "the user may try again";
+  EXPECT_TRUE(pane->OnCommandEx(zefcmd::kClusterKey));
+  server->ClearFaults();
+  zui::setMessageBoxHandler(before);
+  EXPECT_EQ(boxes.size(), automatic + 1) << boxes.join(u'|').toStdString();
+  ClusterStateType state = NotClustered;
+  suche->get_m_ClusterState(&state);
+  EXPECT_NE(state, ClusteringAvail);
 }
 
 TEST_F(ExtraFeaturesWindowsTest, ATabSwitchedOffSaysWhyAndIsNeverShown) {
